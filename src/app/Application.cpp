@@ -1,0 +1,53 @@
+#include "Application.h"
+
+#include <QFont>
+#include <QWidget>
+
+#include "Dialogs.h"
+#include "Exceptions.h"
+
+namespace {
+QPointer<QWidget> g_mainForm;
+}
+
+TarvelApplication::TarvelApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setFont(QFont(QStringLiteral("Tahoma")));
+    setApplicationName(QStringLiteral("tarvel"));
+    setApplicationDisplayName(QStringLiteral("Тарвел"));
+}
+
+bool TarvelApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        ShowException(e.Message());
+    } catch (const std::exception& e) {
+        ShowException(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void TarvelApplication::ShowException(const QString& message) {
+    QString text = message;
+    if (!text.isEmpty() && text.back() > u'.') text += u'.';
+    MessageBox(text, QStringLiteral("Тарвел"), MB_OK | MB_ICONERROR);
+}
+
+void TarvelApplication::SetMainForm(QWidget* form) { g_mainForm = form; }
+
+QWidget* TarvelApplication::MainForm() { return g_mainForm; }
+
+void TarvelApplication::RestoreMainForm() {
+    QWidget* w = g_mainForm;
+    if (!w) return;
+    if (w->isMinimized()) w->showNormal();
+    w->raise();
+    w->activateWindow();
+    // A modal window of the main form (a chapter's main window) comes to the front with it.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal->isMinimized()) modal->showNormal();
+        modal->raise();
+        modal->activateWindow();
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The application object. An exception that escapes an event handler is caught here and shown in the
+// error box, as the class library's default handler does; an EAbort is dropped silently.
+#include <QApplication>
+#include <QPointer>
+
+class TarvelApplication : public QApplication {
+    Q_OBJECT
+public:
+    TarvelApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows an exception's message as the class library's default handler does: the message (with a
+    // full stop added when it ends otherwise), the application title as caption, the error icon.
+    static void ShowException(const QString& message);
+
+    // The application's main form: the first form created; a second start restores and raises it.
+    static void SetMainForm(QWidget* form);
+    static QWidget* MainForm();
+    static void RestoreMainForm();
+};

@@ -1,0 +1,69 @@
+#include "Cp1251.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <unordered_map>
+
+namespace {
+
+// The 128 upper codes are decoded once through iconv into a table; encoding uses the inverse.
+struct Tables {
+    std::array<char16_t, 256> toUnicode{};
+    std::unordered_map<char16_t, char> fromUnicode;
+    Tables() {
+        for (int i = 0; i < 128; ++i) toUnicode[i] = char16_t(i);
+        iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1251");
+        for (int i = 128; i < 256; ++i) {
+            char in = char(i);
+            char out[4] = {};
+            char* inp = &in;
+            char* outp = out;
+            size_t inLeft = 1, outLeft = sizeof out;
+            char16_t c = u'?';
+            if (cd != iconv_t(-1) && iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && outLeft == 2)
+                c = char16_t(uint8_t(out[0]) | (uint8_t(out[1]) << 8));
+            toUnicode[i] = c;
+            if (c != u'?') fromUnicode.emplace(c, char(i));
+        }
+        if (cd != iconv_t(-1)) iconv_close(cd);
+    }
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
+}  // namespace
+
+namespace cp1251 {
+
+QByteArray Encode(const QString& text) {
+    const Tables& t = tables();
+    QByteArray out;
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text.at(i).unicode();
+        if (c < 128) {
+            out[i] = char(c);
+            continue;
+        }
+        auto it = t.fromUnicode.find(c);
+        out[i] = it == t.fromUnicode.end() ? '?' : it->second;
+    }
+    return out;
+}
+
+QString Decode(const char* data, qsizetype length) {
+    const Tables& t = tables();
+    QString out;
+    out.resize(length);
+    QChar* p = out.data();
+    for (qsizetype i = 0; i < length; ++i) p[i] = QChar(t.toUnicode[uint8_t(data[i])]);
+    return out;
+}
+
+QString Decode(const QByteArray& bytes) { return Decode(bytes.constData(), bytes.size()); }
+
+}  // namespace cp1251

@@ -1,0 +1,12 @@
+#pragma once
+// Windows-1251 at the boundaries: files and device texts are single-byte Cyrillic, the program holds
+// UTF-8/UTF-16 inside.
+#include <QByteArray>
+#include <QString>
+
+namespace cp1251 {
+// Characters with no Windows-1251 code become '?'.
+QByteArray Encode(const QString& text);
+QString Decode(const QByteArray& bytes);
+QString Decode(const char* data, qsizetype length);
+}  // namespace cp1251

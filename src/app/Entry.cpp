@@ -1,0 +1,80 @@
+#include "Entry.h"
+
+#include <memory>
+
+#include "AppParams.h"
+#include "Application.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "LogFile.h"
+#include "Paths.h"
+#include "SingleInstance.h"
+#include "StringTable.h"
+
+void ShowFatalError(const QString& message) { MessageBox(message, LoadStr(20000), MB_LAB_STYLE | MB_ICONERROR); }
+
+namespace {
+
+// Steps that run while the log exists: a class-library exception is logged before it goes on.
+template <typename F>
+void Logged(F&& step) {
+    try {
+        step();
+    } catch (const EAbort& e) {
+        throw EAbort(e.Message());
+    } catch (const Exception& e) {
+        LogLine(e.Message() + QStringLiteral("\r\n"));
+        throw Exception(e.Message());
+    }
+}
+
+}  // namespace
+
+int TarvelMain(int argc, char** argv, const StartScreenFactory& createStartScreen) {
+    TarvelApplication app(argc, argv);
+    {
+        QStringList args = QCoreApplication::arguments();
+        if (!args.isEmpty()) args.removeFirst();
+        tAppParams::GetInstance().SetArguments(args);
+    }
+
+    std::unique_ptr<QWidget> startScreen;
+    tSingleInstance guard;
+    try {
+        if (!guard.TryRun()) return 0;
+        guard.OnRestore = [] { TarvelApplication::RestoreMainForm(); };
+        try {
+            LogFile = new tLogFile(ChangeFileExt(ProgramPath(), QStringLiteral(".log")));
+            Logged([&] {
+                LogFile->WriteLine(LoadStr(5000));
+                dmMain = new TdmMain();
+                startScreen.reset(createStartScreen());
+                TarvelApplication::SetMainForm(startScreen.get());
+                startScreen->show();
+                app.exec();
+                LogFile->WriteLine(LoadStr(5001) + QStringLiteral("\r\n"));
+            });
+        } catch (...) {
+            startScreen.reset();
+            delete dmMain;
+            dmMain = nullptr;
+            delete LogFile;
+            LogFile = nullptr;
+            guard.Release();
+            throw;
+        }
+        startScreen.reset();
+        delete dmMain;
+        dmMain = nullptr;
+        delete LogFile;
+        LogFile = nullptr;
+        guard.Release();
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        ShowFatalError(e.Message());
+    } catch (...) {
+        ShowFatalError(QStringLiteral("Non-VCL Exception"));
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Experiment scenarios in memory: one tMyExperiment per scenario file, its sensors as tMySensor.
+// Both are plain values; copies are deep.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct tMySensor {
+    int ID = -1;
+    QString Name;       // model code
+    QString AltSensor;
+    int Freq = 10000;   // sampling period in microseconds
+    double Min = 0.0;
+    double Max = 0.0;
+    QString FormatY = QStringLiteral("0.###");
+    double MinX = 0.0;
+    double MaxX = 20.0;
+    QString FormatX = QStringLiteral("0.0###");
+    QStringList Params;                    // the "<section>_Params" lines
+    std::vector<tMySensor> Alternatives;   // alternative sensors for this entry
+};
+
+struct tMyExperiment {
+    int ID = -1;
+    int ParentID = -1;  // -1 = top level
+    QString Name;
+    bool Visible = true;
+    std::vector<tMySensor> Sensors;
+    QStringList Measure, Process, Table, Statistic, SourceData, TempData;
+};

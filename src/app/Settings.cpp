@@ -1,0 +1,194 @@
+#include "Settings.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <optional>
+
+#include "Cp1251.h"
+#include "Exceptions.h"
+#include "IniFile.h"
+#include "StringList.h"
+#include "StringTable.h"
+
+namespace {
+
+// Takes the lock's read or write side when there is a lock.
+class Guard {
+public:
+    Guard(QReadWriteLock* lock, bool write) : lock_(lock) {
+        if (!lock_) return;
+        if (write)
+            lock_->lockForWrite();
+        else
+            lock_->lockForRead();
+    }
+    ~Guard() {
+        if (lock_) lock_->unlock();
+    }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+private:
+    QReadWriteLock* lock_;
+};
+
+}  // namespace
+
+tSettings::tSettings(bool threadSafe) : tSettings(QString(), QString(), threadSafe) {}
+
+tSettings::tSettings(const QString& fileName, bool threadSafe) : tSettings(fileName, QString(), threadSafe) {}
+
+tSettings::tSettings(const QString& fileName, const QString& section, bool threadSafe)
+    : section_(section), fileName_(fileName) {
+    try {
+        Init(threadSafe);
+    } catch (...) {
+        Cleanup();
+        throw;
+    }
+}
+
+tSettings::~tSettings() { Cleanup(); }
+
+void tSettings::Init(bool threadSafe) {
+    if (threadSafe) lock_ = std::make_unique<QReadWriteLock>();
+    values_ = std::make_unique<QStringList>();
+}
+
+void tSettings::Cleanup() {
+    values_.reset();
+    lock_.reset();
+}
+
+void tSettings::Load(const QString& fileName) {
+    Guard g(lock_.get(), true);
+    const QString name = fileName.isEmpty() ? fileName_ : fileName;
+    if (name.isEmpty() || !QFile::exists(name)) throw EFOpenError(LoadStrFmt(1004, {name}));
+    if (section_.isEmpty()) {
+        QFile f(name);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, f.errorString()));
+        *values_ = strlist::SplitLines(cp1251::Decode(f.readAll()));
+        if (!fileName.isEmpty()) fileName_ = fileName;
+    } else {
+        TIniFile ini(name);
+        *values_ = ini.ReadSectionValues(section_);
+        fileName_ = ini.FileName();
+    }
+}
+
+void tSettings::Save(const QString& fileName) {
+    Guard g(lock_.get(), false);
+    const QString name = fileName.isEmpty() ? fileName_ : fileName;
+    if (section_.isEmpty()) {
+        // The new file replaces the old one only once it is complete.
+        QSaveFile f(name);
+        if (!f.open(QIODevice::WriteOnly))
+            throw EStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, f.errorString()));
+        f.write(cp1251::Encode(strlist::JoinLines(*values_)));
+        if (!f.commit())
+            throw EStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, f.errorString()));
+        if (!fileName.isEmpty()) fileName_ = fileName;
+    } else {
+        TIniFile ini(name);
+        for (const QString& line : *values_) ini.WriteString(section_, strlist::NameOf(line), strlist::ValueOf(line));
+        fileName_ = ini.FileName();
+    }
+}
+
+void tSettings::AssignTo(tSettings* target) {
+    if (!target || target == this) return;
+    Guard mine(lock_.get(), false);
+    Guard theirs(target->lock_.get(), true);
+    target->section_ = section_;
+    target->fileName_ = fileName_;
+    *target->values_ = strlist::SplitLines(strlist::JoinLines(*values_));
+}
+
+void tSettings::SetSection(const QString& section) {
+    Guard g(lock_.get(), true);
+    section_ = section;
+}
+
+QString tSettings::GetSection() {
+    Guard g(lock_.get(), false);
+    return section_;
+}
+
+void tSettings::SetFileName(const QString& fileName) {
+    Guard g(lock_.get(), true);
+    fileName_ = fileName;
+}
+
+QString tSettings::GetFileName() {
+    Guard g(lock_.get(), false);
+    return fileName_;
+}
+
+QString tSettings::GetSettingByName(const QString& name) {
+    Guard g(lock_.get(), false);
+    return strlist::Value(*values_, name);
+}
+
+void tSettings::SetSettingByName(const QString& name, const QString& value) {
+    Guard g(lock_.get(), true);
+    if (value.isEmpty()) {
+        int i = strlist::IndexOfName(*values_, name);
+        if (i >= 0) values_->removeAt(i);
+    } else {
+        strlist::SetValue(*values_, name, value);
+    }
+}
+
+int tSettings::AddName(const QString& name, const QString& value) {
+    Guard g(lock_.get(), true);
+    return strlist::SetValue(*values_, name, value);
+}
+
+int tSettings::IndexOfName(const QString& name) {
+    Guard g(lock_.get(), false);
+    return strlist::IndexOfName(*values_, name);
+}
+
+int tSettings::GetCount() {
+    Guard g(lock_.get(), false);
+    return int(values_->size());
+}
+
+void tSettings::CheckIndex(int index) const {
+    if (index < 0 || index >= values_->size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+QString tSettings::GetNameByIndex(int index) {
+    Guard g(lock_.get(), false);
+    CheckIndex(index);
+    return strlist::NameOf(values_->at(index));
+}
+
+QString tSettings::GetSettingByIndex(int index) {
+    Guard g(lock_.get(), false);
+    CheckIndex(index);
+    return strlist::Value(*values_, strlist::NameOf(values_->at(index)));
+}
+
+void tSettings::SetSettingByIndex(int index, const QString& value) {
+    QString name;
+    {
+        Guard g(lock_.get(), false);
+        CheckIndex(index);
+        name = strlist::NameOf(values_->at(index));
+    }
+    SetSettingByName(name, value);
+}
+
+QStringList tSettings::Lines() {
+    Guard g(lock_.get(), false);
+    return *values_;
+}
+
+int SettingInt(tSettings& settings, const QString& name, int def) {
+    bool ok = false;
+    int v = settings.GetSettingByName(name).trimmed().toInt(&ok, 0);
+    return ok ? v : def;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A list of Name=Value settings bound to a file: the whole file (empty section, the program settings
+// file) or one section of an ini file (the window settings file). Optionally guarded by a
+// multi-reader single-writer lock.
+#include <QReadWriteLock>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class tSettings {
+public:
+    explicit tSettings(bool threadSafe = false);
+    tSettings(const QString& fileName, bool threadSafe);
+    tSettings(const QString& fileName, const QString& section, bool threadSafe);
+    virtual ~tSettings();
+    tSettings(const tSettings&) = delete;
+    tSettings& operator=(const tSettings&) = delete;
+
+    virtual void Init(bool threadSafe);
+    virtual void Cleanup();
+
+    // An empty name means the stored file name. A missing file raises EFOpenError (string 1004).
+    void Load(const QString& fileName = QString());
+    void Save(const QString& fileName = QString());
+    void AssignTo(tSettings* target);
+
+    void SetSection(const QString& section);
+    QString GetSection();
+    void SetFileName(const QString& fileName);
+    QString GetFileName();
+
+    QString GetSettingByName(const QString& name);
+    void SetSettingByName(const QString& name, const QString& value);
+    int AddName(const QString& name, const QString& value);
+    int IndexOfName(const QString& name);
+    int GetCount();
+    QString GetNameByIndex(int index);
+    QString GetSettingByIndex(int index);
+    void SetSettingByIndex(int index, const QString& value);
+
+    // The lines as they stand (tests and callers that show the whole list).
+    QStringList Lines();
+
+private:
+    void CheckIndex(int index) const;
+
+    std::unique_ptr<QReadWriteLock> lock_;
+    QString section_;
+    QString fileName_;
+    std::unique_ptr<QStringList> values_;
+};
+
+// Reads a numeric setting: the key's integer value, or the default when the key is absent or not a
+// number. Readers of the program settings file apply their own defaults this way.
+int SettingInt(tSettings& settings, const QString& name, int def);

@@ -1,0 +1,65 @@
+#include "StringList.h"
+
+namespace strlist {
+
+QString NameOf(const QString& line) {
+    qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QString() : line.left(eq);
+}
+
+QString ValueOf(const QString& line) {
+    qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QString() : line.mid(eq + 1);
+}
+
+int IndexOfName(const QStringList& lines, const QString& name) {
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+QString Value(const QStringList& lines, const QString& name) {
+    int i = IndexOfName(lines, name);
+    return i < 0 ? QString() : ValueOf(lines.at(i));
+}
+
+int SetValue(QStringList& lines, const QString& name, const QString& value) {
+    int i = IndexOfName(lines, name);
+    QString line = name + u'=' + value;
+    if (i < 0) {
+        lines.append(line);
+        return int(lines.size()) - 1;
+    }
+    lines[i] = line;
+    return i;
+}
+
+QStringList SplitLines(const QString& text) {
+    QStringList out;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            out.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) out.append(text.mid(start));
+    return out;
+}
+
+QString JoinLines(const QStringList& lines) {
+    QString out;
+    for (const QString& l : lines) {
+        out += l;
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+}  // namespace strlist

@@ -1,0 +1,104 @@
+#include "StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+
+namespace {
+
+// One line per entry: NUMBER="TEXT" with the escapes \r \n \t \" and \\; '#' starts a comment line.
+QString Unescape(QStringView s) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        QChar c = s.at(i);
+        if (c == u'\\' && i + 1 < s.size()) {
+            QChar n = s.at(++i);
+            switch (n.unicode()) {
+                case 'r': out += u'\r'; break;
+                case 'n': out += u'\n'; break;
+                case 't': out += u'\t'; break;
+                default: out += n; break;
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+struct Table {
+    QMutex lock;
+    QHash<int, QString> builtIn;
+    QHash<int, QString> overrides;
+
+    Table() {
+        QDir dir(QStringLiteral(":/strings"));
+        for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+            for (QString line : lines) {
+                line = line.trimmed();
+                if (line.isEmpty() || line.startsWith(u'#')) continue;
+                qsizetype eq = line.indexOf(u'=');
+                if (eq < 0) continue;
+                bool ok = false;
+                int id = line.left(eq).trimmed().toInt(&ok);
+                QStringView v = QStringView(line).mid(eq + 1).trimmed();
+                if (!ok || v.size() < 2 || v.front() != u'"' || v.back() != u'"') continue;
+                builtIn.insert(id, Unescape(v.mid(1, v.size() - 2)));
+            }
+        }
+    }
+};
+
+Table& table() {
+    static Table t;
+    return t;
+}
+
+}  // namespace
+
+QString LoadStr(int id) {
+    Table& t = table();
+    QMutexLocker lock(&t.lock);
+    auto it = t.overrides.constFind(id);
+    if (it != t.overrides.cend()) return *it;
+    return t.builtIn.value(id);
+}
+
+void OverrideStr(int id, const QString& text) {
+    Table& t = table();
+    QMutexLocker lock(&t.lock);
+    if (text.isEmpty())
+        t.overrides.remove(id);
+    else
+        t.overrides.insert(id, text);
+}
+
+QString LoadStrFmt(int id, const QStringList& args) {
+    const QString pattern = LoadStr(id);
+    QString out;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        QChar c = pattern.at(i);
+        if (c == u'%' && i + 1 < pattern.size()) {
+            QChar k = pattern.at(i + 1);
+            if (k == u'%') {
+                out += u'%';
+                ++i;
+                continue;
+            }
+            if (k == u's' || k == u'd') {
+                out += next < args.size() ? args.at(next) : QString();
+                ++next;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}

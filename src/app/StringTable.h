@@ -1,0 +1,12 @@
+#pragma once
+// The program's string table: every user-visible text by number. The texts come from the files in
+// resources/strings/ (compiled in); a language file may override single entries.
+#include <QString>
+#include <QStringList>
+
+QString LoadStr(int id);
+// Replaces one entry for the rest of the run (language files); an empty text restores the built-in.
+void OverrideStr(int id, const QString& text);
+
+// The entry with its "%s" and "%d" placeholders filled from args, in order.
+QString LoadStrFmt(int id, const QStringList& args);

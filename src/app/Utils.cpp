@@ -1,0 +1,61 @@
+#include "Utils.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+#include "Exceptions.h"
+#include "NumberFormat.h"
+#include "Paths.h"
+#include "Version.h"
+
+QString FixDecimalSeparator(const QString& text) {
+    const QChar sep = DecimalSeparator();
+    QString out = text;
+    if (sep == u'.')
+        out.replace(u',', u'.');
+    else if (sep == u',')
+        out.replace(u'.', u',');
+    return out;
+}
+
+double StrToFloatAnySep(const QString& text) { return StrToFloat(FixDecimalSeparator(text)); }
+
+bool TryStrToFloatAnySep(const QString& text, double* value) {
+    return TryStrToFloat(FixDecimalSeparator(text), value);
+}
+
+int RoundToInt(double x) {
+    const double t = std::trunc(x);
+    const int i = int(t);
+    if (std::fabs(x - t) >= 0.49) return x > 0 ? i + 1 : i - 1;
+    return i;
+}
+
+bool IsGreater(double a, double b, double eps) { return a - b > eps * std::max(std::fabs(a), std::fabs(b)); }
+
+bool IsLess(double a, double b, double eps) { return b - a > eps * std::max(std::fabs(a), std::fabs(b)); }
+
+QString ExtractToken(QString& source, QChar delimiter, bool remove) {
+    qsizetype at = source.indexOf(delimiter);
+    QString token = at < 0 ? source : source.left(at);
+    if (remove) {
+        if (at < 0)
+            source.clear();
+        else
+            source.remove(0, at + 1);
+    }
+    return token;
+}
+
+QString GetFileVersionString(const QString& fileName, const QString& key) {
+    if (QFileInfo(fileName).canonicalFilePath() != QFileInfo(ProgramPath()).canonicalFilePath()) return QString();
+    if (key == QLatin1String("FileDescription")) return QStringLiteral(TARVEL_FILE_DESCRIPTION);
+    if (key == QLatin1String("FileVersion") || key == QLatin1String("ProductVersion"))
+        return QStringLiteral(TARVEL_VERSION);
+    if (key == QLatin1String("LegalCopyright")) return QStringLiteral(TARVEL_LEGAL_COPYRIGHT);
+    if (key == QLatin1String("ProductName")) return QStringLiteral(TARVEL_PRODUCT_NAME);
+    if (key == QLatin1String("CompanyName")) return QStringLiteral(TARVEL_COMPANY_NAME);
+    return QString();
+}
+
+bool IsWine() { return false; }

@@ -1,0 +1,21 @@
+#pragma once
+// Number and text helpers used all over the program.
+#include <QString>
+
+// The text with every '.' or ',' turned into the current decimal separator (when that is one of them).
+QString FixDecimalSeparator(const QString& text);
+// Raises EConvertError for a text that is not a number.
+double StrToFloatAnySep(const QString& text);
+bool TryStrToFloatAnySep(const QString& text, double* value);
+// Rounds away from zero from a fraction of 0.49 on: 2.49 -> 3, 2.48 -> 2, -2.49 -> -3.
+int RoundToInt(double x);
+bool IsGreater(double a, double b, double eps);
+bool IsLess(double a, double b, double eps);
+// The text before the first delimiter (or all of it); with remove, that text and the delimiter are
+// cut from the front of source.
+QString ExtractToken(QString& source, QChar delimiter, bool remove);
+// A string of the program's version block ("FileDescription", "FileVersion", "LegalCopyright",
+// "ProductName", "ProductVersion", "CompanyName"); empty for other files or keys.
+QString GetFileVersionString(const QString& fileName, const QString& key);
+// Wine does not run this build; the work-arounds behind this test stay unreachable.
+bool IsWine();

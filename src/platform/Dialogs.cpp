@@ -1,0 +1,137 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+ScriptedAnswerer* g_answerer = nullptr;
+
+int DefaultButtonOf(unsigned flags) {
+    const unsigned buttons = flags & 0xF;
+    const unsigned def = (flags >> 8) & 0xF;
+    static const std::vector<std::vector<int>> sets = {
+        {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
+    const auto& set = buttons < sets.size() ? sets[buttons] : sets[0];
+    return set[def < set.size() ? def : 0];
+}
+
+QWidget* Owner() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+ScriptedAnswerer::ScriptedAnswerer() { g_answerer = this; }
+
+ScriptedAnswerer::~ScriptedAnswerer() {
+    if (g_answerer == this) g_answerer = nullptr;
+}
+
+QStringList ScriptedAnswerer::Texts() const {
+    QStringList out;
+    for (const auto& c : calls_) out.append(c.text);
+    return out;
+}
+
+ScriptedAnswerer::Result ScriptedAnswerer::Take(const DialogCall& call) {
+    calls_.push_back(call);
+    if (!results_.empty()) {
+        Result r = results_.front();
+        results_.pop_front();
+        return r;
+    }
+    if (call.kind == DialogCall::Message) return {DefaultButtonOf(call.flags), QString()};
+    return {IDCANCEL, QString()};
+}
+
+ScriptedAnswerer* CurrentAnswerer() { return g_answerer; }
+
+int MessageBox(const QString& text, const QString& caption, unsigned flags) {
+    if (g_answerer) return g_answerer->Take({DialogCall::Message, text, caption, flags, QString()}).id;
+
+    QMessageBox box(Owner());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (flags & 0x40000) box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    switch (flags & 0xF0) {
+        case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+        default: break;
+    }
+    struct B {
+        int id;
+        QMessageBox::StandardButton button;
+    };
+    static const std::vector<std::vector<B>> sets = {
+        {{IDOK, QMessageBox::Ok}},
+        {{IDOK, QMessageBox::Ok}, {IDCANCEL, QMessageBox::Cancel}},
+        {{IDABORT, QMessageBox::Abort}, {IDRETRY, QMessageBox::Retry}, {IDIGNORE, QMessageBox::Ignore}},
+        {{IDYES, QMessageBox::Yes}, {IDNO, QMessageBox::No}, {IDCANCEL, QMessageBox::Cancel}},
+        {{IDYES, QMessageBox::Yes}, {IDNO, QMessageBox::No}},
+        {{IDRETRY, QMessageBox::Retry}, {IDCANCEL, QMessageBox::Cancel}}};
+    const unsigned kind = flags & 0xF;
+    const auto& set = kind < sets.size() ? sets[kind] : sets[0];
+    for (const B& b : set) box.addButton(b.button);
+    const int def = DefaultButtonOf(flags);
+    for (const B& b : set)
+        if (b.id == def) box.setDefaultButton(b.button);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (const B& b : set)
+        if (clicked == box.button(b.button)) return b.id;
+    // Closed with the close box: Cancel where there is one, otherwise the only button.
+    for (const B& b : set)
+        if (b.id == IDCANCEL) return IDCANCEL;
+    return set.size() == 1 ? set.front().id : IDCANCEL;
+}
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
+    if (g_answerer) {
+        auto r = g_answerer->Take({DialogCall::Input, prompt, caption, 0, value});
+        if (r.id != IDOK) return false;
+        value = r.text;
+        return true;
+    }
+    bool ok = false;
+    QString text = QInputDialog::getText(Owner(), caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok) value = text;
+    return ok;
+}
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
+    QString value = defaultValue;
+    return InputQuery(caption, prompt, value) ? value : defaultValue;
+}
+
+bool OpenFileDialog(QString& fileName, const QString& title, const QString& filter) {
+    if (g_answerer) {
+        auto r = g_answerer->Take({DialogCall::OpenFile, QString(), title, 0, fileName});
+        if (r.id != IDOK) return false;
+        fileName = r.text;
+        return true;
+    }
+    QString f = QFileDialog::getOpenFileName(Owner(), title, fileName, filter);
+    if (f.isEmpty()) return false;
+    fileName = f;
+    return true;
+}
+
+bool SaveFileDialog(QString& fileName, const QString& title, const QString& filter, const QString& defaultExt) {
+    if (g_answerer) {
+        auto r = g_answerer->Take({DialogCall::SaveFile, QString(), title, 0, fileName});
+        if (r.id != IDOK) return false;
+        fileName = r.text;
+        return true;
+    }
+    QFileDialog dlg(Owner(), title, fileName, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(defaultExt);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    fileName = dlg.selectedFiles().first();
+    return true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The program's message, input and file boxes. All are application-modal and stay on top. Tests
+// install a ScriptedAnswerer: it records every box (kind, text, caption, flags) and answers from a
+// queue, so no test ever waits on a modal box.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+// Buttons, icons and default buttons as the program's message boxes combine them.
+enum : unsigned {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_ABORTRETRYIGNORE = 0x2,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON1 = 0x0,
+    MB_DEFBUTTON2 = 0x100,
+    MB_DEFBUTTON3 = 0x200,
+    // Topmost, set-foreground, task-modal and system-modal: every box of the program has it.
+    MB_LAB_STYLE = 0x53000,
+};
+
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+int MessageBox(const QString& text, const QString& caption, unsigned flags);
+// Returns false when cancelled; value holds the default on entry and the typed text on OK.
+bool InputQuery(const QString& caption, const QString& prompt, QString& value);
+// The typed text, or the default when cancelled.
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
+// File boxes: filter as "Text files (*.txt);;All files (*)". False when cancelled.
+bool OpenFileDialog(QString& fileName, const QString& title, const QString& filter);
+bool SaveFileDialog(QString& fileName, const QString& title, const QString& filter, const QString& defaultExt);
+
+struct DialogCall {
+    enum Kind { Message, Input, OpenFile, SaveFile } kind;
+    QString text;     // message text or prompt
+    QString caption;  // caption or title
+    unsigned flags = 0;
+    QString value;    // default value or file name offered
+};
+
+class ScriptedAnswerer {
+public:
+    ScriptedAnswerer();
+    ~ScriptedAnswerer();
+    ScriptedAnswerer(const ScriptedAnswerer&) = delete;
+    ScriptedAnswerer& operator=(const ScriptedAnswerer&) = delete;
+
+    // Queues the answer of a message box (IDYES, IDNO, ...).
+    void Answer(int id) { results_.push_back({id, QString()}); }
+    // Queues the answer of an input or file box: accepted with a text, or cancelled.
+    void AnswerText(const QString& text) { results_.push_back({IDOK, text}); }
+    void Cancel() { results_.push_back({IDCANCEL, QString()}); }
+
+    const std::vector<DialogCall>& Calls() const { return calls_; }
+    QStringList Texts() const;
+    void Clear() { calls_.clear(); }
+
+    // Used by the boxes. Without a queued answer a message box takes its default button and other
+    // boxes are cancelled.
+    struct Result {
+        int id;
+        QString text;
+    };
+    Result Take(const DialogCall& call);
+
+private:
+    std::deque<Result> results_;
+    std::vector<DialogCall> calls_;
+};
+
+// The answerer in force, or null when real boxes are shown.
+ScriptedAnswerer* CurrentAnswerer();

@@ -1,0 +1,26 @@
+#include "TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Paths.h"
+
+TestFolder::TestFolder() : previous_(ProgramPath()) { SetProgramPath(Path(QStringLiteral("tarvel"))); }
+
+TestFolder::~TestFolder() { SetProgramPath(previous_); }
+
+QString TestFolder::Path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+void TestFolder::Write(const QString& name, const QByteArray& bytes) const {
+    QFile f(Path(name));
+    QDir().mkpath(QFileInfo(f).absolutePath());
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+QByteArray TestFolder::Read(const QString& name) const {
+    QFile f(Path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString TestData(const QString& name) { return QDir(QStringLiteral(TARVEL_TEST_DATA)).filePath(name); }
