@@ -1,10 +1,12 @@
-# tarvel_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI])
+# tarvel_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI] [NOMAIN])
 # One GoogleTest executable, run by CTest on Qt's offscreen platform. GUI tests get a QApplication,
-# the others a QCoreApplication.
+# the others a QCoreApplication; NOMAIN tests bring their own main().
 function(tarvel_add_test)
-  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;NOMAIN" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  if(T_GUI)
+  if(T_NOMAIN)
+    target_link_libraries(${T_NAME} PRIVATE tarvel_test_common Qt6::Widgets)
+  elseif(T_GUI)
     target_link_libraries(${T_NAME} PRIVATE tarvel_test_main_gui)
   else()
     target_link_libraries(${T_NAME} PRIVATE tarvel_test_main_core)

@@ -20,7 +20,8 @@ QPixmap Logo() {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0xFF, 0xC8, 0x3C), 3));
     QPolygonF trace;
-    for (int x = 8; x <= 183; x += 5) trace << QPointF(x, 30 - 16 * std::sin(x / 14.0) * std::exp(-x / 160.0));
+    for (int x = 8; x <= 183; x += 5)
+        trace << QPointF(x, 30 - 16 * std::sin(x / 14.0) * std::exp(-x / 160.0));
     p.drawPolyline(trace);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(30);
@@ -36,7 +37,8 @@ QPixmap Logo() {
 TfmAbout::TfmAbout(QWidget* owner, const QString& programFile) : QDialog(owner) {
     setObjectName(QStringLiteral("fmAbout"));
     setWindowTitle(QStringLiteral("О программе..."));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(235, 279);
 
     auto* pnMain = new QFrame(this);

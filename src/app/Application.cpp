@@ -34,9 +34,13 @@ void TarvelApplication::ShowException(const QString& message) {
     MessageBox(text, QStringLiteral("Тарвел"), MB_OK | MB_ICONERROR);
 }
 
-void TarvelApplication::SetMainForm(QWidget* form) { g_mainForm = form; }
+void TarvelApplication::SetMainForm(QWidget* form) {
+    g_mainForm = form;
+}
 
-QWidget* TarvelApplication::MainForm() { return g_mainForm; }
+QWidget* TarvelApplication::MainForm() {
+    return g_mainForm;
+}
 
 void TarvelApplication::RestoreMainForm() {
     QWidget* w = g_mainForm;

@@ -64,6 +64,8 @@ QString Decode(const char* data, qsizetype length) {
     return out;
 }
 
-QString Decode(const QByteArray& bytes) { return Decode(bytes.constData(), bytes.size()); }
+QString Decode(const QByteArray& bytes) {
+    return Decode(bytes.constData(), bytes.size());
+}
 
 }  // namespace cp1251

@@ -12,7 +12,9 @@
 #include "SingleInstance.h"
 #include "StringTable.h"
 
-void ShowFatalError(const QString& message) { MessageBox(message, LoadStr(20000), MB_LAB_STYLE | MB_ICONERROR); }
+void ShowFatalError(const QString& message) {
+    MessageBox(message, LoadStr(20000), MB_LAB_STYLE | MB_ICONERROR);
+}
 
 namespace {
 
@@ -33,14 +35,25 @@ void Logged(F&& step) {
 
 int TarvelMain(int argc, char** argv, const StartScreenFactory& createStartScreen) {
     TarvelApplication app(argc, argv);
-    {
-        QStringList args = QCoreApplication::arguments();
-        if (!args.isEmpty()) args.removeFirst();
-        tAppParams::GetInstance().SetArguments(args);
-    }
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty()) args.removeFirst();
+    tAppParams::GetInstance().SetArguments(args);
+    return RunProgram(createStartScreen);
+}
 
+int RunProgram(const StartScreenFactory& createStartScreen) {
     std::unique_ptr<QWidget> startScreen;
     tSingleInstance guard;
+    // Runs on every path once this copy owns the lock: the windows, the data module and the log go,
+    // and the lock is released before any error box is shown.
+    auto release = [&] {
+        startScreen.reset();
+        delete dmMain;
+        dmMain = nullptr;
+        delete LogFile;
+        LogFile = nullptr;
+        guard.Release();
+    };
     try {
         if (!guard.TryRun()) return 0;
         guard.OnRestore = [] { TarvelApplication::RestoreMainForm(); };
@@ -52,24 +65,14 @@ int TarvelMain(int argc, char** argv, const StartScreenFactory& createStartScree
                 startScreen.reset(createStartScreen());
                 TarvelApplication::SetMainForm(startScreen.get());
                 startScreen->show();
-                app.exec();
+                QApplication::exec();
                 LogFile->WriteLine(LoadStr(5001) + QStringLiteral("\r\n"));
             });
         } catch (...) {
-            startScreen.reset();
-            delete dmMain;
-            dmMain = nullptr;
-            delete LogFile;
-            LogFile = nullptr;
-            guard.Release();
+            release();
             throw;
         }
-        startScreen.reset();
-        delete dmMain;
-        dmMain = nullptr;
-        delete LogFile;
-        LogFile = nullptr;
-        guard.Release();
+        release();
     } catch (const EAbort&) {
     } catch (const Exception& e) {
         ShowFatalError(e.Message());

@@ -8,6 +8,8 @@
 using StartScreenFactory = std::function<QWidget*()>;
 
 int TarvelMain(int argc, char** argv, const StartScreenFactory& createStartScreen);
+// Everything after the application object exists; returns the process result (always 0).
+int RunProgram(const StartScreenFactory& createStartScreen);
 
 // The last-resort box: the message (or "Non-VCL Exception") captioned "Ошибка".
 void ShowFatalError(const QString& message);

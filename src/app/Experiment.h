@@ -7,17 +7,17 @@
 
 struct tMySensor {
     int ID = -1;
-    QString Name;       // model code
+    QString Name;  // model code
     QString AltSensor;
-    int Freq = 10000;   // sampling period in microseconds
+    int Freq = 10000;  // sampling period in microseconds
     double Min = 0.0;
     double Max = 0.0;
     QString FormatY = QStringLiteral("0.###");
     double MinX = 0.0;
     double MaxX = 20.0;
     QString FormatX = QStringLiteral("0.0###");
-    QStringList Params;                    // the "<section>_Params" lines
-    std::vector<tMySensor> Alternatives;   // alternative sensors for this entry
+    QStringList Params;                   // the "<section>_Params" lines
+    std::vector<tMySensor> Alternatives;  // alternative sensors for this entry
 };
 
 struct tMyExperiment {

@@ -41,7 +41,9 @@ QString ValueOfLine(const QString& line) {
 
 }  // namespace
 
-TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) { Reload(); }
+TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) {
+    Reload();
+}
 
 void TIniFile::Reload() {
     lines_.clear();
@@ -52,7 +54,8 @@ void TIniFile::Reload() {
 int TIniFile::FindSection(const QString& section) const {
     QString name;
     for (int i = 0; i < lines_.size(); ++i)
-        if (IsHeader(lines_.at(i), &name) && name.compare(section.trimmed(), Qt::CaseInsensitive) == 0) return i;
+        if (IsHeader(lines_.at(i), &name) && name.compare(section.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
     return -1;
 }
 
@@ -131,7 +134,9 @@ void TIniFile::WriteFloat(const QString& section, const QString& key, double val
     WriteString(section, key, FloatToStr(value));
 }
 
-bool TIniFile::SectionExists(const QString& section) const { return FindSection(section) >= 0; }
+bool TIniFile::SectionExists(const QString& section) const {
+    return FindSection(section) >= 0;
+}
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const {
     int h = FindSection(section);
@@ -186,7 +191,12 @@ void TIniFile::DeleteKey(const QString& section, const QString& key) {
 }
 
 void TIniFile::Flush() {
+    // The file is replaced only by complete content.
     QSaveFile f(fileName_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(cp1251::Encode(strlist::JoinLines(lines_))) < 0 || !f.commit())
+    const QByteArray bytes = cp1251::Encode(strlist::JoinLines(lines_));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
+        f.cancelWriting();
         throw EStreamError(QStringLiteral("Unable to write to %1").arg(fileName_));
+    }
+    if (!f.commit()) throw EStreamError(QStringLiteral("Unable to write to %1").arg(fileName_));
 }

@@ -36,8 +36,8 @@ public:
     void Reload();
 
 private:
-    int FindSection(const QString& section) const;      // index of the "[..]" line, -1 if absent
-    int SectionEnd(int headerLine) const;               // index of the next header or line count
+    int FindSection(const QString& section) const;  // index of the "[..]" line, -1 if absent
+    int SectionEnd(int headerLine) const;           // index of the next header or line count
     int FindKey(int headerLine, const QString& key) const;
     void Flush();
 

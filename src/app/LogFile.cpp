@@ -28,8 +28,9 @@ tLogFile::tLogFile(const QString& fileName) {
                                            fileName, file->errorString()));
             // Others may read the log while we run, but only one process writes it.
             if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0)
-                throw EFOpenError(QStringLiteral("Cannot open file \"%1\". The file is in use by another process")
-                                      .arg(fileName));
+                throw EFOpenError(
+                    QStringLiteral("Cannot open file \"%1\". The file is in use by another process")
+                        .arg(fileName));
             file_ = std::move(file);
         }
     } catch (const Exception& e) {
@@ -38,7 +39,9 @@ tLogFile::tLogFile(const QString& fileName) {
     }
 }
 
-tLogFile::~tLogFile() { Cleanup(); }
+tLogFile::~tLogFile() {
+    Cleanup();
+}
 
 void tLogFile::Cleanup() {
     file_.reset();

@@ -2,8 +2,8 @@
 
 #include <QLocale>
 #include <atomic>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 #include "Exceptions.h"
 
@@ -21,7 +21,9 @@ QChar DecimalSeparator() {
     return QChar(s);
 }
 
-void SetDecimalSeparator(QChar separator) { g_separator.store(separator.unicode(), std::memory_order_relaxed); }
+void SetDecimalSeparator(QChar separator) {
+    g_separator.store(separator.unicode(), std::memory_order_relaxed);
+}
 
 bool TryStrToFloat(const QString& text, double* value) {
     const QChar sep = DecimalSeparator();
@@ -52,7 +54,8 @@ bool TryStrToFloat(const QString& text, double* value) {
         ++i;
         if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) s += char(text.at(i++).unicode());
         int expDigits = 0;
-        for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i, ++expDigits) s += char(text.at(i).unicode());
+        for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i, ++expDigits)
+            s += char(text.at(i).unicode());
         if (expDigits == 0) return false;
     }
     if (i != n) return false;

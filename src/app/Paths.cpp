@@ -16,7 +16,9 @@ QString ProgramPath() {
     return g_path;
 }
 
-QString ProgramFolder() { return QFileInfo(ProgramPath()).absolutePath(); }
+QString ProgramFolder() {
+    return QFileInfo(ProgramPath()).absolutePath();
+}
 
 void SetProgramPath(const QString& path) {
     QMutexLocker lock(&g_lock);
@@ -30,4 +32,6 @@ QString ChangeFileExt(const QString& path, const QString& ext) {
     return path + ext;
 }
 
-QString ProgramFile(const QString& name) { return QDir(ProgramFolder()).filePath(name); }
+QString ProgramFile(const QString& name) {
+    return QDir(ProgramFolder()).filePath(name);
+}

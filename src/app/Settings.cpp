@@ -48,7 +48,9 @@ tSettings::tSettings(const QString& fileName, const QString& section, bool threa
     }
 }
 
-tSettings::~tSettings() { Cleanup(); }
+tSettings::~tSettings() {
+    Cleanup();
+}
 
 void tSettings::Init(bool threadSafe) {
     if (threadSafe) lock_ = std::make_unique<QReadWriteLock>();
@@ -85,13 +87,19 @@ void tSettings::Save(const QString& fileName) {
         QSaveFile f(name);
         if (!f.open(QIODevice::WriteOnly))
             throw EStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, f.errorString()));
-        f.write(cp1251::Encode(strlist::JoinLines(*values_)));
+        const QByteArray bytes = cp1251::Encode(strlist::JoinLines(*values_));
+        if (f.write(bytes) != bytes.size() || !f.flush()) {
+            const QString why = f.errorString();
+            f.cancelWriting();
+            throw EStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, why));
+        }
         if (!f.commit())
             throw EStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, f.errorString()));
         if (!fileName.isEmpty()) fileName_ = fileName;
     } else {
         TIniFile ini(name);
-        for (const QString& line : *values_) ini.WriteString(section_, strlist::NameOf(line), strlist::ValueOf(line));
+        for (const QString& line : *values_)
+            ini.WriteString(section_, strlist::NameOf(line), strlist::ValueOf(line));
         fileName_ = ini.FileName();
     }
 }

@@ -18,11 +18,17 @@ QString RuntimeFolder() {
 
 tSingleInstance::tSingleInstance(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
 
-tSingleInstance::~tSingleInstance() { Release(); }
+tSingleInstance::~tSingleInstance() {
+    Release();
+}
 
-QString tSingleInstance::LockPath() const { return QDir(RuntimeFolder()).filePath(name_ + QStringLiteral(".lock")); }
+QString tSingleInstance::LockPath() const {
+    return QDir(RuntimeFolder()).filePath(name_ + QStringLiteral(".lock"));
+}
 
-QString tSingleInstance::SocketPath() const { return QDir(RuntimeFolder()).filePath(name_ + QStringLiteral(".sock")); }
+QString tSingleInstance::SocketPath() const {
+    return QDir(RuntimeFolder()).filePath(name_ + QStringLiteral(".sock"));
+}
 
 bool tSingleInstance::TryRun() {
     lock_ = std::make_unique<QLockFile>(LockPath());
@@ -32,7 +38,8 @@ bool tSingleInstance::TryRun() {
         const auto error = lock_->error();
         lock_.reset();
         if (error != QLockFile::LockFailedError)
-            throw Exception(LoadStr(903) + LoadStr(1002) + QStringLiteral("cannot create %1").arg(LockPath()));
+            throw Exception(LoadStr(903) + LoadStr(1002) +
+                            QStringLiteral("cannot create %1").arg(LockPath()));
         // Another copy runs: ask it for its window. When it does not listen yet (still starting or
         // already closing) this copy ends silently all the same.
         QLocalSocket socket;

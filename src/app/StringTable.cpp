@@ -16,10 +16,18 @@ QString Unescape(QStringView s) {
         if (c == u'\\' && i + 1 < s.size()) {
             QChar n = s.at(++i);
             switch (n.unicode()) {
-                case 'r': out += u'\r'; break;
-                case 'n': out += u'\n'; break;
-                case 't': out += u'\t'; break;
-                default: out += n; break;
+                case 'r':
+                    out += u'\r';
+                    break;
+                case 'n':
+                    out += u'\n';
+                    break;
+                case 't':
+                    out += u'\t';
+                    break;
+                default:
+                    out += n;
+                    break;
             }
         } else {
             out += c;

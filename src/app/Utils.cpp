@@ -18,7 +18,9 @@ QString FixDecimalSeparator(const QString& text) {
     return out;
 }
 
-double StrToFloatAnySep(const QString& text) { return StrToFloat(FixDecimalSeparator(text)); }
+double StrToFloatAnySep(const QString& text) {
+    return StrToFloat(FixDecimalSeparator(text));
+}
 
 bool TryStrToFloatAnySep(const QString& text, double* value) {
     return TryStrToFloat(FixDecimalSeparator(text), value);
@@ -31,9 +33,13 @@ int RoundToInt(double x) {
     return i;
 }
 
-bool IsGreater(double a, double b, double eps) { return a - b > eps * std::max(std::fabs(a), std::fabs(b)); }
+bool IsGreater(double a, double b, double eps) {
+    return a - b > eps * std::max(std::fabs(a), std::fabs(b));
+}
 
-bool IsLess(double a, double b, double eps) { return b - a > eps * std::max(std::fabs(a), std::fabs(b)); }
+bool IsLess(double a, double b, double eps) {
+    return b - a > eps * std::max(std::fabs(a), std::fabs(b));
+}
 
 QString ExtractToken(QString& source, QChar delimiter, bool remove) {
     qsizetype at = source.indexOf(delimiter);
@@ -48,7 +54,8 @@ QString ExtractToken(QString& source, QChar delimiter, bool remove) {
 }
 
 QString GetFileVersionString(const QString& fileName, const QString& key) {
-    if (QFileInfo(fileName).canonicalFilePath() != QFileInfo(ProgramPath()).canonicalFilePath()) return QString();
+    if (QFileInfo(fileName).canonicalFilePath() != QFileInfo(ProgramPath()).canonicalFilePath())
+        return QString();
     if (key == QLatin1String("FileDescription")) return QStringLiteral(TARVEL_FILE_DESCRIPTION);
     if (key == QLatin1String("FileVersion") || key == QLatin1String("ProductVersion"))
         return QStringLiteral(TARVEL_VERSION);
@@ -58,4 +65,6 @@ QString GetFileVersionString(const QString& fileName, const QString& key) {
     return QString();
 }
 
-bool IsWine() { return false; }
+bool IsWine() {
+    return false;
+}

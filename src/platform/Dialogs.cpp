@@ -14,16 +14,21 @@ int DefaultButtonOf(unsigned flags) {
     const unsigned buttons = flags & 0xF;
     const unsigned def = (flags >> 8) & 0xF;
     static const std::vector<std::vector<int>> sets = {
-        {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
+        {IDOK},        {IDOK, IDCANCEL},   {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
     const auto& set = buttons < sets.size() ? sets[buttons] : sets[0];
     return set[def < set.size() ? def : 0];
 }
 
-QWidget* Owner() { return QApplication::activeWindow(); }
+QWidget* Owner() {
+    return QApplication::activeWindow();
+}
 
 }  // namespace
 
-ScriptedAnswerer::ScriptedAnswerer() { g_answerer = this; }
+ScriptedAnswerer::ScriptedAnswerer() {
+    g_answerer = this;
+}
 
 ScriptedAnswerer::~ScriptedAnswerer() {
     if (g_answerer == this) g_answerer = nullptr;
@@ -46,7 +51,9 @@ ScriptedAnswerer::Result ScriptedAnswerer::Take(const DialogCall& call) {
     return {IDCANCEL, QString()};
 }
 
-ScriptedAnswerer* CurrentAnswerer() { return g_answerer; }
+ScriptedAnswerer* CurrentAnswerer() {
+    return g_answerer;
+}
 
 int MessageBox(const QString& text, const QString& caption, unsigned flags) {
     if (g_answerer) return g_answerer->Take({DialogCall::Message, text, caption, flags, QString()}).id;
@@ -57,11 +64,20 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags) {
     box.setWindowModality(Qt::ApplicationModal);
     if (flags & 0x40000) box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     switch (flags & 0xF0) {
-        case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-        case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-        default: break;
+        case MB_ICONERROR:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONWARNING:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
     }
     struct B {
         int id;
@@ -121,7 +137,8 @@ bool OpenFileDialog(QString& fileName, const QString& title, const QString& filt
     return true;
 }
 
-bool SaveFileDialog(QString& fileName, const QString& title, const QString& filter, const QString& defaultExt) {
+bool SaveFileDialog(QString& fileName, const QString& title, const QString& filter,
+                    const QString& defaultExt) {
     if (g_answerer) {
         auto r = g_answerer->Take({DialogCall::SaveFile, QString(), title, 0, fileName});
         if (r.id != IDOK) return false;

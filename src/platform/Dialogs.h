@@ -37,14 +37,15 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
 // File boxes: filter as "Text files (*.txt);;All files (*)". False when cancelled.
 bool OpenFileDialog(QString& fileName, const QString& title, const QString& filter);
-bool SaveFileDialog(QString& fileName, const QString& title, const QString& filter, const QString& defaultExt);
+bool SaveFileDialog(QString& fileName, const QString& title, const QString& filter,
+                    const QString& defaultExt);
 
 struct DialogCall {
     enum Kind { Message, Input, OpenFile, SaveFile } kind;
     QString text;     // message text or prompt
     QString caption;  // caption or title
     unsigned flags = 0;
-    QString value;    // default value or file name offered
+    QString value;  // default value or file name offered
 };
 
 class ScriptedAnswerer {

@@ -1,1 +1,122 @@
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+
+#include "AppParams.h"
+#include "Application.h"
+#include "Cp1251.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "Entry.h"
+#include "Exceptions.h"
+#include "LogFile.h"
+#include "TestFolder.h"
+
+TEST(Dialogs, AnswererRecordsAndAnswers) {
+    ScriptedAnswerer answers;
+    answers.Answer(IDYES);
+    EXPECT_EQ(MessageBox("Выйти?", "Выход из программы", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), IDYES);
+    // Nothing queued: the default button answers.
+    EXPECT_EQ(MessageBox("Выйти?", "Выход из программы", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(MessageBox("Ошибка", "Ошибка", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_EQ(MessageBox("?", "?", MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
+    QString value = "1";
+    answers.AnswerText("2,5");
+    EXPECT_TRUE(InputQuery("Ввод данных", "Введите шаг инкремента :", value));
+    EXPECT_EQ(value, "2,5");
+    EXPECT_EQ(InputBox("Ввод данных", "p", "d"), "d");  // cancelled
+    ASSERT_EQ(answers.Calls().size(), 6u);
+    EXPECT_EQ(answers.Calls()[0].caption, "Выход из программы");
+    EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(answers.Calls()[4].value, "1");
+}
+
+// An exception that escapes an event handler is shown in the error box and the loop goes on.
+TEST(Application, EscapedExceptionsAreShown) {
+    ScriptedAnswerer answers;
+    struct Thrower : QObject {
+        int kind = 0;
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User) return QObject::event(e);
+            if (kind == 0) throw Exception("Нет связи");
+            if (kind == 1) throw EAbort();
+            throw Exception("Готово.");
+        }
+    } thrower;
+    for (int kind : {0, 1, 2}) {
+        thrower.kind = kind;
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QCoreApplication::sendPostedEvents(&thrower, QEvent::User);
+    }
+    EXPECT_EQ(answers.Texts(), QStringList({"Нет связи.", "Готово."}));
+    EXPECT_EQ(answers.Calls()[0].caption, "Тарвел");
+    EXPECT_EQ(answers.Calls()[0].flags & 0xF0, unsigned(MB_ICONERROR));
+}
+
+namespace {
+struct RuntimeFolder {
+    TestFolder dir;
+    QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    RuntimeFolder() {
+        QDir().mkpath(dir.Path("run"));
+        QFile::setPermissions(dir.Path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir.Path("run").toLocal8Bit());
+        tAppParams::GetInstance().SetArguments({"-LOG"});
+    }
+    ~RuntimeFolder() {
+        qputenv("XDG_RUNTIME_DIR", saved);
+        tAppParams::GetInstance().SetArguments({});
+    }
+};
+}  // namespace
+
+TEST(Entry, ARunLogsStartAndStopAndFreesEverything) {
+    RuntimeFolder env;
+    ScriptedAnswerer answers;
+    int created = 0;
+    EXPECT_EQ(RunProgram([&] {
+                  ++created;
+                  EXPECT_NE(dmMain, nullptr);
+                  EXPECT_NE(LogFile, nullptr);
+                  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                  return new QWidget;
+              }),
+              0);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(dmMain, nullptr);
+    EXPECT_EQ(LogFile, nullptr);
+    EXPECT_TRUE(answers.Calls().empty());
+    const QStringList lines = cp1251::Decode(env.dir.Read("tarvel.log")).split("\r\n");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].endsWith(" Запуск программы."));
+    EXPECT_TRUE(lines[1].endsWith(" Остановка программы."));
+    EXPECT_EQ(lines[2], "");
+}
+
+TEST(Entry, AFailingStartIsShownLoggedAndReleasesTheLock) {
+    RuntimeFolder env;
+    ScriptedAnswerer answers;
+    RunProgram([]() -> QWidget* { throw Exception("Нет экрана"); });
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, "Нет экрана");
+    EXPECT_EQ(answers.Calls()[0].caption, "Ошибка");
+    EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_LAB_STYLE | MB_ICONERROR));
+    EXPECT_TRUE(cp1251::Decode(env.dir.Read("tarvel.log")).contains(" Нет экрана\r\n\r\n"));
+
+    RunProgram([]() -> QWidget* { throw 42; });
+    ASSERT_EQ(answers.Calls().size(), 2u);
+    EXPECT_EQ(answers.Calls()[1].text, "Non-VCL Exception");
+
+    RunProgram([]() -> QWidget* { throw EAbort(); });
+    EXPECT_EQ(answers.Calls().size(), 2u);  // an abort ends quietly
+
+    // The log directory cannot be written: the file error is shown.
+    QFile::remove(env.dir.Path("tarvel.log"));
+    QDir().mkpath(env.dir.Path("tarvel.log"));
+    RunProgram([]() -> QWidget* { return new QWidget; });
+    ASSERT_EQ(answers.Calls().size(), 3u);
+    EXPECT_TRUE(answers.Calls()[2].text.contains("tarvel.log")) << answers.Calls()[2].text.toStdString();
+}

@@ -1,1 +1,43 @@
 #include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "Cp1251.h"
+#include "IniFile.h"
+#include "TestFolder.h"
+
+TEST(IniFile, ReadsWithTheProfileRules) {
+    TIniFile ini(TestData("app/profile.ini"));
+    EXPECT_EQ(ini.ReadString("GENERAL", "name", ""), "Первый");  // trimmed, Windows-1251, first wins
+    EXPECT_EQ(ini.ReadString("General", "Quoted", ""), "  spaced  ");
+    EXPECT_EQ(ini.ReadInteger("General", "Hex", 0), 31);
+    EXPECT_EQ(ini.ReadInteger("General", "Name", 7), 7);
+    EXPECT_EQ(ini.ReadString("Missing", "Name", "def"), "def");
+    EXPECT_EQ(ini.ReadSection("General"), QStringList({"Name", "name", "Quoted", "Hex"}));
+    EXPECT_EQ(ini.ReadSectionValues("Other"), QStringList({"Key=1"}));
+    EXPECT_TRUE(ini.ReadBool("Other", "Key", false));
+    EXPECT_TRUE(ini.SectionExists("other"));
+    EXPECT_FALSE(ini.ValueExists("Other", "Name"));
+}
+
+TEST(IniFile, WritesKeepEveryOtherLine) {
+    TestFolder dir;
+    QFile::copy(TestData("app/profile.ini"), dir.Path("p.ini"));
+    QFile::setPermissions(dir.Path("p.ini"), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        TIniFile ini(dir.Path("p.ini"));
+        ini.WriteString("general", "NAME", "Новое");
+        ini.WriteString("General", "Added", "x");
+        ini.WriteString("New]\r\nSection", "k", "v");
+        ini.DeleteKey("Other", "Key");
+    }
+    const QString text = cp1251::Decode(dir.Read("p.ini"));
+    EXPECT_EQ(
+        text,
+        "; comment line\r\n[General]\r\nNAME=Новое\r\nname=second\r\nQuoted=\"  spaced  \"\r\nHex=0x1F\r\n"
+        "Added=x\r\n\r\n[general]\r\nName=shadowed\r\n[Other]\r\n[New_  Section]\r\nk=v\r\n");
+    TIniFile again(dir.Path("p.ini"));
+    EXPECT_EQ(again.ReadString("New_  Section", "k", ""), "v");
+    again.EraseSection("General");
+    EXPECT_EQ(again.ReadString("General", "Name", "gone"), "shadowed");  // the second [general] now answers
+}

@@ -1,1 +1,87 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include "Cp1251.h"
+#include "SingleInstance.h"
+#include "TestFolder.h"
+
+// The real executable in a program folder of its own, with its own runtime folder.
+namespace {
+
+class Program {
+public:
+    Program() {
+        QFile::copy(QStringLiteral(TARVEL_EXE), dir_.Path("tarvel"));
+        QFile::copy(QFileInfo(QStringLiteral(TARVEL_EXE)).absolutePath() + "/tarvel.cfg",
+                    dir_.Path("tarvel.cfg"));
+        QDir().mkpath(dir_.Path("run"));
+        QFile::setPermissions(dir_.Path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("XDG_RUNTIME_DIR", dir_.Path("run"));
+        env_.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+    std::unique_ptr<QProcess> Start(const QStringList& args) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env_);
+        p->setProgram(dir_.Path("tarvel"));
+        p->setArguments(args);
+        p->start();
+        return p;
+    }
+    // Waits (bounded) until the running copy listens for a second start.
+    bool WaitListening() {
+        const QString socket = dir_.Path("run") + "/" + tSingleInstance::kGuid + ".sock";
+        for (int i = 0; i < 500; ++i) {
+            if (QFile::exists(socket)) return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    QString Log() { return cp1251::Decode(dir_.Read("tarvel.log")); }
+    // Waits (bounded) until the log holds n start lines.
+    bool WaitStarts(int n) {
+        for (int i = 0; i < 500; ++i) {
+            if (Log().count(" Запуск программы.\r\n") >= n) return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+private:
+    TestFolder dir_;
+    QProcessEnvironment env_;
+};
+
+}  // namespace
+
+TEST(Program, RunsAsOneInstanceAndSurvivesAKilledOwner) {
+    Program program;
+    auto first = program.Start({"-LOG"});
+    ASSERT_TRUE(first->waitForStarted(10000));
+    ASSERT_TRUE(program.WaitListening());
+    const QString logBefore = program.Log();
+    EXPECT_TRUE(logBefore.contains(" Запуск программы.\r\n"));
+
+    auto second = program.Start({"-LOG"});
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(program.Log(), logBefore);  // the second copy writes nothing
+
+    ::kill(pid_t(first->processId()), SIGKILL);
+    ASSERT_TRUE(first->waitForFinished(10000));
+
+    auto third = program.Start({"-LOG"});
+    ASSERT_TRUE(third->waitForStarted(10000));
+    EXPECT_TRUE(program.WaitStarts(2));  // it runs: the dead copy's lock died with it
+    EXPECT_EQ(third->state(), QProcess::Running);
+    third->kill();
+    third->waitForFinished(10000);
+}

@@ -1,1 +1,138 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <QFile>
+#include <QFileDevice>
+#include <thread>
+
+#include "Cp1251.h"
+#include "Exceptions.h"
+#include "Settings.h"
+#include "StringTable.h"
+#include "TestFolder.h"
+
+TEST(Settings, WholeFileLookupRules) {
+    tSettings s(TestData("app/program.cfg"), false);
+    s.Load();
+    EXPECT_EQ(s.GetSettingByName("timeout"), "5000");  // any case, first line wins
+    EXPECT_EQ(s.GetSettingByName("Empty"), "");
+    EXPECT_EQ(s.IndexOfName("Empty"), 2);
+    EXPECT_EQ(s.GetSettingByName("Eq"), "a=b");
+    EXPECT_EQ(s.GetSettingByName("Spaced"), "");  // the blank belongs to the name
+    EXPECT_EQ(s.GetSettingByName("Spaced "), " v");
+    EXPECT_EQ(s.GetSettingByName("name only"), "");
+    EXPECT_EQ(s.GetSettingByName("Ключ"), "Значение");
+    EXPECT_EQ(s.GetCount(), 7);
+    EXPECT_EQ(s.GetNameByIndex(5), "TIMEOUT");
+    EXPECT_EQ(s.GetSettingByIndex(5), "5000");  // looked up by name: the first equal name answers
+    EXPECT_THROW(s.GetNameByIndex(7), EListError);
+    EXPECT_EQ(SettingInt(s, "Timeout", 1), 5000);
+    EXPECT_EQ(SettingInt(s, "Eq", 9), 9);
+}
+
+TEST(Settings, SetAndAddDifferOnEmptyValues) {
+    tSettings s(true);
+    s.SetSettingByName("A", "1");
+    s.SetSettingByName("b", "2");
+    s.SetSettingByName("a", "3");
+    EXPECT_EQ(s.Lines(), QStringList({"a=3", "b=2"}));
+    s.SetSettingByName("A", "");
+    EXPECT_EQ(s.Lines(), QStringList({"b=2"}));
+    EXPECT_EQ(s.AddName("c", ""), 1);
+    EXPECT_EQ(s.AddName("B", ""), 0);
+    EXPECT_EQ(s.Lines(), QStringList({"B=", "c="}));
+    s.SetSettingByIndex(1, "x");
+    EXPECT_EQ(s.GetSettingByName("C"), "x");
+}
+
+TEST(Settings, MissingFileRaisesString1004AndChangesNothing) {
+    TestFolder dir;
+    tSettings s(dir.Path("absent.cfg"), false);
+    s.SetSettingByName("Keep", "1");
+    try {
+        s.Load();
+        FAIL() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Невозможно прочитать настройки из '" + dir.Path("absent.cfg") +
+                                   "'.\r\nПричина: Файл не найден.");
+    }
+    EXPECT_THROW(s.Load(dir.Path("other.cfg")), EFOpenError);
+    EXPECT_EQ(s.GetFileName(), dir.Path("absent.cfg"));
+    EXPECT_EQ(s.GetSettingByName("Keep"), "1");
+}
+
+TEST(Settings, WholeFileSaveWritesWindowsTextAndRecordsTheName) {
+    TestFolder dir;
+    tSettings s(TestData("app/program.cfg"), false);
+    s.Load();
+    s.SetSettingByName("LanguageID", "1049");
+    s.Save(dir.Path("out.cfg"));
+    EXPECT_EQ(s.GetFileName(), dir.Path("out.cfg"));
+    QFile original(TestData("app/program.cfg"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dir.Read("out.cfg"), original.readAll() + "LanguageID=1049\r\n");
+}
+
+TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {
+    TestFolder dir;
+    dir.Write("keep.cfg", "A=1\r\n");
+    tSettings s(dir.Path("keep.cfg"), false);
+    s.Load();
+    s.SetSettingByName("A", QString(4096, u'x'));
+    // A file size limit makes the write fail half way, as a full disk would.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(s.Save(), EStreamError);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(dir.Read("keep.cfg"), "A=1\r\n");
+}
+
+TEST(Settings, SectionForm) {
+    TestFolder dir;
+    dir.Write("w.ini", cp1251::Encode("[Датчик 1]\r\nA=1\r\nB=2\r\nC=3\r\nD=4\r\n[Other]\r\nA=9\r\n"));
+    tSettings s(dir.Path("w.ini"), "датчик 1", false);
+    s.Load();
+    EXPECT_EQ(s.Lines(), QStringList({"A=1", "B=2", "C=3", "D=4"}));
+
+    tSettings absent(dir.Path("w.ini"), "Nothing", false);
+    absent.Load();
+    EXPECT_EQ(absent.GetCount(), 0);
+
+    tSettings fresh(dir.Path("w.ini"), "Датчик 1", false);
+    fresh.SetSettingByName("B", "20");
+    fresh.SetSettingByName("C", "30");
+    fresh.SetSettingByName("E", "50");
+    fresh.Save();
+    EXPECT_EQ(cp1251::Decode(dir.Read("w.ini")),
+              "[Датчик 1]\r\nA=1\r\nB=20\r\nC=30\r\nD=4\r\nE=50\r\n[Other]\r\nA=9\r\n");
+}
+
+TEST(Settings, AssignToCopiesAndSelfAssignmentReturns) {
+    tSettings a("f.cfg", "Sec", true), b(true);
+    a.SetSettingByName("X", "1");
+    a.AssignTo(&b);
+    EXPECT_EQ(b.GetSection(), "Sec");
+    EXPECT_EQ(b.GetFileName(), "f.cfg");
+    EXPECT_EQ(b.Lines(), QStringList({"X=1"}));
+    a.AssignTo(&a);  // must not deadlock on its own lock
+    EXPECT_EQ(a.GetCount(), 1);
+}
+
+TEST(Settings, ThreadSafeObjectTakesConcurrentReadersAndWriters) {
+    tSettings s(true);
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i) s.SetSettingByName(QString("K%1").arg(i % 50), QString::number(i));
+    });
+    int seen = 0;
+    for (int i = 0; i < 2000; ++i) seen += s.GetSettingByName("K1").isEmpty() ? 0 : 1;
+    writer.join();
+    EXPECT_EQ(s.GetCount(), 50);
+    EXPECT_GE(seen, 0);
+}

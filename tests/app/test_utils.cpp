@@ -1,1 +1,121 @@
 #include <gtest/gtest.h>
+
+#include "AppParams.h"
+#include "Exceptions.h"
+#include "NumberFormat.h"
+#include "Paths.h"
+#include "Utils.h"
+
+namespace {
+
+struct SeparatorGuard {
+    QChar saved = DecimalSeparator();
+    explicit SeparatorGuard(QChar s) { SetDecimalSeparator(s); }
+    ~SeparatorGuard() { SetDecimalSeparator(saved); }
+};
+
+}  // namespace
+
+TEST(Utils, EitherDecimalSeparatorReads) {
+    struct Case {
+        char16_t sep;
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {u',', "3.5", true, 3.5},        {u',', "3,5", true, 3.5},
+        {u'.', "3.5", true, 3.5},        {u'.', "3,5", true, 3.5},
+        {u'.', " -2.5e3 ", true, -2500}, {u'.', "1.234,5", false, 0},
+        {u',', "1.234,5", false, 0},     {u'.', "", false, 0},
+        {u'.', "abc", false, 0},         {u'.', "1e", false, 0},
+        {u'.', "+7", true, 7},           {u'.', ".5", true, 0.5},
+    };
+    for (const Case& c : cases) {
+        SeparatorGuard g{QChar(c.sep)};
+        double v = -1;
+        EXPECT_EQ(TryStrToFloatAnySep(QString::fromUtf8(c.text), &v), c.ok)
+            << c.text << " sep " << char(c.sep);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+            EXPECT_DOUBLE_EQ(StrToFloatAnySep(QString::fromUtf8(c.text)), c.value);
+        } else {
+            EXPECT_THROW(StrToFloatAnySep(QString::fromUtf8(c.text)), EConvertError) << c.text;
+        }
+    }
+}
+
+TEST(Utils, FixDecimalSeparatorFollowsTheSeparator) {
+    {
+        SeparatorGuard g{QChar(u',')};
+        EXPECT_EQ(FixDecimalSeparator("1.5;2,5"), "1,5;2,5");
+    }
+    {
+        SeparatorGuard g{QChar(u'.')};
+        EXPECT_EQ(FixDecimalSeparator("1.5;2,5"), "1.5;2.5");
+    }
+    {
+        SeparatorGuard g{QChar(u'\'')};
+        EXPECT_EQ(FixDecimalSeparator("1.5;2,5"), "1.5;2,5");
+    }
+}
+
+TEST(Utils, RoundToIntUsesTheProgramsThreshold) {
+    struct Case {
+        double x;
+        int expected;
+    } cases[] = {{2.49, 3},  {2.48, 2}, {-2.49, -3},          {0.3, 0},   {7.0, 7}, {0.49, 1}, {-0.49, -1},
+                 {0.489, 0}, {-0.0, 0}, {1e6 + 0.5, 1000001}, {-7.51, -8}};
+    for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.expected) << c.x;
+}
+
+TEST(Utils, RelativeComparison) {
+    EXPECT_FALSE(IsGreater(1.0000001, 1.0, 1e-6));
+    EXPECT_TRUE(IsGreater(1.00001, 1.0, 1e-6));
+    EXPECT_FALSE(IsGreater(0.0, 0.0, 1e-6));
+    EXPECT_FALSE(IsLess(0.0, 0.0, 1e-6));
+    EXPECT_TRUE(IsLess(1.0, 1.00001, 1e-6));
+    EXPECT_FALSE(IsLess(1.0, 1.0000001, 1e-6));
+}
+
+TEST(Utils, ExtractTokenCutsFieldsFromTheFront) {
+    QString s = "first;second";
+    EXPECT_EQ(ExtractToken(s, u';', false), "first");
+    EXPECT_EQ(s, "first;second");
+    EXPECT_EQ(ExtractToken(s, u';', true), "first");
+    EXPECT_EQ(s, "second");
+    EXPECT_EQ(ExtractToken(s, u';', true), "second");
+    EXPECT_EQ(s, "");
+}
+
+TEST(Utils, VersionStringsComeOnlyFromTheProgramItself) {
+    EXPECT_FALSE(GetFileVersionString(ProgramPath(), "FileVersion").isEmpty());
+    EXPECT_FALSE(GetFileVersionString(ProgramPath(), "FileDescription").isEmpty());
+    EXPECT_TRUE(GetFileVersionString(ProgramPath(), "NoSuchKey").isEmpty());
+    EXPECT_TRUE(GetFileVersionString("/bin/sh", "FileVersion").isEmpty());
+    EXPECT_FALSE(IsWine());
+}
+
+TEST(AppParams, SwitchesMatchTheWholeParameter) {
+    struct Case {
+        const char* param;
+        bool log;
+    } cases[] = {{"-LOG", true},   {"/log", true},   {"-Log", true},       {"LOG", false},
+                 {"-LOGX", false}, {"--LOG", false}, {"-LOG_PING", false}, {"-", false}};
+    for (const Case& c : cases) {
+        tAppParams::GetInstance().SetArguments({QString::fromUtf8(c.param)});
+        EXPECT_EQ(FindCmdLineSwitch("LOG"), c.log) << c.param;
+    }
+    tAppParams::GetInstance().SetArguments({"-ID:2", "/LOG_MEASURE", "-start_by_bytes"});
+    EXPECT_TRUE(FindCmdLineSwitch("LOG_MEASURE"));
+    EXPECT_TRUE(FindCmdLineSwitch("START_BY_BYTES"));
+    EXPECT_FALSE(FindCmdLineSwitch("LOG"));
+    // The parameter list holds them in reverse order without their prefix.
+    EXPECT_EQ(tAppParams::GetInstance().Params(), QStringList({"start_by_bytes", "LOG_MEASURE", "ID:2"}));
+    tAppParams::GetInstance().SetArguments({});
+}
+
+TEST(Paths, ChangeFileExt) {
+    EXPECT_EQ(ChangeFileExt("/opt/t/tarvel", ".cfg"), "/opt/t/tarvel.cfg");
+    EXPECT_EQ(ChangeFileExt("/opt/t/tarvel.exe", ".log"), "/opt/t/tarvel.log");
+    EXPECT_EQ(ChangeFileExt("/opt/t.d/tarvel", ".ini"), "/opt/t.d/tarvel.ini");
+}

@@ -6,11 +6,17 @@
 
 #include "Paths.h"
 
-TestFolder::TestFolder() : previous_(ProgramPath()) { SetProgramPath(Path(QStringLiteral("tarvel"))); }
+TestFolder::TestFolder() : previous_(ProgramPath()) {
+    SetProgramPath(Path(QStringLiteral("tarvel")));
+}
 
-TestFolder::~TestFolder() { SetProgramPath(previous_); }
+TestFolder::~TestFolder() {
+    SetProgramPath(previous_);
+}
 
-QString TestFolder::Path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+QString TestFolder::Path(const QString& name) const {
+    return QDir(dir_.path()).filePath(name);
+}
 
 void TestFolder::Write(const QString& name, const QByteArray& bytes) const {
     QFile f(Path(name));
@@ -23,4 +29,6 @@ QByteArray TestFolder::Read(const QString& name) const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString TestData(const QString& name) { return QDir(QStringLiteral(TARVEL_TEST_DATA)).filePath(name); }
+QString TestData(const QString& name) {
+    return QDir(QStringLiteral(TARVEL_TEST_DATA)).filePath(name);
+}
