@@ -58,6 +58,7 @@ TfmAbout::TfmAbout(QWidget* owner, const QString& programFile) : QDialog(owner) 
     lbFileName = new QLabel(pnMain);
     lbFileName->setObjectName(QStringLiteral("lbFileName"));
     lbFileName->setAlignment(Qt::AlignCenter);
+    lbFileName->setWordWrap(true);
     lbVersion = new QLabel(pnMain);
     lbVersion->setObjectName(QStringLiteral("lbVersion"));
     lbVersion->setAlignment(Qt::AlignCenter);
