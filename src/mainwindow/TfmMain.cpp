@@ -1,0 +1,608 @@
+#include "TfmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QThread>
+#include <QTime>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "About.h"
+#include "ActionList.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "Paths.h"
+#include "Settings.h"
+#include "StringTable.h"
+#include "Timer.h"
+
+TfmMain* fmMain = nullptr;
+
+namespace {
+
+struct ActionDef {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    const char* hint;
+};
+
+// Every action of the main window; the parts that own them wire their handlers.
+const ActionDef kActions[] = {
+    {"acFileExit", "Выход...", "Alt+X", ""},
+    {"acHelpAbout", "&О программе...", "Ctrl+F1", ""},
+    {"acHelpContent", "&Справка...", "F1", ""},
+    {"acMeasureConnect", "Подключение...", "", "Осуществить поиск устройств и подключиться к к ним"},
+    {"acMeasureChooseExperiment", "Выбор эксперимента...", "Alt+C", ""},
+    {"acMeasureStart", "&Старт", "Ctrl+S", ""},
+    {"acMeasureStop", "С&топ", "Ctrl+T", ""},
+    {"acWindowTileHorizontal", "Мозаика &горизонтальная", "", ""},
+    {"acWindowTileVertical", "Мозаика &вертикальная", "", ""},
+    {"acWindowCascade", "&Каскад", "", ""},
+    {"acWindowCloseAll", "&Закрыть все", "", ""},
+    {"acServiceSetup", "&Настройки...", "", ""},
+    {"acServiceEditExperiments", "&Редактор экспериементов...", "", ""},
+    {"acMeasureList", "&Опрос портов...", "Ctrl+L", "Получить список подключенных датчиков"},
+    {"acMeasureInfo", "&Устройства...", "Ctrl+I", ""},
+    {"acMeasureReset", "&Сброс", "", ""},
+    {"acMeasureTest", "&Тестирование...", "", ""},
+    {"acMeasureParams", "&Параметры...", "Ctrl+Alt+Z", ""},
+    {"acMeasureFlash", "&Прошивка...", "Ctrl+Alt+X", "Обновление прошивки"},
+    {"acMeasureID", "", "Ctrl+Alt+A", ""},
+    {"acMeasureCmd", "", "Ctrl+Alt+C", ""},
+    {"acMeasureCamera", "&Камера...", "", ""},
+    {"acDataProcess", "Обработка", "", ""},
+    {"acDataPreProcess", "&Представление", "", ""},
+    {"acDataReport", "&Отчет", "", ""},
+    {"acMeasureOnce", "&Периодические измерения...", "", "Показать окно периодических измерений"},
+    {"acMeasureOnceTimeout", "&Интервал...", "", "Задать интервал для периодических измерений"},
+    {"acMeasureSavePoint", "&Запомнить", "Space", ""},
+    {"acMeasureDropPoint", "&Удалить", "Backspace", ""},
+    {"acMeasureTable", "&Таблица...", "", "Выводит таблицу всех собранных данных"},
+    {"acMeasureTableExport", "&Экспорт...", "", "Экспорт всех собранных данных во внешний файл"},
+    {"acServiceRunExt", "&Запуск внешней программы", "", "Запустить внешнюю программу"},
+    {"acServiceContinue", "&Продолжить кривую...", "", "Заменить или продолжить кривую на графике"},
+};
+
+// The actions this window handles itself; the others stay disabled until their parts wire them.
+const char* const kOwnActions[] = {"acFileExit", "acHelpAbout", "acHelpContent"};
+
+// The three image lists: the picture, a lighter one under the mouse and a grey one when disabled.
+QIcon ActionIcon(const QString& name) {
+    QImage normal(QStringLiteral(":/pictures/actions/%1.png").arg(name));
+    if (normal.isNull()) return QIcon();
+    normal = normal.convertToFormat(QImage::Format_ARGB32);
+    QImage hot = normal;
+    QImage disabled = normal;
+    for (int y = 0; y < normal.height(); ++y) {
+        auto* h = reinterpret_cast<QRgb*>(hot.scanLine(y));
+        auto* d = reinterpret_cast<QRgb*>(disabled.scanLine(y));
+        for (int x = 0; x < normal.width(); ++x) {
+            const QRgb c = h[x];
+            h[x] = qRgba(qMin(255, qRed(c) + 40), qMin(255, qGreen(c) + 40), qMin(255, qBlue(c) + 40),
+                         qAlpha(c));
+            const int g = 128 + qGray(c) / 3;
+            d[x] = qRgba(g, g, g, qAlpha(c) * 2 / 3);
+        }
+    }
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(hot), QIcon::Active);
+    icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
+    return icon;
+}
+
+// The system's time format without a time zone.
+QString ClockText() {
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale::system().toString(QTime::currentTime(), format.trimmed());
+}
+
+}  // namespace
+
+TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
+    setObjectName(QStringLiteral("fmMain"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    CreateActions();
+    CreateMenu();
+    CreateToolBar();
+    CreatePanels();
+    CreateStatusBar();
+    CreateTimers();
+
+    // Nothing is acquired before the chapter is known to be valid.
+    setWindowTitle(GetTitle(chapter));
+    ApplicationID = static_cast<uint8_t>(chapter);
+    setWindowIcon(QApplication::windowIcon());
+    XYWindowA = XYWindowB = -100;
+
+    try {
+        const int level = dmMain ? dmMain->UserLevel : 0;
+        QColor colour = palette().color(QPalette::Button);
+        if (level == 1) colour = QColor(128, 0, 0);
+        if (level == 2) colour = QColor(0, 0, 128);
+        if (level == 3) colour = QColor(0, 128, 128);
+        mdiArea->setBackground(colour);
+
+        // The GUI thread is not pinned to one processor: the monotonic clock agrees across them.
+        if (!QElapsedTimer::isMonotonic())
+            throw Exception(QStringLiteral("Unsupported hardware: QueryPerformanceFrequency failed."));
+        CounterFrequency = 1000000000;
+
+        ApplyChapterVisibility();
+
+        lvSensors->setEnabled(false);
+        QPalette pal = lvSensors->palette();
+        pal.setColor(QPalette::Base, palette().color(QPalette::Button));
+        lvSensors->setPalette(pal);
+        Button1Click();
+
+        Settings = new tSettings(false);
+        Settings->SetFileName(ChangeFileExt(ProgramPath(), QStringLiteral(".cfg")));
+        Settings->Load();
+        ReadSettings();
+    } catch (const Exception& e) {
+        ReleaseResources();
+        throw Exception(e.Message());
+    } catch (const std::exception& e) {
+        ReleaseResources();
+        throw Exception(QString::fromLocal8Bit(e.what()));
+    }
+
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { WMQueryEndSession(); });
+}
+
+TfmMain::~TfmMain() {
+    ReleaseResources();
+    if (fmMain == this) fmMain = nullptr;
+}
+
+QString TfmMain::GetTitle(int chapter) {
+    static const char* const suffixes[] = {". Химия",          ". Физика",   ". Биология",
+                                           ". Естествознание", ". Экология", ". Физиология"};
+    if (chapter < 0 || chapter > 5) throw Exception(QStringLiteral("Unknown ApplicationID"));
+    return QStringLiteral("Тарвел") + QString::fromUtf8(suffixes[chapter]);
+}
+
+void TfmMain::CreateActions() {
+    alMain = new TActionList(this);
+    alMain->setObjectName(QStringLiteral("alMain"));
+    for (const ActionDef& d : kActions) {
+        const QString name = QString::fromLatin1(d.name);
+        QAction* a =
+            alMain->Add(name, QString::fromUtf8(d.caption), QKeySequence(QString::fromLatin1(d.shortcut)));
+        if (name == QLatin1String("acMeasureChooseExperiment"))
+            a->setShortcuts({QKeySequence(QStringLiteral("Alt+C")), QKeySequence(QStringLiteral("Alt+С"))});
+        a->setStatusTip(QString::fromUtf8(d.hint));
+        a->setIcon(ActionIcon(name));
+        a->setEnabled(false);
+        // Short-cuts work also for the actions that have no menu item.
+        addAction(a);
+    }
+    for (const char* own : kOwnActions) Action(QString::fromLatin1(own))->setEnabled(true);
+    Action(QStringLiteral("acServiceContinue"))->setCheckable(true);
+    // Hidden at design time; their parts show them.
+    for (const char* n : {"acMeasureSavePoint", "acMeasureDropPoint", "acMeasureTable"})
+        Action(QString::fromLatin1(n))->setVisible(false);
+
+    alMain->SetExecute(Action(QStringLiteral("acFileExit")), [this](QAction*) { acFileExitExecute(); });
+    alMain->SetExecute(Action(QStringLiteral("acHelpAbout")), [this](QAction*) { acHelpAboutExecute(); });
+    alMain->SetExecute(Action(QStringLiteral("acHelpContent")), [this](QAction*) { acHelpContentExecute(); });
+}
+
+QAction* TfmMain::Action(const QString& name) const {
+    return alMain->Find(name);
+}
+
+void TfmMain::CreateMenu() {
+    mmMain = new QMenuBar(this);
+    mmMain->setObjectName(QStringLiteral("mmMain"));
+    setMenuBar(mmMain);
+    auto add = [this](QMenu* m, const char* name) { m->addAction(Action(QString::fromLatin1(name))); };
+
+    QMenu* file = mmMain->addMenu(QStringLiteral("&Файл"));
+    file->setObjectName(QStringLiteral("miFile"));
+    miFileLanguage = file->addMenu(QStringLiteral("&Язык"));
+    miFileLanguage->setObjectName(QStringLiteral("miFileLanguage"));
+    file->addSeparator();
+    add(file, "acFileExit");
+
+    QMenu* measure = mmMain->addMenu(QStringLiteral("&Измерения"));
+    measure->setObjectName(QStringLiteral("miMeasure"));
+    for (const char* n : {"acMeasureConnect", "acMeasureInfo", "acMeasureReset", "acMeasureTest"})
+        add(measure, n);
+    measure->addSeparator();
+    add(measure, "acMeasureList");
+    measure->addSeparator();
+    add(measure, "acMeasureStart");
+    add(measure, "acMeasureStop");
+    measure->addSeparator();
+    add(measure, "acMeasureChooseExperiment");
+    measure->addSeparator();
+    add(measure, "acMeasureCamera");
+    measure->addSeparator();
+    add(measure, "acMeasureOnceTimeout");
+    add(measure, "acMeasureOnce");
+
+    miService = mmMain->addMenu(QStringLiteral("&Сервис"));
+    miService->setObjectName(QStringLiteral("miService"));
+    add(miService, "acServiceEditExperiments");
+    miService->addSeparator();
+    add(miService, "acServiceSetup");
+    miService->menuAction()->setVisible(false);
+
+    QMenu* window = mmMain->addMenu(QStringLiteral("&Окно"));
+    window->setObjectName(QStringLiteral("miWindow"));
+    add(window, "acWindowCascade");
+    add(window, "acWindowTileHorizontal");
+    add(window, "acWindowTileVertical");
+    window->addSeparator();
+    add(window, "acWindowCloseAll");
+
+    QMenu* help = mmMain->addMenu(QStringLiteral("&Справка"));
+    help->setObjectName(QStringLiteral("miHelp"));
+    add(help, "acHelpContent");
+    help->addSeparator();
+    add(help, "acHelpAbout");
+}
+
+void TfmMain::CreateToolBar() {
+    tbMain = new QToolBar(this);
+    tbMain->setObjectName(QStringLiteral("tbMain"));
+    tbMain->setMovable(false);
+    tbMain->setIconSize(QSize(24, 24));
+    addToolBar(Qt::TopToolBarArea, tbMain);
+    int separator = 0;
+    auto sep = [this, &separator] {
+        QAction* s = tbMain->addSeparator();
+        s->setObjectName(QStringLiteral("tbSeparator%1").arg(separator++));
+    };
+    auto button = [this](const char* action) {
+        QAction* a = Action(QString::fromLatin1(action));
+        tbMain->addAction(a);
+        if (QWidget* w = tbMain->widgetForAction(a))
+            w->setObjectName(QStringLiteral("tb") + QString::fromLatin1(action).mid(2));
+    };
+    button("acMeasureConnect");
+    sep();
+    button("acMeasureStart");
+    button("acMeasureStop");
+    sep();
+    button("acMeasureChooseExperiment");
+    button("acMeasureCamera");
+    sep();
+    button("acDataProcess");
+    button("acDataPreProcess");
+    button("acDataReport");
+    sep();
+    button("acMeasureOnce");
+    button("acMeasureOnceTimeout");
+    sep();
+    button("acWindowTileHorizontal");
+    button("acWindowTileVertical");
+    button("acWindowCascade");
+    sep();
+    button("acServiceRunExt");
+    button("acHelpContent");
+    sep();
+    cbMode = new QComboBox(tbMain);
+    cbMode->setObjectName(QStringLiteral("cbMode"));
+    cbMode->addItems({QStringLiteral("Зависимость от времени"), QStringLiteral("Ввод данных по нажатию"),
+                      QStringLiteral("Ввод данных с переменным шагом"),
+                      QStringLiteral("Ввод абсциссы вручную"),
+                      QStringLiteral("Зависимость одного от другого "),
+                      QStringLiteral("Зависимость одного от другого (по нажатию)")});
+    cbMode->setCurrentIndex(0);
+    cbMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    tbMain->addWidget(cbMode)->setObjectName(QStringLiteral("cbModeItem"));
+    button("acMeasureSavePoint");
+    button("acMeasureDropPoint");
+    button("acMeasureTable");
+    button("acMeasureTableExport");
+    button("acServiceContinue");
+}
+
+QAction* TfmMain::ToolItem(const QString& name) const {
+    for (QAction* a : tbMain->actions()) {
+        if (a->objectName() == name) return a;
+        QWidget* w = tbMain->widgetForAction(a);
+        if (w && w->objectName() == name) return a;
+    }
+    return nullptr;
+}
+
+void TfmMain::CreatePanels() {
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    JvRollOut1 = new QWidget(central);
+    JvRollOut1->setObjectName(QStringLiteral("JvRollOut1"));
+    auto* rollRow = new QHBoxLayout(JvRollOut1);
+    rollRow->setContentsMargins(0, 0, 0, 0);
+    rollRow->setSpacing(0);
+    rollOutContent = new QWidget(JvRollOut1);
+    auto* column = new QVBoxLayout(rollOutContent);
+    column->setContentsMargins(2, 2, 2, 2);
+    lvSensors = new QTreeWidget(rollOutContent);
+    lvSensors->setObjectName(QStringLiteral("lvSensors"));
+    lvSensors->setRootIsDecorated(false);
+    lvSensors->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvSensors->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvSensors->setHeaderLabels(
+        {QStringLiteral("№"), QStringLiteral("Название"), QStringLiteral("Версия"), QStringLiteral("Дата")});
+    column->addWidget(lvSensors, 1);
+    imExperiment = new QLabel(rollOutContent);
+    imExperiment->setObjectName(QStringLiteral("imExperiment"));
+    imExperiment->setAlignment(Qt::AlignCenter);
+    imExperiment->setMinimumHeight(120);
+    column->addWidget(imExperiment);
+    rollOutContent->setFixedWidth(260);
+    rollRow->addWidget(rollOutContent);
+    Button1 = new QPushButton(QStringLiteral("«"), JvRollOut1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFixedWidth(18);
+    Button1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    rollRow->addWidget(Button1);
+    row->addWidget(JvRollOut1);
+
+    // The splitter: dragging it sets the width of the panel's content.
+    slMain = new QFrame(central);
+    slMain->setObjectName(QStringLiteral("slMain"));
+    slMain->setFixedWidth(4);
+    slMain->setCursor(Qt::SplitHCursor);
+    slMain->installEventFilter(this);
+    row->addWidget(slMain);
+
+    mdiArea = new QMdiArea(central);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    row->addWidget(mdiArea, 1);
+    setCentralWidget(central);
+}
+
+void TfmMain::CreateStatusBar() {
+    stbMain = new QStatusBar(this);
+    stbMain->setObjectName(QStringLiteral("stbMain"));
+    setStatusBar(stbMain);
+    for (int i = 0; i < 5; ++i) {
+        panels_[i] = new QLabel(stbMain);
+        panels_[i]->setObjectName(QStringLiteral("stbMainPanel%1").arg(i));
+        panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (i == 0)
+            stbMain->addWidget(panels_[i], 1);
+        else
+            stbMain->addPermanentWidget(panels_[i]);
+    }
+    stbMain->installEventFilter(this);
+    stbMainResize();
+}
+
+void TfmMain::CreateTimers() {
+    auto make = [this](const char* name, int interval) {
+        auto* t = new TTimer(this, interval, false);
+        t->setObjectName(QString::fromLatin1(name));
+        return t;
+    };
+    tmTime = make("tmTime", 500);
+    tmStartTime = make("tmStartTime", 50);
+    tmStartup = make("tmStartup", 500);
+    tmOnce = make("tmOnce", 1000);
+    tmBT = make("tmBT", 1000);
+    connect(tmTime, &TTimer::OnTimer, this, [this] { tmTimeTimer(); });
+    connect(tmStartup, &TTimer::OnTimer, this, [this] { tmStartupTimer(tmStartup); });
+}
+
+void TfmMain::ReadSettings() {
+    tmBT->SetInterval(SettingInt(*Settings, QStringLiteral("CheckBluetoothTimeout"), 1000));
+    const QString key = QStringLiteral("ExperimentsListFile%1").arg(ApplicationID);
+    ExperimentsListFile = ApplicationID == 0 ? QStringLiteral("experiments.txt") : QString();
+    if (Settings->IndexOfName(key) >= 0) ExperimentsListFile = Settings->GetSettingByName(key);
+}
+
+void TfmMain::ApplyChapterVisibility() {
+    auto hide = [](QAction* a) {
+        if (!a) return;
+        a->setVisible(false);
+        a->setEnabled(false);
+    };
+    if (ApplicationID != 1) {
+        hide(ToolItem(QStringLiteral("cbModeItem")));
+        for (const char* n : {"acMeasureSavePoint", "acMeasureDropPoint", "acServiceContinue",
+                              "acMeasureTable", "acMeasureTableExport"})
+            hide(Action(QString::fromLatin1(n)));
+        hide(ToolItem(QStringLiteral("tbSeparator6")));
+    }
+    // Periodic readings are unreachable in every chapter.
+    hide(Action(QStringLiteral("acMeasureOnce")));
+    hide(Action(QStringLiteral("acMeasureOnceTimeout")));
+    hide(ToolItem(QStringLiteral("tbMeasureOnceTimeout")));
+    hide(ToolItem(QStringLiteral("tbSeparator3")));
+}
+
+void TfmMain::aeMainSettingChange() {
+    ApplyChapterVisibility();
+}
+
+void TfmMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ThemeChange && alMain) aeMainSettingChange();
+    QMainWindow::changeEvent(event);
+}
+
+void TfmMain::Button1Click() {
+    RollOutCollapsed = !RollOutCollapsed;
+    rollOutContent->setVisible(!RollOutCollapsed);
+    slMain->setVisible(!RollOutCollapsed);
+    Button1->setText(RollOutCollapsed ? QStringLiteral("»") : QStringLiteral("«"));
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == stbMain && event->type() == QEvent::Resize) stbMainResize();
+    if (watched == slMain && event->type() == QEvent::MouseMove) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->buttons() & Qt::LeftButton) {
+            const int x = rollOutContent->mapFromGlobal(me->globalPosition().toPoint()).x();
+            rollOutContent->setFixedWidth(qBound(60, x - Button1->width(), width() / 2));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString TfmMain::PanelText(int panel) const {
+    return panels_[panel]->text();
+}
+
+void TfmMain::SetPanelText(int panel, const QString& text) {
+    panels_[panel]->setText(text);
+    if (panel == 1) stbMainResize();
+}
+
+int TfmMain::PanelWidth(int panel) const {
+    if (panel > 0) return panels_[panel]->width();
+    int rest = stbMain->width();
+    for (int i = 1; i < 5; ++i) rest -= panels_[i]->width();
+    return rest;
+}
+
+void TfmMain::stbMainResize() {
+    const QFontMetrics fm(stbMain->font());
+    panels_[1]->setFixedWidth(fm.horizontalAdvance(panels_[1]->text()));
+    panels_[4]->setFixedWidth(static_cast<int>(1.5 * fm.horizontalAdvance(QStringLiteral(" 88:88:88 "))));
+    panels_[3]->setFixedWidth(static_cast<int>(1.5 * fm.horizontalAdvance(QStringLiteral("88:88.8"))));
+    panels_[2]->setFixedWidth(static_cast<int>(1.5 * fm.horizontalAdvance(QStringLiteral("88,88,88,88"))));
+}
+
+void TfmMain::tmTimeTimer() {
+    SetPanelText(4, ClockText());
+}
+
+void TfmMain::tmStartupTimer(QObject* sender) {
+    auto* timer = qobject_cast<TTimer*>(sender);
+    if (!timer || !timer->Enabled()) return;
+    timer->SetEnabled(false);
+    alMain->Execute(QStringLiteral("acMeasureConnect"));
+    alMain->Execute(QStringLiteral("acMeasureChooseExperiment"));
+}
+
+void TfmMain::FormShow() {
+    SetPanelText(4, ClockText());
+    SetPanelText(3, QStringLiteral("00:00.0"));
+    SetPanelText(2, QStringLiteral("<НЕТ>"));
+    SetPanelText(1, QString());
+    tmTime->SetEnabled(true);
+    tmStartup->SetEnabled(true);
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+bool TfmMain::FormCloseQuery() {
+    return MessageBox(LoadStr(5003), LoadStr(20004),
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_LAB_STYLE) == IDYES;
+}
+
+void TfmMain::FormClose() {
+    tmStartup->SetEnabled(false);
+    tmStartTime->SetEnabled(false);
+    tmTime->SetEnabled(false);
+    ReleaseResources();
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+    if (askOnClose_ && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    emit Closed();
+}
+
+void TfmMain::WMQueryEndSession() {
+    askOnClose_ = false;
+}
+
+void TfmMain::WMEndSession(bool ending) {
+    if (ending)
+        close();
+    else
+        askOnClose_ = true;
+}
+
+void TfmMain::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &TfmMain::Closed, &loop, &QEventLoop::quit);
+    showMaximized();
+    if (isVisible()) loop.exec(QEventLoop::DialogExec);
+    hide();
+}
+
+void TfmMain::acFileExitExecute() {
+    close();
+}
+
+void TfmMain::acHelpAboutExecute() {
+    TfmAbout box(this);
+    box.exec();
+}
+
+void TfmMain::acHelpContentExecute() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ChangeFileExt(ProgramPath(), QStringLiteral(".hlp"))));
+}
+
+void TfmMain::ReleaseResources() {
+    for (QPointer<QWidget>* w : {&PreProcessWindow, &ReportWindow, &ProcessWindow, &PeriodicWindow}) {
+        delete w->data();
+        *w = nullptr;
+    }
+    FreeDevices();
+    if (FreeLibraries) FreeLibraries();
+    delete Settings;
+    Settings = nullptr;
+}
+
+void TfmMain::FreeDevices() {
+    tmBT->SetEnabled(false);
+    const bool hadDevices = !Devices.empty();
+    Devices.clear();
+    WindowConfigs.clear();
+    // The pause lets the freed ports settle; with no device there is nothing to wait for.
+    if (hadDevices && Sleep) Sleep(300);
+}
+
+void TfmMain::ClearSensorList() {
+    for (int i = 0; i < lvSensors->topLevelItemCount(); ++i) {
+        lvSensors->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        QCoreApplication::processEvents();
+    }
+    lvSensors->clear();
+    QPalette pal = lvSensors->palette();
+    pal.setColor(QPalette::Base, palette().color(QPalette::Button));
+    lvSensors->setPalette(pal);
+    lvSensors->setEnabled(false);
+    XYWindowA = XYWindowB = -100;
+}

@@ -1,0 +1,234 @@
+#include "TfmTarvel.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QResizeEvent>
+
+#include "Application.h"
+#include "Exceptions.h"
+#include "TbcButton.h"
+#include "TfmMain.h"
+#include "Timer.h"
+
+TfmTarvel* fmTarvel = nullptr;
+
+namespace {
+
+constexpr int kDesignWidth = 1920;
+constexpr int kDesignHeight = 1080;
+// The reference corners of the chapter buttons on the design canvas, by Tag 1..6.
+constexpr int kCorners[6][2] = {{175, 270}, {707, 270}, {1241, 270}, {175, 638}, {707, 638}, {1241, 638}};
+
+QImage Picture(const char* look) {
+    return QImage(QStringLiteral(":/pictures/start%1.png").arg(QLatin1String(look)))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+TfmTarvel::TfmTarvel(QWidget* owner, const QStringList& params) : QWidget(owner) {
+    setObjectName(QStringLiteral("fmTarvel"));
+    setWindowTitle(QStringLiteral("Тарвел"));
+    setWindowIcon(QApplication::windowIcon());
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setMinimumSize(800, 450);
+    fmTarvel = this;
+
+    imBackground = new QLabel(this);
+    imBackground->setObjectName(QStringLiteral("imBackground"));
+    imBgN = Picture("N");
+    imBgA = Picture("A");
+    imBgD = Picture("D");
+    imBgP = Picture("P");
+    // Until the first layout the background fills the window.
+    imBackground->setScaledContents(true);
+    imBackground->setPixmap(QPixmap::fromImage(imBgN));
+    imBackground->setGeometry(rect());
+
+    bcChemistry = MakeButton("bcChemistry", 1);
+    bcPhysics = MakeButton("bcPhysics", 2);
+    bcBiology = MakeButton("bcBiology", 3);
+    bcNatScience = MakeButton("bcNatScience", 4);
+    bcEcology = MakeButton("bcEcology", 5);
+    bcPhysiology = MakeButton("bcPhysiology", 6);
+    bcClose = MakeButton("bcClose", 0);
+    connect(bcClose, &TbcButton::OnClick, this, [this] { bcCloseClick(); });
+
+    tmDelayedInit = new TTimer(this, 300, false);
+    tmDelayedInit->setObjectName(QStringLiteral("tmDelayedInit"));
+    connect(tmDelayedInit, &TTimer::OnTimer, this, [this] { tmDelayedInitTimer(tmDelayedInit); });
+
+    FormCreate(params);
+}
+
+TfmTarvel::~TfmTarvel() {
+    if (fmTarvel == this) fmTarvel = nullptr;
+}
+
+TbcButton* TfmTarvel::MakeButton(const char* name, int tag) {
+    auto* b = new TbcButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->Tag = tag;
+    b->hide();
+    if (tag != 0)
+        connect(b, &TbcButton::OnClick, this, [this](TbcButton* sender) { bcChapterClick(sender); });
+    buttons_.push_back(b);
+    return b;
+}
+
+QStringList TfmTarvel::DefaultParams() {
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty()) args.removeFirst();
+    return args;
+}
+
+int TfmTarvel::ChapterFromParams(const QStringList& params) {
+    for (qsizetype i = params.size() - 1; i >= 0; --i) {
+        const QString p = params[i].toUpper();
+        if (!p.startsWith(QLatin1String("/ID:")) && !p.startsWith(QLatin1String("-ID:"))) continue;
+        bool ok = false;
+        const int n = p.mid(4).toInt(&ok);
+        if (ok && n >= 0) return n;
+    }
+    return -1;
+}
+
+TbcButton* TfmTarvel::ButtonByTag(int tag) const {
+    for (TbcButton* b : buttons_)
+        if (b->Tag == tag) return b;
+    return nullptr;
+}
+
+void TfmTarvel::FormCreate(const QStringList& params) {
+    // The margins around the centred background match its corner.
+    if (!imBgN.isNull()) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, imBgN.pixelColor(0, 0));
+        setPalette(pal);
+        setAutoFillBackground(true);
+    }
+    setWindowState(Qt::WindowMaximized);
+
+    const int chapter = ChapterFromParams(params);
+    if (chapter < 0) return;
+    TbcButton* button = ButtonByTag(chapter + 1);
+    if (!button) return;
+    setWindowState(Qt::WindowMinimized);
+    tmDelayedInit->Tag = 1;
+    bcChapterClick(button);
+}
+
+void TfmTarvel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TfmTarvel::FormResize() {
+    // A burst of resizes costs one layout: enabling a running timer does not restart it.
+    tmDelayedInit->SetEnabled(true);
+}
+
+void TfmTarvel::tmDelayedInitTimer(QObject* sender) {
+    auto* timer = qobject_cast<TTimer*>(sender);
+    if (!timer) return;
+    timer->SetEnabled(false);
+    if (timer->Tag != 0) {
+        close();
+        return;
+    }
+    setUpdatesEnabled(false);
+    try {
+        FormDblClick();
+    } catch (...) {
+        setUpdatesEnabled(true);
+        throw;
+    }
+    setUpdatesEnabled(true);
+}
+
+void TfmTarvel::FormDblClick() {
+    const int cw = width();
+    const int ch = height();
+    const double sx = double(cw) / kDesignWidth;
+    const double sy = double(ch) / kDesignHeight;
+    Scale = sx > sy ? sy : sx;
+    OffsetX = static_cast<int>((cw - kDesignWidth * Scale) * 0.5);
+    OffsetY = static_cast<int>((ch - kDesignHeight * Scale) * 0.5);
+
+    const int bw = static_cast<int>(kDesignWidth * Scale);
+    const int bh = static_cast<int>(kDesignHeight * Scale);
+    imBackground->setScaledContents(false);
+    imBackground->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    imBackground->setGeometry(OffsetX, OffsetY, bw, bh);
+
+    auto resample = [this](const QImage& picture) {
+        const QSize size(static_cast<int>(picture.width() * Scale),
+                         static_cast<int>(picture.height() * Scale));
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const QImage passive = resample(imBgN);
+    const QImage active = resample(imBgA);
+    const QImage disabled = resample(imBgD);
+    const QImage pushed = resample(imBgP);
+    imBackground->setPixmap(QPixmap::fromImage(passive));
+
+    for (TbcButton* b : buttons_) {
+        int left, top, w, h;
+        if (b->Tag != 0) {
+            left = static_cast<int>((kCorners[b->Tag - 1][0] + 10) * Scale);
+            top = static_cast<int>((kCorners[b->Tag - 1][1] + 10) * Scale);
+            w = static_cast<int>(488 * Scale);
+            h = static_cast<int>(330 * Scale);
+        } else {
+            left = static_cast<int>(1659 * Scale);
+            top = static_cast<int>(105 * Scale);
+            w = h = static_cast<int>(80 * Scale);
+        }
+        const QRect cut(left, top, w, h);
+        b->SetGlyphPassive(passive.copy(cut));
+        b->SetGlyphDisabled(disabled.copy(cut));
+        b->SetGlyphActive(active.copy(cut));
+        b->SetGlyphPushed(pushed.copy(cut));
+        b->SetBounds(left + imBackground->x(), top + imBackground->y(), w, h);
+        b->raise();
+        b->show();
+    }
+    ++LayoutCount;
+}
+
+void TfmTarvel::bcChapterClick(QObject* sender) {
+    auto* button = qobject_cast<TbcButton*>(sender);
+    if (!button) return;
+    const int chapter = button->Tag - 1;
+    bool failed = false;
+    try {
+        fmMain = new TfmMain(nullptr, chapter);
+    } catch (const Exception&) {
+        failed = true;
+    }
+    if (!failed) {
+        hide();
+        TarvelApplication::SetMainForm(fmMain);
+        try {
+            fmMain->ShowModal();
+        } catch (const Exception&) {
+            failed = true;
+        }
+        TarvelApplication::SetMainForm(this);
+        delete fmMain;
+        fmMain = nullptr;
+        show();
+    }
+    if (failed) {
+        // The disabled look stays also after the mouse has passed over the button.
+        button->SetGlyphPassive(button->GlyphDisabled());
+        button->SetEnabled(false);
+    }
+    // A chapter from the command line ends the program at the next delayed layout.
+    if (tmDelayedInit->Tag != 0) tmDelayedInit->SetEnabled(true);
+}
+
+void TfmTarvel::bcCloseClick() {
+    close();
+}

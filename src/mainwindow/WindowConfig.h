@@ -1,0 +1,11 @@
+#pragma once
+// Where a window stood: kept per device so a window reopened after a reconnection lands there again.
+#include <Qt>
+
+struct tWindowConfig {
+    int Left = 0;
+    int Top = 0;
+    int Height = 0;
+    int Width = 0;
+    Qt::WindowStates WindowState = Qt::WindowNoState;
+};

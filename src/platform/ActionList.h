@@ -1,0 +1,53 @@
+#pragma once
+// A list of actions with the class library's rules: each action may have an Execute and an Update
+// handler; update handlers run whenever the event loop goes idle; Execute first updates the action and
+// then runs its handler only when the action is enabled and the list is not suspended.
+#include <QAction>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TActionList : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(QAction* sender)>;
+
+    explicit TActionList(QObject* parent = nullptr);
+    ~TActionList() override;
+
+    // Makes an action owned by the list, named `name`; triggering it (menu, tool button, short-cut)
+    // goes through Execute.
+    QAction* Add(const QString& name, const QString& caption, const QKeySequence& shortcut = QKeySequence());
+    void SetExecute(QAction* action, Handler onExecute);
+    void SetUpdate(QAction* action, Handler onUpdate);
+
+    QAction* Find(const QString& name) const;
+    const std::vector<QAction*>& Actions() const { return actions_; }
+
+    // Runs the action's update handler, then its execute handler when the action is enabled and the
+    // list is not suspended. True when the execute handler ran.
+    bool Execute(QAction* action);
+    bool Execute(const QString& name) { return Execute(Find(name)); }
+
+    // A suspended list neither executes nor updates its actions.
+    void SetSuspended(bool suspended) { suspended_ = suspended; }
+    bool Suspended() const { return suspended_; }
+
+    // Runs every update handler once, as an idle pass does (tests and callers that need the state now).
+    void updateAll();
+
+private:
+    struct Entry {
+        QAction* action;
+        Handler onExecute;
+        Handler onUpdate;
+    };
+    Entry* EntryOf(QAction* action);
+    void Update(Entry& e);
+
+    std::vector<QAction*> actions_;
+    std::vector<Entry> entries_;
+    bool suspended_ = false;
+    bool updating_ = false;
+};

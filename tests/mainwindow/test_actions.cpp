@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include "ActionList.h"
+#include "Timer.h"
+
+namespace {
+
+// Runs the event loop until it has waited once (an idle moment) and the bound has passed.
+void RunIdle() {
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+TEST(ActionList, ExecuteRunsOnlyWhenEnabledAndNotSuspended) {
+    TActionList list;
+    QAction* a =
+        list.Add(QStringLiteral("acTest"), QStringLiteral("&Test"), QKeySequence(QStringLiteral("Ctrl+T")));
+    int runs = 0;
+    list.SetExecute(a, [&](QAction* sender) {
+        EXPECT_EQ(sender, a);
+        ++runs;
+    });
+    EXPECT_EQ(list.Find(QStringLiteral("acTest")), a);
+    EXPECT_EQ(a->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+
+    EXPECT_TRUE(list.Execute(a));
+    a->setEnabled(false);
+    EXPECT_FALSE(list.Execute(a));
+    a->setEnabled(true);
+    list.SetSuspended(true);
+    EXPECT_FALSE(list.Execute(a));
+    a->trigger();
+    list.SetSuspended(false);
+    a->trigger();  // the menu and tool bar road
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(list.Execute(QStringLiteral("acMissing")));
+}
+
+TEST(ActionList, ExecuteUpdatesFirstAndUpdatesRunOnIdle) {
+    TActionList list;
+    QAction* a = list.Add(QStringLiteral("acTest"), QStringLiteral("Test"));
+    bool allowed = false;
+    int updates = 0;
+    list.SetUpdate(a, [&](QAction* sender) {
+        ++updates;
+        sender->setEnabled(allowed);
+    });
+    int runs = 0;
+    list.SetExecute(a, [&](QAction*) { ++runs; });
+
+    // The update turns the action off before it could run.
+    EXPECT_FALSE(list.Execute(a));
+    EXPECT_EQ(runs, 0);
+    allowed = true;
+    EXPECT_TRUE(list.Execute(a));
+
+    allowed = false;
+    RunIdle();
+    EXPECT_FALSE(a->isEnabled());
+    allowed = true;
+    list.updateAll();
+    EXPECT_TRUE(a->isEnabled());
+
+    // A suspended list keeps its actions as they are.
+    list.SetSuspended(true);
+    allowed = false;
+    const int before = updates;
+    RunIdle();
+    list.updateAll();
+    EXPECT_EQ(updates, before);
+    EXPECT_TRUE(a->isEnabled());
+}
+
+TEST(Timer, EnablingARunningTimerDoesNotRestartItANewIntervalDoes) {
+    TTimer t(nullptr, 100000, false);
+    EXPECT_FALSE(t.Running());
+    EXPECT_EQ(t.StartCount(), 0);
+    t.SetEnabled(true);
+    EXPECT_TRUE(t.Running());
+    EXPECT_EQ(t.StartCount(), 1);
+    t.SetEnabled(true);
+    EXPECT_EQ(t.StartCount(), 1);
+    t.SetInterval(100000);
+    EXPECT_EQ(t.StartCount(), 1);
+    t.SetInterval(200000);
+    EXPECT_EQ(t.StartCount(), 2);
+    EXPECT_EQ(t.Interval(), 200000);
+    t.SetInterval(0);
+    EXPECT_FALSE(t.Running());
+    EXPECT_TRUE(t.Enabled());
+    t.SetInterval(5);
+    t.SetEnabled(false);
+    EXPECT_FALSE(t.Running());
+    // A disabled timer takes a new interval without starting.
+    t.SetInterval(7);
+    EXPECT_FALSE(t.Running());
+
+    int ticks = 0;
+    QObject::connect(&t, &TTimer::OnTimer, [&] { ++ticks; });
+    t.Trigger();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(Timer, TicksWhileEnabled) {
+    TTimer t(nullptr, 1, true);
+    QEventLoop loop;
+    QObject::connect(&t, &TTimer::OnTimer, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);  // bound only
+    loop.exec();
+    EXPECT_TRUE(t.Running());
+}

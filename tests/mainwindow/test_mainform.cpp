@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "ActionList.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "Settings.h"
+#include "StringTable.h"
+#include "TestFolder.h"
+#include "TfmMain.h"
+#include "Timer.h"
+
+namespace {
+
+struct MainFormFixture : ::testing::Test {
+    void SetUp() override { WriteSettings("Timeout=5000\r\n"); }
+    void WriteSettings(const QByteArray& text) { folder.Write(QStringLiteral("tarvel.cfg"), text); }
+    std::unique_ptr<TfmMain> Make(int chapter) {
+        auto form = std::make_unique<TfmMain>(nullptr, chapter);
+        form->Sleep = [](int) {};
+        return form;
+    }
+    TestFolder folder;
+    ScriptedAnswerer answers;
+};
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+    Q_INVOKABLE void open(const QUrl& url) { urls << url; }
+};
+
+bool Shown(QAction* a) {
+    return a && a->isVisible();
+}
+
+}  // namespace
+
+TEST_F(MainFormFixture, ChapterTable) {
+    struct Row {
+        int chapter;
+        const char* title;
+        bool dataEntry;  // mode box, marked points, curve continuation, tables
+    };
+    const Row rows[] = {{0, "Тарвел. Химия", false},    {1, "Тарвел. Физика", true},
+                        {2, "Тарвел. Биология", false}, {3, "Тарвел. Естествознание", false},
+                        {4, "Тарвел. Экология", false}, {5, "Тарвел. Физиология", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.chapter);
+        auto f = Make(r.chapter);
+        EXPECT_EQ(f->windowTitle(), QString::fromUtf8(r.title));
+        EXPECT_EQ(TfmMain::GetTitle(r.chapter), QString::fromUtf8(r.title));
+        EXPECT_EQ(f->ApplicationID, r.chapter);
+        EXPECT_EQ(Shown(f->ToolItem(QStringLiteral("cbModeItem"))), r.dataEntry);
+        EXPECT_EQ(Shown(f->ToolItem(QStringLiteral("tbSeparator6"))), r.dataEntry);
+        for (const char* n : {"acServiceContinue", "acMeasureTableExport"})
+            EXPECT_EQ(Shown(f->Action(QString::fromLatin1(n))), r.dataEntry) << n;
+        // Hidden at design time everywhere; chapter 1 shows them when its modes need them.
+        for (const char* n : {"acMeasureSavePoint", "acMeasureDropPoint", "acMeasureTable"})
+            EXPECT_FALSE(Shown(f->Action(QString::fromLatin1(n)))) << n;
+        if (!r.dataEntry) {
+            for (const char* n : {"acMeasureSavePoint", "acMeasureDropPoint", "acServiceContinue",
+                                  "acMeasureTable", "acMeasureTableExport"})
+                EXPECT_FALSE(f->Action(QString::fromLatin1(n))->isEnabled()) << n;
+        }
+        // Periodic readings are unreachable in every chapter.
+        for (const char* n : {"acMeasureOnce", "acMeasureOnceTimeout", "tbSeparator3"}) {
+            QAction* a = f->Action(QString::fromLatin1(n)) ? f->Action(QString::fromLatin1(n))
+                                                           : f->ToolItem(QString::fromLatin1(n));
+            EXPECT_FALSE(Shown(a)) << n;
+            EXPECT_FALSE(a->isEnabled()) << n;
+        }
+        for (const char* n :
+             {"acFileExit", "acHelpAbout", "acHelpContent", "acMeasureConnect", "acMeasureStart",
+              "acMeasureStop", "acMeasureChooseExperiment", "acServiceRunExt", "acDataReport"})
+            EXPECT_TRUE(Shown(f->Action(QString::fromLatin1(n)))) << n;
+        EXPECT_FALSE(f->miService->menuAction()->isVisible());
+        EXPECT_EQ(f->cbMode->count(), 6);
+        EXPECT_EQ(f->cbMode->currentIndex(), 0);
+        EXPECT_EQ(f->cbMode->itemText(4), QStringLiteral("Зависимость одного от другого "));
+    }
+    for (int bad : {6, -1, 255}) {
+        try {
+            TfmMain f(nullptr, bad);
+            ADD_FAILURE() << bad;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Unknown ApplicationID"));
+        }
+    }
+}
+
+TEST_F(MainFormFixture, ActionsCarryCaptionsShortcutsAndImages) {
+    auto f = Make(1);
+    struct Row {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    };
+    const Row rows[] = {{"acFileExit", "Выход...", "Alt+X"},
+                        {"acHelpAbout", "&О программе...", "Ctrl+F1"},
+                        {"acHelpContent", "&Справка...", "F1"},
+                        {"acMeasureChooseExperiment", "Выбор эксперимента...", "Alt+C"},
+                        {"acMeasureStart", "&Старт", "Ctrl+S"},
+                        {"acMeasureStop", "С&топ", "Ctrl+T"},
+                        {"acMeasureList", "&Опрос портов...", "Ctrl+L"},
+                        {"acMeasureParams", "&Параметры...", "Ctrl+Alt+Z"},
+                        {"acMeasureFlash", "&Прошивка...", "Ctrl+Alt+X"},
+                        {"acMeasureID", "", "Ctrl+Alt+A"},
+                        {"acMeasureCmd", "", "Ctrl+Alt+C"},
+                        {"acMeasureSavePoint", "&Запомнить", "Space"},
+                        {"acMeasureDropPoint", "&Удалить", "Backspace"},
+                        {"acServiceEditExperiments", "&Редактор экспериементов...", ""}};
+    for (const Row& r : rows) {
+        QAction* a = f->Action(QString::fromLatin1(r.name));
+        ASSERT_TRUE(a) << r.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(r.caption)) << r.name;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(r.shortcut))) << r.name;
+    }
+    EXPECT_EQ(f->Action(QStringLiteral("acMeasureChooseExperiment"))->shortcuts().size(), 2);
+    EXPECT_EQ(f->alMain->Actions().size(), 33u);
+    for (QAction* a : f->alMain->Actions()) {
+        const bool own = a->objectName() == QLatin1String("acFileExit") ||
+                         a->objectName() == QLatin1String("acHelpAbout") ||
+                         a->objectName() == QLatin1String("acHelpContent");
+        EXPECT_EQ(a->isEnabled(), own) << a->objectName().toStdString();
+    }
+    for (const char* n : {"acMeasureStart", "acMeasureConnect", "acHelpContent", "acFileExit"})
+        EXPECT_FALSE(f->Action(QString::fromLatin1(n))->icon().isNull()) << n;
+    EXPECT_TRUE(f->Action(QStringLiteral("acServiceContinue"))->isCheckable());
+    EXPECT_FALSE(f->Action(QStringLiteral("acServiceContinue"))->isChecked());
+}
+
+TEST_F(MainFormFixture, StateStatusBarAndPanelAfterConstructionAndShow) {
+    auto f = Make(1);
+    EXPECT_EQ(f->ExperimentID, -1);
+    EXPECT_EQ(f->ParamFreq, 10000);
+    EXPECT_EQ(f->XYWindowA, -100);
+    EXPECT_EQ(f->XYWindowB, -100);
+    EXPECT_FALSE(f->lvSensors->isEnabled());
+    EXPECT_EQ(f->lvSensors->columnCount(), 4);
+    EXPECT_TRUE(f->RollOutCollapsed);
+    EXPECT_EQ(f->Button1->text(), QStringLiteral("»"));
+    f->Button1Click();
+    EXPECT_EQ(f->Button1->text(), QStringLiteral("«"));
+    EXPECT_FALSE(f->slMain->isHidden());
+    f->Button1Click();
+    EXPECT_TRUE(f->slMain->isHidden());
+
+    EXPECT_FALSE(f->tmTime->Enabled());
+    EXPECT_FALSE(f->tmStartup->Enabled());
+    EXPECT_EQ(f->tmTime->Interval(), 500);
+    EXPECT_EQ(f->tmStartTime->Interval(), 50);
+    EXPECT_EQ(f->tmStartup->Interval(), 500);
+    EXPECT_EQ(f->tmBT->Interval(), 1000);
+
+    f->show();
+    EXPECT_EQ(f->PanelText(1), QString());
+    EXPECT_EQ(f->PanelText(2), QStringLiteral("<НЕТ>"));
+    EXPECT_EQ(f->PanelText(3), QStringLiteral("00:00.0"));
+    EXPECT_FALSE(f->PanelText(4).isEmpty());
+    EXPECT_TRUE(f->tmTime->Enabled());
+    EXPECT_TRUE(f->tmStartup->Enabled());
+    const QFontMetrics fm(f->stbMain->font());
+    EXPECT_EQ(f->PanelWidth(2), int(1.5 * fm.horizontalAdvance(QStringLiteral("88,88,88,88"))));
+    EXPECT_EQ(f->PanelWidth(3), int(1.5 * fm.horizontalAdvance(QStringLiteral("88:88.8"))));
+    EXPECT_EQ(f->PanelWidth(4), int(1.5 * fm.horizontalAdvance(QStringLiteral(" 88:88:88 "))));
+    EXPECT_EQ(f->PanelWidth(1), 0);
+    f->SetPanelText(4, QString());
+    f->tmTime->Trigger();
+    EXPECT_FALSE(f->PanelText(4).isEmpty());
+    f->hide();
+}
+
+TEST_F(MainFormFixture, StartupTimerRunsConnectThenChooserOnceThroughTheActions) {
+    auto f = Make(2);
+    QStringList ran;
+    f->alMain->SetExecute(f->Action(QStringLiteral("acMeasureConnect")), [&](QAction*) { ran << "connect"; });
+    f->alMain->SetExecute(f->Action(QStringLiteral("acMeasureChooseExperiment")),
+                          [&](QAction*) { ran << "choose"; });
+    // Disabled actions do nothing.
+    f->tmStartup->SetEnabled(true);
+    f->tmStartup->Trigger();
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_FALSE(f->tmStartup->Enabled());
+
+    f->Action(QStringLiteral("acMeasureConnect"))->setEnabled(true);
+    f->Action(QStringLiteral("acMeasureChooseExperiment"))->setEnabled(true);
+    f->tmStartup->Trigger();  // the timer is off: a late tick is ignored
+    EXPECT_TRUE(ran.isEmpty());
+    f->tmStartup->SetEnabled(true);
+    f->tmStartup->Trigger();
+    EXPECT_EQ(ran, QStringList({"connect", "choose"}));
+}
+
+TEST_F(MainFormFixture, SettingsKeys) {
+    struct Row {
+        const char* cfg;
+        int chapter;
+        const char* listFile;
+        int btInterval;
+    };
+    const Row rows[] = {
+        {"Timeout=5000\r\n", 0, "experiments.txt", 1000},
+        {"Timeout=5000\r\n", 3, "", 1000},
+        {"ExperimentsListFile0=\r\n", 0, "", 1000},
+        {"ExperimentsListFile2=bio.txt\r\nExperimentsListFile0=chem.txt\r\n", 2, "bio.txt", 1000},
+        {"CheckBluetoothTimeout=abc\r\n", 1, "", 1000},
+        {"CheckBluetoothTimeout=250\r\n", 1, "", 250},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.cfg);
+        WriteSettings(r.cfg);
+        auto f = Make(r.chapter);
+        EXPECT_EQ(f->ExperimentsListFile, QString::fromLatin1(r.listFile));
+        EXPECT_EQ(f->tmBT->Interval(), r.btInterval);
+        ASSERT_TRUE(f->Settings);
+        EXPECT_EQ(f->Settings->GetFileName(), folder.Path(QStringLiteral("tarvel.cfg")));
+    }
+}
+
+TEST_F(MainFormFixture, ColourByUserLevel) {
+    TdmMain module;
+    dmMain = &module;
+    struct Row {
+        int level;
+        QColor colour;
+    };
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    for (const Row& r : {Row{1, QColor(128, 0, 0)}, Row{2, QColor(0, 0, 128)}, Row{3, QColor(0, 128, 128)},
+                         Row{0, face}, Row{7, face}}) {
+        module.UserLevel = r.level;
+        auto f = Make(0);
+        EXPECT_EQ(f->mdiArea->background().color(), r.colour) << r.level;
+    }
+    dmMain = nullptr;
+}
+
+TEST_F(MainFormFixture, MissingSettingsFileFailsConstructionWithTheStoreMessage) {
+    QFile::remove(folder.Path(QStringLiteral("tarvel.cfg")));
+    try {
+        TfmMain f(nullptr, 0);
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), LoadStrFmt(1004, {folder.Path(QStringLiteral("tarvel.cfg"))}));
+    }
+    EXPECT_TRUE(answers.Calls().empty());
+}
+
+TEST_F(MainFormFixture, CloseQuestionNoKeepsTheWindowYesClosesAndReleases) {
+    auto f = Make(1);
+    int closed = 0;
+    QObject::connect(f.get(), &TfmMain::Closed, [&] { ++closed; });
+    f->show();
+
+    answers.Answer(IDNO);
+    EXPECT_FALSE(f->close());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Settings);
+    // Without an answer the default button (No) counts.
+    EXPECT_FALSE(f->close());
+    ASSERT_EQ(answers.Calls().size(), 2u);
+    const DialogCall& c = answers.Calls()[0];
+    EXPECT_EQ(c.text, QStringLiteral("Вы действительно хотите выйти из программы?"));
+    EXPECT_EQ(c.caption, QStringLiteral("Выход из программы"));
+    EXPECT_EQ(c.flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_LAB_STYLE));
+    EXPECT_EQ(closed, 0);
+
+    answers.Answer(IDYES);
+    f->Action(QStringLiteral("acFileExit"))->trigger();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(f->Settings, nullptr);
+    EXPECT_FALSE(f->tmTime->Enabled());
+    EXPECT_FALSE(f->tmStartup->Enabled());
+    EXPECT_FALSE(f->tmStartTime->Enabled());
+}
+
+TEST_F(MainFormFixture, NoQuestionWhileTheSessionEnds) {
+    auto f = Make(4);
+    f->show();
+    f->WMQueryEndSession();
+    f->WMEndSession(false);  // the session goes on: the question is back
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(answers.Calls().size(), 1u);
+    f->WMQueryEndSession();
+    f->WMEndSession(true);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(answers.Calls().size(), 1u);
+}
+
+TEST_F(MainFormFixture, ReleaseResourcesInOrderAndTwice) {
+    QStringList order;  // outlives the form, whose destructor releases once more
+    auto f = Make(0);
+    auto* process = new QWidget;
+    auto* preProcess = new QWidget;
+    QObject::connect(process, &QObject::destroyed, [&] { order << "process"; });
+    QObject::connect(preProcess, &QObject::destroyed, [&] { order << "preprocess"; });
+    f->ProcessWindow = process;
+    f->PreProcessWindow = preProcess;
+    f->FreeLibraries = [&] { order << (f->Settings ? "libraries" : "libraries after settings"); };
+    f->Sleep = [&](int ms) { order << QStringLiteral("sleep %1").arg(ms); };
+    f->tmBT->SetEnabled(true);
+    f->ReleaseResources();
+    EXPECT_EQ(order, QStringList({"preprocess", "process", "libraries"}));
+    EXPECT_EQ(f->Settings, nullptr);
+    EXPECT_TRUE(f->ProcessWindow.isNull());
+    EXPECT_FALSE(f->tmBT->Enabled());
+    f->ReleaseResources();
+    EXPECT_EQ(order.size(), 4);
+    EXPECT_EQ(f->Settings, nullptr);
+}
+
+TEST_F(MainFormFixture, HelpOpensTheFileNamedLikeTheProgram) {
+    auto f = Make(2);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    f->Action(QStringLiteral("acHelpContent"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toLocalFile(), folder.Path(QStringLiteral("tarvel.hlp")));
+}
+
+#include "test_mainform.moc"

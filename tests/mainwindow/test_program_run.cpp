@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// Starts the real program on its own program folder and runtime folder, opens chapter 1 from the
+// command line and closes it through the close question: No first, then Yes. The program must then
+// end by itself.
+TEST(Program, CommandLineChapterClosesThroughTheCloseQuestion) {
+    QTemporaryDir folder;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(folder.isValid() && runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString exe = folder.filePath(QStringLiteral("tarvel"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_EXE), exe));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_CFG), folder.filePath(QStringLiteral("tarvel.cfg"))));
+    const QString record = folder.filePath(QStringLiteral("boxes.txt"));
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("TARVEL_TEST_ANSWERS"), QStringLiteral("7 6"));
+    env.insert(QStringLiteral("TARVEL_TEST_CLOSE_MAIN"), QStringLiteral("2"));
+    env.insert(QStringLiteral("TARVEL_TEST_RECORD"), record);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder.path());
+    p.start(exe, {QStringLiteral("-ID:1"), QStringLiteral("/LOG")});
+    ASSERT_TRUE(p.waitForStarted());
+    const bool finished = p.waitForFinished(60000);  // a bound, not a measurement
+    if (!finished) p.kill();
+    ASSERT_TRUE(finished) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+
+    QFile boxes(record);
+    ASSERT_TRUE(boxes.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(boxes.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QString question =
+        QStringLiteral("Выход из программы|53124|Вы действительно хотите выйти из программы?");
+    EXPECT_EQ(lines, QStringList({question, question}));
+
+    QFile log(folder.filePath(QStringLiteral("tarvel.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    // The log is Windows-1251: compare the start and stop lines in that encoding.
+    EXPECT_TRUE(text.contains("\xC7\xE0\xEF\xF3\xF1\xEA \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB."));
+    EXPECT_TRUE(text.contains("\xCE\xF1\xF2\xE0\xED\xEE\xE2\xEA\xE0 \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB."));
+}

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "TbcButton.h"
+#include "TestFolder.h"
+#include "TfmMain.h"
+#include "TfmTarvel.h"
+#include "Timer.h"
+
+namespace {
+
+struct StartScreenFixture : ::testing::Test {
+    void SetUp() override { folder.Write(QStringLiteral("tarvel.cfg"), "Timeout=5000\r\n"); }
+    // Closes the chapter's main window as soon as it runs, answering the close question Yes.
+    void CloseChapterWhenShown() {
+        answers.Answer(IDYES);
+        QTimer::singleShot(0, [this] {
+            ranTitle = fmMain ? fmMain->windowTitle() : QString();
+            ranModal = fmMain && fmMain->isModal() && TarvelApplication::MainForm() == fmMain;
+            if (fmMain) fmMain->close();
+        });
+    }
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    QString ranTitle;
+    bool ranModal = false;
+};
+
+}  // namespace
+
+TEST(StartScreen, CommandLineTable) {
+    struct Row {
+        QStringList params;
+        int chapter;
+    };
+    const Row rows[] = {
+        {{}, -1},         {{"-id:2"}, 2},          {{"/ID:1", "/ID:x"}, 1},  {{"/ID:7"}, 7},
+        {{"/ID:-1"}, -1}, {{"/ID:3", "-ID:0"}, 0}, {{"-Id:4", "LOG"}, 4},    {{"ID:3"}, -1},
+        {{"/ID:"}, -1},   {{"/IDX:2"}, -1},        {{"/ID:5", "/ID:-2"}, 5},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(TfmTarvel::ChapterFromParams(r.params), r.chapter) << r.params.join(' ').toStdString();
+}
+
+TEST_F(StartScreenFixture, LayoutScalesTheDesignCanvas) {
+    TfmTarvel s(nullptr, {});
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("Тарвел"));
+    EXPECT_EQ(s.minimumSize(), QSize(800, 450));
+    EXPECT_TRUE(s.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(s.tmDelayedInit->Interval(), 300);
+    EXPECT_EQ(s.tmDelayedInit->Tag, 0);
+    EXPECT_TRUE(s.bcChemistry->isHidden());
+    // The margins take the background's corner colour.
+    EXPECT_EQ(s.palette().color(QPalette::Window), s.imBgN.pixelColor(0, 0));
+
+    struct Row {
+        QSize client;
+        double scale;
+        int x, y;
+        QRect chemistry, close;
+    };
+    const Row rows[] = {
+        {{1920, 1080}, 1.0, 0, 0, {185, 280, 488, 330}, {1659, 105, 80, 80}},
+        {{1280, 1024}, 1280.0 / 1920, 0, 152, {123, 152 + 186, 325, 220}, {1106, 152 + 70, 53, 53}},
+        {{960, 540}, 0.5, 0, 0, {92, 140, 244, 165}, {829, 52, 40, 40}},
+        {{1000, 540}, 0.5, 20, 0, {112, 140, 244, 165}, {849, 52, 40, 40}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.client.width());
+        s.setWindowState(Qt::WindowNoState);
+        s.resize(r.client);
+        s.tmDelayedInit->Trigger();
+        EXPECT_DOUBLE_EQ(s.Scale, r.scale);
+        EXPECT_EQ(s.OffsetX, r.x);
+        EXPECT_EQ(s.OffsetY, r.y);
+        EXPECT_EQ(s.bcChemistry->geometry(), r.chemistry);
+        EXPECT_EQ(s.bcClose->geometry(), r.close);
+        EXPECT_FALSE(s.bcChemistry->isHidden());
+        EXPECT_EQ(s.bcChemistry->GlyphPassive().size(), r.chemistry.size());
+        EXPECT_EQ(s.imBackground->geometry(), QRect(r.x, r.y, int(1920 * r.scale), int(1080 * r.scale)));
+    }
+    // The glyphs are cut from the four looks at the button's place.
+    EXPECT_EQ(s.bcPhysics->GlyphDisabled().pixelColor(100, 5),
+              s.bcChemistry->GlyphDisabled().pixelColor(100, 5));
+    EXPECT_NE(s.bcPhysics->GlyphPassive().pixelColor(20, 80),
+              s.bcPhysics->GlyphDisabled().pixelColor(20, 80));
+}
+
+TEST_F(StartScreenFixture, ABurstOfResizesGivesOneLayout) {
+    TfmTarvel s(nullptr, {});
+    s.setWindowState(Qt::WindowNoState);
+    s.show();
+    s.tmDelayedInit->Trigger();  // the layout after showing
+    const int layouts = s.LayoutCount;
+    const int starts = s.tmDelayedInit->StartCount();
+    s.resize(1000, 600);
+    s.resize(1100, 700);
+    EXPECT_EQ(s.tmDelayedInit->StartCount(), starts + 1);
+    EXPECT_TRUE(s.tmDelayedInit->Enabled());
+    s.tmDelayedInit->Trigger();
+    EXPECT_FALSE(s.tmDelayedInit->Enabled());
+    EXPECT_EQ(s.LayoutCount, layouts + 1);
+    s.tmDelayedInitTimer(nullptr);  // not from a timer: ignored
+    EXPECT_EQ(s.LayoutCount, layouts + 1);
+}
+
+TEST_F(StartScreenFixture, ChapterButtonRunsTheMainWindowModallyAndComesBack) {
+    TfmTarvel s(nullptr, {});
+    s.show();
+    TarvelApplication::SetMainForm(&s);
+    CloseChapterWhenShown();
+    s.bcChapterClick(s.bcBiology);
+    EXPECT_EQ(ranTitle, QStringLiteral("Тарвел. Биология"));
+    EXPECT_TRUE(ranModal);
+    EXPECT_EQ(fmMain, nullptr);
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(TarvelApplication::MainForm(), &s);
+    EXPECT_TRUE(s.bcBiology->isEnabled());
+    s.bcChapterClick(&s);  // not a button: ignored
+    EXPECT_EQ(answers.Calls().size(), 1u);
+}
+
+TEST_F(StartScreenFixture, WithoutSettingsTheChapterButtonIsDisabledSilently) {
+    QFile::remove(folder.Path(QStringLiteral("tarvel.cfg")));
+    TfmTarvel s(nullptr, {});
+    s.setWindowState(Qt::WindowNoState);
+    s.resize(960, 540);
+    s.tmDelayedInit->Trigger();
+    s.show();
+    TarvelApplication::SetMainForm(&s);
+    s.bcChapterClick(s.bcEcology);
+    EXPECT_TRUE(answers.Calls().empty());
+    EXPECT_EQ(fmMain, nullptr);
+    EXPECT_FALSE(s.bcEcology->isEnabled());
+    EXPECT_TRUE(s.bcPhysics->isEnabled());
+    EXPECT_EQ(s.bcEcology->GlyphPassive(), s.bcEcology->GlyphDisabled());
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(TarvelApplication::MainForm(), &s);
+}
+
+TEST_F(StartScreenFixture, CommandLineChapterRunsAtOnceAndThenClosesTheStartScreen) {
+    CloseChapterWhenShown();
+    TfmTarvel s(nullptr, {"/ID:x", "-id:2"});
+    EXPECT_EQ(ranTitle, QStringLiteral("Тарвел. Биология"));
+    EXPECT_TRUE(s.windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(s.tmDelayedInit->Tag, 1);
+    EXPECT_TRUE(s.tmDelayedInit->Enabled());
+    EXPECT_TRUE(s.isVisible());
+    s.tmDelayedInit->Trigger();
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(s.LayoutCount, 0);
+}
+
+TEST_F(StartScreenFixture, UnknownCommandLineChapterStartsNormally) {
+    TfmTarvel s(nullptr, {"/ID:7"});
+    EXPECT_FALSE(s.windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(s.tmDelayedInit->Tag, 0);
+    EXPECT_TRUE(answers.Calls().empty());
+}
+
+TEST_F(StartScreenFixture, CloseButtonClosesTheStartScreen) {
+    TfmTarvel s(nullptr, {});
+    s.show();
+    emit s.bcClose->OnClick(s.bcClose);
+    EXPECT_FALSE(s.isVisible());
+}
