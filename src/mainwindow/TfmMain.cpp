@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QThread>
 #include <QTime>
@@ -83,7 +84,7 @@ const ActionDef kActions[] = {
 };
 
 // The actions this window handles itself; the others stay disabled until their parts wire them.
-const char* const kOwnActions[] = {"acFileExit", "acHelpAbout", "acHelpContent"};
+const char* const kOwnActions[] = {"acFileExit", "acHelpAbout", "acHelpContent", "acServiceEditExperiments"};
 
 // The three image lists: the picture, a lighter one under the mouse and a grey one when disabled.
 QIcon ActionIcon(const QString& name) {
@@ -208,6 +209,8 @@ void TfmMain::CreateActions() {
     alMain->SetExecute(Action(QStringLiteral("acFileExit")), [this](QAction*) { acFileExitExecute(); });
     alMain->SetExecute(Action(QStringLiteral("acHelpAbout")), [this](QAction*) { acHelpAboutExecute(); });
     alMain->SetExecute(Action(QStringLiteral("acHelpContent")), [this](QAction*) { acHelpContentExecute(); });
+    // The experiment editor's menu stays hidden and its handler does nothing.
+    alMain->SetExecute(Action(QStringLiteral("acServiceEditExperiments")), [](QAction*) {});
 }
 
 QAction* TfmMain::Action(const QString& name) const {
@@ -556,6 +559,7 @@ void TfmMain::ShowModal() {
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &TfmMain::Closed, &loop, &QEventLoop::quit);
+    if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
     showMaximized();
     if (isVisible()) loop.exec(QEventLoop::DialogExec);
     hide();

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include "Application.h"
 #include "Exceptions.h"
@@ -108,6 +109,8 @@ void TfmTarvel::FormCreate(const QStringList& params) {
         setPalette(pal);
         setAutoFillBackground(true);
     }
+    // Also where no window manager maximises, the screen is filled.
+    if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     const int chapter = ChapterFromParams(params);

@@ -132,7 +132,8 @@ TEST_F(MainFormFixture, ActionsCarryCaptionsShortcutsAndImages) {
     for (QAction* a : f->alMain->Actions()) {
         const bool own = a->objectName() == QLatin1String("acFileExit") ||
                          a->objectName() == QLatin1String("acHelpAbout") ||
-                         a->objectName() == QLatin1String("acHelpContent");
+                         a->objectName() == QLatin1String("acHelpContent") ||
+                         a->objectName() == QLatin1String("acServiceEditExperiments");
         EXPECT_EQ(a->isEnabled(), own) << a->objectName().toStdString();
     }
     for (const char* n : {"acMeasureStart", "acMeasureConnect", "acHelpContent", "acFileExit"})
