@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -333,3 +334,39 @@ TEST_F(MainFormFixture, HelpOpensTheFileNamedLikeTheProgram) {
 }
 
 #include "test_mainform.moc"
+
+TEST_F(MainFormFixture, ClearSensorListEmptiesAndDisablesTheList) {
+    auto f = Make(1);
+    f->lvSensors->setEnabled(true);
+    for (int i = 0; i < 2; ++i) {
+        auto* row = new QTreeWidgetItem(f->lvSensors, {QString::number(i), QStringLiteral("L001")});
+        row->setCheckState(0, Qt::Checked);
+    }
+    QStringList unchecked;
+    QObject::connect(f->lvSensors, &QTreeWidget::itemChanged, [&](QTreeWidgetItem* item, int) {
+        if (item->checkState(0) == Qt::Unchecked) unchecked << item->text(0);
+    });
+    f->XYWindowA = 0;
+    f->XYWindowB = 1;
+    f->ClearSensorList();
+    EXPECT_EQ(unchecked, QStringList({"0", "1"}));
+    EXPECT_EQ(f->lvSensors->topLevelItemCount(), 0);
+    EXPECT_FALSE(f->lvSensors->isEnabled());
+    EXPECT_EQ(f->lvSensors->palette().color(QPalette::Base), f->palette().color(QPalette::Button));
+    EXPECT_EQ(f->XYWindowA, -100);
+    EXPECT_EQ(f->XYWindowB, -100);
+}
+
+TEST_F(MainFormFixture, AboutBoxOpensModallyFromTheMenu) {
+    auto f = Make(0);
+    f->show();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = QString::fromLatin1(box->metaObject()->className());
+            box->close();
+        }
+    });
+    f->Action(QStringLiteral("acHelpAbout"))->trigger();
+    EXPECT_EQ(shown, QStringLiteral("TfmAbout"));
+}
