@@ -1,0 +1,216 @@
+#include "SimConfig.h"
+
+#include <iconv.h>
+#include <algorithm>
+
+#include <fstream>
+#include <sstream>
+
+namespace sim {
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// Texts are written in UTF-8 and sent as a device sends them, in Windows-1251; a text that is not
+// UTF-8 is taken to be Windows-1251 already.
+std::string ToWire(const std::string& text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return text;
+    iconv_t cd = iconv_open("CP1251", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+    std::string in = text, out(text.size(), '\0');
+    char* src = in.data();
+    char* dst = out.data();
+    size_t left = in.size(), room = out.size();
+    const size_t r = iconv(cd, &src, &left, &dst, &room);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1)) return text;
+    out.resize(out.size() - room);
+    return out;
+}
+
+bool ToInt(const std::string& v, int& out) {
+    try {
+        size_t used = 0;
+        int x = std::stoi(v, &used, 0);
+        if (used != v.size()) return false;
+        out = x;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ToDouble(const std::string& v, double& out) {
+    try {
+        size_t used = 0;
+        double x = std::stod(v, &used);
+        if (used != v.size()) return false;
+        out = x;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Sensor keys, shared by [sensor] sections and directly attached [device] sections.
+bool SetSensorKey(SensorConfig& s, const std::string& rawKey, const std::string& v) {
+    const std::string key = Lower(rawKey);
+    if (key.rfind("param.", 0) == 0) {
+        s.params[rawKey.substr(6)] = v;  // parameter names keep their case
+        return true;
+    }
+    if (key == "port") return ToInt(v, s.port);
+    if (key == "state") return s.state = v, true;
+    if (key == "model") return s.model = v, true;
+    if (key == "version") return s.version = v, true;
+    if (key == "date") return s.date = v, true;
+    if (key == "serial") return s.serial = v, true;
+    if (key == "ports") return ToInt(v, s.ports);
+    if (key == "speed") return ToInt(v, s.speed);
+    if (key == "channels") return ToInt(v, s.channels) && s.channels >= 1 && s.channels <= 16;
+    if (key == "coding") return s.coding = Lower(v), s.coding == "decimal" || s.coding == "digital";
+    if (key == "wave") return s.wave = Lower(v), true;
+    if (key == "amplitude") return ToDouble(v, s.amplitude);
+    if (key == "offset") return ToDouble(v, s.offset);
+    if (key == "wave_period_ms") return ToDouble(v, s.wavePeriodMs) && s.wavePeriodMs > 0;
+    if (key == "decimals") return ToInt(v, s.decimals) && s.decimals >= 0 && s.decimals <= 6;
+    if (key == "freq") return ToInt(v, s.freq) && s.freq > 0;
+    if (key == "min_freq") return ToInt(v, s.minFreq);
+    if (key == "max_freq") return ToInt(v, s.maxFreq);
+    if (key == "min_value") return s.minValue = v, true;
+    if (key == "max_value") return s.maxValue = v, true;
+    if (key == "caption") return s.caption = v, true;
+    if (key == "units") return s.units = v, true;
+    return false;
+}
+
+bool SetDeviceKey(DeviceConfig& d, const std::string& rawKey, const std::string& v) {
+    const std::string key = Lower(rawKey);
+    if (key == "transport")
+        return d.transport = Lower(v), d.transport == "ftdi" || d.transport == "ble" || d.transport == "pty";
+    if (key == "id") return d.id = v, true;
+    if (key == "kind") return d.hub = Lower(v) == "hub", Lower(v) == "hub" || Lower(v) == "sensor";
+    if (key == "fault") {
+        d.fault = FaultFromName(Lower(v));
+        return d.fault != Fault::None || Lower(v) == "none";
+    }
+    if (key == "vanish_after_ms") return ToInt(v, d.vanishAfterMs);
+    if (key == "packet_size") return ToInt(v, d.packetSize) && d.packetSize >= 8;
+    if (key == "packet_ms") return ToInt(v, d.packetMs) && d.packetMs > 0;
+    if (key == "separator") return d.separator = Lower(v) == "tab" ? '\t' : ',', true;
+    if (key == "mtu") return ToInt(v, d.mtu) && d.mtu > 3;
+    if (!d.hub) return false;
+    if (key == "name") return d.name = v, true;
+    if (key == "version") return d.version = v, true;
+    if (key == "date") return d.date = v, true;
+    if (key == "serial") return d.serial = v, true;
+    if (key == "ports") return ToInt(v, d.ports) && d.ports >= 0;
+    return false;
+}
+
+}  // namespace
+
+Fault FaultFromName(const std::string& name) {
+    if (name == "silent") return Fault::Silent;
+    if (name == "garbage") return Fault::Garbage;
+    if (name == "short") return Fault::Short;
+    if (name == "broken") return Fault::Broken;
+    if (name == "vanish") return Fault::Vanish;
+    return Fault::None;
+}
+
+Config ParseConfig(const std::string& text, std::vector<std::string>* errors) {
+    Config cfg;
+    enum { None, Radio, Device, Sensor } section = None;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto error = [&](int at, const std::string& what) {
+        if (errors) errors->push_back("line " + std::to_string(at) + ": " + what);
+    };
+    // A device's keys are applied when its section ends, so that "kind" may stand anywhere in it.
+    struct Pending {
+        int line;
+        std::string key, value;
+    };
+    std::vector<Pending> pending;
+    auto flush = [&]() {
+        if (pending.empty()) return;
+        DeviceConfig& d = cfg.devices.back();
+        for (const Pending& p : pending)
+            if (Lower(p.key) == "kind" && !SetDeviceKey(d, p.key, p.value)) error(p.line, "bad kind");
+        if (!d.hub && d.sensors.empty()) d.sensors.emplace_back();
+        for (const Pending& p : pending) {
+            if (Lower(p.key) == "kind") continue;
+            bool ok = SetDeviceKey(d, p.key, p.value);
+            if (!ok && !d.hub) ok = SetSensorKey(d.sensors.front(), p.key, p.value);
+            if (!ok) error(p.line, "bad key or value \"" + p.key + "=" + p.value + "\"");
+        }
+        pending.clear();
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        line = Trim(line);
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            flush();
+            std::string name = Lower(Trim(line.substr(1, line.find(']') - 1)));
+            if (name == "device") {
+                cfg.devices.emplace_back();
+                section = Device;
+            } else if (name == "sensor" && !cfg.devices.empty() && cfg.devices.back().hub) {
+                cfg.devices.back().sensors.emplace_back();
+                section = Sensor;
+            } else if (name == "bluetooth") {
+                section = Radio;
+            } else {
+                error(number, "unexpected section [" + name + "]");
+                section = None;
+            }
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            error(number, "no '=' in \"" + line + "\"");
+            continue;
+        }
+        std::string key = Trim(line.substr(0, eq));
+        std::string value = ToWire(Trim(line.substr(eq + 1)));
+        if (section == Device) {
+            pending.push_back({number, key, value});
+        } else if (section == Radio && Lower(key) == "radio") {
+            cfg.radio = Lower(value) != "off";
+        } else if (section == Sensor && SetSensorKey(cfg.devices.back().sensors.back(), key, value)) {
+        } else {
+            error(number, "bad key or value \"" + line + "\"");
+        }
+    }
+    flush();
+    for (DeviceConfig& d : cfg.devices)
+        if (!d.hub && d.sensors.empty()) d.sensors.emplace_back();
+    return cfg;
+}
+
+bool LoadConfigFile(const std::string& path, Config& config, std::vector<std::string>* errors) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream s;
+    s << f.rdbuf();
+    config = ParseConfig(s.str(), errors);
+    return true;
+}
+
+}  // namespace sim

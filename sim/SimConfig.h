@@ -1,0 +1,68 @@
+#pragma once
+// What the simulated devices are: read from a small text file (format in README.md).
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class Fault { None, Silent, Garbage, Short, Broken, Vanish };
+Fault FaultFromName(const std::string& name);
+
+struct SensorConfig {
+    int port = 0;
+    std::string state;  // "" a sensor, or "NULL" / "ERROR" for a hub port's LIST entry
+    std::string model = "T001";
+    std::string version = "1.0";
+    std::string date = "01.09.2024";
+    std::string serial = "00000001";
+    int ports = 0;      // the port count a directly attached sensor reports in INFO
+    int speed = 38400;  // the link speed a directly attached sensor reports in INFO
+    int channels = 1;   // nibble-decimal channels (each value preceded by its select byte when > 1)
+    std::string coding = "decimal";  // "decimal" (nibble-decimal) or "digital" (state bytes)
+    std::string wave = "sine";       // sine, ramp, square, const
+    double amplitude = 10.0;
+    double offset = 20.0;
+    double wavePeriodMs = 1000.0;
+    int decimals = 2;
+    int freq = 100000;  // sampling period in microseconds
+    int minFreq = 1000;
+    int maxFreq = 1000000;
+    std::string minValue = "0";
+    std::string maxValue = "100";
+    std::string caption;
+    std::string units;
+    std::map<std::string, std::string> params;  // further "NAME=?" answers, settable with "NAME=v"
+};
+
+struct DeviceConfig {
+    std::string transport = "pty";  // ftdi, ble, pty
+    std::string id;                 // FTDI location id, Bluetooth LE advertised name; unused for pty
+    bool hub = true;
+    std::string name = "HUB4";
+    std::string version = "2.0";
+    std::string date = "01.09.2024";
+    std::string serial = "00000100";
+    int ports = 4;
+    int packetSize = 256;
+    int packetMs = 20;
+    char separator = ',';
+    int mtu = 23;
+    Fault fault = Fault::None;
+    int vanishAfterMs = 300;
+    std::vector<SensorConfig> sensors;  // a hub's sensors by port; a direct device's one sensor
+};
+
+struct Config {
+    bool radio = true;  // the Bluetooth LE adapter is on
+    std::vector<DeviceConfig> devices;
+};
+
+// Parses the text; unknown keys and malformed lines are reported in errors and skipped.
+Config ParseConfig(const std::string& text, std::vector<std::string>* errors = nullptr);
+bool LoadConfigFile(const std::string& path, Config& config, std::vector<std::string>* errors = nullptr);
+
+// The file's name in the program folder.
+inline const char* const CONFIG_FILE = "tarvel-sim.txt";
+
+}  // namespace sim

@@ -1,0 +1,317 @@
+#include "SimDevice.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "SimCoding.h"
+
+namespace sim {
+namespace {
+constexpr size_t REPLY = 39;
+
+bool IsTerminator(uint8_t b) {
+    return (b & 0x0C) == 0x0C || b >= 0xF0;
+}
+
+// Splits "WORD rest" at the first blank.
+std::string Word(const std::string& s, std::string* rest) {
+    size_t p = s.find(' ');
+    std::string word = s.substr(0, p);
+    if (rest) *rest = p == std::string::npos ? std::string() : s.substr(p + 1);
+    return word;
+}
+
+bool ParseInt(const std::string& s, int& v) {
+    if (s.empty()) return false;
+    try {
+        size_t used = 0;
+        v = std::stoi(s, &used, 10);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
+SimDevice::SimDevice(DeviceConfig config) : config_(std::move(config)) {
+    if (config_.hub) {
+        ports_.resize(std::max(config_.ports, 0));
+        for (const SensorConfig& s : config_.sensors)
+            if (s.port >= 0 && s.port < config_.ports && s.state.empty())
+                ports_[s.port] = std::make_unique<SimSensor>(s);
+        portData_.resize(ports_.size());
+    } else {
+        ports_.push_back(std::make_unique<SimSensor>(config_.sensors.at(0)));
+    }
+}
+
+SimSensor* SimDevice::Sensor(int port) {
+    return port >= 0 && port < static_cast<int>(ports_.size()) ? ports_[port].get() : nullptr;
+}
+
+void SimDevice::Send(std::string bytes) {
+    switch (config_.fault) {
+        case Fault::Silent:
+            return;
+        case Fault::Garbage:
+            for (char& c : bytes) {
+                noise_ = noise_ * 1103515245u + 12345u;
+                c = static_cast<char>(noise_ >> 16);
+            }
+            break;
+        case Fault::Short:
+            bytes.resize(bytes.size() / 2);
+            break;
+        default:
+            break;
+    }
+    pending_ += bytes;
+}
+
+void SimDevice::Input(const uint8_t* data, size_t size, uint64_t nowUs) {
+    if (vanished_) return;
+    input_.append(reinterpret_cast<const char*>(data), size);
+    for (;;) {
+        if (input_.empty()) return;
+        if (config_.hub) {
+            // The stop byte, alone; while streaming everything else is ignored.
+            if (static_cast<uint8_t>(input_[0]) == 0xFF) {
+                input_.erase(0, 1);
+                requests_.push_back("\xFF");
+                StopStream();
+                continue;
+            }
+            size_t nul = input_.find('\0');
+            size_t crlf = input_.find("\r\n");
+            size_t end = std::min(nul, crlf);
+            if (end == std::string::npos) return;
+            std::string request = input_.substr(0, end);
+            input_.erase(0, end + (end == crlf && crlf < nul ? 2 : 1));
+            requests_.push_back(request);
+            if (!streaming_ || request.rfind("START", 0) == 0) HubRequest(request, nowUs);
+        } else {
+            size_t nul = input_.find('\0');
+            if (nul == std::string::npos) return;
+            std::string request = input_.substr(0, nul);
+            input_.erase(0, nul + 1);
+            requests_.push_back(request);
+            if (streaming_ && request != "T") continue;
+            DirectRequest(request, nowUs);
+        }
+    }
+}
+
+void SimDevice::HubRequest(const std::string& request, uint64_t nowUs) {
+    std::string rest;
+    const std::string word = Word(request, &rest);
+    int a = 0, b = 0;
+    if (request.empty()) {
+        Send(Pad("ERROR: Empty command"));
+    } else if (request == "INFO") {
+        const std::string sep(1, config_.separator);
+        Send(Pad(config_.name + sep + config_.version + sep + config_.date + sep +
+                 std::to_string(config_.ports) + sep + config_.serial + sep + "0"));
+    } else if (request == "LIST") {
+        std::string list;
+        for (int p = 0; p < config_.ports; ++p) {
+            std::string name = "NULL";
+            for (const SensorConfig& s : config_.sensors)
+                if (s.port == p) name = s.state.empty() ? s.model : s.state;
+            list += Pad(std::to_string(p) + ":" + name);
+        }
+        Send(list);
+    } else if (word == "ID" && ParseInt(rest, a)) {
+        SimSensor* s = Sensor(a);
+        Send(Pad(s ? s->IdentText(config_.separator) : "ERROR"));
+    } else if (request == "RESET") {
+        StopStream();
+        Send(Pad("RESET: Ok."));
+    } else if (word == "FREQ" && std::sscanf(rest.c_str(), "%d %d", &a, &b) == 2) {
+        SimSensor* s = Sensor(a);
+        if (s && b > 0) s->Config().freq = b;
+        Send(Pad(s && b > 0 ? "FREQ: Ok." : "FREQ: Error"));
+    } else if (word == "CONNECT") {
+        // "CONNECT port length text": the text is exactly length bytes.
+        std::string tail;
+        std::string portText = Word(rest, &tail);
+        std::string lengthText = Word(tail, &tail);
+        int length = -1;
+        SimSensor* s = ParseInt(portText, a) ? Sensor(a) : nullptr;
+        if (!s || !ParseInt(lengthText, length) || length != static_cast<int>(tail.size())) {
+            Send(Pad("CONNECT: Error"));
+        } else {
+            Send(Pad("CONNECT: Ok.") + SimSensor::Frame(s->Command(tail), false));
+        }
+    } else if (word == "BOOT") {
+        Send(Pad("BOOT: Ok."));
+    } else if (request == "TEST") {
+        std::string pattern(256, '\0');
+        for (int i = 0; i < 256; ++i) pattern[i] = static_cast<char>(i);
+        Send(pattern);
+    } else if (word == "N") {
+        config_.serial = rest;
+        Send(std::string(1, '\0'));
+    } else if (word == "START" && ParseInt(rest, a)) {
+        Send(Pad("PACKET_SIZE=" + std::to_string(config_.packetSize)));
+        StartStream(static_cast<uint8_t>(a), nowUs, false);
+    } else if (word == "O" && ParseInt(rest, a)) {
+        Send(Pad("PACKET_SIZE=" + std::to_string(config_.packetSize)));
+        StartStream(static_cast<uint8_t>(1u << (a & 3)), nowUs, true);
+    } else {
+        Send(Pad("ERROR: Unknown command"));
+    }
+}
+
+void SimDevice::DirectRequest(const std::string& request, uint64_t nowUs) {
+    SimSensor& s = *ports_.front();
+    std::string rest;
+    const std::string word = Word(request, &rest);
+    const std::string ok(1, '\0');
+    int v = 0;
+    if (request == "I") {
+        Send(ok + Pad(s.IdentText(config_.separator)));
+    } else if (request == "R") {
+        Send(ok);
+    } else if (request == "T") {
+        StopStream();
+    } else if (word == "F" && ParseInt(rest, v) && v > 0) {
+        s.Config().freq = v;
+        Send(ok);
+    } else if (word == "C") {
+        std::string text;
+        std::string lengthText = Word(rest, &text);
+        if (!ParseInt(lengthText, v) || v != static_cast<int>(text.size()))
+            Send(std::string(1, '\2'));
+        else
+            Send(ok + SimSensor::Frame(s.Command(text), true));
+    } else if (word == "B") {
+        Send(ok);
+    } else if (word == "N") {
+        s.Config().serial = rest;
+        Send(ok);
+    } else if (request == "S") {
+        Send(ok);
+        StartStream(1, nowUs, false);
+    } else if (request == "O") {
+        Send(ok);
+        StartStream(1, nowUs, true);
+    } else {
+        Send(std::string(1, '\1'));  // unknown request
+    }
+}
+
+void SimDevice::StartStream(uint8_t mask, uint64_t nowUs, bool once) {
+    streaming_ = true;
+    once_ = once;
+    mask_ = mask;
+    startUs_ = nowUs;
+    packets_ = 0;
+    sequence_ = 0;
+    for (auto& d : portData_) d.clear();
+    for (auto& p : ports_)
+        if (p) p->StartStream();
+}
+
+void SimDevice::StopStream() {
+    streaming_ = false;
+}
+
+std::string SimDevice::HubPacket() {
+    const size_t size = static_cast<size_t>(config_.packetSize);
+    std::string packet;
+    packet.push_back(static_cast<char>(0xFE));
+    packet.push_back(static_cast<char>(sequence_++));
+    for (size_t p = 0; p < ports_.size(); ++p) {
+        std::string& data = portData_[p];
+        if (data.empty() || size - packet.size() < 3) continue;
+        // Only whole values go out; the rest waits for the next packet.
+        size_t room = size - 1 - packet.size() - 1;
+        size_t take = std::min(room, data.size());
+        while (take > 0 && !IsTerminator(static_cast<uint8_t>(data[take - 1]))) --take;
+        if (take == 0) continue;
+        packet.push_back(static_cast<char>(0xF0 + p));
+        packet += data.substr(0, take);
+        data.erase(0, take);
+    }
+    packet.resize(size - 1, static_cast<char>(0xF7));
+    packet.push_back(static_cast<char>(0xFF));
+    if (config_.fault == Fault::Broken) packet.back() = static_cast<char>(0xF7);
+    return packet;
+}
+
+void SimDevice::Stream(std::string& out, uint64_t nowUs) {
+    if (!streaming_) return;
+    const uint64_t elapsed = nowUs - startUs_;
+    if (config_.fault == Fault::Vanish && elapsed >= static_cast<uint64_t>(config_.vanishAfterMs) * 1000) {
+        vanished_ = true;
+        streaming_ = false;
+        return;
+    }
+    std::string bytes;
+    if (config_.hub) {
+        const uint64_t periodUs = static_cast<uint64_t>(config_.packetMs) * 1000;
+        while ((packets_ + 1) * periodUs <= elapsed) {
+            const uint64_t at = (packets_ + 1) * periodUs;
+            for (size_t p = 0; p < ports_.size(); ++p)
+                if (ports_[p] && (mask_ >> p & 1)) ports_[p]->TakeSamples(at, portData_[p]);
+            bytes += HubPacket();
+            ++packets_;
+            if (once_) {
+                streaming_ = false;
+                break;
+            }
+        }
+    } else {
+        if (config_.fault == Fault::Broken) {
+            // Digits that never end a value.
+            ports_.front()->TakeSamples(elapsed, bytes);
+            std::replace_if(
+                bytes.begin(), bytes.end(), [](char c) { return IsTerminator(static_cast<uint8_t>(c)); },
+                static_cast<char>(0x11));
+        } else {
+            // A one-shot reading streams one 100 ms block's worth.
+            const uint64_t until = once_ ? std::min<uint64_t>(elapsed, 100000) : elapsed;
+            ports_.front()->TakeSamples(until, bytes);
+            if (once_ && elapsed >= 100000) streaming_ = false;
+        }
+    }
+    if (bytes.empty()) return;
+    switch (config_.fault) {
+        case Fault::Silent:
+            return;
+        case Fault::Garbage:
+            for (char& c : bytes) {
+                noise_ = noise_ * 1103515245u + 12345u;
+                c = static_cast<char>(noise_ >> 16);
+            }
+            break;
+        case Fault::Short:
+            if (config_.hub) bytes.resize(bytes.size() / 2);
+            break;
+        default:
+            break;
+    }
+    out += bytes;
+}
+
+void SimDevice::Output(std::string& out, uint64_t nowUs) {
+    out += pending_;
+    pending_.clear();
+    if (vanished_) return;
+    Stream(out, nowUs);
+}
+
+uint64_t SimDevice::NextOutputUs() const {
+    if (!streaming_) return UINT64_MAX;
+    uint64_t next = UINT64_MAX;
+    if (config_.fault == Fault::Vanish) next = startUs_ + static_cast<uint64_t>(config_.vanishAfterMs) * 1000;
+    if (config_.hub) {
+        next = std::min(next, startUs_ + (packets_ + 1) * static_cast<uint64_t>(config_.packetMs) * 1000);
+    } else {
+        next = std::min(next, startUs_ + ports_.front()->NextSampleUs());
+    }
+    return next;
+}
+
+}  // namespace sim

@@ -1,0 +1,51 @@
+#pragma once
+// A simulated device on an in-process link (the stand-in libraries): thread-safe writes, and reads
+// that wait like a serial port with a total read time-out. The device's clock is real time from the
+// link's creation.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "SimDevice.h"
+
+namespace sim {
+
+class SimLink {
+public:
+    explicit SimLink(DeviceConfig config);
+
+    // False when the device has vanished.
+    bool Write(const uint8_t* data, size_t size);
+    // Reads up to size bytes, returning when all arrived or timeoutMs passed (a negative time-out
+    // waits for ever); -1 when the device has vanished.
+    int Read(uint8_t* data, size_t size, int timeoutMs);
+    // Whatever the device has sent by now, without waiting.
+    std::string TakeAvailable();
+    // Waits until some bytes are there or timeoutMs passed.
+    std::string WaitAvailable(int timeoutMs);
+    void PurgeReceive();
+
+    bool CarrierDetect() const { return device_.CarrierDetect(); }
+    bool Vanished();
+    void SetFault(Fault fault);
+    void Vanish();
+    // Runs f on the device under the link's lock.
+    void With(const std::function<void(SimDevice&)>& f);
+    const DeviceConfig& Config() const { return device_.Config(); }
+
+private:
+    uint64_t NowUs() const;
+    void Pump();  // under the lock
+
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    SimDevice device_;
+    std::string out_;
+    bool gone_ = false;
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace sim

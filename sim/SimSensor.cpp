@@ -1,0 +1,135 @@
+#include "SimSensor.h"
+
+#include <cmath>
+
+#include "SimCoding.h"
+
+namespace sim {
+namespace {
+SimSensor::Reply Text(const std::string& s) {
+    return {SimSensor::Reply::Text, s};
+}
+SimSensor::Reply NoData() {
+    return {SimSensor::Reply::None, {}};
+}
+}  // namespace
+
+SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
+    auto field = [](std::string SensorConfig::*member) {
+        return [member](SimSensor& s, const std::string&) { return Text(s.config_.*member); };
+    };
+    auto number = [](int SensorConfig::*member) {
+        return [member](SimSensor& s, const std::string&) { return Text(std::to_string(s.config_.*member)); };
+    };
+    AddCommand("MIN_FREQ=?", number(&SensorConfig::minFreq));
+    AddCommand("MAX_FREQ=?", number(&SensorConfig::maxFreq));
+    AddCommand("FREQ=?", number(&SensorConfig::freq));
+    AddCommand("MIN_VALUE=?", field(&SensorConfig::minValue));
+    AddCommand("MAX_VALUE=?", field(&SensorConfig::maxValue));
+    AddCommand("CAPTION=?", field(&SensorConfig::caption));
+    AddCommand("UNITS=?", field(&SensorConfig::units));
+    AddCommand("FREQ", [](SimSensor& s, const std::string& arg) {
+        try {
+            int v = std::stoi(arg);
+            if (v > 0) s.config_.freq = v;
+        } catch (...) {
+        }
+        return NoData();
+    });
+    AddCommand("PARAM_COUNT", [](SimSensor& s, const std::string&) {
+        return Text(std::to_string(s.config_.params.size()));
+    });
+    AddCommand("PARAM", [](SimSensor& s, const std::string& arg) {
+        size_t i = 0;
+        try {
+            i = std::stoul(arg);
+        } catch (...) {
+            return Text("");
+        }
+        auto it = s.config_.params.begin();
+        for (size_t k = 0; k < i && it != s.config_.params.end(); ++k) ++it;
+        return Text(it == s.config_.params.end() ? "" : it->first);
+    });
+}
+
+std::string SimSensor::IdentText(char separator) const {
+    const std::string sep(1, separator);
+    return config_.model + sep + config_.version + sep + config_.date + sep + std::to_string(config_.ports) +
+           sep + config_.serial + sep + std::to_string(config_.speed);
+}
+
+void SimSensor::AddCommand(const std::string& name, Handler handler) {
+    bool whole =
+        name.find('=') != std::string::npos || name.find(' ') != std::string::npos || name == "PARAM_COUNT";
+    (whole ? whole_ : heads_)[name] = std::move(handler);
+}
+
+SimSensor::Reply SimSensor::Command(const std::string& text) {
+    if (auto it = whole_.find(text); it != whole_.end()) return it->second(*this, {});
+    size_t p = text.find_first_of("= ");
+    std::string head = text.substr(0, p);
+    std::string arg = p == std::string::npos ? std::string() : text.substr(p + 1);
+    // Parameters: "NAME=?" reads, "NAME=value" writes.
+    if (auto it = config_.params.find(head);
+        it != config_.params.end() && p != std::string::npos && text[p] == '=') {
+        if (arg == "?") return Text(it->second);
+        it->second = arg;
+        return NoData();
+    }
+    if (auto it = heads_.find(head); it != heads_.end()) return it->second(*this, arg);
+    return Text("UNKNOWN COMMAND");
+}
+
+std::string SimSensor::Frame(const Reply& reply, bool direct) {
+    switch (reply.kind) {
+        case Reply::None:
+            return direct ? std::string(1, '\0') : std::string();
+        case Reply::Byte:
+            return std::string(1, '\1') +
+                   (reply.data.empty() ? std::string(1, '\0') : reply.data.substr(0, 1));
+        case Reply::Text: {
+            std::string data = reply.data.substr(0, 39);
+            return std::string(1, static_cast<char>(data.size())) + Pad(data);
+        }
+        case Reply::Variable: {
+            std::string data = reply.data.substr(0, 255);
+            return std::string(1, static_cast<char>(data.size())) + data;
+        }
+    }
+    return {};
+}
+
+void SimSensor::StartStream() {
+    nextSample_ = 0;
+}
+
+void SimSensor::TakeSamples(uint64_t elapsedUs, std::string& out) {
+    while (NextSampleUs() <= elapsedUs) out += Sample(nextSample_++);
+}
+
+double SimSensor::Value(uint64_t index, int channel) const {
+    const double t = static_cast<double>(index) * config_.freq / 1000.0;  // ms
+    const double phase = std::fmod(t / config_.wavePeriodMs + channel * 0.25, 1.0);
+    const double a = config_.amplitude, o = config_.offset;
+    if (config_.wave == "ramp") return o + a * (2 * phase - 1);
+    if (config_.wave == "square") return phase < 0.5 ? o + a : o - a;
+    if (config_.wave == "const") return o + channel;
+    return o + a * std::sin(2 * M_PI * phase);
+}
+
+std::string SimSensor::Sample(uint64_t index) const {
+    std::string out;
+    if (config_.coding == "digital") {
+        auto on = [&](int ch) { return Value(index, ch) > config_.offset; };
+        out.push_back(EncodeStates(0, on(0), on(1)));
+        out.push_back(EncodeStates(1, on(2), on(3)));
+        return out;
+    }
+    for (int ch = 0; ch < config_.channels; ++ch) {
+        if (config_.channels > 1) out.push_back(SelectChannel(ch));
+        out += EncodeDecimal(Value(index, ch), config_.decimals);
+    }
+    return out;
+}
+
+}  // namespace sim

@@ -1,0 +1,51 @@
+#pragma once
+// One simulated sensor: its identification, the commands a window relays to it, and its sample
+// stream. New commands are added with AddCommand (calibration tables, firmware blocks, parameters).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "SimConfig.h"
+
+namespace sim {
+
+class SimSensor {
+public:
+    // How a relayed reply is framed: nothing, one byte, a 39-byte text, or a length and that many bytes.
+    struct Reply {
+        enum Kind { None, Byte, Text, Variable } kind = None;
+        std::string data;
+    };
+    // name: the whole command ("MIN_FREQ=?") or its head ("FREQ", the text before '=' or ' ');
+    // arg: the text after the head's '=' or ' ' (empty for whole-command entries).
+    using Handler = std::function<Reply(SimSensor& sensor, const std::string& arg)>;
+
+    explicit SimSensor(SensorConfig config);
+
+    const SensorConfig& Config() const { return config_; }
+    SensorConfig& Config() { return config_; }
+    // "Model,Version,Date,Ports,Serial,Speed" for INFO and ID.
+    std::string IdentText(char separator) const;
+
+    void AddCommand(const std::string& name, Handler handler);
+    Reply Command(const std::string& text);
+    // The bytes that follow the relay's acknowledgement. A command with no reply data still sends its
+    // zero length byte to a direct link; through a hub it sends nothing.
+    static std::string Frame(const Reply& reply, bool direct);
+
+    // Streaming: the samples due between the start and elapsedUs, encoded, as whole values.
+    void StartStream();
+    void TakeSamples(uint64_t elapsedUs, std::string& out);
+    uint64_t NextSampleUs() const { return nextSample_ * static_cast<uint64_t>(config_.freq); }
+    std::string Sample(uint64_t index) const;
+    double Value(uint64_t index, int channel) const;
+
+private:
+    SensorConfig config_;
+    std::map<std::string, Handler> whole_;
+    std::map<std::string, Handler> heads_;
+    uint64_t nextSample_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,298 @@
+// A stand-in for the FTDI driver library over the simulated devices of the program folder's file: the
+// devices whose transport is "ftdi" appear as converters with their location ids. Handles are the
+// simulated links; the serial functions behave as the serial API's do (total read time-out, purge
+// flags, modem status with carrier detect).
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "FTDITypes.h"
+#include "SimLink.h"
+#include "StandInConfig.h"
+
+using namespace ftdi;
+
+namespace {
+
+struct Port {
+    sim::DeviceConfig config;
+    uint32_t location = 0;
+    std::shared_ptr<sim::SimLink> link;  // while open
+    FTDCB dcb{};
+    FTTIMEOUTS timeouts{};
+    bool rts = false;
+    bool breakOn = false;
+    uint8_t latency = 16;
+    DWORD inSize = 4096, outSize = 4096;
+};
+
+std::mutex g_lock;
+std::vector<std::unique_ptr<Port>> g_ports;
+
+bool AnyOpen() {
+    for (auto& p : g_ports)
+        if (p->link) return true;
+    return false;
+}
+
+// Reads the file again while nothing is open, so a test or a user can change the devices.
+void Reload() {
+    if (AnyOpen()) return;
+    g_ports.clear();
+    sim::Config cfg = sim::LoadStandInConfig(reinterpret_cast<const void*>(&Reload));
+    uint32_t next = 0x1001;
+    for (const sim::DeviceConfig& d : cfg.devices) {
+        if (d.transport != "ftdi") continue;
+        auto port = std::make_unique<Port>();
+        port->config = d;
+        port->location = d.id.empty() ? next : static_cast<uint32_t>(std::stoul(d.id, nullptr, 0));
+        next = port->location + 1;
+        g_ports.push_back(std::move(port));
+    }
+}
+
+Port* Find(FT_HANDLE h) {
+    for (auto& p : g_ports)
+        if (p.get() == h && p->link) return p.get();
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) FT_STATUS FT_CreateDeviceInfoList(DWORD* count) {
+    if (!count) return FT_INVALID_PARAMETER;
+    std::lock_guard lock(g_lock);
+    Reload();
+    *count = static_cast<DWORD>(g_ports.size());
+    return FT_OK;
+}
+
+__attribute__((visibility("default"))) FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* nodes,
+                                                                      DWORD* count) {
+    if (!nodes || !count) return FT_INVALID_PARAMETER;
+    std::lock_guard lock(g_lock);
+    DWORD n = std::min<DWORD>(*count, static_cast<DWORD>(g_ports.size()));
+    for (DWORD i = 0; i < n; ++i) {
+        FT_DEVICE_LIST_INFO_NODE& node = nodes[i];
+        std::memset(&node, 0, sizeof node);
+        const Port& p = *g_ports[i];
+        node.Flags = p.link ? 1 : 0;
+        node.Type = 5;
+        node.ID = 0x04036001;
+        node.LocId = p.location;
+        std::snprintf(node.SerialNumber, sizeof node.SerialNumber, "SIM%05u", p.location);
+        std::snprintf(node.Description, sizeof node.Description, "Simulated %s",
+                      p.config.hub ? p.config.name.c_str() : p.config.sensors.at(0).model.c_str());
+        node.ftHandle = p.link ? static_cast<FT_HANDLE>(g_ports[i].get()) : nullptr;
+    }
+    *count = n;
+    return FT_OK;
+}
+
+__attribute__((visibility("default"))) FT_HANDLE FT_W32_CreateFile(const void* name, DWORD, DWORD, void*,
+                                                                   DWORD, DWORD attributes, void*) {
+    std::lock_guard lock(g_lock);
+    if (!(attributes & FT_OPEN_BY_LOCATION)) return InvalidHandle();
+    const auto location = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
+    for (auto& p : g_ports) {
+        if (p->location != location) continue;
+        if (p->link) return InvalidHandle();  // no sharing
+        p->link = std::make_shared<sim::SimLink>(p->config);
+        p->dcb = FTDCB{};
+        p->dcb.DCBlength = sizeof(FTDCB);
+        p->dcb.BaudRate = 9600;
+        p->dcb.ByteSize = 8;
+        p->timeouts = FTTIMEOUTS{};
+        return p.get();
+    }
+    return InvalidHandle();
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_CloseHandle(FT_HANDLE h) {
+    std::lock_guard lock(g_lock);
+    Port* p = Find(h);
+    if (!p) return 0;
+    p->link.reset();
+    return 1;
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_WriteFile(FT_HANDLE h, const void* buffer, DWORD count,
+                                                             DWORD* written, void*) {
+    std::shared_ptr<sim::SimLink> link;
+    {
+        std::lock_guard lock(g_lock);
+        Port* p = Find(h);
+        if (!p) return 0;
+        link = p->link;
+    }
+    if (written) *written = 0;
+    if (!link->Write(static_cast<const uint8_t*>(buffer), count)) return 0;
+    if (written) *written = count;
+    return 1;
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_ReadFile(FT_HANDLE h, void* buffer, DWORD count,
+                                                            DWORD* read, void*) {
+    std::shared_ptr<sim::SimLink> link;
+    int timeout;
+    {
+        std::lock_guard lock(g_lock);
+        Port* p = Find(h);
+        if (!p) return 0;
+        link = p->link;
+        const FTTIMEOUTS& t = p->timeouts;
+        const bool noTotal = t.ReadTotalTimeoutConstant == 0 && t.ReadTotalTimeoutMultiplier == 0;
+        timeout = noTotal
+                      ? (t.ReadIntervalTimeout == 0xFFFFFFFFu ? 0 : -1)
+                      : static_cast<int>(t.ReadTotalTimeoutConstant + t.ReadTotalTimeoutMultiplier * count);
+    }
+    if (read) *read = 0;
+    int n = link->Read(static_cast<uint8_t*>(buffer), count, timeout);
+    if (n < 0) return 0;
+    if (read) *read = static_cast<DWORD>(n);
+    return 1;
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_GetCommState(FT_HANDLE h, FTDCB* dcb) {
+    std::lock_guard lock(g_lock);
+    Port* p = Find(h);
+    if (!p || !dcb) return 0;
+    *dcb = p->dcb;
+    return 1;
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_SetCommState(FT_HANDLE h, FTDCB* dcb) {
+    std::lock_guard lock(g_lock);
+    Port* p = Find(h);
+    if (!p || !dcb || dcb->BaudRate == 0 || dcb->ByteSize < 5 || dcb->ByteSize > 8) return 0;
+    p->dcb = *dcb;
+    return 1;
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_PurgeComm(FT_HANDLE h, DWORD flags) {
+    std::shared_ptr<sim::SimLink> link;
+    {
+        std::lock_guard lock(g_lock);
+        Port* p = Find(h);
+        if (!p) return 0;
+        link = p->link;
+    }
+    if (flags & (PURGE_RXCLEAR | PURGE_RXABORT)) link->PurgeReceive();
+    return 1;
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_SetCommTimeouts(FT_HANDLE h, FTTIMEOUTS* t) {
+    std::lock_guard lock(g_lock);
+    Port* p = Find(h);
+    if (!p || !t) return 0;
+    p->timeouts = *t;
+    return 1;
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_GetCommTimeouts(FT_HANDLE h, FTTIMEOUTS* t) {
+    std::lock_guard lock(g_lock);
+    Port* p = Find(h);
+    if (!p || !t) return 0;
+    *t = p->timeouts;
+    return 1;
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_EscapeCommFunction(FT_HANDLE h, DWORD function) {
+    std::lock_guard lock(g_lock);
+    Port* p = Find(h);
+    if (!p) return 0;
+    if (function == SETRTS) p->rts = true;
+    if (function == CLRRTS) p->rts = false;
+    return 1;
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_SetCommBreak(FT_HANDLE h) {
+    std::lock_guard lock(g_lock);
+    Port* p = Find(h);
+    if (!p) return 0;
+    p->breakOn = true;
+    return 1;
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_ClearCommBreak(FT_HANDLE h) {
+    std::lock_guard lock(g_lock);
+    Port* p = Find(h);
+    if (!p) return 0;
+    p->breakOn = false;
+    return 1;
+}
+
+#ifndef STANDIN_OMIT_LATENCY
+__attribute__((visibility("default"))) FT_STATUS FT_SetLatencyTimer(FT_HANDLE h, uint8_t latency) {
+    std::lock_guard lock(g_lock);
+    Port* p = Find(h);
+    if (!p) return FT_INVALID_PARAMETER;
+    p->latency = latency;
+    return FT_OK;
+}
+#endif
+
+__attribute__((visibility("default"))) FT_STATUS FT_SetUSBParameters(FT_HANDLE h, DWORD inSize,
+                                                                     DWORD outSize) {
+    std::lock_guard lock(g_lock);
+    Port* p = Find(h);
+    if (!p) return FT_INVALID_PARAMETER;
+    p->inSize = inSize;
+    p->outSize = outSize;
+    return FT_OK;
+}
+
+__attribute__((visibility("default"))) BOOL FT_W32_GetCommModemStatus(FT_HANDLE h, DWORD* status) {
+    std::lock_guard lock(g_lock);
+    Port* p = Find(h);
+    if (!p || !status || p->link->Vanished()) return 0;
+    *status = MS_CTS_ON | MS_DSR_ON | (p->link->CarrierDetect() ? MS_RLSD_ON : 0);
+    return 1;
+}
+
+__attribute__((visibility("default"))) DWORD FT_W32_GetLastError(FT_HANDLE) {
+    return 0;
+}
+
+// Test hooks, not part of the driver's interface: switch a fault of an open or listed device by
+// location id, or make it vanish at once ("vanish"). Return 0 when no such device exists.
+__attribute__((visibility("default"))) int SimSetFault(uint32_t location, const char* fault) {
+    std::lock_guard lock(g_lock);
+    for (auto& p : g_ports) {
+        if (p->location != location) continue;
+        const sim::Fault f = sim::FaultFromName(fault ? fault : "");
+        p->config.fault = f;
+        if (p->link) {
+            if (f == sim::Fault::Vanish)
+                p->link->Vanish();
+            else
+                p->link->SetFault(f);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+// The line state a test reads back: baud rate, RTS, break, latency, transfer sizes, read time-out.
+__attribute__((visibility("default"))) int SimLineState(uint32_t location, uint32_t* values, int count) {
+    std::lock_guard lock(g_lock);
+    for (auto& p : g_ports) {
+        if (p->location != location) continue;
+        const uint32_t v[] = {p->dcb.BaudRate,
+                              p->rts,
+                              p->breakOn,
+                              p->latency,
+                              p->inSize,
+                              p->outSize,
+                              p->timeouts.ReadTotalTimeoutConstant,
+                              p->link ? 1u : 0u};
+        for (int i = 0; i < count && i < 8; ++i) values[i] = v[i];
+        return 1;
+    }
+    return 0;
+}
+
+}  // extern "C"

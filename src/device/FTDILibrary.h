@@ -1,0 +1,43 @@
+#pragma once
+// The FTDI driver library, loaded once per process on first use. A library that cannot be loaded
+// leaves the singleton not loaded (the FTDI transport is off) until FreeInstance.
+#include <QString>
+#include <memory>
+
+#include "FTDITypes.h"
+
+class tLibrary;
+
+// The library's file, looked for in the program folder first.
+inline const char* const FTDI_LIBRARY_FILE = "libftd2xx.so";
+
+class tFTDILibrary {
+public:
+    static tFTDILibrary* GetInstance();
+    static void FreeInstance();
+    bool IsLoaded() const { return Library != nullptr; }
+    ~tFTDILibrary();
+
+    ftdi::PFT_CreateDeviceInfoList FT_CreateDeviceInfoList = nullptr;
+    ftdi::PFT_GetDeviceInfoList FT_GetDeviceInfoList = nullptr;
+    ftdi::PFT_W32_ReadFile FT_W32_ReadFile = nullptr;
+    ftdi::PFT_W32_WriteFile FT_W32_WriteFile = nullptr;
+    ftdi::PFT_W32_CreateFile FT_W32_CreateFile = nullptr;
+    ftdi::PFT_W32_GetCommState FT_W32_GetCommState = nullptr;
+    ftdi::PFT_W32_SetCommState FT_W32_SetCommState = nullptr;
+    ftdi::PFT_W32_PurgeComm FT_W32_PurgeComm = nullptr;
+    ftdi::PFT_W32_SetCommTimeouts FT_W32_SetCommTimeouts = nullptr;
+    ftdi::PFT_W32_GetCommTimeouts FT_W32_GetCommTimeouts = nullptr;
+    ftdi::PFT_W32_CloseHandle FT_W32_CloseHandle = nullptr;
+    ftdi::PFT_W32_EscapeCommFunction FT_W32_EscapeCommFunction = nullptr;
+    ftdi::PFT_W32_SetCommBreak FT_W32_SetCommBreak = nullptr;
+    ftdi::PFT_W32_ClearCommBreak FT_W32_ClearCommBreak = nullptr;
+    ftdi::PFT_SetLatencyTimer FT_SetLatencyTimer = nullptr;
+    ftdi::PFT_SetUSBParameters FT_SetUSBParameters = nullptr;
+    ftdi::PFT_W32_GetCommModemStatus FT_W32_GetCommModemStatus = nullptr;
+    ftdi::PFT_W32_GetLastError FT_W32_GetLastError = nullptr;
+
+private:
+    tFTDILibrary();
+    std::unique_ptr<tLibrary> Library;
+};

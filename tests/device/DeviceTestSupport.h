@@ -1,0 +1,41 @@
+#pragma once
+// Shared by the device tests: a debug log in the test's program folder, and the stand-in libraries
+// laid beside the program.
+#include <QFile>
+#include <QString>
+
+#include "AppParams.h"
+#include "Cp1251.h"
+#include "LogFile.h"
+#include "TestFolder.h"
+
+// Switches the debug log on for the test's life and reads back what was written.
+class TestLog {
+public:
+    explicit TestLog(const TestFolder& folder) : path_(folder.Path(QStringLiteral("tarvel.log"))) {
+        tAppParams::GetInstance().SetArguments({QStringLiteral("-LOG")});
+        log_ = new tLogFile(path_);
+        previous_ = LogFile;
+        LogFile = log_;
+    }
+    ~TestLog() {
+        LogFile = previous_;
+        delete log_;
+        tAppParams::GetInstance().SetArguments({});
+    }
+    QString Text() const {
+        QFile f(path_);
+        return f.open(QIODevice::ReadOnly) ? cp1251::Decode(f.readAll()) : QString();
+    }
+
+private:
+    QString path_;
+    tLogFile* log_ = nullptr;
+    tLogFile* previous_ = nullptr;
+};
+
+// Copies a built stand-in library into the program folder under its own file name.
+inline bool InstallStandIn(const TestFolder& folder, const QString& builtFile, const QString& asName) {
+    QFile::remove(folder.Path(asName));
+    return QFile::copy(builtFile, folder.Path(asName));
+}
