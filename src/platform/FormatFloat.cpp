@@ -1,0 +1,183 @@
+#include "FormatFloat.h"
+
+#include <QStringList>
+#include <cmath>
+
+#include "NumberFormat.h"
+
+namespace {
+
+// Splits a pattern into its ';' sections, leaving quoted text alone.
+QStringList Sections(const QString& pattern) {
+    QStringList out;
+    QString cur;
+    QChar quote;
+    for (QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            cur += c;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            cur += c;
+        } else if (c == ';') {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+struct Layout {
+    QString prefix, suffix;  // literal texts around the number
+    int minInt = 0;          // '0' placeholders before the point
+    int minFrac = 0, maxFrac = 0;
+    bool thousands = false;
+    bool scientific = false, expSignAlways = false;
+    QChar expChar = 'E';
+    int expDigits = 0;
+};
+
+Layout Parse(const QString& section) {
+    Layout l;
+    bool inNumber = false, afterPoint = false, afterExp = false, done = false;
+    QChar quote;
+    QString literal;
+    for (int i = 0; i < section.size(); ++i) {
+        QChar c = section[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                literal += c;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+            continue;
+        }
+        const bool placeholder = c == '0' || c == '#';
+        if (!done && (placeholder || (inNumber && (c == '.' || c == ',')))) {
+            if (!inNumber) {
+                l.prefix = literal;
+                literal.clear();
+                inNumber = true;
+            }
+            if (afterExp) {
+                ++l.expDigits;
+            } else if (c == '.') {
+                afterPoint = true;
+            } else if (c == ',') {
+                if (!afterPoint) l.thousands = true;
+            } else if (afterPoint) {
+                ++l.maxFrac;
+                if (c == '0') l.minFrac = l.maxFrac;
+            } else if (c == '0') {
+                ++l.minInt;
+            }
+            continue;
+        }
+        if (inNumber && !done && !afterExp && (c == 'E' || c == 'e') && i + 1 < section.size() &&
+            (section[i + 1] == '+' || section[i + 1] == '-')) {
+            l.scientific = true;
+            l.expChar = c;
+            l.expSignAlways = section[i + 1] == '+';
+            afterExp = true;
+            ++i;
+            continue;
+        }
+        if (inNumber) done = true;
+        literal += c;
+    }
+    if (inNumber)
+        l.suffix = literal;
+    else
+        l.prefix = literal;
+    return l;
+}
+
+QString GroupThousands(const QString& digits, QChar sep) {
+    QString out;
+    const int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += sep;
+        out += digits[i];
+    }
+    return out;
+}
+
+// Digits of |value| with the layout's fraction rules; returns the integer and fraction parts.
+void Digits(double value, const Layout& l, QString& intPart, QString& fracPart) {
+    const QString fixed = QString::number(value, 'f', l.maxFrac);
+    const int dot = fixed.indexOf('.');
+    intPart = dot < 0 ? fixed : fixed.left(dot);
+    fracPart = dot < 0 ? QString() : fixed.mid(dot + 1);
+    while (fracPart.size() > l.minFrac && fracPart.endsWith('0')) fracPart.chop(1);
+    if (intPart == "0" && l.minInt == 0) intPart.clear();
+    while (intPart.size() < l.minInt) intPart.prepend('0');
+}
+
+}  // namespace
+
+QString FormatFloat(const QString& pattern, double value) {
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (pattern.isEmpty()) return FloatToStr(value);
+
+    const QStringList sections = Sections(pattern);
+    QString section = sections[0];
+    bool minus = value < 0;
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
+        section = sections[1];
+        minus = false;
+    } else if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
+        section = sections[2];
+    }
+    const Layout l = Parse(section);
+    double a = std::fabs(value);
+
+    QString number;
+    if (l.scientific) {
+        int exponent = 0;
+        if (a != 0) {
+            exponent = static_cast<int>(std::floor(std::log10(a)));
+            exponent -= std::max(l.minInt, 1) - 1;
+            double mantissa = a / std::pow(10.0, exponent);
+            // rounding may carry the mantissa to the next power of ten
+            if (QString::number(mantissa, 'f', l.maxFrac).toDouble() >=
+                std::pow(10.0, std::max(l.minInt, 1))) {
+                ++exponent;
+                mantissa = a / std::pow(10.0, exponent);
+            }
+            a = mantissa;
+        }
+        QString ip, fp;
+        Digits(a, l, ip, fp);
+        if (ip.isEmpty()) ip = "0";
+        number = ip;
+        if (!fp.isEmpty()) number += DecimalSeparator() + fp;
+        QString e = QString::number(std::abs(exponent));
+        while (e.size() < l.expDigits) e.prepend('0');
+        number += l.expChar;
+        if (exponent < 0)
+            number += '-';
+        else if (l.expSignAlways)
+            number += '+';
+        number += e;
+    } else {
+        QString ip, fp;
+        Digits(a, l, ip, fp);
+        if (l.thousands) ip = GroupThousands(ip, DecimalSeparator() == ',' ? QChar(0xA0) : QChar(','));
+        number = ip;
+        if (!fp.isEmpty()) number += DecimalSeparator() + fp;
+        if (number.isEmpty()) number = "0";
+        // a value that rounds to zero shows no sign
+        bool allZero = true;
+        for (QChar c : number)
+            if (c.isDigit() && c != '0') allZero = false;
+        if (allZero) minus = false;
+    }
+    return (minus ? QStringLiteral("-") : QString()) + l.prefix + number + l.suffix;
+}

@@ -1,0 +1,231 @@
+#include "PointStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double kInf = std::numeric_limits<double>::infinity();
+}
+
+void PointStore::Append(double x, double y) {
+    if (count_ == static_cast<int64_t>(chunks_.size()) * kChunkSize) {
+        chunks_.emplace_back();
+        // the first chunk grows as a small series needs; the following ones take their full room once
+        if (chunks_.size() > 1) {
+            chunks_.back().x.reserve(kChunkSize);
+            chunks_.back().y.reserve(kChunkSize);
+        }
+    }
+    Chunk& c = chunks_.back();
+    c.x.push_back(x);
+    c.y.push_back(y);
+    if (count_ > 0 && x < X(count_ - 1)) x_grows_ = false;
+    if (x_range_valid_ && !std::isnan(x)) {
+        if (count_ == 0) {
+            x_min_ = x_max_ = x;
+        } else {
+            x_min_ = std::min(x_min_, x);
+            x_max_ = std::max(x_max_, x);
+        }
+    }
+    ++count_;
+    AddToSummaries(count_ - 1);
+}
+
+// A completed block folds into the level above; so an append costs O(1) amortised.
+void PointStore::AddToSummaries(int64_t lastPoint) {
+    int64_t done = lastPoint + 1;
+    if (done % (int64_t(1) << kBlockBits) != 0) return;
+    const int64_t first = done - (int64_t(1) << kBlockBits);
+    MinMax m{kInf, -kInf};
+    ScanRaw(first, done, m.min, m.max);
+    if (levels_.empty()) levels_.emplace_back();
+    levels_[0].push_back(m);
+    for (size_t L = 0; L < levels_.size(); ++L) {
+        const auto& level = levels_[L];
+        if (level.size() % (size_t(1) << kFanBits) != 0) break;
+        MinMax up{kInf, -kInf};
+        for (size_t i = level.size() - (size_t(1) << kFanBits); i < level.size(); ++i) {
+            up.min = std::min(up.min, level[i].min);
+            up.max = std::max(up.max, level[i].max);
+        }
+        if (L + 1 == levels_.size()) levels_.emplace_back();
+        levels_[L + 1].push_back(up);
+    }
+}
+
+void PointStore::ScanRaw(int64_t from, int64_t to, double& min, double& max) const {
+    for (int64_t i = from; i < to; ++i) {
+        const double y = Y(i);
+        if (y < min) min = y;
+        if (y > max) max = y;
+    }
+}
+
+void PointStore::Summarise(int64_t fromPoint) {
+    int64_t entries = fromPoint >> kBlockBits;
+    for (auto& level : levels_) {
+        level.resize(std::min<size_t>(level.size(), entries));
+        entries >>= kFanBits;
+    }
+    while (!levels_.empty() && levels_.back().empty()) levels_.pop_back();
+    // re-add every completed block from the first one touched
+    const int64_t start = (fromPoint >> kBlockBits) << kBlockBits;
+    for (int64_t p = start + (int64_t(1) << kBlockBits) - 1; p < count_; p += int64_t(1) << kBlockBits) {
+        // AddToSummaries only appends, so drop the level entries it would otherwise duplicate
+        AddToSummaries(p);
+    }
+}
+
+void PointStore::Replace(int64_t i, double x, double y) {
+    if (i < 0 || i >= count_) return;
+    const double oldX = X(i);
+    chunks_[i >> kChunkBits].x[i & kChunkMask] = x;
+    chunks_[i >> kChunkBits].y[i & kChunkMask] = y;
+    if (x_grows_ && ((i > 0 && x < X(i - 1)) || (i + 1 < count_ && x > X(i + 1)))) x_grows_ = false;
+    if (x != oldX) x_range_valid_ = false;
+    // only the summary entries above this point change
+    int64_t entry = i >> kBlockBits;
+    int64_t span = int64_t(1) << kBlockBits;
+    for (size_t L = 0; L < levels_.size(); ++L) {
+        if (entry >= static_cast<int64_t>(levels_[L].size())) break;
+        MinMax m{kInf, -kInf};
+        if (L == 0) {
+            ScanRaw(entry * span, entry * span + span, m.min, m.max);
+        } else {
+            const auto& below = levels_[L - 1];
+            for (int64_t k = entry << kFanBits; k < ((entry + 1) << kFanBits); ++k) {
+                m.min = std::min(m.min, below[k].min);
+                m.max = std::max(m.max, below[k].max);
+            }
+        }
+        levels_[L][entry] = m;
+        entry >>= kFanBits;
+    }
+}
+
+void PointStore::Delete(int64_t i) {
+    if (i < 0 || i >= count_) return;
+    for (int64_t k = i; k + 1 < count_; ++k) {
+        chunks_[k >> kChunkBits].x[k & kChunkMask] = X(k + 1);
+        chunks_[k >> kChunkBits].y[k & kChunkMask] = Y(k + 1);
+    }
+    chunks_.back().x.pop_back();
+    chunks_.back().y.pop_back();
+    if (chunks_.back().x.empty()) chunks_.pop_back();
+    --count_;
+    x_range_valid_ = false;
+    if (!x_grows_) {
+        x_grows_ = true;
+        for (int64_t k = 1; k < count_ && x_grows_; ++k) x_grows_ = X(k) >= X(k - 1);
+    }
+    Summarise(i);
+}
+
+void PointStore::Clear() {
+    chunks_.clear();
+    levels_.clear();
+    count_ = 0;
+    x_grows_ = true;
+    x_range_valid_ = true;
+}
+
+void PointStore::Reserve(int64_t points) {
+    if (points <= 0) return;
+    if (chunks_.empty()) chunks_.emplace_back();
+    if (chunks_.size() == 1) {
+        const auto room = static_cast<size_t>(std::min(points, kChunkSize));
+        chunks_[0].x.reserve(room);
+        chunks_[0].y.reserve(room);
+    }
+}
+
+int64_t PointStore::LowerBoundX(double x) const {
+    int64_t lo = 0, hi = count_;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (X(mid) < x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+int64_t PointStore::UpperBoundX(double x) const {
+    int64_t lo = 0, hi = count_;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (X(mid) <= x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+bool PointStore::YRange(int64_t from, int64_t to, double& min, double& max) const {
+    from = std::max<int64_t>(from, 0);
+    to = std::min(to, count_);
+    double mn = kInf, mx = -kInf;
+    // ragged ends point by point, aligned middle from the coarsest summary that fits
+    int64_t span = int64_t(1) << kBlockBits;
+    int64_t a = std::min(to, (from + span - 1) / span * span);
+    int64_t b = std::max(a, to / span * span);
+    ScanRaw(from, a, mn, mx);
+    ScanRaw(b, to, mn, mx);
+    int64_t ea = a / span, eb = b / span;  // entries of level 0
+    for (size_t L = 0; L < levels_.size() && ea < eb; ++L) {
+        const auto& level = levels_[L];
+        const int64_t fan = int64_t(1) << kFanBits;
+        int64_t na = std::min(eb, (ea + fan - 1) / fan * fan);
+        int64_t nb = std::max(na, eb / fan * fan);
+        if (L + 1 == levels_.size() || na >= nb) {
+            na = nb = eb;  // no coarser level helps: take the rest here
+        }
+        for (int64_t k = ea; k < na; ++k) {
+            mn = std::min(mn, level[k].min);
+            mx = std::max(mx, level[k].max);
+        }
+        for (int64_t k = nb; k < eb; ++k) {
+            mn = std::min(mn, level[k].min);
+            mx = std::max(mx, level[k].max);
+        }
+        ea = na / fan;
+        eb = nb / fan;
+    }
+    if (mn > mx) return false;
+    min = mn;
+    max = mx;
+    return true;
+}
+
+bool PointStore::XRange(double& min, double& max) const {
+    if (count_ == 0) return false;
+    if (x_grows_) {
+        min = X(0);
+        max = X(count_ - 1);
+        return true;
+    }
+    if (!x_range_valid_) {
+        x_min_ = kInf;
+        x_max_ = -kInf;
+        for (int64_t i = 0; i < count_; ++i) {
+            x_min_ = std::min(x_min_, X(i));
+            x_max_ = std::max(x_max_, X(i));
+        }
+        x_range_valid_ = true;
+    }
+    if (x_min_ > x_max_) return false;
+    min = x_min_;
+    max = x_max_;
+    return true;
+}
+
+size_t PointStore::MemoryBytes() const {
+    size_t bytes = 0;
+    for (const auto& c : chunks_) bytes += (c.x.capacity() + c.y.capacity()) * sizeof(double);
+    for (const auto& l : levels_) bytes += l.capacity() * sizeof(MinMax);
+    return bytes;
+}

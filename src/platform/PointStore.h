@@ -1,0 +1,62 @@
+#pragma once
+// The points of one data series: X and Y in chunks (no copying as the series grows, 16 bytes per
+// point plus the last chunk's room), with a min/max summary of Y per block of points on a few levels
+// (like a mipmap), so the extent of Y over any index range costs O(log n), not O(n).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PointStore {
+public:
+    PointStore() = default;
+    PointStore(const PointStore&) = delete;
+    PointStore& operator=(const PointStore&) = delete;
+
+    int64_t Count() const { return count_; }
+    double X(int64_t i) const { return chunks_[i >> kChunkBits].x[i & kChunkMask]; }
+    double Y(int64_t i) const { return chunks_[i >> kChunkBits].y[i & kChunkMask]; }
+
+    void Append(double x, double y);  // amortised O(1)
+    void Replace(int64_t i, double x, double y);
+    void Delete(int64_t i);
+    void Clear();
+    void Reserve(int64_t points);
+
+    // True while every X is not less than the one before it (time plots).
+    bool XGrows() const { return x_grows_; }
+    // First index whose X is not less than x (XGrows only).
+    int64_t LowerBoundX(double x) const;
+    // First index whose X is greater than x (XGrows only).
+    int64_t UpperBoundX(double x) const;
+    // Extent of Y over [from, to); false when the range holds no number.
+    bool YRange(int64_t from, int64_t to, double& min, double& max) const;
+    bool XRange(double& min, double& max) const;
+
+    // Bytes held for points and summaries (the benchmark reports it).
+    size_t MemoryBytes() const;
+
+    static constexpr int kBlockBits = 4;  // 16 points per first-level summary entry
+    static constexpr int kFanBits = 3;    // 8 entries per entry of the next level
+
+private:
+    static constexpr int kChunkBits = 14;
+    static constexpr int64_t kChunkSize = int64_t(1) << kChunkBits;
+    static constexpr int64_t kChunkMask = kChunkSize - 1;
+    struct Chunk {
+        std::vector<double> x, y;
+    };
+    struct MinMax {
+        double min, max;
+    };
+    void Summarise(int64_t fromPoint);  // rebuild the summaries from a point on
+    void AddToSummaries(int64_t lastPoint);
+    void ScanRaw(int64_t from, int64_t to, double& min, double& max) const;
+
+    std::vector<Chunk> chunks_;
+    int64_t count_ = 0;
+    std::vector<std::vector<MinMax>> levels_;
+    bool x_grows_ = true;
+    mutable bool x_range_valid_ = true;
+    mutable double x_min_ = 0, x_max_ = 0;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// A drawing surface with the class library's canvas manners over a QPainter: the program's legend
+// boxes, custom points and grid cells set Font, Pen and Brush and then draw. Rectangles follow the
+// class library: right and bottom are exclusive.
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QPen>
+#include <QPoint>
+
+class QPainter;
+class QPixmap;
+class QRect;
+class QString;
+
+class TCanvas {
+public:
+    explicit TCanvas(QPainter& painter);
+
+    QFont Font;
+    QColor FontColor{Qt::black};  // text colour (the class library keeps it in the font)
+    QPen Pen;
+    QBrush Brush;  // Qt::NoBrush for a clear brush
+
+    int TextWidth(const QString& text) const;
+    int TextHeight(const QString& text) const;
+    void Rectangle(const QRect& r);  // filled with Brush, framed with Pen
+    void FillRect(const QRect& r);   // filled with Brush only
+    void Ellipse(const QRect& r);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void TextOut(int x, int y, const QString& text);  // background from Brush unless clear
+    void Draw(int x, int y, const QPixmap& picture);
+    void DrawFocusRect(const QRect& r);
+    QPainter& Painter() { return painter_; }
+
+private:
+    void Apply();
+    QPainter& painter_;
+    QPoint pen_pos_;
+};

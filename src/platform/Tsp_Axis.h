@@ -1,0 +1,81 @@
+#pragma once
+// One of the four axes of a plot. Min and Max are the visible range; with AutoMin/AutoMax on, that end
+// follows the extent of the active series drawn against the axis (no margin) and Min/Max read the
+// effective value, while the limits set stay stored for when there is no data.
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include "PlotTypes.h"
+
+class Tsp_XYPlot;
+
+class Tsp_Axis : public QObject {
+    Q_OBJECT
+public:
+    enum TAxisKind { akLeft, akBottom, akRight, akTop };
+
+    Tsp_Axis(Tsp_XYPlot* plot, TAxisKind kind);
+
+    Tsp_XYPlot* Plot() const { return plot_; }
+    TAxisKind Kind() const { return kind_; }
+    bool IsHorizontal() const { return kind_ == akBottom || kind_ == akTop; }
+
+    double Min() const;
+    void SetMin(double v);
+    double Max() const;
+    void SetMax(double v);
+    void SetMinMax(double min, double max);  // both ends, one repaint
+    bool AutoMin() const { return auto_min_; }
+    void SetAutoMin(bool on);
+    bool AutoMax() const { return auto_max_; }
+    void SetAutoMax(bool on);
+
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& text);
+    int TicksCount() const { return ticks_count_; }
+    void SetTicksCount(int n);
+    QString LabelFormat() const { return label_format_; }
+    void SetLabelFormat(const QString& formatFloatPattern);
+    bool NoTicksLabel() const { return no_ticks_label_; }
+    void SetNoTicksLabel(bool on);
+    bool TicksLines() const { return ticks_lines_; }
+    void SetTicksLines(bool on);
+    TLineAttr GridAttr() const { return grid_; }
+    void SetGridAttr(const TLineAttr& grid);
+    int Margin() const { return margin_; }
+    void SetMargin(int pixels);
+
+    // Mouse X (horizontal axes) or Y (vertical axes) in widget pixels, and back.
+    double ValueFromPixel(int pixel) const;
+    int PixelFromValue(double value) const;
+    double PixelFromValueF(double value) const;
+    // Value to pixel within a given field, for drawing many points.
+    struct Map {
+        double pixel0, value0, scale;
+        double operator()(double v) const { return pixel0 + (v - value0) * scale; }
+        double Value(double pixel) const { return value0 + (pixel - pixel0) / scale; }
+    };
+    Map Mapping(const QRect& field) const;
+
+    // The range used for drawing: the effective limits, widened when empty or reversed.
+    void DrawRange(double& min, double& max) const;
+    // Copies every setting of another axis (a plot's clone).
+    void AssignSettings(const Tsp_Axis& source);
+
+private:
+    bool DataExtent(double& min, double& max) const;
+    void Changed();
+
+    Tsp_XYPlot* plot_;
+    TAxisKind kind_;
+    double min_ = 0, max_ = 10;
+    bool auto_min_ = false, auto_max_ = false;
+    QString caption_;
+    int ticks_count_ = 6;
+    QString label_format_ = QStringLiteral("###0.##");
+    bool no_ticks_label_ = false;
+    bool ticks_lines_ = true;
+    TLineAttr grid_;
+    int margin_ = 8;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// A full-height (vertical) or full-width (horizontal) line at a value of one axis: readout markers,
+// static markers, zero lines and cross-hairs. Drawn clipped to the plot field.
+#include <QBrush>
+
+#include "Tsp_Axis.h"
+#include "Tsp_PlotMarker.h"
+
+class Tsp_LineMarker : public Tsp_PlotMarker {
+    Q_OBJECT
+public:
+    enum TOrientation { moVertical, moHorizontal };
+
+    using Tsp_PlotMarker::Tsp_PlotMarker;
+
+    TOrientation Orientation() const { return orientation_; }
+    void SetOrientation(TOrientation o);
+    // Vertical markers stand on the bottom or top axis, horizontal ones on the left or right axis.
+    void SetAxis(Tsp_Axis::TAxisKind kind);
+    Tsp_Axis::TAxisKind AxisKind() const;
+    Tsp_Axis* Axis() const;  // nullptr without a plot
+    double Position() const { return position_; }
+    void SetPosition(double value);
+    QBrush Brush() const { return brush_; }
+    void SetBrush(const QBrush& b) { brush_ = b; }
+
+    Tsp_LineMarker* Clone(QObject* owner) const;  // settings and plot; owner owns
+    void AssignSettings(const Tsp_LineMarker& source);
+
+    const Tsp_Axis* DrawnAgainst() const override { return Axis(); }
+    void Draw(QPainter& painter, const QRect& field) const override;
+
+private:
+    TOrientation orientation_ = moVertical;
+    bool top_or_right_ = false;  // top (vertical) or right (horizontal) axis
+    double position_ = 0;
+    QBrush brush_{Qt::NoBrush};
+};

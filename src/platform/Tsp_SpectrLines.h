@@ -1,0 +1,28 @@
+#pragma once
+// Bars from the base value to each point's Y, centred at its X, as wide as the line width in pixels
+// (histograms).
+#include "Tsp_XYDataSeries.h"
+
+class Tsp_SpectrLines : public Tsp_XYDataSeries {
+    Q_OBJECT
+public:
+    using Tsp_XYDataSeries::Tsp_XYDataSeries;
+
+    double BaseValue() const { return base_; }
+    void SetBaseValue(double v);
+    bool ShowBaseLine() const { return show_base_line_; }
+    void SetShowBaseLine(bool on);
+    bool ShowValueLabels() const { return show_labels_; }
+    void SetShowValueLabels(bool on);
+
+    Tsp_SpectrLines* Clone(QObject* owner) const;
+    void AssignSettings(const Tsp_SpectrLines& source);
+
+    void DrawLegendMarker(TCanvas& canvas, const QRect& cell) const override;
+    void Draw(QPainter& painter, const QRect& field) const override;
+
+private:
+    double base_ = 0;
+    bool show_base_line_ = false;
+    bool show_labels_ = false;
+};

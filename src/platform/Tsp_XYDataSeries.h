@@ -1,0 +1,95 @@
+#pragma once
+// A series of (x, y) points drawn on a plot against one of its X axes (bottom or top) and one of its Y
+// axes (left or right). Without a plot it is a plain point store. Points stay in insertion order;
+// reading outside the points gives 0. A redraw draws at most a min/max pair per pixel column, found
+// from the store's summaries when X only grows.
+#include <QObject>
+#include <QPointer>
+#include <QPolygonF>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+#include "PlotTypes.h"
+#include "PointStore.h"
+#include "Tsp_Axis.h"
+
+class QPainter;
+class TCanvas;
+class Tsp_XYPlot;
+
+class Tsp_XYDataSeries : public QObject {
+    Q_OBJECT
+public:
+    explicit Tsp_XYDataSeries(QObject* owner);
+    ~Tsp_XYDataSeries() override;
+
+    Tsp_XYPlot* Plot() const { return plot_; }
+    void SetPlot(Tsp_XYPlot* plot);  // nullptr = detached
+    void SetXAxis(Tsp_Axis::TAxisKind bottomOrTop);
+    void SetYAxis(Tsp_Axis::TAxisKind leftOrRight);
+    Tsp_Axis::TAxisKind XAxisKind() const { return x_axis_; }
+    Tsp_Axis::TAxisKind YAxisKind() const { return y_axis_; }
+    Tsp_Axis* XAxis() const;  // nullptr without a plot
+    Tsp_Axis* YAxis() const;
+
+    bool Active() const { return active_; }  // inactive: not drawn, not in the legend, keeps points
+    void SetActive(bool on);
+    QString Legend() const { return legend_; }
+    void SetLegend(const QString& text);
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+    TLineAttr LineAttr() const { return line_; }
+    void SetLineAttr(const TLineAttr& a);
+
+    int Count() const { return static_cast<int>(points_.Count()); }
+    double X(int index) const;
+    double Y(int index) const;
+    void AddXY(double x, double y);
+    void QuickAddXY(double x, double y);  // draws only the new segment
+    void ReplaceXY(int index, double x, double y);
+    void DeletePoint(int index);
+    void Clear();
+    void SetCapacity(int points);
+    bool GetXRange(double& min, double& max) const;  // false when empty
+    bool GetYRange(double& min, double& max) const;
+    bool XGrows() const { return points_.XGrows(); }
+
+    void SetLockInvalidate(bool lock);  // unlocking repaints once
+    bool LockInvalidate() const { return lock_ > 0; }
+    void BringToFront();  // drawn over the other series; the series list keeps its order
+
+    virtual void DrawLegendMarker(TCanvas& canvas, const QRect& cell) const = 0;
+    // Draws the series into the plot field (called by the plot).
+    virtual void Draw(QPainter& painter, const QRect& field) const = 0;
+    // Draws the segment that ends at the last point (QuickAddXY).
+    virtual void DrawLastSegment(QPainter& painter, const QRect& field) const;
+
+    // Replaces the point symbol of a custom-point series; pen and brush come preset from the point
+    // attributes.
+    std::function<void(Tsp_XYDataSeries* Sender, TCanvas& Canvas, QPoint pixel, double x, double y)>
+        OnDrawCustomPoint;
+
+    const PointStore& Points() const { return points_; }
+
+protected:
+    // The visible points as pixels, at most a min/max pair per pixel column.
+    QPolygonF ReducedPolyline(const QRect& field) const;
+    // Index range [from, to) that can show inside the X range (with one point each side).
+    void VisibleRange(int64_t& from, int64_t& to) const;
+    QPointF ToPixel(double x, double y) const;
+    void AssignSeriesSettings(const Tsp_XYDataSeries& source);
+    void Changed();  // repaint unless locked
+
+private:
+    friend class Tsp_XYPlot;  // forgets itself in its destructor
+    QPointer<Tsp_XYPlot> plot_;
+    Tsp_Axis::TAxisKind x_axis_ = Tsp_Axis::akBottom;
+    Tsp_Axis::TAxisKind y_axis_ = Tsp_Axis::akLeft;
+    bool active_ = true;
+    QString legend_;
+    int tag_ = 0;
+    TLineAttr line_;
+    int lock_ = 0;
+    PointStore points_;
+};

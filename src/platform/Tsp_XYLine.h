@@ -1,0 +1,23 @@
+#pragma once
+// A plotted curve: a line through the points and, when shown, a symbol at each point.
+#include "Tsp_XYDataSeries.h"
+
+class Tsp_XYLine : public Tsp_XYDataSeries {
+    Q_OBJECT
+public:
+    using Tsp_XYDataSeries::Tsp_XYDataSeries;
+
+    TPointAttr PointAttr() const { return point_; }
+    void SetPointAttr(const TPointAttr& a);
+
+    Tsp_XYLine* Clone(QObject* owner) const;  // settings, events and plot; no points, no name
+    void AssignSettings(const Tsp_XYLine& source);
+
+    void DrawLegendMarker(TCanvas& canvas, const QRect& cell) const override;
+    void Draw(QPainter& painter, const QRect& field) const override;
+    void DrawLastSegment(QPainter& painter, const QRect& field) const override;
+
+private:
+    void DrawPoint(QPainter& painter, QPointF at, double x, double y) const;
+    TPointAttr point_;
+};

@@ -1,0 +1,461 @@
+#include "Tsp_XYPlot.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "FormatFloat.h"
+#include "TCanvas.h"
+#include "Tsp_PlotMarker.h"
+#include "Tsp_XYDataSeries.h"
+
+namespace {
+constexpr int kTick = 4;     // tick mark length
+constexpr int kGap = 3;      // between tick, labels and caption
+constexpr int kMinDrag = 3;  // a smaller rubber band is a click
+
+QList<double> TickValues(const Tsp_Axis* axis) {
+    QList<double> out;
+    const int n = axis->TicksCount();
+    if (n <= 0) return out;
+    double min, max;
+    axis->DrawRange(min, max);
+    if (n == 1) return {min};
+    for (int k = 0; k < n; ++k) out << min + (max - min) * k / (n - 1);
+    return out;
+}
+}  // namespace
+
+Tsp_XYPlot::Tsp_XYPlot(QWidget* parent) : QWidget(parent) {
+    for (int k = 0; k < 4; ++k) axes_[k] = new Tsp_Axis(this, static_cast<Tsp_Axis::TAxisKind>(k));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+Tsp_XYPlot::~Tsp_XYPlot() {
+    for (auto& s : series_)
+        if (s) s->plot_ = nullptr;
+    for (auto& m : markers_)
+        if (m) m->plot_ = nullptr;
+}
+
+Tsp_XYDataSeries* Tsp_XYPlot::Series(int index) const {
+    return index >= 0 && index < series_.size() ? series_[index].data() : nullptr;
+}
+
+Tsp_PlotMarker* Tsp_XYPlot::Marker(int index) const {
+    return index >= 0 && index < markers_.size() ? markers_[index].data() : nullptr;
+}
+
+void Tsp_XYPlot::AttachSeries(Tsp_XYDataSeries* s) {
+    series_.append(s);
+    draw_order_.append(s);
+    Invalidate();
+}
+
+void Tsp_XYPlot::DetachSeries(Tsp_XYDataSeries* s) {
+    series_.removeAll(s);
+    draw_order_.removeAll(s);
+    Invalidate();
+}
+
+void Tsp_XYPlot::AttachMarker(Tsp_PlotMarker* m) {
+    markers_.append(m);
+    Invalidate();
+}
+
+void Tsp_XYPlot::DetachMarker(Tsp_PlotMarker* m) {
+    markers_.removeAll(m);
+    Invalidate();
+}
+
+void Tsp_XYPlot::SeriesToFront(Tsp_XYDataSeries* s) {
+    draw_order_.removeAll(s);
+    draw_order_.append(s);
+    Invalidate();
+}
+
+QList<Tsp_XYDataSeries*> Tsp_XYPlot::SeriesOn(const Tsp_Axis* axis) const {
+    QList<Tsp_XYDataSeries*> out;
+    for (const auto& s : series_)
+        if (s && s->Active() && (s->XAxis() == axis || s->YAxis() == axis)) out << s.data();
+    return out;
+}
+
+bool Tsp_XYPlot::AxisInUse(const Tsp_Axis* axis) const {
+    if (!SeriesOn(axis).isEmpty()) return true;
+    for (const auto& m : markers_)
+        if (m && m->Visible() && m->DrawnAgainst() == axis) return true;
+    return false;
+}
+
+void Tsp_XYPlot::SetFieldColor(const QColor& c) {
+    field_color_ = c;
+    Invalidate();
+}
+
+void Tsp_XYPlot::SetBorderStyle(int style) {
+    border_ = style;
+    Invalidate();
+}
+
+void Tsp_XYPlot::Invalidate() {
+    cache_valid_ = false;
+    update();
+}
+
+void Tsp_XYPlot::Repaint() {
+    cache_valid_ = false;
+    repaint();
+}
+
+QImage Tsp_XYPlot::GrabBitmap() {
+    cache_valid_ = false;
+    return grab().toImage();
+}
+
+void Tsp_XYPlot::CopyToClipboard() {
+    QApplication::clipboard()->setImage(GrabBitmap());
+}
+
+void Tsp_XYPlot::AssignSettings(const Tsp_XYPlot& s) {
+    for (int k = 0; k < 4; ++k) axes_[k]->AssignSettings(*s.axes_[k]);
+    zoom_ = s.zoom_;
+    pan_ = s.pan_;
+    zoom_keys_ = s.zoom_keys_;
+    pan_keys_ = s.pan_keys_;
+    pan_cursor_ = s.pan_cursor_;
+    field_color_ = s.field_color_;
+    border_ = s.border_;
+    tag_ = s.tag_;
+    setFont(s.font());
+    setPalette(s.palette());
+    setGeometry(s.geometry());
+    setSizePolicy(s.sizePolicy());
+    setMinimumSize(s.minimumSize());
+    setMaximumSize(s.maximumSize());
+    OnAxisZoom = s.OnAxisZoom;
+    OnDblClick = s.OnDblClick;
+    OnMouseUp = s.OnMouseUp;
+    OnMouseMove = s.OnMouseMove;
+    OnDrawEnd = s.OnDrawEnd;
+    Invalidate();
+}
+
+Tsp_XYPlot* Tsp_XYPlot::Clone(QWidget* parent) const {
+    auto* copy = new Tsp_XYPlot(parent ? parent : parentWidget());
+    copy->AssignSettings(*this);
+    return copy;
+}
+
+int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
+    const bool main = axis->Kind() == Tsp_Axis::akLeft || axis->Kind() == Tsp_Axis::akBottom;
+    if (!main && !AxisInUse(axis)) return axis->Margin();
+    const QFontMetrics fm = fontMetrics();
+    int space = axis->TicksLines() ? kTick : 0;
+    if (!axis->NoTicksLabel()) {
+        if (axis->IsHorizontal()) {
+            space += kGap + fm.height();
+        } else {
+            int w = 0;
+            for (double v : TickValues(axis))
+                w = std::max(w, fm.horizontalAdvance(FormatFloat(axis->LabelFormat(), v)));
+            space += kGap + w;
+        }
+    }
+    if (!axis->Caption().isEmpty()) space += kGap + fm.height();
+    return std::max(space + kGap, axis->Margin());
+}
+
+QRect Tsp_XYPlot::FieldRect() const {
+    const QFontMetrics fm = fontMetrics();
+    const int frame = border_ == bsNone ? 0 : (border_ == bsGutter ? 2 : 1);
+    int left = AxisSpace(LeftAxis()), bottom = AxisSpace(BottomAxis());
+    int right = AxisSpace(RightAxis()), top = AxisSpace(TopAxis());
+    // room for the half labels that stick out at the ends of the axes
+    top = std::max(top, fm.height() / 2 + 2);
+    bottom = std::max(bottom, fm.height() / 2 + 2);
+    if (!BottomAxis()->NoTicksLabel()) {
+        double min, max;
+        BottomAxis()->DrawRange(min, max);
+        right = std::max(right, fm.horizontalAdvance(FormatFloat(BottomAxis()->LabelFormat(), max)) / 2 + 2);
+    }
+    QRect r(frame + left, frame + top, width() - 2 * frame - left - right,
+            height() - 2 * frame - top - bottom);
+    if (r.width() < 2) r.setWidth(2);
+    if (r.height() < 2) r.setHeight(2);
+    return r;
+}
+
+void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field) const {
+    const TLineAttr g = axis->GridAttr();
+    if (!g.Visible) return;
+    p.setPen(QPen(g.Color, std::max(1, g.Width), g.Style));
+    const Tsp_Axis::Map map = axis->Mapping(field);
+    for (double v : TickValues(axis)) {
+        const double px = std::round(map(v));
+        if (axis->IsHorizontal()) {
+            if (px <= field.left() || px >= field.right()) continue;
+            p.drawLine(QPointF(px, field.top()), QPointF(px, field.bottom()));
+        } else {
+            if (px <= field.top() || px >= field.bottom()) continue;
+            p.drawLine(QPointF(field.left(), px), QPointF(field.right(), px));
+        }
+    }
+}
+
+void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const {
+    const Tsp_Axis::TAxisKind kind = axis->Kind();
+    const bool main = kind == Tsp_Axis::akLeft || kind == Tsp_Axis::akBottom;
+    // the right and top axes show labels and caption only while something is drawn against them
+    if (!main && !AxisInUse(axis)) return;
+    const QFontMetrics fm = fontMetrics();
+    const Tsp_Axis::Map map = axis->Mapping(field);
+    p.setPen(palette().color(QPalette::WindowText));
+    const int tick = axis->TicksLines() ? kTick : 0;
+    int labelsExtent = 0;
+    for (double v : TickValues(axis)) {
+        const int px = static_cast<int>(std::lround(map(v)));
+        const QString text = axis->NoTicksLabel() ? QString() : FormatFloat(axis->LabelFormat(), v);
+        const int tw = fm.horizontalAdvance(text);
+        labelsExtent = std::max(labelsExtent, tw);
+        switch (kind) {
+            case Tsp_Axis::akLeft:
+                if (tick) p.drawLine(field.left() - tick - 1, px, field.left() - 1, px);
+                if (!text.isEmpty())
+                    p.drawText(field.left() - 1 - tick - kGap - tw, px - fm.height() / 2 + fm.ascent(), text);
+                break;
+            case Tsp_Axis::akRight:
+                if (tick) p.drawLine(field.right() + 1, px, field.right() + 1 + tick, px);
+                if (!text.isEmpty())
+                    p.drawText(field.right() + 1 + tick + kGap, px - fm.height() / 2 + fm.ascent(), text);
+                break;
+            case Tsp_Axis::akBottom:
+                if (tick) p.drawLine(px, field.bottom() + 1, px, field.bottom() + 1 + tick);
+                if (!text.isEmpty())
+                    p.drawText(px - tw / 2, field.bottom() + 1 + tick + kGap + fm.ascent(), text);
+                break;
+            case Tsp_Axis::akTop:
+                if (tick) p.drawLine(px, field.top() - 1 - tick, px, field.top() - 1);
+                if (!text.isEmpty())
+                    p.drawText(px - tw / 2, field.top() - 1 - tick - kGap - fm.descent(), text);
+                break;
+        }
+    }
+    if (axis->Caption().isEmpty()) return;
+    const QString caption = axis->Caption();
+    const int cw = fm.horizontalAdvance(caption);
+    const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
+    switch (kind) {
+        case Tsp_Axis::akBottom:
+            p.drawText(field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels + fm.ascent(),
+                       caption);
+            break;
+        case Tsp_Axis::akTop:
+            p.drawText(field.center().x() - cw / 2, field.top() - 1 - tick - kGap - labels - fm.descent(),
+                       caption);
+            break;
+        case Tsp_Axis::akLeft:
+        case Tsp_Axis::akRight: {
+            p.save();
+            const int x = kind == Tsp_Axis::akLeft ? field.left() - 1 - tick - kGap - labels - fm.descent()
+                                                   : field.right() + 1 + tick + kGap + labels + fm.ascent();
+            p.translate(x, field.center().y() + cw / 2);
+            p.rotate(-90);
+            p.drawText(0, 0, caption);
+            p.restore();
+            break;
+        }
+    }
+}
+
+void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) const {
+    for (const auto& m : markers_) {
+        if (!m || !m->Visible()) continue;
+        if ((m->WhenDraw() == Tsp_PlotMarker::wdAfterSeries) != afterSeries) continue;
+        m->Draw(p, field);
+    }
+}
+
+void Tsp_XYPlot::RenderCache() {
+    const qreal dpr = devicePixelRatioF();
+    cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    cache_.setDevicePixelRatio(dpr);
+    cache_.fill(palette().color(QPalette::Window));
+    QPainter p(&cache_);
+    p.setFont(font());
+    const QRect field = FieldRect();
+    p.fillRect(field, field_color_);
+    for (Tsp_Axis* a : axes_) DrawGrid(p, a, field);
+    DrawMarkers(p, field, false);
+    for (const auto& s : draw_order_)
+        if (s) s->Draw(p, field);
+    DrawMarkers(p, field, true);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(field.adjusted(-1, -1, 0, 0));
+    for (Tsp_Axis* a : axes_) DrawAxis(p, a, field);
+    if (border_ == bsFlat) {
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    } else if (border_ == bsGutter) {
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+    cache_valid_ = true;
+}
+
+void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s) {
+    const Tsp_Axis *xa = s->XAxis(), *ya = s->YAxis();
+    const bool autoAxes = xa->AutoMin() || xa->AutoMax() || ya->AutoMin() || ya->AutoMax();
+    if (!cache_valid_ || autoAxes || cache_.size() != size() * devicePixelRatioF()) {
+        Invalidate();
+        return;
+    }
+    const QRect field = FieldRect();
+    {
+        QPainter p(&cache_);
+        s->DrawLastSegment(p, field);
+    }
+    const int n = s->Count();
+    QRectF dirty(s->Points().Count() > 1
+                     ? QPointF(xa->Mapping(field)(s->X(n - 2)), ya->Mapping(field)(s->Y(n - 2)))
+                     : QPointF(xa->Mapping(field)(s->X(n - 1)), ya->Mapping(field)(s->Y(n - 1))),
+                 QPointF(xa->Mapping(field)(s->X(n - 1)), ya->Mapping(field)(s->Y(n - 1))));
+    const int pad = 16 + s->LineAttr().Width;
+    const QRect r = dirty.normalized().toAlignedRect().adjusted(-pad, -pad, pad, pad).intersected(field);
+    if (!r.isEmpty()) update(r);
+}
+
+void Tsp_XYPlot::paintEvent(QPaintEvent*) {
+    if (!cache_valid_ || cache_.size() != size() * devicePixelRatioF()) RenderCache();
+    QPainter p(this);
+    p.drawImage(0, 0, cache_);
+    if (OnDrawEnd) {
+        p.setFont(font());
+        TCanvas canvas(p);
+        canvas.Font = font();
+        OnDrawEnd(this, canvas);
+    }
+    if (gesture_ == gsZoom && !band_.isEmpty()) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(band_);
+    }
+}
+
+void Tsp_XYPlot::resizeEvent(QResizeEvent*) {
+    cache_valid_ = false;
+}
+
+bool Tsp_XYPlot::HasKeys(TShiftState held, TShiftState keys) const {
+    return (held & keys) == keys;
+}
+
+bool Tsp_XYPlot::AxisAllowed(TZoomPanDirection d, const Tsp_Axis* axis) const {
+    if (d == zpdBoth) return true;
+    if (d == zpdHorizontal) return axis->IsHorizontal();
+    if (d == zpdVertical) return !axis->IsHorizontal();
+    return false;
+}
+
+void Tsp_XYPlot::mousePressEvent(QMouseEvent* e) {
+    const TShiftState mods = e->modifiers();
+    press_ = e->position().toPoint();
+    band_ = QRect();
+    if (e->button() == Qt::LeftButton && zoom_ != zpdNone && HasKeys(mods, zoom_keys_) &&
+        (pan_keys_ == Qt::NoModifier || !HasKeys(mods, pan_keys_) || zoom_keys_ != Qt::NoModifier)) {
+        gesture_ = gsZoom;
+        return;
+    }
+    const bool panGesture = pan_keys_ != Qt::NoModifier
+                                ? e->button() == Qt::LeftButton && HasKeys(mods, pan_keys_)
+                                : e->button() == Qt::MiddleButton;
+    if (pan_ != zpdNone && panGesture) {
+        gesture_ = gsPan;
+        setCursor(pan_cursor_);
+        // the travel is measured on the axes as they were at the press: a moving field (wider
+        // labels) must not add drift
+        const QRect field = FieldRect();
+        for (int k = 0; k < 4; ++k)
+            pan_start_[k] = {axes_[k]->Min(), axes_[k]->Max(), axes_[k]->Mapping(field)};
+    }
+}
+
+void Tsp_XYPlot::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    if (gesture_ == gsZoom) {
+        band_ = QRect(press_, pos).normalized();
+        update();
+    } else if (gesture_ == gsPan) {
+        // shift every allowed axis by the mouse's travel since the press
+        for (int k = 0; k < 4; ++k) {
+            Tsp_Axis* a = axes_[k];
+            if (!AxisAllowed(pan_, a)) continue;
+            const PanStart& s = pan_start_[k];
+            const double from = a->IsHorizontal() ? press_.x() : press_.y();
+            const double to = a->IsHorizontal() ? pos.x() : pos.y();
+            const double dv = s.map.Value(from) - s.map.Value(to);
+            a->SetAutoMin(false);
+            a->SetAutoMax(false);
+            a->SetMinMax(s.min + dv, s.max + dv);
+        }
+    }
+    if (OnMouseMove) OnMouseMove(this, e->modifiers(), pos.x(), pos.y());
+}
+
+void Tsp_XYPlot::ZoomToRect(const QRect& r) {
+    struct Change {
+        Tsp_Axis* axis;
+        double min, max;
+    };
+    QList<Change> changes;
+    for (Tsp_Axis::TAxisKind k : {Tsp_Axis::akLeft, Tsp_Axis::akBottom, Tsp_Axis::akRight, Tsp_Axis::akTop}) {
+        Tsp_Axis* a = axes_[k];
+        if (!AxisAllowed(zoom_, a)) continue;
+        // all ranges are taken before any axis changes: a changed axis can move the field
+        if (a->IsHorizontal())
+            changes.append({a, a->ValueFromPixel(r.left()), a->ValueFromPixel(r.right())});
+        else
+            changes.append({a, a->ValueFromPixel(r.bottom()), a->ValueFromPixel(r.top())});
+    }
+    for (const Change& c : changes) {
+        bool canZoom = true;
+        if (OnAxisZoom) OnAxisZoom(c.axis, canZoom);
+        if (!canZoom) continue;
+        // a zoomed axis shows the chosen range, not the data's extent
+        c.axis->SetAutoMin(false);
+        c.axis->SetAutoMax(false);
+        c.axis->SetMinMax(c.min, c.max);
+    }
+}
+
+void Tsp_XYPlot::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    if (gesture_ == gsZoom) {
+        gesture_ = gsNone;
+        const QRect r = QRect(press_, pos).normalized();
+        band_ = QRect();
+        const bool wide = r.width() >= kMinDrag, tall = r.height() >= kMinDrag;
+        const bool enough = zoom_ == zpdHorizontal ? wide : zoom_ == zpdVertical ? tall : wide && tall;
+        update();
+        if (enough) {
+            ZoomToRect(r);
+            return;
+        }
+    } else if (gesture_ == gsPan) {
+        gesture_ = gsNone;
+        unsetCursor();
+        return;
+    }
+    if (OnMouseUp) OnMouseUp(this, e->button(), e->modifiers(), pos.x(), pos.y());
+}
+
+void Tsp_XYPlot::mouseDoubleClickEvent(QMouseEvent*) {
+    if (OnDblClick) OnDblClick(this);
+}

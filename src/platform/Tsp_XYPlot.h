@@ -1,0 +1,128 @@
+#pragma once
+// The plot widget: four axes that always exist, the series and markers attached to it, zoom by a
+// rubber band with the zoom shift keys held (OnAxisZoom fires per axis before it changes, and may
+// veto), pan by dragging with the pan shift keys (or the middle button), a cached field image so that
+// QuickAddXY paints only the new segment, and OnDrawEnd after every paint for the program's legend.
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "PlotTypes.h"
+#include "Tsp_Axis.h"
+
+class TCanvas;
+class Tsp_XYDataSeries;
+class Tsp_PlotMarker;
+
+class Tsp_XYPlot : public QWidget {
+    Q_OBJECT
+public:
+    enum TBorderStyle { bsNone, bsFlat, bsGutter };
+
+    explicit Tsp_XYPlot(QWidget* parent);
+    ~Tsp_XYPlot() override;
+
+    Tsp_Axis* LeftAxis() const { return axes_[Tsp_Axis::akLeft]; }
+    Tsp_Axis* BottomAxis() const { return axes_[Tsp_Axis::akBottom]; }
+    Tsp_Axis* RightAxis() const { return axes_[Tsp_Axis::akRight]; }
+    Tsp_Axis* TopAxis() const { return axes_[Tsp_Axis::akTop]; }
+    Tsp_Axis* Axis(Tsp_Axis::TAxisKind kind) const { return axes_[kind]; }
+
+    int SeriesCount() const { return static_cast<int>(series_.size()); }
+    Tsp_XYDataSeries* Series(int index) const;  // the plot's series order
+    int MarkerCount() const { return static_cast<int>(markers_.size()); }
+    Tsp_PlotMarker* Marker(int index) const;
+
+    TZoomPanDirection Zoom() const { return zoom_; }
+    void SetZoom(TZoomPanDirection d) { zoom_ = d; }
+    TZoomPanDirection Pan() const { return pan_; }
+    void SetPan(TZoomPanDirection d) { pan_ = d; }
+    TShiftState ZoomShiftKeys() const { return zoom_keys_; }
+    void SetZoomShiftKeys(TShiftState keys) { zoom_keys_ = keys; }
+    TShiftState PanShiftKeys() const { return pan_keys_; }
+    void SetPanShiftKeys(TShiftState keys) { pan_keys_ = keys; }
+    Qt::CursorShape PanCursor() const { return pan_cursor_; }
+    void SetPanCursor(Qt::CursorShape c) { pan_cursor_ = c; }
+    bool IsPanning() const { return gesture_ == gsPan; }
+    bool IsZooming() const { return gesture_ == gsZoom; }
+
+    QRect FieldRect() const;  // the data area in widget pixels
+    QColor FieldColor() const { return field_color_; }
+    void SetFieldColor(const QColor& c);
+    int BorderStyle() const { return border_; }
+    void SetBorderStyle(int style);
+    bool BufferedDisplay() const { return true; }
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+
+    void Invalidate();  // repaint soon
+    void Repaint();     // repaint now
+    QImage GrabBitmap();
+    void CopyToClipboard();  // as a bitmap
+    // A plot with this plot's settings and event handlers (no series, no markers, no name).
+    Tsp_XYPlot* Clone(QWidget* parent) const;
+    void AssignSettings(const Tsp_XYPlot& source);
+
+    // True when a visible series or marker is drawn against the axis (right and top axes show their
+    // labels only then).
+    bool AxisInUse(const Tsp_Axis* axis) const;
+    // Active series drawn against the axis (for the auto limits).
+    QList<Tsp_XYDataSeries*> SeriesOn(const Tsp_Axis* axis) const;
+
+    std::function<void(Tsp_Axis* Sender, bool& CanZoom)> OnAxisZoom;
+    std::function<void(Tsp_XYPlot* Sender)> OnDblClick;
+    std::function<void(Tsp_XYPlot* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
+    std::function<void(Tsp_XYPlot* Sender, TShiftState Shift, int X, int Y)> OnMouseMove;
+    std::function<void(Tsp_XYPlot* Sender, TCanvas& Canvas)> OnDrawEnd;
+
+    // Called by series and markers.
+    void AttachSeries(Tsp_XYDataSeries* s);
+    void DetachSeries(Tsp_XYDataSeries* s);
+    void AttachMarker(Tsp_PlotMarker* m);
+    void DetachMarker(Tsp_PlotMarker* m);
+    void SeriesToFront(Tsp_XYDataSeries* s);
+    void SeriesAppended(Tsp_XYDataSeries* s);  // QuickAddXY: paint the new segment only
+    // Zooms to a pixel rectangle as the rubber band does (tests and gestures).
+    void ZoomToRect(const QRect& pixels);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    enum Gesture { gsNone, gsZoom, gsPan };
+    void RenderCache();
+    void DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
+    void DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
+    void DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) const;
+    int AxisSpace(const Tsp_Axis* axis) const;
+    bool HasKeys(TShiftState held, TShiftState keys) const;
+    bool AxisAllowed(TZoomPanDirection d, const Tsp_Axis* axis) const;
+
+    Tsp_Axis* axes_[4];
+    QList<QPointer<Tsp_XYDataSeries>> series_;
+    QList<QPointer<Tsp_XYDataSeries>> draw_order_;
+    QList<QPointer<Tsp_PlotMarker>> markers_;
+    TZoomPanDirection zoom_ = zpdBoth, pan_ = zpdBoth;
+    TShiftState zoom_keys_ = ssAlt, pan_keys_;
+    Qt::CursorShape pan_cursor_ = Qt::PointingHandCursor;
+    QColor field_color_ = Qt::white;
+    int border_ = bsFlat;
+    int tag_ = 0;
+    QImage cache_;
+    bool cache_valid_ = false;
+    Gesture gesture_ = gsNone;
+    QPoint press_;
+    struct PanStart {
+        double min, max;
+        Tsp_Axis::Map map;
+    };
+    PanStart pan_start_[4];
+    QRect band_;
+};

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "FormatFloat.h"
+#include "NumberFormat.h"
+
+namespace {
+
+struct SeparatorScope {
+    explicit SeparatorScope(QChar c) : previous(DecimalSeparator()) { SetDecimalSeparator(c); }
+    ~SeparatorScope() { SetDecimalSeparator(previous); }
+    QChar previous;
+};
+
+TEST(FormatFloat, PatternsOfTheAxesAndTables) {
+    SeparatorScope dot('.');
+    const struct {
+        const char* pattern;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"0.###", 1.5, "1.5"},
+        {"0.###", 2, "2"},
+        {"0.###", 0.12345, "0.123"},
+        {"###0.##", 0, "0"},
+        {"###0.##", -3.14159, "-3.14"},
+        {"###0.0#", 2, "2.0"},
+        {"###0.0#", 2.456, "2.46"},
+        {"0.000", -0.0004, "0.000"},
+        {"0.00E+00", 12345, "1.23E+04"},
+        {"0.00E+00", 0.000123, "1.23E-04"},
+        {"0.00E+00", 9.999, "1.00E+01"},
+        {"#,##0.00", 1234.5, "1,234.50"},
+        {"#.##", 0.5, ".5"},
+        {"0", 2.5, "3"},
+        {"0.0;(0.0)", -1.25, "(1.3)"},
+        {"0.0 \"V\"", 1.25, "1.3 V"},
+        {"00", 7, "07"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFloat(c.pattern, c.value), QString::fromUtf8(c.text)) << c.pattern << " " << c.value;
+}
+
+TEST(FormatFloat, UsesTheDecimalSeparator) {
+    SeparatorScope comma(',');
+    EXPECT_EQ(FormatFloat("0.###", 1.5), "1,5");
+    EXPECT_EQ(FormatFloat("0.00E+00", 1500), "1,50E+03");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "PointStore.h"
+
+namespace {
+
+bool Brute(const PointStore& s, int64_t from, int64_t to, double& mn, double& mx) {
+    mn = INFINITY;
+    mx = -INFINITY;
+    for (int64_t i = std::max<int64_t>(0, from); i < std::min(to, s.Count()); ++i) {
+        mn = std::min(mn, s.Y(i));
+        mx = std::max(mx, s.Y(i));
+    }
+    return mn <= mx;
+}
+
+void ExpectRangesMatch(const PointStore& s, std::mt19937& rng) {
+    std::uniform_int_distribution<int64_t> pick(0, s.Count());
+    for (int k = 0; k < 400; ++k) {
+        int64_t a = pick(rng), b = pick(rng);
+        if (a > b) std::swap(a, b);
+        double m1 = 0, x1 = 0, m2 = 0, x2 = 0;
+        const bool ok1 = s.YRange(a, b, m1, x1), ok2 = Brute(s, a, b, m2, x2);
+        ASSERT_EQ(ok1, ok2) << a << ".." << b;
+        if (ok1) {
+            ASSERT_EQ(m1, m2) << a << ".." << b;
+            ASSERT_EQ(x1, x2) << a << ".." << b;
+        }
+    }
+}
+
+// The summaries must give exactly the extent a scan gives, for any range, also after points are
+// replaced and deleted; storage stays in the 16 bytes per point budget (+25 % for summaries).
+TEST(PointStore, SummariesAgreeWithAScan) {
+    std::mt19937 rng(7);
+    std::normal_distribution<double> noise(0, 1);
+    PointStore s;
+    const int64_t n = 200000;
+    for (int64_t i = 0; i < n; ++i) s.Append(i * 0.001, noise(rng) + (i == 123457 ? 50 : 0));
+    EXPECT_TRUE(s.XGrows());
+    ExpectRangesMatch(s, rng);
+    double mn, mx;
+    ASSERT_TRUE(s.YRange(0, n, mn, mx));
+    EXPECT_EQ(mx, s.Y(123457));
+
+    s.Replace(123457, s.X(123457), -80);  // the spike turns into a dip
+    ASSERT_TRUE(s.YRange(100000, 150000, mn, mx));
+    EXPECT_EQ(mn, -80);
+    ExpectRangesMatch(s, rng);
+
+    s.Delete(5);
+    s.Delete(s.Count() - 1);
+    EXPECT_EQ(s.Count(), n - 2);
+    ExpectRangesMatch(s, rng);
+
+    EXPECT_LE(double(s.MemoryBytes()) / s.Count(), 16 * 1.25);
+}
+
+TEST(PointStore, XOrderAndExtent) {
+    PointStore s;
+    for (double x : {1.0, 2.0, 2.0, 5.0}) s.Append(x, x * 10);
+    EXPECT_TRUE(s.XGrows());
+    EXPECT_EQ(s.LowerBoundX(2.0), 1);
+    EXPECT_EQ(s.UpperBoundX(2.0), 3);
+    double a, b;
+    ASSERT_TRUE(s.XRange(a, b));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 5);
+    s.Append(0.5, 0);  // one quantity against another: X goes back
+    EXPECT_FALSE(s.XGrows());
+    ASSERT_TRUE(s.XRange(a, b));
+    EXPECT_EQ(a, 0.5);
+    s.Replace(4, 9, 0);
+    ASSERT_TRUE(s.XRange(a, b));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 9);
+}
+
+TEST(PointStore, ManyChunks) {
+    PointStore s;
+    const int64_t n = 3 * 16384 + 17;
+    for (int64_t i = 0; i < n; ++i) s.Append(i, -i);
+    EXPECT_EQ(s.X(n - 1), n - 1);
+    EXPECT_EQ(s.Y(16384), -16384);
+    double mn, mx;
+    ASSERT_TRUE(s.YRange(10, n - 10, mn, mx));
+    EXPECT_EQ(mn, -(n - 11));
+    EXPECT_EQ(mx, -10);
+    s.Clear();
+    EXPECT_EQ(s.Count(), 0);
+    EXPECT_FALSE(s.YRange(0, 10, mn, mx));
+}
+
+}  // namespace
