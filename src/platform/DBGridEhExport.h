@@ -1,0 +1,14 @@
+#pragma once
+// Saving a grid to a file as the grid pack's exporters do. Text: a line of column titles, one line
+// per record with each cell's displayed text, one line per footer row; TAB between cells, CR LF
+// after every line, Windows-1251.
+#include <QString>
+
+class TDBGridEh;
+
+enum TDBGridEhExportClass { TDBGridEhExportAsText, TDBGridEhExportAsXLS };
+
+// `all`: every record (the only way the program exports). Raises EFOpenError/EStreamError.
+void SaveDBGridEhToExportFile(TDBGridEhExportClass kind, TDBGridEh* grid, const QString& fileName, bool all);
+// The text export's lines, joined (for tests and the clipboard).
+QString DBGridEhExportText(TDBGridEh* grid);

@@ -1,0 +1,77 @@
+#include "GridEhDelegate.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+#include "GridEhModel.h"
+#include "TCanvas.h"
+#include "TDBGridEh.h"
+#include "TJvDataSource.h"
+
+GridEhDelegate::GridEhDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    TColumnEh* column = grid_->VisibleColumn(index.column());
+    TJvMemoryData* table = grid_->DataSource() ? grid_->DataSource()->DataSet() : nullptr;
+    if (!column || !table) return;
+    TGridDrawState state;
+    state.Selected = option.state & QStyle::State_Selected;
+    state.Focused = (option.state & QStyle::State_HasFocus) != 0;
+    // the fields read the drawn row while the cell is drawn
+    table->SetDrawingRecord(index.row());
+    painter->save();
+    TColCellParamsEh params;
+    params.Font = option.font;
+    params.Background = state.Selected ? option.palette.color(QPalette::Highlight) : QColor(Qt::white);
+    params.Text = index.data(Qt::DisplayRole).toString();
+    params.ReadOnly = !grid_->Editable(column);
+    try {
+        if (column->OnGetCellParams) column->OnGetCellParams(column, false, params);
+        TCanvas canvas(*painter);
+        canvas.Font = params.Font;
+        canvas.Brush = QBrush(params.Background);
+        canvas.FontColor =
+            state.Selected ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black);
+        canvas.Pen = QPen(canvas.FontColor);
+        grid_->SetCellText(params.Text);
+        if (grid_->OnDrawColumnCell)
+            grid_->OnDrawColumnCell(grid_, canvas, option.rect, index.column(), column, state);
+        else
+            grid_->DefaultDrawColumnCell(canvas, option.rect, index.column(), column, state);
+    } catch (...) {
+        // a failing handler must not leave the drawing record set
+    }
+    painter->restore();
+    table->SetDrawingRecord(-1);
+}
+
+QWidget* GridEhDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+    TColumnEh* column = grid_->VisibleColumn(index.column());
+    if (!column) return nullptr;
+    TColCellParamsEh params;
+    params.Font = option.font;
+    params.Text = index.data(Qt::EditRole).toString();
+    params.ReadOnly = !grid_->Editable(column);
+    if (column->OnGetCellParams) column->OnGetCellParams(column, true, params);
+    if (params.ReadOnly) return nullptr;
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setFont(params.Font);
+    editor->installEventFilter(grid_);
+    editor_ = editor;
+    return editor;
+}
+
+void GridEhDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (editor == editor_) editor_ = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void GridEhDelegate::EndEdit() {
+    if (!editor_) return;
+    QWidget* e = editor_;
+    emit commitData(e);
+    emit closeEditor(e, QAbstractItemDelegate::NoHint);
+}

@@ -1,0 +1,86 @@
+#include "GridEhModel.h"
+
+#include <QBrush>
+
+#include "TDBGridEh.h"
+#include "TJvDataSource.h"
+
+GridEhModel::GridEhModel(TDBGridEh* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+TJvMemoryData* GridEhModel::Table() const {
+    return grid_->DataSource() ? grid_->DataSource()->DataSet() : nullptr;
+}
+
+int GridEhModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int GridEhModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant GridEhModel::data(const QModelIndex& index, int role) const {
+    TJvMemoryData* t = Table();
+    TColumnEh* c = grid_->VisibleColumn(index.column());
+    TField* f = c ? c->Field() : nullptr;
+    if (!t || !f) return QVariant();
+    const QVariant v = t->StoredValue(index.row(), f->Index());
+    switch (role) {
+        case Qt::DisplayRole:
+            return f->DisplayTextOf(v);
+        case Qt::EditRole:
+            return f->DataType() == ftBlob ? QString() : f->TextOf(v);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::AlignVCenter | (f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft));
+        default:
+            return QVariant();
+    }
+}
+
+bool GridEhModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole) return false;
+    TColumnEh* c = grid_->VisibleColumn(index.column());
+    if (!c) return false;
+    return grid_->CommitEdit(index.row(), c, value.toString());
+}
+
+Qt::ItemFlags GridEhModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (grid_->Editable(grid_->VisibleColumn(index.column()))) fl |= Qt::ItemIsEditable;
+    return fl;
+}
+
+QVariant GridEhModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) return QAbstractTableModel::headerData(section, orientation, role);
+    TColumnEh* c = grid_->VisibleColumn(section);
+    if (!c) return QVariant();
+    switch (role) {
+        case Qt::DisplayRole: {
+            QString caption = c->Title().Caption;
+            if (caption.isEmpty() && c->Field()) caption = c->Field()->DisplayLabel();
+            if (grid_->UseMultiTitle()) caption.replace('|', '\n');
+            return caption;
+        }
+        case Qt::ForegroundRole:
+            return c->Title().FontColor.isValid() ? QVariant(QBrush(c->Title().FontColor)) : QVariant();
+        case Qt::BackgroundRole:
+            return c->Title().Color.isValid() ? QVariant(QBrush(c->Title().Color)) : QVariant();
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(c->Title().Alignment);
+        default:
+            return QVariant();
+    }
+}
+
+void GridEhModel::Reset() {
+    beginResetModel();
+    TJvMemoryData* t = Table();
+    rows_ = t && t->Active() ? t->RecordCount() + (t->State() == dsInsert ? 1 : 0) : 0;
+    columns_ = grid_->VisibleColumnCount();
+    endResetModel();
+}
+
+void GridEhModel::RowChanged(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The table model behind the grid: rows are the memory table's records (plus the record being
+// appended), columns the grid's shown columns; edits go back through the grid.
+#include <QAbstractTableModel>
+
+class TDBGridEh;
+class TJvMemoryData;
+
+class GridEhModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridEhModel(TDBGridEh* grid);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void Reset();
+    void RowChanged(int row);
+    TJvMemoryData* Table() const;
+
+private:
+    TDBGridEh* grid_;
+    // counts as last announced to the view: the table may change while controls are disabled
+    int rows_ = 0, columns_ = 0;
+};

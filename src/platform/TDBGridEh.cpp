@@ -1,0 +1,348 @@
+#include "TDBGridEh.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "GridEhDelegate.h"
+#include "GridEhFooter.h"
+#include "GridEhModel.h"
+#include "StringTable.h"
+#include "TCanvas.h"
+#include "TJvDataSource.h"
+
+TDBGridEh::TDBGridEh(QWidget* parent) : QWidget(parent) {
+    view_ = new QTableView(this);
+    model_ = new GridEhModel(this);
+    delegate_ = new GridEhDelegate(this);
+    footer_ = new GridEhFooter(this);
+    view_->setModel(model_);
+    view_->setItemDelegate(delegate_);
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_);
+    layout->addWidget(footer_);
+    footer_->setFixedHeight(0);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TDBGridEh::CurrentCellChanged);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(view_->horizontalHeader(), &QHeaderView::geometriesChanged, footer_,
+            qOverload<>(&QWidget::update));
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        TColumnEh* c = VisibleColumn(section);
+        if (c && c->Title().TitleButton && OnTitleBtnClick) OnTitleBtnClick(this, section, c);
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        // leaving the grid (editor included) for another control
+        if (old && (old == this || isAncestorOf(old)) && !(now && (now == this || isAncestorOf(now))) &&
+            OnExit)
+            OnExit(this);
+    });
+    ApplyOptions();
+}
+
+TDBGridEh::~TDBGridEh() {
+    OnExit = nullptr;
+}
+
+void TDBGridEh::SetDataSource(TJvDataSource* ds) {
+    if (source_) disconnect(source_, nullptr, this, nullptr);
+    source_ = ds;
+    if (source_) {
+        connect(source_, &TJvDataSource::changed, this, &TDBGridEh::DataSetChanged);
+        connect(source_, &TJvDataSource::scrolled, this, &TDBGridEh::DataSetScrolled);
+        connect(source_, &TJvDataSource::recordChanged, this, [this]() {
+            if (TJvMemoryData* t = source_ ? source_->DataSet() : nullptr) {
+                if (!t->ControlsDisabled())
+                    model_->RowChanged(t->State() == dsInsert ? t->RecordCount() : t->CurrentIndex());
+            }
+        });
+        connect(source_, &TJvDataSource::stateChanged, this, [this]() {
+            TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
+            if (t && !t->ControlsDisabled() &&
+                model_->rowCount() != t->RecordCount() + (t->State() == dsInsert))
+                DataSetChanged();
+        });
+    }
+    DataSetChanged();
+}
+
+TColumnEh* TDBGridEh::Columns(int index) const {
+    if (index < 0 || index >= ColumnCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return columns_[index].get();
+}
+
+TColumnEh* TDBGridEh::VisibleColumn(int index) const {
+    return index >= 0 && index < VisibleColumnCount() ? shown_[index] : nullptr;
+}
+
+TColumnEh* TDBGridEh::ColumnByFieldName(const QString& name) const {
+    for (const auto& c : columns_)
+        if (c->FieldName().compare(name, Qt::CaseInsensitive) == 0) return c.get();
+    return nullptr;
+}
+
+void TDBGridEh::RebuildColumns() {
+    columns_.clear();
+    TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
+    if (t) {
+        for (int i = 0; i < t->FieldCount(); ++i) {
+            TField* f = t->Fields(i);
+            auto c = std::make_unique<TColumnEh>(this, f->FieldName());
+            c->Title().Caption = f->DisplayLabel();
+            c->SetVisible(f->Visible());
+            columns_.push_back(std::move(c));
+        }
+    }
+    Refresh();
+}
+
+void TDBGridEh::UpdateShown() {
+    shown_.clear();
+    for (const auto& c : columns_) {
+        TField* f = c->Field();
+        if (c->Visible() && (!f || f->Visible())) shown_.push_back(c.get());
+    }
+}
+
+void TDBGridEh::Refresh() {
+    UpdateShown();
+    model_->Reset();
+    if (auto_fit_) view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    SyncCurrentRow();
+    footer_->update();
+}
+
+void TDBGridEh::DataSetChanged() {
+    TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
+    if (t && t->ControlsDisabled()) return;
+    // columns follow the fields when the table's fields are no longer the ones shown
+    bool same = t && ColumnCount() == t->FieldCount();
+    for (int i = 0; same && i < ColumnCount(); ++i)
+        same = columns_[i]->FieldName().compare(t->Fields(i)->FieldName(), Qt::CaseInsensitive) == 0;
+    if (t && !same && t->FieldCount() > 0) {
+        RebuildColumns();
+        return;
+    }
+    Refresh();
+}
+
+void TDBGridEh::DataSetScrolled() {
+    SyncCurrentRow();
+}
+
+void TDBGridEh::SyncCurrentRow() {
+    TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
+    if (!t || t->ControlsDisabled()) return;
+    const int row = t->State() == dsInsert ? t->RecordCount() : t->CurrentIndex();
+    if (row < 0 || row >= model_->rowCount()) return;
+    const int col = std::max(0, view_->currentIndex().column());
+    if (view_->currentIndex().row() == row) return;
+    syncing_ = true;
+    view_->setCurrentIndex(model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1))));
+    syncing_ = false;
+}
+
+void TDBGridEh::CurrentCellChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (syncing_ || !current.isValid() || current.row() == previous.row()) return;
+    TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
+    if (!t || !t->Active()) return;
+    const int row = t->State() == dsInsert ? t->RecordCount() : t->CurrentIndex();
+    if (current.row() == row) return;
+    // moving to another row posts the pending edit, as the class library's grid does
+    try {
+        t->SetRecNo(std::min(current.row(), t->RecordCount() - 1) + 1);
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+    }
+    SyncCurrentRow();
+}
+
+bool TDBGridEh::Editable(const TColumnEh* column) const {
+    if (!column || read_only_ || !(options_ & dgeEditing) || column->ReadOnly()) return false;
+    TField* f = column->Field();
+    return f && !f->ReadOnly() && f->DataType() != ftBlob;
+}
+
+bool TDBGridEh::CommitEdit(int row, TColumnEh* column, const QString& text) {
+    TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
+    TField* f = column ? column->Field() : nullptr;
+    if (!t || !f || !t->Active()) return false;
+    try {
+        const bool onInserted = t->State() == dsInsert && row == t->RecordCount();
+        if (!onInserted && row != t->CurrentIndex()) t->SetRecNo(row + 1);
+        if (f->AsString() == text && t->State() == dsBrowse) return true;
+        t->Edit();
+        f->SetAsString(text);
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+        return false;
+    }
+}
+
+void TDBGridEh::ShowError(const QString& text) {
+    MessageBox(text, LoadStr(20000), MB_OK | MB_ICONERROR);
+}
+
+void TDBGridEh::SetFooterRowCount(int rows) {
+    footer_rows_ = std::clamp(rows, 0, 5);
+    footer_->setFixedHeight(footer_rows_ * footer_->RowHeight());
+    footer_->update();
+}
+
+void TDBGridEh::SetOptions(int gridOptions) {
+    options_ = gridOptions;
+    ApplyOptions();
+}
+
+void TDBGridEh::SetReadOnly(bool on) {
+    read_only_ = on;
+    ApplyOptions();
+}
+
+void TDBGridEh::ApplyOptions() {
+    view_->setSelectionBehavior(options_ & dgeRowSelect ? QAbstractItemView::SelectRows
+                                                        : QAbstractItemView::SelectItems);
+    const bool editing = (options_ & dgeEditing) && !read_only_;
+    view_->setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                         QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                   : QAbstractItemView::NoEditTriggers);
+    if (!editing) delegate_->EndEdit();
+    view_->viewport()->update();
+}
+
+void TDBGridEh::SetAutoFitColWidths(bool on) {
+    auto_fit_ = on;
+    view_->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void TDBGridEh::SetUseMultiTitle(bool on) {
+    multi_title_ = on;
+    model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, model_->columnCount() - 1));
+}
+
+TField* TDBGridEh::SelectedField() const {
+    TColumnEh* c = VisibleColumn(view_->currentIndex().column());
+    return c ? c->Field() : nullptr;
+}
+
+void TDBGridEh::SetSelectedField(TField* f) {
+    if (!f) return;
+    for (int i = 0; i < VisibleColumnCount(); ++i) {
+        if (shown_[i]->FieldName().compare(f->FieldName(), Qt::CaseInsensitive) != 0) continue;
+        const int row = std::max(0, view_->currentIndex().row());
+        syncing_ = true;
+        view_->setCurrentIndex(model_->index(std::min(row, std::max(0, model_->rowCount() - 1)), i));
+        syncing_ = false;
+        return;
+    }
+}
+
+int TDBGridEh::SelectedIndex() const {
+    TColumnEh* c = VisibleColumn(view_->currentIndex().column());
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (columns_[i].get() == c) return i;
+    return -1;
+}
+
+bool TDBGridEh::EditorMode() const {
+    return delegate_->Editor() != nullptr;
+}
+
+void TDBGridEh::SetEditorMode(bool on) {
+    if (on) {
+        if (!EditorMode() && view_->currentIndex().isValid()) view_->edit(view_->currentIndex());
+    } else {
+        delegate_->EndEdit();
+    }
+}
+
+void TDBGridEh::DefaultDrawColumnCell(TCanvas& c, const QRect& r, int, TColumnEh* col, TGridDrawState s) {
+    QPainter& p = c.Painter();
+    p.fillRect(r, c.Brush);
+    const TField* f = col ? col->Field() : nullptr;
+    p.setFont(c.Font);
+    p.setPen(c.FontColor);
+    const Qt::Alignment align = Qt::AlignVCenter | (f && f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft);
+    p.drawText(r.adjusted(3, 0, -3, 0), align, cell_text_);
+    if (s.Focused) c.DrawFocusRect(r);
+}
+
+QImage TDBGridEh::GrabBitmap(bool visibleAreaOnly) {
+    return (visibleAreaOnly ? view_->viewport()->grab() : grab()).toImage();
+}
+
+bool TDBGridEh::HandleEditKey(QKeyEvent* e) {
+    const QModelIndex idx = view_->currentIndex();
+    TColumnEh* c = VisibleColumn(idx.column());
+    if (!idx.isValid() || !c) return false;
+    if (e->matches(QKeySequence::Copy) && (edit_actions_ & geaCopy)) {
+        QApplication::clipboard()->setText(idx.data(Qt::DisplayRole).toString());
+        return true;
+    }
+    if (e->matches(QKeySequence::Paste) && (edit_actions_ & geaPaste) && Editable(c)) {
+        const QString text = QApplication::clipboard()->text().section('\n', 0, 0).trimmed();
+        CommitEdit(idx.row(), c, text);
+        return true;
+    }
+    if (e->matches(QKeySequence::Cut) && (edit_actions_ & geaCut) && Editable(c)) {
+        QApplication::clipboard()->setText(idx.data(Qt::DisplayRole).toString());
+        CommitEdit(idx.row(), c, QString());
+        return true;
+    }
+    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && (edit_actions_ & geaDelete) &&
+        Editable(c)) {
+        CommitEdit(idx.row(), c, QString());
+        return true;
+    }
+    return false;
+}
+
+bool TDBGridEh::eventFilter(QObject* watched, QEvent* event) {
+    if (forwarding_) return false;
+    if (event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (watched == view_ && !EditorMode() && HandleEditKey(e)) return true;
+        if (OnKeyPress && !e->text().isEmpty()) {
+            QChar key = e->text().at(0);
+            const QChar before = key;
+            OnKeyPress(this, key);
+            if (key.isNull()) return true;
+            if (key != before) {
+                // the handler changed the key: deliver the new one instead
+                if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+                    edit->insert(QString(key));
+                } else {
+                    QKeyEvent replaced(QEvent::KeyPress, e->key(), e->modifiers(), QString(key));
+                    forwarding_ = true;
+                    QApplication::sendEvent(watched, &replaced);
+                    forwarding_ = false;
+                }
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::KeyRelease && OnKeyUp) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        OnKeyUp(this, e->key(), e->modifiers());
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The data grid: a table view of a memory table through a data source, one column per field, footer
+// rows of program-written texts under the records, and the cell, key and title events the windows
+// bind. Edits go through the table (Edit, field value, Post on leaving the row), so the table's event
+// order holds; nothing repaints while the table's controls are disabled.
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "PlotTypes.h"
+#include "TColumnEh.h"
+#include "TJvDataSource.h"
+
+class QTableView;
+class QModelIndex;
+class TCanvas;
+class TField;
+class TJvDataSource;
+class GridEhModel;
+class GridEhDelegate;
+class GridEhFooter;
+
+enum TGridOption { dgeEditing = 1, dgeRowSelect = 2, dgeAlwaysShowSelection = 4 };
+enum TEditAction { geaCut = 1, geaCopy = 2, geaPaste = 4, geaDelete = 8, geaSelectAll = 16 };
+
+struct TGridDrawState {
+    bool Selected = false, Focused = false;
+};
+
+class TDBGridEh : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDBGridEh(QWidget* parent);
+    ~TDBGridEh() override;
+
+    TJvDataSource* DataSource() const { return source_; }
+    void SetDataSource(TJvDataSource* ds);
+
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    TColumnEh* Columns(int index) const;
+    TColumnEh* ColumnByFieldName(const QString& name) const;  // nullptr when no column shows it
+    void RebuildColumns();                                    // one column per field, field order
+    // Columns shown: visible columns whose field is visible.
+    int VisibleColumnCount() const { return static_cast<int>(shown_.size()); }
+    TColumnEh* VisibleColumn(int index) const;
+
+    int FooterRowCount() const { return footer_rows_; }
+    void SetFooterRowCount(int rows);
+    int Options() const { return options_; }
+    void SetOptions(int gridOptions);
+    int EditActions() const { return edit_actions_; }
+    void SetEditActions(int actions) { edit_actions_ = actions; }
+    bool ReadOnly() const { return read_only_; }
+    void SetReadOnly(bool on);
+    bool AutoFitColWidths() const { return auto_fit_; }
+    void SetAutoFitColWidths(bool on);
+    bool UseMultiTitle() const { return multi_title_; }
+    void SetUseMultiTitle(bool on);
+
+    TField* SelectedField() const;
+    void SetSelectedField(TField* f);
+    int SelectedIndex() const;
+    bool EditorMode() const;
+    void SetEditorMode(bool on);
+
+    // Cell text as drawn: default drawing of the class library (background, text, focus).
+    void DefaultDrawColumnCell(TCanvas& c, const QRect& r, int dataCol, TColumnEh* col, TGridDrawState s);
+    QImage GrabBitmap(bool visibleAreaOnly = false);
+    void Refresh();  // re-reads the table and the footers
+    QTableView* View() const { return view_; }
+    bool Editable(const TColumnEh* column) const;
+    // Writes a typed text into a cell through the table; false (with an error box) when refused.
+    bool CommitEdit(int row, TColumnEh* column, const QString& text);
+
+    std::function<void(TDBGridEh* Sender, QChar& Key)> OnKeyPress;  // Key = 0 swallows it
+    std::function<void(TDBGridEh* Sender, int Key, TShiftState Shift)> OnKeyUp;
+    std::function<void(TDBGridEh* Sender)> OnExit;
+    std::function<void(TDBGridEh* Sender, int ACol, TColumnEh* Column)> OnTitleBtnClick;
+    std::function<void(TDBGridEh* Sender, TCanvas& Canvas, const QRect& Rect, int DataCol, TColumnEh* Column,
+                       TGridDrawState State)>
+        OnDrawColumnCell;
+    std::function<void(TDBGridEh* Sender, TCanvas& Canvas, const QRect& Rect, int DataCol, TColumnEh* Column,
+                       int FooterRow)>
+        OnDrawFooterCell;
+
+    // The text the default drawing shows for the cell being drawn (set from the cell parameters).
+    void SetCellText(const QString& text) { cell_text_ = text; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void DataSetChanged();
+    void DataSetScrolled();
+    void CurrentCellChanged(const QModelIndex& current, const QModelIndex& previous);
+    void UpdateShown();
+    void SyncCurrentRow();
+    void ApplyOptions();
+    void ShowError(const QString& text);
+    bool HandleEditKey(QKeyEvent* e);
+
+    QPointer<TJvDataSource> source_;
+    std::vector<std::unique_ptr<TColumnEh>> columns_;
+    std::vector<TColumnEh*> shown_;
+    QTableView* view_;
+    GridEhModel* model_;
+    GridEhDelegate* delegate_;
+    GridEhFooter* footer_;
+    int footer_rows_ = 0;
+    int options_ = dgeEditing;
+    int edit_actions_ = 0;
+    bool read_only_ = false, auto_fit_ = false, multi_title_ = false;
+    bool syncing_ = false, forwarding_ = false;
+    QString cell_text_;
+};

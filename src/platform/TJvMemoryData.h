@@ -1,0 +1,115 @@
+#pragma once
+// The in-memory table the windows keep their data in: field definitions, records, a current record,
+// append/edit/post/delete with the class library's event order, bookmarks, and DisableControls,
+// which holds back the data sources' events (and so the grid's refreshes) until the last
+// EnableControls, which raises one data-set-changed.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "TField.h"
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class TJvMemoryData;
+class TJvDataSource;
+using TDataSetNotifyEvent = std::function<void(TJvMemoryData* DataSet)>;
+using TBookmark = qint64;  // a stable record id; 0 = none
+
+class TJvMemoryData : public QObject {
+    Q_OBJECT
+public:
+    explicit TJvMemoryData(QObject* owner);
+    ~TJvMemoryData() override;
+
+    void ClearFieldDefs();  // drops the fields too; the table must be closed
+    void AddFieldDef(const QString& name, TFieldType type, int size = 0);
+
+    void Open();
+    void Close();  // drops every record; the fields stay
+    bool Active() const { return state_ != dsInactive; }
+
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    TField* Fields(int index) const;
+    TField* FieldByName(const QString& name) const;  // raises "Field '%s' not found"
+    TField* FindField(const QString& name) const;    // nullptr when absent
+
+    int RecordCount() const { return static_cast<int>(records_.size()); }
+    int RecNo() const;  // 1-based, 0 when empty
+    void SetRecNo(int recNo);
+    bool IsEmpty() const { return records_.empty(); }
+    bool Bof() const { return bof_; }
+    bool Eof() const { return eof_; }
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+
+    void Append();
+    void Edit();
+    void Post();
+    void Delete();
+    void Cancel();
+    TDataSetState State() const { return state_; }
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disabled_ > 0; }
+
+    TBookmark GetBookmark() const;
+    void GotoBookmark(TBookmark b);
+    void FreeBookmark(TBookmark) {}
+
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, BeforePost, AfterPost, AfterDelete,
+        BeforeScroll, OnCalcFields;
+    std::function<void(TJvMemoryData* DataSet, bool& Accept)> OnFilterRecord;  // kept, never raised
+
+    // For the fields and the grid: the value in the current (or edited) record, and stored values
+    // of any record without moving to it.
+    QVariant FieldValue(int field) const;
+    void SetFieldValue(int field, const QVariant& v);
+    QVariant StoredValue(int record, int field) const;
+    int CurrentIndex() const { return current_; }  // 0-based, -1 when none
+    // While the grid draws a row, the fields read that row (the class library's drawing record).
+    void SetDrawingRecord(int record) { drawing_ = record; }
+
+    // Data sources register themselves.
+    void AddSource(TJvDataSource* s);
+    void RemoveSource(TJvDataSource* s);
+
+signals:
+    void structureChanged();  // fields defined, table opened or closed
+
+private:
+    struct Record {
+        qint64 id;
+        std::vector<QVariant> values;
+    };
+    void CheckActive() const;
+    void CheckBrowseMode();  // posts a pending edit
+    void MoveTo(int index);  // BeforeScroll, move, scrolled
+    void NotifyChanged();
+    void NotifyScrolled();
+    void NotifyRecordChanged(TField* f);
+    void NotifyState();
+
+    std::vector<std::unique_ptr<TField>> fields_;
+    std::vector<Record> records_;
+    Record buffer_;
+    int current_ = -1;
+    TDataSetState state_ = dsInactive;
+    bool bof_ = true, eof_ = true;
+    int disabled_ = 0;
+    qint64 next_id_ = 1;
+    int auto_inc_ = 0;
+    int tag_ = 0;
+    int drawing_ = -1;
+    QList<QPointer<TJvDataSource>> sources_;
+};

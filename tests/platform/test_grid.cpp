@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "Cp1251.h"
+#include "DBGridEhExport.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "NumberFormat.h"
+#include "TDBGridEh.h"
+#include "TJvDataSource.h"
+#include "TestFolder.h"
+
+namespace {
+
+struct GridFixture : ::testing::Test {
+    QWidget window;
+    TJvMemoryData* table = new TJvMemoryData(&window);
+    TJvDataSource* source = new TJvDataSource(&window);
+    TDBGridEh* grid = new TDBGridEh(&window);
+    QChar separator = DecimalSeparator();
+
+    void SetUp() override {
+        SetDecimalSeparator(',');
+        grid->setObjectName("dbgeTable");
+        grid->resize(400, 200);
+        table->AddFieldDef("Inc", ftAutoInc);
+        table->AddFieldDef("_T_", ftFloat);
+        table->AddFieldDef("Hidden", ftInteger);
+        table->AddFieldDef("Имя", ftString, 10);
+        table->Fields(1)->SetDisplayFormat("0.00");
+        table->Fields(1)->SetDisplayLabel("t, с");
+        table->Fields(2)->SetVisible(false);
+        source->SetDataSet(table);
+        grid->SetDataSource(source);
+        table->Open();
+        for (double t : {0.5, 1.25}) {
+            table->Append();
+            table->FieldByName("_T_")->SetAsFloat(t);
+            table->FieldByName("Имя")->SetAsString(t < 1 ? "a\tb" : "b");
+            table->Post();
+        }
+    }
+    void TearDown() override { SetDecimalSeparator(separator); }
+    QModelIndex Cell(int row, int shownColumn) const {
+        return grid->View()->model()->index(row, shownColumn);
+    }
+};
+
+TEST_F(GridFixture, ColumnsFollowTheFields) {
+    ASSERT_EQ(grid->ColumnCount(), 4);
+    EXPECT_EQ(grid->Columns(1)->Field(), table->Fields(1));
+    EXPECT_EQ(grid->ColumnByFieldName("_t_"), grid->Columns(1));
+    EXPECT_EQ(grid->ColumnByFieldName("nope"), nullptr);
+    EXPECT_EQ(grid->VisibleColumnCount(), 3);  // the hidden field's column is not shown
+    EXPECT_EQ(grid->View()->model()->rowCount(), 2);
+    EXPECT_EQ(Cell(1, 1).data().toString(), "1,25");
+    grid->SetSelectedField(table->Fields(3));
+    EXPECT_EQ(grid->SelectedField(), table->Fields(3));
+    EXPECT_EQ(grid->SelectedIndex(), 3);
+}
+
+TEST_F(GridFixture, TextExportHasTitlesRecordsAndFooters) {
+    grid->SetFooterRowCount(2);
+    grid->Columns(1)->Footers(0).Value = "Среднее";
+    grid->Columns(1)->Footers(1).Value = "0,88";
+    grid->Columns(3)->Footers(0).Value = "TEXT";
+    const QString expected =
+        "Inc\tt, с\tИмя\r\n"
+        "1\t0,50\ta b\r\n"
+        "2\t1,25\tb\r\n"
+        "\tСреднее\tTEXT\r\n"
+        "\t0,88\t\r\n";
+    EXPECT_EQ(DBGridEhExportText(grid), expected);
+    TestFolder folder;
+    SaveDBGridEhToExportFile(TDBGridEhExportAsText, grid, folder.Path("table.txt"), true);
+    EXPECT_EQ(folder.Read("table.txt"), cp1251::Encode(expected));
+
+    SaveDBGridEhToExportFile(TDBGridEhExportAsXLS, grid, folder.Path("table.xls"), true);
+    const QByteArray xls = folder.Read("table.xls");
+    EXPECT_TRUE(xls.startsWith(QByteArray::fromHex("09080800")));
+    EXPECT_TRUE(xls.endsWith(QByteArray::fromHex("0a000000")));
+    EXPECT_TRUE(xls.contains(cp1251::Encode("Среднее")));
+
+    EXPECT_THROW(
+        SaveDBGridEhToExportFile(TDBGridEhExportAsText, grid, folder.Path("no/such/dir/x.txt"), true),
+        EFOpenError);
+}
+
+TEST_F(GridFixture, EditsGoThroughTheTable) {
+    QStringList log;
+    table->BeforePost = [&](TJvMemoryData*) { log << "BeforePost"; };
+    table->BeforeScroll = [&](TJvMemoryData*) { log << "BeforeScroll"; };
+    source->OnRecordChanged = [&](TJvDataSource*, TField* f) { log << "Changed:" + f->FieldName(); };
+    grid->View()->setCurrentIndex(Cell(0, 1));
+    log.clear();
+    ASSERT_TRUE(grid->View()->model()->setData(Cell(0, 1), "3,5"));
+    EXPECT_EQ(table->State(), dsEdit);
+    EXPECT_EQ(table->Fields(1)->AsFloat(), 3.5);
+    grid->View()->setCurrentIndex(Cell(1, 1));  // leaving the row posts it
+    EXPECT_EQ(log.join(","), "Changed:_T_,BeforePost,BeforeScroll");
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(table->RecNo(), 2);
+
+    ScriptedAnswerer answers;
+    EXPECT_FALSE(grid->View()->model()->setData(Cell(1, 1), "x1"));
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(table->Fields(1)->AsFloat(), 1.25);
+    EXPECT_FALSE(grid->View()->model()->flags(Cell(0, 0)) & Qt::ItemIsEditable);  // auto-increment
+    grid->SetReadOnly(true);
+    EXPECT_FALSE(grid->View()->model()->flags(Cell(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(GridFixture, KeyPressMayReplaceOrSwallowTheKey) {
+    window.show();
+    grid->OnKeyPress = [](TDBGridEh*, QChar& key) {
+        if (key == '.') key = DecimalSeparator();
+        if (key == 'q') key = QChar();
+    };
+    grid->View()->setCurrentIndex(Cell(0, 1));
+    grid->SetEditorMode(true);
+    ASSERT_TRUE(grid->EditorMode());
+    auto* editor = grid->View()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    for (QChar c : QString("7.q5")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+    }
+    EXPECT_EQ(editor->text(), "7,5");
+    grid->SetEditorMode(false);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(table->Fields(1)->AsFloat(), 7.5);
+}
+
+TEST_F(GridFixture, CellParametersCanRefuseTheEditor) {
+    window.show();
+    bool askedForEditor = false;
+    grid->Columns(3)->OnGetCellParams = [&](TColumnEh*, bool editMode, TColCellParamsEh& params) {
+        if (!editMode) return;
+        askedForEditor = true;
+        params.ReadOnly = true;
+    };
+    grid->View()->setCurrentIndex(Cell(0, 2));
+    grid->SetEditorMode(true);
+    EXPECT_TRUE(askedForEditor);
+    EXPECT_FALSE(grid->EditorMode());
+}
+
+TEST_F(GridFixture, NoRefreshWhileControlsAreDisabled) {
+    table->DisableControls();
+    table->Append();
+    table->Post();
+    EXPECT_EQ(grid->View()->model()->rowCount(), 2);
+    table->EnableControls();
+    EXPECT_EQ(grid->View()->model()->rowCount(), 3);
+}
+
+}  // namespace

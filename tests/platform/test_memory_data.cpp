@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "Exceptions.h"
+#include "NumberFormat.h"
+#include "TJvDataSource.h"
+#include "TJvMemoryData.h"
+
+namespace {
+
+// A table with a data source whose every event is written into one log, in order.
+struct TableFixture : ::testing::Test {
+    TJvMemoryData table{nullptr};
+    TJvDataSource source{nullptr};
+    QStringList log;
+
+    void SetUp() override {
+        table.AddFieldDef("Inc", ftAutoInc);
+        table.AddFieldDef("_T_", ftFloat);
+        table.AddFieldDef("Name", ftString, 5);
+        table.AddFieldDef("N", ftInteger);
+        table.Open();
+        source.SetDataSet(&table);
+        auto note = [this](const char* name) { return [this, name](TJvMemoryData*) { log << name; }; };
+        table.BeforeInsert = note("BeforeInsert");
+        table.AfterInsert = note("AfterInsert");
+        table.BeforeEdit = note("BeforeEdit");
+        table.BeforePost = note("BeforePost");
+        table.AfterPost = note("AfterPost");
+        table.AfterDelete = note("AfterDelete");
+        table.BeforeScroll = note("BeforeScroll");
+        source.OnRecordChanged = [this](TJvDataSource* s, TField* f) {
+            log << "RecordChanged:" + (f ? f->FieldName() : QString("-")) + (s == &source ? "" : "?");
+        };
+        source.OnDataSetChanged = [this](TJvDataSource*) { log << "DataSetChanged"; };
+        source.OnDataSetScrolled = [this](TJvDataSource*) { log << "Scrolled"; };
+    }
+    void AddRow(double t) {
+        table.Append();
+        table.FieldByName("_T_")->SetAsFloat(t);
+        table.Post();
+    }
+    std::string Take() {
+        const std::string s = log.join(", ").toStdString();
+        log.clear();
+        return s;
+    }
+};
+
+TEST_F(TableFixture, EventOrderOfAppendEditPostMoveDelete) {
+    table.Append();
+    EXPECT_EQ(Take(), "BeforeInsert, BeforeScroll, DataSetChanged, AfterInsert");
+    EXPECT_EQ(table.State(), dsInsert);
+    table.FieldByName("_T_")->SetAsFloat(1.5);
+    EXPECT_EQ(Take(), "RecordChanged:_T_");
+    table.Post();
+    EXPECT_EQ(Take(), "BeforePost, AfterPost, DataSetChanged");
+    AddRow(2.5);
+    Take();
+    table.First();
+    EXPECT_EQ(Take(), "BeforeScroll, Scrolled");
+    table.Edit();
+    EXPECT_EQ(Take(), "BeforeEdit");
+    table.Edit();  // already editing: nothing
+    EXPECT_EQ(Take(), "");
+    table.FieldByName("N")->SetAsInteger(4);
+    table.Next();  // moving posts the edit first
+    EXPECT_EQ(Take(), "RecordChanged:N, BeforePost, AfterPost, DataSetChanged, BeforeScroll, Scrolled");
+    table.First();
+    EXPECT_EQ(table.FieldByName("N")->AsInteger(), 4);
+    Take();
+    table.Delete();
+    EXPECT_EQ(Take(), "AfterDelete, DataSetChanged");
+    EXPECT_EQ(table.RecordCount(), 1);
+    EXPECT_EQ(table.FieldByName("_T_")->AsFloat(), 2.5);  // the next record became current
+}
+
+TEST_F(TableFixture, BeforeInsertMayAbortSilently) {
+    table.BeforeInsert = [](TJvMemoryData*) { throw EAbort(); };
+    EXPECT_THROW(table.Append(), EAbort);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(table.RecordCount(), 0);
+}
+
+TEST_F(TableFixture, DisabledControlsHoldEventsBackUntilTheLastEnable) {
+    table.DisableControls();
+    table.DisableControls();
+    AddRow(1);
+    AddRow(2);
+    table.First();
+    table.Next();
+    EXPECT_EQ(Take(),
+              "BeforeInsert, BeforeScroll, AfterInsert, BeforePost, AfterPost, BeforeInsert, BeforeScroll, "
+              "AfterInsert, BeforePost, AfterPost, BeforeScroll, BeforeScroll");
+    table.EnableControls();
+    EXPECT_TRUE(table.ControlsDisabled());
+    EXPECT_EQ(Take(), "");
+    table.EnableControls();
+    EXPECT_EQ(Take(), "DataSetChanged");
+    EXPECT_FALSE(table.ControlsDisabled());
+}
+
+TEST_F(TableFixture, BatchWritersDetachAndRestoreHandlers) {
+    auto saved = table.AfterPost;
+    table.AfterPost = nullptr;
+    table.AfterDelete = nullptr;
+    EXPECT_FALSE(table.AfterPost);
+    AddRow(1);
+    table.AfterPost = saved;
+    table.AfterDelete = saved;
+    EXPECT_TRUE(table.AfterPost);
+    EXPECT_EQ(Take(),
+              "BeforeInsert, BeforeScroll, DataSetChanged, AfterInsert, RecordChanged:_T_, BeforePost, "
+              "DataSetChanged");
+}
+
+TEST_F(TableFixture, BeginningAndEndFlags) {
+    EXPECT_TRUE(table.Bof());
+    EXPECT_TRUE(table.Eof());
+    for (int i = 1; i <= 3; ++i) AddRow(i);
+    table.First();
+    EXPECT_TRUE(table.Bof());
+    EXPECT_FALSE(table.Eof());
+    EXPECT_EQ(table.RecNo(), 1);
+    table.Prior();  // before the first record
+    EXPECT_TRUE(table.Bof());
+    table.Next();
+    EXPECT_FALSE(table.Bof());
+    EXPECT_EQ(table.RecNo(), 2);
+    table.Next();
+    EXPECT_FALSE(table.Eof());
+    table.Next();  // past the last one
+    EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(table.RecNo(), 3);
+    int passes = 0;
+    for (table.First(); !table.Eof(); table.Next()) ++passes;
+    EXPECT_EQ(passes, 3);
+    table.Last();
+    EXPECT_TRUE(table.Eof());
+}
+
+TEST_F(TableFixture, BookmarksSurviveDeletes) {
+    for (int i = 1; i <= 4; ++i) AddRow(i);
+    table.SetRecNo(3);
+    const TBookmark b = table.GetBookmark();
+    table.First();
+    table.Delete();
+    table.Last();
+    table.GotoBookmark(b);
+    EXPECT_EQ(table.FieldByName("_T_")->AsFloat(), 3);
+    EXPECT_EQ(table.RecNo(), 2);
+    table.FreeBookmark(b);
+    table.Delete();
+    EXPECT_THROW(table.GotoBookmark(b), Exception);
+}
+
+TEST_F(TableFixture, FieldRules) {
+    try {
+        table.FieldByName("Missing");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Field 'Missing' not found");
+    }
+    EXPECT_EQ(table.FindField("missing"), nullptr);
+    EXPECT_EQ(table.FindField("name"), table.Fields(2));
+    EXPECT_TRUE(table.Fields(0)->ReadOnly());
+    EXPECT_TRUE(table.Fields(3)->IsNumeric());
+    EXPECT_FALSE(table.Fields(2)->IsNumeric());
+
+    AddRow(1);
+    AddRow(2);
+    EXPECT_EQ(table.FieldByName("Inc")->AsInteger(), 2);
+    table.Edit();
+    EXPECT_THROW(table.FieldByName("Inc")->SetAsInteger(9), Exception);  // auto-increment is read-only
+    table.FieldByName("Name")->SetAsString("Длинное имя");
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Длинн");  // cut to the field's size
+    table.Fields(1)->SetReadOnly(true);
+    EXPECT_THROW(table.Fields(1)->SetAsFloat(3), Exception);
+    table.Fields(1)->SetReadOnly(false);
+    table.Post();
+    EXPECT_THROW(table.Fields(1)->SetAsFloat(3), Exception);  // not in edit mode
+
+    table.Close();  // records go, fields stay; numbering restarts
+    EXPECT_EQ(table.FieldCount(), 4);
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 0);
+    AddRow(5);
+    EXPECT_EQ(table.FieldByName("Inc")->AsInteger(), 1);
+}
+
+TEST_F(TableFixture, TextValuesUseTheDecimalSeparator) {
+    const QChar previous = DecimalSeparator();
+    SetDecimalSeparator(',');
+    table.Append();
+    TField* t = table.FieldByName("_T_");
+    t->SetAsString("2,5");
+    EXPECT_EQ(t->AsFloat(), 2.5);
+    EXPECT_THROW(t->SetAsString("2.5x"), EConvertError);
+    t->SetAsString("");
+    EXPECT_TRUE(t->IsNull());
+    t->SetAsFloat(1.25);
+    t->SetDisplayFormat("0.0");
+    EXPECT_EQ(t->AsString(), "1,25");
+    EXPECT_EQ(t->DisplayText(), "1,3");
+    EXPECT_THROW(table.FieldByName("N")->SetAsString("abc"), EConvertError);
+    SetDecimalSeparator(previous);
+}
+
+TEST_F(TableFixture, DeletingFromAnEmptyTableFails) {
+    EXPECT_THROW(table.Delete(), Exception);
+    table.Append();
+    table.Delete();  // a record being inserted is dropped
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(table.RecordCount(), 0);
+}
+
+TEST_F(TableFixture, DefinitionsNeedAClosedTable) {
+    EXPECT_THROW(table.AddFieldDef("X", ftFloat), Exception);
+    table.Close();
+    EXPECT_THROW(table.AddFieldDef("_T_", ftFloat), Exception);  // duplicate
+    table.ClearFieldDefs();
+    EXPECT_EQ(table.FieldCount(), 0);
+    table.AddFieldDef("S", ftString);
+    EXPECT_EQ(table.Fields(0)->Size(), 20);
+}
+
+}  // namespace
