@@ -130,11 +130,6 @@ void Tsp_XYDataSeries::AssignSeriesSettings(const Tsp_XYDataSeries& s) {
     Changed();
 }
 
-QPointF Tsp_XYDataSeries::ToPixel(double x, double y) const {
-    const QRect f = plot_->FieldRect();
-    return QPointF(XAxis()->Mapping(f)(x), YAxis()->Mapping(f)(y));
-}
-
 void Tsp_XYDataSeries::VisibleRange(int64_t& from, int64_t& to) const {
     const int64_t n = points_.Count();
     if (!points_.XGrows()) {

@@ -77,7 +77,6 @@ protected:
     QPolygonF ReducedPolyline(const QRect& field) const;
     // Index range [from, to) that can show inside the X range (with one point each side).
     void VisibleRange(int64_t& from, int64_t& to) const;
-    QPointF ToPixel(double x, double y) const;
     void AssignSeriesSettings(const Tsp_XYDataSeries& source);
     void Changed();  // repaint unless locked
 

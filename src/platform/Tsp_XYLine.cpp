@@ -106,11 +106,12 @@ void Tsp_XYLine::DrawLastSegment(QPainter& painter, const QRect& field) const {
     if (!Plot() || !Active() || n == 0) return;
     painter.save();
     painter.setClipRect(field);
-    const QPointF b = ToPixel(X(n - 1), Y(n - 1));
+    const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
+    const QPointF b(mx(X(n - 1)), my(Y(n - 1)));
     if (LineAttr().Visible) {
         painter.setPen(LinePen(LineAttr()));
         if (n > 1)
-            painter.drawLine(ToPixel(X(n - 2), Y(n - 2)), b);
+            painter.drawLine(QPointF(mx(X(n - 2)), my(Y(n - 2))), b);
         else
             painter.drawPoint(b);
     }

@@ -104,16 +104,19 @@ void Tsp_XYPlot::SetBorderStyle(int style) {
 
 void Tsp_XYPlot::Invalidate() {
     cache_valid_ = false;
+    field_valid_ = false;
     update();
 }
 
 void Tsp_XYPlot::Repaint() {
     cache_valid_ = false;
+    field_valid_ = false;
     repaint();
 }
 
 QImage Tsp_XYPlot::GrabBitmap() {
     cache_valid_ = false;
+    field_valid_ = false;
     return grab().toImage();
 }
 
@@ -171,6 +174,15 @@ int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
 }
 
 QRect Tsp_XYPlot::FieldRect() const {
+    // kept until something that can move it changes (every change invalidates the plot)
+    if (!field_valid_) {
+        field_ = ComputeFieldRect();
+        field_valid_ = true;
+    }
+    return field_;
+}
+
+QRect Tsp_XYPlot::ComputeFieldRect() const {
     const QFontMetrics fm = fontMetrics();
     const int frame = border_ == bsNone ? 0 : (border_ == bsGutter ? 2 : 1);
     int left = AxisSpace(LeftAxis()), bottom = AxisSpace(BottomAxis());
@@ -351,6 +363,12 @@ void Tsp_XYPlot::paintEvent(QPaintEvent*) {
 
 void Tsp_XYPlot::resizeEvent(QResizeEvent*) {
     cache_valid_ = false;
+    field_valid_ = false;
+}
+
+void Tsp_XYPlot::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) Invalidate();
+    QWidget::changeEvent(e);
 }
 
 bool Tsp_XYPlot::HasKeys(TShiftState held, TShiftState keys) const {

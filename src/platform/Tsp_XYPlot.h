@@ -90,6 +90,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -117,6 +118,9 @@ private:
     int tag_ = 0;
     QImage cache_;
     bool cache_valid_ = false;
+    mutable QRect field_;
+    mutable bool field_valid_ = false;
+    QRect ComputeFieldRect() const;
     Gesture gesture_ = gsNone;
     QPoint press_;
     struct PanStart {
