@@ -1,0 +1,395 @@
+#include "RtfReader.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <QtEndian>
+
+#include "Cp1251.h"
+#include "Exceptions.h"
+
+namespace {
+
+enum class Dest { Text, Skip, FontTable, ColorTable, Picture };
+
+struct State {
+    Dest dest = Dest::Text;
+    bool bold = false, italic = false, underline = false;
+    int halfPoints = 24;
+    int font = -1, color = 0;
+    Qt::Alignment align = Qt::AlignLeft;
+    int uc = 1;
+};
+
+struct Picture {
+    enum Kind { None, Dib, Png, Jpeg } kind = None;
+    QByteArray hex;
+    int goalW = 0, goalH = 0, scaleX = 100, scaleY = 100;
+};
+
+class Reader {
+public:
+    Reader(const QByteArray& rtf, QTextCursor& cursor) : in_(rtf), cursor_(cursor) {}
+
+    void Run() {
+        if (!in_.trimmed().startsWith("{\\rtf")) throw EConvertError(QStringLiteral("Not a rich text file"));
+        while (pos_ < in_.size()) {
+            const char c = in_[pos_];
+            if (c == '{') {
+                Flush();
+                stack_.append(state_);
+                ++pos_;
+            } else if (c == '}') {
+                Flush();
+                EndGroup();
+                ++pos_;
+            } else if (c == '\\') {
+                ControlWord();
+            } else if (c == '\r' || c == '\n') {
+                ++pos_;
+            } else {
+                Char(static_cast<unsigned char>(c));
+                ++pos_;
+            }
+        }
+        Flush();
+    }
+
+private:
+    void EndGroup() {
+        if (state_.dest == Dest::Picture && (stack_.isEmpty() || stack_.back().dest != Dest::Picture))
+            InsertPicture();
+        if (state_.dest == Dest::FontTable && !font_name_.isEmpty()) EndFontEntry();
+        if (stack_.isEmpty()) {
+            pos_ = in_.size();  // the document's own group has ended
+            return;
+        }
+        state_ = stack_.takeLast();
+    }
+
+    void ControlWord() {
+        ++pos_;
+        if (pos_ >= in_.size()) return;
+        const char c = in_[pos_];
+        if (!std::isalpha(static_cast<unsigned char>(c))) {
+            ++pos_;
+            switch (c) {
+                case '\'': {
+                    const int byte = in_.mid(pos_, 2).toInt(nullptr, 16);
+                    pos_ += 2;
+                    if (skip_chars_ > 0) {
+                        --skip_chars_;
+                        return;
+                    }
+                    Char(static_cast<unsigned char>(byte));
+                    return;
+                }
+                case '*':
+                    // an optional destination: skipped unless read below
+                    optional_ = true;
+                    return;
+                case '~':
+                    Text(QChar(0xA0));
+                    return;
+                case '_':
+                    Text(QChar(0x2011));
+                    return;
+                case '-':
+                    return;
+                case '\r':
+                case '\n':
+                    Paragraph();
+                    return;
+                default:
+                    Char(static_cast<unsigned char>(c));  // \\ \{ \}
+                    return;
+            }
+        }
+        Flush();  // text so far keeps the attributes it was written with
+        const int start = pos_;
+        while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_]))) ++pos_;
+        const QByteArray word = in_.mid(start, pos_ - start);
+        bool hasParam = false;
+        int param = 0;
+        const int numStart = pos_;
+        if (pos_ < in_.size() && (in_[pos_] == '-' || std::isdigit(static_cast<unsigned char>(in_[pos_])))) {
+            ++pos_;
+            while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_]))) ++pos_;
+            param = in_.mid(numStart, pos_ - numStart).toInt();
+            hasParam = true;
+        }
+        if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
+        Word(word, hasParam, param);
+    }
+
+    void Word(const QByteArray& w, bool hasParam, int param) {
+        const bool optional = optional_;
+        optional_ = false;
+        if (w == "bin" && hasParam) {  // raw bytes: a picture's, or skipped
+            if (state_.dest == Dest::Picture) picture_.hex += in_.mid(pos_, param).toHex();
+            pos_ += param;
+            return;
+        }
+        if (state_.dest == Dest::Skip) return;
+        // destinations
+        if (w == "fonttbl") return SetDest(Dest::FontTable);
+        if (w == "colortbl") return SetDest(Dest::ColorTable);
+        if (w == "pict") {
+            picture_ = Picture();
+            return SetDest(Dest::Picture);
+        }
+        if (w == "shppict") return;  // holds the \pict of a newer writer: read it
+        if (w == "nonshppict" || w == "stylesheet" || w == "info" || w == "header" || w == "footer" ||
+            w == "headerl" || w == "headerr" || w == "footerl" || w == "footerr" || w == "listtable" ||
+            w == "listoverridetable" || w == "rsidtbl" || w == "generator" || w == "xmlnstbl" ||
+            w == "themedata" || w == "colorschememapping" || w == "latentstyles" || w == "datastore" ||
+            w == "fldinst" || w == "object" || w == "filetbl" || w == "revtbl" || w == "pgdsctbl" || optional)
+            return SetDest(Dest::Skip);
+
+        if (state_.dest == Dest::Picture) {
+            if (w == "dibitmap")
+                picture_.kind = Picture::Dib;
+            else if (w == "pngblip")
+                picture_.kind = Picture::Png;
+            else if (w == "jpegblip")
+                picture_.kind = Picture::Jpeg;
+            else if (w == "picwgoal")
+                picture_.goalW = param;
+            else if (w == "pichgoal")
+                picture_.goalH = param;
+            else if (w == "picscalex")
+                picture_.scaleX = param;
+            else if (w == "picscaley")
+                picture_.scaleY = param;
+            return;
+        }
+        if (state_.dest == Dest::ColorTable) {
+            if (w == "red")
+                color_.setRed(param);
+            else if (w == "green")
+                color_.setGreen(param);
+            else if (w == "blue")
+                color_.setBlue(param);
+            return;
+        }
+        if (state_.dest == Dest::FontTable) {
+            if (w == "f") font_index_ = param;
+            return;
+        }
+        if (w == "ansicpg")
+            code_page_ = param;
+        else if (w == "deff")
+            default_font_ = param;
+        else if (w == "par")
+            Paragraph();
+        else if (w == "pard")
+            state_.align = Qt::AlignLeft;
+        else if (w == "ql")
+            state_.align = Qt::AlignLeft;
+        else if (w == "qr")
+            state_.align = Qt::AlignRight;
+        else if (w == "qc")
+            state_.align = Qt::AlignHCenter;
+        else if (w == "qj")
+            state_.align = Qt::AlignJustify;
+        else if (w == "plain") {
+            state_.bold = state_.italic = state_.underline = false;
+            state_.halfPoints = 24;
+            state_.font = -1;
+            state_.color = 0;
+        } else if (w == "b")
+            state_.bold = !hasParam || param != 0;
+        else if (w == "i")
+            state_.italic = !hasParam || param != 0;
+        else if (w == "ul")
+            state_.underline = !hasParam || param != 0;
+        else if (w == "ulnone")
+            state_.underline = false;
+        else if (w == "fs" && hasParam && param > 0)
+            state_.halfPoints = param;
+        else if (w == "f")
+            state_.font = param;
+        else if (w == "cf")
+            state_.color = param;
+        else if (w == "uc")
+            state_.uc = std::max(0, param);
+        else if (w == "u" && hasParam) {
+            Text(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param)));
+            skip_chars_ = state_.uc;
+            return;
+        } else if (w == "tab")
+            Text(QChar('\t'));
+        else if (w == "line")
+            Text(QChar(QChar::LineSeparator));
+        else if (w == "emdash")
+            Text(QChar(0x2014));
+        else if (w == "endash")
+            Text(QChar(0x2013));
+        else if (w == "bullet")
+            Text(QChar(0x2022));
+        else if (w == "lquote")
+            Text(QChar(0x2018));
+        else if (w == "rquote")
+            Text(QChar(0x2019));
+        else if (w == "ldblquote")
+            Text(QChar(0x201C));
+        else if (w == "rdblquote")
+            Text(QChar(0x201D));
+    }
+
+    void SetDest(Dest d) { state_.dest = d; }
+
+    void Char(unsigned char byte) {
+        if (skip_chars_ > 0) {
+            --skip_chars_;
+            return;
+        }
+        switch (state_.dest) {
+            case Dest::Skip:
+                return;
+            case Dest::Picture:
+                if (std::isxdigit(byte)) picture_.hex += char(byte);
+                return;
+            case Dest::ColorTable:
+                if (byte == ';') {
+                    colors_.append(color_);
+                    color_ = QColor(Qt::black);
+                }
+                return;
+            case Dest::FontTable:
+                if (byte == ';')
+                    EndFontEntry();
+                else
+                    font_name_ += char(byte);
+                return;
+            case Dest::Text:
+                pending_bytes_ += char(byte);
+                return;
+        }
+    }
+
+    void EndFontEntry() {
+        fonts_[font_index_] = Decode(font_name_).trimmed();
+        font_name_.clear();
+    }
+
+    QString Decode(const QByteArray& bytes) const {
+        if (code_page_ == 1251) return cp1251::Decode(bytes);
+        if (code_page_ == 65001) return QString::fromUtf8(bytes);
+        return QString::fromLatin1(bytes);
+    }
+
+    QTextCharFormat Format() const {
+        QTextCharFormat f;
+        f.setFontWeight(state_.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(state_.italic);
+        f.setFontUnderline(state_.underline);
+        f.setFontPointSize(state_.halfPoints / 2.0);
+        const int font = state_.font >= 0 ? state_.font : default_font_;
+        if (fonts_.contains(font)) f.setFontFamilies({fonts_[font]});
+        if (state_.color > 0 && state_.color < colors_.size()) f.setForeground(colors_[state_.color]);
+        return f;
+    }
+
+    void Text(const QString& text) {
+        if (state_.dest != Dest::Text) return;
+        Flush();
+        Insert(text);
+    }
+
+    void Insert(const QString& text) {
+        if (text.isEmpty()) return;
+        QTextBlockFormat b = cursor_.blockFormat();
+        if (b.alignment() != state_.align) {
+            b.setAlignment(state_.align);
+            cursor_.setBlockFormat(b);
+        }
+        cursor_.insertText(text, Format());
+        wrote_ = true;
+    }
+
+    void Flush() {
+        if (pending_bytes_.isEmpty()) return;
+        const QByteArray bytes = pending_bytes_;
+        pending_bytes_.clear();
+        Insert(Decode(bytes));
+    }
+
+    void Paragraph() {
+        if (state_.dest != Dest::Text) return;
+        Flush();
+        QTextBlockFormat b = cursor_.blockFormat();
+        b.setAlignment(state_.align);
+        cursor_.setBlockFormat(b);
+        cursor_.insertBlock(b, Format());
+    }
+
+    void InsertPicture() {
+        const QByteArray data = QByteArray::fromHex(picture_.hex);
+        QImage image;
+        if (picture_.kind == Picture::Dib && data.size() >= 40) {
+            // a device-independent bitmap is a bitmap file without its 14-byte file header
+            const quint32 headerSize = qFromLittleEndian<quint32>(data.constData());
+            const quint16 bits = qFromLittleEndian<quint16>(data.constData() + 14);
+            quint32 colors = qFromLittleEndian<quint32>(data.constData() + 32);
+            if (colors == 0 && bits <= 8) colors = 1u << bits;
+            QByteArray file("BM");
+            QByteArray header(12, '\0');
+            qToLittleEndian<quint32>(14 + data.size(), header.data());
+            qToLittleEndian<quint32>(14 + headerSize + colors * 4, header.data() + 8);
+            image.loadFromData(file + header + data, "BMP");
+        } else if (picture_.kind == Picture::Png) {
+            image.loadFromData(data, "PNG");
+        } else if (picture_.kind == Picture::Jpeg) {
+            image.loadFromData(data, "JPG");
+        }
+        if (image.isNull()) return;  // metafiles and unknown kinds: nothing to show
+        Flush();
+        const QString name =
+            QStringLiteral("rtfimage://%1/%2").arg(reinterpret_cast<quintptr>(this)).arg(++images_);
+        cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat f;
+        f.setName(name);
+        // goal sizes are in twips; 15 twips make a pixel at 96 dpi
+        if (picture_.goalW > 0) f.setWidth(picture_.goalW * picture_.scaleX / 100.0 / 15.0);
+        if (picture_.goalH > 0) f.setHeight(picture_.goalH * picture_.scaleY / 100.0 / 15.0);
+        cursor_.insertImage(f);
+    }
+
+    QByteArray in_;
+    int pos_ = 0;
+    QTextCursor& cursor_;
+    State state_;
+    QList<State> stack_;
+    bool optional_ = false;
+    int skip_chars_ = 0;
+    int code_page_ = 1251;
+    int default_font_ = 0;
+    QMap<int, QString> fonts_;
+    int font_index_ = 0;
+    QByteArray font_name_;
+    QList<QColor> colors_;
+    QColor color_{Qt::black};
+    QByteArray pending_bytes_;
+    Picture picture_;
+    int images_ = 0;
+    bool wrote_ = false;
+};
+
+}  // namespace
+
+void ReadRtf(const QByteArray& rtf, QTextCursor& cursor) {
+    cursor.beginEditBlock();
+    try {
+        Reader(rtf, cursor).Run();
+    } catch (...) {
+        cursor.endEditBlock();
+        throw;
+    }
+    cursor.endEditBlock();
+}

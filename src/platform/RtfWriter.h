@@ -1,0 +1,8 @@
+#pragma once
+// Writes a text document as rich text (RTF) with the Windows-1251 code page: paragraphs with their
+// alignment, fonts, sizes, bold, italic, underline, colours, and pictures as PNG.
+#include <QByteArray>
+
+class QTextDocument;
+
+QByteArray WriteRtf(const QTextDocument& document);

@@ -1,0 +1,263 @@
+#include "TJvRichEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include "Exceptions.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+QTextCharFormat TTextAttributes::Current() const {
+    if (selection_) {
+        const QTextCursor c = editor_->textCursor();
+        // the selection's attributes are those of its first character
+        if (c.hasSelection()) {
+            QTextCursor first(editor_->document());
+            first.setPosition(c.selectionStart() + 1);
+            return first.charFormat();
+        }
+    }
+    return editor_->currentCharFormat();
+}
+
+void TTextAttributes::Merge(const QTextCharFormat& f) {
+    QTextCursor c = editor_->textCursor();
+    if (selection_ && c.hasSelection()) c.mergeCharFormat(f);
+    editor_->mergeCurrentCharFormat(f);
+}
+
+bool TTextAttributes::Bold() const {
+    return Current().fontWeight() >= QFont::Bold;
+}
+void TTextAttributes::SetBold(bool on) {
+    QTextCharFormat f;
+    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    Merge(f);
+}
+bool TTextAttributes::Italic() const {
+    return Current().fontItalic();
+}
+void TTextAttributes::SetItalic(bool on) {
+    QTextCharFormat f;
+    f.setFontItalic(on);
+    Merge(f);
+}
+bool TTextAttributes::Underline() const {
+    return Current().fontUnderline();
+}
+void TTextAttributes::SetUnderline(bool on) {
+    QTextCharFormat f;
+    f.setFontUnderline(on);
+    Merge(f);
+}
+int TTextAttributes::Size() const {
+    const double pt = Current().fontPointSize();
+    return qRound(pt > 0 ? pt : editor_->document()->defaultFont().pointSizeF());
+}
+void TTextAttributes::SetSize(int points) {
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    Merge(f);
+}
+QString TTextAttributes::Name() const {
+    const QStringList families = Current().fontFamilies().toStringList();
+    return families.isEmpty() ? editor_->document()->defaultFont().family() : families.first();
+}
+void TTextAttributes::SetName(const QString& family) {
+    QTextCharFormat f;
+    f.setFontFamilies({family});
+    Merge(f);
+}
+
+TJvRichEdit::TJvRichEdit(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(true);
+    connect(this, &QTextEdit::selectionChanged, this, [this]() {
+        if (OnSelectionChange && updates_ == 0) OnSelectionChange(this);
+    });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this]() {
+        if (OnSelectionChange && updates_ == 0 && !textCursor().hasSelection()) OnSelectionChange(this);
+    });
+    connect(this, &QTextEdit::textChanged, this, [this]() {
+        if (OnChange && updates_ == 0) OnChange(this);
+    });
+}
+
+void TJvRichEdit::LoadRtf(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    QTextDocument fresh;
+    QTextCursor probe(&fresh);
+    ReadRtf(bytes, probe);  // a broken file leaves the editor as it was
+    clear();
+    QTextCursor c(document());
+    ReadRtf(bytes, c);
+    moveCursor(QTextCursor::Start);
+    document()->setModified(false);
+}
+
+void TJvRichEdit::SaveRtf(const QString& fileName) {
+    const QByteArray bytes = Rtf();
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw EStreamError(QStringLiteral("Error writing file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+QByteArray TJvRichEdit::Rtf() const {
+    return WriteRtf(*document());
+}
+
+void TJvRichEdit::InsertRtfAtSelection(const QByteArray& rtf) {
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    ReadRtf(rtf, c);
+    c.endEditBlock();
+    setTextCursor(c);
+}
+
+int TJvRichEdit::FindText(const QString& text, int start, int length, bool wholeWord, bool matchCase) const {
+    if (text.isEmpty()) return -1;
+    QTextDocument::FindFlags flags;
+    if (wholeWord) flags |= QTextDocument::FindWholeWords;
+    if (matchCase) flags |= QTextDocument::FindCaseSensitively;
+    const QTextCursor found = document()->find(text, start, flags);
+    if (found.isNull()) return -1;
+    if (length >= 0 && found.selectionEnd() > start + length) return -1;
+    return found.selectionStart();
+}
+
+int TJvRichEdit::SelStart() const {
+    return textCursor().selectionStart();
+}
+
+void TJvRichEdit::SetSelStart(int position) {
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    setTextCursor(c);
+}
+
+int TJvRichEdit::SelLength() const {
+    return textCursor().selectionEnd() - textCursor().selectionStart();
+}
+
+void TJvRichEdit::SetSelLength(int length) {
+    QTextCursor c = textCursor();
+    const int from = c.selectionStart();
+    c.setPosition(from);
+    c.setPosition(std::clamp(from + length, 0, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString TJvRichEdit::SelText() const {
+    return textCursor().selectedText();
+}
+
+void TJvRichEdit::SetSelText(const QString& text) {
+    QTextCursor c = textCursor();
+    c.insertText(text);
+    setTextCursor(c);
+}
+
+void TJvRichEdit::ClearSelection() {
+    QTextCursor c = textCursor();
+    c.removeSelectedText();
+    setTextCursor(c);
+}
+
+TParaAlignment TJvRichEdit::ParagraphAlignment() const {
+    const Qt::Alignment a = textCursor().blockFormat().alignment();
+    if (a & Qt::AlignHCenter) return paCenter;
+    if (a & Qt::AlignRight) return paRightJustify;
+    if (a & Qt::AlignJustify) return paJustify;
+    return paLeftJustify;
+}
+
+void TJvRichEdit::SetParagraphAlignment(TParaAlignment a) {
+    static const Qt::Alignment map[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignRight | Qt::AlignAbsolute,
+                                        Qt::AlignHCenter, Qt::AlignJustify};
+    setAlignment(map[a]);
+}
+
+int TJvRichEdit::LineCount() const {
+    return document()->isEmpty() ? 0 : document()->blockCount();
+}
+
+int TJvRichEdit::LineFromChar(int position) const {
+    return document()->findBlock(position).blockNumber();
+}
+
+int TJvRichEdit::LineStart(int line) const {
+    const QTextBlock b = document()->findBlockByNumber(line);
+    return b.isValid() ? b.position() : -1;
+}
+
+bool TJvRichEdit::Modified() const {
+    return document()->isModified();
+}
+void TJvRichEdit::SetModified(bool on) {
+    document()->setModified(on);
+}
+bool TJvRichEdit::CanUndo() const {
+    return document()->isUndoAvailable();
+}
+bool TJvRichEdit::CanRedo() const {
+    return document()->isRedoAvailable();
+}
+
+bool TJvRichEdit::CanPaste() const {
+    const QMimeData* m = QApplication::clipboard()->mimeData();
+    return m && canInsertFromMimeData(m);
+}
+
+void TJvRichEdit::InsertImage(const QImage& image) {
+    if (image.isNull()) return;
+    const QString name = QStringLiteral("pasted://%1").arg(++images_);
+    document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(image.width());
+    f.setHeight(image.height());
+    QTextCursor c = textCursor();
+    c.insertImage(f);
+    setTextCursor(c);
+}
+
+bool TJvRichEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void TJvRichEdit::insertFromMimeData(const QMimeData* source) {
+    if (source->hasImage()) {
+        InsertImage(qvariant_cast<QImage>(source->imageData()));
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
+void TJvRichEdit::BeginUpdate() {
+    if (updates_++ == 0) {
+        setUpdatesEnabled(false);
+        textCursor().beginEditBlock();
+    }
+}
+
+void TJvRichEdit::EndUpdate() {
+    if (updates_ == 0) return;
+    if (--updates_ == 0) {
+        textCursor().endEditBlock();
+        setUpdatesEnabled(true);
+        if (OnChange) OnChange(this);
+    }
+}

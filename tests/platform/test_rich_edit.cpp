@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include "Exceptions.h"
+#include "RtfReader.h"
+#include "TJvRichEdit.h"
+#include "TestFolder.h"
+
+namespace {
+
+QTextCharFormat FormatAt(TJvRichEdit& e, const QString& text) {
+    const int at = e.document()->toPlainText().indexOf(text);
+    EXPECT_GE(at, 0) << text.toStdString();
+    QTextCursor c(e.document());
+    c.setPosition(at + 1);
+    return c.charFormat();
+}
+
+QList<QImage> Images(const QTextDocument& doc) {
+    QList<QImage> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                out << doc.resource(QTextDocument::ImageResource,
+                                    QUrl(it.fragment().charFormat().toImageFormat().name()))
+                           .value<QImage>();
+    return out;
+}
+
+TEST(RichEdit, ReadsATemplate) {
+    TJvRichEdit e(nullptr);
+    e.LoadRtf(TestData("report_template.rtf"));
+    QStringList lines;
+    for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next()) lines << b.text();
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[0], "Отчёт о работе");
+    EXPECT_EQ(lines[1], "Эксперимент: %EXPERIMENT% %experiment%");
+    EXPECT_EQ(lines[3], QString("Красный курсив и подчёркнутый\tтабуляция") + QChar(QChar::LineSeparator) +
+                            "перенос €");
+    EXPECT_EQ(lines[4], "{скобки} \\ xx%USER%");
+    EXPECT_EQ(e.document()->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHCenter,
+              Qt::AlignHCenter);
+    EXPECT_EQ(FormatAt(e, "Отчёт").fontWeight(), QFont::Bold);
+    EXPECT_EQ(FormatAt(e, "Отчёт").fontPointSize(), 16);
+    EXPECT_EQ(FormatAt(e, "Отчёт").fontFamilies().toStringList().value(0), "Arial");
+    EXPECT_EQ(FormatAt(e, "Эксперимент").fontWeight(), QFont::Normal);
+    EXPECT_TRUE(FormatAt(e, "Красный").fontItalic());
+    EXPECT_EQ(FormatAt(e, "Красный").foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(FormatAt(e, "подчёркнутый").fontUnderline());
+    EXPECT_FALSE(e.Modified());
+    EXPECT_EQ(e.LineCount(), 6);
+}
+
+TEST(RichEdit, WholeWordSearchIgnoresCase) {
+    TJvRichEdit e(nullptr);
+    e.LoadRtf(TestData("report_template.rtf"));
+    const int first = e.FindText("%EXPERIMENT%", 0, -1, true, false);
+    ASSERT_GE(first, 0);
+    const int second = e.FindText("%EXPERIMENT%", first + 1, -1, true, false);
+    EXPECT_EQ(e.document()->toPlainText().mid(second, 12), "%experiment%");
+    // replace as the report does: select, clear, insert, search on behind the value
+    int at = e.FindText("%USER%", 0, -1, true, false);
+    int replaced = 0;
+    while (at >= 0) {
+        e.SetSelStart(at);
+        e.SetSelLength(6);
+        e.ClearSelection();
+        e.SetSelText("Иванов");
+        ++replaced;
+        at = e.FindText("%USER%", at + 6, -1, true, false);
+    }
+    EXPECT_EQ(replaced, 1);  // "xx%USER%" is inside a word
+    EXPECT_TRUE(e.toPlainText().contains("Ученик: Иванов,"));
+    EXPECT_TRUE(e.Modified());
+}
+
+TEST(RichEdit, RoundTripKeepsTextFormatsAndPictures) {
+    TJvRichEdit e(nullptr);
+    e.LoadRtf(TestData("report_template.rtf"));
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    e.moveCursor(QTextCursor::End);
+    e.InsertImage(picture);
+    TestFolder folder;
+    e.SaveRtf(folder.Path("report.rtf"));
+    TJvRichEdit back(nullptr);
+    back.LoadRtf(folder.Path("report.rtf"));
+    EXPECT_EQ(back.toPlainText().remove(QChar::ObjectReplacementCharacter),
+              e.toPlainText().remove(QChar::ObjectReplacementCharacter));
+    EXPECT_EQ(FormatAt(back, "Отчёт").fontWeight(), QFont::Bold);
+    EXPECT_TRUE(FormatAt(back, "Красный").fontItalic());
+    EXPECT_EQ(FormatAt(back, "Красный").foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(back.document()->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHCenter,
+              Qt::AlignHCenter);
+    const QList<QImage> images = Images(*back.document());
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].size(), QSize(20, 10));
+    EXPECT_EQ(images[0].pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_TRUE(folder.Read("report.rtf").contains("\\'ce\\'f2\\'f7\\'b8\\'f2"));  // "Отчёт" in Windows-1251
+}
+
+TEST(RichEdit, StreamsInADeviceIndependentBitmap) {
+    // a 2 by 1 pixel 24-bit bitmap: 40-byte info header, then one row of 6 bytes padded to 8
+    QByteArray dib(40, '\0');
+    auto put32 = [&](int at, quint32 v) {
+        for (int k = 0; k < 4; ++k) dib[at + k] = char((v >> (8 * k)) & 0xFF);
+    };
+    put32(0, 40);
+    put32(4, 2);
+    put32(8, 1);
+    dib[12] = 1;
+    dib[14] = 24;
+    dib += QByteArray::fromHex(
+        "0000ff"
+        "00ff00"
+        "0000");  // red, green (blue-green-red order)
+    TJvRichEdit e(nullptr);
+    e.setPlainText("ab");
+    e.SetSelStart(1);
+    e.InsertRtfAtSelection("{\\rtf1 {\\pict\\dibitmap " + dib.toHex().toUpper() + " }}");
+    const QList<QImage> images = Images(*e.document());
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].size(), QSize(2, 1));
+    EXPECT_EQ(images[0].pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(images[0].pixelColor(1, 0), QColor(Qt::green));
+    EXPECT_EQ(e.toPlainText(), QString("a") + QChar(QChar::ObjectReplacementCharacter) + "b");
+}
+
+TEST(RichEdit, SelectionAttributesAlignmentAndLines) {
+    TJvRichEdit e(nullptr);
+    EXPECT_EQ(e.LineCount(), 0);
+    e.setPlainText("first line\nsecond line");
+    e.SetSelStart(13);
+    e.SetSelLength(4);
+    EXPECT_EQ(e.SelText(), "cond");
+    e.SelAttributes().SetBold(true);
+    e.SelAttributes().SetSize(14);
+    e.SelAttributes().SetName("Tahoma");
+    EXPECT_TRUE(e.SelAttributes().Bold());
+    EXPECT_EQ(e.SelAttributes().Size(), 14);
+    EXPECT_EQ(e.SelAttributes().Name(), "Tahoma");
+    EXPECT_EQ(FormatAt(e, "cond").fontWeight(), QFont::Bold);
+    EXPECT_NE(FormatAt(e, "first").fontWeight(), QFont::Bold);
+    e.SetParagraphAlignment(paJustify);
+    EXPECT_EQ(e.ParagraphAlignment(), paJustify);
+    e.SetParagraphAlignment(paCenter);
+    EXPECT_EQ(e.ParagraphAlignment(), paCenter);
+    EXPECT_EQ(e.LineFromChar(e.SelStart()), 1);
+    EXPECT_EQ(e.LineStart(1), 11);
+    EXPECT_EQ(e.LineCount(), 2);
+}
+
+TEST(RichEdit, PastesPicturesFromTheClipboard) {
+    TJvRichEdit e(nullptr);
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QApplication::clipboard()->setImage(picture);
+    EXPECT_TRUE(e.CanPaste());
+    e.Paste();
+    ASSERT_EQ(Images(*e.document()).size(), 1);
+    EXPECT_TRUE(e.CanUndo());
+    e.Undo();
+    EXPECT_TRUE(Images(*e.document()).isEmpty());
+    EXPECT_TRUE(e.CanRedo());
+}
+
+TEST(RichEdit, FileErrorsLeaveTheTextAlone) {
+    TJvRichEdit e(nullptr);
+    e.setPlainText("kept");
+    EXPECT_THROW(e.LoadRtf("/no/such/Template.rtf"), EFOpenError);
+    TestFolder folder;
+    folder.Write("broken.rtf", "plain words");
+    EXPECT_THROW(e.LoadRtf(folder.Path("broken.rtf")), EConvertError);
+    EXPECT_EQ(e.toPlainText(), "kept");
+}
+
+}  // namespace
