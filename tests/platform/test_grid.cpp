@@ -160,3 +160,22 @@ TEST_F(GridFixture, NoRefreshWhileControlsAreDisabled) {
 }
 
 }  // namespace
+
+#include "TJvRollOut.h"
+
+namespace {
+
+TEST(RollOut, CollapsesToAStripAndBack) {
+    TJvRollOut panel(nullptr);
+    panel.resize(200, 300);
+    EXPECT_FALSE(panel.Collapsed());
+    panel.SetCollapsed(!panel.Collapsed());
+    EXPECT_TRUE(panel.Collapsed());
+    EXPECT_EQ(panel.width(), panel.CollapsedWidth());
+    EXPECT_TRUE(panel.Content()->isHidden());
+    panel.SetCollapsed(false);
+    EXPECT_EQ(panel.width(), 200);
+    EXPECT_FALSE(panel.Content()->isHidden());
+}
+
+}  // namespace

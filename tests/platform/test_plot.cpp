@@ -375,3 +375,75 @@ TEST_F(PlotFixture, HistogramBarsStandOnTheBaseLine) {
 }
 
 }  // namespace
+
+#include "CloneComponent.h"
+#include "Exceptions.h"
+#include "TJvLabel.h"
+
+namespace {
+
+TEST_F(PlotFixture, CloneComponentCopiesSameClassesOnly) {
+    auto* copy = new Tsp_XYLine(&window);
+    line->SetLegend("Канал 1");
+    line->SetLineAttr({QColor(Qt::red), 2, Qt::DotLine, false});
+    line->AddXY(1, 1);
+    CloneComponent(line, copy);
+    EXPECT_EQ(copy->Legend(), "Канал 1");
+    EXPECT_EQ(copy->LineAttr(), line->LineAttr());
+    EXPECT_EQ(copy->Plot(), plot);
+    EXPECT_EQ(copy->Count(), 0);
+    EXPECT_EQ(copy->objectName(), "");
+    auto* marker = new Tsp_LineMarker(&window);
+    try {
+        CloneComponent(line, marker);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Типы клонируемых объектов не совместимы.");
+    }
+    QWidget other;
+    auto* lb0 = new TJvLabel("Канал (0 .. 1)", &window);
+    lb0->SetAngle(90);
+    lb0->SetTag(0x101);
+    auto* lb1 = new TJvLabel(&other);
+    CloneComponent(lb0, lb1);
+    EXPECT_EQ(lb1->parentWidget(), &window);  // a control gets the source's parent
+    EXPECT_EQ(lb1->text(), lb0->text());
+    EXPECT_EQ(lb1->Angle(), 90);
+    EXPECT_EQ(lb1->Tag(), 0x101);
+}
+
+TEST_F(PlotFixture, CustomPointsAreDrawnByTheWindow) {
+    int calls = 0;
+    line->SetPointAttr({ptCustom, 9, 9, Qt::yellow, Qt::black, Qt::DiagCrossPattern, true});
+    line->OnDrawCustomPoint = [&](Tsp_XYDataSeries* s, TCanvas& canvas, QPoint pixel, double x, double y) {
+        ++calls;
+        EXPECT_EQ(s, line);
+        EXPECT_EQ(canvas.Brush.style(), Qt::DiagCrossPattern);  // preset from the point attributes
+        EXPECT_EQ(pixel, Pixel(x, y));
+        canvas.Brush = QBrush(Qt::magenta);
+        canvas.Pen = QPen(Qt::magenta);
+        canvas.Ellipse(QRect(pixel.x() - 4, pixel.y() - 4, 9, 9));
+    };
+    line->AddXY(30, 5);
+    line->AddXY(60, 5);
+    const QImage img = plot->GrabBitmap();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(img.pixelColor(Pixel(30, 5)), QColor(Qt::magenta));
+}
+
+TEST_F(PlotFixture, LockedLinesRepaintOnceWhenUnlocked) {
+    window.show();
+    int paints = 0;
+    plot->OnDrawEnd = [&](Tsp_XYPlot*, TCanvas&) { ++paints; };
+    QApplication::processEvents();
+    paints = 0;
+    line->SetLockInvalidate(true);
+    for (int i = 0; i < 100; ++i) line->AddXY(i, i % 10);
+    QApplication::processEvents();
+    EXPECT_EQ(paints, 0);
+    line->SetLockInvalidate(false);
+    QApplication::processEvents();
+    EXPECT_EQ(paints, 1);
+}
+
+}  // namespace
