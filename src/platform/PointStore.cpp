@@ -165,6 +165,46 @@ int64_t PointStore::UpperBoundX(double x) const {
     return lo;
 }
 
+int64_t PointStore::UpperBoundX(double x, int64_t lo, int64_t hi) const {
+    lo = std::max<int64_t>(lo, 0);
+    hi = std::min(hi, count_);
+    if (lo >= hi) return lo;
+    if (X(lo) > x) return lo;
+    if (X(hi - 1) <= x) return hi;
+    // X(lo) <= x < X(hi - 1): guess by linear interpolation, then widen around the guess
+    const double x0 = X(lo), x1 = X(hi - 1);
+    int64_t guess = lo + static_cast<int64_t>((x - x0) / (x1 - x0) * double(hi - 1 - lo));
+    guess = std::clamp(guess, lo, hi - 1);
+    int64_t a, b;  // X(a) <= x < X(b) once bracketed
+    if (X(guess) <= x) {
+        a = guess;
+        int64_t step = 1;
+        b = std::min(hi - 1, a + step);
+        while (X(b) <= x) {
+            a = b;
+            step *= 2;
+            b = std::min(hi - 1, a + step);
+        }
+    } else {
+        b = guess;
+        int64_t step = 1;
+        a = std::max(lo, b - step);
+        while (X(a) > x) {
+            b = a;
+            step *= 2;
+            a = std::max(lo, b - step);
+        }
+    }
+    while (b - a > 1) {
+        const int64_t mid = a + (b - a) / 2;
+        if (X(mid) <= x)
+            a = mid;
+        else
+            b = mid;
+    }
+    return b;
+}
+
 bool PointStore::YRange(int64_t from, int64_t to, double& min, double& max) const {
     from = std::max<int64_t>(from, 0);
     to = std::min(to, count_);

@@ -29,6 +29,9 @@ public:
     int64_t LowerBoundX(double x) const;
     // First index whose X is greater than x (XGrows only).
     int64_t UpperBoundX(double x) const;
+    // The same within [lo, hi), guessing from the X values at the ends first: evenly sampled lines
+    // (the usual time plots) find it in a step or two.
+    int64_t UpperBoundX(double x, int64_t lo, int64_t hi) const;
     // Extent of Y over [from, to); false when the range holds no number.
     bool YRange(int64_t from, int64_t to, double& min, double& max) const;
     bool XRange(double& min, double& max) const;

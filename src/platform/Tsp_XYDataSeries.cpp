@@ -175,7 +175,7 @@ QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
         const int64_t last = to - 1;
         for (int c = 0; c < width && i < last; ++c) {
             const double right = mx.Value(field.left() + c + 0.5);
-            int64_t end = c == width - 1 ? last : std::min(last, points_.UpperBoundX(right));
+            int64_t end = c == width - 1 ? last : points_.UpperBoundX(right, i, last);
             if (end <= i) continue;
             const double px = field.left() + c;
             if (end - i == 1) {

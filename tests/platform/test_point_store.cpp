@@ -80,6 +80,27 @@ TEST(PointStore, XOrderAndExtent) {
     EXPECT_EQ(b, 9);
 }
 
+// The guessing search must agree with plain bisection on uneven X with repeats.
+TEST(PointStore, GuessedSearchAgreesWithBisection) {
+    std::mt19937 rng(3);
+    std::exponential_distribution<double> gap(1.0);
+    PointStore s;
+    double x = 0;
+    for (int i = 0; i < 50000; ++i) {
+        if (i % 7 != 0) x += gap(rng) * (i < 25000 ? 1 : 100);  // every seventh X repeats
+        s.Append(x, 0);
+    }
+    std::uniform_int_distribution<int64_t> pick(0, s.Count());
+    std::uniform_real_distribution<double> value(-10, x + 10);
+    for (int k = 0; k < 2000; ++k) {
+        int64_t lo = pick(rng), hi = pick(rng);
+        if (lo > hi) std::swap(lo, hi);
+        const double v = k % 3 == 0 ? s.X(std::min<int64_t>(lo, s.Count() - 1)) : value(rng);
+        const int64_t expected = std::clamp(s.UpperBoundX(v), lo, hi);
+        ASSERT_EQ(s.UpperBoundX(v, lo, hi), expected) << v << " in " << lo << ".." << hi;
+    }
+}
+
 TEST(PointStore, ManyChunks) {
     PointStore s;
     const int64_t n = 3 * 16384 + 17;
