@@ -53,7 +53,9 @@ public:
     void SetFieldColor(const QColor& c);
     int BorderStyle() const { return border_; }
     void SetBorderStyle(int style);
-    bool BufferedDisplay() const { return true; }
+    // Drawing always goes through the field image; the flag is kept for the forms that set it.
+    bool BufferedDisplay() const { return buffered_; }
+    void SetBufferedDisplay(bool on) { buffered_ = on; }
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
 
@@ -116,6 +118,7 @@ private:
     QColor field_color_ = Qt::white;
     int border_ = bsFlat;
     int tag_ = 0;
+    bool buffered_ = true;
     QImage cache_;
     bool cache_valid_ = false;
     mutable QRect field_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -134,6 +135,30 @@ TEST_F(GridFixture, KeyPressMayReplaceOrSwallowTheKey) {
     grid->SetEditorMode(false);
     EXPECT_FALSE(grid->EditorMode());
     EXPECT_EQ(table->Fields(1)->AsFloat(), 7.5);
+}
+
+TEST_F(GridFixture, TitleButtonsAndLeavingTheGrid) {
+    std::vector<int> titleClicks;
+    grid->Columns(1)->Title().TitleButton = true;
+    grid->OnTitleBtnClick = [&](TDBGridEh*, int col, TColumnEh* c) {
+        EXPECT_EQ(c, grid->Columns(1));
+        titleClicks.push_back(col);
+    };
+    emit grid->View()->horizontalHeader()->sectionClicked(1);
+    emit grid->View()->horizontalHeader()->sectionClicked(2);  // no title button there
+    EXPECT_EQ(titleClicks, std::vector<int>{1});
+
+    int exits = 0;
+    grid->OnExit = [&](TDBGridEh*) { ++exits; };
+    auto* other = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    grid->View()->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != grid->View()) GTEST_SKIP() << "no keyboard focus on this platform";
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 1);
 }
 
 TEST_F(GridFixture, CellParametersCanRefuseTheEditor) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <QPointer>
 #include <cmath>
@@ -209,9 +210,12 @@ TEST_F(PlotFixture, DrawEndRunsAfterEveryPaintOnTheCanvas) {
     EXPECT_EQ(paints, 1);
     const QRect f = plot->FieldRect();
     EXPECT_EQ(img.pixelColor(f.left() + 10, f.top() + 10), QColor(Qt::red));
+    plot->CopyToClipboard();  // the report pastes plots from the clipboard
+    EXPECT_EQ(QApplication::clipboard()->image().size(), img.size());
+    EXPECT_EQ(paints, 2);
     plot->OnDrawEnd = nullptr;  // switched off at run time
     EXPECT_NE(plot->GrabBitmap().pixelColor(f.left() + 10, f.top() + 10), QColor(Qt::red));
-    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(paints, 2);
 }
 
 TEST_F(PlotFixture, DrawsLinesMarkersAndOrder) {
