@@ -1,0 +1,228 @@
+#include "Device.h"
+
+#include <atomic>
+
+#include "BLELibrary.h"
+#include "Exceptions.h"
+#include "FTDILibrary.h"
+#include "FTDILink.h"
+#include "LogFile.h"
+#include "SerialPort.h"
+#include "Settings.h"
+#include "Sleeper.h"
+
+namespace {
+// Each opening of a HID device numbers it: HID1, HID2, ... (detector threads open in parallel).
+std::atomic<int> g_hidCounter{0};
+}  // namespace
+
+void* InvalidDeviceHandle() {
+    return reinterpret_cast<void*>(static_cast<intptr_t>(-1));
+}
+
+tDevice::tDevice(const QString& devId, uint8_t deviceType, tSettings* settings, bool isBluetoothSerial)
+    : DeviceType(deviceType),
+      Handle(InvalidDeviceHandle()),
+      DevID(devId),
+      BluetoothSerial(isBluetoothSerial),
+      Settings(settings) {}
+
+tDevice::~tDevice() {
+    // Nothing may leave a destructor; a failing close has nothing left to report to.
+    try {
+        Cleanup();
+    } catch (const std::exception& e) {
+        LogLine(QStringLiteral("tDevice::~tDevice: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+    }
+}
+
+int tDevice::ReadSetting(tSettings* settings, const QString& key, int def) {
+    if (!settings) return def;
+    const QString v = settings->GetSettingByName(key).trimmed();
+    bool ok = false;
+    int r = 0;
+    if (v.startsWith(u'$'))
+        r = v.mid(1).toInt(&ok, 16);
+    else if (v.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
+        r = v.mid(2).toInt(&ok, 16);
+    else
+        r = v.toInt(&ok, 10);
+    return ok ? r : def;
+}
+
+bool tDevice::Init(QString& errorText) {
+    errorText.clear();
+    try {
+        switch (DeviceType) {
+            case DEVICE_TYPE_FTDI:
+                OpenFTDI(DevID, Settings);
+                break;
+            case DEVICE_TYPE_COM:
+                OpenCOM(QStringLiteral("/dev/") + DevID, Settings);
+                break;
+            case DEVICE_TYPE_HID:
+                HidIndex = ++g_hidCounter;
+                OpenHID(DevID, Settings);
+                break;
+            case DEVICE_TYPE_BLE:
+                OpenBLE(DevID, Settings);
+                break;
+            default:
+                throw Exception(QStringLiteral("tDevice::Init: Unknown device type"));
+        }
+    } catch (const Exception& e) {
+        Cleanup();
+        errorText = e.Message();
+        return false;
+    }
+    return true;
+}
+
+void tDevice::Cleanup() {
+    if (MeasureThread) Stop();
+    switch (DeviceType) {
+        case DEVICE_TYPE_FTDI: {
+            tFTDILibrary* lib = tFTDILibrary::GetInstance();
+            if (Handle != InvalidDeviceHandle() && lib->IsLoaded()) {
+                lib->FT_W32_EscapeCommFunction(Handle, ftdi::CLRRTS);
+                lib->FT_W32_SetCommBreak(Handle);
+                lib->FT_W32_CloseHandle(Handle);
+            }
+            Link.reset();
+            break;
+        }
+        case DEVICE_TYPE_COM:
+            if (ComPort) {
+                ComPort->SetRTS(false);
+                ComPort->Close();
+            }
+            ComPort = nullptr;
+            Link.reset();
+            break;
+        case DEVICE_TYPE_HID:
+            CloseHID();
+            break;
+        case DEVICE_TYPE_BLE: {
+            if (Handle != InvalidDeviceHandle()) {
+                tBLELibrary* lib = tBLELibrary::GetInstance();
+                if (lib->IsLoaded()) {
+                    lib->WCHBLERegisterReadNotify(Handle, BleService, BleSubscribeChar, nullptr, this);
+                    lib->WCHBLECloseDevice(Handle);
+                }
+            }
+            break;
+        }
+        default:
+            throw Exception(QStringLiteral("tDevice::Cleanup: Unknown device type"));
+    }
+    Handle = InvalidDeviceHandle();
+}
+
+bool tDevice::Start(uint8_t portMask) {
+    tMeasureThreadArgs args;
+    args.StartMask = portMask;
+    args.FixWine = ReadSetting(Settings, QStringLiteral("FixWine"), 1) != 0;
+    args.DeviceType = DeviceType;
+    args.Handle = Handle;
+    args.Link = Link.get();
+    bool numeric = false;
+    const int number = DevID.toInt(&numeric);
+    switch (DeviceType) {
+        case DEVICE_TYPE_FTDI:
+            args.DeviceNumber = numeric ? number : 0;
+            args.Speed = Speed;
+            break;
+        case DEVICE_TYPE_COM:
+            args.DeviceNumber = numeric ? number : 0;
+            args.Speed = SpeedUp ? Speed : -Speed;
+            break;
+        case DEVICE_TYPE_HID:
+            args.Speed = Speed;
+            break;
+        case DEVICE_TYPE_BLE:
+            LogLine(QStringLiteral("BLE START!"));
+            args.Speed = BleService * 65536 + BleWriteChar;
+            break;
+        default:
+            break;
+    }
+    try {
+        MeasureThread = CreateMeasureThread(args);
+    } catch (const Exception& e) {
+        LogLine(e.Message());
+        MeasureThread.reset();
+    }
+    return MeasureThread != nullptr;
+}
+
+void tDevice::Stop() {
+    if (MeasureThread) {
+        MeasureThread->Stop();
+        MeasureThread.reset();
+    }
+    static const uint8_t hubStop[] = {0xFF};
+    static const uint8_t directStop[] = {'T', 0};
+    const bool sent = HubMode ? SendRequest(hubStop, 1, true, 500, 0, nullptr)
+                              : SendRequest(directStop, 2, true, 500, 0, nullptr);
+    if (!HubMode) {
+        switch (DeviceType) {
+            case DEVICE_TYPE_FTDI:
+                if (!tFTDILibrary::GetInstance()->IsLoaded())
+                    throw Exception(
+                        QStringLiteral("??? Библиотека доступа через интерфейс FTDI не загружена!"));
+                if (Link) Link->SetLineSpeed(38400);
+                break;
+            case DEVICE_TYPE_COM:
+                if (SpeedUp && Link) Link->SetLineSpeed(Baud);
+                break;
+            case DEVICE_TYPE_HID:
+            case DEVICE_TYPE_BLE:
+                break;
+            default:
+                throw Exception(QStringLiteral("tDevice::Stop:(1) Unknown device type"));
+        }
+    }
+    DeviceSleep(300);
+    if (!sent) return;
+    switch (DeviceType) {
+        case DEVICE_TYPE_FTDI:
+            if (!tFTDILibrary::GetInstance()->IsLoaded())
+                throw Exception(QStringLiteral("??? Библиотека доступа через интерфейс FTDI не загружена!"));
+            [[fallthrough]];
+        case DEVICE_TYPE_COM:
+            if (Link)
+                Link->Purge(ftdi::PURGE_TXABORT | ftdi::PURGE_RXABORT | ftdi::PURGE_TXCLEAR |
+                            ftdi::PURGE_RXCLEAR);
+            break;
+        case DEVICE_TYPE_HID:
+            DrainHID();
+            break;
+        case DEVICE_TYPE_BLE:
+            break;
+        default:
+            throw Exception(QStringLiteral("tDevice::Stop:(2) Unknown device type"));
+    }
+}
+
+int tDevice::GetPacketCount() {
+    return MeasureThread ? MeasureThread->GetPacketCount() : 0;
+}
+
+tPacket tDevice::PopPacket() {
+    return MeasureThread ? MeasureThread->PopPacket() : tPacket{};
+}
+
+QString tDevice::GetDisplayName() const {
+    switch (DeviceType) {
+        case DEVICE_TYPE_HID:
+            LogLine(QStringLiteral("HID%1: %2").arg(HidIndex).arg(DevID));
+            return QStringLiteral("HID%1").arg(HidIndex);
+        case DEVICE_TYPE_COM:
+            return BluetoothSerial ? QStringLiteral("BT-") + DevID : DevID;
+        case DEVICE_TYPE_BLE:
+            return DevID.section(u'\t', 0, 0);
+        default:
+            return DevID;
+    }
+}

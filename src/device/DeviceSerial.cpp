@@ -1,0 +1,192 @@
+// The serial transports of tDevice: COM ports and FTDI converters, opened the same way (carrier detect
+// decides the dialect) and exchanging requests the same way.
+#include "Cp1251.h"
+#include "Device.h"
+#include "DeviceLog.h"
+#include "Exceptions.h"
+#include "FTDILibrary.h"
+#include "FTDILink.h"
+#include "LogFile.h"
+#include "SerialPort.h"
+#include "Sleeper.h"
+#include "StringTable.h"
+
+namespace {
+
+const char* const FTDI_NOT_LOADED = "??? Библиотека доступа через интерфейс FTDI не загружена!";
+
+QString ModemStatusError(const QString& path) {
+    return QStringLiteral("Невозможно получить состояние устройства на порту: ") + path + u'.';
+}
+
+// The time-outs every serial device starts with.
+tCommTimeouts InitialTimeouts() {
+    tCommTimeouts t{};
+    t.ReadTotalTimeoutConstant = 500;
+    t.WriteTotalTimeoutConstant = 500;
+    return t;
+}
+
+}  // namespace
+
+QString HexListing(const uint8_t* data, int count) {
+    QString s;
+    for (int i = 0; i < count; ++i)
+        s += QStringLiteral("0x") + QString::number(data[i], 16).rightJustified(2, u'0').toUpper() + u' ';
+    return s;
+}
+
+void tDevice::OpenCOM(const QString& path, tSettings* settings) {
+    auto port = std::make_unique<tSerialPort>();
+    if (!port->Open(path)) throw Exception(LoadStrFmt(1007, {path, port->LastError()}));
+    ComPort = port.get();
+    Link = std::move(port);
+    Handle = ComPort;
+    ComPort->SetRTS(true);
+    ComPort->SetBreak(false);
+    uint32_t status = 0;
+    if (!ComPort->GetModemStatus(status)) throw Exception(ModemStatusError(path));
+    HubMode = !(status & ftdi::MS_RLSD_ON);
+    DeviceSleep(ReadSetting(settings, QStringLiteral("Timeout"), 5000));
+    if (ReadSetting(settings, QStringLiteral("IgnoreCD"), 0) != 0) HubMode = false;
+    if (!HubMode) {
+        Baud = ReadSetting(settings, QStringLiteral("DefCDCSpeed"), 38400);
+        SpeedUp = ReadSetting(settings, QStringLiteral("CDCSpeedUp"), 1) != 0;
+    }
+    tCommState state;
+    ComPort->GetCommState(state);
+    state.BaudRate = HubMode ? 921600 : static_cast<uint32_t>(Baud);
+    state.ByteSize = 8;
+    state.Parity = 0;
+    state.StopBits = 0;
+    state.DtrEnable = true;
+    if (!ComPort->SetCommState(state)) throw Exception(LoadStrFmt(1008, {path, ComPort->LastError()}));
+    if (!ComPort->SetTimeouts(InitialTimeouts()))
+        throw Exception(LoadStrFmt(1008, {path, ComPort->LastError()}));
+    ComPort->Purge(ftdi::PURGE_TXCLEAR | ftdi::PURGE_RXCLEAR);
+}
+
+void tDevice::OpenFTDI(const QString& devId, tSettings* settings) {
+    tFTDILibrary* lib = tFTDILibrary::GetInstance();
+    if (!lib->IsLoaded()) throw Exception(QString::fromUtf8(FTDI_NOT_LOADED));
+    bool ok = false;
+    uintptr_t location = devId.toUInt(&ok);
+    if (!ok) location = 0;
+    ftdi::FT_HANDLE h = lib->FT_W32_CreateFile(
+        reinterpret_cast<const void*>(location), ftdi::GENERIC_READ | ftdi::GENERIC_WRITE, 0, nullptr,
+        ftdi::OPEN_EXISTING, ftdi::FILE_ATTRIBUTE_NORMAL | ftdi::FT_OPEN_BY_LOCATION, nullptr);
+    // The driver keeps no error text of its own for a failed open.
+    if (h == ftdi::InvalidHandle() || h == nullptr)
+        throw Exception(LoadStrFmt(1007, {devId, QStringLiteral("Device not found or in use")}));
+    Handle = h;
+    Link = std::make_unique<tFTDILink>(lib, h);
+    lib->FT_W32_EscapeCommFunction(h, ftdi::SETRTS);
+    lib->FT_W32_ClearCommBreak(h);
+    ftdi::DWORD status = 0;
+    if (!lib->FT_W32_GetCommModemStatus(h, &status)) throw Exception(ModemStatusError(devId));
+    HubMode = !(status & ftdi::MS_RLSD_ON);
+    DeviceSleep(ReadSetting(settings, QStringLiteral("Timeout"), 5000));
+    ftdi::FTDCB dcb{};
+    lib->FT_W32_GetCommState(h, &dcb);
+    dcb.DCBlength = sizeof dcb;
+    dcb.BaudRate = HubMode ? 921600 : 38400;
+    dcb.ByteSize = 8;
+    dcb.Parity = ftdi::NOPARITY;
+    dcb.StopBits = ftdi::ONESTOPBIT;
+    dcb.fDtrControl = ftdi::DTR_CONTROL_ENABLE;
+    if (!lib->FT_W32_SetCommState(h, &dcb))
+        throw Exception(LoadStrFmt(1008, {devId, QStringLiteral("Line settings refused")}));
+    int latency = 16, inSize = 4096, outSize = 4096;
+    if (settings) {
+        latency = ReadSetting(settings, QStringLiteral("Latency"), 16);
+        inSize = ReadSetting(settings, QStringLiteral("InSize"), 4096);
+        outSize = ReadSetting(settings, QStringLiteral("OutSize"), 4096);
+    }
+    lib->FT_SetLatencyTimer(h, static_cast<uint8_t>(latency & 0xFF));
+    lib->FT_SetUSBParameters(h, static_cast<ftdi::DWORD>(inSize), static_cast<ftdi::DWORD>(outSize));
+    tCommTimeouts t = InitialTimeouts();
+    if (!lib->FT_W32_SetCommTimeouts(h, &t))
+        throw Exception(LoadStrFmt(1008, {devId, QStringLiteral("Time-outs refused")}));
+    lib->FT_W32_PurgeComm(h, ftdi::PURGE_TXCLEAR | ftdi::PURGE_RXCLEAR);
+}
+
+bool tDevice::SendRequestCOM(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
+                             uint8_t* reply) {
+    if (!Link) return false;
+    return SendRequestSerial(*Link, data, count, log, timeoutMs, replyCount, reply);
+}
+
+bool tDevice::SendRequestFTDI(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
+                              uint8_t* reply) {
+    if (!tFTDILibrary::GetInstance()->IsLoaded()) {
+        if (log) LogLine(QString::fromUtf8(FTDI_NOT_LOADED));
+        return false;
+    }
+    if (!Link) return false;
+    return SendRequestSerial(*Link, data, count, log, timeoutMs, replyCount, reply);
+}
+
+bool tDevice::SendRequestSerial(tSerialLink& link, const uint8_t* data, int count, bool log, int timeoutMs,
+                                int replyCount, uint8_t* reply) {
+    auto Log = [log](const QString& line) {
+        if (log) LogLine(line);
+    };
+    tCommTimeouts t{};
+    link.GetTimeouts(t);
+    // Hub mode: an empty command first, whose answer is read and dropped, puts the hub's parser back
+    // at the start of a request.
+    if (HubMode && count > 0) {
+        t.ReadTotalTimeoutConstant = 500;
+        link.SetTimeouts(t);
+        Log(QStringLiteral("FIX: Empty command"));
+        const uint8_t empty = 0;
+        uint32_t written = 0;
+        if (link.Write(&empty, 1, written) && written == 1) {
+            Log(QStringLiteral("FIX: write success"));
+            uint8_t scratch[39];
+            uint32_t got = 0;
+            link.Read(scratch, sizeof scratch, got);
+            Log(QStringLiteral("FIX: read bytes %1").arg(got));
+        }
+    }
+    if (replyCount > 0 && t.ReadTotalTimeoutConstant != static_cast<uint32_t>(timeoutMs)) {
+        t.ReadTotalTimeoutConstant = static_cast<uint32_t>(timeoutMs);
+        link.SetTimeouts(t);
+    }
+    if (count > 0) {
+        Log(QStringLiteral("SEND: purge comm"));
+        link.Purge(ftdi::PURGE_TXCLEAR | ftdi::PURGE_RXCLEAR);
+    }
+    if (log) {
+        LogLine(QStringLiteral("SEND: write bytes %1").arg(count));
+        LogLine(QStringLiteral("SEND: HEX ") + HexListing(data, count));
+        LogLine(QStringLiteral("SEND: BIN '") + cp1251::Decode(reinterpret_cast<const char*>(data), count) +
+                u'\'');
+    }
+    bool ok = true;
+    if (HubMode || count == 0) {
+        for (int i = 0; i < count && ok; ++i) {
+            uint32_t written = 0;
+            ok = link.Write(data + i, 1, written) && written == 1;
+        }
+    } else {
+        uint32_t written = 0;
+        ok = link.Write(data, static_cast<uint32_t>(count), written) &&
+             written == static_cast<uint32_t>(count);
+    }
+    if (ok) Log(QStringLiteral("SEND: request written"));
+    Log(QStringLiteral("RECV: try to read bytes %1").arg(replyCount));
+    if (ok && replyCount > 0) {
+        uint32_t got = 0;
+        ok = link.Read(reply, static_cast<uint32_t>(replyCount), got) &&
+             got == static_cast<uint32_t>(replyCount);
+        if (log) {
+            LogLine(QStringLiteral("RECV: read bytes %1").arg(got));
+            LogLine(QStringLiteral("RECV: HEX ") + HexListing(reply, static_cast<int>(got)));
+            LogLine(QStringLiteral("RECV: BIN '") +
+                    cp1251::Decode(reinterpret_cast<const char*>(reply), got) + u'\'');
+        }
+    }
+    Log(QString());
+    return ok;
+}
