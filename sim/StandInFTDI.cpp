@@ -96,6 +96,7 @@ __attribute__((visibility("default"))) FT_HANDLE FT_W32_CreateFile(const void* n
                                                                    DWORD, DWORD attributes, void*) {
     std::lock_guard lock(g_lock);
     if (!(attributes & FT_OPEN_BY_LOCATION)) return InvalidHandle();
+    if (g_ports.empty()) Reload();
     const auto location = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
     for (auto& p : g_ports) {
         if (p->location != location) continue;

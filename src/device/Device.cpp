@@ -72,8 +72,12 @@ bool tDevice::Init(QString& errorText) {
                 throw Exception(QStringLiteral("tDevice::Init: Unknown device type"));
         }
     } catch (const Exception& e) {
-        Cleanup();
         errorText = e.Message();
+        try {
+            Cleanup();
+        } catch (const Exception&) {
+            // an unknown transport cannot be closed either; the opening's reason is what counts
+        }
         return false;
     }
     return true;

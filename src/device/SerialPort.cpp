@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QMap>
@@ -51,6 +53,9 @@ bool tSerialPort::Open(const QString& path) {
         return false;
     }
     ::ioctl(fd, TIOCEXCL);
+    struct stat st {};
+    // Unix 98 pseudo-terminal slaves have the major numbers 136 to 143.
+    pseudoTerminal_ = ::fstat(fd, &st) == 0 && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
     fd_ = fd;
     path_ = path;
     timeouts_ = tCommTimeouts{};
@@ -207,24 +212,24 @@ bool tSerialPort::Read(uint8_t* data, uint32_t count, uint32_t& read) {
     const auto deadline =
         Clock::now() + std::chrono::milliseconds(t.ReadTotalTimeoutConstant +
                                                  uint64_t{t.ReadTotalTimeoutMultiplier} * count);
+    bool hungUp = false;
     while (read < count) {
         ssize_t n = ::read(fd_, data + read, count - read);
         if (n > 0) {
             read += static_cast<uint32_t>(n);
             continue;
         }
-        // End of file or an I/O error: the device has gone.
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            if (n == 0) errno = EIO;
+        // A raw line with nothing waiting reads 0 bytes; a line that has gone fails, or reads 0 bytes
+        // after hanging up.
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return Fail();
+        if (n == 0 && hungUp) {
+            errno = EIO;
             return Fail();
         }
         if (immediate || (!noTotal && Clock::now() >= deadline)) break;
         pollfd p{fd_, POLLIN, 0};
-        int r = ::poll(&p, 1, noTotal ? -1 : RemainingMs(deadline));
-        if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLIN)) {
-            errno = EIO;
-            return Fail();
-        }
+        if (::poll(&p, 1, noTotal ? -1 : RemainingMs(deadline)) > 0)
+            hungUp = p.revents & (POLLERR | POLLHUP | POLLNVAL);
     }
     return true;
 }
@@ -232,7 +237,9 @@ bool tSerialPort::Read(uint8_t* data, uint32_t count, uint32_t& read) {
 bool tSerialPort::Purge(uint32_t flags) {
     if (fd_ < 0) return false;
     const bool rx = flags & (ftdi::PURGE_RXCLEAR | ftdi::PURGE_RXABORT);
-    const bool tx = flags & (ftdi::PURGE_TXCLEAR | ftdi::PURGE_TXABORT);
+    // What a pseudo-terminal has written already sits with the other side, as if transmitted:
+    // flushing its output would take back bytes the device has in effect received.
+    const bool tx = (flags & (ftdi::PURGE_TXCLEAR | ftdi::PURGE_TXABORT)) && !pseudoTerminal_;
     if (!rx && !tx) return true;
     return ::ioctl(fd_, TCFLSH, rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH) == 0 || Fail();
 }

@@ -56,4 +56,5 @@ private:
     QString lastError_;
     tCommTimeouts timeouts_{};
     bool dtr_ = false, rts_ = false;
+    bool pseudoTerminal_ = false;
 };

@@ -1,0 +1,362 @@
+// The device object end to end over its serial transports: COM over a pseudo-terminal served by the
+// simulator, and FTDI through the stand-in driver library.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <QFile>
+
+#include <chrono>
+#include <thread>
+
+#include "Device.h"
+#include "DeviceTestSupport.h"
+#include "Exceptions.h"
+#include "FTDILibrary.h"
+#include "SerialPort.h"
+#include "Settings.h"
+#include "SimCoding.h"
+#include "SimPtyHost.h"
+#include "Sleeper.h"
+#include "StringTable.h"
+
+namespace {
+
+// Waits nothing and remembers what was asked.
+class RecordingSleeper : public tSleeper {
+public:
+    RecordingSleeper() { SetDeviceSleeper(this); }
+    ~RecordingSleeper() override { SetDeviceSleeper(nullptr); }
+    void Sleep(int ms) override { waits.push_back(ms); }
+    std::vector<int> waits;
+};
+
+sim::DeviceConfig Hub() {
+    sim::DeviceConfig d;
+    d.name = "HUB4";
+    d.serial = "00000100";
+    sim::SensorConfig t;
+    t.port = 0;
+    t.model = "T045";
+    t.caption = "Temperature";
+    sim::SensorConfig v;
+    v.port = 2;
+    v.model = "V347";
+    v.serial = "00000222";
+    sim::SensorConfig e;
+    e.port = 3;
+    e.state = "ERROR";
+    d.sensors = {t, v, e};
+    return d;
+}
+
+sim::DeviceConfig Direct() {
+    sim::DeviceConfig d;
+    d.hub = false;
+    sim::SensorConfig s;
+    s.model = "D012";
+    s.speed = 115200;
+    s.ports = 0;
+    s.units = "mV";
+    d.sensors = {s};
+    return d;
+}
+
+std::string Str(const QString& s) {
+    return s.toStdString();
+}
+
+// The host reads a request without reply in its own time.
+std::vector<std::string> WaitForRequest(sim::SimPtyHost& host, const std::string& request) {
+    for (int i = 0; i < 500; ++i) {
+        std::vector<std::string> r = host.Requests();
+        if (!r.empty() && r.back() == request) return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return host.Requests();
+}
+
+QByteArray DeviceFile() {
+    QFile f(TestData(QStringLiteral("sim/devices.txt")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(DeviceCOM, HubOnAPseudoTerminal) {
+    RecordingSleeper sleeper;
+    sim::SimPtyHost host(Hub());
+    tSettings settings;
+    tDevice d(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM, &settings, false);
+    EXPECT_EQ(d.GetPortCount(false), 0);
+    QString error;
+    ASSERT_TRUE(d.Init(error)) << Str(error);
+    EXPECT_TRUE(d.IsHubMode());  // a pseudo-terminal has no carrier detect
+    EXPECT_EQ(sleeper.waits, std::vector<int>{5000});
+
+    tDeviceInfo info;
+    ASSERT_TRUE(d.GetInfo(info, true));
+    EXPECT_EQ(Str(info.Name), "HUB4");
+    EXPECT_EQ(info.PortCount, 4);
+    EXPECT_EQ(d.GetPortCount(false), 4);
+    EXPECT_EQ(Str(d.GetSerial()), "00000100");
+
+    std::map<unsigned char, tInfo> ports;
+    ASSERT_TRUE(d.GetList(info, ports));
+    ASSERT_EQ(ports.size(), 4u);
+    EXPECT_EQ(Str(ports[0].Name), "T045");
+    EXPECT_EQ(Str(ports[1].Name), "NULL");
+    EXPECT_EQ(Str(ports[2].Serial), "00000222");
+    EXPECT_EQ(Str(ports[3].Name), "ERROR");
+
+    QString reply;
+    ASSERT_TRUE(d.SendSensorCommand(0, QStringLiteral("MIN_FREQ=?"), reply, CMD_REPLY_TEXT));
+    EXPECT_EQ(Str(reply), "1000");
+    ASSERT_TRUE(d.SendSensorCommand(0, QStringLiteral("CAPTION=?"), reply, CMD_REPLY_TEXT));
+    EXPECT_EQ(Str(reply), "Temperature");
+    ASSERT_TRUE(d.SendSensorCommand(2, QStringLiteral("FREQ=5000"), reply, CMD_REPLY_NONE));
+    EXPECT_EQ(Str(reply.trimmed()), "CONNECT: Ok.");
+    ASSERT_TRUE(d.SendSensorCommand(2, QStringLiteral("FREQ=?"), reply, CMD_REPLY_TEXT));
+    EXPECT_EQ(Str(reply), "5000");
+    EXPECT_FALSE(d.SendSensorCommand(1, QStringLiteral("FREQ=?"), reply, CMD_REPLY_TEXT));
+    EXPECT_EQ(Str(reply.trimmed()), "CONNECT: Error");
+    EXPECT_TRUE(d.SetFreq(0, 20000));
+    EXPECT_TRUE(d.Reset());
+    EXPECT_EQ(Str(d.Test()), "");
+    EXPECT_TRUE(d.WriteFirmwareBlock(0, QStringLiteral("0102"), reply));
+    d.SetSerialNumber(QStringLiteral("42"));
+
+    // No measurement thread is built in yet: starting says so, and stopping still stops the device.
+    EXPECT_FALSE(d.Start(0x05));
+    EXPECT_FALSE(d.IsRunning());
+    EXPECT_EQ(d.GetPacketCount(), 0);
+    EXPECT_EQ(d.PopPacket().Size, 0);
+    d.Stop();
+    EXPECT_EQ(sleeper.waits, (std::vector<int>{5000, 300}));
+    const std::vector<std::string> requests = WaitForRequest(host, "\xFF");
+    EXPECT_EQ(requests.back(), "\xFF");
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::string()),
+              15);  // one empty command per request
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "N 00000042"), requests.end());
+
+    // A device that vanishes fails its requests and closes cleanly.
+    host.Vanish();
+    EXPECT_FALSE(d.GetInfo(info, true));
+    EXPECT_TRUE(d.GetInfoName().isEmpty());
+    d.Cleanup();
+    d.Cleanup();
+}
+
+TEST(DeviceCOM, DirectSensorByCarrierDetectOrSetting) {
+    RecordingSleeper sleeper;
+    sim::SimPtyHost host(Direct());
+    tSettings settings;
+    settings.SetSettingByName(QStringLiteral("DefCDCSpeed"), QStringLiteral("57600"));
+    settings.SetSettingByName(QStringLiteral("CDCSpeedUp"), QStringLiteral("0"));
+    settings.SetSettingByName(QStringLiteral("Timeout"), QStringLiteral("$10"));
+    tSerialPort::SetTestModemStatus(QString::fromStdString(host.SlavePath()), ftdi::MS_RLSD_ON);
+    {
+        tDevice d(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM, &settings, false);
+        QString error;
+        ASSERT_TRUE(d.Init(error)) << Str(error);
+        EXPECT_FALSE(d.IsHubMode());
+        EXPECT_EQ(d.GetBaud(), 57600);
+        EXPECT_FALSE(d.GetSpeedUp());
+        EXPECT_EQ(sleeper.waits, std::vector<int>{16});
+        tDeviceInfo info;
+        ASSERT_TRUE(d.GetInfo(info, true));
+        EXPECT_EQ(Str(info.Name), "D012");
+        EXPECT_EQ(d.GetPortCount(false), 1);
+        EXPECT_EQ(d.GetPortCount(true), 0);
+        EXPECT_EQ(d.GetSpeed(), 115200);
+        std::map<unsigned char, tInfo> ports;
+        ASSERT_TRUE(d.GetList(info, ports));
+        EXPECT_EQ(Str(ports[0].Name), "D012");
+        QString reply;
+        ASSERT_TRUE(d.SendSensorCommand(0, QStringLiteral("UNITS=?"), reply, CMD_REPLY_TEXT));
+        EXPECT_EQ(Str(reply), "mV");
+        ASSERT_TRUE(d.SendSensorCommand(0, QStringLiteral("FREQ=2000"), reply, CMD_REPLY_NONE));
+        EXPECT_TRUE(reply.isEmpty());
+        EXPECT_TRUE(d.SetFreq(0, 3000));
+        EXPECT_TRUE(d.Reset());
+        EXPECT_THROW(d.Test(), Exception);
+        d.Stop();
+        EXPECT_EQ(WaitForRequest(host, "T").back(), "T");
+    }
+    tSerialPort::SetTestModemStatus(QString::fromStdString(host.SlavePath()), -1);
+
+    // Without carrier detect the same port is a hub, unless IgnoreCD says otherwise.
+    settings.SetSettingByName(QStringLiteral("IgnoreCD"), QStringLiteral("1"));
+    tDevice d(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM, &settings, false);
+    QString error;
+    ASSERT_TRUE(d.Init(error)) << Str(error);
+    EXPECT_FALSE(d.IsHubMode());
+    tDeviceInfo info;
+    EXPECT_TRUE(d.GetInfo(info, false));
+}
+
+TEST(DeviceCOM, OpeningErrors) {
+    RecordingSleeper sleeper;
+    tSettings settings;
+    {
+        tDevice d(QStringLiteral("ttyTarvelNone"), DEVICE_TYPE_COM, &settings, false);
+        QString error;
+        EXPECT_FALSE(d.Init(error));
+        EXPECT_EQ(error, LoadStrFmt(1007, {QStringLiteral("/dev/ttyTarvelNone"),
+                                           QString::fromLocal8Bit(strerror(ENOENT))}));
+        EXPECT_TRUE(error.startsWith(
+            QStringLiteral("Невозможно открыть устройство '/dev/ttyTarvelNone'.\r\nСистема сообщает: ")));
+    }
+    sim::SimPtyHost host(Hub());
+    tSerialPort holder;
+    ASSERT_TRUE(holder.Open(QString::fromStdString(host.SlavePath())));
+    {
+        tDevice d(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM, &settings, false);
+        QString error;
+        EXPECT_FALSE(d.Init(error));
+        EXPECT_EQ(error, LoadStrFmt(1007, {QString::fromStdString(host.SlavePath()),
+                                           QString::fromLocal8Bit(strerror(EBUSY))}));
+    }
+    tDevice odd(QStringLiteral("1"), 7, &settings, false);
+    QString error;
+    EXPECT_FALSE(odd.Init(error));
+    EXPECT_EQ(error, QStringLiteral("tDevice::Init: Unknown device type"));
+    uint8_t b = 0;
+    EXPECT_THROW(odd.SendRequest(&b, 1, false, 10, 0, nullptr), Exception);
+    // The destructor's Cleanup raises for the unknown type; nothing leaves the destructor.
+}
+
+TEST(DeviceObject, DisplayNamesAndTheTransportsStillToCome) {
+    tDevice bt(QStringLiteral("12"), DEVICE_TYPE_COM, nullptr, true);
+    EXPECT_EQ(bt.GetDisplayName(), QStringLiteral("BT-12"));
+    tDevice com(QStringLiteral("ttyACM0"), DEVICE_TYPE_COM, nullptr, false);
+    EXPECT_EQ(com.GetDisplayName(), QStringLiteral("ttyACM0"));
+    tDevice ble(QStringLiteral("Sensor-L047\tSIM-1"), DEVICE_TYPE_BLE, nullptr, false);
+    EXPECT_EQ(ble.GetDisplayName(), QStringLiteral("Sensor-L047"));
+    tDevice bleNoTab(QStringLiteral("Sensor-L047"), DEVICE_TYPE_BLE, nullptr, false);
+    EXPECT_EQ(bleNoTab.GetDisplayName(), QStringLiteral("Sensor-L047"));
+    EXPECT_TRUE(bleNoTab.IsHubMode());
+    QString error;
+    EXPECT_FALSE(bleNoTab.Init(error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // Each opening of a HID device takes the next number.
+    tDevice h1(QStringLiteral("/dev/hidraw9"), DEVICE_TYPE_HID, nullptr, false);
+    tDevice h2(QStringLiteral("/dev/hidraw9"), DEVICE_TYPE_HID, nullptr, false);
+    h1.Init(error);
+    h2.Init(error);
+    const int n = h1.GetDisplayName().mid(3).toInt();
+    EXPECT_GE(n, 1);
+    EXPECT_EQ(h2.GetDisplayName(), QStringLiteral("HID%1").arg(n + 1));
+
+    EXPECT_EQ(tDevice::ReadSetting(nullptr, QStringLiteral("X"), 7), 7);
+    tSettings s;
+    s.SetSettingByName(QStringLiteral("A"), QStringLiteral("0xFFE0"));
+    s.SetSettingByName(QStringLiteral("B"), QStringLiteral("$1F"));
+    s.SetSettingByName(QStringLiteral("C"), QStringLiteral("12x"));
+    s.SetSettingByName(QStringLiteral("D"), QStringLiteral("010"));
+    EXPECT_EQ(tDevice::ReadSetting(&s, QStringLiteral("A"), 0), 0xFFE0);
+    EXPECT_EQ(tDevice::ReadSetting(&s, QStringLiteral("B"), 0), 31);
+    EXPECT_EQ(tDevice::ReadSetting(&s, QStringLiteral("C"), 5), 5);
+    EXPECT_EQ(tDevice::ReadSetting(&s, QStringLiteral("D"), 0), 10);
+}
+
+namespace {
+struct FTDIFolder {
+    TestFolder folder;
+    FTDIFolder() {
+        folder.Write(QStringLiteral("tarvel-sim.txt"), DeviceFile());
+        EXPECT_TRUE(InstallStandIn(folder, QStringLiteral(STANDIN_FTDI), QStringLiteral("libftd2xx.so")));
+    }
+    ~FTDIFolder() { tFTDILibrary::FreeInstance(); }
+    // The line state the stand-in keeps: baud, RTS, break, latency, in size, out size, read time-out, open.
+    std::vector<uint32_t> Line(uint32_t location) {
+        void* h = dlopen(folder.Path(QStringLiteral("libftd2xx.so")).toLocal8Bit().constData(),
+                         RTLD_NOW | RTLD_NOLOAD);
+        auto f = reinterpret_cast<int (*)(uint32_t, uint32_t*, int)>(h ? dlsym(h, "SimLineState") : nullptr);
+        if (h) dlclose(h);
+        std::vector<uint32_t> v(8);
+        if (f) f(location, v.data(), 8);
+        return v;
+    }
+};
+}  // namespace
+
+TEST(DeviceFTDI, HubAndDirectSensorThroughTheDriverLibrary) {
+    RecordingSleeper sleeper;
+    FTDIFolder ftdiFolder;
+    tSettings settings;
+    settings.SetSettingByName(QStringLiteral("DefCDCSpeed"), QStringLiteral("57600"));
+    settings.SetSettingByName(QStringLiteral("Latency"), QStringLiteral("258"));
+    settings.SetSettingByName(QStringLiteral("InSize"), QStringLiteral("8192"));
+    ASSERT_TRUE(tFTDILibrary::GetInstance()->IsLoaded());
+    {
+        tDevice hub(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
+        QString error;
+        ASSERT_TRUE(hub.Init(error)) << Str(error);
+        EXPECT_TRUE(hub.IsHubMode());
+        EXPECT_EQ(ftdiFolder.Line(4097), (std::vector<uint32_t>{921600, 1, 0, 2, 8192, 4096, 500, 1}));
+        tDeviceInfo info;
+        ASSERT_TRUE(hub.GetInfo(info, true));
+        std::map<unsigned char, tInfo> ports;
+        ASSERT_TRUE(hub.GetList(info, ports));
+        EXPECT_EQ(Str(ports[0].Name), "T045");
+        EXPECT_EQ(Str(ports[1].Name), "ERROR");
+        EXPECT_EQ(Str(ports[2].Name), "V347");
+        EXPECT_EQ(Str(ports[3].Name), "NULL");
+        QString reply;
+        ASSERT_TRUE(hub.SendSensorCommand(0, QStringLiteral("CAPTION=?"), reply, CMD_REPLY_TEXT));
+        EXPECT_EQ(reply, QStringLiteral("Температура"));
+        ASSERT_TRUE(hub.SendSensorCommand(0, QStringLiteral("NOISE=?"), reply, CMD_REPLY_TEXT));
+        EXPECT_EQ(Str(reply), "3");
+
+        // One packet without a measurement thread.
+        tPacket packet;
+        ASSERT_TRUE(hub.MeasureOnce(2, packet));
+        ASSERT_EQ(packet.Size, 256);
+        EXPECT_EQ(packet.Data[0], 0xFE);
+        EXPECT_EQ(packet.Data[2], 0xF2);
+        EXPECT_EQ(packet.Data[255], 0xFF);
+        delete[] packet.Data;
+        hub.Stop();
+    }
+    // Closing clears RTS, sets break and closes.
+    EXPECT_EQ(ftdiFolder.Line(4097)[1], 0u);
+    EXPECT_EQ(ftdiFolder.Line(4097)[2], 1u);
+    EXPECT_EQ(ftdiFolder.Line(4097)[7], 0u);
+
+    tDevice sensor(QStringLiteral("4098"), DEVICE_TYPE_FTDI, &settings, false);
+    QString error;
+    ASSERT_TRUE(sensor.Init(error)) << Str(error);
+    EXPECT_FALSE(sensor.IsHubMode());
+    EXPECT_EQ(ftdiFolder.Line(4098)[0], 38400u);  // whatever DefCDCSpeed says
+    tDeviceInfo info;
+    ASSERT_TRUE(sensor.GetInfo(info, true));
+    EXPECT_EQ(Str(info.Name), "D012");
+    EXPECT_EQ(sensor.GetPortCount(true), 2);
+    QString reply;
+    ASSERT_TRUE(sensor.SendSensorCommand(0, QStringLiteral("MAX_FREQ=?"), reply, CMD_REPLY_TEXT));
+    EXPECT_EQ(Str(reply), "1000000");
+    sensor.Stop();
+    EXPECT_EQ(ftdiFolder.Line(4098)[0], 38400u);
+
+    tDevice missing(QStringLiteral("9999"), DEVICE_TYPE_FTDI, &settings, false);
+    EXPECT_FALSE(missing.Init(error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Невозможно открыть устройство '9999'.")));
+}
+
+TEST(DeviceFTDI, WithoutTheLibrary) {
+    TestFolder folder;
+    TestLog log(folder);
+    tSettings settings;
+    tDevice d(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
+    QString error;
+    EXPECT_FALSE(d.Init(error));
+    EXPECT_EQ(error, QStringLiteral("??? Библиотека доступа через интерфейс FTDI не загружена!"));
+    uint8_t b = 0;
+    EXPECT_FALSE(d.SendRequest(&b, 1, true, 10, 0, nullptr));
+    EXPECT_TRUE(
+        log.Text().contains(QStringLiteral("??? Библиотека доступа через интерфейс FTDI не загружена!")));
+    tPacket p;
+    EXPECT_THROW(d.MeasureOnce(0, p), Exception);
+    tFTDILibrary::FreeInstance();
+}
