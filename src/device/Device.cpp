@@ -87,8 +87,8 @@ void tDevice::Cleanup() {
     if (MeasureThread) Stop();
     switch (DeviceType) {
         case DEVICE_TYPE_FTDI: {
-            tFTDILibrary* lib = tFTDILibrary::GetInstance();
-            if (Handle != InvalidDeviceHandle() && lib->IsLoaded()) {
+            if (Handle != InvalidDeviceHandle() && tFTDILibrary::GetInstance()->IsLoaded()) {
+                tFTDILibrary* lib = tFTDILibrary::GetInstance();
                 lib->FT_W32_EscapeCommFunction(Handle, ftdi::CLRRTS);
                 lib->FT_W32_SetCommBreak(Handle);
                 lib->FT_W32_CloseHandle(Handle);

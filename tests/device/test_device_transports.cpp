@@ -336,6 +336,18 @@ TEST(DeviceFTDI, HubAndDirectSensorThroughTheDriverLibrary) {
     QString reply;
     ASSERT_TRUE(sensor.SendSensorCommand(0, QStringLiteral("MAX_FREQ=?"), reply, CMD_REPLY_TEXT));
     EXPECT_EQ(Str(reply), "1000000");
+    // One reading of a direct sensor: a block of its speed's size, framed as a measured packet,
+    // after which the line is back at 38400 baud.
+    tPacket packet;
+    ASSERT_TRUE(sensor.MeasureOnce(0, packet));
+    ASSERT_EQ(packet.Size, 1209);
+    EXPECT_EQ(packet.Data[0], 0xFE);
+    EXPECT_EQ(packet.Data[2], 0xF0);
+    EXPECT_EQ(packet.Data[3] & 0x0C, 0x0C);  // state bytes of the digital coding
+    EXPECT_EQ(packet.Data[1207], 0xF7);
+    EXPECT_EQ(packet.Data[1208], 0xFF);
+    delete[] packet.Data;
+    EXPECT_EQ(ftdiFolder.Line(4098)[0], 38400u);
     sensor.Stop();
     EXPECT_EQ(ftdiFolder.Line(4098)[0], 38400u);
 
@@ -359,4 +371,32 @@ TEST(DeviceFTDI, WithoutTheLibrary) {
     tPacket p;
     EXPECT_THROW(d.MeasureOnce(0, p), Exception);
     tFTDILibrary::FreeInstance();
+}
+
+TEST(SerialPort, TotalReadTimeOutAndAVanishedLine) {
+    sim::SimPtyHost host(Hub());
+    tSerialPort port;
+    ASSERT_TRUE(port.Open(QString::fromStdString(host.SlavePath())));
+    tCommState state;
+    state.BaudRate = 921600;
+    ASSERT_TRUE(port.SetCommState(state));
+    ASSERT_TRUE(port.GetCommState(state));
+    EXPECT_EQ(state.BaudRate, 921600u);
+    uint32_t status = 1;
+    ASSERT_TRUE(port.GetModemStatus(status));
+    EXPECT_EQ(status, 0u);  // a pseudo-terminal reports no modem lines
+    ASSERT_TRUE(port.SetTimeouts(tCommTimeouts{0, 0, 20, 0, 500}));
+    uint8_t buffer[64];
+    uint32_t n = 99;
+    EXPECT_TRUE(port.Read(buffer, 10, n));  // nothing comes: the read ends at its time-out
+    EXPECT_EQ(n, 0u);
+    const uint8_t info[] = {'I', 'N', 'F', 'O', 0};
+    ASSERT_TRUE(port.Write(info, 5, n));
+    EXPECT_EQ(n, 5u);
+    ASSERT_TRUE(port.SetTimeouts(tCommTimeouts{0, 0, 5000, 0, 500}));
+    ASSERT_TRUE(port.Read(buffer, 39, n));
+    EXPECT_EQ(n, 39u);
+    host.Vanish();
+    EXPECT_FALSE(port.Read(buffer, 39, n));
+    EXPECT_FALSE(port.LastError().isEmpty());
 }
