@@ -1,5 +1,9 @@
 #include "TfmMain.h"
 
+#include "BLELibrary.h"
+#include "FTDILibrary.h"
+#include "Library.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -120,10 +124,29 @@ QString ClockText() {
 
 }  // namespace
 
+namespace {
+
+// A driver library that cannot be loaded only switches its transport off; the user is told once per
+// load, on the GUI thread whichever thread loaded it.
+void ShowLibraryWarningBox(const QString& text, const QString& caption) {
+    auto show = [text, caption] { MessageBox(text, caption, MB_ICONWARNING | MB_OK | MB_LAB_STYLE); };
+    if (QThread::currentThread() == qApp->thread())
+        show();
+    else
+        QMetaObject::invokeMethod(qApp, show, Qt::BlockingQueuedConnection);
+}
+
+}  // namespace
+
 TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     setObjectName(QStringLiteral("fmMain"));
     setAttribute(Qt::WA_QuitOnClose, false);
     Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    FreeLibraries = [] {
+        tFTDILibrary::FreeInstance();
+        tBLELibrary::FreeInstance();
+    };
+    SetLibraryWarningHandler(&ShowLibraryWarningBox);
     CreateActions();
     CreateMenu();
     CreateToolBar();
