@@ -87,3 +87,395 @@ QString FloatToStr(double value) {
     if (DecimalSeparator() != u'.') s.replace(u'.', DecimalSeparator());
     return s;
 }
+
+namespace {
+
+// A decimal value: 0.Digits × 10^Exponent, no trailing zeros in Digits; empty Digits is zero.
+struct DecimalDigits {
+    std::string Digits;
+    int Exponent = 0;
+    bool Negative = false;
+};
+
+// The digits of a value: its 15 reliable significant digits first (so a value read from a short
+// decimal text rounds as that text does: 1.005 to 2 decimals is 1.01), then rounded half away from
+// zero to at most `precision` significant digits and `decimals` decimals.
+DecimalDigits ToDecimal(double value, int precision, int decimals) {
+    DecimalDigits d;
+    d.Negative = std::signbit(value);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string all;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') all += *p;
+    d.Exponent = std::atoi(p + 1) + 1;
+    long keep = std::min<long>(precision, long(d.Exponent) + decimals);
+    if (keep < long(all.size())) {
+        if (keep < 0) {
+            all.clear();
+        } else {
+            const bool up = all[size_t(keep)] >= '5';
+            all.resize(size_t(keep));
+            if (up) {
+                long i = keep - 1;
+                while (i >= 0 && all[size_t(i)] == '9') all[size_t(i--)] = '0';
+                if (i >= 0) {
+                    ++all[size_t(i)];
+                } else {
+                    all.insert(all.begin(), '1');
+                    ++d.Exponent;
+                }
+            }
+        }
+    }
+    while (!all.empty() && all.back() == '0') all.pop_back();
+    d.Digits = all;
+    if (d.Digits.empty()) {
+        d.Exponent = 0;
+        d.Negative = false;
+    }
+    return d;
+}
+
+QString SpecialText(double value) {
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+QChar GroupSeparator() {
+    QString g = QLocale::system().groupSeparator();
+    return g.isEmpty() ? QChar(u',') : g.at(0);
+}
+
+// The integer digits of d (at least `minDigits` of them), optionally grouped by thousands.
+QString IntegerDigits(const DecimalDigits& d, int minDigits, bool group) {
+    std::string s;
+    if (d.Exponent > 0) {
+        s = d.Digits.substr(0, size_t(std::min<int>(d.Exponent, int(d.Digits.size()))));
+        s.resize(size_t(d.Exponent), '0');
+    }
+    if (int(s.size()) < minDigits) s.insert(0, size_t(minDigits) - s.size(), '0');
+    QString out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        out += QChar(s[i]);
+        const size_t place = s.size() - 1 - i;
+        if (group && place > 0 && place % 3 == 0) out += GroupSeparator();
+    }
+    return out;
+}
+
+// The decimals of d, cut to at most `maxDigits` (d is already rounded) and padded to `minDigits`.
+std::string FractionDigits(const DecimalDigits& d, int minDigits, int maxDigits) {
+    std::string s;
+    if (d.Exponent < 0) s.assign(size_t(-d.Exponent), '0');
+    if (int(d.Digits.size()) > std::max(d.Exponent, 0)) s += d.Digits.substr(size_t(std::max(d.Exponent, 0)));
+    if (int(s.size()) > maxDigits) s.resize(size_t(maxDigits));
+    if (int(s.size()) < minDigits) s.resize(size_t(minDigits), '0');
+    return s;
+}
+
+QString FixedText(double value, int decimals, bool group) {
+    if (!std::isfinite(value)) return SpecialText(value);
+    DecimalDigits d = ToDecimal(value, 18, decimals);
+    if (d.Exponent > 18) return FloatToStr(value);
+    QString out = d.Negative ? QStringLiteral("-") : QString();
+    out += IntegerDigits(d, 1, group);
+    if (decimals > 0) out += DecimalSeparator() + QString::fromLatin1(FractionDigits(d, decimals, decimals));
+    return out;
+}
+
+QString ExponentText(int exponent, bool alwaysSign, int minDigits) {
+    QString e = exponent < 0 ? QStringLiteral("-") : (alwaysSign ? QStringLiteral("+") : QString());
+    return e + QString::number(std::abs(exponent)).rightJustified(minDigits, u'0');
+}
+
+// d.ddd...E+ddd with `precision` significant digits.
+QString ScientificText(double value, int precision) {
+    if (!std::isfinite(value)) return SpecialText(value);
+    precision = std::clamp(precision, 1, 18);
+    DecimalDigits d = ToDecimal(value, precision, 9999);
+    std::string digits = d.Digits;
+    digits.resize(size_t(precision), '0');
+    QString out = d.Negative ? QStringLiteral("-") : QString();
+    out += QChar(digits[0]);
+    if (precision > 1) out += DecimalSeparator() + QString::fromLatin1(digits.substr(1));
+    return out + u'E' + ExponentText(d.Digits.empty() ? 0 : d.Exponent - 1, true, 3);
+}
+
+// The shortest text with up to `precision` significant digits.
+QString GeneralText(double value, int precision) {
+    if (!std::isfinite(value)) return SpecialText(value);
+    precision = std::clamp(precision, 1, 18);
+    DecimalDigits d = ToDecimal(value, precision, 9999);
+    if (d.Digits.empty()) return QStringLiteral("0");
+    QString out = d.Negative ? QStringLiteral("-") : QString();
+    if (d.Exponent > precision || d.Exponent < -3) {
+        out += QChar(d.Digits[0]);
+        if (d.Digits.size() > 1) out += DecimalSeparator() + QString::fromLatin1(d.Digits.substr(1));
+        return out + u'E' + ExponentText(d.Exponent - 1, false, 1);
+    }
+    out += IntegerDigits(d, 1, false);
+    std::string frac = FractionDigits(d, 0, 9999);
+    if (!frac.empty()) out += DecimalSeparator() + QString::fromLatin1(frac);
+    return out;
+}
+
+QStringList SplitSections(const QString& pattern) {
+    QStringList sections{QString()};
+    QChar quote;
+    for (QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u';') {
+            sections.append(QString());
+            continue;
+        }
+        sections.last() += c;
+    }
+    return sections;
+}
+
+// What a pattern section asks for.
+struct SectionLayout {
+    int Placeholders = 0;     // '0' and '#' outside the exponent
+    int DecimalIndex = -1;    // placeholders before the first '.'
+    int FirstZero = -1;       // index of the first '0' placeholder
+    int LastZero = -1;        // index of the last '0' placeholder
+    bool Group = false;       // ',' seen
+    bool Scientific = false;  // "E+0" or "E-0" seen
+};
+
+SectionLayout ScanSection(const QString& section) {
+    SectionLayout l;
+    QChar quote;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        QChar c = section.at(i);
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'0' || c == u'#') {
+            if (c == u'0') {
+                if (l.FirstZero < 0) l.FirstZero = l.Placeholders;
+                l.LastZero = l.Placeholders;
+            }
+            ++l.Placeholders;
+        } else if (c == u'.') {
+            if (l.DecimalIndex < 0) l.DecimalIndex = l.Placeholders;
+        } else if (c == u',') {
+            l.Group = true;
+        } else if ((c == u'E' || c == u'e') && !l.Scientific && i + 1 < section.size() &&
+                   (section.at(i + 1) == u'+' || section.at(i + 1) == u'-')) {
+            l.Scientific = true;
+            for (i += 2; i < section.size() && section.at(i) == u'0'; ++i) {
+            }
+            --i;
+        }
+    }
+    if (l.DecimalIndex < 0) l.DecimalIndex = l.Placeholders;
+    return l;
+}
+
+QString ApplySection(const QString& section, const SectionLayout& l, const DecimalDigits& d, bool minus) {
+    const int decimalPlaces = l.Placeholders - l.DecimalIndex;
+    const int minInteger =
+        (l.FirstZero >= 0 && l.FirstZero < l.DecimalIndex) ? l.DecimalIndex - l.FirstZero : 0;
+    const int minDecimals = l.LastZero >= l.DecimalIndex ? l.LastZero - l.DecimalIndex + 1 : 0;
+
+    DecimalDigits shown = d;  // in scientific form: the mantissa with DecimalIndex integer digits
+    int exponent = 0;
+    if (l.Scientific && !d.Digits.empty()) {
+        exponent = d.Exponent - l.DecimalIndex;
+        shown.Exponent = l.DecimalIndex;
+    }
+    const QString integer = IntegerDigits(shown, minInteger, false);
+    const std::string fraction = FractionDigits(shown, minDecimals, decimalPlaces);
+
+    QString out = minus ? QStringLiteral("-") : QString();
+    qsizetype written = 0;
+    // Writes integer digits until `places` are left: the digits beyond the integer placeholders go
+    // with the first one, so literal characters between placeholders keep their places.
+    auto writeIntegerUpTo = [&](qsizetype places) {
+        while (integer.size() - written > places) {
+            out += integer.at(written++);
+            const qsizetype place = integer.size() - written;
+            if (l.Group && place > 0 && place % 3 == 0) out += GroupSeparator();
+        }
+    };
+    int k = 0;
+    bool pointDone = false;
+    QChar quote;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        QChar c = section.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                out += c;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'0' || c == u'#') {
+            if (k < l.DecimalIndex) {
+                writeIntegerUpTo(l.DecimalIndex - 1 - k);
+            } else {
+                if (k == l.DecimalIndex && !pointDone) writeIntegerUpTo(0);
+                const int j = k - l.DecimalIndex;
+                if (j < int(fraction.size())) out += QChar(fraction[size_t(j)]);
+            }
+            ++k;
+        } else if (c == u'.') {
+            if (!pointDone) {
+                writeIntegerUpTo(0);
+                pointDone = true;
+                if (!fraction.empty()) out += DecimalSeparator();
+            }
+        } else if (c == u',') {
+        } else if ((c == u'E' || c == u'e') && l.Scientific && i + 1 < section.size() &&
+                   (section.at(i + 1) == u'+' || section.at(i + 1) == u'-')) {
+            writeIntegerUpTo(0);
+            const bool alwaysSign = section.at(i + 1) == u'+';
+            int zeros = 0;
+            for (i += 2; i < section.size() && section.at(i) == u'0'; ++i) ++zeros;
+            --i;
+            out += c + ExponentText(exponent, alwaysSign, std::clamp(zeros, 1, 4));
+        } else {
+            out += c;
+        }
+    }
+    writeIntegerUpTo(0);
+    return out;
+}
+
+}  // namespace
+
+QString FormatFloat(const QString& pattern, double value) {
+    if (!std::isfinite(value)) return SpecialText(value);
+    const QStringList sections = SplitSections(pattern);
+    auto section = [&](int i) { return i < sections.size() ? sections.at(i) : QString(); };
+    QString chosen = section(0);
+    bool minus = false;
+    if (value < 0) {
+        if (!section(1).isEmpty())
+            chosen = section(1);
+        else
+            minus = true;
+    } else if (value == 0 && !section(2).isEmpty()) {
+        chosen = section(2);
+    }
+    if (chosen.isEmpty()) return FloatToStr(value);
+
+    SectionLayout layout = ScanSection(chosen);
+    auto round = [&](const SectionLayout& l) {
+        return l.Scientific ? ToDecimal(value, std::max(l.Placeholders, 1), 9999)
+                            : ToDecimal(value, 18, l.Placeholders - l.DecimalIndex);
+    };
+    DecimalDigits digits = round(layout);
+    if (!layout.Scientific && digits.Exponent > 18) return FloatToStr(value);
+    if (digits.Digits.empty() && value != 0) {
+        // Rounded away to nothing: the zero section when there is one, and never a minus sign.
+        minus = false;
+        if (!section(2).isEmpty()) {
+            chosen = section(2);
+            layout = ScanSection(chosen);
+        }
+    }
+    return ApplySection(chosen, layout, digits, minus);
+}
+
+QString Format(const QString& format, const QVariantList& args) {
+    QString out;
+    int next = 0;
+    auto bad = [&]() {
+        return EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
+    };
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        QChar c = format.at(i);
+        if (c != u'%') {
+            out += c;
+            continue;
+        }
+        if (++i >= format.size()) throw bad();
+        if (format.at(i) == u'%') {
+            out += u'%';
+            continue;
+        }
+        auto readNumber = [&](int* n) {
+            bool any = false;
+            *n = 0;
+            if (i < format.size() && format.at(i) == u'*') {
+                if (next >= args.size()) throw bad();
+                *n = args.at(next++).toInt();
+                ++i;
+                return true;
+            }
+            while (i < format.size() && format.at(i).isDigit()) {
+                *n = std::min(*n * 10 + format.at(i).digitValue(), 100000);
+                ++i;
+                any = true;
+            }
+            return any;
+        };
+        int number = 0;
+        qsizetype start = i;
+        if (readNumber(&number) && i < format.size() && format.at(i) == u':') {
+            next = number;
+            ++i;
+        } else {
+            i = start;
+        }
+        bool left = false;
+        if (i < format.size() && format.at(i) == u'-') {
+            left = true;
+            ++i;
+        }
+        int width = 0, precision = -1;
+        readNumber(&width);
+        if (i < format.size() && format.at(i) == u'.') {
+            ++i;
+            readNumber(&precision);
+        }
+        if (i >= format.size() || next >= args.size()) throw bad();
+        const QVariant arg = args.at(next++);
+        const QChar type = format.at(i).toLower();
+        QString text;
+        bool ok = true;
+        const bool isText = arg.typeId() == QMetaType::QString || arg.typeId() == QMetaType::QChar;
+        if (type == u'd' || type == u'u' || type == u'x') {
+            const bool integral =
+                !isText && arg.typeId() != QMetaType::Double && arg.typeId() != QMetaType::Float;
+            qlonglong v = arg.toLongLong(&ok);
+            if (!ok || !integral) throw bad();
+            if (type == u'x') {
+                text = QString::number(qulonglong(v) & (v < 0 ? 0xFFFFFFFFull : ~0ull), 16).toUpper();
+            } else {
+                if (type == u'u' && v < 0) v = qlonglong(quint32(v));
+                text = QString::number(v < 0 ? -v : v);
+            }
+            if (precision >= 0 && text.size() < precision) text = text.rightJustified(precision, u'0');
+            if (v < 0 && type == u'd') text.prepend(u'-');
+        } else if (type == u'f' || type == u'e' || type == u'g' || type == u'n') {
+            double v = arg.toDouble(&ok);
+            if (!ok || isText) throw bad();
+            if (type == u'f')
+                text = FixedText(v, precision < 0 ? 2 : std::min(precision, 18), false);
+            else if (type == u'n')
+                text = FixedText(v, precision < 0 ? 2 : std::min(precision, 18), true);
+            else if (type == u'e')
+                text = ScientificText(v, precision < 0 ? 15 : precision);
+            else
+                text = GeneralText(v, precision < 0 ? 15 : precision);
+        } else if (type == u's') {
+            if (!isText) throw bad();
+            text = arg.toString();
+            if (precision >= 0) text.truncate(precision);
+        } else {
+            throw bad();
+        }
+        if (text.size() < width) text = left ? text.leftJustified(width) : text.rightJustified(width);
+        out += text;
+    }
+    return out;
+}

@@ -1,0 +1,57 @@
+#include "FormatSignificant.h"
+
+#include <cmath>
+
+#include "NumberFormat.h"
+
+namespace {
+
+// Sets the process-wide decimal separator to '.' for its life.
+class PointSeparator {
+public:
+    PointSeparator() : saved_(DecimalSeparator()) { SetDecimalSeparator(QChar(u'.')); }
+    ~PointSeparator() { SetDecimalSeparator(saved_); }
+    PointSeparator(const PointSeparator&) = delete;
+    PointSeparator& operator=(const PointSeparator&) = delete;
+
+private:
+    QChar saved_;
+};
+
+// "%0.<decimals>f"
+QString FixedPattern(qsizetype decimals) {
+    return QStringLiteral("%0.") + QString::number(decimals) + u'f';
+}
+
+}  // namespace
+
+QString FormatSignificant(unsigned char digits, double value) {
+    PointSeparator point;
+    const QString s = FormatFloat(QStringLiteral("0.000000"), value);
+    if (std::fabs(value) < 1e-6) return QStringLiteral("0");
+
+    // i (1-based) ends on the first digit beyond the wanted ones, or at the text's length; the last
+    // character is never looked at.
+    int g = digits;
+    const qsizetype length = s.size();
+    qsizetype i = 1;
+    bool significant = false;
+    for (; i <= length - 1; ++i) {
+        const QChar c = s.at(i - 1);
+        if (!c.isDigit()) continue;
+        if (c == u'0' && !significant) continue;
+        significant = true;
+        if (g == 0) break;
+        --g;
+    }
+    if (g > 0) return s;
+
+    const qsizetype p = s.indexOf(u'.') + 1;  // 1-based, 0 when there is none
+    if (p > 0 && p < i) return Format(FixedPattern(i - p - 1), {StrToFloat(s.left(i))});
+
+    const QString t = s.left(i) + QString(p > 0 ? p - 1 - i : length - i, u'0');
+    const qsizetype m = t.size();
+    const double scale = std::pow(10.0, double(m));
+    const QString r = Format(FixedPattern(i - 1), {StrToFloat(t) / scale});
+    return FloatToStr(StrToFloat(r) * scale);
+}

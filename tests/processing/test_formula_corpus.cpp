@@ -1,0 +1,22 @@
+// Replays the committed fuzz corpus through the fuzz target's checks: no fuzzing, same inputs every run.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+TEST(FormulaCorpus, EveryInputRunsCleanly) {
+    const QDir dir(QStringLiteral(TARVEL_FORMULA_CORPUS));
+    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << "no corpus in " << TARVEL_FORMULA_CORPUS;
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray data = f.readAll();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())),
+            0);
+    }
+}
