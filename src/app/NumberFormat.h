@@ -16,17 +16,10 @@ double StrToFloat(const QString& text);
 // Shortest general form with up to 15 significant digits ("1.5", "1E20").
 QString FloatToStr(double value);
 
-// The class library's float patterns, e.g. "0.###", "0.0###", "0.000", "###0.##", "0.00E+00":
-// '0' a digit or a zero, '#' a digit when there is one, the first '.' the decimal separator (written
-// only when decimals follow), ',' anywhere groups the integer digits by thousands, "E+00"/"E-00" an
-// exponent (with '+' its sign always shows), text in quotes and other characters as they are. Up to
-// three sections split by ';': positive, negative (written without a minus sign) and zero. Values are
-// rounded half away from zero after their 15 significant digits (1.005 -> "1.01" with "0.00"); a
-// value that rounds to 0 has no minus sign. An empty pattern, or a value of 1E18 or more without an exponent,
-// gives FloatToStr's text.
-QString FormatFloat(const QString& pattern, double value);
-
 // printf-like formatting with the class library's rules: %[index:][-][width][.precision]type with the
 // types d, u, x (integers), f, e, g, n (numbers, using the current decimal separator; n groups
-// thousands), s (text) and %%. A missing or unsuitable argument raises EConvertError.
+// thousands), s (text) and %%. A missing or unsuitable argument raises EConvertError. Numbers are
+// rounded half away from zero after their 15 significant digits, so a value read from a short decimal
+// text rounds as that text does ("%0.2f" of 1.005 is "1.01"); one that rounds to 0 has no minus sign;
+// "%f" of 1E18 or more gives FloatToStr's text; infinities and NaN give "INF", "-INF", "NAN".
 QString Format(const QString& format, const QVariantList& args);

@@ -27,7 +27,8 @@ QString FixedPattern(qsizetype decimals) {
 
 QString FormatSignificant(unsigned char digits, double value) {
     PointSeparator point;
-    const QString s = FormatFloat(QStringLiteral("0.000000"), value);
+    // The value with exactly six decimals (FormatFloat's "0.000000").
+    const QString s = Format(QStringLiteral("%0.6f"), {value});
     if (std::fabs(value) < 1e-6) return QStringLiteral("0");
 
     // i (1-based) ends on the first digit beyond the wanted ones, or at the text's length; the last
