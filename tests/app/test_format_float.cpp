@@ -35,6 +35,16 @@ TEST(FormatFloat, PatternsOfTheAxesAndTables) {
         {"0.0;(0.0)", -1.25, "(1.3)"},
         {"0.0 \"V\"", 1.25, "1.3 V"},
         {"00", 7, "07"},
+        // Rounded on the value's 15 significant digits, half away from zero.
+        {"0.00", 1.005, "1.01"},
+        {"0.00", 2.675, "2.68"},
+        {"0.00", -0.125, "-0.13"},
+        {"0.00", 0.005, "0.01"},
+        {"0.00", 0.0049, "0.00"},
+        {"0", 0.5, "1"},
+        {"0", 0.4, "0"},
+        {"0.0", 99.96, "100.0"},
+        {"0.000", 123456789.0125, "123456789.013"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatFloat(c.pattern, c.value), QString::fromUtf8(c.text)) << c.pattern << " " << c.value;

@@ -108,9 +108,46 @@ QString GroupThousands(const QString& digits, QChar sep) {
     return out;
 }
 
+// |value| as fixed-point text with frac decimals. As the class library does, the value is first taken
+// to 15 significant digits and then rounded half away from zero, so 1.005 with two decimals is 1.01.
+QString Fixed(double a, int frac) {
+    if (a == 0) return frac > 0 ? QStringLiteral("0.") + QString(frac, u'0') : QStringLiteral("0");
+    const QString e = QString::number(a, 'e', 14);  // d.dddddddddddddde±XX
+    const int ePos = int(e.indexOf(u'e'));
+    QString digits = e.left(1) + e.mid(2, ePos - 2);
+    int point = e.mid(ePos + 1).toInt() + 1;  // digits before the decimal point
+    const int keep = point + frac;
+    if (keep < 0) return Fixed(0, frac);
+    if (keep < digits.size()) {
+        const bool up = digits[keep] >= u'5';
+        digits.truncate(keep);
+        if (up) {
+            int i = keep - 1;
+            for (; i >= 0; --i) {
+                if (digits[i] == u'9') {
+                    digits[i] = u'0';
+                } else {
+                    digits[i] = QChar(digits[i].unicode() + 1);
+                    break;
+                }
+            }
+            if (i < 0) {
+                digits.prepend(u'1');
+                ++point;
+            }
+        }
+    }
+    while (digits.size() < point + frac) digits += u'0';
+    QString intPart = point > 0 ? digits.left(point) : QStringLiteral("0");
+    QString fracPart = point >= 0 ? digits.mid(point) : QString(-point, u'0') + digits;
+    fracPart.truncate(frac);
+    while (fracPart.size() < frac) fracPart += u'0';
+    return frac > 0 ? intPart + u'.' + fracPart : intPart;
+}
+
 // Digits of |value| with the layout's fraction rules; returns the integer and fraction parts.
 void Digits(double value, const Layout& l, QString& intPart, QString& fracPart) {
-    const QString fixed = QString::number(value, 'f', l.maxFrac);
+    const QString fixed = Fixed(value, l.maxFrac);
     const int dot = fixed.indexOf('.');
     intPart = dot < 0 ? fixed : fixed.left(dot);
     fracPart = dot < 0 ? QString() : fixed.mid(dot + 1);
@@ -146,7 +183,7 @@ QString FormatFloat(const QString& pattern, double value) {
             exponent -= std::max(l.minInt, 1) - 1;
             double mantissa = a / std::pow(10.0, exponent);
             // rounding may carry the mantissa to the next power of ten
-            if (QString::number(mantissa, 'f', l.maxFrac).toDouble() >=
+            if (Fixed(mantissa, l.maxFrac).toDouble() >=
                 std::pow(10.0, std::max(l.minInt, 1))) {
                 ++exponent;
                 mantissa = a / std::pow(10.0, exponent);
