@@ -1,0 +1,68 @@
+#include "ValueListEditor.h"
+
+#include <QHeaderView>
+
+TValueListEditor::TValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TValueListEditor::SetTitles(const QString& keyTitle, const QString& valueTitle) {
+    setHorizontalHeaderLabels({keyTitle, valueTitle});
+}
+
+QString TValueListEditor::KeyTitle() const {
+    const QTableWidgetItem* item = horizontalHeaderItem(0);
+    return item ? item->text() : QString();
+}
+
+QString TValueListEditor::ValueTitle() const {
+    const QTableWidgetItem* item = horizontalHeaderItem(1);
+    return item ? item->text() : QString();
+}
+
+void TValueListEditor::SetValue(const QString& key, const QString& value) {
+    for (int r = 0; r < rowCount(); ++r) {
+        if (Key(r).compare(key, Qt::CaseInsensitive) == 0) {
+            item(r, 1)->setText(value);
+            return;
+        }
+    }
+    const int r = rowCount();
+    insertRow(r);
+    setItem(r, 0, new QTableWidgetItem(key));
+    setItem(r, 1, new QTableWidgetItem(value));
+}
+
+QString TValueListEditor::Value(const QString& key) const {
+    for (int r = 0; r < rowCount(); ++r)
+        if (Key(r).compare(key, Qt::CaseInsensitive) == 0) return item(r, 1) ? item(r, 1)->text() : QString();
+    return QString();
+}
+
+QString TValueListEditor::Key(int row) const {
+    const QTableWidgetItem* i = item(row, 0);
+    return i ? i->text() : QString();
+}
+
+void TValueListEditor::AssignOptions(const TValueListEditor& other) {
+    SetTitles(other.KeyTitle(), other.ValueTitle());
+    setSelectionBehavior(other.selectionBehavior());
+    setSelectionMode(other.selectionMode());
+    setEditTriggers(other.editTriggers());
+    setShowGrid(other.showGrid());
+    setVerticalScrollMode(other.verticalScrollMode());
+    horizontalHeader()->setVisible(other.horizontalHeader()->isVisible());
+    horizontalHeader()->setStretchLastSection(other.horizontalHeader()->stretchLastSection());
+    setColumnWidth(0, other.columnWidth(0));
+    setPalette(other.palette());
+}

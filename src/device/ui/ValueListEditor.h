@@ -1,0 +1,20 @@
+#pragma once
+// A two-column list of key and value rows with titled columns, as the device information window
+// shows them. Setting the value of a key that is not there appends a row.
+#include <QTableWidget>
+
+class TValueListEditor : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit TValueListEditor(QWidget* parent = nullptr);
+
+    void SetTitles(const QString& keyTitle, const QString& valueTitle);
+    QString KeyTitle() const;
+    QString ValueTitle() const;
+    void SetValue(const QString& key, const QString& value);
+    // The value of the first row with this key (any letter case), empty when there is none.
+    QString Value(const QString& key) const;
+    QString Key(int row) const;
+    // Takes the look and behaviour of another list: column titles, grid, selection, sizing.
+    void AssignOptions(const TValueListEditor& other);
+};
