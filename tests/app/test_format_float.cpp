@@ -2,14 +2,9 @@
 
 #include "FormatFloat.h"
 #include "NumberFormat.h"
+#include "SeparatorScope.h"
 
 namespace {
-
-struct SeparatorScope {
-    explicit SeparatorScope(QChar c) : previous(DecimalSeparator()) { SetDecimalSeparator(c); }
-    ~SeparatorScope() { SetDecimalSeparator(previous); }
-    QChar previous;
-};
 
 TEST(FormatFloat, PatternsOfTheAxesAndTables) {
     SeparatorScope dot('.');

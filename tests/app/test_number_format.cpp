@@ -5,19 +5,10 @@
 
 #include "Exceptions.h"
 #include "NumberFormat.h"
-
-namespace {
-
-struct SeparatorGuard {
-    QChar saved = DecimalSeparator();
-    explicit SeparatorGuard(QChar s) { SetDecimalSeparator(s); }
-    ~SeparatorGuard() { SetDecimalSeparator(saved); }
-};
-
-}  // namespace
+#include "SeparatorScope.h"
 
 TEST(NumberFormat, FormatLikePrintf) {
-    SeparatorGuard point{QChar(u'.')};
+    SeparatorScope point{QChar(u'.')};
     EXPECT_EQ(Format("%0.2f", {0.125}), "0.13");
     EXPECT_EQ(Format("%0.0f", {999.7}), "1000");
     EXPECT_EQ(Format("%0.3f", {-0.0123}), "-0.012");
@@ -39,7 +30,7 @@ TEST(NumberFormat, FormatLikePrintf) {
     EXPECT_EQ(Format("%n", {1234567.891}), "1,234,567.89");
     EXPECT_EQ(Format("100%%", {}), "100%");
     {
-        SeparatorGuard comma{QChar(u',')};
+        SeparatorScope comma{QChar(u',')};
         EXPECT_EQ(Format("%8.2f", {3.14159}), "    3,14");
     }
     EXPECT_THROW(Format("%d", {}), EConvertError);

@@ -4,17 +4,8 @@
 #include "Exceptions.h"
 #include "NumberFormat.h"
 #include "Paths.h"
+#include "SeparatorScope.h"
 #include "Utils.h"
-
-namespace {
-
-struct SeparatorGuard {
-    QChar saved = DecimalSeparator();
-    explicit SeparatorGuard(QChar s) { SetDecimalSeparator(s); }
-    ~SeparatorGuard() { SetDecimalSeparator(saved); }
-};
-
-}  // namespace
 
 TEST(Utils, EitherDecimalSeparatorReads) {
     struct Case {
@@ -31,7 +22,7 @@ TEST(Utils, EitherDecimalSeparatorReads) {
         {u'.', "+7", true, 7},           {u'.', ".5", true, 0.5},
     };
     for (const Case& c : cases) {
-        SeparatorGuard g{QChar(c.sep)};
+        SeparatorScope g{QChar(c.sep)};
         double v = -1;
         EXPECT_EQ(TryStrToFloatAnySep(QString::fromUtf8(c.text), &v), c.ok)
             << c.text << " sep " << char(c.sep);
@@ -46,15 +37,15 @@ TEST(Utils, EitherDecimalSeparatorReads) {
 
 TEST(Utils, FixDecimalSeparatorFollowsTheSeparator) {
     {
-        SeparatorGuard g{QChar(u',')};
+        SeparatorScope g{QChar(u',')};
         EXPECT_EQ(FixDecimalSeparator("1.5;2,5"), "1,5;2,5");
     }
     {
-        SeparatorGuard g{QChar(u'.')};
+        SeparatorScope g{QChar(u'.')};
         EXPECT_EQ(FixDecimalSeparator("1.5;2,5"), "1.5;2.5");
     }
     {
-        SeparatorGuard g{QChar(u'\'')};
+        SeparatorScope g{QChar(u'\'')};
         EXPECT_EQ(FixDecimalSeparator("1.5;2,5"), "1.5;2,5");
     }
 }
