@@ -36,3 +36,11 @@ bool tFTDILink::SetLineSpeed(int baud) {
     dcb.fDtrControl = ftdi::DTR_CONTROL_ENABLE;
     return lib_->FT_W32_SetCommState(handle_, &dcb) != 0;
 }
+
+bool tFTDILink::SwitchSpeed(int baud) {
+    ftdi::FTDCB dcb{};
+    if (!lib_->FT_W32_GetCommState(handle_, &dcb)) return false;
+    dcb.BaudRate = static_cast<ftdi::DWORD>(baud);
+    dcb.fRtsControl = ftdi::RTS_CONTROL_ENABLE;
+    return lib_->FT_W32_SetCommState(handle_, &dcb) != 0;
+}

@@ -1,14 +1,21 @@
 #pragma once
-// The seam between a device and its measurement thread. tDevice::Start creates the thread through
-// CreateMeasureThread with these arguments; tDevice::Stop stops and deletes it. The thread's own
-// read loops and framing live behind this interface.
+// One measuring device's sample stream. tDevice::Start creates the thread through CreateMeasureThread;
+// it sends the start command, reads the stream over the device's transport, and queues packets
+// (0xFE ... 0xFF): a hub's own frames unchanged, a directly attached sensor's bytes framed by
+// tPacketFramer. Each queued packet is announced with WM_LAB_PACKET_READY; start and read failures
+// with WM_LAB_SEND_ERROR and WM_LAB_RECEIVE_ERROR. tDevice::Stop stops and deletes it.
 #include <QByteArray>
+#include <QThread>
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 #include "DeviceTypes.h"
 
 class tSerialLink;
+class tPacketFramer;
 
 struct tMeasureThreadArgs {
     uint8_t StartMask = 0;
@@ -22,15 +29,58 @@ struct tMeasureThreadArgs {
     tSerialLink* Link = nullptr;  // the COM port or FTDI line the thread reads
 };
 
-class tMeasureThread {
+class tMeasureThread : public QThread {
 public:
-    virtual ~tMeasureThread() = default;
+    // Starts the thread at once.
+    explicit tMeasureThread(const tMeasureThreadArgs& args);
+    ~tMeasureThread() override;
+
     // Asks the thread to end, wakes its waits, and returns once it has ended.
-    virtual void Stop() = 0;
-    virtual tPacket PopPacket() = 0;
-    virtual int GetPacketCount() = 0;
-    // Bluetooth LE notification bytes while the thread runs.
-    virtual void AppendBLEData(const char* data, unsigned count) = 0;
+    void Stop();
+    // The oldest queued packet, now the caller's; a null block with size 0 when none is queued.
+    tPacket PopPacket();
+    int GetPacketCount();
+    // Bluetooth LE notification bytes, from the library's threads.
+    void AppendBLEData(const char* data, unsigned count);
+    // Waits in 50 ms polls until n bytes of notifications are there or timeoutMs has passed, and takes
+    // at most n of them; false when none came.
+    bool ReadBLE(char* out, unsigned n, unsigned timeoutMs, unsigned& got);
+
+    // The block size of the direct protocol at a speed, with 5 % headroom over one read period.
+    static int DirectBlockSize(int speed, int periodMs);
+    // The hub's packet size from its start reply (39 bytes); 0 when the reply names none or an absurd
+    // one.
+    static int HubPacketSize(const QByteArray& reply);
+
+protected:
+    void run() override;
+
+private:
+    void Execute();
+    void ExecuteFTDI();
+    void ExecuteCOM();
+    void ExecuteHID();
+    void ExecuteBLE();
+    void ExecuteSerial(bool ftdi);
+    void FreeQueue();
+    void Queue(tPacket packet);
+    // Queues a finished direct-protocol block, or counts its failure.
+    void Deliver(tPacketFramer& framer, tPacket packet);
+    bool Terminated() const { return terminated_.load(std::memory_order_relaxed); }
+
+    uint8_t StartMask;
+    int Speed;
+    void* Handle;
+    tSerialLink* Link;
+    int DeviceNumber;
+    uint8_t DeviceType;
+    bool FixWine;
+    std::mutex QueueLock;
+    std::deque<tPacket> Packets;
+    int StopEvent = -1;  // eventfd, signalled by Stop: ends blocking waits at once
+    std::mutex BLEBufferLock;
+    QByteArray BLEBuffer;
+    std::atomic<bool> terminated_{false};
 };
 
 // Creates and starts the thread; null when it could not be created.

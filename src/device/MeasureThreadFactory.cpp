@@ -1,9 +1,5 @@
-#include "LogFile.h"
 #include "MeasureThread.h"
 
-// No measurement thread is built into this version of the device layer yet: starting reports failure,
-// so the caller stops instead of waiting for packets that never come.
-std::unique_ptr<tMeasureThread> CreateMeasureThread(const tMeasureThreadArgs&) {
-    LogLine(QStringLiteral("MEASURE: no measurement thread available"));
-    return nullptr;
+std::unique_ptr<tMeasureThread> CreateMeasureThread(const tMeasureThreadArgs& args) {
+    return std::make_unique<tMeasureThread>(args);
 }

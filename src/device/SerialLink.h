@@ -19,4 +19,6 @@ public:
     virtual bool Purge(uint32_t flags) = 0;
     // Reads the line settings, sets the baud rate with DTR on, and writes them back.
     virtual bool SetLineSpeed(int baud) = 0;
+    // The measurement's speed switch: the baud rate with RTS on, every other line setting kept.
+    virtual bool SwitchSpeed(int baud) { return SetLineSpeed(baud); }
 };

@@ -251,3 +251,11 @@ bool tSerialPort::SetLineSpeed(int baud) {
     s.DtrEnable = true;
     return SetCommState(s);
 }
+
+bool tSerialPort::SwitchSpeed(int baud) {
+    tCommState s;
+    if (!GetCommState(s)) return false;
+    s.BaudRate = static_cast<uint32_t>(baud);
+    s.RtsEnable = true;
+    return SetCommState(s);
+}

@@ -47,6 +47,7 @@ public:
     bool Read(uint8_t* data, uint32_t count, uint32_t& read) override;
     bool Purge(uint32_t flags) override;
     bool SetLineSpeed(int baud) override;
+    bool SwitchSpeed(int baud) override;
 
 private:
     bool Fail();

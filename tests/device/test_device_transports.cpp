@@ -125,17 +125,19 @@ TEST(DeviceCOM, HubOnAPseudoTerminal) {
     EXPECT_TRUE(d.WriteFirmwareBlock(0, QStringLiteral("0102"), reply));
     d.SetSerialNumber(QStringLiteral("42"));
 
-    // No measurement thread is built in yet: starting says so, and stopping still stops the device.
-    EXPECT_FALSE(d.Start(0x05));
+    // A measurement starts its thread; stopping ends it and stops the device.
+    EXPECT_TRUE(d.Start(0x05));
+    EXPECT_TRUE(d.IsRunning());
+    d.Stop();
     EXPECT_FALSE(d.IsRunning());
     EXPECT_EQ(d.GetPacketCount(), 0);
     EXPECT_EQ(d.PopPacket().Size, 0);
-    d.Stop();
-    EXPECT_EQ(sleeper.waits, (std::vector<int>{5000, 300}));
+    EXPECT_EQ(sleeper.waits.back(), 300);
     const std::vector<std::string> requests = WaitForRequest(host, "\xFF");
     EXPECT_EQ(requests.back(), "\xFF");
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "START 5"), requests.end());
     EXPECT_EQ(std::count(requests.begin(), requests.end(), std::string()),
-              15);  // one empty command per request
+              16);  // one empty command per request, and the measurement's
     EXPECT_NE(std::find(requests.begin(), requests.end(), "N 00000042"), requests.end());
 
     // A device that vanishes fails its requests and closes cleanly.

@@ -1,0 +1,202 @@
+// The read loops of the serial transports: COM ports and FTDI converters, hub or direct protocol.
+#include <chrono>
+
+#include "AppParams.h"
+#include "Cp1251.h"
+#include "Exceptions.h"
+#include "FTDILibrary.h"
+#include "LabMessages.h"
+#include "LogFile.h"
+#include "MeasureThread.h"
+#include "MessagePoster.h"
+#include "NumberFormat.h"
+#include "PacketFramer.h"
+#include "SerialLink.h"
+#include "Sleeper.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A hub packet must hold its frame, and be readable within the one-second read time-out at the
+// fastest hub link (921600 baud, about 92 KB per second).
+constexpr int MIN_HUB_PACKET = 4;
+constexpr int MAX_HUB_PACKET = 65536;
+
+QString Trimmed(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 0x20) ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20) --e;
+    return s.mid(b, e - b);
+}
+
+QString Text(const uint8_t* data, uint32_t count) {
+    return cp1251::Decode(reinterpret_cast<const char*>(data), count);
+}
+
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// A read that failed at once (a vanished line) waits out its time-out, so a dead device neither spins
+// the thread nor floods the main window with messages.
+void PaceFailedRead(Clock::time_point began, uint32_t timeoutMs) {
+    const int left = static_cast<int>(timeoutMs - MsSince(began));
+    if (left > 0) DeviceSleep(left);
+}
+
+QString HubDump(const uint8_t* data, int count) {
+    static const char hex[] = "0123456789ABCDEF";
+    QString s = QStringLiteral("RECV PACKET :size=%1\r\n").arg(count);
+    s.reserve(s.size() + count * 3);
+    for (int i = 0; i < count; ++i) {
+        s += QLatin1Char(hex[data[i] >> 4]);
+        s += QLatin1Char(hex[data[i] & 15]);
+        s += QLatin1Char(' ');
+    }
+    return s;
+}
+
+}  // namespace
+
+int tMeasureThread::HubPacketSize(const QByteArray& reply) {
+    const QString text = Trimmed(cp1251::Decode(reply));
+    if (text.indexOf(QLatin1String("ACKET_SIZE=")) != 1) return 0;
+    bool ok = false;
+    const int n = text.mid(12).toInt(&ok, 10);
+    return ok && n >= MIN_HUB_PACKET && n <= MAX_HUB_PACKET ? n : 0;
+}
+
+void tMeasureThread::ExecuteFTDI() {
+    if (!tFTDILibrary::GetInstance()->IsLoaded())
+        throw Exception(QStringLiteral("??? Thread: Библиотека доступа через интерфейс FTDI не загружена!"));
+    ExecuteSerial(true);
+}
+
+void tMeasureThread::ExecuteCOM() {
+    ExecuteSerial(false);
+}
+
+void tMeasureThread::ExecuteSerial(bool ftdi) {
+    if (!Link) throw Exception(QStringLiteral("tMeasureThread: the device has no serial line"));
+    tSerialLink& link = *Link;
+    const bool hub = Speed == 0;
+
+    tCommTimeouts t{};
+    link.GetTimeouts(t);
+    const uint32_t startTimeout = ftdi && !hub ? 100 : 1000;
+    const bool changed = t.ReadTotalTimeoutConstant != startTimeout;
+    t.ReadIntervalTimeout = 0;
+    t.ReadTotalTimeoutMultiplier = 0;
+    t.WriteTotalTimeoutMultiplier = 0;
+    t.ReadTotalTimeoutConstant = startTimeout;
+    if (changed) link.SetTimeouts(t);
+
+    uint32_t done = 0;
+    if (hub) {
+        // An empty command first puts the hub's parser back at the start of a request.
+        const uint8_t empty = 0;
+        if (link.Write(&empty, 1, done) && done == 1) {
+            uint8_t drop = 0;
+            link.Read(&drop, 1, done);
+        }
+    }
+    link.Purge(ftdi::PURGE_TXCLEAR | ftdi::PURGE_RXCLEAR);
+
+    const QByteArray command = hub ? "START " + QByteArray::number(StartMask) + "\r\n" : QByteArray("S\0", 2);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(command.constData());
+    const auto size = static_cast<uint32_t>(command.size());
+    uint32_t written = 0;
+    if (FindCmdLineSwitch(QStringLiteral("START_BY_BYTES"))) {
+        while (written < size) {
+            uint32_t one = 0;
+            if (!link.Write(bytes + written, 1, one) || one == 0) break;
+            written += one;
+        }
+    } else if (!link.Write(bytes, size, written)) {
+        written = 0;
+    }
+    if (written != size) {
+        PostLabMessage(WM_LAB_SEND_ERROR, 0, 0);
+        return;
+    }
+
+    QByteArray reply(hub ? 39 : 1, '\0');
+    auto* replyData = reinterpret_cast<uint8_t*>(reply.data());
+    uint32_t got = 0;
+    const bool replied = link.Read(replyData, static_cast<uint32_t>(reply.size()), got);
+    Clock::time_point counter = Clock::now();
+    if (!replied || got != static_cast<uint32_t>(reply.size()) || (!hub && replyData[0] != 0)) {
+        PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START, 0);
+        LogLine(QStringLiteral("First read timeout :") + Text(replyData, got));
+        return;
+    }
+
+    int blockSize = 0;
+    if (hub) {
+        LogLine(QStringLiteral("RECV START: ") + Trimmed(cp1251::Decode(reply)));
+        blockSize = HubPacketSize(reply);
+    } else if (Speed > 0 || ftdi) {
+        // On FTDI every speed is a switch.
+        const int speed = Speed > 0 ? Speed : -Speed;
+        LogLine(QStringLiteral("GetCommState: ") + FloatToStr(MsSince(counter)));
+        counter = Clock::now();
+        link.SwitchSpeed(speed);
+        const int period = speed == 921600 ? 25 : 100;
+        blockSize = DirectBlockSize(speed, period);
+        LogLine(QStringLiteral("SetCommState: ") + FloatToStr(MsSince(counter)));
+        link.Purge(ftdi::PURGE_RXCLEAR);
+        t.ReadTotalTimeoutConstant = static_cast<uint32_t>(period);
+        link.SetTimeouts(t);
+    } else {
+        blockSize = DirectBlockSize(-Speed, 100);
+        t.ReadTotalTimeoutConstant = 100;
+        link.SetTimeouts(t);
+    }
+    // A link too slow for the frame gets no block: refused like a start without a packet size.
+    if (blockSize == 0 || (!hub && blockSize < tPacketFramer::MIN_BLOCK_SIZE)) {
+        PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START, 0);
+        LogLine(QStringLiteral("Invalid first response :") + Text(replyData, got));
+        return;
+    }
+
+    const uint32_t timeout = t.ReadTotalTimeoutConstant;
+    if (hub) {
+        const bool logging = LogFile && LogFile->IsOpen();
+        while (!Terminated()) {
+            auto* block = new uint8_t[blockSize];
+            uint32_t n = 0;
+            const Clock::time_point began = Clock::now();
+            const bool ok = link.Read(block, static_cast<uint32_t>(blockSize), n);
+            if (!ok || n != static_cast<uint32_t>(blockSize)) {
+                LogLine(QStringLiteral("RECV PACKET: ReadTimeout"));
+                LogLine(QStringLiteral("Invalid data recv :") + Text(block, n));
+                delete[] block;
+                PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA, 0);
+                if (!ok) PaceFailedRead(began, timeout);
+                continue;
+            }
+            if (logging) {
+                LogLine(HubDump(block, blockSize));
+                LogLine(QStringLiteral("\r\n"));
+            }
+            Queue(tPacket{block, blockSize});
+        }
+    } else {
+        tPacketFramer framer(blockSize);
+        while (!Terminated()) {
+            framer.Begin();
+            uint32_t n = 0;
+            const Clock::time_point began = Clock::now();
+            const bool ok = link.Read(framer.ReadPointer(), static_cast<uint32_t>(framer.Room()), n);
+            Deliver(framer, framer.Finish(static_cast<int>(n), ok));
+            if (!ok) PaceFailedRead(began, timeout);
+        }
+    }
+
+    t.ReadIntervalTimeout = 0;
+    t.ReadTotalTimeoutMultiplier = 0;
+    t.WriteTotalTimeoutMultiplier = 0;
+    t.ReadTotalTimeoutConstant = 500;
+    link.SetTimeouts(t);
+}

@@ -1,0 +1,139 @@
+#include "MeasureThread.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "Exceptions.h"
+#include "LabMessages.h"
+#include "LogFile.h"
+#include "MessagePoster.h"
+#include "PacketFramer.h"
+#include "Sleeper.h"
+
+tMeasureThread::tMeasureThread(const tMeasureThreadArgs& args)
+    : StartMask(args.StartMask),
+      Speed(args.Speed),
+      Handle(args.Handle),
+      Link(args.Link),
+      DeviceNumber(args.DeviceNumber),
+      DeviceType(args.DeviceType),
+      FixWine(args.FixWine) {
+    StopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (StopEvent < 0) throw Exception(QStringLiteral("tMeasureThread: no stop event"));
+    // No pinning to one processor: the clock is the same on all of them, and the GUI thread must not
+    // share a core with the stream.
+    start(QThread::HighestPriority);
+}
+
+tMeasureThread::~tMeasureThread() {
+    Stop();
+    FreeQueue();
+    ::close(StopEvent);
+}
+
+void tMeasureThread::Stop() {
+    terminated_ = true;
+    const uint64_t one = 1;
+    (void)!::write(StopEvent, &one, sizeof one);
+    wait();
+}
+
+void tMeasureThread::FreeQueue() {
+    std::lock_guard lock(QueueLock);
+    for (tPacket& p : Packets) delete[] p.Data;
+    Packets.clear();
+}
+
+tPacket tMeasureThread::PopPacket() {
+    std::lock_guard lock(QueueLock);
+    if (Packets.empty()) return tPacket{};
+    tPacket p = Packets.front();
+    Packets.pop_front();
+    return p;
+}
+
+int tMeasureThread::GetPacketCount() {
+    std::lock_guard lock(QueueLock);
+    return static_cast<int>(Packets.size());
+}
+
+void tMeasureThread::Queue(tPacket packet) {
+    {
+        std::lock_guard lock(QueueLock);
+        Packets.push_back(packet);
+    }
+    PostLabMessage(WM_LAB_PACKET_READY, DeviceNumber, 0);
+}
+
+void tMeasureThread::Deliver(tPacketFramer& framer, tPacket packet) {
+    if (packet.Data) {
+        Queue(packet);
+    } else if (framer.Failures() >= 300) {
+        PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA, 0);
+    }
+}
+
+void tMeasureThread::AppendBLEData(const char* data, unsigned count) {
+    std::lock_guard lock(BLEBufferLock);
+    BLEBuffer.append(data, static_cast<qsizetype>(count));
+}
+
+bool tMeasureThread::ReadBLE(char* out, unsigned n, unsigned timeoutMs, unsigned& got) {
+    got = 0;
+    unsigned k = 0;
+    for (;;) {
+        {
+            std::lock_guard lock(BLEBufferLock);
+            got = static_cast<unsigned>(BLEBuffer.size());
+        }
+        DeviceSleep(50);
+        ++k;
+        // A stop need not wait out the rest of the window.
+        if (k * 50 > timeoutMs || got >= n || Terminated()) break;
+    }
+    got = std::min(got, n);
+    std::lock_guard lock(BLEBufferLock);
+    std::copy(BLEBuffer.constData(), BLEBuffer.constData() + got, out);
+    BLEBuffer.remove(0, got);
+    return got > 0;
+}
+
+int tMeasureThread::DirectBlockSize(int speed, int periodMs) {
+    return static_cast<int>(speed * 1.05 / periodMs);
+}
+
+void tMeasureThread::run() {
+    // Nothing may leave the thread: an exception ends it quietly, as the device expects.
+    try {
+        Execute();
+    } catch (const Exception& e) {
+        LogLine(e.Message());
+    } catch (const std::exception& e) {
+        LogLine(QStringLiteral("tMeasureThread::Execute: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        LogLine(QStringLiteral("tMeasureThread::Execute: unknown exception"));
+    }
+}
+
+void tMeasureThread::Execute() {
+    FreeQueue();
+    switch (DeviceType) {
+        case DEVICE_TYPE_FTDI:
+            ExecuteFTDI();
+            break;
+        case DEVICE_TYPE_COM:
+            ExecuteCOM();
+            break;
+        case DEVICE_TYPE_HID:
+            ExecuteHID();
+            break;
+        case DEVICE_TYPE_BLE:
+            ExecuteBLE();
+            break;
+        default:
+            throw Exception(QStringLiteral("tMeasureThread::Execute") +
+                            QStringLiteral(": Unknown device type"));
+    }
+}

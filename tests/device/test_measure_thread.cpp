@@ -1,0 +1,486 @@
+// The measurement thread end to end: FTDI through the stand-in driver library, COM over a
+// pseudo-terminal, Bluetooth LE through the stand-in library; the packets must hold exactly the bytes
+// the simulated sensors sent, in order, with running sequence numbers.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <QFile>
+
+#include "BLELibrary.h"
+#include "Device.h"
+#include "DeviceTestSupport.h"
+#include "FTDILibrary.h"
+#include "MeasureTestSupport.h"
+#include "MeasureThread.h"
+#include "PacketFramer.h"
+#include "SerialPort.h"
+#include "Settings.h"
+#include "SimConfig.h"
+#include "SimPtyHost.h"
+
+namespace {
+
+sim::Config Fixture() {
+    QFile f(TestData(QStringLiteral("sim/measure.txt")));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return sim::ParseConfig(f.readAll().toStdString());
+}
+
+struct StandInFolder {
+    TestFolder folder;
+    StandInFolder() {
+        QFile f(TestData(QStringLiteral("sim/measure.txt")));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        folder.Write(QStringLiteral("tarvel-sim.txt"), f.readAll());
+        EXPECT_TRUE(InstallStandIn(folder, QStringLiteral(STANDIN_FTDI), QStringLiteral("libftd2xx.so")));
+        EXPECT_TRUE(InstallStandIn(folder, QStringLiteral(STANDIN_BLE), QStringLiteral("libwchble.so")));
+    }
+    ~StandInFolder() {
+        tFTDILibrary::FreeInstance();
+        tBLELibrary::FreeInstance();
+    }
+    // The FTDI line state the stand-in keeps; index 0 baud, 6 read time-out.
+    std::vector<uint32_t> Line(uint32_t location) {
+        void* h = dlopen(folder.Path(QStringLiteral("libftd2xx.so")).toLocal8Bit().constData(),
+                         RTLD_NOW | RTLD_NOLOAD);
+        auto f = reinterpret_cast<int (*)(uint32_t, uint32_t*, int)>(h ? dlsym(h, "SimLineState") : nullptr);
+        if (h) dlclose(h);
+        std::vector<uint32_t> v(8);
+        if (f) f(location, v.data(), 8);
+        return v;
+    }
+};
+
+void ExpectSequence(const std::vector<std::string>& packets, size_t size) {
+    for (size_t i = 0; i < packets.size(); ++i) {
+        ASSERT_EQ(packets[i].size(), size);
+        EXPECT_EQ(static_cast<uint8_t>(packets[i][0]), 0xFE);
+        EXPECT_EQ(static_cast<uint8_t>(packets[i][1]), i % 256) << "packet " << i;
+        EXPECT_EQ(static_cast<uint8_t>(packets[i].back()), 0xFF);
+    }
+}
+
+// The direct packets' data, checked to end at a value terminator each.
+std::string DirectStream(const std::vector<std::string>& packets) {
+    std::string all;
+    for (const std::string& p : packets) {
+        EXPECT_EQ(static_cast<uint8_t>(p[2]), 0xF0);
+        const std::string data = DirectData(p);
+        if (!data.empty()) {
+            EXPECT_TRUE(tPacketFramer::IsTerminator(static_cast<uint8_t>(data.back())));
+        }
+        all += data;
+    }
+    return all;
+}
+
+// The bytes must be the sensor's stream from its start, without a gap or a repeat. After a speed
+// switch the receive side is purged, which drops what the sensor sent before the switch: the first
+// samples may then be missing, never any later ones.
+void ExpectSensorBytes(const std::string& got, const sim::SensorConfig& sensor, int purgedSamples = 0) {
+    ASSERT_FALSE(got.empty());
+    sim::SimSensor s(sensor);
+    size_t offset = 0;
+    for (int skip = 0;
+         skip < purgedSamples && got.compare(0, 8, SensorStream(sensor, offset + 8), offset, 8) != 0; ++skip)
+        offset += s.Sample(skip).size();
+    EXPECT_EQ(got, SensorStream(sensor, offset + got.size()).substr(offset, got.size()));
+}
+
+sim::DeviceConfig PtyHub() {
+    sim::DeviceConfig d;
+    d.packetSize = 200;
+    d.packetMs = 10;
+    sim::SensorConfig s;
+    s.port = 0;
+    s.freq = 2000;
+    s.wave = "ramp";
+    d.sensors = {s};
+    return d;
+}
+
+sim::DeviceConfig PtyDirect() {
+    sim::DeviceConfig d;
+    d.hub = false;
+    sim::SensorConfig s;
+    s.speed = 115200;
+    s.freq = 1000;
+    s.decimals = 3;
+    d.sensors = {s};
+    return d;
+}
+
+// A device on a pseudo-terminal, opened without the opening's wait.
+struct PtyDevice {
+    sim::SimPtyHost host;
+    tSettings settings;
+    std::unique_ptr<tDevice> device;
+    explicit PtyDevice(const sim::DeviceConfig& config, bool direct = false, bool speedUp = true)
+        : host(config) {
+        InstantSleeper sleeper;
+        if (direct) settings.SetSettingByName(QStringLiteral("IgnoreCD"), QStringLiteral("1"));
+        settings.SetSettingByName(QStringLiteral("DefCDCSpeed"), QStringLiteral("57600"));
+        settings.SetSettingByName(QStringLiteral("CDCSpeedUp"),
+                                  speedUp ? QStringLiteral("1") : QStringLiteral("0"));
+        device = std::make_unique<tDevice>(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM, &settings,
+                                           false);
+        QString error;
+        EXPECT_TRUE(device->Init(error)) << error.toStdString();
+        tDeviceInfo info;
+        EXPECT_TRUE(device->GetInfo(info, false));
+    }
+    tSerialPort* Port() { return dynamic_cast<tSerialPort*>(device->GetSerialLink()); }
+    // A thread on this device's line with the given speed, as tDevice::Start would make it.
+    std::unique_ptr<tMeasureThread> Thread(int speed, uint8_t mask = 1) {
+        tMeasureThreadArgs args;
+        args.DeviceType = DEVICE_TYPE_COM;
+        args.Speed = speed;
+        args.StartMask = mask;
+        args.Link = device->GetSerialLink();
+        return CreateMeasureThread(args);
+    }
+};
+
+bool Ended(tMeasureThread& t) {
+    return t.wait(20000);
+}
+
+}  // namespace
+
+TEST(MeasureFTDI, HubAndDirectSensorStreamEndToEnd) {
+    StandInFolder folder;
+    RecordingPoster poster;
+    const sim::Config config = Fixture();
+    tSettings settings;
+    {
+        InstantSleeper sleeper;
+        tDevice hub(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
+        QString error;
+        ASSERT_TRUE(hub.Init(error)) << error.toStdString();
+        ASSERT_TRUE(hub.IsHubMode());
+        ASSERT_TRUE(hub.Start(0x0A));
+        const std::vector<std::string> packets = Collect(hub, 30);
+        hub.Stop();
+        ASSERT_GE(packets.size(), 30u);
+        ExpectSequence(packets, 128);
+        std::map<int, std::string> ports = HubPorts(packets);
+        EXPECT_EQ(ports.size(), 2u);
+        ExpectSensorBytes(ports[1], config.devices[0].sensors[0]);
+        ExpectSensorBytes(ports[3], config.devices[0].sensors[1]);
+        const std::vector<PostedMessage> posts = poster.Posts();
+        EXPECT_GE(posts.size(), packets.size());
+        for (const PostedMessage& m : posts) {
+            EXPECT_EQ(m.message, WM_LAB_PACKET_READY);
+            EXPECT_EQ(m.wParam, 4097);
+        }
+    }
+    InstantSleeper sleeper;
+    tDevice sensor(QStringLiteral("4098"), DEVICE_TYPE_FTDI, &settings, false);
+    QString error;
+    ASSERT_TRUE(sensor.Init(error)) << error.toStdString();
+    tDeviceInfo info;
+    ASSERT_TRUE(sensor.GetInfo(info, false));
+    ASSERT_EQ(sensor.GetSpeed(), 38400);
+    ASSERT_TRUE(sensor.Start(1));
+    const std::vector<std::string> packets = Collect(sensor, 12);
+    EXPECT_EQ(folder.Line(4098)[6], 100u);  // one block per 100 ms period
+    sensor.Stop();
+    ASSERT_GE(packets.size(), 12u);
+    ExpectSequence(packets, 403);
+    ExpectSensorBytes(DirectStream(packets), config.devices[1].sensors[0], 5);
+    EXPECT_EQ(folder.Line(4098)[6], 500u);  // the run's time-outs are undone
+    EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, 2), 0);
+}
+
+TEST(MeasureCOM, HubStreamsAndLogsItsPackets) {
+    TestFolder folder;
+    TestLog log(folder);
+    RecordingPoster poster;
+    PtyDevice pty(PtyHub());
+    ASSERT_TRUE(pty.device->IsHubMode());
+    ASSERT_TRUE(pty.device->Start(1));
+    const std::vector<std::string> packets = Collect(*pty.device, 15);
+    pty.device->Stop();
+    ExpectSequence(packets, 200);
+    ExpectSensorBytes(HubPorts(packets)[0], PtyHub().sensors[0]);
+    EXPECT_EQ(poster.Count(WM_LAB_PACKET_READY, 0), static_cast<int>(poster.Posts().size()));
+    const QString text = log.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("RECV START: PACKET_SIZE=200\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("RECV PACKET :size=200\r\nFE 00 F0 ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("transfer_size")));
+}
+
+TEST(MeasureCOM, DirectSensorWithAndWithoutTheSpeedSwitch) {
+    RecordingPoster poster;
+    {
+        // The speed switch: the line runs at the sensor's speed while measuring.
+        PtyDevice pty(PtyDirect(), true, true);
+        ASSERT_FALSE(pty.device->IsHubMode());
+        ASSERT_TRUE(pty.device->Start(1));
+        const std::vector<std::string> packets = Collect(*pty.device, 5);
+        tCommState state;
+        ASSERT_TRUE(pty.Port()->GetCommState(state));
+        EXPECT_EQ(state.BaudRate, 115200u);
+        InstantSleeper sleeper;  // the stop's wait
+        pty.device->Stop();
+        ExpectSequence(packets, 1209);
+        ExpectSensorBytes(DirectStream(packets), PtyDirect().sensors[0], 5);
+        ASSERT_TRUE(pty.Port()->GetCommState(state));
+        EXPECT_EQ(state.BaudRate, 57600u);
+    }
+    // Without it (a negative speed) the line stays, and blocks are sized from the sensor's speed.
+    PtyDevice pty(PtyDirect(), true, false);
+    std::unique_ptr<tMeasureThread> thread = pty.Thread(-115200);
+    const std::vector<std::string> packets = Collect(*thread, 5);
+    thread->Stop();
+    ExpectSequence(packets, 1209);
+    ExpectSensorBytes(DirectStream(packets), PtyDirect().sensors[0]);
+    tCommState state;
+    ASSERT_TRUE(pty.Port()->GetCommState(state));
+    EXPECT_EQ(state.BaudRate, 57600u);
+    tCommTimeouts t{};
+    ASSERT_TRUE(pty.Port()->GetTimeouts(t));
+    EXPECT_EQ(t.ReadTotalTimeoutConstant, 500u);
+    EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, 2), 0);
+}
+
+TEST(MeasureCOM, StartFailures) {
+    struct Case {
+        const char* name;
+        sim::DeviceConfig config;
+        bool direct;
+        int speed;
+        sim::Fault fault;
+        uint32_t message;
+        qintptr wParam;
+        const char* logged;
+    };
+    sim::DeviceConfig absurd = PtyHub();
+    absurd.packetSize = 100000;
+    const Case cases[] = {
+        {"garbage reply", PtyHub(), false, 0, sim::Fault::Garbage, WM_LAB_RECEIVE_ERROR, 1,
+         "Invalid first response :"},
+        {"absurd packet size", absurd, false, 0, sim::Fault::None, WM_LAB_RECEIVE_ERROR, 1,
+         "Invalid first response :"},
+        {"no reply", PtyHub(), false, 0, sim::Fault::Silent, WM_LAB_RECEIVE_ERROR, 1, "First read timeout :"},
+        {"a link too slow for a frame", PtyDirect(), true, -100, sim::Fault::None, WM_LAB_RECEIVE_ERROR, 1,
+         "Invalid first response :"},
+        {"device gone", PtyHub(), false, 0, sim::Fault::Vanish, WM_LAB_SEND_ERROR, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        TestFolder folder;
+        TestLog log(folder);
+        RecordingPoster poster;
+        PtyDevice pty(c.config, c.direct);
+        if (c.fault == sim::Fault::Vanish)
+            pty.host.Vanish();
+        else
+            pty.host.SetFault(c.fault);
+        std::unique_ptr<tMeasureThread> thread = pty.Thread(c.speed);
+        ASSERT_TRUE(Ended(*thread)) << c.name;
+        const std::vector<PostedMessage> posts = poster.Posts();
+        ASSERT_EQ(posts.size(), 1u) << c.name;
+        EXPECT_EQ(posts[0].message, c.message) << c.name;
+        EXPECT_EQ(posts[0].wParam, c.wParam) << c.name;
+        if (c.logged) {
+            EXPECT_TRUE(log.Text().contains(QString::fromUtf8(c.logged))) << c.name;
+        }
+        EXPECT_EQ(thread->GetPacketCount(), 0);
+    }
+}
+
+namespace {
+// The device's own line, with every write call recorded and one of them failing on request.
+class WatchedLink : public tSerialLink {
+public:
+    explicit WatchedLink(tSerialLink& line) : line_(line) {}
+    bool GetTimeouts(tCommTimeouts& t) override { return line_.GetTimeouts(t); }
+    bool SetTimeouts(const tCommTimeouts& t) override { return line_.SetTimeouts(t); }
+    bool Write(const uint8_t* data, uint32_t count, uint32_t& written) override {
+        writes.push_back(std::string(reinterpret_cast<const char*>(data), count));
+        if (static_cast<int>(writes.size()) == failAt) {
+            written = 0;
+            return false;
+        }
+        return line_.Write(data, count, written);
+    }
+    bool Read(uint8_t* data, uint32_t count, uint32_t& read) override {
+        return line_.Read(data, count, read);
+    }
+    bool Purge(uint32_t flags) override { return line_.Purge(flags); }
+    bool SetLineSpeed(int baud) override { return line_.SetLineSpeed(baud); }
+
+    std::vector<std::string> writes;
+    int failAt = 0;
+
+private:
+    tSerialLink& line_;
+};
+}  // namespace
+
+TEST(MeasureCOM, StartByBytes) {
+    tAppParams::GetInstance().SetArguments({QStringLiteral("/start_by_bytes")});
+    RecordingPoster poster;
+    PtyDevice pty(PtyHub());
+    for (int failAt : {0, 5}) {
+        WatchedLink link(*pty.device->GetSerialLink());
+        link.failAt = failAt;
+        tMeasureThreadArgs args;
+        args.DeviceType = DEVICE_TYPE_COM;
+        args.StartMask = 1;
+        args.Link = &link;
+        std::unique_ptr<tMeasureThread> thread = CreateMeasureThread(args);
+        if (failAt == 0) {
+            EXPECT_FALSE(Collect(*thread, 1).empty());
+            thread->Stop();
+            // The empty command, then the start command one byte per call.
+            const std::vector<std::string> expected = {
+                std::string(1, '\0'), "S", "T", "A", "R", "T", " ", "1", "\r", "\n"};
+            EXPECT_EQ(link.writes, expected);
+            const uint8_t stop = 0xFF;
+            uint32_t n = 0;
+            pty.device->GetSerialLink()->Write(&stop, 1, n);
+            pty.device->GetSerialLink()->Purge(ftdi::PURGE_RXCLEAR);
+        } else {
+            ASSERT_TRUE(Ended(*thread));
+            EXPECT_EQ(link.writes.size(), 5u);  // stopped at the failing call
+            EXPECT_EQ(poster.Count(WM_LAB_SEND_ERROR, 0), 1);
+        }
+    }
+    tAppParams::GetInstance().SetArguments({});
+}
+
+TEST(MeasureCOM, AHubVanishingMidStream) {
+    TestFolder folder;
+    TestLog log(folder);
+    RecordingPoster poster;
+    PtyDevice pty(PtyHub());
+    ASSERT_TRUE(pty.device->Start(1));
+    EXPECT_FALSE(Collect(*pty.device, 3).empty());
+    InstantSleeper sleeper;
+    pty.host.Vanish();
+    // Every failed hub packet is reported at once; the loop goes on until stopped.
+    EXPECT_TRUE(WaitUntil([&] { return poster.Count(WM_LAB_RECEIVE_ERROR, 2) >= 2; }));
+    pty.device->Stop();
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("RECV PACKET: ReadTimeout")));
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("Invalid data recv :")));
+}
+
+namespace {
+// The device's notification sink: hands notification bytes to the thread once it exists.
+struct BLESink {
+    std::mutex lock;
+    tMeasureThread* thread = nullptr;
+    static void Notify(void* context, const char* data, int length) {
+        auto* sink = static_cast<BLESink*>(context);
+        std::lock_guard guard(sink->lock);
+        if (sink->thread) sink->thread->AppendBLEData(data, static_cast<unsigned>(length));
+    }
+};
+
+struct BLEDevice {
+    tBLELibrary* lib = tBLELibrary::GetInstance();
+    void* handle = nullptr;
+    BLESink sink;
+    std::unique_ptr<tMeasureThread> thread;
+    explicit BLEDevice(const char* devId) {
+        EXPECT_TRUE(lib->IsLoaded());
+        handle = lib->WCHBLEOpenDevice(devId, nullptr);
+        EXPECT_NE(handle, nullptr);
+        lib->WCHBLERegisterReadNotify(handle, 0xFFE0, 0xFFE1, &BLESink::Notify, &sink);
+        tMeasureThreadArgs args;
+        args.DeviceType = DEVICE_TYPE_BLE;
+        args.Speed = 0xFFE0 << 16 | 0xFFE1;
+        args.Handle = handle;
+        std::lock_guard guard(sink.lock);  // no notification before the thread is known
+        thread = CreateMeasureThread(args);
+        sink.thread = thread.get();
+    }
+    ~BLEDevice() {
+        thread->Stop();
+        lib->WCHBLERegisterReadNotify(handle, 0xFFE0, 0xFFE1, nullptr, nullptr);
+        lib->WCHBLECloseDevice(handle);
+    }
+};
+}  // namespace
+
+TEST(MeasureBLE, NotificationsStreamEndToEnd) {
+    StandInFolder folder;
+    RecordingPoster poster;
+    BLEDevice ble("SIM-Stream");
+    const std::vector<std::string> packets = Collect(*ble.thread, 4);
+    ble.thread->Stop();
+    ExpectSequence(packets, 1209);
+    ExpectSensorBytes(DirectStream(packets), Fixture().devices[2].sensors[0]);
+    EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, 2), 0);
+    EXPECT_EQ(poster.Count(WM_LAB_PACKET_READY, 0), static_cast<int>(poster.Posts().size()));
+}
+
+TEST(MeasureBLE, ThreeHundredSilentWindowsPostAReceiveError) {
+    StandInFolder folder;
+    TestLog log(folder.folder);
+    RecordingPoster poster;
+    GateSleeper sleeper;
+    // The start reply comes within the first poll or two (real waits), and the sensor's one sample
+    // fills the first block; each silent window then polls 7 times. The thread is held at the first
+    // poll of blocks 300 to 303, when every block before has been counted.
+    auto failedBlocks = [&] {
+        return static_cast<int>(log.Text().count(QStringLiteral(" ReadTimeout\r\n")));
+    };
+    sleeper.RealWaits(21);
+    sleeper.Open(2 + 7 * 299 + 1);
+    BLEDevice ble("SIM-Quiet");
+    std::vector<int> failures;
+    for (int round = 1; round <= 4; ++round) {
+        ASSERT_TRUE(sleeper.WaitHeld());
+        const int failed = failedBlocks();
+        failures.push_back(failed);
+        EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, 2), std::max(0, failed - 299)) << failed;
+        sleeper.Open(2 + 7 * (299 + round) + 1);
+    }
+    sleeper.Open(0);
+    EXPECT_LE(failures.front(), 299);
+    EXPECT_GE(failures.back(), 301);
+    EXPECT_EQ(poster.Count(WM_LAB_PACKET_READY, 0), 1);
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("BLE Thread: STARTED")));
+}
+
+TEST(MeasureThread, EndsQuietlyWithoutItsLibraryOrTransport) {
+    TestFolder folder;  // no driver libraries here
+    TestLog log(folder);
+    RecordingPoster poster;
+    for (uint8_t type : {uint8_t{DEVICE_TYPE_FTDI}, uint8_t{DEVICE_TYPE_BLE}, uint8_t{7}}) {
+        tMeasureThreadArgs args;
+        args.DeviceType = type;
+        args.Speed = 38400;
+        std::unique_ptr<tMeasureThread> thread = CreateMeasureThread(args);
+        EXPECT_TRUE(Ended(*thread));
+        EXPECT_EQ(thread->PopPacket().Data, nullptr);
+    }
+    EXPECT_TRUE(poster.Posts().empty());
+    const QString text = log.Text();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("??? Thread: Библиотека доступа через интерфейс FTDI не загружена!")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("??? Thread: Библиотека доступа через интерфейс BLE не загружена!")));
+    EXPECT_TRUE(text.contains(QStringLiteral("tMeasureThread::Execute: Unknown device type")));
+    tFTDILibrary::FreeInstance();
+    tBLELibrary::FreeInstance();
+}
+
+TEST(MeasureThread, ReadBLETakesWhatCameAndLeavesTheRest) {
+    InstantSleeper sleeper;
+    tMeasureThreadArgs args;
+    args.DeviceType = 7;  // the thread ends at once; the buffer stays usable
+    std::unique_ptr<tMeasureThread> thread = CreateMeasureThread(args);
+    ASSERT_TRUE(Ended(*thread));
+    char out[8] = {};
+    unsigned got = 99;
+    EXPECT_FALSE(thread->ReadBLE(out, 4, 300, got));
+    EXPECT_EQ(got, 0u);
+    thread->AppendBLEData("abcdef", 6);
+    EXPECT_TRUE(thread->ReadBLE(out, 4, 300, got));
+    EXPECT_EQ(std::string(out, got), "abcd");
+    EXPECT_TRUE(thread->ReadBLE(out, 4, 300, got));
+    EXPECT_EQ(std::string(out, got), "ef");
+}
