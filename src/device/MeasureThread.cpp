@@ -27,10 +27,14 @@ tMeasureThread::tMeasureThread(const tMeasureThreadArgs& args)
     start(QThread::HighestPriority);
 }
 
+tMeasureThread::tMeasureThread() {
+    StopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
 tMeasureThread::~tMeasureThread() {
     Stop();
     FreeQueue();
-    ::close(StopEvent);
+    if (StopEvent >= 0) ::close(StopEvent);
 }
 
 void tMeasureThread::Stop() {

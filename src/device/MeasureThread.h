@@ -36,12 +36,12 @@ public:
     ~tMeasureThread() override;
 
     // Asks the thread to end, wakes its waits, and returns once it has ended.
-    void Stop();
+    virtual void Stop();
     // The oldest queued packet, now the caller's; a null block with size 0 when none is queued.
-    tPacket PopPacket();
-    int GetPacketCount();
+    virtual tPacket PopPacket();
+    virtual int GetPacketCount();
     // Bluetooth LE notification bytes, from the library's threads.
-    void AppendBLEData(const char* data, unsigned count);
+    virtual void AppendBLEData(const char* data, unsigned count);
     // Waits in 50 ms polls until n bytes of notifications are there or timeoutMs has passed, and takes
     // at most n of them; false when none came.
     bool ReadBLE(char* out, unsigned n, unsigned timeoutMs, unsigned& got);
@@ -53,6 +53,8 @@ public:
     static int HubPacketSize(const QByteArray& reply);
 
 protected:
+    // A thread object that never runs, for stand-ins that take the device's side of the seam in tests.
+    tMeasureThread();
     void run() override;
 
 private:
@@ -68,13 +70,13 @@ private:
     void Deliver(tPacketFramer& framer, tPacket packet);
     bool Terminated() const { return terminated_.load(std::memory_order_relaxed); }
 
-    uint8_t StartMask;
-    int Speed;
-    void* Handle;
-    tSerialLink* Link;
-    int DeviceNumber;
-    uint8_t DeviceType;
-    bool FixWine;
+    uint8_t StartMask = 0;
+    int Speed = 0;
+    void* Handle = nullptr;
+    tSerialLink* Link = nullptr;
+    int DeviceNumber = 0;
+    uint8_t DeviceType = 0;
+    bool FixWine = true;
     std::mutex QueueLock;
     std::deque<tPacket> Packets;
     int StopEvent = -1;  // eventfd, signalled by Stop: ends blocking waits at once
