@@ -63,6 +63,35 @@ bool ToDouble(const std::string& v, double& out) {
     }
 }
 
+// "FFE0,180A": 16-bit identifiers in hexadecimal.
+bool ToIds(const std::string& v, std::vector<uint16_t>& ids) {
+    ids.clear();
+    std::istringstream in(v);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        int x = 0;
+        if (!ToInt("0x" + Trim(item), x) || x < 0 || x > 0xFFFF) return false;
+        ids.push_back(static_cast<uint16_t>(x));
+    }
+    return true;
+}
+
+// "FFE1:6,FFE2:2": characteristic and its action bits, both hexadecimal.
+bool ToActions(const std::string& v, std::map<uint16_t, uint32_t>& actions) {
+    actions.clear();
+    std::istringstream in(v);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        const size_t colon = item.find(':');
+        int id = 0, bits = 0;
+        if (colon == std::string::npos || !ToInt("0x" + Trim(item.substr(0, colon)), id) ||
+            !ToInt("0x" + Trim(item.substr(colon + 1)), bits) || id < 0 || id > 0xFFFF)
+            return false;
+        actions[static_cast<uint16_t>(id)] = static_cast<uint32_t>(bits);
+    }
+    return true;
+}
+
 // Sensor keys, shared by [sensor] sections and directly attached [device] sections.
 bool SetSensorKey(SensorConfig& s, const std::string& rawKey, const std::string& v) {
     const std::string key = Lower(rawKey);
@@ -109,7 +138,11 @@ bool SetDeviceKey(DeviceConfig& d, const std::string& rawKey, const std::string&
     if (key == "packet_size") return ToInt(v, d.packetSize) && d.packetSize >= 8;
     if (key == "packet_ms") return ToInt(v, d.packetMs) && d.packetMs > 0;
     if (key == "separator") return d.separator = Lower(v) == "tab" ? '\t' : ',', true;
-    if (key == "mtu") return ToInt(v, d.mtu) && d.mtu > 3;
+    if (key == "mtu") return ToInt(v, d.mtu) && d.mtu >= 0 && d.mtu <= 65535;
+    if (key == "ble_services") return ToIds(v, d.bleServices);
+    if (key == "ble_characteristics") return ToIds(v, d.bleCharacteristics);
+    if (key == "ble_actions") return ToActions(v, d.bleActions);
+    if (key == "ble_fail") return d.bleFail = Lower(v), true;
     if (!d.hub) return false;
     if (key == "name") return d.name = v, true;
     if (key == "version") return d.version = v, true;

@@ -1,5 +1,6 @@
 #pragma once
 // What the simulated devices are: read from a small text file (format in README.md).
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,13 @@ struct DeviceConfig {
     int packetMs = 20;
     char separator = ',';
     int mtu = 23;
+    // Bluetooth LE: the services and the characteristics of every service the peripheral offers, the
+    // action bits per characteristic (absent: write and notify), and a library call that fails with
+    // error code 5: "open", "mtu", "services", "characteristics", "actions", "notify".
+    std::vector<uint16_t> bleServices{0xFFE0};
+    std::vector<uint16_t> bleCharacteristics{0xFFE1};
+    std::map<uint16_t, uint32_t> bleActions;
+    std::string bleFail;
     Fault fault = Fault::None;
     int vanishAfterMs = 300;
     std::vector<SensorConfig> sensors;  // a hub's sensors by port; a direct device's one sensor

@@ -1,7 +1,10 @@
 // A stand-in for the Bluetooth LE library over the simulated devices of the program folder's file: the
-// devices whose transport is "ble" are found by a scan (their id is the advertised name) and offer one
-// service 0xFFE0 with the characteristic 0xFFE1 (write and notify). Each open device has a thread of
-// its own that delivers what the device sends as notifications of at most MTU - 3 bytes.
+// devices whose transport is "ble" are found by a scan (their id is the advertised name) and offer the
+// services and characteristics the file gives them (by default one service 0xFFE0 with the
+// characteristic 0xFFE1, write and notify, which carries the device's byte link). Each open device
+// has a thread of its own that delivers what the device sends as notifications of at most MTU - 3
+// bytes.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -17,8 +20,8 @@ using namespace ble;
 
 namespace {
 
-constexpr uint16_t SERVICE = 0xFFE0;
-constexpr uint16_t CHARACTERISTIC = 0xFFE1;
+// The error code of a call the device file makes fail.
+constexpr RESULT FAILURE = 5;
 
 struct Peripheral {
     sim::DeviceConfig config;
@@ -29,6 +32,20 @@ struct Peripheral {
     void* context = nullptr;
     std::atomic<bool> stop{false};
     std::thread notifier;
+    std::string writes;  // "size:withResponse " per write, for tests
+
+    bool Fails(const char* call) const { return config.bleFail == call; }
+    bool HasService(uint16_t service) const {
+        return std::find(config.bleServices.begin(), config.bleServices.end(), service) != config.bleServices.end();
+    }
+    bool HasCharacteristic(uint16_t service, uint16_t c) const {
+        return HasService(service) && std::find(config.bleCharacteristics.begin(), config.bleCharacteristics.end(),
+                                                c) != config.bleCharacteristics.end();
+    }
+    uint32_t Actions(uint16_t c) const {
+        auto it = config.bleActions.find(c);
+        return it == config.bleActions.end() ? ACTION_WRITE | ACTION_NOTIFY : it->second;
+    }
 
     void Run() {
         while (!stop) {
@@ -135,7 +152,7 @@ EXPORT BLEHANDLE WCHBLEOpenDevice(const char* devId, void*) {
     std::lock_guard lock(g_lock);
     Load();
     for (const sim::DeviceConfig& d : g_config.devices) {
-        if (d.transport != "ble" || IdOf(d) != devId) continue;
+        if (d.transport != "ble" || IdOf(d) != devId || d.bleFail == "open") continue;
         for (auto& p : g_open)
             if (p->devId == devId) return nullptr;  // already open
         auto p = std::make_unique<Peripheral>();
@@ -169,40 +186,49 @@ EXPORT RESULT WCHBLECloseDevice(BLEHANDLE h) {
 
 EXPORT RESULT WCHBLEGetAllServicesUUID(BLEHANDLE h, uint16_t* ids, uint16_t* count) {
     std::lock_guard lock(g_lock);
-    if (!Find(h) || !ids || !count || *count < 1) return 1;
-    ids[0] = SERVICE;
-    *count = 1;
+    Peripheral* p = Find(h);
+    if (!p || !ids || !count) return 1;
+    if (p->Fails("services")) return FAILURE;
+    const auto& services = p->config.bleServices;
+    *count = static_cast<uint16_t>(std::min<size_t>(*count, services.size()));
+    std::copy(services.begin(), services.begin() + *count, ids);
     return BLE_OK;
 }
 
 EXPORT RESULT WCHBLEGetCharacteristicByUUID(BLEHANDLE h, uint16_t service, uint16_t* ids, uint16_t* count) {
     std::lock_guard lock(g_lock);
-    if (!Find(h) || !ids || !count) return 1;
-    if (service != SERVICE) {
+    Peripheral* p = Find(h);
+    if (!p || !ids || !count) return 1;
+    if (p->Fails("characteristics")) return FAILURE;
+    if (!p->HasService(service)) {
         *count = 0;
         return 2;
     }
-    if (*count < 1) return 1;
-    ids[0] = CHARACTERISTIC;
-    *count = 1;
+    const auto& chars = p->config.bleCharacteristics;
+    *count = static_cast<uint16_t>(std::min<size_t>(*count, chars.size()));
+    std::copy(chars.begin(), chars.begin() + *count, ids);
     return BLE_OK;
 }
 
 EXPORT RESULT WCHBLEGetCharacteristicAction(BLEHANDLE h, uint16_t service, uint16_t characteristic,
                                             uint32_t* actions) {
     std::lock_guard lock(g_lock);
-    if (!Find(h) || !actions || service != SERVICE || characteristic != CHARACTERISTIC) return 2;
-    *actions = ACTION_WRITE | ACTION_NOTIFY;
+    Peripheral* p = Find(h);
+    if (!p || !actions || !p->HasCharacteristic(service, characteristic)) return 2;
+    if (p->Fails("actions")) return FAILURE;
+    *actions = p->Actions(characteristic);
     return BLE_OK;
 }
 
-EXPORT RESULT WCHBLEWriteCharacteristic(BLEHANDLE h, uint16_t service, uint16_t characteristic, uint8_t,
-                                        const char* data, uint32_t length) {
+EXPORT RESULT WCHBLEWriteCharacteristic(BLEHANDLE h, uint16_t service, uint16_t characteristic,
+                                        uint8_t withResponse, const char* data, uint32_t length) {
     std::shared_ptr<sim::SimLink> link;
     {
         std::lock_guard lock(g_lock);
         Peripheral* p = Find(h);
-        if (!p || service != SERVICE || characteristic != CHARACTERISTIC) return 2;
+        if (!p || !p->HasCharacteristic(service, characteristic) || !(p->Actions(characteristic) & ACTION_WRITE))
+            return 2;
+        p->writes += std::to_string(length) + ":" + std::to_string(withResponse) + " ";
         link = p->link;
     }
     return link->Write(reinterpret_cast<const uint8_t*>(data), length) ? BLE_OK : 3;
@@ -219,7 +245,8 @@ EXPORT RESULT WCHBLERegisterReadNotify(BLEHANDLE h, uint16_t service, uint16_t c
     {
         std::lock_guard lock(g_lock);
         p = Find(h);
-        if (!p || service != SERVICE || characteristic != CHARACTERISTIC) return 2;
+        if (!p || !p->HasCharacteristic(service, characteristic)) return 2;
+        if (p->Fails("notify") && callback) return FAILURE;
     }
     std::lock_guard lock(p->notifyLock);
     p->callback = callback;
@@ -235,6 +262,7 @@ EXPORT RESULT WCHBLEGetMtu(BLEHANDLE h, uint16_t* mtu) {
     std::lock_guard lock(g_lock);
     Peripheral* p = Find(h);
     if (!p || !mtu) return 1;
+    if (p->Fails("mtu")) return FAILURE;
     *mtu = static_cast<uint16_t>(p->config.mtu);
     return BLE_OK;
 }
@@ -253,6 +281,21 @@ EXPORT int SimSetFault(const char* devId, const char* fault) {
         return 1;
     }
     return 0;
+}
+
+// Test hook: the writes to an open device so far, "size:withResponse " each; the count of characters
+// the whole text needs (copied as far as size allows, NUL-terminated).
+EXPORT int SimWriteLog(const char* devId, char* out, int size) {
+    std::lock_guard lock(g_lock);
+    for (auto& p : g_open) {
+        if (p->devId != (devId ? devId : "")) continue;
+        if (out && size > 0) {
+            std::strncpy(out, p->writes.c_str(), static_cast<size_t>(size) - 1);
+            out[size - 1] = '\0';
+        }
+        return static_cast<int>(p->writes.size());
+    }
+    return -1;
 }
 
 }  // extern "C"

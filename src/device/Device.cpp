@@ -151,19 +151,27 @@ bool tDevice::Start(uint8_t portMask) {
         default:
             break;
     }
+    std::unique_ptr<tMeasureThread> thread;
     try {
-        MeasureThread = CreateMeasureThread(args);
+        thread = CreateMeasureThread(args);
     } catch (const Exception& e) {
         LogLine(e.Message());
-        MeasureThread.reset();
     }
+    std::lock_guard lock(BleLock);  // Bluetooth LE notifications look at MeasureThread
+    MeasureThread = std::move(thread);
     return MeasureThread != nullptr;
 }
 
 void tDevice::Stop() {
     if (MeasureThread) {
         MeasureThread->Stop();
-        MeasureThread.reset();
+        // Taken out under the lock: a notification that is handing bytes over finishes first, and
+        // later ones go to BleQueue. Deleted outside it.
+        std::unique_ptr<tMeasureThread> ended;
+        {
+            std::lock_guard lock(BleLock);
+            ended = std::move(MeasureThread);
+        }
     }
     static const uint8_t hubStop[] = {0xFF};
     static const uint8_t directStop[] = {'T', 0};

@@ -67,6 +67,11 @@ public:
     void* GetHandle() const { return Handle; }
     tSerialLink* GetSerialLink() const { return Link.get(); }
 
+    // Bluetooth LE notifications: the callback registered with the library (context: the device),
+    // and the sink it calls, which feeds the running measurement thread or else BleQueue.
+    static void BLENotifyCallback(void* context, const char* data, int length);
+    void OnBLEData(const char* data, unsigned length);
+
     // Parses a 39-byte identification reply.
     static tDeviceInfo ParseInfo(const QByteArray& reply);
     // A numeric setting: decimal, or hexadecimal after "$" or "0x"; def when absent or not a number.
@@ -115,7 +120,7 @@ protected:
     uint16_t BleWriteChar = 0;
     uint16_t BleSubscribeChar = 0;
     uint16_t BleMtu = 0;
-    std::mutex BleLock;
+    std::mutex BleLock;  // guards BleQueue, and MeasureThread against the notification threads
     QByteArray BleQueue;
     // The serial line of a COM or FTDI device (tests put a scripted line here).
     std::unique_ptr<tSerialLink> Link;

@@ -1,0 +1,206 @@
+#include "HidRaw.h"
+
+#include <fcntl.h>
+#include <linux/hidraw.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "HidBackend.h"
+#include "HidDescriptor.h"
+
+namespace {
+
+// The kernel's hidraw devices.
+class tKernelHidBackend : public tHidBackend {
+public:
+    std::vector<std::string> DevicePaths() override {
+        std::vector<std::string> paths;
+        const QStringList names =
+            QDir(QStringLiteral("/sys/class/hidraw")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+        for (const QString& name : names) paths.push_back("/dev/" + name.toStdString());
+        // hidraw10 after hidraw9
+        std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        return paths;
+    }
+    int Open(const std::string& path) override {
+        const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return -1;
+        // No sharing: a second program (or detector) must not read our reports.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            errno = EBUSY;
+            return -1;
+        }
+        return fd;
+    }
+    bool GetIds(int fd, uint16_t& vendor, uint16_t& product) override {
+        hidraw_devinfo info{};
+        if (::ioctl(fd, HIDIOCGRAWINFO, &info) < 0) return false;
+        vendor = static_cast<uint16_t>(info.vendor);
+        product = static_cast<uint16_t>(info.product);
+        return true;
+    }
+    bool GetReportDescriptor(int fd, std::vector<uint8_t>& descriptor) override {
+        int size = 0;
+        if (::ioctl(fd, HIDIOCGRDESCSIZE, &size) < 0 || size < 0 || size > HID_MAX_DESCRIPTOR_SIZE) return false;
+        hidraw_report_descriptor d{};
+        d.size = static_cast<uint32_t>(size);
+        if (::ioctl(fd, HIDIOCGRDESC, &d) < 0) return false;
+        descriptor.assign(d.value, d.value + size);
+        return true;
+    }
+    void Close(int fd) override { ::close(fd); }
+};
+
+tKernelHidBackend g_kernel;
+std::atomic<tHidBackend*> g_backend{nullptr};
+
+}  // namespace
+
+void SetHidBackend(tHidBackend* backend) {
+    g_backend = backend;
+}
+
+tHidBackend* GetHidBackend() {
+    tHidBackend* b = g_backend;
+    return b ? b : &g_kernel;
+}
+
+std::unique_ptr<tHidRaw> tHidRaw::Open(const QString& path, QString& error) {
+    tHidBackend* backend = GetHidBackend();
+    const int fd = backend->Open(path.toStdString());
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(strerror(errno));
+        return nullptr;
+    }
+    return std::unique_ptr<tHidRaw>(new tHidRaw(backend, fd));
+}
+
+tHidRaw::~tHidRaw() {
+    Backend->Close(Fd);
+}
+
+std::vector<QString> tHidRaw::DevicePaths() {
+    std::vector<QString> paths;
+    for (const std::string& p : GetHidBackend()->DevicePaths()) paths.push_back(QString::fromStdString(p));
+    return paths;
+}
+
+bool tHidRaw::GetIds(uint16_t& vendor, uint16_t& product) {
+    if (Backend->GetIds(Fd, vendor, product)) return true;
+    SetError(errno);
+    return false;
+}
+
+bool tHidRaw::ReadReportDescriptor() {
+    Descriptor.clear();
+    if (Backend->GetReportDescriptor(Fd, Descriptor)) return true;
+    SetError(errno);
+    return false;
+}
+
+bool tHidRaw::ParseReportLengths() {
+    tHidReportLengths lengths;
+    if (Descriptor.empty() || !ParseHidReportDescriptor(Descriptor.data(), Descriptor.size(), lengths))
+        return false;
+    InputLength_ = lengths.Input;
+    OutputLength_ = lengths.Output;
+    Numbered = lengths.NumberedReports;
+    return true;
+}
+
+void tHidRaw::SetError(int error) {
+    LastError_ = QString::fromLocal8Bit(strerror(error));
+}
+
+tHidRaw::tResult tHidRaw::Wait(short events, int timeoutMs, int stopFd) {
+    pollfd fds[2] = {{Fd, events, 0}, {stopFd, POLLIN, 0}};
+    for (;;) {
+        const int r = ::poll(fds, stopFd >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            SetError(errno);
+            return tResult::WaitError;
+        }
+        if (r == 0) return tResult::Timeout;
+        if (stopFd >= 0 && (fds[1].revents & POLLIN)) return tResult::Stopped;
+        // Readiness, or a hang-up that the transfer itself reports.
+        return tResult::DoneAfterWait;
+    }
+}
+
+tHidRaw::tResult tHidRaw::Write(const uint8_t* report, int timeoutMs, int& written) {
+    written = 0;
+    if (OutputLength_ < 1) {
+        SetError(EINVAL);
+        return tResult::Failed;
+    }
+    tResult result = tResult::Done;
+    for (;;) {
+        const ssize_t n = ::write(Fd, report, static_cast<size_t>(OutputLength_));
+        if (n >= 0) {
+            written = static_cast<int>(n);
+            return result;
+        }
+        if (errno == EINTR) continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || result != tResult::Done) {
+            SetError(errno);
+            return tResult::Failed;
+        }
+        result = Wait(POLLOUT, timeoutMs, -1);
+        if (result != tResult::DoneAfterWait) return result;
+    }
+}
+
+tHidRaw::tResult tHidRaw::Read(uint8_t* report, int timeoutMs, int stopFd, int& got) {
+    got = 0;
+    if (InputLength_ < 1) {
+        SetError(EINVAL);
+        return tResult::Failed;
+    }
+    std::memset(report, 0, static_cast<size_t>(InputLength_));
+    // hidraw leaves the number byte out when the device numbers no reports; Windows puts a 0 there.
+    uint8_t* into = Numbered ? report : report + 1;
+    const size_t room = static_cast<size_t>(Numbered ? InputLength_ : InputLength_ - 1);
+    tResult result = tResult::Done;
+    for (;;) {
+        const ssize_t n = ::read(Fd, into, room);
+        if (n > 0) {
+            got = InputLength_;
+            return result;
+        }
+        if (n == 0) {  // the device has gone
+            SetError(ENODEV);
+            return tResult::Failed;
+        }
+        if (errno == EINTR) continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || result != tResult::Done) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // woken without a report (a spurious wake-up): wait again
+                result = Wait(POLLIN, timeoutMs, stopFd);
+                if (result != tResult::DoneAfterWait) return result;
+                continue;
+            }
+            SetError(errno);
+            return tResult::Failed;
+        }
+        result = Wait(POLLIN, timeoutMs, stopFd);
+        if (result != tResult::DoneAfterWait) return result;
+    }
+}
+
+void tHidRaw::Flush() {
+    std::vector<uint8_t> scratch(static_cast<size_t>(std::max(InputLength_, 1)) + 1);
+    for (int i = 0; i < 100000; ++i)
+        if (::read(Fd, scratch.data(), scratch.size()) <= 0) break;
+}
