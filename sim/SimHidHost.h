@@ -21,8 +21,8 @@
 namespace sim {
 
 struct HidConfig {
-    DeviceConfig device;  // a directly attached sensor (kind=sensor)
-    int inputLength = 64;   // report lengths with the number byte, as the program counts them
+    DeviceConfig device;   // a directly attached sensor (kind=sensor)
+    int inputLength = 64;  // report lengths with the number byte, as the program counts them
     int outputLength = 64;
     uint8_t inputId = 1;
     uint8_t outputId = 2;

@@ -36,11 +36,13 @@ struct Peripheral {
 
     bool Fails(const char* call) const { return config.bleFail == call; }
     bool HasService(uint16_t service) const {
-        return std::find(config.bleServices.begin(), config.bleServices.end(), service) != config.bleServices.end();
+        return std::find(config.bleServices.begin(), config.bleServices.end(), service) !=
+               config.bleServices.end();
     }
     bool HasCharacteristic(uint16_t service, uint16_t c) const {
-        return HasService(service) && std::find(config.bleCharacteristics.begin(), config.bleCharacteristics.end(),
-                                                c) != config.bleCharacteristics.end();
+        return HasService(service) &&
+               std::find(config.bleCharacteristics.begin(), config.bleCharacteristics.end(), c) !=
+                   config.bleCharacteristics.end();
     }
     uint32_t Actions(uint16_t c) const {
         auto it = config.bleActions.find(c);
@@ -226,7 +228,8 @@ EXPORT RESULT WCHBLEWriteCharacteristic(BLEHANDLE h, uint16_t service, uint16_t 
     {
         std::lock_guard lock(g_lock);
         Peripheral* p = Find(h);
-        if (!p || !p->HasCharacteristic(service, characteristic) || !(p->Actions(characteristic) & ACTION_WRITE))
+        if (!p || !p->HasCharacteristic(service, characteristic) ||
+            !(p->Actions(characteristic) & ACTION_WRITE))
             return 2;
         p->writes += std::to_string(length) + ":" + std::to_string(withResponse) + " ";
         link = p->link;

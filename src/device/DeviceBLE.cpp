@@ -61,7 +61,8 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
         throw Exception(QStringLiteral("BLE: %1 has MTU=%2, too small to carry data.").arg(id).arg(BleMtu));
 
     BleService = static_cast<uint16_t>(ReadSetting(settings, QStringLiteral("BLEServiceUUID"), 0xFFE0));
-    BleWriteChar = static_cast<uint16_t>(ReadSetting(settings, QStringLiteral("BLEWriteCharacteristic"), 0xFFE1));
+    BleWriteChar =
+        static_cast<uint16_t>(ReadSetting(settings, QStringLiteral("BLEWriteCharacteristic"), 0xFFE1));
     BleSubscribeChar =
         static_cast<uint16_t>(ReadSetting(settings, QStringLiteral("BLESubscribeCharacteristic"), 0xFFE1));
     const QString service = Hex4(BleService);
@@ -85,7 +86,8 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
                             .arg(service, id)
                             .arg(r));
     count = std::min<uint16_t>(count, ble::MAX_RECORDS);
-    LogLine(QStringLiteral("BLE: %1 contain %2 characteristic for service %3").arg(id).arg(count).arg(service));
+    LogLine(
+        QStringLiteral("BLE: %1 contain %2 characteristic for service %3").arg(id).arg(count).arg(service));
     LogLine(QStringLiteral("BLE: %1 characteristic '%2' for service %3.")
                 .arg(id, IdList(ids.data(), count), service));
     const auto found = std::count(ids.begin(), ids.begin() + count, BleWriteChar) +
@@ -98,24 +100,26 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
         const QString c = Hex4(characteristic);
         uint32_t actions = 0;
         if (const ble::RESULT r = lib->WCHBLEGetCharacteristicAction(h, BleService, characteristic, &actions))
-            throw Exception(
-                QStringLiteral(
-                    "BLE: %1 can not get supported actions for characteristic %2 for service %3. ErrorCode: %4")
-                    .arg(id, c, service)
-                    .arg(r));
+            throw Exception(QStringLiteral("BLE: %1 can not get supported actions for characteristic %2 for "
+                                           "service %3. ErrorCode: %4")
+                                .arg(id, c, service)
+                                .arg(r));
         LogLine(QStringLiteral("BLE: %1. Characteristic: %2. Service: %3. Actions: %4")
                     .arg(id, c, service, Hex8(actions)));
         if (!(actions & needed))
-            throw Exception(QStringLiteral("BLE: %1. Characteristic: %2. Service: %3. Unsupported actions detected!")
-                                .arg(id, c, service));
+            throw Exception(
+                QStringLiteral("BLE: %1. Characteristic: %2. Service: %3. Unsupported actions detected!")
+                    .arg(id, c, service));
     };
     checkActions(BleWriteChar, ble::ACTION_WRITE);
     checkActions(BleSubscribeChar, ble::ACTION_NOTIFY);
 
     LogLine(QStringLiteral("CONNECTED! ThreadID:") + Hex8(static_cast<uint32_t>(gettid())));
-    if (const ble::RESULT r = lib->WCHBLERegisterReadNotify(h, BleService, BleSubscribeChar, &BLENotifyCallback, this))
+    if (const ble::RESULT r =
+            lib->WCHBLERegisterReadNotify(h, BleService, BleSubscribeChar, &BLENotifyCallback, this))
         throw Exception(
-            QStringLiteral("BLE: %1. Characteristic: %2. Service: %3. Cannot Register notify proc!. ErrorCode: %4")
+            QStringLiteral(
+                "BLE: %1. Characteristic: %2. Service: %3. Cannot Register notify proc!. ErrorCode: %4")
                 .arg(id, subscribe, service)
                 .arg(r));
 }
@@ -139,8 +143,8 @@ bool tDevice::SendRequestBLE(const uint8_t* data, int count, bool log, int timeo
     if (log) {
         LogLine(QStringLiteral("BLE SEND: write bytes %1").arg(count));
         LogLine(QStringLiteral("BLE SEND: HEX ") + HexListing(data, count));
-        LogLine(QStringLiteral("BLE SEND: BIN '") + cp1251::Decode(reinterpret_cast<const char*>(data), count) +
-                u'\'');
+        LogLine(QStringLiteral("BLE SEND: BIN '") +
+                cp1251::Decode(reinterpret_cast<const char*>(data), count) + u'\'');
     }
     bool ok = true;
     if (count > 0) {

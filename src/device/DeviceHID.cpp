@@ -200,7 +200,8 @@ void tDevice::DrainHID() {
     int i = 0;
     for (;;) {
         if (i >= limit) {
-            LogLine(QStringLiteral("Too many HID Read After Stop.  MaxPackets=%1 Counter=%2").arg(limit).arg(i));
+            LogLine(
+                QStringLiteral("Too many HID Read After Stop.  MaxPackets=%1 Counter=%2").arg(limit).arg(i));
             break;
         }
         LogLine(QStringLiteral("HID Read After Stop #%1").arg(i));

@@ -9,8 +9,13 @@ namespace {
 // Item types and the tags this parser needs.
 enum : uint8_t { TYPE_MAIN = 0, TYPE_GLOBAL = 1, TYPE_LOCAL = 2 };
 enum : uint8_t { MAIN_INPUT = 0x8, MAIN_OUTPUT = 0x9, MAIN_FEATURE = 0xB };
-enum : uint8_t { GLOBAL_REPORT_SIZE = 0x7, GLOBAL_REPORT_ID = 0x8, GLOBAL_REPORT_COUNT = 0x9,
-                 GLOBAL_PUSH = 0xA, GLOBAL_POP = 0xB };
+enum : uint8_t {
+    GLOBAL_REPORT_SIZE = 0x7,
+    GLOBAL_REPORT_ID = 0x8,
+    GLOBAL_REPORT_COUNT = 0x9,
+    GLOBAL_PUSH = 0xA,
+    GLOBAL_POP = 0xB
+};
 
 struct Globals {
     uint32_t ReportSize = 0;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 struct tHidReportLengths {
-    int Input = 0;    // 0 when the device has no input report
-    int Output = 0;   // 0 when the device has no output report
+    int Input = 0;   // 0 when the device has no input report
+    int Output = 0;  // 0 when the device has no output report
     int Feature = 0;
     bool NumberedReports = false;  // the descriptor declares report ids
 };

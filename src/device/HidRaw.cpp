@@ -23,8 +23,8 @@ class tKernelHidBackend : public tHidBackend {
 public:
     std::vector<std::string> DevicePaths() override {
         std::vector<std::string> paths;
-        const QStringList names =
-            QDir(QStringLiteral("/sys/class/hidraw")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+        const QStringList names = QDir(QStringLiteral("/sys/class/hidraw"))
+                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
         for (const QString& name : names) paths.push_back("/dev/" + name.toStdString());
         // hidraw10 after hidraw9
         std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
@@ -52,7 +52,8 @@ public:
     }
     bool GetReportDescriptor(int fd, std::vector<uint8_t>& descriptor) override {
         int size = 0;
-        if (::ioctl(fd, HIDIOCGRDESCSIZE, &size) < 0 || size < 0 || size > HID_MAX_DESCRIPTOR_SIZE) return false;
+        if (::ioctl(fd, HIDIOCGRDESCSIZE, &size) < 0 || size < 0 || size > HID_MAX_DESCRIPTOR_SIZE)
+            return false;
         hidraw_report_descriptor d{};
         d.size = static_cast<uint32_t>(size);
         if (::ioctl(fd, HIDIOCGRDESC, &d) < 0) return false;

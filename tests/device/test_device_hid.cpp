@@ -93,34 +93,37 @@ TEST(HidDescriptor, ReportLengthsAsWindowsCountsThem) {
     };
     const std::vector<Case> cases = {
         {"boot keyboard: 8 input bytes, 5 LED bits padded to a byte",
-         Bytes({0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25, 0x01,
-                0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x01, 0x75, 0x08, 0x81, 0x01, 0x95, 0x05, 0x75, 0x01,
-                0x05, 0x08, 0x19, 0x01, 0x29, 0x05, 0x91, 0x02, 0x95, 0x01, 0x75, 0x03, 0x91, 0x01, 0x95, 0x06,
-                0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19, 0x00, 0x29, 0x65, 0x81, 0x00, 0xC0}),
+         Bytes({0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15,
+                0x00, 0x25, 0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x01, 0x75, 0x08,
+                0x81, 0x01, 0x95, 0x05, 0x75, 0x01, 0x05, 0x08, 0x19, 0x01, 0x29, 0x05, 0x91,
+                0x02, 0x95, 0x01, 0x75, 0x03, 0x91, 0x01, 0x95, 0x06, 0x75, 0x08, 0x15, 0x00,
+                0x25, 0x65, 0x05, 0x07, 0x19, 0x00, 0x29, 0x65, 0x81, 0x00, 0xC0}),
          true, 9, 2, 0, false},
         {"boot mouse: 3 buttons, padding, X and Y; no output",
-         Bytes({0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19, 0x01, 0x29, 0x03,
-                0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02, 0x95, 0x01, 0x75, 0x05, 0x81, 0x01,
-                0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15, 0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06,
-                0xC0, 0xC0}),
+         Bytes({0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19,
+                0x01, 0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02,
+                0x95, 0x01, 0x75, 0x05, 0x81, 0x01, 0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15,
+                0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06, 0xC0, 0xC0}),
          true, 4, 0, 0, false},
         {"numbered reports: the longest of each kind, push/pop, a two-byte count, a long item",
-         Bytes({0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08,
-                0x85, 0x01, 0x95, 0x08, 0x09, 0x01, 0x81, 0x02,  // report 1: 8 input bytes
-                0xA4,                                            // push
-                0x85, 0x02, 0x95, 0x10, 0x09, 0x01, 0x81, 0x02,  // report 2: 16 input bytes
-                0xB4,                                            // pop: report 1, count 8 again
-                0x09, 0x01, 0x81, 0x02,                          // report 1 grows to 16
+         Bytes({0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x85,
+                0x01, 0x95, 0x08, 0x09, 0x01, 0x81, 0x02,              // report 1: 8 input bytes
+                0xA4,                                                  // push
+                0x85, 0x02, 0x95, 0x10, 0x09, 0x01, 0x81, 0x02,        // report 2: 16 input bytes
+                0xB4,                                                  // pop: report 1, count 8 again
+                0x09, 0x01, 0x81, 0x02,                                // report 1 grows to 16
                 0x85, 0x03, 0x96, 0x20, 0x00, 0x09, 0x01, 0x91, 0x02,  // report 3: 32 output bytes
                 0xFE, 0x02, 0x10, 0xAA, 0xBB,                          // long item
                 0x75, 0x01, 0x95, 0x04, 0x09, 0x01, 0xB1, 0x02, 0x75, 0x04, 0x95, 0x01, 0xB1, 0x03, 0xC0}),
          true, 17, 33, 2, true},
         {"the simulated sensor's own", sim::HidReportDescriptor(Sensor(64, 32)), true, 64, 32, 0, true},
-        {"cut short inside an item", Bytes({0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x96, 0x20}), false, 0, 0, 0, false},
+        {"cut short inside an item", Bytes({0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x96, 0x20}), false, 0, 0, 0,
+         false},
         {"pop without push", Bytes({0x75, 0x08, 0xB4, 0x81, 0x02}), false, 0, 0, 0, false},
         {"report id 0", Bytes({0x85, 0x00, 0x75, 0x08, 0x95, 0x01, 0x81, 0x02}), false, 0, 0, 0, false},
-        {"a report beyond any USB transfer", Bytes({0x77, 0xFF, 0xFF, 0xFF, 0x7F, 0x97, 0xFF, 0xFF, 0xFF, 0x7F, 0x81, 0x02}),
-         false, 0, 0, 0, false},
+        {"a report beyond any USB transfer",
+         Bytes({0x77, 0xFF, 0xFF, 0xFF, 0x7F, 0x97, 0xFF, 0xFF, 0xFF, 0x7F, 0x81, 0x02}), false, 0, 0, 0,
+         false},
     };
     for (const Case& c : cases) {
         tHidReportLengths l;
@@ -156,7 +159,8 @@ TEST(DeviceHID, InfoAndCommandsThroughTheSimulatedDevice) {
     // A second opening of the same device is refused while this one holds it.
     tDevice second(QString::fromStdString(path), DEVICE_TYPE_HID, &bench.settings, false);
     EXPECT_FALSE(second.Init(error));
-    EXPECT_EQ(error, LoadStrFmt(1007, {QString::fromStdString(path), QString::fromLocal8Bit(strerror(EBUSY))}));
+    EXPECT_EQ(error,
+              LoadStrFmt(1007, {QString::fromStdString(path), QString::fromLocal8Bit(strerror(EBUSY))}));
 
     tDeviceInfo info;
     ASSERT_TRUE(d.GetInfo(info, true));
@@ -177,7 +181,8 @@ TEST(DeviceHID, InfoAndCommandsThroughTheSimulatedDevice) {
     // Unplugged: requests fail with the system's message in the log, and closing is clean.
     bench.host.Vanish(path);
     EXPECT_FALSE(d.GetInfo(info, true));
-    EXPECT_TRUE(bench.Text().contains(QStringLiteral("Read Error: ") + QString::fromLocal8Bit(strerror(ENODEV))));
+    EXPECT_TRUE(
+        bench.Text().contains(QStringLiteral("Read Error: ") + QString::fromLocal8Bit(strerror(ENODEV))));
     d.Cleanup();
     d.Cleanup();
 }
@@ -193,10 +198,16 @@ TEST(DeviceHID, RequestsCutIntoReportsAndRepliesGathered) {
     };
     const std::vector<Case> cases = {
         {"exactly one report's worth", std::string("F 2000\0", 7), 1, {std::string("F 2000\0", 7)}, 1},
-        {"one byte more: a second report with one byte", std::string("F 20000\0", 8), 1,
-         {std::string("F 20000", 7), std::string("\0\0\0\0\0\0\0", 7)}, 1},
-        {"the status byte leaves five bytes queued", std::string("I\0", 2), 1,
-         {std::string("I\0\0\0\0\0\0", 7)}, 1},
+        {"one byte more: a second report with one byte",
+         std::string("F 20000\0", 8),
+         1,
+         {std::string("F 20000", 7), std::string("\0\0\0\0\0\0\0", 7)},
+         1},
+        {"the status byte leaves five bytes queued",
+         std::string("I\0", 2),
+         1,
+         {std::string("I\0\0\0\0\0\0", 7)},
+         1},
         {"nothing to write: five from the queue, 34 from six full reports", std::string(), 39, {}, 6},
         {"nothing to write, nothing to read", std::string(), 0, {}, 0},
     };
@@ -210,8 +221,8 @@ TEST(DeviceHID, RequestsCutIntoReportsAndRepliesGathered) {
     QByteArray identity;
     for (const Case& c : cases) {
         const int readsBefore = Lines(bench.Text(), QStringLiteral("RECV: read bytes ")).size();
-        ASSERT_TRUE(d.SendRequest(reinterpret_cast<const uint8_t*>(c.request.data()), static_cast<int>(c.request.size()),
-                                  true, 1000, c.replyCount, reply.data()))
+        ASSERT_TRUE(d.SendRequest(reinterpret_cast<const uint8_t*>(c.request.data()),
+                                  static_cast<int>(c.request.size()), true, 1000, c.replyCount, reply.data()))
             << c.what;
         const std::vector<std::string> all = bench.host.OutputReports(path);
         std::vector<std::string> payloads;
@@ -222,7 +233,9 @@ TEST(DeviceHID, RequestsCutIntoReportsAndRepliesGathered) {
         }
         reportsBefore = all.size();
         EXPECT_EQ(payloads, c.reports) << c.what;
-        EXPECT_EQ(Lines(bench.Text(), QStringLiteral("RECV: read bytes ")).size() - readsBefore, c.reportsRead) << c.what;
+        EXPECT_EQ(Lines(bench.Text(), QStringLiteral("RECV: read bytes ")).size() - readsBefore,
+                  c.reportsRead)
+            << c.what;
         if (c.replyCount == 39) identity = QByteArray(reinterpret_cast<const char*>(reply.data()), 39);
     }
     EXPECT_TRUE(identity.startsWith("H021")) << identity.toStdString();
@@ -328,7 +341,8 @@ TEST(DeviceHID, OpeningRefusesWhatCannotWork) {
     tDevice missing(QStringLiteral("sim-hid:99"), DEVICE_TYPE_HID, &bench.settings, false);
     QString error;
     EXPECT_FALSE(missing.Init(error));
-    EXPECT_EQ(error, LoadStrFmt(1007, {QStringLiteral("sim-hid:99"), QString::fromLocal8Bit(strerror(ENOENT))}));
+    EXPECT_EQ(error,
+              LoadStrFmt(1007, {QStringLiteral("sim-hid:99"), QString::fromLocal8Bit(strerror(ENOENT))}));
 }
 
 TEST(HidRaw, AStopEventEndsAReadAtOnce) {
@@ -364,7 +378,7 @@ TEST(HidRaw, AStopEventEndsAReadAtOnce) {
     EXPECT_EQ(got, 9);
     EXPECT_EQ(report[0], 0);
     EXPECT_EQ(report[1], 255);  // full: the status byte and the first six identification bytes
-    EXPECT_EQ(report[2], 0);  // status
+    EXPECT_EQ(report[2], 0);    // status
     EXPECT_EQ(report[3], 'H');
     close(stop);
 }

@@ -1,0 +1,303 @@
+// The Bluetooth LE transport end to end through the stand-in library: every opening check with the
+// peripheral made to fail it, requests cut into MTU-sized writes, the reply polls, and notifications
+// handed to a measurement thread that is being stopped.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <QFile>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "BLELibrary.h"
+#include "Device.h"
+#include "DeviceTestSupport.h"
+#include "Exceptions.h"
+#include "Settings.h"
+#include "Sleeper.h"
+
+namespace {
+
+std::string Str(const QString& s) {
+    return s.toStdString();
+}
+
+// Records the waits; sleeps a tenth of each (at most 5 ms) so the stand-in's threads get their turn.
+class ShortSleeper : public tSleeper {
+public:
+    explicit ShortSleeper(bool real = true) : real_(real) { SetDeviceSleeper(this); }
+    ~ShortSleeper() override { SetDeviceSleeper(nullptr); }
+    void Sleep(int ms) override {
+        {
+            std::lock_guard lock(mutex_);
+            waits.push_back(ms);
+        }
+        if (real_) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms / 10, 5)));
+    }
+    int Count(int ms) {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(std::count(waits.begin(), waits.end(), ms));
+    }
+    std::vector<int> waits;
+
+private:
+    bool real_;
+    std::mutex mutex_;
+};
+
+const char* const PERIPHERALS = R"(
+[device]
+transport = ble
+id = Good
+kind = sensor
+model = L047
+serial = 00000047
+units = lx
+freq = 1000
+mtu = 23
+
+[device]
+transport = ble
+id = Quiet
+kind = sensor
+fault = silent
+
+[device]
+transport = ble
+id = TwoChars
+kind = sensor
+ble_characteristics = FFE1,FFE2
+ble_actions = FFE1:4,FFE2:2
+)";
+
+// One device per opening check, each failing it.
+struct Failing {
+    const char* id;
+    const char* keys;
+    const char* error;  // %1 the library's device id
+};
+const Failing FAILING[] = {
+    {"NoOpen", "ble_fail = open", "Cannot open BLE Device: %1"},
+    {"NoMtu", "ble_fail = mtu", "Cannot get MTU for device %1. ErrorCode: 5"},
+    {"TinyMtu", "mtu = 3", "BLE: %1 has MTU=3, too small to carry data."},
+    {"NoServices", "ble_fail = services", "Cannot enum services for device%1. ErrorCode: 5"},
+    {"OtherService", "ble_services = 1800,180A", "BLE: %1 can not find service FFE0"},
+    {"NoChars", "ble_fail = characteristics",
+     "Cannot enum charcteristic of serviceFFE0 for device %1. ErrorCode: 5"},
+    {"OtherChar", "ble_characteristics = FFE4",
+     "BLE: %1 can not find characteristic FFE1 or FFE1 for service FFE0."},
+    {"NoActions", "ble_fail = actions",
+     "BLE: %1 can not get supported actions for characteristic FFE1 for service FFE0. ErrorCode: 5"},
+    {"NoWrite", "ble_actions = FFE1:4",
+     "BLE: %1. Characteristic: FFE1. Service: FFE0. Unsupported actions detected!"},
+    {"NoNotify", "ble_actions = FFE1:2",
+     "BLE: %1. Characteristic: FFE1. Service: FFE0. Unsupported actions detected!"},
+    {"NoRegister", "ble_fail = notify",
+     "BLE: %1. Characteristic: FFE1. Service: FFE0. Cannot Register notify proc!. ErrorCode: 5"},
+};
+
+// A program folder with the stand-in library and its peripherals.
+struct BLEFolder {
+    TestFolder folder;
+    TestLog log{folder};
+    tSettings settings;
+    explicit BLEFolder(bool withLibrary = true) {
+        QByteArray file = PERIPHERALS;
+        for (const Failing& f : FAILING)
+            file +=
+                QByteArray("\n[device]\ntransport = ble\nkind = sensor\nid = ") + f.id + "\n" + f.keys + "\n";
+        folder.Write(QStringLiteral("tarvel-sim.txt"), file);
+        if (withLibrary) {
+            EXPECT_TRUE(InstallStandIn(folder, QStringLiteral(STANDIN_BLE), QStringLiteral("libwchble.so")));
+        }
+        tBLELibrary::FreeInstance();
+    }
+    ~BLEFolder() { tBLELibrary::FreeInstance(); }
+    // The writes the stand-in took for an open device: "size:withResponse " each.
+    std::string Writes(const char* libraryId) {
+        void* h = dlopen(folder.Path(QStringLiteral("libwchble.so")).toLocal8Bit().constData(),
+                         RTLD_NOW | RTLD_NOLOAD);
+        auto f = reinterpret_cast<int (*)(const char*, char*, int)>(h ? dlsym(h, "SimWriteLog") : nullptr);
+        if (h) dlclose(h);
+        char text[4096] = {};
+        if (f) f(libraryId, text, sizeof text);
+        return text;
+    }
+};
+
+QString DevID(const char* name) {
+    return QString::fromLatin1(name) + QStringLiteral("\tSIM-") + QString::fromLatin1(name);
+}
+
+// A stand-in for the measurement thread: takes the notification bytes it is handed.
+class TakingThread : public tMeasureThread {
+public:
+    explicit TakingThread(bool throwFirst = false) : throwFirst_(throwFirst) {}
+    void Stop() override { stopped = true; }
+    tPacket PopPacket() override { return {}; }
+    int GetPacketCount() override { return 0; }
+    void AppendBLEData(const char* data, unsigned count) override {
+        if (throwFirst_.exchange(false)) throw Exception(QStringLiteral("framing failed"));
+        std::lock_guard lock(mutex_);
+        bytes_.append(data, count);
+    }
+    size_t Taken() {
+        std::lock_guard lock(mutex_);
+        return bytes_.size();
+    }
+    std::atomic<bool> stopped{false};
+
+private:
+    std::atomic<bool> throwFirst_;
+    std::mutex mutex_;
+    std::string bytes_;
+};
+
+// The device with its measurement thread put in by hand, as tDevice::Start does with the real one.
+class MeasuringDevice : public tDevice {
+public:
+    using tDevice::tDevice;
+    void Install(std::unique_ptr<tMeasureThread> thread) {
+        std::lock_guard lock(BleLock);
+        BleQueue.clear();
+        MeasureThread = std::move(thread);
+    }
+    qsizetype Queued() {
+        std::lock_guard lock(BleLock);
+        return BleQueue.size();
+    }
+};
+
+}  // namespace
+
+TEST(DeviceBLE, OpeningChecksAndTheirTexts) {
+    ShortSleeper sleeper;
+    BLEFolder f;
+    ASSERT_TRUE(tBLELibrary::GetInstance()->IsLoaded());
+    tBLELibrary* lib = tBLELibrary::GetInstance();
+    for (const Failing& c : FAILING) {
+        tDevice d(DevID(c.id), DEVICE_TYPE_BLE, &f.settings, false);
+        QString error;
+        EXPECT_FALSE(d.Init(error)) << c.id;
+        const QString libraryId = QStringLiteral("SIM-") + QString::fromLatin1(c.id);
+        EXPECT_EQ(Str(error), Str(QString::fromUtf8(c.error).arg(libraryId))) << c.id;
+        EXPECT_EQ(d.GetHandle(), InvalidDeviceHandle()) << c.id;
+        // Closed again: the peripheral can be opened anew.
+        if (std::string(c.id) != "NoOpen") {
+            void* h = lib->WCHBLEOpenDevice(libraryId.toLatin1().constData(), nullptr);
+            EXPECT_NE(h, nullptr) << c.id;
+            if (h) lib->WCHBLECloseDevice(h);
+        }
+    }
+    // Different write and subscribe characteristics must both be there, each with its action.
+    f.settings.SetSettingByName(QStringLiteral("BLEWriteCharacteristic"), QStringLiteral("$FFE2"));
+    {
+        tDevice two(DevID("TwoChars"), DEVICE_TYPE_BLE, &f.settings, false);
+        QString error;
+        EXPECT_TRUE(two.Init(error)) << Str(error);
+        tDevice one(DevID("Good"), DEVICE_TYPE_BLE, &f.settings, false);
+        EXPECT_FALSE(one.Init(error));
+        EXPECT_EQ(Str(error), "BLE: SIM-Good can not find characteristic FFE2 or FFE1 for service FFE0.");
+    }
+    const QString log = f.log.Text();
+    EXPECT_TRUE(log.contains(QStringLiteral("BLE: SIM-TwoChars contain 2 characteristic for service FFE0")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("BLE: SIM-TwoChars characteristic 'FFE1,FFE2' for service FFE0.")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("BLE: SIM-TwoChars. Characteristic: FFE2. Service: FFE0. Actions: 00000002")));
+    EXPECT_TRUE(log.contains(QStringLiteral("BLE: SIM-OtherService services: '1800,180A'.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("CONNECTED! ThreadID:")));
+}
+
+TEST(DeviceBLE, WithoutTheLibrary) {
+    ShortSleeper sleeper;
+    BLEFolder f(false);
+    tDevice d(DevID("Good"), DEVICE_TYPE_BLE, &f.settings, false);
+    QString error;
+    EXPECT_FALSE(d.Init(error));
+    EXPECT_EQ(error, QStringLiteral("??? Библиотека доступа через интерфейс BLE не загружена!"));
+    EXPECT_FALSE(d.IsHubMode());
+    const uint8_t b = 0;
+    EXPECT_FALSE(d.SendRequest(&b, 1, true, 10, 0, nullptr));
+}
+
+TEST(DeviceBLE, InfoCommandsChunksAndPolls) {
+    ShortSleeper sleeper;
+    BLEFolder f;
+    tDevice d(DevID("Good"), DEVICE_TYPE_BLE, &f.settings, false);
+    QString error;
+    ASSERT_TRUE(d.Init(error)) << Str(error);
+    EXPECT_FALSE(d.IsHubMode());
+    EXPECT_EQ(d.GetDisplayName(), QStringLiteral("Good"));
+    tDeviceInfo info;
+    ASSERT_TRUE(d.GetInfo(info, true));
+    EXPECT_EQ(Str(info.Name), "L047");
+    EXPECT_EQ(Str(d.GetSerial()), "00000047");
+    QString reply;
+    ASSERT_TRUE(d.SendSensorCommand(0, QStringLiteral("UNITS=?"), reply, CMD_REPLY_TEXT));
+    EXPECT_EQ(Str(reply), "lx");
+
+    // MTU 23: 20 bytes go in one acknowledged write; 21 in 20 unacknowledged and 1 acknowledged.
+    const std::string before = f.Writes("SIM-Good");
+    const std::string twenty("F 12345678901234567\0", 20), twentyOne("F 123456789012345678\0", 21);
+    uint8_t status = 0;
+    ASSERT_TRUE(d.SendRequest(reinterpret_cast<const uint8_t*>(twenty.data()), 20, true, 1000, 1, &status));
+    EXPECT_EQ(status, 1);  // a frequency out of range is an unknown request
+    ASSERT_TRUE(
+        d.SendRequest(reinterpret_cast<const uint8_t*>(twentyOne.data()), 21, true, 1000, 1, &status));
+    EXPECT_EQ(f.Writes("SIM-Good").substr(before.size()), "20:1 20:0 1:1 ");
+
+    // A pure read keeps what came before it; a request that writes throws it away first.
+    const uint8_t identify[] = {'I', 0};
+    ASSERT_TRUE(d.SendRequest(identify, 2, true, 1000, 0, nullptr));
+    ASSERT_TRUE(d.SendRequest(nullptr, 0, true, 1000, 1, &status));
+    EXPECT_EQ(status, 0);
+    uint8_t first = 0;
+    ASSERT_TRUE(d.SendRequest(nullptr, 0, true, 1000, 1, &first));
+    EXPECT_EQ(first, 'L');  // the identification that followed the status
+    ASSERT_TRUE(d.SendRequest(reinterpret_cast<const uint8_t*>(twenty.data()), 20, true, 1000, 1, &status));
+    EXPECT_EQ(status, 1);  // not the rest of the identification
+}
+
+TEST(DeviceBLE, NoReplyFailsAfterTheEleventhPoll) {
+    ShortSleeper sleeper(false);
+    BLEFolder f;
+    tDevice d(DevID("Quiet"), DEVICE_TYPE_BLE, &f.settings, false);
+    QString error;
+    ASSERT_TRUE(d.Init(error)) << Str(error);
+    const uint8_t identify[] = {'I', 0};
+    uint8_t status = 0;
+    EXPECT_FALSE(d.SendRequest(identify, 2, true, 500, 1, &status));
+    EXPECT_EQ(sleeper.Count(50), 11);
+    EXPECT_TRUE(f.log.Text().contains(QStringLiteral("BLE RECV: Timeout.")));
+}
+
+TEST(DeviceBLE, NotificationsGoToTheRunningThreadAndAStopWhileTheyArriveIsSafe) {
+    ShortSleeper sleeper;
+    BLEFolder f;
+    MeasuringDevice d(DevID("Good"), DEVICE_TYPE_BLE, &f.settings, false);
+    QString error;
+    ASSERT_TRUE(d.Init(error)) << Str(error);
+    const uint8_t start[] = {'S', 0};
+    for (int round = 0; round < 20; ++round) {
+        uint8_t status = 0xFF;
+        ASSERT_TRUE(d.SendRequest(start, 2, true, 1000, 1, &status)) << round;
+        auto thread = std::make_unique<TakingThread>(round == 0);
+        TakingThread* running = thread.get();
+        d.Install(std::move(thread));
+        ASSERT_TRUE(d.IsRunning());
+        // The sensor streams a sample every millisecond: wait until the thread has some of them.
+        for (int i = 0; i < 2000 && running->Taken() < 64; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(running->Taken(), 64u) << round;
+        EXPECT_EQ(d.Queued(), 0) << round;
+        // Stopped and deleted while notifications keep coming.
+        d.Stop();
+        EXPECT_FALSE(d.IsRunning());
+    }
+    // The exception thrown into the first notification stayed in the callback.
+    EXPECT_TRUE(f.log.Text().contains(QStringLiteral("BLE: notification lost: framing failed")));
+    EXPECT_TRUE(f.log.Text().contains(QStringLiteral("BLE TO THREAD: ")));
+}
