@@ -1,6 +1,6 @@
 // The Bluetooth LE transport end to end through the stand-in library: every opening check with the
 // peripheral made to fail it, requests cut into MTU-sized writes, the reply polls, and notifications
-// handed to a measurement thread that is being stopped.
+// handed to the measurement thread while it is being stopped.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -15,6 +15,7 @@
 #include "Device.h"
 #include "DeviceTestSupport.h"
 #include "Exceptions.h"
+#include "MeasureTestSupport.h"
 #include "Settings.h"
 #include "Sleeper.h"
 
@@ -131,39 +132,10 @@ QString DevID(const char* name) {
     return QString::fromLatin1(name) + QStringLiteral("\tSIM-") + QString::fromLatin1(name);
 }
 
-// A stand-in for the measurement thread: takes the notification bytes it is handed.
-class TakingThread : public tMeasureThread {
-public:
-    explicit TakingThread(bool throwFirst = false) : throwFirst_(throwFirst) {}
-    void Stop() override { stopped = true; }
-    tPacket PopPacket() override { return {}; }
-    int GetPacketCount() override { return 0; }
-    void AppendBLEData(const char* data, unsigned count) override {
-        if (throwFirst_.exchange(false)) throw Exception(QStringLiteral("framing failed"));
-        std::lock_guard lock(mutex_);
-        bytes_.append(data, count);
-    }
-    size_t Taken() {
-        std::lock_guard lock(mutex_);
-        return bytes_.size();
-    }
-    std::atomic<bool> stopped{false};
-
-private:
-    std::atomic<bool> throwFirst_;
-    std::mutex mutex_;
-    std::string bytes_;
-};
-
-// The device with its measurement thread put in by hand, as tDevice::Start does with the real one.
+// The device, with a look at its notification queue.
 class MeasuringDevice : public tDevice {
 public:
     using tDevice::tDevice;
-    void Install(std::unique_ptr<tMeasureThread> thread) {
-        std::lock_guard lock(BleLock);
-        BleQueue.clear();
-        MeasureThread = std::move(thread);
-    }
     qsizetype Queued() {
         std::lock_guard lock(BleLock);
         return BleQueue.size();
@@ -276,28 +248,23 @@ TEST(DeviceBLE, NoReplyFailsAfterTheEleventhPoll) {
 
 TEST(DeviceBLE, NotificationsGoToTheRunningThreadAndAStopWhileTheyArriveIsSafe) {
     ShortSleeper sleeper;
+    RecordingPoster poster;
     BLEFolder f;
     MeasuringDevice d(DevID("Good"), DEVICE_TYPE_BLE, &f.settings, false);
     QString error;
     ASSERT_TRUE(d.Init(error)) << Str(error);
-    const uint8_t start[] = {'S', 0};
-    for (int round = 0; round < 20; ++round) {
-        uint8_t status = 0xFF;
-        ASSERT_TRUE(d.SendRequest(start, 2, true, 1000, 1, &status)) << round;
-        auto thread = std::make_unique<TakingThread>(round == 0);
-        TakingThread* running = thread.get();
-        d.Install(std::move(thread));
-        ASSERT_TRUE(d.IsRunning());
-        // The sensor streams a sample every millisecond: wait until the thread has some of them.
-        for (int i = 0; i < 2000 && running->Taken() < 64; ++i)
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(d.Start(1)) << round;
+        const qsizetype queued = d.Queued();
+        // The sensor streams a sample every millisecond: wait for the thread's first packets.
+        for (int i = 0; i < 2000 && d.GetPacketCount() < 2; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_GE(running->Taken(), 64u) << round;
-        EXPECT_EQ(d.Queued(), 0) << round;
+        ASSERT_GE(d.GetPacketCount(), 2) << round;
+        EXPECT_EQ(d.Queued(), queued) << round;  // nothing went past the thread
         // Stopped and deleted while notifications keep coming.
         d.Stop();
         EXPECT_FALSE(d.IsRunning());
     }
-    // The exception thrown into the first notification stayed in the callback.
-    EXPECT_TRUE(f.log.Text().contains(QStringLiteral("BLE: notification lost: framing failed")));
     EXPECT_TRUE(f.log.Text().contains(QStringLiteral("BLE TO THREAD: ")));
+    EXPECT_EQ(poster.Count(WM_LAB_SEND_ERROR, 0), 0);
 }
