@@ -140,6 +140,17 @@ public:
         std::lock_guard lock(BleLock);
         return BleQueue.size();
     }
+    // Puts a thread in place as tDevice::Start does.
+    void Install(std::unique_ptr<tMeasureThread> thread) {
+        std::lock_guard lock(BleLock);
+        MeasureThread = std::move(thread);
+    }
+};
+
+// A thread whose framing fails on every notification.
+class FailingThread : public tMeasureThread {
+public:
+    void AppendBLEData(const char*, unsigned) override { throw Exception(QStringLiteral("framing failed")); }
 };
 
 }  // namespace
@@ -267,4 +278,21 @@ TEST(DeviceBLE, NotificationsGoToTheRunningThreadAndAStopWhileTheyArriveIsSafe) 
     }
     EXPECT_TRUE(f.log.Text().contains(QStringLiteral("BLE TO THREAD: ")));
     EXPECT_EQ(poster.Count(WM_LAB_SEND_ERROR, 0), 0);
+}
+
+TEST(DeviceBLE, NothingThrownLeavesTheNotificationCallback) {
+    ShortSleeper sleeper;
+    BLEFolder f;
+    MeasuringDevice d(DevID("Good"), DEVICE_TYPE_BLE, &f.settings, false);
+    QString error;
+    ASSERT_TRUE(d.Init(error)) << Str(error);
+    const uint8_t start[] = {'S', 0};
+    ASSERT_TRUE(d.SendRequest(start, 2, true, 1000, 0, nullptr));
+    d.Install(std::make_unique<FailingThread>());
+    for (int i = 0;
+         i < 2000 && !f.log.Text().contains(QStringLiteral("BLE: notification lost: framing failed")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(f.log.Text().contains(QStringLiteral("BLE: notification lost: framing failed")));
+    d.Stop();
+    EXPECT_FALSE(d.IsRunning());
 }
