@@ -61,7 +61,6 @@ struct HidBench {
     tSettings settings;
     HidBench() { SetHidBackend(&host); }
     ~HidBench() { SetHidBackend(nullptr); }
-    int Count(const QString& line) const { return Text().split(QStringLiteral("\r\n")).filter(line).size(); }
     QString Text() const { return log.Text(); }
 };
 
