@@ -29,6 +29,12 @@ public:
     }
     // Appends everything the device has sent by nowUs.
     void Output(std::string& out, uint64_t nowUs);
+    // Appends only the replies not yet taken, without the stream (a report-based link sends a reply
+    // in reports of its own).
+    void TakeReplies(std::string& out) {
+        out += pending_;
+        pending_.clear();
+    }
     // When the output grows next without further input (streaming), or UINT64_MAX.
     uint64_t NextOutputUs() const;
 

@@ -28,7 +28,7 @@ struct SimHidHost::Device {
     std::vector<std::string> outputReports;
 
     void Serve();
-    void Take(const std::string& report, std::string& request);
+    void Take(const std::string& report, std::string& request, std::string& replies);
     bool SendReport(std::string& pending);
 };
 
@@ -67,7 +67,8 @@ std::vector<uint8_t> HidReportDescriptor(const HidConfig& c) {
     return d;
 }
 
-void SimHidHost::Device::Take(const std::string& report, std::string& request) {
+// A firmware answers a request in reports of its own: replies never share a report with the stream.
+void SimHidHost::Device::Take(const std::string& report, std::string& request, std::string& replies) {
     {
         std::lock_guard lock(recordLock);
         outputReports.push_back(report);
@@ -79,7 +80,7 @@ void SimHidHost::Device::Take(const std::string& report, std::string& request) {
     const size_t nul = payload.find('\0');
     request += nul == std::string::npos ? payload : payload.substr(0, nul + 1);
     if (nul != std::string::npos || payload.empty()) {
-        link->Write(reinterpret_cast<const uint8_t*>(request.data()), request.size());
+        replies += link->WriteForReply(reinterpret_cast<const uint8_t*>(request.data()), request.size());
         request.clear();
     }
 }
@@ -102,15 +103,18 @@ bool SimHidHost::Device::SendReport(std::string& pending) {
 void SimHidHost::Device::Serve() {
     std::string pending;  // what the sensor sent and no report has carried yet
     std::string request;  // a request that spans reports
+    std::string replies;  // replies to requests, not yet sent
     std::vector<char> buffer(65536);
     bool gone = false;
     while (!stop) {
-        pollfd p{hostFd, static_cast<short>(POLLIN | (pending.empty() || gone ? 0 : POLLOUT)), 0};
+        pollfd p{hostFd,
+                 static_cast<short>(POLLIN | ((pending.empty() && replies.empty()) || gone ? 0 : POLLOUT)),
+                 0};
         ::poll(&p, 1, 5);
         for (;;) {
             const ssize_t n = ::recv(hostFd, buffer.data(), buffer.size(), MSG_DONTWAIT);
             if (n <= 0) break;
-            Take(std::string(buffer.data(), static_cast<size_t>(n)), request);
+            Take(std::string(buffer.data(), static_cast<size_t>(n)), request, replies);
         }
         if (gone) continue;
         if (vanish || link->Vanished()) {
@@ -119,6 +123,9 @@ void SimHidHost::Device::Serve() {
             gone = true;
             continue;
         }
+        while (!replies.empty() && SendReport(replies)) {
+        }
+        if (!replies.empty()) continue;
         pending += link->TakeAvailable();
         while (!pending.empty() && SendReport(pending)) {
         }

@@ -28,6 +28,16 @@ bool SimLink::Write(const uint8_t* data, size_t size) {
     return !gone_;
 }
 
+std::string SimLink::WriteForReply(const uint8_t* data, size_t size) {
+    std::lock_guard lock(mutex_);
+    std::string reply;
+    if (gone_) return reply;
+    device_.Input(data, size, NowUs());
+    device_.TakeReplies(reply);
+    cv_.notify_all();
+    return reply;
+}
+
 int SimLink::Read(uint8_t* data, size_t size, int timeoutMs) {
     std::unique_lock lock(mutex_);
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));

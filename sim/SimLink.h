@@ -19,6 +19,8 @@ public:
 
     // False when the device has vanished.
     bool Write(const uint8_t* data, size_t size);
+    // Writes a request and returns the device's reply to it alone; the stream stays for the reads.
+    std::string WriteForReply(const uint8_t* data, size_t size);
     // Reads up to size bytes, returning when all arrived or timeoutMs passed (a negative time-out
     // waits for ever); -1 when the device has vanished.
     int Read(uint8_t* data, size_t size, int timeoutMs);
