@@ -1,13 +1,20 @@
 // The direct-protocol frame around a sensor's bytes: filler, the empty-block marker, the carry of an
-// incomplete value, sequence numbers, failure counting, and the sizes the read loops derive.
+// incomplete value, sequence numbers, failure counting, and the sizes the read loops derive; and the
+// road of the thread's messages to the application object.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppParams.h"
 #include "DeviceTestSupport.h"
+#include "LabMessageEvent.h"
+#include "LabMessages.h"
 #include "MeasureThread.h"
+#include "MessagePoster.h"
 #include "PacketFramer.h"
 
 namespace {
@@ -151,4 +158,36 @@ TEST(MeasureSizes, BlockSizesAndHubPacketSizes) {
         reply.append(39 - reply.size(), ' ');
         EXPECT_EQ(tMeasureThread::HubPacketSize(reply), c.size) << c.reply;
     }
+}
+
+namespace {
+// Sees the WM_LAB_ messages that reach the application object, as the main window's hub will.
+class MessageWatcher : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == tLabMessageEvent::EventType()) {
+            auto* m = static_cast<tLabMessageEvent*>(e);
+            seen.push_back({m->Message, m->WParam, m->LParam});
+        }
+        return false;
+    }
+    std::vector<std::array<qintptr, 3>> seen;
+};
+}  // namespace
+
+TEST(MessagePoster, ThreadsPostToTheApplicationObject) {
+    MessageWatcher watcher;
+    QCoreApplication::instance()->installEventFilter(&watcher);
+    std::thread poster([] {
+        PostLabMessage(WM_LAB_PACKET_READY, 4097, 0);
+        PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA, 0);
+    });
+    poster.join();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::instance()->removeEventFilter(&watcher);
+    const std::vector<std::array<qintptr, 3>> expected = {{0x8066, 4097, 0}, {0x8065, 2, 0}};
+    EXPECT_EQ(watcher.seen, expected);
+    EXPECT_EQ(WM_LAB_SEND_ERROR, 0x8064u);
+    EXPECT_EQ(WM_LAB_WINDOW_CLOSED, 0x81F4u);
+    EXPECT_EQ(WM_LAB_FORCED_STOP, 0x83EBu);
 }

@@ -407,9 +407,20 @@ struct BLEDevice {
 TEST(MeasureBLE, NotificationsStreamEndToEnd) {
     StandInFolder folder;
     RecordingPoster poster;
-    BLEDevice ble("SIM-Stream");
-    const std::vector<std::string> packets = Collect(*ble.thread, 4);
-    ble.thread->Stop();
+    tSettings settings;
+    // The device's own route: its notification sink feeds the thread that Start made.
+    tDevice ble(QStringLiteral("Stream\tSIM-Stream"), DEVICE_TYPE_BLE, &settings, false);
+    {
+        InstantSleeper sleeper;
+        QString error;
+        ASSERT_TRUE(ble.Init(error)) << error.toStdString();
+    }
+    ASSERT_TRUE(ble.Start(1));
+    const std::vector<std::string> packets = Collect(ble, 4);
+    {
+        InstantSleeper sleeper;
+        ble.Stop();
+    }
     ExpectSequence(packets, 1209);
     ExpectSensorBytes(DirectStream(packets), Fixture().devices[2].sensors[0]);
     EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, 2), 0);
