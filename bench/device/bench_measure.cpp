@@ -130,7 +130,7 @@ void BM_ReadLoopFromMemory(benchmark::State& state) {
     }
     QCoreApplication::sendPostedEvents();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.size()));
-    state.counters["packets"] = benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsRate);
+    state.counters["packets"] = static_cast<double>(packets) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ReadLoopFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
