@@ -65,8 +65,8 @@ TEST(Program, RunsAsOneInstanceAndSurvivesAKilledOwner) {
     auto first = program.Start({"-LOG"});
     ASSERT_TRUE(first->waitForStarted(10000));
     ASSERT_TRUE(program.WaitListening());
+    ASSERT_TRUE(program.WaitStarts(1));  // the lock comes before the log's first line
     const QString logBefore = program.Log();
-    EXPECT_TRUE(logBefore.contains(" Запуск программы.\r\n"));
 
     auto second = program.Start({"-LOG"});
     ASSERT_TRUE(second->waitForFinished(20000));
