@@ -7,11 +7,6 @@
 
 namespace {
 tBLELibrary* g_instance = nullptr;
-
-template <typename F>
-void Bind(const tLibrary& lib, F& fn, const char* name) {
-    fn = reinterpret_cast<F>(lib.GetProc(QString::fromLatin1(name)));
-}
 }  // namespace
 
 tBLELibrary* tBLELibrary::GetInstance() {
@@ -29,26 +24,26 @@ tBLELibrary::tBLELibrary() {
     try {
         Library = std::make_unique<tLibrary>(QString::fromLatin1(BLE_LIBRARY_FILE));
         const tLibrary& l = *Library;
-        Bind(l, WCHBLEInit, "WCHBLEInit");
-        Bind(l, WCHBLEIsBluetoothOpened, "WCHBLEIsBluetoothOpened");
-        Bind(l, WCHBLEGetBluetoothVer, "WCHBLEGetBluetoothVer");
-        Bind(l, WCHBLEIsLowEnergySupported, "WCHBLEIsLowEnergySupported");
-        Bind(l, WCHBLEIsPeripheralRoleSupported, "WCHBLEIsPeripheralRoleSupported");
-        Bind(l, WCHBLEIsCentralRoleSupported, "WCHBLEIsCentralRoleSupported");
-        Bind(l, WCHBLEAreLowEnergySecureConnectionsSupported, "WCHBLEAreLowEnergySecureConnectionsSupported");
-        Bind(l, WCHBLEIsAdvertisementOffloadSupported, "WCHBLEIsAdvertisementOffloadSupported");
-        Bind(l, WCHBLEEnumDevice, "WCHBLEEnumDevice");
-        Bind(l, WCHBLEEnumCH914X, "WCHBLEEnumCH914X");
-        Bind(l, WCHBLEOpenDevice, "WCHBLEOpenDevice");
-        Bind(l, WCHBLECloseDevice, "WCHBLECloseDevice");
-        Bind(l, WCHBLEGetAllServicesUUID, "WCHBLEGetAllServicesUUID");
-        Bind(l, WCHBLEGetCharacteristicByUUID, "WCHBLEGetCharacteristicByUUID");
-        Bind(l, WCHBLEGetCharacteristicAction, "WCHBLEGetCharacteristicAction");
-        Bind(l, WCHBLEWriteCharacteristic, "WCHBLEWriteCharacteristic");
-        Bind(l, WCHBLEReadCharacteristic, "WCHBLEReadCharacteristic");
-        Bind(l, WCHBLERegisterReadNotify, "WCHBLERegisterReadNotify");
-        Bind(l, WCHBLERegisterRSSINotify, "WCHBLERegisterRSSINotify");
-        Bind(l, WCHBLEGetMtu, "WCHBLEGetMtu");
+        l.Bind(WCHBLEInit, "WCHBLEInit");
+        l.Bind(WCHBLEIsBluetoothOpened, "WCHBLEIsBluetoothOpened");
+        l.Bind(WCHBLEGetBluetoothVer, "WCHBLEGetBluetoothVer");
+        l.Bind(WCHBLEIsLowEnergySupported, "WCHBLEIsLowEnergySupported");
+        l.Bind(WCHBLEIsPeripheralRoleSupported, "WCHBLEIsPeripheralRoleSupported");
+        l.Bind(WCHBLEIsCentralRoleSupported, "WCHBLEIsCentralRoleSupported");
+        l.Bind(WCHBLEAreLowEnergySecureConnectionsSupported, "WCHBLEAreLowEnergySecureConnectionsSupported");
+        l.Bind(WCHBLEIsAdvertisementOffloadSupported, "WCHBLEIsAdvertisementOffloadSupported");
+        l.Bind(WCHBLEEnumDevice, "WCHBLEEnumDevice");
+        l.Bind(WCHBLEEnumCH914X, "WCHBLEEnumCH914X");
+        l.Bind(WCHBLEOpenDevice, "WCHBLEOpenDevice");
+        l.Bind(WCHBLECloseDevice, "WCHBLECloseDevice");
+        l.Bind(WCHBLEGetAllServicesUUID, "WCHBLEGetAllServicesUUID");
+        l.Bind(WCHBLEGetCharacteristicByUUID, "WCHBLEGetCharacteristicByUUID");
+        l.Bind(WCHBLEGetCharacteristicAction, "WCHBLEGetCharacteristicAction");
+        l.Bind(WCHBLEWriteCharacteristic, "WCHBLEWriteCharacteristic");
+        l.Bind(WCHBLEReadCharacteristic, "WCHBLEReadCharacteristic");
+        l.Bind(WCHBLERegisterReadNotify, "WCHBLERegisterReadNotify");
+        l.Bind(WCHBLERegisterRSSINotify, "WCHBLERegisterRSSINotify");
+        l.Bind(WCHBLEGetMtu, "WCHBLEGetMtu");
         if (WCHBLEIsBluetoothOpened() == 0) throw Exception(QStringLiteral("Bluetooth not found!"));
         if (WCHBLEIsLowEnergySupported() == 0) throw Exception(QStringLiteral("BLE not supported"));
     } catch (const Exception& e) {

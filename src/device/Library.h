@@ -14,6 +14,11 @@ public:
     operator void*() const { return handle_; }
     // Raises Exception when the library has no such function.
     void* GetProc(const QString& name) const;
+    // Binds a function pointer by name; raises as GetProc does.
+    template <typename F>
+    void Bind(F& function, const char* name) const {
+        function = reinterpret_cast<F>(GetProc(QString::fromLatin1(name)));
+    }
     QString GetFileName() const { return fileName_; }
 
     // Where the file is looked for: the program folder's copy when there is one, else the bare name
