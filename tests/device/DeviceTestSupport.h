@@ -1,8 +1,12 @@
 #pragma once
 // Shared by the device tests: a debug log in the test's program folder, and the stand-in libraries
 // laid beside the program.
+#include <dlfcn.h>
+
 #include <QFile>
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 #include "AppParams.h"
 #include "Cp1251.h"
@@ -38,4 +42,16 @@ private:
 inline bool InstallStandIn(const TestFolder& folder, const QString& builtFile, const QString& asName) {
     QFile::remove(folder.Path(asName));
     return QFile::copy(builtFile, folder.Path(asName));
+}
+
+// The line state the stand-in FTDI library of a program folder keeps for one device: baud, RTS,
+// break, latency, in size, out size, read time-out, open.
+inline std::vector<uint32_t> StandInLineState(const TestFolder& folder, uint32_t location) {
+    void* h =
+        dlopen(folder.Path(QStringLiteral("libftd2xx.so")).toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
+    auto f = reinterpret_cast<int (*)(uint32_t, uint32_t*, int)>(h ? dlsym(h, "SimLineState") : nullptr);
+    if (h) dlclose(h);
+    std::vector<uint32_t> v(8);
+    if (f) f(location, v.data(), 8);
+    return v;
 }

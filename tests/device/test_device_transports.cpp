@@ -270,16 +270,7 @@ struct FTDIFolder {
         EXPECT_TRUE(InstallStandIn(folder, QStringLiteral(STANDIN_FTDI), QStringLiteral("libftd2xx.so")));
     }
     ~FTDIFolder() { tFTDILibrary::FreeInstance(); }
-    // The line state the stand-in keeps: baud, RTS, break, latency, in size, out size, read time-out, open.
-    std::vector<uint32_t> Line(uint32_t location) {
-        void* h = dlopen(folder.Path(QStringLiteral("libftd2xx.so")).toLocal8Bit().constData(),
-                         RTLD_NOW | RTLD_NOLOAD);
-        auto f = reinterpret_cast<int (*)(uint32_t, uint32_t*, int)>(h ? dlsym(h, "SimLineState") : nullptr);
-        if (h) dlclose(h);
-        std::vector<uint32_t> v(8);
-        if (f) f(location, v.data(), 8);
-        return v;
-    }
+    std::vector<uint32_t> Line(uint32_t location) { return StandInLineState(folder, location); }
 };
 }  // namespace
 

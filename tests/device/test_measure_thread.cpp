@@ -39,16 +39,7 @@ struct StandInFolder {
         tFTDILibrary::FreeInstance();
         tBLELibrary::FreeInstance();
     }
-    // The FTDI line state the stand-in keeps; index 0 baud, 6 read time-out.
-    std::vector<uint32_t> Line(uint32_t location) {
-        void* h = dlopen(folder.Path(QStringLiteral("libftd2xx.so")).toLocal8Bit().constData(),
-                         RTLD_NOW | RTLD_NOLOAD);
-        auto f = reinterpret_cast<int (*)(uint32_t, uint32_t*, int)>(h ? dlsym(h, "SimLineState") : nullptr);
-        if (h) dlclose(h);
-        std::vector<uint32_t> v(8);
-        if (f) f(location, v.data(), 8);
-        return v;
-    }
+    std::vector<uint32_t> Line(uint32_t location) { return StandInLineState(folder, location); }
 };
 
 void ExpectSequence(const std::vector<std::string>& packets, size_t size) {
