@@ -50,10 +50,10 @@ SimSensor* SimDevice::Sensor(int port) {
     return port >= 0 && port < static_cast<int>(ports_.size()) ? ports_[port].get() : nullptr;
 }
 
-void SimDevice::Send(std::string bytes) {
+bool SimDevice::ApplyFault(std::string& bytes, bool shorten) {
     switch (config_.fault) {
         case Fault::Silent:
-            return;
+            return false;
         case Fault::Garbage:
             for (char& c : bytes) {
                 noise_ = noise_ * 1103515245u + 12345u;
@@ -61,12 +61,16 @@ void SimDevice::Send(std::string bytes) {
             }
             break;
         case Fault::Short:
-            bytes.resize(bytes.size() / 2);
+            if (shorten) bytes.resize(bytes.size() / 2);
             break;
         default:
             break;
     }
-    pending_ += bytes;
+    return true;
+}
+
+void SimDevice::Send(std::string bytes) {
+    if (ApplyFault(bytes, true)) pending_ += bytes;
 }
 
 void SimDevice::Input(const uint8_t* data, size_t size, uint64_t nowUs) {
@@ -276,23 +280,8 @@ void SimDevice::Stream(std::string& out, uint64_t nowUs) {
             if (once_ && elapsed >= 100000) streaming_ = false;
         }
     }
-    if (bytes.empty()) return;
-    switch (config_.fault) {
-        case Fault::Silent:
-            return;
-        case Fault::Garbage:
-            for (char& c : bytes) {
-                noise_ = noise_ * 1103515245u + 12345u;
-                c = static_cast<char>(noise_ >> 16);
-            }
-            break;
-        case Fault::Short:
-            if (config_.hub) bytes.resize(bytes.size() / 2);
-            break;
-        default:
-            break;
-    }
-    out += bytes;
+    // A short fault halves hub packets; a direct sensor's raw values have no packets to cut.
+    if (!bytes.empty() && ApplyFault(bytes, config_.hub)) out += bytes;
 }
 
 void SimDevice::Output(std::string& out, uint64_t nowUs) {

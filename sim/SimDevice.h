@@ -50,6 +50,8 @@ private:
     void HubRequest(const std::string& request, uint64_t nowUs);
     void DirectRequest(const std::string& request, uint64_t nowUs);
     void Send(std::string bytes);
+    // Spoils bytes as the device's fault says; false when they are not sent at all.
+    bool ApplyFault(std::string& bytes, bool shorten);
     void StartStream(uint8_t mask, uint64_t nowUs, bool once);
     void StopStream();
     std::string HubPacket();
