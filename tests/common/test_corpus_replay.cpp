@@ -1,4 +1,5 @@
-// Replays the committed fuzz corpus through the fuzz target's checks: no fuzzing, same inputs every run.
+// Replays a committed fuzz corpus through its fuzz target's checks: no fuzzing, the same inputs every
+// run. Built once per target by tarvel_add_corpus_test, with TARVEL_CORPUS naming the folder.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -6,10 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-TEST(FormulaCorpus, EveryInputRunsCleanly) {
-    const QDir dir(QStringLiteral(TARVEL_FORMULA_CORPUS));
+TEST(FuzzCorpus, EveryInputRunsCleanly) {
+    const QDir dir(QStringLiteral(TARVEL_CORPUS));
     const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-    ASSERT_FALSE(files.isEmpty()) << "no corpus in " << TARVEL_FORMULA_CORPUS;
+    ASSERT_FALSE(files.isEmpty()) << "no corpus in " << TARVEL_CORPUS;
     for (const QString& name : files) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
