@@ -1,4 +1,4 @@
-#include "ValueListEditor.h"
+#include "TValueListEditor.h"
 
 #include <QHeaderView>
 

@@ -18,7 +18,7 @@
 #include "SimPtyHost.h"
 #include "Sleeper.h"
 #include "TestFolder.h"
-#include "ValueListEditor.h"
+#include "TValueListEditor.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "ValueListEditor.h"
+#include "TValueListEditor.h"
 
 namespace {
 
