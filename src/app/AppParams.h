@@ -1,6 +1,6 @@
 #pragma once
-// The command line. Switches are found as the class library finds them: a parameter that is '-' or
-// '/' followed by the switch name, in any letter case, over the whole rest of the parameter.
+// The command line. A parameter is a switch when it is '-' or '/' followed by the switch name, in
+// any letter case, over the whole rest of the parameter.
 #include <QString>
 #include <QStringList>
 

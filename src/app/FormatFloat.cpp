@@ -108,8 +108,8 @@ QString GroupThousands(const QString& digits, QChar sep) {
     return out;
 }
 
-// |value| as fixed-point text with frac decimals. As the class library does, the value is first taken
-// to 15 significant digits and then rounded half away from zero, so 1.005 with two decimals is 1.01.
+// |value| as fixed-point text with frac decimals. The value is first taken to 15 significant digits
+// and then rounded half away from zero, so 1.005 with two decimals is 1.01.
 QString Fixed(double a, int frac) {
     if (a == 0) return frac > 0 ? QStringLiteral("0.") + QString(frac, u'0') : QStringLiteral("0");
     const QString e = QString::number(a, 'e', 14);  // d.dddddddddddddde±XX
@@ -183,8 +183,7 @@ QString FormatFloat(const QString& pattern, double value) {
             exponent -= std::max(l.minInt, 1) - 1;
             double mantissa = a / std::pow(10.0, exponent);
             // rounding may carry the mantissa to the next power of ten
-            if (Fixed(mantissa, l.maxFrac).toDouble() >=
-                std::pow(10.0, std::max(l.minInt, 1))) {
+            if (Fixed(mantissa, l.maxFrac).toDouble() >= std::pow(10.0, std::max(l.minInt, 1))) {
                 ++exponent;
                 mantissa = a / std::pow(10.0, exponent);
             }

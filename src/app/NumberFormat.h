@@ -1,6 +1,6 @@
 #pragma once
-// Number texts with the class library's rules. The decimal separator is process-wide: it starts as
-// the locale's and can be set (tests, and code that formats with a fixed separator for a while).
+// Number texts: parsing and formatting of numbers. The decimal separator is process-wide: it starts
+// as the locale's and can be set (tests, and code that formats with a fixed separator for a while).
 #include <QChar>
 #include <QString>
 #include <QVariantList>
@@ -16,10 +16,10 @@ double StrToFloat(const QString& text);
 // Shortest general form with up to 15 significant digits ("1.5", "1E20").
 QString FloatToStr(double value);
 
-// printf-like formatting with the class library's rules: %[index:][-][width][.precision]type with the
-// types d, u, x (integers), f, e, g, n (numbers, using the current decimal separator; n groups
-// thousands), s (text) and %%. A missing or unsuitable argument raises EConvertError. Numbers are
-// rounded half away from zero after their 15 significant digits, so a value read from a short decimal
-// text rounds as that text does ("%0.2f" of 1.005 is "1.01"); one that rounds to 0 has no minus sign;
-// "%f" of 1E18 or more gives FloatToStr's text; infinities and NaN give "INF", "-INF", "NAN".
+// printf-like formatting: %[index:][-][width][.precision]type with the types d, u, x (integers), f,
+// e, g, n (numbers, using the current decimal separator; n groups thousands), s (text) and %%. A
+// missing or unsuitable argument raises EConvertError. Numbers are rounded half away from zero
+// after their 15 significant digits, so a value read from a short decimal text rounds as that text
+// does ("%0.2f" of 1.005 is "1.01"); one that rounds to 0 has no minus sign; "%f" of 1E18 or more
+// gives FloatToStr's text; infinities and NaN give "INF", "-INF", "NAN".
 QString Format(const QString& format, const QVariantList& args);

@@ -1,7 +1,7 @@
 #pragma once
-// Name=Value lines with the class library's string-list rules: the name is the text before the first
-// "=", the value everything after it, neither trimmed; names compare without letter case; the first
-// of equal names wins; a line without "=" has no name.
+// Name=Value lines: the name is the text before the first "=", the value everything after it,
+// neither trimmed; names compare without letter case; the first of equal names wins; a line without
+// "=" has no name.
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +13,7 @@ int IndexOfName(const QStringList& lines, const QString& name);
 QString Value(const QStringList& lines, const QString& name);
 // Replaces the first line with the name, or appends one; returns its index.
 int SetValue(QStringList& lines, const QString& name, const QString& value);
-// Splits text at CR LF, LF or CR, as the class library's SetText does (no empty last line).
+// Splits text at CR LF, LF or CR; a line break at the end makes no empty last line.
 QStringList SplitLines(const QString& text);
 // Lines joined with CR LF, each line terminated.
 QString JoinLines(const QStringList& lines);

@@ -56,7 +56,7 @@ public:
     void SetPanelText(int panel, const QString& text);
     int PanelWidth(int panel) const;
 
-    // Event handlers bound by name in the original form; public so later parts and tests reach them.
+    // Event handlers, named after the events they serve; public so later parts and tests reach them.
     void FormShow();
     bool FormCloseQuery();
     void FormClose();

@@ -5,8 +5,7 @@
 #include <QThread>
 
 TActionList::TActionList(QObject* parent) : QObject(parent) {
-    // The event loop is about to wait: the program is idle, the moment the class library updates its
-    // actions.
+    // The event loop is about to wait: the program is idle, the moment actions are updated.
     if (auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()
                                                                   ? QCoreApplication::instance()->thread()
                                                                   : QThread::currentThread())) {

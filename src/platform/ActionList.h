@@ -1,7 +1,7 @@
 #pragma once
-// A list of actions with the class library's rules: each action may have an Execute and an Update
-// handler; update handlers run whenever the event loop goes idle; Execute first updates the action and
-// then runs its handler only when the action is enabled and the list is not suspended.
+// A list of actions: each action may have an Execute and an Update handler; update handlers run
+// whenever the event loop goes idle; Execute first updates the action and then runs its handler
+// only when the action is enabled and the list is not suspended.
 #include <QAction>
 #include <QObject>
 #include <QString>

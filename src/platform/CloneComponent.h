@@ -1,6 +1,6 @@
 #pragma once
-// Copies the settings of one component onto another of the same class, as the class library's
-// component streaming did: every setting, not the name; a control also gets the source's parent.
+// Copies the settings of one component onto another of the same class: every setting, not the
+// name; a control also gets the source's parent.
 // Plots copy axes, zoom and events but no series; series copy settings and plot but no points.
 // Different classes raise "Типы клонируемых объектов не совместимы.".
 class QObject;

@@ -24,7 +24,7 @@ int TCanvas::TextHeight(const QString& text) const {
     return QFontMetrics(Font).height();
 }
 
-// A rectangle of the class library covers [left, right) x [top, bottom).
+// A canvas rectangle covers [left, right) x [top, bottom).
 static QRect Exclusive(const QRect& r) {
     return QRect(r.left(), r.top(), r.width() - 1, r.height() - 1);
 }

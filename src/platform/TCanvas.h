@@ -1,7 +1,6 @@
 #pragma once
-// A drawing surface with the class library's canvas manners over a QPainter: the program's legend
-// boxes, custom points and grid cells set Font, Pen and Brush and then draw. Rectangles follow the
-// class library: right and bottom are exclusive.
+// A drawing surface over a QPainter with a current Font, Pen and Brush: the program's legend boxes,
+// custom points and grid cells set them and then draw. A rectangle's right and bottom are exclusive.
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -18,7 +17,7 @@ public:
     explicit TCanvas(QPainter& painter);
 
     QFont Font;
-    QColor FontColor{Qt::black};  // text colour (the class library keeps it in the font)
+    QColor FontColor{Qt::black};  // text colour, set with the font
     QPen Pen;
     QBrush Brush;  // Qt::NoBrush for a clear brush
 

@@ -164,7 +164,7 @@ void TDBGridEh::CurrentCellChanged(const QModelIndex& current, const QModelIndex
     if (!t || !t->Active()) return;
     const int row = t->State() == dsInsert ? t->RecordCount() : t->CurrentIndex();
     if (current.row() == row) return;
-    // moving to another row posts the pending edit, as the class library's grid does
+    // moving to another row posts the pending edit
     try {
         t->SetRecNo(std::min(current.row(), t->RecordCount() - 1) + 1);
     } catch (const EAbort&) {

@@ -66,7 +66,7 @@ public:
     bool EditorMode() const;
     void SetEditorMode(bool on);
 
-    // Cell text as drawn: default drawing of the class library (background, text, focus).
+    // Cell text as drawn by default: background, text, focus frame.
     void DefaultDrawColumnCell(TCanvas& c, const QRect& r, int dataCol, TColumnEh* col, TGridDrawState s);
     QImage GrabBitmap(bool visibleAreaOnly = false);
     void Refresh();  // re-reads the table and the footers

@@ -1,6 +1,6 @@
 #pragma once
 // The in-memory table the windows keep their data in: field definitions, records, a current record,
-// append/edit/post/delete with the class library's event order, bookmarks, and DisableControls,
+// append/edit/post/delete (each with its before and after events), bookmarks, and DisableControls,
 // which holds back the data sources' events (and so the grid's refreshes) until the last
 // EnableControls, which raises one data-set-changed.
 #include <QList>
@@ -77,7 +77,7 @@ public:
     void SetFieldValue(int field, const QVariant& v);
     QVariant StoredValue(int record, int field) const;
     int CurrentIndex() const { return current_; }  // 0-based, -1 when none
-    // While the grid draws a row, the fields read that row (the class library's drawing record).
+    // While the grid draws a row, the fields read that row, not the current record.
     void SetDrawingRecord(int record) { drawing_ = record; }
 
     // Data sources register themselves.

@@ -1,6 +1,6 @@
 #pragma once
-// A timer with the class library's rules: it runs while enabled with a non-zero interval; enabling a
-// running timer does not restart it, a new interval does. Tests fire it with Trigger().
+// A timer that runs while enabled with a non-zero interval; enabling a running timer does not
+// restart it, a new interval does. Tests fire it with Trigger().
 #include <QObject>
 #include <QTimer>
 

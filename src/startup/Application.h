@@ -1,6 +1,6 @@
 #pragma once
 // The application object. An exception that escapes an event handler is caught here and shown in the
-// error box, as the class library's default handler does; an EAbort is dropped silently.
+// error box; an EAbort is dropped silently.
 #include <QApplication>
 #include <QPointer>
 
@@ -10,8 +10,8 @@ public:
     TarvelApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Shows an exception's message as the class library's default handler does: the message (with a
-    // full stop added when it ends otherwise), the application title as caption, the error icon.
+    // Shows an exception's message: the message (with a full stop added when its last character sorts
+    // above '.'), the application title as caption, the error icon.
     static void ShowException(const QString& message);
 
     // The application's main form: the first form created; a second start restores and raises it.

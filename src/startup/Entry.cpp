@@ -18,7 +18,7 @@ void ShowFatalError(const QString& message) {
 
 namespace {
 
-// Steps that run while the log exists: a class-library exception is logged before it goes on.
+// Steps that run while the log exists: an Exception (other than EAbort) is logged before it goes on.
 template <typename F>
 void Logged(F&& step) {
     try {
