@@ -7,8 +7,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
+#include <atomic>
 
 #include "Cp1251.h"
 #include "Exceptions.h"
@@ -24,6 +27,7 @@ struct State {
     int font = -1, color = 0;
     Qt::Alignment align = Qt::AlignLeft;
     int uc = 1;
+    bool inTable = false;  // the paragraph belongs to a table row (\intbl, or after \trowd)
 };
 
 struct Picture {
@@ -58,6 +62,7 @@ public:
             }
         }
         Flush();
+        if (table_) LeaveTable();  // the caller's cursor goes on behind the table
     }
 
 private:
@@ -131,8 +136,10 @@ private:
         const bool optional = optional_;
         optional_ = false;
         if (w == "bin" && hasParam) {  // raw bytes: a picture's, or skipped
-            if (state_.dest == Dest::Picture) picture_.hex += in_.mid(pos_, param).toHex();
-            pos_ += param;
+            // a count below zero or past the end is a broken file: take what is there
+            const int bytes = std::clamp(param, 0, int(in_.size()) - pos_);
+            if (state_.dest == Dest::Picture) picture_.hex += in_.mid(pos_, bytes).toHex();
+            pos_ += bytes;
             return;
         }
         if (state_.dest == Dest::Skip) return;
@@ -187,9 +194,30 @@ private:
             default_font_ = param;
         else if (w == "par")
             Paragraph();
-        else if (w == "pard")
+        else if (w == "pard") {
             state_.align = Qt::AlignLeft;
-        else if (w == "ql")
+            state_.inTable = false;
+        } else if (w == "trowd") {
+            // a row definition: its cell edges, then the row's cells (some writers put it at the row's
+            // end instead, before \row)
+            cell_edges_.clear();
+            state_.inTable = true;
+        } else if (w == "cellx")
+            cell_edges_.append(param);
+        else if (w == "intbl")
+            state_.inTable = true;
+        else if (w == "cell") {
+            EnterCell();
+            ++col_;
+            in_cell_ = false;
+        } else if (w == "row") {
+            if (table_) {
+                SetColumnWidths();
+                row_done_ = true;
+                in_cell_ = false;
+            }
+            state_.inTable = false;
+        } else if (w == "ql")
             state_.align = Qt::AlignLeft;
         else if (w == "qr")
             state_.align = Qt::AlignRight;
@@ -302,8 +330,77 @@ private:
         Insert(text);
     }
 
+    // Puts the cursor where the next text goes: in the current table cell, or behind the table once a
+    // paragraph outside it starts.
+    void Place() {
+        if (state_.inTable)
+            EnterCell();
+        else if (table_)
+            LeaveTable();
+    }
+
+    void EnterCell() {
+        if (!table_) {
+            // the empty paragraph a \par just opened becomes the table
+            const QTextBlock block = cursor_.block();
+            if (cursor_.position() == paragraph_start_ && block.length() == 1 && block.previous().isValid() &&
+                QTextCursor(block.previous()).currentFrame() == cursor_.currentFrame())
+                cursor_.deletePreviousChar();
+            QTextTableFormat f;
+            f.setBorder(1);
+            f.setBorderCollapse(true);
+            f.setCellSpacing(0);
+            f.setCellPadding(2);
+            table_ = cursor_.insertTable(1, std::max<int>(1, cell_edges_.size()), f);
+            row_ = col_ = 0;
+            row_done_ = false;
+            widths_set_ = false;
+            in_cell_ = true;
+        }
+        if (row_done_) {
+            table_->appendRows(1);
+            ++row_;
+            col_ = 0;
+            row_done_ = false;
+            in_cell_ = false;
+        }
+        if (col_ >= table_->columns()) {
+            table_->appendColumns(col_ - table_->columns() + 1);
+            in_cell_ = false;
+        }
+        if (!in_cell_) {
+            cursor_.setPosition(table_->cellAt(row_, col_).lastCursorPosition().position());
+            in_cell_ = true;
+        }
+    }
+
+    void LeaveTable() {
+        cursor_.setPosition(table_->lastPosition() + 1);
+        table_ = nullptr;
+    }
+
+    // The first row's cell edges (twips from the left) give the column widths.
+    void SetColumnWidths() {
+        if (widths_set_ || cell_edges_.isEmpty()) return;
+        widths_set_ = true;
+        QList<QTextLength> widths;
+        int left = 0;
+        for (int c = 0; c < table_->columns(); ++c) {
+            if (c < cell_edges_.size() && cell_edges_[c] > left) {
+                widths << QTextLength(QTextLength::FixedLength, (cell_edges_[c] - double(left)) / 15.0);
+                left = cell_edges_[c];
+            } else {
+                widths << QTextLength();
+            }
+        }
+        QTextTableFormat f = table_->format();
+        f.setColumnWidthConstraints(widths);
+        table_->setFormat(f);
+    }
+
     void Insert(const QString& text) {
         if (text.isEmpty()) return;
+        Place();
         QTextBlockFormat b = cursor_.blockFormat();
         if (b.alignment() != state_.align) {
             b.setAlignment(state_.align);
@@ -323,10 +420,12 @@ private:
     void Paragraph() {
         if (state_.dest != Dest::Text) return;
         Flush();
+        Place();
         QTextBlockFormat b = cursor_.blockFormat();
         b.setAlignment(state_.align);
         cursor_.setBlockFormat(b);
         cursor_.insertBlock(b, Format());
+        paragraph_start_ = cursor_.position();
     }
 
     void InsertPicture() {
@@ -350,14 +449,17 @@ private:
         }
         if (image.isNull()) return;  // metafiles and unknown kinds: nothing to show
         Flush();
-        const QString name =
-            QStringLiteral("rtfimage://%1/%2").arg(reinterpret_cast<quintptr>(this)).arg(++images_);
+        Place();
+        // unique in the process: pictures streamed into one document by several reads must not share
+        // a resource name
+        static std::atomic<quint64> pictures{0};
+        const QString name = QStringLiteral("rtfimage://%1").arg(++pictures);
         cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
         QTextImageFormat f;
         f.setName(name);
         // goal sizes are in twips; 15 twips make a pixel at 96 dpi
-        if (picture_.goalW > 0) f.setWidth(picture_.goalW * picture_.scaleX / 100.0 / 15.0);
-        if (picture_.goalH > 0) f.setHeight(picture_.goalH * picture_.scaleY / 100.0 / 15.0);
+        if (picture_.goalW > 0) f.setWidth(double(picture_.goalW) * picture_.scaleX / 100.0 / 15.0);
+        if (picture_.goalH > 0) f.setHeight(double(picture_.goalH) * picture_.scaleY / 100.0 / 15.0);
         cursor_.insertImage(f);
     }
 
@@ -377,7 +479,13 @@ private:
     QColor color_{Qt::black};
     QByteArray pending_bytes_;
     Picture picture_;
-    int images_ = 0;
+    QTextTable* table_ = nullptr;  // the table being read
+    int row_ = 0, col_ = 0;
+    bool row_done_ = false;  // \row seen: the next cell starts a new row
+    bool in_cell_ = false;   // the cursor is in cell (row_, col_)
+    bool widths_set_ = false;
+    QList<int> cell_edges_;
+    int paragraph_start_ = -1;
     bool wrote_ = false;
 };
 

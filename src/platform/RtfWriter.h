@@ -1,6 +1,7 @@
 #pragma once
 // Writes a text document as rich text (RTF) with the Windows-1251 code page: paragraphs with their
-// alignment, fonts, sizes, bold, italic, underline, colours, and pictures as PNG.
+// alignment, fonts, sizes, bold, italic, underline, colours, tables (one row definition per row,
+// every cell bordered) and pictures as PNG.
 #include <QByteArray>
 
 class QTextDocument;
