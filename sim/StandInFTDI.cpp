@@ -1,10 +1,13 @@
 // A stand-in for the FTDI driver library over the simulated devices of the program folder's file: the
 // devices whose transport is "ftdi" appear as converters with their location ids. Handles are the
 // simulated links; the serial functions behave as the serial API's do (total read time-out, purge
-// flags, modem status with carrier detect).
+// flags, modem status with carrier detect). Each device keeps the order of the calls made on it; a
+// failed open leaves its status for FT_W32_GetLastError.
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "FTDITypes.h"
@@ -25,7 +28,13 @@ struct Port {
     bool breakOn = false;
     uint8_t latency = 16;
     DWORD inSize = 4096, outSize = 4096;
+    std::deque<std::string> calls;  // since the last opening: "name" or "name:value"
 };
+
+// The driver's status for a device that is in use.
+constexpr FT_STATUS FT_DEVICE_NOT_OPENED = 3;
+// A long measurement reads thousands of times: only the latest calls are kept.
+constexpr size_t MAX_CALLS = 4096;
 
 std::mutex g_lock;
 std::vector<std::unique_ptr<Port>> g_ports;
@@ -52,10 +61,19 @@ void Reload() {
     }
 }
 
+// The status of the calling thread's last failed open.
+thread_local FT_STATUS t_lastError = FT_OK;
+
 Port* Find(FT_HANDLE h) {
     for (auto& p : g_ports)
         if (p.get() == h && p->link) return p.get();
     return nullptr;
+}
+
+// Records a call on a device (under g_lock).
+void Record(Port& p, const char* name, long long value = -1) {
+    p.calls.push_back(value < 0 ? std::string(name) : std::string(name) + ":" + std::to_string(value));
+    if (p.calls.size() > MAX_CALLS) p.calls.pop_front();
 }
 
 }  // namespace
@@ -95,12 +113,19 @@ __attribute__((visibility("default"))) FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_
 __attribute__((visibility("default"))) FT_HANDLE FT_W32_CreateFile(const void* name, DWORD, DWORD, void*,
                                                                    DWORD, DWORD attributes, void*) {
     std::lock_guard lock(g_lock);
+    t_lastError = FT_DEVICE_NOT_FOUND;
     if (!(attributes & FT_OPEN_BY_LOCATION)) return InvalidHandle();
     if (g_ports.empty()) Reload();
     const auto location = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
     for (auto& p : g_ports) {
         if (p->location != location) continue;
-        if (p->link) return InvalidHandle();  // no sharing
+        if (p->link) {  // no sharing
+            t_lastError = FT_DEVICE_NOT_OPENED;
+            return InvalidHandle();
+        }
+        t_lastError = FT_OK;
+        p->calls.clear();
+        Record(*p, "FT_W32_CreateFile");
         p->link = std::make_shared<sim::SimLink>(p->config);
         p->dcb = FTDCB{};
         p->dcb.DCBlength = sizeof(FTDCB);
@@ -116,6 +141,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_CloseHandle(FT_HANDLE h) {
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
     if (!p) return 0;
+    Record(*p, "FT_W32_CloseHandle");
     p->link.reset();
     return 1;
 }
@@ -127,6 +153,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_WriteFile(FT_HANDLE h, const 
         std::lock_guard lock(g_lock);
         Port* p = Find(h);
         if (!p) return 0;
+        Record(*p, "FT_W32_WriteFile", count);
         link = p->link;
     }
     if (written) *written = 0;
@@ -143,6 +170,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_ReadFile(FT_HANDLE h, void* b
         std::lock_guard lock(g_lock);
         Port* p = Find(h);
         if (!p) return 0;
+        Record(*p, "FT_W32_ReadFile", count);
         link = p->link;
         const FTTIMEOUTS& t = p->timeouts;
         const bool noTotal = t.ReadTotalTimeoutConstant == 0 && t.ReadTotalTimeoutMultiplier == 0;
@@ -160,6 +188,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_ReadFile(FT_HANDLE h, void* b
 __attribute__((visibility("default"))) BOOL FT_W32_GetCommState(FT_HANDLE h, FTDCB* dcb) {
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
+    if (p) Record(*p, "FT_W32_GetCommState");
     if (!p || !dcb) return 0;
     *dcb = p->dcb;
     return 1;
@@ -168,6 +197,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_GetCommState(FT_HANDLE h, FTD
 __attribute__((visibility("default"))) BOOL FT_W32_SetCommState(FT_HANDLE h, FTDCB* dcb) {
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
+    if (p) Record(*p, "FT_W32_SetCommState", dcb ? dcb->BaudRate : 0);
     if (!p || !dcb || dcb->BaudRate == 0 || dcb->ByteSize < 5 || dcb->ByteSize > 8) return 0;
     p->dcb = *dcb;
     return 1;
@@ -179,6 +209,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_PurgeComm(FT_HANDLE h, DWORD 
         std::lock_guard lock(g_lock);
         Port* p = Find(h);
         if (!p) return 0;
+        Record(*p, "FT_W32_PurgeComm", flags);
         link = p->link;
     }
     if (flags & (PURGE_RXCLEAR | PURGE_RXABORT)) link->PurgeReceive();
@@ -188,6 +219,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_PurgeComm(FT_HANDLE h, DWORD 
 __attribute__((visibility("default"))) BOOL FT_W32_SetCommTimeouts(FT_HANDLE h, FTTIMEOUTS* t) {
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
+    if (p) Record(*p, "FT_W32_SetCommTimeouts", t ? t->ReadTotalTimeoutConstant : 0);
     if (!p || !t) return 0;
     p->timeouts = *t;
     return 1;
@@ -196,6 +228,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_SetCommTimeouts(FT_HANDLE h, 
 __attribute__((visibility("default"))) BOOL FT_W32_GetCommTimeouts(FT_HANDLE h, FTTIMEOUTS* t) {
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
+    if (p) Record(*p, "FT_W32_GetCommTimeouts");
     if (!p || !t) return 0;
     *t = p->timeouts;
     return 1;
@@ -205,6 +238,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_EscapeCommFunction(FT_HANDLE 
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
     if (!p) return 0;
+    Record(*p, "FT_W32_EscapeCommFunction", function);
     if (function == SETRTS) p->rts = true;
     if (function == CLRRTS) p->rts = false;
     return 1;
@@ -214,6 +248,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_SetCommBreak(FT_HANDLE h) {
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
     if (!p) return 0;
+    Record(*p, "FT_W32_SetCommBreak");
     p->breakOn = true;
     return 1;
 }
@@ -222,6 +257,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_ClearCommBreak(FT_HANDLE h) {
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
     if (!p) return 0;
+    Record(*p, "FT_W32_ClearCommBreak");
     p->breakOn = false;
     return 1;
 }
@@ -231,6 +267,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_SetLatencyTimer(FT_HANDLE h,
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
     if (!p) return FT_INVALID_PARAMETER;
+    Record(*p, "FT_SetLatencyTimer", latency);
     p->latency = latency;
     return FT_OK;
 }
@@ -241,6 +278,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_SetUSBParameters(FT_HANDLE h
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
     if (!p) return FT_INVALID_PARAMETER;
+    Record(*p, "FT_SetUSBParameters", inSize);
     p->inSize = inSize;
     p->outSize = outSize;
     return FT_OK;
@@ -249,13 +287,14 @@ __attribute__((visibility("default"))) FT_STATUS FT_SetUSBParameters(FT_HANDLE h
 __attribute__((visibility("default"))) BOOL FT_W32_GetCommModemStatus(FT_HANDLE h, DWORD* status) {
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
+    if (p) Record(*p, "FT_W32_GetCommModemStatus");
     if (!p || !status || p->link->Vanished()) return 0;
     *status = MS_CTS_ON | MS_DSR_ON | (p->link->CarrierDetect() ? MS_RLSD_ON : 0);
     return 1;
 }
 
 __attribute__((visibility("default"))) DWORD FT_W32_GetLastError(FT_HANDLE) {
-    return 0;
+    return t_lastError;
 }
 
 // Test hooks, not part of the driver's interface: switch a fault of an open or listed device by
@@ -294,6 +333,25 @@ __attribute__((visibility("default"))) int SimLineState(uint32_t location, uint3
         return 1;
     }
     return 0;
+}
+
+// Test hook: the calls made on a device since it was last opened, oldest first, "name" or
+// "name:value" each followed by a blank (value: the function, purge flags, baud rate, latency, input
+// size, read time-out or byte count); the count of characters the whole text needs (copied as far as
+// size allows, NUL-terminated). -1 when no such device is listed.
+__attribute__((visibility("default"))) int SimCallLog(uint32_t location, char* out, int size) {
+    std::lock_guard lock(g_lock);
+    for (auto& p : g_ports) {
+        if (p->location != location) continue;
+        std::string text;
+        for (const std::string& call : p->calls) text += call + ' ';
+        if (out && size > 0) {
+            std::strncpy(out, text.c_str(), static_cast<size_t>(size) - 1);
+            out[size - 1] = '\0';
+        }
+        return static_cast<int>(text.size());
+    }
+    return -1;
 }
 
 }  // extern "C"

@@ -71,16 +71,21 @@ bool tDevice::Init(QString& errorText) {
             default:
                 throw Exception(QStringLiteral("tDevice::Init: Unknown device type"));
         }
+        return true;
     } catch (const Exception& e) {
         errorText = e.Message();
-        try {
-            Cleanup();
-        } catch (const Exception&) {
-            // an unknown transport cannot be closed either; the opening's reason is what counts
-        }
-        return false;
+    } catch (const std::exception& e) {
+        // Out of memory or a fault below the transport: the caller still gets a reason, not a throw.
+        errorText = QString::fromUtf8(e.what());
+    } catch (...) {
+        errorText = QStringLiteral("tDevice::Init: unknown exception");
     }
-    return true;
+    try {
+        Cleanup();
+    } catch (...) {
+        // an unknown transport cannot be closed either; the opening's reason is what counts
+    }
+    return false;
 }
 
 void tDevice::Cleanup() {
@@ -151,15 +156,33 @@ bool tDevice::Start(uint8_t portMask) {
         default:
             break;
     }
-    std::unique_ptr<tMeasureThread> thread;
-    try {
-        thread = CreateMeasureThread(args);
-    } catch (const Exception& e) {
-        LogLine(e.Message());
+    QString failure;
+    {
+        // Created and published under the lock: the thread's start reply may come as a notification
+        // at once, and it must find the thread, not BleQueue.
+        std::lock_guard lock(BleLock);
+        try {
+            std::unique_ptr<tMeasureThread> thread = NewMeasureThread(args);
+            // A thread the system refused (no memory, no address space) is only warned about by
+            // QThread::start: it neither runs nor has run, and no measurement exists.
+            if (thread && !thread->isRunning() && !thread->isFinished())
+                failure = QStringLiteral("tDevice::Start: the measurement thread could not be started");
+            else
+                MeasureThread = std::move(thread);
+        } catch (const Exception& e) {
+            failure = e.Message();
+        } catch (const std::exception& e) {
+            failure = QStringLiteral("tDevice::Start: ") + QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = QStringLiteral("tDevice::Start: unknown exception");
+        }
     }
-    std::lock_guard lock(BleLock);  // Bluetooth LE notifications look at MeasureThread
-    MeasureThread = std::move(thread);
+    if (!failure.isEmpty()) LogLine(failure);
     return MeasureThread != nullptr;
+}
+
+std::unique_ptr<tMeasureThread> tDevice::NewMeasureThread(const tMeasureThreadArgs& args) {
+    return CreateMeasureThread(args);
 }
 
 void tDevice::Stop() {

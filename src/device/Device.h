@@ -98,6 +98,9 @@ protected:
     void DrainHID();
     bool SendText(const QByteArray& request, int timeoutMs, int replyCount, uint8_t* reply);
     bool RelayedReply(int replyLength, int timeoutMs, QString& reply);
+    // Creates and starts the measurement thread of Start. Start calls it under BleLock; a test's
+    // device puts a thread of its own in place or pauses here.
+    virtual std::unique_ptr<tMeasureThread> NewMeasureThread(const tMeasureThreadArgs& args);
 
     uint8_t DeviceType;
     void* Handle;  // FTDI, HID or Bluetooth LE handle; for COM the port object; invalid: -1

@@ -223,12 +223,16 @@ void tDevice::BLENotifyCallback(void* context, const char* data, int length) {
 }
 
 void tDevice::OnBLEData(const char* data, unsigned length) {
-    // Under the lock, so that Stop cannot delete the thread between the choice and the hand-over.
-    std::lock_guard lock(BleLock);
-    if (MeasureThread) {
-        LogLine(QStringLiteral("BLE TO THREAD: %1").arg(length));
-        MeasureThread->AppendBLEData(data, length);
-    } else {
-        BleQueue.append(data, static_cast<qsizetype>(length));
+    bool toThread = false;
+    {
+        // Under the lock, so that Stop cannot delete the thread between the choice and the hand-over;
+        // the log is written after it, not to hold Start and Stop up.
+        std::lock_guard lock(BleLock);
+        toThread = MeasureThread != nullptr;
+        if (toThread)
+            MeasureThread->AppendBLEData(data, length);
+        else
+            BleQueue.append(data, static_cast<qsizetype>(length));
     }
+    if (toThread) LogLine(QStringLiteral("BLE TO THREAD: %1").arg(length));
 }

@@ -1,5 +1,7 @@
 // The serial transports of tDevice: COM ports and FTDI converters, opened the same way (carrier detect
 // decides the dialect) and exchanging requests the same way.
+#include <iterator>
+
 #include "Cp1251.h"
 #include "Device.h"
 #include "DeviceLog.h"
@@ -17,6 +19,37 @@ const char* const FTDI_NOT_LOADED = "??? Библиотека доступа ч�
 
 QString ModemStatusError(const QString& path) {
     return QStringLiteral("Невозможно получить состояние устройства на порту: ") + path + u'.';
+}
+
+// The driver's own reason for its last failure on a handle (the handle may be the invalid one of a
+// failed open): the text of its status code, or fallback when it reports none.
+QString FTDIReason(tFTDILibrary* lib, ftdi::FT_HANDLE h, const char* fallback) {
+    static const char* const TEXTS[] = {
+        "FT_OK",
+        "FT_INVALID_HANDLE: invalid handle",
+        "FT_DEVICE_NOT_FOUND: device not found",
+        "FT_DEVICE_NOT_OPENED: device not opened (in use or not accessible)",
+        "FT_IO_ERROR: input/output error",
+        "FT_INSUFFICIENT_RESOURCES: insufficient resources",
+        "FT_INVALID_PARAMETER: invalid parameter",
+        "FT_INVALID_BAUD_RATE: invalid baud rate",
+        "FT_DEVICE_NOT_OPENED_FOR_ERASE: device not opened for erase",
+        "FT_DEVICE_NOT_OPENED_FOR_WRITE: device not opened for write",
+        "FT_FAILED_TO_WRITE_DEVICE: failed to write to the device",
+        "FT_EEPROM_READ_FAILED: EEPROM read failed",
+        "FT_EEPROM_WRITE_FAILED: EEPROM write failed",
+        "FT_EEPROM_ERASE_FAILED: EEPROM erase failed",
+        "FT_EEPROM_NOT_PRESENT: EEPROM not present",
+        "FT_EEPROM_NOT_PROGRAMMED: EEPROM not programmed",
+        "FT_INVALID_ARGS: invalid arguments",
+        "FT_NOT_SUPPORTED: not supported",
+        "FT_OTHER_ERROR: other error",
+        "FT_DEVICE_LIST_NOT_READY: device list not ready",
+    };
+    const ftdi::DWORD code = lib->FT_W32_GetLastError ? lib->FT_W32_GetLastError(h) : 0;
+    if (code == 0) return QString::fromLatin1(fallback);
+    if (code < std::size(TEXTS)) return QString::fromLatin1(TEXTS[code]);
+    return QStringLiteral("FT_STATUS %1").arg(code);
 }
 
 // The time-outs every serial device starts with.
@@ -75,9 +108,8 @@ void tDevice::OpenFTDI(const QString& devId, tSettings* settings) {
     ftdi::FT_HANDLE h = lib->FT_W32_CreateFile(
         reinterpret_cast<const void*>(location), ftdi::GENERIC_READ | ftdi::GENERIC_WRITE, 0, nullptr,
         ftdi::OPEN_EXISTING, ftdi::FILE_ATTRIBUTE_NORMAL | ftdi::FT_OPEN_BY_LOCATION, nullptr);
-    // The driver keeps no error text of its own for a failed open.
     if (h == ftdi::InvalidHandle() || h == nullptr)
-        throw Exception(LoadStrFmt(1007, {devId, QStringLiteral("Device not found or in use")}));
+        throw Exception(LoadStrFmt(1007, {devId, FTDIReason(lib, h, "Device not found or in use")}));
     Handle = h;
     Link = std::make_unique<tFTDILink>(lib, h);
     lib->FT_W32_EscapeCommFunction(h, ftdi::SETRTS);
@@ -95,7 +127,7 @@ void tDevice::OpenFTDI(const QString& devId, tSettings* settings) {
     dcb.StopBits = ftdi::ONESTOPBIT;
     dcb.fDtrControl = ftdi::DTR_CONTROL_ENABLE;
     if (!lib->FT_W32_SetCommState(h, &dcb))
-        throw Exception(LoadStrFmt(1008, {devId, QStringLiteral("Line settings refused")}));
+        throw Exception(LoadStrFmt(1008, {devId, FTDIReason(lib, h, "Line settings refused")}));
     int latency = 16, inSize = 4096, outSize = 4096;
     if (settings) {
         latency = ReadSetting(settings, QStringLiteral("Latency"), 16);
@@ -106,7 +138,7 @@ void tDevice::OpenFTDI(const QString& devId, tSettings* settings) {
     lib->FT_SetUSBParameters(h, static_cast<ftdi::DWORD>(inSize), static_cast<ftdi::DWORD>(outSize));
     tCommTimeouts t = InitialTimeouts();
     if (!lib->FT_W32_SetCommTimeouts(h, &t))
-        throw Exception(LoadStrFmt(1008, {devId, QStringLiteral("Time-outs refused")}));
+        throw Exception(LoadStrFmt(1008, {devId, FTDIReason(lib, h, "Time-outs refused")}));
     lib->FT_W32_PurgeComm(h, ftdi::PURGE_TXCLEAR | ftdi::PURGE_RXCLEAR);
 }
 

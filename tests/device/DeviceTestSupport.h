@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "AppParams.h"
@@ -54,4 +56,20 @@ inline std::vector<uint32_t> StandInLineState(const TestFolder& folder, uint32_t
     std::vector<uint32_t> v(8);
     if (f) f(location, v.data(), 8);
     return v;
+}
+
+// The calls the stand-in FTDI library of a program folder took on one device since it was last
+// opened, oldest first: "name" or "name:value" (see SimCallLog).
+inline std::vector<std::string> StandInCalls(const TestFolder& folder, uint32_t location) {
+    void* h =
+        dlopen(folder.Path(QStringLiteral("libftd2xx.so")).toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
+    auto f = reinterpret_cast<int (*)(uint32_t, char*, int)>(h ? dlsym(h, "SimCallLog") : nullptr);
+    if (h) dlclose(h);
+    std::vector<std::string> calls;
+    if (!f) return calls;
+    std::string text(static_cast<size_t>(std::max(f(location, nullptr, 0), 0)) + 1, '\0');
+    f(location, text.data(), static_cast<int>(text.size()));
+    for (size_t at = 0, end; (end = text.find(' ', at)) != std::string::npos; at = end + 1)
+        calls.push_back(text.substr(at, end - at));
+    return calls;
 }

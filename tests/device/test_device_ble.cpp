@@ -8,6 +8,7 @@
 #include <QFile>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -144,6 +145,15 @@ public:
     void Install(std::unique_ptr<tMeasureThread> thread) {
         std::lock_guard lock(BleLock);
         MeasureThread = std::move(thread);
+    }
+    // Runs in Start between the thread's creation and its publication.
+    std::function<void()> beforePublish;
+
+protected:
+    std::unique_ptr<tMeasureThread> NewMeasureThread(const tMeasureThreadArgs& args) override {
+        std::unique_ptr<tMeasureThread> thread = tDevice::NewMeasureThread(args);
+        if (beforePublish) beforePublish();
+        return thread;
     }
 };
 
@@ -295,4 +305,28 @@ TEST(DeviceBLE, NothingThrownLeavesTheNotificationCallback) {
     EXPECT_TRUE(f.log.Text().contains(QStringLiteral("BLE: notification lost: framing failed")));
     d.Stop();
     EXPECT_FALSE(d.IsRunning());
+}
+
+TEST(DeviceBLE, AStartReplyThatComesBeforeTheThreadIsPublishedReachesIt) {
+    RecordingPoster poster;
+    BLEFolder f;
+    MeasuringDevice d(DevID("Good"), DEVICE_TYPE_BLE, &f.settings, false);
+    QString error;
+    ASSERT_TRUE(d.Init(error)) << Str(error);
+    // Start is held up after the thread's start request went out, long enough for the reply to come.
+    // The waits are real: the thread gives its start reply a second.
+    const size_t written = f.Writes("SIM-Good").size();
+    d.beforePublish = [&] {
+        WaitUntil([&] { return f.Writes("SIM-Good").size() > written; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    ASSERT_TRUE(d.Start(1));
+    d.beforePublish = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        return d.GetPacketCount() > 0 || poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START) > 0;
+    }));
+    EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START), 0);
+    EXPECT_GT(d.GetPacketCount(), 0);
+    EXPECT_EQ(d.Queued(), 0);  // nothing went past the thread
+    d.Stop();
 }

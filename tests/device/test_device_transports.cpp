@@ -6,12 +6,16 @@
 #include <QFile>
 
 #include <chrono>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "Device.h"
 #include "DeviceTestSupport.h"
 #include "Exceptions.h"
 #include "FTDILibrary.h"
+#include "MeasureThread.h"
 #include "SerialPort.h"
 #include "Settings.h"
 #include "SimCoding.h"
@@ -227,6 +231,100 @@ TEST(DeviceCOM, OpeningErrors) {
     // The destructor's Cleanup raises for the unknown type; nothing leaves the destructor.
 }
 
+namespace {
+// Fails the opening's wait with whatever the test throws.
+class ThrowingSleeper : public tSleeper {
+public:
+    explicit ThrowingSleeper(std::function<void()> raise) : raise_(std::move(raise)) {
+        SetDeviceSleeper(this);
+    }
+    ~ThrowingSleeper() override { SetDeviceSleeper(nullptr); }
+    void Sleep(int) override { raise_(); }
+
+private:
+    std::function<void()> raise_;
+};
+}  // namespace
+
+TEST(DeviceCOM, ForeignExceptionsWhileOpeningBecomeTheReason) {
+    struct Case {
+        std::function<void()> raise;
+        const char* error;
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, "std::bad_alloc"},
+        {[] { throw std::runtime_error("line noise"); }, "line noise"},
+        {[] { throw 42; }, "tDevice::Init: unknown exception"},
+    };
+    sim::SimPtyHost host(Hub());
+    tSettings settings;
+    for (const Case& c : cases) {
+        ThrowingSleeper sleeper(c.raise);
+        tDevice d(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM, &settings, false);
+        QString error;
+        bool opened = true;
+        EXPECT_NO_THROW(opened = d.Init(error)) << c.error;
+        EXPECT_FALSE(opened) << c.error;
+        EXPECT_EQ(Str(error), c.error);
+        // Closed again: the port is free for another.
+        tSerialPort other;
+        EXPECT_TRUE(other.Open(QString::fromStdString(host.SlavePath()))) << c.error;
+    }
+}
+
+namespace {
+// A thread object that never ran: what QThread::start leaves when the system refuses the thread.
+class RefusedThread : public tMeasureThread {
+public:
+    RefusedThread() = default;
+};
+
+// A device whose measurement thread comes from the test.
+class ThreadSeamDevice : public tDevice {
+public:
+    using tDevice::tDevice;
+    std::function<std::unique_ptr<tMeasureThread>()> make;
+
+protected:
+    std::unique_ptr<tMeasureThread> NewMeasureThread(const tMeasureThreadArgs&) override { return make(); }
+};
+}  // namespace
+
+TEST(DeviceCOM, AMeasurementThreadThatCannotBeMadeStartsNothing) {
+    struct Case {
+        std::function<std::unique_ptr<tMeasureThread>()> make;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<RefusedThread>(); },
+         "tDevice::Start: the measurement thread could not be started"},
+        {[]() -> std::unique_ptr<tMeasureThread> { throw std::bad_alloc(); },
+         "tDevice::Start: std::bad_alloc"},
+        {[]() -> std::unique_ptr<tMeasureThread> { throw 42; }, "tDevice::Start: unknown exception"},
+        {[]() -> std::unique_ptr<tMeasureThread> { throw Exception(QStringLiteral("no stop event")); },
+         "no stop event"},
+    };
+    TestFolder folder;
+    TestLog log(folder);
+    RecordingSleeper sleeper;
+    sim::SimPtyHost host(Hub());
+    tSettings settings;
+    ThreadSeamDevice d(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM, &settings, false);
+    QString error;
+    ASSERT_TRUE(d.Init(error)) << Str(error);
+    for (const Case& c : cases) {
+        d.make = c.make;
+        bool started = true;
+        EXPECT_NO_THROW(started = d.Start(1)) << c.logged;
+        EXPECT_FALSE(started) << c.logged;
+        EXPECT_FALSE(d.IsRunning()) << c.logged;
+        // No measurement holds the link: requests still go through.
+        tDeviceInfo info;
+        EXPECT_TRUE(d.GetInfo(info, false)) << c.logged;
+        EXPECT_TRUE(log.Text().contains(QString::fromUtf8(c.logged))) << c.logged;
+    }
+}
+
 TEST(DeviceObject, DisplayNamesAndTheTransportsStillToCome) {
     tDevice bt(QStringLiteral("12"), DEVICE_TYPE_COM, nullptr, true);
     EXPECT_EQ(bt.GetDisplayName(), QStringLiteral("BT-12"));
@@ -347,6 +445,73 @@ TEST(DeviceFTDI, HubAndDirectSensorThroughTheDriverLibrary) {
     tDevice missing(QStringLiteral("9999"), DEVICE_TYPE_FTDI, &settings, false);
     EXPECT_FALSE(missing.Init(error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Невозможно открыть устройство '9999'.")));
+}
+
+TEST(DeviceFTDI, DriverCallsInTheirOrderFromOpeningToClosing) {
+    struct Case {
+        const char* devId;
+        std::vector<std::string> opening;
+        std::vector<std::string> stopAndClose;
+    };
+    const std::vector<std::string> head = {"FT_W32_CreateFile", "FT_W32_EscapeCommFunction:3",
+                                           "FT_W32_ClearCommBreak", "FT_W32_GetCommModemStatus",
+                                           "FT_W32_GetCommState"};
+    const std::vector<std::string> tail = {"FT_SetLatencyTimer:16", "FT_SetUSBParameters:4096",
+                                           "FT_W32_SetCommTimeouts:500", "FT_W32_PurgeComm:12"};
+    auto opening = [&](const char* setState) {
+        std::vector<std::string> v = head;
+        v.push_back(setState);
+        v.insert(v.end(), tail.begin(), tail.end());
+        return v;
+    };
+    const Case cases[] = {
+        // The hub's stop byte follows an empty command; the drain aborts and clears both directions.
+        {"4097",
+         opening("FT_W32_SetCommState:921600"),
+         {"FT_W32_GetCommTimeouts", "FT_W32_SetCommTimeouts:500", "FT_W32_WriteFile:1", "FT_W32_ReadFile:39",
+          "FT_W32_PurgeComm:12", "FT_W32_WriteFile:1", "FT_W32_PurgeComm:15", "FT_W32_EscapeCommFunction:4",
+          "FT_W32_SetCommBreak", "FT_W32_CloseHandle"}},
+        // A direct sensor's line goes back to 38400 baud before the drain.
+        {"4098",
+         opening("FT_W32_SetCommState:38400"),
+         {"FT_W32_GetCommTimeouts", "FT_W32_PurgeComm:12", "FT_W32_WriteFile:2", "FT_W32_GetCommState",
+          "FT_W32_SetCommState:38400", "FT_W32_PurgeComm:15", "FT_W32_EscapeCommFunction:4",
+          "FT_W32_SetCommBreak", "FT_W32_CloseHandle"}},
+    };
+    RecordingSleeper sleeper;
+    FTDIFolder ftdiFolder;
+    for (const Case& c : cases) {
+        const uint32_t location = QString::fromLatin1(c.devId).toUInt();
+        {
+            tDevice d(QString::fromLatin1(c.devId), DEVICE_TYPE_FTDI, nullptr, false);
+            QString error;
+            ASSERT_TRUE(d.Init(error)) << Str(error);
+            EXPECT_EQ(StandInCalls(ftdiFolder.folder, location), c.opening) << c.devId;
+            d.Stop();
+        }
+        std::vector<std::string> calls = StandInCalls(ftdiFolder.folder, location);
+        calls.erase(calls.begin(), calls.begin() + std::min(calls.size(), c.opening.size()));
+        EXPECT_EQ(calls, c.stopAndClose) << c.devId;
+    }
+}
+
+TEST(DeviceFTDI, OpeningErrorsCarryTheDriversStatus) {
+    RecordingSleeper sleeper;
+    FTDIFolder ftdiFolder;
+    tSettings settings;
+    tDevice holder(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
+    QString error;
+    ASSERT_TRUE(holder.Init(error)) << Str(error);
+    const std::pair<const char*, const char*> cases[] = {
+        {"9999", "FT_DEVICE_NOT_FOUND: device not found"},
+        {"4097", "FT_DEVICE_NOT_OPENED: device not opened (in use or not accessible)"},
+    };
+    for (const auto& [devId, reason] : cases) {
+        tDevice d(QString::fromLatin1(devId), DEVICE_TYPE_FTDI, &settings, false);
+        EXPECT_FALSE(d.Init(error)) << devId;
+        EXPECT_EQ(Str(error),
+                  Str(LoadStrFmt(1007, {QString::fromLatin1(devId), QString::fromLatin1(reason)})));
+    }
 }
 
 TEST(DeviceFTDI, WithoutTheLibrary) {

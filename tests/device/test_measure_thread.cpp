@@ -183,6 +183,37 @@ TEST(MeasureFTDI, HubAndDirectSensorStreamEndToEnd) {
     EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, 2), 0);
 }
 
+TEST(MeasureFTDI, RequestsAndOneShotReadingsAreRefusedWhileMeasuring) {
+    struct Case {
+        const char* devId;
+        std::string stop;  // the device's stop request: sent through, it would end the stream
+    };
+    const Case cases[] = {{"4097", "\xFF"}, {"4098", std::string("T\0", 2)}};
+    StandInFolder folder;
+    tSettings settings;
+    for (const Case& c : cases) {
+        RecordingPoster poster;
+        InstantSleeper sleeper;
+        tDevice d(QString::fromLatin1(c.devId), DEVICE_TYPE_FTDI, &settings, false);
+        QString error;
+        ASSERT_TRUE(d.Init(error)) << error.toStdString();
+        tDeviceInfo info;
+        ASSERT_TRUE(d.GetInfo(info, false)) << c.devId;
+        ASSERT_TRUE(d.Start(1)) << c.devId;
+        tPacket once;
+        EXPECT_FALSE(d.MeasureOnce(0, once)) << c.devId;
+        EXPECT_FALSE(d.SendRequest(reinterpret_cast<const uint8_t*>(c.stop.data()),
+                                   static_cast<int>(c.stop.size()), true, 500, 0, nullptr))
+            << c.devId;
+        // The thread got its start reply and streams on.
+        EXPECT_GE(Collect(d, 20).size(), 20u) << c.devId;
+        EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START), 0) << c.devId;
+        d.Stop();
+        ASSERT_TRUE(d.MeasureOnce(0, once)) << c.devId;
+        delete[] once.Data;
+    }
+}
+
 TEST(MeasureCOM, HubStreamsAndLogsItsPackets) {
     TestFolder folder;
     TestLog log(folder);
@@ -233,6 +264,23 @@ TEST(MeasureCOM, DirectSensorWithAndWithoutTheSpeedSwitch) {
     ASSERT_TRUE(pty.Port()->GetTimeouts(t));
     EXPECT_EQ(t.ReadTotalTimeoutConstant, 500u);
     EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, 2), 0);
+}
+
+TEST(MeasureCOM, StartWithoutTheSpeedSwitchKeepsTheLine) {
+    RecordingPoster poster;
+    PtyDevice pty(PtyDirect(), true, false);
+    ASSERT_FALSE(pty.device->GetSpeedUp());
+    ASSERT_TRUE(pty.device->Start(1));
+    // Blocks are sized from the sensor's speed while the line stays at DefCDCSpeed.
+    const std::vector<std::string> packets = Collect(*pty.device, 5);
+    tCommState state;
+    ASSERT_TRUE(pty.Port()->GetCommState(state));
+    EXPECT_EQ(state.BaudRate, 57600u);
+    InstantSleeper sleeper;
+    pty.device->Stop();
+    ExpectSequence(packets, 1209);
+    ExpectSensorBytes(DirectStream(packets), PtyDirect().sensors[0]);
+    EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA), 0);
 }
 
 TEST(MeasureCOM, StartFailures) {
