@@ -195,8 +195,21 @@ QStringList tSettings::Lines() {
     return *values_;
 }
 
-int SettingInt(tSettings& settings, const QString& name, int def) {
+bool ParseSettingInt(const QString& text, int& value) {
+    const QString v = text.trimmed();
     bool ok = false;
-    int v = settings.GetSettingByName(name).trimmed().toInt(&ok, 0);
-    return ok ? v : def;
+    int r = 0;
+    if (v.startsWith(u'$'))
+        r = v.mid(1).toInt(&ok, 16);
+    else if (v.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
+        r = v.mid(2).toInt(&ok, 16);
+    else
+        r = v.toInt(&ok, 10);
+    if (ok) value = r;
+    return ok;
+}
+
+int SettingInt(tSettings& settings, const QString& name, int def) {
+    int v = def;
+    return ParseSettingInt(settings.GetSettingByName(name), v) ? v : def;
 }

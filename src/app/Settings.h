@@ -50,6 +50,9 @@ private:
     std::unique_ptr<QStringList> values_;
 };
 
-// Reads a numeric setting: the key's integer value, or the default when the key is absent or not a
-// number. Readers of the program settings file apply their own defaults this way.
+// A number as the settings files write them: decimal ("0500" is 500, never octal), or hexadecimal
+// after "$" or "0x" ("$FFE0", "0xFFE0"); blanks around it do not count. False when it is none.
+bool ParseSettingInt(const QString& text, int& value);
+// Reads a numeric setting (ParseSettingInt), or the default when the key is absent or not a number.
+// Readers of the program settings file apply their own defaults this way.
 int SettingInt(tSettings& settings, const QString& name, int def);

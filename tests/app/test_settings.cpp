@@ -32,6 +32,24 @@ TEST(Settings, WholeFileLookupRules) {
     EXPECT_EQ(SettingInt(s, "Eq", 9), 9);
 }
 
+// Numbers read as the device keys are written: a leading zero is no octal prefix.
+TEST(Settings, NumbersAreDecimalOrMarkedHexadecimal) {
+    const struct {
+        const char* text;
+        int expected;  // -99: not a number, the default answers
+    } cases[] = {
+        {"0500", 500},  {"500", 500},   {" 0500 ", 500},      {"-0500", -500}, {"$1F4", 500},
+        {"0x1F4", 500}, {"0X1f4", 500}, {"$ffe0", 65504},     {"010", 10},     {"08", 8},
+        {"", -99},      {"abc", -99},   {"0x", -99},          {"$", -99},      {"1F4", -99},
+        {"0b101", -99}, {"5.0", -99},   {"99999999999", -99},
+    };
+    for (const auto& c : cases) {
+        tSettings s(false);
+        s.SetSettingByName("CheckBluetoothTimeout", QString::fromLatin1(c.text));
+        EXPECT_EQ(SettingInt(s, "CheckBluetoothTimeout", -99), c.expected) << c.text;
+    }
+}
+
 TEST(Settings, SetAndAddDifferOnEmptyValues) {
     tSettings s(true);
     s.SetSettingByName("A", "1");

@@ -219,6 +219,8 @@ TEST_F(MainFormFixture, SettingsKeys) {
         {"ExperimentsListFile2=bio.txt\r\nExperimentsListFile0=chem.txt\r\n", 2, "bio.txt", 1000},
         {"CheckBluetoothTimeout=abc\r\n", 1, "", 1000},
         {"CheckBluetoothTimeout=250\r\n", 1, "", 250},
+        {"CheckBluetoothTimeout=0500\r\n", 1, "", 500},  // decimal, not octal
+        {"CheckBluetoothTimeout=$1F4\r\n", 1, "", 500},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cfg);
