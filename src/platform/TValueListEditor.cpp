@@ -61,7 +61,8 @@ void TValueListEditor::AssignOptions(const TValueListEditor& other) {
     setEditTriggers(other.editTriggers());
     setShowGrid(other.showGrid());
     setVerticalScrollMode(other.verticalScrollMode());
-    horizontalHeader()->setVisible(other.horizontalHeader()->isVisible());
+    // The header's own setting, not whether it is on screen: the template list is never shown.
+    horizontalHeader()->setVisible(!other.horizontalHeader()->isHidden());
     horizontalHeader()->setStretchLastSection(other.horizontalHeader()->stretchLastSection());
     setColumnWidth(0, other.columnWidth(0));
     setPalette(other.palette());

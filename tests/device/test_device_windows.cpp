@@ -2,6 +2,7 @@
 // talks to a simulated sensor over a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,8 +18,8 @@
 #include "Settings.h"
 #include "SimPtyHost.h"
 #include "Sleeper.h"
-#include "TestFolder.h"
 #include "TValueListEditor.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -105,6 +106,10 @@ TEST(DeviceInfoWindow, OneTabPerDeviceAfterTheHiddenTemplate) {
     EXPECT_EQ(vle1->parentWidget(), fm.pcDevice->widget(1));
     EXPECT_FALSE(vle1->isEnabled());
     EXPECT_EQ(vle1->KeyTitle(), QStringLiteral("Параметр"));
+    // The device lists show their column titles, though they copy them from a list never shown.
+    fm.show();
+    EXPECT_TRUE(vle1->horizontalHeader()->isVisible());
+    EXPECT_TRUE(vle2->horizontalHeader()->isVisibleTo(vle2));
     // The speed is not shown.
     EXPECT_EQ(Rows(vle1), (QStringList{"Имя=HUB4", "Версия=2.0", "Дата=01.09.2024", "Количество портов=4",
                                        "Серийный номер=00000100"}));
