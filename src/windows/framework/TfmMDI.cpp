@@ -1,0 +1,128 @@
+#include "TfmMDI.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "LabMessageEvent.h"
+#include "LabMessages.h"
+#include "ProcessTable.h"
+#include "TJvMemoryData.h"
+
+namespace {
+QMdiArea* AreaOf(QWidget* owner) {
+    if (!owner) return nullptr;
+    if (auto* area = qobject_cast<QMdiArea*>(owner)) return area;
+    return owner->findChild<QMdiArea*>();
+}
+}  // namespace
+
+TfmMDI::TfmMDI(QWidget* owner) : QWidget(nullptr), owner_(owner) {
+    setObjectName(QStringLiteral("fmMDI"));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    setFont(f);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    cbMDI = new QWidget(this);
+    cbMDI->setObjectName(QStringLiteral("cbMDI"));
+    auto* bar = new QVBoxLayout(cbMDI);
+    bar->setContentsMargins(1, 1, 1, 1);
+    bar->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    bar->addLayout(row);
+    tbMDI = new QToolBar(cbMDI);
+    tbMDI->setObjectName(QStringLiteral("tbMDI"));
+    row->addWidget(tbMDI);
+    row->addStretch(1);
+    layout->addWidget(cbMDI);
+    layout->addStretch(1);
+    dklMDI = new QObject(this);
+    dklMDI->setObjectName(QStringLiteral("dklMDI"));
+
+    resize(426, 293);
+    if (QMdiArea* area = AreaOf(owner)) {
+        QMdiSubWindow* sub = area->addSubWindow(this);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);  // freed through the deferred delete below
+        sub->show();
+    }
+}
+
+TfmMDI::~TfmMDI() {
+    RunDestruction();
+}
+
+void TfmMDI::RunDestruction() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    FormDestroy();
+    ReleaseResources();
+}
+
+QMdiSubWindow* TfmMDI::SubWindow() const {
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void TfmMDI::Close() {
+    if (QMdiSubWindow* sub = SubWindow())
+        sub->close();
+    else
+        close();
+}
+
+void TfmMDI::ReleaseResources() {}
+
+void TfmMDI::FindTableFields(QList<TField*>* fields, QString prefix, int /*flag*/) {
+    prefix.remove(u'-');
+    TJvMemoryData* table = ProcessTable();
+    if (!fields || !table) return;
+    for (int i = 0; i < table->FieldCount(); ++i)
+        if (TField* f = table->Fields(i); f->FieldName().startsWith(prefix)) fields->append(f);
+}
+
+void TfmMDI::FormClose() {
+    if (FNotifyClose && QCoreApplication::instance())
+        QCoreApplication::postEvent(QCoreApplication::instance(),
+                                    new tLabMessageEvent(WM_LAB_WINDOW_CLOSED, Tag, 0));
+}
+
+bool TfmMDI::FormCloseQuery() {
+    return true;
+}
+
+bool TfmMDI::cbMDIBeginBandMove() {
+    return true;
+}
+
+void TfmMDI::closeEvent(QCloseEvent* event) {
+    if (closing_ || !FormCloseQuery()) {
+        event->setAccepted(closing_);
+        return;
+    }
+    closing_ = true;
+    FormClose();
+    event->accept();
+    // The window is freed once control is back in the event loop: a handler that closed it may still
+    // be running on it.
+    if (QMdiSubWindow* sub = SubWindow()) sub->hide();
+    deleteLater();
+}
+
+bool TfmMDI::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete) {
+        RunDestruction();
+        // The frame goes with its window.
+        if (QMdiSubWindow* sub = SubWindow()) {
+            sub->setWidget(nullptr);
+            sub->deleteLater();
+        }
+    }
+    return QWidget::event(event);
+}

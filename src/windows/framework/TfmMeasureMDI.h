@@ -1,0 +1,194 @@
+#pragma once
+// The base of every sensor window: its toolbars and choosers, its fields, the virtual operations the
+// main window and the other windows call (in their fixed order), the command sender and the reply
+// dispatcher, and the measuring behaviour every sensor window shares.
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Experiment.h"
+#include "TfmMDI.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QToolBar;
+class TActionList;
+class TIniFile;
+class TfmCorrector;
+class Tsp_Axis;
+class Tsp_LineMarker;
+class Tsp_PlotMarker;
+class Tsp_XYDataSeries;
+
+class TfmMeasureMDI : public TfmMDI {
+    Q_OBJECT
+public:
+    // A reply handler: (request, reply, handled). Handlers bound by the window call its most-derived
+    // operation.
+    using TReplyHandler = std::function<void(const QString& request, const QString& reply, bool& handled)>;
+
+    explicit TfmMeasureMDI(QWidget* owner);
+    ~TfmMeasureMDI() override;
+
+    // Virtual operations, in their fixed order after those of TfmMDI.
+    virtual void OnGetParam(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetHardwareSensorsCount(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetHardwareSensor(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetActiveHardwareSensor(const QString& request, const QString& reply, bool& handled);
+    virtual void OnSetActiveHardwareSensor(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetParamCount(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetParamName(const QString& request, const QString& reply, bool& handled);
+    virtual void ParseData(const std::vector<unsigned char>& bytes);
+    virtual void Init();
+    virtual void SaveSettings();
+    virtual void OnMeasureStart();
+    virtual void OnMeasureStop();
+    virtual void OnReply(const QString& request, const QString& reply, bool showErrors);
+    virtual void InitExperiment(const tMySensor& sensor);
+    virtual void ApplyExperimentBindings();
+    virtual void ClearExperimentSensor();
+    virtual bool MatchesExperimentSensor(const tMySensor& sensor);
+    virtual tMySensor BindExperimentSensor(const tMySensor& sensor);
+    virtual void WriteDescriptor(TIniFile* ini, QString section);
+    virtual bool IsReadyToStart();
+    virtual void SyncStaticMarker(Tsp_LineMarker* source);
+    virtual void SyncLineMarker(Tsp_LineMarker* source);
+    virtual void AddToProcess();
+    virtual void UpdateTableChooser();
+    virtual void ClearTableChooser();
+    virtual void SetSerialNumber(const QString& serial);
+    virtual QString GetSerialNumber();
+    virtual bool GetLastValue(int channel, double* value);
+    virtual void AddValues(std::vector<double>* values, unsigned char channel, int zero);
+    virtual void ExportToList(QStringList* lines);
+    virtual void SetXLimits(double min, double max);
+    virtual void AdjustXAxis(Tsp_XYDataSeries* series, double x);
+    virtual void OnGetMinValue(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetMaxValue(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetMinFreq(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetMaxFreq(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetFreq(const QString& request, const QString& reply, bool& handled);
+    virtual void OnSetFreq(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetCaption(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetUnits(const QString& request, const QString& reply, bool& handled);
+
+    void FindTableFields(QList<TField*>* fields, QString prefix, int flag) override;
+
+    // The command road: sends one command (replyLen a CMD_REPLY_ value) through the main window's
+    // relay; the reply is dispatched before this returns. An exception raised by a reply handler is
+    // shown in the program's error box and the call returns normally.
+    void SendCommand(const QString& command, int replyLen);
+
+    QString GetModelCode() const { return FModelCode; }
+    bool NeedsReopen() const { return FReopen; }
+    // The device's date text: day.month.year (or with '/') or year first when the first part is 1000
+    // or more. Raises EConvertError when the parts make no date.
+    void SetDeviceDate(QString text);
+    // Sets the device's sampling period (microseconds): through the main window for the models that
+    // need the device object, else by "FREQ=".
+    void SetDevicePeriod(int period);
+
+    Tsp_Axis* GetXAxis(Tsp_XYDataSeries* series) const;
+    Tsp_Axis* GetYAxis(Tsp_XYDataSeries* series) const;
+    void PushAxisLimits(Tsp_Axis* axis);
+    void PopAxisLimits(Tsp_Axis* axis);
+    void PostMarkerMoved(Tsp_PlotMarker* marker);
+
+    // The window settings file and this window's section in it.
+    static QString SettingsFileName();
+    QString SettingsSection() const;
+
+    // Registrations: the handler is called with the window's most-derived operation.
+    void AddRequestHandler(const QString& request, TReplyHandler handler);
+    void AddCommandHandler(const QString& command, TReplyHandler handler);
+    template <class W>
+    void AddRequestHandler(const QString& request, void (W::*op)(const QString&, const QString&, bool&)) {
+        AddRequestHandler(request, Bind(op));
+    }
+    template <class W>
+    void AddCommandHandler(const QString& command, void (W::*op)(const QString&, const QString&, bool&)) {
+        AddCommandHandler(command, Bind(op));
+    }
+
+    // Published handlers.
+    void FormShow();
+    void FormKeyDown() {}
+    void FormKeyPress() {}
+    void cbMDIResize();
+    void cbMDIDblClick();
+    void cbChooseChange(QObject* sender);
+    void chModeClick();
+    void cbMultiSensorChange();
+    void acFixMinXExecute(QObject* sender);
+    void acFixMaxXExecute(QObject* sender);
+    void acSetNumberExecute();
+
+    // Shared by every sensor window: error boxes for device error replies are shown while set.
+    static bool ShowReplyErrors;
+
+    // Fields, in their order.
+    TfmCorrector* FCorrector = nullptr;
+    bool FReopen = false;
+    bool FDateHasDots = false;
+    double FDeviceDate = 0;  // days since 30.12.1899
+    std::vector<int> FMarkedPoints;
+    int FFreq = 100;
+    int FMaxFreq = 100000;
+    int FMinFreq = 100;
+    bool FAutoMinX = false;
+    bool FAutoMaxX = false;
+    double FMinX = 0;
+    double FMaxX = 20;
+    int FReady = 1;
+    QString FModelCode;
+    QString FFormatX = QStringLiteral("0.0###");
+    QString FFormatY = QStringLiteral("0.###");
+    QString FCaption;
+    QString FUnits;
+    std::multimap<QString, TReplyHandler> FRequestHandlers;
+    std::multimap<QString, TReplyHandler> FCommandHandlers;
+    std::map<Tsp_Axis*, std::vector<std::pair<double, double>>> FAxisHistory;
+    QString FExperimentSensor;
+    QString FSerialNumber;
+
+    // Components.
+    QToolBar* tbXAxis = nullptr;
+    QComboBox* cbChoose = nullptr;
+    QCheckBox* chMode = nullptr;
+    QComboBox* cbMultiSensor = nullptr;
+    TActionList* alTools = nullptr;
+    TActionList* alXAxis = nullptr;
+    QAction* acToolsTable = nullptr;
+    QAction* acToolsExport = nullptr;
+    QAction* acToolsFreq = nullptr;
+    QAction* acToolsImage = nullptr;
+    QAction* acCorrector = nullptr;
+    QAction* acParams = nullptr;
+    QAction* acSetNumber = nullptr;
+    QAction* acToolsPrint = nullptr;
+    QAction* acFixMinX = nullptr;
+    QAction* acChangeXLimits = nullptr;
+    QAction* acFixMaxX = nullptr;
+
+protected:
+    void FormDestroy() override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    template <class W>
+    TReplyHandler Bind(void (W::*op)(const QString&, const QString&, bool&)) {
+        W* self = static_cast<W*>(this);
+        return [self, op](const QString& rq, const QString& rp, bool& h) { (self->*op)(rq, rp, h); };
+    }
+    void CreateComponents();
+    void RegisterBaseHandlers();
+    // Reads a frequency reply into a field; raises the handler's error text when it is no number.
+    void StoreFreqReply(const char* name, const QString& request, const QString& reply, int& field,
+                        bool& handled);
+};
