@@ -1,6 +1,8 @@
 // Plot costs: appending points, redrawing a time line of 1 M and 100 M points on the same plot size
-// (the goal: 100 M at most 1.5 times 1 M), a line whose X goes back and forth, and the bytes a point
-// costs with its summaries. Run on the offscreen platform:
+// (the goal: 100 M at most 1.5 times 1 M), a time line with a few back-steps in X (the goal: close to
+// the plain time line), lines whose X goes back and forth (a spiral, and a noisy X-Y curve: the goal
+// is 1 M points under 15 ms), and the bytes a point costs with its summaries. Run on the offscreen
+// platform:
 //   QT_QPA_PLATFORM=offscreen build/bench/platform/bench_plot
 #include <benchmark/benchmark.h>
 
@@ -8,72 +10,112 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <random>
 
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 
 namespace {
 
-struct Setup {
-    std::unique_ptr<Tsp_XYPlot> plot;
-    Tsp_XYLine* line;
+// Shows how many corners a redraw hands to the painter.
+struct CountedLine : Tsp_XYLine {
+    using Tsp_XYLine::Tsp_XYLine;
+    qsizetype Corners() const { return ReducedPolyline(Plot()->FieldRect()).size(); }
 };
 
-// One plot per point count, filled once and kept for every run of the benchmarks that use it.
-Setup& TimePlot(int64_t n, bool xGrows) {
-    static std::map<std::pair<int64_t, bool>, Setup> plots;
-    auto it = plots.find({n, xGrows});
+struct Setup {
+    std::unique_ptr<Tsp_XYPlot> plot;
+    CountedLine* line;
+};
+
+enum Shape { kTime, kTimeBackSteps, kSpiral, kNoisyXY };
+
+// One plot per point count and shape, filled once and kept for every run of the benchmarks that use
+// it.
+Setup& TimePlot(int64_t n, Shape shape) {
+    static std::map<std::pair<int64_t, Shape>, Setup> plots;
+    auto it = plots.find({n, shape});
     if (it != plots.end()) return it->second;
     Setup s;
     s.plot = std::make_unique<Tsp_XYPlot>(nullptr);
     s.plot->resize(1000, 600);
-    s.line = new Tsp_XYLine(s.plot.get());
+    s.line = new CountedLine(s.plot.get());
     s.line->SetPlot(s.plot.get());
     s.line->SetLineAttr({QColor(Qt::blue), 1, Qt::SolidLine, true});
     s.line->SetLockInvalidate(true);
+    std::mt19937 rng(5);
+    std::normal_distribution<double> noise(0, 0.05);
     for (int64_t i = 0; i < n; ++i) {
         const double t = double(i) / n;
-        if (xGrows)
-            s.line->AddXY(t * 100, std::sin(t * 200) + 0.1 * std::sin(double(i)));
-        else
-            s.line->AddXY(std::cos(t * 50) * (1 + t), std::sin(t * 50) * (1 + t));
+        switch (shape) {
+            case kTime:
+                s.line->AddXY(t * 100, std::sin(t * 200) + 0.1 * std::sin(double(i)));
+                break;
+            case kTimeBackSteps:  // a late sample now and then, one in 100 000
+                s.line->AddXY(t * 100 - (i % 100000 == 99999 ? 0.01 : 0),
+                              std::sin(t * 200) + 0.1 * std::sin(double(i)));
+                break;
+            case kSpiral:
+                s.line->AddXY(std::cos(t * 50) * (1 + t), std::sin(t * 50) * (1 + t));
+                break;
+            case kNoisyXY:  // each point a few pixels from the one before, in any direction
+                s.line->AddXY(std::cos(t * 50) * (1 + t) + noise(rng),
+                              std::sin(t * 50) * (1 + t) + noise(rng));
+                break;
+        }
     }
     s.line->SetLockInvalidate(false);
-    s.plot->BottomAxis()->SetMinMax(xGrows ? 0 : -2, xGrows ? 100 : 2);
+    const bool time = shape == kTime || shape == kTimeBackSteps;
+    s.plot->BottomAxis()->SetMinMax(time ? 0 : -2, time ? 100 : 2);
     s.plot->LeftAxis()->SetMinMax(-2, 2);
-    return plots.emplace(std::make_pair(n, xGrows), std::move(s)).first->second;
+    return plots.emplace(std::make_pair(n, shape), std::move(s)).first->second;
 }
 
-void BM_RedrawTimeLine(benchmark::State& state) {
-    Setup& s = TimePlot(state.range(0), true);
+void Redraw(benchmark::State& state, Setup& s) {
     for (auto _ : state) {
         QImage img = s.plot->GrabBitmap();
         benchmark::DoNotOptimize(img.constBits());
     }
+    state.counters["corners"] = double(s.line->Corners());
+}
+
+void BM_RedrawTimeLine(benchmark::State& state) {
+    Setup& s = TimePlot(state.range(0), kTime);
+    Redraw(state, s);
     state.counters["bytes/point"] =
         double(s.line->Points().MemoryBytes()) / std::max<int64_t>(1, s.line->Points().Count());
 }
 BENCHMARK(BM_RedrawTimeLine)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawTimeLineZoomed(benchmark::State& state) {
-    Setup& s = TimePlot(state.range(0), true);
+    Setup& s = TimePlot(state.range(0), kTime);
     s.plot->BottomAxis()->SetMinMax(40, 45);
-    for (auto _ : state) {
-        QImage img = s.plot->GrabBitmap();
-        benchmark::DoNotOptimize(img.constBits());
-    }
+    Redraw(state, s);
     s.plot->BottomAxis()->SetMinMax(0, 100);
 }
 BENCHMARK(BM_RedrawTimeLineZoomed)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
 
+void BM_RedrawTimeLineBackSteps(benchmark::State& state) {
+    Redraw(state, TimePlot(state.range(0), kTimeBackSteps));
+}
+BENCHMARK(BM_RedrawTimeLineBackSteps)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
 void BM_RedrawXYLine(benchmark::State& state) {
-    Setup& s = TimePlot(state.range(0), false);
-    for (auto _ : state) {
-        QImage img = s.plot->GrabBitmap();
-        benchmark::DoNotOptimize(img.constBits());
-    }
+    Redraw(state, TimePlot(state.range(0), kSpiral));
 }
 BENCHMARK(BM_RedrawXYLine)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawNoisyXYLine(benchmark::State& state) {
+    Redraw(state, TimePlot(state.range(0), kNoisyXY));
+}
+BENCHMARK(BM_RedrawNoisyXYLine)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The thinning alone, without the painter.
+void BM_ThinNoisyXYLine(benchmark::State& state) {
+    Setup& s = TimePlot(state.range(0), kNoisyXY);
+    for (auto _ : state) benchmark::DoNotOptimize(s.line->Corners());
+}
+BENCHMARK(BM_ThinNoisyXYLine)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_AddXY(benchmark::State& state) {
     Tsp_XYLine line(nullptr);

@@ -20,7 +20,7 @@ void PointStore::Append(double x, double y) {
     Chunk& c = chunks_.back();
     c.x.push_back(x);
     c.y.push_back(y);
-    if (count_ > 0 && x < X(count_ - 1)) x_grows_ = false;
+    const bool stepsBack = count_ > 0 && x < X(count_ - 1);
     if (x_range_valid_ && !std::isnan(x)) {
         if (count_ == 0) {
             x_min_ = x_max_ = x;
@@ -30,7 +30,36 @@ void PointStore::Append(double x, double y) {
         }
     }
     ++count_;
+    if (stepsBack) CountBackStep(count_ - 1, +1);
     AddToSummaries(count_ - 1);
+}
+
+void PointStore::CountBackStep(int64_t i, int sign) {
+    if (!StepsBack(i)) return;
+    back_steps_ += sign;
+    if (!back_step_list_valid_) return;
+    if (back_steps_ > kMaxListedBackSteps) {
+        back_step_list_valid_ = false;
+        std::vector<int64_t>().swap(back_step_list_);
+        return;
+    }
+    auto at = std::lower_bound(back_step_list_.begin(), back_step_list_.end(), i);
+    if (sign > 0)
+        back_step_list_.insert(at, i);
+    else if (at != back_step_list_.end() && *at == i)
+        back_step_list_.erase(at);
+}
+
+bool PointStore::XBackStepIndices(std::vector<int64_t>& out) const {
+    if (back_steps_ > kMaxListedBackSteps) return false;
+    if (!back_step_list_valid_) {
+        back_step_list_.clear();
+        for (int64_t i = 1; i < count_; ++i)
+            if (StepsBack(i)) back_step_list_.push_back(i);
+        back_step_list_valid_ = true;
+    }
+    out = back_step_list_;
+    return true;
 }
 
 // A completed block folds into the level above; so an append costs O(1) amortised.
@@ -81,9 +110,13 @@ void PointStore::Summarise(int64_t fromPoint) {
 void PointStore::Replace(int64_t i, double x, double y) {
     if (i < 0 || i >= count_) return;
     const double oldX = X(i);
+    // the steps on both sides of the point are counted again with the new X
+    CountBackStep(i, -1);
+    CountBackStep(i + 1, -1);
     chunks_[i >> kChunkBits].x[i & kChunkMask] = x;
     chunks_[i >> kChunkBits].y[i & kChunkMask] = y;
-    if (x_grows_ && ((i > 0 && x < X(i - 1)) || (i + 1 < count_ && x > X(i + 1)))) x_grows_ = false;
+    CountBackStep(i, +1);
+    CountBackStep(i + 1, +1);
     if (x != oldX) x_range_valid_ = false;
     // only the summary entries above this point change
     int64_t entry = i >> kBlockBits;
@@ -107,6 +140,8 @@ void PointStore::Replace(int64_t i, double x, double y) {
 
 void PointStore::Delete(int64_t i) {
     if (i < 0 || i >= count_) return;
+    CountBackStep(i, -1);
+    CountBackStep(i + 1, -1);
     for (int64_t k = i; k + 1 < count_; ++k) {
         chunks_[k >> kChunkBits].x[k & kChunkMask] = X(k + 1);
         chunks_[k >> kChunkBits].y[k & kChunkMask] = Y(k + 1);
@@ -116,10 +151,11 @@ void PointStore::Delete(int64_t i) {
     if (chunks_.back().x.empty()) chunks_.pop_back();
     --count_;
     x_range_valid_ = false;
-    if (!x_grows_) {
-        x_grows_ = true;
-        for (int64_t k = 1; k < count_ && x_grows_; ++k) x_grows_ = X(k) >= X(k - 1);
-    }
+    // the later steps move one place down; the point now at i may step back from the one before
+    if (back_step_list_valid_)
+        for (auto& k : back_step_list_)
+            if (k > i) --k;
+    CountBackStep(i, +1);
     Summarise(i);
 }
 
@@ -127,7 +163,9 @@ void PointStore::Clear() {
     chunks_.clear();
     levels_.clear();
     count_ = 0;
-    x_grows_ = true;
+    back_steps_ = 0;
+    back_step_list_.clear();
+    back_step_list_valid_ = true;
     x_range_valid_ = true;
 }
 
@@ -142,7 +180,12 @@ void PointStore::Reserve(int64_t points) {
 }
 
 int64_t PointStore::LowerBoundX(double x) const {
-    int64_t lo = 0, hi = count_;
+    return LowerBoundX(x, 0, count_);
+}
+
+int64_t PointStore::LowerBoundX(double x, int64_t lo, int64_t hi) const {
+    lo = std::max<int64_t>(lo, 0);
+    hi = std::min(hi, count_);
     while (lo < hi) {
         const int64_t mid = lo + (hi - lo) / 2;
         if (X(mid) < x)
@@ -243,7 +286,7 @@ bool PointStore::YRange(int64_t from, int64_t to, double& min, double& max) cons
 
 bool PointStore::XRange(double& min, double& max) const {
     if (count_ == 0) return false;
-    if (x_grows_) {
+    if (XGrows()) {
         min = X(0);
         max = X(count_ - 1);
         return true;

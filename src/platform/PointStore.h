@@ -23,10 +23,19 @@ public:
     void Clear();
     void Reserve(int64_t points);
 
-    // True while every X is not less than the one before it (time plots).
-    bool XGrows() const { return x_grows_; }
+    // True while every X is not less than the one before it (time plots); it comes back once the
+    // points where X steps back are replaced or deleted.
+    bool XGrows() const { return back_steps_ == 0; }
+    // Number of points whose X is less than the one before.
+    int64_t XBackSteps() const { return back_steps_; }
+    // The indices where X steps back, in order (each starts a run of growing X), while there are at
+    // most kMaxListedBackSteps of them; false when there are more.
+    bool XBackStepIndices(std::vector<int64_t>& out) const;
+    static constexpr int64_t kMaxListedBackSteps = 4096;
     // First index whose X is not less than x (XGrows only).
     int64_t LowerBoundX(double x) const;
+    // The same within [lo, hi), where X grows.
+    int64_t LowerBoundX(double x, int64_t lo, int64_t hi) const;
     // First index whose X is greater than x (XGrows only).
     int64_t UpperBoundX(double x) const;
     // The same within [lo, hi), guessing from the X values at the ends first: evenly sampled lines
@@ -35,6 +44,15 @@ public:
     // Extent of Y over [from, to); false when the range holds no number.
     bool YRange(int64_t from, int64_t to, double& min, double& max) const;
     bool XRange(double& min, double& max) const;
+
+    // Calls f(x, y) for every point in order (a full pass without the index arithmetic of X and Y).
+    template <class F>
+    void ForEachPoint(F&& f) const {
+        for (const Chunk& c : chunks_) {
+            const double *x = c.x.data(), *y = c.y.data();
+            for (size_t k = 0, m = c.x.size(); k < m; ++k) f(x[k], y[k]);
+        }
+    }
 
     // Bytes held for points and summaries (the benchmark reports it).
     size_t MemoryBytes() const;
@@ -55,11 +73,16 @@ private:
     void Summarise(int64_t fromPoint);  // rebuild the summaries from a point on
     void AddToSummaries(int64_t lastPoint);
     void ScanRaw(int64_t from, int64_t to, double& min, double& max) const;
+    bool StepsBack(int64_t i) const { return i > 0 && i < count_ && X(i) < X(i - 1); }
+    void CountBackStep(int64_t i, int sign);  // adds (+1) or removes (-1) the step at i, if it is one
 
     std::vector<Chunk> chunks_;
     int64_t count_ = 0;
     std::vector<std::vector<MinMax>> levels_;
-    bool x_grows_ = true;
+    int64_t back_steps_ = 0;
+    // sorted; rebuilt by a scan when it was given up for too many steps and they got few again
+    mutable std::vector<int64_t> back_step_list_;
+    mutable bool back_step_list_valid_ = true;
     mutable bool x_range_valid_ = true;
     mutable double x_min_ = 0, x_max_ = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "Tsp_XYPlot.h"
 
@@ -150,85 +152,161 @@ inline double Tame(double p) {
 }
 }  // namespace
 
-QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
-    QPolygonF out;
-    if (!plot_ || points_.Count() == 0) return out;
-    const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
-    auto add = [&](double px, double py) {
+namespace {
+
+// Collects the pixels of a polyline, dropping repeats and pulling far-away points in.
+struct PolylineOut {
+    QPolygonF& out;
+    void Add(double px, double py) {
         if (!std::isfinite(px) || !std::isfinite(py)) return;
-        QPointF p(Tame(px), Tame(py));
+        const QPointF p(Tame(px), Tame(py));
         if (out.isEmpty() || out.back() != p) out.append(p);
-    };
-    int64_t from, to;
-    VisibleRange(from, to);
+    }
+};
+
+}  // namespace
+
+void Tsp_XYDataSeries::AddColumns(QPolygonF& line, const QRect& field, int64_t from, int64_t to) const {
+    if (from >= to) return;
+    PolylineOut out{line};
+    const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
+    const int width = std::max(1, field.width());
+    if (to - from <= 4 * int64_t(width)) {
+        for (int64_t i = from; i < to; ++i) out.Add(mx(points_.X(i)), my(points_.Y(i)));
+        return;
+    }
+    // one min/max pair per pixel column; the points just outside the field keep the line's ends
+    out.Add(mx(points_.X(from)), my(points_.Y(from)));
+    int64_t i = from + 1;
+    const int64_t last = to - 1;
+    for (int c = 0; c < width && i < last; ++c) {
+        const double right = mx.Value(field.left() + c + 0.5);
+        int64_t end = c == width - 1 ? last : points_.UpperBoundX(right, i, last);
+        if (end <= i) continue;
+        const double px = field.left() + c;
+        if (end - i == 1) {
+            out.Add(mx(points_.X(i)), my(points_.Y(i)));
+        } else {
+            double lo, hi;
+            if (points_.YRange(i, end, lo, hi)) {
+                const double pLo = my(lo), pHi = my(hi);
+                const double prev = line.isEmpty() ? pLo : line.back().y();
+                if (std::fabs(prev - pLo) <= std::fabs(prev - pHi)) {
+                    out.Add(px, pLo);
+                    out.Add(px, pHi);
+                } else {
+                    out.Add(px, pHi);
+                    out.Add(px, pLo);
+                }
+            }
+        }
+        i = end;
+    }
+    out.Add(mx(points_.X(last)), my(points_.Y(last)));
+}
+
+QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
+    QPolygonF line;
+    if (!plot_ || points_.Count() == 0) return line;
+    const int64_t n = points_.Count();
     const int width = std::max(1, field.width());
 
     if (points_.XGrows()) {
-        if (to - from <= 4 * int64_t(width)) {
-            out.reserve(to - from);
-            for (int64_t i = from; i < to; ++i) add(mx(points_.X(i)), my(points_.Y(i)));
-            return out;
-        }
-        // one min/max pair per pixel column; the points just outside the field keep the line's ends
-        add(mx(points_.X(from)), my(points_.Y(from)));
-        int64_t i = from + 1;
-        const int64_t last = to - 1;
-        for (int c = 0; c < width && i < last; ++c) {
-            const double right = mx.Value(field.left() + c + 0.5);
-            int64_t end = c == width - 1 ? last : points_.UpperBoundX(right, i, last);
-            if (end <= i) continue;
-            const double px = field.left() + c;
-            if (end - i == 1) {
-                add(mx(points_.X(i)), my(points_.Y(i)));
-            } else {
-                double lo, hi;
-                if (points_.YRange(i, end, lo, hi)) {
-                    const double pLo = my(lo), pHi = my(hi);
-                    const double prev = out.isEmpty() ? pLo : out.back().y();
-                    if (std::fabs(prev - pLo) <= std::fabs(prev - pHi)) {
-                        add(px, pLo);
-                        add(px, pHi);
-                    } else {
-                        add(px, pHi);
-                        add(px, pLo);
-                    }
-                }
-            }
-            i = end;
-        }
-        if (last > from) add(mx(points_.X(last)), my(points_.Y(last)));
-        return out;
+        int64_t from, to;
+        VisibleRange(from, to);
+        AddColumns(line, field, from, to);
+        return line;
     }
 
-    // X goes back and forth: every point is visited, runs inside one pixel column collapse to their
-    // entry, extent and exit
-    bool inRun = false;
-    long runCol = 0;
-    double entry = 0, lo = 0, hi = 0, exit = 0;
-    auto flush = [&]() {
-        if (!inRun) return;
-        add(runCol, entry);
-        if (lo != entry && lo != exit) add(runCol, lo);
-        if (hi != entry && hi != exit) add(runCol, hi);
-        add(runCol, exit);
-    };
-    for (int64_t k = 0; k < points_.Count(); ++k) {
-        const double px = mx(points_.X(k)), py = my(points_.Y(k));
-        if (!std::isfinite(px) || !std::isfinite(py)) continue;
-        const long col = std::lround(Tame(px));
-        if (inRun && col == runCol) {
-            lo = std::min(lo, py);
-            hi = std::max(hi, py);
-            exit = py;
-            continue;
+    // A few steps back in X (a late sample): each run of growing X is decimated on its own, from its
+    // summaries, while that costs less than visiting every point.
+    std::vector<int64_t> steps;
+    if (points_.XBackStepIndices(steps) && int64_t(steps.size() + 1) * 8 * width < n) {
+        double xmin, xmax;
+        XAxis()->DrawRange(xmin, xmax);
+        const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
+        PolylineOut out{line};
+        steps.push_back(n);
+        int64_t a = 0;
+        for (int64_t b : steps) {
+            // the run's own ends join it to its neighbours; what lies between them off the field
+            // stays off the field
+            out.Add(mx(points_.X(a)), my(points_.Y(a)));
+            const int64_t from = std::max(a, points_.LowerBoundX(xmin, a, b) - 1);
+            const int64_t to = std::min(b, points_.UpperBoundX(xmax, a, b) + 1);
+            AddColumns(line, field, from, to);
+            out.Add(mx(points_.X(b - 1)), my(points_.Y(b - 1)));
+            a = b;
         }
-        flush();
-        inRun = true;
-        runCol = col;
-        entry = lo = hi = exit = py;
+        return line;
     }
-    flush();
-    return out;
+    XYPolyline(line, field);
+    return line;
+}
+
+// X goes back and forth: every point is visited once. Points in the pixel of the point before are
+// merged; a run of points beyond one side of the field keeps only its first and last point (the line
+// between them cannot cross the field); and once a cell of kCell x kCell pixels holds kCap corners,
+// further points in it are dropped unless they widen the line's extent. A crowded cell is crossed by
+// many segments either way; sparse cells, and so every lone extreme, keep all their points.
+void Tsp_XYDataSeries::XYPolyline(QPolygonF& line, const QRect& field) const {
+    PolylineOut out{line};
+    const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
+    const int margin = std::max(1, line_.Width) + 2;
+    // pixels relative to the top left of the field with its margin
+    const double x0 = field.left() - margin, y0 = field.top() - margin;
+    const double w = field.width() + 2 * margin, h = field.height() + 2 * margin;
+    const int cols = int(w) / kCell + 1, rows = int(h) / kCell + 1;
+    std::vector<uint8_t> corners(size_t(cols) * rows, 0);
+    int outside = 0;  // the sides shared by the current run of points off the field
+    bool pending = false;
+    double pendingX = 0, pendingY = 0, lastX = 0, lastY = 0;
+    int lastIx = -1, lastIy = -1;
+    int minIx = INT_MAX, maxIx = INT_MIN, minIy = INT_MAX, maxIy = INT_MIN;
+    bool any = false;
+    points_.ForEachPoint([&](double x, double y) {
+        const double px = mx(x) - x0, py = my(y) - y0;
+        if (!std::isfinite(px) || !std::isfinite(py)) return;
+        lastX = px;
+        lastY = py;
+        any = true;
+        const int code = (px < 0 ? 1 : 0) | (px >= w ? 2 : 0) | (py < 0 ? 4 : 0) | (py >= h ? 8 : 0);
+        if (code != 0) {
+            if (outside & code) {
+                outside &= code;
+                pending = true;
+                pendingX = px;
+                pendingY = py;
+                return;
+            }
+            if (pending) out.Add(pendingX + x0, pendingY + y0);
+            pending = false;
+            outside = code;
+            out.Add(px + x0, py + y0);
+            lastIx = -1;
+            return;
+        }
+        if (pending) out.Add(pendingX + x0, pendingY + y0);
+        pending = false;
+        outside = 0;
+        const int ix = int(px), iy = int(py);  // inside, so truncation is the pixel
+        if (ix == lastIx && iy == lastIy) return;
+        lastIx = ix;
+        lastIy = iy;
+        uint8_t& held = corners[size_t(iy / kCell) * cols + ix / kCell];
+        if (held >= kCap) {
+            if (ix >= minIx && ix <= maxIx && iy >= minIy && iy <= maxIy) return;
+        } else {
+            ++held;
+        }
+        minIx = std::min(minIx, ix);
+        maxIx = std::max(maxIx, ix);
+        minIy = std::min(minIy, iy);
+        maxIy = std::max(maxIy, iy);
+        out.Add(px + x0, py + y0);
+    });
+    if (pending) out.Add(pendingX + x0, pendingY + y0);
+    if (any) out.Add(lastX + x0, lastY + y0);  // the line ends where its data ends
 }
 
 void Tsp_XYDataSeries::DrawLastSegment(QPainter& painter, const QRect& field) const {

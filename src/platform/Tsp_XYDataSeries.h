@@ -2,7 +2,7 @@
 // A series of (x, y) points drawn on a plot against one of its X axes (bottom or top) and one of its Y
 // axes (left or right). Without a plot it is a plain point store. Points stay in insertion order;
 // reading outside the points gives 0. A redraw draws at most a min/max pair per pixel column, found
-// from the store's summaries when X only grows.
+// from the store's summaries where X grows.
 #include <QObject>
 #include <QPointer>
 #include <QPolygonF>
@@ -73,7 +73,8 @@ public:
     const PointStore& Points() const { return points_; }
 
 protected:
-    // The visible points as pixels, at most a min/max pair per pixel column.
+    // The visible points as pixels: at most a min/max pair per pixel column for each run of growing X;
+    // lines whose X goes back and forth often are thinned per pixel cell.
     QPolygonF ReducedPolyline(const QRect& field) const;
     // Index range [from, to) that can show inside the X range (with one point each side).
     void VisibleRange(int64_t& from, int64_t& to) const;
@@ -81,7 +82,10 @@ protected:
     void Changed();  // repaint unless locked
 
 private:
-    friend class Tsp_XYPlot;  // forgets itself in its destructor
+    void AddColumns(QPolygonF& line, const QRect& field, int64_t from, int64_t to) const;
+    void XYPolyline(QPolygonF& line, const QRect& field) const;
+    static constexpr int kCell = 4, kCap = 2;  // corners kept per cell of kCell x kCell pixels
+    friend class Tsp_XYPlot;                   // forgets itself in its destructor
     QPointer<Tsp_XYPlot> plot_;
     Tsp_Axis::TAxisKind x_axis_ = Tsp_Axis::akBottom;
     Tsp_Axis::TAxisKind y_axis_ = Tsp_Axis::akLeft;

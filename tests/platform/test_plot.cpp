@@ -4,7 +4,11 @@
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
 
 #include "TCanvas.h"
 #include "Tsp_LineMarker.h"
@@ -26,6 +30,12 @@ void Drag(QWidget* w, QPoint from, QPoint to, Qt::MouseButton button, Qt::Keyboa
     Mouse(w, QEvent::MouseMove, to, Qt::NoButton, button, mods);
     Mouse(w, QEvent::MouseButtonRelease, to, button, Qt::NoButton, mods);
 }
+
+// Shows the corners a redraw hands to the painter.
+struct ProbeLine : Tsp_XYLine {
+    using Tsp_XYLine::Tsp_XYLine;
+    QPolygonF Corners() const { return ReducedPolyline(Plot()->FieldRect()); }
+};
 
 struct PlotFixture : ::testing::Test {
     QWidget window;
@@ -287,6 +297,111 @@ TEST_F(PlotFixture, DecimatedLineKeepsEveryExtreme) {
     EXPECT_TRUE(columnHas(33.3333, 9));
     EXPECT_TRUE(columnHas(77.7777, -9));
     EXPECT_FALSE(columnHas(50, 9));
+}
+
+bool BlueNear(const QImage& img, QPoint p) {
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (img.pixelColor(p.x() + dx, p.y() + dy) == QColor(Qt::blue)) return true;
+    return false;
+}
+
+// A late sample now and then leaves the time line on its decimated path (each run of growing X from
+// its summaries), with every run's extremes drawn; putting the samples right makes it one run again.
+TEST_F(PlotFixture, TimeLineWithBackStepsStaysDecimated) {
+    auto* probe = new ProbeLine(&window);
+    probe->SetPlot(plot);
+    probe->SetLineAttr({QColor(Qt::blue), 1, Qt::SolidLine, true});
+    line->SetActive(false);
+    plot->LeftAxis()->SetMinMax(-10, 10);
+    probe->SetLockInvalidate(true);
+    const int n = 1000000;
+    const std::vector<int> late{250000, 500000, 750000};
+    for (int i = 0; i < n; ++i) {
+        const bool isLate = std::find(late.begin(), late.end(), i) != late.end();
+        probe->AddXY(i * 100.0 / n - (isLate ? 1 : 0), i == 100000   ? 9
+                                                       : i == 600000 ? -9
+                                                       : i == 900000 ? 8
+                                                                     : std::sin(i * 0.001));
+    }
+    probe->SetLockInvalidate(false);
+    EXPECT_FALSE(probe->XGrows());
+    const int width = plot->FieldRect().width();
+    EXPECT_LE(probe->Corners().size(), 4 * (2 * width + 4));  // a min/max pair per column and run
+    const QImage img = plot->GrabBitmap();
+    EXPECT_TRUE(BlueNear(img, Pixel(10, 9)));
+    EXPECT_TRUE(BlueNear(img, Pixel(60, -9)));
+    EXPECT_TRUE(BlueNear(img, Pixel(90, 8)));
+    EXPECT_FALSE(BlueNear(img, Pixel(50, 9)));
+
+    probe->ReplaceXY(late[0], late[0] * 100.0 / n, probe->Y(late[0]));
+    probe->DeletePoint(late[1]);
+    EXPECT_FALSE(probe->XGrows());
+    probe->ReplaceXY(late[2] - 1, late[2] * 100.0 / n, probe->Y(late[2] - 1));
+    EXPECT_TRUE(probe->XGrows());
+}
+
+// A noisy X-Y line is thinned per pixel cell to a fraction of its points, and lone points far from the
+// crowd still reach the picture.
+TEST_F(PlotFixture, NoisyXYLineIsThinnedButKeepsLonePoints) {
+    auto* probe = new ProbeLine(&window);
+    probe->SetPlot(plot);
+    probe->SetLineAttr({QColor(Qt::blue), 1, Qt::SolidLine, true});
+    line->SetActive(false);
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise(0, 1);
+    const int n = 300000;
+    const std::vector<std::pair<double, double>> lone{{8, 1}, {92, 9}, {50, 9.6}, {150, 5}};
+    probe->SetLockInvalidate(true);
+    for (int i = 0; i < n; ++i) {
+        const size_t k = size_t(i / (n / 4));
+        if (i % (n / 4) == n / 8 && k < lone.size())
+            probe->AddXY(lone[k].first, lone[k].second);
+        else
+            probe->AddXY(50 + 8 * noise(rng), 5 + noise(rng));
+    }
+    probe->SetLockInvalidate(false);
+    EXPECT_LT(probe->Corners().size(), n / 10);
+    const QImage img = plot->GrabBitmap();
+    for (size_t k = 0; k + 1 < lone.size(); ++k)
+        EXPECT_TRUE(BlueNear(img, Pixel(lone[k].first, lone[k].second))) << k;
+    // the one beyond the right edge still draws its segments up to there
+    const QRect f = plot->FieldRect();
+    bool edge = false;
+    for (int y = f.top(); y <= f.bottom(); ++y) edge |= img.pixelColor(f.right() - 1, y) == QColor(Qt::blue);
+    EXPECT_TRUE(edge);
+}
+
+// Zooming and panning show the chosen range: they switch the auto limits off on the axes they change.
+TEST_F(PlotFixture, ZoomAndPanSwitchAutoLimitsOff) {
+    line->AddXY(10, 1);
+    line->AddXY(90, 9);
+    struct Case {
+        const char* name;
+        std::function<void()> gesture;
+    };
+    plot->SetPanShiftKeys(ssCtrl);
+    const Case cases[] = {
+        {"zoom", [&] { Drag(plot, Pixel(20, 8), Pixel(60, 2), Qt::LeftButton, Qt::AltModifier); }},
+        {"pan", [&] { Drag(plot, Pixel(50, 5), Pixel(40, 4), Qt::LeftButton, Qt::ControlModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Tsp_Axis* a : {plot->LeftAxis(), plot->BottomAxis()}) {
+            a->SetAutoMin(true);
+            a->SetAutoMax(true);
+        }
+        c.gesture();
+        for (Tsp_Axis* a : {plot->LeftAxis(), plot->BottomAxis()}) {
+            EXPECT_FALSE(a->AutoMin());
+            EXPECT_FALSE(a->AutoMax());
+        }
+    }
+    // an axis whose zoom the window vetoes keeps them
+    plot->OnAxisZoom = [&](Tsp_Axis* axis, bool& canZoom) { canZoom = axis != plot->LeftAxis(); };
+    plot->LeftAxis()->SetAutoMax(true);
+    plot->ZoomToRect(QRect(Pixel(20, 8), Pixel(60, 2)));
+    EXPECT_TRUE(plot->LeftAxis()->AutoMax());
 }
 
 TEST_F(PlotFixture, RightAndTopAxesShowOnlyWhenUsed) {

@@ -80,6 +80,63 @@ TEST(PointStore, XOrderAndExtent) {
     EXPECT_EQ(b, 9);
 }
 
+// One sample whose X steps back takes the store off the growing-X path only until it is mended or
+// deleted; the places where X steps back are kept as the points move.
+TEST(PointStore, XGrowsAgainOnceTheBackStepIsGone) {
+    struct Case {
+        const char* name;
+        double badX;  // put at index 50 of X = 0..99
+        std::vector<int64_t> steps;
+        bool deleteIt;  // else its X is put right
+    };
+    const Case cases[] = {
+        {"late sample, mended", 10, {50}, false},
+        {"late sample, deleted", 10, {50}, true},
+        {"early sample, mended", 80, {51}, false},
+        {"early sample, deleted", 80, {51}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointStore s;
+        for (int i = 0; i < 100; ++i) s.Append(i, 0);
+        s.Replace(50, c.badX, 0);
+        EXPECT_FALSE(s.XGrows());
+        std::vector<int64_t> steps;
+        ASSERT_TRUE(s.XBackStepIndices(steps));
+        EXPECT_EQ(steps, c.steps);
+        if (c.deleteIt)
+            s.Delete(50);
+        else
+            s.Replace(50, 50, 0);
+        EXPECT_TRUE(s.XGrows());
+        ASSERT_TRUE(s.XBackStepIndices(steps));
+        EXPECT_TRUE(steps.empty());
+    }
+
+    PointStore s;
+    for (int i = 0; i < 100; ++i) s.Append(i % 40 == 39 ? i - 5 : i, 0);  // steps back at 39 and 79
+    std::vector<int64_t> steps;
+    ASSERT_TRUE(s.XBackStepIndices(steps));
+    EXPECT_EQ(steps, (std::vector<int64_t>{39, 79}));
+    s.Delete(10);
+    ASSERT_TRUE(s.XBackStepIndices(steps));
+    EXPECT_EQ(steps, (std::vector<int64_t>{38, 78}));
+    EXPECT_EQ(s.XBackSteps(), 2);
+
+    // past the listed number the places are given up, and found again once they are few
+    PointStore zigzag;
+    const int64_t many = PointStore::kMaxListedBackSteps + 10;
+    for (int64_t i = 0; i < many; ++i) {
+        zigzag.Append(2 * i + 1, 0);
+        zigzag.Append(2 * i, 0);
+    }
+    EXPECT_FALSE(zigzag.XBackStepIndices(steps));
+    for (int64_t i = 0; i < 20; ++i) zigzag.Replace(2 * i + 1, 2 * i + 2, 0);
+    ASSERT_TRUE(zigzag.XBackStepIndices(steps));
+    EXPECT_EQ(int64_t(steps.size()), many - 20);
+    EXPECT_EQ(steps.front(), 41);
+}
+
 // The guessing search must agree with plain bisection on uneven X with repeats.
 TEST(PointStore, GuessedSearchAgreesWithBisection) {
     std::mt19937 rng(3);
