@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QUrl>
 
 #include "Exceptions.h"
@@ -131,6 +135,166 @@ TEST(RichEdit, StreamsInADeviceIndependentBitmap) {
     EXPECT_EQ(images[0].pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(images[0].pixelColor(1, 0), QColor(Qt::green));
     EXPECT_EQ(e.toPlainText(), QString("a") + QChar(QChar::ObjectReplacementCharacter) + "b");
+}
+
+QByteArray PngRtf(const QColor& color) {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "{\\rtf1 {\\pict\\pngblip " + png.toHex() + "}}";
+}
+
+// A report streams its plots in one after another: each keeps its own picture, on screen and in the
+// saved file.
+TEST(RichEdit, PicturesStreamedInOneAfterAnotherStayApart) {
+    TJvRichEdit e(nullptr);
+    for (const QColor& c : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        e.moveCursor(QTextCursor::End);
+        e.InsertRtfAtSelection(PngRtf(c));
+    }
+    auto colors = [](const QTextDocument& doc) {
+        QList<QColor> out;
+        for (const QImage& image : Images(doc)) out << image.pixelColor(1, 1);
+        return out;
+    };
+    const QList<QColor> expected{Qt::red, Qt::green, Qt::blue};
+    EXPECT_EQ(colors(*e.document()), expected);
+    TestFolder folder;
+    e.SaveRtf(folder.Path("plots.rtf"));
+    TJvRichEdit back(nullptr);
+    back.LoadRtf(folder.Path("plots.rtf"));
+    EXPECT_EQ(colors(*back.document()), expected);
+}
+
+// A broken \bin byte count neither hangs nor overruns the reader; the text around it is kept.
+TEST(RichEdit, BrokenBinaryCountsAreBounded) {
+    const struct {
+        const char* rtf;
+        const char* text;
+    } cases[] = {
+        {"{\\rtf1 a\\bin-10 b}", "ab"},
+        {"{\\rtf1 a{\\pict\\pngblip\\bin2147483647 xx}}", "a"},
+        {"{\\rtf1 a\\bin99999999999 b}", "ab"},
+        {"{\\rtf1 a\\bin5 xy", "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        ReadRtf(c.rtf, cursor);
+        EXPECT_EQ(doc.toPlainText(), c.text);
+    }
+}
+
+QStringList CellTexts(const QTextTable* table) {
+    QStringList out;
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            QTextCursor cursor(cell.firstCursorPosition());
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            out << cursor.selectedText().replace(QChar::ParagraphSeparator, '|');
+        }
+    return out;
+}
+
+QList<QTextTable*> Tables(const QTextDocument& doc) {
+    QList<QTextTable*> out;
+    for (QTextFrame* f : doc.rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f)) out << t;
+    return out;
+}
+
+// Tables are read as tables whichever way the writer placed its row definitions: before the cells,
+// after them (before \row), or with the cells' text ahead of \intbl.
+TEST(RichEdit, ReadsTables) {
+    const struct {
+        const char* name;
+        QByteArray rtf;
+    } cases[] = {
+        {"row definition first",
+         "{\\rtf1 before\\par\\trowd\\cellx1500\\cellx4500\\pard\\intbl \\'c2\\'f0\\'e5\\'ec\\'ff\\cell"
+         "\\pard\\intbl t\\cell\\row\\trowd\\cellx1500\\cellx4500\\pard\\intbl 1\\cell\\pard\\intbl "
+         "{\\b 20}\\par 5\\cell\\row\\pard after}"},
+        {"row definition at the end",
+         "{\\rtf1 before\\par\\pard\\intbl \\'c2\\'f0\\'e5\\'ec\\'ff\\cell t\\cell{\\trowd\\cellx1500"
+         "\\cellx4500\\row}\\pard\\intbl 1\\cell {\\b 20}\\par 5\\cell{\\trowd\\cellx1500\\cellx4500\\row}"
+         "\\pard after}"},
+        {"text ahead of \\intbl",
+         "{\\rtf1 before\\par\\trowd\\cellx1500\\cellx4500 \\'c2\\'f0\\'e5\\'ec\\'ff\\intbl\\cell t\\intbl"
+         "\\cell\\row\\trowd\\cellx1500\\cellx4500 1\\intbl\\cell {\\b 20}\\par 5\\intbl\\cell\\row"
+         "\\pard after}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJvRichEdit e(nullptr);
+        e.InsertRtfAtSelection(c.rtf);
+        const QList<QTextTable*> tables = Tables(*e.document());
+        ASSERT_EQ(tables.size(), 1);
+        EXPECT_EQ(tables[0]->rows(), 2);
+        EXPECT_EQ(tables[0]->columns(), 2);
+        EXPECT_EQ(CellTexts(tables[0]), QStringList({"Время", "t", "1", "20|5"}));
+        EXPECT_EQ(FormatAt(e, "20").fontWeight(), QFont::Bold);
+        EXPECT_EQ(e.document()->firstBlock().text(), "before");
+        EXPECT_EQ(e.document()->lastBlock().text(), "after");
+        EXPECT_EQ(e.document()->blockCount(), 2 + 5);  // before, after and the cells' paragraphs
+    }
+}
+
+QString WriteTableReport(TJvRichEdit& e, TestFolder& folder) {
+    QTextCursor c(e.document());
+    c.insertText("Обработка");
+    QTextTableFormat format;
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100), QTextLength()});
+    QTextTable* table = c.insertTable(3, 2, format);
+    const QStringList texts{"Время", "Температура", "0,5", "21,3", "1,0", "22,{8}"};
+    for (int i = 0; i < texts.size(); ++i) {
+        QTextCursor cell = table->cellAt(i / 2, i % 2).firstCursorPosition();
+        cell.insertText(texts[i]);
+    }
+    c.movePosition(QTextCursor::End);
+    c.insertText("Конец");
+    e.SaveRtf(folder.Path("table.rtf"));
+    return folder.Path("table.rtf");
+}
+
+TEST(RichEdit, TablesRoundTrip) {
+    TJvRichEdit e(nullptr);
+    TestFolder folder;
+    const QString file = WriteTableReport(e, folder);
+    TJvRichEdit back(nullptr);
+    back.LoadRtf(file);
+    const QList<QTextTable*> tables = Tables(*back.document());
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(CellTexts(tables[0]), QStringList({"Время", "Температура", "0,5", "21,3", "1,0", "22,{8}"}));
+    EXPECT_EQ(back.toPlainText(), e.toPlainText());
+    const QList<QTextLength> widths = tables[0]->format().columnWidthConstraints();
+    ASSERT_GE(widths.size(), 1);
+    EXPECT_EQ(widths[0], QTextLength(QTextLength::FixedLength, 100));
+    // and once more: the file does not change
+    TestFolder again;
+    back.SaveRtf(again.Path("table.rtf"));
+    EXPECT_EQ(again.Read("table.rtf"), folder.Read("table.rtf"));
+}
+
+// Another word processor opens the written table (checked where LibreOffice is installed).
+TEST(RichEdit, WrittenTablesOpenInLibreOffice) {
+    QString office = QStandardPaths::findExecutable("libreoffice");
+    if (office.isEmpty()) office = QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    TJvRichEdit e(nullptr);
+    TestFolder folder;
+    const QString file = WriteTableReport(e, folder);
+    QProcess p;
+    p.start(office,
+            {"--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", folder.Path(""), file});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString text = QString::fromUtf8(folder.Read("table.txt"));
+    for (const char* cell : {"Обработка", "Время", "Температура", "21,3", "22,{8}", "Конец"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(cell))) << cell;
 }
 
 TEST(RichEdit, SelectionAttributesAlignmentAndLines) {
