@@ -52,10 +52,11 @@ void TIniFile::Reload() {
 }
 
 int TIniFile::FindSection(const QString& section) const {
+    // Looked up by the name a write gives it, so a section named with ']' or a line break is found again.
+    const QString wanted = SanitiseSection(section);
     QString name;
     for (int i = 0; i < lines_.size(); ++i)
-        if (IsHeader(lines_.at(i), &name) && name.compare(section.trimmed(), Qt::CaseInsensitive) == 0)
-            return i;
+        if (IsHeader(lines_.at(i), &name) && name.compare(wanted, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 

@@ -41,3 +41,20 @@ TEST(IniFile, WritesKeepEveryOtherLine) {
     again.EraseSection("General");
     EXPECT_EQ(again.ReadString("General", "Name", "gone"), "shadowed");  // the second [general] now answers
 }
+
+// A window's section is named after its caption and serial number, which may hold ']' or a line
+// break: the name it writes must be the name it reads back, also after a second write.
+TEST(IniFile, SectionNamesAreLookedUpAsTheyAreWritten) {
+    TestFolder dir;
+    const QString name = QStringLiteral("T045_00]01\r\n2");
+    {
+        TIniFile ini(dir.Path("w.ini"));
+        ini.WriteString(name, "Freq", "1000");
+        ini.WriteString(name, "MinX", "5");
+    }
+    TIniFile ini(dir.Path("w.ini"));
+    EXPECT_EQ(ini.ReadString(name, "Freq", ""), "1000");
+    EXPECT_TRUE(ini.SectionExists(name));
+    EXPECT_EQ(ini.ReadSectionValues(name), QStringList({"Freq=1000", "MinX=5"}));
+    EXPECT_EQ(ini.ReadSections().size(), 1);
+}
