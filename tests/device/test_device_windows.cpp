@@ -168,6 +168,8 @@ TEST(CommandConsole, UnusableNumbersFallBackAndAFailedExchangeLogsNothingArrived
         {"0", 1000, 1, 2147483647, 1000},
         {"-1", 1000, 1, 2147483647, 1000},
         {"1.5", 1000, 1, 2147483647, 1000},
+        {"60000", 1000, 1, TfmCommand::kMaxTimeout, 60000},
+        {"60001", 1000, 1, TfmCommand::kMaxTimeout, 1000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TfmCommand::FieldValue(QString::fromLatin1(c.text), c.def, c.min, c.max), c.expected)
@@ -186,4 +188,12 @@ TEST(CommandConsole, UnusableNumbersFallBackAndAFailedExchangeLogsNothingArrived
     ASSERT_EQ(lines.size(), 13);
     EXPECT_EQ(lines[2], QStringLiteral("-> LEN:39"));
     EXPECT_EQ(lines.mid(7), (QStringList{"<- :C 7 READY=?", "-> LEN:0", "-> BIN:", "-> HEX:", "", ""}));
+
+    // A time-out above a minute waits the default 1000 ms for a reply that never comes whole, not the
+    // 24 days typed (the window would not answer that long).
+    fm.mmLog->clear();
+    fm.edStrLen->setText(QStringLiteral("60"));
+    fm.edStrTO->setText(QStringLiteral("2147483647"));
+    fm.btnSendStr->click();
+    EXPECT_EQ(fm.mmLog->toPlainText().split(u'\n').mid(1, 2), (QStringList{"<- :I", "-> LEN:0"}));
 }

@@ -6,7 +6,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
-#include <limits>
 
 #include "Cp1251.h"
 #include "Device.h"
@@ -117,11 +116,10 @@ void TfmCommand::AddLine(const QString& text) {
 void TfmCommand::Send(const QString& request, const QLineEdit* lengthField, const QLineEdit* timeoutField) {
     AddLine(QString());
     AddLine(QStringLiteral("<- :") + request);
-    // A length the reply buffer cannot hold, or a time-out that would wait without end, is taken like
-    // any other text that is no usable number.
+    // A length the reply buffer cannot hold, or a time-out longer than a minute (the window waits
+    // that long without answering), is taken like any other text that is no usable number.
     const int replyLength = FieldValue(lengthField->text(), kDefaultLength, 0, kMaxReplyLength);
-    const int timeoutMs =
-        FieldValue(timeoutField->text(), kDefaultTimeout, 1, std::numeric_limits<int>::max());
+    const int timeoutMs = FieldValue(timeoutField->text(), kDefaultTimeout, 1, kMaxTimeout);
     // A failed exchange is not reported apart: the log shows what arrived.
     QString reply;
     if (Device) Device->SendTextRequest(request, replyLength, timeoutMs, reply);

@@ -22,6 +22,8 @@ public:
     static int FieldValue(const QString& text, int def, int min, int max);
     // The most reply bytes one exchange reads.
     static constexpr int kMaxReplyLength = 65536;
+    // The longest wait for a reply, in ms: the exchange blocks the window meanwhile.
+    static constexpr int kMaxTimeout = 60000;
 
     QLineEdit* lbeStr;
     QLineEdit* edStrLen;
