@@ -1,5 +1,6 @@
 #include "FormatSignificant.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "NumberFormat.h"
@@ -23,10 +24,25 @@ QString FixedPattern(qsizetype decimals) {
     return QStringLiteral("%0.") + QString::number(decimals) + u'f';
 }
 
+// Values of 1e18 and more have no six-decimal text to count digits in (Format writes them with an
+// exponent): the mantissa is rounded to the wanted digits and the text written as FloatToStr writes
+// large values, like the values from 1e15 on ("1.25E20").
+QString WithExponent(unsigned char digits, double value) {
+    const qsizetype decimals = std::max(int(digits) - 1, 0);
+    int exponent = int(std::floor(std::log10(std::fabs(value))));
+    double mantissa = StrToFloat(Format(FixedPattern(decimals), {value / std::pow(10.0, exponent)}));
+    if (std::fabs(mantissa) >= 10) {  // 9.996 rounded up to 10.00
+        ++exponent;
+        mantissa /= 10;
+    }
+    return FloatToStr(mantissa) + u'E' + QString::number(exponent);
+}
+
 }  // namespace
 
 QString FormatSignificant(unsigned char digits, double value) {
     PointSeparator point;
+    if (std::isfinite(value) && std::fabs(value) >= 1e18) return WithExponent(digits, value);
     // The value with exactly six decimals (FormatFloat's "0.000000").
     const QString s = Format(QStringLiteral("%0.6f"), {value});
     if (std::fabs(value) < 1e-6) return QStringLiteral("0");
