@@ -1,5 +1,7 @@
 #include "SimConfig.h"
 
+#include "SimMultiSensor.h"
+
 #include <iconv.h>
 #include <algorithm>
 
@@ -121,6 +123,7 @@ bool SetSensorKey(SensorConfig& s, const std::string& rawKey, const std::string&
     if (key == "max_value") return s.maxValue = v, true;
     if (key == "caption") return s.caption = v, true;
     if (key == "units") return s.units = v, true;
+    if (SetMultiSensorKey(s, key, v)) return true;
     return false;
 }
 

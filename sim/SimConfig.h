@@ -34,6 +34,10 @@ struct SensorConfig {
     std::string caption;
     std::string units;
     std::map<std::string, std::string> params;  // further "NAME=?" answers, settable with "NAME=v"
+    std::vector<std::string> hardwareSensors;   // a multi-sensor device's hardware sensors (SimMultiSensor)
+    int activeHardwareSensor = 0;
+    int tuningMs = 500;    // a direct sensor's tuning time and result byte (SimTuning)
+    int tuningResult = 0;
 };
 
 struct DeviceConfig {

@@ -179,6 +179,7 @@ void SimDevice::DirectRequest(const std::string& request, uint64_t nowUs) {
         Send(ok);
     } else if (request == "T") {
         StopStream();
+        tuning_.Stop();
     } else if (word == "F" && ParseInt(rest, v) && v > 0) {
         s.Config().freq = v;
         Send(ok);
@@ -187,8 +188,10 @@ void SimDevice::DirectRequest(const std::string& request, uint64_t nowUs) {
         std::string lengthText = Word(rest, &text);
         if (!ParseInt(lengthText, v) || v != static_cast<int>(text.size()))
             Send(std::string(1, '\2'));
-        else
+        else {
             Send(ok + SimSensor::Frame(s.Command(text), true));
+            if (text == "TUNING") tuning_.Start(nowUs, s.Config().tuningMs, s.Config().tuningResult);
+        }
     } else if (word == "B") {
         Send(ok);
     } else if (word == "N") {
@@ -289,11 +292,12 @@ void SimDevice::Output(std::string& out, uint64_t nowUs) {
     pending_.clear();
     if (vanished_) return;
     Stream(out, nowUs);
+    tuning_.Take(out, nowUs);
 }
 
 uint64_t SimDevice::NextOutputUs() const {
-    if (!streaming_) return UINT64_MAX;
-    uint64_t next = UINT64_MAX;
+    if (!streaming_) return tuning_.NextUs();
+    uint64_t next = tuning_.NextUs();
     if (config_.fault == Fault::Vanish) next = startUs_ + static_cast<uint64_t>(config_.vanishAfterMs) * 1000;
     if (config_.hub) {
         next = std::min(next, startUs_ + (packets_ + 1) * static_cast<uint64_t>(config_.packetMs) * 1000);

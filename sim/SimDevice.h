@@ -10,6 +10,7 @@
 
 #include "SimConfig.h"
 #include "SimSensor.h"
+#include "SimTuning.h"
 
 namespace sim {
 
@@ -71,6 +72,7 @@ private:
     uint8_t sequence_ = 0;
     std::vector<std::string> portData_;  // hub: sampled values not yet packed, per port
     uint32_t noise_ = 12345;
+    SimTuning tuning_;  // a direct sensor's tuning after "TUNING"
 };
 
 }  // namespace sim

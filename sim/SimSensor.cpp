@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SimCoding.h"
+#include "SimMultiSensor.h"
 
 namespace sim {
 namespace {
@@ -50,6 +51,7 @@ SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
         for (size_t k = 0; k < i && it != s.config_.params.end(); ++k) ++it;
         return Text(it == s.config_.params.end() ? "" : it->first);
     });
+    AddMultiSensorCommands(*this);
 }
 
 std::string SimSensor::IdentText(char separator) const {
