@@ -34,10 +34,13 @@
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "LabMessageEvent.h"
 #include "Paths.h"
 #include "Settings.h"
 #include "StringTable.h"
 #include "Timer.h"
+#include "tBusyGuard.h"
+#include "tScriptRunner.h"
 
 TfmMain* fmMain = nullptr;
 
@@ -194,9 +197,13 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     }
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { WMQueryEndSession(); });
+    // The message hub sees every WM_LAB_ message, whatever object it was posted to.
+    qApp->installEventFilter(this);
+    tCommandRelay::SetInstance(this);
 }
 
 TfmMain::~TfmMain() {
+    if (tCommandRelay::Instance() == this) tCommandRelay::SetInstance(nullptr);
     ReleaseResources();
     if (fmMain == this) fmMain = nullptr;
 }
@@ -484,6 +491,11 @@ void TfmMain::Button1Click() {
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The hub never marks a message handled.
+    if (event->type() == tLabMessageEvent::EventType()) {
+        aeMainMessage(*static_cast<tLabMessageEvent*>(event));
+        return false;
+    }
     if (watched == stbMain && event->type() == QEvent::Resize) stbMainResize();
     if (watched == slMain && event->type() == QEvent::MouseMove) {
         auto* me = static_cast<QMouseEvent*>(event);
@@ -538,6 +550,18 @@ void TfmMain::FormShow() {
     SetPanelText(1, QString());
     tmTime->SetEnabled(true);
     tmStartup->SetEnabled(true);
+    StartScriptedRun();
+}
+
+void TfmMain::StartScriptedRun() {
+    const QString script = qEnvironmentVariable("TARVEL_TEST_SCRIPT");
+    if (script.isEmpty() || scriptRunner_) return;
+    scriptRunner_ = new tScriptRunner(this, script);
+}
+
+void TfmMain::CloseWithoutQuestion() {
+    askOnClose_ = false;
+    close();
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
@@ -622,6 +646,7 @@ void TfmMain::FreeDevices() {
 }
 
 void TfmMain::ClearSensorList() {
+    const tBusyGuard busy(*this);
     for (int i = 0; i < lvSensors->topLevelItemCount(); ++i) {
         lvSensors->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
         QCoreApplication::processEvents();

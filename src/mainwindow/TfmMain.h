@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WindowConfig.h"
+#include "tCommandRelay.h"
 
 class QAction;
 class QComboBox;
@@ -25,10 +26,13 @@ class QToolBar;
 class QTreeWidget;
 class TActionList;
 class TTimer;
+class TfmMeasureMDI;
 class tDevice;
+class tLabMessageEvent;
+class tScriptRunner;
 class tSettings;
 
-class TfmMain : public QMainWindow {
+class TfmMain : public QMainWindow, public tCommandRelay {
     Q_OBJECT
 public:
     // Raises "Unknown ApplicationID" for a chapter outside 0..5 and the settings store's error when the
@@ -124,6 +128,33 @@ public:
     // A tool bar item (button or separator) by name.
     QAction* ToolItem(const QString& name) const;
 
+    // Command relay. Channels are numbered over Devices in order, each device taking as many channels
+    // as it has hub ports (one in direct mode); a channel below 0 or past the last device has none.
+    tDevice* GetDeviceByChannel(int channel) const;
+    // The same, with the hub port of the channel (the channel minus its device's channel base).
+    tDevice* GetDeviceByChannel(int channel, int& port) const;
+    // Sends a window's command to the device behind its channel and hands the reply to its OnReply.
+    int WMCopyData(TfmMeasureMDI* sender, const QString& command, int replyLen);
+    int RelayCommand(TfmMeasureMDI* sender, const QString& command, int replyLen) override;
+    // Puts an opened device behind the existing ones (its channels follow theirs).
+    void AddDevice(std::shared_ptr<tDevice> device);
+
+    // The measurement windows among the MDI children, in child (creation) order.
+    std::vector<TfmMeasureMDI*> MeasureWindows() const;
+    // Every MDI child's window, in child order.
+    std::vector<QWidget*> MdiChildren() const;
+
+    // The message hub: acts on every WM_LAB_ message the application takes from its queue.
+    void aeMainMessage(const tLabMessageEvent& msg);
+    // Suspends or resumes the action lists of every form on the screen.
+    void SuspendActions(bool suspend);
+    // While a wait pumps events (sensor tuning, a window's long device exchange) the device in use
+    // must stay: hot-plug and the Bluetooth presence poll do nothing while this is true.
+    bool IsBusy() const { return busyCount_ > 0 || suspendedByWindow_; }
+
+    // Closes the window without the close question (the scripted run's "quit").
+    void CloseWithoutQuestion();
+
 signals:
     // The window has closed (after the close question was answered Yes).
     void Closed();
@@ -142,10 +173,16 @@ private:
     void CreateStatusBar();
     void CreateTimers();
     void ReadSettings();
+    void TuneSensor(TfmMeasureMDI* window, int seconds);
+    void StartScriptedRun();
+    friend class tBusyGuard;
 
     QLabel* panels_[5] = {};
     bool askOnClose_ = true;
     bool shownOnce_ = false;
+    int busyCount_ = 0;
+    bool suspendedByWindow_ = false;
+    tScriptRunner* scriptRunner_ = nullptr;
 };
 
 // The running main window (set and cleared by the start screen).

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -48,4 +51,64 @@ TEST(Program, CommandLineChapterClosesThroughTheCloseQuestion) {
     // The log is Windows-1251: compare the start and stop lines in that encoding.
     EXPECT_TRUE(text.contains("\xC7\xE0\xEF\xF3\xF1\xEA \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB."));
     EXPECT_TRUE(text.contains("\xCE\xF1\xF2\xE0\xED\xEE\xE2\xEA\xE0 \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB."));
+}
+
+// The scripted run: the program writes what it shows and ends by the script's "quit", asking nothing.
+// Each step and its result go to the log.
+TEST(Program, ScriptedRunWritesItsStateAndQuits) {
+    QTemporaryDir folder;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(folder.isValid() && runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString exe = folder.filePath(QStringLiteral("tarvel"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_EXE), exe));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_CFG), folder.filePath(QStringLiteral("tarvel.cfg"))));
+    const QString record = folder.filePath(QStringLiteral("boxes.txt"));
+    QFile script(folder.filePath(QStringLiteral("script.txt")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        "0 check 0\n"
+        "10 action acNoSuchAction\n"
+        "20 state state.json\n"
+        "30 quit\n"
+        "40 state late.json\n");
+    script.close();
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("TARVEL_TEST_ANSWERS"), QString());
+    env.insert(QStringLiteral("TARVEL_TEST_RECORD"), record);
+    env.insert(QStringLiteral("TARVEL_TEST_SCRIPT"), script.fileName());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder.path());
+    p.start(exe, {QStringLiteral("-ID:1"), QStringLiteral("-LOG")});
+    ASSERT_TRUE(p.waitForStarted());
+    const bool finished = p.waitForFinished(60000);  // a bound, not a measurement
+    if (!finished) p.kill();
+    ASSERT_TRUE(finished) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+
+    QFile boxes(record);
+    ASSERT_TRUE(boxes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(boxes.readAll(), QByteArray());
+
+    QFile stateFile(folder.filePath(QStringLiteral("state.json")));
+    ASSERT_TRUE(stateFile.open(QIODevice::ReadOnly));
+    const QJsonObject state = QJsonDocument::fromJson(stateFile.readAll()).object();
+    EXPECT_EQ(state[QStringLiteral("title")].toString(), QStringLiteral("Тарвел. Физика"));
+    EXPECT_EQ(state[QStringLiteral("rows")].toArray(), QJsonArray());
+    EXPECT_EQ(state[QStringLiteral("windows")].toArray(), QJsonArray());
+    // Nothing runs after "quit".
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("late.json"))));
+
+    QFile log(folder.filePath(QStringLiteral("tarvel.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    for (const char* line :
+         {"Script: 0 check 0: no such row", "Script: 10 action acNoSuchAction: no such action",
+          "Script: 20 state state.json: written", "Script: 30 quit: closing"})
+        EXPECT_TRUE(text.contains(line)) << line;
 }

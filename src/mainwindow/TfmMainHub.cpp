@@ -1,0 +1,253 @@
+// The main window's message hub: what the main window does with each WM_LAB_ message that threads
+// and windows post, the suspension of every form's actions, and the sensor tuning procedure.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+#include "ActionList.h"
+#include "DataModule.h"
+#include "Device.h"
+#include "Dialogs.h"
+#include "LabMessageEvent.h"
+#include "LabMessages.h"
+#include "StringList.h"
+#include "StringTable.h"
+#include "TfmCancellableProgress.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "Timer.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYPlot.h"
+#include "tBusyGuard.h"
+
+namespace {
+
+void Warn(const QString& text) {
+    MessageBox(text, LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+}
+
+// The camera window. It forwards marker moves and added points to the camera window as to the
+// measurement windows; until the camera window class exists no MDI child is one, so these find
+// nothing to call.
+bool CameraSyncLineMarker(QWidget* /*child*/, Tsp_LineMarker* /*marker*/) {
+    return false;
+}
+bool CameraSyncStaticMarker(QWidget* /*child*/, Tsp_LineMarker* /*marker*/) {
+    return false;
+}
+bool CameraAddToProcess(QWidget* /*child*/) {
+    return false;
+}
+
+// The tag of a child window, or 0 for a widget that is no window of the program.
+int TagOf(QWidget* w) {
+    auto* mdi = qobject_cast<TfmMDI*>(w);
+    return mdi ? mdi->Tag : 0;
+}
+
+}  // namespace
+
+void TfmMain::SuspendActions(bool suspend) {
+    for (QWidget* form : QApplication::topLevelWidgets())
+        for (TActionList* list : form->findChildren<TActionList*>()) list->SetSuspended(suspend);
+}
+
+void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
+    const qintptr wParam = msg.WParam;
+    const qintptr lParam = msg.LParam;
+    switch (msg.Message) {
+        case WM_LAB_SEND_ERROR:
+            alMain->Execute(QStringLiteral("acMeasureStop"));
+            Warn(LoadStr(10003));
+            break;
+        case WM_LAB_RECEIVE_ERROR:
+            alMain->Execute(QStringLiteral("acMeasureStop"));
+            Warn(LoadStr(10002));
+            break;
+        case WM_LAB_PACKET_READY:
+            // A measurement runs while its start action is disabled.
+            if (!Action(QStringLiteral("acMeasureStart"))->isEnabled()) tmStartTime->SetEnabled(true);
+            break;
+        case WM_LAB_LINE_MARKER_MOVED:
+        case WM_LAB_STATIC_MARKER_MOVED: {
+            const bool line = msg.Message == WM_LAB_LINE_MARKER_MOVED;
+            QPointer<Tsp_LineMarker> marker = qobject_cast<Tsp_LineMarker*>(msg.LParamObject.data());
+            if (!marker) break;
+            for (QPointer<QWidget> child : MdiChildren()) {
+                if (!child || !marker || TagOf(child) == wParam) continue;
+                if (auto* w = qobject_cast<TfmMeasureMDI*>(child.data())) {
+                    if (line)
+                        w->SyncLineMarker(marker);
+                    else
+                        w->SyncStaticMarker(marker);
+                } else if (line) {
+                    CameraSyncLineMarker(child, marker);
+                } else {
+                    CameraSyncStaticMarker(child, marker);
+                }
+            }
+            break;
+        }
+        case WM_LAB_POINT_ADDED: {
+            if (ExperimentID == -1 || !dmMain) break;
+            const QStringList& process = dmMain->Experiments[ExperimentID].Process;
+            bool ok = false;
+            const int synchronised = strlist::Value(process, QStringLiteral("Syncronized")).toInt(&ok);
+            if (!ok || synchronised != 1) break;
+            for (QPointer<QWidget> child : MdiChildren()) {
+                if (!child || TagOf(child) == wParam) continue;
+                if (auto* w = qobject_cast<TfmMeasureMDI*>(child.data()))
+                    w->AddToProcess();
+                else
+                    CameraAddToProcess(child);
+            }
+            break;
+        }
+        case WM_LAB_CHOICE_CHANGED: {
+            auto* sender = qobject_cast<TfmMeasureMDI*>(msg.WParamObject.data());
+            if (!sender) break;
+            std::vector<TfmMeasureMDI*> same;
+            for (TfmMeasureMDI* w : MeasureWindows())
+                if (w != sender && w->GetModelCode() == sender->GetModelCode()) same.push_back(w);
+            if (!sender->cbChoose->isHidden()) {
+                // The windows of one model get distinct table cells, none of them the sender's. A
+                // choice set here is no user's choice: it reports nothing.
+                for (TfmMeasureMDI* w : same) {
+                    const QSignalBlocker quiet(w->cbChoose);
+                    w->cbChoose->setCurrentIndex(-1);
+                }
+                const int chosen = sender->cbChoose->currentIndex();
+                const int count = sender->cbChoose->count();
+                int i = 0;
+                for (TfmMeasureMDI* w : same) {
+                    if (i == chosen) ++i;
+                    if (i < count) {
+                        const QSignalBlocker quiet(w->cbChoose);
+                        w->cbChoose->setCurrentIndex(i);
+                        ++i;
+                    }
+                }
+            } else {
+                for (TfmMeasureMDI* w : same) w->cbChoose->hide();
+            }
+            break;
+        }
+        case WM_LAB_POINT_MODE_CHANGED:
+            for (QPointer<TfmMeasureMDI> w : MeasureWindows())
+                if (w && w->Tag != wParam && w->chMode)
+                    w->chMode->setCheckState(static_cast<Qt::CheckState>(lParam));
+            break;
+        case WM_LAB_SET_SERIAL: {
+            auto* w = qobject_cast<TfmMeasureMDI*>(msg.WParamObject.data());
+            if (!w) break;
+            if (tDevice* d = GetDeviceByChannel(w->Tag)) d->SetSerialNumber(w->GetSerialNumber());
+            break;
+        }
+        case WM_LAB_TUNE_SENSOR:
+            TuneSensor(qobject_cast<TfmMeasureMDI*>(msg.WParamObject.data()), static_cast<int>(lParam));
+            break;
+        case WM_LAB_WINDOW_CLOSED: {
+            const qintptr c = wParam;
+            if (c < 0) break;
+            if (c < lvSensors->topLevelItemCount())
+                lvSensors->topLevelItem(static_cast<int>(c))->setCheckState(0, Qt::Unchecked);
+            if (c == XYWindowA)
+                XYWindowA = -100;
+            else if (c == XYWindowB)
+                XYWindowB = -100;
+            break;
+        }
+        case WM_LAB_SUSPEND_ACTIONS:
+            // The window's exchange pumps events until it posts the resume: its device must stay.
+            suspendedByWindow_ = lParam != 0;
+            SuspendActions(lParam != 0);
+            break;
+        case WM_LAB_SET_FREQ: {
+            const int c = static_cast<int>(wParam);
+            int port = -1;
+            tDevice* d = GetDeviceByChannel(c, port);
+            if (!d) break;
+            d->SetFreq(port, static_cast<int>(lParam));
+            for (TfmMeasureMDI* w : MeasureWindows()) {
+                if (w->Tag != c || w->GetModelCode() != QLatin1String("V347")) continue;
+                QPointer<TfmMeasureMDI> window(w);
+                window->SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
+                if (window) window->SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
+                break;
+            }
+            break;
+        }
+        case WM_LAB_SENSOR_LOST: {
+            if (!Action(QStringLiteral("acMeasureStop"))->isEnabled()) break;
+            alMain->Execute(QStringLiteral("acMeasureStop"));
+            const qintptr c = wParam;
+            QString name;
+            if (c >= 0 && c < lvSensors->topLevelItemCount())
+                name = lvSensors->topLevelItem(static_cast<int>(c))->text(1);
+            Warn(QStringLiteral("Внимание! Измерения были остановлены.\r\nДатчик ") + name +
+                 QStringLiteral(", подключенный к порту ") + QString::number(c) +
+                 QStringLiteral(", был отключен в процессе проведения измерений."));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void TfmMain::TuneSensor(TfmMeasureMDI* window, int seconds) {
+    if (!window) return;
+    tDevice* raw = GetDeviceByChannel(window->Tag);
+    if (!raw || raw->IsHubMode()) return;
+    // The device is held while the wait pumps events, whatever else happens to the device list.
+    std::shared_ptr<tDevice> device;
+    for (const std::shared_ptr<tDevice>& d : Devices)
+        if (d.get() == raw) device = d;
+    const tBusyGuard busy(*this);
+
+    QString reply;
+    if (!device->SendSensorCommand(0, QStringLiteral("TUNING"), reply, CMD_REPLY_NONE)) return;
+
+    auto* progress = new TfmCancellableProgress(this);
+    int result = -1;
+    SuspendActions(true);
+    progress->lbText->setText(LoadStr(15009));
+    progress->pb->setMaximum(seconds);
+    progress->show();
+    QElapsedTimer start;
+    start.start();
+    bool dropped = false;
+    for (;;) {
+        progress->pb->setValue(static_cast<int>(start.elapsed() / 1000));
+        QCoreApplication::processEvents();
+        // Closing the main window while it waits frees the devices; the wait then ends quietly.
+        dropped = std::none_of(Devices.begin(), Devices.end(), [&](const auto& d) { return d == device; });
+        if (dropped) break;
+        uint8_t byte = 0xFF;
+        if (device->SendRequest(nullptr, 0, true, 1000, 1, &byte) && byte != 0xFF) result = byte;
+        if (result >= 0 || progress->Tag == 1) break;
+        if (start.elapsed() >= static_cast<qint64>(seconds) * 1000) {
+            if (MessageBox(LoadStr(15008), LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) !=
+                IDYES)
+                break;
+            start.restart();
+            progress->pb->setValue(0);
+        }
+    }
+    delete progress;
+    SuspendActions(false);
+    if (dropped) return;
+    if (result < 0) {
+        QString none;
+        device->SendTextRequest(QStringLiteral("T"), 0, 1500, none);
+        Warn(LoadStr(15011));
+    } else if (result == 0) {
+        MessageBox(LoadStr(15010), LoadStr(20002), MB_ICONINFORMATION | MB_OK | MB_LAB_STYLE);
+    } else {
+        Warn(LoadStr(15012) + QStringLiteral("%1").arg(result, 2, 16, QChar(u'0')).toUpper());
+    }
+}

@@ -1,0 +1,221 @@
+#include "tScriptRunner.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "ActionList.h"
+#include "Cp1251.h"
+#include "Device.h"
+#include "LogFile.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "Tsp_XYDataSeries.h"
+#include "Tsp_XYPlot.h"
+
+namespace {
+
+const QStringList kVerbs = {QStringLiteral("action"), QStringLiteral("check"),  QStringLiteral("uncheck"),
+                            QStringLiteral("grab"),   QStringLiteral("export"), QStringLiteral("state"),
+                            QStringLiteral("quit")};
+
+void Log(const QString& text) {
+    LogLine(QStringLiteral("Script: ") + text);
+}
+
+QJsonArray Point(const Tsp_XYDataSeries& s, int index) {
+    return QJsonArray{s.X(index), s.Y(index)};
+}
+
+bool WriteFile(const QString& fileName, const QByteArray& bytes) {
+    QFile f(fileName);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+tScriptRunner::tScriptRunner(TfmMain* main, const QString& fileName) : QObject(main), main_(main) {
+    clock_.start();
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Log(QStringLiteral("cannot read \"%1\": %2").arg(fileName, f.errorString()));
+        return;
+    }
+    QStringList errors;
+    steps_ = Parse(QString::fromUtf8(f.readAll()), &errors);
+    Log(QStringLiteral("\"%1\", %2 steps").arg(fileName).arg(steps_.size()));
+    for (const QString& e : errors) Log(e);
+    ScheduleNext();
+}
+
+std::vector<tScriptRunner::Step> tScriptRunner::Parse(const QString& text, QStringList* errors) {
+    std::vector<Step> steps;
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty()) continue;
+        auto fail = [&](const QString& why) {
+            if (errors) errors->append(QStringLiteral("line %1: %2: %3").arg(i + 1).arg(why, line));
+        };
+        // The argument is the rest of the line: row captions and file names may hold blanks.
+        static const QRegularExpression form(QStringLiteral("^(\\S+)\\s*(\\S*)\\s*(.*)$"));
+        const QRegularExpressionMatch m = form.match(line);
+        bool ok = false;
+        Step s;
+        s.line = i + 1;
+        s.ms = m.captured(1).toLongLong(&ok);
+        if (!ok || s.ms < 0) {
+            fail(QStringLiteral("the time is no number of milliseconds"));
+            continue;
+        }
+        s.verb = m.captured(2);
+        if (!kVerbs.contains(s.verb)) {
+            fail(QStringLiteral("no known verb"));
+            continue;
+        }
+        s.argument = m.captured(3);
+        if (s.verb == QLatin1String("quit") ? !s.argument.isEmpty() : s.argument.isEmpty()) {
+            fail(s.verb == QLatin1String("quit") ? QStringLiteral("quit takes no argument")
+                                                 : QStringLiteral("the argument is missing"));
+            continue;
+        }
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+void tScriptRunner::ScheduleNext() {
+    if (next_ >= steps_.size() || quitting_) return;
+    const qint64 wait = std::max<qint64>(0, steps_[next_].ms - clock_.elapsed());
+    QTimer::singleShot(static_cast<int>(std::min<qint64>(wait, INT_MAX)), this, [this] {
+        if (!main_ || next_ >= steps_.size()) return;
+        const Step step = steps_[next_++];
+        const QString result = Run(step);
+        const QString argument = step.argument.isEmpty() ? QString() : u' ' + step.argument;
+        Log(QStringLiteral("%1 %2%3: %4").arg(step.ms).arg(step.verb, argument, result));
+        // The next step waits for this one to end, also when it pumped events meanwhile.
+        ScheduleNext();
+    });
+}
+
+QString tScriptRunner::Run(const Step& step) {
+    if (!main_) return QStringLiteral("no main window");
+    if (step.verb == QLatin1String("action")) return DoAction(step.argument);
+    if (step.verb == QLatin1String("check")) return DoCheck(step.argument, true);
+    if (step.verb == QLatin1String("uncheck")) return DoCheck(step.argument, false);
+    if (step.verb == QLatin1String("grab")) return DoGrab(step.argument);
+    if (step.verb == QLatin1String("export")) return DoExport(step.argument);
+    if (step.verb == QLatin1String("state")) return DoState(step.argument);
+    if (step.verb == QLatin1String("quit")) return DoQuit();
+    return QStringLiteral("unknown verb");
+}
+
+QString tScriptRunner::DoAction(const QString& name) {
+    QAction* a = main_->alMain->Find(name);
+    if (!a) return QStringLiteral("no such action");
+    return main_->alMain->Execute(a) ? QStringLiteral("done") : QStringLiteral("disabled, not run");
+}
+
+QString tScriptRunner::DoCheck(const QString& caption, bool checked) {
+    QTreeWidget* list = main_->lvSensors;
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        if (row->text(0) != caption) continue;
+        row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+        return checked ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    }
+    return QStringLiteral("no such row");
+}
+
+QString tScriptRunner::DoGrab(const QString& fileName) {
+    return main_->grab().save(fileName, "PNG") ? QStringLiteral("saved") : QStringLiteral("cannot save");
+}
+
+QString tScriptRunner::DoExport(const QString& fileName) {
+    QMdiSubWindow* sub = main_->mdiArea->activeSubWindow();
+    if (!sub) sub = main_->mdiArea->currentSubWindow();
+    if (!sub) return QStringLiteral("no active window");
+    auto* window = qobject_cast<TfmMeasureMDI*>(sub->widget());
+    if (!window) return QStringLiteral("no export");
+    QStringList lines;
+    window->ExportToList(&lines);
+    if (lines.isEmpty()) return QStringLiteral("no data");
+    // Saved as the window's own export saves: one line per entry, CR LF, Windows-1251.
+    QString text;
+    for (const QString& l : lines) text += l + QStringLiteral("\r\n");
+    return WriteFile(fileName, cp1251::Encode(text)) ? QStringLiteral("%1 lines").arg(lines.size())
+                                                     : QStringLiteral("cannot write");
+}
+
+QString tScriptRunner::DoState(const QString& fileName) {
+    const QByteArray json = QJsonDocument(State(*main_)).toJson(QJsonDocument::Indented);
+    return WriteFile(fileName, json) ? QStringLiteral("written") : QStringLiteral("cannot write");
+}
+
+QString tScriptRunner::DoQuit() {
+    quitting_ = true;
+    main_->CloseWithoutQuestion();
+    // Also from the start screen: the program ends.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    return QStringLiteral("closing");
+}
+
+QJsonObject tScriptRunner::State(const TfmMain& main) {
+    QJsonArray rows;
+    for (int i = 0; i < main.lvSensors->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = main.lvSensors->topLevelItem(i);
+        QJsonArray subItems;
+        for (int c = 1; c < main.lvSensors->columnCount(); ++c) subItems.append(row->text(c));
+        rows.append(QJsonObject{{QStringLiteral("caption"), row->text(0)},
+                                {QStringLiteral("checked"), row->checkState(0) == Qt::Checked},
+                                {QStringLiteral("subitems"), subItems}});
+    }
+
+    QJsonArray windows;
+    for (QWidget* w : main.MdiChildren()) {
+        QJsonObject o{{QStringLiteral("class"), QString::fromLatin1(w->metaObject()->className())},
+                      {QStringLiteral("name"), w->objectName()},
+                      {QStringLiteral("caption"), w->windowTitle()}};
+        if (auto* mdi = qobject_cast<TfmMDI*>(w)) {
+            o.insert(QStringLiteral("tag"), mdi->Tag);
+            int port = -1;
+            const tDevice* device = main.GetDeviceByChannel(mdi->Tag, port);
+            int index = -1;
+            for (size_t d = 0; device && d < main.Devices.size(); ++d)
+                if (main.Devices[d].get() == device) index = static_cast<int>(d);
+            o.insert(QStringLiteral("channel"),
+                     device ? QJsonValue(QJsonObject{{QStringLiteral("device"), index},
+                                                     {QStringLiteral("port"), port}})
+                            : QJsonValue(QJsonValue::Null));
+        }
+        QJsonArray plots;
+        for (const Tsp_XYPlot* plot : w->findChildren<Tsp_XYPlot*>()) {
+            QJsonArray series;
+            for (int s = 0; s < plot->SeriesCount(); ++s) {
+                const Tsp_XYDataSeries* ds = plot->Series(s);
+                if (!ds) continue;
+                QJsonObject so{{QStringLiteral("name"), ds->objectName()},
+                               {QStringLiteral("legend"), ds->Legend()},
+                               {QStringLiteral("count"), ds->Count()}};
+                if (ds->Count() > 0) {
+                    so.insert(QStringLiteral("first"), Point(*ds, 0));
+                    so.insert(QStringLiteral("last"), Point(*ds, ds->Count() - 1));
+                }
+                series.append(so);
+            }
+            plots.append(QJsonObject{{QStringLiteral("name"), plot->objectName()},
+                                     {QStringLiteral("series"), series}});
+        }
+        o.insert(QStringLiteral("plots"), plots);
+        windows.append(o);
+    }
+    return QJsonObject{{QStringLiteral("title"), main.windowTitle()},
+                       {QStringLiteral("rows"), rows},
+                       {QStringLiteral("windows"), windows}};
+}

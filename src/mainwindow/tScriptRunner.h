@@ -1,0 +1,50 @@
+#pragma once
+// The scripted run of the main window, for whole-program tests and for reproducing a behaviour by
+// hand. A script has one step per line, "<ms> <verb> [argument]": each step runs once that many
+// milliseconds have passed since the main window showed, in file order, and every step and its
+// result go to the debug log. Verbs: action, check, uncheck, grab, export, state, quit.
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TfmMain;
+
+class tScriptRunner : public QObject {
+    Q_OBJECT
+public:
+    struct Step {
+        int line = 0;  // 1-based line of the script
+        qint64 ms = 0;
+        QString verb;
+        QString argument;
+    };
+
+    // Reads the script and runs its steps as their times come; the clock starts now.
+    tScriptRunner(TfmMain* main, const QString& fileName);
+
+    // The steps of a script text; a line that is no step is described in errors and left out.
+    static std::vector<Step> Parse(const QString& text, QStringList* errors);
+    // What the main window shows: the sensor list's rows, the open windows and their plots' series.
+    static QJsonObject State(const TfmMain& main);
+    // Runs one step now and returns its result as logged.
+    QString Run(const Step& step);
+
+private:
+    void ScheduleNext();
+    QString DoAction(const QString& name);
+    QString DoCheck(const QString& caption, bool checked);
+    QString DoGrab(const QString& fileName);
+    QString DoExport(const QString& fileName);
+    QString DoState(const QString& fileName);
+    QString DoQuit();
+
+    QPointer<TfmMain> main_;
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    bool quitting_ = false;
+    QElapsedTimer clock_;
+};

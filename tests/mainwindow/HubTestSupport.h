@@ -1,0 +1,137 @@
+#pragma once
+// Shared by the relay and hub tests: a main window on a test program folder, simulated devices behind
+// pseudo-terminals opened as the program opens them, and measurement windows that record what the
+// main window calls on them.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Device.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FTDITypes.h"
+#include "LabMessageEvent.h"
+#include "SerialPort.h"
+#include "Settings.h"
+#include "SimPtyHost.h"
+#include "Sleeper.h"
+#include "TestFolder.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYPlot.h"
+
+// The device layer's waits (5000 ms after opening a port) take no time.
+class NoWaits : public tSleeper {
+public:
+    NoWaits() { SetDeviceSleeper(this); }
+    ~NoWaits() override { SetDeviceSleeper(nullptr); }
+    void Sleep(int) override {}
+};
+
+inline sim::SensorConfig SimSensor(const char* model, int port = 0) {
+    sim::SensorConfig s;
+    s.port = port;
+    s.model = model;
+    return s;
+}
+
+// A hub with a sensor on every port.
+inline sim::DeviceConfig SimHub(const char* name = "HUB4") {
+    sim::DeviceConfig d;
+    d.name = name;
+    d.sensors = {SimSensor("T045", 0), SimSensor("V347", 1), SimSensor("D012", 2), SimSensor("H001", 3)};
+    return d;
+}
+
+inline sim::DeviceConfig SimDirect(const char* model = "D012") {
+    sim::DeviceConfig d;
+    d.hub = false;
+    d.sensors = {SimSensor(model)};
+    return d;
+}
+
+// Simulated devices, each opened as a COM device and identified, as sensor discovery leaves them.
+class SimBench {
+public:
+    ~SimBench() {
+        for (auto& h : hosts_) tSerialPort::SetTestModemStatus(QString::fromStdString(h->SlavePath()), -1);
+    }
+    std::shared_ptr<tDevice> Open(const sim::DeviceConfig& config) {
+        hosts_.push_back(std::make_unique<sim::SimPtyHost>(config));
+        sim::SimPtyHost& host = *hosts_.back();
+        // A directly attached sensor raises carrier detect; a pseudo-terminal has none of its own.
+        if (!config.hub)
+            tSerialPort::SetTestModemStatus(QString::fromStdString(host.SlavePath()), ftdi::MS_RLSD_ON);
+        auto d = std::make_shared<tDevice>(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM, &settings_,
+                                           false);
+        QString error;
+        if (!d->Init(error)) return nullptr;
+        tDeviceInfo info;
+        if (!d->GetInfo(info, false)) return nullptr;
+        return d;
+    }
+    sim::SimPtyHost& Host(size_t i) { return *hosts_.at(i); }
+
+private:
+    NoWaits noWaits_;
+    tSettings settings_;
+    std::vector<std::unique_ptr<sim::SimPtyHost>> hosts_;
+};
+
+// A measurement window that records the main window's calls.
+class RecordingWindow : public TfmMeasureMDI {
+    Q_OBJECT
+public:
+    RecordingWindow(QWidget* owner, int tag, const char* model = "T045") : TfmMeasureMDI(owner) {
+        Tag = tag;
+        FModelCode = QString::fromLatin1(model);
+    }
+    void OnReply(const QString& request, const QString& reply, bool showErrors) override {
+        Replies.push_back({request, reply});
+        ShowErrors = showErrors;
+        if (Raise) throw Exception(QStringLiteral("handler failed"));
+    }
+    void SyncLineMarker(Tsp_LineMarker* source) override {
+        Calls.push_back({QStringLiteral("line"), source});
+    }
+    void SyncStaticMarker(Tsp_LineMarker* source) override {
+        Calls.push_back({QStringLiteral("static"), source});
+    }
+    void AddToProcess() override { Calls.push_back({QStringLiteral("add"), nullptr}); }
+
+    std::vector<std::pair<QString, QString>> Replies;
+    bool ShowErrors = false;
+    bool Raise = false;
+    // What was called, and for markers with which marker.
+    std::vector<std::pair<QString, Tsp_LineMarker*>> Calls;
+};
+
+// Posts a WM_LAB_ message as the program's posters do and lets the application take it.
+inline void PostLab(uint32_t message, qintptr wParam, qintptr lParam, QObject* wObject = nullptr,
+                    QObject* lObject = nullptr, QObject* receiver = nullptr) {
+    auto* e = new tLabMessageEvent(message, wParam, lParam);
+    e->WParamObject = wObject;
+    e->LParamObject = lObject;
+    QCoreApplication::postEvent(receiver ? receiver : QCoreApplication::instance(), e);
+    QCoreApplication::sendPostedEvents();
+}
+
+// A main window on a program folder of the test's own.
+struct HubFixture : ::testing::Test {
+    void SetUp() override {
+        folder.Write(QStringLiteral("tarvel.cfg"), "Timeout=5000\r\n");
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+    }
+    void TearDown() override { main.reset(); }
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    std::unique_ptr<TfmMain> main;
+    SimBench bench;
+};

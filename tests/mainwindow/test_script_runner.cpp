@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QTreeWidget>
+
+#include "HubTestSupport.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "tScriptRunner.h"
+
+TEST(ScriptRunner, ParsesStepsAndNamesBadLines) {
+    const QString script = QStringLiteral(
+        "0 state start.json\n"
+        "\n"
+        "  250   check  2 \r\n"
+        "300 action acMeasureConnect\n"
+        "400 grab pictures/main window.png\n"
+        "x action acMeasureStart\n"
+        "-5 quit\n"
+        "500 jump 3\n"
+        "600 export\n"
+        "700 quit now\n"
+        "800\n"
+        "900 quit\n");
+    QStringList errors;
+    const std::vector<tScriptRunner::Step> steps = tScriptRunner::Parse(script, &errors);
+    struct Expected {
+        int line;
+        qint64 ms;
+        const char* verb;
+        const char* argument;
+    };
+    const Expected expected[] = {{1, 0, "state", "start.json"},
+                                 {3, 250, "check", "2"},
+                                 {4, 300, "action", "acMeasureConnect"},
+                                 {5, 400, "grab", "pictures/main window.png"},
+                                 {12, 900, "quit", ""}};
+    ASSERT_EQ(steps.size(), std::size(expected));
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i].line, expected[i].line);
+        EXPECT_EQ(steps[i].ms, expected[i].ms);
+        EXPECT_EQ(steps[i].verb, QString::fromLatin1(expected[i].verb));
+        EXPECT_EQ(steps[i].argument, QString::fromUtf8(expected[i].argument));
+    }
+    ASSERT_EQ(errors.size(), 6);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("line 6: the time is no number")));
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("line 7: the time is no number")));
+    EXPECT_TRUE(errors[2].startsWith(QStringLiteral("line 8: no known verb")));
+    EXPECT_TRUE(errors[3].startsWith(QStringLiteral("line 9: the argument is missing")));
+    EXPECT_TRUE(errors[4].startsWith(QStringLiteral("line 10: quit takes no argument")));
+    EXPECT_TRUE(errors[5].startsWith(QStringLiteral("line 11: no known verb")));
+}
+
+TEST_F(HubFixture, ScriptStepsActOnTheMainWindow) {
+    main->AddDevice(bench.Open(SimHub()));
+    auto* row = new QTreeWidgetItem(main->lvSensors, {QStringLiteral("0"), QStringLiteral("T045")});
+    row->setCheckState(0, Qt::Unchecked);
+    auto* window = new RecordingWindow(main.get(), 2);
+    window->setWindowTitle(QStringLiteral("Напряжение"));
+    auto* plot = new Tsp_XYPlot(window);
+    plot->setObjectName(QStringLiteral("Plot0"));
+    auto* series = new Tsp_XYLine(plot);
+    series->SetPlot(plot);
+    series->setObjectName(QStringLiteral("Line0"));
+    series->AddXY(0.5, 1.25);
+    series->AddXY(1.0, -2.0);
+    series->AddXY(1.5, 3.0);
+
+    tScriptRunner runner(main.get(), folder.Path(QStringLiteral("none.txt")));
+    struct Case {
+        const char* verb;
+        const char* argument;
+        bool file;  // the argument names a file in the test's folder
+        const char* result;
+    };
+    const Case cases[] = {
+        {"check", "0", false, "checked"},
+        {"check", "7", false, "no such row"},
+        {"action", "acNoSuchAction", false, "no such action"},
+        {"action", "acMeasureStart", false, "disabled, not run"},
+        {"action", "acServiceEditExperiments", false, "done"},
+        {"export", "out.txt", true, "no data"},
+        {"grab", "main.png", true, "saved"},
+    };
+    main->mdiArea->setActiveSubWindow(window->SubWindow());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        tScriptRunner::Step step;
+        step.verb = QString::fromLatin1(c.verb);
+        step.argument = QString::fromLatin1(c.argument);
+        if (c.file) step.argument = folder.Path(step.argument);
+        EXPECT_EQ(runner.Run(step), QString::fromLatin1(c.result));
+    }
+    EXPECT_EQ(row->checkState(0), Qt::Checked);
+    EXPECT_FALSE(QImage(folder.Path(QStringLiteral("main.png"))).isNull());
+
+    const QJsonObject state = tScriptRunner::State(*main);
+    EXPECT_EQ(state[QStringLiteral("title")].toString(), QStringLiteral("Тарвел. Физика"));
+    const QJsonArray rows = state[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][QStringLiteral("caption")].toString(), QStringLiteral("0"));
+    EXPECT_TRUE(rows[0][QStringLiteral("checked")].toBool());
+    EXPECT_EQ(rows[0][QStringLiteral("subitems")].toArray()[0].toString(), QStringLiteral("T045"));
+    const QJsonArray windows = state[QStringLiteral("windows")].toArray();
+    ASSERT_EQ(windows.size(), 1);
+    const QJsonObject w = windows[0].toObject();
+    EXPECT_EQ(w[QStringLiteral("class")].toString(), QStringLiteral("RecordingWindow"));
+    EXPECT_EQ(w[QStringLiteral("caption")].toString(), QStringLiteral("Напряжение"));
+    EXPECT_EQ(w[QStringLiteral("tag")].toInt(), 2);
+    EXPECT_EQ(w[QStringLiteral("channel")][QStringLiteral("device")].toInt(), 0);
+    EXPECT_EQ(w[QStringLiteral("channel")][QStringLiteral("port")].toInt(), 2);
+    const QJsonArray plots = w[QStringLiteral("plots")].toArray();
+    ASSERT_EQ(plots.size(), 1);
+    const QJsonObject s = plots[0][QStringLiteral("series")].toArray()[0].toObject();
+    EXPECT_EQ(s[QStringLiteral("name")].toString(), QStringLiteral("Line0"));
+    EXPECT_EQ(s[QStringLiteral("count")].toInt(), 3);
+    EXPECT_EQ(s[QStringLiteral("first")].toArray(), QJsonArray({0.5, 1.25}));
+    EXPECT_EQ(s[QStringLiteral("last")].toArray(), QJsonArray({1.5, 3.0}));
+
+    // A window past the last device shows no channel.
+    window->Tag = 9;
+    EXPECT_TRUE(
+        tScriptRunner::State(*main)[QStringLiteral("windows")][0][QStringLiteral("channel")].isNull());
+}
