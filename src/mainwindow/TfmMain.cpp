@@ -591,11 +591,44 @@ void TfmMain::closeEvent(QCloseEvent* event) {
     emit Closed();
 }
 
+namespace {
+
+const QString kSessionWatch = QStringLiteral("sessionGoesOnWatch");
+
+// Qt tells of a session end that is asked for, never of one that is cancelled. A session that ends
+// takes no more input from the user, so the first key or mouse press the program gets after the
+// question tells that the session went on.
+class SessionGoesOnWatch : public QObject {
+public:
+    explicit SessionGoesOnWatch(TfmMain* form) : QObject(form), form_(form) {
+        setObjectName(kSessionWatch);
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::KeyPress || t == QEvent::MouseButtonPress ||
+            t == QEvent::NonClientAreaMouseButtonPress)
+            form_->WMEndSession(false);  // deletes this watch
+        return false;
+    }
+
+private:
+    TfmMain* form_;
+};
+
+}  // namespace
+
 void TfmMain::WMQueryEndSession() {
     askOnClose_ = false;
+    if (!findChild<QObject*>(kSessionWatch, Qt::FindDirectChildrenOnly)) new SessionGoesOnWatch(this);
 }
 
 void TfmMain::WMEndSession(bool ending) {
+    if (QObject* watch = findChild<QObject*>(kSessionWatch, Qt::FindDirectChildrenOnly)) {
+        qApp->removeEventFilter(watch);
+        watch->deleteLater();
+        watch->setObjectName(QString());
+    }
     if (ending)
         close();
     else

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -301,6 +302,27 @@ TEST_F(MainFormFixture, NoQuestionWhileTheSessionEnds) {
     f->WMEndSession(true);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(answers.Calls().size(), 1u);
+}
+
+// A log-out asked for and then cancelled: the user works in the program again, and the question is back.
+TEST_F(MainFormFixture, TheQuestionComesBackWhenTheSessionGoesOn) {
+    const std::function<void(TfmMain&)> inputs[] = {
+        [](TfmMain& f) { QTest::keyClick(&f, Qt::Key_Shift); },
+        [](TfmMain& f) { QTest::mouseClick(f.lvSensors->viewport(), Qt::LeftButton); },
+    };
+    for (const auto& input : inputs) {
+        auto f = Make(4);
+        f->show();
+        const size_t asked = answers.Calls().size();
+        f->WMQueryEndSession();
+        input(*f);
+        EXPECT_FALSE(f->close());
+        EXPECT_EQ(answers.Calls().size(), asked + 1);
+        // A second session end asked for closes without the question again.
+        f->WMQueryEndSession();
+        EXPECT_TRUE(f->close());
+        EXPECT_EQ(answers.Calls().size(), asked + 1);
+    }
 }
 
 TEST_F(MainFormFixture, ReleaseResourcesInOrderAndTwice) {
