@@ -1,0 +1,71 @@
+#pragma once
+// An owner for sensor windows without the main window: an MDI area and the sensor list the windows
+// read their model code from, and a relay that answers every command from a script.
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <map>
+
+#include "LabMessageEvent.h"
+#include "TfmMeasureMDI.h"
+#include "tCommandRelay.h"
+
+class TestOwner : public QWidget {
+public:
+    TestOwner() {
+        auto* l = new QVBoxLayout(this);
+        lvSensors = new QTreeWidget(this);
+        lvSensors->setObjectName(QStringLiteral("lvSensors"));
+        mdiArea = new QMdiArea(this);
+        l->addWidget(lvSensors);
+        l->addWidget(mdiArea);
+    }
+    // Sets the sensor-list row of a channel: caption, model code.
+    void SetRow(int row, const QString& model) {
+        while (lvSensors->topLevelItemCount() <= row) lvSensors->addTopLevelItem(new QTreeWidgetItem);
+        lvSensors->topLevelItem(row)->setText(0, QString::number(row));
+        lvSensors->topLevelItem(row)->setText(1, model);
+    }
+    QTreeWidget* lvSensors;
+    QMdiArea* mdiArea;
+};
+
+// Answers each command with its scripted reply (empty when none) and hands it to the sender.
+class ScriptedRelay : public tCommandRelay {
+public:
+    ScriptedRelay() { tCommandRelay::SetInstance(this); }
+    ~ScriptedRelay() override { tCommandRelay::SetInstance(nullptr); }
+    int RelayCommand(TfmMeasureMDI* sender, const QString& command, int replyLen) override {
+        Sent.push_back({command, replyLen});
+        sender->OnReply(command, Replies.count(command) ? Replies[command] : QString(), true);
+        return 1;
+    }
+    std::map<QString, QString> Replies;
+    std::vector<std::pair<QString, int>> Sent;
+};
+
+// Collects the WM_LAB_ messages posted to the application object while it lives.
+class LabMessages : public QObject {
+public:
+    LabMessages() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == QCoreApplication::instance() && e->type() == tLabMessageEvent::EventType()) {
+            auto* m = static_cast<tLabMessageEvent*>(e);
+            Got.push_back({m->Message, m->WParam, m->LParam, m->WParamObject, m->LParamObject});
+            return true;
+        }
+        return false;
+    }
+    struct Message {
+        uint32_t message;
+        qintptr wParam, lParam;
+        QPointer<QObject> wObject, lObject;
+    };
+    std::vector<Message> Got;
+    std::vector<Message> Take() {
+        QCoreApplication::sendPostedEvents();
+        return std::exchange(Got, {});
+    }
+};

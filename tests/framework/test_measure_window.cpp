@@ -1,0 +1,306 @@
+// The sensor window base: reply dispatch, error boxes, multi-sensor devices, settings section, period,
+// time axis and closing.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include "AppParams.h"
+#include "DeviceTypes.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FrameworkTestSupport.h"
+#include "LabMessages.h"
+#include "TestFolder.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+
+namespace {
+
+// Records which of its reply handlers a reply reached, then runs the base.
+class ProbeWindow : public TfmMeasureMDI {
+public:
+    explicit ProbeWindow(QWidget* owner) : TfmMeasureMDI(owner) {
+        AddRequestHandler(QStringLiteral("MIN_VALUE=?"),
+                          [this](const QString&, const QString&, bool&) { Reached << "MinValue2"; });
+        AddRequestHandler(QStringLiteral("TABLE=?"), [this](const QString&, const QString& reply, bool& h) {
+            Reached << "Table:" + reply;
+            h = true;
+        });
+    }
+#define PROBE(op)                                                     \
+    void op(const QString& rq, const QString& rp, bool& h) override { \
+        Reached << #op;                                               \
+        TfmMeasureMDI::op(rq, rp, h);                                 \
+    }
+    PROBE(OnGetFreq)
+    PROBE(OnSetFreq)
+    PROBE(OnGetMinFreq)
+    PROBE(OnGetMinValue)
+    PROBE(OnGetCaption)
+    PROBE(OnGetUnits)
+    PROBE(OnGetActiveHardwareSensor)
+    PROBE(OnGetParam)
+#undef PROBE
+    QStringList Reached;
+};
+
+struct FrameworkTest : ::testing::Test {
+    void SetUp() override { TfmMeasureMDI::ShowReplyErrors = true; }
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    TestOwner owner;
+    ScriptedRelay relay;
+};
+
+}  // namespace
+
+TEST_F(FrameworkTest, RepliesReachTheirHandlersAndErrorsTheBox) {
+    struct Case {
+        const char* request;
+        const char* reply;
+        QStringList reached;
+        const char* box;  // caption of the box shown, "" for none
+        int freq;         // FFreq afterwards
+    };
+    const Case cases[] = {
+        {"FREQ=?", " 200 \r\n", {"OnGetFreq"}, "", 200},
+        {"FREQ=500", "", {"OnSetFreq"}, "", 500},
+        {"FREQ=600", "CONNECT: Ok.    ", {"OnSetFreq"}, "", 600},
+        {"FREQ=700", "BUSY", {"OnSetFreq"}, "Тарвел", 600},
+        {"FREQ=?", "abc", {"OnGetFreq"}, "Тарвел", 600},
+        {"FREQ=?", "-1", {"OnGetFreq"}, "Тарвел", 600},
+        {"MIN_FREQ=?", "CONNECT: Error.", {}, "Ошибка", 600},
+        {"UNITS=?", "CONNECT: Error.", {}, "", 600},
+        {"RAW", "CONNECT: Error.", {}, "", 600},
+        {"TABLE=?", "CONNECT: Error.", {"Table:CONNECT: Error."}, "", 600},
+        {"RAW", "x", {}, "", 600},
+        {"ZERO", "x", {}, "", 600},
+        {"ZERO=?", "5", {"OnGetParam"}, "", 600},  // no parameter dialog: nobody takes it
+        {"MIN_VALUE=?", "5", {"OnGetMinValue", "MinValue2"}, "", 600},
+        {"CAPTION=?", " Сила ", {"OnGetCaption"}, "", 600},
+        {"ACTIVE_HARDWARE_SENSOR=?", "1", {"OnGetActiveHardwareSensor"}, "", 600},
+    };
+    auto* w = new ProbeWindow(&owner);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + " <- " + c.reply);
+        w->Reached.clear();
+        answers.Clear();
+        relay.Replies[c.request] = QString::fromUtf8(c.reply);
+        answers.Answer(IDCANCEL);
+        w->SendCommand(QString::fromLatin1(c.request), CMD_REPLY_TEXT);
+        EXPECT_EQ(w->Reached, c.reached);
+        ASSERT_EQ(answers.Calls().size(), *c.box ? 1u : 0u);
+        if (*c.box) {
+            EXPECT_EQ(answers.Calls()[0].caption, QString::fromUtf8(c.box));
+        }
+        EXPECT_EQ(w->FFreq, c.freq);
+    }
+    EXPECT_EQ(w->FCaption, "Сила");
+    answers.Clear();
+    relay.Replies["FREQ=?"] = "abc";
+    w->SendCommand("FREQ=?", CMD_REPLY_TEXT);
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, "TfmMeasureMDI::OnGetFreq:\r\n -> \"FREQ=?\"\r\n <- \"abc\"");
+}
+
+// OK in an error box silences the boxes of every window until a good reply arrives in any of them.
+TEST_F(FrameworkTest, ErrorBoxOkSilencesAllWindowsUntilAGoodReply) {
+    auto* a = new ProbeWindow(&owner);
+    auto* b = new ProbeWindow(&owner);
+    relay.Replies["MIN_FREQ=?"] = "CONNECT: Error.";
+    relay.Replies["MAX_FREQ=?"] = "5000";
+    a->FMinFreq = 7;
+    answers.Answer(IDOK);
+    a->SendCommand("MIN_FREQ=?", CMD_REPLY_TEXT);
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, "Ошибка: \r\n ->MIN_FREQ=?\r\n <-CONNECT: Error.");
+    EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_OKCANCEL | MB_ICONERROR | MB_LAB_STYLE));
+    EXPECT_EQ(a->FMinFreq, 7);
+    b->SendCommand("MIN_FREQ=?", CMD_REPLY_TEXT);
+    EXPECT_EQ(answers.Calls().size(), 1u);
+    a->SendCommand("MAX_FREQ=?", CMD_REPLY_TEXT);
+    b->SendCommand("MIN_FREQ=?", CMD_REPLY_TEXT);
+    EXPECT_EQ(answers.Calls().size(), 2u);
+}
+
+// A multi-sensor device lists its hardware sensors; switching to another one reopens the window.
+TEST_F(FrameworkTest, MultiSensorDeviceListsAndSwitchesItsSensors) {
+    owner.SetRow(0, "UU01");
+    relay.Replies = {{"HARDWARE_SENSORS_COUNT=?", "3"},
+                     {"HARDWARE_SENSOR=0", "T045 "},
+                     {"HARDWARE_SENSOR=2", "G747"},
+                     {"ACTIVE_HARDWARE_SENSOR=?", "2"},
+                     {"FREQ=?", "100"},
+                     {"MIN_FREQ=?", "100"},
+                     {"MAX_FREQ=?", "100000"},
+                     {"ACTIVE_HARDWARE_SENSOR=0", "CONNECT: Ok.      "}};
+    QPointer<TfmMeasureMDI> w = new TfmMeasureMDI(&owner);
+    w->Init();
+    ASSERT_FALSE(w->cbMultiSensor->isHidden());
+    ASSERT_EQ(w->cbMultiSensor->count(), 3);
+    EXPECT_EQ(w->cbMultiSensor->itemText(0), "T045");
+    EXPECT_EQ(w->cbMultiSensor->itemText(1), "HARDWARE_SENSOR=1");  // empty answer: the placeholder stays
+    EXPECT_EQ(w->cbMultiSensor->currentIndex(), 2);
+
+    LabMessages messages;
+    // An acknowledgement with text is no switch.
+    w->cbMultiSensor->setCurrentIndex(0);
+    w->cbMultiSensorChange();
+    EXPECT_EQ(relay.Sent.back().first, "ACTIVE_HARDWARE_SENSOR=0");
+    EXPECT_EQ(relay.Sent.back().second, CMD_REPLY_NONE);
+    EXPECT_FALSE(w->NeedsReopen());
+    // The empty reply of a direct sensor confirms it: the window closes itself from its handler.
+    w->cbMultiSensor->setCurrentIndex(1);
+    w->cbMultiSensorChange();
+    ASSERT_FALSE(w.isNull());  // still alive inside the handler's caller
+    EXPECT_TRUE(w->NeedsReopen());
+    auto got = messages.Take();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, WM_LAB_WINDOW_CLOSED);
+    EXPECT_EQ(got[0].wParam, 0);
+}
+
+TEST_F(FrameworkTest, ClosingWithoutNotificationPostsNothing) {
+    LabMessages messages;
+    QPointer<TfmMeasureMDI> w = new TfmMeasureMDI(&owner);
+    w->Tag = 4;
+    w->FNotifyClose = false;
+    w->Close();
+    EXPECT_TRUE(messages.Take().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(owner.mdiArea->subWindowList().isEmpty());
+}
+
+// Rows 0-9 name the section by the model code, later rows keep a blank before it; the file's period
+// and axis replace the device's, and the period goes out to the device or through the main window.
+TEST_F(FrameworkTest, SettingsSectionPeriodAndAxis) {
+    folder.Write("tarvel.ini",
+                 "[T045_00001234]\r\nFreq=1000\r\nMinX=5\r\nDeltaX=30\r\n"
+                 "[ T045_5]\r\nFreq=2000\r\nMinX=2.5\r\n"
+                 "[G747_7]\r\nFreq=3000\r\n");
+    struct Case {
+        int row;
+        const char* model;
+        const char* serial;
+        const char* section;
+        int freq;
+        double minX, maxX;
+        bool viaMainWindow;
+    };
+    const Case cases[] = {
+        {3, "T045", "00001234", "T045_00001234", 1000, 5, 35, false},
+        {12, "T045", "00001234", " T045_00001234", 1000, 5, 35, false},  // the ini class trims section names
+        {12, "T045", "5", " T045_5", 2000, 0, 20, false},
+        {3, "G747", "7", "G747_7", 3000, 0, 20, true},
+        {3, "T045", "no file section", "T045_no file section", 250, 0, 20, false},
+    };
+    relay.Replies["FREQ=?"] = "250";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        owner.SetRow(c.row, c.model);
+        auto* w = new TfmMeasureMDI(&owner);
+        w->setWindowTitle(QString::number(c.row) + " : " + c.model);
+        w->SetSerialNumber(c.serial);
+        w->Tag = c.row;
+        EXPECT_EQ(w->SettingsSection(), c.section);
+        LabMessages messages;
+        relay.Sent.clear();
+        w->Init();
+        EXPECT_EQ(w->FFreq, c.freq);
+        EXPECT_EQ(w->FMinX, c.minX);
+        EXPECT_EQ(w->FMaxX, c.maxX);
+        auto got = messages.Take();
+        if (c.viaMainWindow) {
+            EXPECT_NE(relay.Sent.back().first.left(5), "FREQ=");
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0].message, WM_LAB_SET_FREQ);
+            EXPECT_EQ(got[0].lParam, c.freq);
+            EXPECT_EQ(got[0].wParam, c.row);
+        } else {
+            EXPECT_EQ(relay.Sent.back().first, "FREQ=" + QString::number(c.freq));
+            EXPECT_TRUE(got.empty());
+        }
+        w->FNotifyClose = false;
+        delete w->SubWindow();
+    }
+}
+
+TEST_F(FrameworkTest, SettingsAreSavedOnlyWithTheSwitch) {
+    folder.Write("tarvel.ini", "[T045_1]\r\nFreq=1000\r\nMinX=5\r\nDeltaX=30\r\n");
+    owner.SetRow(3, "T045");
+    for (bool withSwitch : {false, true}) {
+        tAppParams::GetInstance().SetArguments(withSwitch ? QStringList{"-save_sensor_settings"}
+                                                          : QStringList{});
+        auto* w = new TfmMeasureMDI(&owner);
+        w->setWindowTitle("3 : T045");
+        w->SetSerialNumber("1");
+        w->Tag = 3;
+        w->Init();
+        w->FNotifyClose = false;
+        w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(folder.Read("tarvel.ini"), withSwitch ? "[T045_1]\r\nFreq=1000\r\nMinX=0\r\nDeltaX=30\r\n"
+                                                        : "[T045_1]\r\nFreq=1000\r\nMinX=5\r\nDeltaX=30\r\n");
+    }
+    tAppParams::GetInstance().SetArguments({});
+}
+
+TEST_F(FrameworkTest, TimeAxisFollowsSamplesAndZoomsUndo) {
+    auto* w = new TfmMeasureMDI(&owner);
+    auto* plot = new Tsp_XYPlot(w);
+    auto* line = new Tsp_XYLine(plot);
+    line->SetPlot(plot);
+    Tsp_Axis* x = w->GetXAxis(line);
+    ASSERT_EQ(x, plot->BottomAxis());
+    struct Case {
+        bool autoMin, autoMax;
+        double sample, min, max;
+    };
+    const Case cases[] = {
+        {false, false, 21, 5, 25},  {false, true, 21, 0, 25},   {true, false, 21, 0, 25},
+        {false, false, -1, -5, 15}, {true, false, -1, -5, 20},  {false, true, -1, -5, 20},
+        {false, false, 10, 0, 20},  {false, false, 100, 5, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        x->SetMinMax(0, 20);
+        w->FAutoMinX = c.autoMin;
+        w->FAutoMaxX = c.autoMax;
+        w->AdjustXAxis(line, c.sample);
+        EXPECT_EQ(x->Min(), c.min);
+        EXPECT_EQ(x->Max(), c.max);
+    }
+    x->SetMinMax(0, 20);
+    w->PushAxisLimits(x);
+    x->SetMinMax(2, 4);
+    w->PushAxisLimits(x);
+    x->SetMinMax(3, 3.5);
+    w->PopAxisLimits(x);
+    EXPECT_EQ(x->Max(), 4);
+    w->PopAxisLimits(x);
+    EXPECT_EQ(x->Min(), 0);
+    EXPECT_EQ(x->Max(), 20);
+    w->PopAxisLimits(x);  // empty: nothing
+    EXPECT_EQ(x->Max(), 20);
+    w->PopAxisLimits(plot->LeftAxis());
+    EXPECT_EQ(w->GetXAxis(nullptr), nullptr);
+}
+
+TEST_F(FrameworkTest, DeviceDateReadsEitherOrder) {
+    auto* w = new TfmMeasureMDI(&owner);
+    w->FDateHasDots = true;
+    w->SetDeviceDate("28.09.2018");
+    const double day = QDate(1899, 12, 30).daysTo(QDate(2018, 9, 28));
+    EXPECT_EQ(w->FDeviceDate, day);
+    w->FDateHasDots = false;
+    w->SetDeviceDate("2018/09/28");
+    EXPECT_EQ(w->FDeviceDate, day);
+    EXPECT_THROW(w->SetDeviceDate("2018"), Exception);  // month 30
+    EXPECT_EQ(w->FDeviceDate, day);
+}
