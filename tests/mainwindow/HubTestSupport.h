@@ -6,8 +6,11 @@
 
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -83,6 +86,17 @@ private:
     tSettings settings_;
     std::vector<std::unique_ptr<sim::SimPtyHost>> hosts_;
 };
+
+// The requests a simulated device has read, once it has read `last` (the host reads a request that
+// wants no reply in its own time; the wait is a bound, not a measurement).
+inline std::vector<std::string> RequestsUpTo(sim::SimPtyHost& host, const std::string& last) {
+    for (int i = 0; i < 1000; ++i) {
+        std::vector<std::string> r = host.Requests();
+        if (std::find(r.begin(), r.end(), last) != r.end()) return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return host.Requests();
+}
 
 // A measurement window that records the main window's calls.
 class RecordingWindow : public TfmMeasureMDI {
