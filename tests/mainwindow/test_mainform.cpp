@@ -14,6 +14,7 @@
 
 #include "ActionList.h"
 #include "DataModule.h"
+#include "Device.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "Settings.h"
@@ -345,6 +346,24 @@ TEST_F(MainFormFixture, ReleaseResourcesInOrderAndTwice) {
     f->ReleaseResources();
     EXPECT_EQ(order.size(), 4);
     EXPECT_EQ(f->Settings, nullptr);
+}
+
+// The devices go before the driver libraries they call into, and their ports settle in between.
+TEST_F(MainFormFixture, ReleaseFreesTheDevicesBeforeTheLibraries) {
+    QStringList order;
+    tSettings settings(false);
+    auto f = Make(1);
+    for (const char* id : {"ttyS90", "ttyS91"})
+        f->Devices.push_back(std::shared_ptr<tDevice>(new tDevice(id, DEVICE_TYPE_COM, &settings, false),
+                                                      [&order](tDevice* d) {
+                                                          order << d->GetDevID();
+                                                          delete d;
+                                                      }));
+    f->FreeLibraries = [&] { order << "libraries"; };
+    f->Sleep = [&](int ms) { order << QStringLiteral("sleep %1").arg(ms); };
+    f->ReleaseResources();
+    EXPECT_EQ(order, QStringList({"ttyS90", "ttyS91", "sleep 300", "libraries"}));
+    EXPECT_TRUE(f->Devices.empty());
 }
 
 TEST_F(MainFormFixture, HelpOpensTheFileNamedLikeTheProgram) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTimer>
 #include <QWidget>
+#include <thread>
 
 #include "AppParams.h"
 #include "Application.h"
@@ -13,6 +14,7 @@
 #include "Entry.h"
 #include "Exceptions.h"
 #include "LogFile.h"
+#include "SingleInstance.h"
 #include "TestFolder.h"
 
 TEST(Dialogs, AnswererRecordsAndAnswers) {
@@ -94,6 +96,40 @@ TEST(Entry, ARunLogsStartAndStopAndFreesEverything) {
     EXPECT_TRUE(lines[0].endsWith(" Запуск программы."));
     EXPECT_TRUE(lines[1].endsWith(" Остановка программы."));
     EXPECT_EQ(lines[2], "");
+}
+
+// A second start (here from another thread of this process) does not run: it asks the running copy
+// for its window, which comes back from the task bar to the front before the second start ends.
+TEST(Entry, ASecondStartRestoresAndRaisesTheRunningCopy) {
+    RuntimeFolder env;
+    ScriptedAnswerer answers;
+    QWidget other;
+    std::thread second;
+    bool secondRuns = true, minimized = true, active = false;
+    RunProgram([&] {
+        auto* startScreen = new QWidget;
+        QTimer::singleShot(0, qApp, [&, startScreen] {
+            startScreen->showMinimized();
+            other.show();
+            other.activateWindow();
+            second = std::thread([&, startScreen] {
+                tSingleInstance guard;
+                secondRuns = guard.TryRun();
+                QMetaObject::invokeMethod(qApp, [&, startScreen] {
+                    minimized = startScreen->isMinimized();
+                    QCoreApplication::processEvents();  // the window system's activation
+                    active = QApplication::activeWindow() == startScreen;
+                    QCoreApplication::quit();
+                });
+            });
+        });
+        return startScreen;
+    });
+    second.join();
+    EXPECT_FALSE(secondRuns);
+    EXPECT_FALSE(minimized);
+    EXPECT_TRUE(active);
+    EXPECT_TRUE(answers.Calls().empty());
 }
 
 TEST(Entry, AFailingStartIsShownLoggedAndReleasesTheLock) {
