@@ -31,9 +31,10 @@ void Warn(const QString& text) {
     MessageBox(text, LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
 }
 
-// The camera window. It forwards marker moves and added points to the camera window as to the
-// measurement windows; until the camera window class exists no MDI child is one, so these find
-// nothing to call.
+// Seam for the camera window (TfmCamera): the hub gives it marker moves and added points as it gives
+// them to the measurement windows. The camera window is not part of the program yet, so no MDI child
+// is one; these three calls are where it plugs in (a cast of the child to it and the call of its
+// SyncLineMarker, SyncStaticMarker or AddToProcess). Each tells whether the child was the camera.
 bool CameraSyncLineMarker(QWidget* /*child*/, Tsp_LineMarker* /*marker*/) {
     return false;
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+#include <functional>
 
 #include "ActionList.h"
 #include "HubTestSupport.h"
@@ -23,7 +24,10 @@ sim::DeviceConfig Tuned(int tuningMs, int result) {
 // user closes it.
 class ProgressWatch : public QObject {
 public:
-    ProgressWatch(TfmMain& main, bool close) : main_(main), close_(close) { qApp->installEventFilter(this); }
+    ProgressWatch(TfmMain& main, bool close, std::function<void()> onShow = {})
+        : main_(main), close_(close), onShow_(std::move(onShow)) {
+        qApp->installEventFilter(this);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* p = qobject_cast<TfmCancellableProgress*>(watched);
         if (!p || event->type() != QEvent::Show) return false;
@@ -33,6 +37,7 @@ public:
         BusyWhileShown = main_.IsBusy();
         SuspendedWhileShown = main_.alMain->Suspended();
         if (close_) QTimer::singleShot(0, p, [p] { p->close(); });
+        if (onShow_) QTimer::singleShot(0, this, onShow_);
         return false;
     }
     int Shown = 0;
@@ -44,6 +49,7 @@ public:
 private:
     TfmMain& main_;
     bool close_;
+    std::function<void()> onShow_;
 };
 
 int Count(const std::vector<std::string>& requests, const std::string& r) {
@@ -154,5 +160,21 @@ TEST_F(HubFixture, TuningNeedsADirectSensorThatTakesTheCommand) {
     for (const std::string& r : bench.Host(0).Requests()) EXPECT_EQ(r.find("TUNING"), std::string::npos) << r;
     EXPECT_EQ(Count(bench.Host(1).Requests(), "T"), 0);
     EXPECT_FALSE(main->alMain->Suspended());
+    EXPECT_FALSE(main->IsBusy());
+}
+
+TEST_F(HubFixture, TuningEndsQuietlyWhenTheMainWindowClosesMeanwhile) {
+    main->AddDevice(bench.Open(Tuned(600000, 0)));
+    auto* w = new RecordingWindow(main.get(), 0, "L003");
+    main->show();
+    ProgressWatch watch(*main, false, [this] { main->close(); });
+    answers.Answer(IDYES);  // "leave the program?"
+    PostLab(WM_LAB_TUNE_SENSOR, 0, 300, w);
+
+    EXPECT_EQ(watch.Shown, 1);
+    EXPECT_TRUE(main->Devices.empty());
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, LoadStr(5003));
+    EXPECT_FALSE(main->findChild<TfmCancellableProgress*>());
     EXPECT_FALSE(main->IsBusy());
 }
