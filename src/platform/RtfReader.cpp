@@ -176,12 +176,13 @@ private:
             return;
         }
         if (state_.dest == Dest::ColorTable) {
+            // components beyond a byte are a broken table: the nearest value is taken
             if (w == "red")
-                color_.setRed(param);
+                color_.setRed(std::clamp(param, 0, 255));
             else if (w == "green")
-                color_.setGreen(param);
+                color_.setGreen(std::clamp(param, 0, 255));
             else if (w == "blue")
-                color_.setBlue(param);
+                color_.setBlue(std::clamp(param, 0, 255));
             return;
         }
         if (state_.dest == Dest::FontTable) {
