@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 #include <algorithm>
+#include <cctype>
 
 #include <fstream>
 #include <sstream>
@@ -48,6 +49,18 @@ bool ToInt(const std::string& v, int& out) {
         if (used != v.size()) return false;
         out = x;
         return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A location id as the FTDI stand-in reads it: decimal, 0x hexadecimal or 0 octal, 32 bits.
+bool IsLocation(const std::string& v) {
+    if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0]))) return false;
+    try {
+        size_t used = 0;
+        const unsigned long long x = std::stoull(v, &used, 0);
+        return used == v.size() && x <= 0xFFFFFFFFull;
     } catch (...) {
         return false;
     }
@@ -151,7 +164,13 @@ bool SetDeviceKey(DeviceConfig& d, const std::string& rawKey, const std::string&
     if (key == "version") return d.version = v, true;
     if (key == "date") return d.date = v, true;
     if (key == "serial") return d.serial = v, true;
-    if (key == "ports") return ToInt(v, d.ports) && d.ports >= 0;
+    if (key == "ports") {
+        // LIST answers one 39-byte entry per port, for at most four ports.
+        int ports = 0;
+        if (!ToInt(v, ports) || ports < 0 || ports > 4) return false;
+        d.ports = ports;
+        return true;
+    }
     return false;
 }
 
@@ -163,6 +182,8 @@ Fault FaultFromName(const std::string& name) {
     if (name == "short") return Fault::Short;
     if (name == "broken") return Fault::Broken;
     if (name == "vanish") return Fault::Vanish;
+    if (name == "lost") return Fault::Lost;
+    if (name == "empty") return Fault::Empty;
     return Fault::None;
 }
 
@@ -181,6 +202,7 @@ Config ParseConfig(const std::string& text, std::vector<std::string>* errors) {
         std::string key, value;
     };
     std::vector<Pending> pending;
+    std::vector<bool> dropped;  // by device: a device the stand-ins could not offer
     auto flush = [&]() {
         if (pending.empty()) return;
         DeviceConfig& d = cfg.devices.back();
@@ -192,6 +214,12 @@ Config ParseConfig(const std::string& text, std::vector<std::string>* errors) {
             bool ok = SetDeviceKey(d, p.key, p.value);
             if (!ok && !d.hub) ok = SetSensorKey(d.sensors.front(), p.key, p.value);
             if (!ok) error(p.line, "bad key or value \"" + p.key + "=" + p.value + "\"");
+        }
+        if (d.transport == "ftdi" && !d.id.empty() && !IsLocation(d.id)) {
+            for (const Pending& p : pending)
+                if (Lower(p.key) == "id")
+                    error(p.line, "FTDI location id \"" + d.id + "\" is not a number: device skipped");
+            dropped.back() = true;
         }
         pending.clear();
     };
@@ -206,6 +234,7 @@ Config ParseConfig(const std::string& text, std::vector<std::string>* errors) {
             std::string name = Lower(Trim(line.substr(1, line.find(']') - 1)));
             if (name == "device") {
                 cfg.devices.emplace_back();
+                dropped.push_back(false);
                 section = Device;
             } else if (name == "sensor" && !cfg.devices.empty() && cfg.devices.back().hub) {
                 cfg.devices.back().sensors.emplace_back();
@@ -235,6 +264,8 @@ Config ParseConfig(const std::string& text, std::vector<std::string>* errors) {
         }
     }
     flush();
+    for (size_t i = dropped.size(); i-- > 0;)
+        if (dropped[i]) cfg.devices.erase(cfg.devices.begin() + static_cast<long>(i));
     for (DeviceConfig& d : cfg.devices)
         if (!d.hub && d.sensors.empty()) d.sensors.emplace_back();
     return cfg;

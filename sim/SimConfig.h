@@ -7,7 +7,8 @@
 
 namespace sim {
 
-enum class Fault { None, Silent, Garbage, Short, Broken, Vanish };
+// Lost and Empty stream, in place of every value, the sensor-lost byte 0xF6 or the empty-block byte 0xF4.
+enum class Fault { None, Silent, Garbage, Short, Broken, Vanish, Lost, Empty };
 Fault FaultFromName(const std::string& name);
 
 struct SensorConfig {
@@ -42,13 +43,13 @@ struct SensorConfig {
 
 struct DeviceConfig {
     std::string transport = "pty";  // ftdi, ble, pty
-    std::string id;                 // FTDI location id, Bluetooth LE advertised name; unused for pty
+    std::string id;  // FTDI location id (a 32-bit number), Bluetooth LE advertised name; unused for pty
     bool hub = true;
     std::string name = "HUB4";
     std::string version = "2.0";
     std::string date = "01.09.2024";
     std::string serial = "00000100";
-    int ports = 4;
+    int ports = 4;  // at most 4: LIST answers one 39-byte entry per port
     int packetSize = 256;
     int packetMs = 20;
     char separator = ',';
@@ -70,7 +71,8 @@ struct Config {
     std::vector<DeviceConfig> devices;
 };
 
-// Parses the text; unknown keys and malformed lines are reported in errors and skipped.
+// Parses the text; unknown keys and malformed lines are reported in errors and skipped, and so is a
+// device whose FTDI location id is not a number.
 Config ParseConfig(const std::string& text, std::vector<std::string>* errors = nullptr);
 bool LoadConfigFile(const std::string& path, Config& config, std::vector<std::string>* errors = nullptr);
 

@@ -224,6 +224,16 @@ void SimDevice::StopStream() {
     streaming_ = false;
 }
 
+void SimDevice::TakeSamples(SimSensor& sensor, uint64_t untilUs, std::string& out) {
+    if (config_.fault != Fault::Lost && config_.fault != Fault::Empty) {
+        sensor.TakeSamples(untilUs, out);
+        return;
+    }
+    std::string values;
+    const size_t n = sensor.TakeSamples(untilUs, values);
+    out.append(n, static_cast<char>(config_.fault == Fault::Lost ? 0xF6 : 0xF4));
+}
+
 std::string SimDevice::HubPacket() {
     const size_t size = static_cast<size_t>(config_.packetSize);
     std::string packet;
@@ -261,7 +271,7 @@ void SimDevice::Stream(std::string& out, uint64_t nowUs) {
         while ((packets_ + 1) * periodUs <= elapsed) {
             const uint64_t at = (packets_ + 1) * periodUs;
             for (size_t p = 0; p < ports_.size(); ++p)
-                if (ports_[p] && (mask_ >> p & 1)) ports_[p]->TakeSamples(at, portData_[p]);
+                if (ports_[p] && (mask_ >> p & 1)) TakeSamples(*ports_[p], at, portData_[p]);
             bytes += HubPacket();
             ++packets_;
             if (once_) {
@@ -279,7 +289,7 @@ void SimDevice::Stream(std::string& out, uint64_t nowUs) {
         } else {
             // A one-shot reading streams one 100 ms block's worth.
             const uint64_t until = once_ ? std::min<uint64_t>(elapsed, 100000) : elapsed;
-            ports_.front()->TakeSamples(until, bytes);
+            TakeSamples(*ports_.front(), until, bytes);
             if (once_ && elapsed >= 100000) streaming_ = false;
         }
     }

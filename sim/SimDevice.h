@@ -55,6 +55,8 @@ private:
     bool ApplyFault(std::string& bytes, bool shorten);
     void StartStream(uint8_t mask, uint64_t nowUs, bool once);
     void StopStream();
+    // The samples of a sensor due by untilUs, or the fault's marker byte in place of each.
+    void TakeSamples(SimSensor& sensor, uint64_t untilUs, std::string& out);
     std::string HubPacket();
     void Stream(std::string& out, uint64_t nowUs);
 

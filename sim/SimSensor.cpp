@@ -105,8 +105,10 @@ void SimSensor::StartStream() {
     nextSample_ = 0;
 }
 
-void SimSensor::TakeSamples(uint64_t elapsedUs, std::string& out) {
-    while (NextSampleUs() <= elapsedUs) out += Sample(nextSample_++);
+size_t SimSensor::TakeSamples(uint64_t elapsedUs, std::string& out) {
+    size_t n = 0;
+    for (; NextSampleUs() <= elapsedUs; ++n) out += Sample(nextSample_++);
+    return n;
 }
 
 double SimSensor::Value(uint64_t index, int channel) const {

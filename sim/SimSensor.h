@@ -34,9 +34,10 @@ public:
     // zero length byte to a direct link; through a hub it sends nothing.
     static std::string Frame(const Reply& reply, bool direct);
 
-    // Streaming: the samples due between the start and elapsedUs, encoded, as whole values.
+    // Streaming: the samples due between the start and elapsedUs, encoded, as whole values; returns
+    // how many.
     void StartStream();
-    void TakeSamples(uint64_t elapsedUs, std::string& out);
+    size_t TakeSamples(uint64_t elapsedUs, std::string& out);
     uint64_t NextSampleUs() const { return nextSample_ * static_cast<uint64_t>(config_.freq); }
     std::string Sample(uint64_t index) const;
     double Value(uint64_t index, int channel) const;

@@ -150,6 +150,22 @@ TEST(StandInFTDI, ListsOpensAndAnswersLikeTheDriver) {
     EXPECT_TRUE(ft->FT_W32_CloseHandle(hub));
 }
 
+TEST(StandInFTDI, ReportsAndSkipsADeviceWithoutANumericLocation) {
+    TestFolder folder;
+    folder.Write(QStringLiteral("tarvel-sim.txt"),
+                 "[device]\ntransport = ftdi\nid = usb-1\n[device]\ntransport = ftdi\nid = 4099\n");
+    ASSERT_TRUE(InstallStandIn(folder, QStringLiteral(STANDIN_FTDI), QStringLiteral("libftd2xx.so")));
+    tFTDILibrary* ft = tFTDILibrary::GetInstance();
+    ASSERT_TRUE(ft->IsLoaded());
+    DWORD count = 0;
+    EXPECT_EQ(ft->FT_CreateDeviceInfoList(&count), FT_OK);
+    ASSERT_EQ(count, 1u);
+    std::vector<FT_DEVICE_LIST_INFO_NODE> nodes(count);
+    ASSERT_EQ(ft->FT_GetDeviceInfoList(nodes.data(), &count), FT_OK);
+    EXPECT_EQ(nodes[0].LocId, 4099u);
+    tFTDILibrary::FreeInstance();
+}
+
 namespace {
 struct Notifications {
     std::mutex lock;

@@ -79,6 +79,30 @@ TEST(SimConfig, ParsesTheFixtureAndReportsBadLines) {
     std::vector<std::string> errors;
     Config bad = ParseConfig("[device]\nkind=robot\nfreq=abc\n[nothing]\njunk\n", &errors);
     EXPECT_EQ(errors.size(), 4u);
+
+    // A hub has at most four ports: a larger count is reported and the default stays.
+    errors.clear();
+    Config five = ParseConfig("[device]\nkind=hub\nports=5\n", &errors);
+    ASSERT_EQ(five.devices.size(), 1u);
+    EXPECT_EQ(five.devices[0].ports, 4);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "line 3: bad key or value \"ports=5\"");
+
+    // A location id the FTDI stand-in cannot read is reported with its device, which is skipped (its
+    // sensors with it); ids in hexadecimal are numbers.
+    errors.clear();
+    Config ids = ParseConfig(
+        "[device]\nid = usb-1\ntransport = ftdi\n[sensor]\nport=0\n"
+        "[device]\ntransport = ftdi\nid = 0x1001\n[device]\ntransport = ftdi\nid = 99999999999\n"
+        "[device]\ntransport = ble\nid = usb-1\n",
+        &errors);
+    ASSERT_EQ(ids.devices.size(), 2u);
+    EXPECT_EQ(ids.devices[0].id, "0x1001");
+    EXPECT_TRUE(ids.devices[0].sensors.empty());
+    EXPECT_EQ(ids.devices[1].transport, "ble");
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "line 2: FTDI location id \"usb-1\" is not a number: device skipped",
+                          "line 11: FTDI location id \"99999999999\" is not a number: device skipped"}));
 }
 
 TEST(SimHub, AnswersEveryHubRequestByteForByte) {
@@ -221,6 +245,38 @@ TEST(SimFaults, SilentGarbageShortBrokenAndVanish) {
     d.Output(out, 500000);
     ASSERT_FALSE(out.empty());
     for (unsigned char c : out) EXPECT_NE(c & 0x0C, 0x0C);  // no value ever ends
+}
+
+TEST(SimFaults, LostAndEmptyStreamTheirMarkerInPlaceOfEveryValue) {
+    struct Case {
+        const char* fault;
+        char marker;
+    };
+    for (const Case c : {Case{"lost", '\xF6'}, Case{"empty", '\xF4'}}) {
+        SCOPED_TRACE(c.fault);
+        const Fault fault = FaultFromName(c.fault);
+        ASSERT_NE(fault, Fault::None);
+        // A hub: each sample of the port becomes the marker, after the port's F0 + port byte.
+        DeviceConfig cfg = Fixture().devices[0];
+        cfg.packetSize = 16;
+        cfg.sensors[0].freq = 10000;  // samples at 0 and 10 ms in the first 20 ms packet
+        cfg.fault = fault;
+        SimDevice hub(cfg);
+        EXPECT_EQ(Ask(hub, "START 1\r\n"), Pad("PACKET_SIZE=16"));  // replies are sound
+        std::string out;
+        hub.Output(out, 20000);
+        std::string packet = Bytes({0xFE, 0x00, 0xF0}) + std::string(3, c.marker);
+        packet.resize(15, static_cast<char>(0xF7));
+        packet.push_back(static_cast<char>(0xFF));
+        EXPECT_EQ(Hex(out), Hex(packet));
+        // A directly attached sensor, switched at run time: one marker byte per sample.
+        SimDevice d(Fixture().devices[1]);
+        EXPECT_EQ(Ask(d, Z("S")).substr(0, 1), Bytes({0}));
+        d.SetFault(fault);
+        out.clear();
+        d.Output(out, 300000);  // samples at 100, 200 and 300 ms
+        EXPECT_EQ(out, std::string(3, c.marker));
+    }
 }
 
 TEST(SimSensor, NewCommandsPlugIn) {
