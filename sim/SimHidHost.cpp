@@ -269,6 +269,15 @@ void SimHidHost::CorruptNextCount(const std::string& path) {
     if (Device* d = Find(path)) d->corrupt = true;
 }
 
+bool SimHidHost::SendInputReport(const std::string& path, const std::string& report) {
+    std::lock_guard lock(mutex_);
+    Device* d = Find(path);
+    if (!d || d->hostFd < 0 || report.empty()) return false;
+    const std::string wire = d->config.numbered ? report : report.substr(1);
+    return ::send(d->hostFd, wire.data(), wire.size(), MSG_DONTWAIT | MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(wire.size());
+}
+
 void SimHidHost::Vanish(const std::string& path) {
     std::lock_guard lock(mutex_);
     if (Device* d = Find(path)) d->vanish = true;

@@ -47,12 +47,15 @@ public:
     std::string Add(const HidConfig& config);
 
     // For tests: the output reports the device took, whole; the requests its sensor received; the
-    // input reports sent; the next input report made to claim more bytes than it holds; the device
-    // vanishing (reads then end, as when a device is unplugged).
+    // input reports sent; the next input report made to claim more bytes than it holds; an input
+    // report of the test's own (number byte first; shorter than the input length: a short report),
+    // sent at once ahead of anything the device sends later; the device vanishing (reads then end, as
+    // when a device is unplugged).
     std::vector<std::string> OutputReports(const std::string& path);
     std::vector<std::string> Requests(const std::string& path);
     size_t InputReportsSent(const std::string& path);
     void CorruptNextCount(const std::string& path);
+    bool SendInputReport(const std::string& path, const std::string& report);
     void Vanish(const std::string& path);
 
     std::vector<std::string> DevicePaths() override;

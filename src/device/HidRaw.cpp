@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "HidBackend.h"
@@ -64,6 +65,21 @@ public:
 };
 
 tKernelHidBackend g_kernel;
+
+// A time-out counts from the start of a transfer, however often its wait is woken early.
+std::chrono::steady_clock::time_point DeadlineAfter(int timeoutMs) {
+    if (timeoutMs < 0) return std::chrono::steady_clock::time_point::max();
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+// What is left of the wait for poll: -1 for none, at least 0.
+int RemainingMs(std::chrono::steady_clock::time_point deadline) {
+    if (deadline == std::chrono::steady_clock::time_point::max()) return -1;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT_MAX));
+}
+
 std::atomic<tHidBackend*> g_backend{nullptr};
 
 }  // namespace
@@ -124,10 +140,10 @@ void tHidRaw::SetError(int error) {
     LastError_ = QString::fromLocal8Bit(strerror(error));
 }
 
-tHidRaw::tResult tHidRaw::Wait(short events, int timeoutMs, int stopFd) {
+tHidRaw::tResult tHidRaw::Wait(short events, tClock::time_point deadline, int stopFd) {
     pollfd fds[2] = {{Fd, events, 0}, {stopFd, POLLIN, 0}};
     for (;;) {
-        const int r = ::poll(fds, stopFd >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);
+        const int r = ::poll(fds, stopFd >= 0 ? 2 : 1, RemainingMs(deadline));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {
             SetError(errno);
@@ -146,6 +162,7 @@ tHidRaw::tResult tHidRaw::Write(const uint8_t* report, int timeoutMs, int& writt
         SetError(EINVAL);
         return tResult::Failed;
     }
+    const tClock::time_point deadline = DeadlineAfter(timeoutMs);
     tResult result = tResult::Done;
     for (;;) {
         const ssize_t n = ::write(Fd, report, static_cast<size_t>(OutputLength_));
@@ -158,7 +175,7 @@ tHidRaw::tResult tHidRaw::Write(const uint8_t* report, int timeoutMs, int& writt
             SetError(errno);
             return tResult::Failed;
         }
-        result = Wait(POLLOUT, timeoutMs, -1);
+        result = Wait(POLLOUT, deadline, -1);
         if (result != tResult::DoneAfterWait) return result;
     }
 }
@@ -173,11 +190,13 @@ tHidRaw::tResult tHidRaw::Read(uint8_t* report, int timeoutMs, int stopFd, int& 
     // hidraw leaves the number byte out when the device numbers no reports; Windows puts a 0 there.
     uint8_t* into = Numbered ? report : report + 1;
     const size_t room = static_cast<size_t>(Numbered ? InputLength_ : InputLength_ - 1);
+    const tClock::time_point deadline = DeadlineAfter(timeoutMs);
     tResult result = tResult::Done;
     for (;;) {
         const ssize_t n = ::read(Fd, into, room);
         if (n > 0) {
-            got = InputLength_;
+            // The real length: a short report must not pass for a whole one.
+            got = static_cast<int>(n) + (Numbered ? 0 : 1);
             return result;
         }
         if (n == 0) {  // the device has gone
@@ -185,17 +204,13 @@ tHidRaw::tResult tHidRaw::Read(uint8_t* report, int timeoutMs, int stopFd, int& 
             return tResult::Failed;
         }
         if (errno == EINTR) continue;
-        if ((errno != EAGAIN && errno != EWOULDBLOCK) || result != tResult::Done) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                // woken without a report (a spurious wake-up): wait again
-                result = Wait(POLLIN, timeoutMs, stopFd);
-                if (result != tResult::DoneAfterWait) return result;
-                continue;
-            }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
             SetError(errno);
             return tResult::Failed;
         }
-        result = Wait(POLLIN, timeoutMs, stopFd);
+        // Nothing yet, or woken without a report: wait for what is left of the time-out.
+        if (result == tResult::DoneAfterWait && tClock::now() >= deadline) return tResult::Timeout;
+        result = Wait(POLLIN, deadline, stopFd);
         if (result != tResult::DoneAfterWait) return result;
     }
 }

@@ -9,6 +9,7 @@
 //     int got = 0;
 //     switch (hid->Read(report.data(), 10000, stopEventFd, got)) { ... }
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,11 +45,12 @@ public:
     int OutputLength() const { return OutputLength_; }
 
     // Writes one output report of OutputLength() bytes (byte 0 the report number), waiting up to
-    // timeoutMs for the device to take it; written is the count the system took.
+    // timeoutMs in all for the device to take it; written is the count the system took.
     tResult Write(const uint8_t* report, int timeoutMs, int& written);
     // Reads one input report into report (InputLength() bytes, byte 0 the report number, zero-filled
-    // behind a shorter report), waiting up to timeoutMs (negative: for ever) or until stopFd (an eventfd,
-    // or -1 for none) becomes readable; got is InputLength() on success, else 0.
+    // behind a shorter report), waiting up to timeoutMs in all (negative: for ever) or until stopFd (an
+    // eventfd, or -1 for none) becomes readable; got is the length of the report read with its number
+    // byte (less than InputLength() for a short report), else 0.
     tResult Read(uint8_t* report, int timeoutMs, int stopFd, int& got);
     // Throws away the input reports the device has queued.
     void Flush();
@@ -57,7 +59,9 @@ public:
 
 private:
     tHidRaw(tHidBackend* backend, int fd) : Backend(backend), Fd(fd) {}
-    tResult Wait(short events, int timeoutMs, int stopFd);
+    using tClock = std::chrono::steady_clock;
+    // Waits until the descriptor is ready or the deadline (tClock::time_point::max(): none) passes.
+    tResult Wait(short events, tClock::time_point deadline, int stopFd);
     void SetError(int error);
 
     tHidBackend* Backend;

@@ -146,7 +146,8 @@ void tMeasureThread::ExecuteHID() {
                     break;
                 }
                 count = in[1] == FULL_REPORT ? std::min(FULL_REPORT_DATA, inLength - 2) : in[1];
-                if (count > inLength - 2) {
+                // A short report holds only the bytes that came.
+                if (count > got - 2) {
                     // The report cannot hold what its count claims.
                     LogLine(QStringLiteral("Invalid data count: %1").arg(in[1]));
                     count = 0;

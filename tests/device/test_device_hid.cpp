@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -12,11 +14,13 @@
 #include "HidBackend.h"
 #include "HidDescriptor.h"
 #include "HidRaw.h"
+#include "MeasureTestSupport.h"
 #include "Settings.h"
 #include "SimHidHost.h"
 #include "Sleeper.h"
 #include "StringTable.h"
 
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -207,7 +211,8 @@ TEST(DeviceHID, RequestsCutIntoReportsAndRepliesGathered) {
          1,
          {std::string("I\0\0\0\0\0\0", 7)},
          1},
-        {"nothing to write: five from the queue, 34 from six full reports", std::string(), 39, {}, 6},
+        {"nothing to write: three bytes from the queue alone, no report read", std::string(), 3, {}, 0},
+        {"nothing to write: two from the queue, 34 from six reports", std::string(), 36, {}, 6},
         {"nothing to write, nothing to read", std::string(), 0, {}, 0},
     };
     HidBench bench;
@@ -235,8 +240,9 @@ TEST(DeviceHID, RequestsCutIntoReportsAndRepliesGathered) {
         EXPECT_EQ(Lines(bench.Text(), QStringLiteral("RECV: read bytes ")).size() - readsBefore,
                   c.reportsRead)
             << c.what;
-        if (c.replyCount == 39) identity = QByteArray(reinterpret_cast<const char*>(reply.data()), 39);
+        if (c.request.empty()) identity.append(reinterpret_cast<const char*>(reply.data()), c.replyCount);
     }
+    EXPECT_EQ(identity.size(), 39);
     EXPECT_TRUE(identity.startsWith("H021")) << identity.toStdString();
     // Full reports say so with 255.
     EXPECT_TRUE(bench.Text().contains(QStringLiteral("RECV: HEX 0x01 0xFF ")));
@@ -252,11 +258,15 @@ TEST(DeviceHID, BadReportsFailTheRequest) {
     const uint8_t identify[] = {'I', 0};
     uint8_t reply[64] = {};
 
-    // A report with another number than HID_RecvReportID: nothing of it is queued.
+    // A report with another number than HID_RecvReportID: nothing of it is queued, so the next read
+    // gets the second report's payload (the reply is the status 0 and "H021,1.0,01...").
     bench.settings.SetSettingByName(QStringLiteral("HID_RecvReportID"), QStringLiteral("3"));
     EXPECT_FALSE(d.SendRequest(identify, 2, true, 1000, 1, reply));
     bench.settings.SetSettingByName(QStringLiteral("HID_RecvReportID"), QStringLiteral("1"));
-    EXPECT_TRUE(bench.Text().contains(QStringLiteral("RECV: Bytes in buffer 0")));
+    ASSERT_TRUE(d.SendRequest(nullptr, 0, true, 1000, 6, reply));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), 6), "1.0,01");
+    EXPECT_EQ(Lines(bench.Text(), QStringLiteral("RECV: Bytes in buffer ")).back(),
+              QStringLiteral("RECV: Bytes in buffer 0"));
 
     // A count byte beyond the report's room (7 of 6) fails the report instead of reading past it.
     d.Stop();
@@ -270,6 +280,39 @@ TEST(DeviceHID, BadReportsFailTheRequest) {
     EXPECT_FALSE(d.SendRequest(identify, 2, true, 300, 1, reply));  // the device ignores report 5
     EXPECT_EQ(bench.host.OutputReports(path).back()[0], '\x05');
     EXPECT_TRUE(bench.Text().contains(QStringLiteral("Read Error: Timeout")));
+}
+
+TEST(DeviceHID, ShortAndEmptyReports) {
+    struct Case {
+        const char* what;
+        std::string report;  // sent ahead of the device's answer to "R"
+        bool ok;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"count byte 0: the report brings nothing and the next is read", std::string("\1\0\0\0\0\0\0\0", 8),
+         true, "RECV: useful information size=0"},
+        {"a short report ends the request", std::string("\1\1\0", 3), false, "RECV: read bytes 3"},
+    };
+    HidBench bench;
+    const std::string path = bench.host.Add(Sensor(8, 8));
+    tDevice d(QString::fromStdString(path), DEVICE_TYPE_HID, &bench.settings, false);
+    QString error;
+    ASSERT_TRUE(d.Init(error)) << Str(error);
+    const uint8_t reset[] = {'R', 0};
+    for (const Case& c : cases) {
+        const int readsBefore = Lines(bench.Text(), QStringLiteral("RECV: read bytes ")).size();
+        ASSERT_TRUE(bench.host.SendInputReport(path, c.report)) << c.what;
+        uint8_t status = 0xFF;
+        EXPECT_EQ(d.SendRequest(reset, 2, true, 1000, 1, &status), c.ok) << c.what;
+        EXPECT_TRUE(bench.Text().contains(QString::fromLatin1(c.logged))) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(status, 0) << c.what;
+            EXPECT_EQ(Lines(bench.Text(), QStringLiteral("RECV: read bytes ")).size() - readsBefore, 2)
+                << c.what;
+        }
+        d.Stop();  // drops what is left
+    }
 }
 
 TEST(DeviceHID, DrainAfterAStopStopsAtMaxPackets) {
@@ -380,4 +423,38 @@ TEST(HidRaw, AStopEventEndsAReadAtOnce) {
     EXPECT_EQ(report[2], 0);    // status
     EXPECT_EQ(report[3], 'H');
     close(stop);
+}
+
+TEST(HidRaw, ATimeOutBoundsTheWholeWaitHoweverOftenItIsWoken) {
+    HidBench bench;
+    const std::string path = bench.host.Add(Sensor(8, 8));  // asked nothing, it sends nothing
+    QString error;
+    std::unique_ptr<tHidRaw> hid = tHidRaw::Open(QString::fromStdString(path), error);
+    ASSERT_TRUE(hid);
+    ASSERT_TRUE(hid->ReadReportDescriptor());
+    ASSERT_TRUE(hid->ParseReportLengths());
+    struct sigaction wake {};
+    wake.sa_handler = [](int) {};
+    sigemptyset(&wake.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGUSR1, &wake, &previous), 0);
+    std::vector<uint8_t> report(8);
+    std::atomic<bool> done{false};
+    tHidRaw::tResult result = tHidRaw::tResult::Done;
+    int got = -1;
+    std::thread reader([&] {
+        result = hid->Read(report.data(), 500, -1, got);
+        done = true;
+    });
+    // Wake the wait again and again, each time well before its time-out: only a bound on the whole
+    // wait lets the read end while this goes on (a wait that starts afresh each time never ends).
+    const bool endedWhileWoken = WaitUntil([&] {
+        pthread_kill(reader.native_handle(), SIGUSR1);
+        return done.load();
+    });
+    EXPECT_TRUE(endedWhileWoken);
+    reader.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_EQ(result, tHidRaw::tResult::Timeout);
+    EXPECT_EQ(got, 0);
 }

@@ -121,6 +121,10 @@ TEST(MeasureHID, CountsAndStartsThatFail) {
         m.host.CorruptNextCount(path);
         EXPECT_TRUE(
             WaitUntil([&] { return m.log.Text().contains(QStringLiteral("Invalid data count: 63")); }));
+        // So does a short report: it holds only the bytes that came, fewer than its count claims.
+        ASSERT_TRUE(m.host.SendInputReport(path, std::string("\x01\x05\x1C\x2C", 4)));
+        EXPECT_TRUE(
+            WaitUntil([&] { return m.log.Text().contains(QStringLiteral("Invalid data count: 5")); }));
         EXPECT_FALSE(Collect(*thread, 2).empty());
         thread->Stop();
         m.StopDevice(*d);
