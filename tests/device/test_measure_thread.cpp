@@ -246,7 +246,23 @@ TEST(MeasureCOM, DirectSensorWithAndWithoutTheSpeedSwitch) {
         InstantSleeper sleeper;  // the stop's wait
         pty.device->Stop();
         ExpectSequence(packets, 1209);
-        ExpectSensorBytes(DirectStream(packets), PtyDirect().sensors[0], 5);
+        // The purge after the switch drops what the sensor sent before it, as many samples as came
+        // before the thread got there (more on a busy machine): the packets may begin at any sample,
+        // and from there on must hold every one, in order.
+        const std::string got = DirectStream(packets);
+        ASSERT_FALSE(got.empty());
+        sim::SimSensor sensor(PtyDirect().sensors[0]);
+        std::string stream;
+        std::vector<size_t> starts;  // where each sample begins in stream
+        size_t next = 0;             // the first start not yet compared
+        bool found = false;
+        for (uint64_t k = 0; !found && k < 1000000; ++k) {
+            starts.push_back(stream.size());
+            stream += sensor.Sample(k);
+            for (; !found && next < starts.size() && starts[next] + got.size() <= stream.size(); ++next)
+                found = stream.compare(starts[next], got.size(), got) == 0;
+        }
+        EXPECT_TRUE(found) << "the packets are not the sensor's stream from one of its samples on";
         ASSERT_TRUE(pty.Port()->GetCommState(state));
         EXPECT_EQ(state.BaudRate, 57600u);
     }
