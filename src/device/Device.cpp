@@ -38,17 +38,7 @@ tDevice::~tDevice() {
 }
 
 int tDevice::ReadSetting(tSettings* settings, const QString& key, int def) {
-    if (!settings) return def;
-    const QString v = settings->GetSettingByName(key).trimmed();
-    bool ok = false;
-    int r = 0;
-    if (v.startsWith(u'$'))
-        r = v.mid(1).toInt(&ok, 16);
-    else if (v.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
-        r = v.mid(2).toInt(&ok, 16);
-    else
-        r = v.toInt(&ok, 10);
-    return ok ? r : def;
+    return settings ? SettingInt(*settings, key, def) : def;
 }
 
 bool tDevice::Init(QString& errorText) {

@@ -225,7 +225,7 @@ void TfmMeasureMDI::SendCommand(const QString& command, int replyLen) {
         relay->RelayCommand(this, command, replyLen);
     } catch (const EAbort&) {
     } catch (const Exception& e) {
-        // What the class library's handler of the main window shows; the sender goes on.
+        // Shown by the program's central error box; the sender goes on.
         TarvelApplication::ShowException(e.Message());
     } catch (const std::exception& e) {
         TarvelApplication::ShowException(QString::fromLocal8Bit(e.what()));
