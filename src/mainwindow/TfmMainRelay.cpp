@@ -86,9 +86,14 @@ int TfmMain::WMCopyData(TfmMeasureMDI* sender, const QString& command, int reply
     QString reply;
     bool ok = false;
     if (!Shown([&] { ok = device->SendSensorCommand(port, command, reply, replyLen); })) return 0;
-    // A hub-mode exchange that failed before any reply leaves the reply empty; the window must not
-    // take that for an accepted command, so it hears the failure as the direct dialect reports it.
-    if (!ok && reply.isEmpty()) reply = QStringLiteral("CONNECT: Error #14").leftJustified(REPLY_TEXT, u' ');
+    // A hub-mode exchange that failed before any reply leaves the reply empty, and one whose data
+    // never came after the sensor's acknowledgement leaves "CONNECT: Ok."; the window must not take
+    // either for an accepted command, so it hears the failure as the direct dialect reports it.
+    if (!ok) {
+        const QString text = reply.trimmed();
+        if (text.isEmpty() || text == QLatin1String("CONNECT: Ok."))
+            reply = QStringLiteral("CONNECT: Error #14").leftJustified(REPLY_TEXT, u' ');
+    }
     Shown([&] { sender->OnReply(command, reply, true); });
     return ok ? 1 : 0;
 }

@@ -118,6 +118,15 @@ TEST_F(HubFixture, RelayFailureRules) {
     ASSERT_EQ(mute->Replies.size(), 1u);
     EXPECT_EQ(mute->Replies[0].second, QStringLiteral("CONNECT: Error #14").leftJustified(39, u' '));
 
+    // A direct sensor that acknowledges but never sends the data that follows: the command failed,
+    // and the window must not hear the acknowledgement.
+    main->AddDevice(bench.Open(SimDirect()));
+    bench.Host(2).SetFault(sim::Fault::Short);
+    auto* cut = new RecordingWindow(main.get(), 8);
+    EXPECT_EQ(main->RelayCommand(cut, QStringLiteral("FREQ=500"), CMD_REPLY_NONE), 0);
+    ASSERT_EQ(cut->Replies.size(), 1u);
+    EXPECT_EQ(cut->Replies[0].second, QStringLiteral("CONNECT: Error #14").leftJustified(39, u' '));
+
     // Without devices nothing is relayed.
     main->Devices.clear();
     EXPECT_EQ(main->RelayCommand(noSensor, QStringLiteral("FREQ=?"), CMD_REPLY_TEXT), 0);
