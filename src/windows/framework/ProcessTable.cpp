@@ -11,6 +11,11 @@ void SetProcessTableProvider(tProcessTableProvider provider) {
     Provider() = std::move(provider);
 }
 
-TJvMemoryData* ProcessTable() {
+tProcessTableSite* ProcessTableSite() {
     return Provider() ? Provider()() : nullptr;
+}
+
+TJvMemoryData* ProcessTable() {
+    tProcessTableSite* site = ProcessTableSite();
+    return site ? site->Table() : nullptr;
 }

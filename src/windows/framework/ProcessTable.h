@@ -1,13 +1,36 @@
 #pragma once
-// How the sensor windows reach the processing window's table: the main window installs a provider
-// once its processing window exists; without one (no experiment, no processing window) the table is
-// null and the windows find no columns.
+// How the sensor windows and the measurement start and stop reach the processing window's table: the
+// main window installs the processing window's site once that window exists; without one (no
+// experiment, no processing window) there is no table and the windows find no columns.
 #include <functional>
 
-class TJvMemoryData;
+#include "TJvMemoryData.h"
 
-using tProcessTableProvider = std::function<TJvMemoryData*()>;
+class TDBGridEh;
+
+// The part of the processing window that measuring touches: its table and grid, the table's mode, its
+// clear action, its after-post/after-delete handler and its action update.
+class tProcessTableSite {
+public:
+    virtual ~tProcessTableSite() = default;
+    // The table (one floating-point field per scenario column); never null while the site lives.
+    virtual TJvMemoryData* Table() = 0;
+    // The grid showing the table, or null.
+    virtual TDBGridEh* Grid() = 0;
+    // The table mode: 0 "EDIT", 1 "APPEND", 2 "REWRITE", 3 "REWRITE_APPEND", 4 "REWRITE_MULTI".
+    virtual int Mode() = 0;
+    // Runs the clear action as the user would (it does nothing while the table holds no record).
+    virtual void ClearTable() = 0;
+    // The window's own after-post and after-delete handler (recomputes formulas, footers, charts).
+    virtual TDataSetNotifyEvent AfterPostDelete() = 0;
+    // Runs the update handler of every action of the processing window.
+    virtual void UpdateActions() = 0;
+};
+
+using tProcessTableProvider = std::function<tProcessTableSite*()>;
 
 void SetProcessTableProvider(tProcessTableProvider provider);
+// The processing window's site of the running main window, or null.
+tProcessTableSite* ProcessTableSite();
 // The processing table of the running main window, or null.
 TJvMemoryData* ProcessTable();

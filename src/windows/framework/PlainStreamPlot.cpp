@@ -1,0 +1,29 @@
+#include "PlainStreamPlot.h"
+
+#include <QLayout>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+#include "TfmMDI.h"
+#include "Tsp_XYPlot.h"
+
+Tsp_XYPlot* CreatePlainStreamPlot(TfmMDI* window) {
+    auto* layout = static_cast<QVBoxLayout*>(window->layout());
+    // The base leaves free space under its tool bar; the plot takes it.
+    for (int i = 0; i < layout->count(); ++i)
+        if (layout->itemAt(i)->spacerItem()) {
+            delete layout->takeAt(i);
+            break;
+        }
+    auto* plot = new Tsp_XYPlot(window);
+    plot->setObjectName(QStringLiteral("Plot0"));
+    plot->BottomAxis()->SetCaption(QStringLiteral("t, с"));
+    layout->insertWidget(1, plot, 1);
+    return plot;
+}
+
+QColor PlainStreamColor(int channel) {
+    static const QColor colours[] = {Qt::red,      Qt::blue,       Qt::darkGreen, Qt::magenta,
+                                     Qt::darkCyan, Qt::darkYellow, Qt::black,     Qt::darkRed};
+    return colours[channel % 8];
+}

@@ -1,0 +1,80 @@
+#include "TfmLimits.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+#include "NumberFormat.h"
+#include "StringTable.h"
+
+namespace {
+// The table's texts are sentences; the box shows them with their full stop.
+QString Sentence(int id) {
+    QString text = LoadStr(id);
+    if (!text.endsWith(u'.')) text += u'.';
+    return text;
+}
+}  // namespace
+
+TfmLimits::TfmLimits(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("fmLimits"));
+    setWindowTitle(QStringLiteral("Ось "));
+    setWindowIcon(QApplication::windowIcon());
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    gbLimits = new QGroupBox(QStringLiteral("Пределы вдоль оси"), this);
+    gbLimits->setObjectName(QStringLiteral("gbLimits"));
+    auto* form = new QFormLayout(gbLimits);
+    lbeLow = new QLineEdit(gbLimits);
+    lbeLow->setObjectName(QStringLiteral("lbeLow"));
+    lbeHigh = new QLineEdit(gbLimits);
+    lbeHigh->setObjectName(QStringLiteral("lbeHigh"));
+    form->addRow(QStringLiteral("&Нижний предел :"), lbeLow);
+    form->addRow(QStringLiteral("&Верхний предел :"), lbeHigh);
+    layout->addWidget(gbLimits);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    bbOK = new QPushButton(QStringLiteral("OK"), this);
+    bbOK->setObjectName(QStringLiteral("bbOK"));
+    bbOK->setDefault(true);
+    bbCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    bbCancel->setObjectName(QStringLiteral("bbCancel"));
+    buttons->addWidget(bbOK);
+    buttons->addWidget(bbCancel);
+    layout->addLayout(buttons);
+    connect(bbOK, &QPushButton::clicked, this, [this] { bbOKClick(); });
+    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(270, 162);
+    if (owner) move(owner->mapToGlobal(owner->rect().center()) - QPoint(width() / 2, height() / 2));
+}
+
+TfmLimits::~TfmLimits() = default;
+
+void TfmLimits::bbOKClick() {
+    QLineEdit* focus = nullptr;
+    QString failure;
+    double low = 0, high = 0;
+    if (!TryStrToFloat(lbeLow->text(), &low)) {
+        focus = lbeLow;
+        failure = Sentence(1010);
+    } else if (!TryStrToFloat(lbeHigh->text(), &high)) {
+        focus = lbeHigh;
+        failure = Sentence(1010);
+    } else if (low >= high) {
+        focus = lbeLow;
+        failure = Sentence(1011);
+    }
+    if (!focus) {
+        accept();
+        return;
+    }
+    focus->setFocus();
+    MessageBox(failure, LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+}

@@ -1,0 +1,175 @@
+#include "TfmTable.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "Exceptions.h"
+#include "FormatFloat.h"
+#include "StringList.h"
+#include "TColumnEh.h"
+#include "TDBGridEh.h"
+#include "TJvDataSource.h"
+#include "TJvMemoryData.h"
+#include "Utils.h"
+
+namespace {
+
+int ToIntDef(const QString& s, int def) {
+    bool ok = false;
+    const int v = s.trimmed().toInt(&ok, 10);
+    return ok ? v : def;
+}
+
+}  // namespace
+
+TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindow()) {
+    setObjectName(QStringLiteral("fmTable"));
+    setWindowTitle(QStringLiteral("Таблица"));
+    setWindowIcon(QApplication::windowIcon());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint);
+    mteData = new TJvMemoryData(this);
+    mteData->setObjectName(QStringLiteral("mteData"));
+    dsData = new TJvDataSource(this);
+    dsData->setObjectName(QStringLiteral("dsData"));
+    dsData->SetDataSet(mteData);
+
+    auto* layout = new QVBoxLayout(this);
+    DBGridEh1 = new TDBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->SetReadOnly(true);
+    DBGridEh1->SetAutoFitColWidths(true);
+    layout->addWidget(DBGridEh1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    bbOk = new QPushButton(QStringLiteral("OK"), this);
+    bbOk->setObjectName(QStringLiteral("bbOk"));
+    bbCancel = new QPushButton(QStringLiteral("Очистка"), this);
+    bbCancel->setObjectName(QStringLiteral("bbCancel"));
+    buttons->addWidget(bbOk);
+    buttons->addWidget(bbCancel);
+    layout->addLayout(buttons);
+    connect(bbOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(358, 364);
+
+    mteData->ClearFieldDefs();
+    QString header = lines.value(0);
+    QStringList names;
+    while (!header.isEmpty()) {
+        QString name;
+        const qsizetype tab = header.indexOf(u'\t');
+        if (tab < 0) {
+            name = header;
+            header.clear();
+        } else {
+            name = header.left(tab);
+            header.remove(0, tab + 1);
+        }
+        // A repeated caption is numbered by how often it came before.
+        const qsizetype k = names.count(name);
+        names.append(name);
+        if (k > 0) name += QStringLiteral(" (") + QString::number(k) + u')';
+        mteData->AddFieldDef(name, ftFloat);
+    }
+    mteData->Open();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QString line = lines[i];
+        mteData->Append();
+        int field = 0;
+        while (!line.isEmpty()) {
+            const QString value = ExtractToken(line, u'\t', true);
+            if (field >= mteData->FieldCount())
+                throw EListError(QStringLiteral("List index out of bounds (%1)").arg(field));
+            mteData->Fields(field++)->SetAsString(value);
+        }
+        mteData->Post();
+    }
+    DBGridEh1->SetDataSource(dsData);
+    for (int c = 0; c < DBGridEh1->ColumnCount(); ++c) {
+        TColumnTitleEh& title = DBGridEh1->Columns(c)->Title();
+        title.Alignment = Qt::AlignCenter;
+        title.Color = Qt::blue;
+        title.FontColor = Qt::white;
+    }
+    if (QWidget* owner = parentWidget())
+        move(owner->mapToGlobal(owner->rect().center()) - QPoint(width() / 2, height() / 2));
+}
+
+TfmTable::~TfmTable() = default;
+
+void TfmTable::SetupFooters(TDBGridEh* grid, const QStringList& settings) {
+    if (!grid) return;
+    grid->SetFooterRowCount(ToIntDef(strlist::Value(settings, QStringLiteral("FooterRowCount")), 0));
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+        const QString field = QStringLiteral("Field") + QString::number(i);
+        const int n = ToIntDef(strlist::Value(settings, field + QStringLiteral("_FooterCount")), 0);
+        TColumnEh* column = grid->Columns(i);
+        for (int j = 0; j < n; ++j) {
+            const QString footer = field + QStringLiteral("_Footer") + QString::number(j);
+            TColumnFooterEh& f = column->AddFooter();
+            f.ValueType = fvtStaticText;
+            f.DisplayFormat = strlist::Value(settings, footer + QStringLiteral("_DisplayFormat"));
+            f.Value = strlist::Value(settings, footer + QStringLiteral("_Type"));
+            f.FieldName = f.Value.toUpper();
+        }
+    }
+}
+
+void TfmTable::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data) {
+    if (!grid || !data) return;
+    data->DisableControls();
+    const TBookmark mark = data->GetBookmark();
+    struct Restore {
+        TJvMemoryData* data;
+        TBookmark mark;
+        ~Restore() {
+            try {
+                if (mark) data->GotoBookmark(mark);
+            } catch (...) {
+                // The record may be gone; the position does not matter then.
+            }
+            data->EnableControls();
+            data->FreeBookmark(mark);
+        }
+    } restore{data, mark};
+
+    for (int fi = 0; fi < data->FieldCount(); ++fi) {
+        TField* field = data->Fields(fi);
+        TColumnEh* column = grid->ColumnByFieldName(field->FieldName());
+        if (!column || column->FooterCount() == 0) continue;
+        QString avg, err;
+        if (data->RecordCount() > 0) {
+            int n = 0;
+            double sum = 0;
+            for (int r = 0; r < data->RecordCount(); ++r) {
+                const QVariant v = data->StoredValue(r, fi);
+                if (!v.isValid()) continue;
+                sum += v.toDouble();
+                ++n;
+            }
+            const double mean = n ? sum / n : 0;
+            double squares = 0;
+            for (int r = 0; r < data->RecordCount(); ++r) {
+                const QVariant v = data->StoredValue(r, fi);
+                if (v.isValid()) squares += (v.toDouble() - mean) * (v.toDouble() - mean);
+            }
+            const double e = n ? std::sqrt(squares / n) : 0;
+            for (int j = 0; j < column->FooterCount(); ++j) {
+                TColumnFooterEh& f = column->Footers(j);
+                if (f.FieldName == QStringLiteral("AVG")) f.Value = FormatFloat(f.DisplayFormat, mean);
+                if (f.FieldName == QStringLiteral("ERR_SQR")) f.Value = FormatFloat(f.DisplayFormat, e);
+            }
+        } else {
+            for (int j = 0; j < column->FooterCount(); ++j) {
+                TColumnFooterEh& f = column->Footers(j);
+                if (f.FieldName == QStringLiteral("AVG") || f.FieldName == QStringLiteral("ERR_SQR"))
+                    f.Value.clear();
+            }
+        }
+    }
+    grid->Refresh();
+}
