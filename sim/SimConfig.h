@@ -22,7 +22,7 @@ struct SensorConfig {
     int speed = 38400;  // the link speed a directly attached sensor reports in INFO
     int channels = 1;   // nibble-decimal channels (each value preceded by its select byte when > 1)
     std::string coding = "decimal";  // "decimal" (nibble-decimal) or "digital" (state bytes)
-    std::string wave = "sine";       // sine, ramp, square, const
+    std::string wave = "sine";       // sine, ramp, square, const, count
     double amplitude = 10.0;
     double offset = 20.0;
     double wavePeriodMs = 1000.0;

@@ -118,13 +118,18 @@ double SimSensor::Value(uint64_t index, int channel) const {
     if (config_.wave == "ramp") return o + a * (2 * phase - 1);
     if (config_.wave == "square") return phase < 0.5 ? o + a : o - a;
     if (config_.wave == "const") return o + channel;
+    // Every channel counts its samples, so a lost or doubled value shows.
+    if (config_.wave == "count") return o + static_cast<double>(index);
     return o + a * std::sin(2 * M_PI * phase);
 }
 
 std::string SimSensor::Sample(uint64_t index) const {
     std::string out;
     if (config_.coding == "digital") {
-        auto on = [&](int ch) { return Value(index, ch) > config_.offset; };
+        // Counting states alternate, so a lost or doubled state shows as two equal ones in a row.
+        auto on = [&](int ch) {
+            return config_.wave == "count" ? (index & 1) != 0 : Value(index, ch) > config_.offset;
+        };
         out.push_back(EncodeStates(0, on(0), on(1)));
         out.push_back(EncodeStates(1, on(2), on(3)));
         return out;
