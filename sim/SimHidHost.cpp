@@ -169,6 +169,15 @@ std::vector<std::string> SimHidHost::DevicePaths() {
     return paths;
 }
 
+bool SimHidHost::DeviceIds(const std::string& path, uint16_t& vendor, uint16_t& product) {
+    std::lock_guard lock(mutex_);
+    const Device* d = Find(path);
+    if (!d) return false;
+    vendor = d->config.vendor;
+    product = d->config.product;
+    return true;
+}
+
 int SimHidHost::Open(const std::string& path) {
     std::lock_guard lock(mutex_);
     Device* d = Find(path);

@@ -59,6 +59,7 @@ public:
     void Vanish(const std::string& path);
 
     std::vector<std::string> DevicePaths() override;
+    bool DeviceIds(const std::string& path, uint16_t& vendor, uint16_t& product) override;
     int Open(const std::string& path) override;
     bool GetIds(int fd, uint16_t& vendor, uint16_t& product) override;
     bool GetReportDescriptor(int fd, std::vector<uint8_t>& descriptor) override;

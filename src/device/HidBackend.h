@@ -11,6 +11,8 @@ public:
     virtual ~tHidBackend() = default;
     // The paths of the HID devices present now.
     virtual std::vector<std::string> DevicePaths() = 0;
+    // Vendor and product id of a present device without opening it (an open device is exclusive).
+    virtual bool DeviceIds(const std::string& path, uint16_t& vendor, uint16_t& product) = 0;
     // Opens a device exclusively for reading and writing: a non-blocking file descriptor on which each
     // read gives one input report and each write sends one output report (hidraw's rules: the report
     // number leads a report only when the device numbers its reports; a write always starts with it).

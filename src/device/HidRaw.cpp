@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -32,6 +33,25 @@ public:
             return a.size() != b.size() ? a.size() < b.size() : a < b;
         });
         return paths;
+    }
+    // The ids from the device's uevent ("HID_ID=0003:00000483:00005750"), so enumeration opens nothing.
+    bool DeviceIds(const std::string& path, uint16_t& vendor, uint16_t& product) override {
+        const QString name = QString::fromStdString(path).section(u'/', -1);
+        QFile uevent(QStringLiteral("/sys/class/hidraw/%1/device/uevent").arg(name));
+        if (!uevent.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& line : uevent.readAll().split('\n')) {
+            if (!line.startsWith("HID_ID=")) continue;
+            const QList<QByteArray> parts = line.mid(7).split(':');
+            if (parts.size() != 3) return false;
+            bool okVendor = false, okProduct = false;
+            const uint v = parts[1].toUInt(&okVendor, 16);
+            const uint p = parts[2].toUInt(&okProduct, 16);
+            if (!okVendor || !okProduct || v > 0xFFFF || p > 0xFFFF) return false;
+            vendor = static_cast<uint16_t>(v);
+            product = static_cast<uint16_t>(p);
+            return true;
+        }
+        return false;
     }
     int Open(const std::string& path) override {
         const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -105,6 +125,10 @@ std::unique_ptr<tHidRaw> tHidRaw::Open(const QString& path, QString& error) {
 
 tHidRaw::~tHidRaw() {
     Backend->Close(Fd);
+}
+
+bool tHidRaw::DeviceIds(const QString& path, uint16_t& vendor, uint16_t& product) {
+    return GetHidBackend()->DeviceIds(path.toStdString(), vendor, product);
 }
 
 std::vector<QString> tHidRaw::DevicePaths() {

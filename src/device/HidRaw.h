@@ -35,6 +35,8 @@ public:
 
     // The paths of the HID devices present now (/dev/hidrawN, sorted).
     static std::vector<QString> DevicePaths();
+    // Vendor and product id of a present device, read without opening it.
+    static bool DeviceIds(const QString& path, uint16_t& vendor, uint16_t& product);
     // Vendor and product id of the open device.
     bool GetIds(uint16_t& vendor, uint16_t& product);
     // Reads the report descriptor, then takes the report lengths from it; false when the descriptor

@@ -156,6 +156,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     CreatePanels();
     CreateStatusBar();
     CreateTimers();
+    CreateSensorActions();
 
     // Nothing is acquired before the chapter is known to be valid.
     setWindowTitle(GetTitle(chapter));

@@ -24,10 +24,12 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TActionList;
 class TTimer;
 class TfmMeasureMDI;
 class tDevice;
+struct tDeviceInfo;
 class tLabMessageEvent;
 class tScriptRunner;
 class tSettings;
@@ -139,6 +141,25 @@ public:
     // Puts an opened device behind the existing ones (its channels follow theirs).
     void AddDevice(std::shared_ptr<tDevice> device);
 
+    // Sensor discovery and the sensor list: one row per channel; checking a row opens the window its
+    // model code selects, unchecking closes it.
+    void acMeasureConnectExecute(QObject* sender);
+    void acMeasureListExecute(QObject* sender);
+    // Detection passes: each appends the devices it opened and identified, and never raises.
+    void DetectFTDIDevices(std::vector<std::shared_ptr<tDevice>>& devices);
+    void DetectHIDDevices(std::vector<std::shared_ptr<tDevice>>& devices);
+    void DetectCOMDevices(std::vector<std::shared_ptr<tDevice>>& devices);
+    void DetectBLEDevices(std::vector<std::shared_ptr<tDevice>>& devices);
+    // The rows of one device from its INFO reply, the first numbered base.
+    void AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int base);
+    // The devices' display names in the ports panel.
+    void ShowDeviceNames();
+    // The window of a row for a model code (empty: the row's own), initialised from its sensor.
+    TfmMeasureMDI* CreateSensorWindow(QTreeWidgetItem* row, const QString& code);
+    void lvSensorsChange(QTreeWidgetItem* row);
+    // Whether the row's check state may change: never for a port without a usable sensor.
+    bool lvSensorsChanging(QTreeWidgetItem* row) const;
+
     // The measurement windows among the MDI children, in child (creation) order.
     std::vector<TfmMeasureMDI*> MeasureWindows() const;
     // Every MDI child's window, in child order.
@@ -175,6 +196,7 @@ private:
     void ReadSettings();
     void TuneSensor(TfmMeasureMDI* window, int seconds);
     void StartScriptedRun();
+    void CreateSensorActions();
     friend class tBusyGuard;
 
     QLabel* panels_[5] = {};

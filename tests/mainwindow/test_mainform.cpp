@@ -190,6 +190,8 @@ TEST_F(MainFormFixture, StartupTimerRunsConnectThenChooserOnceThroughTheActions)
     auto f = Make(2);
     QStringList ran;
     f->alMain->SetExecute(f->Action(QStringLiteral("acMeasureConnect")), [&](QAction*) { ran << "connect"; });
+    // The test sets the actions' enabled state itself.
+    f->alMain->SetUpdate(f->Action(QStringLiteral("acMeasureConnect")), [](QAction*) {});
     f->alMain->SetExecute(f->Action(QStringLiteral("acMeasureChooseExperiment")),
                           [&](QAction*) { ran << "choose"; });
     // Disabled actions do nothing.

@@ -103,7 +103,10 @@ TEST_F(HubFixture, ScriptStepsActOnTheMainWindow) {
     EXPECT_TRUE(rows[0][QStringLiteral("checked")].toBool());
     EXPECT_EQ(rows[0][QStringLiteral("subitems")].toArray()[0].toString(), QStringLiteral("T045"));
     const QJsonArray windows = state[QStringLiteral("windows")].toArray();
-    ASSERT_EQ(windows.size(), 1);
+    // Checking row 0 opened its sensor's window behind the one already open.
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[1][QStringLiteral("caption")].toString(), QStringLiteral("0 : T045"));
+    EXPECT_EQ(windows[1][QStringLiteral("tag")].toInt(), 0);
     const QJsonObject w = windows[0].toObject();
     EXPECT_EQ(w[QStringLiteral("class")].toString(), QStringLiteral("RecordingWindow"));
     EXPECT_EQ(w[QStringLiteral("caption")].toString(), QStringLiteral("Напряжение"));

@@ -1,0 +1,266 @@
+// The sensor list: its rows (one per channel, built from the devices' INFO and LIST replies), and the
+// measurement window that checking a row opens, chosen by the sensor's model code.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <map>
+
+#include "ActionList.h"
+#include "Application.h"
+#include "Device.h"
+#include "Exceptions.h"
+#include "LogFile.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYPlot.h"
+#include "tSensorWindowFactory.h"
+#include "tSensorWindowTable.h"
+
+namespace {
+
+// Columns of a row: the caption (channel), then sub-items 0 to 3: model code, version, date and the
+// serial number, which no column shows.
+constexpr int COL_NAME = 1;
+constexpr int COL_DATE = 3;
+constexpr int COL_SERIAL = 4;
+// The check state a row had when its last change was handled: tells a change of the check state from
+// any other change of the row.
+constexpr int CHECK_ROLE = Qt::UserRole + 1;
+
+bool Unusable(const QString& name) {
+    return name == QLatin1String("NULL") || name == QLatin1String("ERROR");
+}
+
+bool HasSubItems(const QTreeWidgetItem* row) {
+    return row && row->columnCount() > COL_NAME;
+}
+
+// A closing window stays among the MDI children, hidden, until its deferred delete: it no longer
+// holds its channel.
+bool Closing(QWidget* w) {
+    auto* mdi = qobject_cast<TfmMDI*>(w);
+    QMdiSubWindow* sub = mdi ? mdi->SubWindow() : nullptr;
+    return sub && sub->isHidden();
+}
+
+void SetListColour(QTreeWidget* list, bool usable) {
+    QPalette pal = list->palette();
+    pal.setColor(QPalette::Base, usable ? QApplication::palette().color(QPalette::Base)
+                                        : QApplication::palette().color(QPalette::Button));
+    list->setPalette(pal);
+    list->setEnabled(usable);
+}
+
+// "Мозаика горизонтальная": the windows one above the other, each the area's full width.
+void TileHorizontally(QMdiArea* area) {
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isHidden() && !sub->isMinimized()) shown.push_back(sub);
+    if (shown.empty()) return;
+    const QRect r = area->viewport()->rect();
+    const int h = r.height() / static_cast<int>(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i]->isMaximized()) shown[i]->showNormal();
+        shown[i]->setGeometry(0, static_cast<int>(i) * h, r.width(), h);
+    }
+}
+
+template <typename F>
+void Shown(F&& step) {
+    try {
+        step();
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        TarvelApplication::ShowException(e.Message());
+    } catch (const std::exception& e) {
+        TarvelApplication::ShowException(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+}  // namespace
+
+void TfmMain::CreateSensorActions() {
+    lvSensors->header()->resizeSection(0, 30);
+    for (int c = 1; c < lvSensors->columnCount(); ++c)
+        lvSensors->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+
+    alMain->SetExecute(Action(QStringLiteral("acMeasureConnect")),
+                       [this](QAction* a) { acMeasureConnectExecute(a); });
+    alMain->SetUpdate(Action(QStringLiteral("acMeasureConnect")), [this](QAction* a) {
+        a->setEnabled(Devices.empty() || !Action(QStringLiteral("acMeasureStop"))->isEnabled());
+    });
+    alMain->SetExecute(Action(QStringLiteral("acMeasureList")),
+                       [this](QAction* a) { acMeasureListExecute(a); });
+    alMain->SetUpdate(Action(QStringLiteral("acMeasureList")), [this](QAction* a) {
+        a->setEnabled(!Devices.empty() && !Action(QStringLiteral("acMeasureStop"))->isEnabled());
+    });
+
+    connect(lvSensors, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int) {
+        const QVariant was = row->data(0, CHECK_ROLE);
+        const Qt::CheckState before =
+            was.isValid() ? static_cast<Qt::CheckState>(was.toInt()) : Qt::Unchecked;
+        const Qt::CheckState now = row->checkState(0);
+        if (now == before) return;
+        if (!lvSensorsChanging(row)) {
+            const QSignalBlocker quiet(lvSensors);
+            row->setCheckState(0, before);
+            return;
+        }
+        {
+            // Bookkeeping only: no change of the row for anyone else to hear of.
+            const QSignalBlocker quiet(lvSensors);
+            row->setData(0, CHECK_ROLE, static_cast<int>(now));
+        }
+        // A window that cannot be made leaves the row as it is; the error is shown, and unchecking and
+        // checking the row again retries.
+        Shown([&] { lvSensorsChange(row); });
+    });
+}
+
+bool TfmMain::lvSensorsChanging(QTreeWidgetItem* row) const {
+    if (Devices.empty() || !HasSubItems(row)) return true;
+    return !Unusable(row->text(COL_NAME));
+}
+
+void TfmMain::acMeasureListExecute(QObject* sender) {
+    auto* action = qobject_cast<QAction*>(sender);
+    if (!action) return;
+    action->setEnabled(false);
+    struct Enable {
+        QPointer<QAction> a;
+        ~Enable() {
+            if (a) a->setEnabled(true);
+        }
+    } enable{action};
+
+    ClearSensorList();
+    int base = 0;
+    // A device that stops answering between its detection and the list would own channels without
+    // rows; it is dropped so that row and channel stay one number.
+    for (size_t i = 0; i < Devices.size();) {
+        tDevice* device = Devices[i].get();
+        tDeviceInfo info;
+        if (!device->GetInfo(info, true)) {
+            LogLine(
+                QStringLiteral("LIST: %1 does not answer INFO and is dropped").arg(device->GetDisplayName()));
+            WindowConfigs.erase(device);
+            Devices.erase(Devices.begin() + static_cast<std::ptrdiff_t>(i));
+            ShowDeviceNames();
+            continue;
+        }
+        AppendDeviceRows(device, info, base);
+        base += device->GetPortCount(false);
+        ++i;
+    }
+    TileHorizontally(mdiArea);
+}
+
+void TfmMain::AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int base) {
+    const int n = device->IsHubMode() ? info.PortCount : 1;
+    tDeviceInfo hubInfo = info;
+    std::map<unsigned char, tInfo> ports;
+    const bool listed = device->GetList(hubInfo, ports);
+    SetListColour(lvSensors, listed);
+    for (int i = 0; i < n; ++i) {
+        auto* row = new QTreeWidgetItem;
+        row->setText(0, QString::number(base + i));
+        QString name = QStringLiteral("<Неизвестно>");
+        if (listed) {
+            // A port the hub did not list (it reports more than it has) has no usable sensor.
+            const auto it = ports.find(static_cast<unsigned char>(i));
+            const tInfo port =
+                it != ports.end() ? it->second : tInfo{QStringLiteral("ERROR"), {}, {}, 0, {}, {}};
+            name = port.Name;
+            row->setText(2, port.Version);
+            row->setText(COL_DATE, port.Date);
+            row->setText(COL_SERIAL, port.Serial);
+        }
+        row->setText(COL_NAME, name);
+        row->setData(0, CHECK_ROLE, static_cast<int>(Qt::Unchecked));
+        row->setCheckState(0, Qt::Unchecked);
+        const bool usable = listed && !Unusable(name);
+        if (!usable) row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
+        lvSensors->addTopLevelItem(row);
+        // Checking opens the channel's window.
+        if (usable) row->setCheckState(0, Qt::Checked);
+    }
+}
+
+TfmMeasureMDI* TfmMain::CreateSensorWindow(QTreeWidgetItem* row, const QString& code) {
+    const QString model = code.isEmpty() ? row->text(COL_NAME) : code;
+    const int channel = lvSensors->indexOfTopLevelItem(row);
+    const tDevice* device = GetDeviceByChannel(channel);
+    const tSensorWindowRow& choice =
+        tSensorWindowTable::Choose(model, row->text(COL_DATE), device ? device->GetInfoName() : QString());
+    TfmMeasureMDI* w = tSensorWindowFactory::Instance().Create(choice.ClassName, choice.Family, this);
+    if (model == QLatin1String("S040"))
+        if (auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0")))
+            plot->LeftAxis()->SetCaption(QStringLiteral("B, мкТл"));
+    w->setWindowTitle(row->text(0) + QStringLiteral(" : ") + model);
+    w->SetSerialNumber(row->text(COL_SERIAL));
+    w->Tag = channel;
+    w->FDateHasDots = row->text(COL_DATE).contains(u'.');
+    w->SetDeviceDate(row->text(COL_DATE));
+    w->Init();
+    return w;
+}
+
+void TfmMain::lvSensorsChange(QTreeWidgetItem* row) {
+    if (Devices.empty() || !HasSubItems(row)) return;
+    const int index = lvSensors->indexOfTopLevelItem(row);
+    if (index < 0) return;
+
+    if (row->checkState(0) == Qt::Checked) {
+        for (TfmMeasureMDI* w : MeasureWindows())
+            if (w->Tag == index && !Closing(w)) return;
+        QPointer<TfmMeasureMDI> w = CreateSensorWindow(row, QString());
+        // A multi-sensor device: its window shows the active hardware sensor, whose own window
+        // takes its place.
+        if (w && w->GetModelCode().startsWith(QLatin1String("UU")) && !w->cbMultiSensor->isHidden()) {
+            const QString code = w->cbMultiSensor->currentText();
+            w->FNotifyClose = false;
+            w->Close();
+            CreateSensorWindow(row, code);
+        }
+        return;
+    }
+
+    QWidget* child = nullptr;
+    for (QWidget* c : MdiChildren()) {
+        auto* mdi = qobject_cast<TfmMDI*>(c);
+        if (mdi && mdi->Tag == index && !Closing(c)) {
+            child = c;
+            break;
+        }
+    }
+    if (!child) return;
+    auto* w = qobject_cast<TfmMeasureMDI*>(child);
+    if (w && w->GetModelCode().startsWith(QLatin1String("UU")) && w->NeedsReopen()) {
+        // The user switched the active hardware sensor: the window of the new one takes the old one's
+        // place, and the row stays checked.
+        const QString code = w->cbMultiSensor->currentText();
+        w->FNotifyClose = false;
+        QMdiSubWindow* sub = w->SubWindow();
+        const QRect place = sub ? sub->geometry() : w->geometry();
+        w->Close();
+        w->FNotifyClose = true;
+        TfmMeasureMDI* replacement = CreateSensorWindow(row, code);
+        if (QMdiSubWindow* s = replacement->SubWindow())
+            s->setGeometry(place);
+        else
+            replacement->setGeometry(place);
+        row->setCheckState(0, Qt::Checked);
+        return;
+    }
+    if (auto* mdi = qobject_cast<TfmMDI*>(child))
+        mdi->Close();
+    else
+        child->close();
+}

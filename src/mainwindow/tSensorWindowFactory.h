@@ -1,0 +1,40 @@
+#pragma once
+// Constructs the measurement window of a dispatch row. Window classes register their constructors by
+// class name; a class that has none opens as the plain window of its family, and a family without
+// one as the plain window of the family it is built on, down to TfmMeasureMDI. Every window is
+// constructed with the main window as owner.
+#include <QString>
+#include <functional>
+#include <map>
+
+#include "tSensorWindowTable.h"
+
+class QWidget;
+class TfmMeasureMDI;
+
+class tSensorWindowFactory {
+public:
+    using Constructor = std::function<TfmMeasureMDI*(QWidget* owner)>;
+
+    // The program's factory, with the classes of RegisterSensorWindowClasses.
+    static tSensorWindowFactory& Instance();
+
+    void Register(const QString& className, Constructor constructor);
+    // The window a class of this family opens while the class itself has no constructor.
+    void SetFamilyFallback(tWindowFamily family, Constructor constructor);
+    bool IsRegistered(const QString& className) const { return classes_.count(className) > 0; }
+
+    // The window for a class of the family (never null; a constructor may raise).
+    TfmMeasureMDI* Create(const QString& className, tWindowFamily family, QWidget* owner) const;
+    // The class whose window Create makes: className itself, or the family base that stands in for it.
+    QString OpenedClass(const QString& className, tWindowFamily family) const;
+
+private:
+    const Constructor* Find(const QString& className, tWindowFamily family, QString* opened) const;
+
+    std::map<QString, Constructor> classes_;
+    std::map<tWindowFamily, Constructor> fallbacks_;
+};
+
+// Registers the window classes the program has (SensorWindowClasses.cpp).
+void RegisterSensorWindowClasses(tSensorWindowFactory& factory);

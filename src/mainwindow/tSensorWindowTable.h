@@ -1,0 +1,49 @@
+#pragma once
+// Which measurement window a sensor's model code opens: the ordered dispatch table, tried from the
+// top, then the two rules for codes that are not in it. Each row names the window class and the
+// stream base family that class is built on, so a class that is not yet part of the program can
+// open as its family's plain window.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The stream base a window class stands on (through the classes between, if any).
+enum class tWindowFamily {
+    Measure,     // TfmMeasureMDI itself
+    Bin,         // TfmBinMeasureMDI: two-state (digital) stream
+    Dat,         // TfmDatMeasureMDI: nibble-decimal stream
+    DatC,        // TfmDatCMeasureMDI: nibble-decimal with sensor-resident calibration tables
+    Calibrated,  // TfmCalibratedSensor (on TfmDatCMeasureMDI)
+};
+
+// What must hold besides the code for a row to win.
+enum class tWindowCondition {
+    None,
+    DateWithoutDot,   // the row's date text has no "."
+    DateWithDot,      // the row's date text has a "."
+    ZorvikBox,        // the row's device identifies itself as "Zorvik-Box"
+    MultiSensorRule,  // characters 2..4 of the code are not an integer (any code)
+    AnyCode,          // the last resort (any code)
+};
+
+struct tSensorWindowRow {
+    int Order = 0;
+    QStringList Codes;  // empty for the two rules
+    QString ClassName;
+    tWindowFamily Family = tWindowFamily::Measure;
+    tWindowCondition Condition = tWindowCondition::None;
+};
+
+class tSensorWindowTable {
+public:
+    // Every row, in the order they are tried.
+    static const std::vector<tSensorWindowRow>& Rows();
+    // The row that a code opens: dateText is the row's date column, deviceName the identification name
+    // of the row's device (empty when there is none). Every code has a row.
+    static const tSensorWindowRow& Choose(const QString& code, const QString& dateText,
+                                          const QString& deviceName);
+    // Characters 2 to 4 of the code as a decimal integer, -1 when they are none.
+    static int CodeNumber(const QString& code);
+    // The name of a family's base class.
+    static QString FamilyClass(tWindowFamily family);
+};
