@@ -2,6 +2,8 @@
 // plain window of each stream family for the classes still missing. A new window class adds its line
 // here.
 #include "TfmMeasureMDI.h"
+#include "TfmPlainBinStream.h"
+#include "TfmPlainDatStream.h"
 #include "tSensorWindowFactory.h"
 
 void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
@@ -9,4 +11,9 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
                      [](QWidget* owner) { return new TfmMeasureMDI(owner); });
     factory.SetFamilyFallback(tWindowFamily::Measure,
                               [](QWidget* owner) { return new TfmMeasureMDI(owner); });
+    // The stream families: one plot, a line per channel against time (the calibrated families too).
+    factory.SetFamilyFallback(tWindowFamily::Bin,
+                              [](QWidget* owner) { return new TfmPlainBinStream(owner); });
+    factory.SetFamilyFallback(tWindowFamily::Dat,
+                              [](QWidget* owner) { return new TfmPlainDatStream(owner); });
 }
