@@ -157,6 +157,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     CreateStatusBar();
     CreateTimers();
     CreateSensorActions();
+    CreateMeasureActions();
 
     // Nothing is acquired before the chapter is known to be valid.
     setWindowTitle(GetTitle(chapter));

@@ -26,11 +26,13 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TActionList;
+class TJvMemoryData;
 class TTimer;
 class TfmMeasureMDI;
 class tDevice;
 struct tDeviceInfo;
 class tLabMessageEvent;
+class tDependencyWindow;
 class tScriptRunner;
 class tSettings;
 
@@ -85,7 +87,8 @@ public:
     double SavePointStep = 0.0;
     double SavePointX = 0.0;
     int ExperimentID = -1;
-    std::function<void()> SavedTableAfterPost;
+    // The processing table's after-post handler, kept off the table while a measurement adds to it.
+    std::function<void(TJvMemoryData*)> SavedTableAfterPost;
     // Devices are made where their class is complete; the shared pointer carries the deleter.
     std::vector<std::shared_ptr<tDevice>> Devices;
     std::map<tDevice*, tWindowConfig> WindowConfigs;
@@ -101,8 +104,10 @@ public:
 
     // Frees the process-wide driver libraries (FTDI, Bluetooth LE, then HID) after the devices.
     std::function<void()> FreeLibraries;
-    // The pause after the devices are gone; tests replace it.
+    // The pauses after a start and after the devices are gone; tests replace it.
     std::function<void(int ms)> Sleep;
+    // Makes the chapter's dependency window when none is open (set by the data processing windows).
+    std::function<QWidget*(TfmMain* owner)> NewPreProcessWindow;
 
     // Components, named as in the form.
     TActionList* alMain = nullptr;
@@ -173,6 +178,20 @@ public:
     // must stay: hot-plug and the Bluetooth presence poll do nothing while this is true.
     bool IsBusy() const { return busyCount_ > 0 || suspendedByWindow_; }
 
+    // Measuring: the start and stop actions, the packet timer that routes each channel's bytes to its
+    // window, and what they ask of the other windows.
+    void acMeasureStartExecute(QObject* sender);
+    void acMeasureStartUpdate(QAction* sender);
+    void acMeasureStopExecute(QObject* sender);
+    void acMeasureStopUpdate(QAction* sender);
+    void tmStartTimeTimer();
+    // The first measurement window (child order) whose Tag is the channel, or null.
+    TfmMeasureMDI* FindMeasureWindow(uint8_t channel) const;
+    // Whether to start although the open windows do not make up the chosen experiment's set-up.
+    bool CheckSetupComplete();
+    // The open dependency window; in chapter 1 a new one when none is open.
+    QWidget* GetPreProcessWindow();
+
     // Closes the window without the close question (the scripted run's "quit").
     void CloseWithoutQuestion();
 
@@ -197,6 +216,11 @@ private:
     void TuneSensor(TfmMeasureMDI* window, int seconds);
     void StartScriptedRun();
     void CreateSensorActions();
+    void CreateMeasureActions();
+    // An option of the current experiment's [Process] list that is on when it reads "TRUE".
+    bool ExperimentOption(const QString& name) const;
+    void ShowElapsedTime();
+    void FeedDependencyWindow(tDependencyWindow* w2, TfmMeasureMDI* parsed);
     friend class tBusyGuard;
 
     QLabel* panels_[5] = {};

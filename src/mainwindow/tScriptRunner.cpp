@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cmath>
 
 #include "ActionList.h"
 #include "Cp1251.h"
@@ -207,6 +208,19 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
                     so.insert(QStringLiteral("first"), Point(*ds, 0));
                     so.insert(QStringLiteral("last"), Point(*ds, ds->Count() - 1));
                 }
+                // For a counting sensor, whose every sample is one more than the one before: a
+                // repeated value is a double, any other step a gap.
+                int gaps = 0;
+                int doubles = 0;
+                for (int i = 1; i < ds->Count(); ++i) {
+                    const double step = ds->Y(i) - ds->Y(i - 1);
+                    if (std::abs(step) < 1e-9)
+                        ++doubles;
+                    else if (std::abs(step - 1) > 1e-6)
+                        ++gaps;
+                }
+                so.insert(QStringLiteral("gaps"), gaps);
+                so.insert(QStringLiteral("doubles"), doubles);
                 series.append(so);
             }
             plots.append(QJsonObject{{QStringLiteral("name"), plot->objectName()},

@@ -242,6 +242,8 @@ TEST_F(HubFixture, ErrorsAndLostSensorsStopTheMeasurement) {
     int stops = 0;
     QAction* stop = main->Action(QStringLiteral("acMeasureStop"));
     main->alMain->SetExecute(stop, [&](QAction*) { ++stops; });
+    // The case sets whether a measurement runs; no device runs here to enable the action.
+    main->alMain->SetUpdate(stop, [](QAction*) {});
     struct Case {
         uint32_t message;
         qintptr wParam;

@@ -78,7 +78,7 @@ TEST_F(HubFixture, ScriptStepsActOnTheMainWindow) {
         {"check", "0", false, "checked"},
         {"check", "7", false, "no such row"},
         {"action", "acNoSuchAction", false, "no such action"},
-        {"action", "acMeasureStart", false, "disabled, not run"},
+        {"action", "acMeasureStop", false, "disabled, not run"},
         {"action", "acServiceEditExperiments", false, "done"},
         {"export", "out.txt", true, "no data"},
         {"grab", "main.png", true, "saved"},
@@ -120,6 +120,9 @@ TEST_F(HubFixture, ScriptStepsActOnTheMainWindow) {
     EXPECT_EQ(s[QStringLiteral("count")].toInt(), 3);
     EXPECT_EQ(s[QStringLiteral("first")].toArray(), QJsonArray({0.5, 1.25}));
     EXPECT_EQ(s[QStringLiteral("last")].toArray(), QJsonArray({1.5, 3.0}));
+    // Neither step is one up: two gaps.
+    EXPECT_EQ(s[QStringLiteral("gaps")].toInt(), 2);
+    EXPECT_EQ(s[QStringLiteral("doubles")].toInt(), 0);
 
     // A window past the last device shows no channel.
     window->Tag = 9;

@@ -1,0 +1,314 @@
+// The main window's measurement: the start and stop actions with the processing table's handshake, the
+// packet timer that drains every device's queue and hands each channel's bytes to its window, and the
+// feed of the dependency window in the one-against-another modes.
+#include <QApplication>
+#include <QComboBox>
+#include <QTreeWidget>
+#include <chrono>
+#include <map>
+#include <memory>
+
+#include "ActionList.h"
+#include "DataModule.h"
+#include "Device.h"
+#include "Dialogs.h"
+#include "LogFile.h"
+#include "ProcessTable.h"
+#include "StringList.h"
+#include "StringTable.h"
+#include "TDBGridEh.h"
+#include "TJvMemoryData.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "Timer.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "tChannelRuns.h"
+#include "tDependencyWindow.h"
+
+namespace {
+
+void Warn(const QString& text) {
+    MessageBox(text, LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+}
+
+bool Ask(const QString& text) {
+    return MessageBox(text, LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES;
+}
+
+// The performance counter: nanoseconds of the monotonic clock (CounterFrequency is 1e9).
+int64_t PerformanceCounter() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void TfmMain::CreateMeasureActions() {
+    QAction* start = Action(QStringLiteral("acMeasureStart"));
+    QAction* stop = Action(QStringLiteral("acMeasureStop"));
+    alMain->SetExecute(start, [this](QAction* a) { acMeasureStartExecute(a); });
+    alMain->SetUpdate(start, [this](QAction* a) { acMeasureStartUpdate(a); });
+    alMain->SetExecute(stop, [this](QAction* a) { acMeasureStopExecute(a); });
+    alMain->SetUpdate(stop, [this](QAction* a) { acMeasureStopUpdate(a); });
+    connect(tmStartTime, &TTimer::OnTimer, this, [this] { tmStartTimeTimer(); });
+}
+
+bool TfmMain::ExperimentOption(const QString& name) const {
+    if (ExperimentID == -1 || !dmMain) return false;
+    const QStringList& process = dmMain->Experiments[ExperimentID].Process;
+    return strlist::Value(process, name).toUpper() == QLatin1String("TRUE");
+}
+
+TfmMeasureMDI* TfmMain::FindMeasureWindow(uint8_t channel) const {
+    for (TfmMeasureMDI* w : MeasureWindows())
+        if (w->Tag == channel) return w;
+    return nullptr;
+}
+
+bool TfmMain::CheckSetupComplete() {
+    if (ExperimentID == -1 || !dmMain) return true;
+    const tMyExperiment& experiment = dmMain->Experiments[ExperimentID];
+    std::vector<QWidget*> found;
+    for (const tMySensor& s : experiment.Sensors) {
+        if (s.Name == QLatin1String("CAMERA")) {
+            for (QWidget* child : MdiChildren()) {
+                auto* mdi = qobject_cast<TfmMDI*>(child);
+                if (mdi && mdi->Tag == -1) {
+                    found.push_back(child);
+                    break;
+                }
+            }
+            continue;
+        }
+        for (int j = 0; j < lvSensors->topLevelItemCount() && j < 256; ++j) {
+            TfmMeasureMDI* w = FindMeasureWindow(static_cast<uint8_t>(j));
+            if (!w || !w->MatchesExperimentSensor(s)) continue;
+            // A multi-sensor device may stand for several sensors of the scenario.
+            if (std::find(found.begin(), found.end(), w) != found.end() && !w->inherits("TfmMultiSensor"))
+                continue;
+            found.push_back(w);
+            break;
+        }
+    }
+    if (found.size() == experiment.Sensors.size()) return true;
+    return MessageBox(QStringLiteral("Внимание! Установка собрана не полностью.\r\nЗапустить измерения?"),
+                      LoadStr(20003), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDYES;
+}
+
+QWidget* TfmMain::GetPreProcessWindow() {
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (dynamic_cast<tDependencyWindow*>(w)) {
+            window = w;
+            break;
+        }
+    if (!window && ApplicationID == 1 && NewPreProcessWindow) window = NewPreProcessWindow(this);
+    if (auto* d = dynamic_cast<tDependencyWindow*>(window)) d->SetTag(-2);
+    return window;
+}
+
+void TfmMain::ShowElapsedTime() {
+    ElapsedTenths = static_cast<uint32_t>((PerformanceCounter() - StartCounter) * 10 / CounterFrequency);
+    const uint32_t t = ElapsedTenths;
+    SetPanelText(3, QString::asprintf("%.2d:%.2d.%1d", t / 600, (t % 600) / 10, t % 10));
+}
+
+void TfmMain::acMeasureStartUpdate(QAction* sender) {
+    bool checked = false;
+    for (int i = 0; i < lvSensors->topLevelItemCount() && !checked; ++i)
+        checked = lvSensors->topLevelItem(i)->checkState(0) == Qt::Checked;
+    sender->setEnabled(!Devices.empty() && !Action(QStringLiteral("acMeasureStop"))->isEnabled() && checked);
+}
+
+void TfmMain::acMeasureStopUpdate(QAction* sender) {
+    bool running = false;
+    for (const std::shared_ptr<tDevice>& d : Devices) running = running || d->IsRunning();
+    sender->setEnabled(running);
+}
+
+void TfmMain::acMeasureStartExecute(QObject* sender) {
+    if (!qobject_cast<QAction*>(sender)) return;
+    // Start masks: bit p for every checked row on hub port p of a device.
+    std::map<tDevice*, uint8_t> masks;
+    for (int r = 0; r < lvSensors->topLevelItemCount(); ++r) {
+        if (lvSensors->topLevelItem(r)->checkState(0) != Qt::Checked) continue;
+        int port = -1;
+        tDevice* d = GetDeviceByChannel(r, port);
+        if (d && port >= 0 && port < 8) masks[d] |= static_cast<uint8_t>(1u << port);
+    }
+    if (!CheckSetupComplete()) return;
+    for (TfmMeasureMDI* w : MeasureWindows()) {
+        if (w->IsReadyToStart()) continue;
+        Warn(QStringLiteral("Внимание! Невозможно начать измерения.\r\nДатчик ") + w->GetModelCode() +
+             QStringLiteral(", подключенный к порту ") + QString::number(w->Tag) +
+             QStringLiteral(", не готов к проведению измерений."));
+        return;
+    }
+    if (masks.empty()) {
+        Warn(LoadStr(15004));
+        return;
+    }
+
+    if (auto* pre = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data())) pre->OnMeasureStart();
+    if (!Action(QStringLiteral("acServiceContinue"))->isChecked()) SavePointX = 0;
+    cbMode->setEnabled(false);
+
+    const bool processing = ProcessWindow && Action(QStringLiteral("acDataProcess"))->isEnabled();
+    tProcessTableSite* site = processing ? ProcessTableSite() : nullptr;
+    if (site) {
+        TJvMemoryData* table = site->Table();
+        if (table->RecordCount() > 0 && Ask(QStringLiteral("Очистить таблицу накопленных данных?")) &&
+            Ask(QStringLiteral("Данные будут безвозвратно утеряны. Вы действительно хотите очистить таблицу "
+                               "накопленных данных?")))
+            site->ClearTable();
+        if (!ExperimentOption(QStringLiteral("UseAutoAdd"))) {
+            if (ProcessWindow) ProcessWindow->hide();
+        } else {
+            // The windows add their values during the run; the table recomputes once, at the stop.
+            SavedTableAfterPost = table->AfterPost;
+            table->AfterPost = nullptr;
+            table->AfterDelete = nullptr;
+        }
+    }
+
+    for (QPointer<TfmMeasureMDI> w : MeasureWindows())
+        if (w) w->OnMeasureStart();
+    ElapsedTenths = 0;
+    StartCounter = PerformanceCounter();
+
+    // A device that cannot start would leave its sensors' windows empty while the others measure: the
+    // start ends as a failed start command does.
+    QAction* stop = Action(QStringLiteral("acMeasureStop"));
+    for (const auto& [device, mask] : masks) {
+        if (device->Start(mask)) continue;
+        acMeasureStopExecute(stop);
+        Warn(LoadStr(10003));
+        return;
+    }
+    if (Sleep) Sleep(100);
+
+    QAction* start = Action(QStringLiteral("acMeasureStart"));
+    start->setEnabled(false);
+    lvSensors->setEnabled(false);
+    stop->setEnabled(!start->isEnabled());
+    if (site && ProcessWindow && Action(QStringLiteral("acDataProcess"))->isEnabled()) site->UpdateActions();
+}
+
+void TfmMain::acMeasureStopExecute(QObject* sender) {
+    if (!qobject_cast<QAction*>(sender)) return;
+    QAction* start = Action(QStringLiteral("acMeasureStart"));
+    tmStartTime->SetEnabled(false);
+    Action(QStringLiteral("acMeasureStop"))->setEnabled(false);
+    lvSensors->setEnabled(true);
+    start->setEnabled(true);
+    cbMode->setEnabled(true);
+    Action(QStringLiteral("acMeasureSavePoint"))->setChecked(false);
+
+    // Held here: a device must outlive its Stop whatever a pumped event does to the list.
+    const std::vector<std::shared_ptr<tDevice>> devices = Devices;
+    for (const std::shared_ptr<tDevice>& d : devices) d->Stop();
+    for (QPointer<TfmMeasureMDI> w : MeasureWindows())
+        if (w) w->OnMeasureStop();
+
+    tProcessTableSite* site = ProcessWindow ? ProcessTableSite() : nullptr;
+    if (site) {
+        TJvMemoryData* table = site->Table();
+        // Only a handler saved at the start goes back: one never taken off stays as it is.
+        if (ExperimentOption(QStringLiteral("UseAutoAdd")) && SavedTableAfterPost) {
+            const TDataSetNotifyEvent handler = std::exchange(SavedTableAfterPost, nullptr);
+            table->AfterPost = handler;
+            table->AfterDelete = handler;
+            handler(table);
+            if (table->RecordCount() > 0) {
+                table->Last();
+                table->Delete();
+            }
+        }
+        if (ExperimentOption(QStringLiteral("AutoNext")) && table->FieldCount() > 1 && !table->IsEmpty() &&
+            !table->Fields(1)->IsNull()) {
+            table->Next();
+            if (TDBGridEh* grid = site->Grid()) grid->SetSelectedField(table->Fields(1));
+        }
+    }
+    if (auto* pre = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data())) pre->OnMeasureStop();
+    if (site && Action(QStringLiteral("acDataProcess"))->isEnabled()) site->UpdateActions();
+}
+
+void TfmMain::tmStartTimeTimer() {
+    QAction* stop = Action(QStringLiteral("acMeasureStop"));
+    auto measuring = [&] { return stop->isEnabled() && tmStartTime->Enabled(); };
+    // The tick's own runs: a box shown below lets the next tick run inside this one.
+    tChannelRuns runs;
+    int base = 0;
+    const std::vector<std::shared_ptr<tDevice>> devices = Devices;
+    for (const std::shared_ptr<tDevice>& d : devices) {
+        if (!measuring()) return;
+        ShowElapsedTime();
+        while (d->IsRunning() && d->GetPacketCount() > 0) {
+            if (!measuring()) return;
+            const tPacket p = d->PopPacket();
+            const std::unique_ptr<uint8_t[]> bytes(p.Data);
+            ShowElapsedTime();
+            if (!p.Data || p.Size <= 0) {
+                LogLine(QStringLiteral("NULL"));
+                continue;
+            }
+            if (!tChannelRuns::IsFramed(p.Data, p.Size)) {
+                LogLine(QStringLiteral("size = %1").arg(p.Size));
+                QString dump;
+                for (int i = 0; i < p.Size; ++i) dump += QString::asprintf("0x%02X ", p.Data[i]);
+                LogLine(dump);
+                alMain->Execute(stop);
+                Warn(LoadStr(10004));
+                break;
+            }
+            runs.Add(p.Data, p.Size, base);
+        }
+        base += d->GetPortCount(false);
+    }
+    if (!measuring()) return;
+
+    QWidget* dependency = GetPreProcessWindow();
+    auto* w2 = dynamic_cast<tDependencyWindow*>(dependency);
+    if (w2 && !w2->TakesPairs()) w2 = nullptr;
+    std::vector<QPointer<TfmMeasureMDI>> windows;
+    for (TfmMeasureMDI* w : MeasureWindows()) windows.emplace_back(w);
+    runs.ForEach([&](uint8_t channel, const std::vector<unsigned char>& run) {
+        for (const QPointer<TfmMeasureMDI>& w : windows) {
+            if (!w || w->Tag != channel) continue;
+            w->ParseData(run);
+            if (w) FeedDependencyWindow(w2 && dependency ? w2 : nullptr, w);
+        }
+    });
+}
+
+void TfmMain::FeedDependencyWindow(tDependencyWindow* w2, TfmMeasureMDI* parsed) {
+    const int mode = cbMode->currentIndex();
+    if (!w2 || (mode != 4 && mode != 5) || XYWindowB != -10 || XYWindowA < 0) return;
+    if (parsed->Tag != (XYWindowA & 0xFF)) return;
+    const int abscissaChannel = (XYWindowA >> 8) & 0xFF;
+    for (Tsp_XYLine* line : w2->PlottedLines()) {
+        if (!line) continue;
+        const int tag = line->Tag();
+        TfmMeasureMDI* source = FindMeasureWindow(static_cast<uint8_t>(tag & 0xFF));
+        double x = 0, y = 0;
+        if (!source || !parsed->GetLastValue(abscissaChannel, &x) ||
+            !source->GetLastValue((tag >> 8) & 0xFF, &y))
+            continue;
+        double min = 0, max = 100;
+        w2->GetSeriesRange(tag, &min, &max);
+        // A range without a span cannot scale: the value is placed as on the default 0 .. 100.
+        if (max == min) {
+            min = 0;
+            max = 100;
+        }
+        y = (y - min) * 100 / (max - min);
+        if (mode == 4 || line->Count() == 0)
+            line->AddXY(x, y);
+        else
+            line->ReplaceXY(line->Count() - 1, x, y);
+    }
+    w2->ShowLastValues();
+}

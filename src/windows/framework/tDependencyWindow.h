@@ -1,0 +1,26 @@
+#pragma once
+// What the main window needs of a dependency window (a form of the data processing windows that plots
+// one quantity against another): it hears of measurement start and stop, and the one the main window
+// feeds in its one-against-another modes also gives its plotted lines, their ranges and its status line
+// of last values. Each plotted line carries in its Tag the encoded source of its ordinate: the sensor
+// window's channel in bits 0-7 and the channel within that window in bits 8-15.
+#include <vector>
+
+class Tsp_XYLine;
+
+class tDependencyWindow {
+public:
+    virtual ~tDependencyWindow() = default;
+
+    virtual void SetTag(int tag) = 0;
+    virtual void OnMeasureStart() = 0;
+    virtual void OnMeasureStop() = 0;
+
+    // True for the window of the one-against-another modes; the main window feeds no other.
+    virtual bool TakesPairs() const = 0;
+    virtual std::vector<Tsp_XYLine*> PlottedLines() = 0;
+    // The range shown by the range label of a line's tag; min and max stay as given when none is found.
+    virtual bool GetSeriesRange(int seriesTag, double* min, double* max) = 0;
+    // The status line from the last points.
+    virtual void ShowLastValues() = 0;
+};

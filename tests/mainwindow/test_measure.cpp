@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <map>
+
+#include "../framework/MemoryProcessTable.h"
+#include "ActionList.h"
+#include "DataModule.h"
+#include "HubTestSupport.h"
+#include "Timer.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "tChannelRuns.h"
+#include "tDependencyWindow.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using Runs = std::map<int, Bytes>;
+
+Runs Collect(const tChannelRuns& runs) {
+    Runs out;
+    runs.ForEach([&](uint8_t c, const Bytes& r) { out[c] = r; });
+    return out;
+}
+
+// A sensor window that records what the measurement gives it and answers its last value.
+class RoutedWindow : public TfmMeasureMDI {
+public:
+    RoutedWindow(QWidget* owner, int tag, bool ready = true) : TfmMeasureMDI(owner) {
+        Tag = tag;
+        FModelCode = QStringLiteral("T045");
+        FReady = ready ? 1 : 0;
+    }
+    void ParseData(const std::vector<unsigned char>& bytes) override {
+        Received.insert(Received.end(), bytes.begin(), bytes.end());
+        ++Parses;
+    }
+    void OnMeasureStart() override { Calls.push_back("start"); }
+    void OnMeasureStop() override { Calls.push_back("stop"); }
+    bool GetLastValue(int channel, double* value) override {
+        auto it = Last.find(channel);
+        if (it == Last.end()) return false;
+        *value = it->second;
+        return true;
+    }
+    Bytes Received;
+    int Parses = 0;
+    std::vector<std::string> Calls;
+    std::map<int, double> Last;
+};
+
+// A device whose measurement thread cannot be created.
+class RefusingDevice : public tDevice {
+public:
+    using tDevice::tDevice;
+
+protected:
+    std::unique_ptr<tMeasureThread> NewMeasureThread(const tMeasureThreadArgs&) override { return nullptr; }
+};
+
+struct MeasureFixture : HubFixture {
+    // Adds the devices and one sensor-list row per channel, the given ones checked.
+    void Connect(const std::vector<std::shared_ptr<tDevice>>& devices, const std::vector<int>& checked) {
+        int channels = 0;
+        for (const auto& d : devices) {
+            ASSERT_TRUE(d);
+            main->AddDevice(d);
+            channels += d->GetPortCount(false);
+        }
+        // The rows only carry the check marks: the tests make their own windows.
+        const QSignalBlocker quiet(main->lvSensors);
+        for (int c = 0; c < channels; ++c) {
+            auto* row = new QTreeWidgetItem(main->lvSensors, {QString::number(c), QStringLiteral("T045")});
+            row->setCheckState(0,
+                               std::count(checked.begin(), checked.end(), c) ? Qt::Checked : Qt::Unchecked);
+        }
+        main->lvSensors->setEnabled(true);
+    }
+    bool Execute(const char* action) { return main->alMain->Execute(QString::fromLatin1(action)); }
+    bool Measuring() { return main->Action(QStringLiteral("acMeasureStop"))->isEnabled(); }
+    // Runs the packet timer until every window has had at least `bytes` bytes (a bound, not a measurement).
+    void RouteUntil(const std::vector<RoutedWindow*>& windows, size_t bytes) {
+        main->tmStartTime->SetEnabled(true);
+        for (int i = 0; i < 1000; ++i) {
+            QCoreApplication::processEvents();
+            main->tmStartTimeTimer();
+            if (std::all_of(windows.begin(), windows.end(),
+                            [&](auto* w) { return w->Received.size() >= bytes; }))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::shared_ptr<tDevice> OpenHubWithFault(sim::Fault fault) {
+        sim::DeviceConfig c = SimHub();
+        c.fault = fault;
+        return bench.Open(c);
+    }
+};
+
+}  // namespace
+
+TEST(ChannelRuns, PacketsSplitByHubPort) {
+    struct Packet {
+        Bytes bytes;
+        int base;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Packet> packets;
+        Runs runs;
+    };
+    const Case cases[] = {
+        {"port marker, end of data, padding",
+         {{{0xFE, 5, 0xF1, 0x31, 0x32, 0xF7, 0xF7, 0xFF}, 0}},
+         {{1, {0x31, 0x32}}}},
+        {"nothing to carry", {{{0xFE, 0, 0xFF}, 0}}, {}},
+        {"data before any marker is port 0",
+         {{{0xFE, 1, 0x10, 0xF2, 0x20, 0xF0, 0x11, 0xFF}, 4}},
+         {{4, {0x10, 0x11}}, {6, {0x20}}}},
+        {"the sequence number is no marker", {{{0xFE, 0xF3, 0x01, 0xFF}, 0}}, {{0, {0x01}}}},
+        {"other high bytes are data",
+         {{{0xFE, 2, 0xF1, 0xF4, 0xF6, 0xF8, 0xFD, 0xFE, 0xFF}, 0}},
+         {{1, {0xF4, 0xF6, 0xF8, 0xFD, 0xFE}}}},
+        {"channels wrap at 256", {{{0xFE, 3, 0xF1, 0x05, 0xFF}, 255}}, {{0, {0x05}}}},
+        {"packets of one tick join in order, device by device",
+         {{{0xFE, 1, 0xF3, 0x01, 0xFF}, 0}, {{0xFE, 2, 0xF3, 0x02, 0xFF}, 0}, {{0xFE, 1, 0x09, 0xFF}, 4}},
+         {{3, {0x01, 0x02}}, {4, {0x09}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tChannelRuns runs;
+        for (const Packet& p : c.packets) {
+            ASSERT_TRUE(tChannelRuns::IsFramed(p.bytes.data(), int(p.bytes.size())));
+            runs.Add(p.bytes.data(), int(p.bytes.size()), p.base);
+        }
+        EXPECT_EQ(Collect(runs), c.runs);
+        runs.Clear();
+        EXPECT_TRUE(runs.Empty());
+        EXPECT_EQ(Collect(runs), Runs());
+    }
+    const std::vector<Bytes> unframed = {{}, {0xFE, 5, 0xF1, 0x31, 0xF7}, {0xFF, 0xFE}, {0x00, 0xFF}};
+    for (const Bytes& b : unframed) EXPECT_FALSE(tChannelRuns::IsFramed(b.data(), int(b.size())));
+}
+
+// A direct sensor (channel 0) and a 4-port hub (channels 1-4) with rows 1 and 3 checked: the hub starts
+// ports 0 and 2, and their bytes reach the windows of channels 1 and 3 only.
+TEST_F(MeasureFixture, StartMasksAndRoutingOverTwoDevices) {
+    Connect({bench.Open(SimDirect()), bench.Open(SimHub())}, {1, 3});
+    std::vector<RoutedWindow*> w;
+    for (int c = 0; c < 5; ++c) w.push_back(new RoutedWindow(main.get(), c));
+    main->alMain->updateAll();
+    ASSERT_TRUE(Execute("acMeasureStart"));
+    EXPECT_TRUE(Measuring());
+    EXPECT_FALSE(main->Action(QStringLiteral("acMeasureStart"))->isEnabled());
+    EXPECT_FALSE(main->lvSensors->isEnabled());
+    EXPECT_FALSE(main->cbMode->isEnabled());
+    EXPECT_FALSE(main->Devices[0]->IsRunning());
+    EXPECT_TRUE(main->Devices[1]->IsRunning());
+    const std::vector<std::string> requests = RequestsUpTo(bench.Host(1), "START 5");
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "START 5"), requests.end());
+    for (RoutedWindow* x : w) EXPECT_EQ(x->Calls, std::vector<std::string>{"start"});
+
+    RouteUntil({w[1], w[3]}, 20);
+    EXPECT_GE(w[1]->Received.size(), 20u);
+    EXPECT_GE(w[3]->Received.size(), 20u);
+    for (int c : {0, 2, 4}) EXPECT_TRUE(w[c]->Received.empty()) << c;
+    EXPECT_NE(main->PanelText(3), QString());
+
+    main->alMain->updateAll();
+    ASSERT_TRUE(Execute("acMeasureStop"));
+    EXPECT_FALSE(Measuring());
+    EXPECT_FALSE(main->tmStartTime->Enabled());
+    EXPECT_TRUE(main->lvSensors->isEnabled());
+    EXPECT_TRUE(main->cbMode->isEnabled());
+    for (const auto& d : main->Devices) EXPECT_FALSE(d->IsRunning());
+    for (RoutedWindow* x : w) EXPECT_EQ(x->Calls, (std::vector<std::string>{"start", "stop"}));
+    main->alMain->updateAll();
+    EXPECT_TRUE(main->Action(QStringLiteral("acMeasureStart"))->isEnabled());
+    EXPECT_FALSE(main->Action(QStringLiteral("acMeasureStop"))->isEnabled());
+}
+
+// A packet without its end byte stops the measurement with box 10004.
+TEST_F(MeasureFixture, MalformedPacketStopsTheMeasurement) {
+    Connect({OpenHubWithFault(sim::Fault::Broken)}, {0});
+    auto* w = new RoutedWindow(main.get(), 0);
+    main->alMain->updateAll();
+    ASSERT_TRUE(Execute("acMeasureStart"));
+    main->tmStartTime->SetEnabled(true);
+    for (int i = 0; i < 1000 && Measuring(); ++i) {
+        QCoreApplication::processEvents();
+        main->tmStartTimeTimer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(Measuring());
+    EXPECT_FALSE(main->Devices[0]->IsRunning());
+    EXPECT_EQ(w->Calls, (std::vector<std::string>{"start", "stop"}));
+    EXPECT_TRUE(answers.Texts().contains(QStringLiteral("Полученный пакет имеет неверный формат.")));
+}
+
+// Refused starts: nothing is measuring afterwards, and the box names why.
+TEST_F(MeasureFixture, StartRefusals) {
+    tSettings settings;
+    std::vector<std::unique_ptr<sim::SimPtyHost>> hosts;
+    struct Case {
+        const char* name;
+        bool ready;
+        std::vector<int> checked;
+        bool refusingDevice;
+        QString box;
+        std::vector<std::string> windowCalls;
+    };
+    const Case cases[] = {
+        {"a window not ready",
+         false,
+         {0},
+         false,
+         QStringLiteral("Внимание! Невозможно начать измерения.\r\nДатчик T045, подключенный к порту 1, не "
+                        "готов к проведению измерений."),
+         {}},
+        {"no checked row behind a device",
+         true,
+         {},
+         false,
+         QStringLiteral(
+             "Запуск измерений невозможен.\r\nДля запуска измерений выберите хотя бы один датчик."),
+         {}},
+        {"a device that cannot start",
+         true,
+         {0, 4},
+         true,
+         QStringLiteral("Ошибка посылки данных измерительному устройству."),
+         {"start", "stop"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+        answers.Clear();
+        std::shared_ptr<tDevice> second = bench.Open(SimHub());
+        if (c.refusingDevice) {
+            hosts.push_back(std::make_unique<sim::SimPtyHost>(SimHub()));
+            second = std::make_shared<RefusingDevice>(QString::fromStdString(hosts.back()->DevID()),
+                                                      DEVICE_TYPE_COM, &settings, false);
+            QString error;
+            ASSERT_TRUE(second->Init(error)) << error.toStdString();
+            tDeviceInfo info;
+            ASSERT_TRUE(second->GetInfo(info, false));
+        }
+        Connect({bench.Open(SimHub()), second}, c.checked);
+        {
+            const QSignalBlocker quiet(main->lvSensors);
+            main->lvSensors->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("8")}));
+            main->lvSensors->topLevelItem(8)->setCheckState(0, Qt::Checked);
+        }
+        auto* ok = new RoutedWindow(main.get(), 0);
+        auto* other = new RoutedWindow(main.get(), 1, c.ready);
+        main->alMain->updateAll();
+        ASSERT_TRUE(Execute("acMeasureStart"));
+        EXPECT_EQ(answers.Texts(), QStringList{c.box});
+        EXPECT_FALSE(Measuring());
+        for (const auto& d : main->Devices) EXPECT_FALSE(d->IsRunning());
+        EXPECT_EQ(ok->Calls, c.windowCalls);
+        EXPECT_EQ(other->Calls, c.windowCalls);
+        EXPECT_TRUE(main->lvSensors->isEnabled());
+        EXPECT_TRUE(main->cbMode->isEnabled());
+        main->alMain->updateAll();
+        EXPECT_TRUE(main->Action(QStringLiteral("acMeasureStart"))->isEnabled());
+    }
+}
+
+// The processing table at start and stop: the clear questions, and with UseAutoAdd its handler held
+// back for the run, run once at the stop and the last record dropped; AutoNext moves on a record.
+TEST_F(MeasureFixture, ProcessingTableHandshake) {
+    TdmMain module;
+    dmMain = &module;
+    struct Case {
+        const char* name;
+        QStringList options;
+        std::vector<int> answers;  // to the clear questions
+        int clears;
+        bool hidden;
+        int recordsAfterStop;
+        int recNoAfterStop;
+    };
+    const Case cases[] = {
+        {"no options, both answers Yes", {}, {IDYES, IDYES}, 1, true, 0, 0},
+        {"first No keeps the table", {}, {IDNO}, 0, true, 2, 1},
+        {"second No keeps the table", {}, {IDYES, IDNO}, 0, true, 2, 1},
+        {"auto add", {QStringLiteral("UseAutoAdd=true")}, {IDNO}, 0, false, 1, 1},
+        {"auto next", {QStringLiteral("AutoNext=TRUE")}, {IDNO}, 0, true, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+        module.Experiments[3].Process = c.options;
+        main->ExperimentID = 3;
+        answers.Clear();
+        for (int a : c.answers) answers.Answer(a);
+        MemoryProcessTable site({QStringLiteral("_T045"), QStringLiteral("_T_T045")});
+        site.AddRecord({1, 2});
+        site.AddRecord({3, 4});
+        site.Table()->First();
+        // The main window frees its processing window.
+        auto* processWindow = new QWidget;
+        processWindow->show();
+        main->ProcessWindow = processWindow;
+        main->Action(QStringLiteral("acDataProcess"))->setEnabled(true);
+        Connect({bench.Open(SimHub())}, {0});
+        main->alMain->updateAll();
+        ASSERT_TRUE(Execute("acMeasureStart"));
+        ASSERT_TRUE(Measuring());
+        EXPECT_EQ(site.Clears, c.clears);
+        EXPECT_EQ(processWindow->isHidden(), c.hidden);
+        const bool autoAdd = c.options.contains(QStringLiteral("UseAutoAdd=true"));
+        EXPECT_EQ(bool(site.Table()->AfterPost), !autoAdd);
+        EXPECT_EQ(bool(site.Table()->AfterDelete), !autoAdd);
+        EXPECT_EQ(site.ActionUpdates, 1);
+        const int postsBeforeStop = site.AfterPostCalls;
+
+        main->alMain->updateAll();
+        ASSERT_TRUE(Execute("acMeasureStop"));
+        EXPECT_TRUE(site.Table()->AfterPost);
+        EXPECT_TRUE(site.Table()->AfterDelete);
+        EXPECT_EQ(site.Table()->RecordCount(), c.recordsAfterStop);
+        // Auto add: the handler once, then once more for the dropped record.
+        EXPECT_EQ(site.AfterPostCalls - postsBeforeStop, autoAdd ? 2 : 0);
+        EXPECT_EQ(site.Table()->RecNo(), c.recNoAfterStop);
+        EXPECT_EQ(site.ActionUpdates, 2);
+        main.reset();
+    }
+    dmMain = nullptr;
+}
+
+namespace {
+
+// The dependency window of the one-against-another modes, as the main window sees it.
+class PairsWindow : public QWidget, public tDependencyWindow {
+public:
+    PairsWindow() {
+        for (int tag : {0x0001, 0x0102}) {
+            auto* l = new Tsp_XYLine(this);
+            l->SetTag(tag);
+            Lines.push_back(l);
+        }
+    }
+    void SetTag(int tag) override { Tag = tag; }
+    void OnMeasureStart() override { Calls.push_back("start"); }
+    void OnMeasureStop() override { Calls.push_back("stop"); }
+    bool TakesPairs() const override { return true; }
+    std::vector<Tsp_XYLine*> PlottedLines() override { return Lines; }
+    bool GetSeriesRange(int tag, double* min, double* max) override {
+        auto it = Ranges.find(tag);
+        if (it == Ranges.end()) return false;
+        *min = it->second.first;
+        *max = it->second.second;
+        return true;
+    }
+    void ShowLastValues() override { ++Shown; }
+    int Tag = 0;
+    std::vector<Tsp_XYLine*> Lines;
+    std::map<int, std::pair<double, double>> Ranges;
+    std::vector<std::string> Calls;
+    int Shown = 0;
+};
+
+}  // namespace
+
+// Modes 4 and 5: the abscissa window (channel 1 of the window on channel 0) feeds every line of the
+// dependency window with its ordinate window's value, normalised by the line's range.
+TEST_F(MeasureFixture, OneAgainstAnotherFeed) {
+    PairsWindow pairs;
+    pairs.Ranges[0x0001] = {10, 20};
+    pairs.Ranges[0x0102] = {5, 5};  // no span: placed as on 0 .. 100
+    Connect({bench.Open(SimHub())}, {0, 1, 2});
+    auto* abscissa = new RoutedWindow(main.get(), 0);
+    auto* first = new RoutedWindow(main.get(), 1);
+    auto* second = new RoutedWindow(main.get(), 2);
+    first->Last = {{0, 15.0}};
+    second->Last = {{1, 40.0}};
+    main->PreProcessWindow = &pairs;
+    main->XYWindowA = 0x100;
+    main->XYWindowB = -10;
+
+    struct Case {
+        int mode;
+        int points;  // per line after two ticks
+    };
+    for (const Case c : {Case{4, 2}, Case{5, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.mode);
+        for (Tsp_XYLine* l : pairs.Lines) l->Clear();
+        pairs.Tag = 0;
+        abscissa->Last[1] = 7.0;
+        main->cbMode->setCurrentIndex(c.mode);
+        abscissa->Received.clear();
+        main->alMain->updateAll();
+        ASSERT_TRUE(Execute("acMeasureStart"));
+        EXPECT_EQ(pairs.Calls.back(), "start");
+        EXPECT_EQ(pairs.Tag, 0);
+        RouteUntil({abscissa}, 1);
+        abscissa->Last[1] = 8.0;
+        const int parses = abscissa->Parses;
+        for (int i = 0; i < 1000 && abscissa->Parses == parses; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            main->tmStartTimeTimer();
+        }
+        EXPECT_EQ(pairs.Tag, -2);
+        main->alMain->updateAll();
+        ASSERT_TRUE(Execute("acMeasureStop"));
+        EXPECT_EQ(pairs.Calls.back(), "stop");
+        ASSERT_EQ(pairs.Lines[0]->Count(), c.points);
+        ASSERT_EQ(pairs.Lines[1]->Count(), c.points);
+        if (c.points == 0) continue;
+        EXPECT_EQ(pairs.Lines[0]->X(c.points - 1), 8.0);
+        EXPECT_DOUBLE_EQ(pairs.Lines[0]->Y(c.points - 1), 50.0);
+        EXPECT_DOUBLE_EQ(pairs.Lines[1]->Y(c.points - 1), 40.0);
+        if (c.mode == 4) {
+            EXPECT_EQ(pairs.Lines[0]->X(0), 7.0);
+        }
+    }
+    main->PreProcessWindow = nullptr;
+}
