@@ -27,7 +27,7 @@ public:
     // FTDI: one candidate per node, its location id in decimal.
     static std::vector<tDeviceCandidate> FTDI(const std::vector<uint32_t>& locationIds);
     // COM: the system's tty names ("ttyACM0"; rfcomm ports are Bluetooth serial), then the test's
-    // extra tty paths, which must lie under /dev/ (a path elsewhere is put in errors and skipped).
+    // tty paths, which must lie under /dev/ (a path elsewhere is put in errors and skipped).
     static std::vector<tDeviceCandidate> COM(const QStringList& ttyNames, const QStringList& extraPaths,
                                              QStringList* errors);
     // The number of a HID_VID / HID_PID text ("vid_0483", "VID_0483", "0483": hexadecimal after an
@@ -41,7 +41,8 @@ public:
 
     // The tty names the system lists now (Qt SerialPort), sorted with ttyS10 after ttyS9.
     static QStringList SerialPortNames();
-    // Extra tty paths for tests (pseudo-terminals, which the system does not list as serial ports):
-    // the colon-separated paths of the environment variable TARVEL_TEST_TTYS.
+    // The tty paths a test gives in place of the system's ports (pseudo-terminals, which the system
+    // does not list as serial ports): the colon-separated paths of the environment variable
+    // TARVEL_TEST_TTYS.
     static QStringList TestTtyPaths();
 };

@@ -1,0 +1,330 @@
+// Sensor discovery and the sensor list: the candidates of each transport, the model-code dispatch, and
+// the connect action against simulated hubs and sensors (pseudo-terminals as COM ports, simulated
+// HID devices).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTreeWidget>
+#include <cstdlib>
+
+#include "HidBackend.h"
+#include "HubTestSupport.h"
+#include "SimHidHost.h"
+#include "StringTable.h"
+#include "Timer.h"
+#include "tDeviceCandidates.h"
+#include "tSensorWindowFactory.h"
+#include "tSensorWindowTable.h"
+
+namespace {
+
+// --- Dispatch -------------------------------------------------------------------------------------
+
+// Every code of every row opens its row when the row's condition is met.
+TEST(SensorWindowTable, EveryRowWinsForItsCodesUnderItsCondition) {
+    for (const tSensorWindowRow& row : tSensorWindowTable::Rows()) {
+        if (row.Codes.isEmpty()) continue;
+        const QString date = row.Condition == tWindowCondition::DateWithoutDot ? QStringLiteral("01/09/2024")
+                                                                               : QStringLiteral("01.09.2024");
+        const QString device = row.Condition == tWindowCondition::ZorvikBox ? QStringLiteral("Zorvik-Box")
+                                                                            : QStringLiteral("HUB4");
+        for (const QString& code : row.Codes) {
+            SCOPED_TRACE(code.toStdString());
+            const tSensorWindowRow& chosen = tSensorWindowTable::Choose(code, date, device);
+            // S647 on a hub other than a "Zorvik-Box" is row 77's; otherwise the first row with the code.
+            EXPECT_EQ(chosen.Order, row.Order);
+        }
+    }
+}
+
+TEST(SensorWindowTable, ConditionsAndRules) {
+    struct Case {
+        const char* code;
+        const char* date;
+        const char* device;
+        const char* windowClass;
+    };
+    const Case cases[] = {
+        {"F727", "01.09.2024", "HUB4", "TfmF727"},
+        {"f727", "01.09.2024", "HUB4", "TfmUnknown"},  // codes compare with letter case
+        {"R564", "01.09.2024", "HUB4", "TfmR61U"},
+        {"R564", "01/09/2024", "HUB4", "TfmR564"},
+        {"R564", "", "HUB4", "TfmR564"},
+        {"S647", "01.09.2024", "Zorvik-Box", "TfmDatAMeasureMDI"},
+        {"S647", "01.09.2024", "HUB4", "TfmS647"},
+        {"S647", "01.09.2024", "", "TfmS647"},
+        {"D949", "01.09.2024", "Zorvik-Box", "TfmDatAMeasureMDI"},
+        {"D949", "01.09.2024", "HUB4", "TfmUnknown"},
+        {"S617-7", "01.09.2024", "HUB4", "TfmUnknown"},
+        {"S617", "01.09.2024", "Zorvik-Box", "TfmS617"},  // row 41 comes first
+        {"S040", "01.09.2024", "HUB4", "TfmMagnetSensor"},
+        {"UU47", "01.09.2024", "HUB4", "TfmMeasureMDI"},
+        {"LD47", "01.09.2024", "HUB4", "TfmMultiSensor"},
+        {"L", "01.09.2024", "HUB4", "TfmMultiSensor"},  // nothing in characters 2 to 4
+        {"", "01.09.2024", "HUB4", "TfmMultiSensor"},
+        {"Z-1", "01.09.2024", "HUB4", "TfmMultiSensor"},  // minus one reads as "no number"
+        {"Z-12", "01.09.2024", "HUB4", "TfmUnknown"},
+        {"Z12", "01.09.2024", "HUB4", "TfmUnknown"},  // a shorter code gives what there is
+        {"T045", "01.09.2024", "HUB4", "TfmUnknown"},
+        {"T04 ", "01.09.2024", "HUB4", "TfmMultiSensor"},
+        {"<Неизвестно>", "", "HUB4", "TfmMultiSensor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(tSensorWindowTable::Choose(QString::fromUtf8(c.code), QString::fromLatin1(c.date),
+                                             QString::fromLatin1(c.device))
+                      .ClassName,
+                  QString::fromLatin1(c.windowClass));
+    }
+}
+
+// A class without a constructor opens as its family's plain window, or the plain window of the family
+// that one is built on.
+TEST(SensorWindowFactory, ClassThenFamilyThenTheFamiliesBelow) {
+    tSensorWindowFactory f;
+    EXPECT_EQ(f.OpenedClass(QStringLiteral("TfmV647"), tWindowFamily::Calibrated),
+              QStringLiteral("TfmMeasureMDI"));
+    f.SetFamilyFallback(tWindowFamily::Dat, [](QWidget* o) { return new TfmMeasureMDI(o); });
+    f.SetFamilyFallback(tWindowFamily::Bin, [](QWidget* o) { return new TfmMeasureMDI(o); });
+    f.Register(QStringLiteral("TfmV647"), [](QWidget* o) { return new TfmMeasureMDI(o); });
+    struct Case {
+        const char* windowClass;
+        tWindowFamily family;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"TfmV647", tWindowFamily::Calibrated, "TfmV647"},
+        {"TfmV649", tWindowFamily::Calibrated, "TfmDatMeasureMDI"},
+        {"TfmL547", tWindowFamily::DatC, "TfmDatMeasureMDI"},
+        {"TfmF727", tWindowFamily::Dat, "TfmDatMeasureMDI"},
+        {"TfmG747", tWindowFamily::Bin, "TfmBinMeasureMDI"},
+        {"TfmMeasureMDI", tWindowFamily::Measure, "TfmMeasureMDI"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(f.OpenedClass(QString::fromLatin1(c.windowClass), c.family), QString::fromLatin1(c.opened))
+            << c.windowClass;
+    // The program's own factory opens every row.
+    for (const tSensorWindowRow& row : tSensorWindowTable::Rows())
+        EXPECT_FALSE(tSensorWindowFactory::Instance().OpenedClass(row.ClassName, row.Family).isEmpty());
+}
+
+// --- Candidates -----------------------------------------------------------------------------------
+
+TEST(DeviceCandidates, PerTransport) {
+    using V = std::vector<tDeviceCandidate>;
+    EXPECT_EQ(tDeviceCandidates::FTDI({4097, 0xFFFFFFFFu}), V({{"4097", false}, {"4294967295", false}}));
+
+    QStringList errors;
+    EXPECT_EQ(
+        tDeviceCandidates::COM({"ttyACM0", "rfcomm0", "ttyUSB1"}, {"/dev/pts/3", "/tmp/x", "/dev/"}, &errors),
+        V({{"ttyACM0", false}, {"rfcomm0", true}, {"ttyUSB1", false}, {"pts/3", false}}));
+    EXPECT_EQ(errors, QStringList({"not a device path: /tmp/x", "not a device path: /dev/"}));
+
+    EXPECT_EQ(tDeviceCandidates::BLE({{"Sensor 1", "ab:cd"}, {"", "ef"}}),
+              V({{"Sensor 1\tab:cd", true}, {"\tef", true}}));
+
+    const std::vector<tHidPort> ports = {{"/dev/hidraw0", true, 0x0483, 0x5750},
+                                         {"/dev/hidraw1", true, 0x0483, 0x5751},
+                                         {"/dev/hidraw2", false, 0x0483, 0x5750},
+                                         {"/dev/hidraw3", true, 0x0483, 0x5750}};
+    EXPECT_EQ(tDeviceCandidates::HID(ports, 0x0483, 0x5750),
+              V({{"/dev/hidraw0", false}, {"/dev/hidraw3", false}}));
+}
+
+TEST(DeviceCandidates, HidIdTexts) {
+    struct Case {
+        const char* text;
+        bool ok;
+        uint16_t value;
+    };
+    const Case cases[] = {{"vid_0483", true, 0x0483}, {"VID_0483", true, 0x0483}, {"pid_5750", true, 0x5750},
+                          {"PID_5750", true, 0x5750}, {"0483", true, 0x0483},     {"vid_", false, 0},
+                          {"vid_xyz", false, 0},      {"vid_10000", false, 0},    {"vid_-1", false, 0}};
+    for (const Case& c : cases) {
+        uint16_t v = 0;
+        EXPECT_EQ(tDeviceCandidates::HidIdNumber(QString::fromLatin1(c.text), v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+// --- Connect --------------------------------------------------------------------------------------
+
+sim::SensorConfig Sensor(const char* model, int port, const char* caption = "") {
+    sim::SensorConfig s = SimSensor(model, port);
+    s.caption = caption;
+    return s;
+}
+
+sim::SensorConfig EmptyPort(int port) {
+    sim::SensorConfig s;
+    s.port = port;
+    s.state = "NULL";
+    return s;
+}
+
+struct DiscoveryFixture : ::testing::Test {
+    void Start(const QByteArray& cfg) {
+        folder.Write(QStringLiteral("tarvel.cfg"), cfg);
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+    }
+    void TearDown() override {
+        main.reset();
+        for (auto& h : hosts) tSerialPort::SetTestModemStatus(QString::fromStdString(h->SlavePath()), -1);
+        qunsetenv("TARVEL_TEST_TTYS");
+    }
+    // Simulated devices on pseudo-terminals that the COM pass finds.
+    void Ptys(const std::vector<sim::DeviceConfig>& configs) {
+        QStringList paths;
+        for (const sim::DeviceConfig& c : configs) {
+            hosts.push_back(std::make_unique<sim::SimPtyHost>(c));
+            paths << QString::fromStdString(hosts.back()->SlavePath());
+            // A directly attached sensor raises carrier detect; a pseudo-terminal has none of its own.
+            if (!c.hub) tSerialPort::SetTestModemStatus(paths.back(), ftdi::MS_RLSD_ON);
+        }
+        qputenv("TARVEL_TEST_TTYS", paths.join(u':').toUtf8());
+    }
+    void Connect() { main->acMeasureConnectExecute(main->Action(QStringLiteral("acMeasureConnect"))); }
+    // "caption name checked" per row.
+    QStringList Rows() const {
+        QStringList rows;
+        for (int i = 0; i < main->lvSensors->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* r = main->lvSensors->topLevelItem(i);
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(r->text(0), r->text(1), r->checkState(0) == Qt::Checked ? "+" : "-");
+        }
+        return rows;
+    }
+    QStringList Windows() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList list;
+        for (TfmMeasureMDI* w : main->MeasureWindows())
+            list << QStringLiteral("%1 [%2] %3").arg(w->windowTitle()).arg(w->Tag).arg(w->FCaption);
+        return list;
+    }
+
+    NoWaits noWaits;
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    std::unique_ptr<TfmMain> main;
+    std::vector<std::unique_ptr<sim::SimPtyHost>> hosts;
+};
+
+TEST_F(DiscoveryFixture, HubAndDirectSensorListedAndOpened) {
+    Start("UseFTDI=0\r\nUseCDC=1\r\nTimeout=5000\r\n");
+    sim::DeviceConfig hub = SimHub();
+    hub.sensors = {Sensor("F727", 0, "Temperature"), EmptyPort(1), Sensor("G747", 2, "State"), EmptyPort(3)};
+    sim::DeviceConfig direct = SimDirect("V647");
+    direct.sensors[0].caption = "Voltage";
+    Ptys({hub, direct});
+    Connect();
+
+    EXPECT_TRUE(answers.Calls().empty());
+    EXPECT_EQ(Rows(), QStringList({"0 F727 +", "1 NULL -", "2 G747 +", "3 NULL -", "4 V647 +"}));
+    EXPECT_EQ(Windows(),
+              QStringList({"0 : F727 [0] Temperature", "2 : G747 [2] State", "4 : V647 [4] Voltage"}));
+    EXPECT_TRUE(main->lvSensors->isEnabled());
+    EXPECT_EQ(main->PanelText(2), QString::fromStdString(hosts[0]->DevID() + "," + hosts[1]->DevID()));
+    EXPECT_FALSE(main->tmBT->Enabled());
+    // Serial numbers and dates reach the windows.
+    EXPECT_EQ(main->MeasureWindows()[2]->GetSerialNumber(), QStringLiteral("00000001"));
+
+    // An empty port cannot be checked, by the user (no check box to click) or otherwise.
+    QTreeWidgetItem* empty = main->lvSensors->topLevelItem(1);
+    EXPECT_FALSE(empty->flags() & Qt::ItemIsUserCheckable);
+    empty->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(empty->checkState(0), Qt::Unchecked);
+
+    // Unchecking closes the row's window; checking again opens it once.
+    main->lvSensors->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(Windows().size(), 2);
+    main->lvSensors->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    main->lvSensorsChange(main->lvSensors->topLevelItem(2));
+    EXPECT_EQ(Windows(),
+              QStringList({"0 : F727 [0] Temperature", "4 : V647 [4] Voltage", "2 : G747 [2] State"}));
+
+    // Connecting again asks first; No changes nothing.
+    std::vector<tDevice*> devices;
+    for (const auto& d : main->Devices) devices.push_back(d.get());
+    auto current = [this] {
+        std::vector<tDevice*> list;
+        for (const auto& d : main->Devices) list.push_back(d.get());
+        return list;
+    };
+    const QStringList windows = Windows();
+    answers.Answer(IDNO);
+    Connect();
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, LoadStrFmt(15000, {main->PanelText(2)}));
+    EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Подтверждение"));
+    EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE));
+    EXPECT_EQ(current(), devices);
+    EXPECT_EQ(Windows(), windows);
+    EXPECT_EQ(Rows().size(), 5);
+
+    // Yes: the list, the windows and the devices are made anew.
+    answers.Answer(IDYES);
+    Connect();
+    EXPECT_EQ(main->Devices.size(), 2u);
+    EXPECT_EQ(Rows(), QStringList({"0 F727 +", "1 NULL -", "2 G747 +", "3 NULL -", "4 V647 +"}));
+    EXPECT_EQ(Windows(),
+              QStringList({"0 : F727 [0] Temperature", "2 : G747 [2] State", "4 : V647 [4] Voltage"}));
+}
+
+TEST_F(DiscoveryFixture, NothingFound) {
+    struct Case {
+        const char* cfg;
+        QStringList boxes;
+    };
+    const QString driver = QStringLiteral(
+        "Была предпринята попытка работы с датчиками через интерфейс FTDI, при этом драйверы установлены не "
+        "были.\r\nПодключите датчик к ПК, дождитесь установки драйвера и повторите попытку.");
+    const Case cases[] = {
+        {"UseFTDI=0\r\n", {LoadStr(10001)}},
+        {"UseFTDI=1\r\n", {LoadStr(10001), driver}},
+        {"UseFTDI=0\r\nUseBLE=1\r\n", {LoadStr(10001)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        Start(c.cfg);
+        answers.Clear();
+        Connect();
+        QStringList shown = answers.Texts();
+        // The driver library's own load warning may come first.
+        while (shown.size() > c.boxes.size()) shown.removeFirst();
+        EXPECT_EQ(shown, c.boxes);
+        EXPECT_TRUE(main->Devices.empty());
+        EXPECT_EQ(main->lvSensors->topLevelItemCount(), 0);
+        main.reset();
+    }
+}
+
+// HID devices are matched by their vendor and product numbers, whatever the letter case of the keys.
+TEST_F(DiscoveryFixture, HidDevicesMatchedByTheirIds) {
+    sim::SimHidHost host;
+    SetHidBackend(&host);
+    sim::HidConfig wanted;
+    wanted.device = SimDirect("F729");
+    wanted.vendor = 0x0483;
+    wanted.product = 0x5750;
+    sim::HidConfig other = wanted;
+    other.device = SimDirect("F727");
+    other.product = 0x5751;
+    host.Add(other);
+    const std::string path = host.Add(wanted);
+    Start("UseFTDI=0\r\nUseHID=1\r\nHID_VID=VID_0483\r\n");
+    Connect();
+    EXPECT_TRUE(answers.Calls().empty());
+    EXPECT_EQ(Rows(), QStringList({"0 F729 +"}));
+    EXPECT_EQ(main->Devices.size(), 1u);
+    if (!main->Devices.empty()) {
+        EXPECT_EQ(main->Devices[0]->GetDevID(), QString::fromStdString(path));
+    }
+    // The simulated devices go before their host.
+    main.reset();
+    SetHidBackend(nullptr);
+}
+
+}  // namespace
