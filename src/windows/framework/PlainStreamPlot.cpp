@@ -4,7 +4,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-#include "TfmMDI.h"
+#include "TfmMeasureMDI.h"
+#include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
 
 Tsp_XYPlot* CreatePlainStreamPlot(TfmMDI* window) {
@@ -26,4 +27,15 @@ QColor PlainStreamColor(int channel) {
     static const QColor colours[] = {Qt::red,      Qt::blue,       Qt::darkGreen, Qt::magenta,
                                      Qt::darkCyan, Qt::darkYellow, Qt::black,     Qt::darkRed};
     return colours[channel % 8];
+}
+
+void FollowTime(TfmMeasureMDI* window, Tsp_XYDataSeries* line, double lastX) {
+    Tsp_Axis* axis = window->GetXAxis(line);
+    if (!axis) return;
+    // Each step moves the maximum up; a step that does not (no span) ends it.
+    while (lastX > axis->Max()) {
+        const double before = axis->Max();
+        window->AdjustXAxis(line, lastX);
+        if (!(axis->Max() > before)) break;
+    }
 }

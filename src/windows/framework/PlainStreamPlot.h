@@ -5,6 +5,11 @@
 
 class Tsp_XYPlot;
 class TfmMDI;
+class TfmMeasureMDI;
+class Tsp_XYDataSeries;
 
 Tsp_XYPlot* CreatePlainStreamPlot(TfmMDI* window);
 QColor PlainStreamColor(int channel);
+// Moves the time axis as the window's rule does for each new sample, once for a run of growing
+// times: the same steps, with only the run's last time looked at.
+void FollowTime(TfmMeasureMDI* window, Tsp_XYDataSeries* line, double lastX);

@@ -44,8 +44,8 @@ void TfmPlainBinStream::AddValues(std::vector<double>* values, unsigned char cha
     for (double state : *values) {
         const double x = static_cast<double>(n++) * step;
         line->AddXY(x, state);
-        AdjustXAxis(line, x);
     }
+    FollowTime(this, line, static_cast<double>(n - 1) * step);
 }
 
 bool TfmPlainBinStream::GetLastValue(int channel, double* value) {

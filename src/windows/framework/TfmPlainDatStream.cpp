@@ -58,9 +58,9 @@ void TfmPlainDatStream::AddValues(std::vector<double>* values, unsigned char cha
     for (double y : *values) {
         const double x = static_cast<double>(n++) * step;
         line->AddXY(x, y);
-        AdjustXAxis(line, x);
         AdjustYAxis(line, y);
     }
+    FollowTime(this, line, static_cast<double>(n - 1) * step);
     ShowLastValues();
 }
 
