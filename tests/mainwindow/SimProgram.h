@@ -1,0 +1,67 @@
+#pragma once
+// The real program run by a test in a program folder of its own, where it finds simulated sensors
+// with no change to its code: the stand-in FTDI driver reads the folder's device file, and the test's
+// pseudo-terminals stand in for the system's serial ports. The program runs chapter 1 with -LOG and a
+// script, answers its boxes by default and records them in boxes.txt.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+class SimProgram {
+public:
+    // Lays out the program, the stand-in FTDI driver, the settings and the device file.
+    void Lay(const QByteArray& settings, const QByteArray& devices) {
+        ASSERT_TRUE(folder_.isValid() && runtime_.isValid());
+        QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_EXE), Path("tarvel")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_STANDIN_FTDI), Path("libftd2xx.so")));
+        ASSERT_NO_FATAL_FAILURE(Write("tarvel.cfg", settings));
+        ASSERT_NO_FATAL_FAILURE(Write("tarvel-sim.txt", devices));
+    }
+
+    // Runs the script to its end; ttys are the test's serial ports (colon-separated).
+    void Run(const QByteArray& script, const QString& ttys = QString()) {
+        ASSERT_NO_FATAL_FAILURE(Write("script.txt", script));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.insert(QStringLiteral("TARVEL_TEST_ANSWERS"), QString());
+        env.insert(QStringLiteral("TARVEL_TEST_RECORD"), Path("boxes.txt"));
+        env.insert(QStringLiteral("TARVEL_TEST_SCRIPT"), Path("script.txt"));
+        if (!ttys.isEmpty()) env.insert(QStringLiteral("TARVEL_TEST_TTYS"), ttys);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder_.path());
+        p.start(Path("tarvel"), {QStringLiteral("-ID:1"), QStringLiteral("-LOG")});
+        ASSERT_TRUE(p.waitForStarted());
+        const bool finished = p.waitForFinished(240000);  // a bound, not a measurement
+        if (!finished) p.kill();
+        ASSERT_TRUE(finished) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+
+    QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
+
+    void Write(const char* name, const QByteArray& bytes) const {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QByteArray Read(const char* name) const {
+        QFile f(Path(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return f.readAll();
+    }
+
+    // A state file the script wrote.
+    QJsonObject State(const char* name) const { return QJsonDocument::fromJson(Read(name)).object(); }
+
+private:
+    QTemporaryDir folder_;
+    QTemporaryDir runtime_;
+};

@@ -1,0 +1,171 @@
+// Live measuring in the real program, end to end against simulated sensors: three counting sensors on
+// a hub behind the stand-in FTDI driver and one counting sensor attached directly on a test's serial
+// port. Every sample is one more than the one before and each sensor starts at an offset of its own,
+// so a window's line shows whether it holds its own sensor's values, in order, none lost and none
+// doubled.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <map>
+
+#include "SimProgram.h"
+#include "SimPtyHost.h"
+
+namespace {
+
+// Where each channel's count starts.
+int Offset(int channel) {
+    return 1000 * (channel + 1);
+}
+
+const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\nUseCDC=1\r\nIgnoreCD=1\r\n";
+
+// Channels 0..2: the hub's counting sensors, 100 samples a second from their offsets; port 3 is empty.
+QByteArray Hub(const QByteArray& fault) {
+    QByteArray text = "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n" + fault;
+    for (int port = 0; port < 3; ++port)
+        text += QStringLiteral(
+                    "[sensor]\nport = %1\nmodel = %2\nserial = 0000001%1\nwave = count\n"
+                    "offset = %3\ndecimals = 0\nfreq = 10000\nmin_freq = 10000\n")
+                    .arg(port)
+                    .arg(QLatin1String(port == 1 ? "V647" : "F727"))
+                    .arg(Offset(port))
+                    .toLatin1();
+    return text + "[sensor]\nport = 3\nstate = NULL\n";
+}
+
+// The directly attached sensor.
+const int kDirectChannel = 4;
+sim::DeviceConfig Direct() {
+    sim::DeviceConfig direct;
+    direct.hub = false;
+    sim::SensorConfig sensor;
+    sensor.model = "F729";
+    sensor.wave = "count";
+    sensor.offset = Offset(kDirectChannel);
+    sensor.decimals = 0;
+    sensor.freq = 10000;
+    sensor.minFreq = 10000;
+    direct.sensors = {sensor};
+    return direct;
+}
+
+// Rows are checked as they are made; the script checks them again before it starts. Its times leave
+// the search for sensors room to end first also on a busy machine.
+const QByteArray kConnectAndStart =
+    "6000 state listed.json\n"
+    "6100 check 0\n"
+    "6150 check 1\n"
+    "6200 check 2\n"
+    "6250 check 4\n"
+    "6500 action acMeasureStart\n";
+
+struct Line {
+    int count = 0;
+    double firstX = -1, firstY = 0, lastY = 0;
+    int gaps = -1, doubles = -1;
+};
+
+// The line of every window that holds points, by the window's channel.
+std::map<int, Line> Lines(const QJsonObject& state) {
+    std::map<int, Line> lines;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
+                if (s[QStringLiteral("count")].toInt() == 0) continue;
+                const int tag = w[QStringLiteral("tag")].toInt();
+                EXPECT_EQ(lines.count(tag), 0u) << "a second line with points in window " << tag;
+                Line& l = lines[tag];
+                l.count = s[QStringLiteral("count")].toInt();
+                l.firstX = s[QStringLiteral("first")][0].toDouble();
+                l.firstY = s[QStringLiteral("first")][1].toDouble();
+                l.lastY = s[QStringLiteral("last")][1].toDouble();
+                l.gaps = s[QStringLiteral("gaps")].toInt();
+                l.doubles = s[QStringLiteral("doubles")].toInt();
+            }
+    return lines;
+}
+
+// Each window's line is one unbroken run of its own sensor's samples from the first one on.
+void ExpectUnbroken(const std::map<int, Line>& lines, const std::vector<int>& channels) {
+    std::vector<int> shown;
+    for (const auto& [channel, line] : lines) shown.push_back(channel);
+    EXPECT_EQ(shown, channels);
+    for (const auto& [channel, line] : lines) {
+        SCOPED_TRACE(channel);
+        EXPECT_GT(line.count, 1);
+        EXPECT_EQ(line.gaps, 0);
+        EXPECT_EQ(line.doubles, 0);
+        EXPECT_EQ(line.firstX, 0);
+        // The direct sensor's link switches to its measuring speed after the start's reply and drops
+        // what came before at the old speed: its line may begin a few samples on.
+        if (channel == kDirectChannel)
+            EXPECT_GE(line.firstY, Offset(channel));
+        else
+            EXPECT_EQ(line.firstY, Offset(channel));
+        EXPECT_EQ(line.lastY - line.firstY + 1, line.count);
+    }
+}
+
+QStringList Rows(const QJsonObject& state) {
+    QStringList list;
+    for (const QJsonValue r : state[QStringLiteral("rows")].toArray())
+        list << QStringLiteral("%1 %2 %3")
+                    .arg(r[QStringLiteral("caption")].toString(),
+                         r[QStringLiteral("subitems")].toArray()[0].toString(),
+                         r[QStringLiteral("checked")].toBool() ? "+" : "-");
+    return list;
+}
+
+const QStringList kRows = {"0 F727 +", "1 V647 +", "2 F727 +", "3 NULL -", "4 F729 +"};
+
+}  // namespace
+
+TEST(ProgramMeasure, EveryWindowHoldsAllItsSensorSentInOrder) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("")));
+    sim::SimPtyHost pty(Direct());
+    ASSERT_NO_FATAL_FAILURE(program.Run(kConnectAndStart + "10500 state running.json\n"
+                                                           "10600 action acMeasureStop\n"
+                                                           "10700 state stopped.json\n"
+                                                           "10800 quit\n",
+                                        QString::fromStdString(pty.SlavePath())));
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: 6500 action acMeasureStart: done"));
+    EXPECT_TRUE(log.contains("Script: 10600 action acMeasureStop: done"));
+    EXPECT_EQ(Rows(program.State("listed.json")), kRows);
+
+    const std::vector<int> channels = {0, 1, 2, 4};
+    const std::map<int, Line> running = Lines(program.State("running.json"));
+    const std::map<int, Line> stopped = Lines(program.State("stopped.json"));
+    ExpectUnbroken(running, channels);
+    ExpectUnbroken(stopped, channels);
+    // What a window showed while measuring it still holds after the stop.
+    for (const auto& [channel, line] : running)
+        if (stopped.count(channel)) {
+            EXPECT_GE(stopped.at(channel).count, line.count) << channel;
+        }
+}
+
+// The hub disappears during the run: the measurement stops with the receive error's box, and every
+// window keeps what it had shown, the hub's sensors' windows as well as the direct sensor's.
+TEST(ProgramMeasure, AVanishedHubStopsTheRunAndTheWindowsKeepTheirValues) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("fault = vanish\nvanish_after_ms = 1500\n")));
+    sim::SimPtyHost pty(Direct());
+    ASSERT_NO_FATAL_FAILURE(program.Run(kConnectAndStart + "13000 state stopped.json\n"
+                                                           "13100 action acMeasureStop\n"
+                                                           "13200 quit\n",
+                                        QString::fromStdString(pty.SlavePath())));
+    const QStringList boxes = QString::fromUtf8(program.Read("boxes.txt")).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(boxes.isEmpty());
+    for (const QString& box : boxes)
+        EXPECT_TRUE(box.endsWith(QStringLiteral("|Ошибка получения данных от измерительного устройства.")))
+            << box.toStdString();
+    EXPECT_EQ(Rows(program.State("listed.json")), kRows);
+    // The stop had already come: the script's own stop finds the action disabled.
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 13100 action acMeasureStop: disabled, not run"));
+    ExpectUnbroken(Lines(program.State("stopped.json")), {0, 1, 2, 4});
+}
