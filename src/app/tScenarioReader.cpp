@@ -1,0 +1,155 @@
+#include "tScenarioReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Cp1251.h"
+#include "Exceptions.h"
+#include "IniFile.h"
+#include "StringList.h"
+#include "Utils.h"
+
+namespace {
+
+// An integer as the class library's StrToInt takes it: decimal, or hexadecimal after '$' or "0x".
+bool ParseInt(const QString& text, int* value) {
+    const QString s = text.trimmed();
+    bool ok = false;
+    if (s.startsWith(u'$'))
+        *value = s.mid(1).toInt(&ok, 16);
+    else if (s.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
+        *value = s.mid(2).toInt(&ok, 16);
+    else
+        *value = s.toInt(&ok, 10);
+    return ok;
+}
+
+int IntOr(const QStringList& lines, const QString& name, int def) {
+    int v = 0;
+    return strlist::IndexOfName(lines, name) >= 0 && ParseInt(strlist::Value(lines, name), &v) ? v : def;
+}
+
+void ReadReal(const QStringList& lines, const QString& name, double& field) {
+    double v = 0;
+    if (strlist::IndexOfName(lines, name) >= 0 &&
+        TryStrToFloatAnySep(strlist::Value(lines, name).trimmed(), &v))
+        field = v;
+}
+
+// The entry of a folder whose name matches without regard to case; the exact name first.
+QString MatchEntry(const QString& folder, const QString& name) {
+    const QString exact = folder + u'/' + name;
+    if (QFileInfo::exists(exact)) return exact;
+    const QStringList entries = QDir(folder.isEmpty() ? QStringLiteral("/") : folder)
+                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return folder + u'/' + e;
+    return QString();
+}
+
+}  // namespace
+
+QString tScenarioReader::ResolvePath(const QString& folder, const QString& path) {
+    QString p = path.trimmed();
+    p.replace(u'\\', u'/');
+    if (p.isEmpty()) return QString();
+    const bool absolute = p.startsWith(u'/');
+    QString current = absolute ? QString() : QDir(folder).absolutePath();
+    if (current == QLatin1String("/")) current.clear();
+    const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {
+            current = current.left(std::max<qsizetype>(0, current.lastIndexOf(u'/')));
+            continue;
+        }
+        current = MatchEntry(current, part);
+        if (current.isEmpty()) return QString();
+    }
+    const QFileInfo info(current);
+    return info.isFile() ? current : QString();
+}
+
+std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString& listFile,
+                                                                  const QString& folder) {
+    QFile f(listFile);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(listFile, f.errorString()));
+    const QStringList lines = strlist::SplitLines(cp1251::Decode(f.readAll()));
+    std::vector<ListEntry> entries;
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        int id = 0;
+        if (!ParseInt(line.left(eq), &id) || id == -1) continue;
+        const QString path = line.mid(eq + 1);
+        if (ResolvePath(folder, path).isEmpty()) continue;
+        entries.push_back({id, path});
+    }
+    return entries;
+}
+
+void tScenarioReader::LoadSensor(const TIniFile& ini, const QString& section, tMySensor& sensor) {
+    tMySensor s;
+    const QStringList lines = ini.ReadSectionValues(section);
+    s.Name = strlist::Value(lines, QStringLiteral("Name"));
+    s.AltSensor = strlist::Value(lines, QStringLiteral("AltSensor"));
+    s.ID = IntOr(lines, QStringLiteral("ID"), -1);
+    if (strlist::IndexOfName(lines, QStringLiteral("Freq")) >= 0)
+        s.Freq = IntOr(lines, QStringLiteral("Freq"), 10000);
+    if (strlist::IndexOfName(lines, QStringLiteral("FormatX")) >= 0)
+        s.FormatX = strlist::Value(lines, QStringLiteral("FormatX"));
+    if (strlist::IndexOfName(lines, QStringLiteral("FormatY")) >= 0)
+        s.FormatY = strlist::Value(lines, QStringLiteral("FormatY"));
+    ReadReal(lines, QStringLiteral("Min"), s.Min);
+    ReadReal(lines, QStringLiteral("Max"), s.Max);
+    ReadReal(lines, QStringLiteral("MinX"), s.MinX);
+    ReadReal(lines, QStringLiteral("MaxX"), s.MaxX);
+    s.Params = ini.ReadSectionValues(section + QStringLiteral("_Params"));
+    sensor = s;
+}
+
+void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, int id,
+                                     const QString& fileName) {
+    const TIniFile ini(fileName);
+    const QStringList general = ini.ReadSectionValues(QStringLiteral("General"));
+
+    tMyExperiment& e = experiments[id];
+    e = tMyExperiment();
+    e.ID = id;
+    e.ParentID = IntOr(general, QStringLiteral("ParentID"), -1);
+    e.Name = strlist::Value(general, QStringLiteral("Name"));
+    e.Visible = IntOr(general, QStringLiteral("Visible"), 1) == 1;
+    const int count = IntOr(general, QStringLiteral("SensorCount"), -1);
+
+    e.SourceData = ini.ReadSectionValues(QStringLiteral("SourceData"));
+    e.TempData = ini.ReadSectionValues(QStringLiteral("TempData"));
+    e.Measure = ini.ReadSectionValues(QStringLiteral("Measure"));
+    e.Process = ini.ReadSectionValues(QStringLiteral("Process"));
+    e.Table = ini.ReadSectionValues(QStringLiteral("Table"));
+    e.Statistic = ini.ReadSectionValues(QStringLiteral("Statistic"));
+
+    if (count > kMaxSensorCount)
+        throw Exception(QStringLiteral("Experiment %1 error: Too many sensors (%2)!").arg(id).arg(count));
+    for (int i = 0; i < count; ++i) {
+        const QString section = QStringLiteral("Sensor%1").arg(i);
+        tMySensor main;
+        LoadSensor(ini, section, main);
+        QStringList names{main.Name};
+        QStringList sections{section};
+        const tMySensor* current = &main;
+        while (!current->AltSensor.isEmpty()) {
+            const QString next = current->AltSensor;
+            if (names.contains(next, Qt::CaseInsensitive) || sections.contains(next, Qt::CaseInsensitive))
+                throw Exception(QStringLiteral("Experiment %1 error: Circular link detected!").arg(id));
+            tMySensor alt;
+            LoadSensor(ini, next, alt);
+            names.append(alt.Name);
+            sections.append(next);
+            main.Alternatives.push_back(alt);
+            current = &main.Alternatives.back();
+        }
+        e.Sensors.push_back(main);
+    }
+}

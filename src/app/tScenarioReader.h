@@ -1,0 +1,40 @@
+#pragma once
+// Reading the experiment list file of a chapter and the scenario ini files it names into the
+// experiment map. List files come from Windows machines: their paths use backslashes and any letter
+// case, so a path is looked up without regard to case when the exact name does not exist.
+#include <QString>
+#include <map>
+#include <vector>
+
+#include "Experiment.h"
+
+class TIniFile;
+
+class tScenarioReader {
+public:
+    struct ListEntry {
+        int id = -1;
+        QString path;  // as written in the list file
+    };
+
+    // More sensor sections than any set-up can hold make a scenario broken rather than a reason to
+    // fill the memory.
+    static constexpr int kMaxSensorCount = 1000;
+
+    // The existing file a list path names: backslashes read as '/', a relative path taken from the
+    // folder, each part matched without regard to case when the exact one is absent. Empty when no
+    // such file exists.
+    static QString ResolvePath(const QString& folder, const QString& path);
+
+    // The usable lines of a list file, in file order: an integer id other than -1 before the first
+    // "=", and a path after it naming an existing file (resolved against folder). Every other line
+    // is skipped. Raises EFOpenError when the list file cannot be read.
+    static std::vector<ListEntry> ReadList(const QString& listFile, const QString& folder);
+
+    // Reads one scenario file into the map entry of the id, which is reset first. Raises Exception
+    // with the text to show; the entry then keeps what was read before the error.
+    static void LoadExperiment(std::map<int, tMyExperiment>& experiments, int id, const QString& fileName);
+
+    // One sensor (or alternative) section and its "_Params" section.
+    static void LoadSensor(const TIniFile& ini, const QString& section, tMySensor& sensor);
+};

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Exceptions.h"
+#include "IniFile.h"
+#include "SeparatorScope.h"
+#include "Settings.h"
+#include "TestFolder.h"
+#include "tExperimentTree.h"
+#include "tScenarioReader.h"
+#include "tScenarioWriter.h"
+
+namespace {
+
+QString Scenario(const QString& name) {
+    return TestData(QStringLiteral("app/scenarios/") + name);
+}
+
+// Reads one fixture as id 1; the error text, empty when none.
+QString Load(std::map<int, tMyExperiment>& map, const QString& name) {
+    try {
+        tScenarioReader::LoadExperiment(map, 1, Scenario(name));
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+}  // namespace
+
+TEST(ScenarioReader, ReadsEachFixture) {
+    struct Case {
+        const char* file;
+        const char* name;
+        int parent;
+        bool visible;
+        size_t sensors;
+        size_t alternativesOfLast;
+        const char* error;
+    } cases[] = {
+        {"full.ini", "Маятник", 1, true, 2, 2, ""},
+        {"group.ini", "Группа", -1, true, 0, 0, ""},
+        {"group_zero.ini", "Пустая", -1, true, 0, 0, ""},
+        {"hidden.ini", "Скрытый", -1, false, 1, 0, ""},
+        {"missing_section.ini", "Два датчика", -1, true, 2, 0, ""},
+        {"circular_self.ini", "Круг", -1, true, 0, 0, "Experiment 1 error: Circular link detected!"},
+        {"circular_section.ini", "Круг", -1, true, 0, 0, "Experiment 1 error: Circular link detected!"},
+        {"circular_second.ini", "Второй", -1, true, 1, 0, "Experiment 1 error: Circular link detected!"},
+        {"broken.ini", "Сломанный", -1, true, 1, 0, ""},
+        {"too_many.ini", "Много", -1, true, 0, 0, "Experiment 1 error: Too many sensors (100000)!"},
+        {"nothere.ini", "", -1, true, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::map<int, tMyExperiment> map;
+        map[1].Name = QStringLiteral("stale");
+        map[1].Sensors.resize(3);
+        EXPECT_EQ(Load(map, QString::fromLatin1(c.file)), QString::fromUtf8(c.error));
+        const tMyExperiment& e = map[1];
+        EXPECT_EQ(e.ID, 1);
+        EXPECT_EQ(e.Name, QString::fromUtf8(c.name));
+        EXPECT_EQ(e.ParentID, c.parent);
+        EXPECT_EQ(e.Visible, c.visible);
+        ASSERT_EQ(e.Sensors.size(), c.sensors);
+        if (c.sensors) {
+            EXPECT_EQ(e.Sensors.back().Alternatives.size(), c.alternativesOfLast);
+        }
+    }
+}
+
+TEST(ScenarioReader, ReadsEveryKeyAndSection) {
+    std::map<int, tMyExperiment> map;
+    ASSERT_EQ(Load(map, "full.ini"), "");
+    const tMyExperiment& e = map[1];
+    const tMySensor& t = e.Sensors[0];
+    EXPECT_EQ(t.Name, "F727");
+    EXPECT_EQ(t.ID, 3);
+    EXPECT_EQ(t.Freq, 50000);
+    EXPECT_DOUBLE_EQ(t.Min, 1.5);
+    EXPECT_DOUBLE_EQ(t.Max, 40.5);
+    EXPECT_DOUBLE_EQ(t.MinX, -2);
+    EXPECT_DOUBLE_EQ(t.MaxX, 60);
+    EXPECT_EQ(t.FormatX, "0.00");
+    EXPECT_EQ(t.FormatY, "0.0");
+    EXPECT_EQ(t.Params, QStringList({"Average=4", "Mode=1"}));
+    const tMySensor& v = e.Sensors[1];
+    EXPECT_EQ(v.AltSensor, "AltA");
+    ASSERT_EQ(v.Alternatives.size(), 2u);
+    EXPECT_EQ(v.Alternatives[0].Name, "V648");
+    EXPECT_EQ(v.Alternatives[0].Params, QStringList({"Deflection=2"}));
+    EXPECT_EQ(v.Alternatives[1].Name, "V649");
+    EXPECT_TRUE(v.Alternatives[1].Alternatives.empty());
+    EXPECT_EQ(e.Measure, QStringList({"Sensor_CAMERA_AutoOpen=TRUE", "Sensor_F727_Window=MINIMIZE"}));
+    EXPECT_EQ(e.Process, QStringList({"UseAutoAdd=TRUE", "WindowArrange=CASCADE"}));
+    EXPECT_EQ(e.Table, QStringList({"Columns=2"}));
+    EXPECT_EQ(e.Statistic, QStringList({"Mean=1"}));
+    EXPECT_EQ(e.SourceData, QStringList({"A=1"}));
+    EXPECT_EQ(e.TempData, QStringList({"B=2"}));
+}
+
+TEST(ScenarioReader, AbsentAndBrokenValuesKeepTheRecordsDefaults) {
+    std::map<int, tMyExperiment> map;
+    ASSERT_EQ(Load(map, "missing_section.ini"), "");
+    const tMySensor fresh;
+    const tMySensor& absent = map[1].Sensors[1];
+    EXPECT_TRUE(absent.Name.isEmpty());
+    EXPECT_EQ(absent.ID, -1);
+    EXPECT_EQ(absent.Freq, fresh.Freq);
+    EXPECT_EQ(absent.Min, fresh.Min);
+    EXPECT_EQ(absent.MaxX, fresh.MaxX);
+    EXPECT_EQ(absent.FormatY, fresh.FormatY);
+
+    ASSERT_EQ(Load(map, "broken.ini"), "");
+    const tMySensor& broken = map[1].Sensors[0];
+    EXPECT_EQ(broken.Name, "F727");
+    EXPECT_EQ(broken.ID, -1);
+    EXPECT_EQ(broken.Freq, 10000);
+    EXPECT_EQ(broken.Min, fresh.Min);
+    EXPECT_EQ(broken.MaxX, fresh.MaxX);
+}
+
+TEST(ScenarioReader, RealsTakeEitherSeparator) {
+    for (QChar separator : {QChar(u','), QChar(u'.')}) {
+        SeparatorScope scope(separator);
+        TestFolder dir;
+        struct Case {
+            const char* text;
+            double min;
+        } cases[] = {{"1,5", 1.5}, {"1.5", 1.5}, {"abc", tMySensor().Min}, {"-0,25", -0.25}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            dir.Write("s.ini", QByteArray("[Sensor0]\r\nMin=") + c.text + "\r\n");
+            tMySensor s;
+            tScenarioReader::LoadSensor(TIniFile(dir.Path("s.ini")), "sensor0", s);
+            EXPECT_DOUBLE_EQ(s.Min, c.min);
+        }
+    }
+}
+
+TEST(ScenarioReader, ListKeepsUsableLinesInOrder) {
+    const auto entries = tScenarioReader::ReadList(Scenario("list.txt"), TestData("app/scenarios"));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].id, 5);
+    EXPECT_EQ(entries[1].id, 3);
+    EXPECT_EQ(entries[2].id, 3);
+    EXPECT_EQ(entries[2].path, "sub\\dup2.ini");
+
+    // The later of two lines with one id is what remains.
+    std::map<int, tMyExperiment> map;
+    for (const auto& entry : entries)
+        tScenarioReader::LoadExperiment(map, entry.id,
+                                        tScenarioReader::ResolvePath(TestData("app/scenarios"), entry.path));
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map[3].Name, "Второй файл");
+    EXPECT_EQ(map[3].ParentID, -1);
+    EXPECT_TRUE(map[3].Measure.isEmpty());
+    EXPECT_EQ(map[5].Name, "Маятник");
+}
+
+TEST(ScenarioReader, MissingListFileRaises) {
+    EXPECT_THROW(tScenarioReader::ReadList(Scenario("nothere.txt"), TestData("app/scenarios")), EFOpenError);
+}
+
+TEST(ScenarioReader, PathsIgnoreLetterCaseAndBackslashes) {
+    const QString folder = TestData("app/scenarios");
+    const QString dup2 = QDir(folder).filePath("Sub/Dup2.INI");
+    struct Case {
+        const char* path;
+        QString found;
+    } cases[] = {
+        {"sub\\dup2.ini", dup2}, {".\\SUB\\DUP2.ini", dup2},
+        {"Sub/Dup2.INI", dup2},  {"sub\\..\\full.ini", QDir(folder).filePath("full.ini")},
+        {"sub", QString()},      {"sub\\nothere.ini", QString()},
+        {"", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(tScenarioReader::ResolvePath(folder, QString::fromLatin1(c.path)), c.found);
+    }
+}
+
+TEST(ExperimentTree, PlacesGroupsAndLeaves) {
+    struct Item {
+        int id;
+        int parent;
+        int sensors;
+        bool visible;
+    };
+    struct Node {
+        int id;
+        int picture;
+        int parent;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Item> items;
+        std::vector<Node> nodes;
+    } cases[] = {
+        {"group with a child, a leaf of an unknown group",
+         {{1, -1, 0, true}, {2, 1, 1, true}, {3, 9, 1, true}},
+         {{1, 0, -1}, {2, 1, 0}, {3, 1, -1}}},
+        {"a leaf before its group stays at the top",
+         {{2, 5, 1, true}, {5, -1, 0, true}},
+         {{2, 1, -1}, {5, 0, -1}}},
+        {"hidden entries are left out",
+         {{1, -1, 0, false}, {2, 1, 1, true}, {3, -1, 1, false}},
+         {{2, 1, -1}}},
+        {"nested groups go back one level",
+         {{1, -1, 0, true}, {2, 1, 0, true}, {3, 2, 1, true}, {4, 1, 0, true}, {5, 4, 1, true}},
+         {{1, 0, -1}, {2, 0, 0}, {3, 1, 1}, {4, 0, 0}, {5, 1, 3}}},
+        {"a group under a leaf's group",
+         {{1, -1, 0, true}, {2, 1, 1, true}, {3, 1, 0, true}},
+         {{1, 0, -1}, {2, 1, 0}, {3, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<int, tMyExperiment> map;
+        for (const Item& i : c.items) {
+            tMyExperiment& e = map[i.id];
+            e.ID = i.id;
+            e.ParentID = i.parent;
+            e.Name = QString::number(i.id);
+            e.Visible = i.visible;
+            e.Sensors.resize(i.sensors);
+        }
+        const auto nodes = tExperimentTree::Build(map);
+        ASSERT_EQ(nodes.size(), c.nodes.size());
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            EXPECT_EQ(nodes[n].id, c.nodes[n].id) << n;
+            EXPECT_EQ(nodes[n].picture, c.nodes[n].picture) << n;
+            EXPECT_EQ(nodes[n].parent, c.nodes[n].parent) << n;
+            EXPECT_EQ(nodes[n].name, QString::number(c.nodes[n].id));
+        }
+    }
+}
+
+TEST(ScenarioWriter, NamesAndIds) {
+    EXPECT_EQ(tScenarioWriter::ScenarioFileName(7), ".\\scenario\\007scn.ini");
+    EXPECT_EQ(tScenarioWriter::ScenarioFileName(1234), ".\\scenario\\1234scn.ini");
+    std::map<int, tMyExperiment> map;
+    EXPECT_EQ(tScenarioWriter::NewId(map), 2);
+    map[-5];
+    map[1];
+    EXPECT_EQ(tScenarioWriter::NewId(map), 2);
+    map[40];
+    EXPECT_EQ(tScenarioWriter::NewId(map), 41);
+}
+
+TEST(ScenarioWriter, AddedScenarioReadsBackAndDeletes) {
+    TestFolder dir;
+    const QString list = dir.Path("experiments.txt");
+    dir.Write("experiments.txt", "1=.\\scenario\\001scn.ini\r\n");
+    ASSERT_TRUE(QDir(dir.Folder()).mkpath("scenario"));
+    const QString path = tScenarioWriter::ScenarioFileName(7);
+    TIniFile scenario(dir.Path("scenario/007scn.ini"));
+    tScenarioWriter::WriteSection(
+        &scenario, "General",
+        {"ID=7", "ParentID=-1", "Name=Новый эксперимент", "Visible=1", "SensorCount=0"});
+    tScenarioWriter::WriteSection(&scenario, "Process", {"UseAutoAdd=TRUE", "WindowArrange=CASCADE"});
+    tScenarioWriter::AppendToList(list, 7, path);
+    EXPECT_EQ(dir.Read("experiments.txt"), "1=.\\scenario\\001scn.ini\r\n7=.\\scenario\\007scn.ini\r\n");
+
+    const auto entries = tScenarioReader::ReadList(list, dir.Folder());
+    ASSERT_EQ(entries.size(), 1u);  // the file of id 1 does not exist
+    std::map<int, tMyExperiment> map;
+    tScenarioReader::LoadExperiment(map, 7, tScenarioReader::ResolvePath(dir.Folder(), entries[0].path));
+    EXPECT_EQ(map[7].Name, "Новый эксперимент");
+    EXPECT_TRUE(map[7].Sensors.empty());
+    EXPECT_EQ(map[7].Process, QStringList({"UseAutoAdd=TRUE", "WindowArrange=CASCADE"}));
+
+    EXPECT_EQ(tScenarioWriter::RemoveFromList(list, 8), "");
+    EXPECT_EQ(tScenarioWriter::RemoveFromList(list, 7), path);
+    EXPECT_EQ(dir.Read("experiments.txt"), "1=.\\scenario\\001scn.ini\r\n");
+}
+
+// Every list file the default settings name, and every scenario in it, reads without an error, as the
+// build lays them out in the program folder.
+TEST(ShippedScenarios, AllReadWithoutError) {
+    const QString folder = QStringLiteral(TARVEL_PROGRAM_FOLDER);
+    tSettings settings(folder + "/tarvel.cfg", false);
+    settings.Load();
+    int lists = 0;
+    for (int chapter = 0; chapter < 6; ++chapter) {
+        const QString name = settings.GetSettingByName(QStringLiteral("ExperimentsListFile%1").arg(chapter));
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(name.isEmpty());
+        const auto entries = tScenarioReader::ReadList(folder + u'/' + name, folder);
+        ASSERT_GE(entries.size(), 3u);
+        std::map<int, tMyExperiment> map;
+        for (const auto& entry : entries) {
+            EXPECT_NO_THROW(tScenarioReader::LoadExperiment(
+                map, entry.id, tScenarioReader::ResolvePath(folder, entry.path)));
+            EXPECT_FALSE(map[entry.id].Name.isEmpty());
+        }
+        const auto nodes = tExperimentTree::Build(map);
+        EXPECT_EQ(nodes.size(), map.size());
+        int leaves = 0;
+        for (const auto& n : nodes) leaves += n.picture == tExperimentTree::Leaf && n.parent >= 0;
+        EXPECT_GE(leaves, 2);
+        ++lists;
+    }
+    EXPECT_EQ(lists, 6);
+}
