@@ -51,6 +51,11 @@ QString MatchEntry(const QString& folder, const QString& name) {
 }  // namespace
 
 QString tScenarioReader::ResolvePath(const QString& folder, const QString& path) {
+    const QString found = ResolveNewPath(folder, path);
+    return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
+}
+
+QString tScenarioReader::ResolveNewPath(const QString& folder, const QString& path) {
     QString p = path.trimmed();
     p.replace(u'\\', u'/');
     if (p.isEmpty()) return QString();
@@ -58,17 +63,21 @@ QString tScenarioReader::ResolvePath(const QString& folder, const QString& path)
     QString current = absolute ? QString() : QDir(folder).absolutePath();
     if (current == QLatin1String("/")) current.clear();
     const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
         if (part == QLatin1String(".")) continue;
         if (part == QLatin1String("..")) {
             current = current.left(std::max<qsizetype>(0, current.lastIndexOf(u'/')));
             continue;
         }
-        current = MatchEntry(current, part);
-        if (current.isEmpty()) return QString();
+        const QString next = MatchEntry(current, part);
+        if (next.isEmpty() && i + 1 == parts.size() &&
+            QFileInfo(current.isEmpty() ? QStringLiteral("/") : current).isDir())
+            return current + u'/' + part;
+        if (next.isEmpty()) return QString();
+        current = next;
     }
-    const QFileInfo info(current);
-    return info.isFile() ? current : QString();
+    return current;
 }
 
 std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString& listFile,

@@ -25,6 +25,9 @@ public:
     // folder, each part matched without regard to case when the exact one is absent. Empty when no
     // such file exists.
     static QString ResolvePath(const QString& folder, const QString& path);
+    // The same for a file that may not exist yet: its folders are found as above and the file name
+    // kept as written when no file matches. Empty when a folder is missing.
+    static QString ResolveNewPath(const QString& folder, const QString& path);
 
     // The usable lines of a list file, in file order: an integer id other than -1 before the first
     // "=", and a path after it naming an existing file (resolved against folder). Every other line

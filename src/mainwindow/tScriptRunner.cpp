@@ -13,8 +13,11 @@
 
 #include "ActionList.h"
 #include "Cp1251.h"
+#include "DataModule.h"
 #include "Device.h"
+#include "Exceptions.h"
 #include "LogFile.h"
+#include "TfmExperiment.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_XYDataSeries.h"
@@ -22,9 +25,9 @@
 
 namespace {
 
-const QStringList kVerbs = {QStringLiteral("action"), QStringLiteral("check"),  QStringLiteral("uncheck"),
-                            QStringLiteral("grab"),   QStringLiteral("export"), QStringLiteral("state"),
-                            QStringLiteral("quit")};
+const QStringList kVerbs = {QStringLiteral("action"), QStringLiteral("check"),     QStringLiteral("uncheck"),
+                            QStringLiteral("grab"),   QStringLiteral("export"),    QStringLiteral("state"),
+                            QStringLiteral("quit"),   QStringLiteral("experiment")};
 
 void Log(const QString& text) {
     LogLine(QStringLiteral("Script: ") + text);
@@ -110,6 +113,7 @@ QString tScriptRunner::Run(const Step& step) {
     if (step.verb == QLatin1String("action")) return DoAction(step.argument);
     if (step.verb == QLatin1String("check")) return DoCheck(step.argument, true);
     if (step.verb == QLatin1String("uncheck")) return DoCheck(step.argument, false);
+    if (step.verb == QLatin1String("experiment")) return DoExperiment(step.argument);
     if (step.verb == QLatin1String("grab")) return DoGrab(step.argument);
     if (step.verb == QLatin1String("export")) return DoExport(step.argument);
     if (step.verb == QLatin1String("state")) return DoState(step.argument);
@@ -132,6 +136,38 @@ QString tScriptRunner::DoCheck(const QString& caption, bool checked) {
         return checked ? QStringLiteral("checked") : QStringLiteral("unchecked");
     }
     return QStringLiteral("no such row");
+}
+
+QString tScriptRunner::DoExperiment(const QString& text) {
+    bool ok = false;
+    const int id = text.trimmed().toInt(&ok);
+    if (!ok) return QStringLiteral("no experiment id");
+    // The choice goes the user's way: the chooser opens from its action, selects the id and accepts.
+    TfmExperiment::ScriptChoice(id);
+    const bool ran = main_->alMain->Execute(QStringLiteral("acMeasureChooseExperiment"));
+    const bool opened = !TfmExperiment::ScriptChoicePending();
+    TfmExperiment::ClearScriptChoice();
+    if (!ran) {
+        // Without the action's own handler the chooser is opened here, under the action's rule: a list
+        // file is named and no measurement runs.
+        QAction* stop = main_->alMain->Find(QStringLiteral("acMeasureStop"));
+        if (main_->ExperimentsListFile.isEmpty() || (stop && stop->isEnabled()))
+            return QStringLiteral("disabled, not run");
+        try {
+            TfmExperiment chooser(main_, main_->ExperimentsListFile);
+            TfmExperiment::ScriptChoice(id);
+            if (chooser.exec() == QDialog::Accepted) {
+                main_->ExperimentID = chooser.SelectedID();
+                main_->setWindowTitle(main_->GetTitle() + QStringLiteral(" - [") +
+                                      dmMain->Experiments[main_->ExperimentID].Name + u']');
+            }
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+    } else if (!opened) {
+        return QStringLiteral("not chosen");
+    }
+    return main_->ExperimentID == id ? QStringLiteral("chosen") : QStringLiteral("not chosen");
 }
 
 QString tScriptRunner::DoGrab(const QString& fileName) {
@@ -185,6 +221,8 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
                       {QStringLiteral("caption"), w->windowTitle()}};
         if (auto* mdi = qobject_cast<TfmMDI*>(w)) {
             o.insert(QStringLiteral("tag"), mdi->Tag);
+            if (auto* measure = qobject_cast<TfmMeasureMDI*>(w))
+                o.insert(QStringLiteral("sensor"), measure->FExperimentSensor);
             int port = -1;
             const tDevice* device = main.GetDeviceByChannel(mdi->Tag, port);
             int index = -1;

@@ -1,0 +1,285 @@
+#include "TfmExperiment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "ActionList.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "IniFile.h"
+#include "Paths.h"
+#include "StringList.h"
+#include "StringTable.h"
+#include "TfmMDI.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "tExperimentTree.h"
+#include "tScenarioReader.h"
+#include "tScenarioWriter.h"
+
+std::function<bool(QWidget*, TIniFile*, bool, const tMyExperiment*)> TfmExperiment::ProcessSetup;
+std::optional<int> TfmExperiment::scriptedChoice_;
+
+namespace {
+
+const char* const kInputCaption = "Ввод данных";
+const char* const kInputPrompt = "Введите название эксперимента:";
+
+int NodeID(const QTreeWidgetItem* node) {
+    return node ? node->data(0, Qt::UserRole).toInt() : -1;
+}
+
+// The windows a new scenario describes: measurement windows (Tag 0 up) and the camera window (-1).
+std::vector<TfmMDI*> DescribedWindows(TfmMain* main) {
+    std::vector<TfmMDI*> out;
+    if (!main) return out;
+    for (QWidget* w : main->MdiChildren())
+        if (auto* mdi = qobject_cast<TfmMDI*>(w); mdi && (mdi->Tag >= 0 || mdi->Tag == -1))
+            out.push_back(mdi);
+    return out;
+}
+
+}  // namespace
+
+TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDialog(owner), main_(owner) {
+    CreateComponents();
+    const QString folder = ProgramFolder();
+    listFile_ = tScenarioReader::ResolvePath(folder, listFileName);
+    if (listFile_.isEmpty()) listFile_ = QDir(folder).filePath(QString(listFileName).replace(u'\\', u'/'));
+    sbAdd->setVisible(false);
+    sbDelete->setVisible(false);
+    sbEdit->setVisible(false);
+
+    tvExperiments->setUpdatesEnabled(false);
+    dmMain->Experiments.clear();
+    try {
+        // Relative scenario paths are taken from the program folder, never from the current directory.
+        for (const auto& entry : tScenarioReader::ReadList(listFile_, folder))
+            LoadExperiment(entry.id, ScenarioPath(entry.path));
+    } catch (...) {
+        tvExperiments->setUpdatesEnabled(true);
+        throw;
+    }
+    BuildTree();
+    tvExperiments->setUpdatesEnabled(true);
+}
+
+void TfmExperiment::CreateComponents() {
+    setObjectName(QStringLiteral("fmExperiment"));
+    setWindowTitle(QStringLiteral("Выбор эксперимента"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
+    setWindowIcon(QApplication::windowIcon());
+    resize(568, 360);
+
+    ilTree[tExperimentTree::Group] = style()->standardIcon(QStyle::SP_DirIcon);
+    ilTree[tExperimentTree::Leaf] = style()->standardIcon(QStyle::SP_FileIcon);
+
+    alExperiment = new TActionList(this);
+    alExperiment->setObjectName(QStringLiteral("alExperiment"));
+    acOK = alExperiment->Add(QStringLiteral("acOK"), QStringLiteral("OK"));
+    alExperiment->SetExecute(acOK, [this](QAction*) { acOKExecute(); });
+    alExperiment->SetUpdate(acOK, [this](QAction*) { acOKUpdate(); });
+
+    auto speed = [this](const char* name, const QString& text, void (TfmExperiment::*handler)()) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, handler);
+        return b;
+    };
+    sbAdd = speed("sbAdd", QStringLiteral("+"), &TfmExperiment::sbAddClick);
+    sbEdit = speed("sbEdit", QStringLiteral("..."), &TfmExperiment::sbEditClick);
+    sbDelete = speed("sbDelete", QStringLiteral("-"), &TfmExperiment::sbDeleteClick);
+
+    tvExperiments = new QTreeWidget(this);
+    tvExperiments->setObjectName(QStringLiteral("tvExperiments"));
+    tvExperiments->setHeaderHidden(true);
+    tvExperiments->setColumnCount(1);
+    tvExperiments->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvExperiments->setSortingEnabled(false);
+    connect(tvExperiments, &QTreeWidget::itemDoubleClicked, this, [this] { tvExperimentsDblClick(); });
+    connect(tvExperiments, &QTreeWidget::currentItemChanged, this, [this] { alExperiment->updateAll(); });
+
+    bbOk = new QPushButton(QStringLiteral("OK"), this);
+    bbOk->setObjectName(QStringLiteral("bbOk"));
+    bbOk->setDefault(true);
+    connect(bbOk, &QPushButton::clicked, this, [this] { alExperiment->Execute(acOK); });
+    connect(acOK, &QAction::changed, bbOk, [this] { bbOk->setEnabled(acOK->isEnabled()); });
+    bbCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    bbCancel->setObjectName(QStringLiteral("bbCancel"));
+    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(sbAdd);
+    tools->addWidget(sbEdit);
+    tools->addWidget(sbDelete);
+    tools->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bbOk);
+    buttons->addWidget(bbCancel);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(tools);
+    column->addWidget(tvExperiments, 1);
+    column->addLayout(buttons);
+    alExperiment->updateAll();
+}
+
+QString TfmExperiment::ScenarioPath(const QString& listPath) const {
+    const QString found = tScenarioReader::ResolveNewPath(ProgramFolder(), listPath);
+    if (!found.isEmpty()) return found;
+    // In a folder that does not exist: writing there fails with the file's name.
+    QString p = QString(listPath).replace(u'\\', u'/');
+    return QDir::cleanPath(p.startsWith(u'/') ? p : QDir(ProgramFolder()).filePath(p));
+}
+
+QTreeWidgetItem* TfmExperiment::AddNode(QTreeWidgetItem* parent, const QString& text, int id, int picture) {
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvExperiments);
+    node->setText(0, text);
+    node->setData(0, Qt::UserRole, id);
+    node->setIcon(0, ilTree[picture]);
+    return node;
+}
+
+void TfmExperiment::BuildTree() {
+    tvExperiments->clear();
+    std::vector<QTreeWidgetItem*> items;
+    for (const tExperimentTree::Node& n : tExperimentTree::Build(dmMain->Experiments))
+        items.push_back(AddNode(n.parent >= 0 ? items[size_t(n.parent)] : nullptr, n.name, n.id, n.picture));
+    tvExperiments->expandAll();
+}
+
+void TfmExperiment::LoadExperiment(int id, const QString& fileName) {
+    try {
+        tScenarioReader::LoadExperiment(dmMain->Experiments, id, fileName);
+    } catch (const std::exception& e) {
+        const QString text = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
+                                                                : QString::fromLocal8Bit(e.what());
+        MessageBox(text, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+    }
+}
+
+void TfmExperiment::LoadSensor(TIniFile* ini, const QString& section, tMySensor& sensor) {
+    tScenarioReader::LoadSensor(*ini, section, sensor);
+}
+
+void TfmExperiment::WriteSection(TIniFile* ini, const QString& section, const QStringList& values) {
+    tScenarioWriter::WriteSection(ini, section, values);
+}
+
+int TfmExperiment::SelectedID() const {
+    return tvExperiments->currentItem() ? NodeID(tvExperiments->currentItem()) : -1;
+}
+
+bool TfmExperiment::SelectID(int id) {
+    for (QTreeWidgetItemIterator it(tvExperiments); *it; ++it)
+        if (NodeID(*it) == id) {
+            tvExperiments->setCurrentItem(*it);
+            return true;
+        }
+    return false;
+}
+
+int TfmExperiment::exec() {
+    if (!scriptedChoice_) return QDialog::exec();
+    const int id = *scriptedChoice_;
+    scriptedChoice_.reset();
+    setResult(QDialog::Rejected);
+    if (SelectID(id)) alExperiment->Execute(acOK);
+    return result();
+}
+
+void TfmExperiment::acOKUpdate() {
+    const QTreeWidgetItem* node = tvExperiments->currentItem();
+    acOK->setEnabled(node && node->childCount() == 0);
+}
+
+void TfmExperiment::acOKExecute() {
+    setResult(QDialog::Accepted);
+    accept();
+}
+
+void TfmExperiment::tvExperimentsDblClick() {
+    alExperiment->Execute(acOK);
+}
+
+void TfmExperiment::mouseDoubleClickEvent(QMouseEvent*) {
+    FormDblClick();
+}
+
+void TfmExperiment::sbAddClick() {
+    const int id = tScenarioWriter::NewId(dmMain->Experiments);
+    QString name = QStringLiteral("Новый эксперимент");
+    if (!InputQuery(QString::fromUtf8(kInputCaption), QString::fromUtf8(kInputPrompt), name)) return;
+    const QString listPath = tScenarioWriter::ScenarioFileName(id);
+    const QString fileName = ScenarioPath(listPath);
+    const std::vector<TfmMDI*> windows = DescribedWindows(main_);
+    const int count = int(windows.size());
+    TIniFile ini(fileName);
+    WriteSection(
+        &ini, QStringLiteral("General"),
+        {QStringLiteral("ID=%1").arg(id), QStringLiteral("ParentID=-1"), QStringLiteral("Name=") + name,
+         QStringLiteral("Visible=1"), QStringLiteral("SensorCount=%1").arg(count)});
+    if (count != 0) {
+        if (ProcessSetup && !ProcessSetup(this, &ini, count > 1, nullptr)) return;
+        int index = count - 1;
+        for (TfmMDI* w : windows) {
+            const QString section = QStringLiteral("Sensor%1").arg(index--);
+            if (auto* measure = qobject_cast<TfmMeasureMDI*>(w)) {
+                measure->WriteDescriptor(&ini, section);
+            } else {
+                ini.WriteString(section, QStringLiteral("ID"), QStringLiteral("7"));
+                ini.WriteString(section, QStringLiteral("Name"), QStringLiteral("CAMERA"));
+                ini.WriteString(section, QStringLiteral("Freq"), QStringLiteral("20000"));
+            }
+        }
+    }
+    tScenarioWriter::AppendToList(listFile_, id, listPath);
+    LoadExperiment(id, fileName);
+    AddNode(nullptr, name, id, tExperimentTree::Leaf);
+}
+
+void TfmExperiment::sbEditClick() {
+    QTreeWidgetItem* node = tvExperiments->currentItem();
+    if (!node) return;
+    QString name = node->text(0);
+    if (!InputQuery(QString::fromUtf8(kInputCaption), QString::fromUtf8(kInputPrompt), name)) return;
+    const int id = NodeID(node);
+    const QString fileName = ScenarioPath(tScenarioWriter::ScenarioFileName(id));
+    TIniFile ini(fileName);
+    QStringList general = ini.ReadSectionValues(QStringLiteral("General"));
+    strlist::SetValue(general, QStringLiteral("Name"), name);
+    WriteSection(&ini, QStringLiteral("General"), general);
+    dmMain->Experiments[id].Name = name;
+    node->setText(0, name);
+    if (ini.ReadInteger(QStringLiteral("General"), QStringLiteral("SensorCount"), 0) != 0 && ProcessSetup)
+        ProcessSetup(this, &ini, false, &dmMain->Experiments[id]);
+    LoadExperiment(id, fileName);
+}
+
+void TfmExperiment::sbDeleteClick() {
+    QTreeWidgetItem* node = tvExperiments->currentItem();
+    if (!node) return;
+    const QString text = QStringLiteral("Вы действительно хотите удалить эксперимент\r\n'") + node->text(0) +
+                         QStringLiteral("'?");
+    if (MessageBox(text, QStringLiteral("Подтверждение"), MB_ICONQUESTION | MB_YESNO | MB_LAB_STYLE) != IDYES)
+        return;
+    const int id = NodeID(node);
+    const QString path = tScenarioWriter::RemoveFromList(listFile_, id);
+    if (path.isEmpty()) return;
+    QFile::remove(ScenarioPath(path));
+    dmMain->Experiments.erase(id);
+    delete node;
+}

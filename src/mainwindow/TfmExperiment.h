@@ -1,0 +1,90 @@
+#pragma once
+// The experiment chooser: reads the chapter's list file and every scenario it names into the data
+// module's experiment map and shows them as a tree of groups and experiments. Its add, edit and delete
+// operations write scenario files; their buttons are kept hidden.
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TActionList;
+class TIniFile;
+class TfmMain;
+struct tMyExperiment;
+struct tMySensor;
+
+class TfmExperiment : public QDialog {
+    Q_OBJECT
+public:
+    // Loads the list file (in the program folder) and its scenarios and builds the tree. Raises the
+    // file error when the list file cannot be read; the experiment map is then empty.
+    TfmExperiment(TfmMain* owner, const QString& listFileName);
+
+    // Shows the chooser modally; with a scripted choice pending, selects that experiment and accepts
+    // as the OK button does, without showing anything.
+    int exec() override;
+    // The next exec() chooses this id (the scripted run's "experiment" step).
+    static void ScriptChoice(int id) { scriptedChoice_ = id; }
+    static bool ScriptChoicePending() { return scriptedChoice_.has_value(); }
+    static void ClearScriptChoice() { scriptedChoice_.reset(); }
+
+    // The selected node's experiment id, -1 without a selection.
+    int SelectedID() const;
+    // Selects the node of an experiment id; false when the tree has none.
+    bool SelectID(int id);
+
+    // Reads one scenario into the map entry of the id and shows its error itself.
+    void LoadExperiment(int id, const QString& fileName);
+    void LoadSensor(TIniFile* ini, const QString& section, tMySensor& sensor);
+    void WriteSection(TIniFile* ini, const QString& section, const QStringList& values);
+
+    // The processing set-up of the add and edit operations: shown with the chooser as owner, the
+    // synchronisation box enabled and ticked when synch is set, filled from the experiment when one is
+    // given; on OK it writes its sections into the scenario and returns true. Without one set, the
+    // operations go on as after OK with no processing sections written.
+    static std::function<bool(QWidget* owner, TIniFile* ini, bool synch, const tMyExperiment* experiment)>
+        ProcessSetup;
+
+    // Handlers.
+    void acOKUpdate();
+    void acOKExecute();
+    void tvExperimentsDblClick();
+    void FormDblClick() {}
+    void sbAddClick();
+    void sbEditClick();
+    void sbDeleteClick();
+
+    // Components, named as in the form.
+    QTreeWidget* tvExperiments = nullptr;
+    QIcon ilTree[2];
+    TActionList* alExperiment = nullptr;
+    QAction* acOK = nullptr;
+    QPushButton* bbOk = nullptr;
+    QPushButton* bbCancel = nullptr;
+    QToolButton* sbAdd = nullptr;
+    QToolButton* sbDelete = nullptr;
+    QToolButton* sbEdit = nullptr;
+
+    const QString& ListFile() const { return listFile_; }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void CreateComponents();
+    void BuildTree();
+    // A scenario path of the list file as a file of the program folder.
+    QString ScenarioPath(const QString& listPath) const;
+    QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& text, int id, int picture);
+
+    TfmMain* main_ = nullptr;
+    QString listFile_;
+    static std::optional<int> scriptedChoice_;
+};
