@@ -21,7 +21,8 @@ TEST(ScriptRunner, ParsesStepsAndNamesBadLines) {
         "600 export\n"
         "700 quit now\n"
         "800\n"
-        "900 quit\n");
+        "900 quit\n"
+        "950 experiment 201\n");
     QStringList errors;
     const std::vector<tScriptRunner::Step> steps = tScriptRunner::Parse(script, &errors);
     struct Expected {
@@ -34,7 +35,8 @@ TEST(ScriptRunner, ParsesStepsAndNamesBadLines) {
                                  {3, 250, "check", "2"},
                                  {4, 300, "action", "acMeasureConnect"},
                                  {5, 400, "grab", "pictures/main window.png"},
-                                 {12, 900, "quit", ""}};
+                                 {12, 900, "quit", ""},
+                                 {13, 950, "experiment", "201"}};
     ASSERT_EQ(steps.size(), std::size(expected));
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
