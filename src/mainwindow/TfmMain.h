@@ -185,6 +185,9 @@ public:
     void acMeasureStopExecute(QObject* sender);
     void acMeasureStopUpdate(QAction* sender);
     void tmStartTimeTimer();
+    // Drains every running device's packet queue into the windows of their channels.
+    void RouteQueuedPackets(bool lastDrain);
+    bool RoutingPackets = false;
     // The first measurement window (child order) whose Tag is the channel, or null.
     TfmMeasureMDI* FindMeasureWindow(uint8_t channel) const;
     // Whether to start although the open windows do not make up the chosen experiment's set-up.

@@ -198,6 +198,9 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
 
 void TfmMain::acMeasureStopExecute(QObject* sender) {
     if (!qobject_cast<QAction*>(sender)) return;
+    // What the devices measured before the stop is shown, not dropped with their queues; a stop
+    // from inside the routing (a malformed packet) leaves the rest of that tick's packets unrouted.
+    if (!RoutingPackets) RouteQueuedPackets(true);
     QAction* start = Action(QStringLiteral("acMeasureStart"));
     tmStartTime->SetEnabled(false);
     Action(QStringLiteral("acMeasureStop"))->setEnabled(false);
@@ -237,8 +240,23 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
 }
 
 void TfmMain::tmStartTimeTimer() {
+    RouteQueuedPackets(false);
+}
+
+void TfmMain::RouteQueuedPackets(bool lastDrain) {
     QAction* stop = Action(QStringLiteral("acMeasureStop"));
-    auto measuring = [&] { return stop->isEnabled() && tmStartTime->Enabled(); };
+    // The stop's last drain runs while the stop takes the measurement down: it routes what the
+    // devices queued before the stop and never stops or warns itself.
+    auto measuring = [&] { return lastDrain || (stop->isEnabled() && tmStartTime->Enabled()); };
+    const bool outer = !RoutingPackets;
+    RoutingPackets = true;
+    struct Reset {
+        bool& flag;
+        bool outer;
+        ~Reset() {
+            if (outer) flag = false;
+        }
+    } reset{RoutingPackets, outer};
     // The tick's own runs: a box shown below lets the next tick run inside this one.
     tChannelRuns runs;
     int base = 0;
@@ -260,6 +278,7 @@ void TfmMain::tmStartTimeTimer() {
                 QString dump;
                 for (int i = 0; i < p.Size; ++i) dump += QString::asprintf("0x%02X ", p.Data[i]);
                 LogLine(dump);
+                if (lastDrain) break;
                 alMain->Execute(stop);
                 Warn(LoadStr(10004));
                 break;

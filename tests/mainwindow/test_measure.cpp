@@ -182,6 +182,29 @@ TEST_F(MeasureFixture, StartMasksAndRoutingOverTwoDevices) {
     EXPECT_FALSE(main->Action(QStringLiteral("acMeasureStop"))->isEnabled());
 }
 
+// What the devices queued before a stop reaches the windows: the stop drains the queues before it
+// takes the measurement threads down, also when the packet timer has fallen behind.
+TEST_F(MeasureFixture, StopShowsWhatWasQueuedBeforeIt) {
+    Connect({bench.Open(SimHub())}, {0, 2});
+    std::vector<RoutedWindow*> w;
+    for (int c = 0; c < 4; ++c) w.push_back(new RoutedWindow(main.get(), c));
+    main->alMain->updateAll();
+    ASSERT_TRUE(Execute("acMeasureStart"));
+    tDevice& hub = *main->Devices[0];
+    // No timer tick runs: the packets wait in the queue as on a GUI thread that is behind.
+    for (int i = 0; i < 2000 && hub.GetPacketCount() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(hub.GetPacketCount(), 3);
+    main->alMain->updateAll();
+    ASSERT_TRUE(Execute("acMeasureStop"));
+    for (int c : {0, 2}) {
+        EXPECT_FALSE(w[c]->Received.empty()) << c;
+        EXPECT_EQ(w[c]->Calls, (std::vector<std::string>{"start", "stop"})) << c;
+    }
+    for (int c : {1, 3}) EXPECT_TRUE(w[c]->Received.empty()) << c;
+    EXPECT_FALSE(Measuring());
+}
+
 // A packet without its end byte stops the measurement with box 10004.
 TEST_F(MeasureFixture, MalformedPacketStopsTheMeasurement) {
     Connect({OpenHubWithFault(sim::Fault::Broken)}, {0});
