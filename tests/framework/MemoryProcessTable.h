@@ -34,6 +34,8 @@ public:
         return [this](TJvMemoryData*) { ++AfterPostCalls; };
     }
     void UpdateActions() override { ++ActionUpdates; }
+    int VisibleTabCount() override { return VisibleTabs; }
+    void ShowTable() override { ++TableShows; }
 
     void SetMode(int mode) { mode_ = mode; }
     void SetGrid(TDBGridEh* grid) { grid_ = grid; }
@@ -45,7 +47,8 @@ public:
         table_.Post();
     }
 
-    int Clears = 0, AfterPostCalls = 0, ActionUpdates = 0;
+    int Clears = 0, AfterPostCalls = 0, ActionUpdates = 0, TableShows = 0;
+    int VisibleTabs = 1;
 
 private:
     TJvMemoryData table_{nullptr};

@@ -4,8 +4,10 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include "FormatFloat.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_Axis.h"
+#include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 
 Tsp_XYPlot* CreatePlainStreamPlot(TfmMDI* window) {
@@ -37,5 +39,31 @@ void FollowTime(TfmMeasureMDI* window, Tsp_XYDataSeries* line, double lastX) {
         const double before = axis->Max();
         window->AdjustXAxis(line, lastX);
         if (!(axis->Max() > before)) break;
+    }
+}
+
+void ExportPlainLines(const TfmMeasureMDI* window, const std::vector<Tsp_XYLine*>& lines, QStringList* out) {
+    if (!out) return;
+    std::vector<Tsp_XYLine*> shown;
+    int rows = 0;
+    QStringList header;
+    for (Tsp_XYLine* line : lines)
+        if (line && line->Count() > 0) {
+            shown.push_back(line);
+            rows = std::max(rows, line->Count());
+            header << QStringLiteral("t, с") << line->Legend();
+        }
+    if (shown.empty()) return;
+    out->append(header.join(u'\t'));
+    for (int i = 0; i < rows; ++i) {
+        QStringList cells;
+        for (Tsp_XYLine* line : shown) {
+            if (i < line->Count())
+                cells << FormatFloat(window->FFormatX, line->X(i))
+                      << FormatFloat(window->FFormatY, line->Y(i));
+            else
+                cells << QString() << QString();
+        }
+        out->append(cells.join(u'\t'));
     }
 }

@@ -25,6 +25,10 @@ public:
     virtual TDataSetNotifyEvent AfterPostDelete() = 0;
     // Runs the update handler of every action of the processing window.
     virtual void UpdateActions() = 0;
+    // How many pages the processing window shows (an experiment may hide them all).
+    virtual int VisibleTabCount() = 0;
+    // Shows the processing window with its table page in front.
+    virtual void ShowTable() = 0;
 };
 
 using tProcessTableProvider = std::function<tProcessTableSite*()>;

@@ -11,6 +11,7 @@
 #include "LabMessageEvent.h"
 #include "LabMessages.h"
 #include "ProcessTable.h"
+#include "TDBGridEh.h"
 #include "TJvMemoryData.h"
 
 namespace {
@@ -85,6 +86,24 @@ void TfmMDI::FindTableFields(QList<TField*>* fields, QString prefix, int /*flag*
     if (!fields || !table) return;
     for (int i = 0; i < table->FieldCount(); ++i)
         if (TField* f = table->Fields(i); f->FieldName().startsWith(prefix)) fields->append(f);
+}
+
+void TfmMDI::PutFieldValue(TDBGridEh* grid, QList<TField*>* fields, double* value) {
+    if (!fields || fields->isEmpty() || !value) return;
+    // The grid shows the table the fields belong to.
+    TJvMemoryData* data = fields->first()->DataSet();
+    if (!data || (data->State() != dsEdit && data->State() != dsInsert)) return;
+    qsizetype at = grid ? fields->indexOf(grid->SelectedField()) : -1;
+    if (at < 0) {
+        at = fields->size() - 1;
+        for (qsizetype i = 0; i < fields->size(); ++i)
+            if (fields->at(i)->IsNull()) {
+                at = i;
+                break;
+            }
+    }
+    fields->at(at)->SetAsFloat(*value);
+    if (grid) grid->SetSelectedField(fields->at((at + 1) % fields->size()));
 }
 
 void TfmMDI::FormClose() {

@@ -10,6 +10,7 @@
 
 class QMdiSubWindow;
 class QToolBar;
+class TDBGridEh;
 class TField;
 
 class TfmMDI : public QWidget {
@@ -22,6 +23,11 @@ public:
     // Virtual operations, in their fixed order.
     virtual void ReleaseResources();
     virtual void FindTableFields(QList<TField*>* fields, QString prefix, int flag);
+
+    // Writes value into the record being edited: into the grid's selected field when it is one of
+    // fields, else into the first of them empty in the record (the last when none is); the grid's
+    // selection then moves on to the next of fields. The grid may be null (no selection then).
+    static void PutFieldValue(TDBGridEh* grid, QList<TField*>* fields, double* value);
 
     // The component tag: a sensor window's channel, -1 for the camera window.
     int Tag = 0;

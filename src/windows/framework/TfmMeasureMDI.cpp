@@ -178,6 +178,7 @@ void TfmMeasureMDI::CreateComponents() {
     button(tbXAxis, acFixMinX, "tbFixMinX");
     button(tbXAxis, acChangeXLimits, "tbChangeXLimits");
     button(tbXAxis, acFixMaxX, "tbFixMaxX");
+    CreateDataActions();
 }
 
 void TfmMeasureMDI::RegisterBaseHandlers() {

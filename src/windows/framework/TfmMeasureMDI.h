@@ -24,6 +24,7 @@ class Tsp_Axis;
 class Tsp_LineMarker;
 class Tsp_PlotMarker;
 class Tsp_XYDataSeries;
+class Tsp_XYLine;
 
 class TfmMeasureMDI : public TfmMDI {
     Q_OBJECT
@@ -128,6 +129,23 @@ public:
     void acFixMaxXExecute(QObject* sender);
     void acSetNumberExecute();
 
+    // Data actions of the toolbar.
+    void acToolsExportExecute();
+    void acToolsTableExecute();
+    void acToolsFreqExecute();
+    void acChangeXLimitsExecute();
+    void acToolsImageExecute();
+    void acToolsPrintExecute();
+    // Writes the window's data lines to a file as its export does (TAB-separated, CR LF,
+    // Windows-1251). False when the window has no data; raises when the file cannot be written.
+    bool SaveExport(const QString& fileName);
+    // Takes the samples under the markers into the processing table by its mode (a marker's Tag is
+    // the index of its sample of line); without a processing window the moving marker's sample goes
+    // to FMarkedPoints. sender is not used; the horizontal markers may be null.
+    void AddPointToTable(QObject* sender, Tsp_LineMarker* lineMarker, Tsp_LineMarker* staticMarker,
+                         Tsp_XYLine* line, bool showTable, Tsp_LineMarker* hLineMarker,
+                         Tsp_LineMarker* hStaticMarker);
+
     // Shared by every sensor window: error boxes for device error replies are shown while set.
     static bool ShowReplyErrors;
 
@@ -187,6 +205,7 @@ private:
         return [self, op](const QString& rq, const QString& rp, bool& h) { (self->*op)(rq, rp, h); };
     }
     void CreateComponents();
+    void CreateDataActions();
     void RegisterBaseHandlers();
     // Reads a frequency reply into a field; raises the handler's error text when it is no number.
     void StoreFreqReply(const char* name, const QString& request, const QString& reply, int& field,

@@ -54,3 +54,7 @@ bool TfmPlainBinStream::GetLastValue(int channel, double* value) {
     if (value) *value = Lines[channel]->Y(Lines[channel]->Count() - 1);
     return true;
 }
+
+void TfmPlainBinStream::ExportToList(QStringList* lines) {
+    ExportPlainLines(this, std::vector<Tsp_XYLine*>(Lines.begin(), Lines.end()), lines);
+}

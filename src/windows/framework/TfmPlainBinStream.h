@@ -18,6 +18,7 @@ public:
     void OnMeasureStart() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     bool GetLastValue(int channel, double* value) override;
+    void ExportToList(QStringList* lines) override;
 
     Tsp_XYPlot* Plot0 = nullptr;
     std::array<Tsp_XYLine*, tStreamDecoder::kStateChannels> Lines{};

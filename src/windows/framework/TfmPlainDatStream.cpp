@@ -79,3 +79,7 @@ void TfmPlainDatStream::ShowLastValues() {
                           FormatFloat(FFormatY, line->Y(line->Count() - 1));
     stbData->showMessage(fields.join(u'\t'));
 }
+
+void TfmPlainDatStream::ExportToList(QStringList* lines) {
+    ExportPlainLines(this, std::vector<Tsp_XYLine*>(lines_.begin(), lines_.end()), lines);
+}

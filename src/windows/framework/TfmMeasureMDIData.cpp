@@ -1,0 +1,304 @@
+// The sensor window's data actions: export, table, picture, period and time-axis limits, and the
+// writer that takes marked samples into the experiment's processing table.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "ActionList.h"
+#include "Cp1251.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FormatFloat.h"
+#include "Paths.h"
+#include "ProcessTable.h"
+#include "StringTable.h"
+#include "TDBGridEh.h"
+#include "TJvMemoryData.h"
+#include "TfmLimits.h"
+#include "TfmMeasureMDI.h"
+#include "TfmSetFreq.h"
+#include "TfmTable.h"
+#include "Timer.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+
+namespace {
+
+const QString kExportTitle = QStringLiteral("Экспорт данных");
+
+// The file error of the class library, with the system's reason.
+Exception CannotCreate(const QString& fileName, const QString& reason) {
+    return Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
+}
+
+// Writes a batch with the processing table's handler off the table and its controls disabled, then
+// puts the handler back on both events, runs it once for the whole batch and enables the controls;
+// the restoring runs also when a write fails, and the failure then goes on.
+template <class Write>
+void BatchWrite(TJvMemoryData* table, Write write) {
+    table->DisableControls();
+    const TDataSetNotifyEvent saved = table->AfterPost;
+    table->AfterPost = nullptr;
+    table->AfterDelete = nullptr;
+    auto restore = [table, &saved] {
+        struct Enable {
+            TJvMemoryData* t;
+            ~Enable() { t->EnableControls(); }
+        } enable{table};
+        table->AfterPost = saved;
+        table->AfterDelete = saved;
+        // A table without a handler of its own has nothing to recompute.
+        if (saved) saved(table);
+    };
+    try {
+        write();
+    } catch (...) {
+        try {
+            restore();
+        } catch (...) {
+        }
+        throw;
+    }
+    restore();
+}
+
+}  // namespace
+
+void TfmMeasureMDI::CreateDataActions() {
+    alTools->SetExecute(acToolsExport, [this](QAction*) { acToolsExportExecute(); });
+    alTools->SetExecute(acToolsTable, [this](QAction*) { acToolsTableExecute(); });
+    alTools->SetExecute(acToolsFreq, [this](QAction*) { acToolsFreqExecute(); });
+    alTools->SetExecute(acToolsImage, [this](QAction*) { acToolsImageExecute(); });
+    alTools->SetExecute(acToolsPrint, [this](QAction*) { acToolsPrintExecute(); });
+    alXAxis->SetExecute(acChangeXLimits, [this](QAction*) { acChangeXLimitsExecute(); });
+}
+
+bool TfmMeasureMDI::SaveExport(const QString& fileName) {
+    QStringList lines;
+    ExportToList(&lines);
+    if (lines.isEmpty()) return false;
+    QString text;
+    for (const QString& l : lines) text += l + QStringLiteral("\r\n");
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw CannotCreate(fileName, file.errorString());
+    const QByteArray bytes = cp1251::Encode(text);
+    if (file.write(bytes) != bytes.size() || !file.flush()) throw CannotCreate(fileName, file.errorString());
+    return true;
+}
+
+void TfmMeasureMDI::acToolsExportExecute() {
+    QStringList lines;
+    ExportToList(&lines);
+    if (lines.isEmpty()) {
+        MessageBox(LoadStr(5004), LoadStr(20002), MB_ICONINFORMATION);
+        return;
+    }
+    QString fileName = QFileInfo(ProgramPath()).absolutePath();
+    if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"),
+                        QStringLiteral("txt")))
+        return;
+    SaveExport(fileName);
+}
+
+void TfmMeasureMDI::acToolsTableExecute() {
+    QStringList lines;
+    ExportToList(&lines);
+    if (lines.isEmpty()) {
+        MessageBox(LoadStr(5004), LoadStr(20002), MB_ICONINFORMATION | MB_LAB_STYLE);
+        return;
+    }
+    TfmTable table(lines);
+    table.setWindowTitle(table.windowTitle() + u' ' + windowTitle());
+    // Only the "Очистка" button asks for the marked points to go; the close box and Esc close the
+    // dialog with the same result and keep them.
+    bool clear = false;
+    connect(table.bbCancel, &QPushButton::clicked, &table, [&clear] { clear = true; });
+    if (table.exec() != QDialog::Accepted && clear) FMarkedPoints.clear();
+}
+
+void TfmMeasureMDI::acToolsFreqExecute() {
+    TfmSetFreq dialog(this, FFreq, FMaxFreq, FMinFreq);
+    if (dialog.exec() != QDialog::Accepted) return;
+    FFreq = dialog.GetPeriod();
+    SetDevicePeriod(FFreq);
+}
+
+void TfmMeasureMDI::acChangeXLimitsExecute() {
+    TfmLimits dialog(this);
+    dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" X"));
+    dialog.lbeLow->setText(FormatFloat(FFormatX, FMinX));
+    dialog.lbeHigh->setText(FormatFloat(FFormatX, FMaxX));
+    if (dialog.exec() != QDialog::Accepted) return;
+    SetXLimits(StrToFloatAnySep(dialog.lbeLow->text()), StrToFloatAnySep(dialog.lbeHigh->text()));
+}
+
+void TfmMeasureMDI::acToolsImageExecute() {
+    QString fileName = QFileInfo(ProgramPath()).absolutePath();
+    if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
+                        QStringLiteral("bmp")))
+        return;
+    // Grabbing renders the window afresh, so the picture is complete.
+    const QImage picture = grab().toImage().convertToFormat(QImage::Format_RGB888);
+    if (!picture.save(fileName, "BMP"))
+        throw CannotCreate(fileName, QStringLiteral("The picture cannot be written."));
+}
+
+// Init and the model windows hide and disable printing; the action keeps its place on the toolbar.
+void TfmMeasureMDI::acToolsPrintExecute() {}
+
+void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_LineMarker* staticMarker,
+                                    Tsp_XYLine* line, bool showTable, Tsp_LineMarker* hLineMarker,
+                                    Tsp_LineMarker* hStaticMarker) {
+    if (!lineMarker || !staticMarker || !line) return;
+    if (QWidget* owner = Owner())
+        if (auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain")))
+            actions->Execute(QStringLiteral("acDataProcess"));
+
+    const int p = lineMarker->Tag();
+    tProcessTableSite* site = ProcessTableSite();
+    if (!site) {
+        FMarkedPoints.push_back(p);
+        return;
+    }
+    if (site->VisibleTabCount() == 0) return;
+    if (!cbChoose->isHidden() && cbChoose->currentIndex() < 0) {
+        MessageBox(QStringLiteral("Выберите ячейку таблицы для датчика."), LoadStr(20001),
+                   MB_ICONWARNING | MB_LAB_STYLE);
+        cbChoose->setFocus();
+        return;
+    }
+
+    TJvMemoryData* table = site->Table();
+    TDBGridEh* grid = site->Grid();
+    const QString& s = FExperimentSensor;
+    const int z = staticMarker->Tag();
+    const int mode = site->Mode();
+    const bool range = mode >= 2 && mode <= 4;
+    // A marker standing beyond the line's samples marks nothing to take.
+    auto inLine = [line](int k) { return k >= 0 && k < line->Count(); };
+    if (!inLine(p) || (range && !inLine(z))) {
+        if (showTable) site->ShowTable();
+        return;
+    }
+    auto t = [&](int k) { return line->X(k) - staticMarker->Position(); };
+    auto v = [&](int k) { return line->Y(k); };
+    const bool hasAmplitude = hLineMarker != nullptr;
+    double a = 0;
+    if (hLineMarker) a = hLineMarker->Position() - (hStaticMarker ? hStaticMarker->Position() : 0.0);
+    auto put = [grid](QList<TField*>& list, double value) { PutFieldValue(grid, &list, &value); };
+
+    QList<TField*> T, V, A;
+    auto lookUp = [&](const QString& suffix) {
+        FindTableFields(&T, QStringLiteral("_T_") + s + suffix, 0);
+        FindTableFields(&V, QStringLiteral("_") + s + suffix, 0);
+        FindTableFields(&A, QStringLiteral("_AMP_") + s + suffix, 0);
+    };
+
+    if (mode == 1) {
+        lookUp(QString());
+        bool freeCell = false;
+        for (const QList<TField*>* list : {&T, &V, &A})
+            for (TField* f : *list) freeCell = freeCell || (!table->IsEmpty() && f->IsNull());
+        if (freeCell)
+            table->Edit();
+        else if (!T.isEmpty() || !V.isEmpty() || !A.isEmpty())
+            table->Append();
+        put(T, t(p));
+        put(V, v(p));
+        if (hasAmplitude) put(A, a);
+        if (table->State() == dsEdit || table->State() == dsInsert) table->Post();
+    } else if (mode == 0) {
+        lookUp(QString());
+        TField* selected = grid ? grid->SelectedField() : nullptr;
+        table->Edit();
+        put(T, t(p));
+        put(V, v(p));
+        if (hasAmplitude) put(A, a);
+        table->Post();
+        bool measuring = false;
+        if (QWidget* owner = Owner())
+            if (auto* clock = owner->findChild<TTimer*>(QStringLiteral("tmStartTime")))
+                measuring = clock->Enabled();
+        if (measuring && grid && selected) grid->SetSelectedField(selected);
+    } else if (mode == 2 || mode == 3) {
+        BatchWrite(table, [&] {
+            bool fresh = false;
+            const int n = line->Tag();
+            if (mode == 2 && (n == 0 || n == 1)) {
+                site->ClearTable();
+                fresh = true;
+            }
+            if (n != 0) {
+                lookUp(u'_' + QString::number(n));
+                if (T.isEmpty() && V.isEmpty() && A.isEmpty()) {
+                    lookUp(QString());
+                    site->ClearTable();
+                    fresh = true;
+                }
+            } else {
+                lookUp(QString());
+            }
+            table->First();
+            // Past the table's last row every further point gets a row of its own.
+            bool atEnd = table->IsEmpty();
+            for (int k = std::min(p, z); k <= std::max(p, z); ++k) {
+                const bool append = fresh || atEnd;
+                if (append)
+                    table->Append();
+                else
+                    table->Edit();
+                put(T, t(k));
+                put(V, v(k));
+                if (hasAmplitude) put(A, a);
+                if (append) {
+                    table->Post();
+                } else {
+                    table->Next();
+                    atEnd = table->Eof();
+                }
+            }
+        });
+    } else if (mode == 4) {
+        BatchWrite(table, [&] {
+            table->First();
+            FindTableFields(&T, QStringLiteral("_T_") + s, 0);
+            FindTableFields(&V, QStringLiteral("_") + s, 0);
+            // The earlier ranges used the leading column pairs: the lists start at the first free one.
+            auto dropUsed = [table](QList<TField*>& list) {
+                while (!list.isEmpty() && !table->IsEmpty() && !list.first()->IsNull()) list.removeFirst();
+            };
+            dropUsed(T);
+            dropUsed(V);
+            if (T.isEmpty() || V.isEmpty()) {
+                site->ClearTable();
+                FindTableFields(&T, QStringLiteral("_T_") + s, 0);
+                FindTableFields(&V, QStringLiteral("_") + s, 0);
+            }
+            if (table->Eof() || table->IsEmpty()) {
+                if (T.size() > 1) T = {T.first()};
+                if (V.size() > 1) V = {V.first()};
+            }
+            for (int k = std::min(p, z); k <= std::max(p, z); ++k) {
+                const bool e = table->Eof() || table->IsEmpty();
+                if (e)
+                    table->Append();
+                else
+                    table->Edit();
+                put(T, t(k));
+                put(V, v(k));
+                if (e) table->Post();
+                table->Next();
+            }
+        });
+    }
+
+    if (showTable) site->ShowTable();
+}
