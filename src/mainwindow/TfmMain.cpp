@@ -158,6 +158,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     CreateTimers();
     CreateSensorActions();
     CreateMeasureActions();
+    CreateExperimentActions();
 
     // Nothing is acquired before the chapter is known to be valid.
     setWindowTitle(GetTitle(chapter));

@@ -35,6 +35,7 @@ class tLabMessageEvent;
 class tDependencyWindow;
 class tScriptRunner;
 class tSettings;
+struct tMyExperiment;
 
 class TfmMain : public QMainWindow, public tCommandRelay {
     Q_OBJECT
@@ -192,6 +193,30 @@ public:
     TfmMeasureMDI* FindMeasureWindow(uint8_t channel) const;
     // Whether to start although the open windows do not make up the chosen experiment's set-up.
     bool CheckSetupComplete();
+
+    // Experiments: the choice, the binding of the open windows to the scenario's sensors, their
+    // layout, and the experiment's processing and dependency windows.
+    void acMeasureChooseExperimentExecute(QObject* sender);
+    void acMeasureChooseExperimentUpdate(QAction* sender);
+    // Makes id the chosen experiment (-1: none) as the chooser's OK does, without the question: the
+    // previous experiment's windows go, the title names the experiment, the windows bind and arrange.
+    void ChooseExperiment(int id);
+    void ApplyExperimentLayout();
+    // The chosen experiment's record; an empty one when none is chosen.
+    tMyExperiment CurrentExperiment() const;
+    // The open processing window, else a new hidden one (when the processing windows provide one).
+    QWidget* GetProcessWindow();
+    void acDataProcessExecute();
+    void acDataProcessUpdate(QAction* sender);
+    void acDataPreProcessExecute();
+    void acDataPreProcessUpdate(QAction* sender);
+    void acWindowCascadeExecute();
+    void acWindowTileHorizontalExecute();
+    void acWindowTileVerticalExecute();
+    void acWindowCloseAllExecute();
+    void acWindowUpdate(QAction* sender);
+    // Makes the experiment's processing window (set by the data processing windows).
+    std::function<QWidget*(TfmMain* owner, const tMyExperiment& experiment)> NewProcessWindow;
     // The open dependency window; in chapter 1 a new one when none is open.
     QWidget* GetPreProcessWindow();
 
@@ -220,6 +245,9 @@ private:
     void StartScriptedRun();
     void CreateSensorActions();
     void CreateMeasureActions();
+    void CreateExperimentActions();
+    // Tiles the windows that are neither minimised nor closing: side by side, or one above another.
+    void TileWindows(bool sideBySide);
     // An option of the current experiment's [Process] list that is on when it reads "TRUE".
     bool ExperimentOption(const QString& name) const;
     void ShowElapsedTime();

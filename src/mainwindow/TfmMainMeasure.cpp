@@ -67,36 +67,6 @@ TfmMeasureMDI* TfmMain::FindMeasureWindow(uint8_t channel) const {
     return nullptr;
 }
 
-bool TfmMain::CheckSetupComplete() {
-    if (ExperimentID == -1 || !dmMain) return true;
-    const tMyExperiment& experiment = dmMain->Experiments[ExperimentID];
-    std::vector<QWidget*> found;
-    for (const tMySensor& s : experiment.Sensors) {
-        if (s.Name == QLatin1String("CAMERA")) {
-            for (QWidget* child : MdiChildren()) {
-                auto* mdi = qobject_cast<TfmMDI*>(child);
-                if (mdi && mdi->Tag == -1) {
-                    found.push_back(child);
-                    break;
-                }
-            }
-            continue;
-        }
-        for (int j = 0; j < lvSensors->topLevelItemCount() && j < 256; ++j) {
-            TfmMeasureMDI* w = FindMeasureWindow(static_cast<uint8_t>(j));
-            if (!w || !w->MatchesExperimentSensor(s)) continue;
-            // A multi-sensor device may stand for several sensors of the scenario.
-            if (std::find(found.begin(), found.end(), w) != found.end() && !w->inherits("TfmMultiSensor"))
-                continue;
-            found.push_back(w);
-            break;
-        }
-    }
-    if (found.size() == experiment.Sensors.size()) return true;
-    return MessageBox(QStringLiteral("Внимание! Установка собрана не полностью.\r\nЗапустить измерения?"),
-                      LoadStr(20003), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDYES;
-}
-
 QWidget* TfmMain::GetPreProcessWindow() {
     QWidget* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -194,6 +194,7 @@ TEST_F(MainFormFixture, StartupTimerRunsConnectThenChooserOnceThroughTheActions)
     f->alMain->SetUpdate(f->Action(QStringLiteral("acMeasureConnect")), [](QAction*) {});
     f->alMain->SetExecute(f->Action(QStringLiteral("acMeasureChooseExperiment")),
                           [&](QAction*) { ran << "choose"; });
+    f->alMain->SetUpdate(f->Action(QStringLiteral("acMeasureChooseExperiment")), [](QAction*) {});
     // Disabled actions do nothing.
     f->tmStartup->SetEnabled(true);
     f->tmStartup->Trigger();

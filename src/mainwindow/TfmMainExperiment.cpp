@@ -1,0 +1,329 @@
+// The main window's experiments: choosing a scenario, binding the open sensor windows to its sensors,
+// the set-up check before a start, the processing and dependency windows, and the window layout.
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "ActionList.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "ProcessTable.h"
+#include "StringList.h"
+#include "StringTable.h"
+#include "TfmExperiment.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "tDependencyWindow.h"
+
+namespace {
+
+// A window whose frame is hidden is closing: it is gone once the event loop frees it.
+bool IsClosing(QWidget* w) {
+    auto* mdi = qobject_cast<TfmMDI*>(w);
+    QMdiSubWindow* sub = mdi ? mdi->SubWindow() : nullptr;
+    return sub && sub->isHidden();
+}
+
+// The open measurement window of a channel, or null.
+TfmMeasureMDI* WindowOfChannel(const TfmMain& main, int channel) {
+    for (TfmMeasureMDI* w : main.MeasureWindows())
+        if (w->Tag == channel && !IsClosing(w)) return w;
+    return nullptr;
+}
+
+bool IsTrue(const QStringList& options, const QString& name) {
+    return strlist::Value(options, name).toUpper() == QLatin1String("TRUE");
+}
+
+// One window may stand for several scenario sensors only when it is a multi-sensor window.
+bool CanTakeAnother(const std::vector<QWidget*>& taken, QWidget* w) {
+    return std::find(taken.begin(), taken.end(), w) == taken.end() || w->inherits("TfmMultiSensor");
+}
+
+const QString kFakeSensor = QStringLiteral("_FAKE_");
+
+// A new choice, or none, discards the previous experiment's processing and dependency windows and
+// the measurement windows' table cells.
+void DiscardExperimentWindows(TfmMain& main) {
+    if (main.ProcessWindow) {
+        main.ProcessWindow->close();
+        delete main.ProcessWindow.data();
+        main.ProcessWindow = nullptr;
+    }
+    const std::vector<TfmMeasureMDI*> windows = main.MeasureWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->ClearTableChooser();
+    delete main.PreProcessWindow.data();
+    main.PreProcessWindow = nullptr;
+}
+
+}  // namespace
+
+void TfmMain::CreateExperimentActions() {
+    auto execute = [this](const char* name, std::function<void()> run) {
+        alMain->SetExecute(Action(QString::fromLatin1(name)), [run](QAction*) { run(); });
+    };
+    QAction* choose = Action(QStringLiteral("acMeasureChooseExperiment"));
+    alMain->SetExecute(choose, [this](QAction* a) { acMeasureChooseExperimentExecute(a); });
+    alMain->SetUpdate(choose, [this](QAction* a) { acMeasureChooseExperimentUpdate(a); });
+    execute("acDataProcess", [this] { acDataProcessExecute(); });
+    alMain->SetUpdate(Action(QStringLiteral("acDataProcess")),
+                      [this](QAction* a) { acDataProcessUpdate(a); });
+    execute("acDataPreProcess", [this] { acDataPreProcessExecute(); });
+    alMain->SetUpdate(Action(QStringLiteral("acDataPreProcess")),
+                      [this](QAction* a) { acDataPreProcessUpdate(a); });
+    execute("acWindowCascade", [this] { acWindowCascadeExecute(); });
+    execute("acWindowTileHorizontal", [this] { acWindowTileHorizontalExecute(); });
+    execute("acWindowTileVertical", [this] { acWindowTileVerticalExecute(); });
+    execute("acWindowCloseAll", [this] { acWindowCloseAllExecute(); });
+    for (const char* n :
+         {"acWindowCascade", "acWindowTileHorizontal", "acWindowTileVertical", "acWindowCloseAll"})
+        alMain->SetUpdate(Action(QString::fromLatin1(n)), [this](QAction* a) { acWindowUpdate(a); });
+}
+
+tMyExperiment TfmMain::CurrentExperiment() const {
+    if (ExperimentID == -1 || !dmMain) return tMyExperiment();
+    return dmMain->Experiments[ExperimentID];
+}
+
+void TfmMain::acMeasureChooseExperimentUpdate(QAction* sender) {
+    const bool measuring = !Action(QStringLiteral("acMeasureStart"))->isEnabled() &&
+                           Action(QStringLiteral("acMeasureStop"))->isEnabled();
+    sender->setEnabled(!ExperimentsListFile.isEmpty() && !measuring);
+}
+
+void TfmMain::acMeasureChooseExperimentExecute(QObject*) {
+    if (ExperimentID != -1 &&
+        MessageBox(
+            QStringLiteral("ВНИМАНИЕ! ВСе несохраненные данны буду утеряны.\r\nВы действительно хотите "
+                           "выбрать новый сценарий проведения эксперимента?"),
+            LoadStr(20003), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    TfmExperiment chooser(this, ExperimentsListFile);
+    DiscardExperimentWindows(*this);
+    const bool chosen = chooser.exec() == QDialog::Accepted && chooser.SelectedID() != -1;
+    ChooseExperiment(chosen ? chooser.SelectedID() : -1);
+}
+
+void TfmMain::ChooseExperiment(int id) {
+    DiscardExperimentWindows(*this);
+    if (id == -1 || !dmMain) {
+        ExperimentID = -1;
+        setWindowTitle(GetTitle());
+        delete ReportWindow.data();
+        ReportWindow = nullptr;
+        return;
+    }
+
+    ExperimentID = id;
+    const tMyExperiment experiment = dmMain->Experiments[ExperimentID];
+    setWindowTitle(GetTitle() + QStringLiteral(" - [") + experiment.Name + u']');
+    QString hint = strlist::Value(experiment.Process, QStringLiteral("ExternalAppHint"));
+    if (hint.isEmpty()) hint = QStringLiteral("Запустить внешнюю программу");
+    Action(QStringLiteral("acServiceRunExt"))->setStatusTip(hint);
+    if (IsTrue(experiment.Measure, QStringLiteral("Sensor_CAMERA_AutoOpen")))
+        alMain->Execute(QStringLiteral("acMeasureCamera"));
+    if (IsTrue(experiment.Process, QStringLiteral("UseAutoAdd"))) ProcessWindow = GetProcessWindow();
+    delete ReportWindow.data();
+    ReportWindow = nullptr;
+    PreProcessWindow = GetPreProcessWindow();
+    if (ApplicationID == 1) cbMode->setCurrentIndex(0);
+    if (PreProcessWindow) PreProcessWindow->show();
+    ProcessWindow = GetProcessWindow();
+    ApplyExperimentLayout();
+
+    const QString arrange = strlist::Value(experiment.Process, QStringLiteral("WindowArrange")).toUpper();
+    if (arrange == QLatin1String("TILE_VERTICAL"))
+        alMain->Execute(QStringLiteral("acWindowTileVertical"));
+    else if (arrange == QLatin1String("TILE_HORIZONTAL"))
+        alMain->Execute(QStringLiteral("acWindowTileHorizontal"));
+    else if (arrange == QLatin1String("CASCADE"))
+        alMain->Execute(QStringLiteral("acWindowCascade"));
+}
+
+void TfmMain::ApplyExperimentLayout() {
+    if (ExperimentID == -1 || !dmMain) return;
+    const tMyExperiment experiment = dmMain->Experiments[ExperimentID];
+    const std::vector<tMySensor> sensors = experiment.Sensors;
+    const int rows = lvSensors->topLevelItemCount();
+    for (int i = 0; i < rows; ++i) {
+        if (TfmMeasureMDI* w = WindowOfChannel(*this, i)) w->ClearExperimentSensor();
+        lvSensors->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    }
+    alMain->Execute(QStringLiteral("acWindowTileHorizontal"));
+
+    std::vector<QWidget*> bound;
+    for (const tMySensor& s : sensors) {
+        if (s.Name == kFakeSensor) continue;
+        for (int j = 0; j < rows; ++j) {
+            TfmMeasureMDI* w = WindowOfChannel(*this, j);
+            if (!w || !w->MatchesExperimentSensor(s)) continue;
+            QTreeWidgetItem* row = lvSensors->topLevelItem(j);
+            if (row->checkState(0) != Qt::Checked) row->setCheckState(0, Qt::Checked);
+            // A window bound already lets the search go on to the next rows.
+            if (!CanTakeAnother(bound, w)) continue;
+            bound.push_back(w);
+            w->InitExperiment(w->BindExperimentSensor(s));
+            w->UpdateTableChooser();
+            const QString key = QStringLiteral("Sensor_") + w->GetModelCode() + QStringLiteral("_Window");
+            if (strlist::Value(experiment.Measure, key).toUpper() == QLatin1String("MINIMIZE"))
+                if (QMdiSubWindow* sub = w->SubWindow()) sub->showMinimized();
+            break;
+        }
+    }
+    for (int j = 0; j < rows; ++j)
+        if (TfmMeasureMDI* w = WindowOfChannel(*this, j)) w->ApplyExperimentBindings();
+
+    bool ok = false;
+    int hide = strlist::Value(experiment.Process, QStringLiteral("HideUnusedSensors")).trimmed().toInt(&ok);
+    if (!ok) hide = 1;
+    if (hide == 0) return;
+    for (int j = 0; j < rows; ++j) {
+        TfmMeasureMDI* w = WindowOfChannel(*this, j);
+        if (w && std::find(bound.begin(), bound.end(), w) != bound.end()) continue;
+        lvSensors->topLevelItem(j)->setCheckState(0, Qt::Unchecked);
+    }
+}
+
+bool TfmMain::CheckSetupComplete() {
+    if (ExperimentID == -1 || !dmMain) return true;
+    const tMyExperiment experiment = dmMain->Experiments[ExperimentID];
+    std::vector<QWidget*> found;
+    size_t wanted = 0;
+    for (const tMySensor& s : experiment.Sensors) {
+        // A placeholder sensor needs no window: the binding skips it too.
+        if (s.Name == kFakeSensor) continue;
+        ++wanted;
+        if (s.Name == QLatin1String("CAMERA")) {
+            for (QWidget* child : MdiChildren()) {
+                auto* mdi = qobject_cast<TfmMDI*>(child);
+                if (mdi && mdi->Tag == -1 && !IsClosing(child)) {
+                    found.push_back(child);
+                    break;
+                }
+            }
+            continue;
+        }
+        for (int j = 0; j < lvSensors->topLevelItemCount(); ++j) {
+            TfmMeasureMDI* w = WindowOfChannel(*this, j);
+            if (!w || !w->MatchesExperimentSensor(s) || !CanTakeAnother(found, w)) continue;
+            found.push_back(w);
+            break;
+        }
+    }
+    if (found.size() == wanted) return true;
+    return MessageBox(QStringLiteral("Внимание! Установка собрана не полностью.\r\nЗапустить измерения?"),
+                      LoadStr(20003), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDYES;
+}
+
+QWidget* TfmMain::GetProcessWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("TfmProcess")) return w;
+    if (!NewProcessWindow) return nullptr;
+    QWidget* w = NewProcessWindow(this, CurrentExperiment());
+    if (w) w->resize(rect().width() * 2 / 3, rect().height() * 2 / 3);
+    return w;
+}
+
+void TfmMain::acDataProcessExecute() {
+    ProcessWindow = GetProcessWindow();
+    if (!ProcessWindow) return;
+    ProcessWindow->setWindowState(ProcessWindow->windowState() &
+                                  ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    ProcessWindow->show();
+}
+
+void TfmMain::acDataProcessUpdate(QAction* sender) {
+    tProcessTableSite* site = ProcessWindow ? ProcessTableSite() : nullptr;
+    sender->setEnabled(ExperimentID != -1 && site && site->VisibleTabCount() != 0);
+}
+
+void TfmMain::acDataPreProcessExecute() {
+    PreProcessWindow = GetPreProcessWindow();
+    if (PreProcessWindow) PreProcessWindow->show();
+}
+
+void TfmMain::acDataPreProcessUpdate(QAction* sender) {
+    if (ApplicationID == 1) {
+        sender->setEnabled(PreProcessWindow && cbMode->currentIndex() >= 3 && PreProcessWindow->isHidden());
+        return;
+    }
+    sender->setEnabled(Action(QStringLiteral("acMeasureStart"))->isEnabled() && ExperimentID != -1 &&
+                       IsTrue(CurrentExperiment().Measure, QStringLiteral("UsePreProcess")));
+}
+
+// ---- window layout ----
+
+void TfmMain::TileWindows(bool sideBySide) {
+    std::vector<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isHidden() && !sub->isMinimized()) subs.push_back(sub);
+    const int n = static_cast<int>(subs.size());
+    if (n == 0) return;
+    const QRect area = mdiArea->viewport()->rect();
+    // Up to three windows share one row (or column); more make a grid whose last lines take the
+    // windows that do not divide evenly.
+    const int lines = n <= 3 ? n : static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const int across = sideBySide ? area.width() : area.height();
+    const int along = sideBySide ? area.height() : area.width();
+    int index = 0;
+    for (int line = 0; line < lines; ++line) {
+        const int inLine = n / lines + (line >= lines - n % lines ? 1 : 0);
+        const int a0 = across * line / lines, a1 = across * (line + 1) / lines;
+        for (int k = 0; k < inLine; ++k, ++index) {
+            const int b0 = along * k / inLine, b1 = along * (k + 1) / inLine;
+            QMdiSubWindow* sub = subs[index];
+            if (sub->isMaximized()) sub->showNormal();
+            sub->setGeometry(sideBySide ? QRect(a0, b0, a1 - a0, b1 - b0) : QRect(b0, a0, b1 - b0, a1 - a0));
+        }
+    }
+}
+
+void TfmMain::acWindowTileHorizontalExecute() {
+    TileWindows(false);
+}
+
+void TfmMain::acWindowTileVerticalExecute() {
+    TileWindows(true);
+}
+
+void TfmMain::acWindowCascadeExecute() {
+    std::vector<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isHidden() && !sub->isMinimized()) subs.push_back(sub);
+    if (subs.empty()) return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int step = std::max(1, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, subs.front()) + 4);
+    const int n = static_cast<int>(subs.size());
+    // Each window one title bar lower and further right than the one before, the last on top.
+    const int w = std::max(area.width() * 2 / 3, area.width() - step * (n - 1));
+    const int h = std::max(area.height() * 2 / 3, area.height() - step * (n - 1));
+    const int fit = std::max(1, std::min((area.width() - w) / step, (area.height() - h) / step) + 1);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = subs[i];
+        if (sub->isMaximized()) sub->showNormal();
+        const int offset = (i % fit) * step;
+        sub->setGeometry(area.left() + offset, area.top() + offset, w, h);
+        sub->raise();
+    }
+}
+
+void TfmMain::acWindowCloseAllExecute() {
+    const std::vector<QWidget*> children = MdiChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto* mdi = qobject_cast<TfmMDI*>(*it))
+            mdi->Close();
+        else if (QWidget* frame = (*it)->parentWidget())
+            frame->close();
+    }
+}
+
+void TfmMain::acWindowUpdate(QAction* sender) {
+    bool any = false;
+    for (QWidget* w : MdiChildren()) any = any || !IsClosing(w);
+    sender->setEnabled(any);
+}

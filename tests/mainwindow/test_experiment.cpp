@@ -1,0 +1,503 @@
+// Experiments in the main window: binding the open windows to a scenario's sensors, the set-up check
+// before a start, the choice and its question, the window layout actions, and a scenario of two
+// simulated sensors chosen, bound, arranged and measured.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QTreeWidget>
+#include <thread>
+
+#include "ActionList.h"
+#include "DataModule.h"
+#include "HubTestSupport.h"
+#include "TfmExperiment.h"
+#include "Timer.h"
+#include "tScriptRunner.h"
+
+namespace {
+
+const QString kSetupQuestion =
+    QStringLiteral("Внимание! Установка собрана не полностью.\r\nЗапустить измерения?");
+
+// A sensor window that records what the binding asks of it.
+class BindWindow : public TfmMeasureMDI {
+public:
+    BindWindow(QWidget* owner, int tag, const QString& model, std::vector<int>* closed = nullptr)
+        : TfmMeasureMDI(owner), closed_(closed) {
+        Tag = tag;
+        FModelCode = model;
+        FNotifyClose = false;
+        setWindowTitle(QString::number(tag) + QStringLiteral(" : ") + model);
+    }
+    void ClearExperimentSensor() override {
+        Calls << QStringLiteral("clear");
+        TfmMeasureMDI::ClearExperimentSensor();
+    }
+    void InitExperiment(const tMySensor& s) override { Calls << QStringLiteral("init ") + s.Name; }
+    void ApplyExperimentBindings() override { Calls << QStringLiteral("apply"); }
+    QStringList Calls;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (closed_) closed_->push_back(Tag);
+        TfmMeasureMDI::closeEvent(e);
+    }
+
+private:
+    std::vector<int>* closed_;
+};
+
+// A multi-sensor hub window: it may serve several sensors of a scenario.
+class TfmMultiSensor : public BindWindow {
+    Q_OBJECT
+public:
+    using BindWindow::BindWindow;
+};
+
+tMySensor Sensor(const char* name, std::vector<const char*> alternatives = {}) {
+    tMySensor s;
+    s.Name = QString::fromLatin1(name);
+    for (const char* a : alternatives) s.Alternatives.push_back(Sensor(a));
+    return s;
+}
+
+struct ExperimentFixture : HubFixture {
+    void SetUp() override {
+        HubFixture::SetUp();
+        dmMain = &module;
+    }
+    void TearDown() override {
+        HubFixture::TearDown();
+        dmMain = nullptr;
+    }
+    // One sensor-list row per channel with its model code.
+    void Rows(const QStringList& models) {
+        const QSignalBlocker quiet(main->lvSensors);
+        for (int c = 0; c < models.size(); ++c)
+            new QTreeWidgetItem(main->lvSensors, {QString::number(c), models[c]});
+    }
+    QString Checks() const {
+        QString s;
+        for (int i = 0; i < main->lvSensors->topLevelItemCount(); ++i)
+            s += main->lvSensors->topLevelItem(i)->checkState(0) == Qt::Checked ? u'+' : u'-';
+        return s;
+    }
+    int SetupQuestions() const {
+        int n = 0;
+        for (const DialogCall& c : answers.Calls()) n += c.text == kSetupQuestion;
+        return n;
+    }
+    TdmMain module;
+};
+
+}  // namespace
+
+TEST_F(ExperimentFixture, WindowsBindToTheScenarioSensors) {
+    struct Win {
+        const char* model;
+        bool multi = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<tMySensor> sensors;
+        std::vector<Win> windows;
+        QStringList process, measure;
+        QStringList bound;  // each window: its scenario sensor and what the binding asked of it
+        QString checks;
+        QString minimised;
+        bool asks;  // the start asks the set-up question
+    };
+    const Case cases[] = {
+        {"a camera sensor without the camera window",
+         {Sensor("F727"), Sensor("CAMERA")},
+         {{"F727"}},
+         {},
+         {},
+         {"F727: clear, init F727, apply"},
+         "+",
+         "-",
+         true},
+        {"two sensors of one model and one window",
+         {Sensor("F727"), Sensor("F727")},
+         {{"F727"}},
+         {},
+         {},
+         {"F727: clear, init F727, apply"},
+         "+",
+         "-",
+         true},
+        {"two windows of one model take one sensor each",
+         {Sensor("F727"), Sensor("F727")},
+         {{"F727"}, {"F727"}},
+         {},
+         {},
+         {"F727: clear, init F727, apply", "F727: clear, init F727, apply"},
+         "++",
+         "--",
+         false},
+        {"one multi-sensor window serves two sensors",
+         {Sensor("A", {"M"}), Sensor("B", {"M"})},
+         {{"M", true}},
+         {},
+         {},
+         {"B: clear, init M, init M, apply"},
+         "+",
+         "-",
+         false},
+        {"a window stands in for an alternative",
+         {Sensor("A", {"F727"})},
+         {{"F727"}},
+         {},
+         {},
+         {"A: clear, init F727, apply"},
+         "+",
+         "-",
+         false},
+        {"unused windows are unchecked",
+         {Sensor("F727")},
+         {{"V347"}, {"F727"}},
+         {},
+         {},
+         {": clear, apply", "F727: clear, init F727, apply"},
+         "-+",
+         "--",
+         false},
+        {"HideUnusedSensors 0 keeps them",
+         {Sensor("F727")},
+         {{"V347"}, {"F727"}},
+         {"HideUnusedSensors=0"},
+         {},
+         {": clear, apply", "F727: clear, init F727, apply"},
+         "++",
+         "--",
+         false},
+        {"an unparsable HideUnusedSensors counts as 1",
+         {Sensor("F727")},
+         {{"V347"}, {"F727"}},
+         {"HideUnusedSensors=no"},
+         {},
+         {": clear, apply", "F727: clear, init F727, apply"},
+         "-+",
+         "--",
+         false},
+        {"a placeholder sensor is neither bound nor missing",
+         {Sensor("_FAKE_"), Sensor("F727")},
+         {{"F727"}},
+         {},
+         {},
+         {"F727: clear, init F727, apply"},
+         "+",
+         "-",
+         false},
+        {"the scenario minimises a model's window",
+         {Sensor("F727"), Sensor("V347")},
+         {{"F727"}, {"V347"}},
+         {},
+         {"Sensor_F727_Window=minimize"},
+         {"F727: clear, init F727, apply", "V347: clear, init V347, apply"},
+         "++",
+         "m-",
+         false},
+        {"a sensor without a window", {Sensor("F727")}, {}, {}, {}, {}, "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->lvSensors->clear();
+        QStringList models;
+        for (const Win& w : c.windows) models << QString::fromLatin1(w.model);
+        Rows(models);
+        std::vector<BindWindow*> windows;
+        for (int i = 0; i < int(c.windows.size()); ++i)
+            windows.push_back(c.windows[i].multi ? new TfmMultiSensor(main.get(), i, models[i])
+                                                 : new BindWindow(main.get(), i, models[i]));
+        tMyExperiment& e = module.Experiments[7];
+        e.Sensors = c.sensors;
+        e.Process = c.process;
+        e.Measure = c.measure;
+        main->ExperimentID = 7;
+        main->ApplyExperimentLayout();
+
+        QStringList bound;
+        QString minimised;
+        for (BindWindow* w : windows) {
+            bound << w->FExperimentSensor + QStringLiteral(": ") + w->Calls.join(QStringLiteral(", "));
+            minimised += w->SubWindow()->isMinimized() ? u'm' : u'-';
+        }
+        EXPECT_EQ(bound, c.bound);
+        EXPECT_EQ(Checks(), c.checks);
+        EXPECT_EQ(minimised, c.minimised);
+        answers.Clear();
+        answers.Answer(IDNO);
+        EXPECT_EQ(main->CheckSetupComplete(), !c.asks);
+        EXPECT_EQ(SetupQuestions(), c.asks ? 1 : 0);
+        if (c.asks) {
+            EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE));
+        }
+        answers.Clear();
+        for (BindWindow* w : windows) delete w->SubWindow();
+    }
+    // No experiment: nothing is bound and nothing asked.
+    main->ExperimentID = -1;
+    EXPECT_TRUE(main->CheckSetupComplete());
+    EXPECT_TRUE(answers.Calls().empty());
+}
+
+TEST_F(ExperimentFixture, ChoosingSetsTheTitleAndCancellingLeavesNone) {
+    main->ExperimentsListFile = QStringLiteral("experiments.txt");
+    ASSERT_TRUE(QDir(folder.Folder()).mkpath(QStringLiteral("scenario")));
+    folder.Write(QStringLiteral("experiments.txt"), "1=.\\scenario\\001scn.ini\r\n");
+    folder.Write(QStringLiteral("scenario/001scn.ini"),
+                 "[General]\r\nName=Opyt\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n"
+                 "[Process]\r\nExternalAppHint=Calc\r\n");
+    QAction* choose = main->Action(QStringLiteral("acMeasureChooseExperiment"));
+    main->alMain->updateAll();
+    EXPECT_TRUE(choose->isEnabled());
+
+    // The first choice asks nothing.
+    TfmExperiment::ScriptChoice(1);
+    ASSERT_TRUE(main->alMain->Execute(choose));
+    TfmExperiment::ClearScriptChoice();
+    EXPECT_TRUE(answers.Calls().empty());
+    EXPECT_EQ(main->ExperimentID, 1);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Тарвел. Физика - [Opyt]"));
+    EXPECT_EQ(main->Action(QStringLiteral("acServiceRunExt"))->statusTip(), QStringLiteral("Calc"));
+
+    // A new choice asks; No keeps the experiment.
+    answers.Answer(IDNO);
+    ASSERT_TRUE(main->alMain->Execute(choose));
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(
+        answers.Calls()[0].text,
+        QStringLiteral("ВНИМАНИЕ! ВСе несохраненные данны буду утеряны.\r\nВы действительно хотите выбрать "
+                       "новый сценарий проведения эксперимента?"));
+    EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Подтверждение"));
+    EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(main->ExperimentID, 1);
+
+    // Yes, then the chooser cancelled: no experiment, the plain title, the report window gone.
+    QPointer<QWidget> report = new QWidget;
+    main->ReportWindow = report;
+    answers.Answer(IDYES);
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    ASSERT_TRUE(main->alMain->Execute(choose));
+    EXPECT_EQ(main->ExperimentID, -1);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Тарвел. Физика"));
+    EXPECT_TRUE(report.isNull());
+
+    // Without a list file, or while measuring, there is no choice.
+    main->ExperimentsListFile.clear();
+    main->alMain->updateAll();
+    EXPECT_FALSE(choose->isEnabled());
+    main->ExperimentsListFile = QStringLiteral("experiments.txt");
+    main->alMain->SetUpdate(main->Action(QStringLiteral("acMeasureStart")),
+                            [](QAction* a) { a->setEnabled(false); });
+    main->alMain->SetUpdate(main->Action(QStringLiteral("acMeasureStop")),
+                            [](QAction* a) { a->setEnabled(true); });
+    // The chooser's update runs before the start's: the next idle pass sees the measurement.
+    main->alMain->updateAll();
+    main->alMain->updateAll();
+    EXPECT_FALSE(choose->isEnabled());
+}
+
+TEST_F(ExperimentFixture, WindowActionsTileCascadeAndClose) {
+    main->resize(1000, 700);
+    main->show();
+    main->tmStartup->SetEnabled(false);
+    std::vector<int> closed;
+    std::vector<BindWindow*> w;
+    for (int i = 0; i < 5; ++i) w.push_back(new BindWindow(main.get(), i, QStringLiteral("F727"), &closed));
+    const QRect area = main->mdiArea->viewport()->rect();
+    const int W = area.width(), H = area.height();
+    auto geometries = [&](int n) {
+        std::vector<QRect> g;
+        for (int i = 0; i < n; ++i) g.push_back(w[i]->SubWindow()->geometry());
+        return g;
+    };
+    w[4]->SubWindow()->showMinimized();  // minimised windows keep their place
+    w[3]->SubWindow()->hide();           // a closing window is left alone
+    w[2]->SubWindow()->hide();
+    main->alMain->updateAll();
+    ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acWindowTileVertical")));
+    EXPECT_EQ(geometries(2), (std::vector<QRect>{QRect(0, 0, W / 2, H), QRect(W / 2, 0, W - W / 2, H)}));
+    ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acWindowTileHorizontal")));
+    EXPECT_EQ(geometries(2), (std::vector<QRect>{QRect(0, 0, W, H / 2), QRect(0, H / 2, W, H - H / 2)}));
+    EXPECT_TRUE(w[4]->SubWindow()->isMinimized());
+
+    // Four windows: a grid of two by two.
+    w[2]->SubWindow()->show();
+    w[3]->SubWindow()->show();
+    ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acWindowTileVertical")));
+    EXPECT_EQ(geometries(4), (std::vector<QRect>{QRect(0, 0, W / 2, H / 2), QRect(0, H / 2, W / 2, H - H / 2),
+                                                 QRect(W / 2, 0, W - W / 2, H / 2),
+                                                 QRect(W / 2, H / 2, W - W / 2, H - H / 2)}));
+
+    // Cascade: one size, each window lower and further right than the one before.
+    ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acWindowCascade")));
+    const std::vector<QRect> c = geometries(4);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(c[i].size(), c[0].size());
+        EXPECT_GT(c[i].top(), c[i - 1].top());
+        EXPECT_GT(c[i].left(), c[i - 1].left());
+        EXPECT_TRUE(area.contains(c[i]));
+    }
+
+    // Close all: from the last to the first; then the window actions have nothing to act on.
+    ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acWindowCloseAll")));
+    EXPECT_EQ(closed, (std::vector<int>{4, 3, 2, 1, 0}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->alMain->updateAll();
+    for (const char* a :
+         {"acWindowCascade", "acWindowTileHorizontal", "acWindowTileVertical", "acWindowCloseAll"})
+        EXPECT_FALSE(main->Action(QString::fromLatin1(a))->isEnabled()) << a;
+    main->hide();
+}
+
+TEST_F(ExperimentFixture, ArrangementOptionOfTheScenario) {
+    main->resize(1000, 700);
+    main->show();
+    main->tmStartup->SetEnabled(false);
+    Rows({QStringLiteral("F727"), QStringLiteral("V347")});
+    auto* a = new BindWindow(main.get(), 0, QStringLiteral("F727"));
+    auto* b = new BindWindow(main.get(), 1, QStringLiteral("V347"));
+    const QRect area = main->mdiArea->viewport()->rect();
+    struct Case {
+        const char* option;
+        QRect first, second;
+    };
+    const int W = area.width(), H = area.height();
+    const Case cases[] = {
+        {"WindowArrange=tile_vertical", QRect(0, 0, W / 2, H), QRect(W / 2, 0, W - W / 2, H)},
+        {"WindowArrange=TILE_HORIZONTAL", QRect(0, 0, W, H / 2), QRect(0, H / 2, W, H - H / 2)},
+        {"WindowArrange=none", QRect(0, 0, W, H / 2), QRect(0, H / 2, W, H - H / 2)},  // the binding's tiling
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        tMyExperiment& e = module.Experiments[3];
+        e.Name = QStringLiteral("Two");
+        e.Sensors = {Sensor("F727"), Sensor("V347")};
+        e.Process = {QString::fromLatin1(c.option)};
+        main->ChooseExperiment(3);
+        EXPECT_EQ(a->SubWindow()->geometry(), c.first);
+        EXPECT_EQ(b->SubWindow()->geometry(), c.second);
+    }
+    module.Experiments[3].Process = {QStringLiteral("WindowArrange=Cascade")};
+    main->ChooseExperiment(3);
+    EXPECT_EQ(a->SubWindow()->size(), b->SubWindow()->size());
+    EXPECT_GT(b->SubWindow()->y(), a->SubWindow()->y());
+    main->hide();
+}
+
+namespace {
+
+// A main window connected to simulated sensors on pseudo-terminals, as discovery finds them.
+struct LiveExperimentFixture : ::testing::Test {
+    void SetUp() override {
+        folder.Write(QStringLiteral("tarvel.cfg"),
+                     "UseFTDI=0\r\nUseCDC=1\r\nTimeout=5000\r\nExperimentsListFile1=experiments.txt\r\n");
+        dmMain = &module;
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+    }
+    void TearDown() override {
+        main.reset();
+        dmMain = nullptr;
+        for (auto& h : hosts) tSerialPort::SetTestModemStatus(QString::fromStdString(h->SlavePath()), -1);
+        qunsetenv("TARVEL_TEST_TTYS");
+    }
+    void Connect(const sim::DeviceConfig& config) {
+        hosts.push_back(std::make_unique<sim::SimPtyHost>(config));
+        qputenv("TARVEL_TEST_TTYS", QByteArray::fromStdString(hosts.back()->SlavePath()));
+        main->acMeasureConnectExecute(main->Action(QStringLiteral("acMeasureConnect")));
+    }
+    QStringList Windows() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList list;
+        for (TfmMeasureMDI* w : main->MeasureWindows())
+            list << QStringLiteral("%1 %2").arg(w->windowTitle(), w->FExperimentSensor);
+        return list;
+    }
+    NoWaits noWaits;
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    TdmMain module;
+    std::unique_ptr<TfmMain> main;
+    std::vector<std::unique_ptr<sim::SimPtyHost>> hosts;
+};
+
+}  // namespace
+
+TEST_F(LiveExperimentFixture, ScenarioOfTwoSensorsIsBoundArrangedAndMeasured) {
+    ASSERT_TRUE(QDir(folder.Folder()).mkpath(QStringLiteral("scenario")));
+    folder.Write(QStringLiteral("experiments.txt"), "5=.\\scenario\\005scn.ini\r\n");
+    folder.Write(QStringLiteral("scenario/005scn.ini"),
+                 "[General]\r\nName=Two sensors\r\nSensorCount=2\r\n"
+                 "[Sensor0]\r\nName=F727\r\nFreq=10000\r\n"
+                 "[Sensor1]\r\nName=V647\r\nFreq=10000\r\n"
+                 "[Process]\r\nWindowArrange=TILE_VERTICAL\r\n");
+    sim::DeviceConfig hub = SimHub();
+    hub.sensors = {SimSensor("F727", 0), SimSensor("G747", 1), SimSensor("V647", 2), SimSensor("T045", 3)};
+    main->resize(1000, 700);
+    main->show();
+    main->tmStartup->SetEnabled(false);
+    Connect(hub);
+    ASSERT_EQ(Windows().size(), 4);
+
+    main->alMain->updateAll();
+    TfmExperiment::ScriptChoice(5);
+    ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureChooseExperiment")));
+    TfmExperiment::ClearScriptChoice();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Тарвел. Физика - [Two sensors]"));
+    // The unused windows close; the two bound ones stand side by side.
+    EXPECT_EQ(Windows(), QStringList({"0 : F727 F727", "2 : V647 V647"}));
+    const QRect area = main->mdiArea->viewport()->rect();
+    const std::vector<TfmMeasureMDI*> windows = main->MeasureWindows();
+    EXPECT_EQ(windows[0]->SubWindow()->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    EXPECT_EQ(windows[1]->SubWindow()->geometry().left(), area.width() / 2);
+
+    // The set-up is complete: the start asks nothing, and both windows fill.
+    answers.Clear();
+    main->alMain->updateAll();
+    ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureStart")));
+    auto lines = [](TfmMeasureMDI* w) {
+        QStringList l;
+        w->ExportToList(&l);
+        return l.size();
+    };
+    for (int i = 0; i < 1000 && (lines(windows[0]) < 4 || lines(windows[1]) < 4); ++i) {
+        QCoreApplication::processEvents();
+        main->tmStartTimeTimer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    main->alMain->updateAll();
+    ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureStop")));
+    EXPECT_TRUE(answers.Calls().empty());
+    EXPECT_GE(lines(windows[0]), 4);
+    EXPECT_GE(lines(windows[1]), 4);
+
+    // The scripted run's export writes the active window's export.
+    main->mdiArea->setActiveSubWindow(windows[1]->SubWindow());
+    tScriptRunner runner(main.get(), folder.Path(QStringLiteral("none.txt")));
+    tScriptRunner::Step step;
+    step.verb = QStringLiteral("export");
+    step.argument = folder.Path(QStringLiteral("script.txt"));
+    EXPECT_EQ(runner.Run(step), QStringLiteral("%1 lines").arg(lines(windows[1])));
+    ASSERT_TRUE(windows[1]->SaveExport(folder.Path(QStringLiteral("action.txt"))));
+    QFile script(folder.Path(QStringLiteral("script.txt"))),
+        action(folder.Path(QStringLiteral("action.txt")));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly) && action.open(QIODevice::ReadOnly));
+    const QByteArray bytes = script.readAll();
+    EXPECT_EQ(bytes, action.readAll());
+    EXPECT_TRUE(bytes.startsWith("t, \xF1\t"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    main->hide();
+}
+
+#include "test_experiment.moc"
