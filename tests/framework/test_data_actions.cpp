@@ -26,6 +26,7 @@
 #include "TfmPlainDatStream.h"
 #include "TfmSetFreq.h"
 #include "TfmTable.h"
+#include "Timer.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
@@ -312,6 +313,29 @@ TEST_F(DataActionsTest, WithoutATableThePointIsMarked) {
     w->cbChoose->setCurrentIndex(0);
     Add(3, 0);
     EXPECT_EQ(Rows(site.Table()), QStringList({"2,13"}));
+}
+
+TEST_F(DataActionsTest, EditDuringAMeasurementKeepsTheUsersColumn) {
+    MemoryProcessTable site({"_T_T045", "_T045", "X"}, 0);
+    site.AddRecord({1, 2, 3});
+    TDBGridEh grid(nullptr);
+    TJvDataSource source(nullptr);
+    source.SetDataSet(site.Table());
+    grid.SetDataSource(&source);
+    site.SetGrid(&grid);
+    auto* clock = new TTimer(&owner, 50, false);
+    clock->setObjectName(QStringLiteral("tmStartTime"));
+    // The writes move the selection on; during a measurement the user's column comes back.
+    for (const bool measuring : {false, true}) {
+        SCOPED_TRACE(measuring);
+        clock->SetEnabled(measuring);
+        grid.SetSelectedField(site.Table()->FieldByName(QStringLiteral("X")));
+        Add(4, 0);
+        EXPECT_EQ(Rows(site.Table()), QStringList({"3,14,3"}));
+        ASSERT_TRUE(grid.SelectedField());
+        EXPECT_EQ(grid.SelectedField()->FieldName() == QStringLiteral("X"), measuring);
+    }
+    clock->SetEnabled(false);
 }
 
 TEST_F(DataActionsTest, FieldWriterFollowsTheGridSelection) {
