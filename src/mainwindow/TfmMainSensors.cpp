@@ -58,20 +58,6 @@ void SetListColour(QTreeWidget* list, bool usable) {
     list->setEnabled(usable);
 }
 
-// "Мозаика горизонтальная": the windows one above the other, each the area's full width.
-void TileHorizontally(QMdiArea* area) {
-    std::vector<QMdiSubWindow*> shown;
-    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
-        if (!sub->isHidden() && !sub->isMinimized()) shown.push_back(sub);
-    if (shown.empty()) return;
-    const QRect r = area->viewport()->rect();
-    const int h = r.height() / static_cast<int>(shown.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i]->isMaximized()) shown[i]->showNormal();
-        shown[i]->setGeometry(0, static_cast<int>(i) * h, r.width(), h);
-    }
-}
-
 template <typename F>
 void Shown(F&& step) {
     try {
@@ -159,7 +145,7 @@ void TfmMain::acMeasureListExecute(QObject* sender) {
         base += device->GetPortCount(false);
         ++i;
     }
-    TileHorizontally(mdiArea);
+    alMain->Execute(QStringLiteral("acWindowTileHorizontal"));
 }
 
 void TfmMain::AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int base) {
@@ -191,6 +177,8 @@ void TfmMain::AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int bas
         // Checking opens the channel's window.
         if (usable) row->setCheckState(0, Qt::Checked);
     }
+    // The chosen experiment takes the new rows' windows into its set-up.
+    if (listed) ApplyExperimentLayout();
 }
 
 TfmMeasureMDI* TfmMain::CreateSensorWindow(QTreeWidgetItem* row, const QString& code) {

@@ -500,4 +500,14 @@ TEST_F(LiveExperimentFixture, ScenarioOfTwoSensorsIsBoundArrangedAndMeasured) {
     main->hide();
 }
 
+TEST_F(LiveExperimentFixture, SensorsConnectedUnderAChosenExperimentBindAtOnce) {
+    module.Experiments[9].Sensors = {Sensor("V647")};
+    main->ExperimentID = 9;
+    sim::DeviceConfig hub = SimHub();
+    hub.sensors = {SimSensor("F727", 0), SimSensor("V647", 1)};
+    Connect(hub);
+    EXPECT_EQ(Windows(), QStringList({"1 : V647 V647"}));
+    EXPECT_TRUE(answers.Calls().empty());
+}
+
 #include "test_experiment.moc"
