@@ -192,6 +192,12 @@ bool TfmExperiment::SelectID(int id) {
     return false;
 }
 
+bool TfmExperiment::AcceptID(int id) {
+    if (!SelectID(id)) return false;
+    alExperiment->Execute(acOK);
+    return result() == QDialog::Accepted;
+}
+
 int TfmExperiment::exec() {
     if (!scriptedChoice_) return QDialog::exec();
     const int id = *scriptedChoice_;

@@ -39,6 +39,9 @@ public:
     int SelectedID() const;
     // Selects the node of an experiment id; false when the tree has none.
     bool SelectID(int id);
+    // Selects the experiment and accepts as the OK button does (a chooser that is already open
+    // answering the scripted run); false when the tree has no such experiment.
+    bool AcceptID(int id);
 
     // Reads one scenario into the map entry of the id and shows its error itself.
     void LoadExperiment(int id, const QString& fileName);

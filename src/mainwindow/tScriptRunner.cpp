@@ -1,6 +1,8 @@
 #include "tScriptRunner.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,6 +144,12 @@ QString tScriptRunner::DoExperiment(const QString& text) {
     bool ok = false;
     const int id = text.trimmed().toInt(&ok);
     if (!ok) return QStringLiteral("no experiment id");
+    // A chooser already open (the start-up opens one) takes the choice itself; its own caller then
+    // binds the experiment once the dialog has closed.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* open = dynamic_cast<TfmExperiment*>(w); open && open->isVisible())
+            return open->AcceptID(id) ? QStringLiteral("chosen in the open chooser")
+                                      : QStringLiteral("not in the open chooser");
     // The choice goes the user's way: the chooser opens from its action, selects the id and accepts.
     TfmExperiment::ScriptChoice(id);
     const bool ran = main_->alMain->Execute(QStringLiteral("acMeasureChooseExperiment"));
@@ -195,8 +203,17 @@ QString tScriptRunner::DoState(const QString& fileName) {
     return WriteFile(fileName, json) ? QStringLiteral("written") : QStringLiteral("cannot write");
 }
 
+void tScriptRunner::CancelModalDialogs() {
+    // A modal dialog left open (such as the chooser the start-up shows) would keep the program
+    // waiting in its own loop.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+}
+
 QString tScriptRunner::DoQuit() {
     quitting_ = true;
+    CancelModalDialogs();
     main_->CloseWithoutQuestion();
     // Also from the start screen: the program ends.
     QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });

@@ -30,6 +30,8 @@ public:
     static std::vector<Step> Parse(const QString& text, QStringList* errors);
     // What the main window shows: the sensor list's rows, the open windows and their plots' series.
     static QJsonObject State(const TfmMain& main);
+    // Cancels every modal dialog that is open, as quitting does first.
+    static void CancelModalDialogs();
     // Runs one step now and returns its result as logged.
     QString Run(const Step& step);
 

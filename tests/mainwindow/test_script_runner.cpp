@@ -3,7 +3,11 @@
 #include <QJsonArray>
 #include <QTreeWidget>
 
+#include <QDir>
+
+#include "DataModule.h"
 #include "HubTestSupport.h"
+#include "TfmExperiment.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tScriptRunner.h"
@@ -130,4 +134,41 @@ TEST_F(HubFixture, ScriptStepsActOnTheMainWindow) {
     window->Tag = 9;
     EXPECT_TRUE(
         tScriptRunner::State(*main)[QStringLiteral("windows")][0][QStringLiteral("channel")].isNull());
+}
+
+// A chooser that is already open (the start-up opens one) takes the scripted choice itself, and
+// quitting cancels a modal dialog left open instead of waiting in its loop.
+TEST_F(HubFixture, AnOpenChooserTakesTheChoiceAndQuitCancelsIt) {
+    TdmMain dm;
+    dmMain = &dm;
+    struct Reset {
+        ~Reset() { dmMain = nullptr; }
+    } reset;
+    ASSERT_TRUE(QDir(folder.Folder()).mkpath(QStringLiteral("scenario")));
+    folder.Write(QStringLiteral("experiments.txt"), "1=.\\scenario\\1.ini\r\n2=.\\scenario\\2.ini\r\n");
+    folder.Write(QStringLiteral("scenario/1.ini"), "[General]\r\nName=Group\r\n");
+    folder.Write(QStringLiteral("scenario/2.ini"),
+                 "[General]\r\nName=Two\r\nParentID=1\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n");
+    tScriptRunner runner(main.get(), folder.Path(QStringLiteral("none.txt")));
+    auto run = [&](const char* verb, const char* argument) {
+        tScriptRunner::Step step;
+        step.verb = QString::fromLatin1(verb);
+        step.argument = QString::fromLatin1(argument);
+        return runner.Run(step);
+    };
+
+    TfmExperiment chooser(main.get(), QStringLiteral("experiments.txt"));
+    chooser.open();
+    EXPECT_EQ(run("experiment", "1"), QStringLiteral("not in the open chooser"));  // a group
+    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_EQ(run("experiment", "2"), QStringLiteral("chosen in the open chooser"));
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.SelectedID(), 2);
+    EXPECT_FALSE(chooser.isVisible());
+
+    TfmExperiment left(main.get(), QStringLiteral("experiments.txt"));
+    left.open();
+    tScriptRunner::CancelModalDialogs();
+    EXPECT_FALSE(left.isVisible());
+    EXPECT_EQ(left.result(), QDialog::Rejected);
 }
