@@ -80,3 +80,13 @@ private:
 
 // The answerer in force, or null when real boxes are shown.
 ScriptedAnswerer* CurrentAnswerer();
+
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+class QWidget;
+// The OK and Cancel buttons of a dialog, right-aligned in a row added to layout; OK is the default
+// button and Cancel rejects the dialog. The dialog connects OK itself.
+void AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel);
+// Centres a window over the window it was opened from (nothing without one).
+void CentreOnOwner(QWidget* window, QWidget* owner);

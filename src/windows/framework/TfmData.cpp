@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Dialogs.h"
 #include "TfmDatMeasureMDI.h"
 
 TfmData::TfmData(TfmDatMeasureMDI* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
@@ -20,10 +21,7 @@ TfmData::TfmData(TfmDatMeasureMDI* owner) : QWidget(owner, Qt::Tool | Qt::Window
     lbData->setFont(f);
     layout->addWidget(lbData);
     resize(289, 197);
-    if (owner) {
-        const QPoint centre = owner->mapToGlobal(owner->rect().center());
-        move(centre - QPoint(width() / 2, height() / 2));
-    }
+    CentreOnOwner(this, owner);
 }
 
 TfmData::~TfmData() = default;

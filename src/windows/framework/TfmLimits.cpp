@@ -39,20 +39,10 @@ TfmLimits::TfmLimits(QWidget* owner) : QDialog(owner) {
     form->addRow(QStringLiteral("&Нижний предел :"), lbeLow);
     form->addRow(QStringLiteral("&Верхний предел :"), lbeHigh);
     layout->addWidget(gbLimits);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbCancel);
-    layout->addLayout(buttons);
+    AddOkCancelRow(this, layout, bbOK, bbCancel);
     connect(bbOK, &QPushButton::clicked, this, [this] { bbOKClick(); });
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(270, 162);
-    if (owner) move(owner->mapToGlobal(owner->rect().center()) - QPoint(width() / 2, height() / 2));
+    CentreOnOwner(this, owner);
 }
 
 TfmLimits::~TfmLimits() = default;

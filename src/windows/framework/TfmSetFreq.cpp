@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Dialogs.h"
 #include "Utils.h"
 
 TfmSetFreq::TfmSetFreq(QWidget* owner, int period, int maxPeriod, int minPeriod) : QDialog(owner) {
@@ -29,20 +30,10 @@ TfmSetFreq::TfmSetFreq(QWidget* owner, int period, int maxPeriod, int minPeriod)
     layout->addWidget(lbTimeout);
     layout->addWidget(cbTimeout);
     layout->addWidget(bevel);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbCancel);
-    layout->addLayout(buttons);
+    AddOkCancelRow(this, layout, bbOK, bbCancel);
     connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(215, 100);
-    if (owner) move(owner->mapToGlobal(owner->rect().center()) - QPoint(width() / 2, height() / 2));
+    CentreOnOwner(this, owner);
 
     int selected = -1;
     for (int i = 0; i < cbTimeout->count();) {

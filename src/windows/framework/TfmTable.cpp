@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
 #include "StringList.h"
@@ -95,8 +96,7 @@ TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindo
         title.Color = Qt::blue;
         title.FontColor = Qt::white;
     }
-    if (QWidget* owner = parentWidget())
-        move(owner->mapToGlobal(owner->rect().center()) - QPoint(width() / 2, height() / 2));
+    CentreOnOwner(this, parentWidget());
 }
 
 TfmTable::~TfmTable() = default;
