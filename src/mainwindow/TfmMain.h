@@ -210,6 +210,8 @@ public:
     void acDataProcessUpdate(QAction* sender);
     void acDataPreProcessExecute();
     void acDataPreProcessUpdate(QAction* sender);
+    void acDataReportExecute();
+    void acDataReportUpdate(QAction* sender);
     void acWindowCascadeExecute();
     void acWindowTileHorizontalExecute();
     void acWindowTileVerticalExecute();

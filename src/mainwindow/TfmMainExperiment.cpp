@@ -18,6 +18,7 @@
 #include "TfmExperiment.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
+#include "TfmReport.h"
 #include "tDependencyWindow.h"
 
 namespace {
@@ -76,6 +77,8 @@ void TfmMain::CreateExperimentActions() {
     execute("acDataPreProcess", [this] { acDataPreProcessExecute(); });
     alMain->SetUpdate(Action(QStringLiteral("acDataPreProcess")),
                       [this](QAction* a) { acDataPreProcessUpdate(a); });
+    execute("acDataReport", [this] { acDataReportExecute(); });
+    alMain->SetUpdate(Action(QStringLiteral("acDataReport")), [this](QAction* a) { acDataReportUpdate(a); });
     execute("acWindowCascade", [this] { acWindowCascadeExecute(); });
     execute("acWindowTileHorizontal", [this] { acWindowTileHorizontalExecute(); });
     execute("acWindowTileVertical", [this] { acWindowTileVerticalExecute(); });
@@ -254,6 +257,25 @@ void TfmMain::acDataPreProcessUpdate(QAction* sender) {
     }
     sender->setEnabled(Action(QStringLiteral("acMeasureStart"))->isEnabled() && ExperimentID != -1 &&
                        IsTrue(CurrentExperiment().Measure, QStringLiteral("UsePreProcess")));
+}
+
+void TfmMain::acDataReportExecute() {
+    QWidget* report = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfmReport*>(w)) report = w;
+    if (!report) {
+        QString name = strlist::Value(CurrentExperiment().Process, QStringLiteral("ReportTemplate"));
+        if (name.isEmpty()) name = QStringLiteral("Template.rtf");
+        report = new TfmReport(this, name);
+    }
+    ReportWindow = report;
+    report->showMaximized();
+    report->raise();
+    report->activateWindow();
+}
+
+void TfmMain::acDataReportUpdate(QAction* sender) {
+    sender->setEnabled(GetExperimentID() != -1);
 }
 
 // ---- window layout ----

@@ -22,6 +22,8 @@
 #include "TfmExperiment.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
+#include "TfmReport.h"
+#include "TfrReport.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 
@@ -183,6 +185,15 @@ QString tScriptRunner::DoGrab(const QString& fileName) {
 }
 
 QString tScriptRunner::DoExport(const QString& fileName) {
+    // The report window, when it is the active one, saves its report as rich text.
+    if (auto* report = qobject_cast<TfmReport*>(QApplication::activeWindow())) {
+        try {
+            report->frReport1->SaveToFile(fileName);
+        } catch (const Exception&) {
+            return QStringLiteral("cannot write");
+        }
+        return QStringLiteral("report saved");
+    }
     QMdiSubWindow* sub = main_->mdiArea->activeSubWindow();
     if (!sub) sub = main_->mdiArea->currentSubWindow();
     if (!sub) return QStringLiteral("no active window");

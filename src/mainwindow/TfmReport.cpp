@@ -1,0 +1,83 @@
+#include "TfmReport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "Application.h"
+#include "DataModule.h"
+#include "Exceptions.h"
+#include "Paths.h"
+#include "TJvRichEdit.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "TfrReport.h"
+
+TfmReport::TfmReport(QWidget* owner, const QString& templateName) : QWidget(owner, Qt::Window) {
+    setObjectName(QStringLiteral("fmReport"));
+    setWindowTitle(QStringLiteral("Отчет"));
+    TemplateFile = QDir(ProgramFolder()).filePath(templateName);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    frReport1 = new TfrReport(this);
+    frReport1->setObjectName(QStringLiteral("frReport1"));
+    layout->addWidget(frReport1);
+    resize(800, 600);
+}
+
+void TfmReport::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    failed_ = false;
+    ShowGuarded();
+}
+
+void TfmReport::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange) return;
+    if (isActiveWindow()) {
+        // Closing the error box of a failed load activates the window again: that is no new attempt.
+        if (!failed_) ShowGuarded();
+    } else if (!reporting_) {
+        failed_ = false;  // the user went elsewhere; coming back tries again
+    }
+}
+
+void TfmReport::ShowGuarded() {
+    if (reporting_) return;
+    try {
+        FormShow();
+    } catch (const Exception& error) {
+        failed_ = true;
+        reporting_ = true;
+        TarvelApplication::ShowException(error.Message());
+        reporting_ = false;
+    }
+}
+
+void TfmReport::FormShow() {
+    TfrReport& f = *frReport1;
+    f.EditorSelectionChange();
+    f.Editor->setFocus();
+
+    QAction* data = f.Action(QStringLiteral("acData"));
+    data->setEnabled(false);
+    f.miProcess->menuAction()->setEnabled(false);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<TfmMeasureMDI*>(top) || !top->findChildren<TfmMeasureMDI*>().isEmpty())
+            data->setEnabled(true);
+    // The processing window's page pictures fill miProcess once that window offers them.
+
+    if (f.Editor->LineCount() > 0) return;
+    f.Editor->LoadRtf(TemplateFile);
+    QString experiment;
+    if (auto* main = qobject_cast<TfmMain*>(parentWidget())) experiment = main->CurrentExperiment().Name;
+    TfrReport::ReplacePlaceholder(f.Editor, QStringLiteral("%EXPERIMENT%"), experiment);
+    TfrReport::ReplacePlaceholder(f.Editor, QStringLiteral("%USER%"), dmMain ? dmMain->UserName : QString());
+    TfrReport::ReplacePlaceholder(f.Editor, QStringLiteral("%DATE%"),
+                                  QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+}

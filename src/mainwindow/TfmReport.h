@@ -1,0 +1,29 @@
+#pragma once
+// The report window: the report editor frame, filled from the experiment's template the first time
+// it is shown or activated with an empty text. Closing it only hides it; its owner frees it.
+#include <QString>
+#include <QWidget>
+
+class TfrReport;
+
+class TfmReport : public QWidget {
+    Q_OBJECT
+public:
+    TfmReport(QWidget* owner, const QString& templateName);
+
+    // Brings the tool bar in line, finds what can be inserted and loads the template into an empty
+    // editor, the placeholders filled in. A template that cannot be read leaves the editor empty.
+    void FormShow();
+
+    TfrReport* frReport1 = nullptr;
+    QString TemplateFile;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void ShowGuarded();
+    bool reporting_ = false;  // the error box of a failed load is up
+    bool failed_ = false;     // the last load failed and the window has not been left since
+};

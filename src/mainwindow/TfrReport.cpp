@@ -1,0 +1,403 @@
+#include "TfrReport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtEndian>
+
+#include "ActionList.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "TJvRichEdit.h"
+#include "TfmMeasureMDI.h"
+#include "Timer.h"
+#include "Tsp_XYPlot.h"
+
+namespace {
+
+void PutLE32(QByteArray& out, quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+void PutLE16(QByteArray& out, quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    out.append(b, 2);
+}
+
+// The measurement windows among the application's forms, in form order.
+std::vector<TfmMeasureMDI*> MeasureForms() {
+    std::vector<TfmMeasureMDI*> forms;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* m = qobject_cast<TfmMeasureMDI*>(top)) forms.push_back(m);
+        for (TfmMeasureMDI* m : top->findChildren<TfmMeasureMDI*>()) forms.push_back(m);
+    }
+    return forms;
+}
+
+}  // namespace
+
+QByteArray BitmapToRtf(const QImage& bitmap) {
+    const QImage image = bitmap.convertToFormat(QImage::Format_RGB888);
+    const int width = image.width();
+    const int height = image.height();
+    const int stride = (width * 3 + 3) / 4 * 4;
+    QByteArray dib;
+    PutLE32(dib, 40);  // header size
+    PutLE32(dib, quint32(width));
+    PutLE32(dib, quint32(height));  // bottom-up rows
+    PutLE16(dib, 1);                // planes
+    PutLE16(dib, 24);               // bits per pixel
+    PutLE32(dib, 0);                // no compression
+    PutLE32(dib, quint32(stride * height));
+    PutLE32(dib, 0);
+    PutLE32(dib, 0);
+    PutLE32(dib, 0);  // colours used: none, no colour table
+    PutLE32(dib, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        const uchar* line = image.constScanLine(y);
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < width; ++x) {  // blue, green, red
+            row[x * 3] = char(line[x * 3 + 2]);
+            row[x * 3 + 1] = char(line[x * 3 + 1]);
+            row[x * 3 + 2] = char(line[x * 3]);
+        }
+        dib += row;
+    }
+    return QByteArray("{\\rtf1 {\\pict\\dibitmap ") + dib.toHex().toUpper() + QByteArray(" }}");
+}
+
+TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frReport"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    alReport = new TActionList(this);
+    alReport->setObjectName(QStringLiteral("alReport"));
+    struct Def {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        const char* keys;
+    };
+    const Def defs[] = {
+        {"acUndo", "Отменить", "", "Ctrl+Z"},
+        {"acRedo", "Повторить", "", "Ctrl+R"},
+        {"acCut", "Вырезать", "", "Ctrl+X"},
+        {"acCopy", "Копировать", "", "Ctrl+C"},
+        {"acPaste", "Вставить", "", "Ctrl+V"},
+        {"acData", "&Данные", "Вставить копию экрана сбора данных", "Ctrl+D; Ctrl+В"},
+        {"acCamera", "Камера", "Вставить снимок с Web-камеры", "Ctrl+W; Ctrl+Ц"},
+        {"acCharMap", "&Таблица символов...", "", ""},
+        {"acCameraProcess", "&Обработка видео", "", ""},
+    };
+    for (const Def& d : defs) {
+        QAction* a = alReport->Add(QString::fromUtf8(d.name), QString::fromUtf8(d.caption));
+        a->setShortcuts(QKeySequence::listFromString(QString::fromUtf8(d.keys)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        a->setStatusTip(QString::fromUtf8(d.hint));
+        a->setToolTip(d.hint[0] ? QString::fromUtf8(d.hint) : a->text().remove(u'&'));
+        addAction(a);
+    }
+    auto execute = [this](const char* name, void (TfrReport::*run)()) {
+        alReport->SetExecute(Action(QString::fromLatin1(name)), [this, run](QAction*) { (this->*run)(); });
+    };
+    execute("acUndo", &TfrReport::acUndoExecute);
+    execute("acRedo", &TfrReport::acRedoExecute);
+    execute("acCut", &TfrReport::acCutExecute);
+    execute("acCopy", &TfrReport::acCopyExecute);
+    execute("acPaste", &TfrReport::acPasteExecute);
+    execute("acData", &TfrReport::acDataExecute);
+    execute("acCamera", &TfrReport::acCameraExecute);
+    execute("acCharMap", &TfrReport::acCharMapExecute);
+    alReport->SetUpdate(Action(QStringLiteral("acCamera")), [this](QAction*) { acCameraUpdate(); });
+    alReport->SetUpdate(Action(QStringLiteral("acUndo")), [this](QAction*) { alReportUpdate(); });
+
+    // The tool bar.
+    tbReport = new QToolBar(this);
+    tbReport->setObjectName(QStringLiteral("tbReport"));
+    tbSave = tbReport->addAction(QStringLiteral("Сохранить"));
+    tbSave->setObjectName(QStringLiteral("tbSave"));
+    connect(tbSave, &QAction::triggered, this, [this] { tbSaveClick(); });
+    tbReport->addSeparator();
+    tbReport->addAction(Action(QStringLiteral("acUndo")));
+    tbReport->addAction(Action(QStringLiteral("acRedo")));
+    tbReport->addSeparator();
+    tbReport->addAction(Action(QStringLiteral("acCopy")));
+    tbReport->addAction(Action(QStringLiteral("acPaste")));
+    tbReport->addAction(Action(QStringLiteral("acCut")));
+    tbReport->addSeparator();
+    auto check = [this](const char* name, const QString& text) {
+        auto* b = new QToolButton(tbReport);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setCheckable(true);
+        tbReport->addWidget(b);
+        return b;
+    };
+    tbBold = check("tbBold", QStringLiteral("Ж"));
+    tbItalic = check("tbItalic", QStringLiteral("К"));
+    tbUnderline = check("tbUnderline", QStringLiteral("Ч"));
+    connect(tbBold, &QToolButton::clicked, this, [this] { tbBoldClick(); });
+    connect(tbItalic, &QToolButton::clicked, this, [this] { tbItalicClick(); });
+    connect(tbUnderline, &QToolButton::clicked, this, [this] { tbUnderlineClick(); });
+    tbReport->addSeparator();
+    auto* align = new QButtonGroup(this);
+    align->setExclusive(true);
+    tbAlignLeft = check("tbAlignLeft", QStringLiteral("<"));
+    tbAlignRight = check("tbAlignRight", QStringLiteral(">"));
+    tbAlignCenter = check("tbAlignCenter", QStringLiteral("="));
+    tbAlignJustify = check("tbAlignJustify", QStringLiteral("≡"));
+    int tag = 0;
+    for (QToolButton* b : {tbAlignLeft, tbAlignRight, tbAlignCenter, tbAlignJustify}) {
+        b->setProperty("Tag", tag++);
+        align->addButton(b);
+        connect(b, &QToolButton::clicked, this, [this, b] { tbAlignClick(b); });
+    }
+    tbReport->addSeparator();
+    FontSize = new QLineEdit(QStringLiteral("10"), tbReport);
+    FontSize->setObjectName(QStringLiteral("FontSize"));
+    FontSize->setMaximumWidth(40);
+    tbReport->addWidget(FontSize);
+    UpDown1 = new QSpinBox(tbReport);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1->setRange(1, 1638);
+    UpDown1->setValue(10);
+    UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    UpDown1->setMaximumWidth(18);
+    tbReport->addWidget(UpDown1);
+    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!updating_) FontSize->setText(QString::number(v));
+    });
+    connect(FontSize, &QLineEdit::textChanged, this, [this] { FontSizeChange(); });
+    FontName = new QComboBox(tbReport);
+    FontName->setObjectName(QStringLiteral("FontName"));
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isScalable(family)) FontName->addItem(family);
+    FontName->setEditable(true);
+    FontName->setCurrentText(QStringLiteral("Tahoma"));
+    tbReport->addWidget(FontName);
+    connect(FontName, &QComboBox::currentTextChanged, this, [this] { FontNameChange(); });
+    tbReport->addSeparator();
+    tbReport->addAction(Action(QStringLiteral("acCharMap")));
+    layout->addWidget(tbReport);
+
+    // The editor.
+    Editor = new TJvRichEdit(this);
+    Editor->setObjectName(QStringLiteral("Editor"));
+    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Editor->setTabChangesFocus(false);
+    Editor->setAcceptDrops(false);
+    Editor->OnSelectionChange = [this](TJvRichEdit*) { EditorSelectionChange(); };
+    Editor->OnChange = [this](TJvRichEdit*) { EditorChange(); };
+    layout->addWidget(Editor, 1);
+
+    // The popup menu.
+    jvpmReport = new QMenu(this);
+    jvpmReport->setObjectName(QStringLiteral("jvpmReport"));
+    jvpmReport->addAction(Action(QStringLiteral("acUndo")));
+    jvpmReport->addAction(Action(QStringLiteral("acRedo")));
+    jvpmReport->addSeparator();
+    jvpmReport->addAction(Action(QStringLiteral("acCut")));
+    jvpmReport->addAction(Action(QStringLiteral("acCopy")));
+    jvpmReport->addAction(Action(QStringLiteral("acPaste")));
+    jvpmReport->addSeparator();
+    jvpmReport->addAction(Action(QStringLiteral("acData")));
+    miProcess = jvpmReport->addMenu(QStringLiteral("Обработка"));
+    miProcess->setObjectName(QStringLiteral("miProcess"));
+    miProcess->menuAction()->setProperty("Tag", -1);
+    jvpmReport->addAction(Action(QStringLiteral("acCamera")));
+    Editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        alReport->updateAll();
+        jvpmReport->popup(Editor->mapToGlobal(p));
+    });
+
+    // The status bar: cursor position, modified mark, an empty panel.
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(StatusBar);
+        StatusBar->addWidget(panels_[i], i == 2 ? 1 : 0);
+    }
+    panels_[0]->setMinimumWidth(160);
+    panels_[1]->setMinimumWidth(70);
+    layout->addWidget(StatusBar);
+
+    tmCamera = new TTimer(this, 300, false);
+    connect(tmCamera, &TTimer::OnTimer, this, [this] { tmCameraTimer(); });
+}
+
+QAction* TfrReport::Action(const QString& name) const {
+    return alReport->Find(name);
+}
+
+QString TfrReport::StatusText(int panel) const {
+    return static_cast<QLabel*>(panels_[panel])->text();
+}
+
+TTextAttributes TfrReport::CurrentText() {
+    return Editor->SelLength() > 0 ? Editor->SelAttributes() : Editor->DefAttributes();
+}
+
+QToolButton* TfrReport::AlignButton(int tag) const {
+    QToolButton* buttons[] = {tbAlignLeft, tbAlignRight, tbAlignCenter, tbAlignJustify};
+    return buttons[std::clamp(tag, 0, 3)];
+}
+
+void TfrReport::ReplacePlaceholder(TJvRichEdit* editor, const QString& placeholder, const QString& value) {
+    editor->BeginUpdate();
+    int from = 0;
+    for (;;) {
+        const int found = editor->FindText(placeholder, from, -1, true, false);
+        if (found < 0) break;
+        editor->SetSelStart(found);
+        editor->SetSelLength(int(placeholder.size()));
+        editor->ClearSelection();
+        editor->SetSelText(value);
+        from = found + int(value.size());
+    }
+    editor->EndUpdate();
+}
+
+void TfrReport::InsertBitmapRtf(TJvRichEdit* editor, const QImage& bitmap) {
+    editor->InsertRtfAtSelection(BitmapToRtf(bitmap));
+}
+
+void TfrReport::EditorSelectionChange() {
+    updating_ = true;
+    TTextAttributes a = Editor->SelAttributes();
+    tbBold->setChecked(a.Bold());
+    tbItalic->setChecked(a.Italic());
+    tbUnderline->setChecked(a.Underline());
+    FontSize->setText(QString::number(a.Size()));
+    UpDown1->setValue(a.Size());
+    FontName->setCurrentText(a.Name());
+    AlignButton(int(Editor->ParagraphAlignment()))->setChecked(true);
+    const int start = Editor->SelStart();
+    const int line = Editor->LineFromChar(start);
+    static_cast<QLabel*>(panels_[0])
+        ->setText(QString::asprintf("Line: %3d   Col: %3d", line + 1, 1 + start - Editor->LineStart(line)));
+    updating_ = false;
+}
+
+void TfrReport::EditorChange() {
+    static_cast<QLabel*>(panels_[1])->setText(Editor->Modified() ? QStringLiteral("Изменен") : QString());
+}
+
+void TfrReport::FontNameChange() {
+    if (updating_) return;
+    CurrentText().SetName(FontName->currentText());
+}
+
+void TfrReport::FontSizeChange() {
+    if (updating_) return;
+    bool ok = false;
+    const int size = FontSize->text().trimmed().toInt(&ok);
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(FontSize->text()));
+    CurrentText().SetSize(size);
+}
+
+void TfrReport::tbBoldClick() {
+    if (!updating_) CurrentText().SetBold(tbBold->isChecked());
+}
+
+void TfrReport::tbItalicClick() {
+    if (!updating_) CurrentText().SetItalic(tbItalic->isChecked());
+}
+
+void TfrReport::tbUnderlineClick() {
+    if (!updating_) CurrentText().SetUnderline(tbUnderline->isChecked());
+}
+
+void TfrReport::tbAlignClick(QToolButton* sender) {
+    if (updating_) return;
+    Editor->SetParagraphAlignment(TParaAlignment(sender->property("Tag").toInt()));
+}
+
+void TfrReport::SaveToFile(const QString& fileName) {
+    Editor->SaveRtf(fileName);
+    static_cast<QLabel*>(panels_[1])->clear();
+}
+
+void TfrReport::tbSaveClick() {
+    // sdFile: the rich-text filter first, then all files.
+    QString fileName;
+    if (SaveFileDialog(fileName, QString(), QStringLiteral("RTF-файлы (*.rtf);;Все файлы (*.*)"),
+                       QStringLiteral("rtf")))
+        SaveToFile(fileName);
+}
+
+void TfrReport::alReportUpdate() {
+    const bool selected = Editor->SelLength() > 0;
+    Action(QStringLiteral("acCut"))->setEnabled(selected);
+    Action(QStringLiteral("acCopy"))->setEnabled(selected);
+    Action(QStringLiteral("acUndo"))->setEnabled(Editor->CanUndo());
+    Action(QStringLiteral("acRedo"))->setEnabled(Editor->CanRedo());
+    Action(QStringLiteral("acPaste"))->setEnabled(Editor->CanPaste());
+}
+
+void TfrReport::acUndoExecute() {
+    Editor->Undo();
+}
+
+void TfrReport::acRedoExecute() {
+    Editor->Redo();
+}
+
+void TfrReport::acCutExecute() {
+    Editor->Cut();
+}
+
+void TfrReport::acCopyExecute() {
+    Editor->Copy();
+}
+
+void TfrReport::acPasteExecute() {
+    Editor->Paste();
+}
+
+void TfrReport::acDataExecute() {
+    // Each plot goes through the clipboard, which keeps the last one. The dependency window's plots
+    // join here once that window exists.
+    for (TfmMeasureMDI* window : MeasureForms())
+        for (Tsp_XYPlot* plot : window->findChildren<Tsp_XYPlot*>()) {
+            plot->CopyToClipboard();
+            Editor->Paste();
+        }
+}
+
+void TfrReport::acCameraExecute() {
+    // The camera photo comes with the video capture windows; until then nothing is inserted.
+}
+
+void TfrReport::acCameraUpdate() {}
+
+void TfrReport::miProcessClick(QAction* sender) {
+    if (!sender || sender->property("Tag").toInt() == -1) return;
+    // The processing window's page pictures are inserted here once that window offers them.
+}
+
+void TfrReport::tmCameraTimer() {
+    tmCamera->SetEnabled(false);
+}
+
+void TfrReport::acCharMapExecute() {
+    QProcess::startDetached(QStringLiteral("charmap.exe"), {});
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The report editor frame: a rich-text editor with its tool bar, actions, popup menu and status bar.
+// Pictures of the measurement plots are pasted into the text; the report is saved as rich text.
+#include <QByteArray>
+#include <QImage>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QSpinBox;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class TActionList;
+class TJvRichEdit;
+class TTimer;
+class TTextAttributes;
+
+// The picture as rich text: "{\rtf1 {\pict\dibitmap <info header and pixel rows in hex> }}". The
+// picture is written as a 24-bit device-independent bitmap, rows bottom-up, each padded to 4 bytes.
+QByteArray BitmapToRtf(const QImage& bitmap);
+
+class TfrReport : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrReport(QWidget* parent);
+
+    // Replaces every whole-word occurrence of `placeholder` (any letter case) by `value`; the text
+    // put in is not searched again.
+    static void ReplacePlaceholder(TJvRichEdit* editor, const QString& placeholder, const QString& value);
+    static void InsertBitmapRtf(TJvRichEdit* editor, const QImage& bitmap);
+
+    void EditorSelectionChange();
+    void EditorChange();
+    void FontNameChange();
+    void FontSizeChange();
+    void tbBoldClick();
+    void tbItalicClick();
+    void tbUnderlineClick();
+    void tbAlignClick(QToolButton* sender);
+    void tbSaveClick();
+    void alReportUpdate();
+    void acUndoExecute();
+    void acRedoExecute();
+    void acCutExecute();
+    void acCopyExecute();
+    void acPasteExecute();
+    void acDataExecute();
+    void acCameraExecute();
+    void acCameraUpdate();
+    void miProcessClick(QAction* sender);
+    void tmCameraTimer();
+    void acCharMapExecute();
+
+    // Saves the text as rich text; EFCreateError when the file cannot be written.
+    void SaveToFile(const QString& fileName);
+
+    TJvRichEdit* Editor = nullptr;
+    QToolBar* tbReport = nullptr;
+    QAction* tbSave = nullptr;
+    QToolButton* tbBold = nullptr;
+    QToolButton* tbItalic = nullptr;
+    QToolButton* tbUnderline = nullptr;
+    QToolButton* tbAlignLeft = nullptr;
+    QToolButton* tbAlignRight = nullptr;
+    QToolButton* tbAlignCenter = nullptr;
+    QToolButton* tbAlignJustify = nullptr;
+    QLineEdit* FontSize = nullptr;
+    QSpinBox* UpDown1 = nullptr;
+    QComboBox* FontName = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    TActionList* alReport = nullptr;
+    QMenu* jvpmReport = nullptr;
+    QMenu* miProcess = nullptr;
+    TTimer* tmCamera = nullptr;
+
+    QAction* Action(const QString& name) const;
+    QString StatusText(int panel) const;
+
+private:
+    TTextAttributes CurrentText();
+    QToolButton* AlignButton(int tag) const;
+    bool updating_ = false;
+    QWidget* panels_[3] = {};
+};

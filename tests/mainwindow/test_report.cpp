@@ -1,0 +1,188 @@
+// Reports: the template's placeholders, a picture as rich text, the report window opened from the
+// main window, and a report with the measurement plots saved and read back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "ActionList.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "TJvRichEdit.h"
+#include "TestFolder.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "TfmReport.h"
+#include "TfrReport.h"
+#include "Tsp_XYPlot.h"
+
+namespace {
+
+int Pictures(const QTextDocument& doc) {
+    int n = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) n += it.fragment().charFormat().isImageFormat();
+    return n;
+}
+
+struct PlaceholderCase {
+    const char* text;
+    const char* placeholder;
+    const char* value;
+    const char* expected;
+};
+
+TEST(Report, ReplacesPlaceholdersAsWholeWordsInAnyCase) {
+    const PlaceholderCase cases[] = {
+        {"%DATE% written\nsigned %DATE%.", "%DATE%", "01.02.2026", "01.02.2026 written\nsigned 01.02.2026."},
+        {"%EXPERIMENT% %EXPERIMENT%: pendulum", "%EXPERIMENT%", "X", "X X: pendulum"},
+        {"Experiment: %experiment%", "%EXPERIMENT%", "Маятник", "Experiment: Маятник"},
+        {"by%USER% and %USER%", "%USER%", "Ivan", "by%USER% and Ivan"},
+        {"%USER%", "%USER%", "", ""},
+        {"%EXPERIMENT% once", "%EXPERIMENT%", "%EXPERIMENT% %EXPERIMENT%", "%EXPERIMENT% %EXPERIMENT% once"},
+    };
+    for (const PlaceholderCase& c : cases) {
+        TJvRichEdit editor(nullptr);
+        editor.setPlainText(QString::fromUtf8(c.text));
+        TfrReport::ReplacePlaceholder(&editor, QString::fromUtf8(c.placeholder), QString::fromUtf8(c.value));
+        EXPECT_EQ(editor.toPlainText(), QString::fromUtf8(c.expected)) << c.text;
+    }
+}
+
+TEST(Report, BitmapAsRichText) {
+    QImage bitmap(2, 1, QImage::Format_RGB888);
+    bitmap.setPixelColor(0, 0, QColor(0x11, 0x22, 0x33));
+    bitmap.setPixelColor(1, 0, QColor(0xAA, 0xBB, 0xCC));
+    const QByteArray header =
+        "28000000"  // header size 40
+        "02000000"  // width 2
+        "01000000"  // height 1
+        "0100"      // planes
+        "1800"      // 24 bits per pixel
+        "00000000"  // no compression
+        "08000000"  // image size: one row padded to 8 bytes
+        "00000000"
+        "00000000"
+        "00000000"
+        "00000000";
+    const QByteArray pixels = "332211CCBBAA0000";  // blue, green, red; 2 bytes of padding
+    EXPECT_EQ(BitmapToRtf(bitmap), "{\\rtf1 {\\pict\\dibitmap " + header + pixels + " }}");
+
+    TJvRichEdit editor(nullptr);
+    TfrReport::InsertBitmapRtf(&editor, bitmap);
+    EXPECT_EQ(Pictures(*editor.document()), 1);
+}
+
+struct ReportFixture : ::testing::Test {
+    void SetUp() override {
+        folder.Write(QStringLiteral("tarvel.cfg"), "Timeout=5000\r\n");
+        dmMain = &module;
+        module.Experiments[4].Name = QStringLiteral("Маятник");
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+        main->ExperimentID = 4;
+    }
+    void TearDown() override {
+        main.reset();
+        dmMain = nullptr;
+    }
+    TfmReport* Open() {
+        EXPECT_TRUE(main->alMain->Execute(QStringLiteral("acDataReport")));
+        QApplication::processEvents();
+        return qobject_cast<TfmReport*>(main->ReportWindow.data());
+    }
+    int ErrorBoxes() const {
+        int n = 0;
+        for (const DialogCall& c : answers.Calls()) n += c.kind == DialogCall::Message;
+        return n;
+    }
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    TdmMain module;
+    std::unique_ptr<TfmMain> main;
+};
+
+TEST_F(ReportFixture, ActionOnlyWhileAnExperimentIsChosen) {
+    QAction* report = main->Action(QStringLiteral("acDataReport"));
+    main->alMain->updateAll();
+    EXPECT_TRUE(report->isEnabled());
+    main->ExperimentID = -1;
+    main->alMain->updateAll();
+    EXPECT_FALSE(report->isEnabled());
+}
+
+TEST_F(ReportFixture, EmptyTemplateKeyTakesTheDefaultTemplate) {
+    module.Experiments[4].Process = {QStringLiteral("ReportTemplate=")};
+    folder.Write(QStringLiteral("Template.rtf"), "{\\rtf1 Report: %EXPERIMENT%, %USER%.\\par}");
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->TemplateFile, folder.Path(QStringLiteral("Template.rtf")));
+    EXPECT_EQ(report->frReport1->Editor->toPlainText().trimmed(), QStringLiteral("Report: Маятник, ."));
+    EXPECT_EQ(ErrorBoxes(), 0);
+}
+
+TEST_F(ReportFixture, TemplateKeyNamesTheTemplate) {
+    module.Experiments[4].Process = {QStringLiteral("ReportTemplate=Pendulum.rtf")};
+    folder.Write(QStringLiteral("Pendulum.rtf"), "{\\rtf1 %experiment%\\par}");
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->frReport1->Editor->toPlainText().trimmed(), QStringLiteral("Маятник"));
+}
+
+TEST_F(ReportFixture, MissingTemplateGivesOneErrorBox) {
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(ErrorBoxes(), 1);
+    EXPECT_EQ(report->frReport1->Editor->LineCount(), 0);
+}
+
+TEST_F(ReportFixture, OpeningTwiceShowsTheSameWindowWithItsText) {
+    folder.Write(QStringLiteral("Template.rtf"), "{\\rtf1 %EXPERIMENT%\\par}");
+    TfmReport* first = Open();
+    ASSERT_NE(first, nullptr);
+    first->frReport1->Editor->setPlainText(QStringLiteral("edited"));
+    first->close();
+    TfmReport* second = Open();
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->frReport1->Editor->toPlainText(), QStringLiteral("edited"));
+
+    main->ChooseExperiment(-1);
+    EXPECT_EQ(main->ReportWindow.data(), nullptr);
+}
+
+TEST_F(ReportFixture, PlotsInsertedSavedAndReadBack) {
+    folder.Write(QStringLiteral("Template.rtf"), "{\\rtf1 Experiment %EXPERIMENT%\\par}");
+    std::vector<std::unique_ptr<TfmMeasureMDI>> windows;
+    for (int i = 0; i < 2; ++i) {
+        windows.push_back(std::make_unique<TfmMeasureMDI>(main.get()));
+        if (windows.back()->findChildren<Tsp_XYPlot*>().isEmpty()) new Tsp_XYPlot(windows.back().get());
+        windows.back()->resize(200, 150);
+        windows.back()->show();
+    }
+    int plots = 0;
+    for (auto& w : windows) plots += int(w->findChildren<Tsp_XYPlot*>().size());
+    ASSERT_EQ(plots, 2);
+
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    TfrReport& frame = *report->frReport1;
+    EXPECT_TRUE(frame.Action(QStringLiteral("acData"))->isEnabled());
+    frame.Editor->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(frame.alReport->Execute(QStringLiteral("acData")));
+    EXPECT_EQ(Pictures(*frame.Editor->document()), 2);
+
+    const QString file = folder.Path(QStringLiteral("report.rtf"));
+    answers.AnswerText(file);
+    frame.tbSave->trigger();
+    EXPECT_TRUE(frame.StatusText(1).isEmpty());
+
+    TJvRichEdit back(nullptr);
+    back.LoadRtf(file);
+    EXPECT_TRUE(back.toPlainText().contains(QStringLiteral("Experiment Маятник")));
+    EXPECT_EQ(Pictures(*back.document()), 2);
+}
+
+}  // namespace
