@@ -18,6 +18,8 @@
 #include "TfmMeasureMDI.h"
 #include "TfrReport.h"
 
+TfmReport* fmReport = nullptr;
+
 TfmReport::TfmReport(QWidget* owner, const QString& templateName) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("fmReport"));
     setWindowTitle(QStringLiteral("Отчет"));
@@ -80,4 +82,12 @@ void TfmReport::FormShow() {
     TfrReport::ReplacePlaceholder(f.Editor, QStringLiteral("%USER%"), dmMain ? dmMain->UserName : QString());
     TfrReport::ReplacePlaceholder(f.Editor, QStringLiteral("%DATE%"),
                                   QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+void TfmReport::frReport1acCopyExecute() {
+    frReport1->acCopyExecute();
+}
+
+void TfmReport::frReport1tbCopyClick() {
+    frReport1->acCopyExecute();
 }

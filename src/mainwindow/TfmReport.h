@@ -14,6 +14,9 @@ public:
     // Brings the tool bar in line, finds what can be inserted and loads the template into an empty
     // editor, the placeholders filled in. A template that cannot be read leaves the editor empty.
     void FormShow();
+    // Copying from the report window copies from its editor.
+    void frReport1acCopyExecute();
+    void frReport1tbCopyClick();
 
     TfrReport* frReport1 = nullptr;
     QString TemplateFile;
@@ -27,3 +30,6 @@ private:
     bool reporting_ = false;  // the error box of a failed load is up
     bool failed_ = false;     // the last load failed and the window has not been left since
 };
+
+// The report window's global; the main window keeps its own reference instead.
+extern TfmReport* fmReport;

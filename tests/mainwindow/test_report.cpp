@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include "ActionList.h"
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "Exceptions.h"
 #include "TJvRichEdit.h"
 #include "TestFolder.h"
 #include "TfmMain.h"
@@ -16,6 +20,7 @@
 #include "TfmReport.h"
 #include "TfrReport.h"
 #include "Tsp_XYPlot.h"
+#include "tScriptRunner.h"
 
 namespace {
 
@@ -183,6 +188,78 @@ TEST_F(ReportFixture, PlotsInsertedSavedAndReadBack) {
     back.LoadRtf(file);
     EXPECT_TRUE(back.toPlainText().contains(QStringLiteral("Experiment Маятник")));
     EXPECT_EQ(Pictures(*back.document()), 2);
+}
+
+TEST_F(ReportFixture, ScriptedExportSavesTheActiveReport) {
+    folder.Write(QStringLiteral("Template.rtf"), "{\\rtf1 %EXPERIMENT%\\par}");
+    tScriptRunner runner(main.get(), folder.Path(QStringLiteral("none.txt")));
+    auto run = [&](const char* verb, const QString& argument) {
+        tScriptRunner::Step step;
+        step.verb = QString::fromLatin1(verb);
+        step.argument = argument;
+        return runner.Run(step);
+    };
+    run("action", QStringLiteral("acDataReport"));
+    auto* report = qobject_cast<TfmReport*>(main->ReportWindow.data());
+    ASSERT_NE(report, nullptr);
+    report->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), report);
+    const QString file = folder.Path(QStringLiteral("scripted.rtf"));
+    EXPECT_EQ(run("export", file), QStringLiteral("report saved"));
+    TJvRichEdit back(nullptr);
+    back.LoadRtf(file);
+    EXPECT_EQ(back.toPlainText().trimmed(), QStringLiteral("Маятник"));
+}
+
+TEST_F(ReportFixture, ToolBarFollowsAndActsOnTheText) {
+    folder.Write(QStringLiteral("Template.rtf"), "{\\rtf1 first line\\par second line\\par}");
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    TfrReport& f = *report->frReport1;
+
+    struct AlignCase {
+        QToolButton* button;
+        TParaAlignment expected;
+    };
+    const AlignCase aligns[] = {{f.tbAlignJustify, paJustify},
+                                {f.tbAlignCenter, paCenter},
+                                {f.tbAlignRight, paRightJustify},
+                                {f.tbAlignLeft, paLeftJustify}};
+    for (const AlignCase& c : aligns) {
+        c.button->click();
+        EXPECT_EQ(f.Editor->ParagraphAlignment(), c.expected) << c.button->objectName().toStdString();
+    }
+
+    const int second = f.Editor->LineStart(1);
+    f.Editor->SetSelStart(second + 3);
+    f.EditorSelectionChange();
+    EXPECT_EQ(f.StatusText(0), QStringLiteral("Line:   2   Col:   4"));
+
+    f.Editor->SetSelStart(second);
+    f.Editor->SetSelLength(6);
+    f.tbBold->click();
+    EXPECT_TRUE(f.Editor->SelAttributes().Bold());
+    f.EditorSelectionChange();
+    EXPECT_TRUE(f.tbBold->isChecked());
+    f.FontSize->setText(QStringLiteral("14"));
+    EXPECT_EQ(f.Editor->SelAttributes().Size(), 14);
+    {
+        const QSignalBlocker quiet(f.FontSize);
+        f.FontSize->setText(QStringLiteral("1x"));
+    }
+    EXPECT_THROW(f.FontSizeChange(), EConvertError);
+    EXPECT_EQ(f.Editor->SelAttributes().Size(), 14);
+
+    f.alReport->updateAll();
+    EXPECT_TRUE(f.Action(QStringLiteral("acCopy"))->isEnabled());
+    EXPECT_TRUE(f.Action(QStringLiteral("acCut"))->isEnabled());
+    f.Editor->SetSelLength(0);
+    f.alReport->updateAll();
+    EXPECT_FALSE(f.Action(QStringLiteral("acCopy"))->isEnabled());
+
+    f.Editor->insertPlainText(QStringLiteral("x"));
+    EXPECT_EQ(f.StatusText(1), QStringLiteral("Изменен"));
 }
 
 }  // namespace
