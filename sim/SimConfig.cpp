@@ -137,6 +137,7 @@ bool SetSensorKey(SensorConfig& s, const std::string& rawKey, const std::string&
     if (key == "caption") return s.caption = v, true;
     if (key == "units") return s.units = v, true;
     if (SetMultiSensorKey(s, key, v)) return true;
+    if (SetCalibrationKey(s.calibration, key, v)) return true;
     return false;
 }
 

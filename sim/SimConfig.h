@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "SimCalibration.h"
+
 namespace sim {
 
 // Lost and Empty stream, in place of every value, the sensor-lost byte 0xF6 or the empty-block byte 0xF4.
@@ -39,6 +41,8 @@ struct SensorConfig {
     int activeHardwareSensor = 0;
     int tuningMs = 500;    // a direct sensor's tuning time and result byte (SimTuning)
     int tuningResult = 0;
+    // Calibration tables and the commands around them (SimCalibration).
+    CalibrationConfig calibration;
 };
 
 struct DeviceConfig {

@@ -32,6 +32,14 @@ bool ParseInt(const std::string& s, int& v) {
         return false;
     }
 }
+
+// A hub relays a sensor's rejection as the text a directly attached sensor's status byte gives.
+std::string RejectedText(const SimSensor::Reply& reply) {
+    char text[REPLY + 1];
+    const int status = reply.data.empty() ? 0 : static_cast<unsigned char>(reply.data[0]);
+    std::snprintf(text, sizeof text, "CONNECT: Error #18(%03d)", status);
+    return text;
+}
 }  // namespace
 
 SimDevice::SimDevice(DeviceConfig config) : config_(std::move(config)) {
@@ -145,7 +153,11 @@ void SimDevice::HubRequest(const std::string& request, uint64_t nowUs) {
         if (!s || !ParseInt(lengthText, length) || length != static_cast<int>(tail.size())) {
             Send(Pad("CONNECT: Error"));
         } else {
-            Send(Pad("CONNECT: Ok.") + SimSensor::Frame(s->Command(tail), false));
+            const SimSensor::Reply reply = s->Command(tail);
+            if (reply.kind == SimSensor::Reply::Rejected)
+                Send(Pad(RejectedText(reply)));
+            else
+                Send(Pad("CONNECT: Ok.") + SimSensor::Frame(reply, false));
         }
     } else if (word == "BOOT") {
         Send(Pad("BOOT: Ok."));
@@ -189,7 +201,11 @@ void SimDevice::DirectRequest(const std::string& request, uint64_t nowUs) {
         if (!ParseInt(lengthText, v) || v != static_cast<int>(text.size()))
             Send(std::string(1, '\2'));
         else {
-            Send(ok + SimSensor::Frame(s.Command(text), true));
+            const SimSensor::Reply reply = s.Command(text);
+            if (reply.kind == SimSensor::Reply::Rejected)
+                Send(reply.data.substr(0, 1));
+            else
+                Send(ok + SimSensor::Frame(reply, true));
             if (text == "TUNING") tuning_.Start(nowUs, s.Config().tuningMs, s.Config().tuningResult);
         }
     } else if (word == "B") {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "SimCalibration.h"
 #include "SimCoding.h"
 #include "SimMultiSensor.h"
 
@@ -52,6 +53,7 @@ SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
         return Text(it == s.config_.params.end() ? "" : it->first);
     });
     AddMultiSensorCommands(*this);
+    AddCalibrationCommands(*this);
 }
 
 std::string SimSensor::IdentText(char separator) const {
@@ -97,6 +99,8 @@ std::string SimSensor::Frame(const Reply& reply, bool direct) {
             std::string data = reply.data.substr(0, 255);
             return std::string(1, static_cast<char>(data.size())) + data;
         }
+        case Reply::Rejected:
+            return {};
     }
     return {};
 }

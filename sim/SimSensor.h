@@ -12,9 +12,10 @@ namespace sim {
 
 class SimSensor {
 public:
-    // How a relayed reply is framed: nothing, one byte, a 39-byte text, or a length and that many bytes.
+    // How a relayed reply is framed: nothing, one byte, a 39-byte text, or a length and that many bytes;
+    // or the command is rejected with the status byte in data (the hub relays it as an error text).
     struct Reply {
-        enum Kind { None, Byte, Text, Variable } kind = None;
+        enum Kind { None, Byte, Text, Variable, Rejected } kind = None;
         std::string data;
     };
     // name: the whole command ("MIN_FREQ=?") or its head ("FREQ", the text before '=' or ' ');
