@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include "ActionList.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "StringTable.h"
 #include "TJvRichEdit.h"
 #include "TfmMeasureMDI.h"
 #include "Timer.h"
@@ -399,5 +401,11 @@ void TfrReport::tmCameraTimer() {
 }
 
 void TfrReport::acCharMapExecute() {
-    QProcess::startDetached(QStringLiteral("charmap.exe"), {});
+    // The desktop's own character map, the first one installed.
+    for (const char* name : {"gucharmap", "gnome-characters", "kcharselect"}) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!program.isEmpty() && QProcess::startDetached(program, {})) return;
+    }
+    MessageBox(QStringLiteral("Программа таблицы символов не установлена."), LoadStr(20001),
+               MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
 }

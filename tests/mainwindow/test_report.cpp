@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
 #include <QToolButton>
 
 #include "ActionList.h"
@@ -263,3 +268,64 @@ TEST_F(ReportFixture, ToolBarFollowsAndActsOnTheText) {
 }
 
 }  // namespace
+
+// The character map is the desktop's own program, the first one installed; without one the user is
+// told so.
+TEST_F(ReportFixture, CharacterMapStartsTheDesktopsProgramOrSaysThereIsNone) {
+    const QByteArray path = qgetenv("PATH");
+    struct Restore {
+        QByteArray path;
+        ~Restore() { qputenv("PATH", path); }
+    } restore{path};
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    TfrReport& frame = *report->frReport1;
+
+    const QString bin = folder.Path(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    qputenv("PATH", bin.toLocal8Bit());
+    const int before = ErrorBoxes();
+    ASSERT_TRUE(frame.alReport->Execute(QStringLiteral("acCharMap")));
+    ASSERT_EQ(ErrorBoxes(), before + 1);
+    EXPECT_EQ(answers.Calls().back().text, QStringLiteral("Программа таблицы символов не установлена."));
+
+    const QString started = folder.Path(QStringLiteral("started"));
+    QFile program(bin + QStringLiteral("/kcharselect"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n: > '" + started.toLocal8Bit() + "'\n");
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(frame.alReport->Execute(QStringLiteral("acCharMap")));
+    EXPECT_EQ(ErrorBoxes(), before + 1);
+    for (int i = 0; i < 500 && !QFile::exists(started); ++i) QThread::msleep(20);  // a bound only
+    EXPECT_TRUE(QFile::exists(started));
+}
+
+// A saved report opens in a common word processor (where LibreOffice is installed).
+TEST_F(ReportFixture, SavedReportOpensInLibreOffice) {
+    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty()) office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    folder.Write(QStringLiteral("Template.rtf"), "{\\rtf1 Experiment %EXPERIMENT%\\par}");
+    auto window = std::make_unique<TfmMeasureMDI>(main.get());
+    if (window->findChildren<Tsp_XYPlot*>().isEmpty()) new Tsp_XYPlot(window.get());
+    window->resize(200, 150);
+    window->show();
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    TfrReport& frame = *report->frReport1;
+    frame.Editor->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(frame.alReport->Execute(QStringLiteral("acData")));
+    const QString file = folder.Path(QStringLiteral("report.rtf"));
+    answers.AnswerText(file);
+    frame.tbSave->trigger();
+
+    QProcess p;
+    p.start(office, {QStringLiteral("-env:UserInstallation=file://") + folder.Path(QStringLiteral("lo")),
+                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
+                     QStringLiteral("--outdir"), folder.Folder(), file});
+    ASSERT_TRUE(p.waitForFinished(180000));  // a bound, not a measurement
+    QFile text(folder.Path(QStringLiteral("report.txt")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(text.readAll()).contains(QStringLiteral("Маятник")));
+}
