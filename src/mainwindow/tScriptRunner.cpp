@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "ActionList.h"
@@ -126,9 +127,15 @@ QString tScriptRunner::Run(const Step& step) {
 }
 
 QString tScriptRunner::DoAction(const QString& name) {
-    QAction* a = main_->alMain->Find(name);
-    if (!a) return QStringLiteral("no such action");
-    return main_->alMain->Execute(a) ? QStringLiteral("done") : QStringLiteral("disabled, not run");
+    // The main window's actions first, then those of the windows open beside it (the report's).
+    std::vector<TActionList*> lists{main_->alMain};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        for (TActionList* list : w->findChildren<TActionList*>())
+            if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+    for (TActionList* list : lists)
+        if (QAction* a = list->Find(name))
+            return list->Execute(a) ? QStringLiteral("done") : QStringLiteral("disabled, not run");
+    return QStringLiteral("no such action");
 }
 
 QString tScriptRunner::DoCheck(const QString& caption, bool checked) {

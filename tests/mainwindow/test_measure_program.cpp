@@ -5,6 +5,7 @@
 // doubled.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <map>
@@ -168,4 +169,43 @@ TEST(ProgramMeasure, AVanishedHubStopsTheRunAndTheWindowsKeepTheirValues) {
     // The stop had already come: the script's own stop finds the action disabled.
     EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 13100 action acMeasureStop: disabled, not run"));
     ExpectUnbroken(Lines(program.State("stopped.json")), {0, 1, 2, 4});
+}
+
+// The report of a measured experiment, end to end: an experiment with two of the hub's sensors is
+// chosen in the chooser the start-up opens, measured, and its report gets one picture per plot and
+// the experiment's name from the template, saved by the scripted export.
+TEST(MeasureProgram, ReportOfAMeasuredExperiment) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings + "ExperimentsListFile1=experiments1.txt\r\n", Hub("")));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n11=.\\Scenario\\11.ini\r\n"));
+    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
+    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/10.ini", "[General]\r\nID=10\r\nName=Group\r\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Write(
+        "Scenario/11.ini",
+        "[General]\r\nID=11\r\nParentID=10\r\nName=Counting test\r\nSensorCount=2\r\n"
+        "[Sensor0]\r\nName=F727\r\nID=1\r\nFreq=10000\r\n[Sensor1]\r\nName=V647\r\nID=2\r\nFreq=10000\r\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Write("Template.rtf", "{\\rtf1 Report: %EXPERIMENT%\\par}"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n"
+                    "6100 check 1\n"
+                    "6200 check 2\n"
+                    "6500 experiment 11\n"
+                    "7000 action acMeasureStart\n"
+                    "8500 action acMeasureStop\n"
+                    "9000 state stopped.json\n"
+                    "9100 action acDataReport\n"
+                    "9300 action acData\n"
+                    "9500 export report.rtf\n"
+                    "9600 quit\n"));
+    const QJsonArray windows = program.State("stopped.json")[QStringLiteral("windows")].toArray();
+    ASSERT_EQ(windows.size(), 2);  // the unused sensor's window closed
+    for (const QJsonValue& w : windows) {
+        const QJsonArray series = w[QStringLiteral("plots")].toArray()[0][QStringLiteral("series")].toArray();
+        EXPECT_GT(series[0][QStringLiteral("count")].toInt(), 0);
+    }
+    const QByteArray report = program.Read("report.rtf");
+    EXPECT_TRUE(report.contains("Report: Counting test")) << report.left(400).toStdString();
+    EXPECT_EQ(report.count("\\pict"), 2);
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 }
