@@ -6,6 +6,7 @@
 #include "Cp1251.h"
 #include "Exceptions.h"
 #include "NumberFormat.h"
+#include "Settings.h"
 #include "StringList.h"
 
 namespace {
@@ -83,16 +84,8 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
-    QString s = ReadString(section, key, QString()).trimmed();
-    bool ok = false;
-    int v;
-    if (s.startsWith(u'$'))
-        v = s.mid(1).toInt(&ok, 16);
-    else if (s.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
-        v = s.mid(2).toInt(&ok, 16);
-    else
-        v = s.toInt(&ok, 10);
-    return ok ? v : def;
+    int v = def;
+    return ParseSettingInt(ReadString(section, key, QString()), v) ? v : def;
 }
 
 bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {

@@ -26,6 +26,12 @@ bool TryStrToFloatAnySep(const QString& text, double* value) {
     return TryStrToFloat(FixDecimalSeparator(text), value);
 }
 
+int StrToIntDef(const QString& text, int def) {
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);  // toInt itself ignores blanks around the number
+    return ok ? v : def;
+}
+
 int RoundToInt(double x) {
     const double t = std::trunc(x);
     const int i = int(t);

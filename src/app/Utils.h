@@ -7,6 +7,8 @@ QString FixDecimalSeparator(const QString& text);
 // Raises EConvertError for a text that is not a number.
 double StrToFloatAnySep(const QString& text);
 bool TryStrToFloatAnySep(const QString& text, double* value);
+// A decimal integer (blanks around it allowed), or def when the text is none.
+int StrToIntDef(const QString& text, int def);
 // Rounds away from zero from a fraction of 0.49 on: 2.49 -> 3, 2.48 -> 2, -2.49 -> -3.
 int RoundToInt(double x);
 bool IsGreater(double a, double b, double eps);

@@ -27,17 +27,6 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 
-namespace {
-
-// A decimal integer, or def when the text is none.
-int ToIntDef(const QString& s, int def) {
-    bool ok = false;
-    const int v = s.trimmed().toInt(&ok, 10);
-    return ok ? v : def;
-}
-
-}  // namespace
-
 TfmDatMeasureMDI::TfmDatMeasureMDI(QWidget* owner) : TfmMeasureMDI(owner) {
     setObjectName(QStringLiteral("fmDatMeasureMDI"));
     CreateComponents();
@@ -237,10 +226,10 @@ void TfmDatMeasureMDI::Init() {
         tSettings settings(file, SettingsSection(), false);
         settings.Load();
         const int span = static_cast<int>(FMaxY - FMinY);
-        FMinY = ToIntDef(settings.GetSettingByName(QStringLiteral("MinY")), static_cast<int>(FMinY));
-        FMaxY = FMinY + ToIntDef(settings.GetSettingByName(QStringLiteral("DeltaY")), span);
-        chAVG->setChecked(ToIntDef(settings.GetSettingByName(QStringLiteral("IsAverage")), 1) != 0);
-        edAVG->setText(QString::number(ToIntDef(settings.GetSettingByName(QStringLiteral("Average")), 1)));
+        FMinY = StrToIntDef(settings.GetSettingByName(QStringLiteral("MinY")), static_cast<int>(FMinY));
+        FMaxY = FMinY + StrToIntDef(settings.GetSettingByName(QStringLiteral("DeltaY")), span);
+        chAVG->setChecked(StrToIntDef(settings.GetSettingByName(QStringLiteral("IsAverage")), 1) != 0);
+        edAVG->setText(QString::number(StrToIntDef(settings.GetSettingByName(QStringLiteral("Average")), 1)));
         SetYLimits(FMinY, FMaxY);
     }
     LogLine(QStringLiteral("TfmDatMeasureMDI::Init Stop"));
@@ -289,7 +278,7 @@ void TfmDatMeasureMDI::OnMeasureStop() {
 
 void TfmDatMeasureMDI::InitExperiment(const tMySensor& sensor) {
     LogLine(QStringLiteral("TfmDatMeasureMDI::InitExperiment Start"));
-    edAVG->setText(QString::number(ToIntDef(strlist::Value(sensor.Params, QStringLiteral("Average")), 1)));
+    edAVG->setText(QString::number(StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("Average")), 1)));
     TfmMeasureMDI::InitExperiment(sensor);
     SetYLimits(sensor.Min, sensor.Max);
     LogLine(QStringLiteral("TfmDatMeasureMDI::InitExperiment Stop"));

@@ -47,13 +47,6 @@ QString TrimReply(const QString& s) {
     return s.mid(b, e - b);
 }
 
-// A decimal integer, or def when the text is none.
-int ToIntDef(const QString& s, int def) {
-    bool ok = false;
-    int v = s.toInt(&ok, 10);
-    return ok ? v : def;
-}
-
 // WM_LAB_ messages go to the application object, where the main window's message hub sees them;
 // window and marker parameters travel as guarded pointers as well.
 void Post(uint32_t message, qintptr wParam, qintptr lParam, QObject* wObject = nullptr,
@@ -266,7 +259,7 @@ void TfmMeasureMDI::OnReply(const QString& request, const QString& reply, bool s
 
 void TfmMeasureMDI::StoreFreqReply(const char* name, const QString& request, const QString& reply, int& field,
                                    bool& handled) {
-    int v = ToIntDef(TrimReply(reply), -1);
+    int v = StrToIntDef(TrimReply(reply), -1);
     if (v == -1) throw ReplyError(name, request, reply);
     field = v;
     handled = true;
@@ -285,7 +278,7 @@ void TfmMeasureMDI::OnGetFreq(const QString& request, const QString& reply, bool
 }
 
 void TfmMeasureMDI::OnSetFreq(const QString& request, const QString& reply, bool& handled) {
-    int v = ToIntDef(TrimReply(request.mid(5)), -1);
+    int v = StrToIntDef(TrimReply(request.mid(5)), -1);
     if ((!reply.isEmpty() && TrimReply(reply) != QStringLiteral("CONNECT: Ok.")) || v == -1)
         throw ReplyError("TfmMeasureMDI::OnSetFreq", request, reply);
     if (FModelCode == QStringLiteral("V347")) {
@@ -329,13 +322,13 @@ void TfmMeasureMDI::OnGetParam(const QString& request, const QString& reply, boo
 
 void TfmMeasureMDI::OnGetParamCount(const QString&, const QString& reply, bool& handled) {
     if (!FCorrector) return;
-    const int n = ToIntDef(TrimReply(reply), 0);
+    const int n = StrToIntDef(TrimReply(reply), 0);
     for (int i = 0; i < n; ++i) SendCommand(QStringLiteral("PARAM=") + QString::number(i), CMD_REPLY_TEXT);
     handled = true;
 }
 
 void TfmMeasureMDI::OnGetParamName(const QString& request, const QString& reply, bool& handled) {
-    const int i = ToIntDef(request.mid(6), -1);
+    const int i = StrToIntDef(request.mid(6), -1);
     if (!FCorrector || reply.isEmpty() || i < 0) return;
     const QString name = TrimReply(reply);
     FCorrector->vleData->SetValue(name, QStringLiteral("?"));
@@ -346,7 +339,7 @@ void TfmMeasureMDI::OnGetParamName(const QString& request, const QString& reply,
 void TfmMeasureMDI::OnGetHardwareSensorsCount(const QString&, const QString& reply, bool& handled) {
     if (cbMultiSensor->isHidden()) return;
     cbMultiSensor->clear();
-    const int n = ToIntDef(TrimReply(reply), 0);
+    const int n = StrToIntDef(TrimReply(reply), 0);
     for (int i = 0; i < n; ++i) {
         const QString query = QStringLiteral("HARDWARE_SENSOR=") + QString::number(i);
         cbMultiSensor->addItem(query);
@@ -356,7 +349,7 @@ void TfmMeasureMDI::OnGetHardwareSensorsCount(const QString&, const QString& rep
 }
 
 void TfmMeasureMDI::OnGetHardwareSensor(const QString& request, const QString& reply, bool& handled) {
-    const int i = ToIntDef(request.mid(int(qstrlen("HARDWARE_SENSOR="))), -1);
+    const int i = StrToIntDef(request.mid(int(qstrlen("HARDWARE_SENSOR="))), -1);
     // An index beyond the list (a reply after the list was rebuilt) names nothing.
     if (cbMultiSensor->isHidden() || reply.isEmpty() || i < 0 || i >= cbMultiSensor->count()) return;
     cbMultiSensor->setItemText(i, TrimReply(reply));
@@ -364,7 +357,7 @@ void TfmMeasureMDI::OnGetHardwareSensor(const QString& request, const QString& r
 }
 
 void TfmMeasureMDI::OnGetActiveHardwareSensor(const QString&, const QString& reply, bool& handled) {
-    const int a = ToIntDef(TrimReply(reply), -1);
+    const int a = StrToIntDef(TrimReply(reply), -1);
     if (cbMultiSensor->isHidden() || a < 0 || a >= cbMultiSensor->count()) return;
     cbMultiSensor->setCurrentIndex(a);
     handled = true;
@@ -376,7 +369,7 @@ void TfmMeasureMDI::cbMultiSensorChange() {
 }
 
 void TfmMeasureMDI::OnSetActiveHardwareSensor(const QString& request, const QString& reply, bool& handled) {
-    const int r = ToIntDef(request.mid(int(qstrlen("ACTIVE_HARDWARE_SENSOR="))), -1);
+    const int r = StrToIntDef(request.mid(int(qstrlen("ACTIVE_HARDWARE_SENSOR="))), -1);
     if (cbMultiSensor->isHidden() || !reply.isEmpty() || r < 0 || r >= cbMultiSensor->count()) return;
     FReopen = true;
     handled = true;
@@ -480,10 +473,10 @@ void TfmMeasureMDI::Init() {
     if (QFile::exists(file)) {
         tSettings settings(file, SettingsSection(), false);
         settings.Load();
-        FFreq = ToIntDef(settings.GetSettingByName(QStringLiteral("Freq")).trimmed(), FFreq);
+        FFreq = StrToIntDef(settings.GetSettingByName(QStringLiteral("Freq")).trimmed(), FFreq);
         FMinX =
-            ToIntDef(settings.GetSettingByName(QStringLiteral("MinX")).trimmed(), static_cast<int>(FMinX));
-        FMaxX = FMinX + ToIntDef(settings.GetSettingByName(QStringLiteral("DeltaX")).trimmed(), 20);
+            StrToIntDef(settings.GetSettingByName(QStringLiteral("MinX")).trimmed(), static_cast<int>(FMinX));
+        FMaxX = FMinX + StrToIntDef(settings.GetSettingByName(QStringLiteral("DeltaX")).trimmed(), 20);
         SetXLimits(FMinX, FMaxX);
     }
 }
@@ -522,7 +515,7 @@ void TfmMeasureMDI::SetDeviceDate(QString text) {
     for (int i = 0; i < 3; ++i) {
         const bool missing = text.isEmpty();
         const QString part = ExtractToken(text, sep, true);
-        parts[i] = missing ? defaults[i] : ToIntDef(part.trimmed(), defaults[i]);
+        parts[i] = missing ? defaults[i] : StrToIntDef(part.trimmed(), defaults[i]);
     }
     QDate date = static_cast<uint16_t>(parts[0]) < 1000 ? QDate(parts[2], parts[1], parts[0])
                                                         : QDate(parts[0], parts[1], parts[2]);
@@ -594,7 +587,8 @@ void TfmMeasureMDI::InitExperiment(const tMySensor& sensor) {
     FFormatX = sensor.FormatX;
     FFormatY = sensor.FormatY;
     SetDevicePeriod(sensor.Freq);
-    const bool fixMinX = ToIntDef(strlist::Value(sensor.Params, QStringLiteral("FixMinX")).trimmed(), 0) == 1;
+    const bool fixMinX =
+        StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("FixMinX")).trimmed(), 0) == 1;
     // Running the action toggles its check mark, and its handler follows the mark.
     if (fixMinX != acFixMinX->isChecked()) acFixMinX->trigger();
     UpdateTableChooser();

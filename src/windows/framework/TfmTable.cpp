@@ -16,16 +16,6 @@
 #include "TJvMemoryData.h"
 #include "Utils.h"
 
-namespace {
-
-int ToIntDef(const QString& s, int def) {
-    bool ok = false;
-    const int v = s.trimmed().toInt(&ok, 10);
-    return ok ? v : def;
-}
-
-}  // namespace
-
 TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindow()) {
     setObjectName(QStringLiteral("fmTable"));
     setWindowTitle(QStringLiteral("Таблица"));
@@ -103,10 +93,10 @@ TfmTable::~TfmTable() = default;
 
 void TfmTable::SetupFooters(TDBGridEh* grid, const QStringList& settings) {
     if (!grid) return;
-    grid->SetFooterRowCount(ToIntDef(strlist::Value(settings, QStringLiteral("FooterRowCount")), 0));
+    grid->SetFooterRowCount(StrToIntDef(strlist::Value(settings, QStringLiteral("FooterRowCount")), 0));
     for (int i = 0; i < grid->ColumnCount(); ++i) {
         const QString field = QStringLiteral("Field") + QString::number(i);
-        const int n = ToIntDef(strlist::Value(settings, field + QStringLiteral("_FooterCount")), 0);
+        const int n = StrToIntDef(strlist::Value(settings, field + QStringLiteral("_FooterCount")), 0);
         TColumnEh* column = grid->Columns(i);
         for (int j = 0; j < n; ++j) {
             const QString footer = field + QStringLiteral("_Footer") + QString::number(j);
