@@ -3,6 +3,7 @@
 #include "StreamNotices.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tLineRepaintLock.h"
 
 TfmBinMeasureMDI::TfmBinMeasureMDI(QWidget* owner) : TfmMeasureMDI(owner) {
     setObjectName(QStringLiteral("fmBinMeasureMDI"));
@@ -15,15 +16,7 @@ void TfmBinMeasureMDI::ParseData(const std::vector<unsigned char>& bytes) {
     for (auto& v : values_) v.clear();
     tStreamDecoder::DecodeStates(bytes.data(), bytes.size(), values_, StreamNotices(this));
 
-    // Each line repaints once per run, not once per value.
-    const QList<Tsp_XYLine*> lines = findChildren<Tsp_XYLine*>();
-    for (Tsp_XYLine* line : lines) line->SetLockInvalidate(true);
-    struct Unlock {
-        const QList<Tsp_XYLine*>& lines;
-        ~Unlock() {
-            for (Tsp_XYLine* line : lines) line->SetLockInvalidate(false);
-        }
-    } unlock{lines};
+    const tLineRepaintLock lock(findChildren<Tsp_XYLine*>());
     for (int n = tStreamDecoder::kStateChannels - 1; n >= 0; --n)
         AddValues(&values_[n], static_cast<unsigned char>(n), 0);
 }

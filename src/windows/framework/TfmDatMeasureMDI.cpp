@@ -26,6 +26,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tLineRepaintLock.h"
 
 TfmDatMeasureMDI::TfmDatMeasureMDI(QWidget* owner) : TfmMeasureMDI(owner) {
     setObjectName(QStringLiteral("fmDatMeasureMDI"));
@@ -115,18 +116,11 @@ void TfmDatMeasureMDI::ParseData(const std::vector<unsigned char>& bytes) {
     if (FChannel < 0 || FChannel >= tStreamDecoder::kDecimalChannels) FChannel = 0;
     tStreamDecoder::DecodeDecimal(bytes.data(), bytes.size(), FChannel, values_, StreamNotices(this));
 
-    // Each line repaints once per run; with many lines the repaints are left as they come.
-    QList<Tsp_XYLine*> lines = findChildren<Tsp_XYLine*>();
-    const bool lock = lines.size() <= 4;
-    if (!lock) lines.clear();
-    for (Tsp_XYLine* line : lines) line->SetLockInvalidate(true);
     {
-        struct Unlock {
-            const QList<Tsp_XYLine*>& lines;
-            ~Unlock() {
-                for (Tsp_XYLine* line : lines) line->SetLockInvalidate(false);
-            }
-        } unlock{lines};
+        // With many lines the repaints are left as they come.
+        QList<Tsp_XYLine*> lines = findChildren<Tsp_XYLine*>();
+        if (lines.size() > 4) lines.clear();
+        const tLineRepaintLock lock(lines);
         for (int n = 0; n < tStreamDecoder::kDecimalChannels; ++n)
             if (!values_[n].empty()) AddValues(&values_[n], static_cast<unsigned char>(n), 0);
     }
