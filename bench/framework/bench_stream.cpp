@@ -6,7 +6,6 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/framework/bench_stream
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <memory>
 #include <vector>
 
@@ -90,11 +89,3 @@ void BM_BinWindowParse(benchmark::State& state) {
 BENCHMARK(BM_BinWindowParse);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/mainwindow/bench_report
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -47,12 +46,3 @@ void BM_InsertPlotPicture(benchmark::State& state) {
 BENCHMARK(BM_InsertPlotPicture)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

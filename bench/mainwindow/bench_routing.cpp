@@ -7,7 +7,6 @@
 //   QT_QPA_PLATFORM=offscreen taskset -c 2 build/bench/mainwindow/bench_routing
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -42,6 +41,19 @@ std::vector<std::vector<uint8_t>> HubPackets(int count, int size, int perPort) {
     return packets;
 }
 
+// One timer tick over a device at channel base 4: the queue hands each packet out as a block the
+// timer frees; the block is checked and split into channel runs.
+tChannelRuns RouteTick(benchmark::State& state, const std::vector<std::vector<uint8_t>>& packets) {
+    tChannelRuns runs;
+    for (const auto& p : packets) {
+        std::unique_ptr<uint8_t[]> block(new uint8_t[p.size()]);
+        std::memcpy(block.get(), p.data(), p.size());
+        if (!tChannelRuns::IsFramed(block.get(), int(p.size()))) state.SkipWithError("unframed");
+        runs.Add(block.get(), int(p.size()), 4);
+    }
+    return runs;
+}
+
 // One tick: 64 packets of a device at channel base 4.
 void BM_RouteTick(benchmark::State& state) {
     const auto packets = HubPackets(64, int(state.range(0)), int(state.range(1)));
@@ -49,14 +61,7 @@ void BM_RouteTick(benchmark::State& state) {
     for (const auto& p : packets) bytes += int64_t(p.size());
     size_t delivered = 0;
     for (auto _ : state) {
-        tChannelRuns runs;
-        for (const auto& p : packets) {
-            // The queue hands each packet out as a block the timer frees.
-            std::unique_ptr<uint8_t[]> block(new uint8_t[p.size()]);
-            std::memcpy(block.get(), p.data(), p.size());
-            if (!tChannelRuns::IsFramed(block.get(), int(p.size()))) state.SkipWithError("unframed");
-            runs.Add(block.get(), int(p.size()), 4);
-        }
+        const tChannelRuns runs = RouteTick(state, packets);
         runs.ForEach([&](uint8_t, const std::vector<unsigned char>& run) { delivered += run.size(); });
         benchmark::DoNotOptimize(delivered);
     }
@@ -121,13 +126,7 @@ void BM_RouteDecodeAppend(benchmark::State& state) {
     }
     int ticks = 0;
     for (auto _ : state) {
-        tChannelRuns runs;
-        for (const auto& p : packets) {
-            std::unique_ptr<uint8_t[]> block(new uint8_t[p.size()]);
-            std::memcpy(block.get(), p.data(), p.size());
-            if (!tChannelRuns::IsFramed(block.get(), int(p.size()))) state.SkipWithError("unframed");
-            runs.Add(block.get(), int(p.size()), 4);
-        }
+        const tChannelRuns runs = RouteTick(state, packets);
         runs.ForEach([&](uint8_t channel, const std::vector<unsigned char>& run) {
             for (const auto& w : windows)
                 if (w->Tag == channel) w->ParseData(run);
@@ -179,11 +178,3 @@ void BM_RedrawWindowLine(benchmark::State& state) {
 BENCHMARK(BM_RedrawWindowLine)->Arg(1000000)->Arg(10000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,6 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/platform/bench_plot
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -153,12 +152,3 @@ void BM_QuickAddXY(benchmark::State& state) {
 BENCHMARK(BM_QuickAddXY);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
