@@ -7,36 +7,59 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The real program in a program folder and a runtime folder of its own, with its settings file.
+struct ProgramFolder {
+    QTemporaryDir folder;
+    QTemporaryDir runtime;
+
+    QString Path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+    void Lay() {
+        ASSERT_TRUE(folder.isValid() && runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_EXE), Path("tarvel")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_CFG), Path("tarvel.cfg")));
+    }
+
+    // Runs it offscreen with the boxes recorded into boxes.txt and the given test variables; it must
+    // end by itself, normally and with 0.
+    void Run(const std::vector<std::pair<QString, QString>>& variables, const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("TARVEL_TEST_RECORD"), Path("boxes.txt"));
+        for (const auto& [name, value] : variables) env.insert(name, value);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder.path());
+        p.start(Path("tarvel"), arguments);
+        ASSERT_TRUE(p.waitForStarted());
+        const bool finished = p.waitForFinished(60000);  // a bound, not a measurement
+        if (!finished) p.kill();
+        ASSERT_TRUE(finished) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+};
+
+}  // namespace
 
 // Starts the real program on its own program folder and runtime folder, opens chapter 1 from the
 // command line and closes it through the close question: No first, then Yes. The program must then
 // end by itself.
 TEST(Program, CommandLineChapterClosesThroughTheCloseQuestion) {
-    QTemporaryDir folder;
-    QTemporaryDir runtime;
-    ASSERT_TRUE(folder.isValid() && runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString exe = folder.filePath(QStringLiteral("tarvel"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_EXE), exe));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_CFG), folder.filePath(QStringLiteral("tarvel.cfg"))));
-    const QString record = folder.filePath(QStringLiteral("boxes.txt"));
-
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("TARVEL_TEST_ANSWERS"), QStringLiteral("7 6"));
-    env.insert(QStringLiteral("TARVEL_TEST_CLOSE_MAIN"), QStringLiteral("2"));
-    env.insert(QStringLiteral("TARVEL_TEST_RECORD"), record);
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder.path());
-    p.start(exe, {QStringLiteral("-ID:1"), QStringLiteral("/LOG")});
-    ASSERT_TRUE(p.waitForStarted());
-    const bool finished = p.waitForFinished(60000);  // a bound, not a measurement
-    if (!finished) p.kill();
-    ASSERT_TRUE(finished) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    ProgramFolder program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay());
+    ASSERT_NO_FATAL_FAILURE(program.Run({{QStringLiteral("TARVEL_TEST_ANSWERS"), QStringLiteral("7 6")},
+                                         {QStringLiteral("TARVEL_TEST_CLOSE_MAIN"), QStringLiteral("2")}},
+                                        {QStringLiteral("-ID:1"), QStringLiteral("/LOG")}));
+    const QTemporaryDir& folder = program.folder;
+    const QString record = program.Path("boxes.txt");
 
     QFile boxes(record);
     ASSERT_TRUE(boxes.open(QIODevice::ReadOnly));
@@ -56,14 +79,10 @@ TEST(Program, CommandLineChapterClosesThroughTheCloseQuestion) {
 // The scripted run: the program writes what it shows and ends by the script's "quit", asking nothing.
 // Each step and its result go to the log.
 TEST(Program, ScriptedRunWritesItsStateAndQuits) {
-    QTemporaryDir folder;
-    QTemporaryDir runtime;
-    ASSERT_TRUE(folder.isValid() && runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString exe = folder.filePath(QStringLiteral("tarvel"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_EXE), exe));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_CFG), folder.filePath(QStringLiteral("tarvel.cfg"))));
-    const QString record = folder.filePath(QStringLiteral("boxes.txt"));
+    ProgramFolder program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay());
+    const QTemporaryDir& folder = program.folder;
+    const QString record = program.Path("boxes.txt");
     QFile script(folder.filePath(QStringLiteral("script.txt")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write(
@@ -74,22 +93,9 @@ TEST(Program, ScriptedRunWritesItsStateAndQuits) {
         "40 state late.json\n");
     script.close();
 
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("TARVEL_TEST_ANSWERS"), QString());
-    env.insert(QStringLiteral("TARVEL_TEST_RECORD"), record);
-    env.insert(QStringLiteral("TARVEL_TEST_SCRIPT"), script.fileName());
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder.path());
-    p.start(exe, {QStringLiteral("-ID:1"), QStringLiteral("-LOG")});
-    ASSERT_TRUE(p.waitForStarted());
-    const bool finished = p.waitForFinished(60000);  // a bound, not a measurement
-    if (!finished) p.kill();
-    ASSERT_TRUE(finished) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(program.Run({{QStringLiteral("TARVEL_TEST_ANSWERS"), QString()},
+                                         {QStringLiteral("TARVEL_TEST_SCRIPT"), script.fileName()}},
+                                        {QStringLiteral("-ID:1"), QStringLiteral("-LOG")}));
 
     QFile boxes(record);
     ASSERT_TRUE(boxes.open(QIODevice::ReadOnly));
