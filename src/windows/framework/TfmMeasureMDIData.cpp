@@ -38,37 +38,6 @@ Exception CannotCreate(const QString& fileName, const QString& reason) {
     return Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
 }
 
-// Writes a batch with the processing table's handler off the table and its controls disabled, then
-// puts the handler back on both events, runs it once for the whole batch and enables the controls;
-// the restoring runs also when a write fails, and the failure then goes on.
-template <class Write>
-void BatchWrite(TJvMemoryData* table, Write write) {
-    table->DisableControls();
-    const TDataSetNotifyEvent saved = table->AfterPost;
-    table->AfterPost = nullptr;
-    table->AfterDelete = nullptr;
-    auto restore = [table, &saved] {
-        struct Enable {
-            TJvMemoryData* t;
-            ~Enable() { t->EnableControls(); }
-        } enable{table};
-        table->AfterPost = saved;
-        table->AfterDelete = saved;
-        // A table without a handler of its own has nothing to recompute.
-        if (saved) saved(table);
-    };
-    try {
-        write();
-    } catch (...) {
-        try {
-            restore();
-        } catch (...) {
-        }
-        throw;
-    }
-    restore();
-}
-
 }  // namespace
 
 void TfmMeasureMDI::CreateDataActions() {
@@ -229,7 +198,7 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
                 measuring = clock->Enabled();
         if (measuring && grid && selected) grid->SetSelectedField(selected);
     } else if (mode == 2 || mode == 3) {
-        BatchWrite(table, [&] {
+        ProcessBatchWrite(table, site, [&] {
             bool fresh = false;
             const int n = line->Tag();
             if (mode == 2 && (n == 0 || n == 1)) {
@@ -267,7 +236,7 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
             }
         });
     } else if (mode == 4) {
-        BatchWrite(table, [&] {
+        ProcessBatchWrite(table, site, [&] {
             table->First();
             FindTableFields(&T, QStringLiteral("_T_") + s, 0);
             FindTableFields(&V, QStringLiteral("_") + s, 0);

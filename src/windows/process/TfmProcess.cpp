@@ -1,0 +1,659 @@
+// The processing window: its form, the loading of an experiment's processing sections, the tables'
+// fields and rows, the answer checks, and the processing table's seam.
+#include "TfmProcess.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "ActionList.h"
+#include "CommaText.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "LogFile.h"
+#include "StringList.h"
+#include "StringTable.h"
+#include "TDBGridEh.h"
+#include "TJvDataSource.h"
+#include "TJvMemoryData.h"
+#include "TPanel.h"
+#include "TTabSheet.h"
+#include "TValueListEditor.h"
+#include "TfmLinearization.h"
+#include "TfrProcessCheck.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tDecimalPoint.h"
+
+namespace {
+
+bool IsTrueText(const QString& text) {
+    return text.toUpper() == QLatin1String("TRUE");
+}
+
+// Undoes a table's DisableControls when the scope ends, on every path.
+struct ControlsOff {
+    TJvMemoryData* t;
+    explicit ControlsOff(TJvMemoryData* table) : t(table) { t->DisableControls(); }
+    ~ControlsOff() { t->EnableControls(); }
+};
+
+const QColor kPurple(128, 0, 128);
+const QColor kBlue(0, 0, 255);
+
+}  // namespace
+
+TfmProcess::TfmProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("fmProcess"));
+    setWindowTitle(QStringLiteral("Обработка"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->size().width() / 2, screen->size().height() / 2);
+
+    jvmdTable = new TJvMemoryData(this);
+    jvmdTable->setObjectName(QStringLiteral("jvmdTable"));
+    jvdsTable = new TJvDataSource(this);
+    jvdsTable->setObjectName(QStringLiteral("jvdsTable"));
+    jvdsTable->SetDataSet(jvmdTable);
+    jvmdStat = new TJvMemoryData(this);
+    jvmdStat->setObjectName(QStringLiteral("jvmdStat"));
+    jvdsStat = new TJvDataSource(this);
+    jvdsStat->setObjectName(QStringLiteral("jvdsStat"));
+    jvdsStat->SetDataSet(jvmdStat);
+
+    jvmdTable->BeforePost = [this](TJvMemoryData* d) { jvmdTableBeforePost(d); };
+    jvmdTable->BeforeInsert = [this](TJvMemoryData* d) { jvmdTableBeforeInsert(d); };
+    jvmdTable->BeforeEdit = [this](TJvMemoryData* d) { jvmdTableBeforeEdit(d); };
+    jvmdTable->AfterInsert = [this](TJvMemoryData* d) { jvmdTableAfterInsert(d); };
+    jvmdTable->AfterPost = jvmdTable->AfterDelete = AfterPostDelete();
+    jvmdStat->AfterPost = jvmdStat->AfterDelete = [this](TJvMemoryData* d) { jvmdStatAfterPostDelete(d); };
+
+    CreateActions();
+    CreatePages();
+    SetProcessTableProvider([this] { return this; });
+}
+
+TfmProcess::~TfmProcess() {
+    // The seam no longer leads here.
+    if (ProcessTableSite() == this) SetProcessTableProvider(nullptr);
+    for (auto& [name, dialog] : Linearizations) delete dialog;
+    Linearizations.clear();
+    // The tables' handlers would reach members being torn down.
+    for (TJvMemoryData* t : {jvmdTable, jvmdStat}) {
+        t->BeforePost = t->BeforeInsert = t->BeforeEdit = t->AfterInsert = nullptr;
+        t->AfterPost = t->AfterDelete = t->BeforeScroll = nullptr;
+    }
+}
+
+QWidget* NewProcessWindow(QWidget* owner, const tMyExperiment& experiment) {
+    auto* w = new TfmProcess(owner);
+    w->LoadExperiment(experiment);
+    return w;
+}
+
+void TfmProcess::CreateActions() {
+    alMain = new TActionList(this);
+    alMain->setObjectName(QStringLiteral("alMain"));
+    struct Item {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    };
+    static const Item items[] = {
+        {"acStatDropRecord", "&Удалить запись", "Удалить запись из статистики"},
+        {"acStatExportTable", "Экспорт &таблицы", "Экспортировать данные в текстовый файл"},
+        {"acStatExportPicture", "Экспорт &изображения", "Экспортировать данные как изображение"},
+        {"acTableAddStat", "&Добавить в статистику", "Добавить данные в статистику"},
+        {"acTableExportTable", "Экспорт &таблицы", "Экспортировать данные в текстовый файл"},
+        {"acTableExportPicture", "Экспорт &изображения", "Экспортировать данные как изображение"},
+        {"acTableDropRecord", "&Удалить запись...", "Удалить запись из таблицы данных"},
+        {"acChartCalcCoeff", "&Подбор функции", ""},
+        {"acChartAddStat", "&Добавить в статистику", "Добавить данные в статистику"},
+        {"acChartExportPicture", "Экспорт &изображения", "Экспортировать данные как изображение"},
+        {"acTableClearTable", "&Очистить...", "Очистить таблицу данных"},
+        {"acChartCalcSum", "&Площадь", ""},
+        {"acTableSavePoint", "&Сохранить точку", "Сохранить текущую точку в таблицу"},
+        {"acChartSetParams", "&Коэффициенты...", ""},
+        {"acChartInterval", "&Интервал...", "Выбор интервала для аппроксимации"},
+        {"acTableRunExternal", "&Запуск внешней программы", ""},
+        {"acTableFillIncNew", "Заполнить таблицу...", "Заполнить поле таблицы с постоянным инкрементом"},
+        {"acStatClearTable", "&Очистить...", ""},
+        {"acChartX", "Ось &X...", ""},
+        {"acChartY", "Ось &Y...", ""},
+        {"acSourceExportText", "Экспорт &данных", ""},
+        {"acSourceExportPicture", "Экспорт &изображения", ""},
+    };
+    for (const Item& i : items) {
+        QAction* a = alMain->Add(QString::fromUtf8(i.name), QString::fromUtf8(i.caption));
+        a->setStatusTip(QString::fromUtf8(i.hint));
+        a->setToolTip(QString::fromUtf8(i.hint).isEmpty() ? a->text().remove(u'&')
+                                                          : QString::fromUtf8(i.hint));
+        // The table and chart commands that no handler serves yet stay disabled.
+        a->setEnabled(false);
+    }
+    Action(QStringLiteral("acChartInterval"))->setCheckable(true);
+    Action(QStringLiteral("acTableRunExternal"))->setVisible(false);
+    QAction* clear = Action(QStringLiteral("acTableClearTable"));
+    alMain->SetExecute(clear, [this](QAction*) { acTableClearTableExecute(); });
+    // Clearing is offered while the table holds a record.
+    alMain->SetUpdate(clear, [this](QAction* a) { a->setEnabled(jvmdTable->RecordCount() > 0); });
+}
+
+QAction* TfmProcess::Action(const QString& name) const {
+    return alMain->Find(name);
+}
+
+QWidget* TfmProcess::CreateToolBar(QWidget* parent, const QString& name, const QStringList& items) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(name);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
+    for (const QString& item : items) {
+        const QString itemName = item.contains(u'=') ? strlist::NameOf(item) : item;
+        const QString action = strlist::ValueOf(item);
+        if (action.isEmpty()) {
+            auto* separator = new QFrame(bar);
+            separator->setObjectName(itemName);
+            separator->setFrameShape(QFrame::VLine);
+            separator->setFrameShadow(QFrame::Sunken);
+            row->addWidget(separator);
+            continue;
+        }
+        auto* button = new QToolButton(bar);
+        button->setObjectName(itemName);
+        button->setDefaultAction(Action(action));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    return bar;
+}
+
+void TfmProcess::CreatePages() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    imPhoto = new QLabel(this);
+    imPhoto->setObjectName(QStringLiteral("imPhoto"));
+    imPhoto->hide();
+    pcProcess = new QTabWidget(this);
+    pcProcess->setObjectName(QStringLiteral("pcProcess"));
+    pcProcess->setDocumentMode(true);
+    layout->addWidget(pcProcess);
+
+    auto page = [this](const char* name, const char* caption) {
+        auto* p = new TTabSheet(pcProcess);
+        p->setObjectName(QString::fromLatin1(name));
+        pcProcess->addTab(p, QString::fromUtf8(caption));
+        return p;
+    };
+    tsSourceData = page("tsSourceData", "Исх. данные");
+    tsTempData = page("tsTempData", "Промеж. данные");
+    tsTable = page("tsTable", "Таблица");
+    tsChart = page("tsChart", "График");
+    tsStat = page("tsStat", "Статистика");
+
+    {
+        auto* l = new QVBoxLayout(tsSourceData);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(CreateToolBar(tsSourceData, QStringLiteral("tlbSource"),
+                                   {QStringLiteral("tbSourceExportTable=acTableExportTable"),
+                                    QStringLiteral("tbSourceExportPicture=acTableExportPicture")}));
+        vleSource = new TValueListEditor(tsSourceData);
+        vleSource->setObjectName(QStringLiteral("vleSource"));
+        l->addWidget(vleSource);
+    }
+    {
+        auto* l = new QVBoxLayout(tsTempData);
+        l->setContentsMargins(0, 0, 0, 0);
+        vleTemp = new TValueListEditor(tsTempData);
+        vleTemp->setObjectName(QStringLiteral("vleTemp"));
+        l->addWidget(vleTemp);
+    }
+    for (TValueListEditor* list : {vleSource, vleTemp}) {
+        list->SetTitles(QStringLiteral("Параметр"), QStringLiteral("Значение"));
+        list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+        connect(list, &QTableWidget::cellChanged, this, [this] { vleSourceStringsChange(); });
+    }
+    {
+        auto* l = new QVBoxLayout(tsTable);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(CreateToolBar(
+            tsTable, QStringLiteral("tlbTable"),
+            {QStringLiteral("tbTableFillIncNew=acTableFillIncNew"), QStringLiteral("tbTableSeparator0"),
+             QStringLiteral("tbTableDropRecord=acTableDropRecord"),
+             QStringLiteral("tbTableClearTable=acTableClearTable"), QStringLiteral("tbTableSeparator3"),
+             QStringLiteral("tbTableExportTable=acTableExportTable"),
+             QStringLiteral("tbTableExportPicture=acTableExportPicture"), QStringLiteral("tbTableSeparator1"),
+             QStringLiteral("tbTableAddStat=acTableAddStat"), QStringLiteral("tbTableSeparator2"),
+             QStringLiteral("tbTableSavePoint=acTableSavePoint"), QStringLiteral("tbTableSeparator4"),
+             QStringLiteral("tbTableRunExternal=acTableRunExternal")}));
+        findChild<QWidget*>(QStringLiteral("tbTableRunExternal"))->hide();
+        dbgeTable = new TDBGridEh(tsTable);
+        dbgeTable->setObjectName(QStringLiteral("dbgeTable"));
+        dbgeTable->SetDataSource(jvdsTable);
+        dbgeTable->OnTitleBtnClick = [this](TDBGridEh*, int, TColumnEh* c) { dbgeTableTitleBtnClick(c); };
+        l->addWidget(dbgeTable, 1);
+        pnCheck = new TPanel(tsTable);
+        pnCheck->setObjectName(QStringLiteral("pnCheck"));
+        auto* checks = new QHBoxLayout(pnCheck);
+        checks->setContentsMargins(2, 2, 2, 2);
+        auto* clear = new QToolButton(pnCheck);
+        clear->setObjectName(QStringLiteral("bbCheckClear"));
+        clear->setText(QStringLiteral("X"));
+        clear->setToolTip(QStringLiteral("Очистить значения контрольных ячееек"));
+        connect(clear, &QToolButton::clicked, this, [this] {
+            if (MessageBox(QStringLiteral("Вы действительно хотите очистить значения контрольных ячееек?"),
+                           LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) != IDYES)
+                return;
+            for (int i = 0; i < pnCheck->Tag; ++i)
+                if (TfrProcessCheck* f = CheckFrame(i)) {
+                    f->setEnabled(true);
+                    f->edValue->clear();
+                    f->edChange();
+                }
+        });
+        bbCheckClear = clear;
+        checks->addStretch();
+        checks->addWidget(clear);
+        pnCheck->hide();
+        l->addWidget(pnCheck);
+    }
+    CreateChartComponents(0, tsChart);
+    {
+        auto* l = new QVBoxLayout(tsStat);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(CreateToolBar(
+            tsStat, QStringLiteral("tlbStat"),
+            {QStringLiteral("tbStatClearTable=acStatClearTable"),
+             QStringLiteral("tbStatDropRecord=acStatDropRecord"), QStringLiteral("tbStatSeparator0"),
+             QStringLiteral("tbStatExportTable=acStatExportTable"),
+             QStringLiteral("tbStatExportPicture=acStatExportPicture")}));
+        dbgeStat = new TDBGridEh(tsStat);
+        dbgeStat->setObjectName(QStringLiteral("dbgeStat"));
+        dbgeStat->SetDataSource(jvdsStat);
+        l->addWidget(dbgeStat, 1);
+    }
+    connect(pcProcess, &QTabWidget::currentChanged, this, [this] { SnapshotActivePage(); });
+}
+
+bool TfmProcess::TabVisible(const TTabSheet* page) const {
+    const int i = pcProcess->indexOf(const_cast<TTabSheet*>(page));
+    return i >= 0 && pcProcess->isTabVisible(i);
+}
+
+void TfmProcess::SetTabVisible(TTabSheet* page, bool visible) {
+    const int i = pcProcess->indexOf(page);
+    if (i >= 0) pcProcess->setTabVisible(i, visible);
+}
+
+int TfmProcess::GetVisibleTabCount() const {
+    int n = 0;
+    for (int i = 0; i < pcProcess->count(); ++i)
+        if (pcProcess->isTabVisible(i)) ++n;
+    return n;
+}
+
+QObject* TfmProcess::FindComponentByName(const QString& name) const {
+    if (name.isEmpty()) return nullptr;
+    return findChild<QObject*>(name);
+}
+
+TfrProcessCheck* TfmProcess::CheckFrame(int i) const {
+    return findChild<TfrProcessCheck*>(QStringLiteral("frProcessCheck_") + QString::number(i));
+}
+
+bool TfmProcess::Option(const QString& name) const {
+    return IsTrueText(strlist::Value(Experiment.Process, name));
+}
+
+void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
+    Experiment = experiment;
+    const QStringList& process = experiment.Process;
+    const QStringList& table = experiment.Table;
+    PointErrors.clear();
+    ErrorFormulas.clear();
+    LegendPositions.clear();
+    for (auto& [name, dialog] : Linearizations) delete dialog;
+    Linearizations.clear();
+    pcProcess->setCurrentWidget(tsSourceData);
+
+    for (TTabSheet* page : {tsSourceData, tsTempData, tsTable, tsChart, tsStat})
+        SetTabVisible(
+            page, IsTrueText(strlist::Value(process, page->objectName() + QStringLiteral(".TabVisible"))));
+    pcProcessTag = 0;
+
+    auto fill = [](TValueListEditor* list, const QStringList& lines) {
+        const QSignalBlocker block(list);
+        list->setRowCount(0);
+        for (const QString& line : lines) {
+            const int r = list->rowCount();
+            list->insertRow(r);
+            const bool named = line.contains(u'=');
+            list->setItem(r, 0, new QTableWidgetItem(named ? strlist::NameOf(line) : line));
+            list->setItem(r, 1, new QTableWidgetItem(named ? strlist::ValueOf(line) : QString()));
+        }
+    };
+    if (TabVisible(tsSourceData)) fill(vleSource, experiment.SourceData);
+    if (TabVisible(tsTempData)) fill(vleTemp, experiment.TempData);
+
+    SetTabVisible(tsTable, StrToIntDef(strlist::Value(table, QStringLiteral("FieldCount")), 0) > 0);
+    if (TabVisible(tsTable)) {
+        BuildTable(jvmdTable, table);
+        static const std::pair<const char*, int> modes[] = {{"APPEND", TABLE_MODE_APPEND},
+                                                            {"REWRITE", TABLE_MODE_REWRITE},
+                                                            {"EDIT", TABLE_MODE_EDIT},
+                                                            {"REWRITE_APPEND", TABLE_MODE_REWRITE_APPEND},
+                                                            {"REWRITE_MULTI", TABLE_MODE_REWRITE_MULTI}};
+        const QString mode = strlist::Value(process, QStringLiteral("tsTable.Mode")).toUpper();
+        for (const auto& [text, value] : modes)
+            if (mode == QLatin1String(text)) tsTable->Tag = value;
+        const QString caption = strlist::Value(table, QStringLiteral("Caption"));
+        if (!caption.isEmpty()) pcProcess->setTabText(pcProcess->indexOf(tsTable), caption);
+        SetupTableColumns(table);
+        SetupFooters(dbgeTable, table);
+
+        const bool autoAdd = Option(QStringLiteral("UseAutoAdd"));
+        QAction* savePoint = Action(QStringLiteral("acTableSavePoint"));
+        savePoint->setVisible(autoAdd);
+        for (const char* name : {"tbTableSavePoint", "tbTableSeparator2"})
+            findChild<QWidget*>(QString::fromLatin1(name))->setVisible(autoAdd);
+        const bool stat = TabVisible(tsStat);
+        Action(QStringLiteral("acTableAddStat"))->setVisible(stat);
+        for (const char* name : {"tbTableAddStat", "tbTableSeparator1"})
+            findChild<QWidget*>(QString::fromLatin1(name))->setVisible(stat);
+        CreateChecks(table);
+    }
+
+    // The camera's live picture reaches imPhoto once camera windows exist.
+
+    if (TabVisible(tsChart)) BuildCharts(process);
+    if (TabVisible(tsStat)) SetupStatistics(process, experiment.Statistic);
+    jvmdStat->SetTag(StrToIntDef(strlist::Value(process, QStringLiteral("ChartRecalc")), -1));
+    StartChartIndex = StrToIntDef(strlist::Value(process, QStringLiteral("StartChartIndex")), 1);
+    loaded_ = true;
+
+    // The stored rows get their computed columns once the answer checks that gate them exist, and
+    // show their footers, checks and charts from the start.
+    if (jvmdTable->Active() && jvmdTable->RecordCount() > 0) vleSourceStringsChange();
+}
+
+void TfmProcess::BuildTable(TJvMemoryData* table, const QStringList& definition) {
+    const int fieldCount = StrToIntDef(strlist::Value(definition, QStringLiteral("FieldCount")), 0);
+    table->SetTag(StrToIntDef(strlist::Value(definition, QStringLiteral("RecordCount")), 0));
+    table->Close();
+    table->ClearFieldDefs();
+    if (table == jvmdTable) TableFieldCount = fieldCount;
+    for (int i = 0; i < fieldCount; ++i) {
+        const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
+        const QString name = strlist::Value(definition, key + QStringLiteral("Name"));
+        const QString type = strlist::Value(definition, key + QStringLiteral("Type")).toUpper();
+        TFieldType kind = ftString;
+        if (type == QLatin1String("INTEGER"))
+            kind = ftInteger;
+        else if (type == QLatin1String("FLOAT"))
+            kind = ftFloat;
+        else if (type == QLatin1String("AUTOINC"))
+            kind = ftAutoInc;
+        else if (type == QLatin1String("BLOB"))
+            kind = ftBlob;
+        else if (type != QLatin1String("STRING"))
+            LogLine(
+                QStringLiteral("Processing table: field \"%1\" has the unknown type \"%2\"; it holds text.")
+                    .arg(name, type));
+        const int size =
+            kind == ftString ? StrToIntDef(strlist::Value(definition, key + QStringLiteral("Size")), 20) : 0;
+        try {
+            table->AddFieldDef(name, kind, size);
+        } catch (const Exception& e) {
+            // The loading goes on without the field.
+            LogLine(QStringLiteral("Processing table: field %1 \"%2\": %3").arg(i).arg(name, e.Message()));
+        }
+    }
+    table->Open();
+    ApplyTableDefinition(table, definition);
+}
+
+void TfmProcess::ApplyTableDefinition(TJvMemoryData* table, const QStringList& definition) {
+    {
+        // The rows are the table's starting state: the handler that follows every post runs once for
+        // them afterwards, not per row.
+        const TDataSetNotifyEvent afterPost = table->AfterPost, afterDelete = table->AfterDelete;
+        table->AfterPost = table->AfterDelete = nullptr;
+        struct Restore {
+            TJvMemoryData* t;
+            TDataSetNotifyEvent post, del;
+            ~Restore() {
+                t->AfterPost = post;
+                t->AfterDelete = del;
+            }
+        } restore{table, afterPost, afterDelete};
+        const tDecimalPoint point;
+        const ControlsOff off(table);
+        for (int n = 0; n < table->Tag(); ++n) {
+            const QStringList items =
+                SplitCommaText(strlist::Value(definition, QStringLiteral("Data") + QString::number(n)));
+            try {
+                table->Append();
+            } catch (const EAbort&) {
+                break;
+            }
+            for (int k = 0; k < items.size() && k < table->FieldCount(); ++k) {
+                TField* f = table->Fields(k);
+                if (f->DataType() == ftAutoInc) continue;
+                try {
+                    StoreFieldText(table, f, items[k]);
+                } catch (const Exception& e) {
+                    LogLine(QStringLiteral("Processing table: Data%1, item %2 \"%3\": %4")
+                                .arg(n)
+                                .arg(k)
+                                .arg(items[k], e.Message()));
+                }
+            }
+            table->Post();
+        }
+        if (!table->IsEmpty()) table->First();
+    }
+    for (int i = 0; i < table->FieldCount(); ++i) {
+        TField* f = table->Fields(i);
+        const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
+        f->SetDisplayLabel(strlist::Value(definition, key + QStringLiteral("DisplayLabel")));
+        f->SetDefaultExpression(strlist::Value(definition, key + QStringLiteral("DefaultExpression")));
+        f->SetReadOnly(IsTrueText(strlist::Value(definition, key + QStringLiteral("ReadOnly"))));
+        if (f->IsNumeric())
+            f->SetDisplayFormat(strlist::Value(definition, key + QStringLiteral("DisplayFormat")));
+        f->SetVisible(IsTrueText(strlist::Value(definition, key + QStringLiteral("Visible"))));
+    }
+}
+
+void TfmProcess::SetupTableColumns(const QStringList& table) {
+    dbgeTable->SetUseMultiTitle(StrToIntDef(strlist::Value(table, QStringLiteral("IsMultiTitle")), 1) > 0);
+    dbgeTable->RebuildColumns();
+    for (int i = 0; i < dbgeTable->ColumnCount(); ++i) {
+        TColumnEh* c = dbgeTable->Columns(i);
+        const QString name = c->FieldName();
+        c->Title().Alignment = Qt::AlignCenter;
+        c->SetReadOnly(name.startsWith(u'_') || name.contains(u':'));
+        if (name.startsWith(QLatin1String("_Linearization"))) {
+            c->Title().FontColor = kPurple;
+            c->Title().TitleButton = true;
+            auto* dialog = new TfmLinearization(this);
+            dialog->LoadFunctions(table, name);
+            Linearizations[name] = dialog;
+        } else {
+            c->Title().FontColor = kBlue;
+            c->Title().TitleButton = false;
+        }
+    }
+    dbgeTable->Refresh();
+}
+
+void TfmProcess::CreateChecks(const QStringList& table) {
+    const int count = StrToIntDef(strlist::Value(table, QStringLiteral("CheckValuesCount")), 0);
+    pnCheck->Tag = count;
+    pnCheck->setVisible(count > 0);
+    auto* row = static_cast<QHBoxLayout*>(pnCheck->layout());
+    for (int i = 0; i < count; ++i) {
+        const QString key = QStringLiteral("CheckValues") + QString::number(i) + u'_';
+        auto* f = new TfrProcessCheck(pnCheck);
+        f->setObjectName(QStringLiteral("frProcessCheck_") + QString::number(i));
+        f->SetCaption(strlist::Value(table, key + QStringLiteral("Caption")));
+        double precision = 0;
+        if (TryStrToFloatAnySep(strlist::Value(table, key + QStringLiteral("Precision")), &precision))
+            f->Precision = precision;
+        f->edCheck->clear();
+        f->Func = strlist::Value(table, key + QStringLiteral("Func"));
+        f->Required = IsTrueText(strlist::Value(table, key + QStringLiteral("Required")));
+        f->Once = IsTrueText(strlist::Value(table, key + QStringLiteral("Once")));
+        const int v = StrToIntDef(strlist::Value(table, key + QStringLiteral("LinkedColumn")), -1);
+        if (v > 0 && v < TableFieldCount && v < dbgeTable->ColumnCount()) {
+            f->Tag = v;
+            f->LinkedColumn = dbgeTable->Columns(v);
+            f->LinkedField = jvmdTable->Fields(v);
+        }
+        f->OnAccepted = [this] { vleSourceStringsChange(); };
+        row->insertWidget(row->count() - 2, f);
+    }
+}
+
+void TfmProcess::SetupStatistics(const QStringList& process, const QStringList& statistic) {
+    BuildTable(jvmdStat, statistic);
+    dbgeStat->RebuildColumns();
+    SetupFooters(dbgeStat, statistic);
+    const QString caption = strlist::Value(statistic, QStringLiteral("Caption"));
+    if (!caption.isEmpty()) pcProcess->setTabText(pcProcess->indexOf(tsStat), caption);
+    if (Option(QStringLiteral("Stat_Editable"))) {
+        dbgeStat->SetOptions(dgeEditing);
+        dbgeStat->SetEditActions(geaCut | geaCopy | geaPaste | geaDelete | geaSelectAll);
+        for (int i = 0; i < dbgeStat->ColumnCount(); ++i)
+            dbgeStat->Columns(i)->SetReadOnly(dbgeStat->Columns(i)->FieldName().contains(u':'));
+    } else {
+        dbgeStat->SetOptions(dgeRowSelect | dgeAlwaysShowSelection);
+        dbgeStat->SetEditActions(0);
+        dbgeStat->SetReadOnly(true);
+    }
+    tsStat->Tag = StrToIntDef(strlist::Value(process, QStringLiteral("StatChart")), 0);
+    const bool fromTable = tsStat->Tag == 0;
+    Action(QStringLiteral("acTableAddStat"))->setVisible(fromTable);
+    for (const char* name : {"tbTableAddStat", "tbTableSeparator1"})
+        findChild<QWidget*>(QString::fromLatin1(name))->setVisible(fromTable);
+}
+
+void TfmProcess::SetFieldValue(const QString& fieldName, double value) {
+    TField* f = jvmdTable->FindField(fieldName);
+    if (!f) return;
+    jvmdTable->Edit();
+    jvmdTable->SetFieldValue(f->Index(),
+                             f->DataType() == ftFloat ? QVariant(value) : QVariant(qRound(value)));
+    jvmdTable->Post();
+}
+
+void TfmProcess::acTableClearTableExecute() {
+    jvmdTable->Close();
+    jvmdTable->Open();
+    ApplyTableDefinition(jvmdTable, Experiment.Table);
+    Checks.clear();
+    if (!jvmdTable->AfterPost) return;
+    const bool previous = RecalcEnabled;
+    RecalcEnabled = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{RecalcEnabled, previous};
+    jvmdTable->AfterPost(jvmdTable);
+}
+
+int TfmProcess::Mode() {
+    return tsTable->Tag;
+}
+
+void TfmProcess::ClearTable() {
+    alMain->Execute(Action(QStringLiteral("acTableClearTable")));
+}
+
+TDataSetNotifyEvent TfmProcess::AfterPostDelete() {
+    return [this](TJvMemoryData* d) { jvmdTableAfterPostDelete(d); };
+}
+
+void TfmProcess::UpdateActions() {
+    alMain->updateAll();
+    SnapshotActivePage();
+}
+
+void TfmProcess::ShowTable() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    if (TabVisible(tsTable)) pcProcess->setCurrentWidget(tsTable);
+}
+
+void TfmProcess::SnapshotActivePage() {
+    // A window that is not on the screen shows nothing to take: the picture of its last shown state
+    // stays.
+    if (!loaded_ || !isVisible()) return;
+    QWidget* page = pcProcess->currentWidget();
+    if (!page) return;
+    const QString key = pcProcess->tabText(pcProcess->currentIndex());
+    const QImage picture = grab().toImage();
+    for (auto& [caption, image] : PageSnapshots)
+        if (caption == key) {
+            image = picture;
+            return;
+        }
+    PageSnapshots.emplace_back(key, picture);
+}
+
+QJsonObject TfmProcess::State() const {
+    QJsonArray pages;
+    for (int i = 0; i < pcProcess->count(); ++i)
+        if (pcProcess->isTabVisible(i)) pages.append(pcProcess->tabText(i));
+    auto tableState = [](TJvMemoryData* t, TDBGridEh* grid) {
+        QJsonArray fields, rows, footers;
+        for (int i = 0; i < t->FieldCount(); ++i) fields.append(t->Fields(i)->FieldName());
+        for (int r = 0; r < t->RecordCount(); ++r) {
+            QJsonArray row;
+            for (int i = 0; i < t->FieldCount(); ++i)
+                row.append(t->Fields(i)->DisplayTextOf(t->StoredValue(r, i)));
+            rows.append(row);
+        }
+        for (int c = 0; c < grid->ColumnCount(); ++c) {
+            QJsonArray texts;
+            TColumnEh* column = grid->Columns(c);
+            for (int j = 0; j < column->FooterCount(); ++j) texts.append(column->Footers(j).Value);
+            footers.append(texts);
+        }
+        return QJsonObject{{QStringLiteral("fields"), fields},
+                           {QStringLiteral("rows"), rows},
+                           {QStringLiteral("footers"), footers}};
+    };
+    QJsonArray checks;
+    for (int i = 0; i < pnCheck->Tag; ++i)
+        if (const TfrProcessCheck* f = CheckFrame(i))
+            checks.append(QJsonObject{{QStringLiteral("expected"), f->edCheck->text()},
+                                      {QStringLiteral("answer"), f->edValue->text()},
+                                      {QStringLiteral("color"), f->Color().name()}});
+    QJsonArray charts;
+    for (int j = 0; j + 2 <= pcProcessTag; ++j) {
+        const auto* points =
+            qobject_cast<Tsp_XYLine*>(FindComponentByName(QStringLiteral("Points") + QString::number(j)));
+        QJsonArray xy;
+        for (int k = 0; points && k < points->Count(); ++k) xy.append(QJsonArray{points->X(k), points->Y(k)});
+        charts.append(QJsonObject{{QStringLiteral("points"), xy}});
+    }
+    return QJsonObject{{QStringLiteral("pages"), pages},
+                       {QStringLiteral("mode"), tsTable->Tag},
+                       {QStringLiteral("table"), tableState(jvmdTable, dbgeTable)},
+                       {QStringLiteral("statistics"), tableState(jvmdStat, dbgeStat)},
+                       {QStringLiteral("checks"), checks},
+                       {QStringLiteral("charts"), charts}};
+}

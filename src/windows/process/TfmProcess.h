@@ -1,0 +1,202 @@
+#pragma once
+// The processing window of the chosen experiment: pages of source and intermediate parameters, the
+// processing table with its answer checks, the chart pages and the statistics table, all configured
+// by the experiment's processing sections ([Process], [SourceData], [TempData], [Table],
+// [Statistic]). Every post of a table record computes the record's formula and linearisation columns;
+// the after-post and after-delete handlers then bring footers, checks, charts and the page picture up
+// to date. Writers of many records go through the batch-write guard of the processing table's seam.
+#include <QImage>
+#include <QJsonObject>
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Experiment.h"
+#include "ProcessTable.h"
+
+class QComboBox;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class TActionList;
+class TColumnEh;
+class TDBGridEh;
+class TField;
+class TJvDataSource;
+class TJvMemoryData;
+class TPanel;
+class TTabSheet;
+class TValueListEditor;
+class TfmLinearization;
+class TfrProcessCheck;
+class Tsp_LineMarker;
+class Tsp_XYLine;
+class Tsp_XYDataSeries;
+class TCanvas;
+class Tsp_XYPlot;
+class QAction;
+
+constexpr int TABLE_MODE_EDIT = 0;
+constexpr int TABLE_MODE_APPEND = 1;
+constexpr int TABLE_MODE_REWRITE = 2;
+constexpr int TABLE_MODE_REWRITE_APPEND = 3;
+constexpr int TABLE_MODE_REWRITE_MULTI = 4;
+
+class TfmProcess : public QWidget, public tProcessTableSite {
+    Q_OBJECT
+public:
+    struct tCheck {
+        QString Value;
+    };
+
+    explicit TfmProcess(QWidget* owner);
+    ~TfmProcess() override;
+
+    // Builds the whole window from the experiment; run once, right after construction.
+    virtual void LoadExperiment(const tMyExperiment& experiment);
+    // (Re)creates a table's fields from a definition section, then its rows and field settings.
+    void BuildTable(TJvMemoryData* table, const QStringList& definition);
+    // Appends the Data<n> rows (n below the table's Tag) and sets every field's label, default,
+    // read-only flag, display format and visibility.
+    void ApplyTableDefinition(TJvMemoryData* table, const QStringList& definition);
+
+    int GetVisibleTabCount() const;
+    // Keeps a picture of the active page under its caption, for the report.
+    void SnapshotActivePage();
+    // The first component of the window with exactly this name, or null.
+    QObject* FindComponentByName(const QString& name) const;
+
+    // Variable lists of the formulas ("name=value;" entries, '.' as the decimal separator).
+    QString GetSourceVariables() const;
+    QString GetTempVariables() const;
+    QString GetStatFooterVariables() const;
+    QString GetTableFooterVariables() const;
+    QString BaseVariables() const;  // source + statistics footers + intermediate
+    // The value text of a numeric field: formatted by its display format when it has one.
+    QString GetFieldValueText(const TField* field) const;
+    // The same for the field's value in any record.
+    QString ValueTextAt(const TField* field, int record) const;
+    // Writes the expected value of every check whose formula evaluates and whose answer is not yet
+    // right.
+    void UpdateAnswerChecks(const QString& variables);
+
+    // Footers of a grid from a definition section, and their recomputation from a table.
+    void SetupFooters(TDBGridEh* grid, const QStringList& definition);
+    void UpdateFooters(TDBGridEh* grid, TJvMemoryData* data);
+
+    // The after-post and after-delete handlers of the two tables.
+    void jvmdTableAfterPostDelete(TJvMemoryData* DataSet);
+    void jvmdStatAfterPostDelete(TJvMemoryData* DataSet);
+    // Refills the points of chart j from a table.
+    void RefreshChartPoints(int j, TJvMemoryData* data, bool statistics);
+    // Draws a point of chart j with its error bars.
+    void Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
+                                double y);
+
+    // The record's formula and linearisation columns, computed on every post.
+    void jvmdTableBeforePost(TJvMemoryData* DataSet);
+    void jvmdTableCalcFields(TJvMemoryData* DataSet);
+    void jvmdTableBeforeInsert(TJvMemoryData* DataSet);
+    void jvmdTableBeforeEdit(TJvMemoryData* DataSet);
+    void jvmdTableAfterInsert(TJvMemoryData* DataSet);
+    // The intermediate list's _PREV, _FIRST and _LAST rows of the table.
+    void UpdateRowFunctions(TJvMemoryData* DataSet, bool edit);
+    void WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix);
+    // Recomputes the formula and linearisation columns of every record (parameters changed, a
+    // linearisation chosen, an answer accepted), as one batch.
+    void vleSourceStringsChange();
+    void dbgeTableTitleBtnClick(TColumnEh* column);
+    // Empties the table, appends its Data rows again and recomputes once (unless in a batch).
+    void acTableClearTableExecute();
+
+    // Writes a value into a field of the current record (nothing when the table has no such field).
+    void SetFieldValue(const QString& fieldName, double value);
+
+    // What the window shows, for the scripted run's state.
+    Q_INVOKABLE QJsonObject State() const;
+
+    // The processing table's seam.
+    TJvMemoryData* Table() override { return jvmdTable; }
+    TDBGridEh* Grid() override { return dbgeTable; }
+    int Mode() override;
+    void ClearTable() override;
+    TDataSetNotifyEvent AfterPostDelete() override;
+    void UpdateActions() override;
+    int VisibleTabCount() override { return GetVisibleTabCount(); }
+    void ShowTable() override;
+    void SetRecalcEnabled(bool on) override { RecalcEnabled = on; }
+
+    // Components, named as in the form.
+    QTabWidget* pcProcess = nullptr;
+    int pcProcessTag = 0;  // ChartCount + 1 after loading
+    QLabel* imPhoto = nullptr;
+    TTabSheet* tsSourceData = nullptr;
+    TTabSheet* tsTempData = nullptr;
+    TTabSheet* tsTable = nullptr;
+    TTabSheet* tsChart = nullptr;
+    TTabSheet* tsStat = nullptr;
+    TValueListEditor* vleSource = nullptr;
+    TValueListEditor* vleTemp = nullptr;
+    TDBGridEh* dbgeTable = nullptr;
+    TDBGridEh* dbgeStat = nullptr;
+    TPanel* pnCheck = nullptr;
+    QWidget* bbCheckClear = nullptr;
+    TJvMemoryData* jvmdTable = nullptr;
+    TJvMemoryData* jvmdStat = nullptr;
+    TJvDataSource* jvdsTable = nullptr;
+    TJvDataSource* jvdsStat = nullptr;
+    TActionList* alMain = nullptr;
+
+    // State.
+    std::map<int, std::pair<QString, QString>> ErrorFormulas;
+    std::map<int, std::map<int, std::pair<double, double>>> PointErrors;
+    int TableFieldCount = 0;
+    int StartChartIndex = 1;
+    std::map<const Tsp_XYPlot*, int> LegendPositions;
+    bool RecalcEnabled = true;
+    std::vector<std::pair<QString, QImage>> PageSnapshots;
+    std::map<QString, TfmLinearization*> Linearizations;
+    std::map<QString, tCheck> Checks;
+    // The experiment the window was loaded with.
+    tMyExperiment Experiment;
+
+    // Page visibility by the page's name ("tsStat").
+    bool TabVisible(const TTabSheet* page) const;
+    void SetTabVisible(TTabSheet* page, bool visible);
+    QAction* Action(const QString& name) const;
+    TfrProcessCheck* CheckFrame(int i) const;
+
+private:
+    void CreateActions();
+    void CreatePages();
+    QWidget* CreateToolBar(QWidget* parent, const QString& name, const QStringList& items);
+    void CreateChartComponents(int j, TTabSheet* page);
+    void BuildCharts(const QStringList& process);
+    void BuildChart(int j, const QStringList& process);
+    void SetupTableColumns(const QStringList& table);
+    void CreateChecks(const QStringList& table);
+    void SetupStatistics(const QStringList& process, const QStringList& statistic);
+    // Records of a table: each record's numeric values as variable entries.
+    QString RowVariables(TJvMemoryData* data, int count, bool skipLinearization, bool skipEmpty) const;
+    bool Option(const QString& name) const;
+    // Posts every record again with the handlers off (RecalcTable, RecalcStat).
+    void RepostAll(TJvMemoryData* table);
+    // Whether a formula's value may go into column q: a check linked to it must be right.
+    bool CheckAllows(int q) const;
+    // A footer value of a record: false for an empty cell and for a text that is no number.
+    bool NumberOf(const TField* field, int record, double& value) const;
+
+    std::map<QString, QString> fixedFooterTexts_;  // "<grid>:<field>:<footer>" -> TEXT footer value
+    bool loaded_ = false;
+};
+
+// Makes the experiment's processing window for the main window and loads it (the main window's
+// factory of processing windows).
+QWidget* NewProcessWindow(QWidget* owner, const tMyExperiment& experiment);
+
+// A text into a field as the field's kind, whatever its read-only flag (computed and written columns
+// are read-only to the user, not to the program); EConvertError for a text that is no number.
+void StoreFieldText(TJvMemoryData* table, const TField* field, const QString& text);

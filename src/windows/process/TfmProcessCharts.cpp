@@ -1,0 +1,389 @@
+// The chart pages of the processing window: chart 0 on the design page, the further charts as copies
+// of its components, each configured by its Chart<j>_* keys; and the refill of a chart's points from
+// a table.
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <numeric>
+
+#include "Cp1251.h"
+#include "FormulaEvaluator.h"
+#include "StringList.h"
+#include "TCanvas.h"
+#include "TJvMemoryData.h"
+#include "TTabSheet.h"
+#include "TValueListEditor.h"
+#include "TfmProcess.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tDecimalPoint.h"
+
+namespace {
+
+QString Suffixed(const char* prefix, int j) {
+    return QString::fromLatin1(prefix) + QString::number(j);
+}
+
+bool IsTrueText(const QString& text) {
+    return text.toUpper() == QLatin1String("TRUE");
+}
+
+// A number of a chart key (either separator); def when absent or no number.
+double NumberOr(const QStringList& lines, const QString& key, double def) {
+    double v = def;
+    return TryStrToFloatAnySep(strlist::Value(lines, key), &v) ? v : def;
+}
+
+}  // namespace
+
+void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* bar = CreateToolBar(
+        page, Suffixed("tlbChart", j),
+        {QStringLiteral("tbChartSeparator0"), QStringLiteral("tbChartCalcCoeff=acChartCalcCoeff"),
+         QStringLiteral("tbChartCalcSum=acChartCalcSum"),
+         QStringLiteral("tbChartExportPicture=acChartExportPicture"), QStringLiteral("tbChartSeparator1"),
+         QStringLiteral("tbChartAddStat=acChartAddStat"), QStringLiteral("tbChartSeparator2"),
+         QStringLiteral("tbChartInterval=acChartInterval"), QStringLiteral("tbChartSeparator3"),
+         QStringLiteral("tbChartX=acChartX"), QStringLiteral("tbChartY=acChartY")});
+    auto* row = static_cast<QHBoxLayout*>(bar->layout());
+    auto* combo = new QComboBox(bar);
+    combo->setObjectName(Suffixed("FuncType", j));
+    row->insertWidget(0, combo);
+    auto* delta = new QLabel(bar);
+    delta->setObjectName(Suffixed("lbDelta", j));
+    delta->hide();
+    row->insertWidget(row->count() - 1, delta);
+    layout->addWidget(bar);
+
+    auto* plot = new Tsp_XYPlot(page);
+    plot->setObjectName(Suffixed("Plot", j));
+    layout->addWidget(plot, 1);
+    auto* points = new Tsp_XYLine(this);
+    points->setObjectName(Suffixed("Points", j));
+    auto* line = new Tsp_XYLine(this);
+    line->setObjectName(Suffixed("Line", j));
+    auto marker = [this](const char* prefix, int index) {
+        auto* m = new Tsp_LineMarker(this);
+        m->setObjectName(Suffixed(prefix, index));
+        return m;
+    };
+    Tsp_LineMarker* v = marker("vMarker", j);
+    Tsp_LineMarker* h = marker("hMarker", j);
+    Tsp_LineMarker* b = marker("bMarker", j);
+    Tsp_LineMarker* e = marker("eMarker", j);
+    Tsp_LineMarker* xAxis = marker("XAxis", j);
+    Tsp_LineMarker* yAxis = marker("YAxis", j);
+    for (const char* prefix : {"CoeffHolder", "FuncHolder"}) {
+        auto* list = new TValueListEditor(page);
+        list->setObjectName(Suffixed(prefix, j));
+        list->hide();
+    }
+
+    if (j == 0) {
+        plot->LeftAxis()->SetCaption(QStringLiteral("Y"));
+        plot->BottomAxis()->SetCaption(QStringLiteral("X"));
+        for (Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis()}) {
+            axis->SetTicksCount(11);
+            TLineAttr grid = axis->GridAttr();
+            grid.Visible = true;
+            axis->SetGridAttr(grid);
+        }
+        plot->LeftAxis()->SetLabelFormat(QStringLiteral("###0.##"));
+        plot->BottomAxis()->SetLabelFormat(QStringLiteral("###0.###"));
+        plot->SetFieldColor(Qt::white);
+        plot->SetBufferedDisplay(true);
+        plot->SetZoom(zpdNone);
+        plot->SetPan(zpdNone);
+        TPointAttr red;
+        red.Kind = ptEllipse;
+        red.Color = red.BorderColor = Qt::red;
+        red.Visible = true;
+        points->SetPointAttr(red);
+        TLineAttr noLine = points->LineAttr();
+        noLine.Visible = false;
+        points->SetLineAttr(noLine);
+        TPointAttr green;
+        green.Kind = ptEllipse;
+        green.Width = green.Height = 3;
+        green.Color = green.BorderColor = Qt::green;
+        green.Visible = true;
+        line->SetPointAttr(green);
+        auto style = [](Tsp_LineMarker* m, Tsp_LineMarker::TOrientation o, const QColor& c, Qt::PenStyle s,
+                        Tsp_PlotMarker::TWhenDraw when) {
+            m->SetOrientation(o);
+            m->SetPen(QPen(c, 2, s));
+            m->SetWhenDraw(when);
+        };
+        style(v, Tsp_LineMarker::moVertical, Qt::blue, Qt::SolidLine, Tsp_PlotMarker::wdAfterSeries);
+        style(h, Tsp_LineMarker::moHorizontal, Qt::blue, Qt::SolidLine, Tsp_PlotMarker::wdAfterSeries);
+        style(b, Tsp_LineMarker::moVertical, Qt::magenta, Qt::DotLine, Tsp_PlotMarker::wdAfterSeries);
+        style(e, Tsp_LineMarker::moVertical, Qt::magenta, Qt::DotLine, Tsp_PlotMarker::wdAfterSeries);
+        style(xAxis, Tsp_LineMarker::moHorizontal, Qt::black, Qt::SolidLine, Tsp_PlotMarker::wdBeforeSeries);
+        style(yAxis, Tsp_LineMarker::moVertical, Qt::black, Qt::SolidLine, Tsp_PlotMarker::wdBeforeSeries);
+        xAxis->SetVisible(false);
+        yAxis->SetVisible(false);
+    } else {
+        // Copies of chart 0: same settings, drawn on this chart's plot.
+        auto same = [this](const char* prefix) { return FindComponentByName(Suffixed(prefix, 0)); };
+        plot->AssignSettings(*qobject_cast<Tsp_XYPlot*>(same("Plot")));
+        plot->OnDrawEnd = qobject_cast<Tsp_XYPlot*>(same("Plot"))->OnDrawEnd;
+        plot->OnMouseUp = qobject_cast<Tsp_XYPlot*>(same("Plot"))->OnMouseUp;
+        points->AssignSettings(*qobject_cast<Tsp_XYLine*>(same("Points")));
+        line->AssignSettings(*qobject_cast<Tsp_XYLine*>(same("Line")));
+        for (const char* prefix : {"vMarker", "hMarker", "bMarker", "eMarker", "XAxis", "YAxis"})
+            qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed(prefix, j)))
+                ->AssignSettings(*qobject_cast<Tsp_LineMarker*>(same(prefix)));
+        auto* combo0 = qobject_cast<QComboBox*>(same("FuncType"));
+        combo->setVisible(!combo0->isHidden());
+    }
+    points->SetPlot(plot);
+    line->SetPlot(plot);
+    for (Tsp_LineMarker* m : {v, h, b, e, xAxis, yAxis}) m->SetPlot(plot);
+}
+
+void TfmProcess::BuildCharts(const QStringList& process) {
+    const int count = StrToIntDef(strlist::Value(process, QStringLiteral("ChartCount")), 0);
+    pcProcessTag = count + 1;
+    const int first = pcProcess->indexOf(tsChart);
+    for (int j = 0; j < count; ++j) {
+        if (j >= 1) {
+            auto* page = new TTabSheet(pcProcess);
+            page->setObjectName(Suffixed("tsChart", j));
+            pcProcess->insertTab(first + j, page, QString());
+            CreateChartComponents(j, page);
+        }
+        BuildChart(j, process);
+    }
+}
+
+void TfmProcess::BuildChart(int j, const QStringList& process) {
+    const QString k = QStringLiteral("Chart") + QString::number(j) + u'_';
+    auto value = [&](const QString& key) { return strlist::Value(process, k + key); };
+    auto integer = [&](const QString& key, int def) { return StrToIntDef(value(key), def); };
+    auto* page = j == 0 ? tsChart : qobject_cast<TTabSheet*>(FindComponentByName(Suffixed("tsChart", j)));
+    page->Tag = j + 1;
+    pcProcess->setTabText(pcProcess->indexOf(page), value(QStringLiteral("Name")));
+
+    auto* plot = qobject_cast<Tsp_XYPlot*>(FindComponentByName(Suffixed("Plot", j)));
+    plot->SetTag(integer(QStringLiteral("Sort"), 1));
+
+    auto* combo = qobject_cast<QComboBox*>(FindComponentByName(Suffixed("FuncType", j)));
+    combo->clear();
+    auto* holder = qobject_cast<TValueListEditor*>(FindComponentByName(Suffixed("FuncHolder", j)));
+    holder->setRowCount(0);
+    for (const QString& line : process) holder->SetValue(strlist::NameOf(line), strlist::ValueOf(line));
+    const int functions = integer(QStringLiteral("FunctionCount"), 0);
+    for (int f = 0; f < functions; ++f)
+        combo->addItem(value(QStringLiteral("Function") + QString::number(f)));
+    combo->setVisible(combo->count() > 0);
+    if (combo->count() > 0) combo->setCurrentIndex(integer(QStringLiteral("DefFunction"), 0));
+
+    QWidget* bar = page->findChild<QWidget*>(Suffixed("tlbChart", j));
+    if (auto* delta = bar->findChild<QLabel*>(Suffixed("lbDelta", j)))
+        delta->setVisible(IsTrueText(value(QStringLiteral("ShowDelta"))));
+    auto show = [bar](const char* name, bool on) {
+        if (QWidget* w = bar->findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(on);
+    };
+    const bool fitting = !combo->isHidden();
+    show("tbChartSeparator0", fitting);
+    show("tbChartCalcCoeff", fitting);
+    show("tbChartCalcSum", integer(QStringLiteral("CalcSum"), 0) > 0);
+    Action(QStringLiteral("acChartCalcSum"))->setData(integer(QStringLiteral("SumIntervalCount"), 0));
+    const bool addStat = StrToIntDef(strlist::Value(process, QStringLiteral("StatChart")), 0) == j + 1;
+    show("tbChartAddStat", addStat);
+    show("tbChartSeparator1", addStat);
+    const int useInterval = integer(QStringLiteral("UseInterval"), 0);
+    show("tbChartInterval", useInterval == 1);
+    show("tbChartSeparator2", useInterval == 1);
+    const bool limits = integer(QStringLiteral("ManualLimits"), 0) == 1;
+    show("tbChartX", limits);
+    show("tbChartSeparator3", limits);
+    show("tbChartY", limits);
+
+    auto marker = [this, j](const char* prefix) {
+        return qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed(prefix, j)));
+    };
+    if (integer(QStringLiteral("UseMarker"), 0) == 0) {
+        marker("vMarker")->SetPlot(nullptr);
+        marker("hMarker")->SetPlot(nullptr);
+    }
+    if (useInterval == 0) {
+        for (const char* prefix : {"bMarker", "eMarker"}) {
+            marker(prefix)->SetPlot(nullptr);
+            marker(prefix)->SetVisible(false);
+        }
+    }
+    if (integer(QStringLiteral("ShowAxis"), 0) == 1) {
+        marker("XAxis")->SetVisible(true);
+        marker("YAxis")->SetVisible(true);
+    }
+
+    auto* points = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Points", j)));
+    auto* line = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Line", j)));
+    Tsp_XYPlot* linePlot = line->Plot() ? line->Plot() : plot;
+    for (const char* axisName : {"Y", "X"}) {
+        Tsp_Axis* axis = axisName[0] == 'Y' ? linePlot->LeftAxis() : linePlot->BottomAxis();
+        const QString a = QString::fromLatin1(axisName) + u'_';
+        axis->SetMinMax(NumberOr(process, k + a + QStringLiteral("Min"), 0),
+                        NumberOr(process, k + a + QStringLiteral("Max"), 10));
+        axis->SetCaption(value(a + QStringLiteral("Caption")));
+        const QString format = value(a + QStringLiteral("LabelFormat"));
+        if (!format.isEmpty()) axis->SetLabelFormat(format);
+        axis->SetTicksCount(integer(a + QStringLiteral("TickCount"), 11));
+        axis->SetAutoMin(IsTrueText(value(a + QStringLiteral("AutoMin"))));
+        axis->SetAutoMax(IsTrueText(value(a + QStringLiteral("AutoMax"))));
+    }
+
+    const QString px = value(QStringLiteral("Points_X")), py = value(QStringLiteral("Points_Y"));
+    points->SetLegend(value(QStringLiteral("Points_Legend")));
+    LegendPositions[points->Plot() ? points->Plot() : plot] = integer(QStringLiteral("LegendPos"), 0);
+    TLineAttr connect = points->LineAttr();
+    connect.Visible = integer(QStringLiteral("Points_Connect"), 0) > 0;
+    points->SetLineAttr(connect);
+    const QString ex = value(QStringLiteral("Points_X_Error")), ey = value(QStringLiteral("Points_Y_Error"));
+    TPointAttr attr = points->PointAttr();
+    if (ex.isEmpty() && ey.isEmpty()) {
+        attr.Kind = ptEllipse;
+        points->OnDrawCustomPoint = nullptr;
+    } else {
+        ErrorFormulas[j] = {ex, ey};
+        attr.Kind = ptCustom;
+        points->OnDrawCustomPoint = [this, j](Tsp_XYDataSeries* s, TCanvas& c, QPoint at, double x,
+                                              double y) { Points0DrawCustomPoint(j, s, c, at, x, y); };
+    }
+    points->SetPointAttr(attr);
+    const TField* fx =
+        jvmdTable->Active() || jvmdTable->FieldCount() > 0 ? jvmdTable->FindField(px) : nullptr;
+    const TField* fy = jvmdTable->FieldCount() > 0 ? jvmdTable->FindField(py) : nullptr;
+    if (!px.isEmpty() && !py.isEmpty() && fx && fy) {
+        points->SetTag(((fx->Index() + 1) & 0xFF) + 256 * ((fy->Index() + 1) & 0xFF));
+    } else {
+        points->SetTag(0);
+        Tsp_XYPlot* p = points->Plot() ? points->Plot() : plot;
+        p->TopAxis()->SetCaption(px);
+        p->RightAxis()->SetCaption(py);
+    }
+}
+
+void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
+                                        double y) {
+    auto* line = qobject_cast<Tsp_XYLine*>(series);
+    const int w = line ? line->PointAttr().Width : 5, h = line ? line->PointAttr().Height : 5;
+    canvas.Ellipse(QRect(at.x() - w / 2, at.y() - h / 2, w, h));
+    const auto errors = PointErrors.find(j);
+    if (errors == PointErrors.end() || !series->Plot()) return;
+    int position = -1;
+    for (int k = 0; k < series->Count() && position < 0; ++k)
+        if (series->X(k) == x && series->Y(k) == y) position = k;
+    const auto pair = errors->second.find(position);
+    if (pair == errors->second.end()) return;
+    const Tsp_Axis* xa = series->XAxis();
+    const Tsp_Axis* ya = series->YAxis();
+    const int x0 = xa->PixelFromValue(x - pair->second.first),
+              x1 = xa->PixelFromValue(x + pair->second.first);
+    const int y0 = ya->PixelFromValue(y - pair->second.second),
+              y1 = ya->PixelFromValue(y + pair->second.second);
+    canvas.MoveTo(x0, at.y());
+    canvas.LineTo(x1, at.y());
+    canvas.MoveTo(at.x(), y0);
+    canvas.LineTo(at.x(), y1);
+}
+
+void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics) {
+    auto* line = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Line", j)));
+    auto* points = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Points", j)));
+    for (const char* prefix : {"vMarker", "hMarker"})
+        if (auto* m = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed(prefix, j))))
+            m->SetVisible(false);
+    if (!line || !points) return;
+
+    points->SetLockInvalidate(true);
+    struct Unlock {
+        Tsp_XYLine* s;
+        ~Unlock() { s->SetLockInvalidate(false); }
+    } unlock{points};
+    points->Clear();
+    line->Clear();
+    std::vector<double> X, Y, EX, EY;
+    const int records = data->RecordCount();
+    const int tag = points->Tag();
+    if (tag > 0) {
+        const int fx = (tag & 0xFF) - 1, fy = ((tag >> 8) & 0xFF) - 1;
+        if (fx >= 0 && fy >= 0 && fx < data->FieldCount() && fy < data->FieldCount()) {
+            const TField* FX = data->Fields(fx);
+            const TField* FY = data->Fields(fy);
+            for (int r = 0; r < records; ++r) {
+                const QVariant vx = data->StoredValue(r, fx), vy = data->StoredValue(r, fy);
+                if (!vx.isValid() || !vy.isValid()) continue;
+                double x = 0, y = 0;
+                if (!NumberOf(FX, r, x) || !NumberOf(FY, r, y)) continue;
+                X.push_back(x);
+                Y.push_back(y);
+            }
+        }
+    } else if (points->Plot()) {
+        const QString base = BaseVariables();
+        const QByteArray px = cp1251::Encode(points->Plot()->TopAxis()->Caption());
+        const QByteArray py = cp1251::Encode(points->Plot()->RightAxis()->Caption());
+        const std::pair<QString, QString> errors = ErrorFormulas[j];
+        const QByteArray ex = cp1251::Encode(errors.first), ey = cp1251::Encode(errors.second);
+        const tDecimalPoint point;
+        for (int r = 0; r < records; ++r) {
+            QString list = base;
+            for (int i = 0; i < data->FieldCount(); ++i) {
+                const TField* f = data->Fields(i);
+                if (!f->IsNumeric() || !data->StoredValue(r, i).isValid()) continue;
+                if (statistics)
+                    list +=
+                        QStringLiteral("Stat_Field") + QString::number(i) + u'=' + ValueTextAt(f, r) + u';';
+                else if (!f->FieldName().contains(u':'))
+                    list += f->FieldName() + u'=' + ValueTextAt(f, r) + u';';
+            }
+            const QByteArray vars = cp1251::Encode(list);
+            QByteArray fx = px, fy = py;
+            if (CheckFormula(fx.data(), vars.constData()) != 0 ||
+                CheckFormula(fy.data(), vars.constData()) != 0)
+                continue;
+            X.push_back(EvaluateFormula(fx.data(), vars.constData()));
+            Y.push_back(EvaluateFormula(fy.data(), vars.constData()));
+            if (!ex.isEmpty() || !ey.isEmpty()) {
+                QByteArray e1 = ex, e2 = ey;
+                EX.push_back(EvaluateFormula(e1.data(), vars.constData()));
+                EY.push_back(EvaluateFormula(e2.data(), vars.constData()));
+            }
+        }
+    }
+
+    const int n = static_cast<int>(X.size());
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    const int plotTag = points->Plot() ? points->Plot()->Tag() : 0;
+    if (statistics ? plotTag != 0 : plotTag > 0)
+        std::stable_sort(order.begin(), order.end(), [&X](int a, int b) { return X[a] < X[b]; });
+    auto& errors = PointErrors[j];
+    const bool withErrors = !EX.empty() && !EY.empty();
+    for (int k = n - 1; k >= 0; --k) {
+        const int i = order[k];
+        points->AddXY(X[i], Y[i]);
+        if (withErrors && i < static_cast<int>(EX.size()) && i < static_cast<int>(EY.size()))
+            errors[n - 1 - k] = {EX[i], EY[i]};
+    }
+    if (!statistics && points->Count() > 0) {
+        auto* b = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("bMarker", j)));
+        auto* e = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("eMarker", j)));
+        if (b && e) {
+            double min = 0, max = 0;
+            points->GetXRange(min, max);
+            b->SetPosition(min);
+            e->SetPosition(max);
+        }
+    }
+}

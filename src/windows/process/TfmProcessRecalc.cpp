@@ -1,0 +1,459 @@
+// What keeps the processing window's tables consistent: the computed columns of a posted record, the
+// recalculation of every record, the intermediate list's row values, the footers, and the handlers
+// that follow every post and delete of the two tables (footers, answer checks, charts, the page's
+// picture).
+#include <QLineEdit>
+#include <cmath>
+#include <set>
+
+#include "Cp1251.h"
+#include "Exceptions.h"
+#include "FormatFloat.h"
+#include "FormulaEvaluator.h"
+#include "LogFile.h"
+#include "NumberFormat.h"
+#include "StringList.h"
+#include "TDBGridEh.h"
+#include "TJvMemoryData.h"
+#include "TPanel.h"
+#include "TTabSheet.h"
+#include "TValueListEditor.h"
+#include "TfmLinearization.h"
+#include "TfmProcess.h"
+#include "TfrProcessCheck.h"
+#include "Utils.h"
+#include "tDecimalPoint.h"
+
+namespace {
+
+struct ControlsOff {
+    TJvMemoryData* t;
+    explicit ControlsOff(TJvMemoryData* table) : t(table) { t->DisableControls(); }
+    ~ControlsOff() { t->EnableControls(); }
+};
+
+// Puts the current record back where it was when the scope ends.
+struct KeepPosition {
+    TJvMemoryData* t;
+    TBookmark mark;
+    explicit KeepPosition(TJvMemoryData* table) : t(table), mark(table->GetBookmark()) {}
+    ~KeepPosition() {
+        try {
+            if (mark != 0 && t->State() == dsBrowse) t->GotoBookmark(mark);
+        } catch (const Exception&) {
+            // The record went meanwhile: the position stays where the work left it.
+        }
+    }
+};
+
+// A computed value into a field, whatever the field's read-only flag (computed columns are read-only
+// to the user, not to the program).
+void StoreNumber(TJvMemoryData* t, const TField* f, double v) {
+    switch (f->DataType()) {
+        case ftFloat:
+            t->SetFieldValue(f->Index(), v);
+            break;
+        case ftInteger:
+        case ftAutoInc:
+            if (std::isfinite(v) && std::fabs(v) <= 2147483647.0)
+                t->SetFieldValue(f->Index(), int(std::lround(v)));
+            break;
+        case ftString:
+            t->SetFieldValue(f->Index(), FloatToStr(v));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void StoreFieldText(TJvMemoryData* t, const TField* f, const QString& text) {
+    switch (f->DataType()) {
+        case ftFloat:
+            t->SetFieldValue(f->Index(), text.trimmed().isEmpty() ? QVariant() : QVariant(StrToFloat(text)));
+            break;
+        case ftInteger:
+        case ftAutoInc: {
+            if (text.trimmed().isEmpty()) {
+                t->SetFieldValue(f->Index(), QVariant());
+                break;
+            }
+            bool ok = false;
+            const int n = text.trimmed().toInt(&ok);
+            if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+            t->SetFieldValue(f->Index(), n);
+            break;
+        }
+        case ftString:
+            t->SetFieldValue(f->Index(), f->Size() > 0 ? text.left(f->Size()) : text);
+            break;
+        case ftBlob:
+            t->SetFieldValue(f->Index(), text.toLatin1());
+            break;
+        default:
+            t->SetFieldValue(f->Index(), text);
+    }
+}
+
+namespace {
+
+bool IsComputed(const QString& name) {
+    return name.contains(u':') || name.contains(QLatin1String("_Linearization"));
+}
+
+}  // namespace
+
+// ---- Footers ------------------------------------------------------------------------------------
+
+void TfmProcess::SetupFooters(TDBGridEh* grid, const QStringList& definition) {
+    grid->SetFooterRowCount(StrToIntDef(strlist::Value(definition, QStringLiteral("FooterRowCount")), 0));
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+        TColumnEh* c = grid->Columns(i);
+        const QString key = QStringLiteral("Field") + QString::number(i) + QStringLiteral("_Footer");
+        const int count =
+            StrToIntDef(strlist::Value(definition, QStringLiteral("Field%1_FooterCount").arg(i)), 0);
+        for (int j = 0; j < count; ++j) {
+            TColumnFooterEh& footer = c->AddFooter();
+            const QString k = key + QString::number(j) + u'_';
+            footer.ValueType = fvtStaticText;
+            footer.DisplayFormat = strlist::Value(definition, k + QStringLiteral("DisplayFormat"));
+            footer.FieldName = strlist::Value(definition, k + QStringLiteral("Type")).toUpper();
+            if (footer.FieldName == QLatin1String("TEXT")) {
+                footer.Value = strlist::Value(definition, k + QStringLiteral("Value"));
+                fixedFooterTexts_[QStringLiteral("%1:%2:%3").arg(grid->objectName()).arg(i).arg(j)] =
+                    footer.Value;
+            }
+        }
+    }
+    grid->Refresh();
+}
+
+bool TfmProcess::NumberOf(const TField* field, int record, double& value) const {
+    const QVariant v = field->DataSet()->StoredValue(record, field->Index());
+    if (!v.isValid()) return false;
+    if (field->IsNumeric()) {
+        value = v.toDouble();
+        return true;
+    }
+    if (field->DataType() == ftString && TryStrToFloat(v.toString(), &value)) return true;
+    return false;
+}
+
+void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data) {
+    const ControlsOff off(data);
+    const int records = data->RecordCount();
+    std::set<QString> skipped;
+    auto number = [&](const TField* f, int r, double& v) {
+        if (NumberOf(f, r, v)) return true;
+        if (data->StoredValue(r, f->Index()).isValid()) skipped.insert(f->FieldName());
+        return false;
+    };
+    std::map<QString, std::vector<double>> groups;
+    std::map<QString, std::pair<bool, double>> means;
+    for (int i = 0; i < data->FieldCount(); ++i)
+        if (TColumnEh* c = grid->ColumnByFieldName(data->Fields(i)->FieldName()))
+            for (int j = 0; j < c->FooterCount(); ++j)
+                if (c->Footers(j).FieldName.startsWith(QLatin1String("TOTAL_AVG")))
+                    groups[c->Footers(j).FieldName.mid(9)];
+
+    for (int i = 0; i < data->FieldCount(); ++i) {
+        const TField* f = data->Fields(i);
+        TColumnEh* c = grid->ColumnByFieldName(f->FieldName());
+        if (!c) continue;
+        int column = 0;
+        while (column < grid->ColumnCount() && grid->Columns(column) != c) ++column;
+        if (records > 0) {
+            if (c->FooterCount() == 0) continue;
+            int n = 0;
+            double sum = 0;
+            std::vector<double> values;
+            values.reserve(records);
+            for (int r = 0; r < records; ++r) {
+                double v = 0;
+                if (!number(f, r, v)) continue;
+                ++n;
+                sum += v;
+                values.push_back(v);
+            }
+            const double avg1 = n > 1 ? sum / (n - 1) : 0;
+            const double mean = n > 0 ? sum / n : 0;
+            double q = 0;
+            for (double v : values) q += (v - mean) * (v - mean);
+            const double errSqr = n > 0 ? std::sqrt(q) / n : 0;
+            for (int j = 0; j < c->FooterCount(); ++j) {
+                TColumnFooterEh& footer = c->Footers(j);
+                if (footer.FieldName == QLatin1String("AVG"))
+                    footer.Value = FormatFloat(footer.DisplayFormat, mean);
+                else if (footer.FieldName == QLatin1String("AVG_1"))
+                    footer.Value = FormatFloat(footer.DisplayFormat, avg1);
+                else if (footer.FieldName == QLatin1String("ERR_SQR"))
+                    footer.Value = FormatFloat(footer.DisplayFormat, errSqr);
+                else if (footer.FieldName == QLatin1String("TEXT")) {
+                    // The fixed text comes back with the records.
+                    const auto fixed = fixedFooterTexts_.find(
+                        QStringLiteral("%1:%2:%3").arg(grid->objectName()).arg(column).arg(j));
+                    if (fixed != fixedFooterTexts_.end()) footer.Value = fixed->second;
+                }
+            }
+        } else {
+            for (int j = 0; j < c->FooterCount(); ++j) {
+                TColumnFooterEh& footer = c->Footers(j);
+                if (!footer.FieldName.contains(QLatin1String("TOTAL_AVG"))) footer.Value.clear();
+            }
+        }
+    }
+    for (auto& [prefix, list] : groups) {
+        if (prefix.isEmpty()) continue;
+        for (int r = 0; r < records; ++r)
+            for (int i = 0; i < data->FieldCount(); ++i) {
+                const TField* f = data->Fields(i);
+                double v = 0;
+                if (f->FieldName().startsWith(prefix, Qt::CaseSensitive) && number(f, r, v))
+                    list.push_back(v);
+            }
+        if (!list.empty()) {
+            double sum = 0;
+            for (double v : list) sum += v;
+            means[prefix] = {true, sum / static_cast<double>(list.size())};
+        }
+    }
+    for (int i = 0; i < data->FieldCount(); ++i)
+        if (TColumnEh* c = grid->ColumnByFieldName(data->Fields(i)->FieldName()))
+            for (int j = 0; j < c->FooterCount(); ++j) {
+                TColumnFooterEh& footer = c->Footers(j);
+                if (!footer.FieldName.startsWith(QLatin1String("TOTAL_AVG"))) continue;
+                const auto m = means.find(footer.FieldName.mid(9));
+                if (m != means.end()) footer.Value = FormatFloat(footer.DisplayFormat, m->second.second);
+            }
+    for (const QString& name : skipped)
+        LogLine(QStringLiteral("Processing table: a value of \"%1\" is no number; the footers leave it out.")
+                    .arg(name));
+}
+
+// ---- The handlers after post and delete -----------------------------------------------------------
+
+void TfmProcess::RepostAll(TJvMemoryData* table) {
+    const ControlsOff off(table);
+    RecalcEnabled = false;
+    const TDataSetNotifyEvent saved = table->AfterPost;
+    table->AfterPost = table->AfterDelete = nullptr;
+    struct Restore {
+        TfmProcess* w;
+        TJvMemoryData* t;
+        TDataSetNotifyEvent h;
+        ~Restore() {
+            t->AfterPost = t->AfterDelete = h;
+            w->RecalcEnabled = true;
+        }
+    } restore{this, table, saved};
+    const KeepPosition keep(table);
+    if (table->IsEmpty()) return;
+    for (table->First(); !table->Eof(); table->Next()) {
+        table->Edit();
+        table->Post();
+    }
+}
+
+QString TfmProcess::RowVariables(TJvMemoryData* data, int count, bool skipLinearization,
+                                 bool skipEmpty) const {
+    QString text;
+    const int record = data->State() == dsInsert ? data->RecordCount() : data->CurrentIndex();
+    for (int i = 0; i < count && i < data->FieldCount(); ++i) {
+        const TField* f = data->Fields(i);
+        if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
+        if (skipLinearization && f->FieldName().contains(QLatin1String("_Linearization"))) continue;
+        if (skipEmpty && !data->StoredValue(record, i).isValid()) continue;
+        text += f->FieldName() + u'=' + ValueTextAt(f, record) + u';';
+    }
+    return text;
+}
+
+void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
+    if (DataSet == jvmdTable) UpdateFooters(dbgeTable, DataSet);
+    if (Option(QStringLiteral("RecalcTable"))) RepostAll(DataSet);
+    QString list = BaseVariables();
+    if (!pnCheck->isHidden()) {
+        {
+            const ControlsOff off(DataSet);
+            const tDecimalPoint point;
+            list += RowVariables(DataSet, DataSet->FieldCount(), false, false);
+            if (DataSet->Tag() > 1 && tsTable->Tag == TABLE_MODE_EDIT)
+                for (int r = 0; r < DataSet->RecordCount(); ++r)
+                    for (int i = 0; i < DataSet->FieldCount(); ++i) {
+                        const TField* f = DataSet->Fields(i);
+                        if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
+                        list +=
+                            f->FieldName() + u'_' + QString::number(r + 1) + u'=' + ValueTextAt(f, r) + u';';
+                    }
+        }
+        list += GetTableFooterVariables();
+        UpdateAnswerChecks(list);
+    }
+    const int statCharts = jvmdStat->Tag();
+    for (int j = 0; j <= pcProcessTag - 2; ++j)
+        if (j != (statCharts & 0xFF) && j != ((statCharts >> 8) & 0xFF))
+            RefreshChartPoints(j, DataSet, false);
+    SnapshotActivePage();
+}
+
+void TfmProcess::jvmdStatAfterPostDelete(TJvMemoryData* DataSet) {
+    const TDataSetNotifyEvent beforeScroll = jvmdStat->BeforeScroll;
+    jvmdStat->BeforeScroll = nullptr;
+    struct Reattach {
+        TJvMemoryData* t;
+        TDataSetNotifyEvent h;
+        ~Reattach() { t->BeforeScroll = h; }
+    } reattach{jvmdStat, beforeScroll};
+    QString list = GetSourceVariables() + GetTempVariables();
+    UpdateFooters(dbgeStat, DataSet);
+    list += GetStatFooterVariables();
+    {
+        const ControlsOff off(jvmdTable);
+        const tDecimalPoint point;
+        if (jvmdTable->Tag() >= 2 && tsTable->Tag == TABLE_MODE_EDIT) {
+            for (int r = 0; r < jvmdTable->RecordCount(); ++r)
+                for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
+                    const TField* f = jvmdTable->Fields(i);
+                    if (f->IsNumeric())
+                        list +=
+                            f->FieldName() + u'_' + QString::number(r + 1) + u'=' + ValueTextAt(f, r) + u';';
+                }
+        } else if (jvmdTable->Active()) {
+            const int r = jvmdTable->CurrentIndex();
+            for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
+                const TField* f = jvmdTable->Fields(i);
+                if (f->IsNumeric())
+                    list += f->FieldName() + u'_' + QString::number(r + 1) + u'=' + ValueTextAt(f, r) + u';';
+            }
+        }
+    }
+    const int tag = DataSet->Tag();
+    for (int j = StartChartIndex; j <= pcProcessTag - 2; ++j)
+        if (j == (tag & 0xFF) || j == ((tag >> 8) & 0xFF)) RefreshChartPoints(j, DataSet, true);
+    if (Option(QStringLiteral("RecalcStat"))) RepostAll(DataSet);
+    list += GetTableFooterVariables();
+    UpdateAnswerChecks(list);
+    SnapshotActivePage();
+    if (beforeScroll) beforeScroll(DataSet);
+}
+
+// ---- Computed columns -----------------------------------------------------------------------------
+
+bool TfmProcess::CheckAllows(int q) const {
+    if (pnCheck->isHidden()) return true;
+    const TfrProcessCheck* last = nullptr;
+    for (int k = 0; k < pnCheck->Tag; ++k)
+        if (const TfrProcessCheck* f = CheckFrame(k); f && f->LinkedColumn && f->Tag == q) last = f;
+    return !last || last->IsRight();
+}
+
+void TfmProcess::jvmdTableBeforePost(TJvMemoryData* DataSet) {
+    jvmdTableCalcFields(DataSet);
+}
+
+void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
+    // While the experiment loads, the checks that gate the columns are not there yet.
+    if (!loaded_) return;
+    const int count =
+        DataSet == jvmdTable ? std::min(TableFieldCount, DataSet->FieldCount()) : DataSet->FieldCount();
+    bool computed = false;
+    for (int q = 0; q < count && !computed; ++q) computed = IsComputed(DataSet->Fields(q)->FieldName());
+    if (!computed) return;
+    QString text = BaseVariables();
+    const tDecimalPoint point;
+    // Computed columns are never variables, so one list serves every column of the record.
+    text += RowVariables(DataSet, count, true, true);
+    const QByteArray list = cp1251::Encode(text);
+    for (int q = 0; q < count; ++q) {
+        const TField* f = DataSet->Fields(q);
+        const QString name = f->FieldName();
+        QString formula;
+        if (name.contains(u':')) {
+            formula = name;
+        } else if (name.startsWith(QLatin1String("_Linearization"))) {
+            const auto d = Linearizations.find(name);
+            if (d == Linearizations.end() || !d->second) continue;
+            formula = d->second->GetFunction();
+            if (formula.isEmpty()) continue;
+        } else {
+            continue;
+        }
+        QByteArray bytes = cp1251::Encode(formula);
+        if (CheckFormula(bytes.data(), list.constData()) != 0) continue;
+        bytes = cp1251::Encode(formula);
+        const double value = EvaluateFormula(bytes.data(), list.constData());
+        if (name.contains(u':') && !CheckAllows(q)) continue;
+        StoreNumber(DataSet, f, value);
+    }
+}
+
+void TfmProcess::jvmdTableBeforeInsert(TJvMemoryData* DataSet) {
+    if (tsTable->Tag == TABLE_MODE_EDIT && DataSet->Tag() != 0 && DataSet->RecordCount() >= DataSet->Tag())
+        throw EAbort();
+    UpdateRowFunctions(DataSet, false);
+}
+
+void TfmProcess::jvmdTableBeforeEdit(TJvMemoryData* DataSet) {
+    UpdateRowFunctions(DataSet, true);
+}
+
+void TfmProcess::jvmdTableAfterInsert(TJvMemoryData* DataSet) {
+    for (int i = 0; i < DataSet->FieldCount(); ++i) {
+        const TField* f = DataSet->Fields(i);
+        if (!f->IsNull() || f->DefaultExpression().isEmpty()) continue;
+        try {
+            StoreFieldText(DataSet, f, f->DefaultExpression());
+        } catch (const Exception& e) {
+            LogLine(QStringLiteral("Processing table: the default of \"%1\": %2")
+                        .arg(f->FieldName(), e.Message()));
+        }
+    }
+}
+
+void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix) {
+    for (int i = 0; i < DataSet->FieldCount(); ++i) {
+        const TField* f = DataSet->Fields(i);
+        if (!f->IsNumeric()) continue;
+        const QString name = f->FieldName().contains(u':')
+                                 ? QStringLiteral("COL") + QString::number(i) + suffix
+                                 : f->FieldName() + suffix;
+        vleTemp->SetValue(name, GetFieldValueText(f));
+    }
+}
+
+void TfmProcess::UpdateRowFunctions(TJvMemoryData* DataSet, bool edit) {
+    if (TabVisible(tsTempData)) return;
+    const ControlsOff off(DataSet);
+    const KeepPosition keep(DataSet);
+    const tDecimalPoint point;
+    const QSignalBlocker block(vleTemp);
+    vleTemp->setRowCount(0);
+    if (edit) {
+        DataSet->Prior();
+        if (!DataSet->Bof()) WriteRowToTempList(DataSet, QStringLiteral("_PREV"));
+    }
+    DataSet->First();
+    WriteRowToTempList(DataSet, QStringLiteral("_FIRST"));
+    DataSet->Last();
+    if (!DataSet->Bof()) WriteRowToTempList(DataSet, QStringLiteral("_LAST"));
+}
+
+void TfmProcess::vleSourceStringsChange() {
+    if (!jvmdTable->Active()) return;
+    ProcessBatchWrite(jvmdTable, this, [this] {
+        const KeepPosition keep(jvmdTable);
+        if (jvmdTable->IsEmpty()) return;
+        for (jvmdTable->First(); !jvmdTable->Eof(); jvmdTable->Next()) {
+            jvmdTable->Edit();
+            jvmdTable->Post();
+        }
+    });
+}
+
+void TfmProcess::dbgeTableTitleBtnClick(TColumnEh* column) {
+    if (!column) return;
+    const auto d = Linearizations.find(column->FieldName());
+    if (d == Linearizations.end() || !d->second) return;
+    if (d->second->exec() == QDialog::Accepted) vleSourceStringsChange();
+}

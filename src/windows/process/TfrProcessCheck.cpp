@@ -1,0 +1,104 @@
+#include "TfrProcessCheck.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+#include "Dialogs.h"
+#include "NumberFormat.h"
+#include "Utils.h"
+
+const QColor TfrProcessCheck::kSilver(192, 192, 192);
+const QColor TfrProcessCheck::kYellow(255, 255, 0);
+const QColor TfrProcessCheck::kLime(0, 255, 0);
+const QColor TfrProcessCheck::kRed(255, 0, 0);
+
+TfrProcessCheck::TfrProcessCheck(QWidget* owner) : QFrame(owner) {
+    setFrameShape(QFrame::NoFrame);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* inner = new QFrame(this);
+    inner->setObjectName(QStringLiteral("pnCheck0"));
+    inner->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(inner);
+    auto* row = new QHBoxLayout(inner);
+    row->setContentsMargins(2, 2, 2, 2);
+    lbCheck = new QLabel(QStringLiteral(" Y = "), inner);
+    lbCheck->setObjectName(QStringLiteral("lbCheck"));
+    QFont bold(QStringLiteral("Tahoma"));
+    bold.setBold(true);
+    lbCheck->setFont(bold);
+    lbCheck->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbCheck->installEventFilter(this);
+    edValue = new QLineEdit(inner);
+    edValue->setObjectName(QStringLiteral("edValue"));
+    edValue->setFixedWidth(41);
+    edValue->installEventFilter(this);
+    edCheck = new QLineEdit(inner);
+    edCheck->setObjectName(QStringLiteral("edCheck"));
+    edCheck->hide();
+    row->addWidget(lbCheck);
+    row->addWidget(edValue);
+    row->addWidget(edCheck);
+    row->addStretch();
+    connect(edValue, &QLineEdit::textChanged, this, [this] { edChange(); });
+    connect(edCheck, &QLineEdit::textChanged, this, [this] { edChange(); });
+    SetColor(kSilver);
+}
+
+void TfrProcessCheck::SetCaption(const QString& caption) {
+    lbCheck->setText(caption);
+    setFixedWidth(lbCheck->sizeHint().width() + edValue->width() + 8 + 8);
+}
+
+void TfrProcessCheck::SetColor(const QColor& c) {
+    color_ = c;
+    QPalette p = edValue->palette();
+    p.setColor(QPalette::Base, c);
+    edValue->setPalette(p);
+}
+
+void TfrProcessCheck::edChange() {
+    double expected = 0, answer = 0;
+    const bool expectedOk = TryStrToFloatAnySep(edCheck->text(), &expected);
+    const bool answerOk = TryStrToFloatAnySep(edValue->text(), &answer);
+    if (edCheck->text().isEmpty()) {
+        SetColor(kSilver);
+        return;
+    }
+    if (edValue->text().isEmpty()) {
+        SetColor(kYellow);
+        return;
+    }
+    if (expectedOk && answerOk && std::fabs(answer - expected) < Precision) {
+        SetColor(kLime);
+        setEnabled(false);
+        if (OnAccepted) OnAccepted();
+        return;
+    }
+    SetColor(kRed);
+}
+
+void TfrProcessCheck::lbCheckDblClick() {
+    MessageBox(lbCheck->text() + edCheck->text(), QString(), MB_OK | MB_LAB_STYLE);
+}
+
+bool TfrProcessCheck::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbCheck && event->type() == QEvent::MouseButtonDblClick) {
+        lbCheckDblClick();
+        return true;
+    }
+    if (watched == edValue && event->type() == QEvent::KeyPress) {
+        // A typed '.' or ',' becomes the locale's decimal separator.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString t = key->text();
+        if (t == QLatin1String(".") || t == QLatin1String(",")) {
+            edValue->insert(QString(DecimalSeparator()));
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}

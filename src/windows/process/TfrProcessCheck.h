@@ -1,0 +1,55 @@
+#pragma once
+// One answer check under the processing table: the pupil types a result into edValue, the processing
+// window puts the expected value into the hidden edCheck, and the entry's colour tells the state:
+// silver (no expected value), yellow (no answer), lime (right, within Precision; the frame is then
+// disabled) or red (wrong, or a text that is no number).
+#include <QColor>
+#include <QFrame>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class TColumnEh;
+class TField;
+
+class TfrProcessCheck : public QFrame {
+    Q_OBJECT
+public:
+    explicit TfrProcessCheck(QWidget* owner);
+
+    // Sets the caption and fits the frame's width to the caption and the entry.
+    void SetCaption(const QString& caption);
+    // The colour of the entry (the check's state).
+    QColor Color() const { return color_; }
+    bool IsRight() const { return color_ == kLime; }
+
+    // Re-colours the entry from the two texts (the change handler of both).
+    void edChange();
+    // Shows the caption followed by the expected value.
+    void lbCheckDblClick();
+
+    QLabel* lbCheck = nullptr;
+    QLineEdit* edValue = nullptr;
+    QLineEdit* edCheck = nullptr;
+
+    int Tag = 0;  // the linked table field's index
+    double Precision = 0.001;
+    bool Once = true;
+    bool Required = true;
+    TField* LinkedField = nullptr;
+    TColumnEh* LinkedColumn = nullptr;
+    QString Func;
+
+    // Runs when an answer has just been accepted: what depends on the check is recomputed.
+    std::function<void()> OnAccepted;
+
+    static const QColor kSilver, kYellow, kLime, kRed;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetColor(const QColor& c);
+    QColor color_;
+};

@@ -1,0 +1,340 @@
+// Loading an experiment into the processing window: pages, table modes, fields and rows, columns,
+// answer checks, linearisation choices and chart pages.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <cmath>
+
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "ProcessTestSupport.h"
+#include "SeparatorScope.h"
+#include "TPanel.h"
+#include "TTabSheet.h"
+#include "TfmLinearization.h"
+#include "TfrProcessCheck.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+
+namespace {
+
+QStringList VisiblePages(const TfmProcess& w) {
+    QStringList names;
+    for (int i = 0; i < w.pcProcess->count(); ++i)
+        if (w.pcProcess->isTabVisible(i)) names << w.pcProcess->widget(i)->objectName();
+    return names;
+}
+
+}  // namespace
+
+TEST(ProcessLoad, EmptySectionsShowNoPage) {
+    auto w = LoadProcess({});
+    EXPECT_EQ(w->GetVisibleTabCount(), 0);
+    EXPECT_EQ(w->pcProcessTag, 0);
+}
+
+TEST(ProcessLoad, TablePageFollowsFieldCountNotItsKey) {
+    struct Case {
+        QStringList process, table;
+        QStringList pages;
+    };
+    const std::vector<Case> cases = {
+        {{"tsTable.TabVisible=TRUE", "tsStat.TabVisible=true"}, {"FieldCount=0"}, {"tsStat"}},
+        {{}, FloatFields({"A"}), {"tsTable"}},
+        {{"tsSourceData.TabVisible=True", "tsTempData.TabVisible=no"}, {}, {"tsSourceData"}},
+    };
+    for (const Case& c : cases) {
+        auto w = LoadProcess({c.process, c.table});
+        EXPECT_EQ(VisiblePages(*w), c.pages) << c.process.join(u' ').toStdString();
+    }
+}
+
+TEST(ProcessLoad, TableModeFromItsKey) {
+    const std::vector<std::pair<QString, int>> cases = {{"rewrite_append", TABLE_MODE_REWRITE_APPEND},
+                                                        {"APPEND", TABLE_MODE_APPEND},
+                                                        {"REWRITE_MULTI", TABLE_MODE_REWRITE_MULTI},
+                                                        {"APPEND2", TABLE_MODE_EDIT},
+                                                        {"", TABLE_MODE_EDIT}};
+    for (const auto& [text, mode] : cases) {
+        auto w = LoadProcess({{"tsTable.Mode=" + text}, FloatFields({"A"})});
+        EXPECT_EQ(w->Mode(), mode) << text.toStdString();
+    }
+}
+
+TEST(ProcessLoad, DataRowsAreCommaTextInFieldOrder) {
+    const SeparatorScope comma(u',');
+    QStringList table = FloatFields({"A", "B", "C"});
+    table << "Field3_Name=Name"
+          << "Field3_Type=STRING"
+          << "FieldCount=4"
+          << "RecordCount=3"
+          << "Data0=1.5 2,7"
+          << "Data1=\"two words\",x,,\"a b\""
+          << "Data2=1,2,3,4,";
+    table.removeAll("FieldCount=3");
+    auto w = LoadProcess({{}, table});
+    TJvMemoryData* t = w->jvmdTable;
+    ASSERT_EQ(t->RecordCount(), 3);
+    EXPECT_EQ(t->StoredValue(0, 0).toDouble(), 1.5);
+    EXPECT_EQ(t->StoredValue(0, 1).toDouble(), 2);
+    EXPECT_EQ(t->StoredValue(0, 2).toDouble(), 7);
+    // Items that are no number leave their cells empty; the text field takes its item.
+    EXPECT_FALSE(t->StoredValue(1, 0).isValid());
+    EXPECT_FALSE(t->StoredValue(1, 1).isValid());
+    EXPECT_EQ(t->StoredValue(1, 3).toString(), "a b");
+    EXPECT_EQ(t->StoredValue(2, 3).toString(), "4");
+    EXPECT_EQ(t->RecNo(), 1);
+}
+
+TEST(ProcessLoad, FieldKindsAndSettings) {
+    auto w = LoadProcess(
+        {{},
+         {"FieldCount=5", "Field0_Name=N", "Field0_Type=AUTOINC", "Field0_Visible=TRUE", "Field1_Name=S",
+          "Field1_Type=string", "Field1_Size=5", "Field2_Name=I", "Field2_Type=INTEGER",
+          "Field2_DisplayLabel=Eye", "Field2_ReadOnly=true", "Field3_Name=Q", "Field3_Type=DECIMAL",
+          "Field3_Visible=TRUE", "Field4_Name=F", "Field4_Type=FLOAT", "Field4_DisplayFormat=0.00",
+          "Field4_DefaultExpression=2.5", "Field4_Visible=TRUE"}});
+    TJvMemoryData* t = w->jvmdTable;
+    ASSERT_EQ(t->FieldCount(), 5);
+    EXPECT_EQ(t->Fields(0)->DataType(), ftAutoInc);
+    EXPECT_TRUE(t->Fields(0)->ReadOnly());
+    EXPECT_EQ(t->Fields(1)->DataType(), ftString);
+    EXPECT_EQ(t->Fields(1)->Size(), 5);
+    EXPECT_FALSE(t->Fields(1)->Visible());
+    EXPECT_EQ(t->Fields(2)->DisplayLabel(), "Eye");
+    EXPECT_TRUE(t->Fields(2)->ReadOnly());
+    // An unknown kind is a text field.
+    EXPECT_EQ(t->Fields(3)->DataType(), ftString);
+    EXPECT_EQ(t->Fields(4)->DisplayFormat(), "0.00");
+    t->Append();
+    EXPECT_EQ(t->Fields(4)->AsFloat(), 2.5);
+    t->Cancel();
+}
+
+TEST(ProcessLoad, EditModeRefusesRecordsBeyondItsCount) {
+    for (int count : {3, 0}) {
+        QStringList table = FloatFields({"A"});
+        table << QStringLiteral("RecordCount=%1").arg(count);
+        auto w = LoadProcess({{"tsTable.Mode=EDIT"}, table});
+        TJvMemoryData* t = w->jvmdTable;
+        for (int i = t->RecordCount(); i < 3; ++i) AddRecord(t, {double(i)});
+        ASSERT_EQ(t->RecordCount(), 3);
+        if (count == 3) {
+            EXPECT_THROW(t->Append(), EAbort);
+            EXPECT_EQ(t->RecordCount(), 3);
+            EXPECT_EQ(t->State(), dsBrowse);
+        } else {
+            AddRecord(t, {4});
+            EXPECT_EQ(t->RecordCount(), 4);
+        }
+    }
+}
+
+TEST(ProcessLoad, ColumnsTitlesAndLinearisationDialogs) {
+    QStringList table = FloatFields({"N", "_Linearization1", "U_Linearization", ":N*2", "_U"});
+    table << "_Linearization1_Count=2"
+          << "_Linearization1_0_Function=:N"
+          << "_Linearization1_0_Caption=x"
+          << "_Linearization1_1_Function=1/:N"
+          << "_Linearization1_1_Caption=1/x"
+          << "_Linearization1_Def=1";
+    auto w = LoadProcess({{}, table});
+    TDBGridEh* g = w->dbgeTable;
+    ASSERT_EQ(g->ColumnCount(), 5);
+    EXPECT_EQ(g->Columns(1)->Title().FontColor, QColor(128, 0, 128));
+    EXPECT_TRUE(g->Columns(1)->Title().TitleButton);
+    for (int c : {0, 2, 3, 4}) {
+        EXPECT_EQ(g->Columns(c)->Title().FontColor, QColor(0, 0, 255));
+        EXPECT_FALSE(g->Columns(c)->Title().TitleButton);
+    }
+    EXPECT_FALSE(g->Columns(0)->ReadOnly());
+    EXPECT_FALSE(g->Columns(2)->ReadOnly());
+    EXPECT_TRUE(g->Columns(3)->ReadOnly());
+    EXPECT_TRUE(g->Columns(4)->ReadOnly());
+    ASSERT_EQ(w->Linearizations.size(), 1u);
+    TfmLinearization* d = w->Linearizations.at("_Linearization1");
+    EXPECT_EQ(d->cbLin->currentText(), "1/x");
+    EXPECT_EQ(d->GetFunction(), "1/:N");
+}
+
+TEST(ProcessLoad, LinearisationChoiceRecomputesOnOkAndCancelKeepsTheChoice) {
+    QStringList table = FloatFields({"N", "_Linearization1"});
+    table << "_Linearization1_Count=2"
+          << "_Linearization1_0_Function=:N*10"
+          << "_Linearization1_1_Function=1/:N";
+    auto w = LoadProcess({{}, table});
+    TfmLinearization* d = w->Linearizations.at("_Linearization1");
+    EXPECT_EQ(d->cbLin->currentIndex(), -1);
+    AddRecord(w->jvmdTable, {2});
+    EXPECT_FALSE(w->jvmdTable->StoredValue(0, 1).isValid());
+
+    auto pick = [&](int index, bool ok) {
+        QTimer::singleShot(0, d, [d, index, ok] {
+            d->cbLin->setCurrentIndex(index);
+            ok ? d->accept() : d->reject();
+        });
+        w->dbgeTableTitleBtnClick(w->dbgeTable->Columns(1));
+    };
+    pick(1, true);
+    EXPECT_EQ(w->jvmdTable->StoredValue(0, 1).toDouble(), 0.5);
+    pick(0, false);
+    EXPECT_EQ(d->cbLin->currentIndex(), 1);
+    EXPECT_EQ(w->jvmdTable->StoredValue(0, 1).toDouble(), 0.5);
+}
+
+TEST(ProcessLoad, LinearisationKeysOfAColumn) {
+    struct Case {
+        QStringList keys;
+        int selected;
+        QString function;
+    };
+    const std::vector<Case> cases = {
+        {{}, -1, ""},
+        {{"C_Count=2", "C_0_Function=:A", "C_1_Function=:B", "C_1_Caption=b", "C_Def=1"}, 1, ":B"},
+        {{"c_count=2", "C_0_Function=:A", "C_1_Function=:B", "C_Def=5"}, -1, ""},
+    };
+    for (const Case& c : cases) {
+        TfmLinearization d(nullptr);
+        d.LoadFunctions(c.keys, "C");
+        EXPECT_EQ(d.cbLin->currentIndex(), c.selected);
+        EXPECT_EQ(d.GetFunction(), c.function);
+    }
+}
+
+TEST(ProcessChecks, StatesOfAnAnswer) {
+    struct Case {
+        QString expected, answer;
+        QColor color;
+    };
+    const std::vector<Case> cases = {
+        {"", "", TfrProcessCheck::kSilver},     {"", "1", TfrProcessCheck::kSilver},
+        {"0", "", TfrProcessCheck::kYellow},    {"0", "0.0009", TfrProcessCheck::kLime},
+        {"0", "0.001", TfrProcessCheck::kRed},  {"2.5", "2.502", TfrProcessCheck::kRed},
+        {"2.5", "2,5", TfrProcessCheck::kLime}, {"2.5", "2.5", TfrProcessCheck::kLime},
+        {"2.5", "abc", TfrProcessCheck::kRed},  {"abc", "1", TfrProcessCheck::kRed},
+    };
+    for (const Case& c : cases) {
+        TfrProcessCheck f(nullptr);
+        int accepted = 0;
+        f.OnAccepted = [&] { ++accepted; };
+        f.edCheck->setText(c.expected);
+        f.edValue->setText(c.answer);
+        SCOPED_TRACE((c.expected + " / " + c.answer).toStdString());
+        EXPECT_EQ(f.Color(), c.color);
+        EXPECT_EQ(f.isEnabled(), c.color != TfrProcessCheck::kLime);
+        EXPECT_EQ(accepted, c.color == TfrProcessCheck::kLime ? 1 : 0);
+    }
+}
+
+TEST(ProcessChecks, FramesFromTheTableKeys) {
+    QStringList table = FloatFields({"A", "B", "C"});
+    table << "CheckValuesCount=4"
+          << "CheckValues0_Caption=V = "
+          << "CheckValues0_LinkedColumn=0"
+          << "CheckValues0_Precision=abc"
+          << "CheckValues1_LinkedColumn=3"
+          << "CheckValues1_Required=true"
+          << "CheckValues2_LinkedColumn=2"
+          << "CheckValues2_Precision=0,5"
+          << "CheckValues3_Once=TRUE";
+    auto w = LoadProcess({{}, table});
+    EXPECT_FALSE(w->pnCheck->isHidden());
+    EXPECT_EQ(w->pnCheck->Tag, 4);
+    TfrProcessCheck* f0 = w->CheckFrame(0);
+    ASSERT_TRUE(f0);
+    EXPECT_EQ(f0->lbCheck->text(), "V = ");
+    EXPECT_EQ(f0->Precision, 0.001);
+    EXPECT_FALSE(f0->LinkedColumn);
+    EXPECT_FALSE(f0->Required);
+    EXPECT_FALSE(f0->Once);
+    EXPECT_FALSE(w->CheckFrame(1)->LinkedColumn);  // equal to FieldCount
+    EXPECT_TRUE(w->CheckFrame(1)->Required);
+    EXPECT_TRUE(w->CheckFrame(2)->LinkedColumn);
+    EXPECT_EQ(w->CheckFrame(2)->Tag, 2);
+    EXPECT_EQ(w->CheckFrame(2)->Precision, 0.5);
+    EXPECT_TRUE(w->CheckFrame(3)->Once);
+}
+
+TEST(ProcessChecks, CaptionDoubleClickShowsTheExpectedValue) {
+    ScriptedAnswerer answers;
+    TfrProcessCheck f(nullptr);
+    f.SetCaption("V = ");
+    f.lbCheckDblClick();
+    f.edCheck->setText("12.5");
+    f.lbCheckDblClick();
+    ASSERT_EQ(answers.Calls().size(), 2u);
+    EXPECT_EQ(answers.Calls()[0].text, "V = ");
+    EXPECT_EQ(answers.Calls()[1].text, "V = 12.5");
+    EXPECT_EQ(answers.Calls()[1].caption, "");
+}
+
+TEST(ProcessCharts, PagesOfTheCharts) {
+    for (int count : {0, 3}) {
+        auto w = LoadProcess(
+            {{"tsChart.TabVisible=TRUE", QStringLiteral("ChartCount=%1").arg(count), "Chart0_Name=First",
+              "Chart2_Name=Third", "StatChart=2", "Chart1_FunctionCount=1", "Chart1_Function0=A*X+B"}});
+        EXPECT_EQ(w->pcProcessTag, count + 1);
+        if (count == 0) {
+            EXPECT_EQ(w->pcProcess->tabText(w->pcProcess->indexOf(w->tsChart)), "График");
+            continue;
+        }
+        const int first = w->pcProcess->indexOf(w->tsChart);
+        for (int j = 0; j < 3; ++j) {
+            auto* page = qobject_cast<TTabSheet*>(w->pcProcess->widget(first + j));
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->objectName(), j == 0 ? QString("tsChart") : QStringLiteral("tsChart%1").arg(j));
+            EXPECT_EQ(page->Tag, j + 1);
+            for (const char* prefix :
+                 {"Plot", "Points", "Line", "FuncType", "vMarker", "eMarker", "CoeffHolder"})
+                EXPECT_TRUE(w->FindComponentByName(QString::fromLatin1(prefix) + QString::number(j)))
+                    << prefix << j;
+            auto* combo =
+                qobject_cast<QComboBox*>(w->FindComponentByName(QStringLiteral("FuncType%1").arg(j)));
+            EXPECT_EQ(combo->isHidden(), j != 1);
+            QWidget* addStat = page->findChild<QWidget*>("tbChartAddStat");
+            ASSERT_TRUE(addStat);
+            EXPECT_EQ(addStat->isHidden(), j != 1);
+            EXPECT_EQ(page->findChild<QWidget*>("tbChartCalcCoeff")->isHidden(), j != 1);
+        }
+        EXPECT_EQ(w->pcProcess->tabText(first + 2), "Third");
+    }
+}
+
+TEST(ProcessCharts, PointsSeriesModesAxesAndMarkers) {
+    QStringList process{"tsChart.TabVisible=TRUE", "ChartCount=2",          "Chart0_Points_X=:A*2",
+                        "Chart0_Points_Y=:B",      "Chart0_UseInterval=2",  "Chart0_Y_Min=-1,5",
+                        "Chart0_X_Max=abc",        "Chart0_Y_Caption=U, В", "Chart1_Points_X=a",
+                        "Chart1_Points_Y=b",       "Chart1_UseMarker=1",    "Chart1_ShowAxis=1",
+                        "Chart1_Sort=0",           "Chart1_LegendPos=2"};
+    auto w = LoadProcess({process, FloatFields({"a", "x", "b"})});
+    auto* points0 = qobject_cast<Tsp_XYLine*>(w->FindComponentByName("Points0"));
+    auto* points1 = qobject_cast<Tsp_XYLine*>(w->FindComponentByName("Points1"));
+    EXPECT_EQ(points0->Tag(), 0);
+    EXPECT_EQ(points0->Plot()->TopAxis()->Caption(), ":A*2");
+    EXPECT_EQ(points0->Plot()->RightAxis()->Caption(), ":B");
+    EXPECT_EQ(points1->Tag(), 769);
+    Tsp_XYPlot* plot0 = points0->Plot();
+    EXPECT_EQ(plot0->LeftAxis()->Min(), -1.5);
+    EXPECT_EQ(plot0->LeftAxis()->Max(), 10);
+    EXPECT_EQ(plot0->BottomAxis()->Min(), 0);
+    EXPECT_EQ(plot0->BottomAxis()->Max(), 10);
+    EXPECT_EQ(plot0->LeftAxis()->Caption(), "U, В");
+    EXPECT_EQ(plot0->LeftAxis()->TicksCount(), 11);
+    EXPECT_EQ(plot0->Tag(), 1);
+    EXPECT_EQ(points1->Plot()->Tag(), 0);
+    // UseInterval 2: no interval button, but the interval markers stay.
+    EXPECT_TRUE(w->tsChart->findChild<QWidget*>("tbChartInterval")->isHidden());
+    EXPECT_TRUE(qobject_cast<Tsp_LineMarker*>(w->FindComponentByName("bMarker0"))->Plot());
+    EXPECT_FALSE(qobject_cast<Tsp_LineMarker*>(w->FindComponentByName("bMarker1"))->Plot());
+    EXPECT_FALSE(qobject_cast<Tsp_LineMarker*>(w->FindComponentByName("vMarker0"))->Plot());
+    EXPECT_TRUE(qobject_cast<Tsp_LineMarker*>(w->FindComponentByName("vMarker1"))->Plot());
+    EXPECT_TRUE(qobject_cast<Tsp_LineMarker*>(w->FindComponentByName("XAxis1"))->Visible());
+    EXPECT_FALSE(qobject_cast<Tsp_LineMarker*>(w->FindComponentByName("XAxis0"))->Visible());
+    EXPECT_EQ(w->LegendPositions.at(points1->Plot()), 2);
+    EXPECT_EQ(w->LegendPositions.at(plot0), 0);
+}

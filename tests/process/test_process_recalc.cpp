@@ -1,0 +1,272 @@
+// What follows a post or delete in the processing window: computed columns, footers, answer checks,
+// chart points, and batches that recompute once.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <cmath>
+#include <limits>
+
+#include "Exceptions.h"
+#include "ProcessTestSupport.h"
+#include "SeparatorScope.h"
+#include "TPanel.h"
+#include "TValueListEditor.h"
+#include "TfrProcessCheck.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+
+namespace {
+
+const double kEmpty = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<std::pair<double, double>> PointsOf(TfmProcess& w, int chart) {
+    auto* s = qobject_cast<Tsp_XYLine*>(w.FindComponentByName(QStringLiteral("Points%1").arg(chart)));
+    std::vector<std::pair<double, double>> xy;
+    for (int k = 0; s && k < s->Count(); ++k) xy.emplace_back(s->X(k), s->Y(k));
+    return xy;
+}
+
+QStringList Footed(QStringList table, int field, const QStringList& types, const QString& format = "0.####") {
+    table << QStringLiteral("FooterRowCount=%1").arg(types.size())
+          << QStringLiteral("Field%1_FooterCount=%2").arg(field).arg(types.size());
+    for (int j = 0; j < types.size(); ++j)
+        table << QStringLiteral("Field%1_Footer%2_Type=%3").arg(field).arg(j).arg(types[j])
+              << QStringLiteral("Field%1_Footer%2_DisplayFormat=%3").arg(field).arg(j).arg(format);
+    return table;
+}
+
+}  // namespace
+
+TEST(ProcessRecalc, FormulaColumnsAreComputedOnPost) {
+    QStringList table = FloatFields({"_U", ":_U/:Source_R", "N"});
+    auto w = LoadProcess({{"tsSourceData.TabVisible=TRUE"}, table, {}, {"R, Ом=4"}});
+    AddRecord(w->jvmdTable, {2, kEmpty, 1});
+    EXPECT_EQ(w->jvmdTable->StoredValue(0, 1).toDouble(), 0.5);
+    // Changing a parameter recomputes every record.
+    w->vleSource->item(0, 1)->setText("8");
+    EXPECT_EQ(w->jvmdTable->StoredValue(0, 1).toDouble(), 0.25);
+    // A formula that does not check out leaves the cell as it was.
+    w->vleSource->item(0, 1)->setText("0");
+    EXPECT_EQ(w->jvmdTable->StoredValue(0, 1).toDouble(), 0.25);
+}
+
+TEST(ProcessRecalc, FootersOfAColumn) {
+    const SeparatorScope comma(u',');
+    struct Case {
+        std::vector<double> values;
+        QStringList shown;  // AVG, AVG_1, ERR_SQR
+    };
+    const std::vector<Case> cases = {
+        {{1, 2, 3, kEmpty}, {"2", "3", "0,4714"}},
+        {{5}, {"5", "0", "0"}},
+        {{kEmpty, kEmpty}, {"0", "0", "0"}},
+    };
+    for (const Case& c : cases) {
+        auto w = LoadProcess({{}, Footed(FloatFields({"A"}), 0, {"AVG", "AVG_1", "ERR_SQR"})});
+        for (double v : c.values) AddRecord(w->jvmdTable, {v});
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(Footer(w->dbgeTable, 0, j), c.shown[j]) << j;
+    }
+}
+
+TEST(ProcessRecalc, TextCellsAreLeftOutOfFootersLikeEmptyOnes) {
+    QStringList table{"FieldCount=1", "Field0_Name=S", "Field0_Type=STRING", "Field0_Visible=TRUE"};
+    auto w = LoadProcess({{}, Footed(table, 0, {"AVG"})});
+    TJvMemoryData* t = w->jvmdTable;
+    for (const char* text : {"1", "abc", "3"}) {
+        t->Append();
+        t->Fields(0)->SetAsString(QString::fromLatin1(text));
+        t->Post();
+    }
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 0), "2");
+}
+
+TEST(ProcessRecalc, TotalAverageOfAPrefixAndTheLastRecordDeleted) {
+    QStringList table = FloatFields({"_T_A1", "_T_A2", "X"});
+    table = Footed(table, 0, {"TOTAL_AVG_T", "AVG", "TEXT", "OTHER"});
+    table << "Field0_Footer2_Value=Среднее"
+          << "Field1_FooterCount=1"
+          << "Field1_Footer0_Type=total_avg";
+    auto w = LoadProcess({{}, table});
+    TJvMemoryData* t = w->jvmdTable;
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 2), "Среднее");
+    AddRecord(t, {1, 2, 10});
+    AddRecord(t, {3, kEmpty, 20});
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 0), "2");
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 1), "2");
+    EXPECT_EQ(Footer(w->dbgeTable, 1, 0), "");  // exactly TOTAL_AVG: no prefix, no number
+
+    t->Last();
+    t->Delete();
+    t->Last();
+    t->Delete();
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 0), "1.5");  // kept from the last state with records
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 1), "");
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 2), "");
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 3), "");
+    // The fixed text comes back with the records.
+    AddRecord(t, {5, 7, 0});
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 2), "Среднее");
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 0), "6");
+}
+
+TEST(ProcessRecalc, ChecksGetTheirExpectedValuesAndGateLinkedColumns) {
+    QStringList table = FloatFields({"_U", "N", ":_U*2"});
+    table << "CheckValuesCount=2"
+          << "CheckValues0_Func=:Table_Field0_Footer0*2"
+          << "CheckValues1_Func=:_U_3"
+          << "CheckValues1_LinkedColumn=2"
+          << "RecordCount=3"
+          << "FooterRowCount=1"
+          << "Field0_FooterCount=1"
+          << "Field0_Footer0_Type=AVG"
+          << "Data0=1,1"
+          << "Data1=2,2"
+          << "Data2=,3";
+    auto w = LoadProcess({{"tsTable.Mode=EDIT"}, table});
+    TJvMemoryData* t = w->jvmdTable;
+    TfrProcessCheck* avg = w->CheckFrame(0);
+    TfrProcessCheck* linked = w->CheckFrame(1);
+    EXPECT_EQ(avg->edCheck->text(), "3");
+    EXPECT_EQ(avg->Color(), TfrProcessCheck::kYellow);
+    // _U_3 has no value yet: no expected value.
+    EXPECT_EQ(linked->Color(), TfrProcessCheck::kSilver);
+    t->Last();
+    t->Edit();
+    t->SetFieldValue(0, 6.0);
+    t->Post();
+    EXPECT_EQ(avg->edCheck->text(), "6");
+    EXPECT_EQ(linked->edCheck->text(), "6");
+    // The formula column linked to the check stays empty until the answer is right.
+    EXPECT_FALSE(t->StoredValue(0, 2).isValid());
+    linked->edValue->setText("5");
+    EXPECT_EQ(linked->Color(), TfrProcessCheck::kRed);
+    linked->edValue->setText("6");
+    EXPECT_EQ(linked->Color(), TfrProcessCheck::kLime);
+    EXPECT_EQ(t->StoredValue(0, 2).toDouble(), 2);
+    EXPECT_EQ(t->StoredValue(2, 2).toDouble(), 12);
+    // A right answer keeps its expected value.
+    t->First();
+    t->Edit();
+    t->SetFieldValue(0, 100.0);
+    t->Post();
+    EXPECT_EQ(linked->edCheck->text(), "6");
+}
+
+TEST(ProcessRecalc, SortedAndUnsortedChartPoints) {
+    for (int sort : {1, 0}) {
+        QStringList process{"tsChart.TabVisible=TRUE", "ChartCount=1", "Chart0_Points_X=X",
+                            "Chart0_Points_Y=Y", QStringLiteral("Chart0_Sort=%1").arg(sort)};
+        auto w = LoadProcess({process, FloatFields({"X", "Y"})});
+        for (double x : {3, 1, 2}) AddRecord(w->jvmdTable, {x, 10 * x});
+        AddRecord(w->jvmdTable, {kEmpty, 5});
+        const std::vector<std::pair<double, double>> expected =
+            sort ? std::vector<std::pair<double, double>>{{3, 30}, {2, 20}, {1, 10}}
+                 : std::vector<std::pair<double, double>>{{2, 20}, {1, 10}, {3, 30}};
+        EXPECT_EQ(PointsOf(*w, 0), expected) << sort;
+    }
+}
+
+TEST(ProcessRecalc, ErrorPairsFollowTheirPoints) {
+    for (int sort : {1, 0}) {
+        QStringList process{"tsChart.TabVisible=TRUE",
+                            "ChartCount=2",
+                            "Chart0_Points_X=:X",
+                            "Chart0_Points_Y=:Y",
+                            "Chart0_Points_X_Error=:X/10",
+                            "Chart0_Points_Y_Error=:Y/100",
+                            QStringLiteral("Chart0_Sort=%1").arg(sort),
+                            "Chart1_Points_X=:X",
+                            "Chart1_Points_Y=:Y",
+                            "Chart1_Points_X_Error=0.1"};
+        auto w = LoadProcess({process, FloatFields({"X", "Y"})});
+        for (double x : {3, 1, 2}) AddRecord(w->jvmdTable, {x, 10 * x});
+        const auto points = PointsOf(*w, 0);
+        ASSERT_EQ(points.size(), 3u);
+        for (int s = 0; s < 3; ++s) {
+            const auto pair = w->PointErrors.at(0).at(s);
+            EXPECT_DOUBLE_EQ(pair.first, points[s].first / 10);
+            EXPECT_DOUBLE_EQ(pair.second, points[s].second / 100);
+            EXPECT_EQ(w->PointErrors.at(1).at(s), std::make_pair(0.1, 0.0));
+        }
+    }
+}
+
+TEST(ProcessRecalc, StatisticsChartsNamedByChartRecalc) {
+    struct Case {
+        QString recalc;
+        std::vector<int> tableCharts;
+    };
+    const std::vector<Case> cases = {{"1", {2}}, {"257", {0, 2}}, {"", {0, 1, 2}}, {"-1", {0, 1, 2}}};
+    for (const Case& c : cases) {
+        QStringList process{"tsChart.TabVisible=TRUE", "ChartCount=3", "ChartRecalc=" + c.recalc};
+        for (int j = 0; j < 3; ++j)
+            process << QStringLiteral("Chart%1_Points_X=X").arg(j)
+                    << QStringLiteral("Chart%1_Points_Y=X").arg(j);
+        auto w = LoadProcess({process, FloatFields({"X"})});
+        AddRecord(w->jvmdTable, {1});
+        std::vector<int> filled;
+        for (int j = 0; j < 3; ++j)
+            if (!PointsOf(*w, j).empty()) filled.push_back(j);
+        EXPECT_EQ(filled, c.tableCharts) << c.recalc.toStdString();
+    }
+}
+
+TEST(ProcessRecalc, ABatchRunsTheHandlerOnceAlsoWhenAWriteThrows) {
+    auto w = LoadProcess({{}, Footed(FloatFields({"A"}), 0, {"AVG"})});
+    TJvMemoryData* t = w->jvmdTable;
+    int runs = 0;
+    const TDataSetNotifyEvent handler = t->AfterPost;
+    t->AfterPost = t->AfterDelete = [&](TJvMemoryData* d) {
+        ++runs;
+        handler(d);
+    };
+    for (bool fails : {false, true}) {
+        runs = 0;
+        bool recalcDuring = true;
+        auto write = [&] {
+            for (double v : {1, 2, 3}) AddRecord(t, {v});
+            recalcDuring = w->RecalcEnabled;
+            if (fails) throw Exception("write failed");
+        };
+        if (fails)
+            EXPECT_THROW(ProcessBatchWrite(t, w.get(), write), Exception);
+        else
+            ProcessBatchWrite(t, w.get(), write);
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(recalcDuring);
+        EXPECT_TRUE(w->RecalcEnabled);
+        EXPECT_TRUE(t->AfterPost && t->AfterDelete);
+        EXPECT_FALSE(t->ControlsDisabled());
+    }
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 0), "2");
+}
+
+TEST(ProcessRecalc, ClearingAppendsTheStoredRowsAndRecomputesOnce) {
+    QStringList table = Footed(FloatFields({"A"}), 0, {"AVG"});
+    table << "RecordCount=2"
+          << "Data0=4"
+          << "Data1=6";
+    auto w = LoadProcess({{"tsTable.Mode=APPEND"}, table});
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 0), "5");
+    AddRecord(w->jvmdTable, {20});
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 0), "10");
+    w->ClearTable();
+    EXPECT_EQ(w->jvmdTable->RecordCount(), 2);
+    EXPECT_EQ(Footer(w->dbgeTable, 0, 0), "5");
+}
+
+TEST(ProcessRecalc, RowValuesOfTheIntermediateList) {
+    auto w = LoadProcess({{}, FloatFields({"A", ":A*2"})});
+    TJvMemoryData* t = w->jvmdTable;
+    AddRecord(t, {1});
+    EXPECT_EQ(w->vleTemp->Value("A_FIRST"), "");
+    AddRecord(t, {2});
+    t->Last();
+    t->Edit();
+    EXPECT_EQ(w->vleTemp->Value("A_PREV"), "1");
+    EXPECT_EQ(w->vleTemp->Value("A_FIRST"), "1");
+    EXPECT_EQ(w->vleTemp->Value("A_LAST"), "2");
+    EXPECT_EQ(w->vleTemp->Value("COL1_LAST"), "4");
+    t->Cancel();
+}
