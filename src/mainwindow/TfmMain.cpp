@@ -159,6 +159,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     CreateSensorActions();
     CreateMeasureActions();
     CreateExperimentActions();
+    CreateModeActions();
 
     // Nothing is acquired before the chapter is known to be valid.
     setWindowTitle(GetTitle(chapter));
@@ -203,10 +204,12 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     // The message hub sees every WM_LAB_ message, whatever object it was posted to.
     qApp->installEventFilter(this);
     tCommandRelay::SetInstance(this);
+    tMarkedPoints::SetInstance(this);
 }
 
 TfmMain::~TfmMain() {
     if (tCommandRelay::Instance() == this) tCommandRelay::SetInstance(nullptr);
+    if (tMarkedPoints::Instance() == this) tMarkedPoints::SetInstance(nullptr);
     ReleaseResources();
     if (fmMain == this) fmMain = nullptr;
 }

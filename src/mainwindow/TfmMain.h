@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "WindowConfig.h"
 #include "tCommandRelay.h"
+#include "tMarkedPoints.h"
 
 class QAction;
 class QComboBox;
@@ -29,6 +31,7 @@ class TActionList;
 class TJvMemoryData;
 class TTimer;
 class TfmMeasureMDI;
+class Tsp_XYPlot;
 class tDevice;
 struct tDeviceInfo;
 class tLabMessageEvent;
@@ -37,7 +40,7 @@ class tScriptRunner;
 class tSettings;
 struct tMyExperiment;
 
-class TfmMain : public QMainWindow, public tCommandRelay {
+class TfmMain : public QMainWindow, public tCommandRelay, public tMarkedPoints {
     Q_OBJECT
 public:
     // Raises "Unknown ApplicationID" for a chapter outside 0..5 and the settings store's error when the
@@ -222,6 +225,29 @@ public:
     // The open dependency window; in chapter 1 a new one when none is open.
     QWidget* GetPreProcessWindow();
 
+    // Data-entry modes (the index of cbMode): against time, points by the "Запомнить" key (by press,
+    // with a variable step, at an entered abscissa), one reading against another in the dependency
+    // window. The change handler runs on the user's choice and when the mode is re-applied.
+    void cbModeChange(QObject* sender);
+    void acMeasureSavePointExecute(QObject* sender);
+    // Availability of "Запомнить" and "Удалить".
+    void acMeasureSavePointUpdate(QAction* sender);
+    void acMeasureDropPointExecute(QObject* sender);
+    int DataEntryMode() const override;
+    bool TakeSavePoint(double* x, uint8_t channel, int subChannel) override;
+    // The pending-point mask (kept in the data of acMeasureSavePoint): bit k is a press not yet taken by
+    // the window whose channel has k as its low five bits.
+    uint32_t PendingPoints() const;
+    // Whether the mode box is in the tool bar (the chapter with data entry).
+    bool ModeBoxShown() const;
+    // The set-up dialog of the one-against-another modes (set by the data processing windows): shows the
+    // offered plots with the preset one selected (its choice disabled when fixed) and returns the item
+    // chosen as the abscissa, or -1 when cancelled. Without it those modes fall back to mode 0.
+    std::function<int(TfmMain* owner, const QStringList& items, int preset, bool fixed)> ShowDependencySetup;
+    // The range label of an ordinate plot: its left-axis caption with no-break spaces for blanks, then
+    // " ( min .. max )".
+    static QString RangeLabelText(const Tsp_XYPlot* plot);
+
     // Closes the window without the close question (the scripted run's "quit").
     void CloseWithoutQuestion();
 
@@ -248,6 +274,11 @@ private:
     void CreateSensorActions();
     void CreateMeasureActions();
     void CreateExperimentActions();
+    void CreateModeActions();
+    void SetPendingPoints(uint32_t mask);
+    // Clears the dependency window's range labels and extra series, then makes the chosen plot its
+    // abscissa and every other one an ordinate series with its range label.
+    void SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int abscissa);
     // Tiles the windows that are neither minimised nor closing: side by side, or one above another.
     void TileWindows(bool sideBySide);
     // An option of the current experiment's [Process] list that is on when it reads "TRUE".

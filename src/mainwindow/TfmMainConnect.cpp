@@ -114,6 +114,8 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
     if (ftdiCount == 0 && !tFTDILibrary::GetInstance()->IsLoaded())
         MessageBox(QString::fromUtf8(FTDI_DRIVER_MISSING), LoadStr(20001),
                    MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+    // The new windows take the current data-entry mode.
+    if (ModeBoxShown()) cbModeChange(cbMode);
 }
 
 void TfmMain::DetectFTDIDevices(std::vector<std::shared_ptr<tDevice>>& devices) {

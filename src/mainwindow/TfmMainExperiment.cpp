@@ -134,7 +134,10 @@ void TfmMain::ChooseExperiment(int id) {
     delete ReportWindow.data();
     ReportWindow = nullptr;
     PreProcessWindow = GetPreProcessWindow();
-    if (ApplicationID == 1) cbMode->setCurrentIndex(0);
+    if (ApplicationID == 1) {
+        cbMode->setCurrentIndex(0);
+        cbModeChange(cbMode);
+    }
     if (PreProcessWindow) PreProcessWindow->show();
     ProcessWindow = GetProcessWindow();
     ApplyExperimentLayout();

@@ -1,6 +1,7 @@
 #include "tScriptRunner.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
@@ -26,13 +27,14 @@
 #include "TfmReport.h"
 #include "TfrReport.h"
 #include "Tsp_XYDataSeries.h"
+#include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 
 namespace {
 
-const QStringList kVerbs = {QStringLiteral("action"), QStringLiteral("check"),     QStringLiteral("uncheck"),
-                            QStringLiteral("grab"),   QStringLiteral("export"),    QStringLiteral("state"),
-                            QStringLiteral("quit"),   QStringLiteral("experiment")};
+const QStringList kVerbs = {QStringLiteral("action"), QStringLiteral("check"),      QStringLiteral("uncheck"),
+                            QStringLiteral("grab"),   QStringLiteral("export"),     QStringLiteral("state"),
+                            QStringLiteral("quit"),   QStringLiteral("experiment"), QStringLiteral("mode")};
 
 void Log(const QString& text) {
     LogLine(QStringLiteral("Script: ") + text);
@@ -119,6 +121,7 @@ QString tScriptRunner::Run(const Step& step) {
     if (step.verb == QLatin1String("check")) return DoCheck(step.argument, true);
     if (step.verb == QLatin1String("uncheck")) return DoCheck(step.argument, false);
     if (step.verb == QLatin1String("experiment")) return DoExperiment(step.argument);
+    if (step.verb == QLatin1String("mode")) return DoMode(step.argument);
     if (step.verb == QLatin1String("grab")) return DoGrab(step.argument);
     if (step.verb == QLatin1String("export")) return DoExport(step.argument);
     if (step.verb == QLatin1String("state")) return DoState(step.argument);
@@ -185,6 +188,18 @@ QString tScriptRunner::DoExperiment(const QString& text) {
         return QStringLiteral("not chosen");
     }
     return main_->ExperimentID == id ? QStringLiteral("chosen") : QStringLiteral("not chosen");
+}
+
+QString tScriptRunner::DoMode(const QString& text) {
+    bool ok = false;
+    const int index = text.trimmed().toInt(&ok);
+    QComboBox* box = main_->cbMode;
+    if (!ok || index < 0 || index >= box->count()) return QStringLiteral("no such mode");
+    // Chosen as the user chooses: only from the box in the tool bar, while it is enabled.
+    if (!main_->ModeBoxShown() || !box->isEnabled()) return QStringLiteral("disabled, not run");
+    box->setCurrentIndex(index);
+    main_->cbModeChange(box);
+    return QStringLiteral("mode %1").arg(main_->DataEntryMode());
 }
 
 QString tScriptRunner::DoGrab(const QString& fileName) {
@@ -292,17 +307,21 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
                     else if (std::abs(step - 1) > 1e-6)
                         ++gaps;
                 }
+                if (auto* line = qobject_cast<const Tsp_XYLine*>(ds))
+                    so.insert(QStringLiteral("markers"), line->PointAttr().Visible);
                 so.insert(QStringLiteral("gaps"), gaps);
                 so.insert(QStringLiteral("doubles"), doubles);
                 series.append(so);
             }
             plots.append(QJsonObject{{QStringLiteral("name"), plot->objectName()},
+                                     {QStringLiteral("bottom"), plot->BottomAxis()->Caption()},
                                      {QStringLiteral("series"), series}});
         }
         o.insert(QStringLiteral("plots"), plots);
         windows.append(o);
     }
     return QJsonObject{{QStringLiteral("title"), main.windowTitle()},
+                       {QStringLiteral("mode"), main.DataEntryMode()},
                        {QStringLiteral("rows"), rows},
                        {QStringLiteral("windows"), windows}};
 }

@@ -2,7 +2,8 @@
 // The scripted run of the main window, for whole-program tests and for reproducing a behaviour by
 // hand. A script has one step per line, "<ms> <verb> [argument]": each step runs once that many
 // milliseconds have passed since the main window showed, in file order, and every step and its
-// result go to the debug log. Verbs: action, check, uncheck, experiment, grab, export, state, quit.
+// result go to the debug log. Verbs: action, check, uncheck, experiment, mode, grab, export, state,
+// quit.
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
@@ -40,6 +41,7 @@ private:
     QString DoAction(const QString& name);
     QString DoCheck(const QString& caption, bool checked);
     QString DoExperiment(const QString& id);
+    QString DoMode(const QString& index);
     QString DoGrab(const QString& fileName);
     QString DoExport(const QString& fileName);
     QString DoState(const QString& fileName);

@@ -1,0 +1,345 @@
+// The main window's data-entry modes: how the chapter's readings are plotted (against time, as points
+// fixed by the "Запомнить" key, or one reading against another in the dependency window), what a change
+// of mode does to the open windows, the marked-point actions and the pending-point mask.
+#include <QComboBox>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <algorithm>
+
+#include "ActionList.h"
+#include "CloneComponent.h"
+#include "Dialogs.h"
+#include "FormatFloat.h"
+#include "StringTable.h"
+#include "TJvLabel.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tDependencyWindow.h"
+
+namespace {
+
+// The bottom-axis caption of the marking windows by mode. The two time captions differ in their last
+// letter: Latin "c" against time, Cyrillic "с" in the one-against-another mode by press.
+const char* const kBottomCaptions[] = {"t, c", "Номер", "Значение", "Значение", "t, c", "t, с"};
+
+// The marking windows whose plots follow the mode; the two-channel ion window has two plots.
+bool FollowsMode(const QWidget* w) {
+    return w->inherits("TfmCalibratedSensor") || w->inherits("TfmQ947") || w->inherits("TfmDatAMeasureMDI") ||
+           w->inherits("TfmV047");
+}
+
+void ShowPointMarkers(Tsp_XYLine* line, bool on) {
+    if (!line) return;
+    TPointAttr a = line->PointAttr();
+    a.Visible = on;
+    line->SetPointAttr(a);
+}
+
+void ApplyModeLook(QWidget* w, const QString& caption, bool markers) {
+    const bool twoPlots = w->inherits("TfmV047");
+    for (int i = 0; i < (twoPlots ? 2 : 1); ++i) {
+        if (auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot%1").arg(i)))
+            plot->BottomAxis()->SetCaption(caption);
+        ShowPointMarkers(w->findChild<Tsp_XYLine*>(QStringLiteral("Line%1").arg(i)), markers);
+    }
+}
+
+int ChannelTag(const QWidget* w) {
+    auto* mdi = qobject_cast<const TfmMDI*>(w);
+    return mdi ? mdi->Tag : 0;
+}
+
+// The series colours of the dependency window from its second ordinate on; the eighth and every later
+// one keep the last.
+QColor SeriesColour(int j) {
+    static const QColor colours[] = {
+        Qt::blue,           QColor(0, 255, 0), QColor(255, 0, 255), QColor(0, 255, 255), QColor(255, 255, 0),
+        QColor(128, 0, 128)};
+    return colours[std::clamp(j, 2, 7) - 2];
+}
+
+void Colour(Tsp_XYLine* line, const QColor& colour) {
+    TLineAttr l = line->LineAttr();
+    l.Color = colour;
+    line->SetLineAttr(l);
+    TPointAttr p = line->PointAttr();
+    p.Color = colour;
+    p.BorderColor = colour;
+    line->SetPointAttr(p);
+}
+
+}  // namespace
+
+QString TfmMain::RangeLabelText(const Tsp_XYPlot* plot) {
+    // The dependency window reads the name and range back with "%s (%s .. %s)": the name holds no blank.
+    QString name = plot->LeftAxis()->Caption();
+    name.replace(u' ', QChar(0xA0));
+    return name + QStringLiteral(" ( ") + FormatFloat(QStringLiteral("0.###"), plot->LeftAxis()->Min()) +
+           QStringLiteral(" .. ") + FormatFloat(QStringLiteral("0.###"), plot->LeftAxis()->Max()) +
+           QStringLiteral(" )");
+}
+
+void TfmMain::CreateModeActions() {
+    QAction* save = Action(QStringLiteral("acMeasureSavePoint"));
+    QAction* drop = Action(QStringLiteral("acMeasureDropPoint"));
+    save->setData(0u);
+    alMain->SetExecute(save, [this](QAction* a) { acMeasureSavePointExecute(a); });
+    alMain->SetExecute(drop, [this](QAction* a) { acMeasureDropPointExecute(a); });
+    alMain->SetUpdate(save, [this](QAction* a) { acMeasureSavePointUpdate(a); });
+    alMain->SetUpdate(drop, [this](QAction* a) { acMeasureSavePointUpdate(a); });
+    // The change handler runs on the user's choice only; the program re-applies a mode by calling it.
+    connect(cbMode, &QComboBox::activated, this, [this] { cbModeChange(cbMode); });
+}
+
+int TfmMain::DataEntryMode() const {
+    return cbMode ? std::max(0, cbMode->currentIndex()) : 0;
+}
+
+bool TfmMain::ModeBoxShown() const {
+    QAction* item = ToolItem(QStringLiteral("cbModeItem"));
+    return item && item->isVisible();
+}
+
+uint32_t TfmMain::PendingPoints() const {
+    return Action(QStringLiteral("acMeasureSavePoint"))->data().toUInt();
+}
+
+void TfmMain::SetPendingPoints(uint32_t mask) {
+    Action(QStringLiteral("acMeasureSavePoint"))->setData(mask);
+}
+
+bool TfmMain::TakeSavePoint(double* x, uint8_t channel, int subChannel) {
+    const uint32_t bit = 1u << (channel & 31);
+    const bool pending = (PendingPoints() & bit) != 0;
+    if (pending) {
+        // Both channels of the two-channel ion window take the same press; its channel 1 clears it.
+        TfmMeasureMDI* w = FindMeasureWindow(channel);
+        if (!(w && w->GetModelCode() == QLatin1String("V047") && subChannel != 1))
+            SetPendingPoints(PendingPoints() & ~bit);
+    }
+    if (x) *x = SavePointX;
+    return pending;
+}
+
+void TfmMain::cbModeChange(QObject* /*sender*/) {
+    const int m = DataEntryMode();
+    const bool marked = m != 0 && m != 4;
+    for (const char* n : {"acMeasureSavePoint", "acMeasureDropPoint"}) {
+        QAction* a = Action(QString::fromLatin1(n));
+        a->setVisible(marked);
+        a->setEnabled(marked);
+    }
+
+    // The marking modes keep only the stream windows (and the camera); the windows that plot marked
+    // points take the mode's caption and point markers.
+    for (QWidget* w : MdiChildren()) {
+        if (marked && !w->inherits("TfmDatMeasureMDI") && ChannelTag(w) >= 0) {
+            if (auto* mdi = qobject_cast<TfmMDI*>(w))
+                mdi->Close();
+            else
+                w->close();
+            continue;
+        }
+        if (FollowsMode(w))
+            ApplyModeLook(w, QString::fromUtf8(kBottomCaptions[marked ? m : 0]), marked && m != 5);
+    }
+
+    PreProcessWindow = GetPreProcessWindow();
+    if (m != 4 && m != 5) {
+        delete PreProcessWindow.data();
+        PreProcessWindow = nullptr;
+        XYWindowA = XYWindowB = -100;
+        return;
+    }
+    QWidget* dependency = PreProcessWindow.data();
+    if (dependency) ShowPointMarkers(dependency->findChild<Tsp_XYLine*>(QStringLiteral("Line0")), m == 5);
+
+    // The plots offered as the abscissa, in window and component order.
+    QStringList items;
+    std::vector<Tsp_XYPlot*> plots;
+    int preset = 0;
+    bool fixed = false;
+    for (TfmMeasureMDI* w : MeasureWindows()) {
+        const QString code = w->GetModelCode();
+        for (Tsp_XYPlot* plot : w->findChildren<Tsp_XYPlot*>()) {
+            const QString axis = QStringLiteral(" (") + plot->LeftAxis()->Caption() + u')';
+            if (code == QLatin1String("V047")) {
+                QString caption = w->windowTitle();
+                const int at = std::max<int>(0, caption.indexOf(u':') - 1);
+                caption.insert(at, u'.' + plot->objectName().mid(4));
+                items.append(caption + axis);
+            } else if (plot->objectName() == QLatin1String("Plot0")) {
+                items.append(w->windowTitle() + axis);
+            } else {
+                continue;
+            }
+            plots.push_back(plot);
+            // The syringe window's plot is always the abscissa.
+            if (code == QLatin1String("G647")) {
+                preset = static_cast<int>(items.size()) - 1;
+                fixed = true;
+            }
+        }
+    }
+
+    auto backToTime = [this] {
+        cbMode->setCurrentIndex(0);
+        cbModeChange(cbMode);
+    };
+    if (items.isEmpty()) {
+        MessageBox(QStringLiteral("Недостаточно датчиков для вывода данной зависимости."), LoadStr(20001),
+                   MB_LAB_STYLE | MB_ICONWARNING);
+        backToTime();
+        return;
+    }
+    // Without the set-up dialog or a dependency window there is nothing to plot into: as if cancelled.
+    const int chosen =
+        (ShowDependencySetup && dependency) ? ShowDependencySetup(this, items, preset, fixed) : -1;
+    if (chosen < 0 || chosen >= items.size() || !PreProcessWindow) {
+        backToTime();
+        return;
+    }
+    SetUpDependencyWindow(plots, chosen);
+}
+
+void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int abscissa) {
+    QWidget* dependency = PreProcessWindow.data();
+    auto* line0 = dependency->findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
+    for (TJvLabel* label : dependency->findChildren<TJvLabel*>()) delete label;
+    for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>())
+        if (line != line0) delete line;
+    dependency->show();
+    Tsp_XYPlot* target = line0 ? line0->Plot() : dependency->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
+
+    int j = 0;
+    for (size_t i = 0; i < plots.size(); ++i) {
+        Tsp_XYPlot* plot = plots[i];
+        TfmMeasureMDI* win = nullptr;
+        for (QObject* o = plot; o && !win; o = o->parent()) win = qobject_cast<TfmMeasureMDI*>(o);
+        if (!win) continue;
+        const bool second = plot->objectName() == QLatin1String("Plot1");
+        const int src = second ? ((win->Tag & 0xFF) | 0x100) : win->Tag;
+        if (static_cast<int>(i) == abscissa) {
+            if (target) {
+                target->BottomAxis()->SetCaption(plot->LeftAxis()->Caption());
+                target->BottomAxis()->SetMinMax(plot->LeftAxis()->Min(), plot->LeftAxis()->Max());
+            }
+            if (second || plot->objectName() == QLatin1String("Plot0")) XYWindowA = src;
+            continue;
+        }
+        XYWindowB = -10;
+        auto* label = new TJvLabel(dependency);
+        label->setObjectName(QStringLiteral("JvLabel%1").arg(src));
+        label->SetTag(src);
+        label->setText(RangeLabelText(plot));
+        label->SetAngle(90);
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        // Docked at the window's left edge.
+        if (auto* row = qobject_cast<QHBoxLayout*>(dependency->layout()))
+            row->insertWidget(0, label);
+        else
+            label->setGeometry(0, 0, label->sizeHint().width(), dependency->height());
+        label->show();
+        if (target) {
+            target->LeftAxis()->SetCaption(QString());
+            target->LeftAxis()->SetMinMax(0, 100);
+            target->LeftAxis()->SetNoTicksLabel(true);
+        }
+        ++j;
+        QColor colour = Qt::red;
+        if (j == 1) {
+            if (line0) line0->SetTag(src);
+        } else if (line0) {
+            auto* line = new Tsp_XYLine(dependency);
+            CloneComponent(line0, line);
+            line->setObjectName(QStringLiteral("Line%1").arg(j));
+            line->SetTag(src);
+            colour = SeriesColour(j);
+            Colour(line, colour);
+        }
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, colour);
+        label->setPalette(pal);
+    }
+}
+
+void TfmMain::acMeasureSavePointUpdate(QAction* sender) {
+    const int m = DataEntryMode();
+    sender->setEnabled(Action(QStringLiteral("acMeasureStop"))->isEnabled() && m != 0 && m != 4);
+}
+
+void TfmMain::acMeasureSavePointExecute(QObject* /*sender*/) {
+    const int m = DataEntryMode();
+    if (m == 2 || m == 3) {
+        // The question comes again, with the text entered, until it is a number or cancelled.
+        QString text = m == 2 ? FormatFloat(QStringLiteral("0.0"), SavePointStep) : QString();
+        const QString prompt = m == 2 ? QStringLiteral("Подтвердите значение шага:")
+                                      : QStringLiteral("Введите значение абциссы:");
+        double v = 0;
+        for (;;) {
+            if (!InputQuery(QStringLiteral("Ввод данных"), prompt, text)) return;
+            if (TryStrToFloatAnySep(text, &v)) break;
+        }
+        if (m == 2) {
+            // The confirmed step applies from the next press on.
+            SavePointX += SavePointStep;
+            SavePointStep = v;
+        } else {
+            SavePointX = v;
+        }
+    } else if (m == 1) {
+        SavePointStep = 1.0;
+        SavePointX += SavePointStep;
+    }
+
+    if (m >= 1 && m <= 3) {
+        uint32_t mask = PendingPoints();
+        for (QWidget* w : MdiChildren()) mask |= 1u << (ChannelTag(w) & 31);
+        SetPendingPoints(mask);
+        return;
+    }
+    if (m != 5) return;
+    auto* w2 = dynamic_cast<tDependencyWindow*>(GetPreProcessWindow());
+    if (!w2 || XYWindowA < 0 || XYWindowB != -10) return;
+    TfmMeasureMDI* wA = FindMeasureWindow(static_cast<uint8_t>(XYWindowA & 0xFF));
+    for (Tsp_XYLine* line : w2->PlottedLines()) {
+        if (!line) continue;
+        const int tag = line->Tag();
+        TfmMeasureMDI* wB = FindMeasureWindow(static_cast<uint8_t>(tag & 0xFF));
+        double a = 0, b = 0;
+        if (!wA || !wB || !wA->GetLastValue((XYWindowA >> 8) & 0xFF, &a) ||
+            !wB->GetLastValue((tag >> 8) & 0xFF, &b))
+            continue;
+        double min = 0, max = 100;
+        w2->GetSeriesRange(tag, &min, &max);
+        // A range without a span cannot scale: the value is placed as on the default 0 .. 100.
+        if (max == min) {
+            min = 0;
+            max = 100;
+        }
+        line->AddXY(a, (b - min) * 100 / (max - min));
+    }
+}
+
+void TfmMain::acMeasureDropPointExecute(QObject* /*sender*/) {
+    auto dropLast = [](Tsp_XYLine* line) {
+        if (line && line->Count() > 1) line->DeletePoint(line->Count() - 1);
+    };
+    if (DataEntryMode() == 5) {
+        if (auto* w2 = dynamic_cast<tDependencyWindow*>(GetPreProcessWindow()))
+            for (Tsp_XYLine* line : w2->PlottedLines()) dropLast(line);
+        return;
+    }
+    for (QWidget* w : MdiChildren())
+        for (Tsp_XYLine* line : w->findChildren<Tsp_XYLine*>()) dropLast(line);
+    SavePointX -= SavePointStep;
+}

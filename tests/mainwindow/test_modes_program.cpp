@@ -1,0 +1,71 @@
+// The data-entry modes in the real program, end to end against simulated sensors: a change to a
+// marking mode closes the two-state sensor's window and unchecks its row, the stream window stays,
+// and the state tells the mode.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "SimProgram.h"
+
+namespace {
+
+const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\n";
+
+// A hub with a voltage sensor on port 0 and a two-state sensor on port 1.
+const QByteArray kHub =
+    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 2\n"
+    "[sensor]\nport = 0\nmodel = V647\nserial = 00000010\nwave = ramp\n"
+    "[sensor]\nport = 1\nmodel = G747\nserial = 00000011\ncoding = digital\nwave = square\n";
+
+// The tags of the open windows, and which rows are checked.
+std::vector<int> Tags(const QJsonObject& state) {
+    std::vector<int> tags;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
+        tags.push_back(w[QStringLiteral("tag")].toInt());
+    return tags;
+}
+
+std::vector<bool> Checked(const QJsonObject& state) {
+    std::vector<bool> checked;
+    for (const QJsonValue r : state[QStringLiteral("rows")].toArray())
+        checked.push_back(r[QStringLiteral("checked")].toBool());
+    return checked;
+}
+
+}  // namespace
+
+TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindow) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    // The times leave the search for sensors room to end first also on a busy machine.
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n"
+                    "6100 check 1\n"
+                    "6600 state before.json\n"
+                    "6700 mode 7\n"
+                    "6800 mode 1\n"
+                    "7300 state marking.json\n"
+                    "7400 mode 0\n"
+                    "7500 state time.json\n"
+                    "7600 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: 6700 mode 7: no such mode")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: 6800 mode 1: mode 1"));
+    EXPECT_TRUE(log.contains("Script: 7400 mode 0: mode 0"));
+
+    const QJsonObject before = program.State("before.json");
+    EXPECT_EQ(before[QStringLiteral("mode")].toInt(), 0);
+    EXPECT_EQ(Tags(before), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Checked(before), (std::vector<bool>{true, true}));
+
+    const QJsonObject marking = program.State("marking.json");
+    EXPECT_EQ(marking[QStringLiteral("mode")].toInt(), 1);
+    EXPECT_EQ(Tags(marking), (std::vector<int>{0}));
+    EXPECT_EQ(Checked(marking), (std::vector<bool>{true, false}));
+
+    // Back against time: nothing reopens.
+    const QJsonObject time = program.State("time.json");
+    EXPECT_EQ(time[QStringLiteral("mode")].toInt(), 0);
+    EXPECT_EQ(Tags(time), (std::vector<int>{0}));
+}
