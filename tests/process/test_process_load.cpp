@@ -338,3 +338,26 @@ TEST(ProcessCharts, PointsSeriesModesAxesAndMarkers) {
     EXPECT_EQ(w->LegendPositions.at(points1->Plot()), 2);
     EXPECT_EQ(w->LegendPositions.at(plot0), 0);
 }
+
+TEST(ProcessLoad, CameraPictureFollowsTheFirstCameraSensor) {
+    std::vector<bool> calls;
+    TfmProcess::PhotoGrab = [&](QWidget*, QLabel* target, bool start) {
+        EXPECT_EQ(target->objectName(), "imPhoto");
+        calls.push_back(start);
+    };
+    for (const QStringList& names : {QStringList{"F727"}, QStringList{"F727", "CAMERA", "CAMERA"}}) {
+        calls.clear();
+        tMyExperiment e;
+        for (const QString& n : names) {
+            tMySensor s;
+            s.Name = n;
+            e.Sensors.push_back(s);
+        }
+        {
+            TfmProcess w(nullptr);
+            w.LoadExperiment(e);
+        }
+        EXPECT_EQ(calls, names.size() == 1 ? std::vector<bool>{} : std::vector<bool>({true, false}));
+    }
+    TfmProcess::PhotoGrab = nullptr;
+}

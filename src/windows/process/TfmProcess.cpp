@@ -82,7 +82,10 @@ TfmProcess::TfmProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowS
     SetProcessTableProvider([this] { return this; });
 }
 
+std::function<void(QWidget*, QLabel*, bool)> TfmProcess::PhotoGrab;
+
 TfmProcess::~TfmProcess() {
+    if (grabbing_ && PhotoGrab) PhotoGrab(parentWidget(), imPhoto, false);
     // The seam no longer leads here.
     if (ProcessTableSite() == this) SetProcessTableProvider(nullptr);
     for (auto& [name, dialog] : Linearizations) delete dialog;
@@ -375,7 +378,13 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
         CreateChecks(table);
     }
 
-    // The camera's live picture reaches imPhoto once camera windows exist.
+    // The first sensor named CAMERA brings the camera's live picture into imPhoto.
+    for (const tMySensor& sensor : experiment.Sensors)
+        if (sensor.Name == QLatin1String("CAMERA")) {
+            if (PhotoGrab) PhotoGrab(parentWidget(), imPhoto, true);
+            grabbing_ = true;
+            break;
+        }
 
     if (TabVisible(tsChart)) BuildCharts(process);
     if (TabVisible(tsStat)) SetupStatistics(process, experiment.Statistic);

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -115,6 +116,11 @@ public:
     // Writes a value into a field of the current record (nothing when the table has no such field).
     void SetFieldValue(const QString& fieldName, double value);
 
+    // Starts (start true) or stops copying the live picture of the camera windows among the MDI
+    // children of owner into target; set by the camera windows. The window starts it when its
+    // experiment has a sensor named "CAMERA" and stops it when it goes.
+    static std::function<void(QWidget* owner, QLabel* target, bool start)> PhotoGrab;
+
     // What the window shows, for the scripted run's state.
     Q_INVOKABLE QJsonObject State() const;
 
@@ -191,6 +197,7 @@ private:
 
     std::map<QString, QString> fixedFooterTexts_;  // "<grid>:<field>:<footer>" -> TEXT footer value
     bool loaded_ = false;
+    bool grabbing_ = false;
 };
 
 // Makes the experiment's processing window for the main window and loads it (the main window's
