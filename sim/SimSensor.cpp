@@ -5,6 +5,7 @@
 #include "SimCalibration.h"
 #include "SimCoding.h"
 #include "SimMultiSensor.h"
+#include "SimParameters.h"
 
 namespace sim {
 namespace {
@@ -54,6 +55,7 @@ SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
     });
     AddMultiSensorCommands(*this);
     AddCalibrationCommands(*this);
+    AddParameterCommands(*this);
 }
 
 std::string SimSensor::IdentText(char separator) const {

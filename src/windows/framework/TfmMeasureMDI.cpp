@@ -172,6 +172,7 @@ void TfmMeasureMDI::CreateComponents() {
     button(tbXAxis, acChangeXLimits, "tbChangeXLimits");
     button(tbXAxis, acFixMaxX, "tbFixMaxX");
     CreateDataActions();
+    CreateParameterActions();
 }
 
 void TfmMeasureMDI::RegisterBaseHandlers() {

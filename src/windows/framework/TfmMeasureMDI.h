@@ -136,6 +136,12 @@ public:
     void acChangeXLimitsExecute();
     void acToolsImageExecute();
     void acToolsPrintExecute();
+    // The hidden service dialogs of device parameters: the fixed keys (Ctrl+Alt+Y) and the sensor's own
+    // parameter list (Ctrl+Alt+P). Rows the sensor does not answer are left out; OK sends the rows back.
+    void acCorrectorExecute();
+    void acParamsExecute();
+    // The pause after each own parameter written back; tests replace it.
+    static std::function<void(int ms)> ParamWriteSleep;
     // Writes the window's data lines to a file as its export does (TAB-separated, CR LF,
     // Windows-1251). False when the window has no data; raises when the file cannot be written.
     bool SaveExport(const QString& fileName);
@@ -206,6 +212,9 @@ private:
     }
     void CreateComponents();
     void CreateDataActions();
+    void CreateParameterActions();
+    // Shows FCorrector with its rows and, on OK, sends every row back as "key=value".
+    void RunCorrector(bool pauseAfterEach);
     void RegisterBaseHandlers();
     // Reads a frequency reply into a field; raises the handler's error text when it is no number.
     void StoreFreqReply(const char* name, const QString& request, const QString& reply, int& field,

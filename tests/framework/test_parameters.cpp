@@ -1,0 +1,343 @@
+// The device parameter editors: the amplifier calculation, the zero levels, and the configurator of a
+// sensor window on a simulated sensor, its fixed keys and its own parameter list read and written back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+#include "ActionList.h"
+#include "Device.h"
+#include "Dialogs.h"
+#include "FormatFloat.h"
+#include "Settings.h"
+#include "SimConfig.h"
+#include "SimPtyHost.h"
+#include "Sleeper.h"
+#include "TValueListEditor.h"
+#include "TestFolder.h"
+#include "TfmCorrector.h"
+#include "TfmGain.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "TfmSetZero.h"
+
+namespace {
+
+QStringList Rows(const TValueListEditor* list) {
+    QStringList rows;
+    for (int r = 0; r < list->rowCount(); ++r) rows << list->Key(r) + u'=' + list->item(r, 1)->text();
+    return rows;
+}
+
+void SetRows(TfmCorrector& dialog, const QStringList& rows) {
+    dialog.vleData->setRowCount(0);
+    for (const QString& row : rows) dialog.vleData->SetValue(row.section(u'=', 0, 0), row.section(u'=', 1));
+}
+
+// Runs what on the modal dialog of class D once it is open (the exchanges before it may pump events).
+template <class D>
+void WhenOpen(std::function<void(D*)> what) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, what] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d) return;
+        timer->stop();
+        timer->deleteLater();
+        what(d);
+    });
+    timer->start();
+}
+
+}  // namespace
+
+// The stage pair nearest the wanted amplification; ties keep the earlier pair.
+TEST(GainSearch, NearestPair) {
+    struct Case {
+        double wanted;
+        const char* first;
+        const char* second;
+        double error;
+    };
+    const Case cases[] = {
+        {70, "4.000", "17.5", 0}, {1280, "6.400", "200", 0}, {100, "4.000", "25", 0},
+        {140, "4.000", "35", 0},  {1279, "6.400", "200", 1}, {71, "4.060", "17.5", 0.05},
+        {400, "4.000", "100", 0},
+    };
+    TfmGain gain(nullptr);
+    ASSERT_EQ(gain.cbFirstGain->count(), 128);
+    EXPECT_EQ(gain.cbFirstGain->itemText(0), QStringLiteral("4.000"));
+    EXPECT_EQ(gain.cbFirstGain->itemText(127), QStringLiteral("6.400"));
+    ASSERT_EQ(gain.cbSecondGain->count(), 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        int i = -1, j = -1;
+        EXPECT_NEAR(TfmGain::BestPair(c.wanted, &i, &j), c.error, 1e-9);
+        EXPECT_EQ(gain.cbFirstGain->itemText(i), QString::fromLatin1(c.first));
+        EXPECT_EQ(gain.cbSecondGain->itemText(j), QString::fromLatin1(c.second));
+    }
+}
+
+// Typing recomputes; a bad amplification is reported once the edit has lost the focus, never while
+// the user types.
+TEST(GainSearch, TheWantedAmplificationIsCheckedWhenTheEditIsLeft) {
+    ScriptedAnswerer answers;
+    TfmGain gain(nullptr);
+    EXPECT_EQ(gain.windowTitle(), QStringLiteral("Расчет усилителя"));
+    EXPECT_EQ(gain.edError->text(), QStringLiteral("<?\?\?>"));
+    EXPECT_FALSE(gain.cbFirstGain->isEnabled());
+    EXPECT_FALSE(gain.cbSecondGain->isEnabled());
+    EXPECT_EQ(gain.udOffset->minimum(), 0);
+    EXPECT_EQ(gain.udOffset->maximum(), 255);
+
+    gain.lbeCoeff->setText(QStringLiteral("1000,5"));
+    EXPECT_EQ(gain.edError->text(),
+              FormatFloat(QStringLiteral("0.000"), gain.SelectedGain()) + QStringLiteral(" (Error=") +
+                  FormatFloat(QStringLiteral("0.000"), std::abs(gain.SelectedGain() - 1000.5)) + u')');
+    EXPECT_TRUE(answers.Calls().empty());
+
+    struct Case {
+        const char* text;
+        const char* message;  // nullptr: none
+    };
+    for (const Case& c :
+         {Case{"abc", "Введите вещественное число."},
+          Case{"69.9", "Введите значение в диапазоне от 70 до 1280"},
+          Case{"1280.5", "Введите значение в диапазоне от 70 до 1280"}, Case{"70", nullptr}}) {
+        SCOPED_TRACE(c.text);
+        answers.Clear();
+        gain.lbeCoeff->setText(QString::fromUtf8(c.text));
+        ASSERT_EQ(answers.Calls().size(), c.message ? 1u : 0u);
+        if (!c.message) continue;
+        EXPECT_EQ(answers.Calls()[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
+        EXPECT_EQ(answers.Calls()[0].flags & MB_ICONWARNING, unsigned(MB_ICONWARNING));
+    }
+
+    // With the focus in the edit nothing is said; leaving it says it.
+    gain.show();
+    gain.activateWindow();
+    QApplication::setActiveWindow(&gain);
+    gain.lbeCoeff->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(gain.lbeCoeff->hasFocus());
+    answers.Clear();
+    QTest::keyClicks(gain.lbeCoeff, QStringLiteral("x"));
+    EXPECT_TRUE(answers.Calls().empty());
+    gain.udOffset->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Введите вещественное число."));
+    EXPECT_TRUE(gain.lbeCoeff->hasFocus()) << "the focus goes back to the edit";
+}
+
+// The amplifier button: shown with any amplifier row; OK in the calculation writes back only the
+// rows the sensor has.
+TEST(Corrector, AmplifierCalculationWritesTheRowsThatExist) {
+    struct Case {
+        QStringList rows;
+        bool button;
+        QStringList after;  // after the calculation asked for 100 with offset 9
+    };
+    const Case cases[] = {
+        {{"GAIN_ST1=3", "GAIN_ST2=2", "OUT_OFFSET=7", "NOISE=1"},
+         true,
+         {"GAIN_ST1=0", "GAIN_ST2=1", "OUT_OFFSET=9", "NOISE=1"}},
+        {{"OUT_OFFSET=7"}, true, {"OUT_OFFSET=9"}},
+        {{"NOISE=1"}, false, {"NOISE=1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.join(' ').toStdString());
+        TfmCorrector dialog(nullptr);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Конфигуратор"));
+        EXPECT_EQ(dialog.vleData->KeyTitle(), QStringLiteral("Ключ"));
+        EXPECT_EQ(dialog.vleData->ValueTitle(), QStringLiteral("Значение"));
+        SetRows(dialog, c.rows);
+        dialog.FormShow();
+        EXPECT_EQ(dialog.sbCalc->isVisibleTo(&dialog), c.button);
+        if (!c.button) continue;
+        int first = -1, second = -1, offset = -1;
+        QString coeff, error;
+        WhenOpen<TfmGain>([&](TfmGain* g) {
+            first = g->cbFirstGain->currentIndex();
+            second = g->cbSecondGain->currentIndex();
+            offset = g->udOffset->value();
+            coeff = g->lbeCoeff->text();
+            error = g->edError->text();
+            g->lbeCoeff->setText(QStringLiteral("100"));
+            g->udOffset->setValue(9);
+            g->bbOK->click();
+        });
+        dialog.sbCalcClick();
+        if (c.rows.size() > 1) {
+            EXPECT_EQ(first, 3);
+            EXPECT_EQ(second, 2);
+            EXPECT_EQ(coeff, FormatFloat(QStringLiteral("0.000"), 4.045 * 35));
+        } else {
+            EXPECT_EQ(first, 0);  // missing rows count as 0
+            EXPECT_EQ(second, 0);
+            EXPECT_EQ(coeff, FormatFloat(QStringLiteral("0.000"), 70));
+        }
+        EXPECT_EQ(offset, 7);
+        EXPECT_EQ(error, coeff + QStringLiteral(" (Error=0.000)"));
+        EXPECT_EQ(Rows(dialog.vleData), c.after);
+
+        // Cancel leaves the rows.
+        WhenOpen<TfmGain>([](TfmGain* g) {
+            g->lbeCoeff->setText(QStringLiteral("1280"));
+            g->bbCancel->click();
+        });
+        dialog.sbCalcClick();
+        EXPECT_EQ(Rows(dialog.vleData), c.after);
+    }
+}
+
+// A double click on a reading makes it the axis's zero level; an empty reading removes the row.
+TEST(SetZero, ADoubleClickTakesTheReading) {
+    TfmSetZero dialog(nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Установка уровней"));
+    SetRows(dialog, {"ZERO_X=1", "NOISE=2"});
+    dialog.ZERO_X->setText(QStringLiteral("-3"));
+    dialog.ZERO_Y->setText(QStringLiteral("512"));
+    dialog.show();
+    QTest::mouseDClick(dialog.ZERO_Y, Qt::LeftButton);
+    QTest::mouseDClick(dialog.ZERO_X, Qt::LeftButton);
+    EXPECT_EQ(Rows(dialog.vleData), QStringList({"ZERO_X=-3", "NOISE=2", "ZERO_Y=512"}));
+    QTest::mouseDClick(dialog.ZERO_Z, Qt::LeftButton);  // empty, and no row: nothing
+    dialog.ZERO_X->clear();
+    QTest::mouseDClick(dialog.ZERO_X, Qt::LeftButton);
+    EXPECT_EQ(Rows(dialog.vleData), QStringList({"NOISE=2", "ZERO_Y=512"}));
+    EXPECT_TRUE(dialog.ZERO_X->isReadOnly());
+    EXPECT_FALSE(dialog.sbCalc->isVisible());
+}
+
+namespace {
+
+class NoWaits : public tSleeper {
+public:
+    NoWaits() { SetDeviceSleeper(this); }
+    ~NoWaits() override { SetDeviceSleeper(nullptr); }
+    void Sleep(int) override {}
+};
+
+// A sensor window on port 1 of a simulated hub, reached through the main window's relay.
+struct SensorOnHub : ::testing::Test {
+    void SetUp() override {
+        folder.Write("tarvel.cfg", "Timeout=5000\r\n");
+        const sim::Config config = sim::ParseConfig(
+            "[device]\ntransport=pty\nkind=hub\n[sensor]\nport=0\nmodel=T001\n"
+            "[sensor]\nport=1\nmodel=T045\nparam.NOISE=3\nparam.FILTER=2\nparam.Alpha=1.5\n"
+            "param.Mode=fast\n");
+        ASSERT_EQ(config.devices.size(), 1u);
+        host = std::make_unique<sim::SimPtyHost>(config.devices[0]);
+        auto device = std::make_shared<tDevice>(QString::fromStdString(host->DevID()), DEVICE_TYPE_COM,
+                                                &settings, false);
+        QString error;
+        ASSERT_TRUE(device->Init(error)) << error.toStdString();
+        tDeviceInfo info;
+        ASSERT_TRUE(device->GetInfo(info, false));
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+        main->AddDevice(device);
+        for (int row = 0; row < 2; ++row)
+            main->lvSensors->addTopLevelItem(
+                new QTreeWidgetItem({QString::number(row), row ? "T045" : "T001"}));
+        window = new TfmMeasureMDI(main.get());
+        window->Tag = 1;
+        window->FNotifyClose = false;
+        TfmMeasureMDI::ParamWriteSleep = [this](int ms) { pauses.push_back(ms); };
+    }
+    void TearDown() override {
+        main.reset();
+        TfmMeasureMDI::ParamWriteSleep = nullptr;
+    }
+    // Opens the dialog of the action and returns its rows; edit runs on the open dialog before OK.
+    QStringList Open(QAction* action, std::function<void(TfmCorrector*)> edit, bool ok = true) {
+        QStringList rows;
+        bool button = false;
+        WhenOpen<TfmCorrector>([&](TfmCorrector* d) {
+            rows = Rows(d->vleData);
+            button = d->sbCalc->isVisible();
+            EXPECT_EQ(d, window->FCorrector);
+            if (edit) edit(d);
+            ok ? d->BitBtn1->click() : d->BitBtn2->click();
+        });
+        EXPECT_TRUE(window->alTools->Execute(action));
+        EXPECT_EQ(window->FCorrector, nullptr);
+        sawAmplifierButton = button;
+        return rows;
+    }
+    // The sensor commands the hub relayed to port 1 since the last call.
+    std::vector<std::string> Relayed() {
+        std::vector<std::string> out;
+        const std::vector<std::string> all = host->Requests();
+        for (size_t i = seen; i < all.size(); ++i)
+            if (all[i].rfind("CONNECT 1 ", 0) == 0) out.push_back(all[i].substr(all[i].find(' ', 10) + 1));
+        seen = all.size();
+        return out;
+    }
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    NoWaits noWaits;
+    tSettings settings;
+    std::unique_ptr<sim::SimPtyHost> host;
+    std::unique_ptr<TfmMain> main;
+    TfmMeasureMDI* window = nullptr;
+    std::vector<int> pauses;
+    bool sawAmplifierButton = false;
+    size_t seen = 0;
+};
+
+}  // namespace
+
+// Ctrl+Alt+Y: the 28 fixed keys asked in order, those the sensor does not have left out without an
+// error box, the rows sent back as edited.
+TEST_F(SensorOnHub, FixedParametersReadAndWrittenBack) {
+    EXPECT_EQ(window->acCorrector->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+Y")));
+    Relayed();
+    const QStringList rows = Open(window->acCorrector, [](TfmCorrector* d) {
+        d->vleData->SetValue(QStringLiteral("NOISE"), QStringLiteral("5"));
+        d->vleData->SetValue(QStringLiteral("GAIN_ST2"), QStringLiteral("4"));
+    });
+    EXPECT_EQ(rows, QStringList({"GAIN_ST1=0", "GAIN_ST2=0", "OUT_OFFSET=0", "NOISE=3", "FILTER=2"}));
+    EXPECT_TRUE(sawAmplifierButton);
+    EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join('|').toStdString();
+    const std::vector<std::string> sent = Relayed();
+    const std::vector<std::string> asked(sent.begin(), sent.begin() + std::min<size_t>(28, sent.size()));
+    ASSERT_EQ(asked.size(), 28u);
+    EXPECT_EQ(asked.front(), "ID=?");
+    EXPECT_EQ(asked[4], "NOISE=?");
+    EXPECT_EQ(asked.back(), "LOST_PACKETS=?");
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + 28, sent.end()),
+              (std::vector<std::string>{"GAIN_ST1=0", "GAIN_ST2=4", "OUT_OFFSET=0", "NOISE=5", "FILTER=2"}));
+
+    // Read back: the sensor keeps what was written; Cancel sends nothing.
+    EXPECT_EQ(Open(window->acCorrector, nullptr, false),
+              QStringList({"GAIN_ST1=0", "GAIN_ST2=4", "OUT_OFFSET=0", "NOISE=5", "FILTER=2"}));
+    EXPECT_EQ(Relayed().size(), 28u);
+    EXPECT_TRUE(pauses.empty());
+}
+
+// Ctrl+Alt+P: the sensor's own parameter list, named by the sensor, read as variable-length replies
+// and written back with a pause after each.
+TEST_F(SensorOnHub, OwnParametersReadAndWrittenBack) {
+    EXPECT_EQ(window->acParams->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+P")));
+    Relayed();
+    const QStringList rows = Open(window->acParams, [](TfmCorrector* d) {
+        d->vleData->SetValue(QStringLiteral("Alpha"), QStringLiteral("2,5"));
+    });
+    EXPECT_EQ(rows, QStringList({"Alpha=1.5", "Mode=fast"}));
+    EXPECT_FALSE(sawAmplifierButton);
+    EXPECT_EQ(Relayed(), (std::vector<std::string>{"PARAM_COUNT", "PARAM=0", "PARAM=1", "Alpha=?", "Mode=?",
+                                                   "Alpha=2,5", "Mode=fast"}));
+    EXPECT_EQ(pauses, (std::vector<int>{200, 200}));
+    EXPECT_EQ(Open(window->acParams, nullptr, false), QStringList({"Alpha=2,5", "Mode=fast"}));
+    EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join('|').toStdString();
+}
