@@ -138,6 +138,7 @@ bool SetSensorKey(SensorConfig& s, const std::string& rawKey, const std::string&
     if (key == "units") return s.units = v, true;
     if (SetMultiSensorKey(s, key, v)) return true;
     if (SetCalibrationKey(s.calibration, key, v)) return true;
+    if (SetDigitalKey(s, key, v)) return true;
     return false;
 }
 

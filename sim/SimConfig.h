@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SimCalibration.h"
+#include "SimDigital.h"
 
 namespace sim {
 
@@ -43,6 +44,8 @@ struct SensorConfig {
     int tuningResult = 0;
     // Calibration tables and the commands around them (SimCalibration).
     CalibrationConfig calibration;
+    // The two-state sensors' settings and pulse trains (SimDigital).
+    DigitalConfig digital;
 };
 
 struct DeviceConfig {

@@ -33,8 +33,10 @@ bool ParseInt(const std::string& s, int& v) {
     }
 }
 
-// A hub relays a sensor's rejection as the text a directly attached sensor's status byte gives.
+// A hub relays a sensor's rejection as the text a directly attached sensor's status byte gives, or
+// passes on the sensor's own refusal text when it gives one after the status.
 std::string RejectedText(const SimSensor::Reply& reply) {
+    if (reply.data.size() > 1) return reply.data.substr(1);
     char text[REPLY + 1];
     const int status = reply.data.empty() ? 0 : static_cast<unsigned char>(reply.data[0]);
     std::snprintf(text, sizeof text, "CONNECT: Error #18(%03d)", status);

@@ -4,6 +4,7 @@
 
 #include "SimCalibration.h"
 #include "SimCoding.h"
+#include "SimDigital.h"
 #include "SimMultiSensor.h"
 #include "SimParameters.h"
 
@@ -55,6 +56,7 @@ SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
     });
     AddMultiSensorCommands(*this);
     AddCalibrationCommands(*this);
+    AddDigitalCommands(*this);
     AddParameterCommands(*this);
 }
 
@@ -131,6 +133,7 @@ double SimSensor::Value(uint64_t index, int channel) const {
 
 std::string SimSensor::Sample(uint64_t index) const {
     std::string out;
+    if (config_.coding == "digital" && IsDigitalModel(config_.model)) return DigitalSample(*this, index);
     if (config_.coding == "digital") {
         // Counting states alternate, so a lost or doubled state shows as two equal ones in a row.
         auto on = [&](int ch) {

@@ -1,6 +1,11 @@
 // The measurement window classes the program has, by the class names of the dispatch table, and the
 // plain window of each stream family for the classes still missing. A new window class adds its line
 // here.
+#include "TfmG547.h"
+#include "TfmG577.h"
+#include "TfmG746.h"
+#include "TfmG747.h"
+#include "TfmG749.h"
 #include "TfmMeasureMDI.h"
 #include "TfmPlainBinStream.h"
 #include "TfmPlainDatStream.h"
@@ -16,4 +21,10 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
                               [](QWidget* owner) { return new TfmPlainBinStream(owner); });
     factory.SetFamilyFallback(tWindowFamily::Dat,
                               [](QWidget* owner) { return new TfmPlainDatStream(owner); });
+    // The two-state sensors.
+    factory.Register(QStringLiteral("TfmG746"), [](QWidget* owner) { return new TfmG746(owner); });
+    factory.Register(QStringLiteral("TfmG749"), [](QWidget* owner) { return new TfmG749(owner); });
+    factory.Register(QStringLiteral("TfmG747"), [](QWidget* owner) { return new TfmG747(owner); });
+    factory.Register(QStringLiteral("TfmG547"), [](QWidget* owner) { return new TfmG547(owner); });
+    factory.Register(QStringLiteral("TfmG577"), [](QWidget* owner) { return new TfmG577(owner); });
 }

@@ -1,0 +1,264 @@
+#include "TfmG577.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "ActionList.h"
+#include "Dialogs.h"
+#include "FormatFloat.h"
+#include "StreamNotices.h"
+#include "StringTable.h"
+#include "TDBGridEh.h"
+#include "TfmG577Process.h"
+#include "TfmTable.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_SpectrLines.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tDigitalForm.h"
+#include "tLineRepaintLock.h"
+#include "tSingleStateStream.h"
+
+namespace {
+
+// A labelled read-only setting with its "..." button, in a panel of the control bar.
+QWidget* Setting(QWidget* parent, const char* panel, const QString& caption, const char* edit,
+                 const QString& text, const char* button, QLineEdit*& lineEdit, QToolButton*& toolButton) {
+    auto* pn = new QWidget(parent);
+    pn->setObjectName(QString::fromLatin1(panel));
+    auto* row = new QHBoxLayout(pn);
+    row->setContentsMargins(4, 0, 0, 0);
+    row->setSpacing(2);
+    auto* label = new QLabel(caption, pn);
+    lineEdit = new QLineEdit(text, pn);
+    lineEdit->setObjectName(QString::fromLatin1(edit));
+    lineEdit->setReadOnly(true);
+    lineEdit->setFixedWidth(40);
+    label->setBuddy(lineEdit);
+    toolButton = new QToolButton(pn);
+    toolButton->setObjectName(QString::fromLatin1(button));
+    toolButton->setText(QStringLiteral("..."));
+    row->addWidget(label);
+    row->addWidget(lineEdit);
+    row->addWidget(toolButton);
+    return pn;
+}
+
+}  // namespace
+
+TfmG577::TfmG577(QWidget* owner) : TfmBinMeasureMDI(owner) {
+    setObjectName(QStringLiteral("fmG577"));
+    Plots = std::make_unique<tIntervalPlots>(this, QStringLiteral("Отсчетов за период"));
+    Plot0 = Plots->Plot0;
+    Plot1 = Plots->Plot1;
+    Line0 = Plots->Line0;
+    Line1 = Plots->Line1;
+    Plots->lbData->hide();
+
+    tDigitalForm::AddToBar(this, Setting(cbMDI, "pnPeriod", QStringLiteral("Период, c :"), "lbePeriod",
+                                         QStringLiteral("10"), "sbEditPeriod", lbePeriod, sbEditPeriod));
+    tDigitalForm::AddToBar(this, Setting(cbMDI, "pnCount", QStringLiteral("Кол-во измерений :"), "lbeCount",
+                                         QStringLiteral("400"), "sbCount", lbeCount, sbCount));
+    tDigitalForm::AddToBar(this, Setting(cbMDI, "pnInterval", QStringLiteral("Множитель :"), "lbeInterval",
+                                         QStringLiteral("1"), "sbInterval", lbeInterval, sbInterval));
+    connect(sbEditPeriod, &QToolButton::clicked, this, [this] { sbEditPeriodClick(); });
+    connect(sbCount, &QToolButton::clicked, this, [this] { sbCountClick(); });
+    connect(sbInterval, &QToolButton::clicked, this, [this] { sbIntervalClick(); });
+
+    acToolsProcess = alTools->Add(QStringLiteral("acToolsProcess"), QStringLiteral("Обработать"));
+    acToolsProcess->setToolTip(QStringLiteral("Обработка полученных результатов"));
+    acToolsProcess->setStatusTip(acToolsProcess->toolTip());
+    tbMDI->addAction(acToolsProcess);
+    if (QWidget* b = tbMDI->widgetForAction(acToolsProcess))
+        b->setObjectName(QStringLiteral("tbToolsProcess"));
+    alTools->SetExecute(acToolsProcess, [this](QAction*) { acToolsProcessExecute(); });
+    alTools->SetExecute(acToolsTable, [this](QAction*) { acToolsTableExecute(); });
+
+    tbXAxis->hide();
+    acFixMinX->setChecked(true);
+    FMinX = 0;
+    FMaxX = 60;
+    FAutoMinX = acFixMinX->isChecked();
+    FAutoMaxX = acFixMaxX->isChecked();
+    Plot0->BottomAxis()->SetMinMax(0, Period());
+    Plot1->BottomAxis()->SetMinMax(0, FMaxX);
+    Plot1->LeftAxis()->SetMinMax(0, 100);
+
+    FProcessWindow = new TfmG577Process(this);
+    resize(648, 465);
+}
+
+TfmG577::~TfmG577() {
+    delete FProcessWindow;
+    FProcessWindow = nullptr;
+}
+
+int TfmG577::Period() const {
+    return StrToIntDef(lbePeriod->text(), 10);
+}
+
+int TfmG577::PeriodCount() const {
+    return StrToIntDef(lbeCount->text(), 400);
+}
+
+int TfmG577::Multiplier() const {
+    return StrToIntDef(lbeInterval->text(), 1);
+}
+
+const QStringList& TfmG577::TableFooters() {
+    static const QStringList footers = {
+        QStringLiteral("FooterRowCount=2"),
+        QStringLiteral("Field0_FooterCount=2"),
+        QStringLiteral("Field0_Footer0_Type=Среднее"),
+        QStringLiteral("Field0_Footer1_Type=СКО"),
+        QStringLiteral("Field1_FooterCount=2"),
+        QStringLiteral("Field1_Footer0_Type=AVG"),
+        QStringLiteral("Field1_Footer0_DisplayFormat=0.0"),
+        QStringLiteral("Field1_Footer1_Type=ERR_SQR"),
+        QStringLiteral("Field1_Footer1_DisplayFormat=0.000"),
+    };
+    return footers;
+}
+
+bool TfmG577::AskWholeNumber(const QString& prompt, QLineEdit* edit) {
+    QString value = edit->text();
+    for (;;) {
+        if (!InputQuery(LoadStr(20005), prompt, value)) return false;
+        bool ok = false;
+        const int n = value.trimmed().toInt(&ok);
+        if (ok && n >= 1) {
+            edit->setText(QString::number(n));
+            return true;
+        }
+    }
+}
+
+void TfmG577::sbEditPeriodClick() {
+    if (!AskWholeNumber(QStringLiteral("Введите период измерений, с:"), lbePeriod)) return;
+    const int p = Period();
+    Plot0->BottomAxis()->SetMinMax(0, p);
+    Plot1->BottomAxis()->SetMinMax(0, 6 * p);
+    FMinX = 0;
+    FMaxX = 6 * p;
+}
+
+void TfmG577::sbCountClick() {
+    AskWholeNumber(QStringLiteral("Введите количество измерений: "), lbeCount);
+}
+
+void TfmG577::sbIntervalClick() {
+    AskWholeNumber(QStringLiteral("Введите множитель: "), lbeInterval);
+}
+
+void TfmG577::SetXLimits(double, double) {}
+
+void TfmG577::ParseData(const std::vector<unsigned char>& bytes) {
+    values_.clear();
+    tSingleStateStream::Decode(bytes.data(), bytes.size(), FFreq, values_, StreamNotices(this));
+    const tLineRepaintLock lock({Line0});
+    AddValues(&values_, 0, 0);
+}
+
+void TfmG577::AddValues(std::vector<double>* values, unsigned char channel, int) {
+    if (channel != 0 || !values) return;
+    const int p = Period();
+    tSingleStateStream::Store(
+        Line0, *values, FFreq * 0.001 * 0.001,
+        [this](double state, double v, double, double) {
+            if (state >= v) return;
+            ++FPulseCount;
+            Plots->stbData->showMessage(QStringLiteral("Импульсов за период :") +
+                                        QString::number(FPulseCount));
+        },
+        [this, p](double t) {
+            const int n = Line1->Count();
+            if (t > static_cast<double>(n + 1) * p) {
+                Line1->AddXY(static_cast<double>(n) * p + p, FPulseCount);
+                FPulseCount = 0;
+                Plot0->BottomAxis()->SetMinMax(static_cast<double>(n + 1) * p,
+                                               static_cast<double>(n + 2) * p);
+            }
+        });
+    if (Line1->Count() == 0) return;
+    AdjustXAxis(Line1, Line1->X(Line1->Count() - 1));
+    // The run ends itself after N periods. A block that completes several periods at once (a timer
+    // held up by a dialog) may pass N: the run still ends, once.
+    if (Line1->Count() >= PeriodCount() && !stopAsked_) {
+        stopAsked_ = true;
+        // The main window's stop runs here, inside the packet timer's tick: the tick's other runs
+        // still reach their windows, and the values of this block stay the window's own.
+        if (QWidget* owner = Owner())
+            if (auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain")))
+                actions->Execute(QStringLiteral("acMeasureStop"));
+        if (Line0->Count() > 0) {
+            const double last = Line0->X(Line0->Count() - 1);
+            Plot0->BottomAxis()->SetMinMax(last - p, last);
+        }
+    }
+}
+
+void TfmG577::ExportToList(QStringList* lines) {
+    if (!lines) return;
+    lines->append(QStringLiteral("Номер\t") + Plot1->LeftAxis()->Caption());
+    const int m = std::max(Multiplier(), 1);
+    for (int group = 0; (group + 1) * m <= Line1->Count(); ++group) {
+        double sum = 0;
+        for (int i = group * m; i < (group + 1) * m; ++i) sum += Line1->Y(i);
+        lines->append(QString::number(group + 1) + u'\t' + FormatFloat(FFormatY, sum));
+    }
+}
+
+void TfmG577::acToolsTableExecute() {
+    QStringList lines;
+    ExportToList(&lines);
+    if (lines.isEmpty()) {
+        MessageBox(LoadStr(5004), LoadStr(20002), MB_ICONINFORMATION | MB_LAB_STYLE);
+        return;
+    }
+    TfmTable table(lines);
+    TfmTable::SetupFooters(table.DBGridEh1, TableFooters());
+    TfmTable::UpdateFooters(table.DBGridEh1, table.mteData);
+    table.setWindowTitle(QStringLiteral("G577 - Таблица"));
+    table.exec();
+}
+
+void TfmG577::acToolsProcessExecute() {
+    QStringList lines;
+    ExportToList(&lines);
+    FProcessWindow->FCurrentHistogram->SetTag(Multiplier());
+    FProcessWindow->LoadCounts(lines);
+    FProcessWindow->exec();
+}
+
+void TfmG577::OnMeasureStart() {
+    TfmBinMeasureMDI::OnMeasureStart();
+    for (QToolButton* b : {sbEditPeriod, sbCount, sbInterval}) b->setEnabled(false);
+    const int p = Period();
+    Plot0->LeftAxis()->SetMinMax(0, 1);
+    Plot0->BottomAxis()->SetMinMax(0, p);
+    Plot1->LeftAxis()->SetMinMax(0, 100);
+    Plot1->BottomAxis()->SetMinMax(0, 6 * p);
+    Plot1->SetZoom(zpdNone);
+    Plot1->SetPan(zpdNone);
+    Line0->Clear();
+    Line1->Clear();
+    Plots->LineMarker1->SetVisible(false);
+    Plots->StaticMarker1->SetVisible(false);
+    FPulseCount = 0;
+    stopAsked_ = false;
+}
+
+void TfmG577::OnMeasureStop() {
+    TfmBinMeasureMDI::OnMeasureStop();
+    Plot1->SetZoom(zpdBoth);
+    Plot1->SetPan(zpdBoth);
+    for (QToolButton* b : {sbEditPeriod, sbCount, sbInterval}) b->setEnabled(true);
+    FProcessWindow->hist0->Clear();
+    FProcessWindow->hist1->Clear();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The window of the pulse counter: it counts the rising edges of the sensor's two-state signal in
+// periods of a set length, shows the raw state of the current period above and the count of every
+// completed period below, stops the measurement itself after the set number of periods, and lists
+// the counts summed over groups of a set number of periods as a table with mean and deviation, and
+// as their distribution in its count distribution window.
+#include <memory>
+#include <vector>
+
+#include "TfmBinMeasureMDI.h"
+#include "tIntervalPlots.h"
+
+class QLineEdit;
+class QToolButton;
+class TfmG577Process;
+
+class TfmG577 : public TfmBinMeasureMDI {
+    Q_OBJECT
+public:
+    explicit TfmG577(QWidget* owner);
+    ~TfmG577() override;
+
+    void ParseData(const std::vector<unsigned char>& bytes) override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void ExportToList(QStringList* lines) override;
+    // The X ranges follow the period.
+    void SetXLimits(double min, double max) override;
+
+    // The settings: the period p (seconds), the number of periods N and the multiplier m.
+    int Period() const;
+    int PeriodCount() const;
+    int Multiplier() const;
+
+    // Published handlers.
+    void sbEditPeriodClick();
+    void sbCountClick();
+    void sbIntervalClick();
+    void acToolsTableExecute();
+    void acToolsProcessExecute();
+
+    // The footers of the count table: mean and deviation under the sums.
+    static const QStringList& TableFooters();
+
+    // Fields, in their order.
+    int FPulseCount = 0;
+    TfmG577Process* FProcessWindow = nullptr;
+
+    // Components.
+    std::unique_ptr<tIntervalPlots> Plots;
+    Tsp_XYPlot* Plot0 = nullptr;
+    Tsp_XYPlot* Plot1 = nullptr;
+    Tsp_XYLine* Line0 = nullptr;
+    Tsp_XYLine* Line1 = nullptr;
+    QLineEdit* lbePeriod = nullptr;
+    QToolButton* sbEditPeriod = nullptr;
+    QLineEdit* lbeCount = nullptr;
+    QToolButton* sbCount = nullptr;
+    QLineEdit* lbeInterval = nullptr;
+    QToolButton* sbInterval = nullptr;
+    QAction* acToolsProcess = nullptr;
+
+private:
+    // Asks for a whole number of at least 1 until one is given; false when cancelled.
+    bool AskWholeNumber(const QString& prompt, QLineEdit* edit);
+    std::vector<double> values_;  // reused from block to block, emptied each time
+    bool stopAsked_ = false;      // the run's own stop has been asked for
+};

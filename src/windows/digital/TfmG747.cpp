@@ -1,0 +1,253 @@
+#include "TfmG747.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "DeviceTypes.h"
+#include "FormatFloat.h"
+#include "StreamNotices.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "tDigitalForm.h"
+#include "tLineRepaintLock.h"
+#include "tReadoutLabel.h"
+#include "tSingleStateStream.h"
+
+TfmG747::TfmG747(QWidget* owner) : TfmBinMeasureMDI(owner) {
+    setObjectName(QStringLiteral("fmG747"));
+    FFreq = 100;
+    FMinFreq = 100;
+    FMaxFreq = 100000;
+    FMaxX = 5;
+
+    Plot0 = tDigitalForm::NewPlot(this, QStringLiteral("Plot0"));
+    Plot0->LeftAxis()->SetCaption(QStringLiteral("Состояние"));
+    Plot0->LeftAxis()->SetMinMax(-0.1, 1.1);
+    Plot0->LeftAxis()->SetTicksCount(3);
+    Plot0->BottomAxis()->SetMinMax(0, 5);
+    Plot0->BottomAxis()->SetTicksCount(11);
+    Plot0->SetZoom(zpdHorizontal);
+    Plot0->SetPan(zpdHorizontal);
+    tDigitalForm::SetBody(this, Plot0);
+
+    Line0 = new Tsp_XYLine(this);
+    Line0->setObjectName(QStringLiteral("Line0"));
+    Line0->SetPlot(Plot0);
+    LineMarker0 = tDigitalForm::NewMarker(this, Plot0, QStringLiteral("LineMarker0"), QColor(255, 255, 0));
+    StaticMarker0 = tDigitalForm::NewMarker(this, Plot0, QStringLiteral("StaticMarker0"), QColor(0, 255, 0));
+
+    auto* label = new tReadoutLabel(cbMDI);
+    label->setObjectName(QStringLiteral("lbX0"));
+    label->setText(QStringLiteral("0"));
+    label->OnDblClick = [this] { lbX0DblClick(); };
+    lbX0 = label;
+    lbX0->hide();
+    sbSignal = new QToolButton(cbMDI);
+    sbSignal->setObjectName(QStringLiteral("sbSignal"));
+    sbSignal->setCheckable(true);
+    sbSignal->setChecked(true);
+    sbSignal->setText(QStringLiteral("N"));
+    tDigitalForm::AddToBar(this, sbSignal);
+    tDigitalForm::AddToBar(this, lbX0);
+    connect(sbSignal, &QToolButton::clicked, this, [this] { sbSignalClick(); });
+
+    bb0 = new QPushButton(QStringLiteral("+"), Plot0);
+    bb0->setObjectName(QStringLiteral("bb0"));
+    bb0->setToolTip(QStringLiteral("Добавить точку в таблицу"));
+    bb0->setFixedSize(25, 25);
+    bb0->hide();
+    connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
+
+    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int) {
+        Plot0MouseUp(button, x);
+    };
+    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
+    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { Plot0AxisZoom(axis, canZoom); };
+
+    AddCommandHandler(QStringLiteral("VIEW"), &TfmG747::OnSetView);
+    Plot0->installEventFilter(this);
+    resize(552, 191);
+}
+
+TfmG747::~TfmG747() = default;
+
+void TfmG747::OnSetView(const QString& request, const QString& reply, bool& handled) {
+    if (reply.size() == 1) {
+        if (reply == QLatin1String("N") || reply == QLatin1String("P")) {
+            sbSignal->setText(reply);
+            sbSignal->setChecked(reply == QLatin1String("N"));
+            handled = true;
+        }
+        return;
+    }
+    if ((request.startsWith(QLatin1String("VIEW=P")) || request.startsWith(QLatin1String("VIEW=N"))) &&
+        reply.startsWith(QLatin1String("CONNECT: Ok."))) {
+        sbSignal->setText(request.mid(5, 1));
+        handled = true;
+    }
+}
+
+void TfmG747::Init() {
+    TfmBinMeasureMDI::Init();
+    LineMarker0->SetVisible(false);
+    SendCommand(QStringLiteral("VIEW=?"), CMD_REPLY_BYTE);
+}
+
+void TfmG747::SetXLimits(double min, double max) {
+    TfmBinMeasureMDI::SetXLimits(min, max);
+    if (Tsp_Axis* a = GetXAxis(Line0)) a->SetMinMax(FMinX, FMaxX);
+}
+
+void TfmG747::ParseData(const std::vector<unsigned char>& bytes) {
+    values_.clear();
+    tSingleStateStream::Decode(bytes.data(), bytes.size(), FFreq, values_, StreamNotices(this));
+    const tLineRepaintLock lock({Line0});
+    AddValues(&values_, 0, 0);
+}
+
+void TfmG747::AddValues(std::vector<double>* values, unsigned char channel, int) {
+    if (channel != 0 || !values) return;
+    const double before = tSingleStateStream::Store(Line0, *values, FFreq * 0.001 * 0.001);
+    if (!std::isnan(before)) AdjustXAxis(Line0, before);
+}
+
+void TfmG747::OnMeasureStart() {
+    TfmBinMeasureMDI::OnMeasureStart();
+    tDigitalForm::EnableActions(this, false);
+    Line0->Clear();
+    if (Tsp_Axis* a = GetXAxis(Line0)) a->SetMinMax(FMinX, FMaxX);
+    Plot0->SetZoom(zpdNone);
+    Plot0->SetPan(zpdNone);
+    LineMarker0->SetVisible(false);
+    StaticMarker0->SetVisible(false);
+    lbX0->hide();
+    bb0->hide();
+    sbSignal->setEnabled(false);
+}
+
+void TfmG747::OnMeasureStop() {
+    tDigitalForm::EnableActions(this, true);
+    Plot0->SetZoom(zpdHorizontal);
+    Plot0->SetPan(zpdHorizontal);
+    StaticMarker0->SetPosition(0);
+    bb0->show();
+    FormResize();
+    sbSignal->setEnabled(true);
+    TfmBinMeasureMDI::OnMeasureStop();
+}
+
+void TfmG747::ExportToList(QStringList* lines) {
+    if (!lines) return;
+    lines->append(QStringLiteral("t, с\t") + Plot0->LeftAxis()->Caption());
+    const int count = Line0->Count();
+    auto row = [&](int i) {
+        lines->append(FormatFloat(FFormatX, Line0->X(i)) + u'\t' + FormatFloat(FFormatY, Line0->Y(i)));
+    };
+    if (!FMarkedPoints.empty()) {
+        std::vector<int> marked = FMarkedPoints;
+        std::sort(marked.begin(), marked.end());
+        // A mark beyond the line (made before it was cleared) names no point.
+        for (int i : marked)
+            if (i >= 0 && i < count) row(i);
+        return;
+    }
+    if (count == 0) return;
+    const int a = StaticMarker0->Visible() ? StaticMarker0->Tag() : 0;
+    const int b = LineMarker0->Visible() ? LineMarker0->Tag() : count - 1;
+    const int lo = std::clamp(std::min(a, b), 0, count - 1);
+    const int hi = std::clamp(std::max(a, b), 0, count - 1);
+    row(lo);
+    for (int i = lo + 1; i <= hi; ++i)
+        if (Line0->Y(i) != Line0->Y(i - 1)) row(i);
+    row(hi);
+}
+
+void TfmG747::Plot0MouseUp(TMouseButton button, int pixel) {
+    if (bb0->isHidden() || !Line0->Active() || Line0->Count() == 0) return;
+    Tsp_Axis* axis = Plot0->BottomAxis();
+    const double x = axis->ValueFromPixel(pixel);
+    const int count = Line0->Count();
+    const QString caption = axis->Caption();
+    if (x < axis->Min() && button == mbRight && LineMarker0->Tag() < count) {
+        StaticMarker0->SetVisible(false);
+        StaticMarker0->SetPosition(0);
+        StaticMarker0->SetTag(0);
+        lbX0->setText(caption + QStringLiteral(" = ") +
+                      FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
+        PostMarkerMoved(StaticMarker0);
+        lbX0->show();
+        return;
+    }
+    if (x < axis->Min() && button == mbLeft) {
+        for (Tsp_LineMarker* m : {StaticMarker0, LineMarker0}) {
+            m->SetVisible(false);
+            m->SetPosition(0);
+            m->SetTag(0);
+            PostMarkerMoved(m);
+        }
+        lbX0->clear();
+        lbX0->hide();
+        return;
+    }
+    if (button != mbLeft && button != mbRight) return;
+    int nearest = 0;
+    double best = 0;
+    for (int i = 0; i < count; ++i) {
+        const double d = (Line0->X(i) - x) * (Line0->X(i) - x);
+        if (i == 0 || d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    double value = 0;
+    if (button == mbLeft) {
+        LineMarker0->SetPosition(Line0->X(nearest));
+        LineMarker0->SetVisible(true);
+        LineMarker0->SetTag(nearest);
+        value = Line0->X(nearest) - StaticMarker0->Position();
+    } else {
+        StaticMarker0->SetPosition(Line0->X(nearest));
+        StaticMarker0->SetVisible(true);
+        StaticMarker0->SetTag(nearest);
+        LineMarker0->SetVisible(true);
+        value = LineMarker0->Position() - StaticMarker0->Position();
+    }
+    lbX0->setText(QStringLiteral(" ") + caption + QStringLiteral(" = ") + FormatFloat(FFormatX, value));
+    lbX0->show();
+}
+
+void TfmG747::Plot0DblClick() {
+    for (Tsp_Axis* a : {Plot0->LeftAxis(), Plot0->BottomAxis(), Plot0->RightAxis(), Plot0->TopAxis()})
+        PopAxisLimits(a);
+}
+
+void TfmG747::Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom) {
+    if (canZoom) PushAxisLimits(axis);
+}
+
+void TfmG747::lbX0DblClick() {
+    tDigitalForm::CopyText(lbX0);
+}
+
+void TfmG747::bb0Click() {
+    AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
+}
+
+void TfmG747::sbSignalClick() {
+    SendCommand(sbSignal->isChecked() ? QStringLiteral("VIEW=N") : QStringLiteral("VIEW=P"), CMD_REPLY_NONE);
+}
+
+void TfmG747::FormResize() {
+    bb0->move(Plot0->width() - bb0->width() - 5, 5);
+    bb0->raise();
+}
+
+bool TfmG747::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Plot0 && event->type() == QEvent::Resize) FormResize();
+    return TfmBinMeasureMDI::eventFilter(watched, event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The two plots of the counting windows (dose-rate meter, pulse counter): the raw state of the
+// current interval above, one point per completed interval below, with the lower plot's markers,
+// their readout label in the control bar and the status bar under the plots.
+#include <QString>
+
+#include "PlotTypes.h"
+
+class QLabel;
+class Tsp_Axis;
+class QSplitter;
+class QStatusBar;
+class TfmMeasureMDI;
+class Tsp_LineMarker;
+class Tsp_XYLine;
+class Tsp_XYPlot;
+
+class tIntervalPlots {
+public:
+    // Builds the plots into the window's body; valueCaption is the lower plot's left axis caption.
+    tIntervalPlots(TfmMeasureMDI* window, const QString& valueCaption);
+
+    // The marker readout of the lower plot: only while the window's sampling-period action is
+    // enabled and the interval line has points. Left button: the moving marker to the point nearest
+    // in time, its value, time and the time from the static marker; right button: the static marker
+    // there and the time between the markers.
+    void MouseUp(TMouseButton button, int pixel);
+    // Double click: the lower plot's previous limits, axis by axis; zoom: the limits are kept first.
+    void DblClick();
+    void AxisZoom(Tsp_Axis* axis, bool& canZoom);
+
+    TfmMeasureMDI* Window;
+    Tsp_XYPlot* Plot0 = nullptr;
+    QSplitter* slV = nullptr;
+    Tsp_XYPlot* Plot1 = nullptr;
+    Tsp_XYLine* Line0 = nullptr;
+    Tsp_XYLine* Line1 = nullptr;
+    Tsp_LineMarker* LineMarker1 = nullptr;
+    Tsp_LineMarker* StaticMarker1 = nullptr;
+    QLabel* lbData = nullptr;
+    QStatusBar* stbData = nullptr;
+};

@@ -1,0 +1,99 @@
+// The real program with the two-state sensors, end to end: a hub behind the stand-in FTDI driver with
+// the four-channel and two-channel photogates, the dose-rate meter and the pulse counter, and a
+// photogate attached directly on the test's serial port. Each opens its own window, which measures.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <map>
+
+#include "../mainwindow/SimProgram.h"
+#include "SimPtyHost.h"
+
+namespace {
+
+const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\nUseCDC=1\r\nIgnoreCD=1\r\n";
+
+const QByteArray kHub =
+    "[device]\ntransport = ftdi\nid = 4099\nkind = hub\nports = 4\n"
+    "[sensor]\nport = 0\nmodel = G746\nserial = 00000031\ncoding = digital\nwave = square\n"
+    "wave_period_ms = 200\nfreq = 1000\nmin_freq = 500\n"
+    "[sensor]\nport = 1\nmodel = G749\nserial = 00000032\ncoding = digital\nwave = square\n"
+    "wave_period_ms = 300\nfreq = 1000\nmin_freq = 500\n"
+    "[sensor]\nport = 2\nmodel = G547\nserial = 00000033\ncoding = digital\nwave = pulses\n"
+    "pulse_period_ms = 100\nfreq = 1000\n"
+    "[sensor]\nport = 3\nmodel = G577\nserial = 00000034\ncoding = digital\nwave = pulses\n"
+    "pulse_period_ms = 100\npulse_high_ms = 10\nfreq = 1000\n";
+
+sim::DeviceConfig Photogate() {
+    sim::DeviceConfig direct;
+    direct.hub = false;
+    sim::SensorConfig sensor;
+    sensor.model = "G747";
+    sensor.coding = "digital";
+    sensor.wave = "square";
+    sensor.wavePeriodMs = 50;
+    sensor.freq = 100;
+    sensor.minFreq = 100;
+    direct.sensors = {sensor};
+    return direct;
+}
+
+// By channel: the window's class and the point count of each of its series by name.
+struct Shown {
+    QString cls;
+    std::map<QString, int> counts;
+};
+
+std::map<int, Shown> Windows(const QJsonObject& state) {
+    std::map<int, Shown> windows;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        Shown& s = windows[w[QStringLiteral("tag")].toInt()];
+        s.cls = w[QStringLiteral("class")].toString();
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue series : plot[QStringLiteral("series")].toArray())
+                s.counts[plot[QStringLiteral("name")].toString() + u'.' +
+                         series[QStringLiteral("name")].toString()] = series[QStringLiteral("count")].toInt();
+    }
+    return windows;
+}
+
+}  // namespace
+
+TEST(DigitalProgram, EachTwoStateSensorOpensItsWindowAndMeasures) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    sim::SimPtyHost pty(Photogate());
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 state listed.json\n"
+                    "6500 action acMeasureStart\n"
+                    "9500 state running.json\n"
+                    "9600 action acMeasureStop\n"
+                    "9700 state stopped.json\n"
+                    "9800 export last.txt\n"
+                    "9900 quit\n",
+                    QString::fromStdString(pty.SlavePath())));
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: 6500 action acMeasureStart: done"));
+    EXPECT_TRUE(log.contains("Script: 9600 action acMeasureStop: done"));
+
+    const std::map<int, Shown> listed = Windows(program.State("listed.json"));
+    std::map<int, QString> classes;
+    for (const auto& [tag, w] : listed) classes[tag] = w.cls;
+    EXPECT_EQ(classes, (std::map<int, QString>{
+                           {0, "TfmG746"}, {1, "TfmG749"}, {2, "TfmG547"}, {3, "TfmG577"}, {4, "TfmG747"}}));
+
+    const std::map<int, Shown> stopped = Windows(program.State("stopped.json"));
+    ASSERT_EQ(stopped.size(), 5u);
+    for (const char* series : {"Plot0.Line0", "Plot1.Line1", "Plot2.Line2", "Plot3.Line3"})
+        EXPECT_GT(stopped.at(0).counts.at(series), 4) << series;
+    EXPECT_GT(stopped.at(1).counts.at("Plot0.Line0"), 4);
+    EXPECT_GT(stopped.at(1).counts.at("Plot1.Line1"), 4);
+    EXPECT_GT(stopped.at(2).counts.at("Plot0.Line0"), 4);
+    EXPECT_GT(stopped.at(3).counts.at("Plot0.Line0"), 4);
+    EXPECT_GT(stopped.at(4).counts.at("Plot0.Line0"), 20);
+    // A state line holds only its edges: a square wave of 50 ms for about three seconds, not 30000
+    // samples.
+    EXPECT_LT(stopped.at(4).counts.at("Plot0.Line0"), 400);
+}
