@@ -38,6 +38,7 @@
 #include "Paths.h"
 #include "Settings.h"
 #include "StringTable.h"
+#include "TfmProcess.h"
 #include "Timer.h"
 #include "tBusyGuard.h"
 #include "tScriptRunner.h"
@@ -150,6 +151,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
         tBLELibrary::FreeInstance();
     };
     SetLibraryWarningHandler(&ShowLibraryWarningBox);
+    NewProcessWindow = &::NewProcessWindow;
     CreateActions();
     CreateMenu();
     CreateToolBar();

@@ -320,8 +320,15 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         o.insert(QStringLiteral("plots"), plots);
         windows.append(o);
     }
-    return QJsonObject{{QStringLiteral("title"), main.windowTitle()},
-                       {QStringLiteral("mode"), main.DataEntryMode()},
-                       {QStringLiteral("rows"), rows},
-                       {QStringLiteral("windows"), windows}};
+    QJsonObject state{{QStringLiteral("title"), main.windowTitle()},
+                      {QStringLiteral("mode"), main.DataEntryMode()},
+                      {QStringLiteral("rows"), rows},
+                      {QStringLiteral("windows"), windows}};
+    // The processing window tells what it shows itself.
+    QJsonObject process;
+    if (main.ProcessWindow &&
+        QMetaObject::invokeMethod(main.ProcessWindow.data(), "State", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QJsonObject, process)))
+        state.insert(QStringLiteral("process"), process);
+    return state;
 }

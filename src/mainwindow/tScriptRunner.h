@@ -29,7 +29,8 @@ public:
 
     // The steps of a script text; a line that is no step is described in errors and left out.
     static std::vector<Step> Parse(const QString& text, QStringList* errors);
-    // What the main window shows: the sensor list's rows, the open windows and their plots' series.
+    // What the main window shows: the sensor list's rows, the open windows and their plots' series,
+    // and what the processing window shows (its pages, tables, footers, checks and chart points).
     static QJsonObject State(const TfmMain& main);
     // Cancels every modal dialog that is open, as quitting does first.
     static void CancelModalDialogs();
