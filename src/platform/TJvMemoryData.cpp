@@ -215,6 +215,8 @@ TBookmark TJvMemoryData::GetBookmark() const {
 }
 
 void TJvMemoryData::GotoBookmark(TBookmark b) {
+    // The bookmark of an empty table names no record: going there stays where the table is.
+    if (b == 0) return;
     for (int i = 0; i < RecordCount(); ++i) {
         if (records_[i].id == b) {
             MoveTo(i);

@@ -61,7 +61,7 @@ public:
     bool ControlsDisabled() const { return disabled_ > 0; }
 
     TBookmark GetBookmark() const;
-    void GotoBookmark(TBookmark b);
+    void GotoBookmark(TBookmark b);  // 0 (none) does nothing
     void FreeBookmark(TBookmark) {}
 
     int Tag() const { return tag_; }

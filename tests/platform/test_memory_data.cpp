@@ -155,6 +155,16 @@ TEST_F(TableFixture, BookmarksSurviveDeletes) {
     EXPECT_THROW(table.GotoBookmark(b), Exception);
 }
 
+TEST_F(TableFixture, TheBookmarkOfAnEmptyTableLeadsNowhere) {
+    const TBookmark none = table.GetBookmark();
+    EXPECT_EQ(none, 0);
+    AddRow(1);
+    AddRow(2);
+    table.First();
+    table.GotoBookmark(none);
+    EXPECT_EQ(table.RecNo(), 1);
+}
+
 TEST_F(TableFixture, FieldRules) {
     try {
         table.FieldByName("Missing");
