@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 #include "SimSensor.h"
 
@@ -65,7 +67,51 @@ bool ParsePoints(const std::string& v, CalibrationTable& table) {
     return true;
 }
 
+// A number as the sensor's firmware reads it (either decimal separator).
+bool ToNumber(std::string s, double& v) {
+    std::replace(s.begin(), s.end(), ',', '.');
+    s = TrimBlanks(s);
+    if (s.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end && *end == '\0';
+}
+
 }  // namespace
+
+double RawOutput(const CalibrationConfig& c, bool rawIsCode, double quantity) {
+    std::vector<std::pair<double, double>> points;  // raw, quantity, by raw
+    for (const auto& [raw, value] : (c.active == 'U' ? c.user : c.base).points) {
+        double r = 0, q = 0;
+        if (ToNumber(raw, r) && ToNumber(value, q)) points.emplace_back(r, q);
+    }
+    std::sort(points.begin(), points.end());
+    // Segments whose quantity changes; the first that holds the quantity, else the nearer end.
+    std::vector<size_t> segments;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        if (points[i].second != points[i + 1].second) segments.push_back(i);
+    if (segments.empty()) return quantity;
+    size_t use = segments.front();
+    bool inside = false;
+    for (size_t i : segments) {
+        const double lo = std::min(points[i].second, points[i + 1].second);
+        const double hi = std::max(points[i].second, points[i + 1].second);
+        if (quantity >= lo && quantity <= hi) {
+            use = i;
+            inside = true;
+            break;
+        }
+    }
+    if (!inside && std::abs(quantity - points[segments.back() + 1].second) <
+                       std::abs(quantity - points[segments.front()].second))
+        use = segments.back();
+    const auto& [r0, q0] = points[use];
+    const auto& [r1, q1] = points[use + 1];
+    const double raw = r0 + (quantity - q0) * (r1 - r0) / (q1 - q0);
+    double ref = 0, drop = 0;
+    const bool scaled = !rawIsCode && ToNumber(c.adcRef, ref) && ToNumber(c.adcDrop, drop) && ref != 0;
+    return std::round(scaled ? raw * drop / ref : raw);
+}
 
 void AddCalibrationCommands(SimSensor& sensor) {
     // Commands that only a sensor with tables understands.

@@ -34,6 +34,12 @@ inline constexpr int NO_TABLES_STATUS = 5;
 // A table holds at most this many points: LENGTH answers one signed byte.
 inline constexpr size_t MAX_TABLE_POINTS = 127;
 
+// What a sensor in raw output (MODE=A) streams for a quantity: the ADC code that its active table
+// turns into that quantity, rounded. The table's raw values are codes when rawIsCode (a sensor whose
+// date has dots), else volts, coded at adc_drop over adc_ref. Outside the table the end segments go
+// on; with fewer than two usable points the quantity itself goes out.
+double RawOutput(const CalibrationConfig& c, bool rawIsCode, double quantity);
+
 // OPEN, LENGTH, GET, CLEAR, POINT, CLOSE, TABLE, MODE, RAW, ADC_REF, ADC_DROP, the range of the open
 // or active table (MIN_VALUE, MAX_VALUE), and GAIN_ST1, GAIN_ST2, OUT_OFFSET.
 void AddCalibrationCommands(SimSensor& sensor);

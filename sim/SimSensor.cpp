@@ -143,9 +143,14 @@ std::string SimSensor::Sample(uint64_t index) const {
         out.push_back(EncodeStates(1, on(2), on(3)));
         return out;
     }
+    // In raw output the sensor sends the ADC codes its table would have converted.
+    const CalibrationConfig& c = config_.calibration;
+    const bool raw = c.mode == 'A';
+    const bool rawIsCode = config_.date.find('.') != std::string::npos;
     for (int ch = 0; ch < config_.channels; ++ch) {
         if (config_.channels > 1) out.push_back(SelectChannel(ch));
-        out += EncodeDecimal(Value(index, ch), config_.decimals);
+        const double v = Value(index, ch);
+        out += raw ? EncodeDecimal(RawOutput(c, rawIsCode, v), 0) : EncodeDecimal(v, config_.decimals);
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include "SimConfig.h"
 #include "SimDevice.h"
 #include "SimPtyHost.h"
+#include "SimSensor.h"
 #include "Sleeper.h"
 
 using namespace sim;
@@ -229,4 +230,36 @@ TEST(SimCalibration, ThroughTheDeviceAttachedDirectly) {
     }
     for (SimPtyHost* h : {&tables, &plain})
         tSerialPort::SetTestModemStatus(QString::fromStdString(h->SlavePath()), -1);
+}
+
+// In raw output the stream carries the ADC codes that the active table turns into the wave's values.
+TEST(SimCalibration, RawOutputFollowsTheActiveTable) {
+    struct Case {
+        const char* what;
+        const char* keys;
+        double quantity;
+        double code;
+    };
+    const Case cases[] = {
+        {"codes, inside", "base_table = 0:0, 4095:100\n", 50, 2048},
+        {"codes, the first segment continued", "base_table = 100:0, 200:10, 300:15\n", -5, 50},
+        {"codes, the last segment continued", "base_table = 100:0, 200:10, 300:15\n", 20, 400},
+        {"points in any order", "base_table = 300:15, 100:0, 200:10\n", 12.5, 250},
+        {"the user table when active", "base_table = 0:0, 4095:100\nuser_table = 0:0, 1000:10\ntable = U\n",
+         5, 500},
+        {"volts at the reference", "base_table = 0:0, 3.3:100\ndate = 01/09/2024\n", 50, 2048},
+        {"no table to invert", "base_table = 0:5\n", 7.25, 7.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SensorConfig s = Hub(c.keys).sensors.at(0);
+        EXPECT_DOUBLE_EQ(RawOutput(s.calibration, s.date.find('.') != std::string::npos, c.quantity), c.code);
+    }
+    // The stream itself: whole codes in MODE=A, quantities otherwise.
+    DeviceConfig d =
+        Direct("wave = const\noffset = 25\ndecimals = 2\nbase_table = 0:0, 4095:100\nmode = A\n");
+    SimSensor sensor(d.sensors.at(0));
+    EXPECT_EQ(sensor.Sample(0), EncodeDecimal(1024, 0));
+    EXPECT_EQ(sensor.Command("MODE=L").kind, SimSensor::Reply::None);
+    EXPECT_EQ(sensor.Sample(0), EncodeDecimal(25, 2));
 }

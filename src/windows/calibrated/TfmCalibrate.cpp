@@ -1,0 +1,339 @@
+#include "TfmCalibrate.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Cp1251.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "Paths.h"
+#include "StringTable.h"
+#include "TValueListEditor.h"
+#include "Timer.h"
+#include "Utils.h"
+
+int TfmCalibrate::UploadWaitMs = 30000;
+
+namespace {
+
+// The user may add points up to this count; a loaded file may hold more.
+constexpr int kMaxAddedPoints = 63;
+
+const QString kFileFilter = QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)");
+
+QLineEdit* LabeledEdit(QWidget* parent, QFormLayout* form, const char* name, const QString& label,
+                       bool readOnly) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(readOnly);
+    form->addRow(label, edit);
+    return edit;
+}
+
+QToolButton* Button(QWidget* parent, QLayout* layout, const char* name, const QString& text,
+                    const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    layout->addWidget(b);
+    return b;
+}
+
+}  // namespace
+
+TfmCalibrate::TfmCalibrate(QWidget* owner, char table) : QDialog(owner), bbOkTag(table) {
+    setObjectName(QStringLiteral("fmCalibrate"));
+    setWindowTitle(QStringLiteral("Калибровка"));
+    setWindowIcon(QApplication::windowIcon());
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    vleData = new TValueListEditor(this);
+    vleData->setObjectName(QStringLiteral("vleData"));
+    vleData->SetTitles(QStringLiteral("Значение"), QStringLiteral("Величина"));
+    // Keys and values are typed in place; Insert adds a row.
+    vleData->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    vleData->installEventFilter(this);
+    layout->addWidget(vleData, 1);
+
+    auto* form = new QFormLayout;
+    lbeCount = LabeledEdit(this, form, "lbeCount", QStringLiteral("Всего точек :"), true);
+    lbeCurrent = LabeledEdit(this, form, "lbeCurrent", QStringLiteral("Значение АЦП, В :"), true);
+    lbeMin = LabeledEdit(this, form, "lbeMin", QStringLiteral("Диапазон значений &от :"), false);
+    lbeMax = LabeledEdit(this, form, "lbeMax", QStringLiteral("до :"), false);
+    layout->addLayout(form);
+
+    pnButtons = new QWidget(this);
+    pnButtons->setObjectName(QStringLiteral("pnButtons"));
+    auto* buttons = new QHBoxLayout(pnButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    sbAddPoint = Button(pnButtons, buttons, "sbAddPoint", QStringLiteral("+"),
+                        QStringLiteral("Добавить точку в таблицу"));
+    sbDropPoint = Button(pnButtons, buttons, "sbDropPoint", QStringLiteral("−"),
+                         QStringLiteral("Удалить точку из таблицы"));
+    sbDropAll = Button(pnButtons, buttons, "sbDropAll", QStringLiteral("×"),
+                       QStringLiteral("Очистить калибровочную таблицу"));
+    sbLoad = Button(pnButtons, buttons, "sbLoad", QStringLiteral("…"),
+                    QStringLiteral("Загрузить калибровочную таблицу из файла"));
+    sbSave = Button(pnButtons, buttons, "sbSave", QStringLiteral("↓"),
+                    QStringLiteral("Сохранить калибровочную таблицу в файл"));
+    buttons->addStretch(1);
+    bbOk = new QPushButton(QStringLiteral("OK"), pnButtons);
+    bbOk->setObjectName(QStringLiteral("bbOk"));
+    bbOk->setDefault(true);
+    bbCancel = new QPushButton(QStringLiteral("Отмена"), pnButtons);
+    bbCancel->setObjectName(QStringLiteral("bbCancel"));
+    buttons->addWidget(bbOk);
+    buttons->addWidget(bbCancel);
+    layout->addWidget(pnButtons);
+
+    pnProgress = new QWidget(this);
+    pnProgress->setObjectName(QStringLiteral("pnProgress"));
+    auto* progress = new QHBoxLayout(pnProgress);
+    progress->setContentsMargins(0, 0, 0, 0);
+    Gauge = new QProgressBar(pnProgress);
+    Gauge->setObjectName(QStringLiteral("Gauge"));
+    Gauge->setRange(1, 100);
+    Gauge->setValue(1);
+    progress->addWidget(Gauge);
+    layout->addWidget(pnProgress);
+
+    connect(sbAddPoint, &QToolButton::clicked, this, [this] { sbAddPointClick(); });
+    connect(sbDropPoint, &QToolButton::clicked, this, [this] { sbDropPointClick(); });
+    connect(sbDropAll, &QToolButton::clicked, this, [this] { sbDropAllClick(); });
+    connect(sbSave, &QToolButton::clicked, this, [this] { sbSaveClick(); });
+    connect(sbLoad, &QToolButton::clicked, this, [this] { sbLoadClick(); });
+    connect(bbOk, &QPushButton::clicked, this, [this] { bbOkClick(); });
+    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(vleData->model(), &QAbstractItemModel::dataChanged, this, [this] { vleDataStringsChange(); });
+    connect(vleData->model(), &QAbstractItemModel::rowsInserted, this, [this] { vleDataStringsChange(); });
+    connect(vleData->model(), &QAbstractItemModel::rowsRemoved, this, [this] { vleDataStringsChange(); });
+
+    resize(330, 420);
+    ShowProgress(true);
+    vleData->setRowCount(0);
+    UpdateButtons();
+    CentreOnOwner(this, owner);
+}
+
+TfmCalibrate::~TfmCalibrate() = default;
+
+// ---- rows ----
+
+QStringList TfmCalibrate::Rows() const {
+    QStringList rows;
+    for (int r = 0; r < vleData->rowCount(); ++r) {
+        const QString key = vleData->Key(r);
+        const QTableWidgetItem* value = vleData->item(r, 1);
+        const QString v = value ? value->text() : QString();
+        if (key.trimmed().isEmpty() && v.trimmed().isEmpty()) continue;
+        rows << key + u'=' + v;
+    }
+    return rows;
+}
+
+void TfmCalibrate::AddRow(const QString& raw, const QString& quantity) {
+    const int r = vleData->rowCount();
+    vleData->insertRow(r);
+    vleData->setItem(r, 0, new QTableWidgetItem(raw));
+    vleData->setItem(r, 1, new QTableWidgetItem(quantity));
+}
+
+void TfmCalibrate::SetRows(const QStringList& lines) {
+    vleData->setRowCount(0);
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            AddRow(line, QString());
+        else
+            AddRow(line.left(eq), line.mid(eq + 1));
+    }
+    UpdateButtons();
+}
+
+// ---- states ----
+
+void TfmCalibrate::ShowProgress(bool reading) {
+    pnButtons->setVisible(!reading);
+    pnProgress->setVisible(reading);
+}
+
+bool TfmCalibrate::Reading() const {
+    return !pnProgress->isHidden();
+}
+
+void TfmCalibrate::UploadEnded(bool written) {
+    if (upload_ == Upload::Running) upload_ = written ? Upload::Written : Upload::Refused;
+}
+
+// ---- buttons ----
+
+void TfmCalibrate::UpdateButtons() {
+    const int count = RowCount();
+    sbDropPoint->setEnabled(count > 0);
+    sbDropAll->setEnabled(count > 0);
+    sbSave->setEnabled(count > 0);
+    sbAddPoint->setEnabled(count < kMaxAddedPoints);
+    bbOk->setEnabled(count > 0 || Table() == 'U');
+    lbeCount->setText(QString::number(count));
+}
+
+void TfmCalibrate::vleDataStringsChange() {
+    UpdateButtons();
+}
+
+void TfmCalibrate::sbAddPointClick() {
+    const QString raw = lbeCurrent->text().trimmed();
+    QString answer;
+    if (InputQuery(LoadStr(20005), LoadStrFmt(15007, {raw}), answer)) {
+        answer.replace(u',', u'.');
+        AddRow(raw, answer);
+    }
+    UpdateButtons();
+}
+
+void TfmCalibrate::sbDropPointClick() {
+    if (RowCount() > 0) {
+        int row = vleData->currentRow();
+        const QList<QTableWidgetSelectionRange> ranges = vleData->selectedRanges();
+        for (const QTableWidgetSelectionRange& r : ranges)
+            row = row < 0 ? r.topRow() : std::min(row, r.topRow());
+        if (row >= 0 && row < vleData->rowCount()) vleData->removeRow(row);
+    }
+    UpdateButtons();
+}
+
+void TfmCalibrate::sbDropAllClick() {
+    vleData->setRowCount(0);
+    UpdateButtons();
+}
+
+void TfmCalibrate::sbSaveClick() {
+    QString fileName = QFileInfo(ProgramPath()).absolutePath();
+    if (!SaveFileDialog(fileName, QStringLiteral("Экспорт таблицы"), kFileFilter, QStringLiteral("txt")))
+        return;
+    const QByteArray bytes = FileText(Rows(), lbeMin->text(), lbeMax->text());
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+void TfmCalibrate::sbLoadClick() {
+    QString fileName = QFileInfo(ProgramPath()).absolutePath();
+    if (!OpenFileDialog(fileName, QString(), kFileFilter)) return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QString min, max;
+    const QStringList rows = ParseFile(file.readAll(), &min, &max);
+    SetRows(rows);
+    lbeMin->setText(min);
+    lbeMax->setText(max);
+}
+
+void TfmCalibrate::bbOkClick() {
+    // The windows that keep a table write it with their upload timer.
+    auto* upload = parentWidget() ? parentWidget()->findChild<TTimer*>(QStringLiteral("tmSet")) : nullptr;
+    if (!upload) {
+        accept();
+        return;
+    }
+    ShowProgress(true);
+    Gauge->setRange(1, RowCount() + 1);
+    Gauge->setValue(1);
+    upload_ = Upload::Running;
+    upload->SetEnabled(true);
+    // The upload runs in the timer's tick and reports its end, also when it refuses the table.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer wake;
+    wake.start(20);
+    while (upload_ == Upload::Running && waited.elapsed() < UploadWaitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const bool written = upload_ == Upload::Written;
+    if (upload_ == Upload::Running) upload->SetEnabled(false);
+    upload_ = Upload::Idle;
+    if (written) {
+        accept();
+        return;
+    }
+    // Nothing was written: the user's rows stay for another try.
+    ShowProgress(false);
+}
+
+// ---- file ----
+
+bool TfmCalibrate::IsNumberText(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    double v = 0;
+    return TryStrToFloatAnySep(text.trimmed(), &v);
+}
+
+QByteArray TfmCalibrate::FileText(const QStringList& rows, const QString& min, const QString& max) {
+    QString text;
+    for (const QString& row : rows) text += row + QStringLiteral("\r\n");
+    if (!min.isEmpty()) text += QStringLiteral("Min=") + min + QStringLiteral("\r\n");
+    if (!max.isEmpty()) text += QStringLiteral("Max=") + max + QStringLiteral("\r\n");
+    return cp1251::Encode(text);
+}
+
+QStringList TfmCalibrate::ParseFile(const QByteArray& bytes, QString* min, QString* max) {
+    QString text = cp1251::Decode(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    // The last line break ends the last line; it opens no empty one.
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    QString foundMin, foundMax;
+    bool haveMin = false, haveMax = false;
+    QStringList rows;
+    for (const QString& line : lines) {
+        const QString name = line.left(std::max<qsizetype>(line.indexOf(u'='), 0));
+        // The first entry of each range key is the range; the class library's lists work so.
+        if (!haveMin && line.contains(u'=') &&
+            name.compare(QStringLiteral("Min"), Qt::CaseInsensitive) == 0) {
+            foundMin = line.mid(line.indexOf(u'=') + 1);
+            haveMin = true;
+            continue;
+        }
+        if (!haveMax && line.contains(u'=') &&
+            name.compare(QStringLiteral("Max"), Qt::CaseInsensitive) == 0) {
+            foundMax = line.mid(line.indexOf(u'=') + 1);
+            haveMax = true;
+            continue;
+        }
+        rows << line;
+    }
+    if (min) *min = foundMin;
+    if (max) *max = foundMax;
+    return rows;
+}
+
+bool TfmCalibrate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == vleData && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
+        AddRow(QString(), QString());
+        vleData->setCurrentCell(vleData->rowCount() - 1, 0);
+        vleData->editItem(vleData->item(vleData->rowCount() - 1, 0));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The calibration table dialog "Калибровка": the points of one of the sensor's tables (raw value and
+// quantity), its range, the sensor's current raw value, and the buttons that add, drop, save and load
+// points. It opens in its reading state (a gauge, no buttons) while the owner window fetches the rows,
+// switches to editing, and shows the gauge again while OK writes the table into the sensor.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class TValueListEditor;
+
+class TfmCalibrate : public QDialog {
+    Q_OBJECT
+public:
+    // table: 'B' (base) or 'U' (user), kept in bbOk's tag.
+    TfmCalibrate(QWidget* owner, char table);
+    ~TfmCalibrate() override;
+
+    // The rows as "raw=quantity" lines, in table order; rows with neither text are no points.
+    QStringList Rows() const;
+    int RowCount() const { return Rows().size(); }
+    void AddRow(const QString& raw, const QString& quantity);
+    // Takes "raw=quantity" lines (a line without "=" is a raw value with no quantity).
+    void SetRows(const QStringList& lines);
+    char Table() const { return static_cast<char>(bbOkTag); }
+
+    // Reading state (gauge) or editing state (buttons).
+    void ShowProgress(bool reading);
+    bool Reading() const;
+    // Called by the owner's upload when it ends, whether it wrote the table or refused it.
+    void UploadEnded(bool written);
+
+    // The calibration text file: one "raw=quantity" line per point, then "Min=" and "Max=" with the
+    // range texts (a range text that is empty is not written); CR LF, Windows-1251.
+    static QByteArray FileText(const QStringList& rows, const QString& min, const QString& max);
+    // Reads such a file's bytes back: the points, and the range texts (empty when absent).
+    static QStringList ParseFile(const QByteArray& bytes, QString* min, QString* max);
+    // A number in either decimal notation, with nothing but blanks around it and no control
+    // characters: what a table's raw value, quantity and range may be.
+    static bool IsNumberText(const QString& text);
+
+    // Published handlers.
+    void sbAddPointClick();
+    void sbDropPointClick();
+    void sbDropAllClick();
+    void sbSaveClick();
+    void sbLoadClick();
+    void bbOkClick();
+    void vleDataStringsChange();
+    void UpdateButtons();
+
+    // How long OK waits for the owner's upload to run at all (it ends within the upload's tick).
+    static int UploadWaitMs;
+
+    int bbOkTag = 'B';
+
+    TValueListEditor* vleData = nullptr;
+    QLineEdit* lbeCount = nullptr;
+    QLineEdit* lbeCurrent = nullptr;
+    QLineEdit* lbeMin = nullptr;
+    QLineEdit* lbeMax = nullptr;
+    QWidget* pnButtons = nullptr;
+    QToolButton* sbAddPoint = nullptr;
+    QToolButton* sbDropPoint = nullptr;
+    QToolButton* sbDropAll = nullptr;
+    QToolButton* sbLoad = nullptr;
+    QToolButton* sbSave = nullptr;
+    QPushButton* bbOk = nullptr;
+    QPushButton* bbCancel = nullptr;
+    QWidget* pnProgress = nullptr;
+    QProgressBar* Gauge = nullptr;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    enum class Upload { Idle, Running, Written, Refused };
+    Upload upload_ = Upload::Idle;
+};

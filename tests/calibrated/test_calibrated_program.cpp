@@ -1,0 +1,120 @@
+// The calibrated sensor window in the real program, end to end against a simulated sensor with
+// calibration tables: a scenario that asks for "АЦП (с калибровкой)" loads the sensor's table into the
+// program, the sensor streams raw codes and the window plots their quantities in blocks of the
+// scenario's averaging time; and in the data-entry mode "by press" each "Запомнить" fixes a point.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "SimProgram.h"
+
+namespace {
+
+const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\nExperimentsListFile1=experiments1.txt\r\n";
+
+// A temperature sensor whose base table turns codes 0..4000 into 0..100; its value stands at 25, so
+// in raw output it streams the code 1000.
+const QByteArray kHub =
+    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\n"
+    "[sensor]\nport = 0\nmodel = F747\nserial = 00000041\nwave = const\noffset = 25\n"
+    "freq = 20000\nmin_freq = 20000\nmin_value = 0\nmax_value = 100\n"
+    "base_table = 0:0, 4000:100\nmode = L\n";
+
+struct Line {
+    QString windowClass;
+    QString bottomCaption;
+    int count = 0;
+    double firstX = -1, firstY = 0, lastX = -1, lastY = 0;
+};
+
+// The line "Line0" of the sensor's window.
+Line SensorLine(const QJsonObject& state) {
+    Line line;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        if (w[QStringLiteral("tag")].toInt() != 0) continue;
+        line.windowClass = w[QStringLiteral("class")].toString();
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray()) {
+            if (plot[QStringLiteral("name")].toString() != QLatin1String("Plot0")) continue;
+            line.bottomCaption = plot[QStringLiteral("bottom")].toString();
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
+                if (s[QStringLiteral("name")].toString() != QLatin1String("Line0")) continue;
+                line.count = s[QStringLiteral("count")].toInt();
+                if (line.count == 0) continue;
+                line.firstX = s[QStringLiteral("first")][0].toDouble();
+                line.firstY = s[QStringLiteral("first")][1].toDouble();
+                line.lastX = s[QStringLiteral("last")][0].toDouble();
+                line.lastY = s[QStringLiteral("last")][1].toDouble();
+            }
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+TEST(CalibratedProgram, AScenarioLoadsTheTableAndTheRunPlotsConvertedValues) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n11=.\\Scenario\\11.ini\r\n"));
+    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
+    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/10.ini", "[General]\r\nID=10\r\nName=Group\r\n"));
+    // Mode 3 is "АЦП (с калибровкой)"; blocks of 0.2 s, no sudden change within the range.
+    ASSERT_NO_FATAL_FAILURE(
+        program.Write("Scenario/11.ini",
+                      "[General]\r\nID=11\r\nParentID=10\r\nName=Calibrated\r\nSensorCount=1\r\n"
+                      "[Sensor0]\r\nName=F747\r\nID=1\r\nFreq=20000\r\nMin=0\r\nMax=100\r\n"
+                      "[Sensor0_Params]\r\nMode=3\r\nTimeout=0.2\r\nDeflection=50\r\n"));
+    // The times leave the search for sensors room to end first also on a busy machine.
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n"
+                    "6500 experiment 11\n"
+                    "9000 action acMeasureStart\n"
+                    "11000 action acMeasureStop\n"
+                    "11200 state stopped.json\n"
+                    "11300 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: 9000 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_TRUE(log.contains("TfmDatCMeasureMDI::InitExperiment Stop"));
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+
+    const Line line = SensorLine(program.State("stopped.json"));
+    EXPECT_EQ(line.windowClass, QStringLiteral("TfmCalibratedSensor"));
+    // Raw code 1000 comes back as 25; one averaged point per 0.2 s block, the first at 0.
+    ASSERT_GT(line.count, 2);
+    EXPECT_EQ(line.firstX, 0);
+    EXPECT_DOUBLE_EQ(line.firstY, 25);
+    EXPECT_DOUBLE_EQ(line.lastY, 25);
+    EXPECT_NEAR(line.lastX, 0.2 * (line.count - 1), 1e-9);
+}
+
+TEST(CalibratedProgram, ByPressEachSaveFixesAPoint) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHub));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n"
+                    "6500 mode 1\n"
+                    "7000 action acMeasureStart\n"
+                    "7600 action acMeasureSavePoint\n"
+                    "8000 action acMeasureSavePoint\n"
+                    "8400 action acMeasureSavePoint\n"
+                    "8800 action acMeasureStop\n"
+                    "9000 state stopped.json\n"
+                    "9100 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: 6500 mode 1: mode 1")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: 8400 action acMeasureSavePoint: done"));
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+
+    // The point at 0 the line opened with, and one more for each press, each at the next number.
+    const Line line = SensorLine(program.State("stopped.json"));
+    EXPECT_EQ(line.windowClass, QStringLiteral("TfmCalibratedSensor"));
+    EXPECT_EQ(line.bottomCaption, QStringLiteral("Номер"));
+    EXPECT_EQ(line.count, 4);
+    EXPECT_EQ(line.firstX, 0);
+    EXPECT_EQ(line.lastX, 3);
+    EXPECT_DOUBLE_EQ(line.firstY, 25);
+    EXPECT_DOUBLE_EQ(line.lastY, 25);
+}

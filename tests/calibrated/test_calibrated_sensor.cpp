@@ -1,0 +1,595 @@
+// The calibrated sensor window's own rules: the conversion through the loaded table, the blocks and
+// the sample-by-sample display after a sudden change, the averaging, the placement of points by the
+// data-entry mode, continuing a curve, the captions by model code, markers, export; and the table
+// dialog's file and the upload's checks.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+#include <deque>
+
+#include "ActionList.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FrameworkTestSupport.h"
+#include "LabMessages.h"
+#include "Sleeper.h"
+#include "TValueListEditor.h"
+#include "TestFolder.h"
+#include "TfmCalibrate.h"
+#include "TfmCalibratedSensor.h"
+#include "Timer.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "tMarkedPoints.h"
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+// The main window's side of the data-entry modes: the mode, and a queue of answers to "is a press
+// pending?" with the abscissa each one gives.
+class MarkingSite : public tMarkedPoints {
+public:
+    explicit MarkingSite(int mode) : mode_(mode) { SetInstance(this); }
+    ~MarkingSite() override { SetInstance(nullptr); }
+    int DataEntryMode() const override { return mode_; }
+    bool TakeSavePoint(double* x, uint8_t channel, int subChannel) override {
+        asked.push_back({channel, subChannel});
+        if (answers.empty()) {
+            *x = 0;
+            return false;
+        }
+        const auto [pending, at] = answers.front();
+        answers.pop_front();
+        *x = at;
+        return pending;
+    }
+    std::deque<std::pair<bool, double>> answers;
+    std::vector<std::pair<int, int>> asked;
+
+private:
+    int mode_;
+};
+
+// What a sensor answers when its window opens.
+void SensorReplies(ScriptedRelay& relay) {
+    const std::pair<const char*, const char*> replies[] = {
+        {"MIN_FREQ=?", "20000"}, {"MAX_FREQ=?", "1000000"}, {"FREQ=?", "20000"},
+        {"MIN_VALUE=?", "0"},    {"MAX_VALUE=?", "100"},    {"ADC_REF", "3.3"},
+        {"ADC_DROP", "4096"},    {"MODE=?", "L"},           {"TABLE=?", "B"}};
+    for (const auto& [request, reply] : replies)
+        relay.Replies[QString::fromLatin1(request)] = QString::fromLatin1(reply);
+}
+
+class NoSleep : public tSleeper {
+public:
+    NoSleep() { SetDeviceSleeper(this); }
+    ~NoSleep() override { SetDeviceSleeper(nullptr); }
+    void Sleep(int) override {}
+};
+
+// A window with an owner that stands in for the main window: the sensor list and the main actions.
+// The sensor reports no caption and no units, so a model with a caption of its own shows that.
+struct Window {
+    explicit Window(const QString& model = QStringLiteral("F747")) {
+        SensorReplies(relay);
+        owner.SetRow(0, model);
+        auto* actions = new TActionList(&owner);
+        actions->setObjectName(QStringLiteral("alMain"));
+        continueCurve =
+            actions->Add(QStringLiteral("acServiceContinue"), QStringLiteral("&Продолжить кривую..."));
+        continueCurve->setCheckable(true);
+        w = new TfmCalibratedSensor(&owner);
+        w->setWindowTitle(QStringLiteral("0 : ") + model);
+        w->FNotifyClose = false;
+        w->Init();
+    }
+    ~Window() { delete w; }
+    // Table mode with a loaded table.
+    void TableMode(std::map<int, double> table, double min, double max) {
+        w->cbInterpol->setCurrentIndex(TfmDatCMeasureMDI::kTableMode);
+        w->FCalibration = std::move(table);
+        w->FCalMin = min;
+        w->FCalMax = max;
+    }
+    void Add(std::vector<double> values, int channel = 0) { w->AddValues(&values, channel, 0); }
+    Points Line() const {
+        Points p;
+        for (int i = 0; i < w->Line0->Count(); ++i) p.emplace_back(w->Line0->X(i), w->Line0->Y(i));
+        return p;
+    }
+
+    NoSleep noSleep;
+    ScriptedAnswerer answers;
+    ScriptedRelay relay;
+    TestOwner owner;
+    QAction* continueCurve = nullptr;
+    TfmCalibratedSensor* w = nullptr;
+};
+
+void ExpectPoints(const Points& got, const Points& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].first, expected[i].first, 1e-9) << "x of point " << i;
+        EXPECT_NEAR(got[i].second, expected[i].second, 1e-9) << "y of point " << i;
+    }
+}
+
+}  // namespace
+
+TEST(CalibratedSensor, TableToValue) {
+    Window win;
+    win.TableMode({{100, 0.0}, {200, 10.0}, {300, 15.0}}, 0, 20);
+    const std::pair<double, double> cases[] = {{150, 5.0},  {200, 10.0}, {250, 12.5}, {50, 0},
+                                               {400, 20.0}, {500, 20},   {100, 0},    {300, 15}};
+    for (const auto& [code, value] : cases) {
+        const std::optional<double> got = win.w->TableToValue(code);
+        ASSERT_TRUE(got) << code;
+        EXPECT_DOUBLE_EQ(*got, value) << code;
+    }
+    // With fewer than two entries there is no line to convert through: no value, no point.
+    for (const std::map<int, double>& table : {std::map<int, double>{}, std::map<int, double>{{100, 1}}}) {
+        win.TableMode(table, 0, 20);
+        EXPECT_FALSE(win.w->TableToValue(150));
+        win.w->OnMeasureStart();
+        win.Add({150, 150, 150});
+        EXPECT_EQ(win.w->Line0->Count(), 0);
+        win.w->OnMeasureStop();
+    }
+}
+
+// How many samples make a block, and where its points go.
+TEST(CalibratedSensor, BlocksFollowTheAveragingTime) {
+    struct Case {
+        const char* what;
+        int period;
+        double timeout;
+        int samples;
+        int points;
+        double firstX, lastX;
+    };
+    const Case cases[] = {
+        {"every sample a block", 20000, 0.02, 7, 7, 0, 0.12},
+        {"five samples a block", 20000, 0.11, 12, 2, 0, 0.1},
+        {"2000 samples at most", 1000, 100.0, 4100, 2, 0, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window win;
+        win.TableMode({{0, 0.0}, {1000, 100.0}}, 0, 100);
+        win.w->FDeflection = 1000;  // no sudden change
+        win.w->FTimeout = c.timeout;
+        win.w->FFreq = c.period;
+        win.w->OnMeasureStart();
+        win.Add(std::vector<double>(c.samples, 500));
+        const Points line = win.Line();
+        ASSERT_EQ(static_cast<int>(line.size()), c.points);
+        EXPECT_NEAR(line.front().first, c.firstX, 1e-9);
+        EXPECT_NEAR(line.back().first, c.lastX, 1e-9);
+        EXPECT_DOUBLE_EQ(line.back().second, 50);
+        EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 50"));
+    }
+}
+
+// A block in which the value moves by the deflection or more from the block's first sample is drawn
+// sample by sample, and so are the next PacketCount - 1 blocks; the others are averaged.
+TEST(CalibratedSensor, SuddenChangeShowsTheSamples) {
+    struct Case {
+        const char* what;
+        int packetCount;
+        std::vector<double> samples;  // quantities (the table is the identity), 5 to a block
+        Points line;
+    };
+    const double t = 0.02;
+    const Case cases[] = {
+        {"steady: averaged", 1, {1, 1, 1, 1, 1, 2, 2, 2, 2, 2}, {{0, 1}, {5 * t, 2}}},
+        {"a jump inside the second block",
+         1,
+         {1, 1, 1, 1, 1, 2, 2, 3.5, 2, 2, 2, 2, 2, 2, 2},
+         {{0, 1}, {1 * t, 2}, {2 * t, 2}, {3 * t, 3.5}, {4 * t, 2}, {5 * t, 2}, {10 * t, 2}}},
+        {"just below the deflection", 1, {1, 1, 1, 1, 1, 2, 2, 2.99, 2, 2}, {{0, 1}, {5 * t, 2.198}}},
+        {"two blocks sample by sample",
+         2,
+         {1, 1, 1, 1, 1, 2, 2, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+         {{0, 1},
+          {1 * t, 2},
+          {2 * t, 2},
+          {3 * t, 3},
+          {4 * t, 2},
+          {5 * t, 2},
+          {6 * t, 2},
+          {7 * t, 2},
+          {8 * t, 2},
+          {9 * t, 2},
+          {10 * t, 2},
+          {15 * t, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window win;
+        win.TableMode({{0, 0.0}, {100, 100.0}}, 0, 100);
+        win.w->FTimeout = 0.11;
+        win.w->FDeflection = 1.0;
+        win.w->FPacketCount = c.packetCount;
+        win.w->FFreq = 20000;
+        win.w->OnMeasureStart();
+        win.Add(c.samples);
+        ExpectPoints(win.Line(), c.line);
+    }
+}
+
+TEST(CalibratedSensor, AveragingAgainstTime) {
+    Window win;
+    win.w->FFreq = 20000;
+    win.w->edAVG->setText(QStringLiteral("10"));
+    win.w->OnMeasureStart();
+    std::vector<double> samples;
+    for (int i = 0; i < 25; ++i) samples.push_back(i);
+    win.Add(samples);
+    ExpectPoints(win.Line(), {{0.1, 4.5}, {0.3, 14.5}});
+    win.Add({1, 2, 3}, 1);  // other channels are not this window's
+    EXPECT_EQ(win.w->Line0->Count(), 2);
+    double last = 0;
+    EXPECT_TRUE(win.w->GetLastValue(0, &last));
+    EXPECT_EQ(last, 14.5);
+    EXPECT_FALSE(win.w->GetLastValue(1, &last));
+    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 14.5"));
+}
+
+// Each average is placed by the main window's data-entry mode.
+TEST(CalibratedSensor, PointsPlacedByTheDataEntryMode) {
+    struct Case {
+        const char* what;
+        int mode;
+        std::vector<std::pair<bool, double>> answers;  // pending press?, abscissa; one per reading
+        std::vector<double> readings;
+        Points line;
+    };
+    const Case cases[] = {
+        {"against time", 0, {}, {5, 6, 7}, {{0, 5}, {0.02, 6}, {0.04, 7}}},
+        {"one against another plots against time", 4, {}, {5, 6}, {{0, 5}, {0.02, 6}}},
+        {"by press: the empty line takes the reading",
+         1,
+         {{false, 0}, {false, 0}, {true, 1}, {false, 1}},
+         {5, 6, 7, 8},
+         {{0, 6}, {1, 8}}},
+        {"by press: a pending press keeps the point and opens the next",
+         1,
+         {{true, 1}, {true, 2}, {false, 2}},
+         {5, 6, 7},
+         {{1, 5}, {2, 7}}},
+        {"variable step follows the same rule",
+         2,
+         {{false, 0}, {true, 2.5}, {false, 2.5}},
+         {5, 6, 7},
+         {{0, 5}, {2.5, 7}}},
+        {"entered abscissa: only a pending press adds",
+         3,
+         {{false, 0}, {true, 3.5}, {false, 3.5}, {true, 7}},
+         {5, 6, 7, 8},
+         {{3.5, 6}, {7, 8}}},
+        {"an unknown mode adds nothing", 9, {}, {5, 6}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkingSite site(c.mode);
+        site.answers.assign(c.answers.begin(), c.answers.end());
+        Window win;
+        win.w->Tag = 3;
+        win.w->FFreq = 20000;
+        win.w->OnMeasureStart();
+        for (double r : c.readings) win.Add({r});
+        ExpectPoints(win.Line(), c.line);
+        EXPECT_TRUE(site.answers.empty());
+        for (const auto& [channel, sub] : site.asked) {
+            EXPECT_EQ(channel, 3);
+            EXPECT_EQ(sub, 0);
+        }
+    }
+}
+
+TEST(CalibratedSensor, ContinuingACurve) {
+    Window win;
+    win.w->SetXLimits(0, 20);
+    win.w->FFreq = 1000000;
+    win.w->OnMeasureStart();
+    win.Add({1});
+    win.w->OnMeasureStop();
+    win.w->Line0->AddXY(47, 2);
+    win.continueCurve->setChecked(true);
+    win.w->OnMeasureStart();
+    EXPECT_EQ(win.w->Line0->Count(), 2);
+    EXPECT_EQ(win.w->Plot0->BottomAxis()->Min(), 40);
+    EXPECT_EQ(win.w->Plot0->BottomAxis()->Max(), 60);
+    win.w->OnMeasureStop();
+    win.continueCurve->setChecked(false);
+    win.w->OnMeasureStart();
+    EXPECT_EQ(win.w->Line0->Count(), 0);
+    EXPECT_EQ(win.w->Plot0->BottomAxis()->Min(), 0);
+    EXPECT_EQ(win.w->Plot0->BottomAxis()->Max(), 20);
+    // While measuring the window's actions and the add button rest.
+    EXPECT_FALSE(win.w->acToolsExport->isEnabled());
+    EXPECT_FALSE(win.w->acCalibrateTable->isEnabled());
+    EXPECT_FALSE(win.w->cbInterpol->isEnabled());
+    EXPECT_TRUE(win.w->bb0->isHidden());
+    win.w->OnMeasureStop();
+    EXPECT_TRUE(win.w->acToolsExport->isEnabled());
+    EXPECT_FALSE(win.w->bb0->isHidden());
+}
+
+TEST(CalibratedSensor, LeftAxisCaptionByModelCode) {
+    struct Case {
+        const char* model;
+        const char* caption;  // the sensor's own caption
+        const char* axis;
+    };
+    const Case cases[] = {
+        {"F747", "", "t, °C"},
+        {"F017", "", "t, °C"},
+        {"V647", "", "U, В"},
+        {"D197", "", "Qv, см^3/с"},
+        {"V077", "", "Активность хлорид-ионов"},
+        {"F747", "Температура", "Температура"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        ScriptedAnswerer answers;
+        ScriptedRelay relay;
+        SensorReplies(relay);
+        relay.Replies[QStringLiteral("CAPTION=?")] = QString::fromUtf8(c.caption);
+        TestOwner owner;
+        owner.SetRow(0, QString::fromLatin1(c.model));
+        TfmCalibratedSensor w(&owner);
+        w.FNotifyClose = false;
+        w.Init();
+        EXPECT_EQ(w.Plot0->LeftAxis()->Caption(), QString::fromUtf8(c.axis));
+    }
+}
+
+TEST(CalibratedSensor, ModelSwitches) {
+    EXPECT_FALSE(Window(QStringLiteral("V347")).w->sbMarker->isHidden());
+    EXPECT_TRUE(Window(QStringLiteral("F747")).w->sbMarker->isHidden());
+    Window l047(QStringLiteral("L047"));
+    EXPECT_EQ(l047.w->Plot0->BottomAxis()->Max(), 5);
+    EXPECT_EQ(l047.w->FMaxX, 5);
+}
+
+TEST(CalibratedSensor, MarkersReadoutsAndExport) {
+    Window win;
+    win.w->resize(600, 400);
+    win.w->FFreq = 1000000;
+    win.w->OnMeasureStart();
+    win.Add({10, 20, 30, 40});
+    win.w->OnMeasureStop();
+    win.w->Plot0->resize(500, 300);
+    Tsp_Axis* x = win.w->Plot0->BottomAxis();
+    Tsp_Axis* y = win.w->Plot0->LeftAxis();
+    x->SetMinMax(0, 4);
+    LabMessages messages;
+
+    win.w->Plot0MouseUp(mbRight, x->PixelFromValue(1.1), y->PixelFromValue(5));
+    win.w->Plot0MouseUp(mbLeft, x->PixelFromValue(2.9), y->PixelFromValue(5));
+    EXPECT_TRUE(win.w->StaticMarker0->Visible());
+    EXPECT_EQ(win.w->StaticMarker0->Tag(), 1);
+    EXPECT_EQ(win.w->LineMarker0->Tag(), 3);
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40\r\nt, c = 3.0\r\ndt, c = 2.0"));
+    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 40"));
+    auto sent = messages.Take();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].message, WM_LAB_STATIC_MARKER_MOVED);
+    EXPECT_EQ(sent[1].message, WM_LAB_LINE_MARKER_MOVED);
+
+    // Between the markers, both ends included.
+    QStringList lines;
+    win.w->ExportToList(&lines);
+    EXPECT_EQ(lines, QStringList({"t, c\tt, °C", "1.0\t20", "2.0\t30", "3.0\t40"}));
+
+    // A right click left of the axis takes the reference marker away.
+    x->SetMinMax(0.5, 4);
+    win.w->Plot0MouseUp(mbRight, x->PixelFromValue(0.5) - 3, y->PixelFromValue(5));
+    EXPECT_FALSE(win.w->StaticMarker0->Visible());
+    EXPECT_EQ(win.w->StaticMarker0->Tag(), 0);
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40\r\nt, c = 3.0\r\ndt, c = 3.0"));
+    sent = messages.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message, WM_LAB_STATIC_MARKER_MOVED);
+    lines.clear();
+    win.w->ExportToList(&lines);
+    EXPECT_EQ(lines.size(), 5);
+
+    // Another window's marker moves this one's to its nearest point, and nothing is posted.
+    Tsp_LineMarker other(nullptr);
+    other.SetPosition(0.2);
+    win.w->SyncStaticMarker(&other);
+    EXPECT_EQ(win.w->StaticMarker0->Tag(), 0);
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral(" t, c = 3.0"));
+    EXPECT_TRUE(messages.Take().empty());
+
+    // Marked points, when there are any, are what goes out, in order.
+    win.w->FMarkedPoints = {3, 0, 9};
+    lines.clear();
+    win.w->ExportToList(&lines);
+    EXPECT_EQ(lines, QStringList({"t, c\tt, °C", "0.0\t10", "3.0\t40"}));
+}
+
+// Loading the table waits for its rows a bounded time, and ends with the clean-up and a message.
+TEST(CalibratedSensor, TableLoadThatGetsNoRows) {
+    Window win;
+    win.relay.Replies[QStringLiteral("MIN_VALUE=?")] = QStringLiteral("0");
+    win.relay.Replies[QStringLiteral("MAX_VALUE=?")] = QStringLiteral("10");
+    win.relay.Replies[QStringLiteral("ADC_REF")] = QStringLiteral("3.3");
+    win.relay.Replies[QStringLiteral("ADC_DROP")] = QStringLiteral("4096");
+    const int before = TfmDatCMeasureMDI::TableWaitMs;
+    TfmDatCMeasureMDI::TableWaitMs = 100;
+    LabMessages messages;
+    win.w->FCalibration = {{0, 0}, {10, 10}};
+    win.w->cbInterpol->setCurrentIndex(3);
+    win.relay.Sent.clear();
+    try {
+        win.w->cbInterpolChange();
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Калибровочная таблица не получена от датчика."));
+    }
+    TfmDatCMeasureMDI::TableWaitMs = before;
+    EXPECT_EQ(win.w->FCalibrate, nullptr);
+    EXPECT_TRUE(win.w->FCalibration.empty());
+    ASSERT_FALSE(win.relay.Sent.empty());
+    EXPECT_EQ(win.relay.Sent.back().first, QStringLiteral("CLOSE"));
+    std::vector<qintptr> suspend;
+    for (const auto& m : messages.Take())
+        if (m.message == WM_LAB_SUSPEND_ACTIONS) suspend.push_back(m.lParam);
+    EXPECT_EQ(suspend, std::vector<qintptr>({1, 0}));
+}
+
+TEST(CalibratedSensor, ScenarioMode) {
+    struct Case {
+        const char* mode;
+        QString sent;  // the interpolation command
+    };
+    const Case cases[] = {
+        {"1", "MODE=S"}, {"2", "MODE=A"}, {"7", "MODE=L"}, {"-1", "MODE=L"}, {"", "MODE=L"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Window win;
+        win.relay.Sent.clear();
+        tMySensor sensor;
+        sensor.Params = {QStringLiteral("Mode=") + QString::fromLatin1(c.mode)};
+        win.w->InitExperiment(sensor);
+        ASSERT_FALSE(win.relay.Sent.empty());
+        EXPECT_EQ(win.relay.Sent.front().first, c.sent);
+    }
+}
+
+// The replies of the table protocol, one by one.
+TEST(CalibratedSensor, TableReplies) {
+    Window win;
+    TfmCalibrate dialog(nullptr, 'B');
+    win.w->FCalibrate = &dialog;
+    // A count of 5: five GET requests, five rows.
+    for (int i = 1; i <= 5; ++i)
+        win.relay.Replies[QStringLiteral("GET %1").arg(i)] = QStringLiteral("0.%1,1%1.5").arg(i);
+    win.relay.Sent.clear();
+    win.w->OnReply(QStringLiteral("LENGTH"), QString(QChar(5)), true);
+    EXPECT_TRUE(win.w->tmGet->Enabled());
+    EXPECT_EQ(dialog.Gauge->maximum(), 6);
+    win.w->tmGetTimer();
+    EXPECT_EQ(dialog.RowCount(), 5);
+    EXPECT_EQ(dialog.lbeCount->text(), QStringLiteral("5"));
+    EXPECT_EQ(dialog.Rows().front(), QStringLiteral("0.1=11.5"));
+    EXPECT_FALSE(dialog.Reading());
+    EXPECT_TRUE(win.w->tmCalibrate->Enabled());
+    // A reply without a comma adds nothing.
+    win.w->OnReply(QStringLiteral("GET 6"), QStringLiteral("12"), true);
+    EXPECT_EQ(dialog.RowCount(), 5);
+    win.w->OnReply(QStringLiteral("RAW"), QStringLiteral(" 0.512  "), true);
+    EXPECT_EQ(dialog.lbeCurrent->text(), QStringLiteral("0.512"));
+    win.w->FCalibrate = nullptr;
+    win.w->tmCalibrate->SetEnabled(false);
+
+    // "MODE=?" selects without sending a mode.
+    win.relay.Sent.clear();
+    win.w->OnReply(QStringLiteral("MODE=?"), QStringLiteral("S"), true);
+    EXPECT_EQ(win.w->cbInterpol->currentIndex(), 1);
+    EXPECT_EQ(win.relay.Sent.front().first, QStringLiteral("CAPTION=?"));
+    // The table letter and the two actions.
+    win.w->OnReply(QStringLiteral("TABLE=?"), QStringLiteral("U"), true);
+    EXPECT_TRUE(win.w->acTableUser->isChecked());
+    EXPECT_EQ(win.w->FTable, 'U');
+    win.w->OnReply(QStringLiteral("TABLE=?"), QStringLiteral("CONNECT: Error #18(006)").leftJustified(39),
+                   true);
+    EXPECT_EQ(win.w->FTable, '?');
+    EXPECT_FALSE(win.w->tlbCalibrate->isHidden());
+    // Unparsable reference figures name the handler.
+    try {
+        win.w->OnReply(QStringLiteral("ADC_REF"), QStringLiteral("x"), true);
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("TfmDatCMeasureMDI::OnGetAdcRef:\r\n -> \"ADC_REF\"\r\n <- \"x\""));
+    }
+}
+
+TEST(CalibrationDialog, Buttons) {
+    struct Case {
+        char table;
+        int rows;
+        bool ok, add, drop;
+    };
+    const Case cases[] = {{'B', 0, false, true, false},
+                          {'U', 0, true, true, false},
+                          {'B', 62, true, true, true},
+                          {'B', 63, true, false, true}};
+    for (const Case& c : cases) {
+        TfmCalibrate d(nullptr, c.table);
+        for (int i = 0; i < c.rows; ++i) d.AddRow(QString::number(i), QString::number(i));
+        d.ShowProgress(false);
+        d.UpdateButtons();
+        EXPECT_EQ(d.bbOk->isEnabled(), c.ok) << c.table << c.rows;
+        EXPECT_EQ(d.sbAddPoint->isEnabled(), c.add) << c.rows;
+        EXPECT_EQ(d.sbDropAll->isEnabled(), c.drop) << c.rows;
+        EXPECT_EQ(d.lbeCount->text(), QString::number(c.rows));
+    }
+    ScriptedAnswerer answers;
+    TfmCalibrate d(nullptr, 'U');
+    d.lbeCurrent->setText(QStringLiteral(" 0.512 "));
+    answers.AnswerText(QStringLiteral("12,5"));
+    d.sbAddPointClick();
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Ввод данных"));
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Введите значение величины в точке 0.512 :"));
+    EXPECT_EQ(d.Rows(), QStringList({"0.512=12.5"}));
+    d.vleData->setCurrentCell(0, 0);
+    d.sbDropPointClick();
+    EXPECT_EQ(d.RowCount(), 0);
+}
+
+TEST(CalibrationDialog, NumberTexts) {
+    const std::pair<const char*, bool> cases[] = {
+        {"12.5", true},   {"12,5", true}, {" -3 ", true},   {"1e3", true},      {"", false},   {"abc", false},
+        {"1.2.3", false}, {"1\t", false}, {"1\r\n", false}, {"1;CLEAR", false}, {"1 2", false}};
+    for (const auto& [text, number] : cases)
+        EXPECT_EQ(TfmCalibrate::IsNumberText(QString::fromLatin1(text)), number) << text;
+}
+
+// A calibration file written and read back, also through the dialog's buttons.
+TEST(CalibrationDialog, FileRoundTrip) {
+    QFile fixture(TestData(QStringLiteral("calibration/table.txt")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    QString min, max;
+    const QStringList rows = TfmCalibrate::ParseFile(bytes, &min, &max);
+    EXPECT_EQ(rows, QStringList({"0.5=10", "1,65=35,5", "3=Температура"}));
+    EXPECT_EQ(min, QStringLiteral("-10"));
+    EXPECT_EQ(max, QStringLiteral("60"));
+    EXPECT_EQ(TfmCalibrate::FileText(rows, min, max), bytes);
+    // An empty range text is not written.
+    EXPECT_EQ(TfmCalibrate::FileText({QStringLiteral("1=2")}, QString(), QStringLiteral("5")),
+              QByteArray("1=2\r\nMax=5\r\n"));
+
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    TfmCalibrate d(nullptr, 'B');
+    answers.AnswerText(fixture.fileName());
+    d.sbLoadClick();
+    EXPECT_EQ(d.Rows(), rows);
+    EXPECT_EQ(d.lbeMin->text(), min);
+    EXPECT_EQ(d.lbeMax->text(), max);
+    EXPECT_EQ(d.lbeCount->text(), QStringLiteral("3"));
+    answers.AnswerText(folder.Path(QStringLiteral("saved.txt")));
+    d.sbSaveClick();
+    EXPECT_EQ(folder.Read(QStringLiteral("saved.txt")), bytes);
+    EXPECT_EQ(d.Rows(), rows);  // the range stays out of the rows
+}

@@ -1,0 +1,230 @@
+// The calibration table protocol against a simulated sensor, through the main window's relay: reading,
+// editing and writing a table and reading it back, a table that a bad row leaves untouched, a sensor
+// without tables, and loading the active table into the program.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <algorithm>
+
+#include "CalibratedTestSupport.h"
+#include "FrameworkTestSupport.h"
+#include "LabMessages.h"
+#include "TValueListEditor.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+
+namespace {
+
+const std::string kTableSensor =
+    "min_value = 10\nmax_value = 60\nbase_table = 0.5:10, 1.65:35, 3:60\nraw = 1.2\n"
+    "adc_ref = 3.3\nadc_drop = 4096\n";
+
+// The commands from the first one that starts with `from` on.
+std::vector<std::string> From(const std::vector<std::string>& all, const std::string& from) {
+    auto it =
+        std::find_if(all.begin(), all.end(), [&](const std::string& c) { return c.rfind(from, 0) == 0; });
+    return {it, all.end()};
+}
+
+// Opens the table dialog (base table: the question answered No), hands it to act once its rows are
+// read, and returns the rows it showed then.
+QStringList OpenTable(SimSensorWindow& s, std::function<void(TfmCalibrate*)> act, int answer = IDNO) {
+    QStringList rows;
+    s.answers.Answer(answer);
+    WhenTableRead(s.window, [&](TfmCalibrate* d) {
+        rows = d->Rows();
+        act(d);
+    });
+    s.window->acCalibrateTableExecute();
+    return rows;
+}
+
+}  // namespace
+
+TEST(CalibrationTables, ReadEditWriteAndReadBack) {
+    SimSensorWindow s(kTableSensor);
+    s.window->Init();
+    EXPECT_FALSE(s.window->tlbCalibrate->isHidden());
+    EXPECT_EQ(s.window->cbInterpol->count(), 4);
+
+    QString min, max, count;
+    const QStringList read = OpenTable(s, [&](TfmCalibrate* d) {
+        min = d->lbeMin->text();
+        max = d->lbeMax->text();
+        count = d->lbeCount->text();
+        d->AddRow(QStringLiteral("2"), QStringLiteral("45"));
+        d->lbeMax->setText(QStringLiteral("65"));
+        d->bbOk->click();
+    });
+    EXPECT_EQ(read, QStringList({"0.5=10", "1.65=35", "3=60"}));
+    EXPECT_EQ(min, "10");
+    EXPECT_EQ(max, "60");
+    EXPECT_EQ(count, "3");
+    EXPECT_EQ(s.window->FCalibrate, nullptr);
+    EXPECT_TRUE(s.answers.Calls().size() == 1) << s.answers.Texts().join("|").toStdString();
+
+    const std::vector<std::string> sent = From(s.Commands(), "OPEN");
+    const std::vector<std::string> expected = {"OPEN B", "LENGTH", "MIN_VALUE=?", "MAX_VALUE=?",
+                                               "GET 1",  "GET 2",  "GET 3"};
+    ASSERT_GE(sent.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + expected.size()), expected);
+    const std::vector<std::string> upload = From(sent, "CLEAR");
+    EXPECT_EQ(upload, std::vector<std::string>({"CLEAR", "MIN_VALUE=10", "MAX_VALUE=65", "POINT=0.5,10",
+                                                "POINT=1.65,35", "POINT=3,60", "POINT=2,45", "CLOSE"}));
+    // Outside the raw-output mode the written range is the plot's.
+    EXPECT_EQ(s.window->Plot0->LeftAxis()->Min(), 10);
+    EXPECT_EQ(s.window->Plot0->LeftAxis()->Max(), 65);
+
+    QString maxBack;
+    const QStringList back = OpenTable(s, [&](TfmCalibrate* d) {
+        maxBack = d->lbeMax->text();
+        d->bbCancel->click();
+    });
+    EXPECT_EQ(back, QStringList({"0.5=10", "1.65=35", "3=60", "2=45"}));
+    EXPECT_EQ(maxBack, "65");
+}
+
+// A row or range that is no number stops the upload before anything is sent: the sensor keeps its
+// table, the dialog its rows, and the box says which text is wrong.
+TEST(CalibrationTables, ABadRowLeavesTheSensorsTableIntact) {
+    struct Case {
+        const char* what;
+        QString raw, quantity, min;
+        QString message;
+    };
+    const QString refused = QStringLiteral("Таблица не записана в датчик: ");
+    const Case cases[] = {
+        {"quantity text", "2", "abc", "10", refused + "в строке 4 \"abc\" не является числом."},
+        {"raw with a control character", "2\n", "45", "10",
+         refused + "в строке 4 \"2\n\" не является числом."},
+        {"empty quantity", "2", "", "10", refused + "в строке 4 \"\" не является числом."},
+        {"range", "2", "45", "1O", refused + "граница диапазона \"1O\" не является числом."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimSensorWindow s(kTableSensor);
+        s.window->Init();
+        bool stayed = false;
+        QStringList kept;
+        OpenTable(s, [&](TfmCalibrate* d) {
+            d->AddRow(c.raw, c.quantity);
+            d->lbeMin->setText(c.min);
+            d->bbOk->click();
+            stayed = d->isVisible() && !d->Reading() && !d->pnButtons->isHidden();
+            kept = d->Rows();
+            d->bbCancel->click();
+        });
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(kept.size(), 4);
+        ASSERT_EQ(s.answers.Calls().size(), 2u);
+        EXPECT_EQ(s.answers.Calls()[1].text, c.message);
+        EXPECT_EQ(s.answers.Calls()[1].caption, QStringLiteral("Ошибка"));
+        for (const std::string& command : s.Commands()) {
+            EXPECT_NE(command, "CLEAR");
+            EXPECT_NE(command.rfind("POINT", 0), 0u) << command;
+        }
+        EXPECT_EQ(OpenTable(s, [](TfmCalibrate* d) { d->bbCancel->click(); }),
+                  QStringList({"0.5=10", "1.65=35", "3=60"}));
+    }
+}
+
+// Texts go out as typed, except that a decimal comma in a raw value, which would end the raw value on
+// the wire, goes as a point.
+TEST(CalibrationTables, UserTableWithDecimalCommas) {
+    SimSensorWindow s(kTableSensor);
+    s.window->Init();
+    OpenTable(
+        s,
+        [](TfmCalibrate* d) {
+            EXPECT_TRUE(d->bbOk->isEnabled());  // the user table may be written empty
+            d->AddRow(QStringLiteral("0,75"), QStringLiteral("12,5"));
+            d->AddRow(QStringLiteral("3"), QStringLiteral("60"));
+            d->lbeMin->setText(QStringLiteral("0,5"));
+            d->bbOk->click();
+        },
+        IDYES);
+    EXPECT_EQ(
+        From(s.Commands(), "OPEN"),
+        std::vector<std::string>({"OPEN U", "LENGTH", "MIN_VALUE=?", "MAX_VALUE=?", "CLEAR", "MIN_VALUE=0,5",
+                                  "MAX_VALUE=60", "POINT=0.75,12,5", "POINT=3,60", "CLOSE"}));
+    EXPECT_EQ(OpenTable(
+                  s, [](TfmCalibrate* d) { d->bbCancel->click(); }, IDYES),
+              QStringList({"0.75=12,5", "3=60"}));
+}
+
+TEST(CalibrationTables, ASensorWithoutTables) {
+    struct Case {
+        const char* model;
+        bool listShown;
+    };
+    for (const Case& c : {Case{"F747", true}, Case{"Q940", false}}) {
+        SCOPED_TRACE(c.model);
+        SimSensorWindow s("tables = none\n", QString::fromLatin1(c.model));
+        s.window->cbInterpol->setCurrentIndex(3);
+        s.window->Init();
+        EXPECT_TRUE(s.window->tlbCalibrate->isHidden());
+        EXPECT_FALSE(s.window->tlbCalibrate->isEnabled());
+        EXPECT_EQ(s.window->cbInterpol->isHidden(), !c.listShown);
+        if (c.listShown) {
+            EXPECT_EQ(s.window->cbInterpol->count(), 3);
+            EXPECT_EQ(s.window->cbInterpol->itemText(2), QStringLiteral("АЦП"));
+        }
+        EXPECT_TRUE(s.answers.Calls().empty()) << s.answers.Texts().join("|").toStdString();
+    }
+}
+
+// "АЦП (с калибровкой)": the sensor goes to raw output and the active table comes into the program,
+// raw volts as ADC codes, inside the bracket that holds back the main window's actions.
+TEST(CalibrationTables, LoadingTheActiveTableIntoTheProgram) {
+    SimSensorWindow s(
+        "min_value = 10\nmax_value = 60\nbase_table = 0.825:10, 1.65:35, 1.6501:99, 3.3:60\n"
+        "adc_ref = 3.3\nadc_drop = 4096\nmode = L\n");
+    s.window->FDateHasDots = false;
+    s.window->Init();
+    EXPECT_EQ(s.window->cbInterpol->currentIndex(), 0);
+    LabMessages messages;
+    const int waitedBefore = s.noWaits.waited;
+    s.window->cbInterpol->setCurrentIndex(3);
+    s.window->cbInterpolChange();
+
+    EXPECT_EQ(s.window->FCalibration, (std::map<int, double>{{1024, 10}, {2048, 35}, {4096, 60}}));
+    EXPECT_EQ(s.window->FCalMin, 10);
+    EXPECT_EQ(s.window->FCalMax, 60);
+    EXPECT_DOUBLE_EQ(s.window->FDeflection, 5);
+    EXPECT_EQ(s.window->FCalibrate, nullptr);
+    EXPECT_EQ(s.window->Plot0->LeftAxis()->Min(), 10);
+    EXPECT_EQ(s.window->Plot0->LeftAxis()->Max(), 60);
+    EXPECT_EQ(s.window->cbInterpol->currentIndex(), 3);
+    EXPECT_EQ(s.noWaits.waited - waitedBefore, 1000);
+    EXPECT_TRUE(s.answers.Calls().empty()) << s.answers.Texts().join("|").toStdString();
+
+    std::vector<std::string> sent = From(s.Commands(), "MODE=A");
+    sent.erase(std::remove_if(sent.begin(), sent.end(),
+                              [](const std::string& c) {
+                                  return c == "CAPTION=?" || c == "UNITS=?" ||
+                                         c.find("FREQ") != std::string::npos;
+                              }),
+               sent.end());
+    EXPECT_EQ(sent, std::vector<std::string>({"MODE=A", "MIN_VALUE=?", "MAX_VALUE=?", "ADC_REF", "ADC_DROP",
+                                              "OPEN B", "MIN_VALUE=?", "MAX_VALUE=?", "LENGTH", "GET 1",
+                                              "GET 2", "GET 3", "GET 4", "CLOSE"}));
+    std::vector<qintptr> suspend;
+    for (const auto& m : messages.Take())
+        if (m.message == WM_LAB_SUSPEND_ACTIONS) suspend.push_back(m.lParam);
+    EXPECT_EQ(suspend, std::vector<qintptr>({1, 0}));
+
+    // The codes the sensor now streams become the table's quantities.
+    std::vector<double> codes = {3072, 1024};
+    s.window->FFreq = 20000;
+    s.window->OnMeasureStart();
+    s.window->AddValues(&codes, 0, 0);
+    ASSERT_EQ(s.window->Line0->Count(), 2);
+    EXPECT_DOUBLE_EQ(s.window->Line0->Y(0), 47.5);
+    EXPECT_DOUBLE_EQ(s.window->Line0->Y(1), 10);
+    s.window->OnMeasureStop();
+}
