@@ -19,13 +19,14 @@
 
 namespace {
 
-// One timer tick's run: about 4 KB of the simulated sensor's stream.
-std::vector<unsigned char> Run(const char* model, int freq, const char* wave) {
+// One timer tick's run: about 4 KB of the simulated sensor's stream; a square wave changes every half
+// period.
+std::vector<unsigned char> Run(const char* model, int freq, const char* wave, double periodMs = 20) {
     sim::SensorConfig config;
     config.model = model;
     config.coding = "digital";
     config.wave = wave;
-    config.wavePeriodMs = 20;
+    config.wavePeriodMs = periodMs;
     config.freq = freq;
     sim::SimSensor sensor(config);
     sensor.StartStream();
@@ -92,20 +93,23 @@ void WindowParse(benchmark::State& state, const std::vector<unsigned char>& run,
     state.counters["points"] = benchmark::Counter(double(added), benchmark::Counter::kAvgIterations);
 }
 
+// The argument is the square wave's period in milliseconds: 20 ms changes state every 100 samples at
+// 100 us, 2 ms every 10.
 void BM_G747Square(benchmark::State& state) {
-    WindowParse<TfmG747>(state, Run("G747", 100, "square"), 100);
+    WindowParse<TfmG747>(state, Run("G747", 100, "square", double(state.range(0))), 100);
 }
-BENCHMARK(BM_G747Square);
+BENCHMARK(BM_G747Square)->Arg(20)->Arg(2);
 
 void BM_G747Constant(benchmark::State& state) {
     WindowParse<TfmG747>(state, Run("G747", 100, "const"), 100);
 }
 BENCHMARK(BM_G747Constant);
 
+// At 1 ms a sample: 200 ms changes every channel's state every 100 samples, 20 ms every 10.
 void BM_G746Square(benchmark::State& state) {
-    WindowParse<TfmG746>(state, Run("G746", 1000, "square"), 1000);
+    WindowParse<TfmG746>(state, Run("G746", 1000, "square", double(state.range(0))), 1000);
 }
-BENCHMARK(BM_G746Square);
+BENCHMARK(BM_G746Square)->Arg(200)->Arg(20);
 
 void BM_G746Constant(benchmark::State& state) {
     WindowParse<TfmG746>(state, Run("G746", 1000, "const"), 1000);

@@ -42,30 +42,36 @@ double tQuadStateStream::Store(Tsp_XYLine* line, const std::vector<double>& valu
     int k = line->Count();
     double x = k > 0 ? line->X(k - 1) : 0;
     double y = k > 0 ? line->Y(k - 1) : 0;
-    // A run of equal states moves the last point once, when the run ends (see tSingleStateStream).
-    bool moved = false;
+    // The last point is written once, when its run ends (see tSingleStateStream).
+    bool moved = false;    // the line's last point lies behind x
+    bool pending = false;  // the last point is not in the line yet
     for (const double v : values) {
         before = k > 0 ? x : std::nan("");
         if (k < 2) {
+            if (pending) line->AddXY(x, y);
             x = k * dt;
-            line->AddXY(x, v);
-            ++k;
             y = v;
+            pending = true;
+            ++k;
         } else if (y == v) {
             x += dt;
-            moved = true;
+            moved = !pending;
         } else {
-            if (moved) {
-                line->ReplaceXY(k - 1, x, y);
-                moved = false;
-            }
+            if (pending)
+                line->AddXY(x, y);
+            else if (moved)
+                line->ReplaceXY(line->Count() - 1, x, y);
             line->AddXY(x, v);
             x += dt;
-            line->AddXY(x, v);
-            k += 2;
             y = v;
+            k += 2;
+            pending = true;
+            moved = false;
         }
     }
-    if (moved) line->ReplaceXY(k - 1, x, y);
+    if (pending)
+        line->AddXY(x, y);
+    else if (moved)
+        line->ReplaceXY(line->Count() - 1, x, y);
     return before;
 }

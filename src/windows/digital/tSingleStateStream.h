@@ -44,19 +44,24 @@ double tSingleStateStream::Store(Tsp_XYLine* line, const std::vector<double>& va
                                  After&& after) {
     double before = std::nan("");
     if (!line || values.empty()) return before;
-    int k = line->Count();
-    double x = k > 0 ? line->X(k - 1) : 0;
-    double y = k > 0 ? line->Y(k - 1) : 0;
-    // A run of equal states moves the last point once, when the run ends: the time still grows by
-    // one period a sample, as it would point by point.
-    bool moved = false;
+    const int count = line->Count();
+    // The last point (x, y) and the time of the one before it. The last point is written once, when
+    // its run ends: a point of the line that has moved on is replaced, one not yet in the line is
+    // appended. Its time still grows by one period a sample, as it would point by point.
+    double x = count > 0 ? line->X(count - 1) : 0;
+    double y = count > 0 ? line->Y(count - 1) : 0;
+    double xBefore = count > 1 ? line->X(count - 2) : 0;
+    bool empty = count == 0;
+    bool moved = false;    // the line's last point lies behind x
+    bool pending = false;  // the last point is not in the line yet
     for (const double v : values) {
-        if (k == 0) {
+        if (empty) {
             line->AddXY(0, v);
-            line->AddXY(0, v);
-            k = 2;
             x = 0;
             y = v;
+            xBefore = 0;
+            pending = true;
+            empty = false;
             before = std::nan("");
             after(x);
             continue;
@@ -64,21 +69,25 @@ double tSingleStateStream::Store(Tsp_XYLine* line, const std::vector<double>& va
         before = x;
         if (y == v) {
             x += dt;
-            moved = true;
+            moved = !pending;
         } else {
-            if (moved) {
-                line->ReplaceXY(k - 1, x, y);
-                moved = false;
-            }
-            edge(y, v, x, line->X(k - 2));
+            if (pending)
+                line->AddXY(x, y);
+            else if (moved)
+                line->ReplaceXY(line->Count() - 1, x, y);
+            edge(y, v, x, xBefore);
             line->AddXY(x, v);
+            xBefore = x;
             x += dt;
-            line->AddXY(x, v);
-            k += 2;
             y = v;
+            pending = true;
+            moved = false;
         }
         after(x);
     }
-    if (moved) line->ReplaceXY(k - 1, x, y);
+    if (pending)
+        line->AddXY(x, y);
+    else if (moved)
+        line->ReplaceXY(line->Count() - 1, x, y);
     return before;
 }
