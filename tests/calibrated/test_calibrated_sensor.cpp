@@ -32,6 +32,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tCalibrationFile.h"
 #include "tMarkedPoints.h"
 
 namespace {
@@ -570,13 +571,13 @@ TEST(CalibrationDialog, FileRoundTrip) {
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray bytes = fixture.readAll();
     QString min, max;
-    const QStringList rows = TfmCalibrate::ParseFile(bytes, &min, &max);
+    const QStringList rows = tCalibrationFile::Parse(bytes, &min, &max);
     EXPECT_EQ(rows, QStringList({"0.5=10", "1,65=35,5", "3=Температура"}));
     EXPECT_EQ(min, QStringLiteral("-10"));
     EXPECT_EQ(max, QStringLiteral("60"));
-    EXPECT_EQ(TfmCalibrate::FileText(rows, min, max), bytes);
+    EXPECT_EQ(tCalibrationFile::Text(rows, min, max), bytes);
     // An empty range text is not written.
-    EXPECT_EQ(TfmCalibrate::FileText({QStringLiteral("1=2")}, QString(), QStringLiteral("5")),
+    EXPECT_EQ(tCalibrationFile::Text({QStringLiteral("1=2")}, QString(), QStringLiteral("5")),
               QByteArray("1=2\r\nMax=5\r\n"));
 
     TestFolder folder;

@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Cp1251.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "Paths.h"
@@ -23,6 +22,7 @@
 #include "TValueListEditor.h"
 #include "Timer.h"
 #include "Utils.h"
+#include "tCalibrationFile.h"
 
 int TfmCalibrate::UploadWaitMs = 30000;
 
@@ -228,7 +228,7 @@ void TfmCalibrate::sbSaveClick() {
     QString fileName = QFileInfo(ProgramPath()).absolutePath();
     if (!SaveFileDialog(fileName, QStringLiteral("Экспорт таблицы"), kFileFilter, QStringLiteral("txt")))
         return;
-    const QByteArray bytes = FileText(Rows(), lbeMin->text(), lbeMax->text());
+    const QByteArray bytes = tCalibrationFile::Text(Rows(), lbeMin->text(), lbeMax->text());
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
         !file.flush())
@@ -242,7 +242,7 @@ void TfmCalibrate::sbLoadClick() {
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     QString min, max;
-    const QStringList rows = ParseFile(file.readAll(), &min, &max);
+    const QStringList rows = tCalibrationFile::Parse(file.readAll(), &min, &max);
     SetRows(rows);
     lbeMin->setText(min);
     lbeMax->setText(max);
@@ -285,46 +285,6 @@ bool TfmCalibrate::IsNumberText(const QString& text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
     double v = 0;
     return TryStrToFloatAnySep(text.trimmed(), &v);
-}
-
-QByteArray TfmCalibrate::FileText(const QStringList& rows, const QString& min, const QString& max) {
-    QString text;
-    for (const QString& row : rows) text += row + QStringLiteral("\r\n");
-    if (!min.isEmpty()) text += QStringLiteral("Min=") + min + QStringLiteral("\r\n");
-    if (!max.isEmpty()) text += QStringLiteral("Max=") + max + QStringLiteral("\r\n");
-    return cp1251::Encode(text);
-}
-
-QStringList TfmCalibrate::ParseFile(const QByteArray& bytes, QString* min, QString* max) {
-    QString text = cp1251::Decode(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    // The last line break ends the last line; it opens no empty one.
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    QString foundMin, foundMax;
-    bool haveMin = false, haveMax = false;
-    QStringList rows;
-    for (const QString& line : lines) {
-        const QString name = line.left(std::max<qsizetype>(line.indexOf(u'='), 0));
-        // The first entry of each range key is the range; the class library's lists work so.
-        if (!haveMin && line.contains(u'=') &&
-            name.compare(QStringLiteral("Min"), Qt::CaseInsensitive) == 0) {
-            foundMin = line.mid(line.indexOf(u'=') + 1);
-            haveMin = true;
-            continue;
-        }
-        if (!haveMax && line.contains(u'=') &&
-            name.compare(QStringLiteral("Max"), Qt::CaseInsensitive) == 0) {
-            foundMax = line.mid(line.indexOf(u'=') + 1);
-            haveMax = true;
-            continue;
-        }
-        rows << line;
-    }
-    if (min) *min = foundMin;
-    if (max) *max = foundMax;
-    return rows;
 }
 
 bool TfmCalibrate::eventFilter(QObject* watched, QEvent* event) {

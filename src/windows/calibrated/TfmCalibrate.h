@@ -34,11 +34,6 @@ public:
     // Called by the owner's upload when it ends, whether it wrote the table or refused it.
     void UploadEnded(bool written);
 
-    // The calibration text file: one "raw=quantity" line per point, then "Min=" and "Max=" with the
-    // range texts (a range text that is empty is not written); CR LF, Windows-1251.
-    static QByteArray FileText(const QStringList& rows, const QString& min, const QString& max);
-    // Reads such a file's bytes back: the points, and the range texts (empty when absent).
-    static QStringList ParseFile(const QByteArray& bytes, QString* min, QString* max);
     // A number in either decimal notation, with nothing but blanks around it and no control
     // characters: what a table's raw value, quantity and range may be.
     static bool IsNumberText(const QString& text);

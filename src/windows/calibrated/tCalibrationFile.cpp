@@ -1,0 +1,39 @@
+#include "tCalibrationFile.h"
+
+#include "Cp1251.h"
+
+QByteArray tCalibrationFile::Text(const QStringList& rows, const QString& min, const QString& max) {
+    QString text;
+    for (const QString& row : rows) text += row + QStringLiteral("\r\n");
+    if (!min.isEmpty()) text += QStringLiteral("Min=") + min + QStringLiteral("\r\n");
+    if (!max.isEmpty()) text += QStringLiteral("Max=") + max + QStringLiteral("\r\n");
+    return cp1251::Encode(text);
+}
+
+QStringList tCalibrationFile::Parse(const QByteArray& bytes, QString* min, QString* max) {
+    QString text = cp1251::Decode(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    // The last line break ends the last line; it opens no empty one.
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    QString foundMin, foundMax;
+    bool haveMin = false, haveMax = false;
+    QStringList rows;
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString name = eq < 0 ? QString() : line.left(eq);
+        if (!haveMin && eq >= 0 && name.compare(QStringLiteral("Min"), Qt::CaseInsensitive) == 0) {
+            foundMin = line.mid(eq + 1);
+            haveMin = true;
+        } else if (!haveMax && eq >= 0 && name.compare(QStringLiteral("Max"), Qt::CaseInsensitive) == 0) {
+            foundMax = line.mid(eq + 1);
+            haveMax = true;
+        } else {
+            rows << line;
+        }
+    }
+    if (min) *min = foundMin;
+    if (max) *max = foundMax;
+    return rows;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The calibration text file of the table dialog: one "raw=quantity" line per point in table order,
+// then "Min=" and "Max=" with the range texts (a range text that is empty is not written); CR LF,
+// Windows-1251. Texts are kept as they stand.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class tCalibrationFile {
+public:
+    static QByteArray Text(const QStringList& rows, const QString& min, const QString& max);
+    // The points of a file's bytes, and its range texts (empty when absent). The first "Min" and the
+    // first "Max" line (names in any letter case) are the range; every other line is a point.
+    static QStringList Parse(const QByteArray& bytes, QString* min, QString* max);
+};
