@@ -1,0 +1,84 @@
+// The shipped physics scenario in the real program, end to end: a hub with the scenario's voltage and
+// temperature sensors behind the stand-in FTDI driver, the scenario chosen, a measurement in which the
+// voltage window adds its points automatically, and what the processing window then shows: its pages,
+// the rows with their computed columns, the footers, the answer checks and the chart points.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "SimProgram.h"
+
+namespace {
+
+const QByteArray kSettings =
+    "Timeout=300\r\nUseFTDI=1\r\nUseCDC=0\r\nExperimentsListFile1=experiments1.txt\r\n";
+
+const QByteArray kHub =
+    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n"
+    "[sensor]\nport = 0\nmodel = V647\nserial = 00000012\ncoding = decimal\nwave = ramp\noffset = 2.5\n"
+    "amplitude = 2.5\nwave_period_ms = 4000\ncaption = Напряжение\nunits = В\n"
+    "[sensor]\nport = 1\nmodel = F727\nserial = 00000011\ncoding = decimal\nwave = sine\noffset = 22\n"
+    "amplitude = 3\nwave_period_ms = 8000\ncaption = Температура\nunits = °C\n"
+    "[sensor]\nport = 2\nstate = NULL\n[sensor]\nport = 3\nstate = NULL\n";
+
+// The program folder's own list and scenarios, as the build lays them out.
+void CopyExperiments(const SimProgram& program) {
+    const QDir from(QStringLiteral(TARVEL_PROGRAM_DIR));
+    ASSERT_TRUE(QFile::copy(from.filePath("experiments1.txt"), program.Path("experiments1.txt")));
+    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("scenario")));
+    for (const QString& name : QDir(from.filePath("scenario")).entryList({"*.ini"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(from.filePath("scenario/" + name), program.Path("scenario") + "/" + name));
+}
+
+}  // namespace
+
+TEST(ProcessProgram, ShippedScenarioFollowsTheMeasuredPoints) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n"
+                    "6100 check 1\n"
+                    "6500 experiment 203\n"
+                    "7000 state chosen.json\n"
+                    "7100 action acMeasureStart\n"
+                    "10100 action acMeasureStop\n"
+                    "10600 state stopped.json\n"
+                    "10700 quit\n"));
+    const QJsonObject chosen = program.State("chosen.json")[QStringLiteral("process")].toObject();
+    EXPECT_EQ(chosen[QStringLiteral("pages")].toArray().size(), 6);
+    EXPECT_EQ(chosen[QStringLiteral("mode")].toInt(), 1);
+
+    const QJsonObject process = program.State("stopped.json")[QStringLiteral("process")].toObject();
+    const QJsonObject table = process[QStringLiteral("table")].toObject();
+    const QJsonArray rows = table[QStringLiteral("rows")].toArray();
+    ASSERT_GT(rows.size(), 3);
+    int written = 0;
+    for (const QJsonValue& r : rows) {
+        const QJsonArray row = r.toArray();
+        if (row[2].toString().isEmpty()) continue;
+        ++written;
+        // I = U / R with R = 10, as the columns show them.
+        const double u = row[2].toString().replace(u',', u'.').toDouble();
+        const double i = row[3].toString().replace(u',', u'.').toDouble();
+        EXPECT_NEAR(i, u / 10, 0.0006) << row[2].toString().toStdString();
+        EXPECT_FALSE(row[4].toString().isEmpty());
+    }
+    EXPECT_EQ(written, rows.size());
+    const QJsonArray footers = table[QStringLiteral("footers")].toArray();
+    EXPECT_EQ(footers[1].toArray()[0].toString(), QStringLiteral("Среднее"));
+    EXPECT_FALSE(footers[2].toArray()[0].toString().isEmpty());
+    EXPECT_FALSE(footers[3].toArray()[0].toString().isEmpty());
+    for (const QJsonValue& c : process[QStringLiteral("checks")].toArray()) {
+        EXPECT_EQ(c[QStringLiteral("color")].toString(), QStringLiteral("#ffff00"));
+        EXPECT_FALSE(c[QStringLiteral("expected")].toString().isEmpty());
+    }
+    const QJsonArray charts = process[QStringLiteral("charts")].toArray();
+    ASSERT_EQ(charts.size(), 2);
+    for (const QJsonValue& chart : charts)
+        EXPECT_EQ(chart[QStringLiteral("points")].toArray().size(), rows.size());
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+}
