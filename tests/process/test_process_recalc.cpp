@@ -270,3 +270,20 @@ TEST(ProcessRecalc, RowValuesOfTheIntermediateList) {
     EXPECT_EQ(w->vleTemp->Value("COL1_LAST"), "4");
     t->Cancel();
 }
+
+TEST(ProcessRecalc, StatisticsRecordsRefreshTheirChartsFromStartChartIndex) {
+    QStringList process{"tsChart.TabVisible=TRUE", "tsStat.TabVisible=TRUE", "ChartCount=2", "ChartRecalc=1"};
+    for (int j = 0; j < 2; ++j)
+        process << QStringLiteral("Chart%1_Points_X=:Stat_Field0").arg(j)
+                << QStringLiteral("Chart%1_Points_Y=:Stat_Field1").arg(j);
+    QStringList statistic = FloatFields({"U", "I"});
+    auto w = LoadProcess({process, FloatFields({"A"}), statistic});
+    AddRecord(w->jvmdStat, {1, 2});
+    AddRecord(w->jvmdStat, {3, 4});
+    EXPECT_EQ(PointsOf(*w, 1), (std::vector<std::pair<double, double>>{{3, 4}, {1, 2}}));
+    // Chart 0 is named by ChartRecalc too, but lies below StartChartIndex: neither handler fills it.
+    EXPECT_TRUE(PointsOf(*w, 0).empty());
+    AddRecord(w->jvmdTable, {5});
+    EXPECT_TRUE(PointsOf(*w, 0).empty());
+    EXPECT_EQ(PointsOf(*w, 1).size(), 2u);
+}
