@@ -191,7 +191,7 @@ Fault FaultFromName(const std::string& name) {
 
 Config ParseConfig(const std::string& text, std::vector<std::string>* errors) {
     Config cfg;
-    enum { None, Radio, Device, Sensor } section = None;
+    enum { None, Radio, Device, Sensor, Camera } section = None;
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -243,12 +243,15 @@ Config ParseConfig(const std::string& text, std::vector<std::string>* errors) {
                 section = Sensor;
             } else if (name == "bluetooth") {
                 section = Radio;
+            } else if (name == "camera") {
+                section = Camera;  // read by the stand-in camera library
             } else {
                 error(number, "unexpected section [" + name + "]");
                 section = None;
             }
             continue;
         }
+        if (section == Camera) continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos) {
             error(number, "no '=' in \"" + line + "\"");

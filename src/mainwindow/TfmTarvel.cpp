@@ -8,6 +8,7 @@
 
 #include "Application.h"
 #include "Exceptions.h"
+#include "ResizeBitmapBilinear.h"
 #include "TbcButton.h"
 #include "TfmMain.h"
 #include "Timer.h"
@@ -168,7 +169,9 @@ void TfmTarvel::FormDblClick() {
     auto resample = [this](const QImage& picture) {
         const QSize size(static_cast<int>(picture.width() * Scale),
                          static_cast<int>(picture.height() * Scale));
-        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage scaled(size, picture.format());
+        ResizeBitmapBilinear(&picture, &scaled);
+        return scaled;
     };
     const QImage passive = resample(imBgN);
     const QImage active = resample(imBgA);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QIntValidator>
@@ -24,8 +25,10 @@
 #include "StringTable.h"
 #include "TJvRichEdit.h"
 #include "TfmMeasureMDI.h"
+#include "TfmPreview.h"
 #include "Timer.h"
 #include "Tsp_XYPlot.h"
+#include "tCameraFrameSource.h"
 
 namespace {
 
@@ -49,6 +52,15 @@ std::vector<TfmMeasureMDI*> MeasureForms() {
         for (TfmMeasureMDI* m : top->findChildren<TfmMeasureMDI*>()) forms.push_back(m);
     }
     return forms;
+}
+
+tCameraFrameSource* FirstCameraWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* camera = dynamic_cast<tCameraFrameSource*>(top)) return camera;
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (auto* camera = dynamic_cast<tCameraFrameSource*>(w)) return camera;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -386,7 +398,23 @@ void TfrReport::acDataExecute() {
 }
 
 void TfrReport::acCameraExecute() {
-    // The camera photo comes with the video capture windows; until then nothing is inserted.
+    // The first camera window's live frame; without one, the frame of the preview window in which
+    // the user looked at the camera. No camera, or a declined choice, inserts nothing and says nothing.
+    QImage bitmap;
+    try {
+        if (tCameraFrameSource* camera = FirstCameraWindow()) {
+            camera->GetFrame(&bitmap);
+        } else {
+            TfmPreview preview(this);
+            preview.exec();
+            preview.GrabFrame(&bitmap);
+        }
+    } catch (const Exception&) {
+        return;
+    }
+    if (bitmap.isNull()) return;
+    QApplication::clipboard()->setImage(bitmap);
+    Editor->Paste();
 }
 
 void TfrReport::acCameraUpdate() {}

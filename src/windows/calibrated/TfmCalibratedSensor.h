@@ -97,6 +97,4 @@ private:
     QString MovingReadout(int index) const;
     QString ReferenceReadout() const;
     void ShowStatus(double y);
-
-    std::optional<double> status_;  // the value the status line is to show after a run
 };

@@ -1,0 +1,236 @@
+// The AVI writer: frames read back as written, its result codes and failure latch, files without
+// frames, the continuation past a segment's size, and other programs reading what it writes.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "AviTestSupport.h"
+#include "tAviReader.h"
+#include "tAviWriter.h"
+
+using avitest::Picture;
+using avitest::Rgb;
+
+namespace {
+
+// A file that fails one write call, the n-th, and takes every other.
+class FailOnceFile : public QFile {
+public:
+    FailOnceFile(const QString& name, int failingCall) : QFile(name), failingCall_(failingCall) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override {
+        if (++calls_ == failingCall_) return -1;
+        return QFile::writeData(data, size);
+    }
+
+private:
+    int failingCall_;
+    int calls_ = 0;
+};
+
+struct AviWriterTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+struct FormatCase {
+    QImage::Format format;
+    int width;
+    int height;
+};
+
+TEST_F(AviWriterTest, FramesReadBackAsWritten) {
+    const FormatCase cases[] = {
+        {QImage::Format_RGB888, 3, 2},  // rows padded to four bytes
+        {QImage::Format_BGR888, 16, 9},
+        {QImage::Format_RGB32, 5, 3},
+        {QImage::Format_ARGB32, 2, 7},
+    };
+    for (const FormatCase& c : cases) {
+        const QString file = Path("round.avi");
+        tAviWriter* w = AviWriterOpen(file, 40, nullptr);
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            const QImage frame = Picture(c.width, c.height, i, c.format);
+            ASSERT_EQ(AviWriterAddFrame(w, &frame), AVIERR_OK);
+        }
+        EXPECT_EQ(w->FrameCount, 3u);
+        ASSERT_EQ(AviWriterClose(w), AVIERR_OK);
+
+        tAviReader r;
+        ASSERT_EQ(r.Open(file), AVIERR_OK);
+        ASSERT_TRUE(r.HasVideoStream());
+        EXPECT_TRUE(r.CanDecompress());
+        EXPECT_EQ(r.Info().Width, uint32_t(c.width));
+        EXPECT_EQ(r.Info().Height, uint32_t(c.height));
+        EXPECT_EQ(r.Info().Length, 3u);
+        for (uint32_t i = 0; i < 3; ++i) {
+            QImage back;
+            ASSERT_EQ(r.ReadFrame(i, &back), AVIERR_OK);
+            EXPECT_EQ(Rgb(back), Rgb(Picture(c.width, c.height, int(i), c.format)))
+                << c.format << " frame " << i;
+        }
+    }
+}
+
+TEST_F(AviWriterTest, ScaleIsTheFramePeriodAndRateIsAThousand) {
+    const QString file = Path("period.avi");
+    tAviWriter* w = AviWriterOpen(file, 100, nullptr);
+    const QImage frame = Picture(4, 4, 0);
+    ASSERT_EQ(AviWriterAddFrame(w, &frame), AVIERR_OK);
+    AviWriterClose(w);
+    tAviReader r;
+    ASSERT_EQ(r.Open(file), AVIERR_OK);
+    EXPECT_EQ(r.Info().Scale, 100u);
+    EXPECT_EQ(r.Info().Rate, 1000u);
+}
+
+TEST_F(AviWriterTest, OptionsAreCopiedOrZero) {
+    uint8_t options[18];
+    for (int i = 0; i < 18; ++i) options[i] = uint8_t(i + 1);
+    tAviWriter* given = AviWriterOpen(Path("a.avi"), 40, options);
+    tAviWriter* none = AviWriterOpen(Path("b.avi"), 40, nullptr);
+    EXPECT_EQ(given->Options[17], 18);
+    EXPECT_EQ(none->Options[17], 0);
+    AviWriterClose(given);
+    AviWriterClose(none);
+}
+
+TEST_F(AviWriterTest, OpenFailsForAFolderThatDoesNotExist) {
+    EXPECT_EQ(AviWriterOpen(Path("missing/x.avi"), 40, nullptr), nullptr);
+}
+
+TEST_F(AviWriterTest, NoHandleAndUnusablePicturesAreRefusedWithoutLatching) {
+    const QImage good = Picture(4, 4, 1);
+    EXPECT_EQ(AviWriterAddFrame(nullptr, &good), AVIERR_BADHANDLE);
+    EXPECT_EQ(AviWriterClose(nullptr), AVIERR_BADHANDLE);
+
+    const QString file = Path("params.avi");
+    tAviWriter* w = AviWriterOpen(file, 40, nullptr);
+    const QImage empty;
+    const QImage indexed = good.convertToFormat(QImage::Format_Indexed8);
+    const QImage other = Picture(8, 4, 2);
+    const QImage deeper = Picture(4, 4, 3, QImage::Format_RGB32);
+    EXPECT_EQ(AviWriterAddFrame(w, nullptr), AVIERR_BADPARAM);
+    EXPECT_EQ(AviWriterAddFrame(w, &empty), AVIERR_BADPARAM);
+    EXPECT_EQ(AviWriterAddFrame(w, &indexed), AVIERR_BADPARAM);
+    EXPECT_EQ(AviWriterAddFrame(w, &good), AVIERR_OK);
+    // Another size or depth than the first frame's would corrupt the file.
+    EXPECT_EQ(AviWriterAddFrame(w, &other), AVIERR_BADPARAM);
+    EXPECT_EQ(AviWriterAddFrame(w, &deeper), AVIERR_BADPARAM);
+    EXPECT_FALSE(w->Failed);
+    EXPECT_EQ(AviWriterAddFrame(w, &good), AVIERR_OK);
+    AviWriterClose(w);
+
+    tAviReader r;
+    ASSERT_EQ(r.Open(file), AVIERR_OK);
+    EXPECT_EQ(r.Info().Length, 2u);
+}
+
+TEST_F(AviWriterTest, AfterAFailedWriteLaterFramesAreRefusedAndTheFileKeepsTheEarlierOnes) {
+    const QString file = Path("failing.avi");
+    // Write calls: the header with the first frame, then one per frame; the fourth frame fails.
+    tAviWriter* w = AviWriterOpen(std::make_unique<FailOnceFile>(file, 5), 40, nullptr);
+    ASSERT_NE(w, nullptr);
+    std::vector<HRESULT> results;
+    for (int i = 0; i < 6; ++i) {
+        const QImage frame = Picture(6, 4, i);
+        results.push_back(AviWriterAddFrame(w, &frame));
+    }
+    EXPECT_EQ(results, (std::vector<HRESULT>{AVIERR_OK, AVIERR_OK, AVIERR_OK, AVIERR_FILEWRITE, AVIERR_ERROR,
+                                             AVIERR_ERROR}));
+    EXPECT_TRUE(w->Failed);
+    EXPECT_EQ(w->FrameCount, 3u);
+    ASSERT_EQ(AviWriterClose(w), AVIERR_OK);
+
+    tAviReader r;
+    ASSERT_EQ(r.Open(file), AVIERR_OK);
+    ASSERT_EQ(r.Info().Length, 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        QImage back;
+        ASSERT_EQ(r.ReadFrame(i, &back), AVIERR_OK);
+        EXPECT_EQ(Rgb(back), Picture(6, 4, int(i)));
+    }
+}
+
+TEST_F(AviWriterTest, ClosingWithoutFramesLeavesNoStream) {
+    const QString file = Path("empty.avi");
+    tAviWriter* w = AviWriterOpen(file, 40, nullptr);
+    ASSERT_EQ(AviWriterClose(w), AVIERR_OK);
+    tAviReader r;
+    ASSERT_EQ(r.Open(file), AVIERR_OK);
+    EXPECT_FALSE(r.HasVideoStream());
+    EXPECT_EQ(r.Info().Streams, 0u);
+    EXPECT_EQ(r.FrameCount(), 0u);
+}
+
+TEST_F(AviWriterTest, PastTheSegmentSizeTheFileContinues) {
+    const QString file = Path("long.avi");
+    tAviWriter* w = AviWriterOpen(file, 40, nullptr);
+    w->SegmentLimit = 64 * 1024;  // as 1 GiB does for a real recording
+    for (int i = 0; i < 100; ++i) {
+        const QImage frame = Picture(32, 24, i);
+        ASSERT_EQ(AviWriterAddFrame(w, &frame), AVIERR_OK) << i;
+    }
+    EXPECT_GT(w->Segments.size(), 3u);
+    for (const tAviWriter::Segment& s : w->Segments) {
+        const uint64_t size = (s.frames.back().offset + 8 + s.frames.back().size) - s.riffStart;
+        EXPECT_LE(size, w->SegmentLimit);
+    }
+    ASSERT_EQ(AviWriterClose(w), AVIERR_OK);
+
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_GT(bytes.count("AVIX"), 2);
+
+    tAviReader r;
+    ASSERT_EQ(r.Open(file), AVIERR_OK);
+    ASSERT_EQ(r.Info().Length, 100u);
+    for (uint32_t i : {0u, 1u, 37u, 99u}) {
+        QImage back;
+        ASSERT_EQ(r.ReadFrame(i, &back), AVIERR_OK);
+        EXPECT_EQ(Rgb(back), Picture(32, 24, int(i))) << i;
+    }
+}
+
+// Other programs read what the writer makes: ffprobe, where it is installed, sees the stream, its
+// size, rate and every frame, also of a file continued past its first segment.
+TEST_F(AviWriterTest, FfprobeReadsTheFile) {
+    const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (ffprobe.isEmpty()) GTEST_SKIP() << "ffprobe is not installed";
+    for (const uint64_t limit : {uint64_t(1) << 30, uint64_t(20000)}) {
+        const QString file = Path(limit > 100000 ? "probe.avi" : "probe-long.avi");
+        tAviWriter* w = AviWriterOpen(file, 40, nullptr);
+        w->SegmentLimit = limit;
+        for (int i = 0; i < 12; ++i) {
+            const QImage frame = Picture(64, 48, i);
+            ASSERT_EQ(AviWriterAddFrame(w, &frame), AVIERR_OK);
+        }
+        AviWriterClose(w);
+        QProcess p;
+        p.start(ffprobe,
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                 QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), file});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QJsonObject stream = QJsonDocument::fromJson(p.readAllStandardOutput())
+                                       .object()[QStringLiteral("streams")]
+                                       .toArray()[0]
+                                       .toObject();
+        EXPECT_EQ(stream[QStringLiteral("codec_type")].toString(), QStringLiteral("video"));
+        EXPECT_EQ(stream[QStringLiteral("width")].toInt(), 64);
+        EXPECT_EQ(stream[QStringLiteral("height")].toInt(), 48);
+        EXPECT_EQ(stream[QStringLiteral("r_frame_rate")].toString(), QStringLiteral("25/1"));
+        EXPECT_EQ(stream[QStringLiteral("nb_read_frames")].toString(), QStringLiteral("12")) << limit;
+    }
+}
+
+}  // namespace
