@@ -192,24 +192,33 @@ std::optional<double> TfmCalibratedSensor::TableToValue(double code) const {
 void TfmCalibratedSensor::AddValues(std::vector<double>* values, unsigned char channel, int) {
     if (channel != 0 || !values) return;
     const double period = FFreq * 0.001 * 0.001;
+    // The status line shows the newest value; it is written once per run of values.
+    status_.reset();
     if (cbInterpol->currentIndex() == kTableMode) {
         for (double v : *values)
             if (const std::optional<double> c = TableToValue(v)) AddConverted(*c, period);
     } else {
+        // The count is read strictly where an average completes; its edit is locked while measuring,
+        // so one reading serves the whole run of values.
+        std::optional<int> count;
         for (double v : *values) {
             FAverageSum += v;
             if (--FAverageLeft != 0) continue;
-            bool ok = false;
-            const int n = edAVG->text().toInt(&ok, 10);
-            if (!ok)
-                throw EConvertError(QStringLiteral("'") + edAVG->text() +
-                                    QStringLiteral("' is not a valid integer value"));
+            if (!count) {
+                bool ok = false;
+                count = edAVG->text().toInt(&ok, 10);
+                if (!ok)
+                    throw EConvertError(QStringLiteral("'") + edAVG->text() +
+                                        QStringLiteral("' is not a valid integer value"));
+            }
+            const int n = *count;
             FAverageLeft = n;
             // A count of 0 or below never completes an average.
             if (n > 0) AddAveraged(FAverageSum / n, n, period);
             FAverageSum = 0;
         }
     }
+    if (status_) ShowStatus(*status_);
     AfterValues();
 }
 
@@ -230,7 +239,7 @@ void TfmCalibratedSensor::AddConverted(double c, double period) {
             Line0->AddXY(x0 + n * period, FBlockSum / n);
         }
         ++FFastBlocks;
-        ShowStatus(Line0->Y(Line0->Count() - 1));
+        status_ = Line0->Y(Line0->Count() - 1);
         FBlockCount = 0;
         FBlockSum = 0;
     }
@@ -257,7 +266,7 @@ void TfmCalibratedSensor::AddAveraged(double a, int count, double period) {
         // The middle of the averaged samples.
         Line0->AddXY((count * Line0->Count() + count / 2) * period, a);
     }
-    ShowStatus(a);
+    status_ = a;
 }
 
 void TfmCalibratedSensor::AfterValues() {

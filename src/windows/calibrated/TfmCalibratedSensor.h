@@ -97,4 +97,6 @@ private:
     QString MovingReadout(int index) const;
     QString ReferenceReadout() const;
     void ShowStatus(double y);
+
+    std::optional<double> status_;  // the value the status line is to show after a run
 };

@@ -1,0 +1,87 @@
+// The calibrated sensor window's share of the sample road, in MB/s of stream bytes: a simulated sensor
+// in raw output streams codes that the window converts through a 64-point table in blocks of 20 ms,
+// against the same window averaging the sensor's own values and against the plain stream window. Run
+// on the offscreen platform:
+//   QT_QPA_PLATFORM=offscreen build/bench/calibrated/bench_calibrated
+#include <benchmark/benchmark.h>
+
+#include <QComboBox>
+#include <memory>
+#include <vector>
+
+#include "SimSensor.h"
+#include "TfmCalibratedSensor.h"
+#include "TfmPlainDatStream.h"
+
+namespace {
+
+// One timer tick's run: about 4 KB of a sine at 10 kHz, as codes in raw output.
+std::vector<unsigned char> Run(bool raw) {
+    sim::SensorConfig config;
+    config.wave = "sine";
+    config.offset = 50;
+    config.amplitude = 40;
+    config.wavePeriodMs = 50;
+    config.decimals = 2;
+    config.freq = 100;
+    config.calibration.base.points = {{"0", "0"}, {"4095", "100"}};
+    config.calibration.mode = raw ? 'A' : 'L';
+    sim::SimSensor sensor(config);
+    sensor.StartStream();
+    std::string bytes;
+    for (uint64_t us = 100; bytes.size() < 4096; us += 100) sensor.TakeSamples(us, bytes);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A table of 64 points over the codes, bending a little so that each segment differs.
+std::map<int, double> Table() {
+    std::map<int, double> table;
+    for (int i = 0; i < 64; ++i) table[i * 65] = i * 65 * 100.0 / 4095 + (i % 3) * 0.01;
+    return table;
+}
+
+template <class Window>
+void WindowParse(benchmark::State& state, Window* window, const std::vector<unsigned char>& run) {
+    window->resize(640, 480);
+    window->show();
+    window->FFreq = 100;
+    window->OnMeasureStart();
+    int runs = 0;
+    for (auto _ : state) {
+        window->ParseData(run);
+        // A fresh measurement now and then keeps the line at a measurement's size.
+        if (++runs == 2000) {
+            state.PauseTiming();
+            window->OnMeasureStart();
+            runs = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(run.size()));
+}
+
+void BM_CalibratedTableParse(benchmark::State& state) {
+    auto window = std::make_unique<TfmCalibratedSensor>(nullptr);
+    window->cbInterpol->setCurrentIndex(TfmDatCMeasureMDI::kTableMode);
+    window->FCalibration = Table();
+    window->FCalMin = 0;
+    window->FCalMax = 100;
+    window->FDeflection = 1000;
+    WindowParse(state, window.get(), Run(true));
+}
+BENCHMARK(BM_CalibratedTableParse);
+
+void BM_CalibratedAverageParse(benchmark::State& state) {
+    auto window = std::make_unique<TfmCalibratedSensor>(nullptr);
+    WindowParse(state, window.get(), Run(false));
+}
+BENCHMARK(BM_CalibratedAverageParse);
+
+// The baseline: the plain stream window on the same values.
+void BM_PlainDatParse(benchmark::State& state) {
+    auto window = std::make_unique<TfmPlainDatStream>(nullptr);
+    WindowParse(state, window.get(), Run(false));
+}
+BENCHMARK(BM_PlainDatParse);
+
+}  // namespace
