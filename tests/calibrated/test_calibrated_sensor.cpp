@@ -22,6 +22,7 @@
 #include "Exceptions.h"
 #include "FrameworkTestSupport.h"
 #include "LabMessages.h"
+#include "MemoryProcessTable.h"
 #include "Sleeper.h"
 #include "TValueListEditor.h"
 #include "TestFolder.h"
@@ -593,4 +594,27 @@ TEST(CalibrationDialog, FileRoundTrip) {
     d.sbSaveClick();
     EXPECT_EQ(folder.Read(QStringLiteral("saved.txt")), bytes);
     EXPECT_EQ(d.Rows(), rows);  // the range stays out of the rows
+}
+
+// With the experiment's "UseAutoAdd" every run of values that leaves points writes the newest point
+// into the processing table by its mode; without it nothing is written.
+TEST(CalibratedSensor, AutoAddWritesTheNewestPoint) {
+    for (bool autoAdd : {true, false}) {
+        SCOPED_TRACE(autoAdd);
+        MemoryProcessTable site({QStringLiteral("_T_F747"), QStringLiteral("_F747")}, 1);
+        TfmCalibratedSensor::AutoAddOption = [autoAdd](QWidget*) { return autoAdd; };
+        Window win;
+        win.w->FExperimentSensor = QStringLiteral("F747");
+        win.w->FFreq = 1000000;
+        win.w->OnMeasureStart();
+        for (double v : {10.0, 20.0, 30.0}) win.Add({v});
+        TfmCalibratedSensor::AutoAddOption = nullptr;
+        TJvMemoryData* table = site.Table();
+        ASSERT_EQ(table->RecordCount(), autoAdd ? 3 : 0);
+        for (int r = 0; r < table->RecordCount(); ++r) {
+            EXPECT_EQ(table->StoredValue(r, 0).toDouble(), r);
+            EXPECT_EQ(table->StoredValue(r, 1).toDouble(), 10.0 * (r + 1));
+        }
+        EXPECT_EQ(site.TableShows, 0);
+    }
 }
