@@ -4,9 +4,6 @@
 #include <QComboBox>
 #include <QFont>
 #include <QHBoxLayout>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QToolBar>
 #include <algorithm>
 
 #include "ActionList.h"

@@ -16,6 +16,7 @@
 #include "HubTestSupport.h"
 #include "TJvLabel.h"
 #include "TfmBinMeasureMDI.h"
+#include "TfmCalibratedSensor.h"
 #include "TfmDatMeasureMDI.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
@@ -558,4 +559,31 @@ TEST_F(ModesFixture, ScriptedModeVerb) {
     runner = new tScriptRunner(main.get(), folder.Path(QStringLiteral("none.txt")));
     EXPECT_EQ(run("1"), QStringLiteral("disabled, not run"));
     EXPECT_EQ(main->DataEntryMode(), 0);
+}
+
+// The windows that plot marked points take each mode's bottom-axis caption and point markers; the
+// two time captions differ in their last letter (Latin in modes 0 and 4, Cyrillic in mode 5).
+TEST_F(ModesFixture, MarkingWindowsTakeTheModesCaptionAndMarkers) {
+    // A change to modes 0 to 3 frees the dependency window; the next one-against-another mode makes one.
+    main->NewPreProcessWindow = [](TfmMain*) { return new DependencyWindow; };
+    main->ShowDependencySetup = [](TfmMain*, const QStringList&, int, bool) { return 0; };
+    auto* w = new TfmCalibratedSensor(main.get());
+    w->Tag = 0;
+    auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
+    auto* line = w->findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
+    ASSERT_TRUE(plot && line);
+    struct Case {
+        int mode;
+        const char* caption;
+        bool markers;
+    };
+    for (const Case& c :
+         {Case{1, "Номер", true}, Case{2, "Значение", true}, Case{3, "Значение", true},
+          Case{5, "t, с", false}, Case{1, "Номер", true}, Case{4, "t, c", false}, Case{0, "t, c", false}}) {
+        SCOPED_TRACE(c.mode);
+        SelectMode(c.mode);
+        ASSERT_EQ(main->DataEntryMode(), c.mode);
+        EXPECT_EQ(plot->BottomAxis()->Caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(line->PointAttr().Visible, c.markers);
+    }
 }

@@ -1,6 +1,6 @@
 // The data-entry modes in the real program, end to end against simulated sensors: a change to a
-// marking mode closes the two-state sensor's window and unchecks its row, the stream window stays,
-// and the state tells the mode.
+// marking mode closes the two-state sensor's window and unchecks its row, the stream windows stay, the
+// calibrated sensor's window takes the mode's caption and point markers, and the state tells the mode.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -12,11 +12,12 @@ namespace {
 
 const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\n";
 
-// A hub with a voltage sensor on port 0 and a two-state sensor on port 1.
+// A hub with a voltage sensor on port 0, a two-state sensor on port 1 and a calibrated sensor on port 2.
 const QByteArray kHub =
-    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 2\n"
+    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 3\n"
     "[sensor]\nport = 0\nmodel = V647\nserial = 00000010\nwave = ramp\n"
-    "[sensor]\nport = 1\nmodel = G747\nserial = 00000011\ncoding = digital\nwave = square\n";
+    "[sensor]\nport = 1\nmodel = G747\nserial = 00000011\ncoding = digital\nwave = square\n"
+    "[sensor]\nport = 2\nmodel = S747\nserial = 00000012\nwave = sine\n";
 
 // The tags of the open windows, and which rows are checked.
 std::vector<int> Tags(const QJsonObject& state) {
@@ -24,6 +25,21 @@ std::vector<int> Tags(const QJsonObject& state) {
     for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
         tags.push_back(w[QStringLiteral("tag")].toInt());
     return tags;
+}
+
+// The bottom-axis caption of the window's plot Plot0 and whether its line Line0 shows its points.
+std::pair<QString, bool> Look(const QJsonObject& state, int tag) {
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        if (w[QStringLiteral("tag")].toInt() != tag) continue;
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray()) {
+            if (plot[QStringLiteral("name")].toString() != QLatin1String("Plot0")) continue;
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
+                if (s[QStringLiteral("name")].toString() == QLatin1String("Line0"))
+                    return {plot[QStringLiteral("bottom")].toString(), s[QStringLiteral("markers")].toBool()};
+        }
+    }
+    ADD_FAILURE() << "no Plot0 with Line0 in window " << tag;
+    return {};
 }
 
 std::vector<bool> Checked(const QJsonObject& state) {
@@ -35,13 +51,14 @@ std::vector<bool> Checked(const QJsonObject& state) {
 
 }  // namespace
 
-TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindow) {
+TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindowAndMarksTheCalibratedOne) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
     // The times leave the search for sensors room to end first also on a busy machine.
     ASSERT_NO_FATAL_FAILURE(
         program.Run("6000 check 0\n"
                     "6100 check 1\n"
+                    "6200 check 2\n"
                     "6600 state before.json\n"
                     "6700 mode 7\n"
                     "6800 mode 1\n"
@@ -56,16 +73,18 @@ TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindow) {
 
     const QJsonObject before = program.State("before.json");
     EXPECT_EQ(before[QStringLiteral("mode")].toInt(), 0);
-    EXPECT_EQ(Tags(before), (std::vector<int>{0, 1}));
-    EXPECT_EQ(Checked(before), (std::vector<bool>{true, true}));
+    EXPECT_EQ(Tags(before), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Checked(before), (std::vector<bool>{true, true, true}));
 
     const QJsonObject marking = program.State("marking.json");
     EXPECT_EQ(marking[QStringLiteral("mode")].toInt(), 1);
-    EXPECT_EQ(Tags(marking), (std::vector<int>{0}));
-    EXPECT_EQ(Checked(marking), (std::vector<bool>{true, false}));
+    EXPECT_EQ(Tags(marking), (std::vector<int>{0, 2}));
+    EXPECT_EQ(Checked(marking), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(Look(marking, 2), std::make_pair(QStringLiteral("Номер"), true));
 
     // Back against time: nothing reopens.
     const QJsonObject time = program.State("time.json");
     EXPECT_EQ(time[QStringLiteral("mode")].toInt(), 0);
-    EXPECT_EQ(Tags(time), (std::vector<int>{0}));
+    EXPECT_EQ(Tags(time), (std::vector<int>{0, 2}));
+    EXPECT_EQ(Look(time, 2), std::make_pair(QStringLiteral("t, c"), false));
 }
