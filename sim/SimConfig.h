@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SimCalibratedModels.h"
 #include "SimCalibration.h"
 #include "SimDigital.h"
 
@@ -46,6 +47,8 @@ struct SensorConfig {
     CalibrationConfig calibration;
     // The two-state sensors' settings and pulse trains (SimDigital).
     DigitalConfig digital;
+    // The settings of the calibrated models that have them (SimCalibratedModels).
+    ModelSettings settings;
 };
 
 struct DeviceConfig {

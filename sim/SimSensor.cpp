@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "SimCalibratedModels.h"
 #include "SimCalibration.h"
 #include "SimCoding.h"
 #include "SimDigital.h"
@@ -58,6 +59,7 @@ SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
     AddCalibrationCommands(*this);
     AddDigitalCommands(*this);
     AddParameterCommands(*this);
+    AddCalibratedModelCommands(*this);
 }
 
 std::string SimSensor::IdentText(char separator) const {
