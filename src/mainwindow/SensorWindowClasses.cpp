@@ -3,15 +3,18 @@
 // here.
 #include "StringList.h"
 #include "TfmCalibratedSensor.h"
+#include "TfmDatAMeasureMDI.h"
 #include "TfmG547.h"
 #include "TfmG577.h"
 #include "TfmG746.h"
 #include "TfmG747.h"
 #include "TfmG749.h"
+#include "TfmL547.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
 #include "TfmPlainBinStream.h"
 #include "TfmPlainDatStream.h"
+#include "TfmX744.h"
 #include "tSensorWindowFactory.h"
 
 void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
@@ -41,4 +44,9 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmG747"), [](QWidget* owner) { return new TfmG747(owner); });
     factory.Register(QStringLiteral("TfmG547"), [](QWidget* owner) { return new TfmG547(owner); });
     factory.Register(QStringLiteral("TfmG577"), [](QWidget* owner) { return new TfmG577(owner); });
+    // The hub's analog inputs, the weather station and the sixteen-channel force sensor.
+    factory.Register(QStringLiteral("TfmDatAMeasureMDI"),
+                     [](QWidget* owner) { return new TfmDatAMeasureMDI(owner); });
+    factory.Register(QStringLiteral("TfmL547"), [](QWidget* owner) { return new TfmL547(owner); });
+    factory.Register(QStringLiteral("TfmX744"), [](QWidget* owner) { return new TfmX744(owner); });
 }

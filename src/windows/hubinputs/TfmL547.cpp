@@ -1,0 +1,421 @@
+#include "TfmL547.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ActionList.h"
+#include "Application.h"
+#include "Cp1251.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FormatFloat.h"
+#include "LogFile.h"
+#include "Timer.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "DeviceTypes.h"
+#include "tCommandRelay.h"
+#include "tMarkedPoints.h"
+
+namespace {
+
+enum { kAgainstTime = 0, kByPress = 1, kVariableStep = 2, kEnteredAbscissa = 3 };
+
+QString Trim(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20) ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
+    return s.mid(b, e - b);
+}
+
+int IntOrMinusOne(const QString& text) {
+    bool ok = false;
+    const int v = Trim(text).toInt(&ok, 10);
+    return ok ? v : -1;
+}
+
+Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const QString& name, const QColor& colour) {
+    auto* m = new Tsp_LineMarker(owner);
+    m->setObjectName(name);
+    m->SetPen(QPen(colour, 2));
+    m->SetVisible(false);
+    m->SetPlot(plot);
+    return m;
+}
+
+const QString kRowFormat = QStringLiteral("0.0##");
+
+}  // namespace
+
+TfmL547::TfmL547(QWidget* owner) : TfmDatCMeasureMDI(owner) {
+    setObjectName(QStringLiteral("fmL547"));
+    CreateComponents();
+    using W = TfmL547;
+    AddRequestHandler(QStringLiteral("SUB_CHANNEL=?"), &W::OnGetSubChannel);
+    AddCommandHandler(QStringLiteral("SUB_CHANNEL"), &W::OnSetSubChannel);
+}
+
+TfmL547::~TfmL547() = default;
+
+void TfmL547::CreateComponents() {
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    for (int i = 0; i < layout->count(); ++i)
+        if (layout->itemAt(i)->spacerItem()) {
+            delete layout->takeAt(i);
+            break;
+        }
+    // Two columns of three plots.
+    auto* plots = new QWidget(this);
+    plots->setObjectName(QStringLiteral("pnPlots"));
+    auto* grid = new QGridLayout(plots);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    layout->insertWidget(1, plots, 1);
+    for (int i = 0; i < kChannels; ++i) {
+        SensorInfo& r = FSensors[i];
+        auto* plot = new Tsp_XYPlot(plots);
+        plot->setObjectName(QStringLiteral("Plot") + QString::number(i));
+        plot->LeftAxis()->SetCaption(QStringLiteral("a, °"));
+        plot->LeftAxis()->SetTicksCount(10);
+        plot->BottomAxis()->SetCaption(QStringLiteral("t, c"));
+        plot->BottomAxis()->SetTicksCount(11);
+        grid->addWidget(plot, i % 3, i / 3);
+        auto* line = new Tsp_XYLine(this);
+        line->setObjectName(QStringLiteral("Line") + QString::number(i));
+        TLineAttr attr;
+        attr.Color = Qt::red;
+        attr.Width = 2;
+        line->SetLineAttr(attr);
+        TPointAttr points = line->PointAttr();
+        points.Visible = false;
+        line->SetPointAttr(points);
+        line->SetPlot(plot);
+        r.Plot = plot;
+        r.Line = line;
+        r.LineMarker =
+            Marker(this, plot, QStringLiteral("LineMarker") + QString::number(i), QColor(255, 255, 0));
+        r.StaticMarker =
+            Marker(this, plot, QStringLiteral("StaticMarker") + QString::number(i), QColor(0, 255, 0));
+        Plots[i] = plot;
+    }
+
+    // The interpolation list of this sensor has no mode converted in the program, and shows no mode
+    // until the sensor tells it.
+    cbInterpol->removeItem(kTableMode);
+    cbInterpol->setCurrentIndex(-1);
+    disconnect(cbInterpol, &QComboBox::activated, this, nullptr);
+    connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
+    alCalibrate->SetExecute(acCalibrateTable, [this](QAction*) { acCalibrateTableExecute(); });
+
+    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
+    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+    cbChannel = new QComboBox(cbMDI);
+    cbChannel->setObjectName(QStringLiteral("cbChannel"));
+    cbChannel->addItems({QStringLiteral("Температура"), QStringLiteral("Влажность"),
+                         QStringLiteral("Давление"), QStringLiteral("Скорость ветра"),
+                         QStringLiteral("Направление ветра"), QStringLiteral("Уровень осадков")});
+    cbChannel->setCurrentIndex(0);
+
+    pnFile = new QWidget(cbMDI);
+    pnFile->setObjectName(QStringLiteral("pnFile"));
+    auto* fileRow = new QHBoxLayout(pnFile);
+    fileRow->setContentsMargins(0, 0, 0, 0);
+    auto* fileLabel = new QLabel(QStringLiteral("&Файл: "), pnFile);
+    lbeFile = new QLineEdit(pnFile);
+    lbeFile->setObjectName(QStringLiteral("lbeFile"));
+    lbeFile->setReadOnly(true);
+    fileLabel->setBuddy(lbeFile);
+    sbFile = new QToolButton(pnFile);
+    sbFile->setObjectName(QStringLiteral("sbFile"));
+    sbFile->setText(QStringLiteral("..."));
+    connect(sbFile, &QToolButton::clicked, this, [this] { sbFileClick(); });
+    fileRow->addWidget(fileLabel);
+    fileRow->addWidget(lbeFile);
+    fileRow->addWidget(sbFile);
+
+    const int at = firstRow->count() - 1;
+    firstRow->insertWidget(at, cbChannel);
+    firstRow->insertWidget(at + 1, pnFile);
+}
+
+// ---- sub-channels and their replies ----
+
+void TfmL547::OnSetSubChannel(const QString& request, const QString&, bool& handled) {
+    const qsizetype eq = request.indexOf(u'=');
+    const int v = eq < 0 ? -1 : IntOrMinusOne(request.mid(eq + 1));
+    if (v == -1) return;
+    FSubChannel = v;
+    handled = true;
+}
+
+void TfmL547::OnGetSubChannel(const QString&, const QString& reply, bool& handled) {
+    const int v = IntOrMinusOne(reply);
+    // The records are those of sub-channels 0 to 5; any other number is left to the other handlers.
+    if (v < 0 || v >= kChannels) return;
+    FSubChannel = v;
+    handled = true;
+}
+
+void TfmL547::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
+    if (FCalibrate) FCalibrate->lbeMin->setText(Trim(reply));
+    if (!tmCalibrate->Enabled() && FSubChannel >= 0 && FSubChannel < kChannels)
+        FSensors[FSubChannel].MinY = StrToFloatAnySep(Trim(reply));
+    handled = true;
+}
+
+void TfmL547::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
+    if (FCalibrate) FCalibrate->lbeMax->setText(Trim(reply));
+    if (!tmCalibrate->Enabled() && FSubChannel >= 0 && FSubChannel < kChannels)
+        FSensors[FSubChannel].MaxY = StrToFloatAnySep(Trim(reply));
+    handled = true;
+}
+
+void TfmL547::OnGetCaption(const QString&, const QString& reply, bool& handled) {
+    FCaption = Trim(reply);
+    if (FSubChannel >= 0 && FSubChannel < kChannels) FSensors[FSubChannel].Caption = FCaption;
+    handled = true;
+}
+
+void TfmL547::OnGetUnits(const QString&, const QString& reply, bool& handled) {
+    FUnits = Trim(reply);
+    if (FSubChannel >= 0 && FSubChannel < kChannels) {
+        SensorInfo& r = FSensors[FSubChannel];
+        r.Units = FUnits;
+        r.Plot->LeftAxis()->SetCaption(FUnits.isEmpty() ? FCaption
+                                                        : FCaption + QStringLiteral(", ") + FUnits);
+        r.Plot->LeftAxis()->SetMinMax(r.MinY, r.MaxY);
+    }
+    handled = true;
+}
+
+void TfmL547::SetYLimits(double min, double max) {
+    TfmDatMeasureMDI::SetYLimits(min, max);
+    if (FSubChannel < 0 || FSubChannel >= kChannels) return;
+    SensorInfo& r = FSensors[FSubChannel];
+    r.MinY = min;
+    r.MaxY = max;
+    if (r.Plot) r.Plot->LeftAxis()->SetMinMax(FMinY, FMaxY);
+}
+
+// ---- start-up and modes ----
+
+void TfmL547::AskSubChannels() {
+    QPointer<TfmL547> self(this);
+    for (int i = 0; i < kChannels; ++i) {
+        if (!self) return;
+        SendCommand(QStringLiteral("SUB_CHANNEL=") + QString::number(i), CMD_REPLY_NONE);
+        for (const char* query : {"MIN_VALUE=?", "MAX_VALUE=?", "CAPTION=?", "UNITS=?"}) {
+            if (!self) return;
+            SendCommand(QString::fromLatin1(query), CMD_REPLY_TEXT);
+        }
+    }
+}
+
+void TfmL547::Init() {
+    LogLine(QStringLiteral("TfmL547::Init Start"));
+    TfmDatCMeasureMDI::Init();
+    QPointer<TfmL547> self(this);
+    AskSubChannels();
+    if (self) SendCommand(QStringLiteral("SUB_CHANNEL=0"), CMD_REPLY_NONE);
+    LogLine(QStringLiteral("TfmL547::Init Stop"));
+}
+
+void TfmL547::cbInterpolChange() {
+    static const char* const modes[] = {"MODE=L", "MODE=S", "MODE=A"};
+    const int index = cbInterpol->currentIndex();
+    if (index >= 0 && index < 3) SendCommand(QString::fromLatin1(modes[index]), CMD_REPLY_NONE);
+    // Every sub-channel reads differently in the new mode; the device stays on the last one.
+    AskSubChannels();
+}
+
+void TfmL547::InitExperiment(const tMySensor& sensor) {
+    // The base selects the experiment's mode and sends it; the sub-channels are then read anew.
+    TfmDatCMeasureMDI::InitExperiment(sensor);
+    AskSubChannels();
+}
+
+void TfmL547::acCalibrateTableExecute() {
+    SendCommand(QStringLiteral("SUB_CHANNEL=") + QString::number(cbChannel->currentIndex()), CMD_REPLY_NONE);
+    TfmDatCMeasureMDI::acCalibrateTableExecute();
+}
+
+void TfmL547::sbFileClick() {
+    const QString filter = QStringLiteral("Текстовые файлы (*.txt);;CSV файлы (*.csv);;Все файлы (*.*)");
+    QString name = lbeFile->text();
+    if (CurrentAnswerer()) {
+        if (SaveFileDialog(name, QString(), filter, QStringLiteral("txt"))) lbeFile->setText(name);
+        return;
+    }
+    // The log is written anew by every run, so choosing an existing file asks nothing.
+    QFileDialog dialog(this, QString(), name, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        lbeFile->setText(dialog.selectedFiles().first());
+}
+
+// ---- samples ----
+
+void TfmL547::AddValues(std::vector<double>* values, unsigned char channel, int) {
+    if (!values || channel >= kChannels) return;
+    SensorInfo& r = FSensors[channel];
+    const double period = FFreq * 0.001 * 0.001;
+    for (double v : *values) {
+        r.AverageSum += v;
+        if (--r.AverageLeft != 0) continue;
+        const int n = AverageCount();
+        r.AverageLeft = n;
+        FAverageSum = r.AverageSum;
+        FAverageLeft = n;
+        // The start refuses a count below 1; no average completes with one.
+        if (n >= 1) PlacePoint(channel, r.AverageSum / n, n, period);
+        r.AverageSum = 0;
+    }
+    if (const int n = r.Line->Count(); n > 0) {
+        r.LineMarker->SetTag(n - 1);
+        AdjustXAxis(r.Line, r.Line->X(n - 1));
+        AdjustYAxis(r.Line, r.Line->Y(n - 1));
+    }
+    if (FFileLines) UpdateLog();
+}
+
+void TfmL547::PlacePoint(int channel, double y, int count, double period) {
+    Tsp_XYLine* line = FSensors[channel].Line;
+    const int mode = tMarkedPoints::CurrentMode();
+    if (mode != kByPress && mode != kVariableStep && mode != kEnteredAbscissa) {
+        line->AddXY(line->Count() * count * period + count * period / 2, y);
+        return;
+    }
+    double x = 0;
+    tMarkedPoints* site = tMarkedPoints::Instance();
+    if (site && site->TakeSavePoint(&x, static_cast<uint8_t>(Tag), 0)) {
+        pressed_.fill(true);
+        pressedAt_.fill(x);
+    }
+    const bool saved = pressed_[channel];
+    if (saved) {
+        x = pressedAt_[channel];
+        pressed_[channel] = false;
+    }
+    const int n = line->Count();
+    if (mode == kEnteredAbscissa) {
+        if (saved) line->AddXY(x, y);
+    } else if (n == 0 || saved) {
+        line->AddXY(x, y);
+    } else {
+        // The newest point follows the live value until the user keeps it.
+        line->ReplaceXY(n - 1, x, y);
+    }
+}
+
+// ---- log file and export ----
+
+QString TfmL547::LogHeader() const {
+    QString header = QStringLiteral("t, c");
+    for (const SensorInfo& r : FSensors) header += u'\t' + r.Plot->LeftAxis()->Caption();
+    return header;
+}
+
+int TfmL547::CompleteRows() const {
+    int m = FSensors[0].Line->Count();
+    for (const SensorInfo& r : FSensors) m = std::min(m, r.Line->Count());
+    return m;
+}
+
+QString TfmL547::LogRow(int j) const {
+    QString row = FormatFloat(FFormatX, FSensors[0].Line->X(j));
+    for (const SensorInfo& r : FSensors) row += u'\t' + FormatFloat(kRowFormat, r.Line->Y(j));
+    return row;
+}
+
+void TfmL547::UpdateLog() {
+    const int m = CompleteRows();
+    const bool first = FFileLines->isEmpty();
+    if (first) FFileLines->append(LogHeader());
+    const int from = static_cast<int>(FFileLines->size()) - 1;
+    if (!first && from >= m) return;
+    QByteArray bytes;
+    if (first) bytes = cp1251::Encode(FFileLines->front()) + "\r\n";
+    for (int j = from; j < m; ++j) {
+        FFileLines->append(LogRow(j));
+        bytes += cp1251::Encode(FFileLines->back()) + "\r\n";
+    }
+    if (!log_) return;  // logging stopped for this run after a failed write
+    // The run's first block creates the file anew; later blocks append their new rows.
+    if (first) {
+        if (!log_->open(QIODevice::WriteOnly | QIODevice::Truncate)) bytes.clear();
+    }
+    if (log_->isOpen() && log_->write(bytes) == bytes.size() && log_->flush()) return;
+    const QString reason = log_->errorString();
+    const QString name = log_->fileName();
+    log_.reset();
+    TarvelApplication::ShowException(QStringLiteral("Cannot create file \"%1\". %2").arg(name, reason));
+}
+
+void TfmL547::ExportToList(QStringList* lines) {
+    if (!lines) return;
+    const int m = CompleteRows();
+    if (m <= 0) return;
+    lines->append(LogHeader());
+    for (int j = 0; j < m; ++j) lines->append(LogRow(j));
+}
+
+// ---- measuring ----
+
+void TfmL547::SetAllActionsEnabled(bool enabled) {
+    for (TActionList* list : findChildren<TActionList*>())
+        for (QAction* a : list->Actions()) a->setEnabled(enabled);
+}
+
+void TfmL547::OnMeasureStart() {
+    TfmDatCMeasureMDI::OnMeasureStart();
+    SetAllActionsEnabled(false);
+    const int n = AverageCount();
+    for (SensorInfo& r : FSensors) {
+        for (Tsp_LineMarker* m : {r.LineMarker, r.StaticMarker}) {
+            m->SetVisible(false);
+            m->SetTag(0);
+        }
+        r.AverageSum = 0;
+        r.AverageLeft = n;
+        r.Line->Clear();
+        r.Plot->BottomAxis()->SetMinMax(FMinX, FMaxX);
+        r.Plot->LeftAxis()->SetMinMax(r.MinY, r.MaxY);
+        r.Plot->SetZoom(zpdNone);
+        r.Plot->SetPan(zpdNone);
+    }
+    pressed_.fill(false);
+    sbFile->setEnabled(false);
+    if (!lbeFile->text().isEmpty()) {
+        FFileLines = std::make_unique<QStringList>();
+        log_ = std::make_unique<QFile>(lbeFile->text());
+    }
+}
+
+void TfmL547::OnMeasureStop() {
+    SetAllActionsEnabled(true);
+    FFileLines.reset();
+    log_.reset();
+    for (SensorInfo& r : FSensors) {
+        r.Plot->SetZoom(zpdBoth);
+        r.Plot->SetPan(zpdBoth);
+        r.StaticMarker->SetPosition(0);
+        r.StaticMarker->SetTag(0);
+    }
+    sbFile->setEnabled(true);
+    TfmDatCMeasureMDI::OnMeasureStop();
+}

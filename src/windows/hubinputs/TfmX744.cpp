@@ -1,0 +1,199 @@
+#include "TfmX744.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ActionList.h"
+#include "FormatFloat.h"
+#include "PlainStreamPlot.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+
+namespace {
+
+QColor ChannelColour(int channel) {
+    static const QColor colours[] = {
+        Qt::red,   QColor(0, 255, 0), QColor(255, 255, 0), Qt::blue, QColor(255, 0, 255), QColor(0, 255, 255),
+        Qt::white, Qt::black};
+    return colours[channel % 8];
+}
+
+Tsp_LineMarker* CrossHair(QObject* owner, Tsp_XYPlot* plot, const char* name, bool horizontal) {
+    auto* m = new Tsp_LineMarker(owner);
+    m->setObjectName(QString::fromLatin1(name));
+    if (horizontal) {
+        m->SetOrientation(Tsp_LineMarker::moHorizontal);
+        m->SetAxis(Tsp_Axis::akLeft);
+    }
+    m->SetPen(QPen(Qt::darkGreen, 2, Qt::DotLine));
+    m->SetVisible(false);
+    m->SetPlot(plot);
+    return m;
+}
+
+}  // namespace
+
+TfmX744::TfmX744(QWidget* owner) : TfmDatCMeasureMDI(owner) {
+    setObjectName(QStringLiteral("fmX744"));
+    CreateComponents();
+}
+
+TfmX744::~TfmX744() = default;
+
+void TfmX744::CreateComponents() {
+    Plot0 = CreatePlainStreamPlot(this);
+    Plot0->LeftAxis()->SetCaption(QStringLiteral("F, Н"));
+    Plot0->LeftAxis()->SetTicksCount(10);
+    Plot0->BottomAxis()->SetCaption(QStringLiteral("t, с"));
+    Plot0->BottomAxis()->SetTicksCount(11);
+    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
+        Plot0MouseUp(button, x, y);
+    };
+    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
+    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { Plot0AxisZoom(axis, canZoom); };
+
+    // The cross-hair goes under the lines.
+    pV = CrossHair(this, Plot0, "pV", false);
+    pH = CrossHair(this, Plot0, "pH", true);
+
+    for (int c = 0; c < kChannels; ++c) {
+        auto* line = new Tsp_XYLine(this);
+        line->setObjectName(QStringLiteral("Line") + QString::number(c));
+        TLineAttr attr;
+        attr.Color = ChannelColour(c);
+        attr.Width = c == 10 || c == 11 ? 1 : 2;
+        line->SetLineAttr(attr);
+        TPointAttr points = line->PointAttr();
+        points.Kind = c < 8 ? ptEllipse : ptRectangle;
+        points.Width = points.Height = 9;
+        points.Visible = false;
+        line->SetPointAttr(points);
+        line->SetPlot(Plot0);
+        // Channel 14 is collected and exported but not drawn.
+        if (c == 14) line->SetActive(false);
+        Lines[c] = line;
+    }
+
+    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
+    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+    lbData = new QLabel(cbMDI);
+    lbData->setObjectName(QStringLiteral("lbData"));
+    lbData->hide();
+    firstRow->insertWidget(0, lbData);
+}
+
+Tsp_XYLine* TfmX744::LineOf(int channel) const {
+    return findChild<Tsp_XYLine*>(QStringLiteral("Line") + QString::number(channel));
+}
+
+void TfmX744::SetXLimits(double min, double max) {
+    TfmDatCMeasureMDI::SetXLimits(min, max);
+    if (Plot0) Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
+}
+
+void TfmX744::SetYLimits(double min, double max) {
+    TfmDatCMeasureMDI::SetYLimits(min, max);
+    if (Plot0) Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+}
+
+void TfmX744::AddValues(std::vector<double>* values, unsigned char channel, int) {
+    if (!values || channel >= kChannels) return;
+    Tsp_XYLine* line = LineOf(channel);
+    if (!line) return;
+    const double period = FFreq * 0.001 * 0.001;
+    double& sum = FSums[channel];
+    for (double v : *values) {
+        sum += v;
+        line->SetTag(line->Tag() - 1);
+        if (line->Tag() != 0) continue;
+        const int n = AverageCount();
+        line->SetTag(n);
+        // The start refuses a count below 1; no average completes with one.
+        if (n >= 1) line->AddXY(line->Count() * n * period + n * period / 2, sum / n);
+        sum = 0;
+    }
+    if (const int n = line->Count(); n > 0) {
+        AdjustXAxis(line, line->X(n - 1));
+        AdjustYAxis(line, line->Y(n - 1));
+    }
+}
+
+void TfmX744::ExportToList(QStringList* lines) {
+    if (!lines) return;
+    Tsp_XYLine* reference = nullptr;
+    for (int c = 0; c < kChannels; ++c)
+        if (Tsp_XYLine* line = LineOf(c); line && (!reference || line->Count() >= reference->Count()))
+            reference = line;
+    if (!reference || reference->Count() == 0) return;
+    QString header = QStringLiteral("t, c");
+    for (int c = 0; c < kChannels; ++c) header += QStringLiteral("\tF") + QString::number(c);
+    lines->append(header);
+    for (int j = 0; j < reference->Count(); ++j) {
+        QString row = FormatFloat(FFormatX, reference->X(j));
+        for (int c = 0; c < kChannels; ++c) {
+            row += u'\t';
+            Tsp_XYLine* line = LineOf(c);
+            if (line && j < line->Count()) row += FormatFloat(FFormatY, line->Y(j));
+        }
+        lines->append(row);
+    }
+}
+
+void TfmX744::Plot0MouseUp(TMouseButton button, int x, int y) {
+    if (button != mbLeft || pV->Plot() != Plot0 || pH->Plot() != Plot0) return;
+    const double xv = Plot0->BottomAxis()->ValueFromPixel(x);
+    const double yv = Plot0->LeftAxis()->ValueFromPixel(y);
+    lbData->setText(QStringLiteral("F=") + FormatFloat(QStringLiteral("0.0"), yv) + QStringLiteral("\r\nt=") +
+                    FormatFloat(QStringLiteral("0.00"), xv));
+    lbData->show();
+    pV->SetPosition(xv);
+    pV->SetVisible(true);
+    pH->SetPosition(yv);
+    pH->SetVisible(true);
+}
+
+void TfmX744::Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom) {
+    if (canZoom) PushAxisLimits(axis);
+}
+
+void TfmX744::Plot0DblClick() {
+    PopAxisLimits(Plot0->LeftAxis());
+    PopAxisLimits(Plot0->BottomAxis());
+    PopAxisLimits(Plot0->RightAxis());
+    PopAxisLimits(Plot0->TopAxis());
+}
+
+void TfmX744::SetAllActionsEnabled(bool enabled) {
+    for (TActionList* list : findChildren<TActionList*>())
+        for (QAction* a : list->Actions()) a->setEnabled(enabled);
+}
+
+void TfmX744::OnMeasureStart() {
+    SetAllActionsEnabled(false);
+    pV->SetVisible(false);
+    pH->SetVisible(false);
+    Plot0->SetZoom(zpdNone);
+    Plot0->SetPan(zpdNone);
+    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    const int n = AverageCount();
+    for (int c = 0; c < kChannels; ++c) {
+        if (Tsp_XYLine* line = LineOf(c)) {
+            line->Clear();
+            line->SetTag(n);
+        }
+        FSums[c] = 0;
+    }
+    TfmDatCMeasureMDI::OnMeasureStart();
+}
+
+void TfmX744::OnMeasureStop() {
+    SetAllActionsEnabled(true);
+    Plot0->SetZoom(zpdBoth);
+    Plot0->SetPan(zpdBoth);
+    TfmDatCMeasureMDI::OnMeasureStop();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The window of the sixteen-channel force sensor: each channel averaged over the same count and drawn
+// as a line of one plot against time (the fifteenth line collected but not drawn), a cross-hair that
+// reads force and time under the mouse, and an export of the sixteen channels side by side.
+#include <array>
+
+#include "PlotTypes.h"
+#include "TfmDatCMeasureMDI.h"
+
+class QLabel;
+class Tsp_Axis;
+class Tsp_LineMarker;
+class Tsp_XYLine;
+class Tsp_XYPlot;
+
+class TfmX744 : public TfmDatCMeasureMDI {
+    Q_OBJECT
+public:
+    static constexpr int kChannels = 16;
+
+    explicit TfmX744(QWidget* owner);
+    ~TfmX744() override;
+
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void ExportToList(QStringList* lines) override;
+    void SetXLimits(double min, double max) override;
+    void SetYLimits(double min, double max) override;
+
+    // Published handlers.
+    void Plot0MouseUp(TMouseButton button, int x, int y);
+    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
+    void Plot0DblClick();
+
+    // Fields.
+    std::array<double, kChannels> FSums{};
+
+    // Components.
+    Tsp_XYPlot* Plot0 = nullptr;
+    std::array<Tsp_XYLine*, kChannels> Lines{};
+    Tsp_LineMarker* pV = nullptr;
+    Tsp_LineMarker* pH = nullptr;
+    QLabel* lbData = nullptr;
+
+private:
+    void CreateComponents();
+    void SetAllActionsEnabled(bool enabled);
+    // The channel's line by its name, "Line" and the channel number; null when there is none.
+    Tsp_XYLine* LineOf(int channel) const;
+};
