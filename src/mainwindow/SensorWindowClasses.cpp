@@ -4,16 +4,34 @@
 #include "StringList.h"
 #include "TfmCalibratedSensor.h"
 #include "TfmDatAMeasureMDI.h"
+#include "TfmF549.h"
+#include "TfmG047.h"
 #include "TfmG547.h"
 #include "TfmG577.h"
 #include "TfmG746.h"
 #include "TfmG747.h"
 #include "TfmG749.h"
 #include "TfmL547.h"
+#include "TfmMagnetSensor.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
+#include "TfmN747.h"
+#include "TfmN749.h"
+#include "TfmO747.h"
 #include "TfmPlainBinStream.h"
 #include "TfmPlainDatStream.h"
+#include "TfmQ646.h"
+#include "TfmS042.h"
+#include "TfmS047.h"
+#include "TfmS747.h"
+#include "TfmU940.h"
+#include "TfmU947.h"
+#include "TfmU949.h"
+#include "TfmUnknown.h"
+#include "TfmV647.h"
+#include "TfmV649.h"
+#include "TfmV664.h"
+#include "TfmV6UU.h"
 #include "TfmX744.h"
 #include "tSensorWindowFactory.h"
 
@@ -27,11 +45,32 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
                               [](QWidget* owner) { return new TfmPlainBinStream(owner); });
     factory.SetFamilyFallback(tWindowFamily::Dat,
                               [](QWidget* owner) { return new TfmPlainDatStream(owner); });
-    // The calibrated sensor base stands in for its model windows and for the two last-resort rows.
+    // The calibrated sensor base stands in for the model windows not built yet and for the hub window.
     factory.Register(QStringLiteral("TfmCalibratedSensor"),
                      [](QWidget* owner) { return new TfmCalibratedSensor(owner); });
     factory.SetFamilyFallback(tWindowFamily::Calibrated,
                               [](QWidget* owner) { return new TfmCalibratedSensor(owner); });
+    // The calibrated sensor models' own windows; a numeric model code that no window takes opens the
+    // plain value window.
+    factory.Register(QStringLiteral("TfmF549"), [](QWidget* owner) { return new TfmF549(owner); });
+    factory.Register(QStringLiteral("TfmG047"), [](QWidget* owner) { return new TfmG047(owner); });
+    factory.Register(QStringLiteral("TfmMagnetSensor"),
+                     [](QWidget* owner) { return new TfmMagnetSensor(owner); });
+    factory.Register(QStringLiteral("TfmN747"), [](QWidget* owner) { return new TfmN747(owner); });
+    factory.Register(QStringLiteral("TfmN749"), [](QWidget* owner) { return new TfmN749(owner); });
+    factory.Register(QStringLiteral("TfmO747"), [](QWidget* owner) { return new TfmO747(owner); });
+    factory.Register(QStringLiteral("TfmQ646"), [](QWidget* owner) { return new TfmQ646(owner); });
+    factory.Register(QStringLiteral("TfmS042"), [](QWidget* owner) { return new TfmS042(owner); });
+    factory.Register(QStringLiteral("TfmS047"), [](QWidget* owner) { return new TfmS047(owner); });
+    factory.Register(QStringLiteral("TfmS747"), [](QWidget* owner) { return new TfmS747(owner); });
+    factory.Register(QStringLiteral("TfmU940"), [](QWidget* owner) { return new TfmU940(owner); });
+    factory.Register(QStringLiteral("TfmU947"), [](QWidget* owner) { return new TfmU947(owner); });
+    factory.Register(QStringLiteral("TfmU949"), [](QWidget* owner) { return new TfmU949(owner); });
+    factory.Register(QStringLiteral("TfmUnknown"), [](QWidget* owner) { return new TfmUnknown(owner); });
+    factory.Register(QStringLiteral("TfmV647"), [](QWidget* owner) { return new TfmV647(owner); });
+    factory.Register(QStringLiteral("TfmV649"), [](QWidget* owner) { return new TfmV649(owner); });
+    factory.Register(QStringLiteral("TfmV664"), [](QWidget* owner) { return new TfmV664(owner); });
+    factory.Register(QStringLiteral("TfmV6UU"), [](QWidget* owner) { return new TfmV6UU(owner); });
     TfmCalibratedSensor::AutoAddOption = [](QWidget* owner) {
         auto* main = qobject_cast<TfmMain*>(owner);
         return main && main->ProcessWindow &&

@@ -81,7 +81,7 @@ TEST(CalibratedProgram, AScenarioLoadsTheTableAndTheRunPlotsConvertedValues) {
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     const Line line = SensorLine(program.State("stopped.json"));
-    EXPECT_EQ(line.windowClass, QStringLiteral("TfmCalibratedSensor"));
+    EXPECT_EQ(line.windowClass, QStringLiteral("TfmUnknown"));
     // Raw code 1000 comes back as 25; one averaged point per 0.2 s block, the first at 0.
     ASSERT_GT(line.count, 2);
     EXPECT_EQ(line.firstX, 0);
@@ -110,7 +110,7 @@ TEST(CalibratedProgram, ByPressEachSaveFixesAPoint) {
 
     // The point at 0 the line opened with, and one more for each press, each at the next number.
     const Line line = SensorLine(program.State("stopped.json"));
-    EXPECT_EQ(line.windowClass, QStringLiteral("TfmCalibratedSensor"));
+    EXPECT_EQ(line.windowClass, QStringLiteral("TfmUnknown"));
     EXPECT_EQ(line.bottomCaption, QStringLiteral("Номер"));
     EXPECT_EQ(line.count, 4);
     EXPECT_EQ(line.firstX, 0);

@@ -1,0 +1,31 @@
+#pragma once
+// The illuminance sensor's window: the ranges come from the sensor, listed in its own order until it
+// answers a request with an error, and the active one is then asked.
+#include "TfmCalibratedSensor.h"
+
+class QComboBox;
+class QToolButton;
+
+class TfmG047 : public TfmCalibratedSensor {
+    Q_OBJECT
+public:
+    explicit TfmG047(QWidget* owner);
+
+    // Virtual operations, in their order after those of the base.
+    virtual void OnSetRange(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetMinMax(const QString& request, const QString& reply, bool& handled);
+
+    void Init() override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    void OnReply(const QString& request, const QString& reply, bool showErrors) override;
+
+    // The list ends here even when the sensor answers every request.
+    static constexpr int kMaxRanges = 32;
+
+    // Published handlers.
+    void cbRangeChange();
+
+    // Components.
+    QComboBox* cbRange = nullptr;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The magnetic field sensors' window: the value in the sensor's own unit with two decimals, and the
+// zero button; model S046 needs six seconds to settle after its zero.
+#include "TfmCalibratedSensor.h"
+
+class QComboBox;
+class QToolButton;
+
+class TfmMagnetSensor : public TfmCalibratedSensor {
+    Q_OBJECT
+public:
+    explicit TfmMagnetSensor(QWidget* owner);
+
+    // Virtual operations, in their order after those of the base.
+    virtual void OnSetMeasure(const QString& request, const QString& reply, bool& handled);
+
+    void Init() override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+
+    // How long model S046 settles after its zero (milliseconds).
+    static constexpr int kS046ZeroMs = 6000;
+
+    // Published handlers.
+    void sbZeroClick();
+
+    // Components.
+    QComboBox* cbMeasure = nullptr;  // the sensor's unit; the user cannot reach it
+    QToolButton* sbZero = nullptr;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The force sensors' window with a tare button; the sensor takes three seconds to tare.
+#include "TfmCalibratedSensor.h"
+
+class QComboBox;
+class QToolButton;
+
+class TfmN749 : public TfmCalibratedSensor {
+    Q_OBJECT
+public:
+    explicit TfmN749(QWidget* owner);
+
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+
+    // How long the sensor tares (milliseconds).
+    static constexpr int kBalanceMs = 3000;
+
+    // Published handlers.
+    void sbBalanceClick();
+
+    // Components.
+    QToolButton* sbBalance = nullptr;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The optical power sensor's window.
+#include "TfmCalibratedSensor.h"
+
+class QComboBox;
+class QToolButton;
+
+class TfmO747 : public TfmCalibratedSensor {
+    Q_OBJECT
+public:
+    explicit TfmO747(QWidget* owner);
+};

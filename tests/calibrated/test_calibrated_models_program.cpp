@@ -1,0 +1,125 @@
+// The calibrated sensor models' windows in the real program, end to end against simulated sensors
+// behind a hub and one attached directly: each opens its own window from the sensor list, a scenario's
+// keys choose what the sensors measure (grams, the RMS value, alternating current), and the run plots
+// what the sensors then send.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <map>
+
+#include "SimProgram.h"
+
+namespace {
+
+const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\nExperimentsListFile1=experiments1.txt\r\n";
+
+// Steady values, so what a window plots shows the unit or mode the sensor was switched to.
+const QByteArray kDevices =
+    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n"
+    "[sensor]\nport = 0\nmodel = N747\nserial = 00000051\nwave = const\noffset = 2\namplitude = 0\n"
+    "freq = 20000\nmin_freq = 20000\n"
+    "[sensor]\nport = 1\nmodel = V699\nserial = 00000052\nwave = const\noffset = 1\namplitude = 0.5\n"
+    "freq = 20000\nmin_freq = 20000\nmin_value = -2\nmax_value = 2\n"
+    "[sensor]\nport = 2\nmodel = G047\nserial = 00000053\nwave = const\noffset = 500\namplitude = 0\n"
+    "freq = 20000\nmin_freq = 20000\n"
+    "[sensor]\nport = 3\nmodel = K500\nserial = 00000054\nwave = const\noffset = 7\namplitude = 0\n"
+    "freq = 20000\nmin_freq = 20000\n"
+    "[device]\ntransport = ftdi\nid = 4100\nkind = sensor\nmodel = V147\nserial = 00000055\nspeed = 38400\n"
+    "wave = sine\noffset = 0\namplitude = 4\nwave_period_ms = 100\nfreq = 20000\nmin_freq = 20000\n"
+    "min_value = -10\nmax_value = 10\n";
+
+struct Window {
+    QString windowClass;
+    int count = 0;
+    double lastY = 0;
+};
+
+// The windows by their model code (the title's text after " : ").
+std::map<QString, Window> Windows(const QJsonObject& state) {
+    std::map<QString, Window> windows;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        const QString title = w[QStringLiteral("caption")].toString();
+        Window& out = windows[title.mid(title.indexOf(QStringLiteral(" : ")) + 3).trimmed()];
+        out.windowClass = w[QStringLiteral("class")].toString();
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
+                if (s[QStringLiteral("name")].toString() != QLatin1String("Line0")) continue;
+                out.count = s[QStringLiteral("count")].toInt();
+                if (out.count > 0) out.lastY = s[QStringLiteral("last")][1].toDouble();
+            }
+    }
+    return windows;
+}
+
+std::string Titles(const std::map<QString, Window>& windows) {
+    std::string s;
+    for (const auto& [model, w] : windows) s += model.toStdString() + "=" + w.windowClass.toStdString() + " ";
+    return s;
+}
+
+}  // namespace
+
+TEST(CalibratedModelsProgram, EachModelOpensItsWindowAndTheScenarioChoicesReachTheSensors) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kDevices));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n11=.\\Scenario\\11.ini\r\n"));
+    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
+    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/10.ini", "[General]\r\nID=10\r\nName=Group\r\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Write("Scenario/11.ini",
+                      "[General]\r\nID=11\r\nParentID=10\r\nName=Models\r\nSensorCount=5\r\n"
+                      "[Sensor0]\r\nName=N747\r\nID=1\r\nFreq=20000\r\nMin=-2000\r\nMax=2000\r\n"
+                      "[Sensor0_Params]\r\nNewtons=0\r\n"
+                      "[Sensor1]\r\nName=V147\r\nID=2\r\nFreq=20000\r\nMin=-10\r\nMax=10\r\n"
+                      "[Sensor1_Params]\r\nMode=1\r\n"
+                      "[Sensor2]\r\nName=V699\r\nID=3\r\nFreq=20000\r\nMin=-2\r\nMax=2\r\n"
+                      "[Sensor2_Params]\r\nVoltage=A\r\n"
+                      "[Sensor3]\r\nName=G047\r\nID=4\r\nFreq=20000\r\nMin=0\r\nMax=1000\r\n"
+                      "[Sensor4]\r\nName=K500\r\nID=5\r\nFreq=20000\r\nMin=0\r\nMax=100\r\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n"
+                    "6100 check 1\n"
+                    "6200 check 2\n"
+                    "6300 check 3\n"
+                    "6400 check 4\n"
+                    "6600 state opened.json\n"
+                    "7000 experiment 11\n"
+                    "9000 action acMeasureStart\n"
+                    "11000 action acMeasureStop\n"
+                    "11200 state stopped.json\n"
+                    "11300 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: 9000 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+
+    const QJsonObject openedState = program.State("opened.json");
+    const std::map<QString, Window> opened = Windows(openedState);
+    const std::map<QString, QString> classes = {{QStringLiteral("N747"), QStringLiteral("TfmN747")},
+                                                {QStringLiteral("V699"), QStringLiteral("TfmV6UU")},
+                                                {QStringLiteral("G047"), QStringLiteral("TfmG047")},
+                                                {QStringLiteral("K500"), QStringLiteral("TfmUnknown")},
+                                                {QStringLiteral("V147"), QStringLiteral("TfmV647")}};
+    for (const auto& [model, windowClass] : classes) {
+        ASSERT_EQ(opened.count(model), 1u)
+            << model.toStdString() << " among " << Titles(opened)
+            << QJsonDocument(openedState[QStringLiteral("rows")].toArray()).toJson().toStdString();
+        EXPECT_EQ(opened.at(model).windowClass, windowClass) << model.toStdString();
+    }
+
+    const std::map<QString, Window> stopped = Windows(program.State("stopped.json"));
+    for (const auto& [model, windowClass] : classes) {
+        ASSERT_EQ(stopped.count(model), 1u) << model.toStdString() << " among " << Titles(stopped);
+        ASSERT_GT(stopped.at(model).count, 2) << model.toStdString();
+    }
+    // 2 N in grams; the RMS value of a sine of amplitude 4; the alternating current's magnitude.
+    EXPECT_NEAR(stopped.at(QStringLiteral("N747")).lastY, 2 * 1000 / 9.80665, 0.01);
+    EXPECT_NEAR(stopped.at(QStringLiteral("V147")).lastY, 4 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(stopped.at(QStringLiteral("V699")).lastY, 1.5, 1e-9);
+    EXPECT_NEAR(stopped.at(QStringLiteral("G047")).lastY, 500, 1e-9);
+    EXPECT_NEAR(stopped.at(QStringLiteral("K500")).lastY, 7, 1e-9);
+}
