@@ -123,3 +123,52 @@ TEST(CalibratedModelsProgram, EachModelOpensItsWindowAndTheScenarioChoicesReachT
     EXPECT_NEAR(stopped.at(QStringLiteral("G047")).lastY, 500, 1e-9);
     EXPECT_NEAR(stopped.at(QStringLiteral("K500")).lastY, 7, 1e-9);
 }
+
+// Three hubs of the other models and a temperature sensor attached directly: every model opens its own
+// window, starts it and plots what its sensor sends.
+TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsAndPlot) {
+    const std::map<QString, QString> classes = {{QStringLiteral("S747"), QStringLiteral("TfmS747")},
+                                                {QStringLiteral("S049"), QStringLiteral("TfmMagnetSensor")},
+                                                {QStringLiteral("S047"), QStringLiteral("TfmS047")},
+                                                {QStringLiteral("S042"), QStringLiteral("TfmS042")},
+                                                {QStringLiteral("Q747"), QStringLiteral("TfmN749")},
+                                                {QStringLiteral("O747"), QStringLiteral("TfmO747")},
+                                                {QStringLiteral("U947"), QStringLiteral("TfmU947")},
+                                                {QStringLiteral("U949"), QStringLiteral("TfmU949")},
+                                                {QStringLiteral("U940"), QStringLiteral("TfmU940")},
+                                                {QStringLiteral("Q646"), QStringLiteral("TfmQ646")},
+                                                {QStringLiteral("V649"), QStringLiteral("TfmV649")},
+                                                {QStringLiteral("V664"), QStringLiteral("TfmV664")},
+                                                {QStringLiteral("F549"), QStringLiteral("TfmF549")}};
+    QByteArray devices;
+    int port = 0, hub = 0, serial = 60;
+    for (const auto& [model, windowClass] : classes) {
+        if (model == QLatin1String("F549")) continue;
+        if (port % 4 == 0)
+            devices += "[device]\ntransport = ftdi\nid = " + QByteArray::number(4101 + hub++) +
+                       "\nkind = hub\nports = 4\n";
+        devices += "[sensor]\nport = " + QByteArray::number(port++ % 4) + "\nmodel = " + model.toLatin1() +
+                   "\nserial = 000000" + QByteArray::number(serial++) +
+                   "\nwave = const\noffset = 1.5\namplitude = 0\nfreq = 20000\nmin_freq = 20000\n";
+    }
+    devices +=
+        "[device]\ntransport = ftdi\nid = 4100\nkind = sensor\nmodel = F549\nserial = 00000099\n"
+        "wave = const\noffset = 1.5\namplitude = 0\nfreq = 20000\nmin_freq = 20000\n";
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", devices));
+    QByteArray script;
+    for (int row = 0; row < 13; ++row)
+        script += QByteArray::number(7000 + row * 100) + " check " + QByteArray::number(row) + "\n";
+    script +=
+        "9000 action acMeasureStart\n11000 action acMeasureStop\n11200 state stopped.json\n11300 quit\n";
+    ASSERT_NO_FATAL_FAILURE(program.Run(script));
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+
+    const std::map<QString, Window> stopped = Windows(program.State("stopped.json"));
+    for (const auto& [model, windowClass] : classes) {
+        ASSERT_EQ(stopped.count(model), 1u) << model.toStdString() << " among " << Titles(stopped);
+        EXPECT_EQ(stopped.at(model).windowClass, windowClass) << model.toStdString();
+        EXPECT_GT(stopped.at(model).count, 2) << model.toStdString();
+        EXPECT_NEAR(stopped.at(model).lastY, 1.5, 1e-9) << model.toStdString();
+    }
+}
