@@ -1,0 +1,633 @@
+#include "TfmCamera.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "ActionList.h"
+#include "Dialogs.h"
+#include "LogFile.h"
+#include "Paths.h"
+#include "StringTable.h"
+#include "TModMediaPlayer.h"
+#include "TdxCaptureManager.h"
+#include "TfmVideoCompress.h"
+#include "Timer.h"
+#include "tAviWriter.h"
+
+namespace {
+
+const QString kNone = QStringLiteral("Отсутствует");
+
+void Warn(const QString& text) {
+    MessageBox(text, LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+}
+
+// The program's error box for a failure that reaches no handler of its own.
+void ShowError(const QString& message) {
+    QString text = message;
+    if (!text.isEmpty() && text.back() > u'.') text += u'.';
+    MessageBox(text, QStringLiteral("Тарвел"), MB_OK | MB_ICONERROR);
+}
+
+struct ActionDef {
+    const char* name;
+    const char* caption;
+    const char* hint;
+};
+
+const ActionDef kCameraActions[] = {
+    {"acViewStart", "&Пуск", "Запустить захват видео"},
+    {"acViewStop", "&Стоп", "Остановить захват видео"},
+    {"acViewRecord", "&Запись", "Записывает данные с камеры в файл"},
+    {"acViewSave", "&Сохранить", "Сохранить изображение в файл"},
+    {"acViewSync", "&Синхронизация", "Привязать запись видео к старту измерений"},
+    {"acViewSetup", "&Настройки...", "Изменить настройки устройства видеозахвата"},
+    {"acViewCompress", "&Сжатие...", "Выбор алгоритма сжатия"},
+    {"acViewDisplay", "&Дисплей...", "Изменить настройки отображения устройства видеозахвата"},
+    {"acViewSource", "", "Изменить параметры источника видео"},
+    {"acVideoFileParam", "&Параметры видеофайла ", "Задать парамерты видеофайла для захвата"},
+};
+
+const ActionDef kControlActions[] = {
+    {"acFileOpen", "&Открыть...", "Открыть файл для обработки"},
+    {"acFileClose", "&Закрыть", "Закрыть файл и удалить все данные обработки"},
+    {"acVideoPlay", "П&роигрывание", "Прогиграть открытый файл"},
+    {"acVideoPause", "&Пауза", "Приостановить/возобновить проигрывание файла"},
+    {"acVideoPlayStepBack", "П&роигрывание назад...", "Проиграть назад до точки останова"},
+    {"acVideoPlayStep", "П&роигрывание до...", "Проиграть вперед до точки останова"},
+    {"acVideoStop", "С&топ", "Остановить проигрывание файла"},
+    {"acVideoBack", "Шаг &назад", "Переместиться на шаг назад"},
+    {"acVideoStep", "Шаг &вперед", "Переместиться на шаг вперед"},
+    {"acAddProcessSheet", "", ""},
+    {"acDropProcessSheet", "", ""},
+    {"acVideoStepSize", "&Длина шага...", "Задать длину шага"},
+    {"acProcessInfo", "&Информация о файле...", "Вывести информацию об открытом файле"},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+tCameraImage::tCameraImage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Image1"));
+}
+
+void tCameraImage::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+}
+
+void tCameraImage::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    QPainter p(this);
+    p.drawImage(TfmCamera::PictureRect(picture_.size(), size()), picture_);
+}
+
+tCameraFigureLayer::tCameraFigureLayer(QWidget* parent, const std::vector<tCameraAxis*>* figures)
+    : QWidget(parent), figures_(figures) {
+    setObjectName(QStringLiteral("PaintBox1"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void tCameraFigureLayer::paintEvent(QPaintEvent*) {
+    if (figures_->empty()) return;
+    QPainter p(this);
+    p.setPen(QPen(Qt::red, 2));
+    for (const tCameraAxis* axis : *figures_) {
+        const QPointF o(axis->X, axis->Y);
+        p.drawLine(o, o + QPointF(axis->AxisLength, 0));
+        p.drawLine(o, o - QPointF(0, axis->AxisLength));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TfmCamera::TfmCamera(QWidget* owner) : TfmMDI(owner) {
+    FConstructing = true;
+    setObjectName(QStringLiteral("fmCamera"));
+    setWindowTitle(QStringLiteral("Устройство видеозахвата"));
+    BuildForm();
+    BuildActions();
+    try {
+        Construct();
+        FConstructing = false;
+    } catch (const Exception& e) {
+        ReleaseResources();
+        Warn(e.Message());
+    }
+    UpdateActions();
+    if (QMdiSubWindow* sub = SubWindow())
+        if (QMdiArea* area = sub->mdiArea())
+            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+                if (active && active == SubWindow()) FormActivate();
+            });
+}
+
+TfmCamera::~TfmCamera() {
+    RunDestruction();
+}
+
+void TfmCamera::BuildForm() {
+    resize(1011, 613);
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    delete layout->takeAt(1);  // the base's stretch below the control bar
+
+    cbCamera = new QComboBox(cbMDI);
+    cbCamera->setObjectName(QStringLiteral("cbCamera"));
+    cbCamera->setFixedWidth(181);
+    static_cast<QHBoxLayout*>(cbMDI->layout()->itemAt(0)->layout())->insertWidget(0, cbCamera);
+    connect(cbCamera, &QComboBox::activated, this, [this] { cbCameraChange(); });
+
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    layout->addWidget(pcMain, 1);
+
+    tsCamera = new QWidget;
+    tsCamera->setObjectName(QStringLiteral("tsCamera"));
+    auto* cameraLayout = new QVBoxLayout(tsCamera);
+    cameraLayout->setContentsMargins(0, 0, 0, 0);
+    scbCamera = new QWidget(tsCamera);
+    scbCamera->setObjectName(QStringLiteral("scbCamera"));
+    scbCamera->setAutoFillBackground(true);
+    QPalette black = scbCamera->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    scbCamera->setPalette(black);
+    cameraLayout->addWidget(scbCamera);
+    pnCamera = new QWidget(scbCamera);
+    pnCamera->setObjectName(QStringLiteral("pnCamera"));
+    pnCamera->setAutoFillBackground(true);
+    pnCamera->setPalette(black);
+    pcMain->addTab(tsCamera, QStringLiteral("&Камера"));
+    tsCamera->installEventFilter(this);
+
+    tsFile = new QWidget;
+    tsFile->setObjectName(QStringLiteral("tsFile"));
+    auto* fileLayout = new QHBoxLayout(tsFile);
+    fileLayout->setContentsMargins(0, 0, 0, 0);
+    auto* slH = new QSplitter(Qt::Horizontal, tsFile);
+    slH->setObjectName(QStringLiteral("slH"));
+    fileLayout->addWidget(slH);
+    pnFile = new QWidget(slH);
+    pnFile->setObjectName(QStringLiteral("pnFile"));
+    pnFile->resize(481, pnFile->height());
+    auto* pnFileLayout = new QVBoxLayout(pnFile);
+    pnFileLayout->setContentsMargins(0, 0, 0, 0);
+    pnView = new QWidget(pnFile);
+    pnView->setObjectName(QStringLiteral("pnView"));
+    pnFileLayout->addWidget(pnView, 1);
+    Image1 = new tCameraImage(pnView);
+    PaintBox1 = new tCameraFigureLayer(pnView, &FFigures);
+    PaintBox1->setGeometry(0, 0, 0, 0);
+    pnMedia = new QWidget(pnView);
+    pnMedia->setObjectName(QStringLiteral("pnMedia"));
+    pnMedia->setGeometry(0, 0, 0, 0);
+    pnMedia->hide();
+    pnView->installEventFilter(this);
+    pnControl = new QWidget(pnFile);
+    pnControl->setObjectName(QStringLiteral("pnControl"));
+    auto* controlLayout = new QVBoxLayout(pnControl);
+    controlLayout->setContentsMargins(0, 0, 0, 0);
+    pbNavigate = new QProgressBar(pnControl);
+    pbNavigate->setObjectName(QStringLiteral("pbNavigate"));
+    pbNavigate->setTextVisible(false);
+    pbNavigate->setRange(0, 0);
+    controlLayout->addWidget(pbNavigate);
+    tbViewControl = new QToolBar(pnControl);
+    tbViewControl->setObjectName(QStringLiteral("tbViewControl"));
+    controlLayout->addWidget(tbViewControl);
+    pnFileLayout->addWidget(pnControl);
+    // The figure lists take the right side.
+    auto* pnFigures = new QWidget(slH);
+    pnFigures->setObjectName(QStringLiteral("pnFigures"));
+    pcMain->addTab(tsFile, QStringLiteral("&Файл"));
+    pcMain->setCurrentWidget(tsCamera);
+
+    stbCamera = new QWidget(this);
+    stbCamera->setObjectName(QStringLiteral("stbCamera"));
+    auto* statusLayout = new QHBoxLayout(stbCamera);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->setSpacing(0);
+    for (int i = 0; i < 3; ++i) {
+        stbPanels[i] = new QLabel(stbCamera);
+        stbPanels[i]->setFixedWidth(50);
+        stbPanels[i]->setFrameShape(QFrame::StyledPanel);
+        if (i > 0) stbPanels[i]->setAlignment(Qt::AlignCenter);
+        statusLayout->addWidget(stbPanels[i]);
+    }
+    statusLayout->addStretch(1);
+    layout->addWidget(stbCamera);
+
+    tm = new TTimer(this, 500, false);
+    tmUpdate = new TTimer(this, 100, false);
+    tmGrabFrame = new TTimer(this, 100, false);
+    tmPlayBack = new TTimer(this, 100, false);
+    tmResize = new TTimer(this, 1000, false);
+    tmWineTimer = new TTimer(this, 100, false);
+    connect(tm, &TTimer::OnTimer, this, [this] { Guard([this] { tmTimer(); }); });
+    connect(tmPlayBack, &TTimer::OnTimer, this, [this] { Guard([this] { tmPlayBackTimer(); }); });
+    connect(tmResize, &TTimer::OnTimer, this, [this] { tmResizeTimer(); });
+    connect(tmWineTimer, &TTimer::OnTimer, this, [this] { tmWineTimerTimer(); });
+}
+
+void TfmCamera::BuildActions() {
+    alCamera = new TActionList(this);
+    alCamera->setObjectName(QStringLiteral("alCamera"));
+    for (const ActionDef& d : kCameraActions) {
+        QAction* a = alCamera->Add(QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
+        a->setStatusTip(QString::fromUtf8(d.hint));
+        a->setToolTip(QString::fromUtf8(d.hint));
+        a->setEnabled(false);
+    }
+    alControl = new TActionList(this);
+    alControl->setObjectName(QStringLiteral("alControl"));
+    for (const ActionDef& d : kControlActions) {
+        QAction* a = alControl->Add(QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
+        a->setStatusTip(QString::fromUtf8(d.hint));
+        a->setToolTip(QString::fromUtf8(d.hint));
+        a->setEnabled(false);
+    }
+    Action(QStringLiteral("acViewRecord"))->setCheckable(true);
+    Action(QStringLiteral("acViewSync"))->setCheckable(true);
+    for (const char* hidden : {"acViewStart", "acViewStop", "acViewDisplay", "acVideoFileParam",
+                               "acAddProcessSheet", "acDropProcessSheet"})
+        Action(QString::fromLatin1(hidden))->setVisible(false);
+
+    auto add = [this](QToolBar* bar, const char* name) { bar->addAction(Action(QString::fromLatin1(name))); };
+    for (const char* n : {"acViewStart", "acViewStop", "acViewRecord", "acViewSave"}) add(tbMDI, n);
+    tbMDI->addSeparator();
+    add(tbMDI, "acViewSync");
+    QAction* separator1 = tbMDI->addSeparator();
+    separator1->setObjectName(QStringLiteral("tbSeparator1"));
+    for (const char* n :
+         {"acViewSetup", "acViewCompress", "acViewDisplay", "acViewSource", "acVideoFileParam"})
+        add(tbMDI, n);
+    for (const char* n : {"acFileOpen", "acFileClose"}) add(tbViewControl, n);
+    tbViewControl->addSeparator();
+    for (const char* n :
+         {"acVideoPlay", "acVideoPause", "acVideoPlayStepBack", "acVideoPlayStep", "acVideoStop"})
+        add(tbViewControl, n);
+    tbViewControl->addSeparator();
+    for (const char* n : {"acVideoBack", "acVideoStep"}) add(tbViewControl, n);
+    tbViewControl->addSeparator()->setVisible(false);
+    for (const char* n : {"acAddProcessSheet", "acDropProcessSheet"}) add(tbViewControl, n);
+    tbViewControl->addSeparator();
+    for (const char* n : {"acVideoStepSize", "acProcessInfo"}) add(tbViewControl, n);
+
+    auto bind = [this](TActionList* list, const char* name, void (TfmCamera::*run)()) {
+        list->SetExecute(list->Find(QString::fromLatin1(name)),
+                         [this, run](QAction*) { Guard([this, run] { (this->*run)(); }); });
+    };
+    alCamera->SetExecute(Action(QStringLiteral("acViewRecord")), [this](QAction* sender) {
+        if (sender) Guard([this] { acViewRecordExecute(); });
+    });
+    bind(alCamera, "acViewSave", &TfmCamera::acViewSaveExecute);
+    bind(alCamera, "acViewSetup", &TfmCamera::acViewSetupExecute);
+    bind(alCamera, "acViewSource", &TfmCamera::acViewSourceExecute);
+    bind(alCamera, "acViewCompress", &TfmCamera::acViewCompressExecute);
+    for (const char* n : {"acViewDisplay", "acVideoFileParam", "acViewSync"})
+        alCamera->SetExecute(Action(QString::fromLatin1(n)), [](QAction*) {});
+    bind(alControl, "acFileOpen", &TfmCamera::acFileOpenExecute);
+    bind(alControl, "acFileClose", &TfmCamera::acFileCloseExecute);
+    bind(alControl, "acVideoPlay", &TfmCamera::acVideoPlayExecute);
+    bind(alControl, "acVideoPause", &TfmCamera::acVideoPauseExecute);
+    bind(alControl, "acVideoStop", &TfmCamera::acVideoStopExecute);
+    bind(alControl, "acVideoStep", &TfmCamera::acVideoStepExecute);
+    bind(alControl, "acVideoBack", &TfmCamera::acVideoBackExecute);
+    bind(alControl, "acVideoPlayStep", &TfmCamera::acVideoPlayStepExecute);
+    bind(alControl, "acVideoPlayStepBack", &TfmCamera::acVideoPlayStepBackExecute);
+    bind(alControl, "acVideoStepSize", &TfmCamera::acVideoStepSizeExecute);
+    bind(alControl, "acProcessInfo", &TfmCamera::acProcessInfoExecute);
+
+    for (TActionList* list : {alCamera, alControl})
+        for (QAction* a : list->Actions()) list->SetUpdate(a, [this](QAction*) { UpdateActions(); });
+}
+
+void TfmCamera::Construct() {
+    // The player pulls no picture itself: the window reads the frames from the file.
+    FPlayer = new TModMediaPlayer(this);
+    FPlayer->setParent(pnView);
+    FPlayer->setGeometry(3, 2, 29, 20);
+    FPlayer->SetVisibleButtons(0);
+    FPlayer->SetDisplay(pnMedia);
+    FPlayer->hide();
+    FPlayer->OnNotify = [this](TModMediaPlayer*) { Guard([this] { MediaPlayer1Notify(); }); };
+
+    FCaptureManager = new TdxCaptureManager(pnCamera, pnCamera->rect(), true);
+    FVideoCompress = new TfmVideoCompress(this);
+
+    QStringList cameras;
+    FCaptureManager->EnumVideoCaptureDevices(&cameras);
+    cbCamera->clear();
+    cbCamera->addItem(kNone);
+    cbCamera->addItems(cameras);
+    cbCamera->setCurrentIndex(cbCamera->count() >= 2 ? 1 : 0);
+    cbCameraChange();
+
+    QStringList compressors;
+    FCaptureManager->EnumVideoCompressDevices(&compressors);
+    FVideoCompress->lbVideoCompress->clear();
+    FVideoCompress->lbVideoCompress->addItem(kNone);
+    FVideoCompress->lbVideoCompress->addItems(compressors);
+    FVideoCompress->lbVideoCompress->setCurrentRow(0);
+    FCaptureManager->SetVideoCompressDeviceName(FVideoCompress->GetCompressorName());
+    // The window never records sound.
+    FCaptureManager->SetAudioCaptureDeviceName(kNone);
+    FCaptureManager->SetAudioCompressDeviceName(kNone);
+    FCaptureManager->ConstructGraph(true, true);
+
+    Action(QStringLiteral("acViewSync"))->setVisible(false);
+    if (QAction* s = tbMDI->findChild<QAction*>(QStringLiteral("tbSeparator1"))) s->setVisible(false);
+    for (QAction* a : tbMDI->actions())
+        if (a->objectName() == QLatin1String("tbSeparator1")) a->setVisible(false);
+}
+
+void TfmCamera::ReleaseResources() {
+    if (FAviWriter) {
+        AviWriterClose(FAviWriter);
+        FAviWriter = nullptr;
+    }
+    delete FCaptureManager;
+    FCaptureManager = nullptr;
+    if (FCurrentFigure && std::find(FFigures.begin(), FFigures.end(), FCurrentFigure) == FFigures.end())
+        delete FCurrentFigure;
+    FCurrentFigure = nullptr;
+    for (tCameraAxis* f : FFigures) delete f;
+    FFigures.clear();
+    delete FPlayer;
+    FPlayer = nullptr;
+}
+
+void TfmCamera::Guard(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+    }
+}
+
+QAction* TfmCamera::Action(const QString& name) const {
+    if (QAction* a = alCamera->Find(name)) return a;
+    return alControl->Find(name);
+}
+
+bool TfmCamera::Execute(const QString& name) {
+    if (alCamera->Find(name)) return alCamera->Execute(name);
+    return alControl->Execute(name);
+}
+
+bool TfmCamera::Recording() const {
+    return Action(QStringLiteral("acViewRecord"))->isChecked();
+}
+
+void TfmCamera::UpdateActions() {
+    const bool chosen = FCaptureManager && cbCamera->currentIndex() != 0;
+    const bool recording = Recording();
+    auto set = [this](const char* name, bool enabled) {
+        Action(QString::fromLatin1(name))->setEnabled(enabled);
+    };
+    set("acViewRecord", chosen);
+    set("acViewSave", chosen && !recording);
+    set("acViewSetup", chosen && !recording);
+    set("acViewCompress", chosen && !recording);
+    set("acViewSource", chosen && !recording);
+    set("acViewDisplay", chosen && !recording);
+    set("acVideoFileParam", chosen && !recording);
+    set("acViewSync", !recording);
+    set("acViewStart", false);
+    set("acViewStop", false);
+
+    const bool open = VideoOpen();
+    const int mode = Mode();
+    const bool stopped = mode == mpStopped, paused = mode == mpPaused, playing = mode == mpPlaying;
+    const int position = open ? Position() : 0;
+    const int length = open ? Length() : 0;
+    set("acFileOpen", FPlayer != nullptr);
+    set("acFileClose", !Image1->Picture().isNull());
+    set("acVideoPlay", stopped || paused);
+    set("acVideoPause", playing || paused);
+    set("acVideoStop", playing || paused);
+    set("acVideoStep", open && position < length && (stopped || paused));
+    set("acVideoBack", open && position > 0 && (stopped || paused));
+    set("acVideoPlayStep", open && position < length && (stopped || paused));
+    set("acVideoPlayStepBack", open && position > 0 && (stopped || (paused && !tmPlayBack->Enabled())));
+    set("acVideoStepSize", stopped || paused);
+    set("acProcessInfo", open);
+    set("acAddProcessSheet", false);
+    set("acDropProcessSheet", false);
+}
+
+// --- the live side ----------------------------------------------------------------------------
+
+void TfmCamera::cbCameraChange() {
+    if (!FCaptureManager) return;
+    FCaptureManager->SetVideoCaptureDeviceName(cbCamera->currentText());
+    if (!FConstructing) FCaptureManager->ConstructGraph(true, false);
+    PaintBox1->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    LayoutStatusBar();
+    pcMain->setCurrentWidget(tsCamera);
+    tmResize->SetInterval(1000);
+    tmResize->SetEnabled(true);
+}
+
+void TfmCamera::FitPreview() {
+    if (!FCaptureManager) return;
+    const int w = FCaptureManager->getWidth(), h = FCaptureManager->getHeight();
+    if (w == 0 || h == 0) return;
+    const double W = tsCamera->width(), H = tsCamera->height();
+    const double s = 0.95 * std::min(W / w, H / h);
+    const int left = int((W - s * w) * 0.5), top = int((H - s * h) * 0.5);
+    const int right = int(left + s * w), bottom = int(top + s * h);
+    pnCamera->setGeometry(left, top, right - left, bottom - top);
+    tmResize->SetEnabled(true);
+}
+
+void TfmCamera::tmResizeTimer() {
+    if (!FConstructing && FCaptureManager) {
+        if (tmResize->Interval() != 100) FitPreview();
+        FCaptureManager->SetVideoRect(pnCamera->rect());
+    }
+    tmResize->SetEnabled(false);
+    tmResize->SetInterval(100);
+}
+
+void TfmCamera::FormActivate() {
+    if (tmResize->Interval() != 100) tmResize->SetEnabled(true);
+}
+
+void TfmCamera::GetFrame(QImage* bitmap) {
+    if (FCaptureManager && bitmap) FCaptureManager->GetFrame(bitmap);
+}
+
+void TfmCamera::acViewSetupExecute() {
+    if (!FCaptureManager) return;
+    // A cancelled choice is no failure.
+    if (IsFailure(FCaptureManager->DisplayVideoCapturePinPropertyPage(this)))
+        Warn(QStringLiteral("Невозможно изменить параметры видеопотока."));
+    FitPreview();
+}
+
+void TfmCamera::acViewSourceExecute() {
+    if (!FCaptureManager) return;
+    if (FCaptureManager->DisplayVideoCaptureDeviceProperty(this) != S_OK)
+        Warn(QStringLiteral("Невозможно изменить параметры устройства видеозахвата."));
+    FitPreview();
+}
+
+void TfmCamera::acViewCompressExecute() {
+    if (!FCaptureManager) return;
+    const QString remembered = FVideoCompress->GetCompressorName();
+    if (FVideoCompress->exec() == QDialog::Accepted)
+        FCaptureManager->SetVideoCompressDeviceName(FVideoCompress->GetCompressorName());
+    else
+        FCaptureManager->SetVideoCompressDeviceName(remembered);
+    if (!FConstructing) FCaptureManager->ConstructGraph(false, false);
+    FitPreview();
+}
+
+void TfmCamera::ShowCompressorSettings(const QString& compressorName) {
+    if (!FCaptureManager || FConstructing) return;
+    FCaptureManager->SetVideoCompressDeviceName(compressorName);
+    FCaptureManager->ConstructGraph(false, false);
+    if (FCaptureManager->DisplayVideoCompressDeviceProperty(FVideoCompress) != S_OK)
+        Warn(
+            QStringLiteral("Невозможно изменить параметры сжатия видео.\nКодек не содержит настраиваемых "
+                           "параметров."));
+    FitPreview();
+}
+
+void TfmCamera::acViewRecordExecute() {
+    if (Recording())
+        StopRecording();
+    else
+        StartRecording();
+}
+
+void TfmCamera::StartRecording() {
+    QString name = ProgramFolder();
+    if (!name.isEmpty() && !name.endsWith(u'/')) name += u'/';
+    if (!SaveFileDialog(
+            name, QStringLiteral("Сохранить как"),
+            QStringLiteral("AVI-файлы (*.avi);;Архивы изображений (*.bpz *.jpz);;Все файлы (*.*)"),
+            QStringLiteral("avi")))
+        return;
+    if (QFile::exists(name)) QFile::remove(name);
+    FAviWriter = AviWriterOpen(name, 100, nullptr);
+    if (!FAviWriter) {
+        // Nothing would be written: the recording does not start.
+        Warn(QStringLiteral("Невозможно создать файл \"%1\". Запись не начата.")
+                 .arg(QDir::toNativeSeparators(name)));
+        return;
+    }
+    FRecordFileName = name;
+    tmWineTimer->SetInterval(100);
+    tmWineTimer->SetEnabled(true);
+    Action(QStringLiteral("acViewRecord"))->setChecked(true);
+    cbCamera->setEnabled(false);
+    tm->SetInterval(100);
+    tm->SetEnabled(true);
+    UpdateActions();
+}
+
+void TfmCamera::tmWineTimerTimer() {
+    if (!FAviWriter) return;
+    QImage frame;
+    GetFrame(&frame);
+    if (frame.isNull()) return;  // no frame has come yet
+    const HRESULT hr = AviWriterAddFrame(FAviWriter, &frame);
+    if (hr == AVIERR_OK || hr == AVIERR_BADPARAM) return;  // a frame of another size is left out
+    // The file keeps the frames written so far; the recording ends.
+    const QString name = FRecordFileName;
+    Guard([this] { StopRecording(); });
+    Warn(QStringLiteral("Ошибка записи в файл \"%1\". Запись остановлена.")
+             .arg(QDir::toNativeSeparators(name)));
+}
+
+void TfmCamera::StopRecording() {
+    Action(QStringLiteral("acViewRecord"))->setChecked(false);
+    tmWineTimer->SetEnabled(false);
+    if (FAviWriter) {
+        AviWriterClose(FAviWriter);
+        FAviWriter = nullptr;
+    }
+    cbCamera->setEnabled(true);
+    UpdateActions();
+    alControl->Execute(QStringLiteral("acFileClose"));
+    OpenVideo(FRecordFileName);
+    UpdateActions();
+}
+
+void TfmCamera::acViewSaveExecute() {
+    QString name = ProgramFolder();
+    if (!name.isEmpty() && !name.endsWith(u'/')) name += u'/';
+    if (!SaveFileDialog(name, QStringLiteral("Сохранить как"),
+                        QStringLiteral("BMP-файлы (*.bmp);;Все файлы (*.*)"), QStringLiteral("bmp")))
+        return;
+    alControl->Execute(QStringLiteral("acFileClose"));
+    pcMain->setCurrentWidget(tsFile);
+    if (FPlayer) {
+        FPlayer->Close();
+        FPlayer->setEnabled(false);
+    }
+    QImage frame;
+    GetFrame(&frame);
+    if (frame.isNull() || !frame.save(name, "BMP")) {
+        Warn(QStringLiteral("Невозможно сохранить изображение в файл \"%1\".")
+                 .arg(QDir::toNativeSeparators(name)));
+        return;
+    }
+    OpenPicture(name);
+}
+
+void TfmCamera::LayoutStatusBar() {
+    const QFontMetrics metrics(stbCamera->font());
+    int others = 0;
+    for (int i = 2; i >= 1; --i) {
+        const int width = int(1.2 * metrics.horizontalAdvance(stbPanels[i]->text()));
+        stbPanels[i]->setFixedWidth(width);
+        others += width;
+    }
+    stbPanels[0]->setFixedWidth(std::max(0, stbCamera->width() - others));
+}
+
+QString TfmCamera::PanelText(int panel) const {
+    return stbPanels[panel]->text();
+}
+
+int TfmCamera::PanelWidth(int panel) const {
+    return stbPanels[panel]->width();
+}
+
+void TfmCamera::resizeEvent(QResizeEvent* event) {
+    TfmMDI::resizeEvent(event);
+    LayoutStatusBar();
+}
+
+void TfmCamera::closeEvent(QCloseEvent* event) {
+    if (Recording()) Guard([this] { StopRecording(); });
+    TfmMDI::closeEvent(event);
+}
+
+bool TfmCamera::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == tsCamera) tsCameraResize();
+        if (watched == pnView) pnViewResize();
+    }
+    return TfmMDI::eventFilter(watched, event);
+}

@@ -1,0 +1,192 @@
+#pragma once
+// "Устройство видеозахвата": the camera window. The page "&Камера" shows the live picture of the
+// chosen camera and records it into an AVI file (a frame every 100 ms through the AVI writer) or saves
+// a snapshot; the page "&Файл" opens a recorded video or a still picture and moves through a video
+// frame by frame or by a chosen step. Frames of a video are read from the file itself, so a paused
+// frame is an ordinary picture; the media player keeps position, mode and timing.
+#include <QImage>
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "TfmMDI.h"
+#include "tAviReader.h"
+#include "tCameraFrameSource.h"
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QTabWidget;
+class QToolBar;
+class QAction;
+class TActionList;
+class TTimer;
+class TdxCaptureManager;
+class TModMediaPlayer;
+class TfmVideoCompress;
+struct tAviWriter;
+class tCameraImage;
+class tCameraFigureLayer;
+
+// The coordinate frame laid over a picture: its origin in the figure layer's pixels and the length of
+// its axes. The window keeps it from one file to the next when the user asks it to.
+struct tCameraAxis {
+    double X = 0;
+    double Y = 0;
+    double AxisLength = 100;
+};
+
+class TfmCamera : public TfmMDI, public tCameraFrameSource, public tCompressorSettingsHost {
+    Q_OBJECT
+public:
+    explicit TfmCamera(QWidget* owner);
+    ~TfmCamera() override;
+
+    void ReleaseResources() override;
+    void GetFrame(QImage* bitmap) override;
+    void ShowCompressorSettings(const QString& compressorName) override;
+    void FitPreview();
+    void LayoutStatusBar();
+
+    // Playback.
+    void OpenVideo(const QString& fileName);
+    void OpenPicture(const QString& fileName);
+    void ShowCurrentFrame();
+    static QRect PictureRect(const QSize& picture, const QSize& client);
+    void MediaPlayer1Notify();
+    void tmTimer();
+    void pnViewResize();
+
+    // Handlers.
+    void cbCameraChange();
+    void tsCameraResize() { FitPreview(); }
+    void FormActivate();
+    void tmResizeTimer();
+    void tmWineTimerTimer();
+    void tmPlayBackTimer();
+
+    QAction* Action(const QString& name) const;
+    // Runs the action as its button does; true when its handler ran.
+    bool Execute(const QString& name);
+    // The window's step length in frames (the player's Frames).
+    int StepLength() const;
+    // What the window shows, for the scripted run's state.
+    Q_INVOKABLE QJsonObject State() const;
+    QString PanelText(int panel) const;
+    int PanelWidth(int panel) const;
+    bool Recording() const;
+    // The compacted path of the page caption: at most 24 characters, the middle left out.
+    static QString CompactPath(const QString& path, int maxChars = 24);
+
+    // Fields shared by the window's parts.
+    TdxCaptureManager* FCaptureManager = nullptr;
+    tAviFileInfo FAviInfo;
+    tAviWriter* FAviWriter = nullptr;
+    QString FFileName;
+    std::vector<tCameraAxis*> FFigures;
+    tCameraAxis* FCurrentFigure = nullptr;
+    bool FConstructing = false;
+    QPointer<QLabel> FPhotoTarget;
+    TModMediaPlayer* FPlayer = nullptr;
+    TfmVideoCompress* FVideoCompress = nullptr;
+    QString FRecordFileName;  // the file of the recording in progress
+
+    QComboBox* cbCamera = nullptr;
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsCamera = nullptr;
+    QWidget* scbCamera = nullptr;
+    QWidget* pnCamera = nullptr;
+    QWidget* tsFile = nullptr;
+    QWidget* pnFile = nullptr;
+    QWidget* pnView = nullptr;
+    tCameraImage* Image1 = nullptr;
+    tCameraFigureLayer* PaintBox1 = nullptr;
+    QWidget* pnMedia = nullptr;
+    QWidget* pnControl = nullptr;
+    QProgressBar* pbNavigate = nullptr;
+    QToolBar* tbViewControl = nullptr;
+    QWidget* stbCamera = nullptr;
+    QLabel* stbPanels[3] = {};
+    TActionList* alCamera = nullptr;
+    TActionList* alControl = nullptr;
+    TTimer* tm = nullptr;
+    TTimer* tmUpdate = nullptr;
+    TTimer* tmGrabFrame = nullptr;
+    TTimer* tmPlayBack = nullptr;
+    TTimer* tmResize = nullptr;
+    TTimer* tmWineTimer = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    void BuildActions();
+    void Construct();
+    void UpdateActions();
+
+    void acViewRecordExecute();
+    void StartRecording();
+    void StopRecording();
+    void acViewSaveExecute();
+    void acViewSetupExecute();
+    void acViewSourceExecute();
+    void acViewCompressExecute();
+
+    void acFileOpenExecute();
+    void acFileCloseExecute();
+    void acVideoPlayExecute();
+    void acVideoPauseExecute();
+    void acVideoStopExecute();
+    void acVideoStepExecute();
+    void acVideoBackExecute();
+    void acVideoPlayStepExecute();
+    void acVideoPlayStepBackExecute();
+    void acVideoStepSizeExecute();
+    void acProcessInfoExecute();
+
+    bool VideoOpen() const;
+    int Mode() const;
+    int Position() const;
+    int Length() const;
+    // Seconds per frame and the rounded frame rate (at least 1) of the open video.
+    double Spf() const;
+    int Fps() const;
+    void AddAxisIfNone();
+    void SetPageCaption(const QString& caption);
+    // Runs a handler, showing what it raises as the program's error box.
+    void Guard(const std::function<void()>& f);
+};
+
+// The picture of the page "&Файл": stretched proportionally, anchored at the top left.
+class tCameraImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit tCameraImage(QWidget* parent);
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage picture_;
+};
+
+// The figure layer over the picture: draws the coordinate frame.
+class tCameraFigureLayer : public QWidget {
+    Q_OBJECT
+public:
+    tCameraFigureLayer(QWidget* parent, const std::vector<tCameraAxis*>* figures);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const std::vector<tCameraAxis*>* figures_;
+};

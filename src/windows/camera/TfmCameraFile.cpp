@@ -1,0 +1,415 @@
+// The page "&Файл" of the camera window: opening videos and pictures, playing, stepping, the status
+// panels and the coordinate frame over the picture.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "ActionList.h"
+#include "Dialogs.h"
+#include "FormatFloat.h"
+#include "LogFile.h"
+#include "TModMediaPlayer.h"
+#include "TfmCamera.h"
+#include "TfmVideoFileInfo.h"
+#include "TfmVideoStep.h"
+#include "Timer.h"
+#include "Utils.h"
+
+namespace {
+
+QString MinutesSeconds(double seconds) {
+    const long long ms = std::llround(std::max(0.0, seconds) * 1000.0);
+    return QStringLiteral("%1:%2.%3")
+        .arg((ms / 60000) % 60, 2, 10, QLatin1Char('0'))
+        .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+bool TfmCamera::VideoOpen() const {
+    return FPlayer && FPlayer->Opened();
+}
+
+int TfmCamera::Mode() const {
+    return FPlayer ? FPlayer->GetMode() : mpNotReady;
+}
+
+int TfmCamera::Position() const {
+    return FPlayer ? FPlayer->GetPosition() : 0;
+}
+
+int TfmCamera::Length() const {
+    return VideoOpen() ? FPlayer->GetLength() : 0;
+}
+
+int TfmCamera::StepLength() const {
+    return FPlayer ? FPlayer->Frames : 0;
+}
+
+double TfmCamera::Spf() const {
+    return FAviInfo.Rate ? double(FAviInfo.Scale) / FAviInfo.Rate : 1.0;
+}
+
+int TfmCamera::Fps() const {
+    // A video slower than half a frame per second counts as one frame per second.
+    const int fps = FAviInfo.Scale ? RoundToInt(double(FAviInfo.Rate) / FAviInfo.Scale) : 0;
+    return std::max(1, fps);
+}
+
+QRect TfmCamera::PictureRect(const QSize& picture, const QSize& client) {
+    const int pw = picture.width(), ph = picture.height();
+    const int cw = client.width(), ch = client.height();
+    int width = 0, height = 0;
+    if (pw > 0 && ph > 0) {
+        const double a = double(pw) / ph;
+        if (pw > ph) {
+            width = cw;
+            height = int(cw / a);
+            if (height > ch) {
+                height = ch;
+                width = int(ch * a);
+            }
+        } else {
+            height = ch;
+            width = int(ch * a);
+            if (width > cw) {
+                width = cw;
+                height = int(cw / a);
+            }
+        }
+    }
+    return QRect(0, 0, width, height);
+}
+
+QString TfmCamera::CompactPath(const QString& path, int maxChars) {
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.size() <= maxChars) return native;
+    const QChar sep = QDir::separator();
+    const QString ellipsis = QStringLiteral("...");
+    const int slash = int(native.lastIndexOf(sep));
+    const QString name = slash >= 0 ? native.mid(slash) : native;  // with its separator
+    if (name.size() + ellipsis.size() >= maxChars) {
+        // Not even the name fits whole: its end is kept.
+        const QString bare = slash >= 0 ? native.mid(slash + 1) : native;
+        return ellipsis + bare.right(maxChars - ellipsis.size());
+    }
+    const int head = maxChars - int(ellipsis.size()) - int(name.size());
+    return native.left(head) + ellipsis + name;
+}
+
+void TfmCamera::SetPageCaption(const QString& caption) {
+    pcMain->setTabText(pcMain->currentIndex(), caption);
+}
+
+void TfmCamera::AddAxisIfNone() {
+    if (!FFigures.empty()) return;
+    auto* axis = new tCameraAxis;
+    axis->X = axis->AxisLength / 2;
+    axis->Y = PaintBox1->height() - axis->AxisLength / 2;
+    FFigures.insert(FFigures.begin(), axis);
+    PaintBox1->update();
+}
+
+void TfmCamera::ShowCurrentFrame() {
+    tAviReader reader;
+    const HRESULT hr = reader.Open(FFileName);
+    if (hr != AVIERR_OK) {
+        switch (hr) {
+            case AVIERR_BADFORMAT:
+                throw Exception(QStringLiteral("The file couldnot be read"));
+            case AVIERR_MEMORY:
+                throw Exception(
+                    QStringLiteral("The file could not be opened because of insufficient memory."));
+            case AVIERR_FILEREAD:
+                throw Exception(QStringLiteral("A disk error occurred while reading the file."));
+            case AVIERR_FILEOPEN:
+                throw Exception(QStringLiteral("A disk error occurred while opening the file."));
+            default:
+                throw Exception(QStringLiteral("Unknown AVI file error. Error code: %1").arg(qint32(hr)));
+        }
+    }
+    FAviInfo = tAviFileInfo();
+    FAviInfo = reader.Info();
+    if (!reader.HasVideoStream()) throw Exception(QStringLiteral("Get AVI Video Stream error."));
+    if (!reader.CanDecompress()) throw Exception(QStringLiteral("Can not prepare to decompess video frames"));
+    const int position = Position();
+    uint32_t index = uint32_t(std::max(0, position));
+    if (index >= FAviInfo.Length && FAviInfo.Length > 0) index = FAviInfo.Length - 1;
+    QImage frame;
+    if (reader.ReadFrame(index, &frame) != AVIERR_OK) throw Exception(QStringLiteral("Cannot get AVI frame"));
+    Image1->SetPicture(frame);
+}
+
+void TfmCamera::OpenVideo(const QString& fileName) {
+    pcMain->setCurrentWidget(tsFile);
+    FPlayer->Close();
+    FPlayer->setEnabled(false);
+    FFileName = fileName;
+    FPlayer->FileName = fileName;
+    FPlayer->OnNotify = [this](TModMediaPlayer*) { Guard([this] { MediaPlayer1Notify(); }); };
+    FPlayer->SetWait(true);
+    FPlayer->SetTimeFormat(tfFrames);
+    FPlayer->SetNotify(true);
+    FPlayer->setEnabled(true);
+    FPlayer->SetDeviceType(dtAutoSelect);
+    FPlayer->Open();
+
+    ShowCurrentFrame();
+    PaintBox1->setGeometry(PictureRect(Image1->Picture().size(), Image1->size()));
+    const int length = int(FAviInfo.Length);
+    const int fps = Fps();
+    LogLine(QStringLiteral("Len: %1 FPS: %2 Tracks: %3").arg(length).arg(fps).arg(FPlayer->GetTracks()));
+    if (fps <= length) {
+        FPlayer->SetPosition(0);
+        FPlayer->Frames = fps;
+    } else {
+        FPlayer->Frames = 1;
+    }
+    FPlayer->SetWait(false);
+    pbNavigate->setRange(0, length);
+    pbNavigate->setValue(0);
+    SetPageCaption(CompactPath(fileName));
+    tm->SetInterval(1000 / fps);
+    tm->SetEnabled(true);
+    AddAxisIfNone();
+    UpdateActions();
+}
+
+void TfmCamera::OpenPicture(const QString& fileName) {
+    QImageReader loader(fileName);
+    QImage picture;
+    if (!loader.read(&picture))
+        throw Exception(QStringLiteral("Невозможно открыть изображение \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(fileName), loader.errorString()));
+    Image1->SetPicture(picture);
+    PaintBox1->setGeometry(PictureRect(picture.size(), Image1->size()));
+    SetPageCaption(CompactPath(fileName));
+    AddAxisIfNone();
+    UpdateActions();
+}
+
+void TfmCamera::MediaPlayer1Notify() {
+    const int mode = Mode();
+    if (mode == mpStopped || mode == mpPaused) {
+        ShowCurrentFrame();
+        PaintBox1->update();
+        tmTimer();
+        LogLine(QStringLiteral("Pos:%1 EP:%2 Len:%3").arg(Position()).arg(FPlayer->PlayEnd()).arg(Length()));
+    }
+    const TMPNotifyValues value = FPlayer->NotifyValue;
+    switch (value) {
+        case nvAborted:
+            FPlayer->SetNotify(true);
+            LogLine(QStringLiteral("MP Aborted: Error #%1 ErrMsg: %2")
+                        .arg(FPlayer->Error)
+                        .arg(FPlayer->GetErrorMessage()));
+            break;
+        case nvSuperseded:
+            LogLine(QStringLiteral("MP Supedseded: Error #%1 ErrMsg: %2 Mode: %3")
+                        .arg(FPlayer->Error)
+                        .arg(FPlayer->GetErrorMessage())
+                        .arg(mode));
+            if (Mode() == mpPlaying) FPlayer->Resume();
+            FPlayer->SetNotify(true);
+            break;
+        case nvSuccessful:
+            FPlayer->SetNotify(true);
+            break;
+        case nvFailure:
+            break;
+    }
+    LogLine(QStringLiteral("MP: Notify Value%1 MP TF:%2")
+                .arg(int(value))
+                .arg(VideoOpen() ? int(FPlayer->GetTM()) : 0));
+    UpdateActions();
+}
+
+void TfmCamera::tmTimer() {
+    if (Recording() || !VideoOpen()) {
+        stbPanels[1]->clear();
+        stbPanels[2]->clear();
+    } else {
+        const int position = Position(), length = Length();
+        const double spf = Spf();
+        stbPanels[1]->setText(MinutesSeconds(position * spf) + QStringLiteral(" / ") +
+                              MinutesSeconds(length * spf));
+        stbPanels[2]->setText(QStringLiteral("%1 / %2").arg(position).arg(length));
+        // The player draws nowhere: while it plays, the frame at its position is read here.
+        if (Mode() == mpPlaying) {
+            ShowCurrentFrame();
+            Image1->update();
+        }
+        pbNavigate->setValue(std::clamp(Position(), pbNavigate->minimum(), pbNavigate->maximum()));
+    }
+    LayoutStatusBar();
+}
+
+void TfmCamera::pnViewResize() {
+    Image1->setGeometry(pnView->rect());
+    const QRect next = PictureRect(Image1->Picture().size(), Image1->size());
+    const QRect current = PaintBox1->geometry();
+    if (current.width() && current.height() && next.width() && next.height()) {
+        const double sx = double(next.width()) / current.width(),
+                     sy = double(next.height()) / current.height();
+        for (tCameraAxis* axis : FFigures) {
+            axis->X *= sx;
+            axis->Y *= sy;
+        }
+    }
+    if (!next.isEmpty()) {
+        PaintBox1->setGeometry(next);
+        if (FPlayer) FPlayer->SetDisplayRect(next);
+    }
+}
+
+void TfmCamera::acFileOpenExecute() {
+    QString name;
+    if (!OpenFileDialog(
+            name, QStringLiteral("Открыть"),
+            QStringLiteral("Видеофайлы (*.avi);;Графические файлы (*.BMP *.JPG);;Все файлы (*.*)")))
+        return;
+    alControl->Execute(QStringLiteral("acFileClose"));
+    pcMain->setCurrentWidget(tsFile);
+    FPlayer->Close();
+    FPlayer->setEnabled(false);
+    // A file the picture loader refuses is opened as a video.
+    try {
+        OpenPicture(name);
+    } catch (const Exception&) {
+        OpenVideo(name);
+    }
+}
+
+void TfmCamera::acFileCloseExecute() {
+    alControl->Execute(QStringLiteral("acVideoStop"));
+    tm->SetEnabled(false);
+    tmPlayBack->SetEnabled(false);
+    FFileName.clear();
+    Image1->SetPicture(QImage());
+    if (FCurrentFigure && std::find(FFigures.begin(), FFigures.end(), FCurrentFigure) == FFigures.end())
+        delete FCurrentFigure;
+    FCurrentFigure = nullptr;
+    const bool keep =
+        MessageBox(QStringLiteral("Сохранить положение осей коррдинат и масштабный отрезок?"),
+                   QStringLiteral("Подтверждение"), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES;
+    for (size_t i = keep ? 1 : 0; i < FFigures.size(); ++i) delete FFigures[i];
+    FFigures.resize(keep ? std::min<size_t>(FFigures.size(), 1) : 0);
+    stbPanels[2]->clear();
+    stbPanels[1]->clear();
+    pcMain->setTabText(pcMain->indexOf(tsFile), QStringLiteral("Файл"));
+    pbNavigate->setValue(0);
+    LayoutStatusBar();
+    FPlayer->OnNotify = nullptr;
+    FPlayer->Close();
+    PaintBox1->update();
+    UpdateActions();
+}
+
+void TfmCamera::acVideoPlayExecute() {
+    const int mode = Mode();
+    if (mode != mpStopped && mode != mpPaused) return;
+    const int position = Position(), length = Length();
+    FPlayer->SetFrom(position == length ? 0 : position);
+    FPlayer->SetTo(length - 1);
+    FPlayer->Play();
+}
+
+void TfmCamera::acVideoPauseExecute() {
+    const int mode = Mode();
+    if (mode == mpPaused) {
+        FPlayer->Resume();
+    } else if (mode == mpPlaying) {
+        FPlayer->PauseOnly();
+        ShowCurrentFrame();
+    }
+}
+
+void TfmCamera::acVideoStopExecute() {
+    const int mode = Mode();
+    if (mode == mpPlaying || mode == mpPaused) FPlayer->Stop();
+}
+
+void TfmCamera::acVideoStepExecute() {
+    const int step = StepLength();
+    if (Position() + step > Length())
+        FPlayer->SetPosition(Length());
+    else
+        FPlayer->Step();
+    UpdateActions();
+}
+
+void TfmCamera::acVideoBackExecute() {
+    const int step = StepLength();
+    if (Position() - step < 0)
+        FPlayer->SetPosition(0);
+    else
+        FPlayer->Back();
+    UpdateActions();
+}
+
+void TfmCamera::acVideoPlayStepExecute() {
+    const int position = Position(), length = Length(), step = StepLength();
+    FPlayer->SetFrom(position);
+    FPlayer->SetTo(position + step > length ? length : position + step);
+    FPlayer->Play();
+}
+
+void TfmCamera::acVideoPlayStepBackExecute() {
+    tmPlayBack->Tag = std::max(0, Position() - StepLength());
+    tmPlayBack->SetInterval(1000 / Fps());
+    tmPlayBack->SetEnabled(true);
+}
+
+void TfmCamera::tmPlayBackTimer() {
+    const int position = Position();
+    if (tmPlayBack->Tag < position)
+        FPlayer->SetPosition(position - 1);
+    else
+        tmPlayBack->SetEnabled(false);
+    UpdateActions();
+}
+
+void TfmCamera::acVideoStepSizeExecute() {
+    TfmVideoStep dialog(this, int(FAviInfo.Length), Fps());
+    dialog.rbFrames->setChecked(true);
+    dialog.SetFrames(StepLength());
+    dialog.edTime->setText(FormatFloat(QStringLiteral("0.000"), StepLength() * Spf()));
+    if (dialog.exec() == QDialog::Accepted) FPlayer->Frames = dialog.Frames();
+}
+
+void TfmCamera::acProcessInfoExecute() {
+    TfmVideoFileInfo dialog(this, FAviInfo, FFileName);
+    dialog.exec();
+}
+
+QJsonObject TfmCamera::State() const {
+    QJsonArray cameras;
+    for (int i = 0; i < cbCamera->count(); ++i) cameras.append(cbCamera->itemText(i));
+    QJsonArray figures;
+    for (const tCameraAxis* axis : FFigures) figures.append(QJsonArray{axis->X, axis->Y});
+    return QJsonObject{
+        {QStringLiteral("cameras"), cameras},
+        {QStringLiteral("camera"), cbCamera->currentIndex()},
+        {QStringLiteral("page"), pcMain->tabText(pcMain->currentIndex())},
+        {QStringLiteral("recording"), Recording()},
+        {QStringLiteral("file"), FFileName},
+        {QStringLiteral("open"), VideoOpen()},
+        {QStringLiteral("mode"), Mode()},
+        {QStringLiteral("position"), Position()},
+        {QStringLiteral("length"), Length()},
+        {QStringLiteral("step"), StepLength()},
+        {QStringLiteral("picture"), QJsonArray{Image1->Picture().width(), Image1->Picture().height()}},
+        {QStringLiteral("status"), QJsonArray{PanelText(1), PanelText(2)}},
+        {QStringLiteral("figures"), figures}};
+}

@@ -1,0 +1,95 @@
+#include "TfmVideoStep.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "Dialogs.h"
+#include "FormatFloat.h"
+#include "Utils.h"
+
+TfmVideoStep::TfmVideoStep(QWidget* owner, int frameCount, int framesPerSecond) : QDialog(owner) {
+    setObjectName(QStringLiteral("fmVideoStep"));
+    setWindowTitle(QStringLiteral("Длительность шага"));
+    setWindowIcon(QApplication::windowIcon());
+    FFramesPerSecond = std::max(1, framesPerSecond);
+    FFrameCount = frameCount;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Длительность одного шага составляет :"), this));
+    auto* grid = new QGridLayout;
+    rbTime = new QRadioButton(QStringLiteral("Секунд"), this);
+    rbTime->setObjectName(QStringLiteral("rbTime"));
+    rbFrames = new QRadioButton(QStringLiteral("Кадров"), this);
+    rbFrames->setObjectName(QStringLiteral("rbFrames"));
+    edTime = new QLineEdit(QStringLiteral("1"), this);
+    edTime->setObjectName(QStringLiteral("edTime"));
+    edFrames = new QLineEdit(QStringLiteral("1"), this);
+    edFrames->setObjectName(QStringLiteral("edFrames"));
+    grid->addWidget(rbTime, 0, 0);
+    grid->addWidget(edTime, 0, 1);
+    grid->addWidget(rbFrames, 1, 0);
+    grid->addWidget(edFrames, 1, 1);
+    layout->addLayout(grid);
+    AddOkCancelRow(this, layout, bbOK, bbCancel);
+    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    setFixedSize(sizeHint());
+
+    udFrames.Min = 1;
+    udFrames.Max = std::max(1, std::min(frameCount, 60 * FFramesPerSecond));
+    udFrames.Position = 1;
+    udTime.Min = 1;
+    udTime.Max = std::max(1, std::min(RoundToInt(double(frameCount) / FFramesPerSecond), 60));
+    udTime.Position = 1;
+    connect(edFrames, &QLineEdit::textChanged, this, [this] { edFramesChange(); });
+    connect(edTime, &QLineEdit::textChanged, this, [this] { edTimeChange(); });
+    connect(rbTime, &QRadioButton::toggled, this, [this] { RadioChange(); });
+    connect(rbFrames, &QRadioButton::toggled, this, [this] { RadioChange(); });
+    rbFrames->setChecked(true);
+    RadioChange();
+    CentreOnOwner(this, owner);
+}
+
+void TfmVideoStep::SetFrames(int frames) {
+    udFrames.Position = std::clamp(frames, udFrames.Min, udFrames.Max);
+    const QSignalBlocker block(edFrames);
+    edFrames->setText(QString::number(udFrames.Position));
+}
+
+int TfmVideoStep::Frames() const {
+    bool ok = false;
+    const int typed = edFrames->text().trimmed().toInt(&ok);
+    return ok ? std::clamp(typed, udFrames.Min, udFrames.Max) : udFrames.Position;
+}
+
+void TfmVideoStep::RadioChange() {
+    const bool time = rbTime->isChecked();
+    edTime->setReadOnly(!time);
+    edFrames->setReadOnly(time);
+    edTime->setBackgroundRole(time ? QPalette::Base : QPalette::Button);
+    edFrames->setBackgroundRole(time ? QPalette::Button : QPalette::Base);
+}
+
+void TfmVideoStep::edFramesChange() {
+    bool ok = false;
+    const int frames = edFrames->text().trimmed().toInt(&ok);
+    if (!ok) return;
+    udFrames.Position = std::clamp(frames, udFrames.Min, udFrames.Max);
+    const QSignalBlocker block(edTime);
+    edTime->setText(FormatFloat(QStringLiteral("0.000"), double(frames) / FFramesPerSecond));
+}
+
+void TfmVideoStep::edTimeChange() {
+    double seconds = 0;
+    if (!TryStrToFloatAnySep(edTime->text().trimmed(), &seconds)) return;
+    const int frames = int(FFramesPerSecond * seconds);
+    udFrames.Position = std::clamp(frames, udFrames.Min, udFrames.Max);
+    const QSignalBlocker block(edFrames);
+    edFrames->setText(QString::number(frames));
+}

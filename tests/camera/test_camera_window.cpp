@@ -1,0 +1,332 @@
+// The camera window offscreen: its camera list and commands with and without the simulated cameras,
+// recording and the recorded file on "&Файл", the snapshot, opening and stepping generated videos,
+// the status panels, closing a file with and without its coordinate frame, and the picture geometry.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QTabWidget>
+
+#include "ActionList.h"
+#include "CameraFixtures.h"
+#include "CameraTestSupport.h"
+#include "Dialogs.h"
+#include "TModMediaPlayer.h"
+#include "TdxCaptureManager.h"
+#include "TfmCamera.h"
+#include "Timer.h"
+#include "tAviReader.h"
+
+using namespace cameratest;
+
+namespace {
+
+const QByteArray kDemoCameras =
+    "[camera]\nname = Демо-камера\nid = demo-1\nformats = 640x480@25\n"
+    "[camera]\nname = Демо-камера 2\nid = demo-2\nformats = 640x480@25\n";
+
+struct CameraWindow : ::testing::Test {
+    void Make(const QByteArray& cameras) {
+        ASSERT_NO_FATAL_FAILURE(InstallCameras(folder, cameras));
+        window = std::make_unique<TfmCamera>(nullptr);
+        window->resize(1011, 613);
+        window->show();
+        window->alCamera->updateAll();
+        window->alControl->updateAll();
+    }
+    bool Enabled(const char* name) {
+        window->alCamera->updateAll();
+        window->alControl->updateAll();
+        return window->Action(QString::fromLatin1(name))->isEnabled();
+    }
+    QString Page() const { return window->pcMain->tabText(window->pcMain->currentIndex()); }
+    int ShownFrame() const { return FrameOf(window->Image1->Picture()); }
+    void Deliver() { QCoreApplication::processEvents(); }
+
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    std::unique_ptr<TfmCamera> window;
+};
+
+TEST_F(CameraWindow, WithoutCameraOnlyNoneIsListedAndTheCameraCommandsAreDisabled) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    ASSERT_EQ(window->cbCamera->count(), 1);
+    EXPECT_EQ(window->cbCamera->itemText(0), QStringLiteral("Отсутствует"));
+    EXPECT_EQ(window->cbCamera->currentIndex(), 0);
+    for (const char* name : {"acViewRecord", "acViewSave", "acViewSetup", "acViewSource", "acViewCompress"})
+        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_TRUE(Enabled("acFileOpen"));
+    EXPECT_FALSE(Enabled("acVideoPlay"));
+    EXPECT_FALSE(window->Action(QStringLiteral("acViewSync"))->isVisible());
+    EXPECT_EQ(Page(), QStringLiteral("&Камера"));
+}
+
+TEST_F(CameraWindow, FirstCameraIsChosenAndGivesItsFrame) {
+    ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
+    EXPECT_EQ(window->cbCamera->count(), 3);
+    EXPECT_EQ(window->cbCamera->currentIndex(), 1);
+    for (const char* name : {"acViewRecord", "acViewSave", "acViewSetup", "acViewSource", "acViewCompress"})
+        EXPECT_TRUE(Enabled(name)) << name;
+    QImage frame;
+    ASSERT_TRUE(WaitFor([&] {
+        window->GetFrame(&frame);
+        return !frame.isNull();
+    }));
+    EXPECT_EQ(frame.size(), QSize(640, 480));
+}
+
+TEST_F(CameraWindow, AStoppedRecordingOpensOnTheFilePageAtFrameZero) {
+    ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
+    const QString file = folder.Path(QStringLiteral("rec.avi"));
+    ASSERT_TRUE(WriteVideo(file, 3));  // an old file is deleted first
+    QImage frame;
+    ASSERT_TRUE(WaitFor([&] {
+        window->GetFrame(&frame);
+        return !frame.isNull();
+    }));
+    answers.AnswerText(file);
+    ASSERT_TRUE(window->Execute(QStringLiteral("acViewRecord")));
+    EXPECT_TRUE(window->Recording());
+    EXPECT_FALSE(window->cbCamera->isEnabled());
+    EXPECT_FALSE(Enabled("acViewSave"));
+    EXPECT_FALSE(Enabled("acViewSetup"));
+    for (int i = 0; i < 12; ++i) window->tmWineTimer->Trigger();
+    ASSERT_TRUE(window->Execute(QStringLiteral("acViewRecord")));
+    EXPECT_FALSE(window->Recording());
+    EXPECT_TRUE(window->cbCamera->isEnabled());
+    EXPECT_EQ(window->pcMain->currentWidget(), window->tsFile);
+    EXPECT_EQ(Page(), TfmCamera::CompactPath(file));
+    EXPECT_TRUE(window->FPlayer->Opened());
+    EXPECT_EQ(window->FPlayer->GetPosition(), 0);
+    // Ten frames a second: twelve ticks, each a 640 x 480 frame, and the step is one second.
+    EXPECT_EQ(window->FAviInfo.Length, 12u);
+    EXPECT_EQ(window->FAviInfo.Rate, 1000u);
+    EXPECT_EQ(window->FAviInfo.Scale, 100u);
+    EXPECT_EQ(window->StepLength(), 10);
+    EXPECT_EQ(window->Image1->Picture().size(), QSize(640, 480));
+}
+
+TEST_F(CameraWindow, ARecordingWhoseFileCannotBeOpenedIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
+    answers.AnswerText(folder.Path(QStringLiteral("no-such-folder/rec.avi")));
+    window->Execute(QStringLiteral("acViewRecord"));
+    EXPECT_FALSE(window->Recording());
+    EXPECT_TRUE(window->cbCamera->isEnabled());
+    EXPECT_EQ(window->FAviWriter, nullptr);
+    ASSERT_FALSE(answers.Calls().empty());
+    EXPECT_TRUE(answers.Calls().back().text.startsWith(QStringLiteral("Невозможно создать файл")));
+}
+
+TEST_F(CameraWindow, SnapshotOpensThePictureUnderAFreshFrame) {
+    ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
+    QImage frame;
+    ASSERT_TRUE(WaitFor([&] {
+        window->GetFrame(&frame);
+        return !frame.isNull();
+    }));
+    const QString file = folder.Path(QStringLiteral("snap.bmp"));
+    answers.AnswerText(file);
+    ASSERT_TRUE(window->Execute(QStringLiteral("acViewSave")));
+    EXPECT_EQ(QImage(file).size(), QSize(640, 480));
+    EXPECT_EQ(window->pcMain->currentWidget(), window->tsFile);
+    EXPECT_EQ(window->Image1->Picture().size(), QSize(640, 480));
+    EXPECT_FALSE(window->FPlayer->Opened());
+    ASSERT_EQ(window->FFigures.size(), 1u);
+    EXPECT_EQ(window->FFigures[0]->X, 50);
+    EXPECT_EQ(window->FFigures[0]->Y, window->PaintBox1->height() - 50);
+    EXPECT_TRUE(Enabled("acFileClose"));
+    EXPECT_FALSE(Enabled("acVideoStep"));
+}
+
+TEST_F(CameraWindow, StepLengthStartsAtOneSecondOrOneFrame) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    struct Case {
+        int frames;
+        int step;
+    };
+    for (const Case& c : {Case{10, 1}, Case{25, 25}, Case{250, 25}}) {
+        const QString file = folder.Path(QStringLiteral("v%1.avi").arg(c.frames));
+        ASSERT_TRUE(WriteVideo(file, c.frames));
+        window->OpenVideo(file);
+        EXPECT_EQ(window->StepLength(), c.step) << c.frames;
+        EXPECT_EQ(window->FPlayer->GetPosition(), 0);
+        EXPECT_EQ(ShownFrame(), 0);
+        answers.Answer(IDNO);
+        window->Execute(QStringLiteral("acFileClose"));
+    }
+}
+
+TEST_F(CameraWindow, StepsToTheEndShowTheLastFrameAndBack) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    const QString file = folder.Path(QStringLiteral("v.avi"));
+    ASSERT_TRUE(WriteVideo(file, 250));
+    window->OpenVideo(file);
+    Deliver();
+    window->FPlayer->SetPosition(240);
+    ASSERT_TRUE(window->Execute(QStringLiteral("acVideoStep")));
+    Deliver();
+    EXPECT_EQ(window->FPlayer->GetPosition(), 250);
+    window->ShowCurrentFrame();
+    EXPECT_EQ(ShownFrame(), FrameTag(249));
+    EXPECT_FALSE(Enabled("acVideoStep"));
+    ASSERT_TRUE(window->Execute(QStringLiteral("acVideoBack")));
+    Deliver();
+    EXPECT_EQ(window->FPlayer->GetPosition(), 225);
+    window->FPlayer->SetPosition(10);
+    ASSERT_TRUE(window->Execute(QStringLiteral("acVideoBack")));
+    EXPECT_EQ(window->FPlayer->GetPosition(), 0);
+    EXPECT_FALSE(Enabled("acVideoBack"));
+}
+
+TEST_F(CameraWindow, StepShowsTheFrameThroughTheNotification) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    const QString file = folder.Path(QStringLiteral("v.avi"));
+    ASSERT_TRUE(WriteVideo(file, 10));
+    window->OpenVideo(file);
+    Deliver();
+    for (int expected = 1; expected <= 3; ++expected) {
+        ASSERT_TRUE(window->Execute(QStringLiteral("acVideoStep")));
+        Deliver();
+        EXPECT_EQ(ShownFrame(), expected);
+    }
+    EXPECT_EQ(window->PanelText(2), QStringLiteral("3 / 10"));
+    EXPECT_EQ(window->PanelText(1), QStringLiteral("00:00.120 / 00:00.400"));
+}
+
+TEST_F(CameraWindow, PlayAtTheEndRestartsAtFrameZero) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    const QString file = folder.Path(QStringLiteral("v.avi"));
+    ASSERT_TRUE(WriteVideo(file, 10));
+    window->OpenVideo(file);
+    qint64 now = 0;
+    window->FPlayer->Clock = [&now] { return now; };
+    window->FPlayer->SetPosition(10);
+    ASSERT_TRUE(window->Execute(QStringLiteral("acVideoPlay")));
+    EXPECT_EQ(window->FPlayer->GetMode(), mpPlaying);
+    EXPECT_EQ(window->FPlayer->GetPosition(), 0);
+    now += 120;
+    window->tm->Trigger();
+    EXPECT_EQ(ShownFrame(), 3);
+    // Played to the last frame, the player stops and the notification shows it.
+    now += 10000;
+    EXPECT_EQ(window->FPlayer->GetPosition(), 9);
+    Deliver();
+    EXPECT_EQ(ShownFrame(), 9);
+    EXPECT_TRUE(Enabled("acVideoPlay"));
+}
+
+TEST_F(CameraWindow, StatusShowsTimesOfTheRoundedRate) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    const QString file = folder.Path(QStringLiteral("ntsc.avi"));
+    ASSERT_TRUE(WriteRateVideo(file, 400, 30000, 1001));
+    window->OpenVideo(file);
+    EXPECT_EQ(window->StepLength(), 30);  // 29.97 rounds up
+    window->FPlayer->SetPosition(300);
+    window->tmTimer();
+    EXPECT_EQ(window->PanelText(1), QStringLiteral("00:10.010 / 00:13.347"));
+    EXPECT_EQ(window->PanelText(2), QStringLiteral("300 / 400"));
+}
+
+TEST_F(CameraWindow, AVideoSlowerThanHalfAFramePerSecondCountsAsOne) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    const QString file = folder.Path(QStringLiteral("slow.avi"));
+    ASSERT_TRUE(WriteRateVideo(file, 5, 1, 10));  // a frame every ten seconds
+    window->OpenVideo(file);
+    EXPECT_EQ(window->StepLength(), 1);
+    EXPECT_EQ(window->tm->Interval(), 1000);
+    ASSERT_TRUE(window->FPlayer->Opened());
+    window->Execute(QStringLiteral("acVideoStep"));
+    window->Execute(QStringLiteral("acVideoPlayStepBack"));
+    EXPECT_EQ(window->tmPlayBack->Interval(), 1000);
+}
+
+TEST_F(CameraWindow, ClosingWithYesKeepsTheFrameAndNoGivesAFreshOne) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    const QString file = folder.Path(QStringLiteral("v.avi"));
+    ASSERT_TRUE(WriteVideo(file, 10));
+    window->OpenVideo(file);
+    ASSERT_EQ(window->FFigures.size(), 1u);
+    const double freshY = window->FFigures[0]->Y;
+    window->FFigures[0]->X = 70;  // the user moved it
+    window->FFigures[0]->Y = 20;
+    window->FFigures.push_back(new tCameraAxis);  // another figure
+    answers.Answer(IDYES);
+    ASSERT_TRUE(window->Execute(QStringLiteral("acFileClose")));
+    EXPECT_EQ(window->pcMain->tabText(window->pcMain->indexOf(window->tsFile)), QStringLiteral("Файл"));
+    EXPECT_FALSE(window->FPlayer->Opened());
+    EXPECT_TRUE(window->PanelText(1).isEmpty());
+    window->OpenVideo(file);
+    ASSERT_EQ(window->FFigures.size(), 1u);
+    EXPECT_EQ(window->FFigures[0]->X, 70);
+    EXPECT_EQ(window->FFigures[0]->Y, 20);
+    answers.Answer(IDNO);
+    ASSERT_TRUE(window->Execute(QStringLiteral("acFileClose")));
+    EXPECT_TRUE(window->FFigures.empty());
+    window->OpenVideo(file);
+    ASSERT_EQ(window->FFigures.size(), 1u);
+    EXPECT_EQ(window->FFigures[0]->X, 50);
+    EXPECT_EQ(window->FFigures[0]->Y, freshY);
+}
+
+TEST_F(CameraWindow, OpenCommandTakesPicturesAndFallsBackToVideo) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    const QString video = folder.Path(QStringLiteral("v.avi"));
+    ASSERT_TRUE(WriteVideo(video, 10));
+    const QString jpeg = folder.Path(QStringLiteral("p.jpg"));
+    QImage picture(80, 60, QImage::Format_RGB888);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(jpeg, "JPEG"));
+    answers.AnswerText(jpeg);
+    ASSERT_TRUE(window->Execute(QStringLiteral("acFileOpen")));
+    EXPECT_EQ(window->Image1->Picture().size(), QSize(80, 60));
+    EXPECT_FALSE(window->FPlayer->Opened());
+    answers.AnswerText(video);
+    answers.Answer(IDYES);  // keep the frame
+    ASSERT_TRUE(window->Execute(QStringLiteral("acFileOpen")));
+    EXPECT_TRUE(window->FPlayer->Opened());
+    EXPECT_EQ(window->Image1->Picture().size(), QSize(64, 48));
+    // A file that is neither: the player's error, and nothing open.
+    const QString junk = folder.Path(QStringLiteral("junk.avi"));
+    folder.Write(QStringLiteral("junk.avi"), "not a video");
+    answers.AnswerText(junk);
+    answers.Answer(IDYES);
+    window->Execute(QStringLiteral("acFileOpen"));
+    EXPECT_FALSE(window->FPlayer->Opened());
+}
+
+TEST(CameraGeometry, PictureRectKeepsTheAspectAtTheTopLeft) {
+    struct Case {
+        QSize picture, client;
+        QRect rect;
+    };
+    const Case cases[] = {{{640, 480}, {400, 400}, {0, 0, 400, 300}},
+                          {{640, 480}, {400, 200}, {0, 0, 266, 200}},
+                          {{480, 640}, {400, 400}, {0, 0, 300, 400}},
+                          {{480, 640}, {200, 400}, {0, 0, 200, 266}},
+                          {{0, 0}, {200, 400}, {0, 0, 0, 0}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TfmCamera::PictureRect(c.picture, c.client), c.rect) << c.picture.width();
+}
+
+TEST(CameraGeometry, CompactPathKeepsTheNameAndAtMost24Characters) {
+    EXPECT_EQ(TfmCamera::CompactPath(QStringLiteral("/tmp/a.avi")), QStringLiteral("/tmp/a.avi"));
+    const QString compact = TfmCamera::CompactPath(QStringLiteral("/home/pupil/experiments/2026/rec.avi"));
+    EXPECT_LE(compact.size(), 24);
+    EXPECT_TRUE(compact.endsWith(QStringLiteral(".../rec.avi"))) << compact.toStdString();
+    EXPECT_TRUE(compact.startsWith(QStringLiteral("/home/"))) << compact.toStdString();
+    const QString longName = TfmCamera::CompactPath(QStringLiteral("/x/a-very-long-recording-name.avi"));
+    EXPECT_EQ(longName.size(), 24);
+    EXPECT_TRUE(longName.endsWith(QStringLiteral("name.avi")));
+}
+
+TEST_F(CameraWindow, FitPreviewCentresTheFrameAtNinetyFivePercent) {
+    ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
+    ASSERT_TRUE(WaitFor([&] { return window->FCaptureManager->getWidth() == 640; }));
+    window->tsCamera->setFixedSize(1003, 536);
+    window->tsCamera->resize(1003, 536);
+    window->FitPreview();
+    EXPECT_EQ(window->pnCamera->geometry(), QRect(QPoint(162, 13), QPoint(839, 521)));
+    EXPECT_TRUE(window->tmResize->Enabled());
+}
+
+}  // namespace
