@@ -8,6 +8,7 @@
 #include "SimCalibratedModels.h"
 #include "SimCalibration.h"
 #include "SimDigital.h"
+#include "SimTwoQuantity.h"
 
 namespace sim {
 
@@ -47,6 +48,8 @@ struct SensorConfig {
     CalibrationConfig calibration;
     // The two-state sensors' settings and pulse trains (SimDigital).
     DigitalConfig digital;
+    // The two-quantity sensors' second channel and settings (SimTwoQuantity).
+    TwoQuantityConfig twoQuantity;
     // The settings of the calibrated models that have them (SimCalibratedModels).
     ModelSettings settings;
 };

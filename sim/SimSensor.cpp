@@ -8,6 +8,7 @@
 #include "SimDigital.h"
 #include "SimMultiSensor.h"
 #include "SimParameters.h"
+#include "SimTwoQuantity.h"
 
 namespace sim {
 namespace {
@@ -59,6 +60,7 @@ SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
     AddCalibrationCommands(*this);
     AddDigitalCommands(*this);
     AddParameterCommands(*this);
+    AddTwoQuantityCommands(*this);
     AddCalibratedModelCommands(*this);
 }
 
@@ -136,6 +138,8 @@ double SimSensor::Value(uint64_t index, int channel) const {
 std::string SimSensor::Sample(uint64_t index) const {
     std::string out;
     if (config_.coding == "digital" && IsDigitalModel(config_.model)) return DigitalSample(*this, index);
+    if (config_.coding == "decimal" && IsTwoQuantityModel(config_.model))
+        return TwoQuantitySample(*this, index);
     if (config_.coding == "digital") {
         // Counting states alternate, so a lost or doubled state shows as two equal ones in a row.
         auto on = [&](int ch) {
