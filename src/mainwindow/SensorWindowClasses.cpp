@@ -3,6 +3,7 @@
 // here.
 #include "StringList.h"
 #include "TfmCalibratedSensor.h"
+#include "TfmD077.h"
 #include "TfmDatAMeasureMDI.h"
 #include "TfmF549.h"
 #include "TfmG047.h"
@@ -11,6 +12,7 @@
 #include "TfmG746.h"
 #include "TfmG747.h"
 #include "TfmG749.h"
+#include "TfmKF47.h"
 #include "TfmL547.h"
 #include "TfmMagnetSensor.h"
 #include "TfmMain.h"
@@ -23,7 +25,9 @@
 #include "TfmQ646.h"
 #include "TfmS042.h"
 #include "TfmS047.h"
+#include "TfmS617.h"
 #include "TfmS747.h"
+#include "TfmT747.h"
 #include "TfmU940.h"
 #include "TfmU947.h"
 #include "TfmU949.h"
@@ -32,6 +36,7 @@
 #include "TfmV649.h"
 #include "TfmV664.h"
 #include "TfmV6UU.h"
+#include "TfmV999.h"
 #include "TfmX744.h"
 #include "tSensorWindowFactory.h"
 
@@ -83,6 +88,12 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmG747"), [](QWidget* owner) { return new TfmG747(owner); });
     factory.Register(QStringLiteral("TfmG547"), [](QWidget* owner) { return new TfmG547(owner); });
     factory.Register(QStringLiteral("TfmG577"), [](QWidget* owner) { return new TfmG577(owner); });
+    // The two-quantity sensors.
+    factory.Register(QStringLiteral("TfmS617"), [](QWidget* owner) { return new TfmS617(owner); });
+    factory.Register(QStringLiteral("TfmKF47"), [](QWidget* owner) { return new TfmKF47(owner); });
+    factory.Register(QStringLiteral("TfmT747"), [](QWidget* owner) { return new TfmT747(owner); });
+    factory.Register(QStringLiteral("TfmD077"), [](QWidget* owner) { return new TfmD077(owner); });
+    factory.Register(QStringLiteral("TfmV999"), [](QWidget* owner) { return new TfmV999(owner); });
     // The hub's analog inputs, the weather station and the sixteen-channel force sensor.
     factory.Register(QStringLiteral("TfmDatAMeasureMDI"),
                      [](QWidget* owner) { return new TfmDatAMeasureMDI(owner); });
