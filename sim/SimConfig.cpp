@@ -139,6 +139,7 @@ bool SetSensorKey(SensorConfig& s, const std::string& rawKey, const std::string&
     if (SetMultiSensorKey(s, key, v)) return true;
     if (SetCalibrationKey(s.calibration, key, v)) return true;
     if (SetDigitalKey(s, key, v)) return true;
+    if (SetSubChannelKey(s, key, v)) return true;
     if (SetTwoQuantityKey(s, key, v)) return true;
     if (SetCalibratedModelKey(s, key, v)) return true;
     return false;

@@ -8,6 +8,7 @@
 #include "SimCalibratedModels.h"
 #include "SimCalibration.h"
 #include "SimDigital.h"
+#include "SimSubChannels.h"
 #include "SimTwoQuantity.h"
 
 namespace sim {
@@ -48,6 +49,8 @@ struct SensorConfig {
     CalibrationConfig calibration;
     // The two-state sensors' settings and pulse trains (SimDigital).
     DigitalConfig digital;
+    // The quantities behind "SUB_CHANNEL=<n>" (SimSubChannels).
+    SubChannelConfig subChannels;
     // The two-quantity sensors' second channel and settings (SimTwoQuantity).
     TwoQuantityConfig twoQuantity;
     // The settings of the calibrated models that have them (SimCalibratedModels).

@@ -8,6 +8,7 @@
 #include "SimDigital.h"
 #include "SimMultiSensor.h"
 #include "SimParameters.h"
+#include "SimSubChannels.h"
 #include "SimTwoQuantity.h"
 
 namespace sim {
@@ -62,6 +63,7 @@ SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
     AddParameterCommands(*this);
     AddTwoQuantityCommands(*this);
     AddCalibratedModelCommands(*this);
+    AddSubChannelCommands(*this);
 }
 
 std::string SimSensor::IdentText(char separator) const {
@@ -155,7 +157,8 @@ std::string SimSensor::Sample(uint64_t index) const {
     const bool rawIsCode = config_.date.find('.') != std::string::npos;
     for (int ch = 0; ch < config_.channels; ++ch) {
         if (config_.channels > 1) out.push_back(SelectChannel(ch));
-        const double v = Value(index, ch);
+        double v = Value(index, ch);
+        if (!config_.subChannels.list.empty()) v = SubChannelValue(*this, index, ch, v);
         out += raw ? EncodeDecimal(RawOutput(c, rawIsCode, v), 0) : EncodeDecimal(v, config_.decimals);
     }
     return out;
