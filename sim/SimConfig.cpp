@@ -136,6 +136,7 @@ bool SetSensorKey(SensorConfig& s, const std::string& rawKey, const std::string&
     if (key == "max_value") return s.maxValue = v, true;
     if (key == "caption") return s.caption = v, true;
     if (key == "units") return s.units = v, true;
+    if (SetMotionKey(s, key, v)) return true;
     if (SetMultiSensorKey(s, key, v)) return true;
     if (SetCalibrationKey(s.calibration, key, v)) return true;
     if (SetDigitalKey(s, key, v)) return true;

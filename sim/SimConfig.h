@@ -8,6 +8,7 @@
 #include "SimCalibratedModels.h"
 #include "SimCalibration.h"
 #include "SimDigital.h"
+#include "SimMotion.h"
 #include "SimSubChannels.h"
 #include "SimTwoQuantity.h"
 
@@ -49,6 +50,8 @@ struct SensorConfig {
     CalibrationConfig calibration;
     // The two-state sensors' settings and pulse trains (SimDigital).
     DigitalConfig digital;
+    // The motion sensors' channels, waves and settings (SimMotion).
+    MotionConfig motion;
     // The quantities behind "SUB_CHANNEL=<n>" (SimSubChannels).
     SubChannelConfig subChannels;
     // The two-quantity sensors' second channel and settings (SimTwoQuantity).

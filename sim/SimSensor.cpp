@@ -6,6 +6,7 @@
 #include "SimCalibration.h"
 #include "SimCoding.h"
 #include "SimDigital.h"
+#include "SimMotion.h"
 #include "SimMultiSensor.h"
 #include "SimParameters.h"
 #include "SimSubChannels.h"
@@ -60,6 +61,7 @@ SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
     AddMultiSensorCommands(*this);
     AddCalibrationCommands(*this);
     AddDigitalCommands(*this);
+    AddMotionCommands(*this);
     AddParameterCommands(*this);
     AddTwoQuantityCommands(*this);
     AddCalibratedModelCommands(*this);
@@ -139,6 +141,7 @@ double SimSensor::Value(uint64_t index, int channel) const {
 
 std::string SimSensor::Sample(uint64_t index) const {
     std::string out;
+    if (config_.coding == "decimal" && IsMotionModel(config_.model)) return MotionSample(*this, index);
     if (config_.coding == "digital" && IsDigitalModel(config_.model)) return DigitalSample(*this, index);
     if (config_.coding == "decimal" && IsTwoQuantityModel(config_.model))
         return TwoQuantitySample(*this, index);

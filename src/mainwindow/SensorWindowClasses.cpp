@@ -22,6 +22,9 @@
 #include "TfmO747.h"
 #include "TfmPlainBinStream.h"
 #include "TfmPlainDatStream.h"
+#include "TfmR746.h"
+#include "TfmR747.h"
+#include "TfmR777.h"
 #include "TfmQ646.h"
 #include "TfmS042.h"
 #include "TfmS047.h"
@@ -99,4 +102,8 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
                      [](QWidget* owner) { return new TfmDatAMeasureMDI(owner); });
     factory.Register(QStringLiteral("TfmL547"), [](QWidget* owner) { return new TfmL547(owner); });
     factory.Register(QStringLiteral("TfmX744"), [](QWidget* owner) { return new TfmX744(owner); });
+    // The motion sensors.
+    factory.Register(QStringLiteral("TfmR747"), [](QWidget* owner) { return new TfmR747(owner); });
+    factory.Register(QStringLiteral("TfmR746"), [](QWidget* owner) { return new TfmR746(owner); });
+    factory.Register(QStringLiteral("TfmR777"), [](QWidget* owner) { return new TfmR777(owner); });
 }

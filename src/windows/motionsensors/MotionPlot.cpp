@@ -1,0 +1,54 @@
+#include "MotionPlot.h"
+
+#include <QBrush>
+#include <QPen>
+#include <algorithm>
+#include <vector>
+
+#include "TCanvas.h"
+#include "Tsp_XYDataSeries.h"
+#include "Tsp_XYPlot.h"
+
+int NearestPoint(const Tsp_XYDataSeries* line, double x) {
+    if (!line) return -1;
+    int best = -1;
+    double bestDistance = 0;
+    for (int i = 0; i < line->Count(); ++i) {
+        const double d = (line->X(i) - x) * (line->X(i) - x);
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void DrawLegendBox(Tsp_XYPlot* plot, TCanvas& canvas) {
+    if (!plot) return;
+    canvas.Font = plot->font();
+    std::vector<Tsp_XYDataSeries*> rows;
+    int widest = 0;
+    for (int i = 0; i < plot->SeriesCount(); ++i) {
+        Tsp_XYDataSeries* s = plot->Series(i);
+        if (!s || !s->Active() || s->Count() == 0) continue;
+        rows.push_back(s);
+        widest = std::max(widest, canvas.TextWidth(s->Legend()));
+    }
+    if (rows.empty()) return;
+    const int h = canvas.TextHeight(QStringLiteral("|")) + 2;
+    const int half = h / 2;
+    const QRect field = plot->FieldRect();
+    const QRect box(field.left() + 6, field.top() + 6, half + h + widest + 8,
+                    h * static_cast<int>(rows.size()));
+    if (box.top() + box.height() > field.top() + field.height() - 2) return;
+    canvas.Brush = QBrush(QColor(192, 192, 192));
+    canvas.Pen = QPen(Qt::black, 1, Qt::SolidLine);
+    canvas.Rectangle(box);
+    QRect cell(box.left() + 1, box.top() + 1, half + h + 1, h - 2);
+    for (Tsp_XYDataSeries* s : rows) {
+        s->DrawLegendMarker(canvas, cell);
+        canvas.Brush = Qt::NoBrush;
+        canvas.TextOut(cell.left() + cell.width() + 2, cell.top(), s->Legend());
+        cell.translate(0, h);
+    }
+}

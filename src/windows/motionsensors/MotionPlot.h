@@ -1,0 +1,14 @@
+#pragma once
+// Routines the motion windows share on their plot: the nearest sample of a line and the legend box
+// drawn after every redraw.
+class TCanvas;
+class Tsp_XYDataSeries;
+class Tsp_XYPlot;
+
+// The index of the point of the line nearest to x by the squared distance in X, the lowest index
+// winning a tie; -1 when the line holds no point.
+int NearestPoint(const Tsp_XYDataSeries* line, double x);
+// The legend box in the top left corner of the plot field: a row for each active data line that
+// holds a point, with the line's own legend sample and its legend text. Nothing when no line
+// qualifies or the box would not fit the field.
+void DrawLegendBox(Tsp_XYPlot* plot, TCanvas& canvas);

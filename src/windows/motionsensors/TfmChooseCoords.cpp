@@ -1,0 +1,40 @@
+#include "TfmChooseCoords.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+
+TfmChooseCoords::TfmChooseCoords(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("fmChooseCoords"));
+    setWindowTitle(QStringLiteral("Выбор координат"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
+    auto* column = new QVBoxLayout(this);
+    List = new QListWidget(this);
+    List->setObjectName(QStringLiteral("List"));
+    for (const char* text : {"X-Координата", "Y-Координата", "Z-Координата", "Сумма"}) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(text), List);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    column->addWidget(List);
+    AddOkCancelRow(this, column, bbOk, bbCancel);
+    bbOk->setObjectName(QStringLiteral("bbOk"));
+    bbCancel->setObjectName(QStringLiteral("bbCancel"));
+    connect(bbOk, &QPushButton::clicked, this, &QDialog::accept);
+    setFixedSize(221, 134);
+    CentreOnOwner(this, owner);
+}
+
+TfmChooseCoords::~TfmChooseCoords() = default;
+
+bool TfmChooseCoords::Checked(int item) const {
+    const QListWidgetItem* i = List->item(item);
+    return i && i->checkState() == Qt::Checked;
+}
+
+void TfmChooseCoords::SetChecked(int item, bool on) {
+    if (QListWidgetItem* i = List->item(item)) i->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
