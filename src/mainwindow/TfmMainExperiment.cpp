@@ -15,6 +15,7 @@
 #include "ProcessTable.h"
 #include "StringList.h"
 #include "StringTable.h"
+#include "TfmCamera.h"
 #include "TfmExperiment.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
@@ -79,6 +80,27 @@ void TfmMain::CreateExperimentActions() {
                       [this](QAction* a) { acDataPreProcessUpdate(a); });
     execute("acDataReport", [this] { acDataReportExecute(); });
     alMain->SetUpdate(Action(QStringLiteral("acDataReport")), [this](QAction* a) { acDataReportUpdate(a); });
+    // The camera window: one at most, found by its tag -1; the command brings it to the front.
+    auto cameraWindow = [this]() -> TfmMDI* {
+        for (QWidget* w : MdiChildren())
+            if (auto* mdi = qobject_cast<TfmMDI*>(w); mdi && mdi->Tag == -1) return mdi;
+        return nullptr;
+    };
+    execute("acMeasureCamera", [this, cameraWindow] {
+        if (TfmMDI* camera = cameraWindow()) {
+            if (QMdiSubWindow* sub = camera->SubWindow()) {
+                sub->showNormal();
+                mdiArea->setActiveSubWindow(sub);
+            }
+            camera->show();
+            camera->raise();
+            return;
+        }
+        auto* camera = new TfmCamera(this);
+        camera->Tag = -1;
+    });
+    alMain->SetUpdate(Action(QStringLiteral("acMeasureCamera")),
+                      [cameraWindow](QAction* a) { a->setEnabled(cameraWindow() == nullptr); });
     execute("acWindowCascade", [this] { acWindowCascadeExecute(); });
     execute("acWindowTileHorizontal", [this] { acWindowTileHorizontalExecute(); });
     execute("acWindowTileVertical", [this] { acWindowTileVerticalExecute(); });

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMdiArea>
@@ -19,6 +20,7 @@
 #include "Cp1251.h"
 #include "DataModule.h"
 #include "Device.h"
+#include "Dialogs.h"
 #include "Exceptions.h"
 #include "LogFile.h"
 #include "TfmExperiment.h"
@@ -34,7 +36,8 @@ namespace {
 
 const QStringList kVerbs = {QStringLiteral("action"), QStringLiteral("check"),      QStringLiteral("uncheck"),
                             QStringLiteral("grab"),   QStringLiteral("export"),     QStringLiteral("state"),
-                            QStringLiteral("quit"),   QStringLiteral("experiment"), QStringLiteral("mode")};
+                            QStringLiteral("quit"),   QStringLiteral("experiment"), QStringLiteral("mode"),
+                            QStringLiteral("file")};
 
 void Log(const QString& text) {
     LogLine(QStringLiteral("Script: ") + text);
@@ -122,6 +125,14 @@ QString tScriptRunner::Run(const Step& step) {
     if (step.verb == QLatin1String("uncheck")) return DoCheck(step.argument, false);
     if (step.verb == QLatin1String("experiment")) return DoExperiment(step.argument);
     if (step.verb == QLatin1String("mode")) return DoMode(step.argument);
+    if (step.verb == QLatin1String("file")) {
+        // The next file box is answered with this name.
+        if (ScriptedAnswerer* answerer = CurrentAnswerer()) {
+            answerer->AnswerText(QFileInfo(step.argument).absoluteFilePath());
+            return QStringLiteral("queued");
+        }
+        return QStringLiteral("no answerer");
+    }
     if (step.verb == QLatin1String("grab")) return DoGrab(step.argument);
     if (step.verb == QLatin1String("export")) return DoExport(step.argument);
     if (step.verb == QLatin1String("state")) return DoState(step.argument);
@@ -283,6 +294,11 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
                                                      {QStringLiteral("port"), port}})
                             : QJsonValue(QJsonValue::Null));
         }
+        // A window that tells what it shows itself (the camera window).
+        QJsonObject own;
+        if (w->metaObject()->indexOfMethod("State()") >= 0 &&
+            QMetaObject::invokeMethod(w, "State", Qt::DirectConnection, Q_RETURN_ARG(QJsonObject, own)))
+            o.insert(QStringLiteral("state"), own);
         QJsonArray plots;
         for (const Tsp_XYPlot* plot : w->findChildren<Tsp_XYPlot*>()) {
             QJsonArray series;

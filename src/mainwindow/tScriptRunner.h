@@ -3,7 +3,7 @@
 // hand. A script has one step per line, "<ms> <verb> [argument]": each step runs once that many
 // milliseconds have passed since the main window showed, in file order, and every step and its
 // result go to the debug log. Verbs: action, check, uncheck, experiment, mode, grab, export, state,
-// quit.
+// quit, file (the name that answers the next file box).
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>

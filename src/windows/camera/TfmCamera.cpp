@@ -596,6 +596,7 @@ void TfmCamera::acViewSaveExecute() {
 }
 
 void TfmCamera::LayoutStatusBar() {
+    if (!stbCamera) return;  // not built yet
     const QFontMetrics metrics(stbCamera->font());
     int others = 0;
     for (int i = 2; i >= 1; --i) {
