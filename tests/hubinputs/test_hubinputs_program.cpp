@@ -1,0 +1,105 @@
+// The hub analog-input, weather station and sixteen-channel force windows in the real program, end to
+// end against simulated sensors: the hub's inputs open their window only on the hub "Zorvik-Box",
+// the same code on another hub opens another window; every window plots what its sensor streams.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <map>
+
+#include "SimProgram.h"
+
+namespace {
+
+// A volume and a volume-like sensor on "Zorvik-Box", the first code again on another hub, the weather
+// station and the force sensor attached directly. Every reading stands at 1.
+const QByteArray kDevices =
+    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nname = Zorvik-Box\nports = 2\n"
+    "[sensor]\nport = 0\nmodel = S617-7\nserial = 00000051\nwave = const\noffset = 1\nfreq = 100000\n"
+    "[sensor]\nport = 1\nmodel = S647\nserial = 00000052\nwave = const\noffset = 1\nfreq = 100000\n"
+    "[device]\ntransport = ftdi\nid = 4098\nkind = hub\nname = HUB4\nports = 1\n"
+    "[sensor]\nport = 0\nmodel = S617-7\nserial = 00000053\nwave = const\noffset = 1\nfreq = 100000\n"
+    "[device]\ntransport = ftdi\nid = 4099\nkind = sensor\nmodel = L547\nserial = 00000061\nchannels = 6\n"
+    "wave = sine\noffset = 0\namplitude = 1\nwave_period_ms = 3000\nfreq = 100000\n"
+    "sub_captions = Температура, Влажность, Давление, Скорость ветра, Направление ветра, Уровень осадков\n"
+    "sub_units = °C, %, кПа, м/с, °, мм\nsub_ranges = -20:40, 0:100, 95:105, 0:20, 0:360, 0:50\n"
+    "[device]\ntransport = ftdi\nid = 4100\nkind = sensor\nmodel = X744\nserial = 00000071\nchannels = 16\n"
+    "wave = const\noffset = 5\nfreq = 10000\n";
+
+struct Series {
+    int count = 0;
+    double lastY = 0;
+};
+
+struct Window {
+    QString cls;
+    std::map<QString, Series> series;  // by line name
+};
+
+std::vector<Window> Windows(const QJsonObject& state) {
+    std::vector<Window> list;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        Window window;
+        window.cls = w[QStringLiteral("class")].toString();
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
+                window.series[s[QStringLiteral("name")].toString()] = {
+                    s[QStringLiteral("count")].toInt(), s[QStringLiteral("last")][1].toDouble()};
+        list.push_back(window);
+    }
+    return list;
+}
+
+}  // namespace
+
+TEST(HubInputsProgram, EachWindowOpensFromItsSimulatedSensor) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kDevices));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("8000 check 0\n8100 check 1\n8200 check 2\n8300 check 3\n8400 check 4\n"
+                    "9500 action acMeasureStart\n"
+                    "12000 action acMeasureStop\n"
+                    "12300 state stopped.json\n"
+                    "12400 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: 9500 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+
+    const std::vector<Window> windows = Windows(program.State("stopped.json"));
+    std::map<QString, std::vector<const Window*>> byClass;
+    for (const Window& w : windows) byClass[w.cls].push_back(&w);
+
+    // The two inputs of "Zorvik-Box": the reading 1 converted by each model.
+    ASSERT_EQ(byClass[QStringLiteral("TfmDatAMeasureMDI")].size(), 2u);
+    std::vector<double> converted;
+    for (const Window* w : byClass[QStringLiteral("TfmDatAMeasureMDI")]) {
+        const Series& line = w->series.at(QStringLiteral("Line0"));
+        EXPECT_GT(line.count, 5);
+        converted.push_back(line.lastY);
+    }
+    std::sort(converted.begin(), converted.end());
+    EXPECT_NEAR(converted[0], 44.07043, 1e-6);   // S647
+    EXPECT_NEAR(converted[1], 296.93281, 1e-6);  // S617-7
+    // The same code on another hub opens another window.
+    EXPECT_EQ(windows.size(), 5u);
+
+    ASSERT_EQ(byClass[QStringLiteral("TfmL547")].size(), 1u);
+    const Window& station = *byClass[QStringLiteral("TfmL547")].front();
+    const std::pair<double, double> ranges[] = {{-20, 40}, {0, 100}, {95, 105}, {0, 20}, {0, 360}, {0, 50}};
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        const Series& line = station.series.at(QStringLiteral("Line") + QString::number(c));
+        EXPECT_GT(line.count, 5);
+        EXPECT_GE(line.lastY, ranges[c].first);
+        EXPECT_LE(line.lastY, ranges[c].second);
+    }
+
+    ASSERT_EQ(byClass[QStringLiteral("TfmX744")].size(), 1u);
+    const Window& force = *byClass[QStringLiteral("TfmX744")].front();
+    for (int c = 0; c < 16; ++c) {
+        SCOPED_TRACE(c);
+        const Series& line = force.series.at(QStringLiteral("Line") + QString::number(c));
+        EXPECT_GT(line.count, 50);
+        EXPECT_DOUBLE_EQ(line.lastY, 5 + c);  // the simulated channels stand apart by one
+    }
+}
