@@ -46,6 +46,11 @@ void SimPtyHost::SetFault(Fault fault) {
     device_.SetFault(fault);
 }
 
+void SimPtyHost::SetSensorSerial(const std::string& serial) {
+    std::lock_guard lock(mutex_);
+    if (SimSensor* s = device_.Sensor(0)) s->Config().serial = serial;
+}
+
 void SimPtyHost::Vanish() {
     std::lock_guard lock(mutex_);
     if (master_ >= 0) close(master_);

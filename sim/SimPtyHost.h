@@ -23,6 +23,8 @@ public:
     std::string DevID() const;
     bool CarrierDetect() const { return device_.CarrierDetect(); }
     void SetFault(Fault fault);
+    // Another sensor takes the link: the directly attached sensor answers with this serial number.
+    void SetSensorSerial(const std::string& serial);
     // The device disappears: the master side closes, and the port's reads and writes fail.
     void Vanish();
     std::vector<std::string> Requests();

@@ -275,12 +275,30 @@ EXPORT RESULT WCHBLEGetMtu(BLEHANDLE h, uint16_t* mtu) {
 EXPORT int SimSetFault(const char* devId, const char* fault) {
     std::lock_guard lock(g_lock);
     for (auto& p : g_open) {
-        if (p->devId != (devId ? devId : "")) continue;
+        if (p->devId != (devId ? devId : "") && NameOf(p->config) != (devId ? devId : "")) continue;
         const sim::Fault f = sim::FaultFromName(fault ? fault : "");
         if (f == sim::Fault::Vanish)
             p->link->Vanish();
         else
             p->link->SetFault(f);
+        return 1;
+    }
+    return 0;
+}
+
+// Test hook: a sensor that comes back on an open device's link with another serial number (devId: the
+// library's identifier or the advertised name); it answers again. Returns 0 when no such device is
+// open.
+EXPORT int SimSetSerial(const char* devId, const char* serial) {
+    std::lock_guard lock(g_lock);
+    const std::string id = devId ? devId : "";
+    for (auto& p : g_open) {
+        if (p->devId != id && NameOf(p->config) != id) continue;
+        const std::string text = serial ? serial : "";
+        p->link->With([&](sim::SimDevice& d) {
+            if (sim::SimSensor* s = d.Sensor(0)) s->Config().serial = text;
+        });
+        p->link->SetFault(sim::Fault::None);
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 // simulated links; the serial functions behave as the serial API's do (total read time-out, purge
 // flags, modem status with carrier detect). Each device keeps the order of the calls made on it; a
 // failed open leaves its status for FT_W32_GetLastError.
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -29,6 +30,7 @@ struct Port {
     uint8_t latency = 16;
     DWORD inSize = 4096, outSize = 4096;
     std::deque<std::string> calls;  // since the last opening: "name" or "name:value"
+    bool unplugged = false;         // pulled out while the program runs: listed no more
 };
 
 // The driver's status for a device that is in use.
@@ -38,6 +40,21 @@ constexpr size_t MAX_CALLS = 4096;
 
 std::mutex g_lock;
 std::vector<std::unique_ptr<Port>> g_ports;
+// Devices plugged in and pulled out while the program runs, on top of the device file.
+std::vector<sim::DeviceConfig> g_plugged;
+std::vector<uint32_t> g_unplugged;
+
+bool Unplugged(uint32_t location) {
+    return std::find(g_unplugged.begin(), g_unplugged.end(), location) != g_unplugged.end();
+}
+
+// The devices a program can see now, in list order.
+std::vector<Port*> Listed() {
+    std::vector<Port*> listed;
+    for (auto& p : g_ports)
+        if (!p->unplugged) listed.push_back(p.get());
+    return listed;
+}
 
 bool AnyOpen() {
     for (auto& p : g_ports)
@@ -51,12 +68,14 @@ void Reload() {
     g_ports.clear();
     sim::Config cfg = sim::LoadStandInConfig(reinterpret_cast<const void*>(&Reload));
     uint32_t next = 0x1001;
+    cfg.devices.insert(cfg.devices.end(), g_plugged.begin(), g_plugged.end());
     for (const sim::DeviceConfig& d : cfg.devices) {
         if (d.transport != "ftdi") continue;
         auto port = std::make_unique<Port>();
         port->config = d;
         port->location = d.id.empty() ? next : static_cast<uint32_t>(std::stoul(d.id, nullptr, 0));
         next = port->location + 1;
+        port->unplugged = Unplugged(port->location);
         g_ports.push_back(std::move(port));
     }
 }
@@ -84,7 +103,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_CreateDeviceInfoList(DWORD* 
     if (!count) return FT_INVALID_PARAMETER;
     std::lock_guard lock(g_lock);
     Reload();
-    *count = static_cast<DWORD>(g_ports.size());
+    *count = static_cast<DWORD>(Listed().size());
     return FT_OK;
 }
 
@@ -92,11 +111,12 @@ __attribute__((visibility("default"))) FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_
                                                                       DWORD* count) {
     if (!nodes || !count) return FT_INVALID_PARAMETER;
     std::lock_guard lock(g_lock);
-    DWORD n = std::min<DWORD>(*count, static_cast<DWORD>(g_ports.size()));
+    const std::vector<Port*> listed = Listed();
+    DWORD n = std::min<DWORD>(*count, static_cast<DWORD>(listed.size()));
     for (DWORD i = 0; i < n; ++i) {
         FT_DEVICE_LIST_INFO_NODE& node = nodes[i];
         std::memset(&node, 0, sizeof node);
-        const Port& p = *g_ports[i];
+        const Port& p = *listed[i];
         node.Flags = p.link ? 1 : 0;
         node.Type = 5;
         node.ID = 0x04036001;
@@ -104,7 +124,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_
         std::snprintf(node.SerialNumber, sizeof node.SerialNumber, "SIM%05u", p.location);
         std::snprintf(node.Description, sizeof node.Description, "Simulated %s",
                       p.config.hub ? p.config.name.c_str() : p.config.sensors.at(0).model.c_str());
-        node.ftHandle = p.link ? static_cast<FT_HANDLE>(g_ports[i].get()) : nullptr;
+        node.ftHandle = p.link ? static_cast<FT_HANDLE>(listed[i]) : nullptr;
     }
     *count = n;
     return FT_OK;
@@ -118,7 +138,7 @@ __attribute__((visibility("default"))) FT_HANDLE FT_W32_CreateFile(const void* n
     if (g_ports.empty()) Reload();
     const auto location = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
     for (auto& p : g_ports) {
-        if (p->location != location) continue;
+        if (p->location != location || p->unplugged) continue;
         if (p->link) {  // no sharing
             t_lastError = FT_DEVICE_NOT_OPENED;
             return InvalidHandle();
@@ -352,6 +372,45 @@ __attribute__((visibility("default"))) int SimCallLog(uint32_t location, char* o
         return static_cast<int>(text.size());
     }
     return -1;
+}
+
+// Test hooks: a device plugged in while the program runs (the [device] sections of a device file's
+// text; returns how many FTDI devices it added), and one pulled out (its open link goes dead at once;
+// returns 0 when no such device is listed).
+__attribute__((visibility("default"))) int SimPlug(const char* deviceText) {
+    std::lock_guard lock(g_lock);
+    if (g_ports.empty()) Reload();
+    const sim::Config cfg = sim::ParseConfig(deviceText ? deviceText : "");
+    int added = 0;
+    uint32_t next = 0x1001;
+    for (auto& p : g_ports) next = std::max(next, p->location + 1);
+    for (const sim::DeviceConfig& d : cfg.devices) {
+        if (d.transport != "ftdi") continue;
+        auto port = std::make_unique<Port>();
+        port->config = d;
+        port->location = d.id.empty() ? next : static_cast<uint32_t>(std::stoul(d.id, nullptr, 0));
+        next = port->location + 1;
+        g_unplugged.erase(std::remove(g_unplugged.begin(), g_unplugged.end(), port->location),
+                          g_unplugged.end());
+        g_plugged.push_back(port->config);
+        g_plugged.back().id = std::to_string(port->location);
+        g_ports.push_back(std::move(port));
+        ++added;
+    }
+    return added;
+}
+
+__attribute__((visibility("default"))) int SimUnplug(uint32_t location) {
+    std::lock_guard lock(g_lock);
+    int found = 0;
+    for (auto& p : g_ports) {
+        if (p->location != location || p->unplugged) continue;
+        p->unplugged = true;
+        if (p->link) p->link->Vanish();
+        found = 1;
+    }
+    if (found) g_unplugged.push_back(location);
+    return found;
 }
 
 }  // extern "C"
