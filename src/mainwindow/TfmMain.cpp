@@ -162,6 +162,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     CreateMeasureActions();
     CreateExperimentActions();
     CreateModeActions();
+    CreateDataActions();
 
     // Nothing is acquired before the chapter is known to be valid.
     setWindowTitle(GetTitle(chapter));
@@ -202,6 +203,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
         throw Exception(QString::fromLocal8Bit(e.what()));
     }
 
+    CreateHotPlug();
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { WMQueryEndSession(); });
     // The message hub sees every WM_LAB_ message, whatever object it was posted to.
     qApp->installEventFilter(this);

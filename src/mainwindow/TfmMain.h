@@ -29,6 +29,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TActionList;
 class TJvMemoryData;
+class SocketEventSource;
+class TComponentUSB;
 class TTimer;
 class TfmMeasureMDI;
 class Tsp_XYPlot;
@@ -248,6 +250,58 @@ public:
     // " ( min .. max )".
     static QString RangeLabelText(const Tsp_XYPlot* plot);
 
+    // Measured-data tables: every measurement window's export list joined into one table, saved as
+    // text or shown in the table dialog. Both act only when the joined table has a row of data.
+    void acMeasureTableExportExecute();
+    void acMeasureTableExecute();
+    // Joins the lists into result: row by row when they have as many lines, else on the abscissa
+    // (rows whose first value all lists share); in the one-against-another modes the dependency
+    // window's series instead. Neither changes nor frees the lists.
+    void MergeExportLists(QStringList* result, const std::vector<QStringList*>& lists) const;
+    // The joining alone, without the dependency window.
+    static void MergeRows(QStringList* result, const std::vector<QStringList*>& lists);
+    // The joined table of the open measurement windows, as both actions take it.
+    QStringList MergedTable() const;
+
+    // The other actions: the experiment's external program, the switch that continues the curves,
+    // and bringing a modal dialog to the front when the program becomes active.
+    void acServiceRunExtExecute();
+    void acServiceRunExtUpdate(QAction* sender);
+    void acServiceContinueExecute(QAction* sender);
+    void acServiceContinueUpdate(QAction* sender);
+    void aeMainActivate();
+    // Opens the external program: started directly when it is an executable file (no arguments, the
+    // program folder as working folder), anything else with the desktop's handler. Tests replace it.
+    std::function<void(const QString& target)> OpenExternal;
+
+    // Hot-plug: devices plugged in while no measurement runs are attached behind the others; after a
+    // removal (when the user does not go on with the data) the silent devices go with their rows and
+    // windows and the channels behind them close up.
+    TComponentUSB* USBNotify = nullptr;
+    // The notices' source in a scripted run, which raises them itself; null otherwise.
+    SocketEventSource* ScriptUsbEvents = nullptr;
+    void USBNotifyUSBArrival(QObject* sender);
+    void USBNotifyUSBRemove(QObject* sender);
+    void USBNotifyDevNodeChanged(QObject* sender);
+    void AttachFTDIArrivals();
+    void AttachCOMArrivals();
+    void AttachHIDArrivals();
+    // Drops the device at index (its windows closed, rows deleted, the windows and rows behind it
+    // renumbered); base is its first channel.
+    void DropDevice(size_t index, int base);
+
+    // The Bluetooth presence poll: a lost sensor's window closes, and reopens where it was when a
+    // sensor answers on the link again.
+    void tmBTTimer();
+    // How many times a returning sensor's row is checked before the poll gives up on it.
+    static constexpr int kRecheckAttempts = 5;
+
+    // Periodic single readings (unreachable: their actions stay hidden and disabled).
+    void acMeasureOnceExecute();
+    void acMeasureOnceTimeoutExecute();
+    void tmOnceTimer();
+    void BuildPeriodicTable();
+
     // Closes the window without the close question (the scripted run's "quit").
     void CloseWithoutQuestion();
 
@@ -275,6 +329,8 @@ private:
     void CreateMeasureActions();
     void CreateExperimentActions();
     void CreateModeActions();
+    void CreateDataActions();
+    void CreateHotPlug();
     void SetPendingPoints(uint32_t mask);
     // Clears the dependency window's range labels and extra series, then makes the chosen plot its
     // abscissa and every other one an ordinate series with its range label.

@@ -9,3 +9,9 @@ struct tWindowConfig {
     int Width = 0;
     Qt::WindowStates WindowState = Qt::WindowNoState;
 };
+
+class QWidget;
+
+// A form's placement (for a window in the MDI area, its frame's), and setting it back.
+tWindowConfig GetWindowConfig(QWidget* form);
+void SetWindowConfig(QWidget* form, const tWindowConfig& config);

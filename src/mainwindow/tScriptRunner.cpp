@@ -37,7 +37,8 @@ namespace {
 const QStringList kVerbs = {QStringLiteral("action"), QStringLiteral("check"),      QStringLiteral("uncheck"),
                             QStringLiteral("grab"),   QStringLiteral("export"),     QStringLiteral("state"),
                             QStringLiteral("quit"),   QStringLiteral("experiment"), QStringLiteral("mode"),
-                            QStringLiteral("file")};
+                            QStringLiteral("plug"),   QStringLiteral("unplug"),     QStringLiteral("silence"),
+                            QStringLiteral("revive"), QStringLiteral("usb"),        QStringLiteral("file")};
 
 void Log(const QString& text) {
     LogLine(QStringLiteral("Script: ") + text);
@@ -137,6 +138,11 @@ QString tScriptRunner::Run(const Step& step) {
     if (step.verb == QLatin1String("export")) return DoExport(step.argument);
     if (step.verb == QLatin1String("state")) return DoState(step.argument);
     if (step.verb == QLatin1String("quit")) return DoQuit();
+    if (step.verb == QLatin1String("plug")) return DoPlug(step.argument);
+    if (step.verb == QLatin1String("unplug")) return DoUnplug(step.argument);
+    if (step.verb == QLatin1String("silence")) return DoSilence(step.argument);
+    if (step.verb == QLatin1String("revive")) return DoRevive(step.argument);
+    if (step.verb == QLatin1String("usb")) return DoUsb(step.argument);
     return QStringLiteral("unknown verb");
 }
 
@@ -280,6 +286,12 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         QJsonObject o{{QStringLiteral("class"), QString::fromLatin1(w->metaObject()->className())},
                       {QStringLiteral("name"), w->objectName()},
                       {QStringLiteral("caption"), w->windowTitle()}};
+        // Where the window stands in the MDI area, and whether it is closing.
+        if (const QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            o.insert(QStringLiteral("place"),
+                     QJsonArray{frame->x(), frame->y(), frame->width(), frame->height()});
+            o.insert(QStringLiteral("closing"), frame->isHidden());
+        }
         if (auto* mdi = qobject_cast<TfmMDI*>(w)) {
             o.insert(QStringLiteral("tag"), mdi->Tag);
             if (auto* measure = qobject_cast<TfmMeasureMDI*>(w))

@@ -3,7 +3,10 @@
 // hand. A script has one step per line, "<ms> <verb> [argument]": each step runs once that many
 // milliseconds have passed since the main window showed, in file order, and every step and its
 // result go to the debug log. Verbs: action, check, uncheck, experiment, mode, grab, export, state,
-// quit, file (the name that answers the next file box).
+// quit; and, with the stand-in driver libraries, plug (a device file's devices plugged in, then the
+// arrival notice), unplug (an FTDI location id pulled out, then the removal notice), silence (a
+// Bluetooth LE sensor falls silent), revive (it answers again: "<name> <serial>"), usb (the notice
+// alone: "arrival" or "removal"); file (the name that answers the next file box).
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
@@ -47,6 +50,12 @@ private:
     QString DoExport(const QString& fileName);
     QString DoState(const QString& fileName);
     QString DoQuit();
+    QString DoPlug(const QString& fileName);
+    QString DoUnplug(const QString& location);
+    QString DoSilence(const QString& name);
+    QString DoRevive(const QString& text);
+    QString DoUsb(const QString& notice);
+    int usbNotices_ = 0;
 
     QPointer<TfmMain> main_;
     std::vector<Step> steps_;

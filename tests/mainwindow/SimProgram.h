@@ -23,6 +23,17 @@ public:
         ASSERT_NO_FATAL_FAILURE(Write("tarvel-sim.txt", devices));
     }
 
+#ifdef TARVEL_STANDIN_BLE
+    // Adds the stand-in Bluetooth LE library to the program folder.
+    void LayBLE() {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_STANDIN_BLE), Path("libwchble.so")));
+    }
+#endif
+
+    // The answers to the program's message boxes, in order ("7 6": No, then Yes); the default buttons
+    // answer the others.
+    QString Answers;
+
     // Runs the script to its end; ttys are the test's serial ports (colon-separated).
     void Run(const QByteArray& script, const QString& ttys = QString()) {
         ASSERT_NO_FATAL_FAILURE(Write("script.txt", script));
@@ -30,7 +41,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        env.insert(QStringLiteral("TARVEL_TEST_ANSWERS"), QString());
+        env.insert(QStringLiteral("TARVEL_TEST_ANSWERS"), Answers);
         env.insert(QStringLiteral("TARVEL_TEST_RECORD"), Path("boxes.txt"));
         env.insert(QStringLiteral("TARVEL_TEST_SCRIPT"), Path("script.txt"));
         if (!ttys.isEmpty()) env.insert(QStringLiteral("TARVEL_TEST_TTYS"), ttys);

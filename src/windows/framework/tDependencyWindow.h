@@ -4,8 +4,10 @@
 // feeds in its one-against-another modes also gives its plotted lines, their ranges and its status line
 // of last values. Each plotted line carries in its Tag the encoded source of its ordinate: the sensor
 // window's channel in bits 0-7 and the channel within that window in bits 8-15.
+#include <QString>
 #include <vector>
 
+class Tsp_XYDataSeries;
 class Tsp_XYLine;
 
 class tDependencyWindow {
@@ -23,4 +25,9 @@ public:
     virtual bool GetSeriesRange(int seriesTag, double* min, double* max) = 0;
     // The status line from the last points.
     virtual void ShowLastValues() = 0;
+
+    // What the exported table shows of a series of its plot: its caption, and a point's value in the
+    // ordinate's own units (also while the window shows the ordinates normalised).
+    virtual QString GetSeriesCaption(const Tsp_XYDataSeries* series) const;
+    virtual double GetSeriesValue(const Tsp_XYDataSeries* series, int point) const;
 };

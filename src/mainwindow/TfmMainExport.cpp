@@ -1,0 +1,214 @@
+// Measured-data tables: the export lists of all measurement windows joined into one table, saved as a
+// tab-separated text file or shown in the table dialog.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QStringList>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ActionList.h"
+#include "Cp1251.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FormatFloat.h"
+#include "Paths.h"
+#include "StringTable.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "TfmTable.h"
+#include "Timer.h"
+#include "Tsp_XYDataSeries.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tDependencyWindow.h"
+
+namespace {
+
+// A line without its first field (the text up to and including its first TAB; all of it without one).
+QString WithoutFirstField(const QString& line) {
+    const qsizetype tab = line.indexOf(u'\t');
+    return tab < 0 ? QString() : line.mid(tab + 1);
+}
+
+bool FirstFieldNumber(const QString& line, double* value) {
+    const qsizetype tab = line.indexOf(u'\t');
+    return TryStrToFloatAnySep(tab < 0 ? line : line.left(tab), value);
+}
+
+// Abscissas that differ by no more than this are one row.
+constexpr double kSameAbscissa = 1e-6;
+
+}  // namespace
+
+void TfmMain::CreateDataActions() {
+    const auto tableUpdate = [this](QAction* a) {
+        // The chapter's hidings keep these off where they do not belong.
+        if (ApplicationID != 1) return;
+        a->setEnabled(!MeasureWindows().empty() && !Action(QStringLiteral("acMeasureStop"))->isEnabled());
+    };
+    alMain->SetUpdate(Action(QStringLiteral("acMeasureTable")), tableUpdate);
+    alMain->SetUpdate(Action(QStringLiteral("acMeasureTableExport")), tableUpdate);
+    alMain->SetUpdate(Action(QStringLiteral("acServiceContinue")), [this](QAction* a) {
+        if (ApplicationID == 1) acServiceContinueUpdate(a);
+    });
+    alMain->SetExecute(Action(QStringLiteral("acMeasureTableExport")),
+                       [this](QAction*) { acMeasureTableExportExecute(); });
+    alMain->SetExecute(Action(QStringLiteral("acMeasureTable")),
+                       [this](QAction*) { acMeasureTableExecute(); });
+    alMain->SetExecute(Action(QStringLiteral("acServiceContinue")),
+                       [this](QAction* a) { acServiceContinueExecute(a); });
+    alMain->SetExecute(Action(QStringLiteral("acServiceRunExt")),
+                       [this](QAction*) { acServiceRunExtExecute(); });
+    alMain->SetUpdate(Action(QStringLiteral("acServiceRunExt")),
+                      [this](QAction* a) { acServiceRunExtUpdate(a); });
+    alMain->SetExecute(Action(QStringLiteral("acMeasureOnce")), [this](QAction*) { acMeasureOnceExecute(); });
+    alMain->SetExecute(Action(QStringLiteral("acMeasureOnceTimeout")),
+                       [this](QAction*) { acMeasureOnceTimeoutExecute(); });
+    connect(tmOnce, &TTimer::OnTimer, this, [this] { tmOnceTimer(); });
+    connect(tmBT, &TTimer::OnTimer, this, [this] { tmBTTimer(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) aeMainActivate();
+    });
+}
+
+void TfmMain::MergeRows(QStringList* result, const std::vector<QStringList*>& lists) {
+    result->clear();
+    if (lists.empty()) return;
+    qsizetype lmin = lists.front()->size();
+    bool equal = true;
+    for (const QStringList* l : lists) {
+        equal = equal && l->size() == lists.front()->size();
+        lmin = std::min(lmin, l->size());
+    }
+    if (equal) {
+        for (qsizetype j = 0; j < lmin; ++j) {
+            QString row = lists.front()->at(j);
+            for (size_t k = 1; k < lists.size(); ++k) row += u'\t' + WithoutFirstField(lists[k]->at(j));
+            result->append(row);
+        }
+        return;
+    }
+
+    std::vector<qsizetype> cursor(lists.size(), 0);
+    auto writeRow = [&] {
+        QString row = lists.front()->at(cursor[0]);
+        for (size_t k = 1; k < lists.size(); ++k) row += u'\t' + WithoutFirstField(lists[k]->at(cursor[k]));
+        result->append(row);
+        for (qsizetype& c : cursor) ++c;
+    };
+    for (qsizetype l = 0; l < lmin; ++l) {
+        if (l == 0) {
+            writeRow();
+            continue;
+        }
+        // The row's time is the latest abscissa of line l; the list that gives it first keeps its place.
+        double t = -1e100;
+        size_t r = 0;
+        bool any = false;
+        for (size_t k = 0; k < lists.size(); ++k) {
+            double v = 0;
+            if (!FirstFieldNumber(lists[k]->at(l), &v)) continue;
+            if (!any || v > t) {
+                t = v;
+                r = k;
+            }
+            any = true;
+        }
+        bool all = true;
+        for (size_t k = 0; k < lists.size() && all; ++k) {
+            if (k == r) continue;
+            bool found = false;
+            for (qsizetype i = cursor[k]; i < lists[k]->size(); ++i) {
+                double v = 0;
+                if (!FirstFieldNumber(lists[k]->at(i), &v)) break;
+                if (std::abs(v - t) <= kSameAbscissa) {
+                    cursor[k] = i;
+                    found = true;
+                    break;
+                }
+            }
+            all = found;
+        }
+        // Every list must still hold the line its cursor points at.
+        if (all) {
+            for (size_t k = 0; k < lists.size() && all; ++k) all = cursor[k] < lists[k]->size();
+            if (all) writeRow();
+        }
+    }
+}
+
+void TfmMain::MergeExportLists(QStringList* result, const std::vector<QStringList*>& lists) const {
+    result->clear();
+    if (lists.empty()) return;
+    const int mode = DataEntryMode();
+    auto* dependency = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data());
+    if (dependency && (mode == 4 || mode == 5)) {
+        const auto* plot = PreProcessWindow->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
+        if (!plot) return;
+        std::vector<const Tsp_XYDataSeries*> series;
+        for (int s = 0; s < plot->SeriesCount(); ++s)
+            if (const Tsp_XYDataSeries* ds = plot->Series(s)) series.push_back(ds);
+        QString header = plot->BottomAxis()->Caption();
+        int rows = series.empty() ? 0 : INT_MAX;
+        for (const Tsp_XYDataSeries* ds : series) {
+            header += u'\t' + dependency->GetSeriesCaption(ds);
+            rows = std::min(rows, ds->Count());
+        }
+        result->append(header);
+        for (int j = 0; j < rows; ++j) {
+            QString row = FormatFloat(QStringLiteral("0.000"), series.front()->X(j));
+            for (const Tsp_XYDataSeries* ds : series)
+                row += u'\t' + FormatFloat(QStringLiteral("0.000"), dependency->GetSeriesValue(ds, j));
+            result->append(row);
+        }
+        return;
+    }
+    MergeRows(result, lists);
+}
+
+QStringList TfmMain::MergedTable() const {
+    std::vector<std::unique_ptr<QStringList>> owned;
+    std::vector<QStringList*> lists;
+    for (TfmMeasureMDI* w : MeasureWindows()) {
+        owned.push_back(std::make_unique<QStringList>());
+        w->ExportToList(owned.back().get());
+        lists.push_back(owned.back().get());
+    }
+    QStringList result;
+    MergeExportLists(&result, lists);
+    return result;
+}
+
+void TfmMain::acMeasureTableExportExecute() {
+    const QStringList table = MergedTable();
+    if (table.size() < 2) {
+        MessageBox(LoadStr(5004), LoadStr(20002), MB_LAB_STYLE | MB_ICONINFORMATION);
+        return;
+    }
+    QString fileName = ProgramFolder() + u'/';
+    if (!SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
+                        QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"), QStringLiteral("txt")))
+        return;
+    QString text;
+    for (const QString& line : table) text += line + QStringLiteral("\r\n");
+    QFile f(fileName);
+    const QByteArray bytes = cp1251::Encode(text);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
+}
+
+void TfmMain::acMeasureTableExecute() {
+    const QStringList table = MergedTable();
+    if (table.size() < 2) {
+        MessageBox(LoadStr(5004), LoadStr(20002), MB_LAB_STYLE | MB_ICONINFORMATION);
+        return;
+    }
+    TfmTable dialog(table);
+    dialog.setWindowTitle(LoadStr(20006));
+    dialog.exec();
+}

@@ -1,0 +1,269 @@
+// Hot-plug: while no measurement runs, USB devices plugged in are attached behind the connected ones
+// (synchronously, without detector threads), and after a removal the devices that no longer answer go
+// with their rows and windows, the channels behind them closing up.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+#include <memory>
+
+#include "ComponentUSB.h"
+#include "Device.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FTDILibrary.h"
+#include "HidRaw.h"
+#include "LogFile.h"
+#include "Settings.h"
+#include "Sleeper.h"
+#include "StringTable.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "Timer.h"
+#include "Utils.h"
+#include "tDeviceCandidates.h"
+
+namespace {
+
+QString Message(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// A window that is closing stays among the MDI children, hidden, until its deferred delete.
+bool IsClosingWindow(QWidget* w) {
+    auto* mdi = qobject_cast<TfmMDI*>(w);
+    QMdiSubWindow* sub = mdi ? mdi->SubWindow() : nullptr;
+    return sub && sub->isHidden();
+}
+
+QString TextSetting(tSettings& settings, const char* key, const char* def) {
+    const QString value = settings.GetSettingByName(QString::fromLatin1(key));
+    return value.isEmpty() ? QString::fromLatin1(def) : value;
+}
+
+}  // namespace
+
+void TfmMain::CreateHotPlug() {
+    std::unique_ptr<UsbEventSource> source;
+    // A scripted run raises the notices itself, so that the machine's own devices never interfere.
+    if (!qEnvironmentVariableIsEmpty("TARVEL_TEST_SCRIPT")) {
+        auto* socket = new SocketEventSource;
+        ScriptUsbEvents = socket;
+        source.reset(socket);
+    }
+    USBNotify = new TComponentUSB(this, std::move(source));
+    USBNotify->setObjectName(QStringLiteral("USBNotify"));
+    USBNotify->OnUSBArrival = [this](QObject* s) { USBNotifyUSBArrival(s); };
+    USBNotify->OnUSBRemove = [this](QObject* s) { USBNotifyUSBRemove(s); };
+    USBNotify->OnDevNodeChanged = [this](QObject* s) { USBNotifyDevNodeChanged(s); };
+}
+
+namespace {
+
+// The state of one attempt: the device object exists once the candidate got so far.
+struct Attempt {
+    bool created = false;
+};
+
+}  // namespace
+
+// Attaches one candidate unless a connected device has its DevID and transport already. Raises when
+// it cannot be opened; a device that does not answer INFO is freed and left out.
+static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, Attempt& attempt) {
+    for (const auto& d : main.Devices)
+        if (d->GetDevID() == devId && d->GetDeviceType() == type) return;
+    // The shared pointer frees the device, and with it closes its port, however the attempt ends.
+    auto device = std::make_shared<tDevice>(devId, type, main.Settings, false);
+    attempt.created = true;
+    QString error;
+    if (!device->Init(error)) throw Exception(error);
+    tDeviceInfo info;
+    if (!device->GetInfo(info, true)) return;
+    const int base = main.lvSensors->topLevelItemCount();
+    main.AddDevice(device);
+    main.AppendDeviceRows(device.get(), info, base);
+}
+
+void TfmMain::USBNotifyUSBArrival(QObject* /*sender*/) {
+    LogLine(QStringLiteral("USB ARRIVAL"));
+    if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy()) return;
+    if (SettingInt(*Settings, QStringLiteral("UseFTDI"), 1) != 0) AttachFTDIArrivals();
+    if (SettingInt(*Settings, QStringLiteral("UseHID"), 0) != 0) AttachHIDArrivals();
+    if (SettingInt(*Settings, QStringLiteral("UseCDC"), 0) != 0) AttachCOMArrivals();
+    if (!Devices.empty()) {
+        ShowDeviceNames();
+        TileWindows(false);
+    }
+    if (ModeBoxShown()) cbModeChange(cbMode);
+}
+
+void TfmMain::AttachFTDIArrivals() {
+    tFTDILibrary* lib = tFTDILibrary::GetInstance();
+    if (!lib->IsLoaded()) {
+        LogLine(QStringLiteral(
+            "Подключено новое USB-устройство, но обнаружение возможно только при использовании "
+            "интерфейса FTDI."));
+        return;
+    }
+    DeviceSleep(SettingInt(*Settings, QStringLiteral("Timeout"), 5000));
+    ftdi::DWORD count = 0;
+    if (lib->FT_CreateDeviceInfoList(&count) != ftdi::FT_OK)
+        throw Exception(QStringLiteral("Невозможно получить список подключенных устройств."));
+    std::vector<ftdi::FT_DEVICE_LIST_INFO_NODE> nodes(count);
+    ftdi::DWORD read = count;
+    if (count > 0 && lib->FT_GetDeviceInfoList(nodes.data(), &read) != ftdi::FT_OK)
+        throw Exception(QStringLiteral("Невозможно получить данные о подключенных устройствах."));
+    for (ftdi::DWORD i = 0; i < std::min(read, count); ++i) {
+        if (nodes[i].LocId == 0) continue;
+        Attempt attempt;
+        try {
+            AttachCandidate(*this, QString::number(nodes[i].LocId), DEVICE_TYPE_FTDI, attempt);
+        } catch (const std::exception& e) {
+            LogLine(QStringLiteral("Arrival FTDI:") + Message(e));
+        }
+    }
+}
+
+void TfmMain::AttachCOMArrivals() {
+    try {
+        QStringList errors;
+        const QStringList testPaths = tDeviceCandidates::TestTtyPaths();
+        const QStringList system = testPaths.isEmpty() ? tDeviceCandidates::SerialPortNames() : QStringList();
+        const std::vector<tDeviceCandidate> candidates = tDeviceCandidates::COM(system, testPaths, &errors);
+        for (const QString& e : errors) LogLine(e);
+        if (candidates.empty()) throw Exception(LoadStr(10000));
+        for (const tDeviceCandidate& c : candidates) {
+            Attempt attempt;
+            try {
+                AttachCandidate(*this, c.DevID, DEVICE_TYPE_COM, attempt);
+            } catch (const std::exception& e) {
+                LogLine(Message(e));
+                // A port that could not be opened ends the pass; its device is freed already.
+                if (attempt.created) return;
+            }
+        }
+    } catch (const std::exception& e) {
+        LogLine(QStringLiteral("Arrival COM: ") + Message(e));
+    }
+}
+
+void TfmMain::AttachHIDArrivals() {
+    try {
+        const QString vidText = TextSetting(*Settings, "HID_VID", "vid_0483");
+        const QString pidText = TextSetting(*Settings, "HID_PID", "pid_5750");
+        LogLine(QStringLiteral("VID:") + vidText);
+        LogLine(QStringLiteral("PID:") + pidText);
+        uint16_t vendor = 0, product = 0;
+        if (!tDeviceCandidates::HidIdNumber(vidText, vendor))
+            throw Exception(QStringLiteral("HID_VID holds no vendor id: ") + vidText);
+        if (!tDeviceCandidates::HidIdNumber(pidText, product))
+            throw Exception(QStringLiteral("HID_PID holds no product id: ") + pidText);
+        const std::vector<QString> paths = tHidRaw::DevicePaths();
+        LogLine(QStringLiteral("HID CNT:%1").arg(paths.size()));
+        std::vector<tHidPort> ports;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            tHidPort p;
+            p.Path = paths[i];
+            p.IdsRead = tHidRaw::DeviceIds(p.Path, p.Vendor, p.Product);
+            if (!p.IdsRead) {
+                LogLine(QStringLiteral("HID: idx=%1Can't get device interface detail.").arg(i));
+                continue;
+            }
+            LogLine(QStringLiteral("HID: idx=%1 PATH: %2").arg(i).arg(p.Path));
+            ports.push_back(p);
+        }
+        for (const tDeviceCandidate& c : tDeviceCandidates::HID(ports, vendor, product)) {
+            Attempt attempt;
+            try {
+                AttachCandidate(*this, c.DevID, DEVICE_TYPE_HID, attempt);
+            } catch (const std::exception& e) {
+                LogLine(QStringLiteral("Arrival HID: ") + Message(e));
+                if (attempt.created) return;
+            }
+        }
+    } catch (const std::exception& e) {
+        LogLine(QStringLiteral("Arrival HID: ") + Message(e));
+    }
+}
+
+void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {
+    LogLine(QStringLiteral("USB REMOVED"));
+    if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy()) return;
+    if (!IsWine()) {
+        if (Devices.empty()) return;
+        if (MessageBox(
+                QStringLiteral("Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с "
+                               "данными?"),
+                LoadStr(20001), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDYES)
+            return;
+    }
+    lvSensors->setUpdatesEnabled(false);
+    struct Finally {
+        TfmMain* main;
+        ~Finally() {
+            main->TileWindows(false);
+            main->lvSensors->setUpdatesEnabled(true);
+        }
+    };
+    {
+        const Finally finally{this};
+        int base = 0;
+        for (size_t i = 0; i < Devices.size();) {
+            tDeviceInfo info;
+            if (Devices[i]->GetInfo(info, true)) {
+                base += Devices[i]->GetPortCount(false);
+                ++i;
+                continue;
+            }
+            DropDevice(i, base);
+        }
+    }
+    ShowDeviceNames();
+    // The one-against-another choices name channels: they are made again over the remaining windows.
+    if (ModeBoxShown()) cbModeChange(cbMode);
+}
+
+void TfmMain::DropDevice(size_t index, int base) {
+    tDevice* device = Devices.at(index).get();
+    const int count = device->GetPortCount(false);
+    for (int c = base; c < base + count; ++c) {
+        for (QWidget* child : MdiChildren()) {
+            auto* mdi = qobject_cast<TfmMDI*>(child);
+            if (!mdi || mdi->Tag != c || IsClosingWindow(child)) continue;
+            // A dialog the window shows modally goes first, or its loop would outlive the window.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->isModal() &&
+                    (top->parentWidget() == child || child->isAncestorOf(top)))
+                    top->close();
+            mdi->Tag = -3;
+            mdi->Close();
+            break;
+        }
+        if (QTreeWidgetItem* row = lvSensors->topLevelItem(c)) row->setCheckState(0, Qt::Unchecked);
+    }
+    for (QWidget* child : MdiChildren()) {
+        auto* mdi = qobject_cast<TfmMDI*>(child);
+        if (!mdi || mdi->Tag < base + count) continue;
+        mdi->Tag -= count;
+        const QString old = child->windowTitle();
+        const qsizetype at = old.indexOf(QStringLiteral(" : "));
+        child->setWindowTitle(QString::number(mdi->Tag) + QStringLiteral(" : ") +
+                              (at < 0 ? QString() : old.mid(at + 3)));
+    }
+    for (int i = 0; i < count && base < lvSensors->topLevelItemCount(); ++i)
+        delete lvSensors->takeTopLevelItem(base);
+    for (int r = base; r < lvSensors->topLevelItemCount(); ++r)
+        lvSensors->topLevelItem(r)->setText(0, QString::number(r));
+    WindowConfigs.erase(device);
+    Devices.erase(Devices.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TfmMain::USBNotifyDevNodeChanged(QObject* sender) {
+    if (!IsWine()) return;
+    auto* usb = qobject_cast<TComponentUSB*>(sender);
+    if (!usb) return;
+    if (usb->OnUSBArrival) usb->OnUSBArrival(sender);
+    if (usb->OnUSBRemove) usb->OnUSBRemove(sender);
+}

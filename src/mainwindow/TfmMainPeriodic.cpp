@@ -1,0 +1,236 @@
+// Periodic single readings: at a chosen interval every device with checked sensors gives one reading,
+// and the table window "Периодические измерения" takes one row of values. The actions that reach
+// this stay hidden and disabled in every chapter.
+#include <QAction>
+#include <QDateTime>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <map>
+#include <memory>
+
+#include "ActionList.h"
+#include "DBGridEhExport.h"
+#include "Device.h"
+#include "Dialogs.h"
+#include "LogFile.h"
+#include "StringTable.h"
+#include "TDBGridEh.h"
+#include "TJvDataSource.h"
+#include "TJvMemoryData.h"
+#include "TfmMain.h"
+#include "TfmMeasureMDI.h"
+#include "Timer.h"
+
+namespace {
+
+// The table window of the periodic readings.
+class PeriodicTable : public QWidget {
+public:
+    explicit PeriodicTable(QWidget* owner) : QWidget(owner, Qt::Window) {
+        setObjectName(QStringLiteral("fmBio"));
+        setWindowTitle(QStringLiteral("Периодические измерения"));
+        setProperty("Tag", -4);
+        jvmdTable = new TJvMemoryData(this);
+        jvmdTable->setObjectName(QStringLiteral("jvmdTable"));
+        auto* source = new TJvDataSource(this);
+        source->SetDataSet(jvmdTable);
+        auto* column = new QVBoxLayout(this);
+        dbgeTable = new TDBGridEh(this);
+        dbgeTable->setObjectName(QStringLiteral("dbgeTable"));
+        dbgeTable->SetDataSource(source);
+        column->addWidget(dbgeTable);
+        auto* actions = new TActionList(this);
+        auto add = [&](const char* name, const char* caption, std::function<void()> run, bool needsRecords) {
+            QAction* a = actions->Add(QString::fromLatin1(name), QString::fromUtf8(caption), QKeySequence());
+            addAction(a);
+            actions->SetExecute(a, [run](QAction*) { run(); });
+            if (needsRecords)
+                actions->SetUpdate(a, [this](QAction* action) { action->setEnabled(!jvmdTable->IsEmpty()); });
+        };
+        // The grid has no spreadsheet exporter: the table is saved as its text export.
+        add(
+            "acExportTable", "Экспорт &таблицы",
+            [this] {
+                QString fileName;
+                if (SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
+                                   QStringLiteral("Файлы Microsoft Excel (*.xls);;Все файлы (*.*)"),
+                                   QStringLiteral("txt")))
+                    SaveDBGridEhToExportFile(TDBGridEhExportAsText, dbgeTable, fileName, true);
+            },
+            false);
+        add(
+            "acExportImage", "Экспорт &изображения",
+            [this] {
+                QString fileName;
+                if (SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
+                                   QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
+                                   QStringLiteral("bmp")))
+                    dbgeTable->grab().save(fileName, "BMP");
+            },
+            false);
+        add(
+            "acDelete", "&Удалить запись...", [this] { jvmdTable->Delete(); }, true);
+        add(
+            "acClear", "&Очистить...",
+            [this] {
+                jvmdTable->Close();
+                jvmdTable->Open();
+            },
+            true);
+    }
+    TJvMemoryData* jvmdTable = nullptr;
+    TDBGridEh* dbgeTable = nullptr;
+};
+
+PeriodicTable* Table(const QPointer<QWidget>& w) {
+    return dynamic_cast<PeriodicTable*>(w.data());
+}
+
+// Nibble-decimal values of a run without channel selection; the last one, when there is one.
+bool LastDecimalValue(const QByteArray& run, double* last) {
+    QString text;
+    bool any = false;
+    auto fail = [](int symbol) {
+        LogLine(QStringLiteral("Data parser error: Unknown data symbol (0x%1).")
+                    .arg(symbol, 2, 16, QLatin1Char('0')));
+    };
+    for (char ch : run) {
+        const auto b = static_cast<uint8_t>(ch);
+        if (b == 0xF4 || b == 0xF6) continue;
+        if (b == 0xF7) break;
+        if (b >= 0xF0) {
+            fail(b);
+            continue;
+        }
+        for (const uint8_t nibble : {static_cast<uint8_t>(b >> 4), static_cast<uint8_t>(b & 0x0F)}) {
+            if (nibble <= 9)
+                text += QChar(u'0' + nibble);
+            else if (nibble == 0xA)
+                text += u'-';
+            else if (nibble == 0xB)
+                text += u'.';
+            else if (nibble == 0xE)
+                text += u'+';
+            else if (nibble == 0xC) {
+                bool ok = false;
+                const double v = text.toDouble(&ok);
+                if (ok) {
+                    *last = v;
+                    any = true;
+                }
+                text.clear();
+            } else {
+                fail(nibble);
+            }
+        }
+    }
+    return any;
+}
+
+}  // namespace
+
+void TfmMain::BuildPeriodicTable() {
+    PeriodicTable* w = Table(PeriodicWindow);
+    if (!w) return;
+    TJvMemoryData* table = w->jvmdTable;
+    table->Close();
+    table->ClearFieldDefs();
+    table->AddFieldDef(QStringLiteral("Номер"), ftAutoInc);
+    table->AddFieldDef(QStringLiteral("Время"), ftDateTime);
+    std::vector<std::pair<QString, int>> values;
+    for (int r = 0; r < lvSensors->topLevelItemCount(); ++r) {
+        if (lvSensors->topLevelItem(r)->checkState(0) != Qt::Checked) continue;
+        TfmMeasureMDI* window = nullptr;
+        for (TfmMeasureMDI* m : MeasureWindows())
+            if (m->Tag == r) window = m;
+        tDevice* device = GetDeviceByChannel(r);
+        if (!window || !device) continue;
+        int index = 0;
+        while (Devices[static_cast<size_t>(index)].get() != device) ++index;
+        values.emplace_back(window->GetModelCode() + QStringLiteral(" #%1").arg(r), index);
+        table->AddFieldDef(values.back().first, ftFloat);
+    }
+    table->Open();
+    for (size_t i = 0; i < values.size(); ++i)
+        table->Fields(static_cast<int>(i) + 2)->SetTag(values[i].second);
+}
+
+void TfmMain::acMeasureOnceExecute() {
+    if (!PeriodicWindow) PeriodicWindow = new PeriodicTable(this);
+    if (Table(PeriodicWindow)->jvmdTable->IsEmpty()) BuildPeriodicTable();
+    PeriodicWindow->show();
+}
+
+void TfmMain::acMeasureOnceTimeoutExecute() {
+    tmOnce->SetEnabled(false);
+    QString value = QString::number(tmOnce->Interval() / 1000);
+    bool answered = false;
+    while (InputQuery(QStringLiteral("Ввод данных"), QStringLiteral("Введите период опроса датчиков, с :"),
+                      value)) {
+        bool ok = false;
+        const int seconds = value.trimmed().toInt(&ok);
+        if (!ok || seconds <= 0) continue;
+        tmOnce->SetInterval(seconds * 1000);
+        answered = true;
+        break;
+    }
+    if (answered &&
+        MessageBox(QStringLiteral("Запустить периодические измерения с новым интервалом опроса датчиков?"),
+                   LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES) {
+        tmOnceTimer();
+        tmOnce->SetEnabled(true);
+    }
+    Action(QStringLiteral("acMeasureOnceTimeout"))->setCheckable(true);
+    Action(QStringLiteral("acMeasureOnceTimeout"))->setChecked(tmOnce->Enabled());
+}
+
+void TfmMain::tmOnceTimer() {
+    if (!PeriodicWindow) PeriodicWindow = new PeriodicTable(this);
+    TJvMemoryData* table = Table(PeriodicWindow)->jvmdTable;
+    if (table->IsEmpty()) BuildPeriodicTable();
+
+    std::map<tDevice*, uint32_t> masks;
+    for (int r = 0; r < lvSensors->topLevelItemCount(); ++r)
+        if (lvSensors->topLevelItem(r)->checkState(0) == Qt::Checked)
+            if (tDevice* d = GetDeviceByChannel(r)) masks[d] |= 1u << (r % 32);
+    if (masks.empty()) {
+        MessageBox(LoadStr(15004), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+        return;
+    }
+    std::map<tDevice*, QByteArray> runs;
+    for (const auto& [device, mask] : masks) {
+        tPacket packet;
+        device->MeasureOnce(static_cast<uint8_t>(mask & 0xFF), packet);
+        const std::unique_ptr<uint8_t[]> owned(packet.Data);
+        if (packet.Size >= 2 && packet.Data[0] == 0xFE && packet.Data[packet.Size - 1] == 0xFF) {
+            QByteArray& run = runs[device];
+            for (int i = 2; i < packet.Size - 1; ++i) {
+                const uint8_t b = packet.Data[i];
+                if (b >= 0xF0 && b <= 0xF3) continue;
+                if (b == 0xF7) break;
+                run.append(static_cast<char>(b));
+            }
+        } else if (packet.Size > 0) {
+            QString bytes;
+            for (int i = 0; i < packet.Size; ++i)
+                bytes += QStringLiteral("0x%1 ").arg(packet.Data[i], 2, 16, QLatin1Char('0'));
+            LogLine(QStringLiteral("size = %1").arg(packet.Size));
+            LogLine(bytes);
+        }
+    }
+    table->Append();
+    table->FieldByName(QStringLiteral("Время"))->SetAsDateTime(QDateTime::currentDateTime());
+    for (const auto& [device, run] : runs) {
+        double last = 0;
+        if (!LastDecimalValue(run, &last)) continue;
+        int index = 0;
+        while (Devices[static_cast<size_t>(index)].get() != device) ++index;
+        for (int f = 2; f < table->FieldCount(); ++f)
+            if (table->Fields(f)->Tag() == index) {
+                table->Fields(f)->SetAsFloat(last);
+                break;
+            }
+    }
+    table->Post();
+}

@@ -1,0 +1,13 @@
+#include "tDependencyWindow.h"
+
+#include "Tsp_XYDataSeries.h"
+#include "Tsp_XYPlot.h"
+
+// Without a window of its own to say otherwise, a series is shown as it is plotted.
+QString tDependencyWindow::GetSeriesCaption(const Tsp_XYDataSeries* series) const {
+    return series->Legend();
+}
+
+double tDependencyWindow::GetSeriesValue(const Tsp_XYDataSeries* series, int point) const {
+    return series->Y(point);
+}

@@ -1,0 +1,371 @@
+// Measured-data tables, hot-plug and the Bluetooth presence poll: the joining of the windows' export
+// lists, devices plugged in and pulled out while the program idles (simulated devices behind
+// pseudo-terminals), and a Bluetooth sensor that walks away and comes back.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "ActionList.h"
+#include "ComponentUSB.h"
+#include "HubTestSupport.h"
+#include "StringTable.h"
+#include "Timer.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYLine.h"
+#include "tDependencyWindow.h"
+
+namespace {
+
+// --- Joining the export lists ---------------------------------------------------------------------
+
+QStringList Lines(std::initializer_list<const char*> lines) {
+    QStringList l;
+    for (const char* s : lines) l << QString::fromUtf8(s);
+    return l;
+}
+
+// A window's list with a header and rows at the given period, values v0, v0 + 1, ...
+QStringList Timed(const char* header, double period, int rows, int v0) {
+    QStringList l{QString::fromUtf8(header)};
+    for (int i = 0; i < rows; ++i) l << QStringLiteral("%1\t%2").arg(i * period).arg(v0 + i);
+    return l;
+}
+
+TEST(MergeExportLists, Table) {
+    struct Case {
+        const char* name;
+        std::vector<QStringList> lists;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"one window: its own list", {Lines({"t\ta", "0\t1", "0.1\t2"})}, Lines({"t\ta", "0\t1", "0.1\t2"})},
+        {"equal counts join row by row whatever the abscissas",
+         {Lines({"t\ta", "0\t1", "0.1\t2"}), Lines({"x\tb\tc", "5\t7\t8", "6\t9\t10"})},
+         Lines({"t\ta\tb\tc", "0\t1\t7\t8", "0.1\t2\t9\t10"})},
+        {"10 Hz before 5 Hz: the common times, with the first window's time",
+         {Timed("t\ta", 0.1, 7, 0), Timed("t\tb", 0.2, 4, 100)},
+         Lines({"t\ta\tb", "0\t0\t100", "0.2\t2\t101", "0.4\t4\t102", "0.6\t6\t103"})},
+        {"5 Hz before 10 Hz: the same rows",
+         {Timed("t\tb", 0.2, 4, 100), Timed("t\ta", 0.1, 7, 0)},
+         Lines({"t\tb\ta", "0\t100\t0", "0.2\t101\t2", "0.4\t102\t4", "0.6\t103\t6"})},
+        {"a header-only list leaves the header",
+         {Lines({"t\ta", "0\t1", "1\t2"}), Lines({"t\tb"})},
+         Lines({"t\ta\tb"})},
+        {"a list without lines leaves nothing", {Lines({"t\ta", "0\t1"}), QStringList()}, QStringList()},
+        {"a first field that is no number never matches",
+         {Lines({"t\ta", "0\t1", "x\t2", "1\t3"}), Lines({"t\tb", "0\t5", "1\t6"})},
+         Lines({"t\ta\tb", "0\t1\t5"})},
+        {"either decimal separator",
+         {Lines({"t\ta", "0,5\t1", "1\t2", "2\t3"}), Lines({"t\tb", "0.5\t9", "1\t8"})},
+         Lines({"t\ta\tb", "0,5\t1\t9", "1\t2\t8"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QStringList> copies = c.lists;
+        std::vector<QStringList*> lists;
+        for (QStringList& l : copies) lists.push_back(&l);
+        QStringList result{QStringLiteral("stale")};
+        TfmMain::MergeRows(&result, lists);
+        EXPECT_EQ(result, c.expected);
+        // The window lists stay as they were.
+        EXPECT_EQ(copies, c.lists);
+    }
+}
+
+// The dependency window of the one-against-another modes, with captions and values of its own.
+class Dependency : public QWidget, public tDependencyWindow {
+public:
+    Dependency() {
+        plot = new Tsp_XYPlot(this);
+        plot->setObjectName(QStringLiteral("Plot0"));
+        plot->BottomAxis()->SetCaption(QStringLiteral("U, В"));
+        for (int s = 0; s < 2; ++s) {
+            auto* line = new Tsp_XYLine(this);
+            line->SetPlot(plot);
+            line->SetLegend(QStringLiteral("s%1").arg(s));
+            lines.push_back(line);
+        }
+    }
+    void SetTag(int) override {}
+    void OnMeasureStart() override {}
+    void OnMeasureStop() override {}
+    bool TakesPairs() const override { return true; }
+    std::vector<Tsp_XYLine*> PlottedLines() override { return lines; }
+    bool GetSeriesRange(int, double*, double*) override { return false; }
+    void ShowLastValues() override {}
+    QString GetSeriesCaption(const Tsp_XYDataSeries* s) const override {
+        return s->Legend() + QStringLiteral(", A");
+    }
+    // The ordinates are shown normalised: the table gives them in their own units.
+    double GetSeriesValue(const Tsp_XYDataSeries* s, int point) const override { return s->Y(point) * 10; }
+    Tsp_XYPlot* plot;
+    std::vector<Tsp_XYLine*> lines;
+};
+
+struct ExportFixture : HubFixture {};
+
+TEST_F(ExportFixture, ModesFourAndFiveTakeTheDependencyWindowsSeries) {
+    Dependency dependency;
+    dependency.lines[0]->AddXY(1, 0.1);
+    dependency.lines[0]->AddXY(2, 0.2);
+    dependency.lines[0]->AddXY(3, 0.3);
+    dependency.lines[1]->AddXY(9, 0.5);
+    dependency.lines[1]->AddXY(9, 0.25);
+    main->PreProcessWindow = &dependency;
+    QStringList window = Lines({"t\ta", "0\t1", "1\t2"});
+    const std::vector<QStringList*> lists{&window};
+    for (int mode : {0, 4, 5}) {
+        SCOPED_TRACE(mode);
+        main->cbMode->setCurrentIndex(mode);
+        QStringList result;
+        main->MergeExportLists(&result, lists);
+        if (mode == 0) {
+            EXPECT_EQ(result, window);
+        } else {
+            EXPECT_EQ(result, Lines({"U, В\ts0, A\ts1, A", "1.000\t1.000\t5.000", "2.000\t2.000\t2.500"}));
+        }
+    }
+    main->PreProcessWindow = nullptr;
+}
+
+TEST_F(ExportFixture, NothingToExportIsSaid) {
+    main->alMain->Find(QStringLiteral("acMeasureTableExport"))->setEnabled(true);
+    main->acMeasureTableExportExecute();
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Нет данных для экспорта."));
+    EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Информация"));
+}
+
+TEST_F(ExportFixture, OtherActions) {
+    // Without a chosen experiment there is no external program to start.
+    QAction* runExt = main->Action(QStringLiteral("acServiceRunExt"));
+    runExt->setEnabled(true);
+    main->acServiceRunExtUpdate(runExt);
+    EXPECT_FALSE(runExt->isEnabled());
+
+    // The continue switch flips on each run, also after a click has toggled its check mark itself.
+    QAction* next = main->Action(QStringLiteral("acServiceContinue"));
+    main->acServiceContinueExecute(next);
+    EXPECT_TRUE(next->isChecked());
+    next->setChecked(false);  // a click toggles before the action runs
+    main->acServiceContinueExecute(next);
+    EXPECT_FALSE(next->isChecked());
+
+    // Two clicks on the panel button restore the panel.
+    const bool collapsed = main->RollOutCollapsed;
+    main->Button1Click();
+    main->Button1Click();
+    EXPECT_EQ(main->RollOutCollapsed, collapsed);
+    EXPECT_EQ(main->Button1->text(), collapsed ? QStringLiteral("»") : QStringLiteral("«"));
+
+    // A periodic reading without a checked sensor says so.
+    main->tmOnceTimer();
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, LoadStr(15004));
+}
+
+// --- Hot-plug -------------------------------------------------------------------------------------
+
+struct HotPlugFixture : ::testing::Test {
+    void Start(const char* cfg = "UseFTDI=0\r\nUseCDC=1\r\nTimeout=5000\r\n") {
+        folder.Write(QStringLiteral("tarvel.cfg"), cfg);
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+    }
+    void TearDown() override {
+        main.reset();
+        for (auto& h : hosts) tSerialPort::SetTestModemStatus(QString::fromStdString(h->SlavePath()), -1);
+        qunsetenv("TARVEL_TEST_TTYS");
+    }
+    // Plugs simulated devices in: the COM candidates are the test's pseudo-terminals.
+    void Plug(const std::vector<sim::DeviceConfig>& configs) {
+        for (const sim::DeviceConfig& c : configs) {
+            hosts.push_back(std::make_unique<sim::SimPtyHost>(c));
+            paths << QString::fromStdString(hosts.back()->SlavePath());
+            if (!c.hub) tSerialPort::SetTestModemStatus(paths.back(), ftdi::MS_RLSD_ON);
+        }
+        qputenv("TARVEL_TEST_TTYS", paths.join(u':').toUtf8());
+    }
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    QStringList Rows() {
+        QStringList rows;
+        for (int i = 0; i < main->lvSensors->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* r = main->lvSensors->topLevelItem(i);
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(r->text(0), r->text(1), r->checkState(0) == Qt::Checked ? "+" : "-");
+        }
+        return rows;
+    }
+    QStringList Windows() {
+        Settle();
+        QStringList list;
+        for (TfmMeasureMDI* w : main->MeasureWindows())
+            list << QStringLiteral("%1 [%2]").arg(w->windowTitle()).arg(w->Tag);
+        return list;
+    }
+
+    NoWaits noWaits;
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    std::unique_ptr<TfmMain> main;
+    std::vector<std::unique_ptr<sim::SimPtyHost>> hosts;
+    QStringList paths;
+};
+
+sim::DeviceConfig Direct(const char* model, const char* serial) {
+    sim::DeviceConfig d = SimDirect(model);
+    d.sensors[0].serial = serial;
+    return d;
+}
+
+sim::DeviceConfig Hub(std::vector<const char*> models) {
+    sim::DeviceConfig d = SimHub();
+    d.ports = static_cast<int>(models.size());
+    d.sensors.clear();
+    for (size_t p = 0; p < models.size(); ++p) d.sensors.push_back(SimSensor(models[p], static_cast<int>(p)));
+    return d;
+}
+
+TEST_F(HotPlugFixture, ArrivalAttachesNewDevicesBehindTheOthers) {
+    Start();
+    Plug({Direct("V647", "1")});
+    main->acMeasureConnectExecute(main->Action(QStringLiteral("acMeasureConnect")));
+    EXPECT_EQ(Rows(), QStringList({"0 V647 +"}));
+
+    // The same port again is no new device; a hub plugged in follows as rows 1 to 3.
+    Plug({Hub({"F727", "V647", "G747"})});
+    main->USBNotifyUSBArrival(main->USBNotify);
+    EXPECT_EQ(main->Devices.size(), 2u);
+    EXPECT_EQ(Rows(), QStringList({"0 V647 +", "1 F727 +", "2 V647 +", "3 G747 +"}));
+    EXPECT_EQ(Windows(), QStringList({"0 : V647 [0]", "1 : F727 [1]", "2 : V647 [2]", "3 : G747 [3]"}));
+    EXPECT_TRUE(answers.Calls().empty());
+
+    // During a measurement a notice only leaves its log line.
+    Plug({Direct("F727", "9")});
+    main->Action(QStringLiteral("acMeasureStop"))->setEnabled(true);
+    main->USBNotifyUSBArrival(main->USBNotify);
+    EXPECT_EQ(main->Devices.size(), 2u);
+    main->Action(QStringLiteral("acMeasureStop"))->setEnabled(false);
+}
+
+// Two direct sensors and a hub; one device is pulled out and the user does not go on with the data.
+TEST_F(HotPlugFixture, RemovalDropsTheSilentDeviceAndRenumbers) {
+    struct Case {
+        const char* name;
+        size_t pulled;
+        QStringList rows;
+        QStringList windows;
+    };
+    const std::vector<Case> cases = {
+        {"first direct sensor",
+         0,
+         {"0 F727 +", "1 T045 +", "2 V347 +", "3 D012 +", "4 H001 +"},
+         {"0 : F727 [0]", "1 : T045 [1]", "2 : V347 [2]", "3 : D012 [3]", "4 : H001 [4]"}},
+        {"second direct sensor",
+         1,
+         {"0 V647 +", "1 T045 +", "2 V347 +", "3 D012 +", "4 H001 +"},
+         {"0 : V647 [0]", "1 : T045 [1]", "2 : V347 [2]", "3 : D012 [3]", "4 : H001 [4]"}},
+        {"the hub", 2, {"0 V647 +", "1 F727 +"}, {"0 : V647 [0]", "1 : F727 [1]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        Plug({Direct("V647", "1"), Direct("F727", "2"), SimHub()});
+        main->acMeasureConnectExecute(main->Action(QStringLiteral("acMeasureConnect")));
+        ASSERT_EQ(Rows().size(), 6);
+        hosts[c.pulled]->SetFault(sim::Fault::Silent);
+
+        // Going on with the data changes nothing.
+        answers.Answer(IDYES);
+        main->USBNotifyUSBRemove(main->USBNotify);
+        ASSERT_EQ(answers.Calls().size(), 1u);
+        EXPECT_EQ(answers.Calls()[0].text,
+                  QStringLiteral(
+                      "Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с данными?"));
+        EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
+        EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE));
+        EXPECT_EQ(Rows().size(), 6);
+
+        answers.Answer(IDNO);
+        main->USBNotifyUSBRemove(main->USBNotify);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(Windows(), c.windows);
+        EXPECT_EQ(main->Devices.size(), 2u);
+        // The relay finds each window's own device behind its new channel.
+        for (TfmMeasureMDI* w : main->MeasureWindows()) EXPECT_NE(main->GetDeviceByChannel(w->Tag), nullptr);
+
+        main.reset();
+        for (auto& h : hosts) tSerialPort::SetTestModemStatus(QString::fromStdString(h->SlavePath()), -1);
+        hosts.clear();
+        paths.clear();
+        answers.Clear();
+    }
+}
+
+// --- Bluetooth presence poll ---------------------------------------------------------------------
+
+TEST_F(HotPlugFixture, PresencePollClosesAndReopensWhereTheWindowStood) {
+    Start("UseFTDI=0\r\nUseCDC=0\r\nTimeout=5000\r\n");
+    // A hub, then a sensor on a Bluetooth serial link: its row and window are channel 4.
+    Plug({SimHub(), Direct("V647", "1")});
+    for (size_t i = 0; i < 2; ++i) {
+        auto d = std::make_shared<tDevice>(QString::fromStdString(hosts[i]->DevID()), DEVICE_TYPE_COM,
+                                           main->Settings, i == 1);
+        QString error;
+        ASSERT_TRUE(d->Init(error)) << error.toStdString();
+        tDeviceInfo info;
+        ASSERT_TRUE(d->GetInfo(info, false));
+        const int base = main->lvSensors->topLevelItemCount();
+        main->AddDevice(d);
+        main->AppendDeviceRows(d.get(), info, base);
+    }
+    ASSERT_EQ(Windows().last(), QStringLiteral("4 : V647 [4]"));
+    QMdiSubWindow* frame = main->MeasureWindows().back()->SubWindow();
+    frame->setGeometry(30, 40, 300, 200);
+
+    struct Step {
+        const char* name;
+        sim::Fault fault;
+        const char* serial;
+        bool open;
+        const char* row;
+    };
+    const Step steps[] = {
+        {"present", sim::Fault::None, nullptr, true, "4 V647 +"},
+        {"lost", sim::Fault::Silent, nullptr, false, "4 V647 -"},
+        {"still lost", sim::Fault::Silent, nullptr, false, "4 V647 -"},
+        {"regained with a new serial", sim::Fault::None, "77", true, "4 V647 +"},
+        {"present again", sim::Fault::None, nullptr, true, "4 V647 +"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        hosts[1]->SetFault(s.fault);
+        if (s.serial) hosts[1]->SetSensorSerial(s.serial);
+        main->tmBTTimer();
+        EXPECT_TRUE(main->tmBT->Enabled());
+        Settle();
+        EXPECT_EQ(Rows().at(4), QString::fromUtf8(s.row));
+        TfmMeasureMDI* w = main->MeasureWindows().empty() ? nullptr : main->MeasureWindows().back();
+        const bool open = w && w->Tag == 4;
+        EXPECT_EQ(open, s.open);
+        if (open) {
+            EXPECT_EQ(w->SubWindow()->geometry(), QRect(30, 40, 300, 200));
+        }
+        // The hub is never asked: its windows stay.
+        EXPECT_EQ(Rows().at(0), QStringLiteral("0 T045 +"));
+    }
+    EXPECT_EQ(main->lvSensors->topLevelItem(4)->text(4), QStringLiteral("77"));
+}
+
+}  // namespace

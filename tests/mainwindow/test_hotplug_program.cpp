@@ -1,0 +1,115 @@
+// Hot-plug and the Bluetooth presence poll in the real program: simulated devices are plugged in and
+// pulled out through the stand-in driver while the program idles, and a simulated Bluetooth LE sensor
+// falls silent and comes back; the scripted run raises the USB notices and writes what the program
+// shows.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "SimProgram.h"
+
+namespace {
+
+// "caption name checked" per row.
+QStringList Rows(const QJsonObject& s) {
+    QStringList list;
+    for (const QJsonValue r : s[QStringLiteral("rows")].toArray())
+        list << QStringLiteral("%1 %2 %3")
+                    .arg(r[QStringLiteral("caption")].toString(),
+                         r[QStringLiteral("subitems")].toArray()[0].toString(),
+                         r[QStringLiteral("checked")].toBool() ? "+" : "-");
+    return list;
+}
+
+// "caption [tag] device:port" per open window.
+QStringList Windows(const QJsonObject& s) {
+    QStringList list;
+    for (const QJsonValue w : s[QStringLiteral("windows")].toArray()) {
+        if (w[QStringLiteral("closing")].toBool()) continue;
+        list << QStringLiteral("%1 [%2] %3:%4")
+                    .arg(w[QStringLiteral("caption")].toString())
+                    .arg(w[QStringLiteral("tag")].toInt())
+                    .arg(w[QStringLiteral("channel")][QStringLiteral("device")].toInt())
+                    .arg(w[QStringLiteral("channel")][QStringLiteral("port")].toInt());
+    }
+    return list;
+}
+
+QJsonArray Place(const QJsonObject& s, int tag) {
+    for (const QJsonValue w : s[QStringLiteral("windows")].toArray())
+        if (w[QStringLiteral("tag")].toInt() == tag && !w[QStringLiteral("closing")].toBool())
+            return w[QStringLiteral("place")].toArray();
+    return {};
+}
+
+const QByteArray kDirect =
+    "[device]\ntransport = ftdi\nid = 4097\nkind = sensor\nmodel = V647\nserial = 00000001\n";
+const QByteArray kHub =
+    "[device]\ntransport = ftdi\nid = 4098\nkind = hub\nports = 2\n"
+    "[sensor]\nport = 0\nmodel = F727\nserial = 00000011\n"
+    "[sensor]\nport = 1\nmodel = G747\ncoding = digital\nserial = 00000012\n";
+
+}  // namespace
+
+TEST(HotPlugProgram, AHubPluggedInIsListedAndAPulledDeviceGoesWhenAnsweredNo) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kDirect));
+    program.Write("hub.txt", kHub);
+    // The only box: the removal's question, answered No.
+    program.Answers = QStringLiteral("7");
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("1000 state before.json\n"
+                    "1100 plug " +
+                    program.Path("hub.txt").toUtf8() +
+                    "\n"
+                    "3000 state plugged.json\n"
+                    "3100 unplug 4097\n"
+                    "7000 state unplugged.json\n"
+                    "7100 quit\n"));
+    EXPECT_EQ(Rows(program.State("before.json")), QStringList({"0 V647 +"}));
+    const QJsonObject plugged = program.State("plugged.json");
+    EXPECT_EQ(Rows(plugged), QStringList({"0 V647 +", "1 F727 +", "2 G747 +"}));
+    EXPECT_EQ(Windows(plugged), QStringList({"0 : V647 [0] 0:0", "1 : F727 [1] 1:0", "2 : G747 [2] 1:1"}));
+    const QJsonObject unplugged = program.State("unplugged.json");
+    EXPECT_EQ(Rows(unplugged), QStringList({"0 F727 +", "1 G747 +"}));
+    EXPECT_EQ(Windows(unplugged), QStringList({"0 : F727 [0] 0:0", "1 : G747 [1] 0:1"}));
+    const QByteArray boxes = program.Read("boxes.txt");
+    EXPECT_EQ(boxes.count("Внимание|"), 1) << boxes.toStdString();
+    EXPECT_TRUE(boxes.contains("Продолжить работу с данными?")) << boxes.toStdString();
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("USB ARRIVAL"));
+    EXPECT_TRUE(log.contains("USB REMOVED"));
+}
+
+TEST(HotPlugProgram, ABluetoothSensorFallsSilentAndItsWindowReturnsWhereItWas) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay("Timeout=300\r\nUseFTDI=0\r\nUseBLE=1\r\nBLEScanTime=100\r\n"
+                    "CheckBluetoothTimeout=200\r\n",
+                    "[device]\ntransport = ble\nid = SENS1\nkind = sensor\nmodel = V647\n"
+                    "serial = 00000001\n"));
+    ASSERT_NO_FATAL_FAILURE(program.LayBLE());
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("1500 state before.json\n"
+                    "1600 silence SENS1\n"
+                    "6000 state lost.json\n"
+                    "6100 revive SENS1 00000077\n"
+                    "11000 state back.json\n"
+                    "11100 quit\n"));
+    const QJsonObject before = program.State("before.json");
+    ASSERT_EQ(Rows(before), QStringList({"0 V647 +"}));
+    const QJsonArray place = Place(before, 0);
+    ASSERT_EQ(place.size(), 4);
+    const QJsonObject lost = program.State("lost.json");
+    EXPECT_EQ(Rows(lost), QStringList({"0 V647 -"}));
+    EXPECT_TRUE(Windows(lost).isEmpty());
+    const QJsonObject back = program.State("back.json");
+    EXPECT_EQ(Rows(back), QStringList({"0 V647 +"}));
+    EXPECT_EQ(Windows(back), QStringList({"0 : V647 [0] 0:0"}));
+    EXPECT_EQ(Place(back, 0), place);
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains(" BT sensor disconnected"));
+    EXPECT_TRUE(log.contains(" BT sensor changed"));
+    EXPECT_TRUE(log.contains("NEW FORM FOUND!"));
+}
