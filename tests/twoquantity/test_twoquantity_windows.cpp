@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 #include "ActionList.h"
 #include "Dialogs.h"
@@ -359,4 +360,89 @@ TEST(TwoQuantityRanges, TheXYLimitsDialogEditsQuantityTwosRange) {
     EXPECT_DOUBLE_EQ(b.window->FMaxX, 20);
     EXPECT_DOUBLE_EQ(b.window->PlotFX->BottomAxis()->Min(), 10);
     EXPECT_DOUBLE_EQ(b.window->PlotX->LeftAxis()->Max(), 60);
+}
+
+TEST(TwoQuantityExperiment, TheScenarioLimitsReachTheXYPageAndTheLowerPlot) {
+    ScriptedAnswerer answers;
+    tMySensor sensor;
+    sensor.MinX = 0;
+    sensor.MaxX = 30;
+    sensor.Min = 0;
+    sensor.Max = 90;
+    {
+        // S617: the limits become quantity 2's range; "FormatY1" its format; "Page" the page shown.
+        Bench<TfmS617> b(QStringLiteral("S697"));
+        sensor.Params = {QStringLiteral("X_MIN=5"), QStringLiteral("X_MAX=25,5"),
+                         QStringLiteral("FormatY1=0.00"), QStringLiteral("Page=0")};
+        b.window->InitExperiment(sensor);
+        EXPECT_DOUBLE_EQ(b.window->FMin2, 5);
+        EXPECT_DOUBLE_EQ(b.window->FMax2, 25.5);
+        EXPECT_EQ(b.window->FFormat2, QStringLiteral("0.00"));
+        EXPECT_DOUBLE_EQ(b.window->PlotFX->BottomAxis()->Max(), 25.5);
+        EXPECT_DOUBLE_EQ(b.window->PlotX->LeftAxis()->Min(), 5);
+        EXPECT_DOUBLE_EQ(b.window->PlotF->BottomAxis()->Max(), 30);  // the time limits on the time page
+        EXPECT_DOUBLE_EQ(b.window->PlotF->LeftAxis()->Max(), 90);
+        EXPECT_EQ(b.window->Page(), 0);
+        EXPECT_EQ(b.window->cbView->currentIndex(), 0);
+    }
+    const struct {
+        QString model;
+        QStringList params;
+        double min, max;
+    } cases[] = {
+        {QStringLiteral("KF47"), {QStringLiteral("X_MIN=abc")}, 0, 15},
+        {QStringLiteral("T747"), {}, -55, 120},
+        {QStringLiteral("T747"), {QStringLiteral("T_MIN=-10"), QStringLiteral("T_MAX=40")}, -10, 40},
+        // The table window's step ends it here: its mode command re-asks the sensor's ranges.
+        {QStringLiteral("V999"), {}, 1, 2},
+    };
+    for (const auto& c : cases) {
+        sensor.Params = c.params;
+        std::unique_ptr<Bench<TfmKF47>> kf;
+        std::unique_ptr<Bench<TfmT747>> t;
+        std::unique_ptr<Bench<TfmV999>> v;
+        TfmTwoQuantity* w = nullptr;
+        if (c.model == QStringLiteral("KF47")) w = (kf = std::make_unique<Bench<TfmKF47>>(c.model))->window;
+        if (c.model == QStringLiteral("T747")) w = (t = std::make_unique<Bench<TfmT747>>(c.model))->window;
+        if (c.model == QStringLiteral("V999")) w = (v = std::make_unique<Bench<TfmV999>>(c.model))->window;
+        // The sensor's ranges, asked again after the scenario's interpolation mode goes out.
+        for (ScriptedRelay* relay :
+             {kf ? &kf->relay : nullptr, t ? &t->relay : nullptr, v ? &v->relay : nullptr})
+            if (relay) {
+                relay->Replies[QStringLiteral("MIN_VALUE=?")] = QStringLiteral("1");
+                relay->Replies[QStringLiteral("MAX_VALUE=?")] = QStringLiteral("2");
+                for (const char* q : {"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"})
+                    relay->Replies[QString::fromLatin1(q)] = QStringLiteral("1000");
+            }
+        w->FMin2 = 1;
+        w->FMax2 = 2;
+        w->InitExperiment(sensor);
+        // Only the display: quantity 2's range stays the sensor's until the next start.
+        EXPECT_DOUBLE_EQ(w->PlotFX->BottomAxis()->Min(), c.min) << c.model.toStdString();
+        EXPECT_DOUBLE_EQ(w->PlotFX->BottomAxis()->Max(), c.max) << c.model.toStdString();
+        EXPECT_DOUBLE_EQ(w->PlotX->LeftAxis()->Max(), c.max) << c.model.toStdString();
+        EXPECT_DOUBLE_EQ(w->FMin2, 1) << c.model.toStdString();
+        EXPECT_EQ(w->Page(), 0) << c.model.toStdString();
+    }
+    EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join(u'|').toStdString();
+}
+
+TEST(TwoQuantityExperiment, TheCurrentVoltageScenarioSetsBothGains) {
+    Bench<TfmV999> b(QStringLiteral("V999"));
+    b.relay.Replies[QStringLiteral("MIN_VALUE=?")] = QStringLiteral("-1");
+    b.relay.Replies[QStringLiteral("MAX_VALUE=?")] = QStringLiteral("1");
+    for (const char* q : {"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"})
+        b.relay.Replies[QString::fromLatin1(q)] = QStringLiteral("1000");
+    tMySensor sensor;
+    sensor.Params = {QStringLiteral("Gain0=2"), QStringLiteral("Gain1=1"), QStringLiteral("Page=1")};
+    b.window->InitExperiment(sensor);
+    std::vector<QString> sent;
+    for (const auto& [command, length] : b.relay.Sent)
+        if (command.startsWith(QStringLiteral("SUB_CHANNEL")) || command.startsWith(QStringLiteral("GAIN")))
+            sent.push_back(command);
+    ASSERT_GE(sent.size(), 4u);
+    sent.resize(4);
+    EXPECT_EQ(sent, (std::vector<QString>{"SUB_CHANNEL=0", "GAIN=2", "SUB_CHANNEL=1", "GAIN=1"}));
+    EXPECT_EQ(TfmV999_Params::ItemIndex(b.window->FParams->rgbCh0), 2);
+    EXPECT_EQ(b.window->Page(), 1);
 }
