@@ -253,7 +253,7 @@ void TfmDatCMeasureMDI::OnGetPoint(const QString&, const QString& reply, bool& h
     handled = true;
 }
 
-void TfmDatCMeasureMDI::OnSetMode(const QString&, const QString& reply, bool& handled) {
+void TfmDatCMeasureMDI::ShowInterpolation(const QString& reply) {
     if (reply.size() == 1) {
         switch (reply.at(0).unicode()) {
             case 'A':
@@ -269,6 +269,10 @@ void TfmDatCMeasureMDI::OnSetMode(const QString&, const QString& reply, bool& ha
                 break;
         }
     }
+}
+
+void TfmDatCMeasureMDI::OnSetMode(const QString&, const QString& reply, bool& handled) {
+    ShowInterpolation(reply);
     // The sensor describes itself anew in each mode.
     QPointer<TfmDatCMeasureMDI> self(this);
     for (const char* query :

@@ -29,6 +29,8 @@ public:
     virtual void OnGetTable(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetPoint(const QString& request, const QString& reply, bool& handled);
     virtual void OnSetMode(const QString& request, const QString& reply, bool& handled);
+    // Shows the interpolation of a one-letter MODE reply (L linear, S spline, A raw ADC output).
+    void ShowInterpolation(const QString& reply);
     virtual void OnSetTable(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;

@@ -297,21 +297,7 @@ void TfmTwoQuantity::cbChannelChange() {
 }
 
 void TfmTwoQuantity::OnSetMode(const QString&, const QString& reply, bool& handled) {
-    if (reply.size() == 1) {
-        switch (reply.at(0).unicode()) {
-            case 'A':
-                cbInterpol->setCurrentIndex(2);
-                break;
-            case 'L':
-                cbInterpol->setCurrentIndex(0);
-                break;
-            case 'S':
-                cbInterpol->setCurrentIndex(1);
-                break;
-            default:
-                break;
-        }
-    }
+    ShowInterpolation(reply);
     handled = true;
     QPointer<TfmTwoQuantity> self(this);
     const int item = cbChannel ? cbChannel->currentIndex() : 0;
