@@ -28,6 +28,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TActionList;
+struct tHidPort;
 class TJvMemoryData;
 class SocketEventSource;
 class TComponentUSB;
@@ -159,6 +160,8 @@ public:
     // Detection passes: each appends the devices it opened and identified, and never raises.
     void DetectFTDIDevices(std::vector<std::shared_ptr<tDevice>>& devices);
     void DetectHIDDevices(std::vector<std::shared_ptr<tDevice>>& devices);
+    // The HID ports with the settings' vendor and product ids (raises on ids that are no numbers).
+    std::vector<tHidPort> ListHidPorts(uint16_t& vendor, uint16_t& product, bool detection);
     void DetectCOMDevices(std::vector<std::shared_ptr<tDevice>>& devices);
     void DetectBLEDevices(std::vector<std::shared_ptr<tDevice>>& devices);
     // The rows of one device from its INFO reply, the first numbered base.

@@ -135,35 +135,46 @@ void TfmMain::DetectFTDIDevices(std::vector<std::shared_ptr<tDevice>>& devices) 
     });
 }
 
-void TfmMain::DetectHIDDevices(std::vector<std::shared_ptr<tDevice>>& devices) {
-    Pass(QStringLiteral("HID: "), [&] {
-        const QString vidText = TextSetting(*Settings, "HID_VID", "vid_0483");
-        const QString pidText = TextSetting(*Settings, "HID_PID", "pid_5750");
-        LogLine(QStringLiteral("VID:") + vidText);
-        LogLine(QStringLiteral("PID:") + pidText);
-        // hidraw paths carry no ids: the settings' texts are matched as numbers against the device's.
-        uint16_t vendor = 0, product = 0;
-        if (!tDeviceCandidates::HidIdNumber(vidText, vendor))
-            throw Exception(QStringLiteral("HID_VID holds no vendor id: ") + vidText);
-        if (!tDeviceCandidates::HidIdNumber(pidText, product))
-            throw Exception(QStringLiteral("HID_PID holds no product id: ") + pidText);
-        const std::vector<QString> paths = tHidRaw::DevicePaths();
+// The HID ports in the system with the vendor and product ids of the settings; detection logs each
+// port's ids, an arrival only its path.
+std::vector<tHidPort> TfmMain::ListHidPorts(uint16_t& vendor, uint16_t& product, bool detection) {
+    const QString vidText = TextSetting(*Settings, "HID_VID", "vid_0483");
+    const QString pidText = TextSetting(*Settings, "HID_PID", "pid_5750");
+    LogLine(QStringLiteral("VID:") + vidText);
+    LogLine(QStringLiteral("PID:") + pidText);
+    // hidraw paths carry no ids: the settings' texts are matched as numbers against the device's.
+    if (!tDeviceCandidates::HidIdNumber(vidText, vendor))
+        throw Exception(QStringLiteral("HID_VID holds no vendor id: ") + vidText);
+    if (!tDeviceCandidates::HidIdNumber(pidText, product))
+        throw Exception(QStringLiteral("HID_PID holds no product id: ") + pidText);
+    const std::vector<QString> paths = tHidRaw::DevicePaths();
+    if (detection)
         LogLine(QStringLiteral("HID CNT:") + (paths.empty() ? u'0' : u'1'));
-        std::vector<tHidPort> ports;
-        for (size_t i = 0; i < paths.size(); ++i) {
-            tHidPort p;
-            p.Path = paths[i];
-            p.IdsRead = tHidRaw::DeviceIds(p.Path, p.Vendor, p.Product);
-            if (!p.IdsRead) {
-                LogLine(QStringLiteral("HID: idx=%1Can't get device interface detail.").arg(i));
-                continue;
-            }
-            LogLine(QStringLiteral("HID: idx=%1 PATH: %2").arg(i).arg(p.Path));
+    else
+        LogLine(QStringLiteral("HID CNT:%1").arg(paths.size()));
+    std::vector<tHidPort> ports;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        tHidPort p;
+        p.Path = paths[i];
+        p.IdsRead = tHidRaw::DeviceIds(p.Path, p.Vendor, p.Product);
+        if (!p.IdsRead) {
+            LogLine(QStringLiteral("HID: idx=%1Can't get device interface detail.").arg(i));
+            continue;
+        }
+        LogLine(QStringLiteral("HID: idx=%1 PATH: %2").arg(i).arg(p.Path));
+        if (detection)
             LogLine(QStringLiteral("VID:%1 PID:%2")
                         .arg(p.Vendor, 4, 16, QLatin1Char('0'))
                         .arg(p.Product, 4, 16, QLatin1Char('0')));
-            ports.push_back(p);
-        }
+        ports.push_back(p);
+    }
+    return ports;
+}
+
+void TfmMain::DetectHIDDevices(std::vector<std::shared_ptr<tDevice>>& devices) {
+    Pass(QStringLiteral("HID: "), [&] {
+        uint16_t vendor = 0, product = 0;
+        const std::vector<tHidPort> ports = ListHidPorts(vendor, product, true);
         RunDetectors(tDeviceCandidates::HID(ports, vendor, product), DEVICE_TYPE_HID, Settings, devices,
                      false, QStringLiteral("START DETECTION: "));
     });

@@ -151,29 +151,8 @@ void TfmMain::AttachCOMArrivals() {
 
 void TfmMain::AttachHIDArrivals() {
     try {
-        const QString vidText = TextSetting(*Settings, "HID_VID", "vid_0483");
-        const QString pidText = TextSetting(*Settings, "HID_PID", "pid_5750");
-        LogLine(QStringLiteral("VID:") + vidText);
-        LogLine(QStringLiteral("PID:") + pidText);
         uint16_t vendor = 0, product = 0;
-        if (!tDeviceCandidates::HidIdNumber(vidText, vendor))
-            throw Exception(QStringLiteral("HID_VID holds no vendor id: ") + vidText);
-        if (!tDeviceCandidates::HidIdNumber(pidText, product))
-            throw Exception(QStringLiteral("HID_PID holds no product id: ") + pidText);
-        const std::vector<QString> paths = tHidRaw::DevicePaths();
-        LogLine(QStringLiteral("HID CNT:%1").arg(paths.size()));
-        std::vector<tHidPort> ports;
-        for (size_t i = 0; i < paths.size(); ++i) {
-            tHidPort p;
-            p.Path = paths[i];
-            p.IdsRead = tHidRaw::DeviceIds(p.Path, p.Vendor, p.Product);
-            if (!p.IdsRead) {
-                LogLine(QStringLiteral("HID: idx=%1Can't get device interface detail.").arg(i));
-                continue;
-            }
-            LogLine(QStringLiteral("HID: idx=%1 PATH: %2").arg(i).arg(p.Path));
-            ports.push_back(p);
-        }
+        const std::vector<tHidPort> ports = ListHidPorts(vendor, product, false);
         for (const tDeviceCandidate& c : tDeviceCandidates::HID(ports, vendor, product)) {
             Attempt attempt;
             try {
