@@ -24,6 +24,9 @@
 #include "TfmPlainDatStream.h"
 #include "TfmR746.h"
 #include "TfmR747.h"
+#include "TfmR273.h"
+#include "TfmR447.h"
+#include "TfmR773.h"
 #include "TfmR777.h"
 #include "TfmQ646.h"
 #include "TfmS042.h"
@@ -106,4 +109,7 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmR747"), [](QWidget* owner) { return new TfmR747(owner); });
     factory.Register(QStringLiteral("TfmR746"), [](QWidget* owner) { return new TfmR746(owner); });
     factory.Register(QStringLiteral("TfmR777"), [](QWidget* owner) { return new TfmR777(owner); });
+    factory.Register(QStringLiteral("TfmR773"), [](QWidget* owner) { return new TfmR773(owner); });
+    factory.Register(QStringLiteral("TfmR447"), [](QWidget* owner) { return new TfmR447(owner); });
+    factory.Register(QStringLiteral("TfmR273"), [](QWidget* owner) { return new TfmR273(owner); });
 }

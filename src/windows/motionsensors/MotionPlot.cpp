@@ -1,10 +1,16 @@
 #include "MotionPlot.h"
 
+#include <QAction>
 #include <QBrush>
+#include <QCoreApplication>
 #include <QPen>
+#include <QWidget>
 #include <algorithm>
 #include <vector>
 
+#include "ActionList.h"
+#include "LabMessageEvent.h"
+#include "LabMessages.h"
 #include "TCanvas.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
@@ -51,4 +57,15 @@ void DrawLegendBox(Tsp_XYPlot* plot, TCanvas& canvas) {
         canvas.TextOut(cell.left() + cell.width() + 2, cell.top(), s->Legend());
         cell.translate(0, h);
     }
+}
+
+void SetFormActionsEnabled(QWidget* window, bool enabled) {
+    if (!window) return;
+    for (TActionList* list : window->findChildren<TActionList*>())
+        for (QAction* a : list->Actions()) a->setEnabled(enabled);
+}
+
+void PostPointAdded(int tag) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, tag, 0));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Routines the motion windows share on their plot: the nearest sample of a line and the legend box
-// drawn after every redraw.
+// Routines the motion windows share: the nearest sample of a line, the legend box drawn after every
+// redraw, the switch of every action of a window and the added-point message.
+class QWidget;
 class TCanvas;
 class Tsp_XYDataSeries;
 class Tsp_XYPlot;
@@ -12,3 +13,7 @@ int NearestPoint(const Tsp_XYDataSeries* line, double x);
 // holds a point, with the line's own legend sample and its legend text. Nothing when no line
 // qualifies or the box would not fit the field.
 void DrawLegendBox(Tsp_XYPlot* plot, TCanvas& canvas);
+// Enables or disables every action of the window's action lists.
+void SetFormActionsEnabled(QWidget* window, bool enabled);
+// Tells the main window that the window of this tag added a marked point.
+void PostPointAdded(int tag);

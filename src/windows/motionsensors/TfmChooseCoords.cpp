@@ -14,11 +14,8 @@ TfmChooseCoords::TfmChooseCoords(QWidget* owner) : QDialog(owner) {
     auto* column = new QVBoxLayout(this);
     List = new QListWidget(this);
     List->setObjectName(QStringLiteral("List"));
-    for (const char* text : {"X-Координата", "Y-Координата", "Z-Координата", "Сумма"}) {
-        auto* item = new QListWidgetItem(QString::fromUtf8(text), List);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    SetItems({QStringLiteral("X-Координата"), QStringLiteral("Y-Координата"), QStringLiteral("Z-Координата"),
+              QStringLiteral("Сумма")});
     column->addWidget(List);
     AddOkCancelRow(this, column, bbOk, bbCancel);
     bbOk->setObjectName(QStringLiteral("bbOk"));
@@ -37,4 +34,13 @@ bool TfmChooseCoords::Checked(int item) const {
 
 void TfmChooseCoords::SetChecked(int item, bool on) {
     if (QListWidgetItem* i = List->item(item)) i->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void TfmChooseCoords::SetItems(const QStringList& texts) {
+    List->clear();
+    for (const QString& text : texts) {
+        auto* item = new QListWidgetItem(text, List);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
 }

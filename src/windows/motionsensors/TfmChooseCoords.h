@@ -1,6 +1,8 @@
 #pragma once
-// "Выбор координат": which of the motion window's four lines (three axes and the sum) are shown.
+// "Выбор координат": which of a motion window's lines are shown (by default the three axes and the
+// sum; a window with other lines lists its own).
 #include <QDialog>
+#include <QStringList>
 
 class QListWidget;
 class QListWidgetItem;
@@ -14,6 +16,8 @@ public:
 
     bool Checked(int item) const;
     void SetChecked(int item, bool on);
+    // Replaces the list by these items, all unchecked.
+    void SetItems(const QStringList& texts);
 
     // The list draws its items itself.
     void ListDrawItem() {}

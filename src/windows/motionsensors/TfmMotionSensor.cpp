@@ -386,8 +386,7 @@ void TfmMotionSensor::ShowReadouts() {
 // ---- measuring ----
 
 void TfmMotionSensor::SetAllActionsEnabled(bool enabled) {
-    for (TActionList* list : findChildren<TActionList*>())
-        for (QAction* a : list->Actions()) a->setEnabled(enabled);
+    SetFormActionsEnabled(this, enabled);
 }
 
 void TfmMotionSensor::OnMeasureStart() {
@@ -608,8 +607,7 @@ void TfmMotionSensor::OnGetZero(const QString& request, const QString& reply, bo
 }
 
 void TfmMotionSensor::PostPointAdded() {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, Tag, 0));
+    ::PostPointAdded(Tag);
 }
 
 void TfmMotionSensor::bb0Click() {

@@ -1,0 +1,151 @@
+#pragma once
+// The combined accelerometer-gyroscope windows' common part: six lines against time (accelerations
+// on channels 0-2, angular rates on 3-5) on two Y axes whose limits the sensor reports for the ranges
+// chosen in two lists, readings relative to the run's first values, vertical markers or a horizontal
+// marker pair on each Y axis with their readouts, the legend box, export, marked points with the
+// amplitude of each side's first shown line, and the line chooser. What differs between the windows
+// (texts, which axis carries which quantity, the lines offered, the abscissa) is data or an override
+// of the window class.
+#include <QJsonObject>
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "PlotTypes.h"
+#include "TfmDatMeasureMDI.h"
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TCanvas;
+class Tsp_Axis;
+class Tsp_LineMarker;
+class Tsp_XYLine;
+class Tsp_XYPlot;
+
+// The texts of the six channels of one window class, in channel order.
+struct tAccGyroTexts {
+    std::array<QString, 6> Status;   // status line labels, " = " included
+    std::array<QString, 6> Readout;  // marker readout labels, " = " included
+    std::array<QString, 6> Export;   // export columns
+};
+
+class TfmAccGyroSensor : public TfmDatMeasureMDI {
+    Q_OBJECT
+public:
+    TfmAccGyroSensor(QWidget* owner, const tAccGyroTexts& texts);
+    ~TfmAccGyroSensor() override;
+
+    // Virtual operations, in their order after those of TfmDatMeasureMDI.
+    virtual void OnSetAccRange(const QString& request, const QString& reply, bool& handled);
+    virtual void OnSetGyroRange(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetAccMinValue(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetAccMaxValue(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetGyroMinValue(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetGyroMaxValue(const QString& request, const QString& reply, bool& handled);
+
+    void Init() override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    void InitExperiment(const tMySensor& sensor) override;
+    void SyncStaticMarker(Tsp_LineMarker* source) override;
+    void SyncLineMarker(Tsp_LineMarker* source) override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void ExportToList(QStringList* lines) override;
+    void SetXLimits(double min, double max) override;
+    void SetYLimits(double min, double max) override;
+
+    // Published handlers.
+    void Plot0MouseUp(TMouseButton button, int x, int y);
+    void Plot0DrawEnd(TCanvas& canvas);
+    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
+    void Plot0DblClick();
+    void bb0Click();
+    void acChooseCoordsExecute();
+    void cbAccRangeChange();
+    void cbGyroRangeChange();
+    void FormResize();
+    void lbDataDblClick();
+
+    // What the window shows, for the scripted run: both Y axes, the shown lines, the status line and
+    // the range lists.
+    Q_INVOKABLE QJsonObject State() const;
+
+    // Fields, in their order.
+    std::array<double, 256> FFirstValue{};
+    double FAccMin = 0;
+    double FAccMax = 0;
+    double FGyroMin = 0;
+    double FGyroMax = 0;
+
+    // Components.
+    Tsp_XYPlot* Plot0 = nullptr;
+    Tsp_XYLine* Line0 = nullptr;
+    Tsp_XYLine* Line1 = nullptr;
+    Tsp_XYLine* Line2 = nullptr;
+    Tsp_XYLine* WLine0 = nullptr;
+    Tsp_XYLine* WLine1 = nullptr;
+    Tsp_XYLine* WLine2 = nullptr;
+    Tsp_LineMarker* LineMarker0 = nullptr;
+    Tsp_LineMarker* StaticMarker0 = nullptr;
+    Tsp_LineMarker* hLLineMarker0 = nullptr;
+    Tsp_LineMarker* hLStaticMarker0 = nullptr;
+    Tsp_LineMarker* hRLineMarker0 = nullptr;
+    Tsp_LineMarker* hRStaticMarker0 = nullptr;
+    QLabel* lbData = nullptr;
+    QToolButton* sbMarker = nullptr;
+    QPushButton* bb0 = nullptr;
+    QComboBox* cbAccRange = nullptr;
+    QComboBox* cbGyroRange = nullptr;
+    TActionList* alAccGyro = nullptr;
+    QAction* acChooseCoords = nullptr;
+    QToolButton* tbToolsChooseCoords = nullptr;
+    QMenu* pmZero = nullptr;
+    QAction* miXAcc = nullptr;
+    QAction* miYAcc = nullptr;
+    QAction* miZAcc = nullptr;
+    QAction* miXGyro = nullptr;
+    QAction* miYGyro = nullptr;
+    QAction* miZGyro = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The six lines and their relative-readings items in channel order.
+    std::array<Tsp_XYLine*, 6> Lines() const { return {Line0, Line1, Line2, WLine0, WLine1, WLine2}; }
+    std::array<QAction*, 6> RelativeItems() const {
+        return {miXAcc, miYAcc, miZAcc, miXGyro, miYGyro, miZGyro};
+    }
+    // The time of the n-th sample of a line (from 0) at the sampling period in seconds.
+    virtual double SampleTime(int n, double period) const;
+    // The lines the chooser lists, in its order.
+    virtual std::vector<Tsp_XYLine*> ChooserLines() const;
+    // The scenario's line switches of the acceleration lines apply (AccX_Enable ...).
+    bool FAccLinesOffered = true;
+    // Draws the accelerations on the right axis and the rates on the left one, the horizontal markers
+    // following their lines.
+    void PutRatesOnLeft();
+    // Clears a Y axis's caption and hides its tick labels and tick lines.
+    static void HideAxisLabels(Tsp_Axis* axis);
+    // The controls the measurement switches off besides the actions and the range lists.
+    virtual void SetRunControlsEnabled(bool enabled);
+
+    const tAccGyroTexts& Texts() const { return texts_; }
+
+private:
+    void CreateComponents();
+    void BindHorizontalMarkers();
+    void ShowStatusLine();
+    QString ValueLines(int index) const;
+    QString XCaption() const;
+    QString AccAxisCaption() const;   // the Y axis of Line0
+    QString RateAxisCaption() const;  // the Y axis of WLine0
+    void PlaceMarker(Tsp_LineMarker* marker, int k);
+    void HorizontalClick(TMouseButton button, double yl, double yr);
+    static double ReadLimit(const QString& reply);
+
+    tAccGyroTexts texts_;
+};

@@ -1,0 +1,105 @@
+#include "TfmR273.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+#include "FormatFloat.h"
+#include "NumberFormat.h"
+#include "StringTable.h"
+#include "TfmR773.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+
+namespace {
+
+tAccGyroTexts OffsetTexts() {
+    // The status line writes the rates' unit with a Latin "c" (and "wy" without its comma); the
+    // readouts keep the combined window's labels.
+    tAccGyroTexts t = TfmR773::ChannelTexts();
+    t.Status[3] = QStringLiteral("wx, рад/c = ");
+    t.Status[4] = QStringLiteral("wy рад/c = ");
+    t.Status[5] = QStringLiteral("wz, рад/c = ");
+    t.Export[3] = QStringLiteral("wx, рад/c");
+    t.Export[4] = QStringLiteral("wy, рад/c");
+    t.Export[5] = QStringLiteral("wz, рад/c");
+    return t;
+}
+
+}  // namespace
+
+TfmR273::TfmR273(QWidget* owner) : TfmAccGyroSensor(owner, OffsetTexts()) {
+    setObjectName(QStringLiteral("fmR273"));
+    FAccLinesOffered = false;
+    PutRatesOnLeft();
+    Tsp_Axis* left = Plot0->LeftAxis();
+    Tsp_Axis* right = Plot0->RightAxis();
+    left->SetCaption(QStringLiteral("w, рад/c"));
+    left->SetTicksCount(9);
+    left->SetMinMax(-160, 160);
+    right->SetTicksCount(11);
+    right->SetMinMax(-35, 35);
+    HideAxisLabels(right);
+    for (Tsp_XYLine* line : {Line0, Line1, Line2}) line->SetActive(false);
+    cbAccRange->hide();
+    for (QAction* item : {miXAcc, miYAcc, miZAcc}) item->setVisible(false);
+
+    sbOffset = new QToolButton(cbMDI);
+    sbOffset->setObjectName(QStringLiteral("sbOffset"));
+    sbOffset->setText(QStringLiteral("dT=0"));
+    sbOffset->setFixedWidth(106);
+    connect(sbOffset, &QToolButton::clicked, this, [this] { sbOffsetClick(); });
+    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
+    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+    firstRow->insertWidget(firstRow->indexOf(tbToolsChooseCoords) + 1, sbOffset);
+}
+
+TfmR273::~TfmR273() = default;
+
+double TfmR273::SampleTime(int n, double period) const {
+    // Each sample stands for the middle of its period, moved by the user's offset.
+    return n * period + 0.5 * period + FTimeOffset * 0.001;
+}
+
+std::vector<Tsp_XYLine*> TfmR273::ChooserLines() const {
+    return {WLine0, WLine1, WLine2};
+}
+
+void TfmR273::SetRunControlsEnabled(bool enabled) {
+    TfmAccGyroSensor::SetRunControlsEnabled(enabled);
+    sbOffset->setEnabled(enabled);
+}
+
+void TfmR273::sbOffsetClick() {
+    QString text = sbOffset->text().mid(3);
+    for (;;) {
+        if (!InputQuery(LoadStr(20005), QStringLiteral("Введите смещение времени, мс:"), text)) return;
+        double value = 0;
+        if (!TryStrToFloatAnySep(text, &value)) {
+            QString refusal = LoadStr(1010);
+            if (!refusal.endsWith(u'.')) refusal += u'.';  // the table's sentence, shown with its full stop
+            MessageBox(refusal, LoadStr(20001), MB_LAB_STYLE | MB_ICONWARNING);
+            continue;
+        }
+        if (!(value >= -1000 && value <= 1000)) {
+            MessageBox(QStringLiteral("Смещение времени должно лежать в пределах от -1000 до 1000 мс."),
+                       LoadStr(20001), MB_LAB_STYLE | MB_ICONWARNING);
+            continue;
+        }
+        FTimeOffset = value;
+        // The caption shows the offset with a point whatever the locale's separator.
+        const QChar separator = DecimalSeparator();
+        struct Restore {
+            QChar s;
+            ~Restore() { SetDecimalSeparator(s); }
+        } restore{separator};
+        SetDecimalSeparator(u'.');
+        sbOffset->setText(QStringLiteral("dT=") + FormatFloat(QStringLiteral("0.0"), value));
+        return;
+    }
+}
