@@ -1,5 +1,6 @@
 #include "SimMotion.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -56,16 +57,39 @@ uint64_t NowIndex(const SimSensor& s) {
     return static_cast<uint64_t>(us) / static_cast<uint64_t>(s.Config().freq > 0 ? s.Config().freq : 1);
 }
 
+// The combined sensors' limits of each range digit.
+double AccFullScale(char range) {
+    return FullScale(range);
+}
+double GyroFullScale(char range) {
+    static const double scales[] = {2.18, 4.36, 8.72, 17.4, 34.8};
+    return scales[range >= '0' && range <= '4' ? range - '0' : 0];
+}
+
+// A limit as the combined sensors write it, with a decimal comma.
+std::string CommaNumber(double v) {
+    std::string text = Number(v);
+    for (char& c : text)
+        if (c == '.') c = ',';
+    return text;
+}
+
 std::vector<int> Channels(const SensorConfig& c) {
     if (!c.motion.channels.empty()) return c.motion.channels;
+    if (IsAccGyroModel(c.model)) return {0, 1, 2, 3, 4, 5};
     if (IsRateModel(c.model)) return {0, 1, 2, 3, 4, 5, 15};
     return {0, 1, 2, 15};
 }
 
 }  // namespace
 
+bool IsAccGyroModel(const std::string& model) {
+    return model == "R773" || model == "R447" || model == "R273";
+}
+
 bool IsMotionModel(const std::string& model) {
-    return model == "R747" || model == "R740" || model == "R746" || IsRateModel(model);
+    return model == "R747" || model == "R740" || model == "R746" || IsRateModel(model) ||
+           IsAccGyroModel(model);
 }
 
 double MotionValue(const SimSensor& sensor, uint64_t index, int channel) {
@@ -79,7 +103,8 @@ double MotionValue(const SimSensor& sensor, uint64_t index, int channel) {
         w.offset = 80;
     } else {
         w.offset = channel == 2 ? 9.8 : 0;
-        w.amplitude = channel >= 3 ? 30 : 3;
+        // The combined sensors' rates are in rad/s, within their smallest range.
+        w.amplitude = channel >= 3 ? (IsAccGyroModel(c.model) ? 1.5 : 30) : 3;
     }
     const double t = static_cast<double>(index) * c.freq / 1000.0;
     const double phase = std::fmod(t / (w.periodMs > 0 ? w.periodMs : 1000) + channel * 0.25, 1.0);
@@ -88,6 +113,11 @@ double MotionValue(const SimSensor& sensor, uint64_t index, int channel) {
     if (w.wave == "square") v = phase < 0.5 ? w.offset + w.amplitude : w.offset - w.amplitude;
     if (w.wave == "const") v = w.offset;
     if (channel == 15) return v;
+    if (IsAccGyroModel(c.model)) {
+        // A combined sensor saturates at the limits of its range.
+        const double f = channel <= 2 ? AccFullScale(m.accRange) : GyroFullScale(m.gyroRange);
+        return std::clamp(v, -f, f);
+    }
     if (channel <= 2) v -= ToNumber(m.zero[channel], 0);
     // Raw output: the ADC code of the value within the range.
     if (m.mode == 'A') return std::round(2048 + v / FullScale(m.range) * 2047);
@@ -104,8 +134,40 @@ std::string MotionSample(const SimSensor& sensor, uint64_t index) {
     return out;
 }
 
+namespace {
+
+void AddAccGyroCommands(SimSensor& sensor) {
+    auto range = [](char MotionConfig::*member, char last) {
+        return [member, last](SimSensor& s, const std::string& arg) {
+            char& digit = s.Config().motion.*member;
+            if (arg == "?") return Byte(digit);
+            if (arg.size() == 1 && arg[0] >= '0' && arg[0] <= last) digit = arg[0];
+            return NoData();
+        };
+    };
+    sensor.AddCommand("ACC_RANGE", range(&MotionConfig::accRange, '3'));
+    sensor.AddCommand("GYRO_RANGE", range(&MotionConfig::gyroRange, '4'));
+    auto limit = [](bool gyro, bool max) {
+        return [gyro, max](SimSensor& s, const std::string&) {
+            const MotionConfig& m = s.Config().motion;
+            const double f = gyro ? GyroFullScale(m.gyroRange) : AccFullScale(m.accRange);
+            return Text(CommaNumber(max ? f : -f));
+        };
+    };
+    sensor.AddCommand("ACC_MIN_VALUE=?", limit(false, false));
+    sensor.AddCommand("ACC_MAX_VALUE=?", limit(false, true));
+    sensor.AddCommand("GYRO_MIN_VALUE=?", limit(true, false));
+    sensor.AddCommand("GYRO_MAX_VALUE=?", limit(true, true));
+}
+
+}  // namespace
+
 void AddMotionCommands(SimSensor& sensor) {
     if (!IsMotionModel(sensor.Config().model)) return;
+    if (IsAccGyroModel(sensor.Config().model)) {
+        AddAccGyroCommands(sensor);
+        return;
+    }
     const bool hasRange = sensor.Config().model != "R746";
     sensor.AddCommand("ADC_REF", [](SimSensor&, const std::string&) { return Text("3.3"); });
     sensor.AddCommand("ADC_DROP", [](SimSensor&, const std::string&) { return Text("4096"); });
@@ -210,6 +272,8 @@ bool SetMotionKey(SensorConfig& s, const std::string& key, const std::string& v)
     if (key == "zero_z") return m.zero[2] = v, true;
     if (key == "gyro_threshold") return m.gyroThreshold = v, true;
     if (key == "gyro_noise") return m.gyroNoise = v, true;
+    if (key == "acc_range") return v.size() == 1 && v[0] >= '0' && v[0] <= '3' && (m.accRange = v[0], true);
+    if (key == "gyro_range") return v.size() == 1 && v[0] >= '0' && v[0] <= '4' && (m.gyroRange = v[0], true);
     return false;
 }
 

@@ -86,3 +86,37 @@ TEST(MotionSim, DeviceFileKeysAndGyroSettings) {
     EXPECT_DOUBLE_EQ(sim::MotionValue(s, 10, 15), 55);
     EXPECT_EQ(SelectedChannels(s.Sample(1)), (std::vector<int>{0, 3, 15}));
 }
+
+TEST(MotionSim, CombinedSensorsGiveEachRangesLimitsWithACommaAndStreamSixChannelsInside) {
+    for (const char* model : {"R773", "R447", "R273"}) {
+        sim::SimSensor s(Motion(model));
+        EXPECT_EQ(s.Command("ACC_RANGE=?").kind, sim::SimSensor::Reply::Byte);
+        EXPECT_EQ(Reply(s, "ACC_RANGE=?"), "0");
+        EXPECT_EQ(Reply(s, "GYRO_RANGE=?"), "0");
+        EXPECT_EQ(Reply(s, "ACC_MIN_VALUE=?"), "-19,6");
+        EXPECT_EQ(Reply(s, "GYRO_MAX_VALUE=?"), "2,18");
+        EXPECT_EQ(s.Command("ACC_RANGE=2").kind, sim::SimSensor::Reply::None);
+        EXPECT_EQ(s.Command("GYRO_RANGE=4").kind, sim::SimSensor::Reply::None);
+        EXPECT_EQ(Reply(s, "ACC_RANGE=?"), "2");
+        EXPECT_EQ(Reply(s, "ACC_MAX_VALUE=?"), "78,4");
+        EXPECT_EQ(Reply(s, "GYRO_MIN_VALUE=?"), "-34,8");
+        // A digit beyond the list leaves the range.
+        s.Command("ACC_RANGE=4");
+        s.Command("GYRO_RANGE=5");
+        EXPECT_EQ(Reply(s, "ACC_RANGE=?"), "2");
+        EXPECT_EQ(Reply(s, "GYRO_RANGE=?"), "4");
+        EXPECT_EQ(Reply(s, "MIN_FREQ=?"), "1000");
+        EXPECT_EQ(SelectedChannels(s.Sample(0)), (std::vector<int>{0, 1, 2, 3, 4, 5})) << model;
+    }
+    // A value beyond the range saturates at its limit.
+    sim::SensorConfig c = Motion("R773");
+    ASSERT_TRUE(sim::SetMotionKey(c, "wave.3", "const"));
+    ASSERT_TRUE(sim::SetMotionKey(c, "offset.3", "3"));
+    ASSERT_TRUE(sim::SetMotionKey(c, "gyro_range", "1"));
+    ASSERT_FALSE(sim::SetMotionKey(c, "gyro_range", "5"));
+    ASSERT_FALSE(sim::SetMotionKey(c, "acc_range", "4"));
+    sim::SimSensor s(c);
+    EXPECT_DOUBLE_EQ(sim::MotionValue(s, 0, 3), 3);
+    s.Command("GYRO_RANGE=0");
+    EXPECT_DOUBLE_EQ(sim::MotionValue(s, 0, 3), 2.18);
+}
