@@ -165,6 +165,7 @@ bool SetDeviceKey(DeviceConfig& d, const std::string& rawKey, const std::string&
     if (key == "ble_characteristics") return ToIds(v, d.bleCharacteristics);
     if (key == "ble_actions") return ToActions(v, d.bleActions);
     if (key == "ble_fail") return d.bleFail = Lower(v), true;
+    if (SetServiceKey(d.service, key, v)) return true;
     if (!d.hub) return false;
     if (key == "name") return d.name = v, true;
     if (key == "version") return d.version = v, true;

@@ -9,6 +9,7 @@
 #include "SimCalibration.h"
 #include "SimDigital.h"
 #include "SimMotion.h"
+#include "SimService.h"
 #include "SimSubChannels.h"
 #include "SimTwoQuantity.h"
 
@@ -82,6 +83,8 @@ struct DeviceConfig {
     std::string bleFail;
     Fault fault = Fault::None;
     int vanishAfterMs = 300;
+    // Firmware blocks and the device's own sampling parameter (SimService).
+    ServiceConfig service;
     std::vector<SensorConfig> sensors;  // a hub's sensors by port; a direct device's one sensor
 };
 

@@ -44,7 +44,7 @@ std::string RejectedText(const SimSensor::Reply& reply) {
 }
 }  // namespace
 
-SimDevice::SimDevice(DeviceConfig config) : config_(std::move(config)) {
+SimDevice::SimDevice(DeviceConfig config) : config_(std::move(config)), service_(config_.service) {
     if (config_.hub) {
         ports_.resize(std::max(config_.ports, 0));
         for (const SensorConfig& s : config_.sensors)
@@ -101,7 +101,10 @@ void SimDevice::Input(const uint8_t* data, size_t size, uint64_t nowUs) {
             size_t end = std::min(nul, crlf);
             if (end == std::string::npos) return;
             std::string request = input_.substr(0, end);
-            input_.erase(0, end + (end == crlf && crlf < nul ? 2 : 1));
+            size_t used = end + (end == crlf && crlf < nul ? 2 : 1);
+            // A request ended by CR LF may still carry its NUL: one request, not two.
+            if (end == crlf && crlf < nul && nul == crlf + 2) ++used;
+            input_.erase(0, used);
             requests_.push_back(request);
             if (!streaming_ || request.rfind("START", 0) == 0) HubRequest(request, nowUs);
         } else {
@@ -120,8 +123,11 @@ void SimDevice::HubRequest(const std::string& request, uint64_t nowUs) {
     std::string rest;
     const std::string word = Word(request, &rest);
     int a = 0, b = 0;
+    std::string answer;
     if (request.empty()) {
         Send(Pad("ERROR: Empty command"));
+    } else if (service_.Freq(request, answer)) {
+        if (!answer.empty()) Send(Pad(answer));
     } else if (request == "INFO") {
         const std::string sep(1, config_.separator);
         Send(Pad(config_.name + sep + config_.version + sep + config_.date + sep +
@@ -162,7 +168,7 @@ void SimDevice::HubRequest(const std::string& request, uint64_t nowUs) {
                 Send(Pad("CONNECT: Ok.") + SimSensor::Frame(reply, false));
         }
     } else if (word == "BOOT") {
-        Send(Pad("BOOT: Ok."));
+        Send(Pad(service_.Boot(rest) ? "BOOT: Ok." : "BOOT: Error"));
     } else if (request == "TEST") {
         std::string pattern(256, '\0');
         for (int i = 0; i < 256; ++i) pattern[i] = static_cast<char>(i);
@@ -187,7 +193,10 @@ void SimDevice::DirectRequest(const std::string& request, uint64_t nowUs) {
     const std::string word = Word(request, &rest);
     const std::string ok(1, '\0');
     int v = 0;
-    if (request == "I") {
+    std::string answer;
+    if (service_.Freq(request, answer)) {
+        if (!answer.empty()) Send(Pad(answer));
+    } else if (request == "I") {
         Send(ok + Pad(s.IdentText(config_.separator)));
     } else if (request == "R") {
         Send(ok);
@@ -211,7 +220,7 @@ void SimDevice::DirectRequest(const std::string& request, uint64_t nowUs) {
             if (text == "TUNING") tuning_.Start(nowUs, s.Config().tuningMs, s.Config().tuningResult);
         }
     } else if (word == "B") {
-        Send(ok);
+        Send(service_.Boot(rest) ? ok : std::string(1, '\3'));
     } else if (word == "N") {
         s.Config().serial = rest;
         Send(ok);

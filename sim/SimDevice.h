@@ -10,6 +10,7 @@
 
 #include "SimConfig.h"
 #include "SimSensor.h"
+#include "SimService.h"
 #include "SimTuning.h"
 
 namespace sim {
@@ -46,6 +47,8 @@ public:
     Fault GetFault() const { return config_.fault; }
     // Requests the device has received, as text (NUL and CR LF endings removed), for tests.
     const std::vector<std::string>& Requests() const { return requests_; }
+    // The firmware blocks received and the device's own parameter.
+    SimService& Service() { return service_; }
 
 private:
     void HubRequest(const std::string& request, uint64_t nowUs);
@@ -75,6 +78,7 @@ private:
     std::vector<std::string> portData_;  // hub: sampled values not yet packed, per port
     uint32_t noise_ = 12345;
     SimTuning tuning_;  // a direct sensor's tuning after "TUNING"
+    SimService service_;
 };
 
 }  // namespace sim
