@@ -70,13 +70,13 @@ const ActionDef kActions[] = {
     {"acServiceSetup", "&Настройки...", "", ""},
     {"acServiceEditExperiments", "&Редактор экспериементов...", "", ""},
     {"acMeasureList", "&Опрос портов...", "Ctrl+L", "Получить список подключенных датчиков"},
-    {"acMeasureInfo", "&Устройства...", "Ctrl+I", ""},
-    {"acMeasureReset", "&Сброс", "", ""},
-    {"acMeasureTest", "&Тестирование...", "", ""},
+    {"acMeasureInfo", "&Устройства...", "Ctrl+I", "Получить информацию о подключенных устройствах"},
+    {"acMeasureReset", "&Сброс", "", "Произвести сброс подключенных устройств"},
+    {"acMeasureTest", "&Тестирование...", "", "Протестировать канал передачи данных"},
     {"acMeasureParams", "&Параметры...", "Ctrl+Alt+Z", ""},
     {"acMeasureFlash", "&Прошивка...", "Ctrl+Alt+X", "Обновление прошивки"},
-    {"acMeasureID", "", "Ctrl+Alt+A", ""},
-    {"acMeasureCmd", "", "Ctrl+Alt+C", ""},
+    {"acMeasureID", "acMeasureID", "Ctrl+Alt+A", ""},
+    {"acMeasureCmd", "acMeasureCmd", "Ctrl+Alt+C", ""},
     {"acMeasureCamera", "&Камера...", "", ""},
     {"acDataProcess", "Обработка", "", ""},
     {"acDataPreProcess", "&Представление", "", ""},
@@ -163,6 +163,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     CreateExperimentActions();
     CreateModeActions();
     CreateDataActions();
+    CreateServiceActions();
 
     // Nothing is acquired before the chapter is known to be valid.
     setWindowTitle(GetTitle(chapter));
@@ -203,6 +204,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
         throw Exception(QString::fromLocal8Bit(e.what()));
     }
 
+    FormCreate();
     CreateHotPlug();
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { WMQueryEndSession(); });
     // The message hub sees every WM_LAB_ message, whatever object it was posted to.

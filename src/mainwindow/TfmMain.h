@@ -308,6 +308,22 @@ public:
     // Closes the window without the close question (the scripted run's "quit").
     void CloseWithoutQuestion();
 
+    // Device service actions, firmware update and the interface language (TfmMainService.cpp).
+    // The shared enable rule: a device is connected and no measurement runs.
+    void acMeasureUpdate(QAction* sender);
+    void acMeasureResetExecute();
+    void acMeasureInfoExecute();
+    void acMeasureTestExecute();
+    void acMeasureParamsExecute();
+    void acMeasureIDExecute();
+    void acMeasureCmdExecute();
+    void acMeasureFlashExecute();
+    // Lists the language files in the language menu and activates the stored language.
+    void FormCreate();
+    // A language item chosen: stored for the next start, which applies it.
+    void miChangeLanguage(QAction* item);
+    void DKLangLanguageChanging() {}
+
 signals:
     // The window has closed (after the close question was answered Yes).
     void Closed();
@@ -334,6 +350,7 @@ private:
     void CreateModeActions();
     void CreateDataActions();
     void CreateHotPlug();
+    void CreateServiceActions();
     void SetPendingPoints(uint32_t mask);
     // Clears the dependency window's range labels and extra series, then makes the chosen plot its
     // abscissa and every other one an ordinate series with its range label.

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
@@ -111,7 +112,17 @@ void tScriptRunner::ScheduleNext() {
     QTimer::singleShot(static_cast<int>(std::min<qint64>(wait, INT_MAX)), this, [this] {
         if (!main_ || next_ >= steps_.size()) return;
         const Step step = steps_[next_++];
-        const QString result = Run(step);
+        QString result;
+        try {
+            result = Run(step);
+        } catch (const Exception& e) {
+            // The error display shows it as for the user's own click; the script goes on.
+            Log(QStringLiteral("%1 %2 %3: raised \"%4\"")
+                    .arg(step.ms)
+                    .arg(step.verb, step.argument, e.Message()));
+            ScheduleNext();
+            throw;
+        }
         const QString argument = step.argument.isEmpty() ? QString() : u' ' + step.argument;
         Log(QStringLiteral("%1 %2%3: %4").arg(step.ms).arg(step.verb, argument, result));
         // The next step waits for this one to end, also when it pumped events meanwhile.
@@ -155,6 +166,12 @@ QString tScriptRunner::DoAction(const QString& name) {
     for (TActionList* list : lists)
         if (QAction* a = list->Find(name))
             return list->Execute(a) ? QStringLiteral("done") : QStringLiteral("disabled, not run");
+    // A menu item of its own (the language items), clicked.
+    if (QAction* item = main_->findChild<QAction*>(name)) {
+        if (!item->isEnabled()) return QStringLiteral("disabled, not run");
+        item->trigger();
+        return QStringLiteral("done");
+    }
     return QStringLiteral("no such action");
 }
 
@@ -348,7 +365,11 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         o.insert(QStringLiteral("plots"), plots);
         windows.append(o);
     }
+    // The menu bar's titles, in the language in effect.
+    QJsonArray menus;
+    for (QAction* m : main.mmMain->actions()) menus.append(m->text());
     QJsonObject state{{QStringLiteral("title"), main.windowTitle()},
+                      {QStringLiteral("menus"), menus},
                       {QStringLiteral("mode"), main.DataEntryMode()},
                       {QStringLiteral("rows"), rows},
                       {QStringLiteral("windows"), windows}};

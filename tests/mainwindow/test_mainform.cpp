@@ -119,8 +119,8 @@ TEST_F(MainFormFixture, ActionsCarryCaptionsShortcutsAndImages) {
                         {"acMeasureList", "&Опрос портов...", "Ctrl+L"},
                         {"acMeasureParams", "&Параметры...", "Ctrl+Alt+Z"},
                         {"acMeasureFlash", "&Прошивка...", "Ctrl+Alt+X"},
-                        {"acMeasureID", "", "Ctrl+Alt+A"},
-                        {"acMeasureCmd", "", "Ctrl+Alt+C"},
+                        {"acMeasureID", "acMeasureID", "Ctrl+Alt+A"},
+                        {"acMeasureCmd", "acMeasureCmd", "Ctrl+Alt+C"},
                         {"acMeasureSavePoint", "&Запомнить", "Space"},
                         {"acMeasureDropPoint", "&Удалить", "Backspace"},
                         {"acServiceEditExperiments", "&Редактор экспериементов...", ""}};

@@ -1,0 +1,142 @@
+#include "FirmwareImage.h"
+
+#include <QFile>
+
+#include "Exceptions.h"
+
+namespace {
+
+// One read of a text line, as the C library reads it: up to the line end or 511 characters.
+constexpr qsizetype kMaxRead = 511;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Reads `digits` hex digits at pos into value; false when they are not all there.
+bool ReadHex(const QByteArray& line, qsizetype& pos, int digits, uint32_t& value) {
+    if (pos + digits > line.size()) return false;
+    uint32_t v = 0;
+    for (int i = 0; i < digits; ++i) {
+        const int d = HexDigit(line[pos + i]);
+        if (d < 0) return false;
+        v = v << 4 | static_cast<uint32_t>(d);
+    }
+    pos += digits;
+    value = v;
+    return true;
+}
+
+[[noreturn]] void Fail(const char* format, int line) {
+    throw Exception(QString::fromLatin1(format).replace(QLatin1String("%d"), QString::number(line)));
+}
+
+// The lines of the file as successive reads of at most kMaxRead characters each.
+std::vector<QByteArray> Reads(const QByteArray& text) {
+    std::vector<QByteArray> reads;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype end = text.indexOf('\n', pos);
+        qsizetype length = end < 0 ? text.size() - pos : end - pos + 1;
+        length = std::min(length, kMaxRead);
+        QByteArray read = text.mid(pos, length);
+        pos += length;
+        if (read.endsWith('\n')) read.chop(1);
+        if (read.endsWith('\r')) read.chop(1);
+        reads.push_back(read);
+    }
+    return reads;
+}
+
+}  // namespace
+
+void FirmwareImage::Clear() {
+    LowestAddress = kAddressLimit;
+    ByteCount = 0;
+    Records.clear();
+}
+
+FirmwareImage& TheFirmwareImage() {
+    static FirmwareImage image;
+    return image;
+}
+
+void ReadSRecordFile(const QString& path) {
+    ReadSRecordFile(path, TheFirmwareImage());
+}
+
+void ReadSRecordFile(const QString& path, FirmwareImage& image) {
+    image.Clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Can't open input file %1\n").arg(path));
+    const std::vector<QByteArray> reads = Reads(file.readAll());
+    file.close();
+
+    int number = 0;
+    for (const QByteArray& line : reads) {
+        ++number;
+        if (line.size() < 2 || line[0] != 'S') continue;
+        const char type = line[1];
+        if (type == '7' || type == '8' || type == '9') break;
+        if (type < '1' || type > '3') continue;
+        const int addressDigits = (type - '1' + 2) * 2;
+
+        qsizetype pos = 2;
+        uint32_t count = 0;
+        uint32_t address = 0;
+        if (!ReadHex(line, pos, 2, count) || !ReadHex(line, pos, addressDigits, address) || count >= 256)
+            Fail("S-record parse error at line %d\n", number);
+        if (address >= FirmwareImage::kAddressLimit) Fail("Address out of range at line %d\n", number);
+
+        uint32_t sum = count + (address >> 24 & 0xFF) + (address >> 16 & 0xFF) + (address >> 8 & 0xFF) +
+                       (address & 0xFF);
+        const int dataBytes = static_cast<int>(count) - addressDigits / 2 - 1;
+        std::vector<uint8_t>& record = image.Records[static_cast<int>(address)];
+        record.clear();
+        for (int i = 0; i < dataBytes; ++i) {
+            uint32_t byte = 0;
+            if (!ReadHex(line, pos, 2, byte)) Fail("S-record data parse error at line %d\n", number);
+            record.push_back(static_cast<uint8_t>(byte));
+            sum += byte;
+            ++image.ByteCount;
+            image.LowestAddress = std::min(image.LowestAddress, address + static_cast<uint32_t>(i));
+        }
+        uint32_t checksum = 0;
+        if (!ReadHex(line, pos, 2, checksum) || ((sum + checksum) & 0xFF) != 0xFF)
+            Fail("S-record checksum error at line %d\n", number);
+    }
+    if (image.ByteCount == 0) throw Exception(QStringLiteral("S-record contains no valid data!\n"));
+}
+
+QByteArray FirmwareDump(const FirmwareImage& image) {
+    QByteArray out = "static DWORD Addr = 0x" +
+                     QByteArray::number(image.LowestAddress, 16).toUpper().rightJustified(4, '0') + ";\r\n";
+    out += "static BYTE Data[] = {\r\n";
+    QByteArray line;
+    for (const auto& [address, bytes] : image.Records) {
+        for (uint8_t b : bytes) {
+            line += " 0x" + QByteArray::number(b, 16).toUpper().rightJustified(2, '0') + ',';
+            if (line.size() > 70) {
+                out += line + "\r\n";
+                line.clear();
+            }
+        }
+    }
+    if (!line.isEmpty()) {
+        line.chop(1);
+        out += line + "\r\n";
+    }
+    out += "};\r\n";
+    return out;
+}
+
+void WriteFirmwareDump(const FirmwareImage& image, const QString& fileName) {
+    QFile file(fileName);
+    const QByteArray dump = FirmwareDump(image);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(dump) != dump.size())
+        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}

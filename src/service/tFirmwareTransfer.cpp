@@ -1,0 +1,75 @@
+#include "tFirmwareTransfer.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "Device.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "StringTable.h"
+
+namespace {
+
+// Blanks and control characters off both ends, as replies are read.
+QString TrimReply(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 0x20) ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20) --e;
+    return s.mid(b, e - b);
+}
+
+}  // namespace
+
+tFirmwareTransfer::tFirmwareTransfer(tDevice* device, QLabel* text, QProgressBar* bar)
+    : tFirmwareTransfer([device](int address, const QString& hex,
+                                 QString& reply) { return device->WriteFirmwareBlock(address, hex, reply); },
+                        text, bar) {}
+
+tFirmwareTransfer::tFirmwareTransfer(BlockWriter writer, QLabel* text, QProgressBar* bar)
+    : writer_(std::move(writer)), text_(text), bar_(bar) {}
+
+QString tFirmwareTransfer::ProgressText(int address, int size) {
+    return QStringLiteral("Writting at address 0x") +
+           QString::number(static_cast<uint32_t>(address), 16).toUpper().rightJustified(6, u'0') +
+           QStringLiteral(" data size ") + QString::number(size);
+}
+
+void tFirmwareTransfer::WriteImage(const FirmwareImage& image) {
+    for (const auto& [address, bytes] : image.Records)
+        WriteFirmwareRecord(bytes, static_cast<unsigned>(bytes.size()), address);
+    WriteFirmwareRecord({0x00}, 1, -1);
+}
+
+void tFirmwareTransfer::WriteFirmwareRecord(const std::vector<uint8_t>& data, unsigned count, int address) {
+    QString hex;
+    const unsigned n = std::min<unsigned>(count, static_cast<unsigned>(data.size()));
+    for (unsigned i = 0; i < n; ++i) {
+        hex += QString::number(data[i], 16).toUpper().rightJustified(2, u'0');
+        // The progress panel repaints and the user's input is taken while the bytes are prepared.
+        QCoreApplication::processEvents();
+        if (hex.size() == kBlockBytes * 2) {
+            SendBlock(hex, address);
+            hex.clear();
+            address += kBlockBytes;
+        }
+    }
+    if (!hex.isEmpty()) SendBlock(hex, address);
+}
+
+void tFirmwareTransfer::SendBlock(const QString& hex, int address) {
+    const int size = static_cast<int>(hex.size() / 2);
+    const QString progress = ProgressText(address, size);
+    if (text_) text_->setText(progress);
+    if (bar_) {
+        // A new bar stands below its minimum; the closing block goes past the image's byte count.
+        const int done = std::max(bar_->value(), bar_->minimum());
+        bar_->setValue(std::min(done + size, bar_->maximum()));
+    }
+    QString reply;
+    if (writer_(address, hex, reply)) return;
+    const QString question =
+        progress + QStringLiteral(" failed\r\n") + TrimReply(reply) + QStringLiteral("\r\nContinue?");
+    if (MessageBox(question, LoadStr(20001), MB_YESNO | MB_LAB_STYLE) != IDYES)
+        throw Exception(QStringLiteral("Boot failed."));
+}

@@ -1,0 +1,249 @@
+#include "tLanguageManager.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "IniFile.h"
+#include "StringTable.h"
+
+namespace {
+
+const QString kHeader = QStringLiteral("Language");
+const QString kStrings = QStringLiteral("Strings");
+const char* const kTranslatedProperty = "tarvelLanguage";
+
+// "\n" breaks lines, "\t" is a tab and "\\" a backslash; the files hold one line per key.
+QString Unescape(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = text[++i];
+        if (next == u'n')
+            out += u'\n';
+        else if (next == u't')
+            out += u'\t';
+        else if (next == u'\\')
+            out += u'\\';
+        else
+            out += c, out += next;
+    }
+    return out;
+}
+
+void SetCaption(QObject* target, const QString& text) {
+    if (auto* action = qobject_cast<QAction*>(target))
+        action->setText(text);
+    else if (auto* menu = qobject_cast<QMenu*>(target))
+        menu->setTitle(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(target))
+        button->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(target))
+        label->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(target))
+        group->setTitle(text);
+    else if (auto* widget = qobject_cast<QWidget*>(target))
+        widget->setWindowTitle(text);
+}
+
+void SetText(QObject* target, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->setText(text);
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(target))
+        memo->setPlainText(text);
+    else
+        SetCaption(target, text);
+}
+
+void SetHint(QObject* target, const QString& text) {
+    if (auto* action = qobject_cast<QAction*>(target)) {
+        action->setStatusTip(text);
+    } else if (auto* widget = qobject_cast<QWidget*>(target)) {
+        widget->setToolTip(text);
+        widget->setStatusTip(text);
+    }
+}
+
+void SetProperty(QObject* target, const QString& property, const QString& value) {
+    const QString p = property.toLower();
+    if (p == QLatin1String("caption")) {
+        SetCaption(target, value);
+    } else if (p == QLatin1String("text")) {
+        SetText(target, value);
+    } else if (p == QLatin1String("hint")) {
+        SetHint(target, value);
+    } else if (p == QLatin1String("items")) {
+        if (auto* box = qobject_cast<QComboBox*>(target)) {
+            box->clear();
+            box->addItems(value.split(u'\n'));
+        }
+    } else {
+        // Any other property the component has under that name.
+        const QByteArray name = property.toLatin1();
+        if (target->metaObject()->indexOfProperty(name.constData()) >= 0) target->setProperty(name, value);
+    }
+}
+
+struct KnownLanguage {
+    int id;
+    QLocale::Language language;
+    QLocale::Territory territory;
+};
+
+const KnownLanguage kKnown[] = {
+    {1049, QLocale::Russian, QLocale::Russia},         {1033, QLocale::English, QLocale::UnitedStates},
+    {2057, QLocale::English, QLocale::UnitedKingdom},  {1031, QLocale::German, QLocale::Germany},
+    {1036, QLocale::French, QLocale::France},          {3082, QLocale::Spanish, QLocale::Spain},
+    {1034, QLocale::Spanish, QLocale::Spain},          {1040, QLocale::Italian, QLocale::Italy},
+    {1058, QLocale::Ukrainian, QLocale::Ukraine},      {1059, QLocale::Belarusian, QLocale::Belarus},
+    {1087, QLocale::Kazakh, QLocale::Kazakhstan},      {1045, QLocale::Polish, QLocale::Poland},
+    {1029, QLocale::Czech, QLocale::CzechRepublic},    {1091, QLocale::Uzbek, QLocale::Uzbekistan},
+    {1068, QLocale::Azerbaijani, QLocale::Azerbaijan}, {1079, QLocale::Georgian, QLocale::Georgia},
+    {1067, QLocale::Armenian, QLocale::Armenia},       {1063, QLocale::Lithuanian, QLocale::Lithuania},
+    {1062, QLocale::Latvian, QLocale::Latvia},         {1061, QLocale::Estonian, QLocale::Estonia},
+    {1055, QLocale::Turkish, QLocale::Turkey},         {2052, QLocale::Chinese, QLocale::China},
+    {1041, QLocale::Japanese, QLocale::Japan},         {1043, QLocale::Dutch, QLocale::Netherlands},
+};
+
+}  // namespace
+
+tLanguageManager::tLanguageManager() = default;
+
+tLanguageManager& tLanguageManager::Instance() {
+    static tLanguageManager* manager = new tLanguageManager;
+    return *manager;
+}
+
+void tLanguageManager::SetDefaultLanguageID(int id) {
+    defaultID_ = id;
+}
+
+int tLanguageManager::ReadLanguageID(const QString& fileName) {
+    const TIniFile file(fileName);
+    const int id = file.ReadInteger(kHeader, QStringLiteral("ID"), 0);
+    return id > 0 && id <= 0xFFFF ? id : 0;
+}
+
+void tLanguageManager::ScanForLangFiles(const QString& folder, const QString& mask) {
+    languages_.clear();
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({mask}, QDir::Files | QDir::Readable, QDir::Name)) {
+        const QString path = dir.absoluteFilePath(name);
+        const int id = ReadLanguageID(path);
+        if (id == 0 || id == defaultID_) continue;
+        bool repeated = false;
+        for (const Entry& e : languages_) repeated = repeated || e.id == id;
+        if (!repeated) languages_.push_back({id, path});
+    }
+}
+
+int tLanguageManager::LanguageIDs(int index) const {
+    if (index <= 0 || index > static_cast<int>(languages_.size())) return defaultID_;
+    return languages_[static_cast<size_t>(index - 1)].id;
+}
+
+QString tLanguageManager::LanguageNames(int index) const {
+    return NameOfLanguageID(LanguageIDs(index));
+}
+
+QString tLanguageManager::LanguageFile(int index) const {
+    if (index <= 0 || index > static_cast<int>(languages_.size())) return QString();
+    return languages_[static_cast<size_t>(index - 1)].file;
+}
+
+int tLanguageManager::IndexOfLanguageID(int id) const {
+    for (int i = 0; i < LanguageCount(); ++i)
+        if (LanguageIDs(i) == id) return i;
+    return 0;
+}
+
+QString tLanguageManager::NameOfLanguageID(int id) {
+    for (const KnownLanguage& k : kKnown)
+        if (k.id == id)
+            return QLocale::languageToString(k.language) + QStringLiteral(" (") +
+                   QLocale::territoryToString(k.territory) + u')';
+    return QStringLiteral("Language %1").arg(id);
+}
+
+void tLanguageManager::RestoreStrings() {
+    for (int id : overridden_) OverrideStr(id, QString());
+    overridden_.clear();
+}
+
+void tLanguageManager::SetLanguageID(int id) {
+    const int index = IndexOfLanguageID(id);
+    activeID_ = LanguageIDs(index);
+    forms_.clear();
+    RestoreStrings();
+    const QString fileName = LanguageFile(index);
+    if (!fileName.isEmpty()) {
+        const TIniFile file(fileName);
+        for (const QString& section : file.ReadSections()) {
+            if (section.compare(kHeader, Qt::CaseInsensitive) == 0) continue;
+            QStringList lines;
+            for (const QString& key : file.ReadSection(section))
+                lines.append(key + u'=' + file.ReadString(section, key, QString()));
+            if (section.compare(kStrings, Qt::CaseInsensitive) == 0) {
+                for (const QString& line : lines) {
+                    bool ok = false;
+                    const int number = line.section(u'=', 0, 0).trimmed().toInt(&ok);
+                    if (!ok) continue;
+                    OverrideStr(number, Unescape(line.section(u'=', 1)));
+                    overridden_.push_back(number);
+                }
+                continue;
+            }
+            QStringList& form = forms_[section.toLower()];
+            form.append(lines);
+        }
+    }
+    if (!filtering_ && qApp) {
+        qApp->installEventFilter(this);
+        filtering_ = true;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) Translate(w);
+}
+
+void tLanguageManager::Translate(QWidget* form) {
+    if (!form || form->objectName().isEmpty()) return;
+    form->setProperty(kTranslatedProperty, activeID_);
+    const auto it = forms_.constFind(form->objectName().toLower());
+    if (it == forms_.constEnd()) return;
+    for (const QString& line : *it) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString key = line.left(eq);
+        const QString value = Unescape(line.mid(eq + 1));
+        const qsizetype dot = key.lastIndexOf(u'.');
+        const QString component = dot < 0 ? QString() : key.left(dot);
+        const QString property = key.mid(dot + 1);
+        QObject* target = form;
+        if (!component.isEmpty() && component.compare(form->objectName(), Qt::CaseInsensitive) != 0)
+            target = form->findChild<QObject*>(component);
+        if (target) SetProperty(target, property, value);
+    }
+}
+
+bool tLanguageManager::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        const bool form = w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (form && w->property(kTranslatedProperty).toInt() != activeID_) Translate(w);
+    }
+    return false;
+}

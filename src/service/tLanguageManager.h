@@ -1,0 +1,65 @@
+#pragma once
+// The interface languages: entry 0 is the forms' own language, the others come from the language
+// files of a folder. A language file is an ini file: its [Language] section names the language by
+// its Windows identifier (ID=1033); every other section is a form by its object name, whose keys
+// "component.property" give the texts of that form's components (Caption, Hint, Text, Items; "\n"
+// breaks lines and list items); the section [Strings] replaces string-table entries by number.
+// Making a language active translates every form as it is first shown, for the rest of the run.
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QWidget;
+
+class tLanguageManager : public QObject {
+    Q_OBJECT
+public:
+    static tLanguageManager& Instance();
+
+    void SetDefaultLanguageID(int id);
+    int DefaultLanguageID() const { return defaultID_; }
+    // Replaces the file entries by the language files matching mask directly in folder (no
+    // subfolders), in name order; a file without a language identifier, or repeating one, is left out.
+    void ScanForLangFiles(const QString& folder, const QString& mask);
+
+    int LanguageCount() const { return static_cast<int>(languages_.size()) + 1; }
+    int LanguageIDs(int index) const;
+    QString LanguageNames(int index) const;
+    QString LanguageFile(int index) const;
+    // The entry of an identifier; 0 when no entry has it.
+    int IndexOfLanguageID(int id) const;
+
+    // Makes the language active: its string-table entries replace the built-in ones, the forms on
+    // the screen are translated now and later forms when they are first shown. An identifier missing
+    // from the list activates the forms' own language.
+    void SetLanguageID(int id);
+    int LanguageID() const { return activeID_; }
+
+    // Applies the active language's texts of the form's section to the form and its components.
+    void Translate(QWidget* form);
+    // The name the system gives a Windows language identifier ("English (United States)").
+    static QString NameOfLanguageID(int id);
+    // Reads the identifier from a language file's header; 0 when it has none.
+    static int ReadLanguageID(const QString& fileName);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    tLanguageManager();
+    struct Entry {
+        int id;
+        QString file;
+    };
+    void RestoreStrings();
+
+    int defaultID_ = 1049;
+    int activeID_ = 1049;
+    std::vector<Entry> languages_;
+    // The active language's texts: form name (lower case) -> "component.property" lines.
+    QHash<QString, QStringList> forms_;
+    std::vector<int> overridden_;
+    bool filtering_ = false;
+};

@@ -1,0 +1,237 @@
+// The main window's service actions against simulated devices on pseudo-terminals: the device
+// parameter, reset, the channel test, the identification poll, the firmware update and the language
+// menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "ActionList.h"
+#include "HubTestSupport.h"
+#include "StringTable.h"
+#include "TfmID.h"
+#include "Timer.h"
+
+namespace {
+
+sim::DeviceConfig Hub(int freq, int ports = 4) {
+    sim::DeviceConfig d = SimHub();
+    d.service.freq = freq;
+    d.ports = ports;
+    d.sensors.resize(static_cast<size_t>(ports));
+    return d;
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& requests, const std::string& head) {
+    std::vector<std::string> out;
+    for (const std::string& r : requests)
+        if (r.rfind(head, 0) == 0) out.push_back(r);
+    return out;
+}
+
+}  // namespace
+
+using ServiceActions = HubFixture;
+
+TEST_F(ServiceActions, TheParameterOfEachDeviceGoesToItsOwnWindows) {
+    main->AddDevice(bench.Open(Hub(1000)));
+    main->AddDevice(bench.Open(Hub(2000)));
+    auto* first = new RecordingWindow(main.get(), 1);
+    auto* second = new RecordingWindow(main.get(), 5);
+    // Not an integer, then not above 0: asked again; then 500. The second device's box: 700.
+    answers.AnswerText(QStringLiteral("abc"));
+    answers.AnswerText(QStringLiteral("0"));
+    answers.AnswerText(QStringLiteral("500"));
+    answers.AnswerText(QStringLiteral("700"));
+    main->acMeasureParamsExecute();
+
+    ASSERT_EQ(answers.Calls().size(), 4u);
+    for (const DialogCall& c : answers.Calls()) {
+        EXPECT_EQ(c.caption, QStringLiteral("Ввод данных"));
+        EXPECT_EQ(c.text, QStringLiteral("Введите частоту:"));
+    }
+    EXPECT_EQ(answers.Calls()[0].value, QStringLiteral("1000"));
+    EXPECT_EQ(answers.Calls()[3].value, QStringLiteral("2000"));
+    EXPECT_EQ(first->FFreq, 500);
+    EXPECT_EQ(second->FFreq, 700);
+    EXPECT_EQ(main->ParamFreq, 700);
+    EXPECT_EQ(Matching(RequestsUpTo(bench.Host(0), "FREQ=500"), "FREQ="),
+              (std::vector<std::string>{"FREQ=?", "FREQ=500"}));
+    EXPECT_EQ(Matching(RequestsUpTo(bench.Host(1), "FREQ=700"), "FREQ="),
+              (std::vector<std::string>{"FREQ=?", "FREQ=700"}));
+}
+
+TEST_F(ServiceActions, ACancelledBoxSkipsTheDeviceAndASilentOneEndsTheAction) {
+    main->AddDevice(bench.Open(Hub(1000)));
+    main->AddDevice(bench.Open(Hub(2000)));
+    answers.Cancel();
+    answers.AnswerText(QStringLiteral("700"));
+    main->acMeasureParamsExecute();
+    EXPECT_EQ(main->ParamFreq, 700);
+    EXPECT_EQ(Matching(RequestsUpTo(bench.Host(1), "FREQ=700"), "FREQ="),
+              (std::vector<std::string>{"FREQ=?", "FREQ=700"}));
+    EXPECT_EQ(Matching(bench.Host(0).Requests(), "FREQ="), (std::vector<std::string>{"FREQ=?"}));
+
+    bench.Host(0).SetFault(sim::Fault::Silent);
+    try {
+        main->acMeasureParamsExecute();
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Can't get freq."));
+    }
+}
+
+TEST_F(ServiceActions, AFailedResetStopsAtTheFailingDevice) {
+    main->AddDevice(bench.Open(Hub(1000)));
+    main->AddDevice(bench.Open(Hub(1000)));
+    bench.Host(0).SetFault(sim::Fault::Silent);
+    answers.Answer(IDYES);
+    main->acMeasureResetExecute();
+    ASSERT_EQ(answers.Calls().size(), 2u);
+    EXPECT_EQ(answers.Calls()[0].text, LoadStr(15001));
+    EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Подтверждение"));
+    EXPECT_EQ(answers.Calls()[1].text,
+              QStringLiteral("Перезагрузка измерительных устройств окончилась неудачей."));
+    EXPECT_EQ(answers.Calls()[1].flags, unsigned(MB_ICONWARNING | MB_LAB_STYLE));
+    EXPECT_TRUE(Matching(bench.Host(1).Requests(), "RESET").empty());
+    EXPECT_EQ(main->lvSensors->topLevelItemCount(), 0);
+}
+
+TEST_F(ServiceActions, ASuccessfulResetRebuildsTheSensorList) {
+    main->AddDevice(bench.Open(Hub(1000)));
+    answers.Answer(IDYES);
+    main->acMeasureResetExecute();
+    ASSERT_GE(answers.Calls().size(), 2u);
+    EXPECT_EQ(answers.Calls()[1].text,
+              QStringLiteral("Перезагрузка измерительных устройств успешно выполнена."));
+    EXPECT_EQ(Matching(bench.Host(0).Requests(), "RESET").size(), 1u);
+    EXPECT_EQ(main->lvSensors->topLevelItemCount(), 4);
+}
+
+TEST_F(ServiceActions, TheChannelTestOfAGoodHubReportsNoErrors) {
+    main->AddDevice(bench.Open(Hub(1000)));
+    answers.AnswerText(QStringLiteral("3"));
+    main->acMeasureTestExecute();
+    ASSERT_EQ(answers.Calls().size(), 2u);
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Введите количество проходов"));
+    EXPECT_EQ(answers.Calls()[0].value, QStringLiteral("10"));
+    EXPECT_EQ(answers.Calls()[1].text, QStringLiteral("Проходов 3:\r\nОшибок не обнаружено."));
+    EXPECT_EQ(Matching(bench.Host(0).Requests(), "TEST").size(), 3u);
+
+    // Nothing is tested for a number that is none or not above 0.
+    for (const char* text : {"x", "0", "-2"}) {
+        answers.Clear();
+        answers.AnswerText(QString::fromLatin1(text));
+        main->acMeasureTestExecute();
+        EXPECT_EQ(answers.Calls().size(), 1u) << text;
+    }
+    EXPECT_EQ(Matching(bench.Host(0).Requests(), "TEST").size(), 3u);
+}
+
+TEST_F(ServiceActions, TheIdentificationPollAsksOnlyTheCheckedPortsInTurn) {
+    main->AddDevice(bench.Open(Hub(1000)));
+    TfmID poll(main.get(), main->Devices.front().get());
+    EXPECT_EQ(poll.windowTitle(), QStringLiteral("ID"));
+    EXPECT_EQ(poll.Memo1->toPlainText(), QStringLiteral("Memo1"));
+    poll.CheckBox1->setChecked(false);
+    poll.CheckBox2->setChecked(false);
+    poll.CheckBox4->setChecked(false);
+    poll.edTO->setText(QStringLiteral("1000"));
+    poll.SpeedButton1->click();
+    EXPECT_TRUE(poll.Timer1->Enabled());
+    EXPECT_EQ(poll.Timer1->Interval(), 1000);
+    for (int tick = 0; tick < 8; ++tick) poll.Timer1->Trigger();
+    EXPECT_EQ(Matching(bench.Host(0).Requests(), "ID "), (std::vector<std::string>{"ID 2", "ID 2"}));
+    const QStringList lines = poll.Memo1->toPlainText().split(u'\n');
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[1], QStringLiteral("<- :ID 2"));
+    EXPECT_EQ(lines[2], QString());
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("-> :D012"))) << lines[3].toStdString();
+    poll.SpeedButton1->click();
+    EXPECT_FALSE(poll.Timer1->Enabled());
+    // A tag outside the ports starts again at port 0.
+    poll.Timer1->Tag = 9;
+    poll.Timer1->Trigger();
+    EXPECT_EQ(poll.Timer1->Tag, 1);
+}
+
+TEST_F(ServiceActions, WithoutADeviceThePollAndTheConsoleSaySo) {
+    main->alMain->updateAll();
+    EXPECT_TRUE(main->Action(QStringLiteral("acMeasureID"))->isEnabled());
+    EXPECT_TRUE(main->Action(QStringLiteral("acMeasureCmd"))->isEnabled());
+    EXPECT_FALSE(main->Action(QStringLiteral("acMeasureFlash"))->isEnabled());
+    main->acMeasureIDExecute();
+    main->acMeasureCmdExecute();
+    ASSERT_EQ(answers.Calls().size(), 2u);
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Измерительные устройства не подключены."));
+    main->AddDevice(bench.Open(Hub(1000)));
+    main->alMain->updateAll();
+    for (const char* name :
+         {"acMeasureReset", "acMeasureInfo", "acMeasureTest", "acMeasureParams", "acMeasureFlash"})
+        EXPECT_TRUE(main->Action(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST_F(ServiceActions, FirmwareGoesToTheChosenDeviceBlockByBlock) {
+    main->AddDevice(bench.Open(Hub(1000)));
+    answers.AnswerText(TestData(QStringLiteral("service/hundred.s19")));
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(folder.Folder());
+    main->acMeasureFlashExecute();
+    QDir::setCurrent(current);
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Обновление прошивки..."));
+    EXPECT_EQ(answers.Calls()[0].value, QStringLiteral(".\\firmware.s19"));
+    std::string bytes;
+    for (int i = 0; i < 100; ++i)
+        bytes += QStringLiteral("%1").arg(i, 2, 16, QChar(u'0')).toUpper().toStdString();
+    EXPECT_EQ(Matching(RequestsUpTo(bench.Host(0), "BOOT -1 00"), "BOOT"),
+              (std::vector<std::string>{"BOOT 4096 " + bytes.substr(0, 112), "BOOT 4152 " + bytes.substr(112),
+                                        "BOOT -1 00"}));
+    EXPECT_TRUE(folder.Read(QStringLiteral("firmware.inc")).startsWith("static DWORD Addr = 0x1000;\r\n"));
+    EXPECT_FALSE(main->IsBusy());
+}
+
+TEST_F(ServiceActions, TheLanguageMenuStoresTheChoiceForTheNextStart) {
+    folder.Write(QStringLiteral("English.lng"),
+                 "[Language]\r\nID=1033\r\n[fmMain]\r\nmiFile.Caption=&File\r\n");
+    folder.Write(QStringLiteral("Deutsch.lng"), "[Language]\r\nID=1031\r\n");
+    main = std::make_unique<TfmMain>(nullptr, 1);
+    QList<QAction*> items = main->miFileLanguage->actions();
+    ASSERT_EQ(items.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(items[i]->objectName(), QStringLiteral("miFileLanguage%1").arg(i));
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Russian (Russia)"));
+    EXPECT_TRUE(items[0]->isChecked());
+
+    // The checked item: nothing written, nothing shown.
+    items[0]->trigger();
+    EXPECT_TRUE(answers.Calls().empty());
+    EXPECT_FALSE(folder.Read(QStringLiteral("tarvel.cfg")).contains("LanguageID"));
+
+    items[2]->trigger();
+    EXPECT_TRUE(folder.Read(QStringLiteral("tarvel.cfg")).contains("LanguageID=1033"));
+    EXPECT_TRUE(items[2]->isChecked());
+    EXPECT_FALSE(items[0]->isChecked());
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Reastart application to apply changes."));
+    EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
+    EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_ICONINFORMATION | MB_LAB_STYLE));
+    // Still the current language until the next start.
+    EXPECT_EQ(main->mmMain->actions()[0]->text(), QStringLiteral("&Файл"));
+
+    // The next main window starts in the stored language.
+    main = std::make_unique<TfmMain>(nullptr, 1);
+    EXPECT_EQ(main->mmMain->actions()[0]->text(), QStringLiteral("&File"));
+    EXPECT_TRUE(main->miFileLanguage->actions()[2]->isChecked());
+    main.reset();
+    folder.Write(QStringLiteral("tarvel.cfg"), "Timeout=5000\r\n");
+    main = std::make_unique<TfmMain>(nullptr, 1);
+    EXPECT_EQ(main->mmMain->actions()[0]->text(), QStringLiteral("&Файл"));
+}

@@ -1,0 +1,79 @@
+// The real program flashes a simulated hub from the firmware dialog, and takes a language chosen in
+// its menu at its next start.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "SimProgram.h"
+
+namespace {
+
+const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\nUseCDC=0\r\n";
+
+QByteArray Hub(const QByteArray& extra) {
+    return "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\nboot_record = blocks.txt\n" +
+           extra + "[sensor]\nport = 0\nstate = NULL\n";
+}
+
+QByteArray Fixture(const char* name) {
+    QFile f(QStringLiteral(TARVEL_TEST_DATA "/service/") + QString::fromLatin1(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+QByteArray Hex(int from, int to) {
+    QByteArray out;
+    for (int i = from; i < to; ++i) out += QByteArray::number(i, 16).toUpper().rightJustified(2, '0');
+    return out;
+}
+
+}  // namespace
+
+TEST(ServiceProgram, AFirmwareFileArrivesInTheHubBlockByBlock) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("")));
+    ASSERT_NO_FATAL_FAILURE(program.Write("firmware.s19", Fixture("hundred.s19")));
+    // OK in the dialog keeps its file name, ".\firmware.s19" in the program's folder.
+    program.Answers = QStringLiteral("1");
+    ASSERT_NO_FATAL_FAILURE(program.Run("1500 action acMeasureFlash\n1600 quit\n"));
+    EXPECT_EQ(program.Read("blocks.txt"), "4096 " + Hex(0, 56) + "\n4152 " + Hex(56, 100) + "\n-1 00\n");
+    EXPECT_TRUE(program.Read("firmware.inc").startsWith("static DWORD Addr = 0x1000;\r\n"));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 1500 action acMeasureFlash: done"));
+}
+
+TEST(ServiceProgram, ARefusedBlockAnsweredNoEndsWithBootFailed) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("boot_refuse = 2\n")));
+    ASSERT_NO_FATAL_FAILURE(program.Write("firmware.s19", Fixture("hundred.s19")));
+    program.Answers = QStringLiteral("1 7");
+    ASSERT_NO_FATAL_FAILURE(program.Run("1500 action acMeasureFlash\n1600 quit\n"));
+    EXPECT_EQ(program.Read("blocks.txt"), "4096 " + Hex(0, 56) + "\n4152 " + Hex(56, 100) + " refused\n");
+    const QByteArray boxes = program.Read("boxes.txt");
+    EXPECT_TRUE(
+        boxes.contains("Внимание|53004|Writting at address 0x001038 data size 44 failed\r\nBOOT: Error\r\n"
+                       "Continue?"))
+        << boxes.toStdString();
+    EXPECT_TRUE(boxes.contains("|Boot failed.")) << boxes.toStdString();
+}
+
+TEST(ServiceProgram, ALanguageChosenInTheMenuIsInEffectAtTheNextStart) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("")));
+    QFile english(QStringLiteral(TARVEL_ENGLISH_LNG));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", english.readAll()));
+
+    ASSERT_NO_FATAL_FAILURE(program.Run("1000 action miFileLanguage1\n1100 state first.json\n1200 quit\n"));
+    EXPECT_TRUE(program.Read("boxes.txt").contains("Внимание|53040|Reastart application to apply changes."));
+    EXPECT_TRUE(program.Read("tarvel.cfg").contains("LanguageID=1033"));
+    EXPECT_EQ(program.State("first.json")[QStringLiteral("menus")].toArray().first().toString(),
+              QStringLiteral("&Файл"));
+
+    ASSERT_NO_FATAL_FAILURE(program.Run("1000 state second.json\n1100 quit\n"));
+    const QJsonArray menus = program.State("second.json")[QStringLiteral("menus")].toArray();
+    ASSERT_FALSE(menus.isEmpty());
+    EXPECT_EQ(menus.first().toString(), QStringLiteral("&File"));
+    EXPECT_EQ(menus[1].toString(), QStringLiteral("&Measurements"));
+}
