@@ -1,5 +1,6 @@
 #include "SimConfig.h"
 
+#include "SimModelTable.h"
 #include "SimMultiSensor.h"
 
 #include <iconv.h>
@@ -143,6 +144,7 @@ bool SetSensorKey(SensorConfig& s, const std::string& rawKey, const std::string&
     if (SetSubChannelKey(s, key, v)) return true;
     if (SetTwoQuantityKey(s, key, v)) return true;
     if (SetCalibratedModelKey(s, key, v)) return true;
+    if (SimModelTable::Instance().KnowsKey(key)) return s.modelKeys[key] = v, true;
     return false;
 }
 

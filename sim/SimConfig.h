@@ -59,6 +59,8 @@ struct SensorConfig {
     TwoQuantityConfig twoQuantity;
     // The settings of the calibrated models that have them (SimCalibratedModels).
     ModelSettings settings;
+    // Device-file keys read by the sensor's model in the model table (SimModelTable), in lower case.
+    std::map<std::string, std::string> modelKeys;
 };
 
 struct DeviceConfig {

@@ -6,6 +6,7 @@
 #include "SimCalibration.h"
 #include "SimCoding.h"
 #include "SimDigital.h"
+#include "SimModelTable.h"
 #include "SimMotion.h"
 #include "SimMultiSensor.h"
 #include "SimParameters.h"
@@ -66,6 +67,8 @@ SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
     AddTwoQuantityCommands(*this);
     AddCalibratedModelCommands(*this);
     AddSubChannelCommands(*this);
+    model_ = SimModelTable::Instance().Find(config_.model);
+    if (model_ && model_->addCommands) model_->addCommands(*this);
 }
 
 std::string SimSensor::IdentText(char separator) const {
@@ -128,6 +131,11 @@ size_t SimSensor::TakeSamples(uint64_t elapsedUs, std::string& out) {
 }
 
 double SimSensor::Value(uint64_t index, int channel) const {
+    const double wave = WaveValue(index, channel);
+    return model_ && model_->value ? model_->value(*this, index, channel, wave) : wave;
+}
+
+double SimSensor::WaveValue(uint64_t index, int channel) const {
     const double t = static_cast<double>(index) * config_.freq / 1000.0;  // ms
     const double phase = std::fmod(t / config_.wavePeriodMs + channel * 0.25, 1.0);
     const double a = config_.amplitude, o = config_.offset;

@@ -1,6 +1,7 @@
 #pragma once
 // One simulated sensor: its identification, the commands a window relays to it, and its sample
 // stream. New commands are added with AddCommand (calibration tables, firmware blocks, parameters).
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,6 +10,8 @@
 #include "SimConfig.h"
 
 namespace sim {
+
+struct SimModel;
 
 class SimSensor {
 public:
@@ -43,11 +46,26 @@ public:
     std::string Sample(uint64_t index) const;
     double Value(uint64_t index, int channel) const;
 
+    // The state a sensor's model keeps (SimModelTable), made on first use.
+    template <class T>
+    T& ModelState() {
+        if (!std::any_cast<T>(&modelState_)) modelState_ = T{};
+        return *std::any_cast<T>(&modelState_);
+    }
+    template <class T>
+    const T* ModelState() const {
+        return std::any_cast<T>(&modelState_);
+    }
+
 private:
     SensorConfig config_;
     std::map<std::string, Handler> whole_;
     std::map<std::string, Handler> heads_;
     uint64_t nextSample_ = 0;
+    const SimModel* model_ = nullptr;
+    std::any modelState_;
+
+    double WaveValue(uint64_t index, int channel) const;
 };
 
 }  // namespace sim

@@ -44,6 +44,7 @@
 #include "TfmV6UU.h"
 #include "TfmV999.h"
 #include "TfmX744.h"
+#include "tAutoAdd.h"
 #include "tSensorWindowFactory.h"
 
 void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
@@ -88,6 +89,7 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
                strlist::Value(main->CurrentExperiment().Process, QStringLiteral("UseAutoAdd")).toUpper() ==
                    QLatin1String("TRUE");
     };
+    tAutoAdd::Option = TfmCalibratedSensor::AutoAddOption;
     // The two-state sensors.
     factory.Register(QStringLiteral("TfmG746"), [](QWidget* owner) { return new TfmG746(owner); });
     factory.Register(QStringLiteral("TfmG749"), [](QWidget* owner) { return new TfmG749(owner); });

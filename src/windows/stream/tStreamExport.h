@@ -1,0 +1,23 @@
+#pragma once
+// The text export of a stream window: a caption line, then one "<x>\t<y>" line per sample in the
+// window's X and Y formats.
+#include <QString>
+#include <QStringList>
+
+class TfmMeasureMDI;
+class Tsp_LineMarker;
+class Tsp_XYDataSeries;
+
+class tStreamExport {
+public:
+    static QString Line(const TfmMeasureMDI* window, double x, double y);
+    // The caption line and every sample of the line.
+    static void AllPoints(const TfmMeasureMDI* window, const QString& caption, const Tsp_XYDataSeries* line,
+                          QStringList* out);
+    // The caption line, then the window's marked samples sorted ascending (in place; repeated marks
+    // repeated), or, with none marked, the samples between the static marker (sample 0 when hidden) and
+    // the moving marker (the last sample when hidden), either way round. Indexes outside the line are
+    // left out.
+    static void MarkedOrBounded(TfmMeasureMDI* window, const QString& caption, const Tsp_XYDataSeries* line,
+                                const Tsp_LineMarker* moving, const Tsp_LineMarker* fixed, QStringList* out);
+};

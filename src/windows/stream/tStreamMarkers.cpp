@@ -1,0 +1,167 @@
+#include "tStreamMarkers.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+#include "FormatFloat.h"
+#include "TfmDatMeasureMDI.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYDataSeries.h"
+#include "Tsp_XYPlot.h"
+#include "tNearestSample.h"
+
+tStreamMarkers::tStreamMarkers(TfmDatMeasureMDI* window, Tsp_XYPlot* plot, Tsp_XYDataSeries* line,
+                               Tsp_LineMarker* moving, Tsp_LineMarker* fixed, QLabel* readout, tStyle style)
+    : window_(window),
+      plot_(plot),
+      line_(line),
+      moving_(moving),
+      fixed_(fixed),
+      readout_(readout),
+      style_(style) {}
+
+Tsp_LineMarker* tStreamMarkers::CreateMoving(QObject* owner, Tsp_XYPlot* plot, const QString& name) {
+    auto* m = new Tsp_LineMarker(owner);
+    m->setObjectName(name);
+    m->SetPen(QPen(QColor(255, 255, 0), 2));
+    m->SetWhenDraw(Tsp_PlotMarker::wdAfterSeries);
+    m->SetVisible(false);
+    m->SetPlot(plot);
+    return m;
+}
+
+Tsp_LineMarker* tStreamMarkers::CreateStatic(QObject* owner, Tsp_XYPlot* plot, const QString& name) {
+    auto* m = new Tsp_LineMarker(owner);
+    m->setObjectName(name);
+    m->SetPen(QPen(QColor(0, 255, 0), 2));
+    m->SetVisible(false);
+    m->SetPlot(plot);
+    return m;
+}
+
+QString tStreamMarkers::XCaption() const {
+    return plot_->BottomAxis()->Caption();
+}
+
+QString tStreamMarkers::YCaption() const {
+    return plot_->LeftAxis()->Caption();
+}
+
+double tStreamMarkers::StaticPosition() const {
+    return fixed_ ? fixed_->Position() : 0;
+}
+
+QString tStreamMarkers::ThreeLineReadout(int index) const {
+    const double x = line_->X(index);
+    return YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, line_->Y(index)) +
+           QStringLiteral("\r\n") + XCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatX, x) +
+           QStringLiteral("\r\nd") + XCaption() + QStringLiteral(" = ") +
+           FormatFloat(window_->FFormatX, x - StaticPosition());
+}
+
+QString tStreamMarkers::MovingReadout(int index) const {
+    const double x = line_->X(index), y = line_->Y(index);
+    switch (style_) {
+        case tStyle::Sample:
+            return u' ' + XCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatX, x) +
+                   QStringLiteral("\r\n ") + YCaption() + QStringLiteral(" = ") +
+                   FormatFloat(window_->FFormatY, y);
+        case tStyle::Relative:
+            return u' ' + XCaption() + QStringLiteral(" = ") +
+                   FormatFloat(window_->FFormatX, x - StaticPosition()) + QStringLiteral("\r\n ") +
+                   YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, y);
+        case tStyle::ThreeLine:
+            break;
+    }
+    return ThreeLineReadout(index);
+}
+
+QString tStreamMarkers::ReferenceReadout() const {
+    return u' ' + XCaption() + QStringLiteral(" = ") +
+           FormatFloat(window_->FFormatX, moving_->Position() - StaticPosition());
+}
+
+void tStreamMarkers::ShowStatus(double y) const {
+    window_->stbData->showMessage(YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, y));
+}
+
+void tStreamMarkers::ShowReadout(const QString& text) const {
+    readout_->setText(text);
+    readout_->show();
+}
+
+void tStreamMarkers::Hide() {
+    for (Tsp_LineMarker* m : {moving_, fixed_})
+        if (m) {
+            m->SetVisible(false);
+            m->SetTag(0);
+        }
+}
+
+void tStreamMarkers::MouseUp(TMouseButton button, int pixelX) {
+    MouseUpAt(button, plot_->BottomAxis()->ValueFromPixel(pixelX));
+}
+
+void tStreamMarkers::MouseUpAt(TMouseButton button, double x) {
+    if (button != mbLeft && button != mbRight) return;
+    if (style_ == tStyle::Sample && button != mbLeft) return;
+    const int marked = moving_->Tag();
+    if (MarginReset && fixed_ && button == mbRight && x < plot_->BottomAxis()->Min() && marked >= 0 &&
+        marked < line_->Count()) {
+        fixed_->SetVisible(false);
+        fixed_->SetPosition(0);
+        fixed_->SetTag(0);
+        const double y = line_->Y(marked);
+        const double at = moving_->Position();
+        ShowReadout(YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, y) +
+                    QStringLiteral("\r\n") + XCaption() + QStringLiteral(" = ") +
+                    FormatFloat(window_->FFormatX, at) + QStringLiteral("\r\nd") + XCaption() +
+                    QStringLiteral(" = ") + FormatFloat(window_->FFormatX, at - fixed_->Position()));
+        window_->PostMarkerMoved(fixed_);
+        ShowStatus(y);
+        if (OnPlaced) OnPlaced();
+        return;
+    }
+    // A click on an empty plot marks nothing.
+    const int i = tNearestSample::Find(line_, x);
+    if (i < 0) return;
+    if (button == mbLeft) {
+        moving_->SetPosition(line_->X(i));
+        moving_->SetTag(i);
+        moving_->SetVisible(true);
+        ShowReadout(MovingReadout(i));
+        if (style_ != tStyle::Sample) window_->PostMarkerMoved(moving_);
+        ShowStatus(line_->Y(i));
+    } else if (fixed_) {
+        fixed_->SetPosition(line_->X(i));
+        fixed_->SetTag(i);
+        fixed_->SetVisible(true);
+        moving_->SetVisible(true);
+        ShowReadout(ReferenceReadout());
+        window_->PostMarkerMoved(fixed_);
+    }
+    if (OnPlaced) OnPlaced();
+}
+
+void tStreamMarkers::SyncStatic(Tsp_LineMarker* source) {
+    if (!source || !fixed_) return;
+    const int i = tNearestSample::Find(line_, source->Position());
+    if (i < 0) return;
+    fixed_->SetPosition(line_->X(i));
+    fixed_->SetTag(i);
+    fixed_->SetVisible(true);
+    moving_->SetVisible(true);
+    ShowReadout(ReferenceReadout());
+}
+
+void tStreamMarkers::SyncLine(Tsp_LineMarker* source) {
+    if (!source) return;
+    const int i = tNearestSample::Find(line_, source->Position());
+    if (i < 0) return;
+    moving_->SetPosition(line_->X(i));
+    moving_->SetTag(i);
+    moving_->SetVisible(true);
+    ShowReadout(ThreeLineReadout(i));
+    ShowStatus(line_->Y(i));
+}
