@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "SimIonMeters.h"
-
 namespace sim {
 
 const SimModelTable& SimModelTable::Instance() {
@@ -11,7 +9,6 @@ const SimModelTable& SimModelTable::Instance() {
         SimModelTable t;
         // The registration list: a new group of models adds its line here.
         RegisterStreamModels(t);
-        RegisterIonModels(t);
         return t;
     }();
     return table;
