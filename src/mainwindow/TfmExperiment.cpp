@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -23,11 +24,19 @@
 #include "TfmMDI.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
+#include "TfmProcessSetup.h"
 #include "tExperimentTree.h"
 #include "tScenarioReader.h"
 #include "tScenarioWriter.h"
 
-std::function<bool(QWidget*, TIniFile*, bool, const tMyExperiment*)> TfmExperiment::ProcessSetup;
+// The processing set-up dialog; its sensor chooser lists the main window's children.
+std::function<bool(QWidget*, TIniFile*, bool, const tMyExperiment*)> TfmExperiment::ProcessSetup =
+    [](QWidget* owner, TIniFile* ini, bool synch, const tMyExperiment* experiment) {
+        auto* chooser = qobject_cast<TfmExperiment*>(owner);
+        QPointer<TfmMain> main = chooser ? chooser->main_ : nullptr;
+        return TfmProcessSetup::Run(owner, ini, synch, experiment,
+                                    [main] { return main ? main->MdiChildren() : std::vector<QWidget*>{}; });
+    };
 std::optional<int> TfmExperiment::scriptedChoice_;
 
 namespace {

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "ActionList.h"
 #include "Cp1251.h"
@@ -27,6 +28,7 @@
 #include "TfmExperiment.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
+#include "TfmProcessSetup.h"
 #include "TfmReport.h"
 #include "TfrReport.h"
 #include "Tsp_XYDataSeries.h"
@@ -35,11 +37,13 @@
 
 namespace {
 
-const QStringList kVerbs = {QStringLiteral("action"), QStringLiteral("check"),      QStringLiteral("uncheck"),
-                            QStringLiteral("grab"),   QStringLiteral("export"),     QStringLiteral("state"),
-                            QStringLiteral("quit"),   QStringLiteral("experiment"), QStringLiteral("mode"),
-                            QStringLiteral("plug"),   QStringLiteral("unplug"),     QStringLiteral("silence"),
-                            QStringLiteral("revive"), QStringLiteral("usb"),        QStringLiteral("file")};
+const QStringList kVerbs = {
+    QStringLiteral("action"),  QStringLiteral("check"),      QStringLiteral("uncheck"),
+    QStringLiteral("grab"),    QStringLiteral("export"),     QStringLiteral("state"),
+    QStringLiteral("quit"),    QStringLiteral("experiment"), QStringLiteral("mode"),
+    QStringLiteral("plug"),    QStringLiteral("unplug"),     QStringLiteral("silence"),
+    QStringLiteral("revive"),  QStringLiteral("usb"),        QStringLiteral("file"),
+    QStringLiteral("scenario")};
 
 void Log(const QString& text) {
     LogLine(QStringLiteral("Script: ") + text);
@@ -154,7 +158,67 @@ QString tScriptRunner::Run(const Step& step) {
     if (step.verb == QLatin1String("silence")) return DoSilence(step.argument);
     if (step.verb == QLatin1String("revive")) return DoRevive(step.argument);
     if (step.verb == QLatin1String("usb")) return DoUsb(step.argument);
+    if (step.verb == QLatin1String("scenario")) return DoScenario(step.argument);
     return QStringLiteral("unknown verb");
+}
+
+QString tScriptRunner::DoScenario(const QString& text) {
+    const QString command = text.section(u' ', 0, 0);
+    const QString rest = text.section(u' ', 1).trimmed();
+    TfmProcessSetup* setup = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<TfmProcessSetup*>(w); s && s->isVisible()) setup = s;
+    if (command == QLatin1String("add") || command == QLatin1String("edit")) {
+        if (setup) return QStringLiteral("the set-up is open already");
+        const bool add = command == QLatin1String("add");
+        bool ok = add;
+        const int id = add ? -1 : rest.toInt(&ok);
+        if (!ok || (add && rest.isEmpty())) return QStringLiteral("no name or id");
+        QPointer<TfmExperiment> chooser;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* open = qobject_cast<TfmExperiment*>(w); open && open->isVisible()) chooser = open;
+        if (!chooser && main_->ExperimentsListFile.isEmpty()) return QStringLiteral("no experiment list");
+        // Run once this step has ended, so the steps that follow reach the dialogs it opens.
+        QPointer<TfmMain> main = main_;
+        QTimer::singleShot(0, this, [main, chooser, add, id, rest] {
+            std::unique_ptr<TfmExperiment> own;
+            TfmExperiment* target = chooser;
+            try {
+                if (!target) {
+                    if (!main) return;
+                    own = std::make_unique<TfmExperiment>(main, main->ExperimentsListFile);
+                    target = own.get();
+                }
+                ScriptedAnswerer* answerer = CurrentAnswerer();
+                if (add) {
+                    if (answerer) answerer->AnswerText(rest);
+                    target->sbAddClick();
+                } else if (target->SelectID(id)) {
+                    // The name stays as it is.
+                    if (answerer) answerer->AnswerText(target->tvExperiments->currentItem()->text(0));
+                    target->sbEditClick();
+                }
+            } catch (const Exception& e) {
+                Log(QStringLiteral("scenario: ") + e.Message());
+            }
+        });
+        return QStringLiteral("started");
+    }
+    if (!setup) return QStringLiteral("no set-up open");
+    if (command == QLatin1String("ok") || command == QLatin1String("cancel")) {
+        if (command == QLatin1String("ok"))
+            setup->accept();
+        else
+            setup->reject();
+        return QStringLiteral("closed");
+    }
+    if (command == QLatin1String("column")) {
+        bool ok = false;
+        const int kind = rest.section(u' ', 0, 0).toInt(&ok);
+        if (!ok) return QStringLiteral("no column kind");
+        return setup->ScriptColumn(kind, rest.section(u' ', 1, 1), rest.section(u' ', 2).trimmed());
+    }
+    return QStringLiteral("no such scenario step");
 }
 
 QString tScriptRunner::DoAction(const QString& name) {
@@ -379,5 +443,9 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         QMetaObject::invokeMethod(main.ProcessWindow.data(), "State", Qt::DirectConnection,
                                   Q_RETURN_ARG(QJsonObject, process)))
         state.insert(QStringLiteral("process"), process);
+    // The processing set-up while it is open.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* setup = qobject_cast<TfmProcessSetup*>(w); setup && setup->isVisible())
+            state.insert(QStringLiteral("setup"), setup->State());
     return state;
 }

@@ -6,7 +6,10 @@
 // quit; and, with the stand-in driver libraries, plug (a device file's devices plugged in, then the
 // arrival notice), unplug (an FTDI location id pulled out, then the removal notice), silence (a
 // Bluetooth LE sensor falls silent), revive (it answers again: "<name> <serial>"), usb (the notice
-// alone: "arrival" or "removal"); file (the name that answers the next file box).
+// alone: "arrival" or "removal"); file (the name that answers the next file box); scenario (the
+// chooser's writers: "add <name>" or "edit <id>" open the processing set-up and return at once, so the
+// steps that follow run while it is open: "column <kind> <value> [title]" adds a table column, "ok"
+// and "cancel" close it).
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
@@ -55,6 +58,7 @@ private:
     QString DoSilence(const QString& name);
     QString DoRevive(const QString& text);
     QString DoUsb(const QString& notice);
+    QString DoScenario(const QString& text);
     int usbNotices_ = 0;
 
     QPointer<TfmMain> main_;

@@ -1,0 +1,621 @@
+// The processing set-up dialog: its form, the page check list, the parameter lists, the table mode
+// and the columns of the two tables with their previews.
+#include "TfmProcessSetup.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "ActionList.h"
+#include "CommaText.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "LogFile.h"
+#include "StringList.h"
+#include "StringTable.h"
+#include "TDBGridEh.h"
+#include "TJvDataSource.h"
+#include "TJvMemoryData.h"
+#include "TValueListEditor.h"
+#include "TfmColumnSelect.h"
+#include "TfmColumnSetup.h"
+#include "TfmProcess.h"
+#include "Utils.h"
+#include "tDecimalPoint.h"
+
+namespace {
+
+bool IsTrueText(const QString& text) {
+    return text.toUpper() == QLatin1String("TRUE");
+}
+
+// A parameter name is a key of the scenario file: it must read back as the same key.
+bool IsUsableParameterName(const QString& name) {
+    const QString t = name.trimmed();
+    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'[') || name.contains(u'=')) return false;
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    return true;
+}
+
+}  // namespace
+
+TfmProcessSetup::TfmProcessSetup(QWidget* owner) : TSetupDialog(owner) {
+    FTableDef = new QStringList{QStringLiteral("FooterRowCount=0")};
+    FStatDef = new QStringList;
+    try {
+        CreateComponents();
+        FChartDefs.push_back(new QStringList{QStringLiteral("Name=") + pcChart->tabText(0)});
+        for (int i = 0; i < clbConfig->count(); ++i) SetConfigChecked(i, true);
+        RebuildPreview(dbgeTable, jvmdTable, *FTableDef);
+        RebuildPreview(dbgeStat, jvmdStat, *FStatDef);
+    } catch (...) {
+        FreeLists();
+        throw;
+    }
+}
+
+TfmProcessSetup::~TfmProcessSetup() {
+    FreeLists();
+}
+
+void TfmProcessSetup::FreeLists() {
+    delete FTableDef;
+    FTableDef = nullptr;
+    delete FStatDef;
+    FStatDef = nullptr;
+    for (QStringList* chart : FChartDefs) delete chart;
+    FChartDefs.clear();
+}
+
+QAction* TfmProcessSetup::Action(const QString& name) const {
+    return alMain->Find(name);
+}
+
+QWidget* TfmProcessSetup::CreateToolBar(QWidget* parent, const QString& name, const QStringList& actions) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(name);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
+    for (const QString& action : actions) {
+        auto* button = new QToolButton(bar);
+        button->setDefaultAction(Action(action));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    return bar;
+}
+
+void TfmProcessSetup::CreateComponents() {
+    setObjectName(QStringLiteral("fmProcessSetup"));
+    setWindowTitle(QStringLiteral("Настройка обработки"));
+    resize(760, 520);
+
+    alMain = new TActionList(this);
+    alMain->setObjectName(QStringLiteral("alMain"));
+    struct Item {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        const char* shortcut;
+        void (TfmProcessSetup::*execute)();
+        void (TfmProcessSetup::*update)();
+    };
+    using P = TfmProcessSetup;
+    static const Item items[] = {
+        {"acSourceListAdd", "&Добавить...", "Добавить параметр в список", "Ctrl+Ins",
+         &P::acSourceListAddExecute, nullptr},
+        {"acSourceListDelete", "&Удалить", "Удалить параметр из списока", "Ctrl+Del",
+         &P::acSourceListDeleteExecute, &P::acSourceListDeleteUpdate},
+        {"acSourceListClear", "&Очистить", "Очистить список параметров", "", &P::acSourceListClearExecute,
+         nullptr},
+        {"acTempListAdd", "&Добавить...", "Добавить параметр в список", "Ctrl+Ins", &P::acTempListAddExecute,
+         nullptr},
+        {"acTempListDelete", "&Удалить", "Удалить параметр из списока", "Ctrl+Del",
+         &P::acTempListDeleteExecute, &P::acTempListDeleteUpdate},
+        {"acTempListClear", "&Очистить", "Очистить список параметров", "", &P::acTempListClearExecute,
+         nullptr},
+        {"acTableAddColumn", "&Добавить столбец", "Добавить столбец в таблицу", "",
+         &P::acTableAddColumnExecute, nullptr},
+        {"acTableDropColumn", "&Удалить столбец", "Удалить столбец из таблицы", "",
+         &P::acTableDropColumnExecute, &P::acTableDropColumnUpdate},
+        {"acTableClearTable", "&Очистить таблицу", "Очистить таблицу", "", &P::acTableClearTableExecute,
+         nullptr},
+        {"acTableEditColumn", "&Редактировать столбец", "Редактировать столбец таблицы", "",
+         &P::acTableEditColumnExecute, &P::acTableEditColumnUpdate},
+        {"acStatColumnAdd", "&Добавить столбец", "Добавить столбец в таблицу", "", &P::acStatColumnAddExecute,
+         nullptr},
+        {"acStatColumnDelete", "&Удалить столбец", "Удалить столбец из таблицы", "",
+         &P::acStatColumnDeleteExecute, &P::acStatColumnDeleteUpdate},
+        {"acStatClearTable", "&Очистить таблицу", "Очистить таблицу", "", &P::acStatClearTableExecute,
+         nullptr},
+        {"acStatEditColumn", "&Редактировать столбец", "Редактировать столбец таблицы", "",
+         &P::acStatEditColumnExecute, &P::acStatEditColumnUpdate},
+        {"acChart0X", "Ось X", "Настроить параметры оси абсцисс", "", &P::acChart0XExecute, nullptr},
+        {"acChart0Y", "Ось Y", "Настроить параметры оси ординат", "", &P::acChart0YExecute, nullptr},
+        {"acChart0Func", "&Функции...", "Настроить список аппроксимирующих функций", "",
+         &P::acChart0FuncExecute, nullptr},
+        {"acChart0Params", "&Параметры графика", "Настроить параметры отображения графика", "",
+         &P::acChart0ParamsExecute, nullptr},
+    };
+    for (const Item& i : items) {
+        QAction* a = alMain->Add(QString::fromLatin1(i.name), QString::fromUtf8(i.caption),
+                                 QKeySequence(QString::fromLatin1(i.shortcut)));
+        a->setStatusTip(QString::fromUtf8(i.hint));
+        a->setToolTip(QString::fromUtf8(i.hint));
+        const auto execute = i.execute;
+        alMain->SetExecute(a, [this, execute](QAction*) { (this->*execute)(); });
+        if (const auto update = i.update)
+            alMain->SetUpdate(a, [this, update](QAction*) { (this->*update)(); });
+    }
+
+    auto* column = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    column->addLayout(top, 1);
+    pcProcess = new QTabWidget(this);
+    pcProcess->setObjectName(QStringLiteral("pcProcess"));
+    top->addWidget(pcProcess, 1);
+    auto page = [this](const char* name, const char* caption) {
+        auto* p = new QWidget(pcProcess);
+        p->setObjectName(QString::fromLatin1(name));
+        pcProcess->addTab(p, QString::fromUtf8(caption));
+        return p;
+    };
+    tsSource = page("tsSource", "Исх. данные");
+    tsTempData = page("tsTempData", "Промеж. данные");
+    tsTable = page("tsTable", "Таблица");
+    tsChart = page("tsChart", "График");
+    tsStat = page("tsStat", "Статистика");
+
+    auto* side = new QVBoxLayout;
+    top->addLayout(side);
+    clbConfig = new QListWidget(this);
+    clbConfig->setObjectName(QStringLiteral("clbConfig"));
+    for (int i = 0; i < pcProcess->count(); ++i) {
+        auto* item = new QListWidgetItem(pcProcess->tabText(i), clbConfig);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    connect(clbConfig, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { clbConfigClickCheck(clbConfig->row(item)); });
+    side->addWidget(clbConfig, 1);
+    chSynch = new QCheckBox(QStringLiteral("&Синхронизировать маркеры датчиков"), this);
+    chSynch->setObjectName(QStringLiteral("chSynch"));
+    side->addWidget(chSynch);
+
+    auto listPage = [this](QWidget* p, const char* bar, const QString& prefix, const char* name) {
+        auto* l = new QVBoxLayout(p);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(CreateToolBar(p, QString::fromLatin1(bar),
+                                   {prefix + QStringLiteral("ListAdd"), prefix + QStringLiteral("ListDelete"),
+                                    prefix + QStringLiteral("ListClear")}));
+        auto* list = new TValueListEditor(p);
+        list->setObjectName(QString::fromLatin1(name));
+        list->SetTitles(QStringLiteral("Параметр"), QStringLiteral("Значение"));
+        list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+        list->setSelectionBehavior(QAbstractItemView::SelectItems);
+        l->addWidget(list, 1);
+        return list;
+    };
+    vleSource = listPage(tsSource, "tbSource", QStringLiteral("acSource"), "vleSource");
+    vleTemp = listPage(tsTempData, "tbTemp", QStringLiteral("acTemp"), "vleTemp");
+
+    auto spinner = [this](const char* spin, const char* edit, int min, int max, QSpinBox*& s, QLineEdit*& e) {
+        s = new QSpinBox(this);
+        s->setObjectName(QString::fromLatin1(spin));
+        s->setRange(min, max);
+        e = new QLineEdit(QString::number(min), this);
+        e->setObjectName(QString::fromLatin1(edit));
+        e->setReadOnly(true);
+        e->setMaximumWidth(40);
+        // The arrows change the count; the edit beside shows it.
+        s->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    };
+    auto tablePage = [this](QWidget* p, const char* bar, const QStringList& actions, const char* grid,
+                            QLayout* options, TJvMemoryData*& table, TJvDataSource*& source, TDBGridEh*& g) {
+        auto* l = new QVBoxLayout(p);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(CreateToolBar(p, QString::fromLatin1(bar), actions));
+        l->addLayout(options);
+        table = new TJvMemoryData(this);
+        source = new TJvDataSource(this);
+        source->SetDataSet(table);
+        g = new TDBGridEh(p);
+        g->setObjectName(QString::fromLatin1(grid));
+        g->SetDataSource(source);
+        l->addWidget(g, 1);
+    };
+
+    auto* tableOptions = new QHBoxLayout;
+    cbMode = new QComboBox(this);
+    cbMode->setObjectName(QStringLiteral("cbMode"));
+    for (const char* mode : {"Добавление", "Перезапись", "Редактирование", "Перезапись и Добавление",
+                             "Перезапись (Множественно)"})
+        cbMode->addItem(QString::fromUtf8(mode));
+    cbMode->setCurrentIndex(0);
+    connect(cbMode, &QComboBox::activated, this, [this] { cbModeChange(); });
+    chAutoAdd = new QCheckBox(QStringLiteral("Добавлять точки автоматически"), this);
+    chAutoAdd->setObjectName(QStringLiteral("chAutoAdd"));
+    chAutoAdd->setEnabled(false);
+    spinner("upFooters", "edFooters", 0, 5, upFooters, edFooters);
+    connect(upFooters, &QSpinBox::valueChanged, this, [this](int v) { upFootersChangingEx(v); });
+    tableOptions->addWidget(cbMode);
+    tableOptions->addWidget(chAutoAdd);
+    tableOptions->addStretch();
+    tableOptions->addWidget(new QLabel(QStringLiteral("Нижних колонтитулов :"), this));
+    tableOptions->addWidget(edFooters);
+    tableOptions->addWidget(upFooters);
+    tablePage(tsTable, "tbTable",
+              {QStringLiteral("acTableAddColumn"), QStringLiteral("acTableEditColumn"),
+               QStringLiteral("acTableDropColumn"), QStringLiteral("acTableClearTable")},
+              "dbgeTable", tableOptions, jvmdTable, jvdsTable, dbgeTable);
+    jvmdTable->setObjectName(QStringLiteral("jvmdTable"));
+    jvdsTable->setObjectName(QStringLiteral("jvdsTable"));
+
+    auto* statOptions = new QHBoxLayout;
+    spinner("udStatFooters", "edStatFooters", 0, 5, udStatFooters, edStatFooters);
+    connect(udStatFooters, &QSpinBox::valueChanged, this, [this](int v) { udStatFootersChangingEx(v); });
+    chEditable = new QCheckBox(QStringLiteral("Разрешить редактирование"), this);
+    chEditable->setObjectName(QStringLiteral("chEditable"));
+    statOptions->addWidget(chEditable);
+    statOptions->addStretch();
+    statOptions->addWidget(new QLabel(QStringLiteral("Нижних колонтитулов :"), this));
+    statOptions->addWidget(edStatFooters);
+    statOptions->addWidget(udStatFooters);
+    tablePage(tsStat, "tbStat",
+              {QStringLiteral("acStatColumnAdd"), QStringLiteral("acStatEditColumn"),
+               QStringLiteral("acStatColumnDelete"), QStringLiteral("acStatClearTable")},
+              "dbgeStat", statOptions, jvmdStat, jvdsStat, dbgeStat);
+    jvmdStat->setObjectName(QStringLiteral("jvmdStat"));
+    jvdsStat->setObjectName(QStringLiteral("jvdsStat"));
+
+    auto* chartLayout = new QVBoxLayout(tsChart);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    auto* chartOptions = new QHBoxLayout;
+    spinner("udChartCount", "edChartCount", 1, 5, udChartCount, edChartCount);
+    connect(udChartCount, &QSpinBox::valueChanged, this, [this](int v) { udChartCountChangingEx(v); });
+    chartOptions->addWidget(new QLabel(QStringLiteral("Графиков :"), this));
+    chartOptions->addWidget(edChartCount);
+    chartOptions->addWidget(udChartCount);
+    chartOptions->addStretch();
+    chartLayout->addLayout(chartOptions);
+    pcChart = new QTabWidget(tsChart);
+    pcChart->setObjectName(QStringLiteral("pcChart"));
+    chartLayout->addWidget(pcChart, 1);
+    CreateChartPage(0);
+
+    AddButtons(column);
+    alMain->updateAll();
+}
+
+bool TfmProcessSetup::ConfigChecked(int i) const {
+    const QListWidgetItem* item = clbConfig->item(i);
+    return item && item->checkState() == Qt::Checked;
+}
+
+void TfmProcessSetup::SetConfigChecked(int i, bool on) {
+    if (QListWidgetItem* item = clbConfig->item(i)) item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+bool TfmProcessSetup::PageVisible(int i) const {
+    return pcProcess->isTabVisible(i);
+}
+
+void TfmProcessSetup::clbConfigClickCheck(int item) {
+    if (item < 0 || item >= pcProcess->count()) return;
+    const bool visible = ConfigChecked(item);
+    pcProcess->setTabVisible(item, visible);
+    if (visible) pcProcess->setCurrentIndex(item);
+}
+
+QObject* TfmProcessSetup::FindComponentByName(const QString& name) const {
+    if (name.isEmpty()) return nullptr;
+    return findChild<QObject*>(name);
+}
+
+// Parameter lists.
+
+void TfmProcessSetup::FillList(TValueListEditor* list, const QStringList& lines) {
+    list->setRowCount(0);
+    for (const QString& line : lines) {
+        const int r = list->rowCount();
+        list->insertRow(r);
+        const bool named = line.contains(u'=');
+        list->setItem(r, 0, new QTableWidgetItem(named ? strlist::NameOf(line) : line));
+        list->setItem(r, 1, new QTableWidgetItem(named ? strlist::ValueOf(line) : QString()));
+    }
+}
+
+QStringList TfmProcessSetup::ListLines(const TValueListEditor* list) const {
+    QStringList lines;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        const QTableWidgetItem* value = list->item(r, 1);
+        lines << list->Key(r) + u'=' + (value ? value->text() : QString());
+    }
+    return lines;
+}
+
+void TfmProcessSetup::ListAdd(TValueListEditor* list) {
+    QString name;
+    if (!InputQuery(QStringLiteral("Вводанных"), QStringLiteral("Введите название параметра:"), name)) return;
+    if (!IsUsableParameterName(name)) {
+        MessageBox(
+            QStringLiteral("Название параметра не может быть пустым, содержать знак \"=\" и управляющие "
+                           "символы или начинаться с \";\" или \"[\"."),
+            LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+        return;
+    }
+    const int r = list->rowCount();
+    list->insertRow(r);
+    list->setItem(r, 0, new QTableWidgetItem(name));
+    list->setItem(r, 1, new QTableWidgetItem(QString()));
+    list->setCurrentCell(r, 1);
+}
+
+void TfmProcessSetup::ListDelete(TValueListEditor* list) {
+    const int r = list->currentRow();
+    if (r >= 0 && r < list->rowCount()) list->removeRow(r);
+}
+
+void TfmProcessSetup::ListClear(TValueListEditor* list) {
+    if (MessageBox(QStringLiteral("Вы действительно хотите очистить список?"), LoadStr(20003),
+                   MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES)
+        list->setRowCount(0);
+}
+
+void TfmProcessSetup::acSourceListAddExecute() {
+    ListAdd(vleSource);
+}
+void TfmProcessSetup::acSourceListDeleteExecute() {
+    ListDelete(vleSource);
+}
+void TfmProcessSetup::acSourceListDeleteUpdate() {
+    Action(QStringLiteral("acSourceListDelete"))->setEnabled(vleSource->rowCount() > 0);
+}
+void TfmProcessSetup::acSourceListClearExecute() {
+    ListClear(vleSource);
+}
+void TfmProcessSetup::acTempListAddExecute() {
+    ListAdd(vleTemp);
+}
+void TfmProcessSetup::acTempListDeleteExecute() {
+    ListDelete(vleTemp);
+}
+void TfmProcessSetup::acTempListDeleteUpdate() {
+    Action(QStringLiteral("acTempListDelete"))->setEnabled(vleTemp->rowCount() > 0);
+}
+void TfmProcessSetup::acTempListClearExecute() {
+    ListClear(vleTemp);
+}
+
+void TfmProcessSetup::cbModeChange() {
+    const bool rewrite = cbMode->currentIndex() == 1;
+    chAutoAdd->setEnabled(rewrite);
+    chAutoAdd->setChecked(rewrite);
+}
+
+// Previews.
+
+void TfmProcessSetup::BuildTable(TJvMemoryData* table, const QStringList& definition) {
+    const int fieldCount = StrToIntDef(strlist::Value(definition, QStringLiteral("FieldCount")), 0);
+    table->SetTag(StrToIntDef(strlist::Value(definition, QStringLiteral("RecordCount")), 0));
+    table->Close();
+    table->ClearFieldDefs();
+    for (int i = 0; i < fieldCount; ++i) {
+        const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
+        const QString name = strlist::Value(definition, key + QStringLiteral("Name"));
+        const QString type = strlist::Value(definition, key + QStringLiteral("Type")).toUpper();
+        // A type the table does not know shows as text in the preview.
+        TFieldType kind = ftString;
+        if (type == QLatin1String("INTEGER"))
+            kind = ftInteger;
+        else if (type == QLatin1String("FLOAT"))
+            kind = ftFloat;
+        else if (type == QLatin1String("AUTOINC"))
+            kind = ftAutoInc;
+        else if (type == QLatin1String("BLOB"))
+            kind = ftBlob;
+        try {
+            table->AddFieldDef(name, kind);
+        } catch (const Exception& e) {
+            LogLine(QStringLiteral("Processing set-up: field %1 \"%2\": %3").arg(i).arg(name, e.Message()));
+        }
+    }
+    table->Open();
+    ApplyFieldSettings(table, definition);
+}
+
+void TfmProcessSetup::ApplyFieldSettings(TJvMemoryData* table, const QStringList& definition) {
+    {
+        const tDecimalPoint point;
+        table->DisableControls();
+        struct Enable {
+            TJvMemoryData* t;
+            ~Enable() { t->EnableControls(); }
+        } enable{table};
+        if (!table->IsEmpty()) table->First();
+        for (int n = 0; n < table->Tag(); ++n) {
+            const QStringList items =
+                SplitCommaText(strlist::Value(definition, QStringLiteral("Data") + QString::number(n)));
+            if (table->Eof() || table->IsEmpty())
+                table->Append();
+            else
+                table->Edit();
+            for (int k = 0; k < items.size() && k < table->FieldCount(); ++k) {
+                TField* f = table->Fields(k);
+                if (f->DataType() == ftAutoInc) continue;
+                try {
+                    StoreFieldText(table, f, items[k]);
+                } catch (const Exception& e) {
+                    LogLine(QStringLiteral("Processing set-up: Data%1, item %2 \"%3\": %4")
+                                .arg(n)
+                                .arg(k)
+                                .arg(items[k], e.Message()));
+                }
+            }
+            table->Post();
+            table->Next();
+        }
+        if (!table->IsEmpty()) table->First();
+    }
+    for (int i = 0; i < table->FieldCount(); ++i) {
+        TField* f = table->Fields(i);
+        const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
+        f->SetDisplayLabel(strlist::Value(definition, key + QStringLiteral("DisplayLabel")));
+        f->SetDefaultExpression(strlist::Value(definition, key + QStringLiteral("DefaultExpression")));
+        f->SetReadOnly(IsTrueText(strlist::Value(definition, key + QStringLiteral("ReadOnly"))));
+        if (f->IsNumeric())
+            f->SetDisplayFormat(strlist::Value(definition, key + QStringLiteral("DisplayFormat")));
+        f->SetVisible(IsTrueText(strlist::Value(definition, key + QStringLiteral("Visible"))));
+    }
+}
+
+void TfmProcessSetup::ApplyFooters(TDBGridEh* grid, const QStringList& definition) {
+    grid->SetFooterRowCount(StrToIntDef(strlist::Value(definition, QStringLiteral("FooterRowCount")), 0));
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+        const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
+        const int count = StrToIntDef(strlist::Value(definition, key + QStringLiteral("FooterCount")), 0);
+        for (int j = 0; j < count; ++j) {
+            const QString footer = key + QStringLiteral("Footer") + QString::number(j) + u'_';
+            TColumnFooterEh& f = grid->Columns(i)->Footers(j);
+            f.ValueType = fvtStaticText;
+            f.DisplayFormat = strlist::Value(definition, footer + QStringLiteral("DisplayFormat"));
+            f.FieldName = strlist::Value(definition, footer + QStringLiteral("Type")).toUpper();
+        }
+    }
+    grid->Refresh();
+}
+
+void TfmProcessSetup::RebuildPreview(TDBGridEh* grid, TJvMemoryData* table, const QStringList& definition) {
+    BuildTable(table, definition);
+    grid->RebuildColumns();
+    ApplyFooters(grid, definition);
+}
+
+// Columns.
+
+int TfmProcessSetup::SelectColumn(TDBGridEh* grid) {
+    TfmColumnSelect picker(this);
+    picker.cbSource->clear();
+    for (int i = 0; i < grid->ColumnCount(); ++i) picker.cbSource->addItem(grid->Columns(i)->Title().Caption);
+    const int selected = grid->SelectedIndex();
+    picker.cbSource->setCurrentIndex(selected >= 0 && selected < grid->ColumnCount() ? selected : 0);
+    if (picker.exec() != QDialog::Accepted) return -1;
+    return picker.cbSource->currentIndex();
+}
+
+void TfmProcessSetup::AddColumn(TDBGridEh* grid, TJvMemoryData* table, QStringList* store) {
+    TfmColumnSetup dialog(this);
+    dialog.MdiChildren = MdiChildren;
+    if (dialog.exec() != QDialog::Accepted) return;
+    // The new column's index follows the store's columns (the preview may lack a field it could not
+    // make, such as a second field of the same name).
+    const int index = StrToIntDef(strlist::Value(*store, QStringLiteral("FieldCount")), 0);
+    strlist::SetValue(*store, QStringLiteral("FieldCount"), QString::number(index + 1));
+    dialog.SaveColumn(index, store);
+    RebuildPreview(grid, table, *store);
+}
+
+void TfmProcessSetup::EditColumn(TDBGridEh* grid, TJvMemoryData* table, QStringList* store) {
+    const int index = SelectColumn(grid);
+    if (index < 0) return;
+    TfmColumnSetup dialog(this);
+    dialog.MdiChildren = MdiChildren;
+    dialog.LoadColumn(index, store);
+    if (dialog.exec() != QDialog::Accepted) return;
+    dialog.SaveColumn(index, store);
+    RebuildPreview(grid, table, *store);
+}
+
+void TfmProcessSetup::DropColumn(TDBGridEh* grid, TJvMemoryData* table, QStringList* store) {
+    const int a = SelectColumn(grid);
+    if (a < 0) return;
+    static const QRegularExpression columnKey(
+        QStringLiteral("^Field(\\d+)_(.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QStringList lines = *store;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch m = columnKey.match(strlist::NameOf(line));
+        bool ok = false;
+        const int k = m.hasMatch() ? m.captured(1).toInt(&ok) : -1;
+        if (!ok || k <= a) continue;
+        strlist::SetValue(*store, QStringLiteral("Field") + QString::number(k - 1) + u'_' + m.captured(2),
+                          strlist::ValueOf(line));
+    }
+    const int count = StrToIntDef(strlist::Value(*store, QStringLiteral("FieldCount")), 0);
+    strlist::SetValue(*store, QStringLiteral("FieldCount"), QString::number(std::max(0, count - 1)));
+    RebuildPreview(grid, table, *store);
+}
+
+void TfmProcessSetup::ClearColumns(TDBGridEh* grid, TJvMemoryData* table, QStringList* store,
+                                   QSpinBox* footers) {
+    footers->setValue(0);
+    store->clear();
+    strlist::SetValue(*store, QStringLiteral("FieldCount"), QStringLiteral("0"));
+    RebuildPreview(grid, table, *store);
+}
+
+void TfmProcessSetup::acTableAddColumnExecute() {
+    AddColumn(dbgeTable, jvmdTable, FTableDef);
+}
+void TfmProcessSetup::acTableEditColumnExecute() {
+    EditColumn(dbgeTable, jvmdTable, FTableDef);
+}
+void TfmProcessSetup::acTableDropColumnExecute() {
+    DropColumn(dbgeTable, jvmdTable, FTableDef);
+}
+void TfmProcessSetup::acTableClearTableExecute() {
+    ClearColumns(dbgeTable, jvmdTable, FTableDef, upFooters);
+}
+void TfmProcessSetup::acStatColumnAddExecute() {
+    AddColumn(dbgeStat, jvmdStat, FStatDef);
+}
+void TfmProcessSetup::acStatEditColumnExecute() {
+    EditColumn(dbgeStat, jvmdStat, FStatDef);
+}
+void TfmProcessSetup::acStatColumnDeleteExecute() {
+    DropColumn(dbgeStat, jvmdStat, FStatDef);
+}
+void TfmProcessSetup::acStatClearTableExecute() {
+    ClearColumns(dbgeStat, jvmdStat, FStatDef, udStatFooters);
+}
+
+void TfmProcessSetup::acTableEditColumnUpdate() {
+    Action(QStringLiteral("acTableEditColumn"))
+        ->setEnabled(StrToIntDef(strlist::Value(*FTableDef, QStringLiteral("FieldCount")), 0) != 0);
+}
+void TfmProcessSetup::acStatEditColumnUpdate() {
+    Action(QStringLiteral("acStatEditColumn"))
+        ->setEnabled(StrToIntDef(strlist::Value(*FStatDef, QStringLiteral("FieldCount")), 0) != 0);
+}
+void TfmProcessSetup::acTableDropColumnUpdate() {
+    Action(QStringLiteral("acTableDropColumn"))
+        ->setEnabled(strlist::Value(*FTableDef, QStringLiteral("FieldCount")) != QLatin1String("0"));
+}
+void TfmProcessSetup::acStatColumnDeleteUpdate() {
+    Action(QStringLiteral("acStatColumnDelete"))
+        ->setEnabled(strlist::Value(*FStatDef, QStringLiteral("FieldCount")) != QLatin1String("0"));
+}
+
+void TfmProcessSetup::upFootersChangingEx(int newValue) {
+    edFooters->setText(QString::number(newValue));
+    dbgeTable->SetFooterRowCount(newValue);
+    strlist::SetValue(*FTableDef, QStringLiteral("FooterRowCount"), QString::number(newValue));
+}
+
+void TfmProcessSetup::udStatFootersChangingEx(int newValue) {
+    edStatFooters->setText(QString::number(newValue));
+    dbgeStat->SetFooterRowCount(newValue);
+    strlist::SetValue(*FStatDef, QStringLiteral("FooterRowCount"), QString::number(newValue));
+}

@@ -1,0 +1,358 @@
+// The processing set-up dialog: the keys it writes for a new scenario, a scenario loaded and saved
+// again with the file's other keys kept, the column operations on its stores, the page check list,
+// the table mode, the rows of the editing mode, the parameter lists, the charts and their dialogs.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "Cp1251.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "IniFile.h"
+#include "ModalAnswer.h"
+#include "SeparatorScope.h"
+#include "StringList.h"
+#include "TDBGridEh.h"
+#include "TJvMemoryData.h"
+#include "TValueListEditor.h"
+#include "TestFolder.h"
+#include "TfmAxisSetup.h"
+#include "TfmChartSetup.h"
+#include "TfmColumnSelect.h"
+#include "TfmColumnSetup.h"
+#include "TfmProcessSetup.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYPlot.h"
+#include "tScenarioReader.h"
+
+namespace {
+
+QStringList FileLines(const QString& fileName) {
+    QFile f(fileName);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    return cp1251::Decode(f.readAll()).split(QStringLiteral("\r\n"));
+}
+
+// The file against its fixture, line by line (both read byte for byte).
+void ExpectSameLines(const QString& written, const QString& fixture) {
+    const QStringList got = FileLines(written), want = FileLines(fixture);
+    for (int i = 0; i < std::max(got.size(), want.size()); ++i)
+        EXPECT_EQ((i < got.size() ? got[i] : QStringLiteral("<none>")).toStdString(),
+                  (i < want.size() ? want[i] : QStringLiteral("<none>")).toStdString())
+            << "line " << i + 1;
+}
+
+tMyExperiment ReadScenario(const QString& fileName) {
+    std::map<int, tMyExperiment> experiments;
+    tScenarioReader::LoadExperiment(experiments, 1, fileName);
+    return experiments[1];
+}
+
+QString Cell(TJvMemoryData* t, int record, int field) {
+    return t->Fields(field)->TextOf(t->StoredValue(record, field));
+}
+
+class ProcessSetup : public ::testing::Test {
+protected:
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    SeparatorScope comma{u','};
+};
+
+}  // namespace
+
+TEST_F(ProcessSetup, NewScenarioSavedUnchangedWritesTheDefaultKeys) {
+    TIniFile ini(folder.Path("new.ini"));
+    WhenShown<TfmProcessSetup>([](TfmProcessSetup* d) {
+        EXPECT_TRUE(d->chSynch->isEnabled() && d->chSynch->isChecked());
+        d->accept();
+    });
+    ASSERT_TRUE(TfmProcessSetup::Run(nullptr, &ini, true, nullptr, {}));
+    ExpectSameLines(folder.Path("new.ini"), TestData("processsetup/new_unchanged.ini"));
+
+    // One window: the box is off and cleared; Cancel writes nothing.
+    TIniFile other(folder.Path("other.ini"));
+    WhenShown<TfmProcessSetup>([](TfmProcessSetup* d) {
+        EXPECT_FALSE(d->chSynch->isEnabled() || d->chSynch->isChecked());
+        d->reject();
+    });
+    EXPECT_FALSE(TfmProcessSetup::Run(nullptr, &other, false, nullptr, {}));
+    EXPECT_FALSE(QFile::exists(folder.Path("other.ini")));
+}
+
+TEST_F(ProcessSetup, ScenarioWithThreeChartsLoadsAndSavesKeepingTheOtherKeys) {
+    ASSERT_TRUE(QFile::copy(TestData("processsetup/three_charts.ini"), folder.Path("scn.ini")));
+    TfmProcessSetup d(nullptr);
+    d.LoadExperiment(ReadScenario(folder.Path("scn.ini")));
+
+    ASSERT_EQ(d.FChartDefs.size(), 3u);
+    ASSERT_EQ(d.pcChart->count(), 3);
+    EXPECT_EQ(d.pcChart->tabText(1), "Скорость");
+    EXPECT_EQ(strlist::Value(*d.FChartDefs[1], "Y_Min"), "-2");
+    EXPECT_EQ(strlist::Value(*d.FChartDefs[0], "Function0"), "Y=A·X+B");
+    auto* plot0 = qobject_cast<Tsp_XYPlot*>(d.FindComponentByName("Plot0"));
+    auto* plot1 = qobject_cast<Tsp_XYPlot*>(d.FindComponentByName("Plot1"));
+    ASSERT_TRUE(plot0 && plot1 && d.FindComponentByName("tbChart2") && d.FindComponentByName("tsChart2"));
+    EXPECT_EQ(plot0->BottomAxis()->Caption(), "t, c");
+    EXPECT_DOUBLE_EQ(plot0->BottomAxis()->Max(), 5.5);
+    EXPECT_DOUBLE_EQ(plot1->LeftAxis()->Min(), -2);
+    EXPECT_DOUBLE_EQ(plot1->LeftAxis()->Max(), 10);
+    EXPECT_TRUE(plot1->LeftAxis()->AutoMax());
+    EXPECT_EQ(d.udChartCount->value(), 3);
+
+    const bool pages[] = {true, false, true, true, false};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(d.PageVisible(i), pages[i]) << i;
+        EXPECT_EQ(d.ConfigChecked(i), pages[i]) << i;
+    }
+    EXPECT_EQ(d.cbMode->currentIndex(), 1);
+    EXPECT_TRUE(d.chAutoAdd->isChecked());
+    EXPECT_EQ(d.vleSource->rowCount(), 2);
+    ASSERT_EQ(d.jvmdTable->FieldCount(), 3);
+    EXPECT_EQ(d.jvmdTable->Fields(2)->FieldName(), ":_F727*2");
+    EXPECT_EQ(d.dbgeTable->FooterRowCount(), 1);
+    EXPECT_EQ(d.upFooters->value(), 1);
+    EXPECT_EQ(d.dbgeTable->Columns(1)->Footers(0).FieldName, "AVG");
+
+    d.SaveToIni(folder.Path("scn.ini"));
+    ExpectSameLines(folder.Path("scn.ini"), TestData("processsetup/three_charts_saved.ini"));
+}
+
+TEST_F(ProcessSetup, DeletingAColumnMovesTheLaterColumnsDown) {
+    TfmProcessSetup d(nullptr);
+    *d.FTableDef = QStringList{"FieldCount=3",  "Field0_Name=a",     "Field0_Type=Float",
+                               "Field1_Name=b", "Field1_Type=Float", "Field1_Visible=True",
+                               "Field2_Name=c", "Field2_Type=Float", "Field2_FooterCount=1"};
+    d.RebuildPreview(d.dbgeTable, d.jvmdTable, *d.FTableDef);
+    WhenShown<TfmColumnSelect>([](TfmColumnSelect* picker) {
+        EXPECT_EQ(picker->cbSource->count(), 3);
+        picker->cbSource->setCurrentIndex(0);
+        picker->accept();
+    });
+    d.acTableDropColumnExecute();
+    EXPECT_EQ(*d.FTableDef,
+              QStringList({"FieldCount=2", "Field0_Name=b", "Field0_Type=Float", "Field1_Name=c",
+                           "Field1_Type=Float", "Field1_Visible=True", "Field2_Name=c", "Field2_Type=Float",
+                           "Field2_FooterCount=1", "Field0_Visible=True", "Field1_FooterCount=1"}));
+    ASSERT_EQ(d.jvmdTable->FieldCount(), 2);
+    EXPECT_EQ(d.jvmdTable->Fields(0)->FieldName(), "b");
+    EXPECT_EQ(d.jvmdTable->Fields(1)->FieldName(), "c");
+
+    // The picker cancelled: nothing changes.
+    const QStringList before = *d.FTableDef;
+    WhenShown<TfmColumnSelect>([](TfmColumnSelect* picker) { picker->reject(); });
+    d.acTableDropColumnExecute();
+    EXPECT_EQ(*d.FTableDef, before);
+}
+
+TEST_F(ProcessSetup, ColumnsAddedOnTheStatisticsPageGoOnlyIntoItsStore) {
+    TfmProcessSetup d(nullptr);
+    WhenShown<TfmColumnSetup>([](TfmColumnSetup* c) {
+        c->lbeName->setText("x");
+        c->lbeCaption->setText("Икс");
+        c->bbOkClick();
+    });
+    d.acStatColumnAddExecute();
+    EXPECT_EQ(strlist::Value(*d.FStatDef, "FieldCount"), "1");
+    EXPECT_EQ(strlist::Value(*d.FStatDef, "Field0_Name"), "x");
+    EXPECT_EQ(strlist::Value(*d.FStatDef, "Field0_DisplayLabel"), "Икс");
+    EXPECT_EQ(*d.FTableDef, QStringList({"FooterRowCount=0"}));
+    ASSERT_EQ(d.jvmdStat->FieldCount(), 1);
+    EXPECT_EQ(d.jvmdTable->FieldCount(), 0);
+
+    // Edited under the same index; cleared with its footer rows.
+    d.udStatFooters->setValue(2);
+    EXPECT_EQ(strlist::Value(*d.FStatDef, "FooterRowCount"), "2");
+    WhenShown<TfmColumnSelect>([](TfmColumnSelect* picker) { picker->accept(); });
+    WhenShown<TfmColumnSetup>([](TfmColumnSetup* c) {
+        EXPECT_EQ(c->lbeName->text(), "x");
+        c->lbeName->setText("y");
+        c->bbOkClick();
+    });
+    d.acStatEditColumnExecute();
+    EXPECT_EQ(strlist::Value(*d.FStatDef, "Field0_Name"), "y");
+    d.acStatClearTableExecute();
+    EXPECT_EQ(*d.FStatDef, QStringList({"FieldCount=0"}));
+    EXPECT_EQ(d.dbgeStat->FooterRowCount(), 0);
+}
+
+TEST_F(ProcessSetup, ClearedPageItemHidesThePageAndSavesFalse) {
+    TfmProcessSetup d(nullptr);
+    d.SetConfigChecked(3, false);
+    EXPECT_FALSE(d.PageVisible(3));
+    d.SetConfigChecked(3, true);
+    EXPECT_TRUE(d.PageVisible(3));
+    EXPECT_EQ(d.pcProcess->currentIndex(), 3);
+    d.SetConfigChecked(3, false);
+    d.SaveToIni(folder.Path("s.ini"));
+    EXPECT_EQ(TIniFile(folder.Path("s.ini")).ReadString("Process", "tsChart.TabVisible", ""), "false");
+    EXPECT_EQ(TIniFile(folder.Path("s.ini")).ReadString("Process", "tsStat.TabVisible", ""), "true");
+}
+
+TEST_F(ProcessSetup, OnlyTheRewriteModeAddsPointsAutomatically) {
+    TfmProcessSetup d(nullptr);
+    struct Case {
+        int mode;
+        bool on;
+        const char* key;
+    } cases[] = {{1, true, "Rewrite"}, {0, false, "Append"}, {4, false, "Rewrite_Multi"},
+                 {1, true, "Rewrite"}, {2, false, "Edit"},   {3, false, "Rewrite_Append"}};
+    for (const Case& c : cases) {
+        d.cbMode->setCurrentIndex(c.mode);
+        d.cbModeChange();
+        EXPECT_EQ(d.chAutoAdd->isChecked(), c.on) << c.mode;
+        EXPECT_EQ(d.chAutoAdd->isEnabled(), c.on) << c.mode;
+        d.SaveToIni(folder.Path("m.ini"));
+        TIniFile ini(folder.Path("m.ini"));
+        EXPECT_EQ(ini.ReadString("Process", "tsTable.Mode", ""), c.key);
+        EXPECT_EQ(ini.ReadString("Process", "UseAutoAdd", ""), c.on ? "true" : "false");
+    }
+}
+
+TEST_F(ProcessSetup, RowsOfTheEditingModeSurviveARoundTrip) {
+    TfmProcessSetup d(nullptr);
+    *d.FTableDef = QStringList{"FieldCount=3",       "RecordCount=1",     "Data0=1.5,\"a b\"",
+                               "Field0_Name=x",      "Field0_Type=Float", "Field1_Name=t",
+                               "Field1_Type=String", "Field2_Name=q",     "Field2_Type=String"};
+    d.RebuildPreview(d.dbgeTable, d.jvmdTable, *d.FTableDef);
+    ASSERT_EQ(d.jvmdTable->RecordCount(), 1);
+    // A text with a comma and a quote, typed into the preview.
+    d.jvmdTable->First();
+    d.jvmdTable->Edit();
+    d.jvmdTable->SetFieldValue(2, QStringLiteral("1,2 \"м\""));
+    d.jvmdTable->Post();
+    d.cbMode->setCurrentIndex(2);
+    d.SaveToIni(folder.Path("rows.ini"));
+    EXPECT_TRUE(FileLines(folder.Path("rows.ini")).contains("Data0=\"1.5,\"a b\",\"1,2 \"\"м\"\"\",\""));
+
+    TfmProcessSetup again(nullptr);
+    again.LoadExperiment(ReadScenario(folder.Path("rows.ini")));
+    ASSERT_EQ(again.jvmdTable->RecordCount(), 1);
+    EXPECT_EQ(Cell(again.jvmdTable, 0, 0), "1,5");
+    EXPECT_EQ(Cell(again.jvmdTable, 0, 1), "a b");
+    EXPECT_EQ(Cell(again.jvmdTable, 0, 2), "1,2 \"м\"");
+    EXPECT_EQ(again.cbMode->currentIndex(), 2);
+
+    // Outside the editing mode the stored rows are written as they were loaded.
+    again.cbMode->setCurrentIndex(0);
+    again.jvmdTable->First();
+    again.jvmdTable->Edit();
+    again.jvmdTable->SetFieldValue(0, 7.0);
+    again.jvmdTable->Post();
+    again.SaveToIni(folder.Path("rows.ini"));
+    EXPECT_TRUE(FileLines(folder.Path("rows.ini")).contains("Data0=1.5,\"a b\",\"1,2 \"\"м\"\"\","));
+}
+
+TEST_F(ProcessSetup, ParameterNamesThatWouldBreakTheKeyAreRefused) {
+    TfmProcessSetup d(nullptr);
+    struct Case {
+        QString name;
+        int rows;
+    } cases[] = {{"m, кг", 1}, {"a=b", 1}, {"x\ty", 1}, {"  ", 1}, {";c", 1}, {"[s]", 1}, {"v", 2}};
+    for (const Case& c : cases) {
+        answers.Clear();
+        answers.AnswerText(c.name);
+        d.acTempListAddExecute();
+        EXPECT_EQ(d.vleTemp->rowCount(), c.rows) << c.name.toStdString();
+        EXPECT_EQ(answers.Calls()[0].caption, "Вводанных");
+        EXPECT_EQ(answers.Calls()[0].text, "Введите название параметра:");
+    }
+    EXPECT_EQ(d.vleTemp->currentRow(), 1);
+    EXPECT_EQ(d.vleTemp->currentColumn(), 1);
+    d.vleTemp->item(1, 1)->setText("3");
+    d.SaveToIni(folder.Path("p.ini"));
+    EXPECT_EQ(TIniFile(folder.Path("p.ini")).ReadSectionValues("TempData"), QStringList({"m, кг=", "v=3"}));
+
+    answers.Clear();
+    answers.Answer(IDNO);
+    d.acTempListClearExecute();
+    EXPECT_EQ(d.vleTemp->rowCount(), 2);
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, "Вы действительно хотите очистить список?");
+    EXPECT_EQ(answers.Calls()[0].caption, "Подтверждение");
+    EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE));
+    answers.Answer(IDYES);
+    d.acTempListClearExecute();
+    EXPECT_EQ(d.vleTemp->rowCount(), 0);
+}
+
+TEST_F(ProcessSetup, AxisLimitThatIsNoNumberChangesNothing) {
+    TfmProcessSetup d(nullptr);
+    auto* plot = qobject_cast<Tsp_XYPlot*>(d.FindComponentByName("Plot0"));
+    ASSERT_TRUE(plot);
+    const QStringList before = *d.FChartDefs[0];
+    WhenShown<TfmAxisSetup>([](TfmAxisSetup* a) {
+        EXPECT_EQ(a->lbeMin->text(), "0,000");
+        EXPECT_EQ(a->lbeMax->text(), "10,000");
+        a->lbeCaption->setText("t, c");
+        a->chAutoMax->setChecked(true);
+        a->lbeMax->setText("много");
+        a->accept();
+    });
+    EXPECT_THROW(d.acChart0XExecute(), EConvertError);
+    EXPECT_EQ(plot->BottomAxis()->Caption(), "X");
+    EXPECT_FALSE(plot->BottomAxis()->AutoMax());
+    EXPECT_EQ(*d.FChartDefs[0], before);
+
+    WhenShown<TfmAxisSetup>([](TfmAxisSetup* a) {
+        a->lbeCaption->setText("v, м/с");
+        a->lbeMin->setText("-1,5");
+        a->lbeMax->setText("4");
+        a->chAutoMin->setChecked(true);
+        a->accept();
+    });
+    d.acChart0YExecute();
+    EXPECT_EQ(plot->LeftAxis()->Caption(), "v, м/с");
+    EXPECT_DOUBLE_EQ(plot->LeftAxis()->Min(), -1.5);
+    EXPECT_DOUBLE_EQ(plot->LeftAxis()->Max(), 4);
+    EXPECT_EQ(*d.FChartDefs[0], QStringList({"Name=График 1", "Y_Min=-1,5", "Y_Max=4", "Y_Caption=v, м/с",
+                                             "Y_AutoMin=true", "Y_AutoMax=false"}));
+}
+
+TEST_F(ProcessSetup, ChartCountAddsCopiesOfTheFirstChartAndDropsTheLast) {
+    TfmProcessSetup d(nullptr);
+    d.udChartCount->setValue(3);
+    ASSERT_EQ(d.FChartDefs.size(), 3u);
+    EXPECT_EQ(d.pcChart->currentIndex(), 2);
+    EXPECT_EQ(d.pcChart->tabText(2), "График 3");
+    EXPECT_EQ(*d.FChartDefs[2], QStringList({"Name=График 3"}));
+    auto* plot = qobject_cast<Tsp_XYPlot*>(d.FindComponentByName("Plot2"));
+    ASSERT_TRUE(plot && d.FindComponentByName("tbChart2"));
+    EXPECT_EQ(plot->parentWidget(), d.pcChart->widget(2));
+    EXPECT_EQ(plot->LeftAxis()->Caption(), "Y");
+    EXPECT_EQ(plot->BottomAxis()->LabelFormat(), "###0.###");
+    EXPECT_EQ(plot->BottomAxis()->TicksCount(), 11);
+
+    // The actions act on the active chart.
+    WhenShown<TfmChartSetup>([](TfmChartSetup* c) {
+        EXPECT_EQ(c->lbeCaption->text(), "График 3");
+        c->lbeCaption->setText("Путь");
+        c->lbeX->setText("_T_F727");
+        c->SetChecked(0, true);
+        c->SetChecked(2, true);
+        c->accept();
+    });
+    d.acChart0ParamsExecute();
+    EXPECT_EQ(d.pcChart->tabText(2), "Путь");
+    EXPECT_EQ(*d.FChartDefs[2],
+              QStringList({"Name=Путь", "Points_X=_T_F727", "Points_Y=", "UseMarker=1", "ShowAxis=0",
+                           "CalcSum=1", "UseInterval=0", "Points_Connect=0"}));
+
+    d.udChartCount->setValue(2);
+    EXPECT_EQ(d.FChartDefs.size(), 2u);
+    EXPECT_EQ(d.pcChart->count(), 2);
+    EXPECT_EQ(d.pcChart->currentIndex(), 0);
+    EXPECT_FALSE(d.FindComponentByName("Plot2") || d.FindComponentByName("tbChart2") ||
+                 d.FindComponentByName("tsChart2"));
+    d.SaveToIni(folder.Path("c.ini"));
+    TIniFile ini(folder.Path("c.ini"));
+    EXPECT_EQ(ini.ReadString("Process", "ChartCount", ""), "2");
+    EXPECT_EQ(ini.ReadString("Process", "Chart1_Name", ""), "График 2");
+    EXPECT_FALSE(ini.ValueExists("Process", "Chart2_Name"));
+}
