@@ -52,7 +52,10 @@ TEST(ProcessSetupProgram, ScenarioMadeInTheDialogOpensInTheProcessingWindow) {
                     "8100 experiment 2\n"
                     "8600 action acDataProcess\n"
                     "9000 state chosen.json\n"
-                    "9100 quit\n"));
+                    "9200 scenario edit 2\n"
+                    "9600 state edit.json\n"
+                    "9700 scenario cancel\n"
+                    "9800 quit\n"));
 
     const QJsonObject setup = program.State("setup.json")[QStringLiteral("setup")].toObject();
     EXPECT_EQ(Texts(setup[QStringLiteral("sensors")].toArray()), QStringList({"V647", "F727"}));
@@ -60,6 +63,13 @@ TEST(ProcessSetupProgram, ScenarioMadeInTheDialogOpensInTheProcessingWindow) {
               QStringList({"N", "_V647", "_T_F727", "_F727", ":_V647*2"}));
     EXPECT_TRUE(setup[QStringLiteral("synch")].toBool());
     EXPECT_TRUE(setup[QStringLiteral("synchEnabled")].toBool());
+
+    // The edit operation loads the scenario back into the dialog.
+    const QJsonObject edit = program.State("edit.json")[QStringLiteral("setup")].toObject();
+    EXPECT_EQ(Texts(edit[QStringLiteral("fields")].toArray()),
+              QStringList({"N", "_V647", "_T_F727", "_F727", ":_V647*2"}));
+    EXPECT_EQ(Texts(edit[QStringLiteral("charts")].toArray()), QStringList({"График 1"}));
+    EXPECT_TRUE(edit[QStringLiteral("synch")].toBool());
 
     const QJsonObject chosen = program.State("chosen.json");
     EXPECT_TRUE(chosen[QStringLiteral("title")].toString().endsWith("[Опыт с таблицей]"));
@@ -80,5 +90,7 @@ TEST(ProcessSetupProgram, ScenarioMadeInTheDialogOpensInTheProcessingWindow) {
         QStringList({scenario.ReadString("Sensor0", "Name", ""), scenario.ReadString("Sensor1", "Name", "")}),
         QStringList({"F727", "V647"}));
     EXPECT_TRUE(program.Read("experiments1.txt").contains("2=.\\scenario\\002scn.ini"));
-    EXPECT_EQ(program.Read("boxes.txt"), QByteArray("Ввод данных|0|Введите название эксперимента:\n"));
+    // The name boxes of the add and the edit operation, and nothing else.
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray("Ввод данных|0|Введите название эксперимента:\n"
+                                                    "Ввод данных|0|Введите название эксперимента:\n"));
 }

@@ -186,6 +186,8 @@ void TfmProcessSetup::CreateComponents() {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    clbConfig->setMaximumWidth(clbConfig->fontMetrics().horizontalAdvance(QStringLiteral("Промеж. данные")) *
+                               2);
     connect(clbConfig, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { clbConfigClickCheck(clbConfig->row(item)); });
     side->addWidget(clbConfig, 1);
