@@ -144,6 +144,7 @@ bool SetSensorKey(SensorConfig& s, const std::string& rawKey, const std::string&
     if (SetSubChannelKey(s, key, v)) return true;
     if (SetTwoQuantityKey(s, key, v)) return true;
     if (SetCalibratedModelKey(s, key, v)) return true;
+    if (SetSingleLineKey(s, key, v)) return true;
     if (SimModelTable::Instance().KnowsKey(key)) return s.modelKeys[key] = v, true;
     return false;
 }

@@ -9,6 +9,7 @@
 #include "SimCalibration.h"
 #include "SimDigital.h"
 #include "SimMotion.h"
+#include "SimSingleLine.h"
 #include "SimService.h"
 #include "SimSubChannels.h"
 #include "SimTwoQuantity.h"
@@ -59,6 +60,8 @@ struct SensorConfig {
     TwoQuantityConfig twoQuantity;
     // The settings of the calibrated models that have them (SimCalibratedModels).
     ModelSettings settings;
+    // The range sensors' ranges, the rig's range and tares, the voltmeter's voltage kinds (SimSingleLine).
+    SingleLineConfig singleLine;
     // Device-file keys read by the sensor's model in the model table (SimModelTable), in lower case.
     std::map<std::string, std::string> modelKeys;
 };

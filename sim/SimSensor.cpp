@@ -10,6 +10,7 @@
 #include "SimMotion.h"
 #include "SimMultiSensor.h"
 #include "SimParameters.h"
+#include "SimSingleLine.h"
 #include "SimSubChannels.h"
 #include "SimTwoQuantity.h"
 
@@ -67,6 +68,7 @@ SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
     AddTwoQuantityCommands(*this);
     AddCalibratedModelCommands(*this);
     AddSubChannelCommands(*this);
+    AddSingleLineCommands(*this);
     model_ = SimModelTable::Instance().Find(config_.model);
     if (model_ && model_->addCommands) model_->addCommands(*this);
 }

@@ -59,13 +59,14 @@ double Wave(double t, double period, double offset, double amplitude, const std:
 }  // namespace
 
 bool IsTwoQuantityModel(const std::string& model) {
-    for (const char* m : {"S617", "S697", "S619", "S677", "KF47", "T747", "D077", "V999"})
+    for (const char* m :
+         {"S617", "S697", "S619", "S677", "KF47", "T747", "D077", "V999", "F749", "V610", "KF49"})
         if (model == m) return true;
     return false;
 }
 
 std::string TwoQuantityChannelCommand(const std::string& model) {
-    if (model == "T747") return "SUBCHANNEL";
+    if (model == "T747" || model == "F749" || model == "V610") return "SUBCHANNEL";
     if (model == "V999") return "SUB_CHANNEL";
     return "SRC_CHANNEL";
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The sensors that measure two quantities on channels 0 and 1 of one nibble-decimal stream (S617,
-// S697, S619, S677, KF47, T747, D077, V999). A channel command ("SRC_CHANNEL", "SUBCHANNEL" on T747,
-// "SUB_CHANNEL" on V999; "=n" selects, "=?" answers) picks the channel that the channel-dependent
-// commands concern: "MODE", the range ("MIN_VALUE", "MAX_VALUE"), the calibration tables ("TABLE",
-// "OPEN", ...), "CAPTION=?", "UNITS=?" and "GAIN". Each channel keeps its own of these. "READY=?"
-// answers "Y", or "N" for the first few questions; T747 also answers "DS_MODE".
+// S697, S619, S677, KF47, KF49, T747, D077, V999, F749, V610). A channel command ("SRC_CHANNEL",
+// "SUBCHANNEL" on T747, F749 and V610, "SUB_CHANNEL" on V999; "=n" selects, "=?" answers) picks the
+// channel that the channel-dependent commands concern: "MODE", the range ("MIN_VALUE", "MAX_VALUE"),
+// the calibration tables ("TABLE", "OPEN", ...), "CAPTION=?", "UNITS=?" and "GAIN". Each channel keeps
+// its own of these. "READY=?" answers "Y", or "N" for the first few questions; T747 also answers
+// "DS_MODE".
 #include <cstdint>
 #include <string>
 

@@ -5,14 +5,19 @@
 #include "TfmCalibratedSensor.h"
 #include "TfmD077.h"
 #include "TfmDatAMeasureMDI.h"
+#include "TfmDatSensor.h"
 #include "TfmF549.h"
+#include "TfmF749.h"
 #include "TfmG047.h"
+#include "TfmG072.h"
+#include "TfmG079.h"
 #include "TfmG547.h"
 #include "TfmG577.h"
 #include "TfmG746.h"
 #include "TfmG747.h"
 #include "TfmG749.h"
 #include "TfmKF47.h"
+#include "TfmKF49.h"
 #include "TfmL547.h"
 #include "TfmMagnetSensor.h"
 #include "TfmMain.h"
@@ -38,6 +43,7 @@
 #include "TfmU947.h"
 #include "TfmU949.h"
 #include "TfmUnknown.h"
+#include "TfmV610.h"
 #include "TfmV647.h"
 #include "TfmV649.h"
 #include "TfmV664.h"
@@ -102,6 +108,13 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmT747"), [](QWidget* owner) { return new TfmT747(owner); });
     factory.Register(QStringLiteral("TfmD077"), [](QWidget* owner) { return new TfmD077(owner); });
     factory.Register(QStringLiteral("TfmV999"), [](QWidget* owner) { return new TfmV999(owner); });
+    // The single-line windows, the two sub-channel meters and the force and displacement rig.
+    factory.Register(QStringLiteral("TfmDatSensor"), [](QWidget* owner) { return new TfmDatSensor(owner); });
+    factory.Register(QStringLiteral("TfmG079"), [](QWidget* owner) { return new TfmG079(owner); });
+    factory.Register(QStringLiteral("TfmG072"), [](QWidget* owner) { return new TfmG072(owner); });
+    factory.Register(QStringLiteral("TfmF749"), [](QWidget* owner) { return new TfmF749(owner); });
+    factory.Register(QStringLiteral("TfmV610"), [](QWidget* owner) { return new TfmV610(owner); });
+    factory.Register(QStringLiteral("TfmKF49"), [](QWidget* owner) { return new TfmKF49(owner); });
     // The hub's analog inputs, the weather station and the sixteen-channel force sensor.
     factory.Register(QStringLiteral("TfmDatAMeasureMDI"),
                      [](QWidget* owner) { return new TfmDatAMeasureMDI(owner); });

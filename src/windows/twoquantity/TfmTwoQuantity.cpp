@@ -28,6 +28,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tPairedBlocks.h"
 
 namespace {
 
@@ -474,20 +475,14 @@ void TfmTwoQuantity::AddValues(std::vector<double>* values, unsigned char channe
     const double period = FFreq * 0.001 * 0.001;
     double a1 = 0, a2 = 0;
     bool added = false;
-    while (FBuffer0.size() >= static_cast<size_t>(n) && FBuffer1.size() >= static_cast<size_t>(n)) {
-        const size_t g =
-            model_.AverageAll ? std::min(FBuffer0.size(), FBuffer1.size()) : static_cast<size_t>(n);
-        double s0 = 0.0, s1 = 0.0;
-        for (size_t i = 0; i < g; ++i) s0 += FBuffer0[i];
-        for (size_t i = 0; i < g; ++i) s1 += FBuffer1[i];
-        a1 = ZeroOffset(s0 / static_cast<double>(g));
-        a2 = s1 / static_cast<double>(g);
+    tPairedBlock block;
+    while (TakePairedBlock(FBuffer0, FBuffer1, n, model_.AverageAll, block)) {
+        a1 = ZeroOffset(block.sum0 / static_cast<double>(block.size));
+        a2 = block.sum1 / static_cast<double>(block.size);
         const double t = LineF->Count() * period * n;
         if (LineFX) LineFX->AddXY(a2, a1);
         LineF->AddXY(t, a1);
         LineX->AddXY(t, a2);
-        FBuffer0.erase(FBuffer0.begin(), FBuffer0.begin() + static_cast<std::ptrdiff_t>(g));
-        FBuffer1.erase(FBuffer1.begin(), FBuffer1.begin() + static_cast<std::ptrdiff_t>(g));
         added = true;
     }
     if (!added || LineF->Count() == 0) return;

@@ -1,0 +1,90 @@
+#pragma once
+// The window of a sensor with two measuring sub-channels in one device (F749): both are streamed
+// all the time (sub-channel 1 on stream channel 0, sub-channel 2 on channel 1) and drawn as two lines
+// against time on one plot, paired block by block; the status bar shows both last values and their
+// difference. The calibration, interpolation and limit commands concern the sub-channel the device
+// has selected ("SUBCHANNEL="), mirrored in cbChannel; the Y axis spans both sub-channels' ranges.
+#include <QString>
+#include <vector>
+
+#include "PlotTypes.h"
+#include "TfmDatCMeasureMDI.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class Tsp_Axis;
+class Tsp_LineMarker;
+class Tsp_XYLine;
+class Tsp_XYPlot;
+
+class TfmF749 : public TfmDatCMeasureMDI {
+    Q_OBJECT
+public:
+    explicit TfmF749(QWidget* owner);
+    ~TfmF749() override;
+
+    // Virtual operations after those of the table-window base: the sub-channel replies.
+    virtual void OnSetSubChannel(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetSubChannel(const QString& request, const QString& reply, bool& handled);
+
+    void Init() override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    void InitExperiment(const tMySensor& sensor) override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void ExportToList(QStringList* lines) override;
+    void SetXLimits(double min, double max) override;
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+    void SetYLimits(double min, double max) override;
+    void OnSetMode(const QString& request, const QString& reply, bool& handled) override;
+
+    // Published handlers.
+    void FormResize();
+    void cbChannelChange();
+    void PlotAxisZoom(Tsp_Axis* axis, bool& canZoom);
+    void PlotDblClick(Tsp_XYPlot* plot);
+    void PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y);
+    void bb0Click();
+    void bb1Click();
+
+    // Fields, in their order.
+    unsigned char FSubChannel = 0;
+    double FMinY2 = 0;
+    double FMaxY2 = 0;
+    std::vector<double> FBuffer1;
+    std::vector<double> FBuffer2;
+    bool FMinKnown[2] = {false, false};
+    bool FMaxKnown[2] = {false, false};
+
+    // Components.
+    QComboBox* cbChannel = nullptr;
+    QLabel* lbData = nullptr;
+    Tsp_XYLine* Line0 = nullptr;
+    Tsp_LineMarker* StaticMarker0 = nullptr;
+    Tsp_LineMarker* LineMarker0 = nullptr;
+    Tsp_XYLine* Line1 = nullptr;
+    Tsp_XYPlot* Plot0 = nullptr;
+    QPushButton* bb0 = nullptr;
+    QPushButton* bb1 = nullptr;
+
+protected:
+    // The queries that follow the table query of a sub-channel (V610 adds its voltage kind).
+    virtual void AfterTableQuery() {}
+    // Enables or disables the set-up choices that are locked while measuring.
+    virtual void EnableChoices(bool enabled);
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateComponents();
+    void SelectSubChannel(int n);
+    void InitSubChannel(int n);
+    // Stores a sub-channel number; false for a text that is no number or names no known sub-channel.
+    bool TakeSubChannel(const QString& text);
+    void StoreLimit(bool minimum, const QString& reply);
+    // The pair nearest in time over the points both lines hold; -1 when they hold none.
+    int NearestPair(double x) const;
+    QString PairText(int index, double dx, const QString& separator) const;
+    void AddLineToTable(QObject* sender, Tsp_XYLine* line);
+};

@@ -1,0 +1,217 @@
+#include "TfmKF49.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "DeviceTypes.h"
+#include "Exceptions.h"
+#include "FormatFloat.h"
+#include "Sleeper.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+
+namespace {
+
+tTwoQuantityModel KF49Model() {
+    tTwoQuantityModel m;
+    m.Pages = {QStringLiteral("F(X)"), QStringLiteral("F(t); X(t)")};
+    m.FirstPage = 0;
+    m.Channels = {QStringLiteral("Усилие"), QStringLiteral("Перемещение")};
+    m.XYLeft = QStringLiteral("F, Н");
+    m.XYBottom = QStringLiteral("X, мм");
+    m.TimeLeft1 = QStringLiteral("F, Н");
+    m.TimeLeft2 = QStringLiteral("X, мм");
+    // Displacement in the general number format.
+    m.Format2 = QString();
+    return m;
+}
+
+QString TrimReply(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20) ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
+    return s.mid(b, e - b);
+}
+
+int CommandReplyLength(const QString& command) {
+    if (command == QLatin1String("MODE=?") || command == QLatin1String("RANGE=?") ||
+        command == QLatin1String("TABLE=?"))
+        return CMD_REPLY_BYTE;
+    if (command.startsWith(QLatin1String("SRC_CHANNEL=")) && command != QLatin1String("SRC_CHANNEL=?"))
+        return CMD_REPLY_NONE;
+    return CMD_REPLY_TEXT;
+}
+
+}  // namespace
+
+TfmKF49::TfmKF49(QWidget* owner) : TfmTwoQuantity(owner, KF49Model()) {
+    setObjectName(QStringLiteral("fmKF49"));
+    FPageCaptions = model_.Pages;
+    // The window always averages.
+    chAVG->hide();
+    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
+    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+    sbBalance = new QToolButton(cbMDI);
+    sbBalance->setObjectName(QStringLiteral("sbBalance"));
+    sbBalance->setText(QStringLiteral("> 0 <"));
+    cbRange = new QComboBox(cbMDI);
+    cbRange->setObjectName(QStringLiteral("cbRange"));
+    cbRange->addItems({QStringLiteral("до 150 кг"), QStringLiteral("до 500 кг")});
+    cbRange->setCurrentIndex(-1);
+    const int at = firstRow->count() - 1;
+    firstRow->insertWidget(at, sbBalance);
+    firstRow->insertWidget(at + 1, cbRange);
+    connect(sbBalance, &QToolButton::clicked, this, [this] { sbBalanceClick(); });
+    connect(cbRange, &QComboBox::activated, this, [this] { cbRangeChange(); });
+    using W = TfmKF49;
+    AddCommandHandler(QStringLiteral("RANGE"), &W::OnSetRange);
+}
+
+void TfmKF49::SendAll(std::initializer_list<const char*> commands) {
+    QPointer<TfmKF49> self(this);
+    for (const char* c : commands) {
+        if (!self) return;
+        const QString command = QString::fromLatin1(c);
+        SendCommand(command, CommandReplyLength(command));
+    }
+}
+
+void TfmKF49::InitChannel(int channel) {
+    SelectChannel(channel);
+    if (channel == 0)
+        SendAll({"MODE=?", "RANGE=?", "TABLE=?", "CAPTION=?", "UNITS=?"});
+    else
+        SendAll({"MODE=?", "MIN_VALUE=?", "MAX_VALUE=?", "TABLE=?", "CAPTION=?", "UNITS=?"});
+}
+
+void TfmKF49::cbChannelChange() {
+    QPointer<TfmKF49> self(this);
+    SelectChannel(cbChannel->currentIndex());
+    if (self) SendAll({"MIN_VALUE=?", "MAX_VALUE=?", "TABLE=?", "CAPTION=?", "UNITS=?", "RANGE=?"});
+}
+
+void TfmKF49::OnSetMode(const QString&, const QString& reply, bool& handled) {
+    ShowInterpolation(reply);
+    handled = true;
+    // Both channels again, the other one first, so the sensor ends on the chosen one; the force
+    // limits come with the range's answer.
+    switch (cbChannel->currentIndex()) {
+        case 0:
+            SendAll({"SRC_CHANNEL=1", "MIN_VALUE=?", "MAX_VALUE=?", "CAPTION=?", "UNITS=?", "SRC_CHANNEL=0",
+                     "RANGE=?", "CAPTION=?", "UNITS=?"});
+            break;
+        case 1:
+            SendAll({"SRC_CHANNEL=0", "CAPTION=?", "UNITS=?", "RANGE=?", "SRC_CHANNEL=1", "MIN_VALUE=?",
+                     "MAX_VALUE=?", "CAPTION=?", "UNITS=?"});
+            break;
+        default:
+            break;
+    }
+    SendAll({"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"});
+}
+
+void TfmKF49::ShowForceChoices(int channel, bool withRange) {
+    sbBalance->setVisible(channel == 0);
+    if (withRange) cbRange->setVisible(channel == 0);
+}
+
+void TfmKF49::OnSetSrcChannel(const QString& request, const QString& reply, bool& handled) {
+    TfmTwoQuantity::OnSetSrcChannel(request, reply, handled);
+    if (handled) ShowForceChoices(FSrcChannel, true);
+}
+
+void TfmKF49::OnGetSrcChannel(const QString& request, const QString& reply, bool& handled) {
+    TfmTwoQuantity::OnGetSrcChannel(request, reply, handled);
+    if (handled) ShowForceChoices(FSrcChannel, false);
+}
+
+void TfmKF49::OnSetRange(const QString&, const QString& reply, bool& handled) {
+    handled = true;
+    if (reply.size() == 1) cbRange->setCurrentIndex(reply.at(0).unicode() - u'0');
+    SendAll({"MIN_VALUE=?", "MAX_VALUE=?"});
+}
+
+void TfmKF49::SetAxisCaption(Tsp_Axis* axis, const QString& caption, const QString& units) {
+    if (!axis) return;
+    axis->SetCaption(units.isEmpty() ? caption : caption + QStringLiteral(", ") + units);
+}
+
+void TfmKF49::OnGetCaption(const QString&, const QString& reply, bool& handled) {
+    handled = true;
+    if (FSrcChannel == 0) {
+        FCaption = TrimReply(reply);
+    } else if (FSrcChannel == 1) {
+        FDispCaption = TrimReply(reply);
+        FPageCaptions = {FCaption + u'(' + FDispCaption + u')',
+                         FCaption + QStringLiteral("(t);") + FDispCaption + QStringLiteral("(t)")};
+        const int shown = cbView->currentIndex();
+        cbView->clear();
+        cbView->addItems(FPageCaptions);
+        cbView->setCurrentIndex(shown);
+    }
+}
+
+void TfmKF49::OnGetUnits(const QString&, const QString& reply, bool& handled) {
+    handled = true;
+    if (FSrcChannel == 0) {
+        FUnits = TrimReply(reply);
+        SetAxisCaption(PlotF->LeftAxis(), FCaption, FUnits);
+        SetAxisCaption(PlotFX->LeftAxis(), FCaption, FUnits);
+    } else if (FSrcChannel == 1) {
+        FDispUnits = TrimReply(reply);
+        SetAxisCaption(PlotX->LeftAxis(), FDispCaption, FDispUnits);
+        SetAxisCaption(PlotFX->BottomAxis(), FDispCaption, FDispUnits);
+    }
+}
+
+void TfmKF49::cbRangeChange() {
+    const int index = cbRange->currentIndex();
+    if (index < 0 || index > 1) throw Exception(QStringLiteral("Unknown range!"));
+    SendCommand(QStringLiteral("RANGE=") + QString::number(index), CMD_REPLY_NONE);
+}
+
+void TfmKF49::sbBalanceClick() {
+    SendCommand(QStringLiteral("BALANCE"), CMD_REPLY_NONE);
+    // The sensor tares for this long and measures nothing meanwhile.
+    DeviceSleep(kBalanceMs);
+}
+
+void TfmKF49::OnMeasureStart() {
+    TfmTwoQuantity::OnMeasureStart();
+    cbRange->setEnabled(false);
+    sbBalance->setEnabled(false);
+}
+
+void TfmKF49::OnMeasureStop() {
+    TfmTwoQuantity::OnMeasureStop();
+    cbRange->setEnabled(true);
+    sbBalance->setEnabled(true);
+}
+
+void TfmKF49::ExportToList(QStringList* lines) {
+    if (!lines) return;
+    lines->append(QStringLiteral("t, с\t") + PlotF->LeftAxis()->Caption() + u'\t' +
+                  PlotX->LeftAxis()->Caption());
+    const int count = std::min(LineF->Count(), LineX->Count());
+    auto row = [&](int i) {
+        if (i >= 0 && i < count)
+            lines->append(FormatFloat(FFormatX, LineF->X(i)) + u'\t' + FormatFloat(FFormatY, LineF->Y(i)) +
+                          u'\t' + FormatFloat(FFormat2, LineX->Y(i)));
+    };
+    if (!FMarkedPoints.empty()) {
+        std::sort(FMarkedPoints.begin(), FMarkedPoints.end());
+        for (int i : FMarkedPoints) row(i);
+        return;
+    }
+    if (count == 0) return;
+    const int from = StaticMarkerF->Visible() ? StaticMarkerF->Tag() : 0;
+    const int to = LineMarkerF->Visible() ? LineMarkerF->Tag() : count - 1;
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i) row(i);
+}

@@ -1,0 +1,60 @@
+#include "TfmV610.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "DeviceTypes.h"
+#include "Exceptions.h"
+
+TfmV610::TfmV610(QWidget* owner) : TfmF749(owner) {
+    setObjectName(QStringLiteral("fmV610"));
+    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
+    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+    cbVoltage = new QComboBox(cbMDI);
+    cbVoltage->setObjectName(QStringLiteral("cbVoltage"));
+    cbVoltage->addItems({QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")});
+    cbVoltage->setCurrentIndex(0);
+    firstRow->insertWidget(firstRow->count() - 1, cbVoltage);
+    connect(cbVoltage, &QComboBox::activated, this, [this] { cbVoltageChange(cbVoltage); });
+    AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV610::OnSetVoltage);
+}
+
+void TfmV610::AfterTableQuery() {
+    SendCommand(QStringLiteral("VOLTAGE=?"), CMD_REPLY_BYTE);
+}
+
+void TfmV610::EnableChoices(bool enabled) {
+    TfmF749::EnableChoices(enabled);
+    cbVoltage->setEnabled(enabled);
+}
+
+void TfmV610::cbVoltageChange(QObject* sender) {
+    if (!qobject_cast<QComboBox*>(sender)) return;
+    switch (cbVoltage->currentIndex()) {
+        case 0:
+            SendCommand(QStringLiteral("VOLTAGE=D"), CMD_REPLY_NONE);
+            break;
+        case 1:
+            SendCommand(QStringLiteral("VOLTAGE=A"), CMD_REPLY_NONE);
+            break;
+        default:
+            throw Exception(QStringLiteral("Invalid voltage index"));
+    }
+}
+
+void TfmV610::OnSetVoltage(const QString&, const QString& reply, bool& handled) {
+    if (reply.size() == 1) {
+        if (reply == QStringLiteral("D"))
+            cbVoltage->setCurrentIndex(0);
+        else if (reply == QStringLiteral("A"))
+            cbVoltage->setCurrentIndex(1);
+        else
+            throw Exception(QStringLiteral("Invalid voltage response"));
+    }
+    handled = true;
+    QPointer<TfmV610> self(this);
+    SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
+    if (self) SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
+}
