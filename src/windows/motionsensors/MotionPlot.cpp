@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QCoreApplication>
 #include <QPen>
+#include <QString>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -68,4 +69,11 @@ void SetFormActionsEnabled(QWidget* window, bool enabled) {
 void PostPointAdded(int tag) {
     if (QCoreApplication* app = QCoreApplication::instance())
         QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, tag, 0));
+}
+
+QString TrimmedReply(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20) ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
+    return s.mid(b, e - b);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Routines the motion windows share: the nearest sample of a line, the legend box drawn after every
-// redraw, the switch of every action of a window and the added-point message.
+// redraw, the switch of every action of a window, the added-point message and the trimming of replies.
+class QString;
 class QWidget;
 class TCanvas;
 class Tsp_XYDataSeries;
@@ -17,3 +18,5 @@ void DrawLegendBox(Tsp_XYPlot* plot, TCanvas& canvas);
 void SetFormActionsEnabled(QWidget* window, bool enabled);
 // Tells the main window that the window of this tag added a marked point.
 void PostPointAdded(int tag);
+// A device reply without the blanks and control characters that pad it at either end.
+QString TrimmedReply(const QString& reply);

@@ -36,14 +36,6 @@
 
 namespace {
 
-// Device replies come padded; blanks and control characters at either end are no part of the value.
-QString Trimmed(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 Tsp_XYLine* MakeLine(QObject* owner, Tsp_XYPlot* plot, const char* name, const char* legend,
                      const QColor& colour, Qt::PenStyle style, Tsp_Axis::TAxisKind axis) {
     auto* line = new Tsp_XYLine(owner);
@@ -281,7 +273,7 @@ void TfmAccGyroSensor::OnSetGyroRange(const QString&, const QString& reply, bool
 }
 
 double TfmAccGyroSensor::ReadLimit(const QString& reply) {
-    return StrToFloat(FixDecimalSeparator(Trimmed(reply)));
+    return StrToFloat(FixDecimalSeparator(TrimmedReply(reply)));
 }
 
 void TfmAccGyroSensor::OnGetAccMinValue(const QString&, const QString& reply, bool& handled) {

@@ -42,13 +42,6 @@
 
 namespace {
 
-QString Trimmed(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 Exception ReplyError(const char* className, const char* handler, const QString& request,
                      const QString& reply) {
     return Exception(QString::fromLatin1(className) + QStringLiteral("::") + QString::fromLatin1(handler) +
@@ -249,25 +242,25 @@ void TfmMotionSensor::SetYLimits(double min, double max) {
 }
 
 void TfmMotionSensor::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
-    FMinY = StrToFloat(FixDecimalSeparator(Trimmed(reply)));
+    FMinY = StrToFloat(FixDecimalSeparator(TrimmedReply(reply)));
     SetYLimits(FMinY, FMaxY);
     handled = true;
 }
 
 void TfmMotionSensor::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
-    FMaxY = StrToFloat(FixDecimalSeparator(Trimmed(reply)));
+    FMaxY = StrToFloat(FixDecimalSeparator(TrimmedReply(reply)));
     SetYLimits(FMinY, FMaxY);
     handled = true;
 }
 
 void TfmMotionSensor::OnGetAdcRef(const QString& request, const QString& reply, bool& handled) {
-    if (!TryStrToFloatAnySep(Trimmed(reply), &FAdcRef))
+    if (!TryStrToFloatAnySep(TrimmedReply(reply), &FAdcRef))
         throw ReplyError(texts_.ClassName, "OnGetAdcRef", request, reply);
     handled = true;
 }
 
 void TfmMotionSensor::OnGetAdcDrop(const QString& request, const QString& reply, bool& handled) {
-    if (!TryStrToFloatAnySep(Trimmed(reply), &FAdcDrop))
+    if (!TryStrToFloatAnySep(TrimmedReply(reply), &FAdcDrop))
         throw ReplyError(texts_.ClassName, "OnGetAdcDrop", request, reply);
     handled = true;
 }
@@ -588,14 +581,14 @@ void TfmMotionSensor::OnGetCurrent(const QString& request, const QString& reply,
                       : request.contains(QStringLiteral("_Y")) ? FSetZero->ZERO_Y
                       : request.contains(QStringLiteral("_Z")) ? FSetZero->ZERO_Z
                                                                : nullptr;
-    if (edit) edit->setText(Trimmed(reply));
+    if (edit) edit->setText(TrimmedReply(reply));
     handled = true;
 }
 
 void TfmMotionSensor::OnGetZero(const QString& request, const QString& reply, bool& handled) {
     if (!FSetZero || !request.contains(QStringLiteral("=?"))) return;
     const QString key = request.left(request.size() - 2);
-    const QString value = Trimmed(reply);
+    const QString value = TrimmedReply(reply);
     TValueListEditor* list = FSetZero->vleData;
     if (value.isEmpty()) {
         const int row = FSetZero->RowOf(key);
