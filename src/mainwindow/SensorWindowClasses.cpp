@@ -49,6 +49,11 @@
 #include "TfmV664.h"
 #include "TfmV6UU.h"
 #include "TfmV999.h"
+#include "TfmF727.h"
+#include "TfmF729.h"
+#include "TfmG947.h"
+#include "TfmL747.h"
+#include "TfmS947.h"
 #include "TfmX744.h"
 #include "tAutoAdd.h"
 #include "tSensorWindowFactory.h"
@@ -127,4 +132,11 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmR773"), [](QWidget* owner) { return new TfmR773(owner); });
     factory.Register(QStringLiteral("TfmR447"), [](QWidget* owner) { return new TfmR447(owner); });
     factory.Register(QStringLiteral("TfmR273"), [](QWidget* owner) { return new TfmR273(owner); });
+    // The stream windows of temperature, mass, syringe volume, rotation and humidity.
+    factory.Register(QStringLiteral("TfmF727"), [](QWidget* owner) { return new TfmF727(owner); });
+    factory.Register(QStringLiteral("TfmF729"), [](QWidget* owner) { return new TfmF729(owner); });
+    factory.Register(QStringLiteral("TfmQ947"), [](QWidget* owner) { return new TfmQ947(owner); });
+    factory.Register(QStringLiteral("TfmL747"), [](QWidget* owner) { return new TfmL747(owner); });
+    factory.Register(QStringLiteral("TfmG947"), [](QWidget* owner) { return new TfmG947(owner); });
+    factory.Register(QStringLiteral("TfmS947"), [](QWidget* owner) { return new TfmS947(owner); });
 }

@@ -1,0 +1,49 @@
+#pragma once
+// The averaging temperature window of the F729 sensors: the sensor's value range for the Y axis, points
+// placed by the main window's data-entry mode, the moving and static markers shared with the other
+// windows, the marked sample written into the processing table by the add button, by a synchronised
+// experiment or automatically after every block, a curve continued over measurements, and the export
+// of the marked samples or of those between the markers.
+#include "TfmStreamWindow.h"
+
+class QToolButton;
+
+class TfmF729 : public TfmStreamWindow {
+    Q_OBJECT
+public:
+    explicit TfmF729(QWidget* owner);
+    ~TfmF729() override;
+
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void ExportToList(QStringList* lines) override;
+    void SyncStaticMarker(Tsp_LineMarker* source) override;
+    void SyncLineMarker(Tsp_LineMarker* source) override;
+    void AddToProcess() override;
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+
+    // Published handlers.
+    void Plot0MouseUp(TMouseButton button, int x, int y) override;
+    void bb0Click();
+
+    // The horizontal markers and their button stay hidden in this window.
+    Tsp_LineMarker* hStaticMarker0 = nullptr;
+    Tsp_LineMarker* hLineMarker0 = nullptr;
+    QToolButton* sbMarker = nullptr;
+
+protected:
+    TfmF729(QWidget* owner, const QString& yCaption);
+
+private:
+    void AddMarkedPoint();
+};
+
+// The mass window of the Q947 sensors: the F729 window in grams that reports its newest value.
+class TfmQ947 : public TfmF729 {
+    Q_OBJECT
+public:
+    explicit TfmQ947(QWidget* owner);
+    bool GetLastValue(int channel, double* value) override;
+};

@@ -1,0 +1,165 @@
+#include "TfmStreamWindow.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "FormatFloat.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "tStreamPlot.h"
+
+namespace {
+
+struct Parts {
+    Tsp_XYPlot* plot;
+    Tsp_XYLine* line;
+    Tsp_LineMarker* moving;
+    Tsp_LineMarker* fixed;
+    QLabel* label;
+};
+
+Parts MakeParts(TfmDatMeasureMDI* w, const TfmStreamWindow::tLayout& layout) {
+    Parts p{};
+    p.plot = tStreamPlot::Create(w, layout.yCaption);
+    p.line = tStreamPlot::CreateLine(w, p.plot, QStringLiteral("Line0"), Qt::red);
+    p.moving = tStreamMarkers::CreateMoving(w, p.plot);
+    if (layout.marking) p.fixed = tStreamMarkers::CreateStatic(w, p.plot);
+    p.label = new QLabel(w->cbMDI);
+    p.label->setObjectName(QStringLiteral("lbData"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    p.label->setFont(font);
+    p.label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    p.label->hide();
+    auto* bar = static_cast<QVBoxLayout*>(w->cbMDI->layout());
+    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+    firstRow->insertWidget(0, p.label, 1);
+    return p;
+}
+
+}  // namespace
+
+TfmStreamWindow::TfmStreamWindow(QWidget* owner, const tLayout& layout)
+    : TfmDatMeasureMDI(owner), Markers([&] {
+          const Parts p = MakeParts(this, layout);
+          Plot0 = p.plot;
+          Line0 = p.line;
+          LineMarker0 = p.moving;
+          StaticMarker0 = p.fixed;
+          lbData = p.label;
+          return tStreamMarkers(this, Plot0, Line0, LineMarker0, StaticMarker0, lbData, layout.style);
+      }()) {
+    lbData->installEventFilter(this);
+    tStreamPlot::ConnectZoomHistory(this, Plot0);
+    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
+        Plot0MouseUp(button, x, y);
+    };
+    if (layout.marking) {
+        bb0 = new QPushButton(QStringLiteral("+"), this);
+        bb0->setObjectName(QStringLiteral("bb0"));
+        bb0->setToolTip(QStringLiteral("Добавить точку в таблицу"));
+        bb0->setFixedSize(24, 24);
+        bb0->hide();
+    }
+    SetXLimits(FMinX, FMaxX);
+    SetYLimits(FMinY, FMaxY);
+}
+
+TfmStreamWindow::~TfmStreamWindow() = default;
+
+void TfmStreamWindow::SetXLimits(double min, double max) {
+    TfmDatMeasureMDI::SetXLimits(min, max);
+    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
+}
+
+void TfmStreamWindow::SetYLimits(double min, double max) {
+    TfmDatMeasureMDI::SetYLimits(min, max);
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+}
+
+void TfmStreamWindow::LockForMeasure(bool locked) {
+    tStreamPlot::SetActionsEnabled(this, !locked);
+    tStreamPlot::SetZoomable(Plot0, !locked);
+}
+
+void TfmStreamWindow::StartAverage() {
+    FAverager.Start(AverageCount());
+}
+
+void TfmStreamWindow::AverageChannel0(const std::vector<double>* values, unsigned char channel,
+                                      const std::function<void(double, int, double)>& place) {
+    if (channel != 0 || !values) return;
+    const double period = tStreamAverager::PeriodSeconds(FFreq);
+    FAverager.Add(0, *values, AverageCount(), [&](double mean, int count, size_t) {
+        place(mean, count, period);
+        Markers.ShowStatus(mean);
+    });
+}
+
+double TfmStreamWindow::NextTimeX(int count, double period) const {
+    return tStreamAverager::TimeX(Line0->Count(), count, period);
+}
+
+void TfmStreamWindow::FollowNewest() {
+    const int n = Line0->Count();
+    if (n == 0) return;
+    AdjustXAxis(Line0, Line0->X(n - 1));
+    AdjustYAxis(Line0, Line0->Y(n - 1));
+}
+
+void TfmStreamWindow::Plot0MouseUp(TMouseButton button, int x, int) {
+    Markers.MouseUp(button, x);
+}
+
+void TfmStreamWindow::Plot0DblClick() {
+    tStreamPlot::UndoZoom(this, Plot0);
+}
+
+void TfmStreamWindow::lbDataDblClick() {
+    tStreamPlot::CopyText(lbData->text());
+}
+
+void TfmStreamWindow::FormResize() {
+    if (bb0) tStreamPlot::PlaceAddButton(cbMDI, Plot0, bb0);
+}
+
+void TfmStreamWindow::resizeEvent(QResizeEvent* event) {
+    TfmDatMeasureMDI::resizeEvent(event);
+    FormResize();
+}
+
+bool TfmStreamWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbData && event->type() == QEvent::MouseButtonDblClick) {
+        lbDataDblClick();
+        return true;
+    }
+    return TfmDatMeasureMDI::eventFilter(watched, event);
+}
+
+QJsonObject TfmStreamWindow::State() {
+    auto marker = [](const Tsp_LineMarker* m) {
+        return m ? QJsonValue(QJsonObject{{QStringLiteral("visible"), m->Visible()},
+                                          {QStringLiteral("tag"), m->Tag()},
+                                          {QStringLiteral("position"), m->Position()}})
+                 : QJsonValue(QJsonValue::Null);
+    };
+    QJsonObject o{{QStringLiteral("readout"), lbData->isHidden() ? QString() : lbData->text()},
+                  {QStringLiteral("status"), stbData->currentMessage()},
+                  {QStringLiteral("left"), Plot0->LeftAxis()->Caption()},
+                  {QStringLiteral("y"), QJsonArray{Plot0->LeftAxis()->Min(), Plot0->LeftAxis()->Max()}},
+                  {QStringLiteral("x"), QJsonArray{Plot0->BottomAxis()->Min(), Plot0->BottomAxis()->Max()}},
+                  {QStringLiteral("period"), FFreq},
+                  {QStringLiteral("lineMarker"), marker(LineMarker0)},
+                  {QStringLiteral("staticMarker"), marker(StaticMarker0)},
+                  {QStringLiteral("addButton"), bb0 ? !bb0->isHidden() : false}};
+    DescribeState(o);
+    return o;
+}
