@@ -15,11 +15,19 @@
 #include "ModalAnswer.h"
 #include "StringList.h"
 #include "TestFolder.h"
+#include "TfmCamera.h"
 #include "TfmChooseFunctions.h"
 #include "TfmColumnSetup.h"
+#include "TfmMeasureMDI.h"
 #include "TfmSensor.h"
 
 namespace {
+
+// A measurement window of a model.
+class ModelWindow : public TfmMeasureMDI {
+public:
+    explicit ModelWindow(const QString& model) : TfmMeasureMDI(nullptr) { FModelCode = model; }
+};
 
 QStringList Saved(const TfmColumnSetup& d, int index) {
     QStringList store;
@@ -102,6 +110,24 @@ TEST(ColumnSetup, SensorFieldNamesByQuantity) {
         EXPECT_EQ(s.GetFieldName(), c.name);
     }
     EXPECT_TRUE(TfmSensor::SensorEntries({}).isEmpty());
+}
+
+TEST(ColumnSetup, SensorChooserListsTheMeasurementAndCameraWindowsInOrder) {
+    ModelWindow temperature(QStringLiteral("F727"));
+    TfmCamera camera(nullptr);
+    QWidget other;
+    ModelWindow voltage(QStringLiteral("V647"));
+    TfmSensor s(nullptr);
+    s.FillSensors({&temperature, &camera, &other, &voltage});
+    ASSERT_EQ(s.cbSensor->count(), 3);
+    EXPECT_EQ(s.cbSensor->itemText(0), "F727");
+    EXPECT_EQ(s.cbSensor->itemText(1), "Camera");
+    EXPECT_EQ(s.cbSensor->itemText(2), "V647");
+    EXPECT_EQ(s.cbSensor->currentIndex(), 0);
+    EXPECT_EQ(s.GetFieldName(), "_F727");
+    s.cbSensor->setCurrentIndex(1);
+    s.rbAmp->setChecked(true);
+    EXPECT_EQ(s.GetFieldName(), "_AMP_Camera");
 }
 
 TEST(ColumnSetup, StoredTypesLoadAsNumberPictureOrFormula) {
