@@ -43,6 +43,9 @@
 #include "TfmU947.h"
 #include "TfmU949.h"
 #include "TfmUnknown.h"
+#include "TfmV007.h"
+#include "TfmV047.h"
+#include "TfmV0U9.h"
 #include "TfmV610.h"
 #include "TfmV647.h"
 #include "TfmV649.h"
@@ -125,6 +128,10 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
                      [](QWidget* owner) { return new TfmDatAMeasureMDI(owner); });
     factory.Register(QStringLiteral("TfmL547"), [](QWidget* owner) { return new TfmL547(owner); });
     factory.Register(QStringLiteral("TfmX744"), [](QWidget* owner) { return new TfmX744(owner); });
+    // The ion meters.
+    factory.Register(QStringLiteral("TfmV047"), [](QWidget* owner) { return new TfmV047(owner); });
+    factory.Register(QStringLiteral("TfmV007"), [](QWidget* owner) { return new TfmV007(owner); });
+    factory.Register(QStringLiteral("TfmV0U9"), [](QWidget* owner) { return new TfmV0U9(owner); });
     // The motion sensors.
     factory.Register(QStringLiteral("TfmR747"), [](QWidget* owner) { return new TfmR747(owner); });
     factory.Register(QStringLiteral("TfmR746"), [](QWidget* owner) { return new TfmR746(owner); });

@@ -1,0 +1,16 @@
+#include "TfmV007.h"
+
+#include "TfmV047_Choose.h"
+
+TfmV007::TfmV007(QWidget* owner) : TfmV047(owner) {
+    setObjectName(QStringLiteral("fmV007"));
+    SetQuantityItems({QStringLiteral("Напряжение"), QStringLiteral("Концентрация нитрат-ионов"),
+                      QStringLiteral("Концентрация хлорид-ионов")});
+}
+
+void TfmV007::acToolsCalibrateExecute() {
+    auto* choose = new TfmV047_Choose(this);
+    choose->rgbSensor->SetItems({QStringLiteral("Нитрат-ионы"), QStringLiteral("Хлорид-ионы")}, 2);
+    choose->rgbSensor->SetItemIndex(0);
+    RunCalibration(choose);
+}

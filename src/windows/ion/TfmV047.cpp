@@ -1,0 +1,613 @@
+#include "TfmV047.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ActionList.h"
+#include "DeviceTypes.h"
+#include "Dialogs.h"
+#include "FormatFloat.h"
+#include "LabMessageEvent.h"
+#include "LabMessages.h"
+#include "TfmCalibrate.h"
+#include "TfmV047_Choose.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tIonPlot.h"
+#include "tMarkedPoints.h"
+
+namespace {
+
+QString TrimReply(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20) ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
+    return s.mid(b, e - b);
+}
+
+QString AxisCaption(const QString& caption, const QString& units) {
+    return units.isEmpty() ? caption : caption + QStringLiteral(", ") + units;
+}
+
+const QStringList& QuantityItems047() {
+    static const QStringList items{
+        QStringLiteral("Напряжение"),
+        QStringLiteral("Показатель активности N"),
+        QStringLiteral("Показатель активности Pb"),
+        QStringLiteral("Показатель активности Ca"),
+        QStringLiteral("Показатель активности F"),
+        QStringLiteral("Показатель активности Cu"),
+        QStringLiteral("Активность N"),
+        QStringLiteral("Активность Pb"),
+        QStringLiteral("Активность Ca"),
+        QStringLiteral("Активность F"),
+        QStringLiteral("Активность Cu"),
+    };
+    return items;
+}
+
+}  // namespace
+
+TfmV047::TfmV047(QWidget* owner) : TfmDatMeasureMDI(owner) {
+    setObjectName(QStringLiteral("fmV047"));
+    FFormatY = QStringLiteral("0.0#####");
+    CreateComponents();
+    Calibration = new tIonCalibrationRun(this);
+    RegisterHandlers();
+    SetXLimits(FMinX, FMaxX);
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    Plot1->LeftAxis()->SetMinMax(FMinY1, FMaxY1);
+}
+
+TfmV047::~TfmV047() {
+    if (Calibration) delete Calibration->FCalibrate.data();
+}
+
+void TfmV047::CreateComponents() {
+    tbYAxis->hide();
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    for (int i = 0; i < layout->count(); ++i)
+        if (layout->itemAt(i)->spacerItem()) {
+            delete layout->takeAt(i);
+            break;
+        }
+    slV = new QSplitter(Qt::Vertical, this);
+    slV->setObjectName(QStringLiteral("slV"));
+    slV->setChildrenCollapsible(false);
+    layout->insertWidget(1, slV, 1);
+    Plot0 = tIonPlot::Create(this, slV, QStringLiteral("Plot0"));
+    Plot1 = tIonPlot::Create(this, slV, QStringLiteral("Plot1"));
+    slV->addWidget(Plot0);
+    slV->addWidget(Plot1);
+    Line0 = tIonPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    Line1 = tIonPlot::CreateLine(this, Plot1, QStringLiteral("Line1"), Qt::blue);
+    LineMarker0 = tIonPlot::CreateMarker(this, Plot0, QStringLiteral("LineMarker0"), true);
+    LineMarker1 = tIonPlot::CreateMarker(this, Plot1, QStringLiteral("LineMarker1"), true);
+    StaticMarker0 = tIonPlot::CreateMarker(this, Plot0, QStringLiteral("StaticMarker0"), false);
+    StaticMarker1 = tIonPlot::CreateMarker(this, Plot1, QStringLiteral("StaticMarker1"), false);
+    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int y) {
+        Plot0MouseUp(b, x, y);
+    };
+    Plot1->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int y) {
+        Plot1MouseUp(b, x, y);
+    };
+
+    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
+    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+    auto channelBar = [this, firstRow](int c, const QString& text, const QString& colour, QLabel*& label,
+                                       QComboBox*& box, QToolButton*& base, QToolButton*& user) {
+        auto* tb = new QToolBar(cbMDI);
+        tb->setObjectName(QStringLiteral("tlbChannel%1").arg(c));
+        label = new QLabel(text, tb);
+        label->setObjectName(QStringLiteral("lbCh%1").arg(c));
+        label->setStyleSheet(QStringLiteral("color: white; background: %1; padding: 2px;").arg(colour));
+        tb->addWidget(label);
+        box = new QComboBox(tb);
+        box->setObjectName(QStringLiteral("cbCh%1").arg(c));
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        tb->addWidget(box);
+        auto tableButton = [tb, c](const char* kind, const QString& letter, const QString& hint) {
+            auto* b = new QToolButton(tb);
+            b->setObjectName(QStringLiteral("tbCh%1%2").arg(c).arg(QString::fromLatin1(kind)));
+            b->setText(letter);
+            b->setToolTip(hint);
+            b->setCheckable(true);
+            tb->addWidget(b);
+            return b;
+        };
+        base = tableButton("Base", QStringLiteral("Б"),
+                           QStringLiteral("Использовать базовую калибровочную таблицу"));
+        user = tableButton("User", QStringLiteral("П"),
+                           QStringLiteral("Использовать пользовательскую калибровочную таблицу"));
+        auto* group = new QButtonGroup(tb);
+        group->setExclusive(true);
+        group->addButton(base);
+        group->addButton(user);
+        base->setChecked(true);
+        firstRow->insertWidget(firstRow->count() - 1, tb);
+        return tb;
+    };
+    tlbChannel0 =
+        channelBar(0, QStringLiteral("Канал 1:"), QStringLiteral("red"), lbCh0, cbCh0, tbCh0Base, tbCh0User);
+    tlbChannel1 =
+        channelBar(1, QStringLiteral("Канал 2:"), QStringLiteral("blue"), lbCh1, cbCh1, tbCh1Base, tbCh1User);
+    SetQuantityItems(QuantityItems047());
+    connect(cbCh0, &QComboBox::activated, this, [this] { cbCh0Change(); });
+    connect(cbCh1, &QComboBox::activated, this, [this] { cbCh1Change(); });
+    connect(tbCh0Base, &QToolButton::clicked, this, [this] { tbCh0BaseClick(); });
+    connect(tbCh0User, &QToolButton::clicked, this, [this] { tbCh0UserClick(); });
+    connect(tbCh1Base, &QToolButton::clicked, this, [this] { tbCh1BaseClick(); });
+    connect(tbCh1User, &QToolButton::clicked, this, [this] { tbCh1UserClick(); });
+
+    acToolsCalibrate = alTools->Add(QStringLiteral("acToolsCalibrate"), QStringLiteral("&Калибровка"));
+    acToolsCalibrate->setToolTip(QStringLiteral("Перекалибровать электрод"));
+    acToolsCalibrate->setStatusTip(QStringLiteral("Перекалибровать электрод"));
+    alTools->SetExecute(acToolsCalibrate, [this](QAction*) { acToolsCalibrateExecute(); });
+    tbMDI->addAction(acToolsCalibrate);
+    if (QWidget* w = tbMDI->widgetForAction(acToolsCalibrate))
+        w->setObjectName(QStringLiteral("tbCalibrate"));
+
+    lbData = new QLabel(cbMDI);
+    lbData->setObjectName(QStringLiteral("lbData"));
+    lbData->hide();
+    firstRow->insertWidget(0, lbData, 1);
+
+    bb0 = new QPushButton(QStringLiteral("+"), this);
+    bb0->setObjectName(QStringLiteral("bb0"));
+    bb0->setToolTip(QStringLiteral("Добавить точку в таблицу"));
+    bb0->setFixedSize(24, 24);
+    bb0->hide();
+    connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
+}
+
+void TfmV047::SetQuantityItems(const QStringList& items) {
+    for (QComboBox* box : {cbCh0, cbCh1}) {
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(0);
+    }
+}
+
+void TfmV047::RegisterHandlers() {
+    using W = TfmV047;
+    AddRequestHandler(QStringLiteral("MIN_VALUE0=?"), &W::OnGetMinValue0);
+    AddRequestHandler(QStringLiteral("MAX_VALUE0=?"), &W::OnGetMaxValue0);
+    AddRequestHandler(QStringLiteral("MIN_VALUE1=?"), &W::OnGetMinValue1);
+    AddRequestHandler(QStringLiteral("MAX_VALUE1=?"), &W::OnGetMaxValue1);
+    AddRequestHandler(QStringLiteral("TABLE0=?"), &W::OnGetTable0);
+    AddRequestHandler(QStringLiteral("TABLE1=?"), &W::OnGetTable1);
+    AddRequestHandler(QStringLiteral("SENSOR0=?"), &W::OnGetSensor0);
+    AddRequestHandler(QStringLiteral("SENSOR1=?"), &W::OnGetSensor1);
+    AddRequestHandler(QStringLiteral("CAPTION0=?"), &W::OnGetCaption0);
+    AddRequestHandler(QStringLiteral("UNITS0=?"), &W::OnGetUnits0);
+    AddRequestHandler(QStringLiteral("CAPTION1=?"), &W::OnGetCaption1);
+    AddRequestHandler(QStringLiteral("UNITS1=?"), &W::OnGetUnits1);
+    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &W::OnGetMinValue);
+    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &W::OnGetMaxValue);
+    AddRequestHandler(QStringLiteral("LENGTH"), &W::OnGetLength);
+    AddRequestHandler(QStringLiteral("RAW"), &W::OnGetRaw);
+    AddCommandHandler(QStringLiteral("GET"), &W::OnGetPoint);
+}
+
+// ---- reply handlers ----
+
+void TfmV047::OnGetMinValue0(const QString&, const QString& reply, bool& handled) {
+    FMinY = StrToFloatAnySep(TrimReply(reply));
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    handled = true;
+}
+
+void TfmV047::OnGetMaxValue0(const QString&, const QString& reply, bool& handled) {
+    FMaxY = StrToFloatAnySep(TrimReply(reply));
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    handled = true;
+}
+
+void TfmV047::OnGetMinValue1(const QString&, const QString& reply, bool& handled) {
+    FMinY1 = StrToFloatAnySep(TrimReply(reply));
+    Plot1->LeftAxis()->SetMinMax(FMinY1, FMaxY1);
+    handled = true;
+}
+
+void TfmV047::OnGetMaxValue1(const QString&, const QString& reply, bool& handled) {
+    FMaxY1 = StrToFloatAnySep(TrimReply(reply));
+    Plot1->LeftAxis()->SetMinMax(FMinY1, FMaxY1);
+    handled = true;
+}
+
+void TfmV047::ReadTableReply(int channel, const QString& reply, bool& handled) {
+    if (reply.size() != 1) return;
+    if (reply == QLatin1String("B"))
+        (channel == 0 ? tbCh0Base : tbCh1Base)->setChecked(true);
+    else if (reply == QLatin1String("U"))
+        (channel == 0 ? tbCh0User : tbCh1User)->setChecked(true);
+    else
+        MessageBox(QStringLiteral("Unknown Table%1 response.").arg(channel), QStringLiteral("Warning"),
+                   MB_ICONWARNING | MB_LAB_STYLE);
+    handled = true;
+}
+
+void TfmV047::OnGetTable0(const QString&, const QString& reply, bool& handled) {
+    ReadTableReply(0, reply, handled);
+}
+
+void TfmV047::OnGetTable1(const QString&, const QString& reply, bool& handled) {
+    ReadTableReply(1, reply, handled);
+}
+
+void TfmV047::ReadSensorReply(QComboBox* box, const QString& reply) {
+    const QString text = TrimReply(reply);
+    if (text.size() != 1) return;
+    const QChar c = text.at(0);
+    // An index past the items leaves none chosen.
+    box->setCurrentIndex(c.isDigit() ? c.digitValue() : -1);
+}
+
+void TfmV047::OnGetSensor0(const QString&, const QString& reply, bool&) {
+    ReadSensorReply(cbCh0, reply);
+}
+
+void TfmV047::OnGetSensor1(const QString&, const QString& reply, bool&) {
+    ReadSensorReply(cbCh1, reply);
+}
+
+void TfmV047::OnGetCaption0(const QString&, const QString& reply, bool& handled) {
+    FCaption = TrimReply(reply);
+    handled = true;
+}
+
+void TfmV047::OnGetUnits0(const QString&, const QString& reply, bool& handled) {
+    FUnits = TrimReply(reply);
+    Plot0->LeftAxis()->SetCaption(AxisCaption(FCaption, FUnits));
+    handled = true;
+}
+
+void TfmV047::OnGetCaption1(const QString&, const QString& reply, bool& handled) {
+    FCaption1 = TrimReply(reply);
+    handled = true;
+}
+
+void TfmV047::OnGetUnits1(const QString&, const QString& reply, bool& handled) {
+    FUnits1 = TrimReply(reply);
+    Plot1->LeftAxis()->SetCaption(AxisCaption(FCaption1, FUnits1));
+    handled = true;
+}
+
+void TfmV047::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetMinValue(reply, handled);
+}
+
+void TfmV047::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetMaxValue(reply, handled);
+}
+
+void TfmV047::OnGetLength(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetLength(reply, handled);
+}
+
+void TfmV047::OnGetRaw(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetRaw(reply, handled);
+}
+
+void TfmV047::OnGetPoint(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetPoint(reply, handled);
+}
+
+// ---- start-up and the channels' choices ----
+
+void TfmV047::Init() {
+    TfmDatMeasureMDI::Init();
+    QPointer<TfmV047> self(this);
+    for (int c = 0; c < 2 && self; ++c) {
+        const QString n = QString::number(c);
+        const std::pair<const char*, int> queries[] = {
+            {"SENSOR%1=?", CMD_REPLY_TEXT},    {"TABLE%1=?", CMD_REPLY_BYTE},
+            {"MIN_VALUE%1=?", CMD_REPLY_TEXT}, {"MAX_VALUE%1=?", CMD_REPLY_TEXT},
+            {"CAPTION%1=?", CMD_REPLY_TEXT},   {"UNITS%1=?", CMD_REPLY_TEXT}};
+        for (const auto& [query, length] : queries) {
+            if (!self) return;
+            SendCommand(QString::fromLatin1(query).arg(n), length);
+        }
+    }
+}
+
+void TfmV047::ChannelQuantityChanged(int channel) {
+    QComboBox* box = channel == 0 ? cbCh0 : cbCh1;
+    const QString n = QString::number(channel);
+    QPointer<TfmV047> self(this);
+    SendCommand(QStringLiteral("SENSOR%1=%2").arg(n).arg(box->currentIndex()), CMD_REPLY_NONE);
+    if (!self) return;
+    (channel == 0 ? Plot0 : Plot1)->LeftAxis()->SetCaption(box->currentText());
+    const std::pair<const char*, int> queries[] = {{"TABLE%1=?", CMD_REPLY_BYTE},
+                                                   {"MIN_VALUE%1=?", CMD_REPLY_TEXT},
+                                                   {"MAX_VALUE%1=?", CMD_REPLY_TEXT},
+                                                   {"CAPTION%1=?", CMD_REPLY_TEXT},
+                                                   {"UNITS%1=?", CMD_REPLY_TEXT}};
+    for (const auto& [query, length] : queries) {
+        if (!self) return;
+        SendCommand(QString::fromLatin1(query).arg(n), length);
+    }
+}
+
+void TfmV047::cbCh0Change() {
+    ChannelQuantityChanged(0);
+}
+
+void TfmV047::cbCh1Change() {
+    ChannelQuantityChanged(1);
+}
+
+void TfmV047::ChannelTable(int channel, char table) {
+    const QString n = QString::number(channel);
+    QPointer<TfmV047> self(this);
+    SendCommand(QStringLiteral("TABLE%1=%2").arg(n).arg(QChar(table)), CMD_REPLY_NONE);
+    if (self) SendCommand(QStringLiteral("MIN_VALUE%1=?").arg(n), CMD_REPLY_TEXT);
+    if (self) SendCommand(QStringLiteral("MAX_VALUE%1=?").arg(n), CMD_REPLY_TEXT);
+}
+
+void TfmV047::tbCh0BaseClick() {
+    ChannelTable(0, 'B');
+}
+
+void TfmV047::tbCh0UserClick() {
+    ChannelTable(0, 'U');
+}
+
+void TfmV047::tbCh1BaseClick() {
+    ChannelTable(1, 'B');
+}
+
+void TfmV047::tbCh1UserClick() {
+    ChannelTable(1, 'U');
+}
+
+// ---- calibration run ----
+
+void TfmV047::acToolsCalibrateExecute() {
+    RunCalibration(new TfmV047_Choose(this));
+}
+
+void TfmV047::RunCalibration(TfmV047_Choose* choose) {
+    std::unique_ptr<TfmV047_Choose> owned(choose);
+    if (choose->exec() != QDialog::Accepted) return;
+    const int channel = std::max(0, choose->rgbChannel->ItemIndex());
+    const QChar table = choose->rgbTable->ItemIndex() == 1 ? u'U' : u'B';
+    const int electrode = std::max(0, choose->rgbSensor->ItemIndex()) + 1;
+    const QString n = QString::number(channel);
+    // The written range is the calibrated channel's.
+    auto written = [this, channel](double min, double max) {
+        if (channel == 0) {
+            SetYLimits(min, max);
+            Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+        } else {
+            FMinY1 = min;
+            FMaxY1 = max;
+            Plot1->LeftAxis()->SetMinMax(FMinY1, FMaxY1);
+        }
+    };
+    Calibration->Execute(static_cast<char>(table.unicode()),
+                         QStringLiteral("OPEN=%1,%2,%3").arg(n).arg(table).arg(electrode), written,
+                         {QStringLiteral("MIN_VALUE%1=?").arg(n), QStringLiteral("MAX_VALUE%1=?").arg(n)});
+}
+
+// ---- measuring ----
+
+void TfmV047::OnMeasureStart() {
+    TfmDatMeasureMDI::OnMeasureStart();
+    tIonPlot::SetActionsEnabled(this, false);
+    const struct {
+        Tsp_XYPlot* plot;
+        Tsp_XYLine* line;
+        double min, max;
+        Tsp_LineMarker *moving, *fixed;
+        QComboBox* box;
+        QToolButton *base, *user;
+    } channels[] = {{Plot0, Line0, FMinY, FMaxY, LineMarker0, StaticMarker0, cbCh0, tbCh0Base, tbCh0User},
+                    {Plot1, Line1, FMinY1, FMaxY1, LineMarker1, StaticMarker1, cbCh1, tbCh1Base, tbCh1User}};
+    for (const auto& c : channels) {
+        tIonPlot::SetZoomable(c.plot, false);
+        c.plot->LeftAxis()->SetMinMax(c.min, c.max);
+        tIonPlot::StartX(Owner(), c.line, FMinX, FMaxX);
+        c.moving->SetVisible(false);
+        c.fixed->SetVisible(false);
+        c.box->setEnabled(false);
+        c.base->setEnabled(false);
+        c.user->setEnabled(false);
+    }
+    bb0->hide();
+    const int n = AverageCount();
+    for (int c = 0; c < 2; ++c) {
+        sum_[c] = 0;
+        left_[c] = n;
+    }
+    carriedPress_ = false;
+}
+
+void TfmV047::OnMeasureStop() {
+    TfmDatMeasureMDI::OnMeasureStop();
+    tIonPlot::SetActionsEnabled(this, true);
+    for (Tsp_XYPlot* plot : {Plot0, Plot1}) tIonPlot::SetZoomable(plot, true);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cbCh0, cbCh1, tbCh0Base, tbCh0User, tbCh1Base, tbCh1User})
+        w->setEnabled(true);
+    bb0->show();
+    FormResize();
+}
+
+bool TfmV047::TakePress(int channel, double* x) {
+    tMarkedPoints* site = tMarkedPoints::Instance();
+    bool pressed = site && site->TakeSavePoint(x, static_cast<uint8_t>(Tag), channel);
+    // The main window keeps a press for the second channel of V047 only; the other models' first
+    // channel hands the press it took on to the second.
+    if (GetModelCode() != QLatin1String("V047")) {
+        if (channel == 0 && pressed) {
+            carriedPress_ = true;
+        } else if (channel == 1 && carriedPress_) {
+            carriedPress_ = false;
+            pressed = true;
+        }
+    }
+    return pressed;
+}
+
+void TfmV047::AddValues(std::vector<double>* values, unsigned char channel, int) {
+    if (!values || channel > 1) return;
+    Tsp_XYLine* line = channel == 0 ? Line0 : Line1;
+    const double period = FFreq * 0.001 * 0.001;
+    const int mode = tMarkedPoints::CurrentMode();
+    for (double v : *values) {
+        sum_[channel] += v;
+        if (--left_[channel] != 0) continue;
+        const int n = AverageCount();
+        left_[channel] = n;
+        const double m = sum_[channel] / n;
+        const double timeX = line->Count() * n * period + n * period * 0.5;
+        tIonPlot::Place(mode, line, m, timeX, [this, channel](double* x) { return TakePress(channel, x); });
+        if (Line0->Count() > 0 && Line1->Count() > 0) {
+            const int i0 = Line0->Count() - 1, i1 = Line1->Count() - 1;
+            stbData->showMessage(Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") +
+                                 FormatFloat(FFormatY, Line0->Y(i0)) + u'\t' + Plot1->LeftAxis()->Caption() +
+                                 QStringLiteral(" = ") + FormatFloat(FFormatY, Line1->Y(i1)) + u'\t' +
+                                 Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") +
+                                 FormatFloat(FFormatX, Line0->X(i0)));
+        }
+        sum_[channel] = 0;
+    }
+    if (line->Count() > 0) {
+        AdjustXAxis(line, line->X(line->Count() - 1));
+        AdjustYAxis(line, line->Y(line->Count() - 1));
+    }
+}
+
+bool TfmV047::GetLastValue(int channel, double* value) {
+    Tsp_XYLine* line = channel == 0 ? Line0 : channel == 1 ? Line1 : nullptr;
+    if (!line || line->Count() == 0) return false;
+    if (value) *value = line->Y(line->Count() - 1);
+    return true;
+}
+
+void TfmV047::SetXLimits(double min, double max) {
+    TfmDatMeasureMDI::SetXLimits(min, max);
+    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
+    Plot1->BottomAxis()->SetMinMax(FMinX, FMaxX);
+}
+
+void TfmV047::ExportToList(QStringList* lines) {
+    if (!lines) return;
+    lines->append(Plot0->BottomAxis()->Caption() + QStringLiteral("\t1: ") + Plot0->LeftAxis()->Caption() +
+                  QStringLiteral("\t2: ") + Plot1->LeftAxis()->Caption());
+    for (int i = 0; i < Line0->Count() && i < Line1->Count(); ++i)
+        lines->append(FormatFloat(FFormatX, Line0->X(i)) + u'\t' + FormatFloat(FFormatY, Line0->Y(i)) +
+                      u'\t' + FormatFloat(FFormatY, Line1->Y(i)));
+}
+
+// ---- markers ----
+
+void TfmV047::MouseUp(int channel, TMouseButton button, int pixelX) {
+    if (bb0->isHidden()) return;
+    Tsp_XYLine* line = channel == 0 ? Line0 : Line1;
+    Tsp_XYLine* other = channel == 0 ? Line1 : Line0;
+    Tsp_Axis* axis = GetXAxis(line);
+    if (!axis) return;
+    const int i = tIonPlot::Nearest(line, axis->ValueFromPixel(pixelX));
+    if (i < 0) return;
+    const double x = line->X(i);
+    const bool both = i < other->Count();
+    const QString xCaption = Plot0->BottomAxis()->Caption();
+    auto place = [i](Tsp_LineMarker* m, double at) {
+        m->SetPosition(at);
+        m->SetVisible(true);
+        m->SetTag(i);
+    };
+    if (button == mbLeft) {
+        place(channel == 0 ? LineMarker0 : LineMarker1, x);
+        if (both) place(channel == 0 ? LineMarker1 : LineMarker0, x);
+        auto value = [this, i](Tsp_XYLine* l) {
+            return i < l->Count() ? FormatFloat(FFormatY, l->Y(i)) : QString();
+        };
+        const QString y0 = Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") + value(Line0);
+        const QString y1 = Plot1->LeftAxis()->Caption() + QStringLiteral(" = ") + value(Line1);
+        lbData->setText(y0 + QStringLiteral("\r\n") + y1 + QStringLiteral("\r\n") + xCaption +
+                        QStringLiteral(" = ") + FormatFloat(FFormatX, x) + QStringLiteral("\r\nd") +
+                        xCaption + QStringLiteral(" = ") +
+                        FormatFloat(FFormatX, x - StaticMarker0->Position()));
+        PostMarkerMoved(LineMarker0);
+        lbData->show();
+        stbData->showMessage(y0 + u'\t' + y1);
+    } else if (button == mbRight) {
+        place(channel == 0 ? StaticMarker0 : StaticMarker1, x);
+        if (both) place(channel == 0 ? StaticMarker1 : StaticMarker0, x);
+        LineMarker0->SetVisible(true);
+        lbData->setText(u' ' + xCaption + QStringLiteral(" = ") +
+                        FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
+        lbData->show();
+        PostMarkerMoved(StaticMarker0);
+    }
+}
+
+void TfmV047::Plot0MouseUp(TMouseButton button, int x, int) {
+    MouseUp(0, button, x);
+}
+
+void TfmV047::Plot1MouseUp(TMouseButton button, int x, int) {
+    MouseUp(1, button, x);
+}
+
+void TfmV047::bb0Click() {
+    QPointer<TfmV047> self(this);
+    AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
+    if (!self) return;
+    AddPointToTable(bb0, LineMarker1, StaticMarker1, Line1, true, nullptr, nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, Tag, 0));
+}
+
+void TfmV047::FormResize() {
+    const int free = std::max(0, slV->height());
+    slV->setSizes({free / 2, free - free / 2});
+    const QRect at = Plot0->geometry().translated(slV->pos());
+    const int top = (cbMDI->isHidden() ? at.y() : cbMDI->y() + cbMDI->height()) + 5;
+    bb0->move(at.x() + at.width() - bb0->width() - 5, top);
+    bb0->raise();
+}
+
+void TfmV047::resizeEvent(QResizeEvent* event) {
+    TfmDatMeasureMDI::resizeEvent(event);
+    FormResize();
+}
+
+QJsonObject TfmV047::State() {
+    auto axis = [](Tsp_Axis* a) { return QJsonArray{a->Min(), a->Max()}; };
+    auto line = [](Tsp_XYLine* l) {
+        QJsonArray points;
+        for (int i = 0; i < l->Count(); ++i) points.append(QJsonArray{l->X(i), l->Y(i)});
+        return points;
+    };
+    return QJsonObject{{QStringLiteral("quantity0"), cbCh0->currentText()},
+                       {QStringLiteral("quantity1"), cbCh1->currentText()},
+                       {QStringLiteral("user0"), tbCh0User->isChecked()},
+                       {QStringLiteral("user1"), tbCh1User->isChecked()},
+                       {QStringLiteral("left0"), Plot0->LeftAxis()->Caption()},
+                       {QStringLiteral("left1"), Plot1->LeftAxis()->Caption()},
+                       {QStringLiteral("y0"), axis(Plot0->LeftAxis())},
+                       {QStringLiteral("y1"), axis(Plot1->LeftAxis())},
+                       {QStringLiteral("line0"), line(Line0)},
+                       {QStringLiteral("line1"), line(Line1)},
+                       {QStringLiteral("status"), stbData->currentMessage()},
+                       {QStringLiteral("readout"), lbData->isHidden() ? QString() : lbData->text()}};
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The window of the two-channel ion meter V047: each channel has its own plot and line and shows the
+// electrode voltage, the activity index of one of five electrode kinds or that kind's activity, as
+// the sensor converts them by the base or user table chosen for the channel. The calibration run
+// reads and rewrites one table of a channel (TfmV047_Choose, then TfmCalibrate). Each channel averages
+// its own samples.
+#include <QJsonObject>
+#include <QPointer>
+
+#include "PlotTypes.h"
+#include "TfmDatMeasureMDI.h"
+#include "tIonCalibrationRun.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+class TfmCalibrate;
+class TfmV047_Choose;
+class Tsp_LineMarker;
+class Tsp_XYLine;
+class Tsp_XYPlot;
+
+class TfmV047 : public TfmDatMeasureMDI {
+    Q_OBJECT
+public:
+    explicit TfmV047(QWidget* owner);
+    ~TfmV047() override;
+
+    void Init() override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    bool GetLastValue(int channel, double* value) override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void ExportToList(QStringList* lines) override;
+    void SetXLimits(double min, double max) override;
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+
+    // Virtual operations, in their order after the base's.
+    virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetMaxValue0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetMinValue1(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetMaxValue1(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetTable0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetTable1(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetLength(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetRaw(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetPoint(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetSensor0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetSensor1(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetCaption0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetUnits0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetCaption1(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetUnits1(const QString& request, const QString& reply, bool& handled);
+
+    // Published handlers.
+    void cbCh0Change();
+    void cbCh1Change();
+    void tbCh0BaseClick();
+    void tbCh0UserClick();
+    void tbCh1BaseClick();
+    void tbCh1UserClick();
+    virtual void acToolsCalibrateExecute();
+    void Plot0MouseUp(TMouseButton button, int x, int y);
+    void Plot1MouseUp(TMouseButton button, int x, int y);
+    void bb0Click();
+    void FormResize();
+
+    // What the window shows, for the scripted run's state.
+    Q_INVOKABLE QJsonObject State();
+
+    // The calibration-table dialog while a run is under way.
+    TfmCalibrate* Calibrating() const { return Calibration->FCalibrate; }
+
+    // Fields, in their order.
+    double FMinY1 = 0.0;
+    double FMaxY1 = 1.0;
+    QString FCaption1;
+    QString FUnits1;
+    tIonCalibrationRun* Calibration = nullptr;
+
+    // Components.
+    QSplitter* slV = nullptr;
+    Tsp_XYPlot* Plot0 = nullptr;
+    Tsp_XYPlot* Plot1 = nullptr;
+    Tsp_XYLine* Line0 = nullptr;
+    Tsp_XYLine* Line1 = nullptr;
+    Tsp_LineMarker* LineMarker0 = nullptr;
+    Tsp_LineMarker* LineMarker1 = nullptr;
+    Tsp_LineMarker* StaticMarker0 = nullptr;
+    Tsp_LineMarker* StaticMarker1 = nullptr;
+    QToolBar* tlbChannel0 = nullptr;
+    QToolBar* tlbChannel1 = nullptr;
+    QLabel* lbCh0 = nullptr;
+    QLabel* lbCh1 = nullptr;
+    QComboBox* cbCh0 = nullptr;
+    QComboBox* cbCh1 = nullptr;
+    QToolButton* tbCh0Base = nullptr;
+    QToolButton* tbCh0User = nullptr;
+    QToolButton* tbCh1Base = nullptr;
+    QToolButton* tbCh1User = nullptr;
+    QAction* acToolsCalibrate = nullptr;
+    QPushButton* bb0 = nullptr;
+    QLabel* lbData = nullptr;
+
+protected:
+    // The calibration run with the choice dialog prepared; the dialog is freed when the run ends.
+    void RunCalibration(TfmV047_Choose* choose);
+    // Quantity items of the boxes: index = the sensor's quantity code.
+    void SetQuantityItems(const QStringList& items);
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateComponents();
+    void RegisterHandlers();
+    void ChannelQuantityChanged(int channel);
+    void ChannelTable(int channel, char table);
+    void ReadTableReply(int channel, const QString& reply, bool& handled);
+    void ReadSensorReply(QComboBox* box, const QString& reply);
+    void ShowCaption(int channel);
+    void MouseUp(int channel, TMouseButton button, int x);
+    // Whether "Запомнить" is pending for a channel; the second channel takes the press the first took.
+    bool TakePress(int channel, double* x);
+
+    double sum_[2] = {0, 0};
+    int left_[2] = {0, 0};
+    bool carriedPress_ = false;
+};

@@ -1,0 +1,614 @@
+#include "TfmV0U9.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "ActionList.h"
+#include "DeviceTypes.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FormatFloat.h"
+#include "LabMessageEvent.h"
+#include "LabMessages.h"
+#include "StringTable.h"
+#include "TfmCalibrate.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tAdditionSolver.h"
+#include "tIonPlot.h"
+#include "tMarkedPoints.h"
+
+namespace {
+
+const QString kResultFormat = QStringLiteral("0.0#####");
+
+QString TrimReply(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20) ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
+    return s.mid(b, e - b);
+}
+
+double Number(const QLineEdit* edit) {
+    return StrToFloatAnySep(edit->text().trimmed());
+}
+
+}  // namespace
+
+TfmV0U9::TfmV0U9(QWidget* owner) : TfmDatMeasureMDI(owner) {
+    setObjectName(QStringLiteral("fmV0U9"));
+    FFormatY = QStringLiteral("0.0#####");
+    CreateComponents();
+    Calibration = new tIonCalibrationRun(this);
+    RegisterHandlers();
+    SetXLimits(FMinX, FMaxX);
+    SetYLimits(FMinY, FMaxY);
+}
+
+TfmV0U9::~TfmV0U9() {
+    if (Calibration) delete Calibration->FCalibrate.data();
+}
+
+void TfmV0U9::CreateComponents() {
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    for (int i = 0; i < layout->count(); ++i)
+        if (layout->itemAt(i)->spacerItem()) {
+            delete layout->takeAt(i);
+            break;
+        }
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("pnPlotArea"));
+    auto* row = new QHBoxLayout(area);
+    row->setContentsMargins(0, 0, 0, 0);
+    layout->insertWidget(1, area, 1);
+    Plot0 = tIonPlot::Create(this, area, QStringLiteral("Plot0"));
+    row->addWidget(Plot0, 1);
+    Line0 = tIonPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    LineMarker0 = tIonPlot::CreateMarker(this, Plot0, QStringLiteral("LineMarker0"), true);
+    StaticMarker0 = tIonPlot::CreateMarker(this, Plot0, QStringLiteral("StaticMarker0"), false);
+    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int y) {
+        Plot0MouseUp(b, x, y);
+    };
+    CreateAdditionPanel(area);
+    row->addWidget(pnAddition);
+
+    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
+    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+    tlbChannel0 = new QToolBar(cbMDI);
+    tlbChannel0->setObjectName(QStringLiteral("tlbChannel0"));
+    cbCh0 = new QComboBox(tlbChannel0);
+    cbCh0->setObjectName(QStringLiteral("cbCh0"));
+    cbCh0->addItems({QStringLiteral("Потенциал электрода"), QStringLiteral("Показатель активности"),
+                     QStringLiteral("Активность"), QStringLiteral("Концентрация")});
+    cbCh0->setCurrentIndex(-1);
+    cbCh0->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    tlbChannel0->addWidget(cbCh0);
+    auto tableButton = [this](const char* name, const QString& letter, const QString& hint) {
+        auto* b = new QToolButton(tlbChannel0);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(letter);
+        b->setToolTip(hint);
+        b->setCheckable(true);
+        tlbChannel0->addWidget(b);
+        return b;
+    };
+    tbCh0Base = tableButton("tbCh0Base", QStringLiteral("Б"),
+                            QStringLiteral("Использовать базовую калибровочную таблицу"));
+    tbCh0User = tableButton("tbCh0User", QStringLiteral("П"),
+                            QStringLiteral("Использовать пользовательскую калибровочную таблицу"));
+    auto* group = new QButtonGroup(tlbChannel0);
+    group->addButton(tbCh0Base);
+    group->addButton(tbCh0User);
+    tbCh0Base->setChecked(true);
+    chAddition = new QCheckBox(QStringLiteral("Метод добавок"), tlbChannel0);
+    chAddition->setObjectName(QStringLiteral("chAddition"));
+    tlbChannel0->addWidget(chAddition);
+    firstRow->insertWidget(firstRow->count() - 1, tlbChannel0);
+    connect(cbCh0, &QComboBox::activated, this, [this] { cbCh0Change(); });
+    connect(tbCh0Base, &QToolButton::clicked, this, [this] { tbCh0BaseClick(); });
+    connect(tbCh0User, &QToolButton::clicked, this, [this] { tbCh0UserClick(); });
+    connect(chAddition, &QCheckBox::clicked, this, [this] { chAdditionClick(); });
+
+    acToolsCalibrate = alTools->Add(QStringLiteral("acToolsCalibrate"), QStringLiteral("&Калибровка"));
+    acToolsCalibrate->setToolTip(QStringLiteral("Перекалибровать электрод"));
+    acToolsCalibrate->setStatusTip(QStringLiteral("Перекалибровать электрод"));
+    alTools->SetExecute(acToolsCalibrate, [this](QAction*) { acToolsCalibrateExecute(); });
+    tbMDI->addAction(acToolsCalibrate);
+    if (QWidget* w = tbMDI->widgetForAction(acToolsCalibrate))
+        w->setObjectName(QStringLiteral("tbCalibrate"));
+
+    lbData = new QLabel(cbMDI);
+    lbData->setObjectName(QStringLiteral("lbData"));
+    lbData->hide();
+    firstRow->insertWidget(0, lbData, 1);
+
+    bb0 = new QPushButton(QStringLiteral("+"), this);
+    bb0->setObjectName(QStringLiteral("bb0"));
+    bb0->setToolTip(QStringLiteral("Добавить точку в таблицу"));
+    bb0->setFixedSize(24, 24);
+    bb0->hide();
+    connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
+}
+
+void TfmV0U9::CreateAdditionPanel(QWidget* area) {
+    pnAddition = new QFrame(area);
+    pnAddition->setObjectName(QStringLiteral("pnAddition"));
+    pnAddition->setFrameShape(QFrame::StyledPanel);
+    pnAddition->setFixedWidth(185);
+    pnAddition->hide();
+    pnAddition->installEventFilter(this);
+    auto* column = new QVBoxLayout(pnAddition);
+    auto* title = new QLabel(QStringLiteral("Метод добавок"), pnAddition);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
+    auto edit = [this, form](const char* name, const QString& label, const QString& hint, bool readOnly) {
+        auto* e = new QLineEdit(pnAddition);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setToolTip(hint);
+        e->setReadOnly(readOnly);
+        form->addRow(label, e);
+        return e;
+    };
+    auto button = [this, form](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, pnAddition);
+        b->setObjectName(QString::fromLatin1(name));
+        form->addRow(b);
+        return b;
+    };
+    lbeCo =
+        edit("lbeCo", QStringLiteral("Cо ="), QStringLiteral("Концентрация стандартного раствора"), false);
+    lbeVo =
+        edit("lbeVo", QStringLiteral("Vо ="), QStringLiteral("Объём порции стандартного раствора"), false);
+    lbeVx = edit("lbeVx", QStringLiteral("Vx ="), QStringLiteral("Объём пробы"), false);
+    bbSet = button("bbSet", QStringLiteral("Установить"));
+    lbeDeltaC = edit("lbeDeltaC", QStringLiteral("dC ="), QString(), true);
+    lbeEx = edit("lbeEx", QStringLiteral("Ex ="), QString(), false);
+    lbeE1 = edit("lbeE1", QStringLiteral("E1 ="), QString(), false);
+    lbeE2 = edit("lbeE2", QStringLiteral("E2 ="), QString(), false);
+    lbeZ = edit("lbeZ", QStringLiteral("Z ="), QString(), true);
+    bbSave = button("bbSave", QStringLiteral("Запомнить"));
+    lbeCx = edit("lbeCx", QStringLiteral("Cx ="), QString(), true);
+    column->addStretch(1);
+    connect(bbSet, &QPushButton::clicked, this, [this] { bbSetClick(); });
+    connect(bbSave, &QPushButton::clicked, this, [this] { bbSaveClick(); });
+}
+
+void TfmV0U9::RegisterHandlers() {
+    using W = TfmV0U9;
+    AddRequestHandler(QStringLiteral("MIN_VALUE0=?"), &W::OnGetMinValue0);
+    AddRequestHandler(QStringLiteral("MAX_VALUE0=?"), &W::OnGetMaxValue0);
+    AddRequestHandler(QStringLiteral("TABLE0=?"), &W::OnGetTable0);
+    AddRequestHandler(QStringLiteral("SENSOR0=?"), &W::OnGetSensor0);
+    AddRequestHandler(QStringLiteral("CAPTION0=?"), &W::OnGetCaption0);
+    AddRequestHandler(QStringLiteral("UNITS0=?"), &W::OnGetUnits0);
+    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &W::OnGetMinValue);
+    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &W::OnGetMaxValue);
+    AddRequestHandler(QStringLiteral("LENGTH"), &W::OnGetLength);
+    AddRequestHandler(QStringLiteral("RAW"), &W::OnGetRaw);
+    AddCommandHandler(QStringLiteral("GET"), &W::OnGetPoint);
+}
+
+// ---- quantities ----
+
+double TfmV0U9::ToDisplayValue(double v) const {
+    switch (cbCh0->currentIndex()) {
+        case 0:
+        case 1:
+            return v;
+        case 2:
+            return std::pow(10.0, -v);
+        case 3: {
+            const QString code = GetModelCode();
+            const double k = code == QLatin1String("V079")   ? 35.5
+                             : code == QLatin1String("V099") ? 62.0
+                                                             : 1.0;
+            return std::pow(10.0, -v) * 1000 * k;
+        }
+        default:
+            return 0;
+    }
+}
+
+double TfmV0U9::SolveAdditionRatio(double z) {
+    return tAdditionSolver::SolveAdditionRatio(z);
+}
+
+double TfmV0U9::AdditionFunction(double x, double z) {
+    return tAdditionSolver::AdditionFunction(x, z);
+}
+
+// ---- reply handlers ----
+
+void TfmV0U9::OnGetMinValue0(const QString&, const QString& reply, bool& handled) {
+    const double v = StrToFloatAnySep(TrimReply(reply));
+    FMinY = cbCh0->currentIndex() >= 2 ? 0.0 : v;
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    handled = true;
+}
+
+void TfmV0U9::OnGetMaxValue0(const QString&, const QString& reply, bool& handled) {
+    const double v = StrToFloatAnySep(TrimReply(reply));
+    FMaxY = cbCh0->currentIndex() >= 2 ? ToDisplayValue(v) : v;
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    handled = true;
+}
+
+void TfmV0U9::OnGetTable0(const QString&, const QString& reply, bool& handled) {
+    if (reply.size() != 1) return;
+    if (reply == QLatin1String("B"))
+        tbCh0Base->setChecked(true);
+    else if (reply == QLatin1String("U"))
+        tbCh0User->setChecked(true);
+    else
+        MessageBox(QStringLiteral("Unknown Table0 response."), QStringLiteral("Warning"),
+                   MB_ICONWARNING | MB_LAB_STYLE);
+    handled = true;
+}
+
+void TfmV0U9::OnGetSensor0(const QString&, const QString& reply, bool&) {
+    const QString text = TrimReply(reply);
+    if (text.size() != 1) return;
+    cbCh0->setCurrentIndex(text.at(0).isDigit() ? text.at(0).digitValue() : -1);
+}
+
+void TfmV0U9::OnGetCaption0(const QString&, const QString& reply, bool& handled) {
+    FCaption = TrimReply(reply);
+    switch (cbCh0->currentIndex()) {
+        case 1:
+            FCaption = QStringLiteral("p(") + FCaption + u')';
+            break;
+        case 2:
+        case 3:
+            FCaption = QStringLiteral("С(") + FCaption + u')';
+            break;
+        default:
+            break;
+    }
+    handled = true;
+}
+
+void TfmV0U9::OnGetUnits0(const QString&, const QString& reply, bool& handled) {
+    FUnits = TrimReply(reply);
+    if (cbCh0->currentIndex() == 2) FUnits = QStringLiteral("моль/л");
+    if (cbCh0->currentIndex() == 3) FUnits = QStringLiteral("мг/л");
+    Plot0->LeftAxis()->SetCaption(FUnits.isEmpty() ? FCaption : FCaption + QStringLiteral(", ") + FUnits);
+    handled = true;
+}
+
+void TfmV0U9::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetMinValue(reply, handled);
+}
+
+void TfmV0U9::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetMaxValue(reply, handled);
+}
+
+void TfmV0U9::OnGetLength(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetLength(reply, handled);
+}
+
+void TfmV0U9::OnGetRaw(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetRaw(reply, handled);
+}
+
+void TfmV0U9::OnGetPoint(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetPoint(reply, handled);
+}
+
+// ---- start-up, choices, calibration ----
+
+void TfmV0U9::Init() {
+    TfmDatMeasureMDI::Init();
+    QPointer<TfmV0U9> self(this);
+    const std::pair<const char*, int> queries[] = {
+        {"SENSOR0=?", CMD_REPLY_TEXT},    {"TABLE0=?", CMD_REPLY_BYTE},   {"MIN_VALUE0=?", CMD_REPLY_TEXT},
+        {"MAX_VALUE0=?", CMD_REPLY_TEXT}, {"CAPTION0=?", CMD_REPLY_TEXT}, {"UNITS0=?", CMD_REPLY_TEXT}};
+    for (const auto& [query, length] : queries) {
+        if (!self) return;
+        SendCommand(QString::fromLatin1(query), length);
+    }
+}
+
+void TfmV0U9::cbCh0Change() {
+    const int index = cbCh0->currentIndex();
+    if (index < 0 || index > 3) throw Exception(QStringLiteral("Unknown sensor state"));
+    chAddition->setEnabled(index == 0);
+    chAddition->setChecked(false);
+    chAdditionClick();
+    QPointer<TfmV0U9> self(this);
+    // The sensor gives the potential or the activity index; activity and concentration are made here.
+    SendCommand(QStringLiteral("SENSOR0=%1").arg(index <= 1 ? index : 1), CMD_REPLY_NONE);
+    if (!self) return;
+    Plot0->LeftAxis()->SetCaption(cbCh0->currentText());
+    Plot0->LeftAxis()->SetLabelFormat(index <= 1 ? QStringLiteral("###0.##") : QStringLiteral("0.00E+00"));
+    const std::pair<const char*, int> queries[] = {{"TABLE0=?", CMD_REPLY_BYTE},
+                                                   {"MIN_VALUE0=?", CMD_REPLY_TEXT},
+                                                   {"MAX_VALUE0=?", CMD_REPLY_TEXT},
+                                                   {"CAPTION0=?", CMD_REPLY_TEXT},
+                                                   {"UNITS0=?", CMD_REPLY_TEXT}};
+    for (const auto& [query, length] : queries) {
+        if (!self) return;
+        SendCommand(QString::fromLatin1(query), length);
+    }
+}
+
+void TfmV0U9::tbCh0BaseClick() {
+    FTable = 'B';
+    QPointer<TfmV0U9> self(this);
+    SendCommand(QStringLiteral("TABLE0=B"), CMD_REPLY_NONE);
+    if (self) SendCommand(QStringLiteral("MIN_VALUE0=?"), CMD_REPLY_TEXT);
+    if (self) SendCommand(QStringLiteral("MAX_VALUE0=?"), CMD_REPLY_TEXT);
+}
+
+void TfmV0U9::tbCh0UserClick() {
+    FTable = 'U';
+    QPointer<TfmV0U9> self(this);
+    SendCommand(QStringLiteral("TABLE0=U"), CMD_REPLY_NONE);
+    if (self) SendCommand(QStringLiteral("MIN_VALUE0=?"), CMD_REPLY_TEXT);
+    if (self) SendCommand(QStringLiteral("MAX_VALUE0=?"), CMD_REPLY_TEXT);
+}
+
+void TfmV0U9::acToolsCalibrateExecute() {
+    const int answer = MessageBox(QStringLiteral("Изменить пользовательскую таблицу?"), LoadStr(20001),
+                                  MB_YESNOCANCEL | MB_ICONQUESTION | MB_LAB_STYLE);
+    if (answer != IDYES && answer != IDNO) return;
+    FTable = answer == IDYES ? 'U' : 'B';
+    Calibration->Execute(FTable, QStringLiteral("OPEN ") + QChar(FTable),
+                         [this](double min, double max) { SetYLimits(min, max); },
+                         {QStringLiteral("MIN_VALUE0=?"), QStringLiteral("MAX_VALUE0=?")});
+}
+
+// ---- standard addition ----
+
+void TfmV0U9::chAdditionClick() {
+    pnAddition->setVisible(chAddition->isChecked());
+    FormResize();
+}
+
+double TfmV0U9::AdditionIncrement() const {
+    const double co = Number(lbeCo), vo = Number(lbeVo), vx = Number(lbeVx);
+    if (vx + vo == 0)
+        throw EConvertError(QStringLiteral("Vx + Vо = 0: приращение концентрации не определено."));
+    return co * vo / (vx + vo);
+}
+
+void TfmV0U9::bbSetClick() {
+    lbeDeltaC->setText(FormatFloat(kResultFormat, AdditionIncrement()));
+    MessageBox(QStringLiteral("Запустите измерения, Погрузите электроды в пробу и\r\nкогда показания "
+                              "стабилизируются, нажмите кнопку «Запомнить»"),
+               LoadStr(20002), MB_OK | MB_ICONINFORMATION | MB_LAB_STYLE);
+}
+
+void TfmV0U9::ComputeAddition() {
+    const double ex = Number(lbeEx), e1 = Number(lbeE1), e2 = Number(lbeE2);
+    lbeZ->clear();
+    lbeCx->clear();
+    // Without a change after the first addition there is no ratio.
+    if (e1 == ex) return;
+    const double z = (e2 - ex) / (e1 - ex);
+    lbeZ->setText(FormatFloat(kResultFormat, z));
+    const double dc = AdditionIncrement();
+    const double x = SolveAdditionRatio(z);
+    // A ratio without a root between the bracket's ends gives no concentration.
+    if (tAdditionSolver::IsRoot(x, z)) lbeCx->setText(FormatFloat(kResultFormat, dc / x));
+}
+
+void TfmV0U9::bbSaveClick() {
+    if (bbSet->isEnabled()) {
+        MessageBox(QStringLiteral("Запустите измерения для работы с методом добавок."), LoadStr(20001),
+                   MB_ICONWARNING | MB_LAB_STYLE);
+        return;
+    }
+    if (lbeDeltaC->text().isEmpty()) {
+        MessageBox(QStringLiteral("Установите характеристики проб и раствора для работы с методом добавок."),
+                   LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+        return;
+    }
+    if (!pnAdditionTag) {
+        if (Line0->Count() == 0) return;
+        const QString value = QString::number(Line0->Y(Line0->Count() - 1), 'g', 15);
+        switch (bbSaveTag) {
+            case 0:
+                lbeEx->setText(value);
+                for (QLineEdit* e : {lbeE1, lbeE2, lbeZ, lbeCx}) e->clear();
+                break;
+            case 1:
+                lbeE1->setText(value);
+                break;
+            default:
+                lbeE2->setText(value);
+                break;
+        }
+    }
+    if (bbSaveTag == 2) ComputeAddition();
+    if (!pnAdditionTag) bbSaveTag = (bbSaveTag + 1) % 3;
+}
+
+void TfmV0U9::pnAdditionDblClick() {
+    pnAdditionTag = !pnAdditionTag;
+    MessageBox(pnAdditionTag ? QStringLiteral("Test") : QStringLiteral("Real Data"),
+               QApplication::applicationDisplayName(), MB_OK | MB_LAB_STYLE);
+    if (pnAdditionTag) bbSaveTag = 2;
+}
+
+bool TfmV0U9::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnAddition && event->type() == QEvent::MouseButtonDblClick) {
+        pnAdditionDblClick();
+        return true;
+    }
+    return TfmDatMeasureMDI::eventFilter(watched, event);
+}
+
+// ---- measuring ----
+
+void TfmV0U9::SetInputsEnabled(bool on) {
+    bbSet->setEnabled(on);
+    for (QLineEdit* e : {lbeCo, lbeVo, lbeVx}) {
+        e->setEnabled(on);
+    }
+}
+
+void TfmV0U9::OnMeasureStart() {
+    TfmDatMeasureMDI::OnMeasureStart();
+    SetInputsEnabled(false);
+    for (QLineEdit* e : {lbeEx, lbeE1, lbeE2, lbeZ, lbeCx}) e->clear();
+    bbSaveTag = 0;
+    tIonPlot::SetActionsEnabled(this, false);
+    tIonPlot::SetZoomable(Plot0, false);
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    tIonPlot::StartX(Owner(), Line0, FMinX, FMaxX);
+    LineMarker0->SetVisible(false);
+    StaticMarker0->SetVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbCh0, tbCh0Base, tbCh0User}) w->setEnabled(false);
+    bb0->hide();
+}
+
+void TfmV0U9::OnMeasureStop() {
+    TfmDatMeasureMDI::OnMeasureStop();
+    SetInputsEnabled(true);
+    tIonPlot::SetActionsEnabled(this, true);
+    tIonPlot::SetZoomable(Plot0, true);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbCh0, tbCh0Base, tbCh0User}) w->setEnabled(true);
+    bb0->show();
+    FormResize();
+}
+
+void TfmV0U9::AddValues(std::vector<double>* values, unsigned char channel, int) {
+    if (!values || channel != 0) return;
+    const double period = FFreq * 0.001 * 0.001;
+    const int mode = tMarkedPoints::CurrentMode();
+    for (double v : *values) {
+        FAverageSum += ToDisplayValue(v);
+        if (--FAverageLeft != 0) continue;
+        const int n = AverageCount();
+        FAverageLeft = n;
+        const double m = FAverageSum / n;
+        const double timeX = Line0->Count() * n * period + n * period * 0.5;
+        tIonPlot::Place(mode, Line0, m, timeX, [this](double* x) {
+            tMarkedPoints* site = tMarkedPoints::Instance();
+            return site && site->TakeSavePoint(x, static_cast<uint8_t>(Tag), 0);
+        });
+        if (Line0->Count() > 0) {
+            const int i = Line0->Count() - 1;
+            stbData->showMessage(Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") +
+                                 FormatFloat(FFormatY, Line0->Y(i)) + u'\t' + Plot0->BottomAxis()->Caption() +
+                                 QStringLiteral(" = ") + FormatFloat(FFormatX, Line0->X(i)));
+        }
+        FAverageSum = 0;
+    }
+    if (Line0->Count() > 0) {
+        AdjustXAxis(Line0, Line0->X(Line0->Count() - 1));
+        AdjustYAxis(Line0, Line0->Y(Line0->Count() - 1));
+    }
+}
+
+bool TfmV0U9::GetLastValue(int channel, double* value) {
+    if (channel != 0 || Line0->Count() == 0) return false;
+    if (value) *value = Line0->Y(Line0->Count() - 1);
+    return true;
+}
+
+void TfmV0U9::SetXLimits(double min, double max) {
+    TfmDatMeasureMDI::SetXLimits(min, max);
+    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
+}
+
+void TfmV0U9::SetYLimits(double min, double max) {
+    TfmDatMeasureMDI::SetYLimits(min, max);
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+}
+
+void TfmV0U9::ExportToList(QStringList* lines) {
+    if (!lines) return;
+    lines->append(Plot0->BottomAxis()->Caption() + u'\t' + Plot0->LeftAxis()->Caption());
+    for (int i = 0; i < Line0->Count(); ++i)
+        lines->append(FormatFloat(FFormatX, Line0->X(i)) + u'\t' + FormatFloat(FFormatY, Line0->Y(i)));
+}
+
+// ---- markers ----
+
+void TfmV0U9::Plot0MouseUp(TMouseButton button, int pixelX, int) {
+    if (bb0->isHidden()) return;
+    Tsp_Axis* axis = GetXAxis(Line0);
+    if (!axis) return;
+    const int i = tIonPlot::Nearest(Line0, axis->ValueFromPixel(pixelX));
+    if (i < 0) return;
+    const double x = Line0->X(i), y = Line0->Y(i);
+    const QString xCaption = Plot0->BottomAxis()->Caption(), yCaption = Plot0->LeftAxis()->Caption();
+    if (button == mbLeft) {
+        LineMarker0->SetPosition(x);
+        LineMarker0->SetVisible(true);
+        LineMarker0->SetTag(i);
+        lbData->setText(yCaption + QStringLiteral(" = ") + FormatFloat(FFormatY, y) + QStringLiteral("\r\n") +
+                        xCaption + QStringLiteral(" = ") + FormatFloat(FFormatX, x) +
+                        QStringLiteral("\r\nd") + xCaption + QStringLiteral(" = ") +
+                        FormatFloat(FFormatX, x - StaticMarker0->Position()));
+        lbData->show();
+        PostMarkerMoved(LineMarker0);
+        stbData->showMessage(yCaption + QStringLiteral(" = ") + FormatFloat(FFormatY, y));
+    } else if (button == mbRight) {
+        StaticMarker0->SetPosition(x);
+        StaticMarker0->SetVisible(true);
+        StaticMarker0->SetTag(i);
+        LineMarker0->SetVisible(true);
+        lbData->setText(u' ' + xCaption + QStringLiteral(" = ") +
+                        FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
+        lbData->show();
+        PostMarkerMoved(StaticMarker0);
+    }
+}
+
+void TfmV0U9::bb0Click() {
+    QPointer<TfmV0U9> self(this);
+    AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
+    if (!self) return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, Tag, 0));
+}
+
+void TfmV0U9::FormResize() {
+    const QRect at = Plot0->geometry().translated(Plot0->parentWidget()->pos());
+    const int top = (cbMDI->isHidden() ? at.y() : cbMDI->y() + cbMDI->height()) + 5;
+    bb0->move(at.x() + at.width() - bb0->width() - 5, top);
+    bb0->raise();
+}
+
+void TfmV0U9::resizeEvent(QResizeEvent* event) {
+    TfmDatMeasureMDI::resizeEvent(event);
+    FormResize();
+}
+
+QJsonObject TfmV0U9::State() {
+    QJsonArray points;
+    for (int i = 0; i < Line0->Count(); ++i) points.append(QJsonArray{Line0->X(i), Line0->Y(i)});
+    return QJsonObject{{QStringLiteral("quantity"), cbCh0->currentText()},
+                       {QStringLiteral("user"), tbCh0User->isChecked()},
+                       {QStringLiteral("left"), Plot0->LeftAxis()->Caption()},
+                       {QStringLiteral("y"), QJsonArray{Plot0->LeftAxis()->Min(), Plot0->LeftAxis()->Max()}},
+                       {QStringLiteral("line0"), points},
+                       {QStringLiteral("status"), stbData->currentMessage()},
+                       {QStringLiteral("dC"), lbeDeltaC->text()},
+                       {QStringLiteral("Z"), lbeZ->text()},
+                       {QStringLiteral("Cx"), lbeCx->text()}};
+}

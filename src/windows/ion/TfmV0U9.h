@@ -1,0 +1,119 @@
+#pragma once
+// The window of the ion-selective electrode sensors V079 and V099: it shows the electrode potential,
+// the activity index pX, the activity 10^(−pX) or the mass concentration 10^(−pX)·1000·M of the
+// ion (M 35.5 on V079, 62 on V099); the sensor gives the potential or the activity index and the
+// window converts every sample before averaging. It reads and rewrites the sensor's tables
+// (TfmCalibrate) and carries the standard-addition calculator with two equal additions.
+#include <QJsonObject>
+
+#include "PlotTypes.h"
+#include "TfmDatMeasureMDI.h"
+#include "tIonCalibrationRun.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TfmCalibrate;
+class Tsp_LineMarker;
+class Tsp_XYLine;
+class Tsp_XYPlot;
+
+class TfmV0U9 : public TfmDatMeasureMDI {
+    Q_OBJECT
+public:
+    explicit TfmV0U9(QWidget* owner);
+    ~TfmV0U9() override;
+
+    void Init() override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    bool GetLastValue(int channel, double* value) override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void ExportToList(QStringList* lines) override;
+    void SetXLimits(double min, double max) override;
+    void SetYLimits(double min, double max) override;
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+
+    // Virtual operations, in their order after the base's.
+    virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetMaxValue0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetTable0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetLength(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetRaw(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetPoint(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetSensor0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetCaption0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetUnits0(const QString& request, const QString& reply, bool& handled);
+
+    // The value shown for a sensor value v by the chosen quantity.
+    double ToDisplayValue(double v) const;
+    // The ratio x = dC / Cx of the standard-addition method for a potential ratio Z.
+    static double SolveAdditionRatio(double z);
+    static double AdditionFunction(double x, double z);
+
+    // Published handlers.
+    void cbCh0Change();
+    void tbCh0BaseClick();
+    void tbCh0UserClick();
+    void acToolsCalibrateExecute();
+    void chAdditionClick();
+    void bbSetClick();
+    void bbSaveClick();
+    void pnAdditionDblClick();
+    void Plot0MouseUp(TMouseButton button, int x, int y);
+    void bb0Click();
+    void FormResize();
+
+    Q_INVOKABLE QJsonObject State();
+
+    TfmCalibrate* Calibrating() const { return Calibration->FCalibrate; }
+
+    // Fields, in their order.
+    tIonCalibrationRun* Calibration = nullptr;
+    char FTable = 'B';
+
+    // Components.
+    Tsp_XYPlot* Plot0 = nullptr;
+    Tsp_XYLine* Line0 = nullptr;
+    Tsp_LineMarker* LineMarker0 = nullptr;
+    Tsp_LineMarker* StaticMarker0 = nullptr;
+    QToolBar* tlbChannel0 = nullptr;
+    QComboBox* cbCh0 = nullptr;
+    QToolButton* tbCh0Base = nullptr;
+    QToolButton* tbCh0User = nullptr;
+    QCheckBox* chAddition = nullptr;
+    QFrame* pnAddition = nullptr;
+    bool pnAdditionTag = false;  // test mode: presses compute from the typed potentials
+    QLineEdit* lbeCo = nullptr;
+    QLineEdit* lbeVo = nullptr;
+    QLineEdit* lbeVx = nullptr;
+    QPushButton* bbSet = nullptr;
+    QLineEdit* lbeDeltaC = nullptr;
+    QLineEdit* lbeEx = nullptr;
+    QLineEdit* lbeE1 = nullptr;
+    QLineEdit* lbeE2 = nullptr;
+    QLineEdit* lbeZ = nullptr;
+    QPushButton* bbSave = nullptr;
+    int bbSaveTag = 2;  // the step of "Запомнить": 0 Ex, 1 E1, 2 E2
+    QLineEdit* lbeCx = nullptr;
+    QAction* acToolsCalibrate = nullptr;
+    QPushButton* bb0 = nullptr;
+    QLabel* lbData = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateComponents();
+    void CreateAdditionPanel(QWidget* area);
+    void RegisterHandlers();
+    void SetInputsEnabled(bool on);
+    double AdditionIncrement() const;
+    void ComputeAddition();
+};

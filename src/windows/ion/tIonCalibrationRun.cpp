@@ -1,0 +1,199 @@
+#include "tIonCalibrationRun.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include "Cp1251.h"
+#include "DeviceTypes.h"
+#include "Dialogs.h"
+#include "StringTable.h"
+#include "TfmMeasureMDI.h"
+#include "Timer.h"
+#include "Utils.h"
+
+namespace {
+
+// A table holds at most this many points: its length travels as one signed byte.
+constexpr int kMaxTablePoints = 127;
+
+QString TrimReply(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20) ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
+    return s.mid(b, e - b);
+}
+
+std::pair<QString, QString> SplitRow(const QString& row) {
+    const qsizetype eq = row.indexOf(u'=');
+    if (eq < 0) return {row, QString()};
+    return {row.left(eq), row.mid(eq + 1)};
+}
+
+}  // namespace
+
+tIonCalibrationRun::tIonCalibrationRun(TfmMeasureMDI* window) : QObject(window), window_(window) {
+    auto timer = [window](const char* name, int interval) {
+        auto* t = new TTimer(window, interval, false);
+        t->setObjectName(QString::fromLatin1(name));
+        return t;
+    };
+    tmCalibrate = timer("tmCalibrate", 250);
+    tmGet = timer("tmGet", 100);
+    tmSet = timer("tmSet", 100);
+    connect(tmCalibrate, &TTimer::OnTimer, this, [this] { tmCalibrateTimer(); });
+    connect(tmGet, &TTimer::OnTimer, this, [this] { tmGetTimer(); });
+    connect(tmSet, &TTimer::OnTimer, this, [this] { tmSetTimer(tmSet); });
+}
+
+int tIonCalibrationRun::Execute(char table, const QString& openCommand, const tLimitsWritten& written,
+                                const QStringList& after) {
+    FCalibrate = new TfmCalibrate(window_, table);
+    written_ = written;
+    QPointer<TfmMeasureMDI> self(window_);
+    int result = QDialog::Rejected;
+    {
+        struct Finish {
+            tIonCalibrationRun* run;
+            QPointer<TfmMeasureMDI> w;
+            ~Finish() {
+                if (!w) return;
+                run->tmCalibrate->SetEnabled(false);
+                run->tmGet->SetEnabled(false);
+                run->tmSet->SetEnabled(false);
+                w->SendCommand(QStringLiteral("CLOSE"), CMD_REPLY_NONE);
+                if (!w) return;
+                delete run->FCalibrate.data();
+                run->FCalibrate = nullptr;
+            }
+        } finish{this, self};
+
+        window_->SendCommand(openCommand, CMD_REPLY_NONE);
+        if (self) window_->SendCommand(QStringLiteral("LENGTH"), CMD_REPLY_BYTE);
+        if (self) window_->SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
+        if (self) window_->SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
+        if (!self || !FCalibrate) return result;
+        result = FCalibrate->exec();
+        if (!self) return result;
+        // OK has normally written the table already; the upload runs at most once.
+        if (result == QDialog::Accepted) tmSetTimer(tmSet);
+    }
+    for (const QString& query : after) {
+        if (!self) break;
+        window_->SendCommand(query, CMD_REPLY_TEXT);
+    }
+    return result;
+}
+
+void tIonCalibrationRun::OnGetMinValue(const QString& reply, bool& handled) {
+    if (!FCalibrate) return;
+    FCalibrate->lbeMin->setText(TrimReply(reply));
+    handled = true;
+}
+
+void tIonCalibrationRun::OnGetMaxValue(const QString& reply, bool& handled) {
+    if (!FCalibrate) return;
+    FCalibrate->lbeMax->setText(TrimReply(reply));
+    handled = true;
+}
+
+void tIonCalibrationRun::OnGetLength(const QString& reply, bool& handled) {
+    if (!FCalibrate) return;
+    // One signed byte; a count above 127 reads as negative and announces no rows.
+    const QByteArray byte = cp1251::Encode(reply.left(1));
+    const int n = std::max(0, static_cast<int>(static_cast<signed char>(byte.isEmpty() ? 0 : byte[0])));
+    FCalibrate->Gauge->setRange(1, n + 1);
+    FCalibrate->Gauge->setValue(1);
+    FCalibrate->lbeCount->setText(QString::number(n));
+    tmGet->SetEnabled(true);
+    handled = false;
+}
+
+void tIonCalibrationRun::OnGetRaw(const QString& reply, bool& handled) {
+    if (!FCalibrate) return;
+    FCalibrate->lbeCurrent->setText(TrimReply(reply));
+    handled = true;
+}
+
+void tIonCalibrationRun::OnGetPoint(const QString& reply, bool& handled) {
+    if (!FCalibrate || !reply.contains(u',')) return;
+    QString row = reply;
+    row[row.indexOf(u',')] = u'=';
+    const auto [raw, quantity] = SplitRow(TrimReply(row));
+    FCalibrate->AddRow(raw, quantity);
+    QCoreApplication::processEvents();
+    handled = true;
+}
+
+void tIonCalibrationRun::tmGetTimer() {
+    tmGet->SetEnabled(false);
+    QPointer<TfmMeasureMDI> self(window_);
+    for (int i = 1; FCalibrate && i < FCalibrate->Gauge->maximum(); ++i) {
+        window_->SendCommand(QStringLiteral("GET ") + QString::number(i), CMD_REPLY_TEXT);
+        if (!self) return;
+        if (FCalibrate) FCalibrate->Gauge->setValue(FCalibrate->Gauge->value() + 1);
+    }
+    if (!FCalibrate) return;
+    FCalibrate->ShowProgress(false);
+    FCalibrate->UpdateButtons();
+    tmCalibrate->SetInterval(250);
+    tmCalibrate->SetEnabled(true);
+}
+
+void tIonCalibrationRun::tmCalibrateTimer() {
+    window_->SendCommand(QStringLiteral("RAW"), CMD_REPLY_TEXT);
+}
+
+QString tIonCalibrationRun::CheckUpload() const {
+    const QString refused = QStringLiteral("Таблица не записана в датчик: ");
+    const QStringList rows = FCalibrate->Rows();
+    if (rows.size() > kMaxTablePoints)
+        return refused + QStringLiteral("датчик хранит не более %1 точек.").arg(kMaxTablePoints);
+    for (const QLineEdit* edit : {FCalibrate->lbeMin, FCalibrate->lbeMax})
+        if (!TfmCalibrate::IsNumberText(edit->text()))
+            return refused + QStringLiteral("граница диапазона \"%1\" не является числом.").arg(edit->text());
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto [raw, quantity] = SplitRow(rows[i]);
+        for (const QString& text : {raw, quantity})
+            if (!TfmCalibrate::IsNumberText(text))
+                return refused +
+                       QStringLiteral("в строке %1 \"%2\" не является числом.").arg(i + 1).arg(text);
+    }
+    return QString();
+}
+
+void tIonCalibrationRun::tmSetTimer(TTimer* sender) {
+    if (!sender || !sender->Enabled()) return;
+    sender->SetEnabled(false);
+    tmCalibrate->SetEnabled(false);
+    QPointer<TfmCalibrate> dialog(FCalibrate);
+    if (!dialog) return;
+
+    const QString problem = CheckUpload();
+    if (!problem.isEmpty()) {
+        MessageBox(problem, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+        if (dialog) {
+            tmCalibrate->SetEnabled(true);
+            dialog->UploadEnded(false);
+        }
+        return;
+    }
+    const QStringList rows = dialog->Rows();
+    const QString min = dialog->lbeMin->text();
+    const QString max = dialog->lbeMax->text();
+    QPointer<TfmMeasureMDI> self(window_);
+    window_->SendCommand(QStringLiteral("CLEAR"), CMD_REPLY_NONE);
+    if (self) window_->SendCommand(QStringLiteral("MIN_VALUE=") + min, CMD_REPLY_NONE);
+    if (self) window_->SendCommand(QStringLiteral("MAX_VALUE=") + max, CMD_REPLY_NONE);
+    if (!self) return;
+    if (written_) written_(StrToFloatAnySep(min.trimmed()), StrToFloatAnySep(max.trimmed()));
+    for (const QString& row : rows) {
+        if (!self) return;
+        auto [raw, quantity] = SplitRow(row);
+        // The first comma on the wire ends the raw value: a decimal comma there would split it.
+        raw.replace(u',', u'.');
+        window_->SendCommand(QStringLiteral("POINT=") + raw + u',' + quantity, CMD_REPLY_NONE);
+        if (dialog) dialog->Gauge->setValue(dialog->Gauge->value() + 1);
+    }
+    if (dialog) dialog->UploadEnded(true);
+}
