@@ -1,5 +1,6 @@
 #include "tScriptRunner.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,6 +45,8 @@ const QStringList kVerbs = {
     QStringLiteral("plug"),    QStringLiteral("unplug"),     QStringLiteral("silence"),
     QStringLiteral("revive"),  QStringLiteral("usb"),        QStringLiteral("file"),
     QStringLiteral("scenario")};
+// The verbs that reach into the sensor windows.
+const QStringList kWindowVerbs = {QStringLiteral("click"), QStringLiteral("answer")};
 
 void Log(const QString& text) {
     LogLine(QStringLiteral("Script: ") + text);
@@ -95,7 +98,7 @@ std::vector<tScriptRunner::Step> tScriptRunner::Parse(const QString& text, QStri
             continue;
         }
         s.verb = m.captured(2);
-        if (!kVerbs.contains(s.verb)) {
+        if (!kVerbs.contains(s.verb) && !kWindowVerbs.contains(s.verb)) {
             fail(QStringLiteral("no known verb"));
             continue;
         }
@@ -159,7 +162,42 @@ QString tScriptRunner::Run(const Step& step) {
     if (step.verb == QLatin1String("revive")) return DoRevive(step.argument);
     if (step.verb == QLatin1String("usb")) return DoUsb(step.argument);
     if (step.verb == QLatin1String("scenario")) return DoScenario(step.argument);
+    if (step.verb == QLatin1String("click")) return DoClick(step.argument);
+    if (step.verb == QLatin1String("answer")) {
+        if (ScriptedAnswerer* answerer = CurrentAnswerer()) {
+            answerer->AnswerText(step.argument);
+            return QStringLiteral("queued");
+        }
+        return QStringLiteral("no answerer");
+    }
     return QStringLiteral("unknown verb");
+}
+
+QString tScriptRunner::DoClick(const QString& text) {
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    bool ok = false;
+    const int tag = parts.isEmpty() ? 0 : parts.front().toInt(&ok);
+    if (!ok || parts.size() < 2) return QStringLiteral("no window tag or control");
+    TfmMDI* window = nullptr;
+    for (QWidget* w : main_->MdiChildren())
+        if (auto* mdi = qobject_cast<TfmMDI*>(w); mdi && mdi->Tag == tag) window = mdi;
+    if (!window) return QStringLiteral("no such window");
+    QWidget* control = window->findChild<QWidget*>(parts[1]);
+    if (!control) return QStringLiteral("no such control");
+    if (!control->isEnabled()) return QStringLiteral("disabled, not clicked");
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->click();
+        return QStringLiteral("clicked");
+    }
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        // The item's text as it stands after the name, leading blanks included.
+        const int index = list->findText(text.section(u' ', 2));
+        if (index < 0) return QStringLiteral("no such item");
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        return QStringLiteral("chosen");
+    }
+    return QStringLiteral("not a button or list");
 }
 
 QString tScriptRunner::DoScenario(const QString& text) {

@@ -10,6 +10,8 @@
 // chooser's writers: "add <name>" or "edit <id>" open the processing set-up and return at once, so the
 // steps that follow run while it is open: "column <kind> <value> [title]" adds a table column, "ok"
 // and "cancel" close it).
+// click ("<window tag> <control name> [item]": a sensor window's button clicked or an item of its
+// list chosen, as the user would) and answer (the text that answers the next input box).
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
@@ -58,6 +60,7 @@ private:
     QString DoSilence(const QString& name);
     QString DoRevive(const QString& text);
     QString DoUsb(const QString& notice);
+    QString DoClick(const QString& text);
     QString DoScenario(const QString& text);
     int usbNotices_ = 0;
 

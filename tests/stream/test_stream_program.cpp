@@ -1,0 +1,272 @@
+// The stream windows in the real program, end to end against simulated sensors: each opens from the
+// sensor list, takes its buttons and lists as the user would and sends their commands, plots what
+// its sensor then sends; the rotation unit follows the experiment; the averaging window places its
+// points by the main window's data-entry mode and "Запомнить"; the humidity window writes its newest
+// point into the real processing window when the experiment asks for automatic adding.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <cmath>
+#include <map>
+
+#include "SimProgram.h"
+
+namespace {
+
+const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\nExperimentsListFile1=experiments1.txt\r\n";
+
+struct Window {
+    QString windowClass;
+    int tag = -1;
+    int count = 0;
+    double lastY = 0;
+    QJsonObject own;  // what the window tells of itself
+};
+
+// The windows by their model code (the caption's text after " : ").
+std::map<QString, Window> Windows(const QJsonObject& state) {
+    std::map<QString, Window> windows;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        const QString caption = w[QStringLiteral("caption")].toString();
+        Window& out = windows[caption.mid(caption.indexOf(QStringLiteral(" : ")) + 3).trimmed()];
+        out.windowClass = w[QStringLiteral("class")].toString();
+        out.tag = w[QStringLiteral("tag")].toInt();
+        out.own = w[QStringLiteral("state")].toObject();
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
+                if (s[QStringLiteral("name")].toString() != QLatin1String("Line0")) continue;
+                out.count = s[QStringLiteral("count")].toInt();
+                if (out.count > 0) out.lastY = s[QStringLiteral("last")][1].toDouble();
+            }
+    }
+    return windows;
+}
+
+// The commands the program wrote to its devices, as its debug log lists them.
+QStringList SentCommands(const QByteArray& log) {
+    QStringList sent;
+    for (const QString& line : QString::fromUtf8(log).split(u'\n'))
+        if (const qsizetype at = line.indexOf(QStringLiteral("SEND: BIN '")); at >= 0)
+            sent << line.mid(at + 11).section(u'\'', 0, 0);
+    return sent;
+}
+
+int CountContaining(const QStringList& sent, const QString& text) {
+    int n = 0;
+    for (const QString& s : sent)
+        if (s.contains(text)) ++n;
+    return n;
+}
+
+void Scenario(SimProgram& program, const QByteArray& list, const std::map<QString, QByteArray>& files) {
+    ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", list));
+    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
+    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/10.ini", "[General]\r\nID=10\r\nName=Group\r\n"));
+    for (const auto& [name, text] : files)
+        ASSERT_NO_FATAL_FAILURE(program.Write(name.toLatin1().constData(), text));
+}
+
+}  // namespace
+
+TEST(StreamProgram, WindowsOpenTakeTheirControlsAndPlot) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(
+        kSettings,
+        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n"
+        "[sensor]\nport = 0\nmodel = F727\nserial = 00000061\nwave = const\noffset = 22.3\namplitude = 0\n"
+        "[sensor]\nport = 1\nmodel = F729\nserial = 00000062\nwave = sine\noffset = 36\namplitude = 1\n"
+        "min_value = 30\nmax_value = 40\n"
+        "[sensor]\nport = 2\nmodel = Q947\nserial = 00000063\nwave = const\noffset = 150\nmin_value = 0\n"
+        "max_value = 500\n"
+        "[sensor]\nport = 3\nmodel = S947\nserial = 00000064\nwave = const\noffset = 55\n"
+        "[device]\ntransport = ftdi\nid = 4098\nkind = hub\nports = 3\n"
+        "[sensor]\nport = 0\nmodel = L747\nserial = 00000065\noffset = 5\n"
+        "[sensor]\nport = 1\nmodel = G947\nserial = 00000066\nwave = const\noffset = 2\nunit = R\n"
+        "[sensor]\nport = 2\nmodel = S949\nserial = 00000067\nwave = const\noffset = 40\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n6100 check 1\n6200 check 2\n6300 check 3\n"
+                    "6400 check 4\n6500 check 5\n6600 check 6\n"
+                    "7000 state opened.json\n"
+                    "7100 click 0 cbMode   9 Бит\n"
+                    "7200 click 4 ToolButton2\n"
+                    "7800 click 4 ToolButton2\n"
+                    "7900 answer 12,5\n"
+                    "8000 click 4 ToolButton4\n"
+                    "8100 click 4 ToolButton4\n"
+                    "8300 action acMeasureStart\n"
+                    "10300 action acMeasureStop\n"
+                    "10500 state stopped.json\n"
+                    "10600 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    // The log is written in Windows-1251.
+    EXPECT_TRUE(log.contains("Script: 7100 click 0 cbMode   9 ")) << log.toStdString();
+    EXPECT_EQ(log.count(": chosen"), 1);
+
+    const std::map<QString, Window> opened = Windows(program.State("opened.json"));
+    const std::map<QString, std::pair<QString, int>> expected = {
+        {"F727", {"TfmF727", 0}}, {"F729", {"TfmF729", 1}}, {"Q947", {"TfmQ947", 2}},
+        {"S947", {"TfmS947", 3}}, {"L747", {"TfmL747", 4}}, {"G947", {"TfmG947", 5}},
+        {"S949", {"TfmS947", 6}}};
+    for (const auto& [model, w] : expected) {
+        ASSERT_TRUE(opened.count(model)) << model.toStdString();
+        EXPECT_EQ(opened.at(model).windowClass, w.first) << model.toStdString();
+        EXPECT_EQ(opened.at(model).tag, w.second) << model.toStdString();
+    }
+    // The rotation sensor answered "R" at start: the unit list, the caption and its range follow.
+    const QJsonObject g947 = opened.at("G947").own;
+    EXPECT_EQ(g947[QStringLiteral("measure")].toString(), QStringLiteral("Радианы в секунду"));
+    EXPECT_EQ(g947[QStringLiteral("left")].toString(), QStringLiteral("w, рад/с"));
+    EXPECT_EQ(g947[QStringLiteral("y")].toArray()[1].toDouble(), 320);
+    EXPECT_EQ(opened.at("F729").own[QStringLiteral("y")].toArray()[0].toDouble(), 30);
+
+    const QStringList sent = SentCommands(log);
+    EXPECT_EQ(CountContaining(sent, QStringLiteral("MODE=3")), 1);
+    EXPECT_EQ(CountContaining(sent, QStringLiteral("MODE=0")), 1);
+    EXPECT_EQ(CountContaining(sent, QStringLiteral("DIAMETER=12,5")), 1);
+    EXPECT_EQ(CountContaining(sent, QStringLiteral("DIAMETER=")), 1);  // the second query was cancelled
+    EXPECT_GE(CountContaining(sent, QStringLiteral("DOWN")), 3);
+    EXPECT_TRUE(program.Read("boxes.txt").contains("Ввод данных|0|Введите диаметр шприца, мм"));
+
+    const std::map<QString, Window> stopped = Windows(program.State("stopped.json"));
+    for (const auto& [model, w] : stopped) EXPECT_GT(w.count, 0) << model.toStdString();
+    // 22.3 °C at 9 bit comes in steps of 0.5.
+    EXPECT_DOUBLE_EQ(stopped.at("F727").lastY, 22.5);
+    EXPECT_EQ(stopped.at("F727").own[QStringLiteral("mode")].toString(), QStringLiteral("  9 Бит"));
+    EXPECT_DOUBLE_EQ(stopped.at("Q947").lastY, 150);
+    EXPECT_NEAR(stopped.at("G947").lastY, 4 * M_PI, 0.01);
+    EXPECT_NEAR(stopped.at("S949").lastY, 40, 0.01);
+    // The plunger went down while "v" was held.
+    EXPECT_LT(stopped.at("L747").lastY, 5 - 0.1);
+    EXPECT_GT(stopped.at("L747").lastY, 0);
+    EXPECT_FALSE(stopped.at("L747").own[QStringLiteral("moving")].toBool());
+    for (const char* model : {"F729", "Q947", "S947", "G947", "S949"})
+        EXPECT_TRUE(stopped.at(model).own[QStringLiteral("addButton")].toBool()) << model;
+}
+
+// The experiment's RadiansPerSecond chooses the unit the window sends; absent, revolutions.
+TEST(StreamProgram, RotationUnitFromTheExperiment) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings,
+                                        "[device]\ntransport = ftdi\nid = 4100\nkind = sensor\n"
+                                        "model = G947\nserial = 00000071\nwave = const\noffset = 2\n"));
+    const QByteArray sensor = "[Sensor0]\r\nName=G947\r\nID=1\r\nFreq=20000\r\nMin=0\r\nMax=50\r\n";
+    ASSERT_NO_FATAL_FAILURE(Scenario(
+        program, "10=.\\Scenario\\10.ini\r\n21=.\\Scenario\\21.ini\r\n22=.\\Scenario\\22.ini\r\n",
+        {{"Scenario/21.ini", "[General]\r\nID=21\r\nParentID=10\r\nName=Radians\r\nSensorCount=1\r\n" +
+                                 sensor + "[Sensor0_Params]\r\nRadiansPerSecond=1\r\n"},
+         {"Scenario/22.ini",
+          "[General]\r\nID=22\r\nParentID=10\r\nName=Revolutions\r\nSensorCount=1\r\n" + sensor}}));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n"
+                    "6500 experiment 21\n"
+                    "7500 state radians.json\n"
+                    "7600 experiment 22\n"
+                    "8600 state revolutions.json\n"
+                    "8700 quit\n"));
+    const QStringList sent = SentCommands(program.Read("tarvel.log"));
+    const qsizetype r = sent.indexOf(QRegularExpression(QStringLiteral(".*MEASURE=R.*")));
+    const qsizetype n = sent.indexOf(QRegularExpression(QStringLiteral(".*MEASURE=N.*")));
+    ASSERT_GE(r, 0);
+    EXPECT_GT(n, r);
+    EXPECT_EQ(Windows(program.State("radians.json")).at("G947").own[QStringLiteral("left")].toString(),
+              QStringLiteral("w, рад/с"));
+    EXPECT_EQ(Windows(program.State("revolutions.json")).at("G947").own[QStringLiteral("left")].toString(),
+              QStringLiteral("n, 1/с"));
+}
+
+// The averaging window's points by the main window's mode: by press one point per "Запомнить" plus the
+// live one, with an entered abscissa one point per press at the abscissa typed.
+TEST(StreamProgram, AveragingWindowFollowsTheDataEntryMode) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings,
+                                        "[device]\ntransport = ftdi\nid = 4100\nkind = sensor\n"
+                                        "model = F729\nserial = 00000072\nwave = const\noffset = 36\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n"
+                    "6500 action acMeasureStart\n"
+                    "7500 action acMeasureStop\n"
+                    "7600 state time.json\n"
+                    "7700 mode 1\n"
+                    "7800 action acMeasureStart\n"
+                    "8300 action acMeasureSavePoint\n"
+                    "8800 action acMeasureSavePoint\n"
+                    "9300 action acMeasureStop\n"
+                    "9400 state press.json\n"
+                    "9500 mode 3\n"
+                    "9600 action acMeasureStart\n"
+                    "10100 answer 7,5\n"
+                    "10200 action acMeasureSavePoint\n"
+                    "10800 action acMeasureStop\n"
+                    "10900 state entered.json\n"
+                    "11000 quit\n"));
+    EXPECT_GT(Windows(program.State("time.json")).at("F729").count, 3);
+    EXPECT_EQ(Windows(program.State("press.json")).at("F729").count, 3);
+    const QJsonObject entered = program.State("entered.json");
+    EXPECT_EQ(Windows(entered).at("F729").count, 1);
+    for (const QJsonValue w : entered[QStringLiteral("windows")].toArray())
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
+                if (s[QStringLiteral("name")].toString() == QLatin1String("Line0"))
+                    EXPECT_DOUBLE_EQ(s[QStringLiteral("last")][0].toDouble(), 7.5);
+}
+
+// "UseAutoAdd" as "true" in any letter case makes the humidity window write its newest point into the
+// processing window after every block; "1" or nothing writes none until the add button is pressed,
+// which writes the newest point.
+TEST(StreamProgram, HumidityWindowAddsAutomatically) {
+    const std::pair<const char*, bool> cases[] = {
+        {"true", true}, {"TRUE", true}, {"1", false}, {nullptr, false}};
+    for (const auto& [option, automatic] : cases) {
+        SCOPED_TRACE(option ? option : "absent");
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings,
+                                            "[device]\ntransport = ftdi\nid = 4100\nkind = sensor\n"
+                                            "model = S947\nserial = 00000073\nwave = ramp\noffset = 50\n"
+                                            "amplitude = 10\nwave_period_ms = 3000\n"));
+        QByteArray scenario =
+            "[General]\r\nID=31\r\nParentID=10\r\nName=Humidity\r\nSensorCount=1\r\n"
+            "[Sensor0]\r\nName=S947\r\nID=1\r\nFreq=100000\r\nMin=0\r\nMax=100\r\nMinX=0\r\nMaxX=20\r\n"
+            "FormatX=0.00\r\nFormatY=0.00\r\n"
+            "[Process]\r\ntsTable.TabVisible=TRUE\r\ntsTable.Mode=APPEND\r\n";
+        if (option) scenario += QByteArray("UseAutoAdd=") + option + "\r\n";
+        scenario +=
+            "[Table]\r\nFieldCount=3\r\nRecordCount=0\r\n"
+            "Field0_Name=N\r\nField0_Type=AUTOINC\r\nField0_Visible=TRUE\r\n"
+            "Field1_Name=_T_S947\r\nField1_Type=FLOAT\r\nField1_DisplayFormat=0.00\r\nField1_Visible=TRUE\r\n"
+            "Field2_Name=_S947\r\nField2_Type=FLOAT\r\nField2_DisplayFormat=0.00\r\nField2_Visible=TRUE\r\n";
+        ASSERT_NO_FATAL_FAILURE(Scenario(program, "10=.\\Scenario\\10.ini\r\n31=.\\Scenario\\31.ini\r\n",
+                                         {{"Scenario/31.ini", scenario}}));
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("6000 check 0\n"
+                        "6500 experiment 31\n"
+                        "7000 action acMeasureStart\n"
+                        "9000 action acMeasureStop\n"
+                        "9200 state stopped.json\n"
+                        "9300 click 0 bb0\n"
+                        "9600 state added.json\n"
+                        "9700 quit\n"));
+        const QJsonObject stopped = program.State("stopped.json");
+        const Window w = Windows(stopped).at("S947");
+        ASSERT_GT(w.count, 5);
+        auto rows = [](const QJsonObject& state) {
+            return state[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("rows")]
+                .toArray();
+        };
+        const QJsonArray before = rows(stopped);
+        if (automatic) {
+            // One row for every block that left points, the newest point of each.
+            ASSERT_GT(before.size(), 5);
+            // The newest point of the last block written while measuring: the ramp's step is 0.67 a sample.
+            EXPECT_NEAR(before.last().toArray()[2].toString().replace(u',', u'.').toDouble(), w.lastY, 0.7);
+        } else {
+            EXPECT_EQ(before.size(), 0);
+        }
+        // The add button writes the newest point, the moving marker's sample.
+        const QJsonArray after = rows(program.State("added.json"));
+        ASSERT_EQ(after.size(), before.size() + 1) << program.Read("tarvel.log").toStdString();
+        EXPECT_NEAR(after.last().toArray()[2].toString().replace(u',', u'.').toDouble(), w.lastY, 0.006);
+    }
+}
