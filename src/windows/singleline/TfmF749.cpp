@@ -420,3 +420,9 @@ void TfmF749::resizeEvent(QResizeEvent* event) {
     TfmDatCMeasureMDI::resizeEvent(event);
     FormResize();
 }
+
+QJsonObject TfmF749::State() const {
+    return QJsonObject{{QStringLiteral("channel"), cbChannel->currentIndex()},
+                       {QStringLiteral("min"), FMinY},
+                       {QStringLiteral("max"), FMaxY}};
+}

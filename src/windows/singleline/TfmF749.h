@@ -4,6 +4,7 @@
 // against time on one plot, paired block by block; the status bar shows both last values and their
 // difference. The calibration, interpolation and limit commands concern the sub-channel the device
 // has selected ("SUBCHANNEL="), mirrored in cbChannel; the Y axis spans both sub-channels' ranges.
+#include <QJsonObject>
 #include <QString>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     void PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y);
     void bb0Click();
     void bb1Click();
+
+    // What the scripted run's state tells of the window: the sub-channel and the Y limits.
+    Q_INVOKABLE QJsonObject State() const;
 
     // Fields, in their order.
     unsigned char FSubChannel = 0;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -117,4 +118,13 @@ void TfmG079::OnMeasureStart() {
 void TfmG079::OnMeasureStop() {
     cbRange->setEnabled(cbRange->count() > 0);
     TfmDatSensor::OnMeasureStop();
+}
+
+QJsonObject TfmG079::State() const {
+    QJsonArray ranges;
+    for (int i = 0; i < cbRange->count(); ++i) ranges.append(cbRange->itemText(i));
+    return QJsonObject{{QStringLiteral("ranges"), ranges},
+                       {QStringLiteral("range"), cbRange->currentIndex()},
+                       {QStringLiteral("min"), FMinY},
+                       {QStringLiteral("max"), FMaxY}};
 }

@@ -3,6 +3,8 @@
 // for its ranges one after the other ("MINMAX=" with the range number) until the sensor refuses the
 // next one, lists them in cbRange and asks which range is set ("RANGE=?", answered by the range
 // number as a byte value); choosing a range sets it and re-reads the limits.
+#include <QJsonObject>
+
 #include "TfmDatSensor.h"
 
 class QComboBox;
@@ -23,6 +25,9 @@ public:
 
     // Published handlers.
     void cbRangeChange();
+
+    // What the scripted run's state tells of the window: the ranges, the chosen one, the Y limits.
+    Q_INVOKABLE QJsonObject State() const;
 
     // Discovery asks for at most this many ranges.
     static constexpr int kMaxRanges = 64;

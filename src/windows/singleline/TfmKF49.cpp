@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -214,4 +215,11 @@ void TfmKF49::ExportToList(QStringList* lines) {
     const int from = StaticMarkerF->Visible() ? StaticMarkerF->Tag() : 0;
     const int to = LineMarkerF->Visible() ? LineMarkerF->Tag() : count - 1;
     for (int i = std::min(from, to); i <= std::max(from, to); ++i) row(i);
+}
+
+QJsonObject TfmKF49::State() const {
+    return QJsonObject{{QStringLiteral("pages"), QJsonArray::fromStringList(FPageCaptions)},
+                       {QStringLiteral("channel"), cbChannel->currentIndex()},
+                       {QStringLiteral("range"), cbRange->currentIndex()},
+                       {QStringLiteral("max"), FMaxY}};
 }

@@ -4,6 +4,7 @@
 // engine (each point at the start of its block). The force channel also has a measuring range
 // (cbRange) and a tare ("BALANCE"); the page captions and the axes take the channels' captions and
 // units from the sensor. Marked points go to the processing table as (displacement, force).
+#include <QJsonObject>
 #include <QStringList>
 
 #include "TfmTwoQuantity.h"
@@ -34,6 +35,9 @@ public:
     // Published handlers.
     void sbBalanceClick();
     void cbRangeChange();
+
+    // What the scripted run's state tells of the window: the page captions, the channel and range.
+    Q_INVOKABLE QJsonObject State() const;
 
     // How long the tare takes in the sensor (milliseconds); the window waits that long.
     static constexpr int kBalanceMs = 3000;
