@@ -149,6 +149,7 @@ void TfmProcess::CreateActions() {
     alMain->SetExecute(clear, [this](QAction*) { acTableClearTableExecute(); });
     // Clearing is offered while the table holds a record.
     alMain->SetUpdate(clear, [this](QAction* a) { a->setEnabled(jvmdTable->RecordCount() > 0); });
+    CreateTableActions();
 }
 
 QAction* TfmProcess::Action(const QString& name) const {
@@ -243,6 +244,7 @@ void TfmProcess::CreatePages() {
              QStringLiteral("tbTableRunExternal=acTableRunExternal")}));
         findChild<QWidget*>(QStringLiteral("tbTableRunExternal"))->hide();
         dbgeTable = new TDBGridEh(tsTable);
+        InstallGridKeys();
         dbgeTable->setObjectName(QStringLiteral("dbgeTable"));
         dbgeTable->SetDataSource(jvdsTable);
         dbgeTable->OnTitleBtnClick = [this](TDBGridEh*, int, TColumnEh* c) { dbgeTableTitleBtnClick(c); };

@@ -121,6 +121,28 @@ public:
     // experiment has a sensor named "CAMERA" and stops it when it goes.
     static std::function<void(QWidget* owner, QLabel* target, bool start)> PhotoGrab;
 
+    // The table, statistics and chart actions.
+    void acTableDropRecordExecute();
+    void acTableAddStatExecute();
+    void acChartAddStatExecute();
+    // Whether the answer checks let the table add a statistics record, frame by frame in order.
+    bool TableAddStatAllowed() const;
+    // The numeric values of the table as "<field>_<RecNo>=<value>;" entries: every record of a table
+    // of fixed rows in edit mode, otherwise the current record.
+    QString TableValueVariables();
+    void ExportGridText(TDBGridEh* grid);
+    void ExportControlPicture(QWidget* control);
+    void DrawChartLegend(Tsp_XYPlot* plot, TCanvas& canvas);
+    // Enter in the table grid: posts a record being edited or inserted; false when there is none.
+    bool dbgeTableEnter();
+    // The chart of the active page (its Tag minus 1).
+    int ActiveChart() const;
+    // The refusal of the add-from-table action: the error sound only.
+    static std::function<void()> ErrorBeep;
+    // Told after a record of a table not in edit mode was dropped (the two-temperature window
+    // recomputes its columns).
+    static std::function<void(TfmProcess*)> RecordDropped;
+
     // What the window shows, for the scripted run's state.
     Q_INVOKABLE QJsonObject State() const;
 
@@ -177,6 +199,8 @@ public:
 
 private:
     void CreateActions();
+    void CreateTableActions();
+    void InstallGridKeys();
     void CreatePages();
     QWidget* CreateToolBar(QWidget* parent, const QString& name, const QStringList& items);
     void CreateChartComponents(int j, TTabSheet* page);

@@ -65,6 +65,7 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
 
     auto* plot = new Tsp_XYPlot(page);
     plot->setObjectName(Suffixed("Plot", j));
+    plot->OnDrawEnd = [this](Tsp_XYPlot* sender, TCanvas& canvas) { DrawChartLegend(sender, canvas); };
     layout->addWidget(plot, 1);
     auto* points = new Tsp_XYLine(this);
     points->setObjectName(Suffixed("Points", j));

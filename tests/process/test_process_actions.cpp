@@ -1,0 +1,240 @@
+// The processing window's actions: dropping a record by table mode, the statistics record from the
+// table (its answer-check gate, its variables, single precision) and from a chart's coefficients,
+// the grid's text export and the chart legend corners.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "Dialogs.h"
+#include "FormatFloat.h"
+#include "NumberFormat.h"
+#include "ProcessTestSupport.h"
+#include "TCanvas.h"
+#include "TField.h"
+#include "TTabSheet.h"
+#include "TValueListEditor.h"
+#include "TfrProcessCheck.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "tChartLegend.h"
+
+namespace {
+
+const double kEmpty = std::nan("");
+
+struct Beeps {
+    int count = 0;
+    Beeps() {
+        TfmProcess::ErrorBeep = [this] { ++count; };
+    }
+    ~Beeps() {
+        TfmProcess::ErrorBeep = [] {};
+    }
+};
+
+// A check frame answered right (lime) or left unanswered.
+void Answer(TfrProcessCheck* f, bool right) {
+    f->edCheck->setText(QStringLiteral("7"));
+    f->edValue->setText(right ? QStringLiteral("7") : QString());
+}
+
+}  // namespace
+
+TEST(ProcessActions, DroppingARecordByTableMode) {
+    const struct {
+        const char* mode;
+        int fixedCount;
+        int recordsAfter;
+        bool keepsRow;
+    } cases[] = {
+        {"APPEND", 0, 1, false}, {"EDIT", 0, 1, false}, {"EDIT", 2, 2, true}, {"REWRITE", 0, 1, false}};
+    for (const auto& c : cases) {
+        QStringList table = FloatFields({"A", "B"});
+        table << "Field2_Name=S"
+              << "Field2_Type=STRING"
+              << "Field2_Size=10"
+              << "FieldCount=3";
+        table.removeAt(0);
+        table << "Field1_ReadOnly=TRUE";
+        if (c.fixedCount) table << QStringLiteral("RecordCount=%1").arg(c.fixedCount);
+        auto w = LoadProcess({{QStringLiteral("tsTable.Mode=") + c.mode}, table});
+        TJvMemoryData* t = w->jvmdTable;
+        while (t->RecordCount() < 2) {
+            t->Append();
+            t->Post();
+        }
+        for (int r = 0; r < 2; ++r) {
+            t->SetRecNo(r + 1);
+            t->Edit();
+            t->SetFieldValue(0, 1.5 + r);
+            t->SetFieldValue(1, 10.0 + r);
+            t->SetFieldValue(2, QStringLiteral("s%1").arg(r));
+            t->Post();
+        }
+        t->First();
+        w->acTableDropRecordExecute();
+        ASSERT_EQ(t->RecordCount(), c.recordsAfter) << c.mode << c.fixedCount;
+        if (c.keepsRow) {
+            EXPECT_FALSE(t->StoredValue(0, 0).isValid());
+            EXPECT_EQ(t->StoredValue(0, 1).toDouble(), 10.0);  // read-only
+            EXPECT_EQ(t->StoredValue(0, 2).toString(), QStringLiteral("s0"));
+        } else {
+            EXPECT_EQ(t->StoredValue(0, 0).toDouble(), 2.5);
+        }
+    }
+}
+
+TEST(ProcessActions, StatisticsGateFollowsTheFramesInOrder) {
+    const struct {
+        const char* name;
+        bool firstRequired, firstRight, secondRequired, secondRight, statHasRecord, allowed;
+    } cases[] = {
+        {"required wrong, then optional right", true, false, false, true, false, true},
+        {"optional right, then required wrong", false, true, true, false, false, false},
+        {"required wrong with a statistics record", false, true, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        QStringList table = FloatFields({"A"});
+        table << "CheckValuesCount=2"
+              << "CheckValues0_Func=:A_1*100"
+              << "CheckValues1_Func=:A_1*200"
+              << QStringLiteral("CheckValues0_Required=%1").arg(c.firstRequired ? "TRUE" : "FALSE")
+              << QStringLiteral("CheckValues1_Required=%1").arg(c.secondRequired ? "TRUE" : "FALSE");
+        auto w = LoadProcess({{"tsStat.TabVisible=TRUE"}, table, FloatFields({":A_1"})});
+        AddRecord(w->jvmdTable, {1});
+        if (c.statHasRecord) AddRecord(w->jvmdStat, {5});
+        Answer(w->CheckFrame(0), c.firstRight);
+        Answer(w->CheckFrame(1), c.secondRight);
+        Beeps beeps;
+        const int before = w->jvmdStat->RecordCount();
+        w->acTableAddStatExecute();
+        EXPECT_EQ(w->jvmdStat->RecordCount(), before + (c.allowed ? 1 : 0)) << c.name;
+        EXPECT_EQ(beeps.count, c.allowed ? 0 : 1) << c.name;
+    }
+}
+
+TEST(ProcessActions, StatisticsFromTheTableInSinglePrecision) {
+    QStringList table = FloatFields({"A", "B", "C"});
+    table << "Field1_DisplayFormat=0.0"
+          << "Field2_DisplayFormat=0.0";
+    auto w =
+        LoadProcess({{"tsStat.TabVisible=TRUE"}, table, FloatFields({":A_1", ":B_1*10", ":C_1+1", ":A_2"})});
+    Beeps beeps;
+    AddRecord(w->jvmdTable, {0.1, 1.26, kEmpty});
+    w->acTableAddStatExecute();
+    ASSERT_EQ(w->jvmdStat->RecordCount(), 1);
+    EXPECT_EQ(w->jvmdStat->StoredValue(0, 0).toDouble(), static_cast<double>(0.1f));
+    EXPECT_EQ(FormatFloat(QStringLiteral("0.000000000000000"), w->jvmdStat->StoredValue(0, 0).toDouble()),
+              QStringLiteral("0.100000001490116"));
+    // The display format "0.0" rounds the value the formulas see.
+    EXPECT_EQ(w->jvmdStat->StoredValue(0, 1).toDouble(), 13.0);
+    // An empty cell with a format counts as 0; a name that is no variable leaves the field empty.
+    EXPECT_EQ(w->jvmdStat->StoredValue(0, 2).toDouble(), 1.0);
+    EXPECT_FALSE(w->jvmdStat->StoredValue(0, 3).isValid());
+    EXPECT_EQ(w->TableValueVariables(), QStringLiteral("A_1=0.1;B_1=1.3;C_1=0.0;"));
+}
+
+TEST(ProcessActions, EmptyCellWithoutFormatLeavesTheStatisticEmpty) {
+    auto w = LoadProcess({{"tsStat.TabVisible=TRUE"}, FloatFields({"A"}), FloatFields({":A_1+1"})});
+    AddRecord(w->jvmdTable, {kEmpty});
+    w->acTableAddStatExecute();
+    ASSERT_EQ(w->jvmdStat->RecordCount(), 1);
+    EXPECT_FALSE(w->jvmdStat->StoredValue(0, 0).isValid());
+}
+
+TEST(ProcessActions, StatisticsFromAChartInDoublePrecision) {
+    QStringList process{"tsChart.TabVisible=TRUE", "tsStat.TabVisible=TRUE", "ChartCount=1",
+                        "Chart0_Points_X=X",       "Chart0_Points_Y=Y",      "StatChart=1"};
+    auto w = LoadProcess({process, FloatFields({"X", "Y"}), FloatFields({":Chart0_A", ":Chart0_B*2"})});
+    auto* holder = qobject_cast<TValueListEditor*>(w->FindComponentByName(QStringLiteral("CoeffHolder0")));
+    ASSERT_TRUE(holder);
+    holder->SetValue(QStringLiteral("A"), QStringLiteral("0.1"));
+    holder->SetValue(QStringLiteral("B"), QStringLiteral("2.5"));
+    w->pcProcess->setCurrentWidget(w->tsChart);
+    ASSERT_EQ(w->ActiveChart(), 0);
+    w->acChartAddStatExecute();
+    ASSERT_EQ(w->jvmdStat->RecordCount(), 1);
+    EXPECT_EQ(w->jvmdStat->StoredValue(0, 0).toDouble(), 0.1);
+    EXPECT_EQ(w->jvmdStat->StoredValue(0, 1).toDouble(), 5.0);
+    EXPECT_EQ(w->pcProcess->currentWidget(), w->tsStat);
+}
+
+TEST(ProcessActions, GridTextExportMatchesItsGoldenFile) {
+    QStringList table = FloatFields({"U", "I"});
+    table << "Field1_DisplayFormat=0.00"
+          << "FooterRowCount=1"
+          << "Field0_FooterCount=1"
+          << "Field0_Footer0_Type=AVG"
+          << "Field1_FooterCount=1"
+          << "Field1_Footer0_Type=TEXT"
+          << "Field1_Footer0_Value=среднее";
+    auto w = LoadProcess({{}, table});
+    AddRecord(w->jvmdTable, {1.5, 0.25});
+    AddRecord(w->jvmdTable, {2, kEmpty});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("grid.txt"));
+    ScriptedAnswerer answers;
+    answers.AnswerText(file);
+    w->ExportGridText(w->dbgeTable);
+    QFile written(file), golden(QStringLiteral(TARVEL_TEST_DATA "/process/grid_export.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), golden.readAll());
+}
+
+TEST(ProcessActions, LegendStandsInItsCornerOrNotAtAll) {
+    Tsp_XYPlot plot(nullptr);
+    plot.resize(400, 300);
+    Tsp_XYLine line(&plot);
+    line.SetPlot(&plot);
+    line.SetLegend(QStringLiteral("y(x)"));
+    line.AddXY(0, 0);
+    QImage picture(400, 300, QImage::Format_RGB32);
+    const QRect field = plot.FieldRect();
+    const QColor silver(0xC0, 0xC0, 0xC0);
+    const struct {
+        int position;
+        QPoint inside;  // a pixel just inside the box's corner
+    } cases[] = {{0, {field.left() + 8, field.top() + 8}},
+                 {1, {field.left() + field.width() - 9, field.top() + 8}},
+                 {2, {field.left() + field.width() - 9, field.top() + field.height() - 9}},
+                 {3, {field.left() + 8, field.top() + field.height() - 9}},
+                 {7, {field.left() + 8, field.top() + 8}}};
+    for (const auto& c : cases) {
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        TCanvas canvas(painter);
+        DrawChartLegendBox(&plot, canvas, LegendCornerOf(c.position));
+        painter.end();
+        EXPECT_EQ(picture.pixelColor(c.inside), silver) << c.position;
+    }
+    // A box reaching below the field or left of it is not drawn at all.
+    const struct {
+        QSize size;
+        tLegendCorner corner;
+    } tooSmall[] = {{{400, 40}, tLegendCorner::TopLeft}, {{30, 300}, tLegendCorner::TopRight}};
+    bool drawn = false;
+    for (const auto& c : tooSmall) {
+        Tsp_XYPlot small(nullptr);
+        small.setAttribute(Qt::WA_DontShowOnScreen);
+        small.resize(c.size);
+        small.show();
+        Tsp_XYLine points(&small);
+        points.SetPlot(&small);
+        points.SetLegend(QStringLiteral("y(x)"));
+        points.AddXY(0, 0);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        TCanvas canvas(painter);
+        DrawChartLegendBox(&small, canvas, c.corner);
+        painter.end();
+        for (int y = 0; y < 300 && !drawn; ++y)
+            for (int x = 0; x < 400 && !drawn; ++x) drawn = picture.pixelColor(x, y) == silver;
+    }
+    EXPECT_FALSE(drawn);
+}
