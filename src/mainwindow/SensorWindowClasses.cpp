@@ -17,6 +17,8 @@
 #include "TfmG747.h"
 #include "TfmG749.h"
 #include "TfmKF47.h"
+#include "TfmL149.h"
+#include "TfmL199.h"
 #include "TfmKF49.h"
 #include "TfmL547.h"
 #include "TfmMagnetSensor.h"
@@ -58,6 +60,7 @@
 #include "TfmL747.h"
 #include "TfmS947.h"
 #include "TfmX744.h"
+#include "TfmY747.h"
 #include "tAutoAdd.h"
 #include "tSensorWindowFactory.h"
 
@@ -116,6 +119,10 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmT747"), [](QWidget* owner) { return new TfmT747(owner); });
     factory.Register(QStringLiteral("TfmD077"), [](QWidget* owner) { return new TfmD077(owner); });
     factory.Register(QStringLiteral("TfmV999"), [](QWidget* owner) { return new TfmV999(owner); });
+    // The oscilloscopes.
+    factory.Register(QStringLiteral("TfmY747"), [](QWidget* owner) { return new TfmY747(owner); });
+    factory.Register(QStringLiteral("TfmL149"), [](QWidget* owner) { return new TfmL149(owner); });
+    factory.Register(QStringLiteral("TfmL199"), [](QWidget* owner) { return new TfmL199(owner); });
     // The single-line windows, the two sub-channel meters and the force and displacement rig.
     factory.Register(QStringLiteral("TfmDatSensor"), [](QWidget* owner) { return new TfmDatSensor(owner); });
     factory.Register(QStringLiteral("TfmG079"), [](QWidget* owner) { return new TfmG079(owner); });

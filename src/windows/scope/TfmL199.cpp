@@ -1,0 +1,143 @@
+#include "TfmL199.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "DeviceTypes.h"
+#include "Dialogs.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tEntryModePlacer.h"
+
+TfmL199::TfmL199(QWidget* owner) : TfmL149(owner) {
+    setObjectName(QStringLiteral("fmL199"));
+    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
+    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+    sbLevel = new QToolButton(cbMDI);
+    sbLevel->setObjectName(QStringLiteral("sbLevel"));
+    sbLevel->setText(QStringLiteral("Интегрирование"));
+    sbLevel->setCheckable(true);
+    firstRow->insertWidget(firstRow->count() - 1, sbLevel);
+    connect(sbLevel, &QToolButton::clicked, this, [this] { sbLevelClick(); });
+    AddCommandHandler(QStringLiteral("LEVEL"), &TfmL199::OnSetLevel);
+}
+
+TfmL199::~TfmL199() = default;
+
+bool TfmL199::LevelView() const {
+    return sbLevel && sbLevel->isChecked();
+}
+
+void TfmL199::OnSetLevel(const QString&, const QString& reply, bool& handled) {
+    if (reply.size() != 1) {
+        handled = true;
+        return;
+    }
+    const char16_t c = reply.at(0).unicode();
+    if (c == 0 || c == 1 || c == u'0' || c == u'1') {
+        // The button's state only: the view follows a click.
+        sbLevel->setChecked(c == 1 || c == u'1');
+        handled = true;
+        return;
+    }
+    MessageBox(QStringLiteral("Unknown LEVEL response."), QStringLiteral("Warning"),
+               MB_ICONWARNING | MB_LAB_STYLE);
+}
+
+void TfmL199::SetYLimits(double min, double max) {
+    if (!LevelView()) return;
+    FMinY = min;
+    FMaxY = max;
+    GetYAxis(Line0)->SetMinMax(FMinY, FMaxY);
+}
+
+void TfmL199::ApplyView() {
+    const bool level = LevelView();
+    Plot0->BottomAxis()->SetCaption(level ? QStringLiteral("t, c") : QStringLiteral("t, мс"));
+    Plot0->LeftAxis()->SetCaption(level ? QStringLiteral("д Б") : QStringLiteral("Значение"));
+    Plot0->BottomAxis()->SetNoTicksLabel(!level);
+    Plot0->LeftAxis()->SetNoTicksLabel(!level);
+    if (level) {
+        FMinX = 0;
+        FMaxX = 20;
+        FMinY = 20;
+        FMaxY = 110;
+        ZeroLine0->SetVisible(false);
+        ZeroLine1->SetVisible(false);
+    } else {
+        FMinX = 0;
+        FMaxX = static_cast<int>(FPacketSize * static_cast<unsigned>(FFreq)) / 1000;
+        FMinY = -0.5;
+        FMaxY = 0.5;
+        ZeroLine0->SetVisible(true);
+        ZeroLine1->SetVisible(true);
+        ApplyScopeSettings();
+    }
+    tbXAxis->setVisible(level);
+    tbYAxis->setVisible(level);
+    acToolsDumbProperties->setVisible(!level);
+    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+}
+
+void TfmL199::sbLevelClick() {
+    QPointer<TfmL199> self(this);
+    SendCommand(LevelView() ? QStringLiteral("LEVEL=1") : QStringLiteral("LEVEL=0"), CMD_REPLY_NONE);
+    for (const char* q : {"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"})
+        if (self) SendCommand(QString::fromLatin1(q), CMD_REPLY_TEXT);
+    if (!self) return;
+    ApplyView();
+    Line0->Clear();
+    Line1->Clear();
+    stbData->clearMessage();
+    lbData->clear();
+    lbData->hide();
+}
+
+void TfmL199::OnMeasureStart() {
+    const double minX = FMinX, maxX = FMaxX, minY = FMinY, maxY = FMaxY;
+    TfmL149::OnMeasureStart();
+    FMinX = minX;
+    FMaxX = maxX;
+    FMinY = minY;
+    FMaxY = maxY;
+    if (LevelView()) {
+        Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
+        Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    }
+    Line0->Clear();
+    Line1->Clear();
+    levels_.Start(AverageCount());
+    sbLevel->setEnabled(false);
+}
+
+void TfmL199::OnMeasureStop() {
+    TfmL149::OnMeasureStop();
+    sbLevel->setEnabled(true);
+}
+
+void TfmL199::AddValues(std::vector<double>* values, unsigned char channel, int zero) {
+    if (!LevelView()) {
+        TfmL149::AddValues(values, channel, zero);
+        return;
+    }
+    if (channel > 1 || !values) return;
+    Tsp_XYLine* line = channel == 0 ? Line0 : Line1;
+    const double period = tStreamAverager::PeriodSeconds(FFreq);
+    levels_.Add(channel, *values, AverageCount(), [this, line, period](double mean, int count, std::size_t) {
+        tEntryModePlacer::Place(line, mean, tStreamAverager::TimeX(line->Count(), count, period), Tag);
+    });
+    if (line->Count() > 0) {
+        AdjustXAxis(line, line->X(line->Count() - 1));
+        AdjustYAxis(line, line->Y(line->Count() - 1));
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The voltage sensor (Y747) as a one-channel oscilloscope: the sensor sends its sweeps as values in
+// volts on channel 0 of the nibble-decimal stream; every (sweep length + 1) values are drawn as one
+// sweep over a time axis in milliseconds. The window sets and reads back the trigger mode, level and
+// edge, the time base and the input range ("Параметры осциллографа"), lists the sensor's input ranges,
+// reads values under vertical and horizontal markers, adds the marked sample (or, when the experiment
+// asks, the newest one after every block) to the processing table, exports the sweep, and offers the
+// service list of the sensor's zero, range limits and ADC constants (Ctrl+Alt+Y).
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+#include "PlotTypes.h"
+#include "TfmDatMeasureMDI.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class TfmCorrector;
+class TfmY747_Params;
+class Tsp_Axis;
+class Tsp_LineMarker;
+class Tsp_XYLine;
+class Tsp_XYPlot;
+
+class TfmY747 : public TfmDatMeasureMDI {
+    Q_OBJECT
+public:
+    explicit TfmY747(QWidget* owner);
+    ~TfmY747() override;
+
+    // New virtual operations, in slot order.
+    virtual void OnGetAdcRef(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetAdcDrop(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetMode(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetThreshold(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetDirection(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetSample(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetHistory(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetScope(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetMinMax(const QString& request, const QString& reply, bool& handled);
+
+    void ReleaseResources() override;
+    void OnGetParam(const QString& request, const QString& reply, bool& handled) override;
+    void Init() override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void ExportToList(QStringList* lines) override;
+    void SetXLimits(double min, double max) override;
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetFreq(const QString& request, const QString& reply, bool& handled) override;
+    void SetYLimits(double min, double max) override;
+
+    void UpdateTimeAxis();
+    void RequestScopeRanges();
+    // Values per sweep: the sweep length and the closing sample.
+    int SweepValues() const;
+
+    // Published handlers.
+    void acSetParamsExecute();
+    void acSetCorrectorExecute();
+    void cbScopeChange();
+    void bb0Click(QObject* sender);
+    void Plot0MouseUp(TMouseButton button, int x, int y);
+    void Plot0DblClick();
+    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
+    void FormResize();
+
+    // The service list's keys, in row order.
+    static const QStringList& CorrectorKeys();
+
+    // Fields, in their order.
+    QPointer<TfmCorrector> FCorrectorDialog;
+    QPointer<TfmY747_Params> FParams;
+    double FAdcRef = 3.3;
+    double FAdcDrop = 4096.0;
+    std::vector<double> FSamples;
+
+    // Components.
+    Tsp_XYPlot* Plot0 = nullptr;
+    Tsp_XYLine* Line0 = nullptr;
+    Tsp_LineMarker* LineMarker0 = nullptr;
+    Tsp_LineMarker* StaticMarker0 = nullptr;
+    Tsp_LineMarker* hLineMarker0 = nullptr;
+    Tsp_LineMarker* hStaticMarker0 = nullptr;
+    Tsp_LineMarker* ZeroLine = nullptr;
+    QLabel* lbData = nullptr;
+    QPushButton* bb0 = nullptr;
+    QToolButton* sbMarker = nullptr;
+    QComboBox* cbScope = nullptr;
+    QAction* acSetParams = nullptr;
+    QAction* acSetCorrector = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateComponents();
+    void SetAllActionsEnabled(bool enabled);
+    void StoreLimit(double& field, const QString& reply, bool& handled);
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The voltage sensor's oscilloscope parameters: trigger mode, level and edge, time base and input
+// range; the sweep length and pre-history are kept hidden.
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TfmY747_Params : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmY747_Params(QWidget* owner);
+
+    QComboBox* cbMode = nullptr;
+    QLineEdit* edLevel = nullptr;
+    QComboBox* cbDirection = nullptr;
+    QComboBox* cbFreq = nullptr;
+    QComboBox* cbVoltPerDiv = nullptr;
+    QLabel* lbSample = nullptr;
+    QComboBox* cbSample = nullptr;
+    QLabel* lbHistory = nullptr;
+    QLineEdit* edHistory = nullptr;
+    QPushButton* bbOk = nullptr;
+    QPushButton* bbCancel = nullptr;
+};
