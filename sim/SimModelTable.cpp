@@ -9,6 +9,7 @@ const SimModelTable& SimModelTable::Instance() {
         SimModelTable t;
         // The registration list: a new group of models adds its line here.
         RegisterStreamModels(t);
+        RegisterOscilloscopeModels(t);
         return t;
     }();
     return table;

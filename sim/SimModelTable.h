@@ -43,5 +43,6 @@ private:
 
 // The groups of models, one function per file.
 void RegisterStreamModels(SimModelTable& table);
+void RegisterOscilloscopeModels(SimModelTable& table);
 
 }  // namespace sim

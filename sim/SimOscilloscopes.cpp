@@ -1,0 +1,252 @@
+// The oscilloscope sensors. They keep their settings and stream whole sweeps:
+// - Y747, the voltage sensor: SAMPLE + 1 values in volts per sweep on channel 0, a sine within the
+//   chosen input range; "MINMAX n" tells range n's limits ("None." for ranges it lacks), "SCOPE=n"
+//   picks one; the trigger, sweep length, history and the service values are kept and read back.
+// - L149, L179, L199, the two-channel oscilloscopes: raw 12-bit codes, PACKET_SIZE per active channel
+//   (channels 0 and 1, "CHANNELS=<mask>"); in automatic mode a free-running wave, in waiting and
+//   single mode each packet starts HISTORY_SIZE samples before the crossing of START_LEVEL on the
+//   trigger channel in the chosen direction. L199's level mode ("LEVEL=1") sends levels in dB.
+// The stream paces a sweep every fifth of a second or so, whatever the sampling period the window
+// asked for; "FREQ=?" answers that period.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "SimModelTable.h"
+#include "SimSensor.h"
+
+namespace sim {
+namespace {
+
+SimSensor::Reply Text(const std::string& s) {
+    return {SimSensor::Reply::Text, s};
+}
+SimSensor::Reply Byte(char c) {
+    return {SimSensor::Reply::Byte, std::string(1, c)};
+}
+SimSensor::Reply NoData() {
+    return {SimSensor::Reply::None, {}};
+}
+
+int ToInt(const std::string& text, int def) {
+    try {
+        size_t used = 0;
+        const int v = std::stoi(text, &used);
+        return used == text.size() ? v : def;
+    } catch (...) {
+        return def;
+    }
+}
+
+constexpr int kSweepPaceUs = 200000;  // one sweep every 0.2 s
+constexpr int kLevelPaceUs = 10000;   // 100 levels a second
+
+struct ScopeState {
+    // Common.
+    int period = 100;  // the sampling period the window set, µs
+    char mode = 'N';
+    char direction = 'U';
+    // Y747.
+    int sample = 100;
+    int scope = 0;
+    std::string threshold = "0", history = "0";
+    std::map<std::string, std::string> service;
+    // The two-channel models.
+    int packet = 101;
+    int historySize = 0;
+    int mask = 3;
+    char startChannel = 'N';
+    int startLevel = 2048;
+    bool level = false;
+};
+
+ScopeState& State(SimSensor& s) {
+    return s.ModelState<ScopeState>();
+}
+
+int SweepLength(const SimSensor& s) {
+    const ScopeState* st = s.ModelState<ScopeState>();
+    if (!st) return 101;
+    return s.Config().model == "Y747" ? st->sample + 1 : st->packet;
+}
+
+void Pace(SimSensor& s) {
+    ScopeState& st = State(s);
+    s.Config().freq = st.level ? kLevelPaceUs : std::max(1, kSweepPaceUs / std::max(1, SweepLength(s)));
+}
+
+// Keeps a value given with a command head ("NAME=value") and answers "NAME=?" with it.
+template <class T, class Read, class Answer>
+void Setting(SimSensor& sensor, const std::string& name, T ScopeState::*field, Read read, Answer answer) {
+    sensor.AddCommand(name, [field, read](SimSensor& s, const std::string& arg) {
+        read(State(s).*field, arg);
+        Pace(s);
+        return NoData();
+    });
+    sensor.AddCommand(name + "=?",
+                      [field, answer](SimSensor& s, const std::string&) { return answer(State(s).*field); });
+}
+
+void ReadInt(int& field, const std::string& arg) {
+    const int v = ToInt(arg, -1);
+    if (v >= 0) field = v;
+}
+void ReadChar(char& field, const std::string& arg) {
+    if (!arg.empty()) field = arg[0];
+}
+void ReadText(std::string& field, const std::string& arg) {
+    field = arg;
+}
+SimSensor::Reply IntText(int v) {
+    return Text(std::to_string(v));
+}
+SimSensor::Reply CharByte(char c) {
+    return Byte(c);
+}
+SimSensor::Reply PlainText(const std::string& v) {
+    return Text(v);
+}
+
+void AddCommon(SimSensor& sensor) {
+    sensor.AddCommand("FREQ", [](SimSensor& s, const std::string& arg) {
+        const int v = ToInt(arg, -1);
+        if (v > 0) State(s).period = v;
+        Pace(s);
+        return NoData();
+    });
+    sensor.AddCommand("FREQ=?", [](SimSensor& s, const std::string&) {
+        const ScopeState& st = State(s);
+        return IntText(st.level ? kLevelPaceUs : st.period);
+    });
+    Setting(sensor, "MODE", &ScopeState::mode, ReadChar, CharByte);
+    Setting(sensor, "DIRECTION", &ScopeState::direction, ReadChar, CharByte);
+}
+
+// Y747's input ranges by number; the others it lacks.
+const std::map<int, double> kRanges = {{0, 10.0}, {1, 5.0}, {4, 2.0}, {7, 1.0}};
+
+std::string Limit(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+void AddY747(SimSensor& sensor) {
+    sensor.Config().decimals = 3;
+    AddCommon(sensor);
+    sensor.AddCommand("ADC_REF", [](SimSensor&, const std::string&) { return Text("3.3"); });
+    sensor.AddCommand("ADC_DROP", [](SimSensor&, const std::string&) { return Text("4096"); });
+    Setting(sensor, "SAMPLE", &ScopeState::sample, ReadInt, IntText);
+    Setting(sensor, "THRESHOLD", &ScopeState::threshold, ReadText, PlainText);
+    Setting(sensor, "HISTORY", &ScopeState::history, ReadText, PlainText);
+    sensor.AddCommand("SCOPE", [](SimSensor& s, const std::string& arg) {
+        const int v = ToInt(arg, -1);
+        if (kRanges.count(v)) State(s).scope = v;
+        return NoData();
+    });
+    sensor.AddCommand("SCOPE=?", [](SimSensor& s, const std::string&) {
+        return Byte(static_cast<char>('0' + State(s).scope));
+    });
+    sensor.AddCommand("MINMAX", [](SimSensor&, const std::string& arg) {
+        const auto it = kRanges.find(ToInt(arg, -1));
+        if (it == kRanges.end()) return Text("None.");
+        return Text(Limit(-it->second) + "," + Limit(it->second));
+    });
+    sensor.AddCommand("MIN_VALUE=?", [](SimSensor& s, const std::string&) {
+        return Text(Limit(-kRanges.at(State(s).scope)));
+    });
+    sensor.AddCommand("MAX_VALUE=?", [](SimSensor& s, const std::string&) {
+        return Text(Limit(kRanges.at(State(s).scope)));
+    });
+    std::vector<std::string> keys = {"ZERO"};
+    for (int i = 0; i < 8; ++i) keys.push_back("LIMIT_" + std::to_string(i));
+    for (int i = 0; i < 8; ++i) keys.push_back("ADC_" + std::to_string(i));
+    for (const std::string& key : keys) {
+        sensor.AddCommand(key, [key](SimSensor& s, const std::string& arg) {
+            State(s).service[key] = arg;
+            return NoData();
+        });
+        sensor.AddCommand(key + "=?", [key](SimSensor& s, const std::string&) {
+            const auto& service = State(s).service;
+            const auto it = service.find(key);
+            return Text(it == service.end() ? "0" : it->second);
+        });
+    }
+    Pace(sensor);
+}
+
+double Y747Value(const SimSensor& sensor, uint64_t index, int, double) {
+    const ScopeState* st = sensor.ModelState<ScopeState>();
+    const int length = SweepLength(sensor);
+    const double k = static_cast<double>(index % static_cast<uint64_t>(length));
+    const double range = kRanges.at(st ? st->scope : 0);
+    return 0.8 * range * std::sin(2 * M_PI * k / 50.0);
+}
+
+void AddTwoChannel(SimSensor& sensor) {
+    sensor.Config().decimals = 0;
+    sensor.Config().channels = 2;
+    AddCommon(sensor);
+    Setting(sensor, "PACKET_SIZE", &ScopeState::packet, ReadInt, IntText);
+    Setting(sensor, "HISTORY_SIZE", &ScopeState::historySize, ReadInt, IntText);
+    Setting(sensor, "START_CHANNEL", &ScopeState::startChannel, ReadChar, CharByte);
+    Setting(sensor, "START_LEVEL", &ScopeState::startLevel, ReadInt, IntText);
+    sensor.AddCommand("CHANNELS", [](SimSensor& s, const std::string& arg) {
+        const int v = ToInt(arg, -1);
+        if (v >= 0 && v <= 3) {
+            State(s).mask = v;
+            s.Config().channels = v & 2 ? 2 : 1;
+        }
+        return NoData();
+    });
+    sensor.AddCommand("CHANNELS=?", [](SimSensor& s, const std::string&) {
+        return Byte(static_cast<char>('0' + State(s).mask));
+    });
+    for (const char* q : {"MIN_VALUE0=?", "MIN_VALUE1=?"})
+        sensor.AddCommand(q, [](SimSensor&, const std::string&) { return Text("-5"); });
+    for (const char* q : {"MAX_VALUE0=?", "MAX_VALUE1=?"})
+        sensor.AddCommand(q, [](SimSensor&, const std::string&) { return Text("5"); });
+    if (sensor.Config().model == "L199") {
+        sensor.AddCommand("LEVEL", [](SimSensor& s, const std::string& arg) {
+            State(s).level = arg == "1";
+            Pace(s);
+            return NoData();
+        });
+        sensor.AddCommand("LEVEL=?",
+                          [](SimSensor& s, const std::string&) { return Byte(State(s).level ? '1' : '0'); });
+    }
+    Pace(sensor);
+}
+
+double TwoChannelValue(const SimSensor& sensor, uint64_t index, int channel, double) {
+    const ScopeState* st = sensor.ModelState<ScopeState>();
+    const ScopeState defaults;
+    const ScopeState& s = st ? *st : defaults;
+    if (s.level) return std::round(60 + 15 * std::sin(2 * M_PI * index / 500.0) + 10 * channel);
+    const double length = std::max(1, s.packet);
+    const double cycle = length / 2.5;  // two and a half waves per sweep
+    const double amplitude = channel == 0 ? 1500 : 900;
+    const double shift = channel == 0 ? 0 : M_PI / 3;
+    double phase;
+    if (s.startChannel == 'N') {
+        phase = 2 * M_PI * static_cast<double>(index) / cycle;
+    } else {
+        // Each packet starts its history before the trigger channel crosses the level.
+        const double k = static_cast<double>(index % static_cast<uint64_t>(length)) - s.historySize;
+        const double trigger = (s.startChannel == '1' ? 900 : 1500);
+        const double a = std::asin(std::clamp((s.startLevel - 2048) / trigger, -1.0, 1.0));
+        const double start = s.direction == 'D' ? M_PI - a : a;
+        phase = start + 2 * M_PI * k / cycle + (s.startChannel == '1' ? -M_PI / 3 : 0);
+    }
+    return std::round(std::clamp(2048 + amplitude * std::sin(phase + shift), 0.0, 4095.0));
+}
+
+}  // namespace
+
+void RegisterOscilloscopeModels(SimModelTable& table) {
+    table.Add({"Y747"}, {AddY747, Y747Value, {}});
+    table.Add({"L149", "L179", "L199"}, {AddTwoChannel, TwoChannelValue, {}});
+}
+
+}  // namespace sim

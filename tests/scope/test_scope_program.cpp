@@ -1,0 +1,55 @@
+// The oscilloscopes in the real program, end to end against their simulated sensors: each window of
+// its class opens, and a measurement draws whole sweeps (101 values of the voltage sensor; a packet
+// per active channel of the two-channel oscilloscopes at their start-up settings).
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "SimProgram.h"
+
+namespace {
+
+const QByteArray kHub =
+    "[device]\ntransport = ftdi\nid = 4801\nkind = hub\nports = 4\n"
+    "[sensor]\nport = 0\nmodel = Y747\n[sensor]\nport = 1\nmodel = L149\n"
+    "[sensor]\nport = 2\nmodel = L179\n[sensor]\nport = 3\nmodel = L199\n";
+
+int Count(const QJsonObject& window, const QString& name) {
+    for (const QJsonValue plot : window[QStringLiteral("plots")].toArray())
+        for (const QJsonValue line : plot[QStringLiteral("series")].toArray())
+            if (line[QStringLiteral("name")].toString() == name) return line[QStringLiteral("count")].toInt();
+    return -1;
+}
+
+}  // namespace
+
+TEST(ScopeProgram, EveryModelDrawsWholeSweeps) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHub));
+    QByteArray script;
+    for (int row = 0; row < 4; ++row)
+        script += QByteArray::number(6000 + row * 50) + " check " + QByteArray::number(row) + "\n";
+    script += "7000 action acMeasureStart\n10000 action acMeasureStop\n10300 state stopped.json\n10400 quit\n";
+    ASSERT_NO_FATAL_FAILURE(program.Run(script));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: 7000 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+
+    const struct {
+        const char* model;
+        const char* windowClass;
+    } expected[] = {{"Y747", "TfmY747"}, {"L149", "TfmL149"}, {"L179", "TfmL149"}, {"L199", "TfmL199"}};
+    const QJsonArray windows = program.State("stopped.json")[QStringLiteral("windows")].toArray();
+    for (const auto& e : expected) {
+        QJsonObject window;
+        for (const QJsonValue w : windows)
+            if (w[QStringLiteral("caption")].toString().endsWith(QString::fromLatin1(e.model))) window = w.toObject();
+        ASSERT_FALSE(window.isEmpty()) << e.model;
+        EXPECT_EQ(window[QStringLiteral("class")].toString(), QString::fromLatin1(e.windowClass)) << e.model;
+        // 0.1 ms per division, both channels: ten divisions of ten samples and the closing one.
+        EXPECT_EQ(Count(window, QStringLiteral("Line0")), 101) << e.model;
+        if (QString::fromLatin1(e.model) != QStringLiteral("Y747"))
+            EXPECT_EQ(Count(window, QStringLiteral("Line1")), 101) << e.model;
+    }
+}
