@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "SimIonMeters.h"
+
 namespace sim {
 
 const SimModelTable& SimModelTable::Instance() {
@@ -10,6 +12,7 @@ const SimModelTable& SimModelTable::Instance() {
         // The registration list: a new group of models adds its line here.
         RegisterStreamModels(t);
         RegisterOscilloscopeModels(t);
+        RegisterIonModels(t);
         return t;
     }();
     return table;

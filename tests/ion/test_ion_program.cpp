@@ -1,0 +1,73 @@
+// The ion meters in the real program, end to end against their simulated sensors: each model opens
+// its window, which reads the sensor's quantities and plots what each channel measures.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "SimProgram.h"
+
+namespace {
+
+// Steady potentials: channel 0 at 120 mV, channel 1 at 121 mV (the simulated steady wave adds the
+// channel number).
+QByteArray Sensor(int port, const char* model, int channels) {
+    const QByteArray p = QByteArray::number(port);
+    return "[sensor]\nport = " + p + "\nmodel = " + model + "\nchannels = " + QByteArray::number(channels) +
+           "\nserial = 0000070" + p + "\nwave = const\noffset = 120\n";
+}
+
+const QByteArray kHub = "[device]\ntransport = ftdi\nid = 4701\nkind = hub\nports = 4\n" +
+                        Sensor(0, "V047", 2) + Sensor(1, "V007", 2) + Sensor(2, "V079", 1) +
+                        Sensor(3, "V099", 1);
+
+QJsonObject Window(const QJsonArray& windows, const char* model) {
+    for (const QJsonValue w : windows)
+        if (w[QStringLiteral("caption")].toString().endsWith(QString::fromLatin1(model))) return w.toObject();
+    return {};
+}
+
+}  // namespace
+
+TEST(IonProgram, EveryModelOpensItsWindowAndMeasures) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHub));
+    QByteArray script;
+    for (int row = 0; row < 4; ++row)
+        script += QByteArray::number(6000 + row * 50) + " check " + QByteArray::number(row) + "\n";
+    script += "7000 action acMeasureStart\n9500 action acMeasureStop\n9800 state stopped.json\n9900 quit\n";
+    ASSERT_NO_FATAL_FAILURE(program.Run(script));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: 7000 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+
+    const QJsonArray windows = program.State("stopped.json")[QStringLiteral("windows")].toArray();
+    const struct {
+        const char* model;
+        const char* windowClass;
+        bool twoChannels;
+    } expected[] = {{"V047", "TfmV047", true},
+                    {"V007", "TfmV007", true},
+                    {"V079", "TfmV0U9", false},
+                    {"V099", "TfmV0U9", false}};
+    for (const auto& e : expected) {
+        const QJsonObject w = Window(windows, e.model);
+        ASSERT_FALSE(w.isEmpty()) << e.model;
+        EXPECT_EQ(w[QStringLiteral("class")].toString(), QString::fromLatin1(e.windowClass)) << e.model;
+        const QJsonObject state = w[QStringLiteral("state")].toObject();
+        const QJsonArray line0 = state[QStringLiteral("line0")].toArray();
+        EXPECT_GT(line0.size(), 3) << e.model;
+        if (line0.isEmpty()) continue;
+        EXPECT_DOUBLE_EQ(line0[0].toArray()[1].toDouble(), 120) << e.model;
+        if (e.twoChannels) {
+            const QJsonArray line1 = state[QStringLiteral("line1")].toArray();
+            ASSERT_FALSE(line1.isEmpty()) << e.model;
+            EXPECT_DOUBLE_EQ(line1[0].toArray()[1].toDouble(), 121) << e.model;
+            EXPECT_EQ(state[QStringLiteral("quantity0")].toString(), QStringLiteral("Напряжение")) << e.model;
+            EXPECT_EQ(state[QStringLiteral("left1")].toString(), QStringLiteral("E, мВ")) << e.model;
+        } else {
+            EXPECT_EQ(state[QStringLiteral("quantity")].toString(), QStringLiteral("Потенциал электрода"))
+                << e.model;
+        }
+    }
+}
