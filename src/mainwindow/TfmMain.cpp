@@ -38,6 +38,7 @@
 #include "Paths.h"
 #include "Settings.h"
 #include "StringTable.h"
+#include "TfmPreProcessSetup.h"
 #include "TfmProcess.h"
 #include "Timer.h"
 #include "tBusyGuard.h"
@@ -152,6 +153,10 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     };
     SetLibraryWarningHandler(&ShowLibraryWarningBox);
     NewProcessWindow = &::NewProcessWindow;
+    NewPreProcessWindow = [](TfmMain* main) { return NewDependencyWindow(main); };
+    ShowDependencySetup = [](TfmMain* main, const QStringList& items, int preset, bool fixed) {
+        return ShowDependencySetupDialog(main, items, preset, fixed);
+    };
     CreateActions();
     CreateMenu();
     CreateToolBar();

@@ -481,6 +481,12 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         QMetaObject::invokeMethod(main.ProcessWindow.data(), "State", Qt::DirectConnection,
                                   Q_RETURN_ARG(QJsonObject, process)))
         state.insert(QStringLiteral("process"), process);
+    // The dependency window tells what it plots.
+    QJsonObject dependency;
+    if (main.PreProcessWindow && main.PreProcessWindow->metaObject()->indexOfMethod("State()") >= 0 &&
+        QMetaObject::invokeMethod(main.PreProcessWindow.data(), "State", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QJsonObject, dependency)))
+        state.insert(QStringLiteral("dependency"), dependency);
     // The processing set-up while it is open.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* setup = qobject_cast<TfmProcessSetup*>(w); setup && setup->isVisible())

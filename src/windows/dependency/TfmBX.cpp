@@ -1,0 +1,237 @@
+#include "TfmBX.h"
+
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FormatFloat.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tChartLegend.h"
+
+TfmBX::TfmBX(QWidget* owner) : TfmPreProcess(owner) {
+    setObjectName(QStringLiteral("fmBX"));
+    setWindowTitle(QStringLiteral("Индукция магнитного поля"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    auto button = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setIcon(style()->standardIcon(icon));
+        bar->addWidget(b);
+        return b;
+    };
+    tbDropLine =
+        button("tbDropLine", QStringLiteral("Удалить последнюю кривую"), QStyle::SP_DialogDiscardButton);
+    tbClearLines = button("tbClearLines", QStringLiteral("Удалить все кривые"), QStyle::SP_TrashIcon);
+    bar->addSeparator();
+    tbExportTable = button("tbExportTable", QStringLiteral("Экспортировать график в текстовый файл"),
+                           QStyle::SP_DialogSaveButton);
+    tbExportPicture =
+        button("tbExportPicture", QStringLiteral("Экспортировать изображение в графический файл"),
+               QStyle::SP_FileDialogContentsView);
+    connect(tbDropLine, &QToolButton::clicked, this, [this] { tbDropLineClick(); });
+    connect(tbClearLines, &QToolButton::clicked, this, [this] { tbClearLinesClick(); });
+    connect(tbExportTable, &QToolButton::clicked, this, [this] { SaveLinesAs(this, ExportLines()); });
+    connect(tbExportPicture, &QToolButton::clicked, this, [this] { ExportClientPicture(); });
+    layout->addWidget(bar);
+
+    Plot0 = new Tsp_XYPlot(this);
+    Plot0->setObjectName(QStringLiteral("Plot0"));
+    Plot0->SetZoomShiftKeys(ssAlt);
+    const TLineAttr grid{Qt::gray, 1, Qt::DotLine, true};
+    for (Tsp_Axis* a : {Plot0->LeftAxis(), Plot0->BottomAxis()}) {
+        a->SetTicksCount(11);
+        a->SetGridAttr(grid);
+        a->SetMargin(20);
+    }
+    Plot0->LeftAxis()->SetCaption(QStringLiteral("B, мТл"));
+    Plot0->BottomAxis()->SetCaption(QStringLiteral("r, мм"));
+    layout->addWidget(Plot0, 1);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    layout->addWidget(StatusBar1);
+
+    for (auto [marker, name, orientation] : {std::tuple{&pV, "pV", Tsp_LineMarker::moVertical},
+                                             std::tuple{&pH, "pH", Tsp_LineMarker::moHorizontal}}) {
+        *marker = new Tsp_LineMarker(this);
+        (*marker)->setObjectName(QString::fromLatin1(name));
+        (*marker)->SetOrientation(orientation);
+        (*marker)->SetVisible(false);
+        (*marker)->SetPlot(Plot0);
+    }
+    Line0 = new Tsp_XYLine(this);
+    Line0->setObjectName(QStringLiteral("Line0"));
+    TLineAttr line = Line0->LineAttr();
+    line.Color = Qt::red;
+    Line0->SetLineAttr(line);
+    TPointAttr points = Line0->PointAttr();
+    points.Kind = ptTriangle;
+    points.Width = points.Height = 11;
+    points.Visible = false;
+    Line0->SetPointAttr(points);
+    Line0->SetPlot(Plot0);
+
+    FColors = {QColor(0x00, 0xFF, 0x00), QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0xFF),
+               QColor(0x00, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0x00), QColor(0x80, 0x00, 0x80),
+               QColor(0x00, 0x80, 0x00), QColor(0x80, 0x00, 0x00), QColor(0x80, 0x80, 0x00)};
+
+    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) {
+        if (canZoom) PushAxisLimits(axis);
+    };
+    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
+    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int y) {
+        Plot0MouseUp(b, x, y);
+    };
+    Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) {
+        DrawChartLegendBox(plot, canvas, tLegendCorner::TopLeft);
+    };
+}
+
+void TfmBX::SetDistance(double r) {
+    FDistance = r;
+    FReceived |= 1;
+    AddPointIfComplete();
+}
+
+void TfmBX::SetInduction(double b) {
+    FInduction = b;
+    FReceived |= 2;
+    AddPointIfComplete();
+}
+
+void TfmBX::AddPointIfComplete() {
+    if (FReceived != 3) return;
+    if (Line0) Line0->AddXY(FDistance, FInduction);
+    FReceived = 0;
+}
+
+void TfmBX::SetToolsEnabled(bool on) {
+    for (QToolButton* b : {tbDropLine, tbClearLines, tbExportTable, tbExportPicture}) b->setEnabled(on);
+}
+
+void TfmBX::OnMeasureStart() {
+    QString text = FormatFloat(QStringLiteral("0"), FZ);
+    bool asked = true;
+    double z = 0;
+    for (;;) {
+        if (!InputQuery(QStringLiteral("Ввод данных"), QStringLiteral("Введите Z-коодинату датчика:"),
+                        text)) {
+            asked = false;
+            break;
+        }
+        if (TryStrToFloatAnySep(text, &z)) break;
+        MessageBox(QStringLiteral("Введите вещественное число."), QStringLiteral("Внимание"),
+                   MB_ICONWARNING | MB_LAB_STYLE);
+    }
+    if (asked) {
+        FZ = z;
+        const bool newestFull = Line0 && Line0->Count() > 0;
+        if (FColors.empty() && newestFull)
+            throw Exception(
+                QStringLiteral("Слишком много кривых на графике.\r\nДля запуска измерений удалите одну "
+                               "или несколько кривых."));
+        if (Plot0->SeriesCount() == 0 || newestFull) {
+            auto* line = new Tsp_XYLine(this);
+            line->setObjectName(QStringLiteral("Line%1").arg(Plot0->SeriesCount()));
+            TLineAttr attr = line->LineAttr();
+            attr.Width = 2;
+            attr.Color = FColors.front();
+            line->SetLineAttr(attr);
+            TPointAttr points = line->PointAttr();
+            points.Color = points.BorderColor = FColors.front();
+            points.Visible = false;
+            line->SetPointAttr(points);
+            FColors.erase(FColors.begin());
+            line->SetPlot(Plot0);
+            Line0 = line;
+        }
+        Line0->SetLegend(QStringLiteral("Z=") + FormatFloat(QStringLiteral("0.0"), FZ));
+    }
+    FAxisHistory.clear();
+    Plot0->LeftAxis()->SetMinMax(-5, 5);
+    Plot0->BottomAxis()->SetMinMax(0, 200);
+    Plot0->SetZoom(zpdNone);
+    Plot0->SetPan(zpdNone);
+    SetToolsEnabled(false);
+    FReceived = 0;
+}
+
+void TfmBX::OnMeasureStop() {
+    Plot0->SetZoom(zpdBoth);
+    Plot0->SetPan(zpdBoth);
+    SetToolsEnabled(true);
+}
+
+void TfmBX::Plot0DblClick() {
+    for (Tsp_Axis* a : {Plot0->LeftAxis(), Plot0->BottomAxis(), Plot0->RightAxis(), Plot0->TopAxis()})
+        PopAxisLimits(a);
+}
+
+void TfmBX::Plot0MouseUp(Qt::MouseButton button, int x, int y) {
+    if (button != mbLeft) return;
+    const double r = Plot0->BottomAxis()->ValueFromPixel(x);
+    const double b = Plot0->LeftAxis()->ValueFromPixel(y);
+    StatusBar1->showMessage(QStringLiteral("r, мм = ") + FormatFloat(QStringLiteral("0"), r) +
+                            QStringLiteral("\tВ, мТл = ") + FormatFloat(QStringLiteral("0.00"), b));
+    pV->SetPosition(r);
+    pH->SetPosition(b);
+    pV->SetVisible(true);
+    pH->SetVisible(true);
+}
+
+void TfmBX::tbDropLineClick() {
+    const int count = Plot0->SeriesCount();
+    if (count == 0) return;
+    auto* last = qobject_cast<Tsp_XYLine*>(Plot0->Series(count - 1));
+    if (!last) return;
+    if (last->Count() > 0) {
+        last->SetLegend(QString());
+        last->Clear();
+    } else if (count >= 2) {
+        FColors.push_back(last->LineAttr().Color);
+        last->SetPlot(nullptr);
+        delete last;
+        Line0 = qobject_cast<Tsp_XYLine*>(Plot0->Series(count - 2));
+    }
+    Plot0->Invalidate();
+}
+
+void TfmBX::tbClearLinesClick() {
+    // A full curve is emptied by one drop and removed by the next.
+    while (Plot0->SeriesCount() > 1) tbDropLineClick();
+    tbDropLineClick();
+}
+
+QStringList TfmBX::ExportLines() const {
+    QStringList lines;
+    for (int i = 0; i < Plot0->SeriesCount(); ++i) {
+        const Tsp_XYDataSeries* s = Plot0->Series(i);
+        const QString header = QStringLiteral("Z%1, мм\tr%1, мм\tB%1, мТл").arg(i);
+        if (i == 0)
+            lines.append(header);
+        else
+            lines[0] += u'\t' + header;
+        const QString z = s->Legend().mid(2);
+        for (int j = 0; j < s->Count(); ++j) {
+            const QString triple = z + u'\t' + FormatFloat(QStringLiteral("0.0"), s->X(j)) + u'\t' +
+                                   FormatFloat(QStringLiteral("0.00"), s->Y(j));
+            if (i > 0 && j + 1 < lines.size())
+                lines[j + 1] += u'\t' + triple;
+            else
+                lines.append(triple);
+        }
+    }
+    return lines;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The induction-versus-distance window: the magnetic induction of a calibrated sensor window plotted
+// against the distance the position window reports, one curve per run, each labelled with the Z
+// coordinate of the sensor that the user enters when the run starts. A point is added as soon as both
+// a distance and an induction have arrived since the last point, with the latest value of each.
+#include <QColor>
+#include <QStringList>
+#include <vector>
+
+#include "TfmPreProcess.h"
+
+class QStatusBar;
+class QToolButton;
+class Tsp_LineMarker;
+class Tsp_XYPlot;
+
+class TfmBX : public TfmPreProcess {
+    Q_OBJECT
+public:
+    explicit TfmBX(QWidget* owner);
+
+    void SetDistance(double r);
+    void SetInduction(double b);
+    void AddPointIfComplete();
+
+    // Asks for Z and prepares the run's curve; raises when every colour is taken by a full curve.
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+
+    void Plot0MouseUp(Qt::MouseButton button, int x, int y);
+    void Plot0DblClick();
+    void tbDropLineClick();
+    void tbClearLinesClick();
+    QStringList ExportLines() const;
+
+    Tsp_XYPlot* Plot0 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QToolButton* tbDropLine = nullptr;
+    QToolButton* tbClearLines = nullptr;
+    QToolButton* tbExportTable = nullptr;
+    QToolButton* tbExportPicture = nullptr;
+    Tsp_LineMarker* pV = nullptr;
+    Tsp_LineMarker* pH = nullptr;
+    // The newest curve.
+    Tsp_XYLine* Line0 = nullptr;
+
+    std::vector<QColor> FColors;
+    double FInduction = 0;
+    double FDistance = 0;
+    double FZ = 0;
+    int FReceived = 0;
+
+private:
+    void SetToolsEnabled(bool on);
+};

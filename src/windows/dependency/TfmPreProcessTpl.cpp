@@ -1,0 +1,422 @@
+#include "TfmPreProcessTpl.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+
+#include "FormatFloat.h"
+#include "TJvLabel.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tChartLegend.h"
+
+namespace {
+
+QString F3(double v) {
+    return FormatFloat(QStringLiteral("0.000"), v);
+}
+
+Tsp_LineMarker* NewMarker(QObject* owner, const QString& name, const QColor& colour, Tsp_XYPlot* plot) {
+    auto* m = new Tsp_LineMarker(owner);
+    m->setObjectName(name);
+    m->SetOrientation(Tsp_LineMarker::moVertical);
+    m->SetPen(QPen(colour, 2));
+    m->SetWhenDraw(Tsp_PlotMarker::wdAfterSeries);
+    m->SetVisible(false);
+    m->SetPlot(plot);
+    return m;
+}
+
+Tsp_XYLine* NewLine(QObject* owner, const QString& name, const QColor& colour, Tsp_XYPlot* plot) {
+    auto* line = new Tsp_XYLine(owner);
+    line->setObjectName(name);
+    TLineAttr attr = line->LineAttr();
+    attr.Color = colour;
+    attr.Width = 2;
+    line->SetLineAttr(attr);
+    TPointAttr points = line->PointAttr();
+    points.Visible = false;
+    line->SetPointAttr(points);
+    line->SetPlot(plot);
+    return line;
+}
+
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+}
+
+// One word as "%s" reads it: blanks skipped, then everything up to the next blank.
+bool ScanWord(const QString& text, int& at, QString* word) {
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    const int start = at;
+    while (at < text.size() && !IsBlank(text[at])) ++at;
+    if (at == start) return false;
+    *word = text.mid(start, at - start);
+    return true;
+}
+
+// A literal of the format, blanks before it skipped.
+bool ScanLiteral(const QString& text, int& at, const QString& literal) {
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    if (text.mid(at, literal.size()) != literal) return false;
+    at += static_cast<int>(literal.size());
+    return true;
+}
+
+}  // namespace
+
+TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
+    setObjectName(QStringLiteral("fmPreProcessTpl"));
+    // The range labels go in at the left edge of this row.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* column = new QWidget(this);
+    row->addWidget(column, 1);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QToolBar(column);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    auto button = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setIcon(style()->standardIcon(icon));
+        bar->addWidget(b);
+        return b;
+    };
+    tbExportTable = button("tbExportTable", QStringLiteral("Экспортировать график в текстовый файл"),
+                           QStyle::SP_DialogSaveButton);
+    tbExportPicture =
+        button("tbExportPicture", QStringLiteral("Экспортировать изображение в графический файл"),
+               QStyle::SP_FileDialogContentsView);
+    connect(tbExportTable, &QToolButton::clicked, this, [this] { tbExportTableClick(); });
+    connect(tbExportPicture, &QToolButton::clicked, this, [this] { tbExportPictureClick(); });
+    layout->addWidget(bar);
+
+    Plot0 = new Tsp_XYPlot(column);
+    Plot0->setObjectName(QStringLiteral("Plot0"));
+    Plot0->SetZoomShiftKeys(ssAlt);
+    Plot0->SetBufferedDisplay(true);
+    Plot0->SetFieldColor(palette().color(QPalette::Button));
+    const TLineAttr grid{Qt::gray, 1, Qt::DotLine, true};
+    Plot0->LeftAxis()->SetTicksCount(11);
+    Plot0->LeftAxis()->SetGridAttr(grid);
+    Plot0->LeftAxis()->SetLabelFormat(QStringLiteral("###0.##"));
+    Plot0->BottomAxis()->SetCaption(QStringLiteral("t, с"));
+    Plot0->BottomAxis()->SetTicksCount(11);
+    Plot0->BottomAxis()->SetGridAttr(grid);
+    layout->addWidget(Plot0, 1);
+
+    stb = new QStatusBar(column);
+    stb->setObjectName(QStringLiteral("stb"));
+    stb->setSizeGripEnabled(false);
+    layout->addWidget(stb);
+
+    LineMarker0 = NewMarker(this, QStringLiteral("LineMarker0"), Qt::yellow, Plot0);
+    StaticMarker0 = NewMarker(this, QStringLiteral("StaticMarker0"), QColor(0x00, 0xFF, 0x00), Plot0);
+    NewLine(this, QStringLiteral("Line0"), Qt::red, Plot0);
+    NewLine(this, QStringLiteral("Line1"), Qt::blue, Plot0);
+
+    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) {
+        if (canZoom) PushAxisLimits(axis);
+    };
+    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
+    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int) { Plot0MouseUp(b, x); };
+    Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) {
+        DrawChartLegendBox(plot, canvas, tLegendCorner::TopLeft, true);
+    };
+}
+
+Tsp_XYLine* TfmPreProcessTpl::Line0() const {
+    return findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
+}
+
+std::vector<TJvLabel*> TfmPreProcessTpl::Labels() const {
+    std::vector<TJvLabel*> labels;
+    for (TJvLabel* l : findChildren<TJvLabel*>()) labels.push_back(l);
+    return labels;
+}
+
+std::vector<Tsp_XYLine*> TfmPreProcessTpl::CurvesOf(const TJvLabel* label) const {
+    std::vector<Tsp_XYLine*> curves;
+    for (Tsp_XYLine* l : findChildren<Tsp_XYLine*>())
+        if (l->Tag() == label->Tag()) curves.push_back(l);
+    return curves;
+}
+
+const TJvLabel* TfmPreProcessTpl::LabelOf(int tag) const {
+    for (const TJvLabel* l : findChildren<TJvLabel*>())
+        if (l->Tag() == tag) return l;
+    return nullptr;
+}
+
+bool TfmPreProcessTpl::Normalised() const {
+    return Plot0->LeftAxis()->NoTicksLabel();
+}
+
+QString TfmPreProcessTpl::CaptionSymbol(const QString& caption) {
+    int at = 0;
+    QString word;
+    if (!ScanWord(caption, at, &word)) return QString();
+    const int comma = static_cast<int>(word.indexOf(u','));
+    return comma < 0 ? word : word.left(comma);
+}
+
+bool TfmPreProcessTpl::ParseRangeLabel(const QString& text, QString* name, double* min, double* max) {
+    int at = 0;
+    QString word, low, high;
+    if (!ScanWord(text, at, &word)) return false;
+    if (name) *name = word;
+    if (!ScanLiteral(text, at, QStringLiteral("(")) || !ScanWord(text, at, &low) ||
+        !ScanLiteral(text, at, QStringLiteral("..")) || !ScanWord(text, at, &high))
+        return false;
+    double a = 0, b = 0;
+    if (!TryStrToFloatAnySep(low, &a) || !TryStrToFloatAnySep(high, &b)) return false;
+    *min = a;
+    *max = b;
+    return true;
+}
+
+bool TfmPreProcessTpl::GetSeriesRange(int seriesTag, double* min, double* max) {
+    bool read = false;
+    for (const TJvLabel* l : Labels()) {
+        if (l->Tag() != seriesTag) continue;
+        double a = 0, b = 0;
+        const bool ok = ParseRangeLabel(l->text(), nullptr, &a, &b);
+        if (ok) {
+            *min = a;
+            *max = b;
+        }
+        read = ok;
+    }
+    return read;
+}
+
+double TfmPreProcessTpl::Denormalised(const Tsp_XYDataSeries* series, double y) const {
+    double min = 0, max = 100;
+    if (const TJvLabel* l = LabelOf(series->Tag())) {
+        double a = 0, b = 0;
+        if (ParseRangeLabel(l->text(), nullptr, &a, &b)) {
+            min = a;
+            max = b;
+        }
+    }
+    return min + y * (max - min) * 0.01;
+}
+
+std::vector<Tsp_XYLine*> TfmPreProcessTpl::PlottedLines() {
+    std::vector<Tsp_XYLine*> lines;
+    for (Tsp_XYLine* l : findChildren<Tsp_XYLine*>())
+        if (l->Plot() == Plot0) lines.push_back(l);
+    return lines;
+}
+
+QString TfmPreProcessTpl::GetSeriesCaption(const Tsp_XYDataSeries* series) const {
+    if (!series) return QString();
+    if (!Normalised()) return Plot0->LeftAxis()->Caption();
+    QString name;
+    double a = 0, b = 0;
+    if (const TJvLabel* l = LabelOf(series->Tag())) ParseRangeLabel(l->text(), &name, &a, &b);
+    return name;
+}
+
+double TfmPreProcessTpl::GetSeriesValue(const Tsp_XYDataSeries* series, int point) const {
+    if (!series || point < 0 || point >= series->Count()) return 0;
+    return Normalised() ? Denormalised(series, series->Y(point)) : series->Y(point);
+}
+
+void TfmPreProcessTpl::OnMeasureStart() {
+    const QString xSymbol = CaptionSymbol(Plot0->BottomAxis()->Caption());
+    const QAction* cont =
+        parentWidget() ? parentWidget()->findChild<QAction*>(QStringLiteral("acServiceContinue")) : nullptr;
+    const bool keep = cont && cont->isChecked();
+    for (Tsp_XYLine* line : findChildren<Tsp_XYLine*>()) {
+        if (Normalised()) {
+            if (const TJvLabel* l = LabelOf(line->Tag()))
+                line->SetLegend(QStringLiteral("Зависимость ") + CaptionSymbol(l->text()) + u'(' + xSymbol +
+                                u')');
+        } else {
+            line->SetLegend(QStringLiteral("Зависимость ") + CaptionSymbol(Plot0->LeftAxis()->Caption()) +
+                            u'(' + xSymbol + u')');
+        }
+        if (!keep) line->Clear();
+    }
+    for (Tsp_LineMarker* m : {LineMarker0, StaticMarker0}) {
+        m->SetTag(0);
+        m->SetPosition(0);
+        m->SetVisible(false);
+    }
+    tbExportTable->setEnabled(false);
+    tbExportPicture->setEnabled(false);
+    PopAllAxisLimits(Plot0->LeftAxis());
+    PopAllAxisLimits(Plot0->BottomAxis());
+    Plot0->SetZoom(zpdNone);
+    Plot0->SetPan(zpdNone);
+    if (isMinimized()) showNormal();
+}
+
+void TfmPreProcessTpl::OnMeasureStop() {
+    Plot0->SetZoom(zpdBoth);
+    Plot0->SetPan(zpdBoth);
+    tbExportTable->setEnabled(true);
+    tbExportPicture->setEnabled(true);
+}
+
+void TfmPreProcessTpl::Plot0DblClick() {
+    for (Tsp_Axis* a : {Plot0->LeftAxis(), Plot0->BottomAxis(), Plot0->RightAxis(), Plot0->TopAxis()})
+        PopAxisLimits(a);
+}
+
+void TfmPreProcessTpl::Plot0MouseUp(Qt::MouseButton button, int x) {
+    if (button != mbLeft && button != mbRight) return;
+    const Tsp_XYLine* line = Line0();
+    // Markers stand on points: without one there is nothing to mark.
+    if (!line || line->Count() == 0) return;
+    const double value = Plot0->BottomAxis()->ValueFromPixel(x);
+    int best = 0;
+    double bestDistance = (line->X(0) - value) * (line->X(0) - value);
+    for (int i = 1; i < line->Count(); ++i) {
+        const double d = (line->X(i) - value) * (line->X(i) - value);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    if (button == mbLeft) {
+        LineMarker0->SetVisible(true);
+        LineMarker0->SetPosition(line->X(best));
+        LineMarker0->SetTag(best);
+    } else {
+        StaticMarker0->SetPosition(line->X(best));
+        StaticMarker0->SetVisible(true);
+        StaticMarker0->SetTag(best);
+        LineMarker0->SetVisible(true);
+    }
+    UpdateMarkerLegends();
+}
+
+void TfmPreProcessTpl::UpdateMarkerLegends() {
+    const double staticAt = StaticMarker0->Visible() ? StaticMarker0->Position() : 0;
+    const QString dx = F3(LineMarker0->Position() - staticAt);
+    const QString bottom = Plot0->BottomAxis()->Caption();
+    const int index = LineMarker0->Tag();
+    if (Normalised()) {
+        for (const TJvLabel* l : Labels()) {
+            QString name;
+            double a = 0, b = 0;
+            ParseRangeLabel(l->text(), &name, &a, &b);
+            for (Tsp_XYLine* curve : CurvesOf(l)) {
+                // A curve shorter than the marked index has no value there.
+                if (index < 0 || index >= curve->Count()) continue;
+                curve->SetLegend(name + u'=' + F3(Denormalised(curve, curve->Y(index))) +
+                                 QStringLiteral("    ") + bottom + u'=' + dx);
+            }
+        }
+    } else if (Tsp_XYLine* line = Line0(); line && index >= 0 && index < line->Count()) {
+        line->SetLegend(Plot0->LeftAxis()->Caption() + u'=' + F3(line->Y(index)) + QStringLiteral("    ") +
+                        bottom + u'=' + dx);
+    }
+    Plot0->Invalidate();
+}
+
+void TfmPreProcessTpl::ShowLastValues() {
+    const Tsp_XYLine* line = Line0();
+    if (!line || line->Count() == 0) return;
+    const QString bottom = Plot0->BottomAxis()->Caption();
+    const double lastX = line->X(line->Count() - 1);
+    if (!Normalised()) {
+        stb->showMessage(bottom + u'=' + F3(lastX) + u' ' + Plot0->LeftAxis()->Caption() + u'=' +
+                         F3(line->Y(line->Count() - 1)));
+        return;
+    }
+    QString text;
+    for (const TJvLabel* l : Labels()) {
+        QString name;
+        double a = 0, b = 0;
+        ParseRangeLabel(l->text(), &name, &a, &b);
+        for (const Tsp_XYLine* curve : CurvesOf(l)) {
+            if (curve->Count() == 0) continue;
+            if (text.isEmpty()) text = bottom + u'=' + F3(lastX);
+            text += u' ' + name + u'=' + F3(Denormalised(curve, curve->Y(curve->Count() - 1)));
+        }
+    }
+    stb->showMessage(text);
+}
+
+QStringList TfmPreProcessTpl::ExportLines() const {
+    QStringList lines;
+    const Tsp_XYLine* line0 = Line0();
+    if (!line0) return lines;
+    const QString bottom = Plot0->BottomAxis()->Caption();
+    if (!Normalised()) {
+        lines.append(bottom + u'\t' + Plot0->LeftAxis()->Caption());
+        for (int i = 0; i < line0->Count(); ++i) lines.append(F3(line0->X(i)) + u'\t' + F3(line0->Y(i)));
+        return lines;
+    }
+    QString header = bottom;
+    std::vector<const Tsp_XYLine*> curves;
+    int rows = INT_MAX;
+    for (const TJvLabel* l : Labels()) {
+        QString name;
+        double a = 0, b = 0;
+        ParseRangeLabel(l->text(), &name, &a, &b);
+        for (const Tsp_XYLine* curve : CurvesOf(l)) {
+            header += u'\t' + QString::number(curves.size()) + u':' + name;
+            curves.push_back(curve);
+            rows = std::min(rows, curve->Count());
+        }
+    }
+    lines.append(header);
+    if (curves.empty()) return lines;
+    rows = std::min(rows, line0->Count());
+    for (int i = 0; i < rows; ++i) {
+        QString row = F3(line0->X(i));
+        for (const Tsp_XYLine* curve : curves) row += u'\t' + F3(Denormalised(curve, curve->Y(i)));
+        lines.append(row);
+    }
+    return lines;
+}
+
+void TfmPreProcessTpl::tbExportTableClick() {
+    SaveLinesAs(this, ExportLines());
+}
+
+void TfmPreProcessTpl::tbExportPictureClick() {
+    ExportClientPicture();
+}
+
+QJsonObject TfmPreProcessTpl::State() const {
+    QJsonArray curves;
+    for (Tsp_XYLine* l : findChildren<Tsp_XYLine*>()) {
+        QJsonObject o{{QStringLiteral("name"), l->objectName()},
+                      {QStringLiteral("tag"), l->Tag()},
+                      {QStringLiteral("legend"), l->Legend()},
+                      {QStringLiteral("caption"), GetSeriesCaption(l)},
+                      {QStringLiteral("count"), l->Count()}};
+        if (l->Count() > 0)
+            o.insert(QStringLiteral("last"),
+                     QJsonArray{l->X(l->Count() - 1), GetSeriesValue(l, l->Count() - 1)});
+        curves.append(o);
+    }
+    QJsonArray labels;
+    for (const TJvLabel* l : Labels()) labels.append(l->text());
+    return QJsonObject{{QStringLiteral("caption"), windowTitle()},
+                       {QStringLiteral("visible"), isVisible()},
+                       {QStringLiteral("bottom"), Plot0->BottomAxis()->Caption()},
+                       {QStringLiteral("curves"), curves},
+                       {QStringLiteral("labels"), labels},
+                       {QStringLiteral("status"), stb->currentMessage()}};
+}

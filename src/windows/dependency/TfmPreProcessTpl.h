@@ -1,0 +1,65 @@
+#pragma once
+// The main window's dependency window of its one-against-another modes: one plot of the measured
+// quantities against the chosen abscissa, a line marker and a static marker with readouts in the
+// legends, a status line with the last values, and export as text and as a picture. It shows either
+// one curve (plain mode) or several curves each scaled to 0..100 % of its own range (normalised mode,
+// marked by the left axis showing no tick labels). In normalised mode every curve has a range label
+// "<name> ( min .. max )" whose text is the only store of the curve's name and range.
+#include <QJsonObject>
+
+#include "TfmPreProcess.h"
+
+class QStatusBar;
+class QToolButton;
+class TCanvas;
+class TJvLabel;
+class Tsp_LineMarker;
+class Tsp_XYPlot;
+
+class TfmPreProcessTpl : public TfmPreProcess {
+    Q_OBJECT
+public:
+    explicit TfmPreProcessTpl(QWidget* owner);
+
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    bool TakesPairs() const override { return true; }
+    std::vector<Tsp_XYLine*> PlottedLines() override;
+    bool GetSeriesRange(int seriesTag, double* min, double* max) override;
+    void ShowLastValues() override;
+    QString GetSeriesCaption(const Tsp_XYDataSeries* series) const override;
+    double GetSeriesValue(const Tsp_XYDataSeries* series, int point) const override;
+
+    // The first word of a caption, cut before its first comma ("U, В" gives "U").
+    static QString CaptionSymbol(const QString& caption);
+    // Reads a range label's text as "%s (%s .. %s)": the name, and min and max when both are numbers
+    // (either decimal separator); false leaves min and max as given.
+    static bool ParseRangeLabel(const QString& text, QString* name, double* min, double* max);
+
+    bool Normalised() const;
+    void UpdateMarkerLegends();
+    void Plot0MouseUp(Qt::MouseButton button, int x);
+    void Plot0DblClick();
+    // The exported text: plain or normalised.
+    QStringList ExportLines() const;
+    void tbExportTableClick();
+    void tbExportPictureClick();
+
+    Q_INVOKABLE QJsonObject State() const;
+
+    Tsp_XYPlot* Plot0 = nullptr;
+    QToolButton* tbExportTable = nullptr;
+    QToolButton* tbExportPicture = nullptr;
+    QStatusBar* stb = nullptr;
+    Tsp_LineMarker* LineMarker0 = nullptr;
+    Tsp_LineMarker* StaticMarker0 = nullptr;
+
+private:
+    Tsp_XYLine* Line0() const;
+    std::vector<TJvLabel*> Labels() const;
+    // The curves whose Tag is the label's, in component order.
+    std::vector<Tsp_XYLine*> CurvesOf(const TJvLabel* label) const;
+    const TJvLabel* LabelOf(int tag) const;
+    // A normalised y in the units of the curve's label range.
+    double Denormalised(const Tsp_XYDataSeries* series, double y) const;
+};
