@@ -169,7 +169,9 @@ TEST(IonWindows, CalibrationRunOpensTheChosenTableAndRereadsItsChannel) {
         TfmV047* w = c.v007 ? static_cast<TfmV047*>(v007->w) : v047->w;
         const auto& relay = c.v007 ? v007->relay : v047->relay;
         WhenModal<TfmV047_Choose>([&c](TfmV047_Choose* d) {
-            if (c.electrode == 1) EXPECT_EQ(d->rgbSensor->Items().size(), c.v007 ? 2 : 5);
+            if (c.electrode == 1) {
+                EXPECT_EQ(d->rgbSensor->Items().size(), c.v007 ? 2 : 5);
+            }
             d->rgbChannel->SetItemIndex(c.channel);
             d->rgbTable->SetItemIndex(c.table);
             d->rgbSensor->SetItemIndex(c.electrode);

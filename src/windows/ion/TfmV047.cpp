@@ -28,8 +28,14 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tContinueCurve.h"
 #include "tIonPlot.h"
 #include "tMarkedPoints.h"
+#include "tNearestSample.h"
+#include "tPointAddedNotice.h"
+#include "tStreamAverager.h"
+#include "tStreamMarkers.h"
+#include "tStreamPlot.h"
 
 namespace {
 
@@ -94,12 +100,12 @@ void TfmV047::CreateComponents() {
     Plot1 = tIonPlot::Create(this, slV, QStringLiteral("Plot1"));
     slV->addWidget(Plot0);
     slV->addWidget(Plot1);
-    Line0 = tIonPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
-    Line1 = tIonPlot::CreateLine(this, Plot1, QStringLiteral("Line1"), Qt::blue);
-    LineMarker0 = tIonPlot::CreateMarker(this, Plot0, QStringLiteral("LineMarker0"), true);
-    LineMarker1 = tIonPlot::CreateMarker(this, Plot1, QStringLiteral("LineMarker1"), true);
-    StaticMarker0 = tIonPlot::CreateMarker(this, Plot0, QStringLiteral("StaticMarker0"), false);
-    StaticMarker1 = tIonPlot::CreateMarker(this, Plot1, QStringLiteral("StaticMarker1"), false);
+    Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    Line1 = tStreamPlot::CreateLine(this, Plot1, QStringLiteral("Line1"), Qt::blue);
+    LineMarker0 = tStreamMarkers::CreateMoving(this, Plot0, QStringLiteral("LineMarker0"));
+    LineMarker1 = tStreamMarkers::CreateMoving(this, Plot1, QStringLiteral("LineMarker1"));
+    StaticMarker0 = tStreamMarkers::CreateStatic(this, Plot0, QStringLiteral("StaticMarker0"));
+    StaticMarker1 = tStreamMarkers::CreateStatic(this, Plot1, QStringLiteral("StaticMarker1"));
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int y) {
         Plot0MouseUp(b, x, y);
     };
@@ -409,7 +415,7 @@ void TfmV047::RunCalibration(TfmV047_Choose* choose) {
 
 void TfmV047::OnMeasureStart() {
     TfmDatMeasureMDI::OnMeasureStart();
-    tIonPlot::SetActionsEnabled(this, false);
+    tStreamPlot::SetActionsEnabled(this, false);
     const struct {
         Tsp_XYPlot* plot;
         Tsp_XYLine* line;
@@ -420,9 +426,9 @@ void TfmV047::OnMeasureStart() {
     } channels[] = {{Plot0, Line0, FMinY, FMaxY, LineMarker0, StaticMarker0, cbCh0, tbCh0Base, tbCh0User},
                     {Plot1, Line1, FMinY1, FMaxY1, LineMarker1, StaticMarker1, cbCh1, tbCh1Base, tbCh1User}};
     for (const auto& c : channels) {
-        tIonPlot::SetZoomable(c.plot, false);
+        tStreamPlot::SetZoomable(c.plot, false);
         c.plot->LeftAxis()->SetMinMax(c.min, c.max);
-        tIonPlot::StartX(Owner(), c.line, FMinX, FMaxX);
+        tContinueCurve::Apply(Owner(), c.line, c.line->Plot()->BottomAxis(), FMinX, FMaxX);
         c.moving->SetVisible(false);
         c.fixed->SetVisible(false);
         c.box->setEnabled(false);
@@ -430,18 +436,14 @@ void TfmV047::OnMeasureStart() {
         c.user->setEnabled(false);
     }
     bb0->hide();
-    const int n = AverageCount();
-    for (int c = 0; c < 2; ++c) {
-        sum_[c] = 0;
-        left_[c] = n;
-    }
+    FAverager.Start(AverageCount());
     carriedPress_ = false;
 }
 
 void TfmV047::OnMeasureStop() {
     TfmDatMeasureMDI::OnMeasureStop();
-    tIonPlot::SetActionsEnabled(this, true);
-    for (Tsp_XYPlot* plot : {Plot0, Plot1}) tIonPlot::SetZoomable(plot, true);
+    tStreamPlot::SetActionsEnabled(this, true);
+    for (Tsp_XYPlot* plot : {Plot0, Plot1}) tStreamPlot::SetZoomable(plot, true);
     for (QWidget* w :
          std::initializer_list<QWidget*>{cbCh0, cbCh1, tbCh0Base, tbCh0User, tbCh1Base, tbCh1User})
         w->setEnabled(true);
@@ -468,16 +470,11 @@ bool TfmV047::TakePress(int channel, double* x) {
 void TfmV047::AddValues(std::vector<double>* values, unsigned char channel, int) {
     if (!values || channel > 1) return;
     Tsp_XYLine* line = channel == 0 ? Line0 : Line1;
-    const double period = FFreq * 0.001 * 0.001;
+    const double period = tStreamAverager::PeriodSeconds(FFreq);
     const int mode = tMarkedPoints::CurrentMode();
-    for (double v : *values) {
-        sum_[channel] += v;
-        if (--left_[channel] != 0) continue;
-        const int n = AverageCount();
-        left_[channel] = n;
-        const double m = sum_[channel] / n;
-        const double timeX = line->Count() * n * period + n * period * 0.5;
-        tIonPlot::Place(mode, line, m, timeX, [this, channel](double* x) { return TakePress(channel, x); });
+    FAverager.Add(channel, *values, AverageCount(), [&](double m, int n, std::size_t) {
+        tIonPlot::Place(mode, line, m, tStreamAverager::TimeX(line->Count(), n, period),
+                        [this, channel](double* x) { return TakePress(channel, x); });
         if (Line0->Count() > 0 && Line1->Count() > 0) {
             const int i0 = Line0->Count() - 1, i1 = Line1->Count() - 1;
             stbData->showMessage(Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") +
@@ -486,8 +483,7 @@ void TfmV047::AddValues(std::vector<double>* values, unsigned char channel, int)
                                  Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") +
                                  FormatFloat(FFormatX, Line0->X(i0)));
         }
-        sum_[channel] = 0;
-    }
+    });
     if (line->Count() > 0) {
         AdjustXAxis(line, line->X(line->Count() - 1));
         AdjustYAxis(line, line->Y(line->Count() - 1));
@@ -524,7 +520,7 @@ void TfmV047::MouseUp(int channel, TMouseButton button, int pixelX) {
     Tsp_XYLine* other = channel == 0 ? Line1 : Line0;
     Tsp_Axis* axis = GetXAxis(line);
     if (!axis) return;
-    const int i = tIonPlot::Nearest(line, axis->ValueFromPixel(pixelX));
+    const int i = tNearestSample::Find(line, axis->ValueFromPixel(pixelX));
     if (i < 0) return;
     const double x = line->X(i);
     const bool both = i < other->Count();
@@ -573,8 +569,7 @@ void TfmV047::bb0Click() {
     AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
     if (!self) return;
     AddPointToTable(bb0, LineMarker1, StaticMarker1, Line1, true, nullptr, nullptr);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, Tag, 0));
+    tPointAddedNotice::Post(Tag);
 }
 
 void TfmV047::FormResize() {

@@ -10,6 +10,7 @@
 #include "PlotTypes.h"
 #include "TfmDatMeasureMDI.h"
 #include "tIonCalibrationRun.h"
+#include "tStreamAverager.h"
 
 class QComboBox;
 class QLabel;
@@ -124,7 +125,6 @@ private:
     // Whether "Запомнить" is pending for a channel; the second channel takes the press the first took.
     bool TakePress(int channel, double* x);
 
-    double sum_[2] = {0, 0};
-    int left_[2] = {0, 0};
+    tStreamAverager FAverager;  // one running average per channel
     bool carriedPress_ = false;
 };

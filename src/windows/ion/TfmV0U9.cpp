@@ -34,8 +34,14 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tAdditionSolver.h"
+#include "tContinueCurve.h"
+#include "tEntryModePlacer.h"
 #include "tIonPlot.h"
 #include "tMarkedPoints.h"
+#include "tNearestSample.h"
+#include "tPointAddedNotice.h"
+#include "tStreamMarkers.h"
+#include "tStreamPlot.h"
 
 namespace {
 
@@ -82,9 +88,9 @@ void TfmV0U9::CreateComponents() {
     layout->insertWidget(1, area, 1);
     Plot0 = tIonPlot::Create(this, area, QStringLiteral("Plot0"));
     row->addWidget(Plot0, 1);
-    Line0 = tIonPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
-    LineMarker0 = tIonPlot::CreateMarker(this, Plot0, QStringLiteral("LineMarker0"), true);
-    StaticMarker0 = tIonPlot::CreateMarker(this, Plot0, QStringLiteral("StaticMarker0"), false);
+    Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    LineMarker0 = tStreamMarkers::CreateMoving(this, Plot0, QStringLiteral("LineMarker0"));
+    StaticMarker0 = tStreamMarkers::CreateStatic(this, Plot0, QStringLiteral("StaticMarker0"));
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int y) {
         Plot0MouseUp(b, x, y);
     };
@@ -474,10 +480,10 @@ void TfmV0U9::OnMeasureStart() {
     SetInputsEnabled(false);
     for (QLineEdit* e : {lbeEx, lbeE1, lbeE2, lbeZ, lbeCx}) e->clear();
     bbSaveTag = 0;
-    tIonPlot::SetActionsEnabled(this, false);
-    tIonPlot::SetZoomable(Plot0, false);
+    tStreamPlot::SetActionsEnabled(this, false);
+    tStreamPlot::SetZoomable(Plot0, false);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    tIonPlot::StartX(Owner(), Line0, FMinX, FMaxX);
+    tContinueCurve::Apply(Owner(), Line0, Line0->Plot()->BottomAxis(), FMinX, FMaxX);
     LineMarker0->SetVisible(false);
     StaticMarker0->SetVisible(false);
     for (QWidget* w : std::initializer_list<QWidget*>{cbCh0, tbCh0Base, tbCh0User}) w->setEnabled(false);
@@ -487,8 +493,8 @@ void TfmV0U9::OnMeasureStart() {
 void TfmV0U9::OnMeasureStop() {
     TfmDatMeasureMDI::OnMeasureStop();
     SetInputsEnabled(true);
-    tIonPlot::SetActionsEnabled(this, true);
-    tIonPlot::SetZoomable(Plot0, true);
+    tStreamPlot::SetActionsEnabled(this, true);
+    tStreamPlot::SetZoomable(Plot0, true);
     for (QWidget* w : std::initializer_list<QWidget*>{cbCh0, tbCh0Base, tbCh0User}) w->setEnabled(true);
     bb0->show();
     FormResize();
@@ -505,10 +511,7 @@ void TfmV0U9::AddValues(std::vector<double>* values, unsigned char channel, int)
         FAverageLeft = n;
         const double m = FAverageSum / n;
         const double timeX = Line0->Count() * n * period + n * period * 0.5;
-        tIonPlot::Place(mode, Line0, m, timeX, [this](double* x) {
-            tMarkedPoints* site = tMarkedPoints::Instance();
-            return site && site->TakeSavePoint(x, static_cast<uint8_t>(Tag), 0);
-        });
+        tEntryModePlacer::Place(mode, Line0, m, timeX, Tag, 0);
         if (Line0->Count() > 0) {
             const int i = Line0->Count() - 1;
             stbData->showMessage(Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") +
@@ -552,7 +555,7 @@ void TfmV0U9::Plot0MouseUp(TMouseButton button, int pixelX, int) {
     if (bb0->isHidden()) return;
     Tsp_Axis* axis = GetXAxis(Line0);
     if (!axis) return;
-    const int i = tIonPlot::Nearest(Line0, axis->ValueFromPixel(pixelX));
+    const int i = tNearestSample::Find(Line0, axis->ValueFromPixel(pixelX));
     if (i < 0) return;
     const double x = Line0->X(i), y = Line0->Y(i);
     const QString xCaption = Plot0->BottomAxis()->Caption(), yCaption = Plot0->LeftAxis()->Caption();
@@ -583,8 +586,7 @@ void TfmV0U9::bb0Click() {
     QPointer<TfmV0U9> self(this);
     AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
     if (!self) return;
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, Tag, 0));
+    tPointAddedNotice::Post(Tag);
 }
 
 void TfmV0U9::FormResize() {
