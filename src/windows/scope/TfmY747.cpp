@@ -165,6 +165,11 @@ void TfmY747::CreateComponents() {
     acSetCorrector->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(acSetCorrector);
     alTools->SetExecute(acSetCorrector, [this](QAction*) { acSetCorrectorExecute(); });
+    // A period chosen in the common dialog also moves the time axis.
+    alTools->SetExecute(acToolsFreq, [this](QAction*) {
+        acToolsFreqExecute();
+        UpdateTimeAxis();
+    });
 
     for (QAction* a : {acFixMinY, acFixMaxY, acFixMinX, acFixMaxX}) {
         a->setChecked(true);
