@@ -99,6 +99,17 @@ TEST(DatSensorZero, OnlyV349OffersTheZero) {
     }
 }
 
+TEST(DatSensorAveraging, ACountBelowOneIsRefusedBeforeTheStart) {
+    SingleLineBench<TfmDatSensor> d(QStringLiteral("V349"));
+    SingleLineBench<TfmG072> g(QStringLiteral("G072"));
+    for (const char* text : {"0", "-1", "2.5"}) {
+        d.window->edAVG->setText(QString::fromLatin1(text));
+        g.window->edAVG->setText(QString::fromLatin1(text));
+        EXPECT_FALSE(d.window->IsReadyToStart()) << text;
+        EXPECT_FALSE(g.window->IsReadyToStart()) << text;
+    }
+}
+
 TEST(DatSensorPlacement, ThePressModesFollowTheLiveValueUntilItIsKept) {
     for (int mode : {1, 2}) {
         ScriptedEntryModes modes;

@@ -404,3 +404,19 @@ TEST(RigExport, MarkedPointsSortedWithDuplicatesElseTheMarkedStretch) {
     b.window->ExportToList(&lines);
     EXPECT_EQ(lines.size(), 3);
 }
+
+TEST(Readiness, AnAveragingCountBelowOneIsRefusedBeforeTheStart) {
+    SingleLineBench<TfmF749> f(QStringLiteral("F749"));
+    SingleLineBench<TfmV610> v(QStringLiteral("V610"));
+    SingleLineBench<TfmKF49> k(QStringLiteral("KF49"));
+    std::vector<TfmDatMeasureMDI*> windows{f.window, v.window, k.window};
+    for (const char* text : {"0", "-3", "x", ""})
+        for (TfmDatMeasureMDI* w : windows) {
+            w->edAVG->setText(QString::fromLatin1(text));
+            EXPECT_FALSE(w->IsReadyToStart()) << text << " " << w->objectName().toStdString();
+        }
+    for (TfmDatMeasureMDI* w : windows) {
+        w->edAVG->setText(QStringLiteral("2"));
+        EXPECT_TRUE(w->IsReadyToStart()) << w->objectName().toStdString();
+    }
+}
