@@ -98,7 +98,8 @@ void ExpectUnbroken(const std::map<int, Line>& lines, const std::vector<int>& ch
         EXPECT_GT(line.count, 1);
         EXPECT_EQ(line.gaps, 0);
         EXPECT_EQ(line.doubles, 0);
-        EXPECT_EQ(line.firstX, 0);
+        // The temperature windows (F727) place a point in the middle of its sampling period of 10 ms.
+        EXPECT_TRUE(line.firstX == 0 || line.firstX == 0.005) << line.firstX;
         // The direct sensor's link switches to its measuring speed after the start's reply and drops
         // what came before at the old speed: its line may begin a few samples on.
         if (channel == kDirectChannel)
