@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "Cp1251.h"
 #include "SimProgram.h"
 
 namespace {
@@ -81,4 +82,55 @@ TEST(ProcessProgram, ShippedScenarioFollowsTheMeasuredPoints) {
     for (const QJsonValue& chart : charts)
         EXPECT_EQ(chart[QStringLiteral("points")].toArray().size(), rows.size());
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+}
+
+// The processing window's own actions in the running program, reached by name: the table's text export
+// through the file box, a statistics record from the table and the table's last record dropped.
+TEST(ProcessProgram, ActionsExportTheTableAddStatisticsAndDropARecord) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n"
+                    "6100 check 1\n"
+                    "6500 experiment 203\n"
+                    "7100 action acMeasureStart\n"
+                    "9100 action acMeasureStop\n"
+                    "9500 state measured.json\n"
+                    "9600 file table.txt\n"
+                    "9700 action acTableExportTable\n"
+                    "9800 action acTableAddStat\n"
+                    "9900 action acTableDropRecord\n"
+                    "10200 state acted.json\n"
+                    "10300 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    for (const char* line : {"9700 action acTableExportTable: done", "9800 action acTableAddStat: done",
+                             "9900 action acTableDropRecord: done"})
+        EXPECT_TRUE(log.contains(line)) << line;
+
+    const QJsonArray measured = program.State("measured.json")[QStringLiteral("process")]
+                                    .toObject()[QStringLiteral("table")]
+                                    .toObject()[QStringLiteral("rows")]
+                                    .toArray();
+    ASSERT_GT(measured.size(), 3);
+    // The export: the titles, a line per record with the texts the grid shows, the footer rows.
+    const QList<QByteArray> lines = program.Read("table.txt").split('\n');
+    ASSERT_EQ(lines.size(), 1 + measured.size() + 2 + 1);
+    EXPECT_TRUE(lines.last().isEmpty());
+    for (int r = 0; r < measured.size(); ++r) {
+        const QByteArray line = lines[1 + r];
+        ASSERT_TRUE(line.endsWith('\r')) << r;
+        QStringList shown;
+        for (const QJsonValue& v : measured[r].toArray()) shown.append(v.toString());
+        EXPECT_EQ(line.chopped(1), cp1251::Encode(shown.join(u'\t'))) << r;
+    }
+    EXPECT_TRUE(lines[1 + measured.size()].contains(cp1251::Encode(QStringLiteral("\tСреднее\t"))));
+
+    const QJsonObject acted = program.State("acted.json")[QStringLiteral("process")].toObject();
+    // Both answers are required and still unanswered: the statistics record is refused.
+    EXPECT_TRUE(acted[QStringLiteral("statistics")].toObject()[QStringLiteral("rows")].toArray().isEmpty());
+    // The measured table drops its current record, the last one added.
+    const QJsonArray rows = acted[QStringLiteral("table")].toObject()[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), measured.size() - 1);
+    for (int r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r], measured[r]) << r;
 }
