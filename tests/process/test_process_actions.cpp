@@ -7,7 +7,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cmath>
 
 #include "Dialogs.h"
@@ -164,7 +168,10 @@ TEST(ProcessActions, StatisticsFromAChartInDoublePrecision) {
     EXPECT_EQ(w->pcProcess->currentWidget(), w->tsStat);
 }
 
-TEST(ProcessActions, GridTextExportMatchesItsGoldenFile) {
+namespace {
+
+// A two-column table with a display format, an empty cell and a footer row, exported as text.
+void ExportSampleGrid(const QString& file) {
     QStringList table = FloatFields({"U", "I"});
     table << "Field1_DisplayFormat=0.00"
           << "FooterRowCount=1"
@@ -176,15 +183,49 @@ TEST(ProcessActions, GridTextExportMatchesItsGoldenFile) {
     auto w = LoadProcess({{}, table});
     AddRecord(w->jvmdTable, {1.5, 0.25});
     AddRecord(w->jvmdTable, {2, kEmpty});
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("grid.txt"));
     ScriptedAnswerer answers;
     answers.AnswerText(file);
     w->ExportGridText(w->dbgeTable);
+}
+
+}  // namespace
+
+TEST(ProcessActions, GridTextExportMatchesItsGoldenFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("grid.txt"));
+    ASSERT_NO_FATAL_FAILURE(ExportSampleGrid(file));
     QFile written(file), golden(QStringLiteral(TARVEL_TEST_DATA "/process/grid_export.txt"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), golden.readAll());
+}
+
+// The exported text opens in a spreadsheet as tab-separated Windows-1251: read back through an office
+// suite's headless conversion to UTF-8 comma-separated text, where one is installed.
+TEST(ProcessActions, GridTextExportOpensInASpreadsheet) {
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty()) GTEST_SKIP() << "no soffice installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("grid.txt"));
+    ASSERT_NO_FATAL_FAILURE(ExportSampleGrid(file));
+    QProcess convert;
+    convert.setWorkingDirectory(dir.path());
+    // Tab, double quote, Windows-1251, from the first line, default column kinds, English (US) numbers;
+    // written back as comma, double quote, UTF-8.
+    convert.start(
+        office,
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+         QStringLiteral("--headless"),
+         QStringLiteral("--infilter=Text - txt - csv (StarCalc):9,34,34,1,,1033"),
+         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+         QStringLiteral("--outdir"), dir.path(), file});
+    ASSERT_TRUE(convert.waitForFinished(-1));
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    QFile sheet(dir.filePath(QStringLiteral("grid.csv")));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(sheet.readAll())
+                                  .split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, QStringList({"U,I", "1.5,0.25", "2,", "1.75,среднее"}));
 }
 
 TEST(ProcessActions, LegendStandsInItsCornerOrNotAtAll) {
