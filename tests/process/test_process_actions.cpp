@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <cmath>
 
@@ -278,4 +280,32 @@ TEST(ProcessActions, LegendStandsInItsCornerOrNotAtAll) {
             for (int x = 0; x < 400 && !drawn; ++x) drawn = picture.pixelColor(x, y) == silver;
     }
     EXPECT_FALSE(drawn);
+}
+
+// A '.' or ',' typed into the table becomes the decimal separator, also once a cell's editor is open.
+TEST(ProcessActions, TypedSeparatorBecomesTheDecimalSeparatorInTheCellEditor) {
+    const QChar saved = DecimalSeparator();
+    const struct {
+        QChar separator;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{u',', "1.5", "1,5"}, {u'.', "1,5", "1.5"}, {u',', "1,5", "1,5"}, {u'.', "1.5", "1.5"}};
+    for (const auto& c : cases) {
+        SetDecimalSeparator(c.separator);
+        auto w = LoadProcess({{QStringLiteral("tsTable.Mode=EDIT")}, FloatFields({"U"})});
+        w->show();
+        w->pcProcess->setCurrentWidget(w->tsTable);
+        AddRecord(w->jvmdTable, {kEmpty});
+        QTableView* view = w->dbgeTable->View();
+        const QModelIndex cell = view->model()->index(0, 0);
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+        if (!editor) editor = view->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << c.typed;
+        editor->clear();
+        for (const QChar ch : QString::fromLatin1(c.typed)) QTest::keyClick(editor, ch.toLatin1());
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    SetDecimalSeparator(saved);
 }

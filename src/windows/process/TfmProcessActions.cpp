@@ -52,21 +52,13 @@ bool EvaluateFieldName(const QString& name, const QByteArray& variables, double*
     return true;
 }
 
-// Grid keys: a typed '.' or ',' becomes the decimal separator, Enter posts an edited record.
+// Grid keys: Enter posts an edited record.
 class tGridKeys : public QObject {
 public:
     tGridKeys(TfmProcess* owner) : QObject(owner), owner_(owner) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text == QLatin1String(".") || text == QLatin1String(",")) {
-            const QChar separator = DecimalSeparator();
-            if (text[0] == separator) return false;
-            QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), QString(separator));
-            QCoreApplication::sendEvent(watched, &replaced);
-            return true;
-        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return owner_->dbgeTableEnter();
         return false;
     }
@@ -118,6 +110,10 @@ void TfmProcess::CreateTableActions() {
 
 void TfmProcess::InstallGridKeys() {
     dbgeTable->installEventFilter(new tGridKeys(this));
+    // A typed '.' or ',' becomes the decimal separator, on the grid and in an open cell editor alike.
+    dbgeTable->OnKeyPress = [](TDBGridEh*, QChar& key) {
+        if (key == u'.' || key == u',') key = DecimalSeparator();
+    };
 }
 
 bool TfmProcess::dbgeTableEnter() {
