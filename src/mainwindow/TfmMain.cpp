@@ -38,8 +38,10 @@
 #include "Paths.h"
 #include "Settings.h"
 #include "StringTable.h"
+#include "TfmCalibratedSensor.h"
 #include "TfmPreProcessSetup.h"
 #include "TfmProcess.h"
+#include "TfmTT.h"
 #include "Timer.h"
 #include "tBusyGuard.h"
 #include "tScriptRunner.h"
@@ -156,6 +158,12 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     NewPreProcessWindow = [](TfmMain* main) { return NewDependencyWindow(main); };
     ShowDependencySetup = [](TfmMain* main, const QStringList& items, int preset, bool fixed) {
         return ShowDependencySetupDialog(main, items, preset, fixed);
+    };
+    // The two-temperature window plots the F747 windows' lines; nothing else takes their points.
+    TfmCalibratedSensor::FeedDependencyWindow = [](TfmCalibratedSensor* sensor) {
+        const auto* main = qobject_cast<const TfmMain*>(sensor->Owner());
+        if (auto* tt = main ? qobject_cast<TfmTT*>(main->PreProcessWindow.data()) : nullptr)
+            tt->FeedFrom(sensor->Line0, sensor->Tag == 0);
     };
     CreateActions();
     CreateMenu();
