@@ -74,3 +74,10 @@ QString GetFileVersionString(const QString& fileName, const QString& key) {
 bool IsWine() {
     return false;
 }
+
+QString TrimReply(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20) ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
+    return s.mid(b, e - b);
+}

@@ -4,6 +4,9 @@
 
 // The text with every '.' or ',' turned into the current decimal separator (when that is one of them).
 QString FixDecimalSeparator(const QString& text);
+// A device's reply without the blanks, zeros and line ends that pad it: every character up to the
+// space goes from both ends.
+QString TrimReply(const QString& s);
 // Raises EConvertError for a text that is not a number.
 double StrToFloatAnySep(const QString& text);
 bool TryStrToFloatAnySep(const QString& text, double* value);

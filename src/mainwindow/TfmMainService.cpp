@@ -26,6 +26,7 @@
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
 #include "TfmProgress.h"
+#include "Utils.h"
 #include "tBusyGuard.h"
 #include "tChannelTest.h"
 #include "tFirmwareTransfer.h"
@@ -34,14 +35,6 @@
 namespace {
 
 const char* const kCheckedLanguage = "checkedLanguage";
-
-// Blanks and control characters off both ends, as replies are read.
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
 
 int StrToInt(const QString& text) {
     bool ok = false;

@@ -8,18 +8,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "StringTable.h"
-
-namespace {
-
-// Blanks and control characters off both ends, as replies are read.
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
-}  // namespace
+#include "Utils.h"
 
 tFirmwareTransfer::tFirmwareTransfer(tDevice* device, QLabel* text, QProgressBar* bar)
     : tFirmwareTransfer([device](int address, const QString& hex,

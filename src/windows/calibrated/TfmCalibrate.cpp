@@ -280,6 +280,40 @@ void TfmCalibrate::bbOkClick() {
 
 // ---- file ----
 
+std::pair<QString, QString> TfmCalibrate::SplitRow(const QString& row) {
+    const qsizetype eq = row.indexOf(u'=');
+    if (eq < 0) return {row, QString()};
+    return {row.left(eq), row.mid(eq + 1)};
+}
+
+bool TfmCalibrate::AddReplyRow(const QString& reply) {
+    const qsizetype comma = reply.indexOf(u',');
+    if (comma < 0) return false;
+    QString row = reply;
+    row[comma] = u'=';
+    const auto [raw, quantity] = SplitRow(row);
+    AddRow(raw, quantity);
+    return true;
+}
+
+QString TfmCalibrate::CheckUpload() const {
+    const QString refused = QStringLiteral("Таблица не записана в датчик: ");
+    const QStringList rows = Rows();
+    if (rows.size() > MaxTablePoints)
+        return refused + QStringLiteral("датчик хранит не более %1 точек.").arg(MaxTablePoints);
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto [raw, quantity] = SplitRow(rows[i]);
+        for (const QString& text : {raw, quantity})
+            if (!IsNumberText(text))
+                return refused +
+                       QStringLiteral("в строке %1 \"%2\" не является числом.").arg(i + 1).arg(text);
+    }
+    for (const QLineEdit* edit : {lbeMin, lbeMax})
+        if (!IsNumberText(edit->text()))
+            return refused + QStringLiteral("граница диапазона \"%1\" не является числом.").arg(edit->text());
+    return QString();
+}
+
 bool TfmCalibrate::IsNumberText(const QString& text) {
     for (QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 class QLineEdit;
 class QProgressBar;
@@ -37,6 +38,17 @@ public:
     // A number in either decimal notation, with nothing but blanks around it and no control
     // characters: what a table's raw value, quantity and range may be.
     static bool IsNumberText(const QString& text);
+
+    // A table holds at most this many points: its length travels as one signed byte.
+    static constexpr int MaxTablePoints = 127;
+    // A row "raw=quantity" split at its first "="; a row without "=" is a raw value alone.
+    static std::pair<QString, QString> SplitRow(const QString& row);
+    // Adds the point of a "GET n" answer "raw,quantity"; false (nothing added) for any other answer.
+    bool AddReplyRow(const QString& reply);
+    // What writing the table into the sensor would send, checked before anything goes out: the
+    // message for the first bad text (too many rows, a row or a limit that is no number), empty
+    // when all is well.
+    QString CheckUpload() const;
 
     // Published handlers.
     void sbAddPointClick();

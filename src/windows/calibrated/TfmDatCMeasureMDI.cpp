@@ -32,16 +32,6 @@ int TfmDatCMeasureMDI::TableWaitMs = 10000;
 
 namespace {
 
-// A table holds at most this many points: its length travels as one signed byte.
-constexpr int kMaxTablePoints = 127;
-
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 void PostSuspend(int tag, bool suspend) {
     if (QCoreApplication* app = QCoreApplication::instance())
         QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_SUSPEND_ACTIONS, tag, suspend ? 1 : 0));
@@ -59,13 +49,6 @@ bool PumpUntil(Done done, int boundMs) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
-}
-
-// A row "raw=quantity" split at its first "=".
-std::pair<QString, QString> SplitRow(const QString& row) {
-    const qsizetype eq = row.indexOf(u'=');
-    if (eq < 0) return {row, QString()};
-    return {row.left(eq), row.mid(eq + 1)};
 }
 
 }  // namespace
@@ -244,11 +227,7 @@ void TfmDatCMeasureMDI::OnGetTable(const QString&, const QString& reply, bool& h
 }
 
 void TfmDatCMeasureMDI::OnGetPoint(const QString&, const QString& reply, bool& handled) {
-    if (!FCalibrate || !reply.contains(u',')) return;
-    QString row = reply;
-    row[row.indexOf(u',')] = u'=';
-    const auto [raw, quantity] = SplitRow(TrimReply(row));
-    FCalibrate->AddRow(raw, quantity);
+    if (!FCalibrate || !FCalibrate->AddReplyRow(TrimReply(reply))) return;
     QCoreApplication::processEvents();
     handled = true;
 }
@@ -365,7 +344,7 @@ void TfmDatCMeasureMDI::LoadTable() {
     FDeflection = (FCalMax - FCalMin) * 0.1;
     const double f = FDateHasDots ? 1.0 : FAdcDrop / FAdcRef;
     for (const QString& row : FCalibrate->Rows()) {
-        const auto [raw, quantity] = SplitRow(row);
+        const auto [raw, quantity] = TfmCalibrate::SplitRow(row);
         const int code = RoundToInt(StrToFloatAnySep(raw.trimmed()) * f);
         const double value = StrToFloatAnySep(quantity.trimmed());
         FCalibration.emplace(code, value);  // of two rows with one code the first stays
@@ -423,21 +402,7 @@ void TfmDatCMeasureMDI::tmCalibrateTimer() {
 }
 
 QString TfmDatCMeasureMDI::CheckUpload() const {
-    const QString refused = QStringLiteral("Таблица не записана в датчик: ");
-    const QStringList rows = FCalibrate->Rows();
-    if (rows.size() > kMaxTablePoints)
-        return refused + QStringLiteral("датчик хранит не более %1 точек.").arg(kMaxTablePoints);
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto [raw, quantity] = SplitRow(rows[i]);
-        for (const QString& text : {raw, quantity})
-            if (!TfmCalibrate::IsNumberText(text))
-                return refused +
-                       QStringLiteral("в строке %1 \"%2\" не является числом.").arg(i + 1).arg(text);
-    }
-    for (const QLineEdit* edit : {FCalibrate->lbeMin, FCalibrate->lbeMax})
-        if (!TfmCalibrate::IsNumberText(edit->text()))
-            return refused + QStringLiteral("граница диапазона \"%1\" не является числом.").arg(edit->text());
-    return QString();
+    return FCalibrate ? FCalibrate->CheckUpload() : QString();
 }
 
 void TfmDatCMeasureMDI::tmSetTimer(TTimer* sender) {
@@ -469,7 +434,7 @@ void TfmDatCMeasureMDI::tmSetTimer(TTimer* sender) {
         SetYLimits(StrToFloatAnySep(min.trimmed()), StrToFloatAnySep(max.trimmed()));
     for (const QString& row : rows) {
         if (!self) return;
-        auto [raw, quantity] = SplitRow(row);
+        auto [raw, quantity] = TfmCalibrate::SplitRow(row);
         // The first comma on the wire ends the raw value: a decimal comma there would split it.
         raw.replace(u',', u'.');
         SendCommand(QStringLiteral("POINT=") + raw + u',' + quantity, CMD_REPLY_NONE);

@@ -39,14 +39,6 @@ bool TfmMeasureMDI::ShowReplyErrors = true;
 
 namespace {
 
-// Device texts come padded with blanks, zeros and line ends: everything up to the space goes.
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 // WM_LAB_ messages go to the application object, where the main window's message hub sees them;
 // window and marker parameters travel as guarded pointers as well.
 void Post(uint32_t message, qintptr wParam, qintptr lParam, QObject* wObject = nullptr,

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "ActionList.h"
+#include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
@@ -29,7 +30,6 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "DeviceTypes.h"
 #include "tCommandRelay.h"
 #include "tMarkedPoints.h"
 
@@ -38,18 +38,11 @@ namespace {
 enum { kAgainstTime = 0, kByPress = 1, kVariableStep = 2, kEnteredAbscissa = 3 };
 enum { kLinear = 0, kAdc = 1 };
 
-QString Trim(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 // A number reply into a field; a reply that is no number is reported under the handler's name and
 // leaves the field as it was.
 bool ReadNumber(const char* name, const QString& request, const QString& reply, double& field) {
     double v = 0;
-    if (!TryStrToFloatAnySep(Trim(reply), &v))
+    if (!TryStrToFloatAnySep(TrimReply(reply), &v))
         throw Exception(QString::fromLatin1(name) + QStringLiteral(":\r\n -> \"") + request +
                         QStringLiteral("\"\r\n <- \"") + reply + u'"');
     field = v;

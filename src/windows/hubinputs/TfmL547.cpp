@@ -16,6 +16,7 @@
 #include "ActionList.h"
 #include "Application.h"
 #include "Cp1251.h"
+#include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
@@ -26,7 +27,6 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "DeviceTypes.h"
 #include "tCommandRelay.h"
 #include "tMarkedPoints.h"
 
@@ -34,16 +34,9 @@ namespace {
 
 enum { kAgainstTime = 0, kByPress = 1, kVariableStep = 2, kEnteredAbscissa = 3 };
 
-QString Trim(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 int IntOrMinusOne(const QString& text) {
     bool ok = false;
-    const int v = Trim(text).toInt(&ok, 10);
+    const int v = TrimReply(text).toInt(&ok, 10);
     return ok ? v : -1;
 }
 
@@ -170,27 +163,27 @@ void TfmL547::OnGetSubChannel(const QString&, const QString& reply, bool& handle
 }
 
 void TfmL547::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
-    if (FCalibrate) FCalibrate->lbeMin->setText(Trim(reply));
+    if (FCalibrate) FCalibrate->lbeMin->setText(TrimReply(reply));
     if (!tmCalibrate->Enabled() && FSubChannel >= 0 && FSubChannel < kChannels)
-        FSensors[FSubChannel].MinY = StrToFloatAnySep(Trim(reply));
+        FSensors[FSubChannel].MinY = StrToFloatAnySep(TrimReply(reply));
     handled = true;
 }
 
 void TfmL547::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
-    if (FCalibrate) FCalibrate->lbeMax->setText(Trim(reply));
+    if (FCalibrate) FCalibrate->lbeMax->setText(TrimReply(reply));
     if (!tmCalibrate->Enabled() && FSubChannel >= 0 && FSubChannel < kChannels)
-        FSensors[FSubChannel].MaxY = StrToFloatAnySep(Trim(reply));
+        FSensors[FSubChannel].MaxY = StrToFloatAnySep(TrimReply(reply));
     handled = true;
 }
 
 void TfmL547::OnGetCaption(const QString&, const QString& reply, bool& handled) {
-    FCaption = Trim(reply);
+    FCaption = TrimReply(reply);
     if (FSubChannel >= 0 && FSubChannel < kChannels) FSensors[FSubChannel].Caption = FCaption;
     handled = true;
 }
 
 void TfmL547::OnGetUnits(const QString&, const QString& reply, bool& handled) {
-    FUnits = Trim(reply);
+    FUnits = TrimReply(reply);
     if (FSubChannel >= 0 && FSubChannel < kChannels) {
         SensorInfo& r = FSensors[FSubChannel];
         r.Units = FUnits;

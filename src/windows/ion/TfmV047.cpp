@@ -39,13 +39,6 @@
 
 namespace {
 
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 QString AxisCaption(const QString& caption, const QString& units) {
     return units.isEmpty() ? caption : caption + QStringLiteral(", ") + units;
 }

@@ -47,13 +47,6 @@ namespace {
 
 const QString kResultFormat = QStringLiteral("0.0#####");
 
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 double Number(const QLineEdit* edit) {
     return StrToFloatAnySep(edit->text().trimmed());
 }

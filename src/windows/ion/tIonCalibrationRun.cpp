@@ -12,26 +12,6 @@
 #include "Timer.h"
 #include "Utils.h"
 
-namespace {
-
-// A table holds at most this many points: its length travels as one signed byte.
-constexpr int kMaxTablePoints = 127;
-
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
-std::pair<QString, QString> SplitRow(const QString& row) {
-    const qsizetype eq = row.indexOf(u'=');
-    if (eq < 0) return {row, QString()};
-    return {row.left(eq), row.mid(eq + 1)};
-}
-
-}  // namespace
-
 tIonCalibrationRun::tIonCalibrationRun(TfmMeasureMDI* window) : QObject(window), window_(window) {
     auto timer = [window](const char* name, int interval) {
         auto* t = new TTimer(window, interval, false);
@@ -116,11 +96,7 @@ void tIonCalibrationRun::OnGetRaw(const QString& reply, bool& handled) {
 }
 
 void tIonCalibrationRun::OnGetPoint(const QString& reply, bool& handled) {
-    if (!FCalibrate || !reply.contains(u',')) return;
-    QString row = reply;
-    row[row.indexOf(u',')] = u'=';
-    const auto [raw, quantity] = SplitRow(TrimReply(row));
-    FCalibrate->AddRow(raw, quantity);
+    if (!FCalibrate || !FCalibrate->AddReplyRow(TrimReply(reply))) return;
     QCoreApplication::processEvents();
     handled = true;
 }
@@ -145,21 +121,7 @@ void tIonCalibrationRun::tmCalibrateTimer() {
 }
 
 QString tIonCalibrationRun::CheckUpload() const {
-    const QString refused = QStringLiteral("Таблица не записана в датчик: ");
-    const QStringList rows = FCalibrate->Rows();
-    if (rows.size() > kMaxTablePoints)
-        return refused + QStringLiteral("датчик хранит не более %1 точек.").arg(kMaxTablePoints);
-    for (const QLineEdit* edit : {FCalibrate->lbeMin, FCalibrate->lbeMax})
-        if (!TfmCalibrate::IsNumberText(edit->text()))
-            return refused + QStringLiteral("граница диапазона \"%1\" не является числом.").arg(edit->text());
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto [raw, quantity] = SplitRow(rows[i]);
-        for (const QString& text : {raw, quantity})
-            if (!TfmCalibrate::IsNumberText(text))
-                return refused +
-                       QStringLiteral("в строке %1 \"%2\" не является числом.").arg(i + 1).arg(text);
-    }
-    return QString();
+    return FCalibrate ? FCalibrate->CheckUpload() : QString();
 }
 
 void tIonCalibrationRun::tmSetTimer(TTimer* sender) {
@@ -189,7 +151,7 @@ void tIonCalibrationRun::tmSetTimer(TTimer* sender) {
     if (written_) written_(StrToFloatAnySep(min.trimmed()), StrToFloatAnySep(max.trimmed()));
     for (const QString& row : rows) {
         if (!self) return;
-        auto [raw, quantity] = SplitRow(row);
+        auto [raw, quantity] = TfmCalibrate::SplitRow(row);
         // The first comma on the wire ends the raw value: a decimal comma there would split it.
         raw.replace(u',', u'.');
         window_->SendCommand(QStringLiteral("POINT=") + raw + u',' + quantity, CMD_REPLY_NONE);

@@ -15,6 +15,7 @@
 #include "TCanvas.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
+#include "Utils.h"
 
 int NearestPoint(const Tsp_XYDataSeries* line, double x) {
     if (!line) return -1;
@@ -72,8 +73,5 @@ void PostPointAdded(int tag) {
 }
 
 QString TrimmedReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
+    return TrimReply(s);
 }

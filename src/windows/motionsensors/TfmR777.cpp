@@ -68,10 +68,7 @@ QString TfmR777::LegendName(const QString& legend) {
 }
 
 bool TfmR777::ParseGyroText(const QString& text, double& field) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b).unicode() <= 0x20) ++b;
-    while (e > b && text.at(e - 1).unicode() <= 0x20) --e;
-    return TryStrToFloatAnySep(text.mid(b, e - b), &field);
+    return TryStrToFloatAnySep(TrimReply(text), &field);
 }
 
 void TfmR777::Init() {

@@ -57,13 +57,6 @@ Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const char* name, const
     return m;
 }
 
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 }  // namespace
 
 TfmDatSensor::TfmDatSensor(QWidget* owner) : TfmDatMeasureMDI(owner) {

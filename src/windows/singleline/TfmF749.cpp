@@ -30,13 +30,6 @@
 
 namespace {
 
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 Tsp_XYLine* Line(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour) {
     auto* line = new Tsp_XYLine(owner);
     line->setObjectName(QString::fromLatin1(name));

@@ -7,15 +7,9 @@
 #include <QVBoxLayout>
 
 #include "DeviceTypes.h"
+#include "Utils.h"
 
 namespace {
-
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
 
 bool IsErrorReply(const QString& reply) {
     return reply.startsWith(QStringLiteral("CONNECT: Error"));

@@ -17,6 +17,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "Utils.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ tTwoQuantityModel KF49Model() {
     // Displacement in the general number format.
     m.Format2 = QString();
     return m;
-}
-
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
 }
 
 int CommandReplyLength(const QString& command) {

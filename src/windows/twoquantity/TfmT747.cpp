@@ -34,10 +34,6 @@ tTwoQuantityModel T747Model() {
     return m;
 }
 
-QString TrimReply(const QString& s) {
-    return s.trimmed();
-}
-
 }  // namespace
 
 TfmT747::TfmT747(QWidget* owner) : TfmTwoQuantity(owner, T747Model()) {

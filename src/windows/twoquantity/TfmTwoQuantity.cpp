@@ -32,13 +32,6 @@
 
 namespace {
 
-QString TrimReply(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 0x20) ++b;
-    while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const QString& name, const QColor& colour) {
     auto* m = new Tsp_LineMarker(owner);
     m->setObjectName(name);
