@@ -30,6 +30,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tMarkedPoints.h"
+#include "tNearestSample.h"
 
 std::function<bool(QWidget* owner)> TfmCalibratedSensor::AutoAddOption;
 
@@ -401,16 +402,7 @@ QString TfmCalibratedSensor::ReferenceReadout() const {
 }
 
 int TfmCalibratedSensor::NearestPoint(double x) const {
-    int best = -1;
-    double bestDistance = 0;
-    for (int i = 0; i < Line0->Count(); ++i) {
-        const double d = (Line0->X(i) - x) * (Line0->X(i) - x);
-        if (best < 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return tNearestSample::Find(Line0, x);
 }
 
 void TfmCalibratedSensor::Plot0MouseUp(TMouseButton button, int x, int y) {

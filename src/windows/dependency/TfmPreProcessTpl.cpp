@@ -19,6 +19,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tChartLegend.h"
+#include "tNearestSample.h"
 
 namespace {
 
@@ -286,15 +287,7 @@ void TfmPreProcessTpl::Plot0MouseUp(Qt::MouseButton button, int x) {
     // Markers stand on points: without one there is nothing to mark.
     if (!line || line->Count() == 0) return;
     const double value = Plot0->BottomAxis()->ValueFromPixel(x);
-    int best = 0;
-    double bestDistance = (line->X(0) - value) * (line->X(0) - value);
-    for (int i = 1; i < line->Count(); ++i) {
-        const double d = (line->X(i) - value) * (line->X(i) - value);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
+    const int best = tNearestSample::Find(line, value);
     if (button == mbLeft) {
         LineMarker0->SetVisible(true);
         LineMarker0->SetPosition(line->X(best));

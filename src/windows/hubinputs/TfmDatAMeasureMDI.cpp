@@ -32,6 +32,7 @@
 #include "Utils.h"
 #include "tCommandRelay.h"
 #include "tMarkedPoints.h"
+#include "tNearestSample.h"
 
 namespace {
 
@@ -378,16 +379,7 @@ QString TfmDatAMeasureMDI::YCaption() const {
 }
 
 int TfmDatAMeasureMDI::NearestPoint(double x) const {
-    int best = -1;
-    double bestDistance = 0;
-    for (int i = 0; i < Line0->Count(); ++i) {
-        const double d = (Line0->X(i) - x) * (Line0->X(i) - x);
-        if (best < 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return tNearestSample::Find(Line0, x);
 }
 
 void TfmDatAMeasureMDI::MarkLine(int k) {

@@ -16,19 +16,10 @@
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tNearestSample.h"
 
 int NearestPoint(const Tsp_XYDataSeries* line, double x) {
-    if (!line) return -1;
-    int best = -1;
-    double bestDistance = 0;
-    for (int i = 0; i < line->Count(); ++i) {
-        const double d = (line->X(i) - x) * (line->X(i) - x);
-        if (best < 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return tNearestSample::Find(line, x);
 }
 
 void DrawLegendBox(Tsp_XYPlot* plot, TCanvas& canvas) {

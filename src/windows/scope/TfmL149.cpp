@@ -28,6 +28,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tNearestSample.h"
 
 namespace {
 
@@ -436,15 +437,7 @@ void TfmL149::Plot0MouseUp(TMouseButton button, int x, int y) {
     }
     Tsp_XYLine* reference = a0 ? Line0 : Line1;
     if (reference->Count() == 0) return;
-    int best = 0;
-    double bestDistance = 0;
-    for (int i = 0; i < reference->Count(); ++i) {
-        const double d = (reference->X(i) - xv) * (reference->X(i) - xv);
-        if (i == 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
+    const int best = tNearestSample::Find(reference, xv);
     const bool has0 = a0 && best < Line0->Count(), has1 = a1 && best < Line1->Count();
     const double y0 = has0 ? Line0->Y(best) - ZeroLine0->Position() : 0;
     const double y1 = has1 ? Line1->Y(best) - ZeroLine1->Position() : 0;

@@ -27,6 +27,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tAutoAdd.h"
+#include "tNearestSample.h"
 #include "tTypedCommandText.h"
 
 namespace {
@@ -500,15 +501,7 @@ void TfmY747::Plot0MouseUp(TMouseButton button, int x, int y) {
         stbData->showMessage(Y + QStringLiteral(" = ") + FormatFloat(FFormatY, yv));
         return;
     }
-    int best = 0;
-    double bestDistance = 0;
-    for (int i = 0; i < Line0->Count(); ++i) {
-        const double d = (Line0->X(i) - xv) * (Line0->X(i) - xv);
-        if (i == 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
+    const int best = tNearestSample::Find(Line0, xv);
     if (button == mbLeft) {
         LineMarker0->SetPosition(Line0->X(best));
         LineMarker0->SetVisible(true);

@@ -30,6 +30,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tMarkedPoints.h"
+#include "tNearestSample.h"
 
 namespace {
 
@@ -313,16 +314,7 @@ QString TfmDatSensor::YCaption() const {
 }
 
 int TfmDatSensor::NearestPoint(double x) const {
-    int best = -1;
-    double bestDistance = 0;
-    for (int i = 0; i < Line0->Count(); ++i) {
-        const double d = (Line0->X(i) - x) * (Line0->X(i) - x);
-        if (best < 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return tNearestSample::Find(Line0, x);
 }
 
 void TfmDatSensor::PlaceLineMarker(int k) {
