@@ -113,7 +113,15 @@ void SimDevice::Input(const uint8_t* data, size_t size, uint64_t nowUs) {
             std::string request = input_.substr(0, nul);
             input_.erase(0, nul + 1);
             requests_.push_back(request);
-            if (streaming_ && request != "T") continue;
+            if (streaming_ && request != "T") {
+                // A relayed command is carried out without an answer: the stream is the only output.
+                std::string text;
+                int length = 0;
+                if (Word(request, &text) == "C" && ParseInt(Word(text, &text), length) &&
+                    length == static_cast<int>(text.size()))
+                    ports_.front()->Command(text);
+                continue;
+            }
             DirectRequest(request, nowUs);
         }
     }

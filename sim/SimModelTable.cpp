@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "SimEnteredSettings.h"
 #include "SimIonMeters.h"
+#include "SimReadinessModels.h"
 
 namespace sim {
 
@@ -13,6 +15,8 @@ const SimModelTable& SimModelTable::Instance() {
         RegisterStreamModels(t);
         RegisterOscilloscopeModels(t);
         RegisterIonModels(t);
+        RegisterEnteredSettingModels(t);
+        RegisterReadinessModels(t);
         return t;
     }();
     return table;

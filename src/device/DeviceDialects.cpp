@@ -16,6 +16,8 @@ namespace {
 
 constexpr int REPLY = 39;
 constexpr int RELAY_DATA = 129;  // the most data bytes a relayed reply may carry
+// How long a request made while measuring waits for the thread to write it: a few read periods.
+constexpr int MEASURING_WRITE_WAIT = 2000;
 
 QByteArray Bytes(const uint8_t* p, int n) {
     return QByteArray(reinterpret_cast<const char*>(p), n);
@@ -201,6 +203,14 @@ bool tDevice::SendSensorCommand(int port, const QString& command, QString& reply
         if (Trimmed(reply) != QLatin1String("CONNECT: Ok.")) return false;
         if (replyLength == 0) return true;
         return RelayedReply(replyLength, 600, reply);
+    }
+    // While the sensor streams, a request without reply data goes out through the measurement
+    // thread; the sensor carries it out without an answer, the stream being the link's only output.
+    if (MeasureThread && replyLength == 0) {
+        reply.clear();
+        if (MeasureThread->WriteRequest("C " + n + ' ' + text + '\0', MEASURING_WRITE_WAIT)) return true;
+        reply = Padded(QStringLiteral("CONNECT: Error #14"));
+        return false;
     }
     uint8_t status = 0;
     if (!SendText("C " + n + ' ' + text, 1000, 1, &status)) {

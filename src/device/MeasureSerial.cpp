@@ -184,7 +184,9 @@ void tMeasureThread::ExecuteSerial(bool ftdi) {
         }
     } else {
         tPacketFramer framer(blockSize);
+        AcceptRequests(true);
         while (!Terminated()) {
+            WriteRequests(link);
             framer.Begin();
             uint32_t n = 0;
             const Clock::time_point began = Clock::now();
@@ -192,6 +194,9 @@ void tMeasureThread::ExecuteSerial(bool ftdi) {
             Deliver(framer, framer.Finish(static_cast<int>(n), ok));
             if (!ok) PaceFailedRead(began, timeout);
         }
+        // A request that came with the stop still goes out before the stop request.
+        WriteRequests(link);
+        AcceptRequests(false);
     }
 
     t.ReadIntervalTimeout = 0;

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
+#include "Cp1251.h"
 #include "Exceptions.h"
 #include "LabMessages.h"
 #include "LogFile.h"
 #include "MessagePoster.h"
 #include "PacketFramer.h"
+#include "SerialLink.h"
 #include "Sleeper.h"
 
 tMeasureThread::tMeasureThread(const tMeasureThreadArgs& args)
@@ -118,6 +121,57 @@ void tMeasureThread::run() {
         LogLine(QStringLiteral("tMeasureThread::Execute: ") + QString::fromUtf8(e.what()));
     } catch (...) {
         LogLine(QStringLiteral("tMeasureThread::Execute: unknown exception"));
+    }
+    AcceptRequests(false);
+}
+
+void tMeasureThread::AcceptRequests(bool accept) {
+    std::lock_guard lock(RequestLock);
+    AcceptsRequests = accept;
+    if (accept) return;
+    for (const std::shared_ptr<tPendingRequest>& r : Requests) r->Done = true;
+    Requests.clear();
+    RequestDone.notify_all();
+}
+
+bool tMeasureThread::WriteRequest(const QByteArray& bytes, int waitMs) {
+    auto request = std::make_shared<tPendingRequest>();
+    request->Bytes = bytes;
+    std::unique_lock lock(RequestLock);
+    if (!AcceptsRequests) return false;
+    Requests.push_back(request);
+    if (!RequestDone.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return request->Done; })) {
+        const auto it = std::find(Requests.begin(), Requests.end(), request);
+        // Not taken yet: it is dropped. Taken: its write is under way and ends soon.
+        if (it != Requests.end()) {
+            Requests.erase(it);
+            return false;
+        }
+        RequestDone.wait(lock, [&] { return request->Done; });
+    }
+    return request->Written;
+}
+
+void tMeasureThread::WriteRequests(tSerialLink& link) {
+    for (;;) {
+        std::shared_ptr<tPendingRequest> request;
+        {
+            std::lock_guard lock(RequestLock);
+            if (Requests.empty()) return;
+            request = Requests.front();
+            Requests.pop_front();
+        }
+        const auto* data = reinterpret_cast<const uint8_t*>(request->Bytes.constData());
+        const auto size = static_cast<uint32_t>(request->Bytes.size());
+        uint32_t written = 0;
+        const bool ok = link.Write(data, size, written) && written == size;
+        LogLine(QStringLiteral("SEND WHILE MEASURING: ") +
+                cp1251::Decode(request->Bytes.left(request->Bytes.indexOf('\0'))) +
+                (ok ? QStringLiteral(" written") : QStringLiteral(" failed")));
+        std::lock_guard lock(RequestLock);
+        request->Written = ok;
+        request->Done = true;
+        RequestDone.notify_all();
     }
 }
 

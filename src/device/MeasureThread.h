@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -45,6 +46,12 @@ public:
     // Waits in 50 ms polls until n bytes of notifications are there or timeoutMs has passed, and takes
     // at most n of them; false when none came.
     bool ReadBLE(char* out, unsigned n, unsigned timeoutMs, unsigned& got);
+    // A request that expects no reply, for a directly attached sensor while it streams: the thread
+    // writes it between two reads (no purge, no read of its own), so no stream byte is lost. Returns
+    // once it is written, false when it could not be (the write failed, the thread has ended, or it
+    // reads a hub's packets, whose fixed size an acknowledgement would shift), or when waitMs passed
+    // before the thread took it.
+    bool WriteRequest(const QByteArray& bytes, int waitMs);
 
     // The block size of the direct protocol at a speed, with 5 % headroom over one read period.
     static int DirectBlockSize(int speed, int periodMs);
@@ -65,6 +72,10 @@ private:
     void ExecuteBLE();
     void ExecuteSerial(bool ftdi);
     void FreeQueue();
+    // Opens or closes the thread to WriteRequest; closing fails what is still waiting.
+    void AcceptRequests(bool accept);
+    // Writes the waiting requests on the line.
+    void WriteRequests(tSerialLink& link);
     void Queue(tPacket packet);
     // Queues a finished direct-protocol block, or counts its failure.
     void Deliver(tPacketFramer& framer, tPacket packet);
@@ -83,6 +94,15 @@ private:
     std::mutex BLEBufferLock;
     QByteArray BLEBuffer;
     std::atomic<bool> terminated_{false};
+    struct tPendingRequest {
+        QByteArray Bytes;
+        bool Done = false;
+        bool Written = false;
+    };
+    std::mutex RequestLock;
+    std::condition_variable RequestDone;
+    std::deque<std::shared_ptr<tPendingRequest>> Requests;
+    bool AcceptsRequests = false;
 };
 
 // Creates and starts the thread; null when it could not be created.

@@ -550,3 +550,43 @@ TEST(MeasureThread, ReadBLETakesWhatCameAndLeavesTheRest) {
     EXPECT_TRUE(thread->ReadBLE(out, 4, 300, got));
     EXPECT_EQ(std::string(out, got), "ef");
 }
+
+// A request without reply data reaches a directly attached sensor while it streams: the thread writes
+// it between two reads, and the stream goes on with every sample in order. Requests that expect a
+// reply, and every request through a hub, are still refused while measuring.
+TEST(MeasureCOM, ARequestWithoutReplyReachesAStreamingSensorAndNoSampleIsLost) {
+    RecordingPoster poster;
+    sim::DeviceConfig unit = PtyDirect();
+    unit.sensors[0].model = "J449";
+    PtyDevice pty(unit, true, false);
+    ASSERT_TRUE(pty.device->Start(1));
+    std::vector<std::string> packets = Collect(*pty.device, 3);
+    QString reply = QStringLiteral("unchanged");
+    EXPECT_TRUE(pty.device->SendSensorCommand(0, QStringLiteral("STOP"), reply, 0));
+    EXPECT_EQ(reply, QString());
+    EXPECT_FALSE(pty.device->SendSensorCommand(0, QStringLiteral("POWER=?"), reply, 39));
+    for (const std::string& p : Collect(*pty.device, 3)) packets.push_back(p);
+    InstantSleeper sleeper;
+    pty.device->Stop();
+    ExpectSequence(packets, 1209);
+    ExpectSensorBytes(DirectStream(packets), unit.sensors[0]);
+    EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA), 0);
+    const std::vector<std::string> requests = pty.host.Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "C 4 STOP"), 1);
+    // It went out while the sensor streamed: after the start, before the stop request.
+    const auto start = std::find(requests.begin(), requests.end(), "S");
+    const auto stop = std::find(requests.begin(), requests.end(), "C 4 STOP");
+    EXPECT_LT(start, stop);
+    EXPECT_LT(stop, std::find(stop, requests.end(), "T"));
+    EXPECT_NE(std::find(stop, requests.end(), "T"), requests.end());
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "C 7 POWER=?"), 0);
+    // After the stop the road is the ordinary one again.
+    EXPECT_TRUE(pty.device->SendSensorCommand(0, QStringLiteral("POWER=?"), reply, 39));
+    EXPECT_EQ(reply.trimmed(), QStringLiteral("50"));
+
+    PtyDevice hub(PtyHub());
+    ASSERT_TRUE(hub.device->Start(1));
+    EXPECT_FALSE(hub.device->SendSensorCommand(0, QStringLiteral("STOP"), reply, 0));
+    hub.device->Stop();
+    for (const std::string& r : hub.host.Requests()) EXPECT_EQ(r.find("CONNECT"), std::string::npos) << r;
+}
