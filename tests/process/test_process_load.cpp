@@ -341,10 +341,11 @@ TEST(ProcessCharts, PointsSeriesModesAxesAndMarkers) {
 
 TEST(ProcessLoad, CameraPictureFollowsTheFirstCameraSensor) {
     std::vector<bool> calls;
-    TfmProcess::PhotoGrab = [&](QWidget*, QLabel* target, bool start) {
+    TfmProcess::StartPhotoGrab = [&](QWidget*, QLabel* target) {
         EXPECT_EQ(target->objectName(), "imPhoto");
-        calls.push_back(start);
+        calls.push_back(true);
     };
+    TfmProcess::StopPhotoGrab = [&](QWidget*) { calls.push_back(false); };
     for (const QStringList& names : {QStringList{"F727"}, QStringList{"F727", "CAMERA", "CAMERA"}}) {
         calls.clear();
         tMyExperiment e;
@@ -357,7 +358,9 @@ TEST(ProcessLoad, CameraPictureFollowsTheFirstCameraSensor) {
             TfmProcess w(nullptr);
             w.LoadExperiment(e);
         }
-        EXPECT_EQ(calls, names.size() == 1 ? std::vector<bool>{} : std::vector<bool>({true, false}));
+        // Going, the window stops every camera's copying, whether it started one or not.
+        EXPECT_EQ(calls, names.size() == 1 ? std::vector<bool>{false} : std::vector<bool>({true, false}));
     }
-    TfmProcess::PhotoGrab = nullptr;
+    TfmProcess::StartPhotoGrab = nullptr;
+    TfmProcess::StopPhotoGrab = nullptr;
 }

@@ -5,12 +5,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -79,13 +82,16 @@ TfmProcess::TfmProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowS
 
     CreateActions();
     CreatePages();
+    CreateWriteActions();
+    if (NewPhotoSheet) PhotoDialog = NewPhotoSheet(this);
     SetProcessTableProvider([this] { return this; });
 }
 
-std::function<void(QWidget*, QLabel*, bool)> TfmProcess::PhotoGrab;
-
 TfmProcess::~TfmProcess() {
-    if (grabbing_ && PhotoGrab) PhotoGrab(parentWidget(), imPhoto, false);
+    // No camera window may go on copying into imPhoto.
+    if (StopPhotoGrab) StopPhotoGrab(parentWidget());
+    delete PhotoDialog;
+    PhotoDialog = nullptr;
     // The seam no longer leads here.
     if (ProcessTableSite() == this) SetProcessTableProvider(nullptr);
     for (auto& [name, dialog] : Linearizations) delete dialog;
@@ -150,6 +156,7 @@ void TfmProcess::CreateActions() {
     // Clearing is offered while the table holds a record.
     alMain->SetUpdate(clear, [this](QAction* a) { a->setEnabled(jvmdTable->RecordCount() > 0); });
     CreateTableActions();
+    CreateChartActions();
 }
 
 QAction* TfmProcess::Action(const QString& name) const {
@@ -289,7 +296,13 @@ void TfmProcess::CreatePages() {
         dbgeStat->SetDataSource(jvdsStat);
         l->addWidget(dbgeStat, 1);
     }
-    connect(pcProcess, &QTabWidget::currentChanged, this, [this] { SnapshotActivePage(); });
+    connect(pcProcess, &QTabWidget::currentChanged, this, [this] { pcProcessChange(); });
+    // A click on another tab is the page about to change.
+    pcProcess->tabBar()->installEventFilter(this);
+    dbgeTable->OnExit = [this](TDBGridEh*) { dbgeTableExit(); };
+    jvdsTable->OnRecordChanged = [this](TJvDataSource* sender, TField*) { jvdsTableRecordChanged(sender); };
+    jvdsStat->OnRecordChanged = [this](TJvDataSource* sender, TField*) { jvdsTableRecordChanged(sender); };
+    jvdsTable->OnDataSetScrolled = [this](TJvDataSource*) { jvdsTableDataSetScrolled(); };
 }
 
 bool TfmProcess::TabVisible(const TTabSheet* page) const {
@@ -383,8 +396,7 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
     // The first sensor named CAMERA brings the camera's live picture into imPhoto.
     for (const tMySensor& sensor : experiment.Sensors)
         if (sensor.Name == QLatin1String("CAMERA")) {
-            if (PhotoGrab) PhotoGrab(parentWidget(), imPhoto, true);
-            grabbing_ = true;
+            if (StartPhotoGrab) StartPhotoGrab(parentWidget(), imPhoto);
             break;
         }
 
@@ -505,6 +517,10 @@ void TfmProcess::SetupTableColumns(const QStringList& table) {
             c->Title().FontColor = kBlue;
             c->Title().TitleButton = false;
         }
+        if (const TField* f = c->Field(); f && f->DataType() == ftBlob)
+            c->OnGetCellParams = [this](TColumnEh* sender, bool editMode, TColCellParamsEh& params) {
+                dbgeTableColumns0GetCellParams(sender, editMode, params);
+            };
     }
     dbgeTable->Refresh();
 }
@@ -560,15 +576,6 @@ void TfmProcess::SetupStatistics(const QStringList& process, const QStringList& 
         findChild<QWidget*>(QString::fromLatin1(name))->setVisible(fromTable);
 }
 
-void TfmProcess::SetFieldValue(const QString& fieldName, double value) {
-    TField* f = jvmdTable->FindField(fieldName);
-    if (!f) return;
-    jvmdTable->Edit();
-    jvmdTable->SetFieldValue(f->Index(),
-                             f->DataType() == ftFloat ? QVariant(value) : QVariant(qRound(value)));
-    jvmdTable->Post();
-}
-
 void TfmProcess::acTableClearTableExecute() {
     jvmdTable->Close();
     jvmdTable->Open();
@@ -600,6 +607,60 @@ TDataSetNotifyEvent TfmProcess::AfterPostDelete() {
 void TfmProcess::UpdateActions() {
     alMain->updateAll();
     SnapshotActivePage();
+}
+
+void TfmProcess::FormShow() {
+    UpdateActions();
+}
+
+void TfmProcess::FormHide() {
+    SnapshotActivePage();
+}
+
+bool TfmProcess::FormClose() {
+    SnapshotActivePage();
+    // The window of an experiment stays for the next showing; without one it goes.
+    if (Experiment.ID != -1) return false;
+    if (StopPhotoGrab) StopPhotoGrab(parentWidget());
+    deleteLater();
+    return true;
+}
+
+void TfmProcess::pcProcessChanging() {
+    if (jvmdTable->State() == dsEdit || jvmdTable->State() == dsInsert) jvmdTable->Post();
+    SnapshotActivePage();
+}
+
+void TfmProcess::pcProcessChange() {
+    if (loaded_) UpdateActions();
+}
+
+void TfmProcess::dbgeTableExit() {
+    if (jvmdTable->State() == dsEdit || jvmdTable->State() == dsInsert) jvmdTable->Post();
+}
+
+void TfmProcess::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TfmProcess::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) FormHide();
+    QWidget::hideEvent(event);
+}
+
+void TfmProcess::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+bool TfmProcess::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pcProcess->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int tab = pcProcess->tabBar()->tabAt(mouse->position().toPoint());
+        if (tab >= 0 && tab != pcProcess->currentIndex()) pcProcessChanging();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfmProcess::ShowTable() {

@@ -17,8 +17,11 @@
 
 #include "Experiment.h"
 #include "ProcessTable.h"
+#include "tListRow.h"
+#include "tPhotoSheet.h"
 
 class QComboBox;
+class QTreeWidget;
 class QLabel;
 class QTabWidget;
 class QToolButton;
@@ -39,6 +42,8 @@ class Tsp_XYDataSeries;
 class TCanvas;
 class Tsp_XYPlot;
 class QAction;
+struct TColCellParamsEh;
+struct TGridDrawState;
 
 constexpr int TABLE_MODE_EDIT = 0;
 constexpr int TABLE_MODE_APPEND = 1;
@@ -105,7 +110,7 @@ public:
     void jvmdTableAfterInsert(TJvMemoryData* DataSet);
     // The intermediate list's _PREV, _FIRST and _LAST rows of the table.
     void UpdateRowFunctions(TJvMemoryData* DataSet, bool edit);
-    void WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix);
+    void WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix, bool write = true);
     // Recomputes the formula and linearisation columns of every record (parameters changed, a
     // linearisation chosen, an answer accepted), as one batch.
     void vleSourceStringsChange();
@@ -113,13 +118,68 @@ public:
     // Empties the table, appends its Data rows again and recomputes once (unless in a batch).
     void acTableClearTableExecute();
 
-    // Writes a value into a field of the current record (nothing when the table has no such field).
+    // Writes a value into a field of the current record (nothing when the table has no such field);
+    // every call is a post of its own.
     void SetFieldValue(const QString& fieldName, double value);
+    // Writes list rows into the table: for row r and column k the field prefix + names[k] and again
+    // prefix + names[k] + "_" + r; with append a record is appended first for every row. In edit mode
+    // only selected or focused rows are written. A text that is no number ends the call with
+    // EConvertError; what was posted before stays.
+    void AddValueTable(const tListRows& rows, const QString& prefix, bool append, int columnCount,
+                       const QStringList& names);
+    void AddValueTable(const QTreeWidget* list, const QString& prefix, bool append, int columnCount,
+                       const QStringList& names);
 
-    // Starts (start true) or stops copying the live picture of the camera windows among the MDI
-    // children of owner into target; set by the camera windows. The window starts it when its
-    // experiment has a sensor named "CAMERA" and stops it when it goes.
-    static std::function<void(QWidget* owner, QLabel* target, bool start)> PhotoGrab;
+    // The save point: the photo into "_Camera_Photo", then a new empty record for the next values.
+    void acTableSavePointExecute();
+    void acTableSavePointUpdate(QAction* sender);
+    // The photo cell of a BLOB column: opening its editor opens the photo sheet on the stored picture.
+    void dbgeTableColumns0GetCellParams(TColumnEh* sender, bool editMode, TColCellParamsEh& params);
+    void dbgeTableColumns0EditButtonClick();
+    // Photo cells show the icon of an empty or a filled cell; other cells are drawn as usual.
+    void dbgeTableDrawColumnCell(TDBGridEh* grid, TCanvas& canvas, const QRect& rect, int dataCol,
+                                 TColumnEh* column, TGridDrawState state);
+    // Fills "Inc" with the record number times a step the user enters.
+    void acTableFillIncNewExecute();
+    void acTableFillIncNewUpdate(QAction* sender);
+
+    // The icons of a photo cell: 0 empty, 1 holding a photo.
+    static const std::vector<QImage>& ilPhoto();
+    // The processing window's photo picture, as the save point stores it (a null image when empty).
+    QImage PhotoImage() const;
+
+    // The camera windows among the MDI children of owner: the first starts copying its live picture
+    // into target; every one stops copying. Set by the program's camera part.
+    static std::function<void(QWidget* owner, QLabel* target)> StartPhotoGrab;
+    static std::function<void(QWidget* owner)> StopPhotoGrab;
+    // Makes the window's photo sheet in its constructor.
+    static tPhotoSheetFactory NewPhotoSheet;
+    // Whether a measurement runs (the main window's stop action is enabled); by default the owner's
+    // action "acMeasureStop" is asked.
+    static std::function<bool(QWidget* owner)> MeasurementRunning;
+    tPhotoSheet* PhotoDialog = nullptr;
+
+    // Charts: the axis-limits commands, the mouse on a plot, and the answer checks on a row change.
+    void acChartXExecute();
+    void acChartYExecute();
+    // The cross-hair at a left click; with the interval button down the left button sets the end
+    // and the right button the begin of the interval.
+    void Plot0MouseUp(QObject* sender, Qt::MouseButton button, int x, int y);
+    void jvdsTableDataSetScrolled();
+    void acChartSetParamsUpdate(QAction* sender);
+    // The chart coefficients of every chart as "Chart<c>_<name>=<value>;" entries.
+    QString ChartCoefficientVariables() const;
+
+    // Recomputes the formulas without row values while a record is edited.
+    void jvdsTableRecordChanged(TJvDataSource* sender);
+    // The window's show, hide, close and page change.
+    void FormShow();
+    void FormHide();
+    // True when the window was freed (no experiment chosen), false when it was only hidden.
+    bool FormClose();
+    void pcProcessChanging();
+    void pcProcessChange();
+    void dbgeTableExit();
 
     // The table, statistics and chart actions.
     void acTableDropRecordExecute();
@@ -197,8 +257,16 @@ public:
     QAction* Action(const QString& name) const;
     TfrProcessCheck* CheckFrame(int i) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateActions();
+    void CreateWriteActions();
+    void CreateChartActions();
     void CreateTableActions();
     void InstallGridKeys();
     void CreatePages();
@@ -221,7 +289,7 @@ private:
 
     std::map<QString, QString> fixedFooterTexts_;  // "<grid>:<field>:<footer>" -> TEXT footer value
     bool loaded_ = false;
-    bool grabbing_ = false;
+    bool recordChanging_ = false;
 };
 
 // Makes the experiment's processing window for the main window and loads it (the main window's

@@ -5,18 +5,25 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
+#include "ActionList.h"
 #include "Cp1251.h"
+#include "FormatFloat.h"
+#include "FormatSignificant.h"
 #include "FormulaEvaluator.h"
 #include "StringList.h"
 #include "TCanvas.h"
+#include "TJvDataSource.h"
 #include "TJvMemoryData.h"
 #include "TTabSheet.h"
 #include "TValueListEditor.h"
+#include "TfmLimits.h"
 #include "TfmProcess.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
@@ -54,6 +61,19 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
          QStringLiteral("tbChartInterval=acChartInterval"), QStringLiteral("tbChartSeparator3"),
          QStringLiteral("tbChartX=acChartX"), QStringLiteral("tbChartY=acChartY")});
     auto* row = static_cast<QHBoxLayout*>(bar->layout());
+    {
+        // The interval button belongs to its chart alone: a check button bound to no action.
+        QWidget* shared = bar->findChild<QWidget*>(QStringLiteral("tbChartInterval"));
+        const int at = row->indexOf(shared);
+        delete shared;
+        auto* interval = new QToolButton(bar);
+        interval->setObjectName(QStringLiteral("tbChartInterval"));
+        interval->setText(QStringLiteral("&Интервал..."));
+        interval->setToolTip(QStringLiteral("Выбор интервала для аппроксимации"));
+        interval->setCheckable(true);
+        interval->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        row->insertWidget(at, interval);
+    }
     auto* combo = new QComboBox(bar);
     combo->setObjectName(Suffixed("FuncType", j));
     row->insertWidget(0, combo);
@@ -66,6 +86,9 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
     auto* plot = new Tsp_XYPlot(page);
     plot->setObjectName(Suffixed("Plot", j));
     plot->OnDrawEnd = [this](Tsp_XYPlot* sender, TCanvas& canvas) { DrawChartLegend(sender, canvas); };
+    plot->OnMouseUp = [this](Tsp_XYPlot* sender, TMouseButton button, TShiftState, int x, int y) {
+        Plot0MouseUp(sender, button, x, y);
+    };
     layout->addWidget(plot, 1);
     auto* points = new Tsp_XYLine(this);
     points->setObjectName(Suffixed("Points", j));
@@ -279,23 +302,21 @@ void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas
     auto* line = qobject_cast<Tsp_XYLine*>(series);
     const int w = line ? line->PointAttr().Width : 5, h = line ? line->PointAttr().Height : 5;
     canvas.Ellipse(QRect(at.x() - w / 2, at.y() - h / 2, w, h));
-    const auto errors = PointErrors.find(j);
-    if (errors == PointErrors.end() || !series->Plot()) return;
+    if (!series->Plot()) return;
+    // Of equal points the last one's bars are drawn for all.
     int position = -1;
-    for (int k = 0; k < series->Count() && position < 0; ++k)
-        if (series->X(k) == x && series->Y(k) == y) position = k;
-    const auto pair = errors->second.find(position);
-    if (pair == errors->second.end()) return;
+    for (int k = series->Count() - 1; k >= 0 && position < 0; --k)
+        if (std::fabs(series->X(k) - x) < 1e-6 && std::fabs(series->Y(k) - y) < 1e-6) position = k;
+    std::pair<double, double> bar{0, 0};
+    if (const auto errors = PointErrors.find(j); errors != PointErrors.end())
+        if (const auto pair = errors->second.find(position); pair != errors->second.end()) bar = pair->second;
+    // An error is the bar's whole length: half of it on either side of the point.
     const Tsp_Axis* xa = series->XAxis();
     const Tsp_Axis* ya = series->YAxis();
-    const int x0 = xa->PixelFromValue(x - pair->second.first),
-              x1 = xa->PixelFromValue(x + pair->second.first);
-    const int y0 = ya->PixelFromValue(y - pair->second.second),
-              y1 = ya->PixelFromValue(y + pair->second.second);
-    canvas.MoveTo(x0, at.y());
-    canvas.LineTo(x1, at.y());
-    canvas.MoveTo(at.x(), y0);
-    canvas.LineTo(at.x(), y1);
+    canvas.MoveTo(xa->PixelFromValue(x - bar.first / 2), at.y());
+    canvas.LineTo(xa->PixelFromValue(x + bar.first / 2), at.y());
+    canvas.MoveTo(at.x(), ya->PixelFromValue(y - bar.second / 2));
+    canvas.LineTo(at.x(), ya->PixelFromValue(y + bar.second / 2));
 }
 
 void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics) {
@@ -387,4 +408,120 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics)
             e->SetPosition(max);
         }
     }
+}
+
+// ---- Chart commands ---------------------------------------------------------------------------------
+
+void TfmProcess::CreateChartActions() {
+    alMain->SetExecute(Action(QStringLiteral("acChartX")), [this](QAction*) { acChartXExecute(); });
+    alMain->SetExecute(Action(QStringLiteral("acChartY")), [this](QAction*) { acChartYExecute(); });
+    for (const char* name : {"acChartX", "acChartY"})
+        alMain->SetUpdate(Action(QString::fromLatin1(name)), [](QAction* a) { a->setEnabled(true); });
+    Action(QStringLiteral("acChartX"))->setToolTip(QStringLiteral("Задать пределы по оси X"));
+    Action(QStringLiteral("acChartY"))->setToolTip(QStringLiteral("Задать пределы по оси Y"));
+    Action(QStringLiteral("acChartSetParams"))->setToolTip(QStringLiteral("Задать коэффициенты кривой"));
+    alMain->SetUpdate(Action(QStringLiteral("acChartSetParams")),
+                      [this](QAction* a) { acChartSetParamsUpdate(a); });
+}
+
+namespace {
+
+void AskAxisLimits(QWidget* owner, Tsp_Axis* axis, const QString& name, const std::function<void()>& moved) {
+    TfmLimits dialog(owner);
+    dialog.setWindowTitle(dialog.windowTitle() + u' ' + name);
+    dialog.lbeLow->setText(FormatFloat(QStringLiteral("0.###"), axis->Min()));
+    dialog.lbeHigh->setText(FormatFloat(QStringLiteral("0.###"), axis->Max()));
+    if (dialog.exec() != QDialog::Accepted) return;
+    axis->SetMinMax(StrToFloat(FixDecimalSeparator(dialog.lbeLow->text())),
+                    StrToFloat(FixDecimalSeparator(dialog.lbeHigh->text())));
+    if (moved) moved();
+}
+
+}  // namespace
+
+void TfmProcess::acChartXExecute() {
+    const int c = ActiveChart();
+    auto* plot = qobject_cast<Tsp_XYPlot*>(FindComponentByName(Suffixed("Plot", c)));
+    if (!plot) return;
+    AskAxisLimits(this, plot->BottomAxis(), QStringLiteral("X"), [this, c, plot] {
+        // The interval follows the visible range.
+        auto* b = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("bMarker", c)));
+        auto* e = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("eMarker", c)));
+        if (!b || !e) return;
+        b->SetPosition(plot->BottomAxis()->Min());
+        e->SetPosition(plot->BottomAxis()->Max());
+    });
+}
+
+void TfmProcess::acChartYExecute() {
+    auto* plot = qobject_cast<Tsp_XYPlot*>(FindComponentByName(Suffixed("Plot", ActiveChart())));
+    if (!plot) return;
+    AskAxisLimits(this, plot->LeftAxis(), QStringLiteral("Y"), nullptr);
+}
+
+void TfmProcess::Plot0MouseUp(QObject* sender, Qt::MouseButton button, int x, int y) {
+    const int c = ActiveChart();
+    auto find = [this, c](const char* prefix) { return FindComponentByName(Suffixed(prefix, c)); };
+    auto* points = qobject_cast<Tsp_XYLine*>(find("Points"));
+    auto* h = qobject_cast<Tsp_LineMarker*>(find("hMarker"));
+    auto* v = qobject_cast<Tsp_LineMarker*>(find("vMarker"));
+    auto* b = qobject_cast<Tsp_LineMarker*>(find("bMarker"));
+    auto* e = qobject_cast<Tsp_LineMarker*>(find("eMarker"));
+    auto* bar = qobject_cast<QWidget*>(find("tlbChart"));
+    auto* plot = qobject_cast<Tsp_XYPlot*>(sender);
+    if (!plot || !points || !h || !v || !b || !e || !bar) return;
+    const auto* interval = bar->findChild<QToolButton*>(QStringLiteral("tbChartInterval"));
+    const bool intervalMode = interval && interval->isChecked();
+    const double vx = plot->BottomAxis()->ValueFromPixel(x);
+    const double vy = plot->LeftAxis()->ValueFromPixel(y);
+    if (button == Qt::LeftButton && !intervalMode && v->Plot() && h->Plot()) {
+        points->SetLegend(plot->BottomAxis()->Caption() + u'=' + FormatSignificant(3, vx) +
+                          QStringLiteral("     ") + plot->LeftAxis()->Caption() + u'=' +
+                          FormatSignificant(3, vy));
+        v->SetVisible(true);
+        h->SetVisible(true);
+        v->SetPosition(vx);
+        h->SetPosition(vy);
+    } else if (intervalMode && b->Plot() && e->Plot() &&
+               (button == Qt::LeftButton || button == Qt::RightButton)) {
+        (button == Qt::LeftButton ? e : b)->SetPosition(vx);
+        b->SetVisible(true);
+        e->SetVisible(true);
+    }
+}
+
+QString TfmProcess::ChartCoefficientVariables() const {
+    const tDecimalPoint point;
+    QString text;
+    for (int c = 0; c < pcProcessTag - 1; ++c) {
+        const auto* holder = qobject_cast<TValueListEditor*>(FindComponentByName(Suffixed("CoeffHolder", c)));
+        for (int r = 0; holder && r < holder->rowCount(); ++r) {
+            const QTableWidgetItem* value = holder->item(r, 1);
+            text += QStringLiteral("Chart") + QString::number(c) + u'_' + holder->Key(r) + u'=' +
+                    (value ? value->text() : QString()) + u';';
+        }
+    }
+    return text;
+}
+
+void TfmProcess::jvdsTableDataSetScrolled() {
+    if (!loaded_ || !jvdsTable->DataSet()) return;
+    QString list = BaseVariables() + ChartCoefficientVariables();
+    {
+        const tDecimalPoint point;
+        for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
+            const TField* f = jvmdTable->Fields(i);
+            if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
+            list += f->FieldName() + u'=' + GetFieldValueText(f) + u';';
+        }
+    }
+    list += GetTableFooterVariables();
+    UpdateAnswerChecks(list);
+}
+
+void TfmProcess::acChartSetParamsUpdate(QAction* sender) {
+    const QAction* fit = Action(QStringLiteral("acChartCalcCoeff"));
+    const auto* combo = qobject_cast<QComboBox*>(FindComponentByName(Suffixed("FuncType", ActiveChart())));
+    sender->setEnabled(fit && fit->isEnabled() && combo &&
+                       combo->currentText() == QStringLiteral("Y=A·X^2+B·X+C"));
 }

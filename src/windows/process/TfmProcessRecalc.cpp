@@ -14,6 +14,7 @@
 #include "NumberFormat.h"
 #include "StringList.h"
 #include "TDBGridEh.h"
+#include "TJvDataSource.h"
 #include "TJvMemoryData.h"
 #include "TPanel.h"
 #include "TTabSheet.h"
@@ -411,7 +412,8 @@ void TfmProcess::jvmdTableAfterInsert(TJvMemoryData* DataSet) {
     }
 }
 
-void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix) {
+void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix, bool write) {
+    if (!write) return;
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         const TField* f = DataSet->Fields(i);
         if (!f->IsNumeric()) continue;
@@ -449,6 +451,47 @@ void TfmProcess::vleSourceStringsChange() {
             jvmdTable->Post();
         }
     });
+}
+
+void TfmProcess::jvdsTableRecordChanged(TJvDataSource* sender) {
+    TJvMemoryData* data = sender ? sender->DataSet() : nullptr;
+    if (!data || !loaded_ || sender->State() != dsEdit || data->State() != dsEdit) return;
+    if (data == jvmdStat && (dbgeStat->Options() & dgeEditing)) return;
+    const bool rowSelect = data == jvmdStat && (dbgeStat->Options() & dgeRowSelect);
+    QString text;
+    {
+        const tDecimalPoint point;
+        text = BaseVariables() + ChartCoefficientVariables();
+        // Every numeric value of the record, linearisation columns and empty cells included.
+        const int record = data->CurrentIndex();
+        for (int i = 0; i < data->FieldCount(); ++i) {
+            const TField* f = data->Fields(i);
+            if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
+            text += f->FieldName() + u'=' + ValueTextAt(f, record) + u';';
+        }
+    }
+    const QByteArray list = cp1251::Encode(text);
+    // Writing a value changes the record again: the handler stays off meanwhile.
+    const auto handler = sender->OnRecordChanged;
+    sender->OnRecordChanged = nullptr;
+    struct Reattach {
+        TJvDataSource* s;
+        std::function<void(TJvDataSource*, TField*)> h;
+        ~Reattach() { s->OnRecordChanged = h; }
+    } reattach{sender, handler};
+    for (int q = 0; q < data->FieldCount(); ++q) {
+        const TField* f = data->Fields(q);
+        const QString name = f->FieldName();
+        // Formulas of row values are left to the row calculation at the post.
+        if (!name.contains(u':') || name.contains(QLatin1String(":_"))) continue;
+        QByteArray formula = cp1251::Encode(name);
+        if (CheckFormula(formula.data(), list.constData()) != 0) continue;
+        if (rowSelect && !f->IsNull()) continue;
+        formula = cp1251::Encode(name);
+        const double value = EvaluateFormula(formula.data(), list.constData());
+        if (data == jvmdTable && !CheckAllows(q)) continue;
+        StoreNumber(data, f, value);
+    }
 }
 
 void TfmProcess::dbgeTableTitleBtnClick(TColumnEh* column) {

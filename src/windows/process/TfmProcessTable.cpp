@@ -1,0 +1,268 @@
+// The processing table's write operations and commands: a value into a field, list rows into the
+// table, the save point with the camera's photo, the photo cell and its sheet, the cell icons of
+// photo columns, and the fill of "Inc" with a constant increment.
+#include <QAction>
+#include <QBuffer>
+#include <QLabel>
+#include <QPainter>
+#include <QTableView>
+#include <cmath>
+
+#include "ActionList.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FormatFloat.h"
+#include "NumberFormat.h"
+#include "StringList.h"
+#include "StringTable.h"
+#include "TCanvas.h"
+#include "TDBGridEh.h"
+#include "TJvMemoryData.h"
+#include "TTabSheet.h"
+#include "TfmProcess.h"
+#include "Utils.h"
+
+namespace {
+
+struct ControlsOff {
+    TJvMemoryData* t;
+    explicit ControlsOff(TJvMemoryData* table) : t(table) { t->DisableControls(); }
+    ~ControlsOff() { t->EnableControls(); }
+};
+
+// Puts the current record back where it was when the scope ends.
+struct KeepPosition {
+    TJvMemoryData* t;
+    TBookmark mark;
+    explicit KeepPosition(TJvMemoryData* table) : t(table), mark(table->GetBookmark()) {}
+    ~KeepPosition() {
+        try {
+            if (mark != 0 && t->State() == dsBrowse) t->GotoBookmark(mark);
+        } catch (const Exception&) {
+            // The record went meanwhile: the position stays where the work left it.
+        }
+        t->FreeBookmark(mark);
+    }
+};
+
+// A number into a field as the field's kind.
+void StoreFloat(TJvMemoryData* t, const TField* f, double v) {
+    switch (f->DataType()) {
+        case ftFloat:
+            t->SetFieldValue(f->Index(), v);
+            break;
+        case ftInteger:
+        case ftAutoInc:
+            if (std::isfinite(v) && std::fabs(v) <= 2147483647.0)
+                t->SetFieldValue(f->Index(), int(std::lround(v)));
+            break;
+        case ftString:
+            t->SetFieldValue(f->Index(), FloatToStr(v));
+            break;
+        default:
+            break;
+    }
+}
+
+// The picture of a photo cell as the table keeps it: a bitmap file's bytes.
+QByteArray BitmapBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+QImage Icon(bool photo) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setPen(QColor(96, 96, 96));
+    if (!photo) {
+        // An empty frame.
+        p.setBrush(Qt::white);
+        p.drawRect(1, 3, 13, 10);
+        return image;
+    }
+    // A small landscape: sky, sun and a hill.
+    p.setBrush(QColor(135, 206, 250));
+    p.drawRect(1, 3, 13, 10);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 215, 0));
+    p.drawEllipse(QPoint(10, 6), 2, 2);
+    p.setBrush(QColor(34, 139, 34));
+    p.drawPolygon(QPolygon({QPoint(2, 13), QPoint(6, 8), QPoint(10, 13)}));
+    return image;
+}
+
+const QStringList kPointColumns = {"N", "Frame", "Time", "X", "Y", "Radius", "Angle"};
+const QStringList kLineColumns = {"N", "Frame", "Time", "X1", "Y1", "X2", "Y2", "Length", "Angle"};
+const QStringList kAngleColumns = {"N", "Frame", "Time", "Angle"};
+const QStringList kCircleColumns = {"N", "Frame", "Time", "X0", "Y0", "Radius"};
+
+}  // namespace
+
+std::function<void(QWidget*, QLabel*)> TfmProcess::StartPhotoGrab;
+std::function<void(QWidget*)> TfmProcess::StopPhotoGrab;
+tPhotoSheetFactory TfmProcess::NewPhotoSheet;
+std::function<bool(QWidget*)> TfmProcess::MeasurementRunning = [](QWidget* owner) {
+    const QAction* stop = owner ? owner->findChild<QAction*>(QStringLiteral("acMeasureStop")) : nullptr;
+    return stop && stop->isEnabled();
+};
+
+const std::vector<QImage>& TfmProcess::ilPhoto() {
+    static const std::vector<QImage> images = {Icon(false), Icon(true)};
+    return images;
+}
+
+void TfmProcess::CreateWriteActions() {
+    QAction* save = Action(QStringLiteral("acTableSavePoint"));
+    alMain->SetExecute(save, [this](QAction*) { acTableSavePointExecute(); });
+    alMain->SetUpdate(save, [this](QAction* a) { acTableSavePointUpdate(a); });
+    QAction* fill = Action(QStringLiteral("acTableFillIncNew"));
+    alMain->SetExecute(fill, [this](QAction*) { acTableFillIncNewExecute(); });
+    alMain->SetUpdate(fill, [this](QAction* a) { acTableFillIncNewUpdate(a); });
+    dbgeTable->OnDrawColumnCell = [this](TDBGridEh* grid, TCanvas& canvas, const QRect& rect, int dataCol,
+                                         TColumnEh* column, TGridDrawState state) {
+        dbgeTableDrawColumnCell(grid, canvas, rect, dataCol, column, state);
+    };
+    // A click into a photo cell is the grid opening that cell's editor.
+    connect(dbgeTable->View(), &QTableView::clicked, this, [this](const QModelIndex& index) {
+        TColumnEh* column = dbgeTable->VisibleColumn(index.column());
+        if (!column || !column->OnGetCellParams) return;
+        TColCellParamsEh params;
+        params.ReadOnly = true;
+        column->OnGetCellParams(column, true, params);
+    });
+}
+
+void TfmProcess::SetFieldValue(const QString& fieldName, double value) {
+    TField* f = jvmdTable->FindField(fieldName);
+    if (!f) return;
+    jvmdTable->Edit();
+    StoreFloat(jvmdTable, f, value);
+    jvmdTable->Post();
+}
+
+void TfmProcess::AddValueTable(const tListRows& rows, const QString& prefix, bool append, int columnCount,
+                               const QStringList& names) {
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const tListRow& row = rows[r];
+        if (append) {
+            try {
+                jvmdTable->Append();
+                jvmdTable->Post();
+            } catch (const EAbort&) {
+                // A table of fixed rows takes no more records: the row goes into the current one.
+            }
+        }
+        if (tsTable->Tag == TABLE_MODE_EDIT && !row.Selected && !row.Focused) continue;
+        for (int k = 0; k < columnCount && k < names.size(); ++k) {
+            const QString text = k == 0 ? row.Caption : row.SubItems.value(k - 1);
+            const double value = StrToFloatAnySep(text);
+            SetFieldValue(prefix + names[k], value);
+            SetFieldValue(prefix + names[k] + u'_' + QString::number(r), value);
+        }
+    }
+}
+
+void TfmProcess::AddValueTable(const QTreeWidget* list, const QString& prefix, bool append, int columnCount,
+                               const QStringList& names) {
+    AddValueTable(ListRowsOf(list), prefix, append, columnCount, names);
+}
+
+QImage TfmProcess::PhotoImage() const {
+    return imPhoto->pixmap().toImage();
+}
+
+void TfmProcess::acTableSavePointUpdate(QAction* sender) {
+    const bool cameraOnly =
+        Experiment.Sensors.size() == 1 && Experiment.Sensors.front().Name == QLatin1String("CAMERA");
+    const bool running = MeasurementRunning && MeasurementRunning(parentWidget());
+    sender->setEnabled((running || cameraOnly) && Option(QStringLiteral("UseAutoAdd")));
+}
+
+void TfmProcess::acTableSavePointExecute() {
+    const TField* photo = jvmdTable->FindField(QStringLiteral("_Camera_Photo"));
+    jvmdTable->Edit();
+    if (photo) jvmdTable->SetFieldValue(photo->Index(), BitmapBytes(PhotoImage()));
+    jvmdTable->Post();
+    try {
+        jvmdTable->Append();
+        jvmdTable->Post();
+    } catch (const EAbort&) {
+        // A table of fixed rows is full: the next values go into the current record.
+    }
+}
+
+void TfmProcess::dbgeTableColumns0GetCellParams(TColumnEh* sender, bool editMode, TColCellParamsEh& params) {
+    if (!editMode || !sender) return;
+    // The photo cell has no editor of its own.
+    params.ReadOnly = true;
+    dbgeTable->SetEditorMode(false);
+    const TField* field = sender->Field();
+    if (!field || field->IsNull() || !PhotoDialog) return;
+    const QImage bitmap = QImage::fromData(field->AsBlob());
+    PhotoDialog->SetImage(bitmap);
+    setWindowState(windowState() | Qt::WindowMinimized);
+    int result = 0;
+    {
+        struct Restore {
+            QWidget* w;
+            ~Restore() { w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); }
+        } restore{this};
+        result = PhotoDialog->ShowModal();
+    }
+    if (result != 1) return;
+    AddValueTable(PhotoDialog->Points(), QStringLiteral("_Camera_Point_"), false, kPointColumns.size(),
+                  kPointColumns);
+    AddValueTable(PhotoDialog->Lines(), QStringLiteral("_Camera_Line_"), false, kLineColumns.size(),
+                  kLineColumns);
+    AddValueTable(PhotoDialog->Angles(), QStringLiteral("_Camera_Angle_"), false, kAngleColumns.size(),
+                  kAngleColumns);
+    AddValueTable(PhotoDialog->Circles(), QStringLiteral("_Camera_Circle_"), false, kCircleColumns.size(),
+                  kCircleColumns);
+}
+
+void TfmProcess::dbgeTableColumns0EditButtonClick() {
+    MessageBox(QStringLiteral("Edit"), QString(), MB_LAB_STYLE);
+}
+
+void TfmProcess::dbgeTableDrawColumnCell(TDBGridEh* grid, TCanvas& canvas, const QRect& rect, int dataCol,
+                                         TColumnEh* column, TGridDrawState state) {
+    const TField* field = column ? column->Field() : nullptr;
+    if (!field || field->DataType() != ftBlob) {
+        grid->DefaultDrawColumnCell(canvas, rect, dataCol, column, state);
+        return;
+    }
+    QPainter& p = canvas.Painter();
+    p.fillRect(rect, canvas.Brush);
+    const QImage& icon = ilPhoto()[field->IsNull() ? 0 : 1];
+    p.drawImage(QPoint(rect.left() + (rect.right() - rect.left()) / 2 - icon.width() / 2, rect.top()), icon);
+    if (state.Focused) canvas.DrawFocusRect(rect);
+}
+
+void TfmProcess::acTableFillIncNewUpdate(QAction* sender) {
+    sender->setEnabled(jvmdTable->FindField(QStringLiteral("Inc")) != nullptr);
+}
+
+void TfmProcess::acTableFillIncNewExecute() {
+    const TField* inc = jvmdTable->FindField(QStringLiteral("Inc"));
+    if (!inc) return;
+    QString text;
+    double step = 0;
+    for (;;) {
+        if (!InputQuery(LoadStr(20005), LoadStr(5008), text)) return;
+        if (TryStrToFloatAnySep(text, &step)) break;
+        MessageBox(LoadStr(1010), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+    }
+    // The position comes back before the controls are enabled.
+    const ControlsOff off(jvmdTable);
+    const KeepPosition keep(jvmdTable);
+    if (jvmdTable->IsEmpty()) return;
+    for (jvmdTable->First(); !jvmdTable->Eof(); jvmdTable->Next()) {
+        jvmdTable->Edit();
+        StoreFloat(jvmdTable, inc, jvmdTable->RecNo() * step);
+        jvmdTable->Post();
+    }
+}
