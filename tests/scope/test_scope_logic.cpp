@@ -1,15 +1,20 @@
-// The two-channel oscilloscope's period table and its sweep buffers, without a window.
+// The two-channel oscilloscopes' period table, sweep buffers, codes and volts, and the packet
+// sensor's start level, without a window.
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <vector>
 
+#include "FormatFloat.h"
+#include "NumberFormat.h"
+#include "TfmL147V2.h"
 #include "tScopePeriodTable.h"
+#include "tScopeVolts.h"
 #include "tSweepBuffers.h"
 
 namespace {
 
-const char* const kTimes[] = {"0.1", "0.2", "0.5", "1", "2", "5", "10", "20", "50", "100"};
+const char* const kTimes[] = {"0.1", "0.2", "0.5", "1", "2", "5", "10", "20", "50", "100", "200", "500"};
 
 struct PeriodCase {
     int cell;
@@ -38,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PeriodTable,
                                            PeriodCase{3, 1, true, 10, 125}, PeriodCase{4, 1, false, 100, 20},
                                            PeriodCase{5, 2, false, 200, 25}, PeriodCase{6, 0, true, 100, 100},
                                            PeriodCase{8, 2, false, 2000, 25},
-                                           PeriodCase{9, 1, true, 1000, 100}));
+                                           PeriodCase{9, 1, true, 1000, 100},
+                                           PeriodCase{10, 2, false, 10000, 20},
+                                           PeriodCase{11, 1, true, 5000, 100}));
 
 TEST(PeriodTable, BothChannelsOneMillisecondAutomatic) {
     tScopeSetup s;
@@ -135,6 +142,84 @@ TEST(SweepBuffers, InactiveChannelKeepsNothing) {
     EXPECT_EQ(b.Held(0), 0u);
     EXPECT_EQ(tSweepBuffers::BoundFor(201, 50), 20000u);
     EXPECT_EQ(tSweepBuffers::BoundFor(1001, 5000), 2002u);
+}
+
+TEST(SweepBuffers, OneChannelAloneKeepsItsLatestPacket) {
+    tSweepBuffers b;
+    b.Configure(201, true, true, 100000);
+    const auto a = Codes(402 + 7);
+    b.Append(0, a.data(), a.size());
+    EXPECT_EQ(b.AssembleChannel(0), 2u);  // channel 1 holds nothing and is not waited for
+    EXPECT_EQ(b.Sweep(0).front(), 201);
+    EXPECT_EQ(b.Held(0), 7u);
+    EXPECT_EQ(b.AssembleChannel(1), 0u);
+}
+
+class DotSeparator : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = DecimalSeparator();
+        SetDecimalSeparator(u'.');
+    }
+    void TearDown() override { SetDecimalSeparator(saved_); }
+    QChar saved_;
+};
+
+TEST_F(DotSeparator, TriggerLevelsInVolts) {
+    // The level's text is rewritten with as many decimals as were typed (its length without a separator).
+    struct Case {
+        const char* typed;
+        double range;
+        int code;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"1.5", 5, 2661, "1.5"}, {"-7", 5, 0, "-5.00"}, {"2", 5, 2866, "2.0"}, {"200", 100, 4095, "100.000"}};
+    for (const Case& c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        const int code = tScopeVolts::VoltsToCode(typed.toDouble(), c.range);
+        EXPECT_EQ(code, c.code) << c.typed;
+        EXPECT_EQ(tScopeVolts::LevelText(typed, tScopeVolts::CodeToVolts(code, c.range)),
+                  QString::fromLatin1(c.shown))
+            << c.typed;
+    }
+    EXPECT_EQ(tScopeVolts::VoltsToCode(2.5, 5), 3071);
+    EXPECT_EQ(FormatFloat(QStringLiteral("0.0000"), tScopeVolts::CodeToVolts(3071, 5)),
+              QStringLiteral("2.4994"));
+}
+
+TEST(ScopeVolts, ZeroLinesAndTheStretchedRange) {
+    const int positions[] = {4096, 3687, 3277, 2868, 2458, 2048, 1639, 1229, 820, 410, 0};
+    for (int k = 0; k <= 10; ++k) {
+        EXPECT_EQ(tScopeVolts::ZeroLinePosition(k), positions[k]) << k;
+        EXPECT_EQ(tScopeVolts::ZeroLineIndex(positions[k]), k) << k;
+    }
+    // Code 2048 is 0 V: it stands on the zero line wherever that is.
+    for (int k : {0, 5, 10})
+        EXPECT_DOUBLE_EQ(tScopeVolts::PlotValue(2048, tScopeVolts::ZeroLinePosition(k), false),
+                         tScopeVolts::ZeroLinePosition(k));
+    EXPECT_NEAR(tScopeVolts::PlotValue(2048 + 931, 2048, true), 2048 + 1024, 1e-9);
+    EXPECT_NEAR(tScopeVolts::PlotToCode(2048 + 1024, 2048, true), 2048 + 931, 0.01);
+    EXPECT_EQ(tScopeVolts::GainCodeOfSensitivity(0), 5);
+    EXPECT_EQ(tScopeVolts::GainCodeOfSensitivity(4), 0);
+    EXPECT_EQ(tScopeVolts::GainCodeOfSensitivity(5), -1);
+}
+
+TEST(PacketStartLevel, CodesAndClamping) {
+    struct Case {
+        double level;
+        int code;
+        bool clamped;
+        double shown;
+    };
+    for (const Case c : {Case{0, 2047, false, 0}, Case{0.6, 4095, true, 0.5}, Case{-0.7, 0, true, -0.5},
+                         Case{0.5, 4095, false, 0.5}}) {
+        bool clamped = false;
+        double shown = 0;
+        EXPECT_EQ(TfmL147V2::StartLevelCode(c.level, clamped, shown), c.code) << c.level;
+        EXPECT_EQ(clamped, c.clamped) << c.level;
+        EXPECT_DOUBLE_EQ(shown, c.shown) << c.level;
+    }
 }
 
 }  // namespace

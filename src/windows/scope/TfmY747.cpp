@@ -27,7 +27,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tAutoAdd.h"
-#include "tNearestSample.h"
+#include "tSweepMarkers.h"
 #include "tTypedCommandText.h"
 
 namespace {
@@ -476,51 +476,10 @@ void TfmY747::AddValues(std::vector<double>* values, unsigned char channel, int)
 
 void TfmY747::Plot0MouseUp(TMouseButton button, int x, int y) {
     if (bb0->isHidden() || Line0->Count() == 0) return;
-    const double xv = GetXAxis(Line0)->ValueFromPixel(x);
-    const double yv = GetYAxis(Line0)->ValueFromPixel(y);
-    const QString X = GetXAxis(Line0)->Caption(), Y = GetYAxis(Line0)->Caption();
-    if (sbMarker->isChecked()) {
-        const QString difference = QStringLiteral(" d") + Y + QStringLiteral(" = ");
-        const QString plain = u' ' + Y + QStringLiteral(" = ") + FormatFloat(FFormatY, yv);
-        if (button == mbLeft) {
-            hLineMarker0->SetPosition(yv);
-            hLineMarker0->SetVisible(true);
-            lbData->setText(hStaticMarker0->Visible()
-                                ? difference + FormatFloat(FFormatY, hLineMarker0->Position() -
-                                                                         hStaticMarker0->Position())
-                                : plain);
-        } else if (button == mbRight) {
-            hStaticMarker0->SetPosition(yv);
-            hStaticMarker0->SetVisible(true);
-            lbData->setText(hLineMarker0->Visible()
-                                ? difference + FormatFloat(FFormatY, hLineMarker0->Position() -
-                                                                         hStaticMarker0->Position())
-                                : plain);
-        }
-        lbData->show();
-        stbData->showMessage(Y + QStringLiteral(" = ") + FormatFloat(FFormatY, yv));
-        return;
-    }
-    const int best = tNearestSample::Find(Line0, xv);
-    if (button == mbLeft) {
-        LineMarker0->SetPosition(Line0->X(best));
-        LineMarker0->SetVisible(true);
-        LineMarker0->SetTag(best);
-        lbData->setText(u' ' + X + QStringLiteral(" = ") +
-                        FormatFloat(FFormatX, Line0->X(best) - StaticMarker0->Position()) +
-                        QStringLiteral("\r\n ") + Y + QStringLiteral(" = ") +
-                        FormatFloat(FFormatY, Line0->Y(best)));
-        lbData->show();
-        stbData->showMessage(Y + QStringLiteral(" = ") + FormatFloat(FFormatY, Line0->Y(best)));
-    } else if (button == mbRight) {
-        StaticMarker0->SetPosition(Line0->X(best));
-        StaticMarker0->SetVisible(true);
-        StaticMarker0->SetTag(best);
-        LineMarker0->SetVisible(true);
-        lbData->setText(u' ' + X + QStringLiteral(" = ") +
-                        FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
-        lbData->show();
-    }
+    const tSweepMarkers markers{Line0,          LineMarker0, StaticMarker0, hLineMarker0,
+                                hStaticMarker0, lbData,      stbData,       sbMarker};
+    markers.MouseUp(button, GetXAxis(Line0)->ValueFromPixel(x), GetYAxis(Line0)->ValueFromPixel(y), FFormatX,
+                    FFormatY);
 }
 
 void TfmY747::Plot0DblClick() {

@@ -29,7 +29,7 @@ struct tScopePlan {
 
 class tScopePeriodTable {
 public:
-    static constexpr int kItems = 10;  // 0.1 .. 100 ms per division
+    static constexpr int kItems = 12;  // 0.1 .. 500 ms per division (L149's list ends at 100)
 
     // Period (µs) and samples per division; false when the time per division names no item or its
     // text is no number (nothing can be sent then).

@@ -51,3 +51,14 @@ size_t tSweepBuffers::Assemble(bool single) {
     }
     return pairs;
 }
+
+size_t tSweepBuffers::AssembleChannel(int channel) {
+    if (channel != 0 && channel != 1) return 0;
+    std::vector<double>& b = buffer_[channel];
+    const size_t packets = active_[channel] ? b.size() / packet_ : 0;
+    if (packets == 0) return 0;
+    const auto last = b.begin() + static_cast<std::ptrdiff_t>((packets - 1) * packet_);
+    sweep_[channel].assign(last, last + static_cast<std::ptrdiff_t>(packet_));
+    b.erase(b.begin(), last + static_cast<std::ptrdiff_t>(packet_));
+    return packets;
+}

@@ -23,6 +23,9 @@ public:
     // Takes every complete pair (at most one when single) and keeps the last as Sweep(0) / Sweep(1);
     // returns how many were taken (0: the sweeps are unchanged).
     size_t Assemble(bool single);
+    // The same for one channel alone, whatever the other holds (a meter reading each channel's packets
+    // on their own).
+    size_t AssembleChannel(int channel);
 
     const std::vector<double>& Sweep(int channel) const { return sweep_[channel & 1]; }
     size_t Held(int channel) const { return buffer_[channel & 1].size(); }

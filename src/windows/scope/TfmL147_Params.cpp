@@ -1,0 +1,67 @@
+#include "TfmL147_Params.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+
+namespace {
+
+QLineEdit* Edit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QComboBox* List(QWidget* parent, const char* name, const QStringList& items) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addItems(items);
+    box->setCurrentIndex(0);
+    return box;
+}
+
+}  // namespace
+
+TfmL147_Params::TfmL147_Params(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("fmL147_Params"));
+    setWindowTitle(QStringLiteral("Настройки датчика"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(QApplication::windowIcon());
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    lbePacketSize = Edit(this, "lbePacketSize");
+    lbeHistory = Edit(this, "lbeHistory");
+    cbMode = List(this, "cbMode", {QStringLiteral("Автоматический"), QStringLiteral("Ждущий")});
+    lbeStartLevel = Edit(this, "lbeStartLevel");
+    cbDirection = List(this, "cbDirection", {QStringLiteral("Вверх"), QStringLiteral("Вниз")});
+    form->addRow(QStringLiteral("&Количество точек :"), lbePacketSize);
+    form->addRow(QStringLiteral("&Предыстория :"), lbeHistory);
+    form->addRow(QStringLiteral("&Режим :"), cbMode);
+    form->addRow(QStringLiteral("&Уровень запуска :"), lbeStartLevel);
+    form->addRow(QStringLiteral("&Направление перехода :"), cbDirection);
+    layout->addLayout(form);
+    AddOkCancelRow(this, layout, BitBtn1, BitBtn2);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cbMode, &QComboBox::currentIndexChanged, this, [this] { cbModeChange(); });
+    cbModeChange();
+}
+
+void TfmL147_Params::cbModeChange() {
+    const bool waiting = cbMode->currentIndex() != 0;
+    const QColor colour = waiting ? palette().color(QPalette::Base) : palette().color(QPalette::Button);
+    for (QWidget* w : {static_cast<QWidget*>(lbeStartLevel), static_cast<QWidget*>(lbeHistory),
+                       static_cast<QWidget*>(cbDirection)}) {
+        w->setEnabled(waiting);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, colour);
+        w->setPalette(p);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The triggered packet sensor's settings ("Настройки датчика"): points per packet, samples kept before
+// the trigger, automatic or waiting mode, the start level (normalised, -0.5 .. 0.5) and its edge. In
+// automatic mode the trigger's fields are greyed.
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class TfmL147_Params : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmL147_Params(QWidget* owner);
+
+    // Published handler: the mode list changed.
+    void cbModeChange();
+
+    QLineEdit* lbePacketSize = nullptr;
+    QLineEdit* lbeHistory = nullptr;
+    QComboBox* cbMode = nullptr;
+    QLineEdit* lbeStartLevel = nullptr;
+    QComboBox* cbDirection = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+};

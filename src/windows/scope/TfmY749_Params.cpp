@@ -1,0 +1,89 @@
+#include "TfmY749_Params.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+
+namespace {
+
+QLineEdit* Edit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QComboBox* List(QWidget* parent, const char* name, const QStringList& items, int index) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addItems(items);
+    box->setCurrentIndex(index);
+    return box;
+}
+
+QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+}  // namespace
+
+TfmY749_Params::TfmY749_Params(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("fmY749_Params"));
+    setWindowTitle(QStringLiteral("Настройки осциллографа"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(QApplication::windowIcon());
+    resize(322, 355);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    lbePacketSize = Edit(this, "lbePacketSize");
+    lbeHistory = Edit(this, "lbeHistory");
+    cbStartChannel = List(this, "cbStartChannel",
+                          {QStringLiteral("Канал 0"), QStringLiteral("Канал 1"), QStringLiteral("<Нет>")}, 2);
+    lbeStartLevel = Edit(this, "lbeStartLevel");
+    cbDirection = List(this, "cbDirection", {QStringLiteral("Вверх"), QStringLiteral("Вниз")}, 0);
+    // The gain items mix the Latin B and the Cyrillic В as the sensor's own lists do.
+    cbGain0 = List(
+        this, "cbGain0",
+        {QStringLiteral("± 100B"), QStringLiteral("± 25B"), QStringLiteral("± 5B"), QStringLiteral("± 2В")},
+        2);
+    cbGain1 = List(
+        this, "cbGain1",
+        {QStringLiteral("±100В"), QStringLiteral("±25В"), QStringLiteral("±5В"), QStringLiteral("±2B")}, 2);
+    const QStringList inputs = {QStringLiteral("Переменный"), QStringLiteral("Постоянный")};
+    cbChannel0 = List(this, "cbChannel0", inputs, 0);
+    cbChannel1 = List(this, "cbChannel1", inputs, 0);
+    chChannel0 = Check(this, "chChannel0", QStringLiteral("Канал 0"));
+    chChannel1 = Check(this, "chChannel1", QStringLiteral("Канал 1"));
+    form->addRow(QStringLiteral("&Размер пакета :"), lbePacketSize);
+    form->addRow(QStringLiteral("&Предыстория :"), lbeHistory);
+    form->addRow(QStringLiteral("&Канал запуска :"), cbStartChannel);
+    form->addRow(QStringLiteral("&Уровень запуска :"), lbeStartLevel);
+    form->addRow(QStringLiteral("&Направление перехода :"), cbDirection);
+    form->addRow(QStringLiteral("Чувствительность 0:"), cbGain0);
+    form->addRow(QStringLiteral("Чувствительность 1:"), cbGain1);
+    form->addRow(QStringLiteral("Вид сигнала 0:"), cbChannel0);
+    form->addRow(QStringLiteral("Вид сигнала 1:"), cbChannel1);
+    form->addRow(QString(), chChannel0);
+    form->addRow(QString(), chChannel1);
+    layout->addLayout(form);
+    AddOkCancelRow(this, layout, bbOK, bbCancel);
+    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cbStartChannel, &QComboBox::currentIndexChanged, this, [this] { cbStartChannelChange(); });
+}
+
+void TfmY749_Params::cbStartChannelChange() {
+    const bool none = cbStartChannel->currentIndex() == 2;
+    QPalette p = lbeStartLevel->palette();
+    p.setColor(QPalette::Base, none ? palette().color(QPalette::Button) : palette().color(QPalette::Base));
+    lbeStartLevel->setPalette(p);
+    lbeStartLevel->setEnabled(!none);
+    if (none) lbeStartLevel->setText(QStringLiteral("0"));
+}

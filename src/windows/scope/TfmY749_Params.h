@@ -1,0 +1,33 @@
+#pragma once
+// The oscilloscope's settings as the sensor reports them ("Настройки осциллографа"): packet size,
+// history, trigger channel (or none), level in volts and edge, each channel's gain code and input type,
+// and the measured channels. With no trigger channel the level is greyed and reads "0".
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class TfmY749_Params : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmY749_Params(QWidget* owner);
+
+    // Published handler: the trigger channel changed.
+    void cbStartChannelChange();
+
+    QLineEdit* lbePacketSize = nullptr;
+    QLineEdit* lbeHistory = nullptr;
+    QComboBox* cbStartChannel = nullptr;
+    QLineEdit* lbeStartLevel = nullptr;
+    QComboBox* cbDirection = nullptr;
+    QComboBox* cbGain0 = nullptr;
+    QComboBox* cbGain1 = nullptr;
+    QComboBox* cbChannel0 = nullptr;
+    QComboBox* cbChannel1 = nullptr;
+    QCheckBox* chChannel0 = nullptr;
+    QCheckBox* chChannel1 = nullptr;
+    QPushButton* bbOK = nullptr;
+    QPushButton* bbCancel = nullptr;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Shows an oscilloscope's settings dialog modally; in a scripted run (an answerer is installed) the
+// dialog is not shown: the queued answer accepts it with its controls set as "name=value" pairs
+// separated by ';' (a list's item index, an edit's or editable list's text, a check box's 0 or 1;
+// only enabled controls change, as for a user), or cancels it.
+#include <QString>
+
+class QDialog;
+
+class tScriptedDialog {
+public:
+    // QDialog::Accepted or QDialog::Rejected.
+    static int Exec(QDialog* dialog);
+    static void Apply(QDialog* dialog, const QString& settings);
+};

@@ -1,0 +1,448 @@
+// The triggered packet window and the two-channel voltage oscilloscope on a scripted relay: answers
+// into their dialogs, the commands of the dialogs' OK in order, packets drawn and measured, the
+// indicator, the single-input models.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "DeviceTypes.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FrameworkTestSupport.h"
+#include "NumberFormat.h"
+#include "TfmL147V2.h"
+#include "TfmL147_Params.h"
+#include "TfmV949.h"
+#include "TfmV949_Params.h"
+#include "TfmY749_Params.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+
+namespace {
+
+template <class W>
+struct Bench {
+    explicit Bench(const QString& model) {
+        saved = DecimalSeparator();
+        SetDecimalSeparator(u'.');
+        owner.SetRow(0, model);
+        window = new W(&owner);
+        window->Tag = 0;
+    }
+    ~Bench() {
+        window->FNotifyClose = false;
+        SetDecimalSeparator(saved);
+    }
+    void Add(unsigned char channel, std::vector<double> values) { window->AddValues(&values, channel, 0); }
+    QStringList SentSince(size_t from) const {
+        QStringList out;
+        for (size_t i = from; i < relay.Sent.size(); ++i) out << relay.Sent[i].first;
+        return out;
+    }
+    QChar saved;
+    ScriptedAnswerer answers;  // dialogs and boxes are answered, never shown
+    TestOwner owner;
+    ScriptedRelay relay;
+    W* window = nullptr;
+};
+
+QString Padded(const QString& text) {
+    return text.leftJustified(39, u' ');
+}
+
+// ---- the triggered packet window ----
+
+TEST(L147, StartLevelAnswers) {
+    Bench<TfmL147V2> b(QStringLiteral("L147"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"4095", "0.5000"}, {"0", "-0.5000"}, {"x", "0.0001"}};
+    for (const auto& [reply, shown] : cases) {
+        bool handled = false;
+        b.window->OnGetStartLevel("START_LEVEL=?", Padded(reply), handled);
+        EXPECT_EQ(b.window->FParams->lbeStartLevel->text(), QString::fromLatin1(shown)) << reply;
+    }
+}
+
+TEST(L147, DialogOkSendsTheSettingsInOrder) {
+    struct Case {
+        const char* answer;
+        QStringList sent;
+        const char* levelAfter;
+    };
+    const QStringList freqs = {"MIN_FREQ=?", "MAX_FREQ=?"};
+    const Case cases[] = {
+        {"cbMode=1;lbePacketSize=500;lbeHistory=10;lbeStartLevel=0;cbDirection=1",
+         QStringList{"PACKET_SIZE=501", "HISTORY_SIZE=10", "START_LEVEL=2047", "START_CHANNEL=0",
+                     "DIRECTION=D"} +
+             freqs,
+         "0"},
+        {"cbMode=1;lbeStartLevel=0.6;lbePacketSize=99;lbeHistory=x;cbMode=0",
+         QStringList{"PACKET_SIZE=100", "HISTORY_SIZE=0", "START_LEVEL=4095", "START_CHANNEL=N",
+                     "DIRECTION=U"} +
+             freqs,
+         "0.5"},
+        {"cbMode=1;lbeStartLevel=-0.7;lbePacketSize=9",
+         QStringList{"PACKET_SIZE=10", "HISTORY_SIZE=0", "START_LEVEL=0", "START_CHANNEL=0", "DIRECTION=U"} +
+             freqs,
+         "-0.5"},
+    };
+    for (const Case& c : cases) {
+        Bench<TfmL147V2> b(QStringLiteral("L147"));
+        b.answers.AnswerText(QString::fromUtf8(c.answer));
+        const size_t from = b.relay.Sent.size();
+        b.window->acToolsPropertiesExecute();
+        EXPECT_EQ(b.SentSince(from), c.sent) << c.answer;
+        EXPECT_EQ(b.window->FParams->lbeStartLevel->text(), QString::fromLatin1(c.levelAfter)) << c.answer;
+    }
+}
+
+TEST(L147, BadLevelSendsNothingAndCancelRestores) {
+    Bench<TfmL147V2> b(QStringLiteral("L147"));
+    TfmL147_Params& p = *b.window->FParams;
+    b.answers.AnswerText(QStringLiteral("cbMode=1;lbeStartLevel=abc"));
+    const size_t from = b.relay.Sent.size();
+    EXPECT_THROW(b.window->acToolsPropertiesExecute(), EConvertError);
+    EXPECT_TRUE(b.SentSince(from).isEmpty());
+
+    p.lbePacketSize->setText(QStringLiteral("7"));
+    b.answers.Cancel();
+    b.window->acToolsPropertiesExecute();
+    EXPECT_EQ(p.lbePacketSize->text(), QStringLiteral("7"));
+    EXPECT_EQ(p.lbeStartLevel->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(b.SentSince(from).isEmpty());
+    // Automatic mode greys the trigger's fields.
+    p.cbMode->setCurrentIndex(0);
+    EXPECT_FALSE(p.lbeStartLevel->isEnabled());
+    EXPECT_FALSE(p.lbeHistory->isEnabled());
+    EXPECT_FALSE(p.cbDirection->isEnabled());
+}
+
+TEST(L147, PacketSizeAnswersAndPackets) {
+    Bench<TfmL147V2> b(QStringLiteral("L147"));
+    b.window->FFreq = 20;
+    // Without a size nothing is drawn, and the window says so once.
+    b.Add(0, std::vector<double>(600, 100));
+    EXPECT_EQ(b.window->Line0->Count(), 0);
+    EXPECT_FALSE(b.window->stbData->currentMessage().isEmpty());
+
+    bool handled = false;
+    b.window->OnGetPacketSize("PACKET_SIZE=?", Padded("501"), handled);
+    EXPECT_EQ(b.window->FParams->lbePacketSize->text(), QStringLiteral("500"));
+    EXPECT_DOUBLE_EQ(b.window->Plot0->BottomAxis()->Max(), 10.0);
+    for (const char* bad : {"0", "x"}) {
+        EXPECT_THROW(b.window->OnGetPacketSize("PACKET_SIZE=?", Padded(bad), handled), Exception);
+        EXPECT_EQ(b.window->PacketPoints(), 501) << bad;
+    }
+    b.window->FParams->lbeStartLevel->setText(QStringLiteral("0"));
+    b.answers.AnswerText(QStringLiteral("lbePacketSize=abc"));
+    const size_t from = b.relay.Sent.size();
+    b.window->acToolsPropertiesExecute();
+    EXPECT_TRUE(b.SentSince(from).contains(QStringLiteral("PACKET_SIZE=101")));
+    EXPECT_EQ(b.window->PacketPoints(), 501);
+
+    b.Add(0, std::vector<double>(500, 0));
+    EXPECT_EQ(b.window->Line0->Count(), 0);
+    b.Add(0, {0});
+    ASSERT_EQ(b.window->Line0->Count(), 501);
+    EXPECT_DOUBLE_EQ(b.window->Line0->Y(0), -0.5);
+    EXPECT_DOUBLE_EQ(b.window->Line0->X(500), 10.0);
+
+    // Two packets in one block: the second stays on screen.
+    std::vector<double> two(501, 0);
+    two.resize(1002, 4095);
+    two.push_back(7);
+    b.Add(0, two);
+    EXPECT_DOUBLE_EQ(b.window->Line0->Y(0), 0.5);
+    EXPECT_EQ(b.window->FSamples.size(), 1u);
+    QStringList lines;
+    b.window->ExportToList(&lines);
+    EXPECT_EQ(lines.front(), QStringLiteral("t, мс\tУровень"));
+    EXPECT_EQ(lines.size(), 502);
+}
+
+TEST(L147, LevelAnswersChooseTheView) {
+    struct Case {
+        QString reply;
+        bool down, warned;
+    };
+    const Case cases[] = {{QString(QChar(1)), true, false}, {"0", false, false}, {"x", false, true}};
+    for (const Case& c : cases) {
+        Bench<TfmL147V2> b(QStringLiteral("L147"));
+        b.relay.Replies = {{"MIN_VALUE=?", Padded("20")}, {"MAX_VALUE=?", Padded("110")}};
+        bool handled = false;
+        b.window->OnSetLevel("LEVEL=?", c.reply, handled);
+        EXPECT_EQ(b.window->sbLevel->isChecked(), c.down);
+        EXPECT_EQ(!b.answers.Calls().empty(), c.warned);
+        EXPECT_EQ(handled, !c.warned);
+        if (c.warned) {
+            EXPECT_EQ(b.answers.Calls().front().text, QStringLiteral("Unknown LEVEL response."));
+        }
+        EXPECT_EQ(b.window->Plot0->LeftAxis()->Caption(),
+                  c.down ? QStringLiteral("д Б") : QStringLiteral("Значение"));
+        if (c.down) {
+            EXPECT_DOUBLE_EQ(b.window->Plot0->LeftAxis()->Max(), 110.0);
+        }
+    }
+}
+
+TEST(L147, LevelViewPlotsEveryValueOverSeconds) {
+    Bench<TfmL147V2> b(QStringLiteral("L147"));
+    b.relay.Replies = {
+        {"FREQ=?", Padded("100000")}, {"MIN_VALUE=?", Padded("20")}, {"MAX_VALUE=?", Padded("110")}};
+    b.window->sbLevel->setChecked(true);
+    b.window->sbLevelClick();
+    EXPECT_TRUE(b.SentSince(0).contains(QStringLiteral("LEVEL=1")));
+    EXPECT_EQ(b.window->Plot0->BottomAxis()->Caption(), QStringLiteral("t, c"));
+    b.window->OnMeasureStart();
+    b.Add(0, {30, 31, 32, 33, 34, 35, 36, 37, 38, 39});
+    ASSERT_EQ(b.window->Line0->Count(), 10);
+    for (int i = 0; i < 10; ++i) EXPECT_NEAR(b.window->Line0->X(i), 0.1 * i, 1e-12);
+    EXPECT_DOUBLE_EQ(b.window->Line0->Y(9), 39);
+}
+
+// ---- the two-channel voltage oscilloscope ----
+
+struct ApplyCase {
+    const char* answer;
+    QStringList sent;  // in this order among what was sent
+    QStringList absent;
+    double axisMax;
+    const char* levelAfter;
+};
+
+TEST(V949, ApplyParameters) {
+    const ApplyCase cases[] = {
+        {"cbFreq=3;cbMode=1",
+         {"CHANNELS=3", "MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?", "FREQ=50", "PACKET_SIZE=201", "CHANNEL0=D",
+          "CHANNEL1=D", "GAIN0=2", "GAIN1=2", "HISTORY_SIZE=0", "START_CHANNEL=0", "DIRECTION=U",
+          "START_LEVEL=2047"},
+         {},
+         10.0,
+         "0.0"},
+        {"cbFreq=3;cbMode=2;chChannel1=0;cbGain0=0;cbSignalType0=1;cbStartupPos=2;cbSignalType=1",
+         {"CHANNELS=1", "FREQ=10", "PACKET_SIZE=1251", "CHANNEL0=A", "GAIN0=5", "HISTORY_SIZE=250",
+          "DIRECTION=D"},
+         {},
+         12.5,
+         nullptr},
+        {"cbGain0=4", {"GAIN0=0"}, {}, 1.0, nullptr},
+        {"cbGain0=2;cbMode=1;cbStartupLevel=1.5", {"START_LEVEL=2661"}, {}, 1.0, "1.5"},
+        {"cbMode=1;cbStartupLevel=-7", {"START_LEVEL=0"}, {}, 1.0, "-5.00"},
+        {"cbMode=1;cbStartupLevel=2", {"START_LEVEL=2866"}, {}, 1.0, "2.0"},
+        {"cbMode=0", {"START_CHANNEL=N", "HISTORY_SIZE=0"}, {"DIRECTION=U"}, 1.0, nullptr},
+    };
+    for (const ApplyCase& c : cases) {
+        Bench<TfmV949> b(QStringLiteral("V949"));
+        b.answers.AnswerText(QString::fromLatin1(c.answer));
+        const size_t from = b.relay.Sent.size();
+        b.window->acToolsDumbPropertiesExecute();
+        const QStringList sent = b.SentSince(from);
+        int at = 0;
+        for (const QString& s : c.sent) {
+            const int found = sent.indexOf(s, at);
+            EXPECT_GE(found, at) << c.answer << " " << s.toStdString();
+            at = std::max(at, found);
+        }
+        for (const QString& s : c.absent)
+            EXPECT_FALSE(sent.contains(s)) << c.answer << " " << s.toStdString();
+        EXPECT_DOUBLE_EQ(b.window->GetXAxis(b.window->Line0)->Max(), c.axisMax) << c.answer;
+        if (c.levelAfter) {
+            EXPECT_EQ(b.window->FParams->cbStartupLevel->currentText(), QString::fromLatin1(c.levelAfter))
+                << c.answer;
+        }
+    }
+}
+
+TEST(V949, BadLevelSendsNothingAndCancelKeepsTheSettings) {
+    Bench<TfmV949> b(QStringLiteral("V949"));
+    b.answers.AnswerText(QStringLiteral("cbMode=1;cbStartupLevel=abc"));
+    const size_t from = b.relay.Sent.size();
+    EXPECT_THROW(b.window->acToolsDumbPropertiesExecute(), EConvertError);
+    EXPECT_TRUE(b.SentSince(from).isEmpty());
+
+    TfmV949_Params& p = *b.window->FParams;
+    p.cbMode->setCurrentIndex(0);
+    p.cbStartupLevel->setEditText(QStringLiteral("0"));
+    b.answers.Cancel();
+    b.window->acToolsDumbPropertiesExecute();
+    EXPECT_EQ(p.cbMode->currentIndex(), 0);
+    EXPECT_EQ(p.cbFreq->currentIndex(), 0);
+    EXPECT_TRUE(b.SentSince(from).isEmpty());
+}
+
+TEST(V949, ZeroLinesAndTheStretchedRange) {
+    struct Case {
+        const char* answer;
+        double code, y;
+    };
+    const Case cases[] = {{"cbZeroPosition0=5", 2048, 2048},
+                          {"cbZeroPosition0=0", 2048, 4096},
+                          {"cbZeroPosition0=10", 2048, 0},
+                          {"cbZeroPosition0=5;cbGain0=0", 2048 + 931, 2048 + 1024}};
+    for (const Case& c : cases) {
+        Bench<TfmV949> b(QStringLiteral("V949"));
+        b.answers.AnswerText(QString::fromLatin1(c.answer));
+        b.window->acToolsDumbPropertiesExecute();
+        ASSERT_EQ(b.window->FPacketSize, 101);
+        b.Add(0, std::vector<double>(101, c.code));
+        b.Add(1, std::vector<double>(101, 2048));
+        ASSERT_EQ(b.window->Line0->Count(), 101) << c.answer;
+        EXPECT_NEAR(b.window->Line0->Y(50), c.y, 1e-9) << c.answer;
+        // The dialog reads the zero line back as the same item.
+        b.answers.Cancel();
+        b.window->acToolsDumbPropertiesExecute();
+        EXPECT_EQ(b.window->FParams->cbZeroPosition0->currentIndex(),
+                  QString::fromLatin1(c.answer).section(u';', 0, 0).section(u'=', 1).toInt());
+    }
+}
+
+TEST(V949, ChannelsAnswers) {
+    struct Case {
+        QString reply;
+        bool line0, line1;
+    };
+    const Case cases[] = {
+        {"3", true, true}, {QString(QChar(3)), true, true}, {"2", false, true}, {"ab", true, true}};
+    for (const Case& c : cases) {
+        Bench<TfmV949> b(QStringLiteral("V949"));
+        b.relay.Replies = {{"CHANNELS=?", c.reply}};
+        b.window->SendCommand(QStringLiteral("CHANNELS=?"), CMD_REPLY_BYTE);
+        EXPECT_EQ(b.window->Line0->Active(), c.line0) << c.reply.toStdString();
+        EXPECT_EQ(b.window->Line1->Active(), c.line1) << c.reply.toStdString();
+        EXPECT_EQ(b.SentSince(1), QStringList({"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"}));
+    }
+}
+
+TEST(V949, IndicatorShowsTheMeanOfTheLatestPacket) {
+    Bench<TfmV949> b(QStringLiteral("V949"));
+    b.answers.AnswerText(QStringLiteral("cbFreq=3"));
+    b.window->acToolsDumbPropertiesExecute();
+    ASSERT_EQ(b.window->FPacketSize, 201);
+    b.window->cbView->setCurrentIndex(1);
+    const size_t from = b.relay.Sent.size();
+    b.window->cbViewChange();
+    EXPECT_EQ(b.SentSince(from), QStringList({"START_CHANNEL=N", "CHANNEL0=D", "CHANNEL1=D"}));
+    EXPECT_TRUE(b.window->Plot0->isHidden());
+    EXPECT_FALSE(b.window->lbeCh0->isHidden());
+    std::vector<double> codes(201, 0);
+    codes.resize(402, 4095);
+    b.Add(0, codes);
+    EXPECT_EQ(b.window->lbeCh0->text(), QStringLiteral("5"));  // ±5 V range, the second packet
+    EXPECT_TRUE(b.window->lbeCh1->text().isEmpty());
+    EXPECT_EQ(b.window->Line0->Count(), 0);
+}
+
+TEST(V949, SingleInputModelLocksChannelTwo) {
+    Bench<TfmV949> b(QStringLiteral("Y947"));
+    b.window->Init();
+    // The settings, without the queries that answer them.
+    QStringList sent;
+    for (const QString& s : b.SentSince(0))
+        if (!s.endsWith(u'?')) sent << s;
+    const int reset = sent.indexOf(QStringLiteral("CHANNELS=1"));
+    ASSERT_GE(reset, 0);
+    EXPECT_EQ(sent.mid(reset, 5), QStringList({"CHANNELS=1", "HISTORY_SIZE=0", "START_CHANNEL=0",
+                                               "START_LEVEL=2048", "PACKET_SIZE=250"}));
+    EXPECT_GT(sent.indexOf(QStringLiteral("CHANNELS=3"), reset), reset);
+    TfmV949_Params& p = *b.window->FParams;
+    EXPECT_TRUE(p.chChannel1->isChecked());
+    EXPECT_FALSE(p.chChannel1->isEnabled());
+    EXPECT_FALSE(p.cbGain1->isEnabled());
+    ASSERT_EQ(p.cbChStartup->count(), 1);
+    EXPECT_EQ(p.cbChStartup->itemText(0), QStringLiteral("Канал №1"));
+    EXPECT_FALSE(b.window->FScopeSettings->cbGain1->isEnabled());
+}
+
+TEST(V949, ExportInVoltsFromTheTriggerPoint) {
+    Bench<TfmV949> b(QStringLiteral("V949"));
+    b.answers.AnswerText(QStringLiteral("cbMode=1;cbStartupPos=1"));
+    b.window->acToolsDumbPropertiesExecute();
+    ASSERT_EQ(b.window->FHistorySize, 10);
+    b.Add(0, std::vector<double>(101, 4095));
+    b.Add(1, std::vector<double>(101, 0));
+    QStringList lines;
+    b.window->ExportToList(&lines);
+    ASSERT_EQ(lines.size(), 102);
+    EXPECT_EQ(lines.front(), QStringLiteral("t, мс\tU1, В\tU2, В"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("-0.1\t5\t-5"));
+}
+
+// ---- the dialog of the sensor's values ----
+
+TEST(Y749Params, OkSendsTheSensorSettings) {
+    Bench<TfmV949> b(QStringLiteral("V949"));
+    TfmY749_Params& s = *b.window->FScopeSettings;
+    b.answers.AnswerText(
+        QStringLiteral("lbePacketSize=201;lbeHistory=20;cbStartChannel=1;cbGain1=2;lbeStartLevel=2.5;"
+                       "cbDirection=1;cbChannel0=1;chChannel0=1;chChannel1=0"));
+    size_t from = b.relay.Sent.size();
+    b.window->acPropertiesExecute();
+    EXPECT_EQ(b.SentSince(from),
+              QStringList({"PACKET_SIZE=201", "HISTORY_SIZE=20", "START_CHANNEL=1", "START_LEVEL=3071",
+                           "DIRECTION=D", "GAIN0=2", "GAIN1=2", "CHANNEL0=D", "CHANNEL1=A", "CHANNELS=1",
+                           "MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?", "MIN_FREQ=?", "MAX_FREQ=?", "MIN_VALUE0=?",
+                           "MAX_VALUE0=?", "MIN_VALUE1=?", "MAX_VALUE1=?"}));
+    EXPECT_EQ(s.lbeStartLevel->text(), QStringLiteral("2.4994"));
+    EXPECT_FALSE(b.window->Line1->Active());
+
+    // No trigger channel: the level greys, reads "0" and is not sent.
+    b.answers.AnswerText(QStringLiteral("cbStartChannel=2"));
+    from = b.relay.Sent.size();
+    b.window->acPropertiesExecute();
+    EXPECT_FALSE(s.lbeStartLevel->isEnabled());
+    EXPECT_EQ(s.lbeStartLevel->text(), QStringLiteral("0"));
+    const QStringList sent = b.SentSince(from);
+    EXPECT_TRUE(sent.contains(QStringLiteral("START_CHANNEL=N")));
+    EXPECT_FALSE(sent.join(u' ').contains(QStringLiteral("START_LEVEL")));
+}
+
+TEST(Y749Params, CancelAndBadTextsSendNothing) {
+    const char* const bad[] = {"cbStartChannel=0;lbeStartLevel=x", "lbePacketSize=abc", "lbeHistory=-1"};
+    for (const char* answer : bad) {
+        Bench<TfmV949> b(QStringLiteral("V949"));
+        TfmY749_Params& s = *b.window->FScopeSettings;
+        s.lbePacketSize->setText(QStringLiteral("101"));
+        s.lbeHistory->setText(QStringLiteral("0"));
+        b.answers.AnswerText(QString::fromLatin1(answer));
+        const size_t from = b.relay.Sent.size();
+        EXPECT_THROW(b.window->acPropertiesExecute(), EConvertError) << answer;
+        EXPECT_TRUE(b.SentSince(from).isEmpty()) << answer;
+    }
+    Bench<TfmV949> b(QStringLiteral("V949"));
+    TfmY749_Params& s = *b.window->FScopeSettings;
+    s.lbePacketSize->setText(QStringLiteral("101"));
+    b.answers.Cancel();
+    b.window->acPropertiesExecute();
+    EXPECT_EQ(s.lbePacketSize->text(), QStringLiteral("101"));
+    EXPECT_EQ(s.cbStartChannel->currentIndex(), 2);
+    EXPECT_EQ(b.relay.Sent.size(), 0u);
+}
+
+TEST(Y749Params, AnswersFillTheDialog) {
+    Bench<TfmV949> b(QStringLiteral("V949"));
+    TfmY749_Params& s = *b.window->FScopeSettings;
+    b.relay.Replies = {{"GAIN0=?", "3"},         {"GAIN1=?", "x"},
+                       {"CHANNEL0=?", "A"},      {"CHANNEL1=?", "Q"},
+                       {"START_CHANNEL=?", "0"}, {"START_LEVEL=?", Padded("4095")},
+                       {"DIRECTION=?", "D"},     {"PACKET_SIZE=?", Padded("101")}};
+    for (const char* q : {"GAIN0=?", "GAIN1=?", "CHANNEL0=?", "CHANNEL1=?", "START_CHANNEL=?",
+                          "START_LEVEL=?", "DIRECTION=?", "PACKET_SIZE=?"})
+        b.window->SendCommand(QString::fromLatin1(q), CMD_REPLY_TEXT);
+    EXPECT_EQ(s.cbGain0->currentIndex(), 3);
+    EXPECT_EQ(s.cbGain1->currentIndex(), -1);
+    EXPECT_EQ(s.cbChannel0->currentIndex(), 0);
+    EXPECT_EQ(s.cbChannel1->currentIndex(), -1);
+    EXPECT_EQ(s.lbeStartLevel->text(), QStringLiteral("2.0000"));  // gain 3: ±2 V
+    EXPECT_EQ(s.cbDirection->currentIndex(), 1);
+    EXPECT_EQ(s.lbePacketSize->text(), QStringLiteral("101"));
+    EXPECT_EQ(s.cbGain1->itemText(3), QStringLiteral("±2B"));
+    EXPECT_EQ(s.cbGain0->itemText(3), QStringLiteral("± 2В"));
+}
+
+}  // namespace
