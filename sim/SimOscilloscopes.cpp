@@ -6,6 +6,13 @@
 //   (channels 0 and 1, "CHANNELS=<mask>"); in automatic mode a free-running wave, in waiting and
 //   single mode each packet starts HISTORY_SIZE samples before the crossing of START_LEVEL on the
 //   trigger channel in the chosen direction. L199's level mode ("LEVEL=1") sends levels in dB.
+// - L147, the triggered packet sensor: the same packets on channel 0 alone; its level mode ("LEVEL=1")
+//   sends levels in dB, and its value range follows the mode (the packet's normalised -0.5 .. 0.5).
+// - Y749, Y949, V949 and the one-input Y947 and V947, the two-channel voltage oscilloscopes: a packet
+//   of raw codes per channel of a signal in volts, coded in each channel's gain range ("GAINn=", 0
+//   ±100 V, 1 ±25 V, 2 ±5 V, 3 ±2 V, 5 ±1.65 V), with a DC part only on a direct input
+//   ("CHANNELn=D"); the channel mask is answered as one byte. Y947 and V947 take both channels and
+//   send channel 2 flat at code 2048.
 // The stream paces a sweep every fifth of a second or so, whatever the sampling period the window
 // asked for; "FREQ=?" answers that period.
 #include <algorithm>
@@ -59,6 +66,9 @@ struct ScopeState {
     char startChannel = 'N';
     int startLevel = 2048;
     bool level = false;
+    // The voltage oscilloscopes.
+    int gain[2] = {2, 2};
+    char input[2] = {'D', 'D'};
 };
 
 ScopeState& State(SimSensor& s) {
@@ -242,11 +252,112 @@ double TwoChannelValue(const SimSensor& sensor, uint64_t index, int channel, dou
     return std::round(std::clamp(2048 + amplitude * std::sin(phase + shift), 0.0, 4095.0));
 }
 
+// The packet sensor with one channel and a level mode.
+void AddL147(SimSensor& sensor) {
+    AddTwoChannel(sensor);
+    sensor.Config().channels = 1;
+    sensor.AddCommand("CHANNELS", [](SimSensor&, const std::string&) { return NoData(); });
+    sensor.AddCommand("LEVEL", [](SimSensor& s, const std::string& arg) {
+        State(s).level = arg == "1";
+        Pace(s);
+        return NoData();
+    });
+    sensor.AddCommand("LEVEL=?",
+                      [](SimSensor& s, const std::string&) { return Byte(State(s).level ? '1' : '0'); });
+    sensor.AddCommand("MIN_VALUE=?",
+                      [](SimSensor& s, const std::string&) { return Text(State(s).level ? "20" : "-0.5"); });
+    sensor.AddCommand("MAX_VALUE=?",
+                      [](SimSensor& s, const std::string&) { return Text(State(s).level ? "110" : "0.5"); });
+}
+
+double L147Value(const SimSensor& sensor, uint64_t index, int, double wave) {
+    return TwoChannelValue(sensor, index, 0, wave);
+}
+
+bool OneInput(const SimSensor& s) {
+    return s.Config().model == "Y947" || s.Config().model == "V947";
+}
+
+double GainRange(int code) {
+    switch (code) {
+        case 0:
+            return 100;
+        case 1:
+            return 25;
+        case 2:
+            return 5;
+        case 3:
+            return 2;
+        case 5:
+            return 1.65;
+        default:
+            return 5;
+    }
+}
+
+void AddVoltageScope(SimSensor& sensor) {
+    AddTwoChannel(sensor);
+    for (int c = 0; c < 2; ++c) {
+        const std::string n = std::to_string(c);
+        sensor.AddCommand("GAIN" + n, [c](SimSensor& s, const std::string& arg) {
+            const int v = ToInt(arg, -1);
+            if ((v >= 0 && v <= 3) || v == 5) State(s).gain[c] = v;
+            return NoData();
+        });
+        sensor.AddCommand("GAIN" + n + "=?", [c](SimSensor& s, const std::string&) {
+            return Byte(static_cast<char>('0' + State(s).gain[c]));
+        });
+        sensor.AddCommand("CHANNEL" + n, [c](SimSensor& s, const std::string& arg) {
+            if (arg == "A" || arg == "D") State(s).input[c] = arg[0];
+            return NoData();
+        });
+        sensor.AddCommand("CHANNEL" + n + "=?",
+                          [c](SimSensor& s, const std::string&) { return Byte(State(s).input[c]); });
+    }
+    // The mask goes as a byte, not as its digit.
+    sensor.AddCommand("CHANNELS=?", [](SimSensor& s, const std::string&) {
+        return Byte(static_cast<char>(State(s).mask));
+    });
+}
+
+double VoltageScopeValue(const SimSensor& sensor, uint64_t index, int channel, double) {
+    const ScopeState* st = sensor.ModelState<ScopeState>();
+    const ScopeState defaults;
+    const ScopeState& s = st ? *st : defaults;
+    if (channel == 1 && OneInput(sensor)) return 2048;
+    auto volts = [&s](int c, double phase) {
+        const double amplitude = c == 0 ? 2.0 : 1.0;
+        const double offset = s.input[c] == 'D' ? 0.5 : 0.0;
+        return offset + amplitude * std::sin(phase + (c == 0 ? 0 : M_PI / 3));
+    };
+    const double length = std::max(1, s.packet);
+    const double cycle = length / 2.5;
+    double phase;
+    if (s.startChannel == 'N') {
+        phase = 2 * M_PI * static_cast<double>(index) / cycle;
+    } else {
+        // Each packet starts its history before the trigger channel crosses the level.
+        const int t = s.startChannel == '1' ? 1 : 0;
+        const double range = GainRange(s.gain[t]);
+        const double level = s.startLevel * (2 * range / 4095) - range;
+        const double amplitude = t == 0 ? 2.0 : 1.0, offset = s.input[t] == 'D' ? 0.5 : 0.0;
+        const double a = std::asin(std::clamp((level - offset) / amplitude, -1.0, 1.0));
+        const double start = s.direction == 'D' ? M_PI - a : a;
+        const double k = static_cast<double>(index % static_cast<uint64_t>(length)) - s.historySize;
+        phase = start + 2 * M_PI * k / cycle + (t == 1 ? -M_PI / 3 : 0);
+    }
+    const double range = GainRange(s.gain[channel]);
+    const double code = std::trunc((volts(channel, phase) + range) * (4095 / (2 * range)));
+    return std::clamp(code, 0.0, 4095.0);
+}
+
 }  // namespace
 
 void RegisterOscilloscopeModels(SimModelTable& table) {
     table.Add({"Y747"}, {AddY747, Y747Value, {}});
     table.Add({"L149", "L179", "L199"}, {AddTwoChannel, TwoChannelValue, {}});
+    table.Add({"L147"}, {AddL147, L147Value, {}});
+    table.Add({"Y749", "Y947", "Y949", "V947", "V949"}, {AddVoltageScope, VoltageScopeValue, {}});
 }
 
 }  // namespace sim

@@ -1,7 +1,11 @@
 // The simulated oscilloscopes keep their settings and shape whole sweeps: a waiting packet starts its
 // history before the trigger level's crossing, the channel mask decides what is sent, the voltage
-// sensor answers its ranges and sweep length, and L199's level mode sends levels in dB.
+// sensor answers its ranges and sweep length, L199's level mode sends levels in dB; the packet sensor
+// L147 keeps one channel and its range follows its mode; the voltage oscilloscopes code their volts
+// in each channel's gain range and answer the channel mask as a byte.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "SimSensor.h"
 
@@ -82,6 +86,44 @@ TEST(SimScope, LevelModeSendsDecibels) {
         EXPECT_GE(s.Value(i, 0), 20);
         EXPECT_LE(s.Value(i, 1), 110);
     }
+}
+
+TEST(SimScope, PacketSensorModes) {
+    sim::SimSensor s = Sensor("L147");
+    EXPECT_EQ(s.Config().channels, 1);
+    EXPECT_EQ(Answer(s, "PACKET_SIZE=?"), "101");
+    EXPECT_EQ(Answer(s, "MIN_VALUE=?"), "-0.5");
+    EXPECT_EQ(s.Command("LEVEL=?").data, "0");
+    s.Command("LEVEL=1");
+    EXPECT_EQ(s.Command("LEVEL=?").data, "1");
+    EXPECT_EQ(Answer(s, "MAX_VALUE=?"), "110");
+    for (uint64_t i = 0; i < 1000; i += 7) EXPECT_GE(s.Value(i, 0), 20);
+}
+
+TEST(SimScope, VoltageScopeCodesItsVoltsByGain) {
+    sim::SimSensor s = Sensor("V949");
+    EXPECT_EQ(s.Command("CHANNELS=?").data, std::string(1, '\x03'));
+    EXPECT_EQ(s.Command("GAIN0=?").data, "2");
+    EXPECT_EQ(s.Command("CHANNEL1=?").data, "D");
+    // ±5 V: channel 1 swings 2 V around 0.5 V; ±100 V squeezes it near the middle.
+    auto span = [&s](int channel) {
+        double lo = 4095, hi = 0;
+        for (uint64_t i = 0; i < 202; ++i) {
+            lo = std::min(lo, s.Value(i, channel));
+            hi = std::max(hi, s.Value(i, channel));
+        }
+        return std::pair{lo, hi};
+    };
+    EXPECT_NEAR(span(0).second, (2.5 + 5) * 409.5, 20);
+    s.Command("GAIN0=0");
+    s.Command("CHANNEL0=A");
+    EXPECT_NEAR(span(0).second, (2 + 100) * 20.475, 3);
+    s.Command("CHANNELS=2");
+    EXPECT_EQ(s.Command("CHANNELS=?").data, std::string(1, '\x02'));
+
+    sim::SimSensor one = Sensor("Y947");
+    one.Command("CHANNELS=3");
+    for (uint64_t i = 0; i < 300; i += 13) EXPECT_EQ(one.Value(i, 1), 2048);
 }
 
 }  // namespace
