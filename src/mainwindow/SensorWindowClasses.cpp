@@ -56,6 +56,12 @@
 #include "TfmV999.h"
 #include "TfmF727.h"
 #include "TfmF729.h"
+#include "TfmJ449.h"
+#include "TfmR611.h"
+#include "TfmR613.h"
+#include "TfmR61U.h"
+#include "TfmS647.h"
+#include "TfmU079.h"
 #include "TfmG947.h"
 #include "TfmL747.h"
 #include "TfmS947.h"
@@ -139,6 +145,14 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmV047"), [](QWidget* owner) { return new TfmV047(owner); });
     factory.Register(QStringLiteral("TfmV007"), [](QWidget* owner) { return new TfmV007(owner); });
     factory.Register(QStringLiteral("TfmV0U9"), [](QWidget* owner) { return new TfmV0U9(owner); });
+    // The sensors asked whether they are ready (with the optical sensors' tuning), the CO2 sensor and
+    // the heating and power unit.
+    factory.Register(QStringLiteral("TfmR61U"), [](QWidget* owner) { return new TfmR61U(owner); });
+    factory.Register(QStringLiteral("TfmR611"), [](QWidget* owner) { return new TfmR611(owner); });
+    factory.Register(QStringLiteral("TfmR613"), [](QWidget* owner) { return new TfmR613(owner); });
+    factory.Register(QStringLiteral("TfmS647"), [](QWidget* owner) { return new TfmS647(owner); });
+    factory.Register(QStringLiteral("TfmU079"), [](QWidget* owner) { return new TfmU079(owner); });
+    factory.Register(QStringLiteral("TfmJ449"), [](QWidget* owner) { return new TfmJ449(owner); });
     // The motion sensors.
     factory.Register(QStringLiteral("TfmR747"), [](QWidget* owner) { return new TfmR747(owner); });
     factory.Register(QStringLiteral("TfmR746"), [](QWidget* owner) { return new TfmR746(owner); });

@@ -1,0 +1,36 @@
+#pragma once
+// The optical sensors' window (R617, R619, R610, R616, and R564 with a dotted device date): the
+// calibrated sensor's plot of the optical density, the readiness question before every start for
+// devices dated from 28 September 2018 on, and the set-up button that has the main window tune the
+// sensor.
+#include <QJsonObject>
+
+#include "TfmCalibratedSensor.h"
+
+class QPushButton;
+
+class TfmR61U : public TfmCalibratedSensor {
+    Q_OBJECT
+public:
+    explicit TfmR61U(QWidget* owner);
+
+    // Virtual operations, in their order after those of the base: the answer to "READY=?".
+    virtual void OnGetReady(const QString& request, const QString& reply, bool& handled);
+
+    void Init() override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    bool IsReadyToStart() override;
+
+    // Whether the device is asked "READY=?": those dated from 28 September 2018 on.
+    bool AsksReadiness() const;
+
+    // What the window shows, for the scripted run.
+    Q_INVOKABLE QJsonObject State() const;
+
+    // Published handlers.
+    void bbSetupClick();
+
+    // Components.
+    QPushButton* bbSetup = nullptr;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The volume sensor's window (S647): the calibrated sensor's plot of the volume and the readiness
+// question before every start.
+#include "TfmCalibratedSensor.h"
+
+class TfmS647 : public TfmCalibratedSensor {
+    Q_OBJECT
+public:
+    explicit TfmS647(QWidget* owner);
+
+    // Virtual operations, in their order after those of the base: the answer to "READY=?".
+    virtual void OnGetReady(const QString& request, const QString& reply, bool& handled);
+
+    bool IsReadyToStart() override;
+};

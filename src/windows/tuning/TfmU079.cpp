@@ -1,0 +1,105 @@
+#include "TfmU079.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "DeviceTypes.h"
+#include "Sleeper.h"
+#include "Utils.h"
+#include "tReadinessCheck.h"
+
+namespace {
+
+// A borderless panel with the calibration's text and its bar, centred on the window.
+std::unique_ptr<QDialog> ProgressPanel(QWidget* window) {
+    auto panel = std::make_unique<QDialog>(window, Qt::Dialog | Qt::FramelessWindowHint);
+    panel->setObjectName(QStringLiteral("fmProgress"));
+    auto* layout = new QVBoxLayout(panel.get());
+    auto* text = new QLabel(panel.get());
+    text->setObjectName(QStringLiteral("lbText"));
+    auto* bar = new QProgressBar(panel.get());
+    bar->setObjectName(QStringLiteral("pb"));
+    bar->setRange(0, TfmU079::kCalibrationSteps);
+    bar->setValue(0);
+    layout->addWidget(text);
+    layout->addWidget(bar);
+    return panel;
+}
+
+}  // namespace
+
+TfmU079::TfmU079(QWidget* owner) : TfmCalibratedSensor(owner) {
+    setObjectName(QStringLiteral("fmU079"));
+    AddRequestHandler(
+        QStringLiteral("Concentration(ppm)=?"),
+        [this](const QString& rq, const QString& rp, bool& h) { OnGetConcentration(rq, rp, h); });
+    tlbCalibrate->hide();
+    sbCalibrate = new QToolButton(cbMDI);
+    sbCalibrate->setObjectName(QStringLiteral("sbCalibrate"));
+    sbCalibrate->setText(QStringLiteral("CO2"));
+    sbCalibrate->setToolTip(QStringLiteral("Произвести настройку датчика"));
+    connect(sbCalibrate, &QToolButton::clicked, this, [this] { sbCalibrateClick(); });
+    readiness::PlaceOnBar(this, sbCalibrate);
+}
+
+void TfmU079::Init() {
+    QPointer<TfmU079> self(this);
+    TfmCalibratedSensor::Init();
+    if (self) SendCommand(QStringLiteral("Concentration(ppm)=?"), CMD_REPLY_TEXT);
+}
+
+void TfmU079::OnGetConcentration(const QString&, const QString& reply, bool& handled) {
+    FConcentration = StrToIntDef(reply.trimmed(), 0);
+    // The parameter dialog asks the same question: while it is open, its own answer runs too.
+    if (!FCorrector) handled = true;
+}
+
+void TfmU079::OnMeasureStart() {
+    TfmCalibratedSensor::OnMeasureStart();
+    sbCalibrate->setEnabled(false);
+}
+
+void TfmU079::OnMeasureStop() {
+    TfmCalibratedSensor::OnMeasureStop();
+    sbCalibrate->setEnabled(true);
+}
+
+void TfmU079::sbCalibrateClick() {
+    QString text = QString::number(FConcentration);
+    if (!readiness::AskInteger(QStringLiteral("Введите концентрацию CO2, ppm:"), 0, 10000,
+                               QStringLiteral("Концентрация должна быть целым числом (0..10000)."), text))
+        return;
+    FConcentration = StrToIntDef(text, 0);
+    QPointer<TfmU079> self(this);
+    SendCommand(QStringLiteral("Concentration(ppm)=") + QString::number(FConcentration), CMD_REPLY_NONE);
+    if (!self) return;
+    SendCommand(QStringLiteral("Calibr=1"), CMD_REPLY_NONE);
+    if (!self) return;
+
+    // The sensor calibrates for a fixed time; the window waits it out without serving the user.
+    const std::unique_ptr<QDialog> progress = ProgressPanel(this);
+    repaint();
+    progress->findChild<QLabel*>(QStringLiteral("lbText"))
+        ->setText(QStringLiteral("Идет настройка датчика..."));
+    progress->adjustSize();
+    progress->move(mapToGlobal(rect().center()) - progress->rect().center());
+    progress->show();
+    progress->repaint();
+    auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("pb"));
+    for (int i = 0; i < kCalibrationSteps; ++i) {
+        DeviceSleep(kCalibrationStepMs);
+        bar->setValue(bar->value() + 1);
+        progress->repaint();
+    }
+}
+
+QJsonObject TfmU079::State() const {
+    return {{QStringLiteral("concentration"), FConcentration},
+            {QStringLiteral("calibrate"), sbCalibrate->isEnabled()}};
+}

@@ -1,0 +1,45 @@
+#include "tReadinessCheck.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "DeviceTypes.h"
+#include "Dialogs.h"
+#include "StringTable.h"
+#include "TfmMeasureMDI.h"
+#include "Utils.h"
+
+namespace readiness {
+
+void Ask(TfmMeasureMDI* window) {
+    window->FReady = -1;
+    window->SendCommand(QStringLiteral("READY=?"), CMD_REPLY_BYTE);
+    // Waiting on would never end: nothing else can answer this question.
+    if (window->FReady < 0) window->FReady = 0;
+}
+
+int FromReply(const QString& reply) {
+    return !reply.isEmpty() && reply.at(0) == u'Y' ? 1 : 0;
+}
+
+bool AskInteger(const QString& prompt, int min, int max, const QString& message, QString& text) {
+    for (;;) {
+        if (!InputQuery(LoadStr(20005), prompt, text)) return false;
+        const int value = StrToIntDef(text, -1);
+        if (value >= min && value <= max) return true;
+        MessageBox(message, LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+    }
+}
+
+QHBoxLayout* FirstBarRow(TfmMeasureMDI* window) {
+    auto* bar = static_cast<QVBoxLayout*>(window->cbMDI->layout());
+    return static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+}
+
+void PlaceOnBar(TfmMeasureMDI* window, QWidget* control) {
+    QHBoxLayout* row = FirstBarRow(window);
+    row->insertWidget(row->count() - 1, control);
+}
+
+}  // namespace readiness
