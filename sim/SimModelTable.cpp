@@ -4,6 +4,7 @@
 
 #include "SimEnteredSettings.h"
 #include "SimIonMeters.h"
+#include "SimPositionModels.h"
 #include "SimReadinessModels.h"
 
 namespace sim {
@@ -17,6 +18,7 @@ const SimModelTable& SimModelTable::Instance() {
         RegisterIonModels(t);
         RegisterEnteredSettingModels(t);
         RegisterReadinessModels(t);
+        RegisterPositionModels(t);
         return t;
     }();
     return table;

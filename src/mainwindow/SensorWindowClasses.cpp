@@ -19,6 +19,7 @@
 #include "TfmKF47.h"
 #include "TfmL149.h"
 #include "TfmL199.h"
+#include "TfmL947.h"
 #include "TfmKF49.h"
 #include "TfmL547.h"
 #include "TfmMagnetSensor.h"
@@ -31,7 +32,9 @@
 #include "TfmPlainDatStream.h"
 #include "TfmR746.h"
 #include "TfmR747.h"
+#include "TfmR140.h"
 #include "TfmR273.h"
+#include "TfmR564.h"
 #include "TfmR447.h"
 #include "TfmR773.h"
 #include "TfmR777.h"
@@ -41,6 +44,7 @@
 #include "TfmS617.h"
 #include "TfmS747.h"
 #include "TfmT747.h"
+#include "TfmU076.h"
 #include "TfmU940.h"
 #include "TfmU947.h"
 #include "TfmU949.h"
@@ -65,6 +69,7 @@
 #include "TfmG947.h"
 #include "TfmL747.h"
 #include "TfmS947.h"
+#include "TfmBX.h"
 #include "TfmX744.h"
 #include "TfmY747.h"
 #include "tAutoAdd.h"
@@ -167,4 +172,15 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmL747"), [](QWidget* owner) { return new TfmL747(owner); });
     factory.Register(QStringLiteral("TfmG947"), [](QWidget* owner) { return new TfmG947(owner); });
     factory.Register(QStringLiteral("TfmS947"), [](QWidget* owner) { return new TfmS947(owner); });
+    // The position window with its drive, the photometer, the turbidity and the air-quality windows.
+    factory.Register(QStringLiteral("TfmL947"), [](QWidget* owner) { return new TfmL947(owner); });
+    factory.Register(QStringLiteral("TfmR140"), [](QWidget* owner) { return new TfmR140(owner); });
+    factory.Register(QStringLiteral("TfmR564"), [](QWidget* owner) { return new TfmR564(owner); });
+    factory.Register(QStringLiteral("TfmU076"), [](QWidget* owner) { return new TfmU076(owner); });
+    // The position window's averages go to the induction-versus-distance window when that is the
+    // dependency window.
+    TfmL947::DistanceWindow = [](QWidget* owner) -> TfmBX* {
+        auto* main = qobject_cast<TfmMain*>(owner);
+        return main ? qobject_cast<TfmBX*>(main->PreProcessWindow.data()) : nullptr;
+    };
 }

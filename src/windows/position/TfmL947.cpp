@@ -1,0 +1,273 @@
+#include "TfmL947.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "FormatFloat.h"
+#include "StringList.h"
+#include "TfmBX.h"
+#include "Timer.h"
+#include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tNearestSample.h"
+#include "tReadyWait.h"
+#include "tStreamExport.h"
+#include "tStreamPlot.h"
+#include "tStreamReplies.h"
+
+std::function<TfmBX*(QWidget* owner)> TfmL947::DistanceWindow;
+
+namespace {
+const QString kStepBack = QStringLiteral("STEP=-");
+const QString kStepForward = QStringLiteral("STEP=+");
+}  // namespace
+
+TfmL947::TfmL947(QWidget* owner)
+    // The axis caption begins with the Cyrillic capital Ha.
+    : TfmStreamWindow(owner, {QStringLiteral("Х, мм"), tStreamMarkers::tStyle::ThreeLine, true}) {
+    setObjectName(QStringLiteral("fmL947"));
+    setWindowTitle(QStringLiteral("Датчик положения"));
+    // This window writes nothing into the processing table: no add button.
+    delete bb0;
+    bb0 = nullptr;
+    edAVG->hide();
+    ToolBar1 = new QToolBar(cbMDI);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto button = [this](const char* name, const QString& caption, bool checkable) {
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setCheckable(checkable);
+        ToolBar1->addWidget(b);
+        return b;
+    };
+    ToolButton1 = button("ToolButton1", QStringLiteral("> 0 <"), false);
+    ToolButton2 = button("ToolButton2", QStringLiteral("Назад"), true);
+    ToolButton3 = button("ToolButton3", QStringLiteral("Вперед"), true);
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(ToolButton1); });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(ToolButton2); });
+    connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(ToolButton3); });
+    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
+    static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(1, ToolBar1);
+    QFont font = lbData->font();
+    font.setPixelSize(11);
+    lbData->setFont(font);
+
+    tm = new TTimer(this, 100, false);
+    tm->setObjectName(QStringLiteral("tm"));
+    connect(tm, &TTimer::OnTimer, this, [this] { tmTimer(); });
+
+    FFreq = 100000;
+    FMinFreq = 100000;
+    FMaxFreq = 500000;
+    SetYLimits(0, 20);
+    LineMarker0->SetVisible(false);
+    StaticMarker0->SetVisible(false);
+
+    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &TfmL947::OnGetMinValue);
+    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &TfmL947::OnGetMaxValue);
+    AddRequestHandler(kStepForward, &TfmL947::OnStep);
+    AddRequestHandler(kStepBack, &TfmL947::OnStep);
+    AddRequestHandler(QStringLiteral("READY=?"), &TfmL947::OnGetReady);
+    for (const char* query : {"LIMIT=?", "STEPS=?", "HALL=?", "SPEED=?"})
+        AddRequestHandler(QString::fromLatin1(query), &TfmMeasureMDI::OnGetParam);
+}
+
+TfmL947::~TfmL947() = default;
+
+void TfmL947::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
+    FMinY = tStreamReplies::Number(reply);
+    SetYLimits(FMinY, FMaxY);
+    handled = true;
+}
+
+void TfmL947::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
+    FMaxY = tStreamReplies::Number(reply);
+    SetYLimits(FMinY, FMaxY);
+    handled = true;
+}
+
+void TfmL947::OnStep(const QString&, const QString& reply, bool& handled) {
+    // The sensor ends a movement by answering a step otherwise.
+    if (tStreamReplies::Trim(reply) != QLatin1String("CONNECT: Ok.")) StopStepping();
+    handled = true;
+}
+
+void TfmL947::OnGetReady(const QString&, const QString& reply, bool& handled) {
+    FReady = !reply.isEmpty() && reply.at(0) == u'Y' ? 1 : 0;
+    handled = true;
+}
+
+void TfmL947::OnReply(const QString& request, const QString& reply, bool showErrors) {
+    // A refused step comes as an error reply, which the framework reports and drops before any
+    // handler: the stepping stops first, so that one box is shown and no step follows meanwhile.
+    if ((request == kStepForward || request == kStepBack) &&
+        reply.startsWith(QLatin1String("CONNECT: Error")))
+        StopStepping();
+    TfmStreamWindow::OnReply(request, reply, showErrors);
+}
+
+void TfmL947::Init() {
+    TfmStreamWindow::Init();
+    SendCommand(QStringLiteral("INIT"), 0);
+}
+
+void TfmL947::InitExperiment(const tMySensor& sensor) {
+    TfmStreamWindow::InitExperiment(sensor);
+    if (StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("GOTO_ZERO")), 1) == 1)
+        SendCommand(QStringLiteral("INIT"), 0);
+}
+
+bool TfmL947::IsReadyToStart() {
+    FReady = -1;
+    SendCommand(QStringLiteral("READY=?"), 1);
+    tReadyWait::Wait(FReady);
+    return TfmStreamWindow::IsReadyToStart();
+}
+
+void TfmL947::OnMeasureStart() {
+    TfmStreamWindow::OnMeasureStart();
+    LockForMeasure(true);
+    Line0->Clear();
+    Markers.Hide();
+    StaticMarker0->SetPosition(0);
+    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    StopStepping();
+    for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3}) b->setEnabled(false);
+    StartAverage();
+}
+
+void TfmL947::OnMeasureStop() {
+    LockForMeasure(false);
+    for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3}) b->setEnabled(true);
+    TfmStreamWindow::OnMeasureStop();
+    SendCommand(QStringLiteral("ZERO"), 0);
+}
+
+void TfmL947::AddValues(std::vector<double>* values, unsigned char channel, int) {
+    if (channel != 0) return;
+    TfmBX* distance = DistanceWindow ? DistanceWindow(Owner()) : nullptr;
+    AverageChannel0(values, channel, [this, distance](double mean, int count, double period) {
+        Line0->AddXY(NextTimeX(count, period), mean);
+        if (distance) distance->SetDistance(mean);
+    });
+    FollowNewest();
+}
+
+void TfmL947::ExportToList(QStringList* lines) {
+    // The export's caption has a Latin X, unlike the axis.
+    tStreamExport::AllPoints(this, QStringLiteral("t, с\tX, мм"), Line0, lines);
+}
+
+void TfmL947::StopStepping() {
+    tm->SetEnabled(false);
+    ToolButton2->setChecked(false);
+    ToolButton3->setChecked(false);
+}
+
+void TfmL947::DirectionClick(QToolButton* pressed, QToolButton* other) {
+    if (other->isChecked()) other->setChecked(false);
+    if (pressed->isChecked() && !IsReadyToStart()) pressed->setChecked(false);
+    tm->SetEnabled(pressed->isChecked());
+}
+
+void TfmL947::ToolButton2Click(QObject* sender) {
+    if (!qobject_cast<QToolButton*>(sender)) return;
+    DirectionClick(ToolButton2, ToolButton3);
+}
+
+void TfmL947::ToolButton3Click(QObject* sender) {
+    if (!qobject_cast<QToolButton*>(sender)) return;
+    DirectionClick(ToolButton3, ToolButton2);
+}
+
+void TfmL947::tmTimer() {
+    if (!tm->Enabled()) return;
+    if (ToolButton2->isChecked())
+        SendCommand(kStepBack, 0);
+    else if (ToolButton3->isChecked())
+        SendCommand(kStepForward, 0);
+}
+
+void TfmL947::ToolButton1Click(QObject*) {
+    // A pressed direction button is released as the user's click would, which stops the stepping.
+    for (QToolButton* b : {ToolButton2, ToolButton3})
+        if (b->isChecked()) {
+            b->setChecked(false);
+            b == ToolButton2 ? ToolButton2Click(b) : ToolButton3Click(b);
+        }
+    if (IsReadyToStart()) SendCommand(QStringLiteral("ZERO"), 0);
+}
+
+QString TfmL947::DistanceReadout(int index) const {
+    const double staticY = Line0->Y(StaticMarker0->Tag());
+    return Markers.ThreeLineReadout(index) + QStringLiteral("\r\nd") + Markers.YCaption() +
+           QStringLiteral(" = ") + FormatFloat(FFormatY, Line0->Y(index) - staticY);
+}
+
+void TfmL947::Plot0MouseUp(TMouseButton button, int x, int) {
+    MouseUpAt(button, Plot0->BottomAxis()->ValueFromPixel(x));
+}
+
+void TfmL947::MouseUpAt(TMouseButton button, double x) {
+    if (button != mbLeft && button != mbRight) return;
+    // A click on an empty plot marks nothing.
+    const int i = tNearestSample::Find(Line0, x);
+    if (i < 0) return;
+    const double xi = Line0->X(i);
+    if (button == mbLeft) {
+        LineMarker0->SetPosition(xi);
+        LineMarker0->SetTag(i);
+        LineMarker0->SetVisible(true);
+        const QString dx = FormatFloat(FFormatX, xi - StaticMarker0->Position());
+        const QString X = Markers.XCaption(), Y = Markers.YCaption();
+        lbData->setText(u' ' + X + QStringLiteral(" = ") + dx + QStringLiteral("\r\n ") + Y +
+                        QStringLiteral(" = ") + FormatFloat(FFormatY, Line0->Y(i)) + QStringLiteral("\r\nd") +
+                        X + QStringLiteral(" = ") + dx + QStringLiteral("\r\nd") + Y + QStringLiteral(" = ") +
+                        FormatFloat(FFormatY, Line0->Y(i) - Line0->Y(StaticMarker0->Tag())));
+        lbData->show();
+        Markers.ShowStatus(Line0->Y(i));
+        PostMarkerMoved(LineMarker0);
+    } else {
+        StaticMarker0->SetPosition(xi);
+        StaticMarker0->SetVisible(true);
+        StaticMarker0->SetTag(i);
+        LineMarker0->SetVisible(true);
+        lbData->setText(Markers.ReferenceReadout());
+        lbData->show();
+        PostMarkerMoved(StaticMarker0);
+    }
+}
+
+void TfmL947::SyncStaticMarker(Tsp_LineMarker* source) {
+    Markers.SyncStatic(source);
+}
+
+void TfmL947::SyncLineMarker(Tsp_LineMarker* source) {
+    if (!source) return;
+    const int i = tNearestSample::Find(Line0, source->Position());
+    if (i < 0) return;
+    LineMarker0->SetPosition(Line0->X(i));
+    LineMarker0->SetTag(i);
+    LineMarker0->SetVisible(true);
+    lbData->setText(DistanceReadout(i));
+    lbData->show();
+    Markers.ShowStatus(Line0->Y(i));
+}
+
+void TfmL947::DescribeState(QJsonObject& state) {
+    state.insert(QStringLiteral("back"), ToolButton2->isChecked());
+    state.insert(QStringLiteral("forward"), ToolButton3->isChecked());
+    state.insert(QStringLiteral("stepping"), tm->Enabled());
+    state.insert(QStringLiteral("ready"), FReady);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The position window of the L947 sensors with a stepping drive: the position over time, a tool bar
+// that sets the zero ("> 0 <") and steps the drive backwards ("Назад") or forwards ("Вперед") every
+// 100 ms while its button is down, the sensor asked whether it is ready before any movement and
+// before every start, "INIT" when the window is made and when an experiment binds it, the moving and
+// static markers with readouts relative to each other, and each new average handed to the
+// induction-versus-distance window when that is the main window's dependency window.
+#include <functional>
+
+#include "TfmStreamWindow.h"
+
+class QToolBar;
+class QToolButton;
+class TTimer;
+class TfmBX;
+
+class TfmL947 : public TfmStreamWindow {
+    Q_OBJECT
+public:
+    explicit TfmL947(QWidget* owner);
+    ~TfmL947() override;
+
+    // Added by this window, in this order.
+    virtual void OnStep(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetReady(const QString& request, const QString& reply, bool& handled);
+
+    void Init() override;
+    void InitExperiment(const tMySensor& sensor) override;
+    bool IsReadyToStart() override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    void OnReply(const QString& request, const QString& reply, bool showErrors) override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void ExportToList(QStringList* lines) override;
+    void SyncStaticMarker(Tsp_LineMarker* source) override;
+    void SyncLineMarker(Tsp_LineMarker* source) override;
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+
+    // Published handlers.
+    void Plot0MouseUp(TMouseButton button, int x, int y) override;
+    void ToolButton1Click(QObject* sender);
+    void ToolButton2Click(QObject* sender);
+    void ToolButton3Click(QObject* sender);
+    void tmTimer();
+    void cbModeChange() {}
+    void Action1Execute() {}
+
+    // A mouse button released over the plot at the X value x.
+    void MouseUpAt(TMouseButton button, double x);
+
+    // The induction-versus-distance window when it is the dependency window of the window's owner (the
+    // main window); set by the main window's side, none while unset.
+    static std::function<TfmBX*(QWidget* owner)> DistanceWindow;
+
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* ToolButton3 = nullptr;
+    TTimer* tm = nullptr;
+
+protected:
+    void DescribeState(QJsonObject& state) override;
+
+private:
+    // Both direction buttons up and no further step.
+    void StopStepping();
+    // A direction button pressed or raised: the other one raised, this one kept down only while the
+    // sensor says it is ready, the stepping running while it is down.
+    void DirectionClick(QToolButton* pressed, QToolButton* other);
+    // "<Y> = <y>\r\n<X> = <x>\r\nd<X> = <x − static>\r\nd<Y> = <y − y of the static marker's sample>".
+    QString DistanceReadout(int index) const;
+};
