@@ -74,8 +74,8 @@ TEST(TuningProgram, TheOpticalSensorsSetupTunesItAndItMeasuresWhenReady) {
 }
 
 // A hub with R619 (not ready), R611, S647 and U079: the start is refused naming R619; R611's LED
-// chosen in the window reaches the sensor, which answers it when the window opens again; U079 shows
-// the sensor's reference concentration.
+// chosen in the window and U079's calibration concentration reach the sensors, which answer them
+// when the windows open again.
 TEST(TuningProgram, ANotReadySensorRefusesTheStartAndTheWindowsOpenWithTheirSensorsSettings) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings,
@@ -88,11 +88,15 @@ TEST(TuningProgram, ANotReadySensorRefusesTheStartAndTheWindowsOpenWithTheirSens
         program.Run("6000 check 0\n6050 check 1\n6100 check 2\n6150 check 3\n"
                     "7000 state opened.json\n"
                     "7100 click 1 cbLedType 590 нм\n"
-                    "7200 uncheck 1\n"
-                    "7600 check 1\n"
-                    "8000 action acMeasureStart\n"
-                    "9000 state refused.json\n"
-                    "9100 quit\n"));
+                    "7200 answer 500\n"
+                    "7300 click 3 sbCalibrate\n"
+                    "7400 uncheck 1\n"
+                    "7450 uncheck 3\n"
+                    "7800 check 1\n"
+                    "7850 check 3\n"
+                    "8500 action acMeasureStart\n"
+                    "9500 state refused.json\n"
+                    "9600 quit\n"));
     const QJsonObject opened = program.State("opened.json");
     const struct {
         const char* model;
@@ -105,16 +109,19 @@ TEST(TuningProgram, ANotReadySensorRefusesTheStartAndTheWindowsOpenWithTheirSens
               QStringLiteral("525 нм"));
     EXPECT_EQ(Window(opened, "U079")[QStringLiteral("state")][QStringLiteral("concentration")].toInt(), 450);
 
+    // The calibration's concentration reached U079 (its 30 s wait over, the window opened again reads it).
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 7300 click 3 sbCalibrate: clicked"));
     const QJsonObject refused = program.State("refused.json");
+    EXPECT_EQ(Window(refused, "U079")[QStringLiteral("state")][QStringLiteral("concentration")].toInt(), 500);
     EXPECT_EQ(Window(refused, "R611")[QStringLiteral("state")][QStringLiteral("led")].toString(),
               QStringLiteral("590 нм"));
     EXPECT_EQ(Window(refused, "R619")[QStringLiteral("state")][QStringLiteral("ready")].toInt(), 0);
     for (const char* model : {"R619", "R611", "S647", "U079"})
         EXPECT_EQ(LineOf(Window(refused, model), "Line0").count, 0) << model;
-    // One box, its text on two lines.
+    // The calibration's input box, then the refusal, its text on two lines.
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
-    EXPECT_EQ(boxes.count(u'|'), 2) << boxes.toStdString();
-    EXPECT_TRUE(boxes.startsWith(QStringLiteral("Внимание|")));
+    EXPECT_EQ(boxes.count(u'|'), 4) << boxes.toStdString();
+    EXPECT_TRUE(boxes.startsWith(QStringLiteral("Ввод данных|0|Введите концентрацию CO2, ppm:\nВнимание|")));
     EXPECT_TRUE(boxes.contains(QStringLiteral("Датчик R619, подключенный к порту 0, не готов")));
 }
 
