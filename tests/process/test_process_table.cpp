@@ -267,3 +267,30 @@ TEST(ProcessTable, FillWithIncrement) {
     other->alMain->updateAll();
     EXPECT_FALSE(other->Action("acTableFillIncNew")->isEnabled());
 }
+
+TEST(ProcessTable, ABatchReturnsToTheCurrentRecord) {
+    auto w = LoadProcess({{}, FloatFields({"A"})});
+    TJvMemoryData* t = w->jvmdTable;
+    for (double a : {1, 2, 3}) AddRecord(t, {a});
+    for (bool fails : {false, true}) {
+        t->SetRecNo(2);
+        auto write = [&] {
+            t->Last();
+            t->Edit();
+            t->SetFieldValue(0, 30.0);
+            t->Post();
+            if (fails) throw Exception("write failed");
+        };
+        if (fails)
+            EXPECT_THROW(ProcessBatchWrite(t, w.get(), write), Exception);
+        else
+            ProcessBatchWrite(t, w.get(), write);
+        EXPECT_EQ(t->RecNo(), 2) << fails;
+    }
+    // A record that went in the batch leaves the table where the batch left it.
+    ProcessBatchWrite(t, w.get(), [&] {
+        t->Delete();
+        t->Last();
+    });
+    EXPECT_EQ(t->RecNo(), 2);
+}

@@ -1,5 +1,7 @@
 #include "ProcessTable.h"
 
+#include "Exceptions.h"
+
 namespace {
 tProcessTableProvider& Provider() {
     static tProcessTableProvider provider;
@@ -22,15 +24,22 @@ TJvMemoryData* ProcessTable() {
 
 void ProcessBatchWrite(TJvMemoryData* table, tProcessTableSite* site, const std::function<void()>& write) {
     table->DisableControls();
+    const TBookmark mark = table->GetBookmark();
     const TDataSetNotifyEvent saved = table->AfterPost;
     table->AfterPost = nullptr;
     table->AfterDelete = nullptr;
     if (site) site->SetRecalcEnabled(false);
-    auto restore = [table, site, &saved] {
+    auto restore = [table, site, &saved, mark] {
         struct Enable {
             TJvMemoryData* t;
             ~Enable() { t->EnableControls(); }
         } enable{table};
+        try {
+            if (table->State() == dsBrowse) table->GotoBookmark(mark);
+        } catch (const Exception&) {
+            // The record went in the batch (a cleared table): the position stays where the batch left it.
+        }
+        table->FreeBookmark(mark);
         table->AfterPost = saved;
         table->AfterDelete = saved;
         if (site) site->SetRecalcEnabled(true);

@@ -34,9 +34,10 @@ public:
 };
 
 // Writes a batch into the processing table: the table's controls disabled, its after-post handler
-// off both events and the site's recalculation flag cleared while write() runs; then the handler goes
-// back on both events, the flag is set, the handler runs once for the whole batch (when one was
-// taken off: a batch inside another batch finds none) and the controls are enabled. The restoring
+// off both events and the site's recalculation flag cleared while write() runs; then the table returns
+// to the record that was current before (when it is still there), the handler goes back on both
+// events, the flag is set, the handler runs once for the whole batch (when one was taken off: a batch
+// inside another batch finds none) and the controls are enabled. The restoring
 // runs also when write() raises, and the error then goes on. site may be null.
 void ProcessBatchWrite(TJvMemoryData* table, tProcessTableSite* site, const std::function<void()>& write);
 
