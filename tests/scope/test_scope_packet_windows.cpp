@@ -13,7 +13,9 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FrameworkTestSupport.h"
+#include "MemoryProcessTable.h"
 #include "NumberFormat.h"
+#include "TField.h"
 #include "TfmL147V2.h"
 #include "TfmL147_Params.h"
 #include "TfmV949.h"
@@ -371,6 +373,20 @@ TEST(V949, ExportInVoltsFromTheTriggerPoint) {
     ASSERT_EQ(lines.size(), 102);
     EXPECT_EQ(lines.front(), QStringLiteral("t, мс\tU1, В\tU2, В"));
     EXPECT_EQ(lines.at(1), QStringLiteral("-0.1\t5\t-5"));
+}
+
+TEST(V949, AmplitudeIntoTheTable) {
+    Bench<TfmV949> b(QStringLiteral("V949"));
+    MemoryProcessTable site({QStringLiteral("_AMP")});
+    b.window->WriteAmplitudeToTable(QStringLiteral("_AMP"), 1, 3);
+    ASSERT_EQ(b.answers.Calls().size(), 1u);  // the markers are not set
+    EXPECT_EQ(site.Table()->RecordCount(), 0);
+    b.window->hLineMarker0->SetVisible(true);
+    b.window->hStaticMarker0->SetVisible(true);
+    b.window->WriteAmplitudeToTable(QStringLiteral("_AMP"), 1, 3);
+    b.window->WriteAmplitudeToTable(QStringLiteral("_AMP"), 1, 4);
+    ASSERT_EQ(site.Table()->RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(site.Table()->FieldByName(QStringLiteral("_AMP"))->AsFloat(), 3);
 }
 
 // ---- the dialog of the sensor's values ----

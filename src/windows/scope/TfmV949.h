@@ -65,6 +65,9 @@ public:
     virtual void OnGetStartLevel(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetStartChannel(const QString& request, const QString& reply, bool& handled);
     virtual void OnSetChannels(const QString& request, const QString& reply, bool& handled);
+    // The amplitude between the horizontal markers' values into the named field of the processing
+    // table: the current row while that field is empty there, else a new row.
+    virtual void WriteAmplitudeToTable(const QString& field, double first, double second);
 
     // Sends the whole configuration of FParams and applies it to the plot.
     void ApplyParameters();

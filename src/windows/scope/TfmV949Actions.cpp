@@ -12,9 +12,14 @@
 #include <memory>
 #include <set>
 
+#include "ActionList.h"
 #include "DeviceTypes.h"
+#include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
+#include "ProcessTable.h"
+#include "TField.h"
+#include "TJvMemoryData.h"
 #include "TfmV949.h"
 #include "TfmV949_Params.h"
 #include "TfmY749_Params.h"
@@ -271,4 +276,24 @@ void TfmV949::AddChannelToTable(QObject* sender, int channel) {
     AddPointToTable(sender, lineMarker.get(), staticMarker.get(), series.get(), true,
                     hLineMarker0->Visible() ? hLine.get() : nullptr,
                     hStaticMarker0->Visible() ? hStatic.get() : nullptr);
+}
+
+void TfmV949::WriteAmplitudeToTable(const QString& field, double first, double second) {
+    if (QWidget* owner = Owner())
+        if (auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain")))
+            actions->Execute(QStringLiteral("acDataProcess"));
+    TJvMemoryData* table = ProcessTable();
+    if (!table) return;
+    if (!hStaticMarker0->Visible() || !hLineMarker0->Visible()) {
+        MessageBox(QStringLiteral("Установите горизонатльные маркеры соответствующие амплитуде сигнала."),
+                   QStringLiteral("Внимание"), MB_ICONWARNING | MB_LAB_STYLE);
+        return;
+    }
+    TField* f = table->FindField(field);
+    if (f && !table->IsEmpty() && f->IsNull())
+        table->Edit();
+    else
+        table->Append();
+    if (TField* target = table->FindField(field)) target->SetAsFloat(second - first);
+    table->Post();
 }
