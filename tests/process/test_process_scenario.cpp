@@ -58,31 +58,37 @@ TEST(ProcessScenario, ShippedScenarioShowsEveryPageAndFollowsWrittenPoints) {
         sensor->AddPointToTable(nullptr, marker, zero, line, false, nullptr, nullptr);
     }
 
+    // The stored starting row at the origin, then the written ones.
     TJvMemoryData* t = w.jvmdTable;
-    ASSERT_EQ(t->RecordCount(), 3);
-    for (int r = 0; r < 3; ++r) {
+    ASSERT_EQ(t->RecordCount(), 4);
+    const double all[] = {0.0, 1.0, 2.0, 3.0};
+    for (int r = 0; r < 4; ++r) {
         EXPECT_EQ(t->StoredValue(r, 0).toInt(), r + 1);
-        EXPECT_DOUBLE_EQ(t->StoredValue(r, 1).toDouble(), r * 0.5);
-        EXPECT_DOUBLE_EQ(t->StoredValue(r, 3).toDouble(), volts[r] / 10);             // I = U / R
-        EXPECT_DOUBLE_EQ(t->StoredValue(r, 4).toDouble(), volts[r] * volts[r] / 10);  // P = U^2/R
+        EXPECT_DOUBLE_EQ(t->StoredValue(r, 1).toDouble(), r == 0 ? 0 : (r - 1) * 0.5);
+        EXPECT_DOUBLE_EQ(t->StoredValue(r, 3).toDouble(), all[r] / 10);           // I = U / R
+        EXPECT_DOUBLE_EQ(t->StoredValue(r, 4).toDouble(), all[r] * all[r] / 10);  // P = U^2/R
     }
-    EXPECT_EQ(w.dbgeTable->Columns(2)->Footers(0).Value, "2.000");
-    EXPECT_EQ(w.dbgeTable->Columns(2)->Footers(1).Value, "0.4714");
-    EXPECT_EQ(w.dbgeTable->Columns(3)->Footers(0).Value, "0.2000");
+    EXPECT_EQ(w.dbgeTable->Columns(2)->Footers(0).Value, "1.500");
+    EXPECT_EQ(w.dbgeTable->Columns(2)->Footers(1).Value, "0.5590");
+    EXPECT_EQ(w.dbgeTable->Columns(3)->Footers(0).Value, "0.1500");
     EXPECT_EQ(w.dbgeTable->Columns(1)->Footers(0).Value, "Среднее");
 
     TfrProcessCheck* u = w.CheckFrame(0);
-    EXPECT_EQ(u->edCheck->text(), "2");
+    EXPECT_EQ(u->edCheck->text(), "1.5");
     EXPECT_EQ(u->Color(), TfrProcessCheck::kYellow);
-    u->edValue->setText("2,005");
+    u->edValue->setText("1,505");
     EXPECT_EQ(u->Color(), TfrProcessCheck::kLime);
 
     auto* volt = qobject_cast<Tsp_XYLine*>(w.FindComponentByName("Points0"));
     auto* current = qobject_cast<Tsp_XYLine*>(w.FindComponentByName("Points1"));
-    ASSERT_EQ(volt->Count(), 3);
-    ASSERT_EQ(current->Count(), 3);
+    ASSERT_EQ(volt->Count(), 4);
+    ASSERT_EQ(current->Count(), 4);
     EXPECT_EQ(volt->X(0), 1.0);  // sorted by X, added from the largest
     EXPECT_DOUBLE_EQ(current->Y(0), 0.3);
     EXPECT_DOUBLE_EQ(w.PointErrors.at(1).at(0).second, 0.005);
+    EXPECT_EQ(w.PointErrors.at(0).at(3), std::make_pair(0.1, 0.05));
+    // The interval markers span the points.
+    EXPECT_EQ(qobject_cast<Tsp_LineMarker*>(w.FindComponentByName("bMarker1"))->Position(), 0.0);
+    EXPECT_EQ(qobject_cast<Tsp_LineMarker*>(w.FindComponentByName("eMarker1"))->Position(), 3.0);
     delete sensor;
 }

@@ -32,6 +32,7 @@
 #include "TValueListEditor.h"
 #include "TfmLinearization.h"
 #include "TfrProcessCheck.h"
+#include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
@@ -492,7 +493,9 @@ void TfmProcess::ApplyTableDefinition(TJvMemoryData* table, const QStringList& d
         const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
         f->SetDisplayLabel(strlist::Value(definition, key + QStringLiteral("DisplayLabel")));
         f->SetDefaultExpression(strlist::Value(definition, key + QStringLiteral("DefaultExpression")));
-        f->SetReadOnly(IsTrueText(strlist::Value(definition, key + QStringLiteral("ReadOnly"))));
+        // The table numbers an auto-increment field itself.
+        f->SetReadOnly(IsTrueText(strlist::Value(definition, key + QStringLiteral("ReadOnly"))) ||
+                       f->DataType() == ftAutoInc);
         if (f->IsNumeric())
             f->SetDisplayFormat(strlist::Value(definition, key + QStringLiteral("DisplayFormat")));
         f->SetVisible(IsTrueText(strlist::Value(definition, key + QStringLiteral("Visible"))));
@@ -718,9 +721,19 @@ QJsonObject TfmProcess::State() const {
     for (int j = 0; j + 2 <= pcProcessTag; ++j) {
         const auto* points =
             qobject_cast<Tsp_XYLine*>(FindComponentByName(QStringLiteral("Points") + QString::number(j)));
-        QJsonArray xy;
+        QJsonArray xy, errors;
         for (int k = 0; points && k < points->Count(); ++k) xy.append(QJsonArray{points->X(k), points->Y(k)});
-        charts.append(QJsonObject{{QStringLiteral("points"), xy}});
+        if (const auto pairs = PointErrors.find(j); pairs != PointErrors.end())
+            for (const auto& [index, pair] : pairs->second)
+                errors.append(QJsonArray{pair.first, pair.second});
+        QJsonObject chart{{QStringLiteral("points"), xy}, {QStringLiteral("errors"), errors}};
+        const auto* b =
+            qobject_cast<Tsp_LineMarker*>(FindComponentByName(QStringLiteral("bMarker%1").arg(j)));
+        const auto* e =
+            qobject_cast<Tsp_LineMarker*>(FindComponentByName(QStringLiteral("eMarker%1").arg(j)));
+        if (b && e && b->Plot() && e->Plot())
+            chart[QStringLiteral("interval")] = QJsonArray{b->Position(), e->Position()};
+        charts.append(chart);
     }
     return QJsonObject{{QStringLiteral("pages"), pages},
                        {QStringLiteral("mode"), tsTable->Tag},

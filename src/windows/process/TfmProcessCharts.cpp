@@ -337,6 +337,37 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics)
     std::vector<double> X, Y, EX, EY;
     const int records = data->RecordCount();
     const int tag = points->Tag();
+    const auto errorFormulas = ErrorFormulas.find(j);
+    const bool hasErrors = errorFormulas != ErrorFormulas.end() && (!errorFormulas->second.first.isEmpty() ||
+                                                                    !errorFormulas->second.second.isEmpty());
+    const QString base = BaseVariables();
+    // The variables of a record: the base list and the record's values.
+    auto rowVariables = [&](int r) {
+        const tDecimalPoint point;
+        QString list = base;
+        for (int i = 0; i < data->FieldCount(); ++i) {
+            const TField* f = data->Fields(i);
+            if (!f->IsNumeric() || !data->StoredValue(r, i).isValid()) continue;
+            if (statistics)
+                list += QStringLiteral("Stat_Field") + QString::number(i) + u'=' + ValueTextAt(f, r) + u';';
+            else if (!f->FieldName().contains(u':'))
+                list += f->FieldName() + u'=' + ValueTextAt(f, r) + u';';
+        }
+        return cp1251::Encode(list);
+    };
+    // An error expression of a record; 0 when it does not evaluate.
+    auto errorOf = [](const QString& expression, const QByteArray& vars) {
+        QByteArray e = cp1251::Encode(expression);
+        if (e.isEmpty() || CheckFormula(e.data(), vars.constData()) != 0) return 0.0;
+        e = cp1251::Encode(expression);
+        return EvaluateFormula(e.data(), vars.constData());
+    };
+    auto addErrors = [&](int r) {
+        if (!hasErrors) return;
+        const QByteArray vars = rowVariables(r);
+        EX.push_back(errorOf(errorFormulas->second.first, vars));
+        EY.push_back(errorOf(errorFormulas->second.second, vars));
+    };
     if (tag > 0) {
         const int fx = (tag & 0xFF) - 1, fy = ((tag >> 8) & 0xFF) - 1;
         if (fx >= 0 && fy >= 0 && fx < data->FieldCount() && fy < data->FieldCount()) {
@@ -349,38 +380,23 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics)
                 if (!NumberOf(FX, r, x) || !NumberOf(FY, r, y)) continue;
                 X.push_back(x);
                 Y.push_back(y);
+                addErrors(r);
             }
         }
     } else if (points->Plot()) {
-        const QString base = BaseVariables();
         const QByteArray px = cp1251::Encode(points->Plot()->TopAxis()->Caption());
         const QByteArray py = cp1251::Encode(points->Plot()->RightAxis()->Caption());
-        const std::pair<QString, QString> errors = ErrorFormulas[j];
-        const QByteArray ex = cp1251::Encode(errors.first), ey = cp1251::Encode(errors.second);
-        const tDecimalPoint point;
         for (int r = 0; r < records; ++r) {
-            QString list = base;
-            for (int i = 0; i < data->FieldCount(); ++i) {
-                const TField* f = data->Fields(i);
-                if (!f->IsNumeric() || !data->StoredValue(r, i).isValid()) continue;
-                if (statistics)
-                    list +=
-                        QStringLiteral("Stat_Field") + QString::number(i) + u'=' + ValueTextAt(f, r) + u';';
-                else if (!f->FieldName().contains(u':'))
-                    list += f->FieldName() + u'=' + ValueTextAt(f, r) + u';';
-            }
-            const QByteArray vars = cp1251::Encode(list);
+            const QByteArray vars = rowVariables(r);
             QByteArray fx = px, fy = py;
             if (CheckFormula(fx.data(), vars.constData()) != 0 ||
                 CheckFormula(fy.data(), vars.constData()) != 0)
                 continue;
+            fx = px;
+            fy = py;
             X.push_back(EvaluateFormula(fx.data(), vars.constData()));
             Y.push_back(EvaluateFormula(fy.data(), vars.constData()));
-            if (!ex.isEmpty() || !ey.isEmpty()) {
-                QByteArray e1 = ex, e2 = ey;
-                EX.push_back(EvaluateFormula(e1.data(), vars.constData()));
-                EY.push_back(EvaluateFormula(e2.data(), vars.constData()));
-            }
+            addErrors(r);
         }
     }
 
@@ -391,6 +407,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics)
     if (statistics ? plotTag != 0 : plotTag > 0)
         std::stable_sort(order.begin(), order.end(), [&X](int a, int b) { return X[a] < X[b]; });
     auto& errors = PointErrors[j];
+    errors.clear();
     const bool withErrors = !EX.empty() && !EY.empty();
     for (int k = n - 1; k >= 0; --k) {
         const int i = order[k];
