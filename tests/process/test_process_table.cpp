@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QTableView>
 #include <cmath>
 #include <limits>
@@ -293,4 +295,27 @@ TEST(ProcessTable, ABatchReturnsToTheCurrentRecord) {
         t->Last();
     });
     EXPECT_EQ(t->RecNo(), 2);
+}
+
+TEST(ProcessTable, ClosingWithoutAnExperimentFreesTheWindowAndStopsTheCamera) {
+    int stops = 0;
+    TfmProcess::StopPhotoGrab = [&](QWidget*) { ++stops; };
+    for (int id : {5, -1}) {
+        QPointer<TfmProcess> w = LoadProcess({{}, FloatFields({"A"})}, id).release();
+        w->show();
+        stops = 0;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (id == -1) {
+            EXPECT_TRUE(w.isNull());
+            EXPECT_GE(stops, 1);
+        } else {
+            // The window of an experiment is only hidden, for its next showing.
+            ASSERT_FALSE(w.isNull());
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_EQ(stops, 0);
+            delete w.data();
+        }
+    }
+    TfmProcess::StopPhotoGrab = nullptr;
 }
