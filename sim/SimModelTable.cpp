@@ -5,6 +5,7 @@
 #include "SimEnteredSettings.h"
 #include "SimIonMeters.h"
 #include "SimPositionModels.h"
+#include "SimPressureModels.h"
 #include "SimReadinessModels.h"
 
 namespace sim {
@@ -16,6 +17,7 @@ const SimModelTable& SimModelTable::Instance() {
         RegisterStreamModels(t);
         RegisterOscilloscopeModels(t);
         RegisterIonModels(t);
+        RegisterPressureModels(t);
         RegisterEnteredSettingModels(t);
         RegisterReadinessModels(t);
         RegisterPositionModels(t);

@@ -4,6 +4,13 @@
 #include "StringList.h"
 #include "TfmCalibratedSensor.h"
 #include "TfmD077.h"
+#include "TfmD047.h"
+#include "TfmD147.h"
+#include "TfmD149.h"
+#include "TfmD941.h"
+#include "TfmD947.h"
+#include "TfmF647.h"
+#include "TfmL647.h"
 #include "TfmDatAMeasureMDI.h"
 #include "TfmDatSensor.h"
 #include "TfmF549.h"
@@ -111,6 +118,13 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmV649"), [](QWidget* owner) { return new TfmV649(owner); });
     factory.Register(QStringLiteral("TfmV664"), [](QWidget* owner) { return new TfmV664(owner); });
     factory.Register(QStringLiteral("TfmV6UU"), [](QWidget* owner) { return new TfmV6UU(owner); });
+    factory.Register(QStringLiteral("TfmD947"), [](QWidget* owner) { return new TfmD947(owner); });
+    factory.Register(QStringLiteral("TfmD047"), [](QWidget* owner) { return new TfmD047(owner); });
+    factory.Register(QStringLiteral("TfmD147"), [](QWidget* owner) { return new TfmD147(owner); });
+    factory.Register(QStringLiteral("TfmD149"), [](QWidget* owner) { return new TfmD149(owner); });
+    factory.Register(QStringLiteral("TfmD941"), [](QWidget* owner) { return new TfmD941(owner); });
+    factory.Register(QStringLiteral("TfmF647"), [](QWidget* owner) { return new TfmF647(owner); });
+    factory.Register(QStringLiteral("TfmL647"), [](QWidget* owner) { return new TfmL647(owner); });
     TfmCalibratedSensor::AutoAddOption = [](QWidget* owner) {
         auto* main = qobject_cast<TfmMain*>(owner);
         return main && main->ProcessWindow &&

@@ -8,13 +8,21 @@
 #include "Tsp_XYPlot.h"
 
 QRect tLegendBox::Draw(Tsp_XYPlot* plot, TCanvas& canvas) {
+    return Draw(plot, canvas, false);
+}
+
+QRect tLegendBox::DrawWithLegendText(Tsp_XYPlot* plot, TCanvas& canvas) {
+    return Draw(plot, canvas, true);
+}
+
+QRect tLegendBox::Draw(Tsp_XYPlot* plot, TCanvas& canvas, bool textOnly) {
     if (!plot) return {};
     canvas.Font = plot->font();
     std::vector<Tsp_XYDataSeries*> rows;
     int widest = 0;
     for (int i = 0; i < plot->SeriesCount(); ++i) {
         Tsp_XYDataSeries* s = plot->Series(i);
-        if (!s || !s->Active() || s->Count() == 0) continue;
+        if (!s || !s->Active() || s->Count() == 0 || (textOnly && s->Legend().isEmpty())) continue;
         rows.push_back(s);
         widest = std::max(widest, canvas.TextWidth(s->Legend()));
     }

@@ -12,4 +12,9 @@ public:
     // Draws the box with the plot's font and returns where it stands; an empty rectangle, and nothing
     // drawn, when no series qualifies or the box would reach within 2 pixels of the field's bottom.
     static QRect Draw(Tsp_XYPlot* plot, TCanvas& canvas);
+    // The same box with rows only for the series that have a legend text.
+    static QRect DrawWithLegendText(Tsp_XYPlot* plot, TCanvas& canvas);
+
+private:
+    static QRect Draw(Tsp_XYPlot* plot, TCanvas& canvas, bool textOnly);
 };

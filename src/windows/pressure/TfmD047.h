@@ -1,0 +1,35 @@
+#pragma once
+// The blood-pressure window (D047): pressure in mm Hg relative to the first value of the measurement,
+// sampled every millisecond and converted by the program through the sensor's table, and in Line1
+// the pressure's deviation from its mean over the last 50 points, ten times amplified, drawn 25
+// points behind the newest one. The axis stays at -30..180 whatever range the sensor reports.
+#include "TfmD947.h"
+
+class TfmD047 : public TfmD947 {
+    Q_OBJECT
+public:
+    explicit TfmD047(QWidget* owner);
+
+    void Init() override;
+    void OnMeasureStop() override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void ExportToList(QStringList* lines) override;
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+
+    // Published handlers.
+    void Plot0MouseUp(TMouseButton button, int x, int y);
+
+    // The deviation is taken over this many points and drawn this many points behind the newest.
+    static constexpr int kMeanPoints = 50;
+    static constexpr int kDeviationLag = 25;
+    static constexpr double kDeviationGain = 10;
+    // The deviation curve starts once the line covers this many seconds.
+    static constexpr double kDeviationStart = 10;
+
+    // Fields.
+    double FZeroOffset = 0;
+
+private:
+    void HideTools();
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The pressure window of D149 and D174: pressure relative to the first sample of the measurement
+// while the zero button is down.
+#include "TfmD947.h"
+
+class TfmD149 : public TfmD947 {
+    Q_OBJECT
+public:
+    explicit TfmD149(QWidget* owner);
+
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+
+    // Fields.
+    double FZeroOffset = 0;
+
+    // Components.
+    QToolButton* sbZero = nullptr;
+};

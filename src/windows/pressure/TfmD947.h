@@ -1,0 +1,41 @@
+#pragma once
+// The pressure window (D947, D647, D747): the fallback window's plot in kPa, and after a measurement
+// an exponential curve P = P∞ + (P0 - P∞)·exp(-(t - t0)/τ) fitted between the two markers, with the
+// asymptote taken from the last measured value and the formula in the legend box. D747 also offers
+// its two calibration tables as the ranges "0..200 кПа" and "0..20 кПа".
+#include "TfmUnknown.h"
+
+class QComboBox;
+class QToolBar;
+class TActionList;
+class TCanvas;
+
+class TfmD947 : public TfmUnknown {
+    Q_OBJECT
+public:
+    explicit TfmD947(QWidget* owner);
+
+    void Init() override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+
+    // Published handlers.
+    void Plot0DrawEnd(TCanvas& canvas);
+    void acToolsHyperbolExecute();
+    void acToolsHyperbolUpdate() {}
+    void cbRangeChange();
+    // The table actions, followed by the range list.
+    void acTableUserExecute();
+    void acTableBaseExecute();
+
+    // Components.
+    Tsp_XYLine* Line1 = nullptr;
+    TActionList* alCalc = nullptr;
+    QAction* acToolsHyperbol = nullptr;
+    QToolBar* tlbCalc = nullptr;
+    QComboBox* cbRange = nullptr;
+
+protected:
+    // Hides and disables the fit, for the windows that do not offer it.
+    void HideFit();
+};
