@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "Exceptions.h"
@@ -226,6 +227,8 @@ TEST(TurbidityWindow, ContinuesTheCurve) {
 TEST(TurbidityWindow, SetUp) {
     Window<TfmR564> win(QStringLiteral("R564"));
     win.Reply(kReady, {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")});
+    // A second press while the set-up waits starts nothing.
+    QTimer::singleShot(0, win.w->acSetupSensor, &QAction::trigger);
     win.w->acSetupSensor->trigger();
     EXPECT_EQ(win.relay.Count(kReady), 3);
     EXPECT_EQ(win.relay.SentTexts().front(), QStringLiteral("BALANCE"));

@@ -28,7 +28,6 @@ public:
     // Published handlers.
     void cbTypeChange();
     void bbSetupClick();
-    void lbDataDblClick() { TfmThreeLines::lbDataDblClick(); }
 
     // The first firmware date whose sensors answer "READY=?".
     static QDate ReadyQuestionFrom() { return QDate(2018, 9, 28); }

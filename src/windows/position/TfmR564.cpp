@@ -115,9 +115,11 @@ bool TfmR564::IsReadyToStart() {
 }
 
 void TfmR564::acSetupSensorExecute() {
+    if (settingUp_) return;
     QPointer<TfmR564> self(this);
     SendCommand(QStringLiteral("BALANCE"), 0);
     if (!self) return;
+    settingUp_ = true;
     fmProgress = MakeProgress(this, Owner() ? Owner() : this, &pbProgress);
     fmProgress->show();
     bool done = false;
@@ -132,6 +134,7 @@ void TfmR564::acSetupSensorExecute() {
     delete fmProgress;
     fmProgress = nullptr;
     pbProgress = nullptr;
+    settingUp_ = false;
     // A sensor that never finishes leaves the window not ready.
     if (!done) MessageBox(LoadStr(15011), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
 }

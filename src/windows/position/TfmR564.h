@@ -51,4 +51,8 @@ public:
 
 protected:
     void DescribeState(QJsonObject& state) override;
+
+private:
+    // The set-up lets messages through while it waits: a second press meanwhile starts nothing.
+    bool settingUp_ = false;
 };
