@@ -4,6 +4,8 @@
 // the rows with their computed columns, the footers, the answer checks and the chart points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -77,11 +79,40 @@ TEST(ProcessProgram, ShippedScenarioFollowsTheMeasuredPoints) {
         EXPECT_EQ(c[QStringLiteral("color")].toString(), QStringLiteral("#ffff00"));
         EXPECT_FALSE(c[QStringLiteral("expected")].toString().isEmpty());
     }
+    // The scenario's stored row at the origin comes first.
+    EXPECT_EQ(rows[0].toArray()[1].toString().replace(u',', u'.'), QStringLiteral("0.00"));
+    EXPECT_EQ(rows[0].toArray()[2].toString().replace(u',', u'.'), QStringLiteral("0.000"));
     const QJsonArray charts = process[QStringLiteral("charts")].toArray();
     ASSERT_EQ(charts.size(), 2);
-    for (const QJsonValue& chart : charts)
-        EXPECT_EQ(chart[QStringLiteral("points")].toArray().size(), rows.size());
-    EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+    for (const QJsonValue& chart : charts) {
+        const QJsonArray points = chart[QStringLiteral("points")].toArray();
+        EXPECT_EQ(points.size(), rows.size());
+        // Every point has its error bars; the interval spans the points.
+        EXPECT_EQ(chart[QStringLiteral("errors")].toArray().size(), rows.size());
+        double low = 1e300, high = -1e300;
+        for (const QJsonValue& p : points) {
+            low = std::min(low, p.toArray()[0].toDouble());
+            high = std::max(high, p.toArray()[0].toDouble());
+        }
+        const QJsonArray interval = chart[QStringLiteral("interval")].toArray();
+        ASSERT_EQ(interval.size(), 2);
+        EXPECT_DOUBLE_EQ(interval[0].toDouble(), low);
+        EXPECT_DOUBLE_EQ(interval[1].toDouble(), high);
+    }
+    // The time chart's bars: dt and dU from the source data.
+    for (const QJsonValue& e : charts[0][QStringLiteral("errors")].toArray())
+        EXPECT_EQ(e.toArray(), (QJsonArray{0.1, 0.05}));
+    // The current's bars: dU and dU / R.
+    for (const QJsonValue& e : charts[1][QStringLiteral("errors")].toArray()) {
+        EXPECT_DOUBLE_EQ(e.toArray()[0].toDouble(), 0.05);
+        EXPECT_DOUBLE_EQ(e.toArray()[1].toDouble(), 0.005);
+    }
+    // The stored row makes the table non-empty at the start: the only boxes are the question whether
+    // to clear it and its confirmation.
+    const QStringList boxes = QString::fromUtf8(program.Read("boxes.txt")).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("|Очистить таблицу накопленных данных?")));
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Подтверждение|")));
 }
 
 // The processing window's own actions in the running program, reached by name: the table's text export
