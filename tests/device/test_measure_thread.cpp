@@ -571,14 +571,17 @@ TEST(MeasureCOM, ARequestWithoutReplyReachesAStreamingSensorAndNoSampleIsLost) {
     ExpectSequence(packets, 1209);
     ExpectSensorBytes(DirectStream(packets), unit.sensors[0]);
     EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA), 0);
-    const std::vector<std::string> requests = pty.host.Requests();
+    // It went out while the sensor streamed: after the start, before the stop request (which the
+    // host's thread may still be reading).
+    std::vector<std::string> requests;
+    EXPECT_TRUE(WaitUntil([&] {
+        requests = pty.host.Requests();
+        const auto stop = std::find(requests.begin(), requests.end(), "C 4 STOP");
+        return std::find(stop, requests.end(), "T") != requests.end();
+    }));
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "C 4 STOP"), 1);
-    // It went out while the sensor streamed: after the start, before the stop request.
-    const auto start = std::find(requests.begin(), requests.end(), "S");
-    const auto stop = std::find(requests.begin(), requests.end(), "C 4 STOP");
-    EXPECT_LT(start, stop);
-    EXPECT_LT(stop, std::find(stop, requests.end(), "T"));
-    EXPECT_NE(std::find(stop, requests.end(), "T"), requests.end());
+    EXPECT_LT(std::find(requests.begin(), requests.end(), "S"),
+              std::find(requests.begin(), requests.end(), "C 4 STOP"));
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "C 7 POWER=?"), 0);
     // After the stop the road is the ordinary one again.
     EXPECT_TRUE(pty.device->SendSensorCommand(0, QStringLiteral("POWER=?"), reply, 39));
