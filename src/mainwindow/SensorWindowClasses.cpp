@@ -13,17 +13,21 @@
 #include "TfmL647.h"
 #include "TfmDatAMeasureMDI.h"
 #include "TfmDatSensor.h"
+#include "TfmF147.h"
+#include "TfmF547.h"
 #include "TfmF549.h"
 #include "TfmF749.h"
 #include "TfmG047.h"
 #include "TfmG072.h"
 #include "TfmG079.h"
+#include "TfmG647.h"
 #include "TfmG547.h"
 #include "TfmG577.h"
 #include "TfmG746.h"
 #include "TfmG747.h"
 #include "TfmG749.h"
 #include "TfmKF47.h"
+#include "TfmL247.h"
 #include "TfmL149.h"
 #include "TfmL199.h"
 #include "TfmL947.h"
@@ -52,6 +56,7 @@
 #include "TfmS747.h"
 #include "TfmT747.h"
 #include "TfmU076.h"
+#include "TfmU747.h"
 #include "TfmU940.h"
 #include "TfmU947.h"
 #include "TfmU949.h"
@@ -61,6 +66,7 @@
 #include "TfmV0U9.h"
 #include "TfmV610.h"
 #include "TfmV647.h"
+#include "TfmV843.h"
 #include "TfmV649.h"
 #include "TfmV664.h"
 #include "TfmV6UU.h"
@@ -125,6 +131,13 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmD941"), [](QWidget* owner) { return new TfmD941(owner); });
     factory.Register(QStringLiteral("TfmF647"), [](QWidget* owner) { return new TfmF647(owner); });
     factory.Register(QStringLiteral("TfmL647"), [](QWidget* owner) { return new TfmL647(owner); });
+    // The windows that take a setting the user enters.
+    factory.Register(QStringLiteral("TfmF547"), [](QWidget* owner) { return new TfmF547(owner); });
+    factory.Register(QStringLiteral("TfmU747"), [](QWidget* owner) { return new TfmU747(owner); });
+    factory.Register(QStringLiteral("TfmL247"), [](QWidget* owner) { return new TfmL247(owner); });
+    factory.Register(QStringLiteral("TfmF147"), [](QWidget* owner) { return new TfmF147(owner); });
+    factory.Register(QStringLiteral("TfmG647"), [](QWidget* owner) { return new TfmG647(owner); });
+    factory.Register(QStringLiteral("TfmV843"), [](QWidget* owner) { return new TfmV843(owner); });
     TfmCalibratedSensor::AutoAddOption = [](QWidget* owner) {
         auto* main = qobject_cast<TfmMain*>(owner);
         return main && main->ProcessWindow &&

@@ -1,0 +1,30 @@
+#pragma once
+// The sensor window with an electromagnet (model L247): the magnet's power, 0 to 255, is entered on
+// btnMagnet, sent to the sensor as typed and shown on the button.
+#include <QJsonObject>
+
+#include "TfmCalibratedSensor.h"
+
+class QPushButton;
+
+class TfmL247 : public TfmCalibratedSensor {
+    Q_OBJECT
+public:
+    explicit TfmL247(QWidget* owner);
+
+    // Virtual operation, after those of the calibrated base.
+    virtual void OnGetMagnet(const QString& request, const QString& reply, bool& handled);
+
+    void Init() override;
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+
+    // What the window shows of its settings, for the scripted run.
+    Q_INVOKABLE QJsonObject State() const;
+
+    // Published handlers.
+    void btnMagnetClick();
+
+    // Components.
+    QPushButton* btnMagnet = nullptr;
+};

@@ -1,0 +1,76 @@
+#include "TfmU747.h"
+
+#include <QPointer>
+#include <QToolButton>
+
+#include "DeviceTypes.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tEnteredInput.h"
+
+namespace {
+const QString kTempPrefix = QStringLiteral("T раствора,°C=");
+}
+
+TfmU747::TfmU747(QWidget* owner) : TfmCalibratedSensor(owner) {
+    setObjectName(QStringLiteral("fmU747"));
+    AddRequestHandler(QStringLiteral("EXT_TEMP=?"), &TfmU747::OnGetExtTemp);
+    Plot0->LeftAxis()->SetCaption(QStringLiteral("pH"));
+    Plot0->LeftAxis()->SetTicksCount(15);
+    Plot0->LeftAxis()->SetLabelFormat(QStringLiteral("###0.0#"));
+
+    sbTemp = new QToolButton(cbMDI);
+    sbTemp->setObjectName(QStringLiteral("sbTemp"));
+    sbTemp->setText(kTempPrefix + QStringLiteral("20"));
+    connect(sbTemp, &QToolButton::clicked, this, [this] { sbTempClick(); });
+    tEnteredInput::AddToBar(this, sbTemp);
+}
+
+void TfmU747::Init() {
+    TfmCalibratedSensor::Init();
+    QPointer<TfmU747> self(this);
+    // The sensor starts from a solution at 20 °C whenever its window starts.
+    SendCommand(QStringLiteral("EXT_TEMP=20"), CMD_REPLY_NONE);
+    if (!self) return;
+    sbTemp->setText(kTempPrefix + QStringLiteral("20"));
+    SendCommand(QStringLiteral("EXT_TEMP=?"), CMD_REPLY_TEXT);
+}
+
+void TfmU747::OnGetExtTemp(const QString&, const QString& reply, bool& handled) {
+    sbTemp->setText(kTempPrefix + TrimReply(reply));
+    handled = true;
+}
+
+void TfmU747::OnGetUnits(const QString& request, const QString&, bool& handled) {
+    TfmCalibratedSensor::OnGetUnits(request, QString(), handled);
+    handled = true;
+}
+
+void TfmU747::sbTempClick() {
+    QString text = sbTemp->text().section(u'=', 1);
+    double t = 0;
+    if (!tEnteredInput::AskInRange(
+            QStringLiteral("Введите температуру раствора, °C:"), text, 0, 100,
+            QStringLiteral("Температура раствора должна лежать в пределах от 0 до 100 °C."), &t))
+        return;
+    const QString value = tEnteredInput::WithPoint(QStringLiteral("0.0"), t);
+    QPointer<TfmU747> self(this);
+    SendCommand(QStringLiteral("EXT_TEMP=") + value, CMD_REPLY_NONE);
+    if (self) sbTemp->setText(kTempPrefix + value);
+}
+
+void TfmU747::OnMeasureStart() {
+    TfmCalibratedSensor::OnMeasureStart();
+    sbTemp->setEnabled(false);
+}
+
+void TfmU747::OnMeasureStop() {
+    sbTemp->setEnabled(true);
+    TfmCalibratedSensor::OnMeasureStop();
+}
+
+QJsonObject TfmU747::State() const {
+    return {{QStringLiteral("temperature"), sbTemp->text()},
+            {QStringLiteral("caption"), Plot0->LeftAxis()->Caption()}};
+}

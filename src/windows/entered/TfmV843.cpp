@@ -1,0 +1,57 @@
+#include "TfmV843.h"
+
+#include <QComboBox>
+#include <QToolButton>
+
+#include "FormatFloat.h"
+#include "StringTable.h"
+#include "Utils.h"
+#include "tEnteredInput.h"
+
+namespace {
+const QString kOffsetPrefix = QStringLiteral("ф, B = ");
+}
+
+TfmV843::TfmV843(QWidget* owner) : TfmCalibratedSensor(owner) {
+    setObjectName(QStringLiteral("fmV843"));
+    sbSHE = new QToolButton(cbMDI);
+    sbSHE->setObjectName(QStringLiteral("sbSHE"));
+    sbSHE->setText(kOffsetPrefix + FormatFloat(QStringLiteral("0.000"), FPotentialOffset));
+    connect(sbSHE, &QToolButton::clicked, this, [this] { sbSHEClick(); });
+    tEnteredInput::AddToBar(this, sbSHE);
+}
+
+void TfmV843::OnMeasureStart() {
+    sbSHE->setEnabled(false);
+    TfmCalibratedSensor::OnMeasureStart();
+}
+
+void TfmV843::OnMeasureStop() {
+    TfmCalibratedSensor::OnMeasureStop();
+    sbSHE->setEnabled(true);
+}
+
+void TfmV843::AddValues(std::vector<double>* values, unsigned char channel, int zero) {
+    // Only the linear mode gives the potential itself.
+    if (values && cbInterpol->currentIndex() == 0)
+        for (double& v : *values) v += FPotentialOffset;
+    TfmCalibratedSensor::AddValues(values, channel, zero);
+}
+
+void TfmV843::sbSHEClick() {
+    QString text = FormatFloat(QStringLiteral("0.000"), FPotentialOffset);
+    double offset = 0;
+    if (!tEnteredInput::Ask(QStringLiteral("Введите потенциал, B:"), text, [&offset](const QString& typed) {
+            if (!TryStrToFloatAnySep(typed, &offset)) return LoadStr(1010);
+            if (IsLess(offset, -0.5, 1e-6) || IsGreater(offset, 0.5, 1e-6))
+                return QStringLiteral("Потенциал должен лежать в пределах от -0,5 до 0,5 В.");
+            return QString();
+        }))
+        return;
+    FPotentialOffset = offset;
+    sbSHE->setText(kOffsetPrefix + tEnteredInput::WithPoint(QStringLiteral("0.000"), offset));
+}
+
+QJsonObject TfmV843::State() const {
+    return {{QStringLiteral("offset"), sbSHE->text()}};
+}

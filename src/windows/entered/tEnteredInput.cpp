@@ -1,0 +1,49 @@
+#include "tEnteredInput.h"
+
+#include <QBoxLayout>
+
+#include "Dialogs.h"
+#include "FormatFloat.h"
+#include "NumberFormat.h"
+#include "StringTable.h"
+#include "TfmMeasureMDI.h"
+#include "Utils.h"
+
+bool tEnteredInput::Ask(const QString& prompt, QString& text,
+                        const std::function<QString(const QString&)>& refusal) {
+    for (;;) {
+        if (!InputQuery(LoadStr(20005), prompt, text)) return false;
+        const QString message = refusal(text);
+        if (message.isEmpty()) return true;
+        Warn(message);
+    }
+}
+
+bool tEnteredInput::AskInRange(const QString& prompt, QString& text, double low, double high,
+                               const QString& rangeMessage, double* value) {
+    return Ask(prompt, text, [&](const QString& typed) {
+        if (!TryStrToFloatAnySep(typed, value)) return LoadStr(1010);
+        if (*value < low || *value > high) return rangeMessage;
+        return QString();
+    });
+}
+
+void tEnteredInput::Warn(const QString& message) {
+    MessageBox(message, LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+}
+
+QString tEnteredInput::WithPoint(const QString& pattern, double value) {
+    struct Restore {
+        QChar saved = DecimalSeparator();
+        ~Restore() { SetDecimalSeparator(saved); }
+    } restore;
+    SetDecimalSeparator(u'.');
+    return FormatFloat(pattern, value);
+}
+
+void tEnteredInput::AddToBar(TfmMeasureMDI* window, QWidget* control) {
+    auto* bar = static_cast<QVBoxLayout*>(window->cbMDI->layout());
+    auto* row = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+    // The row ends with its free space.
+    row->insertWidget(row->count() - 1, control);
+}

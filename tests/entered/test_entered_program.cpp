@@ -1,0 +1,131 @@
+// The windows that take an entered setting in the real program, from their block of the demo device file:
+// each opens from its simulated sensor, one setting typed in each reaches the sensor (or, for the syringe and
+// the electrode, the values plotted), and a measurement plots what the sensors send.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <map>
+
+#include "SimProgram.h"
+
+namespace {
+
+// The window class of each model.
+const std::map<QString, QString> kClasses = {
+    {QStringLiteral("F547"), QStringLiteral("TfmF547")}, {QStringLiteral("U747"), QStringLiteral("TfmU747")},
+    {QStringLiteral("L247"), QStringLiteral("TfmL247")}, {QStringLiteral("F147"), QStringLiteral("TfmF147")},
+    {QStringLiteral("G647"), QStringLiteral("TfmG647")}, {QStringLiteral("V843"), QStringLiteral("TfmV843")}};
+
+struct Window {
+    QString windowClass;
+    QJsonObject state;
+    int count = 0;
+    double lastY = 0;
+};
+
+// The windows by their model code (the title's text after " : ").
+std::map<QString, Window> Windows(const QJsonObject& state) {
+    std::map<QString, Window> windows;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        const QString title = w[QStringLiteral("caption")].toString();
+        Window& out = windows[title.mid(title.indexOf(QStringLiteral(" : ")) + 3).trimmed()];
+        out.windowClass = w[QStringLiteral("class")].toString();
+        out.state = w[QStringLiteral("state")].toObject();
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
+                if (s[QStringLiteral("name")].toString() != QLatin1String("Line0")) continue;
+                out.count = s[QStringLiteral("count")].toInt();
+                if (out.count > 0) out.lastY = s[QStringLiteral("last")][1].toDouble();
+            }
+    }
+    return windows;
+}
+
+}  // namespace
+
+TEST(EnteredProgram, EachWindowOpensFromTheDemoAndItsSettingReachesTheSensor) {
+    // The demo's block of these sensors, so that no other demo sensor holds the start back.
+    QFile demo(QStringLiteral(TARVEL_DEMO_FILE));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QByteArray all = demo.readAll();
+    const qsizetype from = all.indexOf("# Sensors whose windows take an entered setting");
+    ASSERT_GE(from, 0);
+    const qsizetype to = all.indexOf("\n# ", all.indexOf("[device]", from));
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay("Timeout=300\r\nUseFTDI=1\r\n", all.mid(from, to < 0 ? -1 : to - from)));
+    ASSERT_NO_FATAL_FAILURE(program.Run("6000 state rows.json\n6100 quit\n"));
+
+    // The sensor list's rows of the models; a window's tag is its row.
+    std::map<QString, int> tags;
+    QByteArray script;
+    const QJsonArray rows = program.State("rows.json")[QStringLiteral("rows")].toArray();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString model = rows[i][QStringLiteral("subitems")].toArray().first().toString();
+        if (!kClasses.count(model)) continue;
+        tags[model] = i;
+        script += "6500 check " + rows[i][QStringLiteral("caption")].toString().toUtf8() + "\n";
+    }
+    ASSERT_EQ(tags.size(), kClasses.size()) << program.Read("rows.json").toStdString();
+    QList<QByteArray> clicks;
+    const auto click = [&](int ms, const char* model, const char* control, const QByteArray& answer) {
+        const QByteArray tag = QByteArray::number(tags[QString::fromLatin1(model)]);
+        if (!answer.isEmpty()) script += QByteArray::number(ms) + " answer " + answer + "\n";
+        clicks << QByteArray::number(ms + 10) + " click " + tag + " " + control;
+        script += clicks.back() + "\n";
+    };
+    click(7500, "F547", "sbTemp", "25,5");
+    script += "7600 click " + QByteArray::number(tags[QStringLiteral("F547")]) + " cbScope до 1000 °C\n";
+    click(7700, "U747", "sbTemp", "36,6");
+    click(7800, "L247", "btnMagnet", "0");
+    click(7900, "F147", "sbTemp", "36,6");
+    click(8000, "G647", "btnV", "20");
+    click(8100, "V843", "sbSHE", "-0,5");
+    script +=
+        "8500 state set.json\n9000 action acMeasureStart\n11000 action acMeasureStop\n"
+        "11200 state stopped.json\n11300 quit\n";
+    ASSERT_NO_FATAL_FAILURE(program.Run(script));
+    const QByteArray log = program.Read("tarvel.log");
+    for (const QByteArray& step : clicks)
+        EXPECT_TRUE(log.contains("Script: " + step + ": clicked")) << step.data();
+
+    const std::map<QString, Window> set = Windows(program.State("set.json"));
+    for (const auto& [model, windowClass] : kClasses) {
+        ASSERT_EQ(set.count(model), 1u) << model.toStdString();
+        EXPECT_EQ(set.at(model).windowClass, windowClass);
+    }
+    // The room temperature as the sensor reports it after the scope's change, and that scope's range.
+    const QJsonObject f547 = set.at(QStringLiteral("F547")).state;
+    EXPECT_EQ(f547[QStringLiteral("scope")].toInt(), 2);
+    EXPECT_EQ(f547[QStringLiteral("temperature")].toString(), QStringLiteral("To=25.5"));
+    EXPECT_EQ(f547[QStringLiteral("max")].toDouble(), 1000);
+    EXPECT_EQ(set.at(QStringLiteral("U747")).state[QStringLiteral("temperature")].toString(),
+              QStringLiteral("T раствора,°C=36.6"));
+    EXPECT_EQ(set.at(QStringLiteral("L247")).state[QStringLiteral("magnet")].toString(),
+              QStringLiteral("Магнит : 0"));
+    // The heater in its precise mode shows only the held temperature.
+    const QJsonObject f147 = set.at(QStringLiteral("F147")).state;
+    EXPECT_EQ(f147[QStringLiteral("mode")].toInt(), 1);
+    EXPECT_EQ(f147[QStringLiteral("temperature")].toString(), QStringLiteral("T = 36,6"));
+    EXPECT_EQ(f147[QStringLiteral("low")].toString(), QString());
+    EXPECT_EQ(set.at(QStringLiteral("G647")).state[QStringLiteral("max")].toDouble(), 20);
+    EXPECT_EQ(set.at(QStringLiteral("V843")).state[QStringLiteral("offset")].toString(),
+              QStringLiteral("ф, B = -0.500"));
+    for (const char* command :
+         {"EXT_TEMP=25.5", "SCOPE=2", "EXT_TEMP=36.6", "MAGNET=0", "HEAT_MODE=1", "TEMP_LIM=36,6"})
+        EXPECT_TRUE(log.contains(command)) << command;
+
+    const std::map<QString, Window> stopped = Windows(program.State("stopped.json"));
+    for (const auto& [model, windowClass] : kClasses) {
+        ASSERT_EQ(stopped.count(model), 1u) << model.toStdString();
+        EXPECT_GT(stopped.at(model).count, 2) << model.toStdString();
+    }
+    // The syringe's travel of up to 57 mm as up to 20 ml; the potential 0.1 ± 0.05 V less 0.5 V.
+    EXPECT_GE(stopped.at(QStringLiteral("G647")).lastY, 0);
+    EXPECT_LE(stopped.at(QStringLiteral("G647")).lastY, 20);
+    EXPECT_NEAR(stopped.at(QStringLiteral("V843")).lastY, -0.4, 0.0501);
+    EXPECT_FALSE(program.Read("boxes.txt").contains("Внимание")) << program.Read("boxes.txt").toStdString();
+    EXPECT_FALSE(program.Read("boxes.txt").contains("Ошибка")) << program.Read("boxes.txt").toStdString();
+}
