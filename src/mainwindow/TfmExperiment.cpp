@@ -21,6 +21,7 @@
 #include "Paths.h"
 #include "StringList.h"
 #include "StringTable.h"
+#include "TfmCamera.h"
 #include "TfmMDI.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
@@ -254,10 +255,8 @@ void TfmExperiment::sbAddClick() {
             const QString section = QStringLiteral("Sensor%1").arg(index--);
             if (auto* measure = qobject_cast<TfmMeasureMDI*>(w)) {
                 measure->WriteDescriptor(&ini, section);
-            } else {
-                ini.WriteString(section, QStringLiteral("ID"), QStringLiteral("7"));
-                ini.WriteString(section, QStringLiteral("Name"), QStringLiteral("CAMERA"));
-                ini.WriteString(section, QStringLiteral("Freq"), QStringLiteral("20000"));
+            } else if (auto* camera = qobject_cast<TfmCamera*>(w)) {
+                camera->WriteDescriptor(&ini, section);
             }
         }
     }

@@ -31,6 +31,7 @@
 
 #include "About.h"
 #include "ActionList.h"
+#include "CameraServices.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -165,6 +166,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
         if (auto* tt = main ? qobject_cast<TfmTT*>(main->PreProcessWindow.data()) : nullptr)
             tt->FeedFrom(sensor->Line0, sensor->Tag == 0);
     };
+    InstallCameraServices();
     CreateActions();
     CreateMenu();
     CreateToolBar();

@@ -17,6 +17,7 @@
 #include "LabMessages.h"
 #include "StringList.h"
 #include "StringTable.h"
+#include "TfmCamera.h"
 #include "TfmCancellableProgress.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
@@ -31,18 +32,22 @@ void Warn(const QString& text) {
     MessageBox(text, LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
 }
 
-// Seam for the camera window (TfmCamera): the hub gives it marker moves and added points as it gives
-// them to the measurement windows. The camera window is not part of the program yet, so no MDI child
-// is one; these three calls are where it plugs in (a cast of the child to it and the call of its
-// SyncLineMarker, SyncStaticMarker or AddToProcess). Each tells whether the child was the camera.
-bool CameraSyncLineMarker(QWidget* /*child*/, Tsp_LineMarker* /*marker*/) {
-    return false;
+// The camera window gets marker moves and added points as the measurement windows do, through its
+// own operations. Each tells whether the child was the camera.
+bool CameraSyncLineMarker(QWidget* child, Tsp_LineMarker* marker) {
+    auto* camera = qobject_cast<TfmCamera*>(child);
+    if (camera) camera->SyncLineMarker(marker);
+    return camera != nullptr;
 }
-bool CameraSyncStaticMarker(QWidget* /*child*/, Tsp_LineMarker* /*marker*/) {
-    return false;
+bool CameraSyncStaticMarker(QWidget* child, Tsp_LineMarker* marker) {
+    auto* camera = qobject_cast<TfmCamera*>(child);
+    if (camera) camera->SyncStaticMarker(marker);
+    return camera != nullptr;
 }
-bool CameraAddToProcess(QWidget* /*child*/) {
-    return false;
+bool CameraAddToProcess(QWidget* child) {
+    auto* camera = qobject_cast<TfmCamera*>(child);
+    if (camera) camera->AddToProcess();
+    return camera != nullptr;
 }
 
 // The tag of a child window, or 0 for a widget that is no window of the program.

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
@@ -32,6 +33,7 @@
 #include "TfmProcessSetup.h"
 #include "TfmReport.h"
 #include "TfrReport.h"
+#include "Tsp_LineMarker.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
@@ -197,7 +199,24 @@ QString tScriptRunner::DoClick(const QString& text) {
         emit list->activated(index);
         return QStringLiteral("chosen");
     }
-    return QStringLiteral("not a button or list");
+    // Any other control: a press and a release of the mouse at "x,y" (the right button with "right"),
+    // as on a plot or a picture.
+    const QStringList at = parts.size() > 2 ? parts[2].split(u',') : QStringList();
+    bool okX = false, okY = false;
+    const int x = at.size() == 2 ? at[0].toInt(&okX) : 0;
+    const int y = at.size() == 2 ? at[1].toInt(&okY) : 0;
+    if (!okX || !okY) return QStringLiteral("not a button or list");
+    const Qt::MouseButton button =
+        parts.size() > 3 && parts[3] == QLatin1String("right") ? Qt::RightButton : Qt::LeftButton;
+    const QPointF local(x, y);
+    const QPointF global = control->mapToGlobal(local);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &release);
+    return QStringLiteral("clicked at %1,%2").arg(x).arg(y);
 }
 
 QString tScriptRunner::DoScenario(const QString& text) {
@@ -261,10 +280,18 @@ QString tScriptRunner::DoScenario(const QString& text) {
 
 QString tScriptRunner::DoAction(const QString& name) {
     // The main window's actions first, then those of the windows open beside it (the report's).
+    // Shown windows before hidden ones (a dialog kept for later, as the photo sheet, has actions of the
+    // same names as the window the user sees).
     std::vector<TActionList*> lists{main_->alMain};
     for (QWidget* w : QApplication::topLevelWidgets())
         for (TActionList* list : w->findChildren<TActionList*>())
             if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+    auto shown = [](const TActionList* list) {
+        QObject* o = list->parent();
+        while (o && !o->isWidgetType()) o = o->parent();
+        return o && static_cast<QWidget*>(o)->window()->isVisible();
+    };
+    std::stable_partition(lists.begin() + 1, lists.end(), shown);
     for (TActionList* list : lists)
         if (QAction* a = list->Find(name))
             return list->Execute(a) ? QStringLiteral("done") : QStringLiteral("disabled, not run");
@@ -465,6 +492,11 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
                                      {QStringLiteral("series"), series}});
         }
         o.insert(QStringLiteral("plots"), plots);
+        // Where the window's named line markers stand.
+        QJsonObject markers;
+        for (const Tsp_LineMarker* m : w->findChildren<Tsp_LineMarker*>())
+            if (!m->objectName().isEmpty()) markers.insert(m->objectName(), m->Position());
+        o.insert(QStringLiteral("markers"), markers);
         windows.append(o);
     }
     // The menu bar's titles, in the language in effect.

@@ -11,7 +11,8 @@
 // steps that follow run while it is open: "column <kind> <value> [title]" adds a table column, "ok"
 // and "cancel" close it).
 // click ("<window tag> <control name> [item]": a sensor window's button clicked or an item of its
-// list chosen, as the user would) and answer (the text that answers the next input box).
+// list chosen, as the user would; any other control is pressed and released at "x,y", with the
+// right button when "right" follows) and answer (the text that answers the next input box).
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>

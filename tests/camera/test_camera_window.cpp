@@ -16,6 +16,8 @@
 #include "TfmCamera.h"
 #include "Timer.h"
 #include "tAviReader.h"
+#include "tAxis.h"
+#include "tFigureEditor.h"
 
 using namespace cameratest;
 
@@ -131,9 +133,10 @@ TEST_F(CameraWindow, SnapshotOpensThePictureUnderAFreshFrame) {
     EXPECT_EQ(window->pcMain->currentWidget(), window->tsFile);
     EXPECT_EQ(window->Image1->Picture().size(), QSize(640, 480));
     EXPECT_FALSE(window->FPlayer->Opened());
-    ASSERT_EQ(window->FFigures.size(), 1u);
-    EXPECT_EQ(window->FFigures[0]->X, 50);
-    EXPECT_EQ(window->FFigures[0]->Y, window->PaintBox1->height() - 50);
+    ASSERT_EQ(window->Figures->FFigures.size(), 1u);
+    ASSERT_NE(window->Figures->Frame(), nullptr);
+    EXPECT_EQ(window->Figures->Frame()->Origin.X, 50);
+    EXPECT_EQ(window->Figures->Frame()->Origin.Y, window->PaintBox1->height() - 50);
     EXPECT_TRUE(Enabled("acFileClose"));
     EXPECT_FALSE(Enabled("acVideoStep"));
 }
@@ -245,27 +248,28 @@ TEST_F(CameraWindow, ClosingWithYesKeepsTheFrameAndNoGivesAFreshOne) {
     const QString file = folder.Path(QStringLiteral("v.avi"));
     ASSERT_TRUE(WriteVideo(file, 10));
     window->OpenVideo(file);
-    ASSERT_EQ(window->FFigures.size(), 1u);
-    const double freshY = window->FFigures[0]->Y;
-    window->FFigures[0]->X = 70;  // the user moved it
-    window->FFigures[0]->Y = 20;
-    window->FFigures.push_back(new tCameraAxis);  // another figure
+    std::vector<tGraphicObject*>& figures = window->Figures->FFigures;
+    ASSERT_EQ(figures.size(), 1u);
+    const int freshY = window->Figures->Frame()->Origin.Y;
+    // The user moved the frame and placed a point.
+    window->Figures->Frame()->Move(70 - 50, 20 - freshY);
+    figures.push_back(new tPoint(5, 5, true));
     answers.Answer(IDYES);
     ASSERT_TRUE(window->Execute(QStringLiteral("acFileClose")));
     EXPECT_EQ(window->pcMain->tabText(window->pcMain->indexOf(window->tsFile)), QStringLiteral("Файл"));
     EXPECT_FALSE(window->FPlayer->Opened());
     EXPECT_TRUE(window->PanelText(1).isEmpty());
     window->OpenVideo(file);
-    ASSERT_EQ(window->FFigures.size(), 1u);
-    EXPECT_EQ(window->FFigures[0]->X, 70);
-    EXPECT_EQ(window->FFigures[0]->Y, 20);
+    ASSERT_EQ(figures.size(), 1u);
+    EXPECT_EQ(window->Figures->Frame()->Origin.X, 70);
+    EXPECT_EQ(window->Figures->Frame()->Origin.Y, 20);
     answers.Answer(IDNO);
     ASSERT_TRUE(window->Execute(QStringLiteral("acFileClose")));
-    EXPECT_TRUE(window->FFigures.empty());
+    EXPECT_TRUE(figures.empty());
     window->OpenVideo(file);
-    ASSERT_EQ(window->FFigures.size(), 1u);
-    EXPECT_EQ(window->FFigures[0]->X, 50);
-    EXPECT_EQ(window->FFigures[0]->Y, freshY);
+    ASSERT_EQ(figures.size(), 1u);
+    EXPECT_EQ(window->Figures->Frame()->Origin.X, 50);
+    EXPECT_EQ(window->Figures->Frame()->Origin.Y, freshY);
 }
 
 TEST_F(CameraWindow, OpenCommandTakesPicturesAndFallsBackToVideo) {

@@ -1,11 +1,14 @@
 // The camera window in the real program with the simulated camera: the camera command opens it on
 // the first camera, a recording of about a second is stopped, opened on "&Файл" and stepped through,
-// and the report's camera command takes the window's live frame.
+// and the report's camera command takes the window's live frame; with a simulated sensor the sensor
+// window and the camera window follow each other's markers and figure rows reach the processing table.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 
+#include "CameraFixtures.h"
 #include "SimProgram.h"
 #include "tAviReader.h"
 
@@ -79,6 +82,103 @@ TEST(CameraWindowProgram, RecordsStopsAndStepsThroughTheRecording) {
     // The report holds the camera window's live frame.
     const QByteArray report = program.Read("report.rtf");
     EXPECT_TRUE(report.contains("\\pngblip")) << report.left(300).toStdString();
+}
+
+QJsonObject WindowOfTag(const QJsonObject& state, int tag) {
+    for (const QJsonValue& w : state.value(QStringLiteral("windows")).toArray())
+        if (w.toObject().value(QStringLiteral("tag")).toInt() == tag &&
+            w.toObject().value(QStringLiteral("class")).toString() != QLatin1String("TfmCamera"))
+            return w.toObject();
+    return QJsonObject();
+}
+
+double Marker(const QJsonObject& window, const char* name) {
+    return window.value(QStringLiteral("markers")).toObject().value(QString::fromLatin1(name)).toDouble(-1);
+}
+
+TEST(CameraWindowProgram, MarkersFollowBetweenASensorAndTheCameraAndFiguresReachTheTable) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay("Timeout=300\r\nUseFTDI=1\r\nExperimentsListFile1=experiments1.txt\r\n",
+                    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\n"
+                    "[sensor]\nport = 0\nmodel = F747\nserial = 00000041\nwave = const\noffset = 25\n"
+                    "freq = 20000\nmin_freq = 20000\nmin_value = 0\nmax_value = 100\n"
+                    "base_table = 0:0, 4000:100\nmode = L\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", "11=.\\Scenario\\11.ini\r\n"));
+    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Write("Scenario/11.ini",
+                      "[General]\r\nID=11\r\nName=Camera and sensor\r\nSensorCount=2\r\n"
+                      "[Sensor0]\r\nName=F747\r\nID=1\r\nFreq=20000\r\nMin=0\r\nMax=100\r\n"
+                      "[Sensor0_Params]\r\nMode=3\r\nTimeout=0.2\r\nDeflection=50\r\n"
+                      "[Sensor1]\r\nName=CAMERA\r\nID=7\r\nFreq=20000\r\n"
+                      "[Measure]\r\nSensor_CAMERA_AutoOpen=TRUE\r\n"
+                      "[Process]\r\ntsTable.TabVisible=TRUE\r\ntsTable.Mode=APPEND\r\nUseAutoAdd=TRUE\r\n"
+                      "[Table]\r\nFieldCount=2\r\nField0_Name=_Camera_Point_N\r\nField0_Type=FLOAT\r\nField0_"
+                      "Visible=TRUE\r\n"
+                      "Field1_Name=_Camera_Point_X\r\nField1_Type=FLOAT\r\nField1_Visible=TRUE\r\n"));
+    const QString video = program.Path("v.avi");
+    ASSERT_TRUE(cameratest::WriteVideo(video, 100));  // four seconds at 25 frames a second
+    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("6000 check 0\n"
+                                                       "6500 experiment 11\n"
+                                                       "7000 file %1\n"
+                                                       "7100 action acFileOpen\n"
+                                                       "9000 action acMeasureStart\n"
+                                                       "11500 action acMeasureStop\n"
+                                                       "11800 click 0 Plot0 1,100\n"
+                                                       "12300 state synced.json\n"
+                                                       "12400 action acVideoStep\n"
+                                                       "12900 state stepped.json\n"
+                                                       "13000 action acFiguresPoint\n"
+                                                       "13100 click -1 PaintBox1 70,40\n"
+                                                       "13200 action acActionProcess\n"
+                                                       "13600 state table.json\n"
+                                                       "13700 quit\n")
+                                            .arg(video)
+                                            .toUtf8()));
+    const QByteArray log = program.Read("tarvel.log");
+    const QJsonObject synced = program.State("synced.json");
+    const QJsonObject sensor = WindowOfTag(synced, 0);
+    ASSERT_FALSE(sensor.isEmpty()) << log.toStdString();
+    const QJsonObject camera = CameraWindow(synced);
+    ASSERT_FALSE(camera.isEmpty()) << log.toStdString();
+    const QJsonObject cameraState = camera.value(QStringLiteral("state")).toObject();
+    ASSERT_TRUE(cameraState.value(QStringLiteral("open")).toBool()) << log.toStdString();
+    // The sensor's marker stands on a sample; the camera shows the frame that began last before it.
+    const double t = Marker(sensor, "LineMarker0");
+    ASSERT_GE(t, 0) << QJsonDocument(sensor).toJson().toStdString() << log.toStdString();
+    EXPECT_EQ(cameraState.value(QStringLiteral("position")).toInt(), int(t / 0.04)) << t;
+    EXPECT_NEAR(cameraState.value(QStringLiteral("marker")).toDouble(), int(t / 0.04) * 0.04, 1e-9);
+
+    // A step of a second moves the sensor window's marker to the sample nearest the camera's time,
+    // and the camera stays where it stepped to.
+    const QJsonObject stepped = program.State("stepped.json");
+    const QJsonObject cameraStepped = CameraWindow(stepped).value(QStringLiteral("state")).toObject();
+    const int position = cameraStepped.value(QStringLiteral("position")).toInt();
+    EXPECT_EQ(position, int(t / 0.04) + 25);
+    EXPECT_NEAR(cameraStepped.value(QStringLiteral("marker")).toDouble(), position * 0.04, 1e-9);
+    EXPECT_NEAR(Marker(WindowOfTag(stepped, 0), "LineMarker0"), position * 0.04, 0.25) << log.toStdString();
+
+    // The point placed on the frame went into the processing table.
+    const QJsonObject table = program.State("table.json");
+    const QJsonArray rows = CameraWindow(table)
+                                .value(QStringLiteral("state"))
+                                .toObject()
+                                .value(QStringLiteral("lists"))
+                                .toObject()
+                                .value(QStringLiteral("lvPoints"))
+                                .toArray();
+    ASSERT_EQ(rows.size(), 1) << QJsonDocument(CameraWindow(table)).toJson().toStdString();
+    const QJsonArray records = table.value(QStringLiteral("process"))
+                                   .toObject()
+                                   .value(QStringLiteral("table"))
+                                   .toObject()
+                                   .value(QStringLiteral("rows"))
+                                   .toArray();
+    ASSERT_FALSE(records.isEmpty()) << log.toStdString();
+    const QJsonArray last = records.last().toArray();
+    EXPECT_EQ(last.at(0).toString(), QStringLiteral("1"));
+    EXPECT_EQ(last.at(1).toString().toDouble(), rows[0].toString().split(u'\t').value(3).toDouble());
 }
 
 }  // namespace

@@ -29,7 +29,10 @@
 #include "TdxCaptureManager.h"
 #include "TfmVideoCompress.h"
 #include "Timer.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYPlot.h"
 #include "tAviWriter.h"
+#include "tFigureEditor.h"
 
 namespace {
 
@@ -98,23 +101,6 @@ void tCameraImage::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) return;
     QPainter p(this);
     p.drawImage(TfmCamera::PictureRect(picture_.size(), size()), picture_);
-}
-
-tCameraFigureLayer::tCameraFigureLayer(QWidget* parent, const std::vector<tCameraAxis*>* figures)
-    : QWidget(parent), figures_(figures) {
-    setObjectName(QStringLiteral("PaintBox1"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void tCameraFigureLayer::paintEvent(QPaintEvent*) {
-    if (figures_->empty()) return;
-    QPainter p(this);
-    p.setPen(QPen(Qt::red, 2));
-    for (const tCameraAxis* axis : *figures_) {
-        const QPointF o(axis->X, axis->Y);
-        p.drawLine(o, o + QPointF(axis->AxisLength, 0));
-        p.drawLine(o, o - QPointF(0, axis->AxisLength));
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -193,8 +179,6 @@ void TfmCamera::BuildForm() {
     pnView->setObjectName(QStringLiteral("pnView"));
     pnFileLayout->addWidget(pnView, 1);
     Image1 = new tCameraImage(pnView);
-    PaintBox1 = new tCameraFigureLayer(pnView, &FFigures);
-    PaintBox1->setGeometry(0, 0, 0, 0);
     pnMedia = new QWidget(pnView);
     pnMedia->setObjectName(QStringLiteral("pnMedia"));
     pnMedia->setGeometry(0, 0, 0, 0);
@@ -213,9 +197,10 @@ void TfmCamera::BuildForm() {
     tbViewControl->setObjectName(QStringLiteral("tbViewControl"));
     controlLayout->addWidget(tbViewControl);
     pnFileLayout->addWidget(pnControl);
-    // The figure lists take the right side.
-    auto* pnFigures = new QWidget(slH);
-    pnFigures->setObjectName(QStringLiteral("pnFigures"));
+    // The figure tools and lists take the right side.
+    pnProcess = new QWidget(slH);
+    pnProcess->setObjectName(QStringLiteral("pnProcess"));
+    BuildFigureTools();
     pcMain->addTab(tsFile, QStringLiteral("&Файл"));
     pcMain->setCurrentWidget(tsCamera);
 
@@ -244,6 +229,7 @@ void TfmCamera::BuildForm() {
     connect(tmPlayBack, &TTimer::OnTimer, this, [this] { Guard([this] { tmPlayBackTimer(); }); });
     connect(tmResize, &TTimer::OnTimer, this, [this] { tmResizeTimer(); });
     connect(tmWineTimer, &TTimer::OnTimer, this, [this] { tmWineTimerTimer(); });
+    connect(tmGrabFrame, &TTimer::OnTimer, this, [this] { GrabPhoto(); });
 }
 
 void TfmCamera::BuildActions() {
@@ -365,11 +351,8 @@ void TfmCamera::ReleaseResources() {
     }
     delete FCaptureManager;
     FCaptureManager = nullptr;
-    if (FCurrentFigure && std::find(FFigures.begin(), FFigures.end(), FCurrentFigure) == FFigures.end())
-        delete FCurrentFigure;
-    FCurrentFigure = nullptr;
-    for (tCameraAxis* f : FFigures) delete f;
-    FFigures.clear();
+    StopPhotoGrab();
+    if (Figures) Figures->ClearFigures(false);
     delete FPlayer;
     FPlayer = nullptr;
 }
@@ -439,7 +422,6 @@ void TfmCamera::cbCameraChange() {
     if (!FCaptureManager) return;
     FCaptureManager->SetVideoCaptureDeviceName(cbCamera->currentText());
     if (!FConstructing) FCaptureManager->ConstructGraph(true, false);
-    PaintBox1->setAttribute(Qt::WA_OpaquePaintEvent, true);
     LayoutStatusBar();
     pcMain->setCurrentWidget(tsCamera);
     tmResize->SetInterval(1000);

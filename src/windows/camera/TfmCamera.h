@@ -29,15 +29,12 @@ class TModMediaPlayer;
 class TfmVideoCompress;
 struct tAviWriter;
 class tCameraImage;
-class tCameraFigureLayer;
-
-// The coordinate frame laid over a picture: its origin in the figure layer's pixels and the length of
-// its axes. The window keeps it from one file to the next when the user asks it to.
-struct tCameraAxis {
-    double X = 0;
-    double Y = 0;
-    double AxisLength = 100;
-};
+class tFigureEditor;
+class tGraphicObject;
+class tFigureLayer;
+class Tsp_LineMarker;
+class TIniFile;
+class QTreeWidget;
 
 class TfmCamera : public TfmMDI, public tCameraFrameSource, public tCompressorSettingsHost {
     Q_OBJECT
@@ -46,7 +43,18 @@ public:
     ~TfmCamera() override;
 
     void ReleaseResources() override;
+    // The camera's own operations, called by the main window's hub and the scenario writer.
+    virtual void SyncStaticMarker(Tsp_LineMarker* source);
+    virtual void SyncLineMarker(Tsp_LineMarker* source);
+    virtual void AddToProcess();
+    virtual void WriteDescriptor(TIniFile* ini, const QString& section);
     void GetFrame(QImage* bitmap) override;
+    // Announces the playback marker to the other windows (tag -1).
+    void NotifyMarkerMoved(Tsp_LineMarker* marker);
+    // Copies the live frame into target every 100 ms until stopped.
+    void StartPhotoGrab(QLabel* target);
+    void StopPhotoGrab();
+    void GrabPhoto();
     void ShowCompressorSettings(const QString& compressorName) override;
     void FitPreview();
     void LayoutStatusBar();
@@ -86,8 +94,8 @@ public:
     tAviFileInfo FAviInfo;
     tAviWriter* FAviWriter = nullptr;
     QString FFileName;
-    std::vector<tCameraAxis*> FFigures;
-    tCameraAxis* FCurrentFigure = nullptr;
+    // The figures over the picture, their tools and lists.
+    tFigureEditor* Figures = nullptr;
     bool FConstructing = false;
     QPointer<QLabel> FPhotoTarget;
     TModMediaPlayer* FPlayer = nullptr;
@@ -103,7 +111,12 @@ public:
     QWidget* pnFile = nullptr;
     QWidget* pnView = nullptr;
     tCameraImage* Image1 = nullptr;
-    tCameraFigureLayer* PaintBox1 = nullptr;
+    tFigureLayer* PaintBox1 = nullptr;
+    QWidget* pnProcess = nullptr;
+    QToolBar* tbProcess = nullptr;
+    // The playback position in seconds from the first frame, and the last static marker received.
+    Tsp_LineMarker* LineMarker0 = nullptr;
+    Tsp_LineMarker* StaticMarker0 = nullptr;
     QWidget* pnMedia = nullptr;
     QWidget* pnControl = nullptr;
     QProgressBar* pbNavigate = nullptr;
@@ -127,6 +140,12 @@ protected:
 private:
     void BuildForm();
     void BuildActions();
+    void BuildFigureTools();
+    void StampFigure(tGraphicObject* figure);
+    // LineMarker0 to the position's time, announced.
+    void MoveLineMarker(bool announce);
+    void acActionsExportExecute();
+    void acProcessUpdate();
     void Construct();
     void UpdateActions();
 
@@ -176,17 +195,4 @@ protected:
 
 private:
     QImage picture_;
-};
-
-// The figure layer over the picture: draws the coordinate frame.
-class tCameraFigureLayer : public QWidget {
-    Q_OBJECT
-public:
-    tCameraFigureLayer(QWidget* parent, const std::vector<tCameraAxis*>* figures);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    const std::vector<tCameraAxis*>* figures_;
 };

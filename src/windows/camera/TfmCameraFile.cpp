@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -23,7 +24,11 @@
 #include "TfmVideoFileInfo.h"
 #include "TfmVideoStep.h"
 #include "Timer.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tAxis.h"
+#include "tFigureEditor.h"
 
 namespace {
 
@@ -113,12 +118,8 @@ void TfmCamera::SetPageCaption(const QString& caption) {
 }
 
 void TfmCamera::AddAxisIfNone() {
-    if (!FFigures.empty()) return;
-    auto* axis = new tCameraAxis;
-    axis->X = axis->AxisLength / 2;
-    axis->Y = PaintBox1->height() - axis->AxisLength / 2;
-    FFigures.insert(FFigures.begin(), axis);
-    PaintBox1->update();
+    // A new frame sits near the bottom left corner: its axes are 100 pixels long.
+    Figures->AddFrameIfNone(50, PaintBox1->height() - 50);
 }
 
 void TfmCamera::ShowCurrentFrame() {
@@ -205,6 +206,7 @@ void TfmCamera::MediaPlayer1Notify() {
         ShowCurrentFrame();
         PaintBox1->update();
         tmTimer();
+        NotifyMarkerMoved(LineMarker0);
         LogLine(QStringLiteral("Pos:%1 EP:%2 Len:%3").arg(Position()).arg(FPlayer->PlayEnd()).arg(Length()));
     }
     const TMPNotifyValues value = FPlayer->NotifyValue;
@@ -251,6 +253,7 @@ void TfmCamera::tmTimer() {
             Image1->update();
         }
         pbNavigate->setValue(std::clamp(Position(), pbNavigate->minimum(), pbNavigate->maximum()));
+        MoveLineMarker(false);
     }
     LayoutStatusBar();
 }
@@ -259,14 +262,7 @@ void TfmCamera::pnViewResize() {
     Image1->setGeometry(pnView->rect());
     const QRect next = PictureRect(Image1->Picture().size(), Image1->size());
     const QRect current = PaintBox1->geometry();
-    if (current.width() && current.height() && next.width() && next.height()) {
-        const double sx = double(next.width()) / current.width(),
-                     sy = double(next.height()) / current.height();
-        for (tCameraAxis* axis : FFigures) {
-            axis->X *= sx;
-            axis->Y *= sy;
-        }
-    }
+    Figures->Rescale(current, next);
     if (!next.isEmpty()) {
         PaintBox1->setGeometry(next);
         if (FPlayer) FPlayer->SetDisplayRect(next);
@@ -295,16 +291,15 @@ void TfmCamera::acFileCloseExecute() {
     alControl->Execute(QStringLiteral("acVideoStop"));
     tm->SetEnabled(false);
     tmPlayBack->SetEnabled(false);
+    Figures->ChooseTool(tFigureEditor::ToolSelect);
+    Figures->Action(QStringLiteral("acActionsPin"))->setChecked(false);
+    Figures->Action(QStringLiteral("acActionsHide"))->setChecked(false);
     FFileName.clear();
     Image1->SetPicture(QImage());
-    if (FCurrentFigure && std::find(FFigures.begin(), FFigures.end(), FCurrentFigure) == FFigures.end())
-        delete FCurrentFigure;
-    FCurrentFigure = nullptr;
     const bool keep =
         MessageBox(QStringLiteral("Сохранить положение осей коррдинат и масштабный отрезок?"),
                    QStringLiteral("Подтверждение"), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES;
-    for (size_t i = keep ? 1 : 0; i < FFigures.size(); ++i) delete FFigures[i];
-    FFigures.resize(keep ? std::min<size_t>(FFigures.size(), 1) : 0);
+    Figures->ClearFigures(keep);
     stbPanels[2]->clear();
     stbPanels[1]->clear();
     pcMain->setTabText(pcMain->indexOf(tsFile), QStringLiteral("Файл"));
@@ -346,6 +341,7 @@ void TfmCamera::acVideoStepExecute() {
         FPlayer->SetPosition(Length());
     else
         FPlayer->Step();
+    MoveLineMarker(true);
     UpdateActions();
 }
 
@@ -355,6 +351,7 @@ void TfmCamera::acVideoBackExecute() {
         FPlayer->SetPosition(0);
     else
         FPlayer->Back();
+    MoveLineMarker(true);
     UpdateActions();
 }
 
@@ -377,6 +374,7 @@ void TfmCamera::tmPlayBackTimer() {
         FPlayer->SetPosition(position - 1);
     else
         tmPlayBack->SetEnabled(false);
+    MoveLineMarker(true);
     UpdateActions();
 }
 
@@ -397,7 +395,14 @@ QJsonObject TfmCamera::State() const {
     QJsonArray cameras;
     for (int i = 0; i < cbCamera->count(); ++i) cameras.append(cbCamera->itemText(i));
     QJsonArray figures;
-    for (const tCameraAxis* axis : FFigures) figures.append(QJsonArray{axis->X, axis->Y});
+    if (const tAxis* frame = Figures->Frame())
+        figures.append(QJsonArray{frame->Origin.X, frame->Origin.Y, frame->ScaleLength});
+    QJsonObject lists;
+    for (QTreeWidget* list : {Figures->lvPoints, Figures->lvLines, Figures->lvAngles, Figures->lvCircle}) {
+        QJsonArray rows;
+        for (const QString& line : tFigureEditor::ListLines(list).mid(1)) rows.append(line);
+        lists.insert(list->objectName(), rows);
+    }
     return QJsonObject{
         {QStringLiteral("cameras"), cameras},
         {QStringLiteral("camera"), cbCamera->currentIndex()},
@@ -411,5 +416,10 @@ QJsonObject TfmCamera::State() const {
         {QStringLiteral("step"), StepLength()},
         {QStringLiteral("picture"), QJsonArray{Image1->Picture().width(), Image1->Picture().height()}},
         {QStringLiteral("status"), QJsonArray{PanelText(1), PanelText(2)}},
-        {QStringLiteral("figures"), figures}};
+        {QStringLiteral("figures"), figures},
+        {QStringLiteral("lists"), lists},
+        {QStringLiteral("layer"),
+         QJsonArray{PaintBox1->x(), PaintBox1->y(), PaintBox1->width(), PaintBox1->height()}},
+        {QStringLiteral("marker"), LineMarker0->Position()},
+        {QStringLiteral("staticMarker"), StaticMarker0->Position()}};
 }

@@ -1,0 +1,569 @@
+#include "tFigureEditor.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QColorDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ActionList.h"
+#include "Cp1251.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "FormatFloat.h"
+#include "NumberFormat.h"
+#include "StringTable.h"
+#include "TCanvas.h"
+#include "Timer.h"
+#include "Utils.h"
+#include "tAngle.h"
+#include "tAxis.h"
+#include "tCircle.h"
+#include "tLine.h"
+#include "tPoint.h"
+
+namespace {
+
+const QColor kLime(0, 255, 0);
+
+struct ActionDef {
+    const char* name;
+    const char* caption;
+    const char* hint;
+};
+
+const ActionDef kActions[] = {
+    {"acActionsMove", "&Выделение...", "Выделяет и перемещает выделенный объект"},
+    {"acActionsPin", "", "Фиксирует текущий инструмент "},
+    {"acFiguresPoint", "&Точка", "Добавляет точку к изображению"},
+    {"acFiguresLine", "&Отрезок", "Добавляет отрезок к изображению"},
+    {"acFiguresAngle", "&Угол", "Добавляет угол к изображению"},
+    {"acFiguresCircle", "&Окружность", "Добавляет окружность к изображению"},
+    {"acFiguresAxis", "", "Добавляет оси координат к изображению"},
+    {"acFiguresRuler", "&Масштабный отрезок", "Устанавливает длину масштабного отрезка"},
+    {"acActionsDelete", "&Удалить", "Удаляет выделенный объект"},
+    {"acActionsHide", "&Объекты", "Показать все объекты или только присутствующие на текущем кадре"},
+    {"acActionsColor", "&Цвет...", "Задает цвет объектов"},
+};
+
+// The tool actions in the order of tFigureEditor::Tool.
+const char* const kToolNames[] = {"acActionsMove",  "acFiguresPoint",  "acFiguresLine",
+                                  "acFiguresAngle", "acFiguresCircle", "acFiguresAxis"};
+
+struct ListDef {
+    const char* tab;
+    const char* name;
+    QStringList captions;
+};
+
+}  // namespace
+
+std::function<bool(QWidget*, QColor&)> tFigureEditor::ChooseColourDialog = [](QWidget* parent,
+                                                                              QColor& colour) {
+    const QColor chosen = QColorDialog::getColor(colour, parent);
+    if (!chosen.isValid()) return false;
+    colour = chosen;
+    return true;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+tFigureLayer::tFigureLayer(QWidget* parent, tFigureEditor* editor, const QString& name)
+    : QWidget(parent), editor_(editor) {
+    setObjectName(name);
+    setMouseTracking(true);
+}
+
+void tFigureLayer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    editor_->Paint(painter);
+}
+
+void tFigureLayer::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    pressed_ = true;
+    editor_->MouseDown(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void tFigureLayer::mouseMoveEvent(QMouseEvent* event) {
+    editor_->MouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void tFigureLayer::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint at = event->position().toPoint();
+    // A click is a press and a release over the layer; the release ends a drag wherever it happens.
+    if (pressed_ && rect().contains(at)) editor_->Click(at.x(), at.y());
+    pressed_ = false;
+    editor_->MouseUp();
+}
+
+void tFigureLayer::leaveEvent(QEvent*) {
+    editor_->MouseLeave();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+tFigureEditor::tFigureEditor(QObject* owner, QWidget* layerParent, const QString& layerName,
+                             QWidget* listParent)
+    : QObject(owner) {
+    Layer = new tFigureLayer(layerParent, this, layerName);
+    Layer->setGeometry(0, 0, 0, 0);
+    BuildLists(listParent);
+    BuildActions();
+    tmUpdate = new TTimer(this, 100, false);
+    tmUpdate->setObjectName(QStringLiteral("tmUpdate"));
+    connect(tmUpdate, &TTimer::OnTimer, this, [this] {
+        RefreshLists();
+        if (!FDragging) tmUpdate->SetEnabled(false);
+    });
+}
+
+tFigureEditor::~tFigureEditor() {
+    if (FCurrentFigure && std::find(FFigures.begin(), FFigures.end(), FCurrentFigure) == FFigures.end())
+        delete FCurrentFigure;
+    for (tGraphicObject* f : FFigures) delete f;
+}
+
+void tFigureEditor::BuildLists(QWidget* listParent) {
+    pcFile = new QTabWidget(listParent);
+    pcFile->setObjectName(QStringLiteral("pcFile"));
+    pcFile->setTabPosition(QTabWidget::South);
+    const QString n = QStringLiteral("№"), f = QStringLiteral("Кадр"), t = QStringLiteral("Время, с");
+    const ListDef lists[] = {
+        {"&Точки", "lvPoints", {n, f, t, "X", "Y", "Радиус", "Угол"}},
+        {"&Отрезки", "lvLines", {n, f, t, "X1", "Y1", "X2", "Y2", "Длина", "Угол"}},
+        {"&Углы", "lvAngles", {n, f, t, "Угол"}},
+        {"О&кружности", "lvCircle", {n, f, t, "Xo", "Yo", "Радиус"}},
+    };
+    QTreeWidget** targets[] = {&lvPoints, &lvLines, &lvAngles, &lvCircle};
+    for (int i = 0; i < 4; ++i) {
+        auto* list = new QTreeWidget;
+        list->setObjectName(QString::fromLatin1(lists[i].name));
+        list->setRootIsDecorated(false);
+        list->setHeaderLabels(lists[i].captions);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setUniformRowHeights(true);
+        pcFile->addTab(list, QString::fromUtf8(lists[i].tab));
+        *targets[i] = list;
+        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] { ListSelectionChanged(list); });
+        connect(list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { RowClicked(row); });
+    }
+    connect(pcFile, &QTabWidget::currentChanged, this, [this](int index) { TabChanged(index); });
+}
+
+void tFigureEditor::BuildActions() {
+    alProcess = new TActionList(this);
+    alProcess->setObjectName(QStringLiteral("alProcess"));
+    for (const ActionDef& d : kActions) {
+        QAction* a = alProcess->Add(QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
+        a->setToolTip(QString::fromUtf8(d.hint));
+        a->setStatusTip(QString::fromUtf8(d.hint));
+    }
+    tools_ = new QActionGroup(this);
+    tools_->setExclusive(true);
+    for (int i = 0; i <= ToolAxis; ++i) {
+        QAction* a = Action(QString::fromLatin1(kToolNames[i]));
+        a->setCheckable(true);
+        tools_->addAction(a);
+        const Tool tool = Tool(i);
+        alProcess->SetExecute(a, [this, tool](QAction*) { ChooseTool(tool); });
+    }
+    Action(QStringLiteral("acActionsMove"))->setChecked(true);
+    Action(QStringLiteral("acActionsPin"))->setCheckable(true);
+    Action(QStringLiteral("acActionsHide"))->setCheckable(true);
+    alProcess->SetExecute(Action(QStringLiteral("acActionsPin")), [](QAction*) {});
+    alProcess->SetExecute(Action(QStringLiteral("acActionsHide")), [this](QAction*) { Repaint(); });
+    alProcess->SetExecute(Action(QStringLiteral("acFiguresRuler")), [this](QAction*) { Ruler(); });
+    alProcess->SetExecute(Action(QStringLiteral("acActionsDelete")), [this](QAction*) { DeleteSelected(); });
+    alProcess->SetExecute(Action(QStringLiteral("acActionsColor")), [this](QAction*) { ChooseColour(); });
+    for (QAction* a : alProcess->Actions()) alProcess->SetUpdate(a, [this](QAction*) { UpdateActions(); });
+}
+
+QAction* tFigureEditor::Action(const QString& name) const {
+    return alProcess->Find(name);
+}
+
+tFigureEditor::Tool tFigureEditor::ActiveTool() const {
+    for (int i = 0; i <= ToolAxis; ++i)
+        if (Action(QString::fromLatin1(kToolNames[i]))->isChecked()) return Tool(i);
+    return ToolSelect;
+}
+
+bool tFigureEditor::Pinned() const {
+    return Action(QStringLiteral("acActionsPin"))->isChecked();
+}
+
+void tFigureEditor::ChooseTool(Tool tool) {
+    Action(QString::fromLatin1(kToolNames[tool]))->setChecked(true);
+    // A figure still being placed is abandoned; the held frame belongs to the figure list.
+    if (FCurrentFigure && std::find(FFigures.begin(), FFigures.end(), FCurrentFigure) == FFigures.end())
+        delete FCurrentFigure;
+    FCurrentFigure = nullptr;
+    FTarget = nullptr;
+    if (QTreeWidget* list = ListFor(tool)) pcFile->setCurrentWidget(list);
+    FDragging = false;
+    Repaint();
+}
+
+tAxis* tFigureEditor::Frame() const {
+    return FFigures.empty() ? nullptr : dynamic_cast<tAxis*>(FFigures.front());
+}
+
+void tFigureEditor::AddFrameIfNone(int dx, int dy) {
+    if (!FFigures.empty()) return;
+    auto* frame = new tAxis(0, 0);
+    frame->Move(dx, dy);
+    FFigures.insert(FFigures.begin(), frame);
+    Repaint();
+}
+
+void tFigureEditor::ClearFigures(bool keepFrame) {
+    if (FCurrentFigure && std::find(FFigures.begin(), FFigures.end(), FCurrentFigure) == FFigures.end())
+        delete FCurrentFigure;
+    FCurrentFigure = nullptr;
+    FTarget = nullptr;
+    FDragging = false;
+    for (QTreeWidget* list : {lvPoints, lvLines, lvAngles, lvCircle}) list->clear();
+    const size_t keep = keepFrame && Frame() ? 1 : 0;
+    for (size_t i = keep; i < FFigures.size(); ++i) delete FFigures[i];
+    FFigures.resize(keep);
+    Repaint();
+}
+
+void tFigureEditor::Rescale(const QRect& from, const QRect& to) {
+    if (from.width() == 0 || from.height() == 0 || to.width() == 0 || to.height() == 0) return;
+    for (tGraphicObject* f : FFigures) f->Rescale(from, to);
+}
+
+void tFigureEditor::Repaint() {
+    Layer->update();
+}
+
+// --- the mouse --------------------------------------------------------------------------------
+
+void tFigureEditor::MouseDown(int x, int y) {
+    if (Busy && Busy()) return;
+    if (ActiveTool() != ToolSelect) return;
+    FTarget = nullptr;
+    tAxis* frame = Frame();
+    for (tGraphicObject* f : FFigures) {
+        f->Selected = f->HitTest(x, y);
+        if (!f->Selected) continue;
+        FTarget = f->FindAt(x, y);
+        if (f == frame) FCurrentFigure = frame;
+    }
+    if (FTarget) {
+        FLastX = x;
+        FLastY = y;
+        FDragging = true;
+    }
+    Repaint();
+}
+
+void tFigureEditor::TurnFrame(tAxis* frame, int dx, int dy) {
+    // An axis end drags the frame round its origin: the other end of that axis goes the opposite
+    // way, the ends of the other axis move square to the drag.
+    tPoint& x1 = frame->XAxis.P1;
+    tPoint& x2 = frame->XAxis.P2;
+    tPoint& y1 = frame->YAxis.P1;
+    tPoint& y2 = frame->YAxis.P2;
+    if (FTarget == &x1) {
+        x2.Move(-dx, -dy);
+        y1.Move(-dy, dx);
+        y2.Move(dy, -dx);
+    } else if (FTarget == &x2) {
+        x1.Move(-dx, -dy);
+        y1.Move(dy, -dx);
+        y2.Move(-dy, dx);
+    } else if (FTarget == &y1) {
+        y2.Move(-dx, -dy);
+        x1.Move(dy, -dx);
+        x2.Move(-dy, dx);
+    } else if (FTarget == &y2) {
+        y1.Move(-dx, -dy);
+        x1.Move(-dy, dx);
+        x2.Move(dy, -dx);
+    }
+}
+
+void tFigureEditor::MouseMove(int x, int y) {
+    if (Busy && Busy()) return;
+    if (ActiveTool() == ToolSelect) {
+        if (FDragging && FTarget) {
+            const int dx = x - FLastX, dy = y - FLastY;
+            FTarget->Move(dx, dy);
+            if (auto* frame = dynamic_cast<tAxis*>(FCurrentFigure)) TurnFrame(frame, dx, dy);
+            tmUpdate->SetEnabled(true);
+            FLastX = x;
+            FLastY = y;
+        } else {
+            FTarget = nullptr;
+            for (tGraphicObject* f : FFigures) {
+                f->Selected = f->HitTest(x, y);
+                if (f->Selected) FTarget = f;
+            }
+        }
+        Repaint();
+    }
+    if (FCurrentFigure)
+        if (tPoint* free = FCurrentFigure->GetFreePoint()) {
+            free->X = x;
+            free->Y = y;
+            Repaint();
+        }
+}
+
+void tFigureEditor::MouseUp() {
+    if (!FDragging) return;
+    FDragging = false;
+    FCurrentFigure = nullptr;
+}
+
+void tFigureEditor::MouseLeave() {
+    FTarget = nullptr;
+    MouseUp();
+    Repaint();
+}
+
+void tFigureEditor::Click(int x, int y) {
+    const Tool tool = ActiveTool();
+    if (tool == ToolSelect || (Busy && Busy())) return;
+    if (FCurrentFigure && FCurrentFigure != Frame()) {
+        tPoint* free = FCurrentFigure->GetFreePoint();
+        if (!free) throw Exception(QStringLiteral("Point is NULL"));
+        free->X = x;
+        free->Y = y;
+        free->SetComplete(true);
+    } else {
+        switch (tool) {
+            case ToolPoint:
+                FCurrentFigure = new tPoint(x, y, true);
+                break;
+            case ToolLine:
+                FCurrentFigure = new tLine(x, y, x, y);
+                break;
+            case ToolAngle:
+                FCurrentFigure = new tAngle(x, y, x, y, x, y);
+                break;
+            case ToolCircle:
+                FCurrentFigure = new tCircle(x, y, x, y);
+                break;
+            case ToolAxis:
+                if (tAxis* old = Frame()) {
+                    FFigures.erase(FFigures.begin());
+                    if (FTarget == old) FTarget = nullptr;
+                    delete old;
+                }
+                FCurrentFigure = new tAxis(x, y);
+                break;
+            case ToolSelect:
+                break;
+        }
+    }
+    if (FCurrentFigure && FCurrentFigure->IsComplete()) {
+        tGraphicObject* figure = FCurrentFigure;
+        if (Stamp) Stamp(figure);
+        if (tool == ToolAxis) {
+            FFigures.insert(FFigures.begin(), figure);
+            RefreshLists();
+        } else {
+            FFigures.push_back(figure);
+            AddRow(tool, figure);
+        }
+        FCurrentFigure = nullptr;
+        if (!Pinned()) ChooseTool(ToolSelect);
+    }
+    Repaint();
+}
+
+void tFigureEditor::Paint(QPainter& painter) {
+    TCanvas canvas(painter);
+    for (size_t i = 0; i < FFigures.size(); ++i) {
+        const tGraphicObject* f = FFigures[i];
+        if (i != 0 && Shown && !Shown(f)) continue;
+        f->Draw(canvas, i == 0 ? kLime : Colour);
+    }
+    if (FCurrentFigure)
+        FCurrentFigure->Draw(canvas,
+                             !FFigures.empty() && FCurrentFigure == FFigures.front() ? kLime : Colour);
+}
+
+// --- the lists --------------------------------------------------------------------------------
+
+QTreeWidget* tFigureEditor::ListFor(Tool tool) const {
+    switch (tool) {
+        case ToolPoint:
+            return lvPoints;
+        case ToolLine:
+            return lvLines;
+        case ToolAngle:
+            return lvAngles;
+        case ToolCircle:
+            return lvCircle;
+        default:
+            return nullptr;
+    }
+}
+
+QTreeWidget* tFigureEditor::ActiveList() const {
+    return qobject_cast<QTreeWidget*>(pcFile->currentWidget());
+}
+
+tGraphicObject* tFigureEditor::FigureOf(const QTreeWidgetItem* row) {
+    return row ? reinterpret_cast<tGraphicObject*>(row->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+void tFigureEditor::AddRow(Tool tool, tGraphicObject* figure) {
+    QTreeWidget* list = ListFor(tool);
+    if (!list) return;
+    list->setUpdatesEnabled(false);
+    auto* row = new QTreeWidgetItem(list);
+    row->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(figure)));
+    figure->ToListItem(row, Frame());
+    list->setUpdatesEnabled(true);
+}
+
+void tFigureEditor::RefreshList(QTreeWidget* list) {
+    list->setUpdatesEnabled(false);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        if (tGraphicObject* f = FigureOf(row)) f->ToListItem(row, Frame());
+    }
+    list->setUpdatesEnabled(true);
+}
+
+void tFigureEditor::RefreshLists() {
+    for (QTreeWidget* list : {lvPoints, lvLines, lvAngles, lvCircle}) RefreshList(list);
+}
+
+void tFigureEditor::ListSelectionChanged(QTreeWidget* list) {
+    if (RowClickTargets) return;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (tGraphicObject* f = FigureOf(list->topLevelItem(i)))
+            f->Selected = list->topLevelItem(i)->isSelected();
+    Repaint();
+}
+
+void tFigureEditor::RowClicked(QTreeWidgetItem* row) {
+    if (!RowClickTargets) return;
+    if (tGraphicObject* f = FigureOf(row)) {
+        f->Selected = true;
+        FTarget = f;
+    }
+    Repaint();
+}
+
+void tFigureEditor::TabChanged(int index) {
+    // The list being left loses its selection.
+    if (auto* left = qobject_cast<QTreeWidget*>(pcFile->widget(tab_))) left->clearSelection();
+    tab_ = index;
+}
+
+void tFigureEditor::Remove(tGraphicObject* figure) {
+    FFigures.erase(std::remove(FFigures.begin(), FFigures.end(), figure), FFigures.end());
+    if (FCurrentFigure == figure) FCurrentFigure = nullptr;
+    delete figure;
+}
+
+QStringList tFigureEditor::ListLines(const QTreeWidget* list) {
+    QStringList lines;
+    QString header;
+    for (int c = 0; c < list->columnCount(); ++c) header += list->headerItem()->text(c) + u'\t';
+    lines << header;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = list->topLevelItem(i);
+        QString line;
+        for (int c = 0; c < list->columnCount(); ++c) line += row->text(c) + u'\t';
+        lines << line;
+    }
+    return lines;
+}
+
+void tFigureEditor::ExportList(const QTreeWidget* list, const QString& fileName) {
+    if (!list || list->topLevelItemCount() == 0) return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    const QByteArray bytes =
+        cp1251::Encode(ListLines(list).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    if (file.write(bytes) != bytes.size())
+        throw EStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+// --- the actions ------------------------------------------------------------------------------
+
+void tFigureEditor::DeleteSelected() {
+    QTreeWidget* list = ActiveList();
+    if (!list || list->selectedItems().isEmpty()) return;
+    if (MessageBox(QStringLiteral("Удалить выделенный объект?"), LoadStr(20003),
+                   MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) != IDYES)
+        return;
+    QTreeWidgetItem* row = list->selectedItems().front();
+    tGraphicObject* figure = FigureOf(row);
+    delete row;
+    if (figure) Remove(figure);
+    FTarget = nullptr;
+    Repaint();
+}
+
+void tFigureEditor::ClearActiveList() {
+    QTreeWidget* list = ActiveList();
+    if (!list) return;
+    if (MessageBox(QStringLiteral("Вы действительно хотите удалить все объекты данного типа?"),
+                   LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) != IDYES)
+        return;
+    list->setUpdatesEnabled(false);
+    while (list->topLevelItemCount() > 0) {
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        tGraphicObject* figure = FigureOf(row);
+        delete row;
+        if (figure) Remove(figure);
+    }
+    list->setUpdatesEnabled(true);
+    FTarget = nullptr;
+    Repaint();
+}
+
+void tFigureEditor::Ruler() {
+    tAxis* frame = Frame();
+    if (!frame) return;
+    QString text = FormatFloat(QStringLiteral("0.0#"), frame->ScaleLength);
+    if (!InputQuery(QStringLiteral("Ввод данных"), QStringLiteral("Введите длину масштабного отрезка"), text))
+        return;
+    double value = 0;
+    if (RulerAnySeparator) {
+        if (!TryStrToFloatAnySep(text, &value)) return;
+    } else {
+        value = StrToFloat(text);  // the locale's separator only; anything else raises
+    }
+    frame->ScaleLength = value;
+    RefreshLists();
+}
+
+void tFigureEditor::ChooseColour() {
+    QColor colour = Colour;
+    if (!ChooseColourDialog || !ChooseColourDialog(Layer->window(), colour)) return;
+    Colour = colour;
+    Repaint();
+}
+
+void tFigureEditor::UpdateActions() {
+    const bool picture = !PictureShown || PictureShown();
+    for (const char* name : kToolNames) Action(QString::fromLatin1(name))->setEnabled(picture);
+    QTreeWidget* list = ActiveList();
+    const bool selected = list && !list->selectedItems().isEmpty();
+    Action(QStringLiteral("acActionsPin"))->setEnabled(picture);
+    Action(QStringLiteral("acFiguresRuler"))->setEnabled(Frame() != nullptr);
+    Action(QStringLiteral("acActionsDelete"))->setEnabled(selected && picture);
+    Action(QStringLiteral("acActionsHide"))->setEnabled(FFigures.size() >= 2);
+    Action(QStringLiteral("acActionsColor"))->setEnabled(true);
+}

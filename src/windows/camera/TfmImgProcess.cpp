@@ -1,0 +1,193 @@
+#include "TfmImgProcess.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "ActionList.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "TfmCamera.h"
+#include "tAxis.h"
+#include "tFigureEditor.h"
+
+namespace {
+
+// The program's error box for a failure of a handler.
+void ShowError(const QString& message) {
+    MessageBox(message, QStringLiteral("Тарвел"), MB_OK | MB_ICONERROR);
+}
+
+void Guarded(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        ShowError(e.Message());
+    }
+}
+
+}  // namespace
+
+TfmImgProcess::TfmImgProcess(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("fmImgProcess"));
+    setWindowTitle(QStringLiteral("Фотография"));
+    QFont font(QStringLiteral("Tahoma"));
+    setFont(font);
+    resize(963, 531);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tbProcess = new QToolBar(this);
+    tbProcess->setObjectName(QStringLiteral("tbProcess"));
+    tbProcess->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(tbProcess);
+    auto* slMain = new QSplitter(Qt::Horizontal, this);
+    slMain->setObjectName(QStringLiteral("slMain"));
+    layout->addWidget(slMain, 1);
+    pnView = new QWidget(slMain);
+    pnView->setObjectName(QStringLiteral("pnView"));
+    pnView->resize(407, pnView->height());
+    imImage = new tCameraImage(pnView);
+    imImage->setObjectName(QStringLiteral("imImage"));
+    auto* pnLists = new QWidget(slMain);
+    auto* listLayout = new QVBoxLayout(pnLists);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    Figures = new tFigureEditor(this, pnView, QStringLiteral("pbObjects"), pnLists);
+    pbObjects = Figures->Layer;
+    listLayout->addWidget(Figures->pcFile);
+    slMain->setSizes({407, 963 - 407});
+    pnView->installEventFilter(this);
+
+    // A picture has neither frames nor times; every figure is shown; either separator is a number.
+    Figures->Stamp = [](tGraphicObject* figure) {
+        figure->Frame = 0;
+        figure->Time = 0;
+    };
+    Figures->RulerAnySeparator = true;
+    Figures->RowClickTargets = true;
+    TActionList* list = Figures->alProcess;
+    Figures->Action(QStringLiteral("acActionsHide"))->setVisible(false);
+    Figures->Action(QStringLiteral("acActionsPin"))->setText(QStringLiteral("acFixTool"));
+    Figures->Action(QStringLiteral("acFiguresAxis"))->setText(QStringLiteral("acFiguresAxis"));
+    Figures->Action(QStringLiteral("acActionsDelete"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Del")));
+    QAction* toClipboard = list->Add(QStringLiteral("acCopyToClipboard"), QStringLiteral("&Скопировать..."));
+    toClipboard->setToolTip(QStringLiteral("Скопировать изображение в буфер обмена"));
+    QAction* toFile = list->Add(QStringLiteral("acCopyToFile"), QStringLiteral("Со&хранить..."));
+    toFile->setToolTip(QStringLiteral("Сохранить изображение в файл"));
+    list->SetExecute(toClipboard, [this](QAction*) { acCopyToClipboardExecute(); });
+    list->SetExecute(toFile, [this](QAction*) { Guarded([this] { acCopyToFileExecute(); }); });
+    list->SetExecute(Figures->Action(QStringLiteral("acFiguresRuler")),
+                     [this](QAction*) { Guarded([this] { Figures->Ruler(); }); });
+
+    const char* const bar[] = {"acActionsMove",
+                               "acActionsPin",
+                               nullptr,
+                               "acFiguresPoint",
+                               "acFiguresLine",
+                               "acFiguresAngle",
+                               "acFiguresCircle",
+                               nullptr,
+                               "acFiguresAxis",
+                               nullptr,
+                               "acFiguresRuler",
+                               nullptr,
+                               "acActionsDelete",
+                               nullptr,
+                               "acActionsHide",
+                               "acActionsColor",
+                               nullptr,
+                               "acCopyToFile",
+                               "acCopyToClipboard"};
+    for (const char* name : bar) {
+        if (name)
+            tbProcess->addAction(Figures->Action(QString::fromLatin1(name)));
+        else
+            tbProcess->addSeparator();
+    }
+    btnOK = new QPushButton(QStringLiteral("OK     "), tbProcess);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    tbProcess->addWidget(btnOK);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+
+    // The frame sits in the top left corner: its axes are 100 pixels long.
+    Figures->AddFrameIfNone(50, 50);
+}
+
+TfmImgProcess::~TfmImgProcess() = default;
+
+void TfmImgProcess::SetImage(const QImage& bitmap) {
+    if (bitmap.isNull()) return;
+    Figures->ClearFigures(true);
+    imImage->SetPicture(bitmap);
+    imImage->setGeometry(pnView->rect());
+    pbObjects->setGeometry(TfmCamera::PictureRect(bitmap.size(), imImage->size()));
+    setResult(QDialog::Rejected);
+}
+
+int TfmImgProcess::ShowModal() {
+    return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+tListRows TfmImgProcess::Points() const {
+    return ListRowsOf(Figures->lvPoints);
+}
+
+tListRows TfmImgProcess::Lines() const {
+    return ListRowsOf(Figures->lvLines);
+}
+
+tListRows TfmImgProcess::Angles() const {
+    return ListRowsOf(Figures->lvAngles);
+}
+
+tListRows TfmImgProcess::Circles() const {
+    return ListRowsOf(Figures->lvCircle);
+}
+
+void TfmImgProcess::btnOKClick() {
+    for (QTreeWidget* list : {Figures->lvPoints, Figures->lvLines, Figures->lvAngles, Figures->lvCircle}) {
+        const int n = list->topLevelItemCount();
+        if (n == 0) continue;
+        list->clearSelection();
+        list->setCurrentItem(list->topLevelItem(n - 1));
+        list->topLevelItem(n - 1)->setSelected(true);
+    }
+    accept();
+}
+
+void TfmImgProcess::pnViewResize() {
+    imImage->setGeometry(pnView->rect());
+    const QRect next = TfmCamera::PictureRect(imImage->Picture().size(), imImage->size());
+    Figures->Rescale(pbObjects->geometry(), next);
+    pbObjects->setGeometry(next);
+}
+
+void TfmImgProcess::acCopyToClipboardExecute() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(imImage->Picture());
+}
+
+void TfmImgProcess::acCopyToFileExecute() {
+    QString name;
+    if (!SaveFileDialog(name, QStringLiteral("Экспорт данных"),
+                        QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"), QStringLiteral("bmp")))
+        return;
+    if (!imImage->Picture().save(name, "BMP"))
+        throw EFOpenError(QStringLiteral("Cannot create file \"%1\".").arg(name));
+}
+
+bool TfmImgProcess::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnView && event->type() == QEvent::Resize) pnViewResize();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfmImgProcess::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    pbObjects->update();
+}
