@@ -119,6 +119,8 @@ void TfmRateSensor::CreateComponents() {
     slV->setChildrenCollapsible(false);
     slV->addWidget(Plot0);
     slV->addWidget(Plot1);
+    slV->setStretchFactor(0, 1);
+    slV->setStretchFactor(1, 1);
     layout->insertWidget(at < 0 ? 1 : at, slV, 1);
 
     lbData1 = new QLabel(cbMDI);
@@ -378,8 +380,9 @@ void TfmRateSensor::FormResize() {
     TfmCalibratedSensor::FormResize();
     const int bar = cbMDI->isHidden() ? 0 : cbMDI->height();
     const int status = stbData->isHidden() ? 0 : stbData->height();
-    const int top = std::max(0, (height() - bar - status) / 2);
-    slV->setSizes({top, std::max(0, slV->height() - top)});
+    // The value plot takes half of the space between the bars, the rate plot the rest.
+    const int space = height() - bar - status;
+    if (space > 1) slV->setSizes({space / 2, space - space / 2});
     stbPanel0->setFixedWidth(stbData->width() / 2);
 }
 
