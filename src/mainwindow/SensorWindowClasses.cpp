@@ -28,6 +28,7 @@
 #include "TfmG749.h"
 #include "TfmKF47.h"
 #include "TfmL247.h"
+#include "TfmL147V2.h"
 #include "TfmL149.h"
 #include "TfmL199.h"
 #include "TfmL947.h"
@@ -84,6 +85,7 @@
 #include "TfmS947.h"
 #include "TfmBX.h"
 #include "TfmX744.h"
+#include "TfmV949.h"
 #include "TfmY747.h"
 #include "tAutoAdd.h"
 #include "tSensorWindowFactory.h"
@@ -161,6 +163,8 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmY747"), [](QWidget* owner) { return new TfmY747(owner); });
     factory.Register(QStringLiteral("TfmL149"), [](QWidget* owner) { return new TfmL149(owner); });
     factory.Register(QStringLiteral("TfmL199"), [](QWidget* owner) { return new TfmL199(owner); });
+    factory.Register(QStringLiteral("TfmL147V2"), [](QWidget* owner) { return new TfmL147V2(owner); });
+    factory.Register(QStringLiteral("TfmV949"), [](QWidget* owner) { return new TfmV949(owner); });
     // The single-line windows, the two sub-channel meters and the force and displacement rig.
     factory.Register(QStringLiteral("TfmDatSensor"), [](QWidget* owner) { return new TfmDatSensor(owner); });
     factory.Register(QStringLiteral("TfmG079"), [](QWidget* owner) { return new TfmG079(owner); });
