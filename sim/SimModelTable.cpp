@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "SimEnteredSettings.h"
+#include "SimHubChannels.h"
 #include "SimIonMeters.h"
 #include "SimPositionModels.h"
 #include "SimPressureModels.h"
@@ -17,6 +18,7 @@ const SimModelTable& SimModelTable::Instance() {
         RegisterStreamModels(t);
         RegisterOscilloscopeModels(t);
         RegisterIonModels(t);
+        RegisterHubChannelModels(t);
         RegisterPressureModels(t);
         RegisterEnteredSettingModels(t);
         RegisterReadinessModels(t);

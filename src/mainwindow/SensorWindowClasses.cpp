@@ -1,6 +1,7 @@
 // The measurement window classes the program has, by the class names of the dispatch table, and the
 // plain window of each stream family for the classes still missing. A new window class adds its line
 // here.
+#include "Device.h"
 #include "StringList.h"
 #include "TfmCalibratedSensor.h"
 #include "TfmD077.h"
@@ -37,6 +38,7 @@
 #include "TfmMagnetSensor.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
+#include "TfmMultiSensor.h"
 #include "TfmN747.h"
 #include "TfmN749.h"
 #include "TfmO747.h"
@@ -100,7 +102,7 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
                               [](QWidget* owner) { return new TfmPlainBinStream(owner); });
     factory.SetFamilyFallback(tWindowFamily::Dat,
                               [](QWidget* owner) { return new TfmPlainDatStream(owner); });
-    // The calibrated sensor base stands in for the model windows not built yet and for the hub window.
+    // The calibrated sensor base stands in for the model windows not built yet.
     factory.Register(QStringLiteral("TfmCalibratedSensor"),
                      [](QWidget* owner) { return new TfmCalibratedSensor(owner); });
     factory.SetFamilyFallback(tWindowFamily::Calibrated,
@@ -126,6 +128,17 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmV649"), [](QWidget* owner) { return new TfmV649(owner); });
     factory.Register(QStringLiteral("TfmV664"), [](QWidget* owner) { return new TfmV664(owner); });
     factory.Register(QStringLiteral("TfmV6UU"), [](QWidget* owner) { return new TfmV6UU(owner); });
+    // The hub window of devices that stream several quantities at once.
+    factory.Register(QStringLiteral("TfmMultiSensor"), [](QWidget* owner) { return new TfmMultiSensor(owner); });
+    TfmMultiSensor::FindLink = [](QWidget* owner, int tag, TfmMultiSensor::tLink& link) {
+        auto* main = qobject_cast<TfmMain*>(owner);
+        const tDevice* device = main ? main->GetDeviceByChannel(tag) : nullptr;
+        if (!device) return false;
+        link.name = device->GetInfoName();
+        link.ports = device->GetPortCount(true);
+        link.running = device->IsRunning();
+        return true;
+    };
     factory.Register(QStringLiteral("TfmD947"), [](QWidget* owner) { return new TfmD947(owner); });
     factory.Register(QStringLiteral("TfmD047"), [](QWidget* owner) { return new TfmD047(owner); });
     factory.Register(QStringLiteral("TfmD147"), [](QWidget* owner) { return new TfmD147(owner); });

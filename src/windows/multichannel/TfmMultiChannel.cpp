@@ -1,0 +1,705 @@
+#include "TfmMultiChannel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "ActionList.h"
+#include "CloneComponent.h"
+#include "Dialogs.h"
+#include "FormatFloat.h"
+#include "StringTable.h"
+#include "TValueListEditor.h"
+#include "TfmPreProcessSetup.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+#include "tLegendBox.h"
+
+namespace {
+
+enum Mode {
+    kTime = 0,
+    kByPress = 1,
+    kEnteredAbscissa = 2,
+    kOneAgainstAnother = 3,
+    kOneAgainstAnotherByPress = 4
+};
+
+const char* const kModes[] = {"Зависимость от времени", "Ввод данных по нажатию", "Ввод абсциссы вручную",
+                              "Зависимость одного от другого ", "Зависимость одного от другого (по нажатию)"};
+
+constexpr double kSpanGuard = 1e-6;
+constexpr double kLogFloor = 1e-6;
+
+// The continuation switch of the main window's measure menu, when the owner has one.
+bool ContinueChecked(QWidget* owner) {
+    if (!owner) return false;
+    if (auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain")))
+        if (QAction* a = actions->Find(QStringLiteral("acServiceContinue"))) return a->isChecked();
+    return false;
+}
+
+}  // namespace
+
+QColor TfmMultiChannel::ChannelColour(int channel) {
+    static const QColor colours[] = {Qt::red,
+                                     Qt::blue,
+                                     QColor(0, 128, 0),
+                                     QColor(255, 0, 255),
+                                     QColor(128, 128, 0),
+                                     QColor(0, 255, 255),
+                                     QColor(128, 0, 128)};
+    return colours[channel % 7];
+}
+
+QColor TfmMultiChannel::BlockColour(int index) {
+    static const QColor colours[] = {Qt::red,           Qt::blue,          QColor(255, 0, 255),
+                                     QColor(128, 0, 0), QColor(0, 0, 128), QColor(128, 0, 128)};
+    return colours[index % 6];
+}
+
+TfmMultiChannel::TfmMultiChannel(QWidget* owner) : TfmCalibratedSensor(owner) {
+    setObjectName(QStringLiteral("fmMultiChannel"));
+    CreateComponents();
+    SetYLimits(0, 100);
+}
+
+TfmMultiChannel::~TfmMultiChannel() = default;
+
+void TfmMultiChannel::CreateComponents() {
+    tbYAxis->hide();
+    Plot0->LeftAxis()->SetTicksCount(11);
+    Plot0->LeftAxis()->SetCaption(QString());
+    Plot0->OnDrawEnd = [this](Tsp_XYPlot* plot, TCanvas& canvas) { DrawLegend(plot, canvas); };
+
+    TLineAttr line = Line0->LineAttr();
+    line.Color = Qt::red;
+    line.Width = 2;
+    Line0->SetLineAttr(line);
+    TPointAttr points = Line0->PointAttr();
+    points.Kind = ptEllipse;
+    points.Width = points.Height = 7;
+    points.Visible = false;
+    Line0->SetPointAttr(points);
+
+    // The interpolation list offers the sensor's own conversions only.
+    if (cbInterpol->count() > 3) cbInterpol->removeItem(kTableMode);
+    disconnect(cbInterpol, &QComboBox::activated, this, nullptr);
+
+    chAVG->setChecked(false);
+    chAVG->setFixedWidth(90);
+    chAVG->show();
+    edAVG->setProperty("Tag", 1);
+    sbMarker->show();
+
+    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
+    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+    cbChannel = new QComboBox(cbMDI);
+    cbChannel->setObjectName(QStringLiteral("cbChannel"));
+    cbMode = new QComboBox(cbMDI);
+    cbMode->setObjectName(QStringLiteral("cbMode"));
+    for (const char* m : kModes) cbMode->addItem(QString::fromUtf8(m));
+    cbMode->setCurrentIndex(0);
+    cbMode->installEventFilter(this);
+    connect(cbMode, &QComboBox::activated, this, [this] { cbModeChange(); });
+
+    alPoints = new TActionList(this);
+    alPoints->setObjectName(QStringLiteral("alPoints"));
+    acPointsSetPoint = alPoints->Add(QStringLiteral("acPointsSetPoint"), QStringLiteral("+"), Qt::Key_Space);
+    acPointsSetPoint->setToolTip(QStringLiteral("Добавить точку на график"));
+    acPointsDropPoint =
+        alPoints->Add(QStringLiteral("acPointsDropPoint"), QStringLiteral("-"), Qt::Key_Backspace);
+    acPointsDropPoint->setToolTip(QStringLiteral("Удалить последнюю точку"));
+    alPoints->SetExecute(acPointsSetPoint, [this](QAction*) { acPointsSetPointExecute(); });
+    alPoints->SetExecute(acPointsDropPoint, [this](QAction*) { acPointsDropPointExecute(); });
+    acPointsSetPoint->setEnabled(false);
+    acPointsDropPoint->setEnabled(false);
+    tlbPoints = new QToolBar(cbMDI);
+    tlbPoints->setObjectName(QStringLiteral("tlbPoints"));
+    tlbPoints->addAction(acPointsSetPoint);
+    tlbPoints->addAction(acPointsDropPoint);
+    addAction(acPointsSetPoint);
+    addAction(acPointsDropPoint);
+    const int at = firstRow->count() - 1;
+    firstRow->insertWidget(at, cbChannel);
+    firstRow->insertWidget(at + 1, cbMode);
+    firstRow->insertWidget(at + 2, tlbPoints);
+
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    const int plotAt = layout->indexOf(Plot0);
+    layout->removeWidget(Plot0);
+    chList = new QListWidget(this);
+    chList->setObjectName(QStringLiteral("chList"));
+    chList->setFlow(QListView::LeftToRight);
+    chList->setFixedHeight(17);
+    chList->setFrameShape(QFrame::NoFrame);
+    chList->setBackgroundRole(QPalette::Button);
+    chList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chList->installEventFilter(this);
+    connect(chList, &QListWidget::itemChanged, this, [this] { chListClickCheck(); });
+    connect(chList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { chListClick(item); });
+
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    tsChart = new QWidget(pcMain);
+    tsChart->setObjectName(QStringLiteral("tsChart"));
+    auto* chartLayout = new QVBoxLayout(tsChart);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->addWidget(Plot0);
+    tsData = new QWidget(pcMain);
+    tsData->setObjectName(QStringLiteral("tsData"));
+    tsData->installEventFilter(this);
+    auto* dataLayout = new QVBoxLayout(tsData);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    vleData = new TValueListEditor(tsData);
+    vleData->setObjectName(QStringLiteral("vleData"));
+    QFont big(QStringLiteral("Tahoma"));
+    big.setPixelSize(32);
+    vleData->setFont(big);
+    vleData->verticalHeader()->setDefaultSectionSize(40);
+    vleData->verticalHeader()->hide();
+    vleData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vleData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vleData->setBackgroundRole(QPalette::Button);
+    vleData->setRowCount(0);
+    dataLayout->addWidget(vleData);
+    pcMain->addTab(tsChart, QString::fromUtf8(kModes[0]));
+    pcMain->addTab(tsData, QStringLiteral("Показания"));
+    layout->insertWidget(plotAt, chList);
+    layout->insertWidget(plotAt + 1, pcMain, 1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->hide();
+    lb0 = new QLabel(Panel1);
+    lb0->setObjectName(QStringLiteral("lb0"));
+}
+
+// ---- scale ----
+
+bool TfmMultiChannel::IsLogChannel(int channel) const {
+    return FChannels[static_cast<size_t>(channel)].HwName == u"G079";
+}
+
+double TfmMultiChannel::ValueToPercent(double value, int channel) const {
+    const tMultiSensorInfo& c = FChannels[static_cast<size_t>(channel)];
+    double min = c.Min, max = c.Max;
+    if (IsLogChannel(channel)) {
+        value = value > kLogFloor ? std::log(value) : kLogFloor;
+        min = 0;
+        max = std::log(max);
+    }
+    double span = max - min;
+    if (std::abs(span) < kSpanGuard) span = kSpanGuard;
+    return (value - min) * 100 / span;
+}
+
+double TfmMultiChannel::PercentToValue(double percent, int channel) const {
+    const tMultiSensorInfo& c = FChannels[static_cast<size_t>(channel)];
+    if (IsLogChannel(channel)) return std::exp(percent * std::log(c.Max) / 100);
+    return c.Min + percent * (c.Max - c.Min) / 100;
+}
+
+// ---- channel lines and labels ----
+
+void TfmMultiChannel::SetChannelColour(tMultiSensorInfo& record, const QColor& colour) {
+    TLineAttr line = record.Line->LineAttr();
+    line.Color = colour;
+    record.Line->SetLineAttr(line);
+    TPointAttr points = record.Line->PointAttr();
+    points.Color = colour;
+    points.BorderColor = colour;
+    record.Line->SetPointAttr(points);
+    QPalette p = record.Label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    record.Label->setPalette(p);
+}
+
+void TfmMultiChannel::MakeChannelLine(tMultiSensorInfo& record, int i) {
+    auto* line = new Tsp_XYLine(this);
+    CloneComponent(Line0, line);
+    line->setObjectName(QStringLiteral("Line") + QString::number(i));
+    auto* label = new QLabel(Panel1);
+    CloneComponent(lb0, label);
+    label->setObjectName(QStringLiteral("lb") + QString::number(i));
+    record.Line = line;
+    record.Label = label;
+    SetChannelColour(record, ChannelColour(i));
+}
+
+void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
+    Panel1->hide();
+    cbChannel->clear();
+    cbChannel->addItems(comboItems);
+    {
+        const QSignalBlocker block(chList);
+        chList->clear();
+        for (const tMultiSensorInfo& c : FChannels) {
+            auto* item = new QListWidgetItem(c.Name, chList);
+            item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+            item->setCheckState(Qt::Checked);
+        }
+    }
+    vleData->setRowCount(0);
+    for (const tMultiSensorInfo& c : FChannels) {
+        const int row = vleData->rowCount();
+        vleData->setRowCount(row + 1);
+        vleData->setItem(row, 0, new QTableWidgetItem(c.GetCaption()));
+        vleData->setItem(row, 1, new QTableWidgetItem(QString()));
+    }
+    for (tMultiSensorInfo& c : FChannels) {
+        c.Label->hide();
+        c.Label->setParent(stbData);
+        c.Line->SetLegend(c.GetLegend());
+    }
+    LayoutChannelLabels();
+}
+
+void TfmMultiChannel::LayoutChannelLabels() {
+    int x = 4;
+    for (const tMultiSensorInfo& c : FChannels) {
+        QLabel* l = c.Label;
+        const int textWidth = l->fontMetrics().horizontalAdvance(l->text());
+        if (l->width() < textWidth) l->resize(textWidth, l->height());
+        l->move(x, (stbData->height() - l->height()) / 2);
+        x += l->width() + 10;
+    }
+}
+
+void TfmMultiChannel::UpdateCalibrationActions() {
+    const bool on = FCurrentChannel >= 0 && FCurrentChannel < static_cast<int>(FChannels.size()) &&
+                    FChannels[static_cast<size_t>(FCurrentChannel)].Calibratable;
+    for (QAction* a : alCalibrate->Actions()) a->setEnabled(on);
+}
+
+void TfmMultiChannel::DrawLegend(Tsp_XYPlot* plot, TCanvas& canvas) {
+    tLegendBox::Draw(plot, canvas);
+}
+
+// ---- values ----
+
+bool TfmMultiChannel::Shown(const tMultiSensorInfo& c) const {
+    return c.Line->Active() || c.Line == FXLine;
+}
+
+QString TfmMultiChannel::ReadingText(const tMultiSensorInfo& c, const QString& value) const {
+    QString text = c.Caption;
+    if (!c.Units.isEmpty()) text += QStringLiteral(", ") + c.Units;
+    if (text.isEmpty()) text = c.Name;
+    return text + QStringLiteral("=") + value + QStringLiteral("   ");
+}
+
+void TfmMultiChannel::AddValues(std::vector<double>* values, unsigned char channel, int) {
+    if (!values || channel >= FChannels.size()) return;
+    const double period = FFreq * 0.001 * 0.001;
+    tMultiSensorInfo& c = FChannels[channel];
+    const bool averaging = chAVG->isChecked();
+    for (double s : *values) {
+        if (averaging)
+            c.AverageSum += s;
+        else
+            c.AverageSum = s;
+        c.LastValue = s;
+        if (--c.AverageLeft != 0) continue;
+        // The edit is locked while measuring and the start refuses a count below 1.
+        const int k = std::max(1, StrToIntDef(edAVG->text(), 1));
+        c.AverageLeft = k;
+        if (!averaging) c.AverageSum = k * c.AverageSum;
+        PlacePoint(channel, ValueToPercent(c.AverageSum / k, channel), period, k);
+        c.AverageSum = 0;
+        if (FPointRequested) c.PointTaken = true;
+        if (channel + 1u == FChannels.size()) {
+            FPointRequested = false;
+            for (tMultiSensorInfo& r : FChannels) r.PointTaken = false;
+        }
+    }
+    if (c.Line->Count() > 0) AdjustXAxis(c.Line, c.Line->X(c.Line->Count() - 1));
+    if (channel < previousChannel_) RefreshReadouts();
+    previousChannel_ = channel;
+}
+
+void TfmMultiChannel::PlacePoint(int channel, double y, double period, int count) {
+    tMultiSensorInfo& c = FChannels[static_cast<size_t>(channel)];
+    Tsp_XYLine* line = c.Line;
+    const int n = line->Count();
+    const bool live = !FPointRequested || c.PointTaken;  // the last point follows the average
+    auto append = [&](double x, double v, bool quick) {
+        if (quick && n > 0)
+            line->QuickAddXY(x, v);
+        else
+            line->AddXY(x, v);
+    };
+    switch (cbMode->currentIndex()) {
+        case kTime:
+            append((n + 0.5) * count * period, y, true);
+            break;
+        case kByPress:
+            if (n == 0)
+                line->AddXY(FAbscissa, y);
+            else if (live)
+                line->ReplaceXY(n - 1, line->X(n - 1), y);
+            else
+                line->AddXY(FAbscissa, y);
+            break;
+        case kEnteredAbscissa:
+            if (n == 0) {
+                line->AddXY(FAbscissa, y);
+            } else if (live) {
+                line->ReplaceXY(n - 1, line->X(n - 1), y);
+            } else {
+                line->ReplaceXY(n - 1, FAbscissa, y);
+                line->AddXY(FAbscissa, y);
+            }
+            break;
+        case kOneAgainstAnother:
+            if (line == FXLine) {
+                append(y, y, true);
+            } else if (FXLine && FXLine->Count() > 0) {
+                append(PercentToValue(FXLine->Y(FXLine->Count() - 1), FXLine->Tag()), y, true);
+            }
+            break;
+        case kOneAgainstAnotherByPress: {
+            double x = y;
+            if (line != FXLine) {
+                if (!FXLine || FXLine->Count() == 0) break;
+                x = PercentToValue(FXLine->Y(FXLine->Count() - 1), FXLine->Tag());
+            }
+            if (n > 0 && live)
+                line->ReplaceXY(n - 1, x, y);
+            else
+                line->AddXY(x, y);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void TfmMultiChannel::RefreshReadouts() {
+    vleData->setUpdatesEnabled(false);
+    int row = 0;
+    for (tMultiSensorInfo& c : FChannels) {
+        const bool shown = Shown(c);
+        c.Label->setVisible(shown);
+        if (!shown) continue;
+        const QString value = FormatFloat(c.Format, c.LastValue);
+        c.Label->setText(ReadingText(c, value));
+        if (row < vleData->rowCount()) {
+            QTableWidgetItem* cell = vleData->item(row, 1);
+            if (!cell) vleData->setItem(row, 1, cell = new QTableWidgetItem);
+            if (cell->text() != value) cell->setText(value);
+            ++row;
+        }
+    }
+    vleData->setUpdatesEnabled(true);
+    LayoutChannelLabels();
+}
+
+// ---- check list ----
+
+bool TfmMultiChannel::IsChecked(int row) const {
+    return chList->item(row)->checkState() == Qt::Checked;
+}
+
+void TfmMultiChannel::SetCheck(int row, bool checked) {
+    const QSignalBlocker block(chList);
+    chList->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TfmMultiChannel::SetEntryEnabled(int row, bool enabled) {
+    const QSignalBlocker block(chList);
+    QListWidgetItem* item = chList->item(row);
+    item->setFlags(enabled ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
+}
+
+void TfmMultiChannel::chListClick(QListWidgetItem* item) {
+    // A click on the text toggles the entry, unless it follows a click on the check box itself.
+    if (item && chListTag != 0 && (item->flags() & Qt::ItemIsEnabled))
+        SetCheck(chList->row(item), item->checkState() != Qt::Checked);
+    chListTag = 1;
+    ApplyChannelChecks();
+}
+
+void TfmMultiChannel::chListClickCheck() {
+    chListTag = 0;
+    ApplyChannelChecks();
+}
+
+void TfmMultiChannel::chListKeyUp(int key) {
+    if (key >= Qt::Key_Home && key <= Qt::Key_PageDown) chListTag = 0;
+}
+
+void TfmMultiChannel::ApplyChannelChecks() {
+    const int rows = std::min(chList->count(), static_cast<int>(FChannels.size()));
+    int checked = 0;
+    for (int i = 0; i < rows; ++i) checked += IsChecked(i) ? 1 : 0;
+    switch (cbInterpol->currentIndex()) {
+        case 0:
+            for (int i = 0; i < rows; ++i) SetEntryEnabled(i, !(checked == 1 && IsChecked(i)));
+            break;
+        case 2:
+            for (int i = 0; i < rows; ++i) {
+                const bool calibratable = FChannels[static_cast<size_t>(i)].Calibratable;
+                if (checked == 1) {
+                    SetEntryEnabled(i, IsChecked(i) ? false : calibratable);
+                } else {
+                    if (!calibratable) SetCheck(i, false);
+                    SetEntryEnabled(i, calibratable);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    for (int i = 0; i < rows; ++i) FChannels[static_cast<size_t>(i)].Line->SetActive(IsChecked(i));
+    vleData->setRowCount(0);
+    for (const tMultiSensorInfo& c : FChannels) {
+        if (!Shown(c)) continue;
+        const int row = vleData->rowCount();
+        vleData->setRowCount(row + 1);
+        vleData->setItem(row, 0, new QTableWidgetItem(c.GetCaption()));
+        vleData->setItem(row, 1, new QTableWidgetItem(QString()));
+    }
+}
+
+void TfmMultiChannel::tsDataResize() {
+    const int half = tsData->width() / 2;
+    vleData->setColumnWidth(0, half);
+    vleData->setColumnWidth(1, half);
+}
+
+bool TfmMultiChannel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == chList && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        chListKeyUp(static_cast<QKeyEvent*>(event)->key());
+    else if (watched == tsData && event->type() == QEvent::Resize)
+        tsDataResize();
+    else if (watched == cbMode &&
+             (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        cbModeDropDown();
+    return TfmCalibratedSensor::eventFilter(watched, event);
+}
+
+// ---- modes ----
+
+void TfmMultiChannel::cbModeDropDown() {
+    cbModeTag = cbMode->currentIndex();
+}
+
+void TfmMultiChannel::cbModeChange() {
+    const int stored = cbModeTag;
+    auto putBack = [&] {
+        const QSignalBlocker block(cbMode);
+        cbMode->setCurrentIndex(stored);
+    };
+    if (Line0->Count() > 0 && cbMode->currentIndex() != stored &&
+        MessageBox(QStringLiteral("При смене режима текущие данные будут утеряны. Продолжить?"),
+                   LoadStr(20001), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDNO) {
+        putBack();
+        return;
+    }
+    if (!ApplyMode()) {
+        putBack();
+        return;
+    }
+    const int mode = cbMode->currentIndex();
+    cbModeTag = mode;
+    chAVG->setEnabled(mode == kTime || mode == kOneAgainstAnother);
+    if (chAVG->isEnabled() != edAVG->isEnabled()) {
+        if (chAVG->isEnabled()) {
+            edAVG->setText(QString::number(edAVG->property("Tag").toInt()));
+        } else {
+            edAVG->setProperty("Tag", StrToIntDef(edAVG->text(), 1));
+            edAVG->setText(QStringLiteral("1"));
+        }
+    }
+    edAVG->setEnabled(chAVG->isEnabled());
+}
+
+bool TfmMultiChannel::ApplyMode() {
+    const int mode = cbMode->currentIndex();
+    Tsp_Axis* bottom = Plot0->BottomAxis();
+    if (mode == kTime || mode == kByPress || mode == kEnteredAbscissa) {
+        static const char* const captions[] = {"t, c", "Номер", "Значение"};
+        const double max = mode == kByPress ? 10 : 20;
+        bottom->SetCaption(QString::fromUtf8(captions[mode]));
+        bottom->SetMinMax(0, max);
+        SetXLimits(0, max);
+        if (FXLine) SetEntryEnabled(FXLine->Tag(), true);
+        FXLine = nullptr;
+    } else {
+        TfmPreProcessSetup setup(this);
+        std::vector<int> listed;
+        for (size_t i = 0; i < FChannels.size(); ++i)
+            if (FChannels[i].Line->Active()) {
+                setup.cbX->addItem(FChannels[i].Name);
+                listed.push_back(static_cast<int>(i));
+            }
+        setup.cbX->setCurrentIndex(0);
+        if (setup.exec() != QDialog::Accepted) return false;
+        const int entry = setup.cbX->currentIndex();
+        if (entry < 0 || entry >= static_cast<int>(listed.size())) return false;
+        const int x = listed[static_cast<size_t>(entry)];
+        const tMultiSensorInfo& c = FChannels[static_cast<size_t>(x)];
+        FXLine = c.Line;
+        FXLine->SetActive(false);
+        FXLine->SetTag(x);
+        SetXLimits(c.Min, c.Max);
+        QString caption = c.Caption;
+        if (!c.Units.isEmpty()) caption += QStringLiteral(", ") + c.Units;
+        bottom->SetCaption(caption);
+        bottom->SetMinMax(c.Min, c.Max);
+        SetEntryEnabled(x, false);
+    }
+    pcMain->setTabText(pcMain->indexOf(tsChart), QString::fromUtf8(kModes[mode]));
+    const bool symbols = mode == kByPress || mode == kEnteredAbscissa || mode == kOneAgainstAnotherByPress;
+    for (tMultiSensorInfo& c : FChannels) {
+        c.Line->Clear();
+        c.AverageSum = 0;
+        TPointAttr p = c.Line->PointAttr();
+        p.Visible = symbols;
+        c.Line->SetPointAttr(p);
+    }
+    return true;
+}
+
+void TfmMultiChannel::acPointsSetPointExecute() {
+    bool requested = true;
+    switch (cbMode->currentIndex()) {
+        case kByPress:
+            FAbscissa += 1;
+            break;
+        case kEnteredAbscissa: {
+            static QString typed;
+            requested = false;
+            for (;;) {
+                if (!InputQuery(QStringLiteral("Ввод данных"), QStringLiteral("Введите значение абсциссы:"),
+                                typed))
+                    break;
+                double v = 0;
+                if (TryStrToFloatAnySep(typed.trimmed(), &v)) {
+                    FAbscissa = v;
+                    requested = true;
+                    break;
+                }
+            }
+            break;
+        }
+        case kOneAgainstAnotherByPress:
+            requested = FXLine && FXLine->Count() > 0;
+            if (requested) FAbscissa = FXLine->Y(FXLine->Count() - 1);
+            break;
+        default:
+            break;
+    }
+    FPointRequested = requested;
+}
+
+void TfmMultiChannel::acPointsDropPointExecute() {
+    for (tMultiSensorInfo& c : FChannels)
+        if (c.Line->Count() > 1) c.Line->DeletePoint(c.Line->Count() - 1);
+    FAbscissa -= 1;
+}
+
+// ---- measuring ----
+
+void TfmMultiChannel::OnMeasureStart() {
+    TfmCalibratedSensor::OnMeasureStart();
+    cbChannel->setEnabled(false);
+    cbMode->setEnabled(false);
+    const int mode = cbMode->currentIndex();
+    const bool points = mode == kByPress || mode == kEnteredAbscissa || mode == kOneAgainstAnotherByPress;
+    acPointsSetPoint->setEnabled(points);
+    acPointsDropPoint->setEnabled(points);
+    FAbscissa = 0;
+    FPointRequested = false;
+    previousChannel_ = -1;
+    const bool keep = FContinuesCurves && ContinueChecked(Owner());
+    if (keep) {
+        const double w = FMaxX - FMinX;
+        if (Line0->Count() == 0 || w <= 0) {
+            Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
+        } else {
+            const double d = std::trunc(Line0->X(Line0->Count() - 1) / w);
+            Plot0->BottomAxis()->SetMinMax(w * d, w * (d + 1));
+        }
+    } else {
+        Plot0->LeftAxis()->SetMinMax(0, 100);
+        for (tMultiSensorInfo& c : FChannels) c.Line->Clear();
+    }
+    // A continued curve starts its averages afresh too: never from the values a previous run left.
+    if (!keep || !started_) {
+        const int k = std::max(1, AverageCount());
+        for (tMultiSensorInfo& c : FChannels) {
+            c.AverageSum = 0;
+            c.LastValue = 0;
+            c.AverageLeft = k;
+            c.PointTaken = false;
+        }
+    }
+    started_ = true;
+}
+
+void TfmMultiChannel::OnMeasureStop() {
+    cbChannel->setEnabled(true);
+    cbMode->setEnabled(cbInterpol->currentIndex() == 0);
+    TfmCalibratedSensor::OnMeasureStop();
+    acPointsSetPoint->setEnabled(false);
+    acPointsDropPoint->setEnabled(false);
+    UpdateCalibrationActions();
+    const int mode = cbMode->currentIndex();
+    chAVG->setEnabled(mode == kTime || mode == kOneAgainstAnother);
+    edAVG->setEnabled(chAVG->isEnabled());
+}
+
+// ---- state ----
+
+QJsonObject TfmMultiChannel::State() {
+    QJsonArray channels;
+    for (size_t i = 0; i < FChannels.size(); ++i) {
+        const tMultiSensorInfo& c = FChannels[i];
+        QJsonArray last;
+        if (c.Line->Count() > 0) last = {c.Line->X(c.Line->Count() - 1), c.Line->Y(c.Line->Count() - 1)};
+        channels.append(QJsonObject{{QStringLiteral("name"), c.Name},
+                                    {QStringLiteral("hw"), c.HwName},
+                                    {QStringLiteral("caption"), c.Caption},
+                                    {QStringLiteral("units"), c.Units},
+                                    {QStringLiteral("min"), c.Min},
+                                    {QStringLiteral("max"), c.Max},
+                                    {QStringLiteral("calibratable"), c.Calibratable},
+                                    {QStringLiteral("sensor"), c.ExperimentSensor},
+                                    {QStringLiteral("active"), c.Line->Active()},
+                                    {QStringLiteral("count"), c.Line->Count()},
+                                    {QStringLiteral("last"), last},
+                                    {QStringLiteral("label"), c.Label->text()},
+                                    {QStringLiteral("checked"), i < static_cast<size_t>(chList->count()) &&
+                                                                    IsChecked(static_cast<int>(i))}});
+    }
+    QJsonArray combo;
+    for (int i = 0; i < cbChannel->count(); ++i) combo.append(cbChannel->itemText(i));
+    QJsonArray values;
+    for (int r = 0; r < vleData->rowCount(); ++r)
+        values.append((vleData->item(r, 0) ? vleData->item(r, 0)->text() : QString()) + u'=' +
+                      (vleData->item(r, 1) ? vleData->item(r, 1)->text() : QString()));
+    return {{QStringLiteral("channels"), channels},
+            {QStringLiteral("cbChannel"), combo},
+            {QStringLiteral("channel"), cbChannel->currentIndex()},
+            {QStringLiteral("current"), FCurrentChannel},
+            {QStringLiteral("mode"), cbMode->currentIndex()},
+            {QStringLiteral("values"), values}};
+}

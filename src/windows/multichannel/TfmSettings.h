@@ -1,0 +1,37 @@
+#pragma once
+// The settings dialog of a multichannel window: one page per channel with settings, each holding the
+// channel's settings page. Opening remembers every page's controls; Cancel puts them back.
+#include <QDialog>
+
+class QPushButton;
+class QTabWidget;
+class TfrSettings;
+
+class TfmSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmSettings(QWidget* owner);
+
+    // Virtual operations, in their order.
+    virtual void Reset();
+    virtual void SaveFrames();
+    virtual void RestoreFrames();
+
+    // A page for the frame, which the dialog then owns (null is ignored).
+    void AddFrame(TfrSettings* frame);
+    TfrSettings* FindFrame(int channel) const;
+    // At least one page besides the template.
+    bool HasFrames() const;
+    // Every frame, in page order.
+    QList<TfrSettings*> Frames() const;
+
+    // Shows the dialog modally; under a scripted run an answered box is OK, a cancelled one Cancel.
+    int exec() override;
+    void FormShow();
+    void bbCancelClick();
+
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsTpl = nullptr;
+    QPushButton* bbOk = nullptr;
+    QPushButton* bbCancel = nullptr;
+};

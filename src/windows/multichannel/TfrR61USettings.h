@@ -1,0 +1,14 @@
+#pragma once
+// The page of the sub-sensors that need a tuning run: ticked, the apply script asks for it.
+#include "TfrSettings.h"
+
+class TfrR61USettings : public TfrSettings {
+    Q_OBJECT
+public:
+    explicit TfrR61USettings(QWidget* parent = nullptr);
+    void SaveState() override;
+    void RestoreState() override;
+    void GetApplyScript(QStringList* lines) override;
+
+    QCheckBox* chNeedSetup = nullptr;
+};

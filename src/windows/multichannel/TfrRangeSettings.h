@@ -1,0 +1,62 @@
+#pragma once
+// The pages of the sub-sensors with a range list: "RANGE=i" with the range's item index. The
+// magnetic field sensors add a zero request, made once by the apply script after it is ticked.
+#include "TfrSettings.h"
+
+class TfrRangeSettings : public TfrSettings {
+    Q_OBJECT
+public:
+    void GetQueryScript(QStringList* lines) override;
+    void SaveState() override;
+    void RestoreState() override;
+    // A range list without a choice leaves the range out.
+    void GetApplyScript(QStringList* lines) override;
+    void LoadSettings(const QStringList& values) override;
+    bool ParseReply(const QString& request, const QString& reply) override;
+
+    QComboBox* cbRange = nullptr;
+
+protected:
+    TfrRangeSettings(QWidget* parent, const QStringList& ranges);
+
+private:
+    int savedRange_ = -1;
+};
+
+class TfrD971Settings : public TfrRangeSettings {
+    Q_OBJECT
+public:
+    explicit TfrD971Settings(QWidget* parent = nullptr);
+};
+
+class TfrU970Settings : public TfrRangeSettings {
+    Q_OBJECT
+public:
+    explicit TfrU970Settings(QWidget* parent = nullptr);
+};
+
+class TfrG079Settings : public TfrRangeSettings {
+    Q_OBJECT
+public:
+    explicit TfrG079Settings(QWidget* parent = nullptr);
+};
+
+class TfrS072Settings : public TfrRangeSettings {
+    Q_OBJECT
+public:
+    explicit TfrS072Settings(QWidget* parent = nullptr);
+    void SaveState() override;
+    void RestoreState() override;
+    void GetApplyScript(QStringList* lines) override;
+
+    QCheckBox* chSetZero = nullptr;
+
+protected:
+    TfrS072Settings(QWidget* parent, const QStringList& ranges);
+};
+
+class TfrS047Settings : public TfrS072Settings {
+    Q_OBJECT
+public:
+    explicit TfrS047Settings(QWidget* parent = nullptr);
+};

@@ -1,0 +1,50 @@
+#pragma once
+// A settings page of one channel of a multichannel window. The page never talks to the device: it
+// writes scripts, lines of "n,COMMAND" (n the expected reply length, or -1 with "TUNING" for the
+// sensor tuning), that the window runs on the page's channel, and it reads the replies of its query
+// script into its controls.
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+struct tMultiSensorInfo;
+
+class TfrSettings : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrSettings(QWidget* parent = nullptr);
+
+    // Virtual operations, in their order; all do nothing here.
+    virtual void GetQueryScript(QStringList* lines);
+    virtual void SaveState();
+    virtual void RestoreState();
+    virtual void GetApplyScript(QStringList* lines);
+    virtual void LoadSettings(const QStringList& values);
+    // One reply of a running script; the result is not used.
+    virtual bool ParseReply(const QString& request, const QString& reply);
+
+    void SetChannel(const tMultiSensorInfo& channel, const QString& code, int number);
+    // "<channel>: <name>(<code>)".
+    QString GetTabCaption() const;
+    int GetChannel() const { return FChannel; }
+    QString HardwareCode() const { return FHardwareCode; }
+
+    // The item index a one-character reply names ('0' the first); -1 for a character outside the
+    // list. False for a reply of any other length.
+    static bool DigitIndex(const QString& reply, int count, int& index);
+    // A combo's item by a number, no selection when the number is outside the list.
+    static void SelectItem(QComboBox* combo, int index);
+
+    QString FChannelName;
+    QString FHardwareCode;
+    int FChannel = -1;
+
+protected:
+    // A labelled combo box row of the page.
+    QComboBox* AddCombo(const QString& label, const char* name, const QStringList& items, int selected);
+    QCheckBox* AddCheck(const QString& caption, const char* name);
+    QFormLayout* form_;
+};

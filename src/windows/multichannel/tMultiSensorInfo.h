@@ -1,0 +1,35 @@
+#pragma once
+// One channel of a multichannel window: what the device told about it, its presentation on the
+// common percent plot, its running average and its binding to an experiment sensor. The line and
+// the label belong to the window; copying or erasing a record leaves them alone.
+#include <QString>
+
+class QLabel;
+class TfrSettings;
+class Tsp_XYLine;
+
+struct tMultiSensorInfo {
+    QString Name;
+    bool Calibratable = true;
+    QString HwName;
+    QString Units;
+    QString Caption;
+    QString ExperimentSensor;
+    QString Format = QStringLiteral("0.###");
+    double Min = 0;
+    double Max = 100;
+    double AverageSum = 0;
+    double LastValue = 0;
+    int AverageLeft = 1;
+    Tsp_XYLine* Line = nullptr;
+    QLabel* Label = nullptr;
+    bool PointTaken = false;
+
+    // " Name [Min .. Max]", the scale ends in Format.
+    QString GetLegend() const;
+    // Name, or "Name, Units".
+    QString GetCaption() const;
+    // A new settings page for the channel's hardware (exact code), without owner; null when the
+    // hardware has no settings.
+    TfrSettings* CreateSettingsFrame() const;
+};
