@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "ProcessTestSupport.h"
 #include "TModMediaPlayer.h"
 #include "TfmCamera.h"
+#include "Timer.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYPlot.h"
 #include "tFigureEditor.h"
@@ -176,6 +178,29 @@ TEST_F(CameraProcess, DescribesItselfAsTheScenarioCamera) {
     EXPECT_EQ(back.ReadString(QStringLiteral("Sensor1"), QStringLiteral("Name"), QString()),
               QStringLiteral("CAMERA"));
     EXPECT_EQ(back.ReadInteger(QStringLiteral("Sensor1"), QStringLiteral("Freq"), 0), 20000);
+}
+
+TEST(CameraPhotoGrab, CopiesTheLiveFrameEveryTickUntilStopped) {
+    TestFolder folder;
+    ASSERT_NO_FATAL_FAILURE(
+        InstallCameras(folder, "[camera]\nname = Демо-камера\nid = demo-1\nformats = 640x480@25\n"));
+    TfmCamera window(nullptr);
+    window.show();
+    QImage frame;
+    ASSERT_TRUE(WaitFor([&] {
+        window.GetFrame(&frame);
+        return !frame.isNull();
+    }));
+    QLabel photo;
+    window.StartPhotoGrab(&photo);
+    EXPECT_TRUE(window.tmGrabFrame->Enabled());
+    window.tmGrabFrame->Trigger();
+    EXPECT_EQ(photo.pixmap().size(), QSize(640, 480));
+    window.StopPhotoGrab();
+    EXPECT_FALSE(window.tmGrabFrame->Enabled());
+    photo.clear();
+    window.tmGrabFrame->Trigger();
+    EXPECT_TRUE(photo.pixmap().isNull());
 }
 
 }  // namespace
