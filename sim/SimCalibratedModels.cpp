@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SimConfig.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
@@ -87,12 +88,6 @@ std::string Number(double v) {
     return text;
 }
 
-Reply Byte(char c) {
-    return {Reply::Byte, std::string(1, c)};
-}
-Reply NoData() {
-    return {Reply::None, {}};
-}
 Reply Rejected(int status) {
     return {Reply::Rejected, std::string(1, static_cast<char>(status))};
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
@@ -12,15 +13,6 @@ namespace {
 
 using Reply = SimSensor::Reply;
 
-Reply Text(const std::string& s) {
-    return {Reply::Text, s};
-}
-Reply Byte(char c) {
-    return {Reply::Byte, std::string(1, c)};
-}
-Reply NoData() {
-    return {Reply::None, {}};
-}
 Reply NoTables() {
     return {Reply::Rejected, std::string(1, static_cast<char>(NO_TABLES_STATUS))};
 }

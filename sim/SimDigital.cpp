@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SimConfig.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
@@ -17,10 +18,6 @@ bool FourChannels(const std::string& model) {
 int Mask(const SensorConfig& c) {
     if (c.digital.mask >= 0) return c.digital.mask & 0xFF;
     return c.model == "G749" ? 0x03 : (c.model == "G746" ? 0x0F : 0x01);
-}
-
-Reply Byte(char c) {
-    return {Reply::Byte, std::string(1, c)};
 }
 
 Reply Done() {

@@ -5,6 +5,7 @@
 
 #include "SimConfig.h"
 #include "SimModelTable.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
@@ -19,11 +20,6 @@ struct EnteredState {
 
 // The value ranges of the thermometer's scopes 0, 1 and 2.
 const char* const kScopeMax[] = {"100", "400", "1000"};
-
-std::string StartValue(const SimSensor& s, const char* key, const char* def) {
-    const auto it = s.Config().modelKeys.find(key);
-    return it == s.Config().modelKeys.end() ? def : it->second;
-}
 
 // "<KEY>=?" answers the kept text; "<KEY>=<text>" keeps it.
 void AddSetting(SimSensor& sensor, const std::string& key, const std::string& start) {
@@ -44,7 +40,7 @@ void SetScope(SimSensor& s, int scope) {
 }
 
 void AddThermometerCommands(SimSensor& sensor) {
-    const std::string start = StartValue(sensor, "scope", "0");
+    const std::string start = ModelKey(sensor, "scope", "0");
     SetScope(sensor, start == "1" || start == "2" ? start[0] - '0' : 0);
     sensor.AddCommand("SCOPE=?", [](SimSensor& s, const std::string&) {
         return Reply{Reply::Byte, s.ModelState<EnteredState>().values["SCOPE"]};
@@ -54,22 +50,22 @@ void AddThermometerCommands(SimSensor& sensor) {
         SetScope(s, arg[0] - '0');
         return Reply{Reply::None, {}};
     });
-    AddSetting(sensor, "EXT_TEMP", StartValue(sensor, "ext_temp", "22.0"));
+    AddSetting(sensor, "EXT_TEMP", ModelKey(sensor, "ext_temp", "22.0"));
 }
 
 void AddPhMeterCommands(SimSensor& sensor) {
-    AddSetting(sensor, "EXT_TEMP", StartValue(sensor, "ext_temp", "25.0"));
+    AddSetting(sensor, "EXT_TEMP", ModelKey(sensor, "ext_temp", "25.0"));
 }
 
 void AddMagnetCommands(SimSensor& sensor) {
-    AddSetting(sensor, "MAGNET", StartValue(sensor, "magnet_power", "0"));
+    AddSetting(sensor, "MAGNET", ModelKey(sensor, "magnet_power", "0"));
 }
 
 void AddHeaterCommands(SimSensor& sensor) {
-    AddSetting(sensor, "HEAT_MODE", StartValue(sensor, "heat_mode", "0"));
-    AddSetting(sensor, "TEMP_LIM", StartValue(sensor, "temp_lim", "40"));
-    AddSetting(sensor, "TEMP_LOW", StartValue(sensor, "temp_low", "35"));
-    AddSetting(sensor, "TEMP_HIGH", StartValue(sensor, "temp_high", "45"));
+    AddSetting(sensor, "HEAT_MODE", ModelKey(sensor, "heat_mode", "0"));
+    AddSetting(sensor, "TEMP_LIM", ModelKey(sensor, "temp_lim", "40"));
+    AddSetting(sensor, "TEMP_LOW", ModelKey(sensor, "temp_low", "35"));
+    AddSetting(sensor, "TEMP_HIGH", ModelKey(sensor, "temp_high", "45"));
 }
 
 }  // namespace

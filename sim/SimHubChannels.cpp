@@ -7,22 +7,13 @@
 
 #include "SimConfig.h"
 #include "SimModelTable.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
 namespace {
 
 using Reply = SimSensor::Reply;
-
-Reply Text(const std::string& s) {
-    return {Reply::Text, s};
-}
-Reply Byte(char c) {
-    return {Reply::Byte, std::string(1, c)};
-}
-Reply NoData() {
-    return {Reply::None, {}};
-}
 
 constexpr int kMaxChannels = 16;
 const char* const kFields[] = {"name", "hw_name", "range", "caption", "units", "table"};

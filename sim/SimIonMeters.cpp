@@ -10,22 +10,13 @@
 #include "SimCalibration.h"
 #include "SimConfig.h"
 #include "SimModelTable.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
 namespace {
 
 using Reply = SimSensor::Reply;
-
-Reply Text(const std::string& s) {
-    return {Reply::Text, s};
-}
-Reply Byte(char c) {
-    return {Reply::Byte, std::string(1, c)};
-}
-Reply NoData() {
-    return {Reply::None, {}};
-}
 
 // The units as the sensor sends them, in Windows-1251.
 const char* const kMillivolts = "\xEC\xC2";                  // мВ

@@ -6,22 +6,13 @@
 #include <sstream>
 
 #include "SimCoding.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
 namespace {
 
 using Reply = SimSensor::Reply;
-
-Reply Text(const std::string& s) {
-    return {Reply::Text, s};
-}
-Reply Byte(char c) {
-    return {Reply::Byte, std::string(1, c)};
-}
-Reply NoData() {
-    return {Reply::None, {}};
-}
 
 bool IsRateModel(const std::string& model) {
     return model == "R777" || model == "R770";

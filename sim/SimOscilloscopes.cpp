@@ -21,20 +21,11 @@
 #include <string>
 
 #include "SimModelTable.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
 namespace {
-
-SimSensor::Reply Text(const std::string& s) {
-    return {SimSensor::Reply::Text, s};
-}
-SimSensor::Reply Byte(char c) {
-    return {SimSensor::Reply::Byte, std::string(1, c)};
-}
-SimSensor::Reply NoData() {
-    return {SimSensor::Reply::None, {}};
-}
 
 int ToInt(const std::string& text, int def) {
     try {

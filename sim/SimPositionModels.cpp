@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SimModelTable.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
@@ -10,21 +11,9 @@ namespace {
 
 using Reply = SimSensor::Reply;
 
-Reply Text(const std::string& s) {
-    return {Reply::Text, s};
-}
-Reply NoData() {
-    return {Reply::None, {}};
-}
-
-std::string Key(const SimSensor& s, const char* key, const char* def) {
-    const auto it = s.Config().modelKeys.find(key);
-    return it == s.Config().modelKeys.end() ? std::string(def) : it->second;
-}
-
 int IntKey(const SimSensor& s, const char* key, int def) {
     try {
-        return std::stoi(Key(s, key, std::to_string(def).c_str()));
+        return std::stoi(ModelKey(s, key, std::to_string(def).c_str()));
     } catch (...) {
         return def;
     }
@@ -32,7 +21,7 @@ int IntKey(const SimSensor& s, const char* key, int def) {
 
 // The readiness answer of the key ready_reply.
 Reply ReadyReply(const SimSensor& s) {
-    const std::string reply = Key(s, "ready_reply", "Y");
+    const std::string reply = ModelKey(s, "ready_reply", "Y");
     if (reply == "reject") return Reply{Reply::Rejected, std::string(1, '\3')};
     if (reply == "none" || reply.empty()) return Reply{Reply::Byte, std::string(1, '\0')};
     return Reply{Reply::Byte, reply.substr(0, 1)};
@@ -110,7 +99,7 @@ void AddTurbidity(SimSensor& sensor) {
             ++b.asked;
             return Reply{Reply::Byte, "1"};
         }
-        return Reply{Reply::Byte, Key(s, "balance_result", "2").substr(0, 1)};
+        return Reply{Reply::Byte, ModelKey(s, "balance_result", "2").substr(0, 1)};
     });
 }
 

@@ -3,25 +3,13 @@
 #include <string>
 
 #include "SimModelTable.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
 namespace {
 
 using Reply = SimSensor::Reply;
-
-Reply Text(const std::string& s) {
-    return {Reply::Text, s};
-}
-Reply NoData() {
-    return {Reply::None, {}};
-}
-
-// A device-file key of the sensor's model, or its default.
-std::string Key(const SimSensor& s, const char* key, const char* def) {
-    const auto it = s.Config().modelKeys.find(key);
-    return it == s.Config().modelKeys.end() ? std::string(def) : it->second;
-}
 
 struct ReadinessState {
     bool read = false;
@@ -39,17 +27,17 @@ ReadinessState& State(SimSensor& s) {
     ReadinessState& state = s.ModelState<ReadinessState>();
     if (!state.read) {
         state.read = true;
-        state.led = Key(s, "led", "0");
-        state.concentration = Key(s, "concentration", "400");
-        state.power = Key(s, "power", "50");
-        state.time = Key(s, "time", "10");
+        state.led = ModelKey(s, "led", "0");
+        state.concentration = ModelKey(s, "concentration", "400");
+        state.power = ModelKey(s, "power", "50");
+        state.time = ModelKey(s, "time", "10");
     }
     return state;
 }
 
 void AddReadiness(SimSensor& sensor) {
     sensor.AddCommand("READY=?", [](SimSensor& s, const std::string&) {
-        const std::string reply = Key(s, "ready_reply", "Y");
+        const std::string reply = ModelKey(s, "ready_reply", "Y");
         if (reply == "reject") return Reply{Reply::Rejected, std::string(1, '\3')};
         if (reply == "none") return Reply{Reply::Byte, std::string(1, '\0')};
         return Reply{Reply::Byte, reply.substr(0, 1)};

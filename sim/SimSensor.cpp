@@ -10,19 +10,13 @@
 #include "SimMotion.h"
 #include "SimMultiSensor.h"
 #include "SimParameters.h"
+#include "SimReplies.h"
 #include "SimSingleLine.h"
 #include "SimSubChannels.h"
 #include "SimTwoQuantity.h"
 
 namespace sim {
-namespace {
-SimSensor::Reply Text(const std::string& s) {
-    return {SimSensor::Reply::Text, s};
-}
-SimSensor::Reply NoData() {
-    return {SimSensor::Reply::None, {}};
-}
-}  // namespace
+namespace {}  // namespace
 
 SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
     auto field = [](std::string SensorConfig::*member) {

@@ -3,19 +3,13 @@
 #include <sstream>
 
 #include "SimConfig.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
 namespace {
 
 using Reply = SimSensor::Reply;
-
-Reply NoData() {
-    return {Reply::None, {}};
-}
-Reply Byte(char c) {
-    return {Reply::Byte, std::string(1, c)};
-}
 
 bool ToIndex(const std::string& s, int& v) {
     if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string::npos) return false;
