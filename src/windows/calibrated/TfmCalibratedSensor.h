@@ -87,10 +87,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // One sample converted by the program-side table: collected into blocks as long as the averaging
+    // time and drawn as their means, or sample by sample for a while after a sudden change.
+    void AddConverted(double c, double period);
 
 private:
     void CreateComponents();
-    void AddConverted(double c, double period);
     void AddAveraged(double a, int count, double period);
     void AfterValues();
     void SetAllActionsEnabled(bool enabled);

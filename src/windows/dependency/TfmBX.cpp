@@ -14,7 +14,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "tChartLegend.h"
+#include "tLegendBox.h"
 
 TfmBX::TfmBX(QWidget* owner) : TfmPreProcess(owner) {
     setObjectName(QStringLiteral("fmBX"));
@@ -94,9 +94,7 @@ TfmBX::TfmBX(QWidget* owner) : TfmPreProcess(owner) {
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int y) {
         Plot0MouseUp(b, x, y);
     };
-    Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) {
-        DrawChartLegendBox(plot, canvas, tLegendCorner::TopLeft);
-    };
+    Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) { tLegendBox::Draw(plot, canvas); };
 }
 
 void TfmBX::SetDistance(double r) {

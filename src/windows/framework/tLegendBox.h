@@ -1,20 +1,24 @@
 #pragma once
-// The legend box a sensor window draws over its plot after every redraw: in the top left corner of
-// the plot field, 6 pixels in, a silver box framed black with one row for every active data series
-// that holds a point, each row the series' own legend sample followed by its legend text.
+// The legend box drawn over a plot after every redraw: a silver box framed black, 6 pixels inside a
+// corner of the plot field (the top left one for the sensor windows), with one row for every active
+// data series that holds a point, each row the series' own legend sample followed by its legend text.
 #include <QRect>
 
 class TCanvas;
 class Tsp_XYPlot;
 
+enum class tLegendCorner { TopLeft, TopRight, BottomRight, BottomLeft };
+
 class tLegendBox {
 public:
-    // Draws the box with the plot's font and returns where it stands; an empty rectangle, and nothing
-    // drawn, when no series qualifies or the box would reach within 2 pixels of the field's bottom.
+    // Draws the box in the top left corner with the plot's font and returns where it stands; an empty
+    // rectangle, and nothing drawn, when no series qualifies or the box would reach within 2 pixels of
+    // the field's bottom.
     static QRect Draw(Tsp_XYPlot* plot, TCanvas& canvas);
     // The same box with rows only for the series that have a legend text.
     static QRect DrawWithLegendText(Tsp_XYPlot* plot, TCanvas& canvas);
-
-private:
-    static QRect Draw(Tsp_XYPlot* plot, TCanvas& canvas, bool textOnly);
+    // The box in any corner; it is not drawn either when it would reach past the field's left edge.
+    // fillFirst: the box is filled before it is framed.
+    static QRect Draw(Tsp_XYPlot* plot, TCanvas& canvas, tLegendCorner corner, bool fillFirst,
+                      bool textOnly = false);
 };

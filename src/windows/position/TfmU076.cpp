@@ -2,7 +2,7 @@
 
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tChartLegend.h"
+#include "tLegendBox.h"
 
 TfmU076::TfmU076(QWidget* owner)
     : TfmThreeLines(owner, {QStringLiteral("PM"), {Qt::red, Qt::blue, QColor(0, 255, 0)}, "TfmU076"}) {
@@ -11,9 +11,7 @@ TfmU076::TfmU076(QWidget* owner)
     Line0->SetLegend(QStringLiteral("PM 1"));
     Line1->SetLegend(QStringLiteral("PM 2.5"));
     Line2->SetLegend(QStringLiteral("PM 10"));
-    Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) {
-        DrawChartLegendBox(plot, canvas, tLegendCorner::TopLeft);
-    };
+    Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) { tLegendBox::Draw(plot, canvas); };
 }
 
 TfmU076::~TfmU076() = default;

@@ -202,31 +202,6 @@ void TfmRateSensor::AddValues(std::vector<double>* values, unsigned char channel
     if (Line2->Count() > 1) AdjustXAxis(Line2, Line2->X(Line2->Count() - 1));
 }
 
-// The family's program-side table conversion: blocks as long as the averaging time, drawn sample by
-// sample for a while after a sudden change.
-void TfmRateSensor::AddConverted(double c, double period) {
-    if (FBlockCount < 0) FBlockCount = 0;
-    FBlock[FBlockCount++] = c;
-    FBlockSum += c;
-    if (!FFirstSample && std::abs(FBlock[0] - c) >= FDeflection) FFastBlocks = 0;
-    const int n = FBlockCount;
-    if ((n + 1) * period > FTimeout || n >= kBlockSize) {
-        const int count = Line0->Count();
-        if (FFastBlocks < FPacketCount) {
-            const double x0 = count == 0 ? -period : Line0->X(count - 1);
-            for (int j = 1; j <= n; ++j) Line0->AddXY(x0 + j * period, FBlock[j - 1]);
-        } else {
-            const double x0 = count == 0 ? -n * period : Line0->X(count - 1);
-            Line0->AddXY(x0 + n * period, FBlockSum / n);
-        }
-        ++FFastBlocks;
-        FBlockCount = 0;
-        FBlockSum = 0;
-    }
-    FLastConverted = c;
-    FFirstSample = false;
-}
-
 // ---- rate detection ----
 
 bool TfmRateSensor::Crossing(int k, double level, int* c, int* p) const {

@@ -71,7 +71,6 @@ protected:
 
 private:
     void CreateComponents();
-    void AddConverted(double c, double period);
     void PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker* moving, Tsp_LineMarker* fixed,
                    QLabel* label, QLabel* panel, TMouseButton button, int x);
     bool Crossing(int k, double level, int* c, int* p) const;
