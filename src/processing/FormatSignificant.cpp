@@ -4,20 +4,9 @@
 #include <cmath>
 
 #include "NumberFormat.h"
+#include "tDecimalPoint.h"
 
 namespace {
-
-// Sets the process-wide decimal separator to '.' for its life.
-class PointSeparator {
-public:
-    PointSeparator() : saved_(DecimalSeparator()) { SetDecimalSeparator(QChar(u'.')); }
-    ~PointSeparator() { SetDecimalSeparator(saved_); }
-    PointSeparator(const PointSeparator&) = delete;
-    PointSeparator& operator=(const PointSeparator&) = delete;
-
-private:
-    QChar saved_;
-};
 
 // "%0.<decimals>f"
 QString FixedPattern(qsizetype decimals) {
@@ -41,7 +30,7 @@ QString WithExponent(unsigned char digits, double value) {
 }  // namespace
 
 QString FormatSignificant(unsigned char digits, double value) {
-    PointSeparator point;
+    tDecimalPoint point;
     if (std::isfinite(value) && std::fabs(value) >= 1e18) return WithExponent(digits, value);
     // The value with exactly six decimals (FormatFloat's "0.000000").
     const QString s = Format(QStringLiteral("%0.6f"), {value});

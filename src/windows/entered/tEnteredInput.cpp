@@ -8,6 +8,7 @@
 #include "StringTable.h"
 #include "TfmMeasureMDI.h"
 #include "Utils.h"
+#include "tDecimalPoint.h"
 
 bool tEnteredInput::Ask(const QString& prompt, QString& text,
                         const std::function<QString(const QString&)>& refusal) {
@@ -33,11 +34,7 @@ void tEnteredInput::Warn(const QString& message) {
 }
 
 QString tEnteredInput::WithPoint(const QString& pattern, double value) {
-    struct Restore {
-        QChar saved = DecimalSeparator();
-        ~Restore() { SetDecimalSeparator(saved); }
-    } restore;
-    SetDecimalSeparator(u'.');
+    const tDecimalPoint point;
     return FormatFloat(pattern, value);
 }
 

@@ -15,6 +15,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tDecimalPoint.h"
 
 namespace {
 
@@ -93,12 +94,7 @@ void TfmR273::sbOffsetClick() {
         }
         FTimeOffset = value;
         // The caption shows the offset with a point whatever the locale's separator.
-        const QChar separator = DecimalSeparator();
-        struct Restore {
-            QChar s;
-            ~Restore() { SetDecimalSeparator(s); }
-        } restore{separator};
-        SetDecimalSeparator(u'.');
+        const tDecimalPoint point;
         sbOffset->setText(QStringLiteral("dT=") + FormatFloat(QStringLiteral("0.0"), value));
         return;
     }

@@ -22,6 +22,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tDecimalPoint.h"
 #include "tNearestSample.h"
 
 namespace {
@@ -61,11 +62,8 @@ Tsp_XYLine* RateLine(QObject* owner, Tsp_XYPlot* plot, const char* name, const Q
 
 // "0.#" with '.' whatever the locale's separator.
 QString IntervalText(double v) {
-    const QChar separator = DecimalSeparator();
-    SetDecimalSeparator(u'.');
-    const QString text = FormatFloat(QStringLiteral("0.#"), v);
-    SetDecimalSeparator(separator);
-    return text;
+    const tDecimalPoint point;
+    return FormatFloat(QStringLiteral("0.#"), v);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// Numbers written into formula variable lists always use '.': while one of these lives the
-// process-wide decimal separator is '.', and the separator it found comes back when it goes, on every
-// path out of the scope.
+// Texts that must carry '.' whatever the locale (formula variable lists, values sent to sensors,
+// fixed captions) are written while one of these lives: the process-wide decimal separator is '.',
+// and the separator it found comes back when it goes, on every path out of the scope.
 #include "NumberFormat.h"
 
 class tDecimalPoint {
