@@ -37,19 +37,15 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tTableScope.h"
 
 namespace {
+
+using ControlsOff = tTableScope::ControlsOff;
 
 bool IsTrueText(const QString& text) {
     return text.toUpper() == QLatin1String("TRUE");
 }
-
-// Undoes a table's DisableControls when the scope ends, on every path.
-struct ControlsOff {
-    TJvMemoryData* t;
-    explicit ControlsOff(TJvMemoryData* table) : t(table) { t->DisableControls(); }
-    ~ControlsOff() { t->EnableControls(); }
-};
 
 const QColor kPurple(128, 0, 128);
 const QColor kBlue(0, 0, 255);

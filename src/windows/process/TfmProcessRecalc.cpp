@@ -24,28 +24,12 @@
 #include "TfrProcessCheck.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tTableScope.h"
 
 namespace {
 
-struct ControlsOff {
-    TJvMemoryData* t;
-    explicit ControlsOff(TJvMemoryData* table) : t(table) { t->DisableControls(); }
-    ~ControlsOff() { t->EnableControls(); }
-};
-
-// Puts the current record back where it was when the scope ends.
-struct KeepPosition {
-    TJvMemoryData* t;
-    TBookmark mark;
-    explicit KeepPosition(TJvMemoryData* table) : t(table), mark(table->GetBookmark()) {}
-    ~KeepPosition() {
-        try {
-            if (mark != 0 && t->State() == dsBrowse) t->GotoBookmark(mark);
-        } catch (const Exception&) {
-            // The record went meanwhile: the position stays where the work left it.
-        }
-    }
-};
+using ControlsOff = tTableScope::ControlsOff;
+using KeepPosition = tTableScope::KeepPosition;
 
 // A computed value into a field, whatever the field's read-only flag (computed columns are read-only
 // to the user, not to the program).

@@ -21,29 +21,12 @@
 #include "TTabSheet.h"
 #include "TfmProcess.h"
 #include "Utils.h"
+#include "tTableScope.h"
 
 namespace {
 
-struct ControlsOff {
-    TJvMemoryData* t;
-    explicit ControlsOff(TJvMemoryData* table) : t(table) { t->DisableControls(); }
-    ~ControlsOff() { t->EnableControls(); }
-};
-
-// Puts the current record back where it was when the scope ends.
-struct KeepPosition {
-    TJvMemoryData* t;
-    TBookmark mark;
-    explicit KeepPosition(TJvMemoryData* table) : t(table), mark(table->GetBookmark()) {}
-    ~KeepPosition() {
-        try {
-            if (mark != 0 && t->State() == dsBrowse) t->GotoBookmark(mark);
-        } catch (const Exception&) {
-            // The record went meanwhile: the position stays where the work left it.
-        }
-        t->FreeBookmark(mark);
-    }
-};
+using ControlsOff = tTableScope::ControlsOff;
+using KeepPosition = tTableScope::KeepPosition;
 
 // A number into a field as the field's kind.
 void StoreFloat(TJvMemoryData* t, const TField* f, double v) {

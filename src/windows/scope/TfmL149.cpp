@@ -29,6 +29,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tNearestSample.h"
+#include "tStreamPlot.h"
 
 namespace {
 
@@ -42,20 +43,6 @@ Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const char* name, const
     m->SetWhenDraw(beforeSeries ? Tsp_PlotMarker::wdBeforeSeries : Tsp_PlotMarker::wdAfterSeries);
     m->SetPlot(plot);
     return m;
-}
-
-Tsp_XYLine* Line(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour) {
-    auto* line = new Tsp_XYLine(owner);
-    line->setObjectName(QString::fromLatin1(name));
-    TLineAttr attr;
-    attr.Color = colour;
-    attr.Width = 2;
-    line->SetLineAttr(attr);
-    TPointAttr points = line->PointAttr();
-    points.Visible = false;
-    line->SetPointAttr(points);
-    line->SetPlot(plot);
-    return line;
 }
 
 int ParamInt(const QStringList& params, const char* key, int def) {
@@ -121,8 +108,8 @@ void TfmL149::CreateComponents() {
     ZeroLine1 = Marker(this, Plot0, "ZeroLine1", QColor(0, 0, 128), O::moHorizontal, true);
     ZeroLine0->SetVisible(true);
     ZeroLine1->SetVisible(true);
-    Line0 = Line(this, Plot0, "Line0", Qt::red);
-    Line1 = Line(this, Plot0, "Line1", QColor(0, 0, 128));
+    Line0 = tStreamPlot::CreateLine(this, Plot0, "Line0", Qt::red);
+    Line1 = tStreamPlot::CreateLine(this, Plot0, "Line1", QColor(0, 0, 128));
     LineMarker0 = Marker(this, Plot0, "LineMarker0", QColor(255, 255, 0), O::moVertical);
     StaticMarker0 = Marker(this, Plot0, "StaticMarker0", QColor(0, 255, 0), O::moVertical);
     hLineMarker0 = Marker(this, Plot0, "hLineMarker0", QColor(255, 0, 255), O::moHorizontal);
