@@ -35,42 +35,12 @@
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarControls.h"
 
 namespace {
 
 // The index of cbInterpol in which the sensor sends raw ADC codes.
 constexpr int kRawAdc = 2;
-
-// Places a control on the window's bar, after the inherited ones.
-void PlaceOnBar(TfmMeasureMDI* w, QWidget* control) {
-    auto* bar = static_cast<QVBoxLayout*>(w->cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    firstRow->insertWidget(firstRow->count() - 1, control);
-}
-
-// A drop-down list on the bar; handler runs on the user's choice only, not on the window's own
-// index changes.
-template <class W>
-QComboBox* Choice(W* w, const char* name, const QStringList& items, int index, void (W::*handler)()) {
-    auto* box = new QComboBox(w->cbMDI);
-    box->setObjectName(QString::fromLatin1(name));
-    box->addItems(items);
-    box->setCurrentIndex(index);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    QObject::connect(box, &QComboBox::activated, w, [w, handler] { (w->*handler)(); });
-    PlaceOnBar(w, box);
-    return box;
-}
-
-template <class W>
-QToolButton* Button(W* w, const char* name, const QString& caption, void (W::*handler)()) {
-    auto* b = new QToolButton(w->cbMDI);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    QObject::connect(b, &QToolButton::clicked, w, [w, handler] { (w->*handler)(); });
-    PlaceOnBar(w, b);
-    return b;
-}
 
 // The one character of a one-character reply.
 bool OneChar(const QString& reply, QChar* c) {
@@ -144,8 +114,9 @@ void SetYAxis(Tsp_XYPlot* plot, const QString& caption, int ticks = 0, const QSt
 TfmS747::TfmS747(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmS747"));
     AddCommandHandler(QStringLiteral("MEASURE"), &TfmS747::OnSetMeasure);
-    cbMeasure = Choice(this, "cbMeasure", {QStringLiteral("Градусы"), QStringLiteral("Радианы")}, 0,
-                       &TfmS747::cbMeasureChange);
+    cbMeasure =
+        tBarControls::Choice(this, "cbMeasure", {QStringLiteral("Градусы"), QStringLiteral("Радианы")}, 0,
+                             &TfmS747::cbMeasureChange);
 }
 
 void TfmS747::OnSetMeasure(const QString&, const QString& reply, bool& handled) {
@@ -185,9 +156,9 @@ TfmMagnetSensor::TfmMagnetSensor(QWidget* owner) : TfmCalibratedSensor(owner) {
     cbMeasure->setObjectName(QStringLiteral("cbMeasure"));
     cbMeasure->addItems({QStringLiteral("млТл"), QStringLiteral("Гаусс")});
     cbMeasure->setCurrentIndex(1);
-    PlaceOnBar(this, cbMeasure);
+    tBarControls::Place(this, cbMeasure);
     cbMeasure->hide();
-    sbZero = Button(this, "sbZero", QStringLiteral("> 0 <"), &TfmMagnetSensor::sbZeroClick);
+    sbZero = tBarControls::Button(this, "sbZero", QStringLiteral("> 0 <"), &TfmMagnetSensor::sbZeroClick);
 }
 
 void TfmMagnetSensor::OnSetMeasure(const QString&, const QString& reply, bool& handled) {
@@ -219,39 +190,39 @@ void TfmMagnetSensor::OnMeasureStop() {
 }
 
 // The probe range of S047 and S042: "M" the wide range (index 0), "E" the narrow one (index 1).
-#define PROBE_WINDOW(W, WIDE, START)                                                                 \
-    W::W(QWidget* owner) : TfmMagnetSensor(owner) {                                                  \
-        setObjectName(QString::fromLatin1(#W).mid(1));                                               \
-        AddCommandHandler(QStringLiteral("SENSOR"), &W::OnSetSensor);                                \
-        cbSensor = Choice(this, "cbSensor", {QStringLiteral(WIDE), QStringLiteral("±5 мТл")}, START, \
-                          &W::cbSensorChange);                                                       \
-    }                                                                                                \
-    void W::OnSetSensor(const QString&, const QString& reply, bool& handled) {                       \
-        SelectByLetter(cbSensor, reply, {{'M', 0}, {'E', 1}});                                       \
-        ReadValueRange(this);                                                                        \
-        handled = true;                                                                              \
-    }                                                                                                \
-    void W::cbSensorChange() {                                                                       \
-        if (cbSensor->currentIndex() == 0) SendCommand(QStringLiteral("SENSOR=M"), CMD_REPLY_NONE);  \
-        if (cbSensor->currentIndex() == 1) SendCommand(QStringLiteral("SENSOR=E"), CMD_REPLY_NONE);  \
-    }                                                                                                \
-    void W::Init() {                                                                                 \
-        TfmMagnetSensor::Init();                                                                     \
-        SendCommand(QStringLiteral("SENSOR=?"), CMD_REPLY_BYTE);                                     \
-    }                                                                                                \
-    void W::InitExperiment(const tMySensor& sensor) {                                                \
-        TfmCalibratedSensor::InitExperiment(sensor);                                                 \
-        const int range = StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("Range")), 0);    \
-        cbSensor->setCurrentIndex(range >= 0 && range < cbSensor->count() ? range : -1);             \
-        cbSensorChange();                                                                            \
-    }                                                                                                \
-    void W::OnMeasureStart() {                                                                       \
-        TfmMagnetSensor::OnMeasureStart();                                                           \
-        cbSensor->setEnabled(false);                                                                 \
-    }                                                                                                \
-    void W::OnMeasureStop() {                                                                        \
-        TfmMagnetSensor::OnMeasureStop();                                                            \
-        cbSensor->setEnabled(true);                                                                  \
+#define PROBE_WINDOW(W, WIDE, START)                                                                        \
+    W::W(QWidget* owner) : TfmMagnetSensor(owner) {                                                         \
+        setObjectName(QString::fromLatin1(#W).mid(1));                                                      \
+        AddCommandHandler(QStringLiteral("SENSOR"), &W::OnSetSensor);                                       \
+        cbSensor = tBarControls::Choice(this, "cbSensor", {QStringLiteral(WIDE), QStringLiteral("±5 мТл")}, \
+                                        START, &W::cbSensorChange);                                         \
+    }                                                                                                       \
+    void W::OnSetSensor(const QString&, const QString& reply, bool& handled) {                              \
+        SelectByLetter(cbSensor, reply, {{'M', 0}, {'E', 1}});                                              \
+        ReadValueRange(this);                                                                               \
+        handled = true;                                                                                     \
+    }                                                                                                       \
+    void W::cbSensorChange() {                                                                              \
+        if (cbSensor->currentIndex() == 0) SendCommand(QStringLiteral("SENSOR=M"), CMD_REPLY_NONE);         \
+        if (cbSensor->currentIndex() == 1) SendCommand(QStringLiteral("SENSOR=E"), CMD_REPLY_NONE);         \
+    }                                                                                                       \
+    void W::Init() {                                                                                        \
+        TfmMagnetSensor::Init();                                                                            \
+        SendCommand(QStringLiteral("SENSOR=?"), CMD_REPLY_BYTE);                                            \
+    }                                                                                                       \
+    void W::InitExperiment(const tMySensor& sensor) {                                                       \
+        TfmCalibratedSensor::InitExperiment(sensor);                                                        \
+        const int range = StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("Range")), 0);           \
+        cbSensor->setCurrentIndex(range >= 0 && range < cbSensor->count() ? range : -1);                    \
+        cbSensorChange();                                                                                   \
+    }                                                                                                       \
+    void W::OnMeasureStart() {                                                                              \
+        TfmMagnetSensor::OnMeasureStart();                                                                  \
+        cbSensor->setEnabled(false);                                                                        \
+    }                                                                                                       \
+    void W::OnMeasureStop() {                                                                               \
+        TfmMagnetSensor::OnMeasureStop();                                                                   \
+        cbSensor->setEnabled(true);                                                                         \
     }
 
 PROBE_WINDOW(TfmS047, "±40 мТл", 0)
@@ -264,8 +235,8 @@ TfmN747::TfmN747(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmN747"));
     AddCommandHandler(QStringLiteral("MEASURE"), &TfmN747::OnSetMeasure);
     SetYAxis(Plot0, QStringLiteral("F, Н"));
-    cbMeasure = Choice(this, "cbMeasure", {QStringLiteral("Ньютоны"), QStringLiteral("Граммы")}, 0,
-                       &TfmN747::cbMeasureChange);
+    cbMeasure = tBarControls::Choice(this, "cbMeasure", {QStringLiteral("Ньютоны"), QStringLiteral("Граммы")},
+                                     0, &TfmN747::cbMeasureChange);
 }
 
 void TfmN747::OnSetMeasure(const QString&, const QString& reply, bool& handled) {
@@ -317,7 +288,7 @@ void TfmN747::OnMeasureStop() {
 TfmN749::TfmN749(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmN749"));
     SetYAxis(Plot0, QStringLiteral("F, Н"));
-    sbBalance = Button(this, "sbBalance", QStringLiteral("> 0 <"), &TfmN749::sbBalanceClick);
+    sbBalance = tBarControls::Button(this, "sbBalance", QStringLiteral("> 0 <"), &TfmN749::sbBalanceClick);
 }
 
 void TfmN749::sbBalanceClick() {
@@ -387,7 +358,7 @@ TfmG047::TfmG047(QWidget* owner) : TfmCalibratedSensor(owner) {
     AddCommandHandler(QStringLiteral("RANGE"), &TfmG047::OnSetRange);
     AddCommandHandler(QStringLiteral("MINMAX"), &TfmG047::OnGetMinMax);
     SetYAxis(Plot0, QStringLiteral("E, лк"), 11);
-    cbRange = Choice(this, "cbRange", {}, -1, &TfmG047::cbRangeChange);
+    cbRange = tBarControls::Choice(this, "cbRange", {}, -1, &TfmG047::cbRangeChange);
 }
 
 void TfmG047::OnSetRange(const QString&, const QString& reply, bool& handled) {
@@ -461,8 +432,9 @@ TfmU949::TfmU949(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmU949"));
     AddCommandHandler(QStringLiteral("RANGE"), &TfmU949::OnSetRange);
     SetYAxis(Plot0, QStringLiteral("G, мСм/см"));
-    cbRange = Choice(this, "cbRange", {QStringLiteral("0..2 мСм/см"), QStringLiteral("0..10 мСм/см")}, -1,
-                     &TfmU949::cbRangeChange);
+    cbRange =
+        tBarControls::Choice(this, "cbRange", {QStringLiteral("0..2 мСм/см"), QStringLiteral("0..10 мСм/см")},
+                             -1, &TfmU949::cbRangeChange);
 }
 
 void TfmU949::OnSetRange(const QString&, const QString& reply, bool& handled) {
@@ -496,10 +468,10 @@ TfmU940::TfmU940(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmU940"));
     AddCommandHandler(QStringLiteral("RANGE"), &TfmU940::OnSetRange);
     SetYAxis(Plot0, QStringLiteral("G, мСм/см"));
-    cbRange =
-        Choice(this, "cbRange",
-               {QStringLiteral("0-0.2 мСм/см"), QStringLiteral("0-2 мСм/см"), QStringLiteral("0-20 мСм/см")},
-               -1, &TfmU940::cbRangeChange);
+    cbRange = tBarControls::Choice(
+        this, "cbRange",
+        {QStringLiteral("0-0.2 мСм/см"), QStringLiteral("0-2 мСм/см"), QStringLiteral("0-20 мСм/см")}, -1,
+        &TfmU940::cbRangeChange);
     connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
 }
 
@@ -554,9 +526,9 @@ TfmV647::TfmV647(QWidget* owner) : TfmCalibratedSensor(owner) {
     AddRequestHandler(QStringLiteral("1"), &TfmV647::OnSetValueMode);
     AddRequestHandler(QStringLiteral("6"), &TfmV647::OnGetValueMode);
     SetYAxis(Plot0, QStringLiteral("Напряжение U, В"), 11);
-    cbMode = Choice(this, "cbMode",
-                    {QStringLiteral("Мгновенные значения"), QStringLiteral("Действующее значение")}, 0,
-                    &TfmV647::cbModeChange);
+    cbMode = tBarControls::Choice(
+        this, "cbMode", {QStringLiteral("Мгновенные значения"), QStringLiteral("Действующее значение")}, 0,
+        &TfmV647::cbModeChange);
     tlbCalibrate->hide();
     cbInterpol->hide();
 }
@@ -631,11 +603,11 @@ TfmV649::TfmV649(QWidget* owner) : TfmCalibratedSensor(owner) {
     AddCommandHandler(QStringLiteral("RANGE"), &TfmV649::OnSetRange);
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV649::OnSetVoltage);
     SetYAxis(Plot0, QStringLiteral("I, мA"), 13);
-    cbRange = Choice(this, "cbRange", {QStringLiteral("±300 мА"), QStringLiteral("±3000 мА")}, 0,
-                     &TfmV649::cbRangeChange);
-    cbVoltage = Choice(this, "cbVoltage",
-                       {QStringLiteral("Постоянное напряжение"), QStringLiteral("Переменное напряжение")}, 0,
-                       &TfmV649::cbVoltageChange);
+    cbRange = tBarControls::Choice(this, "cbRange", {QStringLiteral("±300 мА"), QStringLiteral("±3000 мА")},
+                                   0, &TfmV649::cbRangeChange);
+    cbVoltage = tBarControls::Choice(
+        this, "cbVoltage", {QStringLiteral("Постоянное напряжение"), QStringLiteral("Переменное напряжение")},
+        0, &TfmV649::cbVoltageChange);
 }
 
 void TfmV649::OnSetRange(const QString&, const QString& reply, bool& handled) {
@@ -682,9 +654,9 @@ void TfmV649::OnMeasureStop() {
 TfmV6UU::TfmV6UU(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmV6UU"));
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV6UU::OnSetVoltage);
-    cbVoltage =
-        Choice(this, "cbVoltage", {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
-               &TfmV6UU::cbVoltageChange);
+    cbVoltage = tBarControls::Choice(this, "cbVoltage",
+                                     {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
+                                     &TfmV6UU::cbVoltageChange);
 }
 
 void TfmV6UU::OnSetVoltage(const QString&, const QString& reply, bool& handled) {
@@ -734,13 +706,13 @@ TfmV664::TfmV664(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmV664"));
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV664::OnSetVoltage);
     SetYAxis(Plot0, QStringLiteral("U, В"));
-    cbVoltage =
-        Choice(this, "cbVoltage", {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
-               &TfmV664::cbVoltageChange);
-    cbRange = Choice(this, "cbRange",
-                     {QStringLiteral("До 2 В"), QStringLiteral("До 5 В"), QStringLiteral("До 10 В"),
-                      QStringLiteral("До 15 В")},
-                     3, &TfmV664::cbRangeChange);
+    cbVoltage = tBarControls::Choice(this, "cbVoltage",
+                                     {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
+                                     &TfmV664::cbVoltageChange);
+    cbRange = tBarControls::Choice(this, "cbRange",
+                                   {QStringLiteral("До 2 В"), QStringLiteral("До 5 В"),
+                                    QStringLiteral("До 10 В"), QStringLiteral("До 15 В")},
+                                   3, &TfmV664::cbRangeChange);
     // After the base's own handling of the user's choice.
     connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
 }

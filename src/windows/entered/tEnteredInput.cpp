@@ -8,6 +8,7 @@
 #include "StringTable.h"
 #include "TfmMeasureMDI.h"
 #include "Utils.h"
+#include "tBarControls.h"
 #include "tDecimalPoint.h"
 
 bool tEnteredInput::Ask(const QString& prompt, QString& text,
@@ -39,8 +40,5 @@ QString tEnteredInput::WithPoint(const QString& pattern, double value) {
 }
 
 void tEnteredInput::AddToBar(TfmMeasureMDI* window, QWidget* control) {
-    auto* bar = static_cast<QVBoxLayout*>(window->cbMDI->layout());
-    auto* row = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    // The row ends with its free space.
-    row->insertWidget(row->count() - 1, control);
+    tBarControls::Place(window, control);
 }

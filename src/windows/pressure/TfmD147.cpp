@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "ActionList.h"
-#include "BarControls.h"
 #include "Experiment.h"
 #include "FormatFloat.h"
 #include "StringList.h"
@@ -17,6 +16,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarControls.h"
 #include "tLineRepaintLock.h"
 
 namespace {
@@ -27,7 +27,7 @@ TfmD147::TfmD147(QWidget* owner) : TfmD947(owner) {
     setObjectName(QStringLiteral("fmD147"));
     Plot0->LeftAxis()->SetCaption(QStringLiteral("V, л/c"));
     Plot0->LeftAxis()->SetTicksCount(9);
-    sbZero = pressure_bar::Button(this, "sbZero", QStringLiteral(" > 0 < "), &TfmD147::sbZeroClick);
+    sbZero = tBarControls::Button(this, "sbZero", QStringLiteral(" > 0 < "), &TfmD147::sbZeroClick);
     sbZero->setCheckable(true);
     sbZero->setChecked(true);
     acToolsIntegral = alCalc->Add(QStringLiteral("acToolsIntegral"), QStringLiteral("&Интегрирование..."));
@@ -35,7 +35,7 @@ TfmD147::TfmD147(QWidget* owner) : TfmD947(owner) {
     acToolsIntegral->setStatusTip(acToolsIntegral->toolTip());
     alCalc->SetExecute(acToolsIntegral, [this](QAction*) { acToolsIntegralExecute(); });
     alCalc->SetUpdate(acToolsIntegral, [this](QAction*) { acToolsIntegralUpdate(); });
-    tbIntegral = pressure_bar::ActionBar(this, "tbIntegral", acToolsIntegral);
+    tbIntegral = tBarControls::ActionBar(this, "tbIntegral", acToolsIntegral);
     HideFit();
 }
 

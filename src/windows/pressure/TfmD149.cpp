@@ -6,9 +6,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "BarControls.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tBarControls.h"
 
 namespace {
 constexpr int kRawAdc = 2;
@@ -20,7 +20,7 @@ TfmD149::TfmD149(QWidget* owner) : TfmD947(owner) {
     sbZero->setObjectName(QStringLiteral("sbZero"));
     sbZero->setText(QStringLiteral(" > 0 < "));
     sbZero->setCheckable(true);
-    pressure_bar::Place(this, sbZero);
+    tBarControls::Place(this, sbZero);
     HideFit();
 }
 

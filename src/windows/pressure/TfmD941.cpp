@@ -2,9 +2,9 @@
 
 #include <QComboBox>
 
-#include "BarControls.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
+#include "tBarControls.h"
 
 namespace {
 constexpr int kRawAdc = 2;
@@ -14,7 +14,7 @@ TfmD941::TfmD941(QWidget* owner) : TfmUnknown(owner) {
     setObjectName(QStringLiteral("fmD941"));
     Plot0->LeftAxis()->SetCaption(QStringLiteral("P, кПа"));
     cbRange =
-        pressure_bar::Choice(this, "cbRange", {QStringLiteral("0..200 кПа"), QStringLiteral("0..500 кПа")}, 1,
+        tBarControls::Choice(this, "cbRange", {QStringLiteral("0..200 кПа"), QStringLiteral("0..500 кПа")}, 1,
                              &TfmD941::cbRangeChange);
     cbRange->hide();
     // After the base's own handling of the user's choice.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ActionList.h"
-#include "BarControls.h"
 #include "Dialogs.h"
 #include "FormatSignificant.h"
 #include "LeastSquares.h"
@@ -17,6 +16,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tBarControls.h"
 #include "tLegendBox.h"
 
 TfmD947::TfmD947(QWidget* owner) : TfmUnknown(owner) {
@@ -43,11 +43,11 @@ TfmD947::TfmD947(QWidget* owner) : TfmUnknown(owner) {
     acToolsHyperbol->setStatusTip(acToolsHyperbol->toolTip());
     alCalc->SetExecute(acToolsHyperbol, [this](QAction*) { acToolsHyperbolExecute(); });
     alCalc->SetUpdate(acToolsHyperbol, [this](QAction*) { acToolsHyperbolUpdate(); });
-    tlbCalc = pressure_bar::ActionBar(this, "tlbCalc", acToolsHyperbol);
+    tlbCalc = tBarControls::ActionBar(this, "tlbCalc", acToolsHyperbol);
     tlbCalc->hide();
 
     cbRange =
-        pressure_bar::Choice(this, "cbRange", {QStringLiteral("0..200 кПа"), QStringLiteral("0..20 кПа")}, 0,
+        tBarControls::Choice(this, "cbRange", {QStringLiteral("0..200 кПа"), QStringLiteral("0..20 кПа")}, 0,
                              &TfmD947::cbRangeChange);
     cbRange->hide();
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "BarControls.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
@@ -22,6 +21,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarControls.h"
 #include "tDecimalPoint.h"
 #include "tNearestSample.h"
 
@@ -123,8 +123,8 @@ void TfmRateSensor::CreateComponents() {
 
     lbData1 = new QLabel(cbMDI);
     lbData1->setObjectName(QStringLiteral("lbData1"));
-    pressure_bar::Place(this, lbData1);
-    sbAVG = pressure_bar::Button(this, "sbAVG", QStringLiteral("Интервал, с=10"), &TfmRateSensor::sbAVGClick);
+    tBarControls::Place(this, lbData1);
+    sbAVG = tBarControls::Button(this, "sbAVG", QStringLiteral("Интервал, с=10"), &TfmRateSensor::sbAVGClick);
 
     stbPanel0 = new QLabel(stbData);
     stbPanel0->setObjectName(QStringLiteral("stbPanel0"));

@@ -1,0 +1,55 @@
+#pragma once
+// Controls a sensor window adds to its control bar: placed on the bar's first row, after the
+// inherited ones, each handler run on the user's own action only.
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QStringList>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "TfmMeasureMDI.h"
+
+class tBarControls {
+public:
+    static void Place(TfmMeasureMDI* w, QWidget* control) {
+        auto* bar = static_cast<QVBoxLayout*>(w->cbMDI->layout());
+        auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
+        firstRow->insertWidget(firstRow->count() - 1, control);
+    }
+
+    // A drop-down list whose handler runs on the user's choice only, not on the window's own changes.
+    template <class W>
+    static QComboBox* Choice(W* w, const char* name, const QStringList& items, int index,
+                             void (W::*handler)()) {
+        auto* box = new QComboBox(w->cbMDI);
+        box->setObjectName(QString::fromLatin1(name));
+        box->addItems(items);
+        box->setCurrentIndex(index);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        QObject::connect(box, &QComboBox::activated, w, [w, handler] { (w->*handler)(); });
+        Place(w, box);
+        return box;
+    }
+
+    template <class W>
+    static QToolButton* Button(W* w, const char* name, const QString& caption, void (W::*handler)()) {
+        auto* b = new QToolButton(w->cbMDI);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        QObject::connect(b, &QToolButton::clicked, w, [w, handler] { (w->*handler)(); });
+        Place(w, b);
+        return b;
+    }
+
+    // A tool bar holding one action's button, the button named after the bar.
+    static QToolBar* ActionBar(TfmMeasureMDI* w, const char* name, QAction* action) {
+        auto* bar = new QToolBar(w->cbMDI);
+        bar->setObjectName(QString::fromLatin1(name));
+        bar->addAction(action);
+        if (QWidget* b = bar->widgetForAction(action))
+            b->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
+        Place(w, bar);
+        return bar;
+    }
+};
