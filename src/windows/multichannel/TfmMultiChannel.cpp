@@ -330,8 +330,13 @@ void TfmMultiChannel::AddValues(std::vector<double>* values, unsigned char chann
         }
     }
     if (c.Line->Count() > 0) AdjustXAxis(c.Line, c.Line->X(c.Line->Count() - 1));
-    if (channel < previousChannel_) RefreshReadouts();
+    if (ReadoutsDue(channel)) RefreshReadouts();
+}
+
+bool TfmMultiChannel::ReadoutsDue(unsigned char channel) {
+    const bool due = channel < previousChannel_;
     previousChannel_ = channel;
+    return due;
 }
 
 void TfmMultiChannel::PlacePoint(int channel, double y, double period, int count) {

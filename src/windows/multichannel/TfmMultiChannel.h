@@ -39,7 +39,7 @@ public:
     void UpdateCalibrationActions();
     void DrawLegend(Tsp_XYPlot* plot, TCanvas& canvas);
     // The value list and the labels from the channels' newest readings.
-    void RefreshReadouts();
+    virtual void RefreshReadouts();
 
     // Published handlers.
     void cbModeChange();
@@ -90,6 +90,9 @@ protected:
     void FillChannelControls(const QStringList& comboItems);
     // Whether a measurement started with the main window's continuation keeps its curves.
     bool FContinuesCurves = true;
+    // Whether the readouts are refreshed after this channel's values: by default once the channel
+    // numbers start again from below, a new cycle of channels.
+    virtual bool ReadoutsDue(unsigned char channel);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
