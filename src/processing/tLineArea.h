@@ -1,0 +1,29 @@
+#pragma once
+// The area under a chart's points by the trapezoid rule, over the segments that lie within the chart's
+// interval, with the hatch that shows it: per segment N strokes from the chord down to the abscissa
+// axis and a closing one at its end, joined by diagonals when the points are drawn joined.
+// Ordinates below zero subtract; a segment whose points run backwards counts with its positive width.
+#include <QPointF>
+#include <QString>
+#include <vector>
+
+class tChartInterval;
+
+class tLineArea {
+public:
+    // The strokes per segment from the chart's key text: absent, no whole number or not above 0 is 5.
+    static int StrokesOf(const QString& text);
+
+    tLineArea(const std::vector<QPointF>& points, const tChartInterval& interval, int strokes);
+
+    double Sum() const { return sum_; }
+    // The sum with three significant digits ("0" below 1e-6).
+    QString Text() const;
+    // "Площадь = " and the text.
+    QString Legend() const;
+    const std::vector<QPointF>& Hatch() const { return hatch_; }
+
+private:
+    double sum_ = 0;
+    std::vector<QPointF> hatch_;
+};
