@@ -154,6 +154,7 @@ void TfmProcess::CreateActions() {
     alMain->SetUpdate(clear, [this](QAction* a) { a->setEnabled(jvmdTable->RecordCount() > 0); });
     CreateTableActions();
     CreateChartActions();
+    CreateFitActions();
 }
 
 QAction* TfmProcess::Action(const QString& name) const {
@@ -729,6 +730,7 @@ QJsonObject TfmProcess::State() const {
             qobject_cast<Tsp_LineMarker*>(FindComponentByName(QStringLiteral("eMarker%1").arg(j)));
         if (b && e && b->Plot() && e->Plot())
             chart[QStringLiteral("interval")] = QJsonArray{b->Position(), e->Position()};
+        AddFitState(j, chart);
         charts.append(chart);
     }
     return QJsonObject{{QStringLiteral("pages"), pages},

@@ -169,6 +169,14 @@ public:
     void acChartSetParamsUpdate(QAction* sender);
     // The chart coefficients of every chart as "Chart<c>_<name>=<value>;" entries.
     QString ChartCoefficientVariables() const;
+    // The curve of the active chart's curve type fitted to the points in the chart's interval, and the
+    // area under those points; both draw into the chart's curve series and write the coefficient list.
+    void acChartCalcCoeffExecute();
+    void acChartCalcCoeffUpdate(QAction* sender);
+    void acChartCalcSumExecute();
+    void acChartCalcSumUpdate(QAction* sender);
+    // Another curve type chosen: the drawn curve and the deviations go, and the fit is offered again.
+    void FuncType0Change();
 
     // Recomputes the formulas without row values while a record is edited.
     void jvdsTableRecordChanged(TJvDataSource* sender);
@@ -286,6 +294,10 @@ private:
     bool CheckAllows(int q) const;
     // A footer value of a record: false for an empty cell and for a text that is no number.
     bool NumberOf(const TField* field, int record, double& value) const;
+
+    void CreateFitActions();
+    // The curve series, its legend, the coefficient list, curve type and deviations of chart j.
+    void AddFitState(int j, QJsonObject& chart) const;
 
     std::map<QString, QString> fixedFooterTexts_;  // "<grid>:<field>:<footer>" -> TEXT footer value
     bool loaded_ = false;

@@ -76,6 +76,8 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
     }
     auto* combo = new QComboBox(bar);
     combo->setObjectName(Suffixed("FuncType", j));
+    // Only a choice of the user's clears the curve; the loading sets the default choice silently.
+    connect(combo, &QComboBox::activated, this, [this] { FuncType0Change(); });
     row->insertWidget(0, combo);
     auto* delta = new QLabel(bar);
     delta->setObjectName(Suffixed("lbDelta", j));

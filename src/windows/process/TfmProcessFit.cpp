@@ -1,0 +1,206 @@
+// The chart commands that compute from the points: the curve fitted by least squares over the chart's
+// interval, and the area under the points. Both draw into the chart's curve series, so one replaces
+// the other, and both write their coefficients into the chart's coefficient list, from which formulas
+// read them as Chart<c>_<name>.
+#include <QAction>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <optional>
+
+#include "ActionList.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "StringTable.h"
+#include "TValueListEditor.h"
+#include "TfmProcess.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "tChartInterval.h"
+#include "tCurveFitter.h"
+#include "tLineArea.h"
+
+namespace {
+
+// The components of chart c that the two commands use; any of them may be missing.
+struct tChartParts {
+    Tsp_XYLine* Line = nullptr;
+    Tsp_XYLine* Points = nullptr;
+    QComboBox* FuncType = nullptr;
+    TValueListEditor* CoeffHolder = nullptr;
+    TValueListEditor* FuncHolder = nullptr;
+    Tsp_LineMarker* Begin = nullptr;
+    Tsp_LineMarker* End = nullptr;
+    QLabel* Delta = nullptr;
+};
+
+tChartParts PartsOf(const TfmProcess& w, int c) {
+    auto find = [&](const char* prefix) {
+        return w.FindComponentByName(QString::fromLatin1(prefix) + QString::number(c));
+    };
+    tChartParts p;
+    p.Line = qobject_cast<Tsp_XYLine*>(find("Line"));
+    p.Points = qobject_cast<Tsp_XYLine*>(find("Points"));
+    p.FuncType = qobject_cast<QComboBox*>(find("FuncType"));
+    p.CoeffHolder = qobject_cast<TValueListEditor*>(find("CoeffHolder"));
+    p.FuncHolder = qobject_cast<TValueListEditor*>(find("FuncHolder"));
+    p.Begin = qobject_cast<Tsp_LineMarker*>(find("bMarker"));
+    p.End = qobject_cast<Tsp_LineMarker*>(find("eMarker"));
+    p.Delta = qobject_cast<QLabel*>(find("lbDelta"));
+    return p;
+}
+
+std::vector<QPointF> PointsOf(const Tsp_XYLine* series) {
+    std::vector<QPointF> points;
+    points.reserve(series->Count());
+    for (int k = 0; k < series->Count(); ++k) points.emplace_back(series->X(k), series->Y(k));
+    return points;
+}
+
+std::optional<double> ShownAt(const Tsp_LineMarker* marker) {
+    if (marker && marker->Visible()) return marker->Position();
+    return std::nullopt;
+}
+
+tChartInterval IntervalOf(const tChartParts& p, const std::vector<QPointF>& points) {
+    return tChartInterval::Of(points, ShownAt(p.Begin), ShownAt(p.End));
+}
+
+// The curve series emptied and without legend, and the warning that the data do not suffice.
+void NoCurve(Tsp_XYLine* line, const QString& text) {
+    line->Clear();
+    line->SetLegend(QString());
+    MessageBox(text, LoadStr(20001), MB_LAB_STYLE | MB_ICONWARNING);
+}
+
+// Repainting of the curve series held off while it is refilled; afterwards it is drawn over the
+// other series.
+class tRefill {
+public:
+    explicit tRefill(Tsp_XYLine* line) : line_(line) { line_->SetLockInvalidate(true); }
+    ~tRefill() {
+        line_->SetLockInvalidate(false);
+        line_->BringToFront();
+    }
+    tRefill(const tRefill&) = delete;
+    tRefill& operator=(const tRefill&) = delete;
+
+private:
+    Tsp_XYLine* line_;
+};
+
+}  // namespace
+
+void TfmProcess::CreateFitActions() {
+    QAction* fit = Action(QStringLiteral("acChartCalcCoeff"));
+    fit->setToolTip(QStringLiteral("Подбирает наилучшую кривую по методу наименьших квадратов"));
+    fit->setStatusTip(fit->toolTip());
+    alMain->SetExecute(fit, [this](QAction*) { acChartCalcCoeffExecute(); });
+    alMain->SetUpdate(fit, [this](QAction* a) { acChartCalcCoeffUpdate(a); });
+    QAction* sum = Action(QStringLiteral("acChartCalcSum"));
+    sum->setToolTip(QStringLiteral("Вычислить площадь под кривой"));
+    sum->setStatusTip(sum->toolTip());
+    alMain->SetExecute(sum, [this](QAction*) { acChartCalcSumExecute(); });
+    alMain->SetUpdate(sum, [this](QAction* a) { acChartCalcSumUpdate(a); });
+}
+
+void TfmProcess::acChartCalcCoeffUpdate(QAction* sender) {
+    const tChartParts p = PartsOf(*this, ActiveChart());
+    // A drawn curve holds the command back until a new curve type or new points clear it.
+    sender->setEnabled(p.Line && p.Line->Count() == 0 && p.FuncType && !p.FuncType->isHidden() && p.Points &&
+                       p.Points->Count() > 1);
+}
+
+void TfmProcess::acChartCalcSumUpdate(QAction* sender) {
+    const tChartParts p = PartsOf(*this, ActiveChart());
+    sender->setEnabled(p.Line && p.Points && p.Points->Count() > 1);
+}
+
+void TfmProcess::FuncType0Change() {
+    const tChartParts p = PartsOf(*this, ActiveChart());
+    if (p.Line) p.Line->Clear();
+    if (p.Delta) p.Delta->clear();
+    UpdateActions();
+}
+
+void TfmProcess::acChartCalcCoeffExecute() {
+    const int c = ActiveChart();
+    const tChartParts p = PartsOf(*this, c);
+    if (!p.Line || !p.Points || !p.FuncType || !p.CoeffHolder || !p.FuncHolder) return;
+    const TValueListEditor* options = p.FuncHolder;
+    const tCurveKeys keys = tCurveKeys::Read([options](const QString& name) { return options->Value(name); },
+                                             c, p.FuncType->currentIndex());
+    tCurveFitter::tLines coefficients;
+    for (int r = 0; r < p.CoeffHolder->rowCount(); ++r) {
+        const QTableWidgetItem* value = p.CoeffHolder->item(r, 1);
+        coefficients.emplace_back(p.CoeffHolder->Key(r), value ? value->text() : QString());
+    }
+    const std::vector<QPointF> points = PointsOf(p.Points);
+    const Tsp_Axis* axis = p.Points->XAxis();
+    const tCurveFitter::tResult result =
+        tCurveFitter(p.FuncType->currentText(), keys, c)
+            .Fit(points, IntervalOf(p, points), BaseVariables(), coefficients, axis ? axis->Min() : 0,
+                 axis ? axis->Max() : 0);
+
+    switch (result.Outcome) {
+        case tCurveFitter::tOutcome::UnknownCurve:
+            throw Exception(QStringLiteral("Неизвестный тип кривой."));
+        case tCurveFitter::tOutcome::TooFewData:
+            NoCurve(
+                p.Line,
+                QStringLiteral("Невозможно вычислить коэффициенты кривой.\r\nПричина: Недостаточно данных."));
+            return;
+        case tCurveFitter::tOutcome::Fitted:
+            break;
+    }
+    {
+        const tRefill refill(p.Line);
+        p.Line->Clear();
+        if (p.Delta && !p.Delta->isHidden()) p.Delta->setText(result.Delta);
+        for (const auto& [name, value] : result.Coefficients) p.CoeffHolder->SetValue(name, value);
+        p.Line->SetLegend(result.Legend);
+        for (const QPointF& at : result.Curve) p.Line->AddXY(at.x(), at.y());
+    }
+    UpdateActions();
+}
+
+void TfmProcess::acChartCalcSumExecute() {
+    const int c = ActiveChart();
+    const tChartParts p = PartsOf(*this, c);
+    if (!p.Line || !p.Points) return;
+    const std::vector<QPointF> points = PointsOf(p.Points);
+    if (points.size() < 2) {
+        NoCurve(p.Line, QStringLiteral("Невозможно площадь под кривой.\r\nПричина: Недостаточно данных."));
+        return;
+    }
+    const QString strokes =
+        p.FuncHolder ? p.FuncHolder->Value(QStringLiteral("Chart%1_SumIntervalCount").arg(c)) : QString();
+    const tLineArea area(points, IntervalOf(p, points), tLineArea::StrokesOf(strokes));
+    const tRefill refill(p.Line);
+    p.Line->Clear();
+    p.Line->SetLegend(area.Legend());
+    if (p.CoeffHolder) p.CoeffHolder->SetValue(QStringLiteral("Sum"), area.Text());
+    for (const QPointF& at : area.Hatch()) p.Line->AddXY(at.x(), at.y());
+}
+
+void TfmProcess::AddFitState(int j, QJsonObject& chart) const {
+    const tChartParts p = PartsOf(*this, j);
+    if (p.Line) {
+        QJsonArray xy;
+        for (int k = 0; k < p.Line->Count(); ++k) xy.append(QJsonArray{p.Line->X(k), p.Line->Y(k)});
+        chart[QStringLiteral("line")] = xy;
+        chart[QStringLiteral("lineLegend")] = p.Line->Legend();
+    }
+    if (p.CoeffHolder) {
+        QJsonObject coefficients;
+        for (int r = 0; r < p.CoeffHolder->rowCount(); ++r) {
+            const QTableWidgetItem* value = p.CoeffHolder->item(r, 1);
+            coefficients[p.CoeffHolder->Key(r)] = value ? value->text() : QString();
+        }
+        chart[QStringLiteral("coefficients")] = coefficients;
+    }
+    if (p.FuncType) chart[QStringLiteral("function")] = p.FuncType->currentText();
+    if (p.Delta) chart[QStringLiteral("delta")] = p.Delta->text();
+}

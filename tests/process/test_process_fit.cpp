@@ -1,0 +1,184 @@
+// The chart commands of the processing window that compute from the chart's points: the fitted curve
+// with its legend, coefficient list and deviations, and the area with its hatch.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "ActionList.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "NumberFormat.h"
+#include "ProcessTestSupport.h"
+#include "TTabSheet.h"
+#include "TValueListEditor.h"
+#include "TfrProcessCheck.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+
+namespace {
+
+// One chart of the table's X and Y over 0..10, with the given curve types and further keys; a check
+// whose answer is the fitted A.
+std::unique_ptr<TfmProcess> ChartWindow(const QStringList& functions, const QStringList& keys,
+                                        const std::vector<std::pair<double, double>>& points) {
+    ProcessSections s;
+    s.process = QStringList{"tsTable.TabVisible=TRUE",
+                            "tsChart.TabVisible=TRUE",
+                            "ChartCount=1",
+                            "Chart0_Points_X=X",
+                            "Chart0_Points_Y=Y",
+                            "Chart0_X_Min=0",
+                            "Chart0_X_Max=10",
+                            "Chart0_UseInterval=1",
+                            "Chart0_ShowDelta=TRUE",
+                            "Chart0_CalcSum=1",
+                            QStringLiteral("Chart0_FunctionCount=%1").arg(functions.size())};
+    for (int k = 0; k < functions.size(); ++k)
+        s.process << QStringLiteral("Chart0_Function%1=%2").arg(k).arg(functions[k]);
+    s.process << keys;
+    s.table = FloatFields({"X", "Y"}) << "CheckValuesCount=1"
+                                      << "CheckValues0_Func=:Chart0_A";
+    auto w = LoadProcess(s);
+    for (const auto& [x, y] : points) AddRecord(w->jvmdTable, {x, y});
+    w->pcProcess->setCurrentWidget(w->tsChart);
+    return w;
+}
+
+template <class T>
+T* Part(const TfmProcess& w, const char* name) {
+    return qobject_cast<T*>(w.FindComponentByName(QString::fromLatin1(name)));
+}
+
+QString Coefficient(const TfmProcess& w, const char* name) {
+    return Part<TValueListEditor>(w, "CoeffHolder0")->Value(QString::fromLatin1(name));
+}
+
+bool Enabled(TfmProcess& w, const char* action) {
+    w.alMain->updateAll();
+    return w.Action(QString::fromLatin1(action))->isEnabled();
+}
+
+}  // namespace
+
+TEST(ProcessFit, CurveOverTheWholeAxisWithLegendCoefficientsAndDeviations) {
+    auto w = ChartWindow({"Y=A·X+B", "Y=A·X"}, {}, {{1, 5}, {2, 7}, {3, 9}});
+    ASSERT_TRUE(Enabled(*w, "acChartCalcCoeff"));
+    ASSERT_TRUE(w->alMain->Execute(w->Action("acChartCalcCoeff")));
+
+    const auto* line = Part<Tsp_XYLine>(*w, "Line0");
+    ASSERT_EQ(line->Count(), 100);
+    EXPECT_EQ(line->X(0), 0);
+    EXPECT_DOUBLE_EQ(line->Y(0), 3);
+    EXPECT_NEAR(line->X(99), 9.9, 1e-12);
+    EXPECT_EQ(line->Legend(), "Y=2.00·X+3.00");
+    EXPECT_EQ(Coefficient(*w, "A"), "2.00");
+    EXPECT_EQ(Coefficient(*w, "dA"), "0");
+    EXPECT_EQ(Coefficient(*w, "B"), "3.00");
+    EXPECT_EQ(Coefficient(*w, "dB"), "0");
+    EXPECT_EQ(Part<QLabel>(*w, "lbDelta0")->text(), " dA=0 dB=0");
+    // Formulas see the coefficients: the check's expected value follows the next row change.
+    EXPECT_TRUE(w->ChartCoefficientVariables().contains("Chart0_A=2.00;"));
+    w->jvdsTableDataSetScrolled();
+    EXPECT_EQ(w->CheckFrame(0)->edCheck->text(), "2");
+
+    // The drawn curve holds the fit back until another curve type is chosen.
+    EXPECT_FALSE(Enabled(*w, "acChartCalcCoeff"));
+    auto* type = Part<QComboBox>(*w, "FuncType0");
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+    EXPECT_EQ(line->Count(), 0);
+    EXPECT_TRUE(Part<QLabel>(*w, "lbDelta0")->text().isEmpty());
+    EXPECT_TRUE(Enabled(*w, "acChartCalcCoeff"));
+    // New points clear the curve as well.
+    ASSERT_TRUE(w->alMain->Execute(w->Action("acChartCalcCoeff")));
+    EXPECT_EQ(line->Legend(), "Y=3.29·X");
+    AddRecord(w->jvmdTable, {4, 11});
+    EXPECT_EQ(line->Count(), 0);
+    EXPECT_TRUE(Enabled(*w, "acChartCalcCoeff"));
+}
+
+TEST(ProcessFit, UnknownCurveAndTooFewDataLeaveTheCoefficients) {
+    auto w = ChartWindow({"Y=A·X+B", "Y=C·X"}, {"Chart0_Function1_InvX=:X", "Chart0_Function1_InvY=:Y"},
+                         {{1, 5}, {2, 7}, {3, 9}});
+    w->acChartCalcCoeffExecute();
+    auto* line = Part<Tsp_XYLine>(*w, "Line0");
+    ASSERT_EQ(line->Count(), 100);
+
+    // A label of no rule whose curve formula is missing: an error, and the chart as it was.
+    Part<QComboBox>(*w, "FuncType0")->setCurrentIndex(1);
+    try {
+        w->acChartCalcCoeffExecute();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Неизвестный тип кривой.");
+    }
+    EXPECT_EQ(line->Count(), 100);
+    EXPECT_EQ(line->Legend(), "Y=2.00·X+3.00");
+    EXPECT_EQ(Coefficient(*w, "A"), "2.00");
+
+    // One point between the markers: the straight line cannot be fitted; the curve series empties,
+    // the coefficients stay.
+    Part<QComboBox>(*w, "FuncType0")->setCurrentIndex(0);
+    Part<Tsp_LineMarker>(*w, "bMarker0")->SetPosition(2.5);
+    ScriptedAnswerer boxes;
+    w->acChartCalcCoeffExecute();
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text,
+              "Невозможно вычислить коэффициенты кривой.\r\nПричина: Недостаточно данных.");
+    EXPECT_EQ(boxes.Calls()[0].caption, "Внимание");
+    EXPECT_EQ(boxes.Calls()[0].flags, unsigned(MB_LAB_STYLE | MB_ICONWARNING));
+    EXPECT_EQ(line->Count(), 0);
+    EXPECT_TRUE(line->Legend().isEmpty());
+    EXPECT_EQ(Coefficient(*w, "A"), "2.00");
+}
+
+TEST(ProcessFit, AreaWithItsHatchAndTheSumKeptByALaterFit) {
+    auto w = ChartWindow({"Y=A·X+B"}, {}, {{0, 0}, {1, 2}, {2, 2}});
+    ASSERT_TRUE(Enabled(*w, "acChartCalcSum"));
+    ASSERT_TRUE(w->alMain->Execute(w->Action("acChartCalcSum")));
+    auto* line = Part<Tsp_XYLine>(*w, "Line0");
+    EXPECT_EQ(line->Count(), 24);
+    EXPECT_EQ(line->Legend(), "Площадь = 3.00");
+    EXPECT_EQ(Coefficient(*w, "Sum"), "3.00");
+    // The hatch disables the fit, not the area.
+    EXPECT_FALSE(Enabled(*w, "acChartCalcCoeff"));
+    EXPECT_TRUE(Enabled(*w, "acChartCalcSum"));
+
+    // The end marker between two points: only the first segment counts.
+    Part<Tsp_LineMarker>(*w, "eMarker0")->SetPosition(1.5);
+    w->acChartCalcSumExecute();
+    EXPECT_EQ(line->Legend(), "Площадь = 1.00");
+    EXPECT_EQ(line->Count(), 12);
+
+    w->acChartCalcCoeffExecute();
+    EXPECT_EQ(Coefficient(*w, "Sum"), "1.00");
+    EXPECT_EQ(Coefficient(*w, "A"), "2.00");
+    EXPECT_TRUE(w->ChartCoefficientVariables().startsWith("Chart0_Sum=1.00;Chart0_A=2.00;"));
+}
+
+TEST(ProcessFit, StrokesPerSegmentFromTheChartsKey) {
+    for (const auto& [key, points] : std::vector<std::pair<QString, int>>{{"", 24},
+                                                                          {"Chart0_SumIntervalCount=0", 24},
+                                                                          {"Chart0_SumIntervalCount=-1", 24},
+                                                                          {"Chart0_SumIntervalCount=1", 8}}) {
+        auto w = ChartWindow({}, key.isEmpty() ? QStringList{} : QStringList{key}, {{0, 0}, {1, 2}, {2, 2}});
+        w->acChartCalcSumExecute();
+        EXPECT_EQ(Part<Tsp_XYLine>(*w, "Line0")->Count(), points) << key.toStdString();
+    }
+}
+
+TEST(ProcessFit, AreaOfOnePointWarns) {
+    auto w = ChartWindow({}, {}, {{0, 1}});
+    EXPECT_FALSE(Enabled(*w, "acChartCalcSum"));
+    ScriptedAnswerer boxes;
+    w->acChartCalcSumExecute();
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, "Невозможно площадь под кривой.\r\nПричина: Недостаточно данных.");
+    EXPECT_EQ(boxes.Calls()[0].caption, "Внимание");
+    EXPECT_TRUE(Coefficient(*w, "Sum").isEmpty());
+}
