@@ -112,6 +112,16 @@ void TDBGridEh::RebuildColumns() {
     Refresh();
 }
 
+void TDBGridEh::MoveColumn(int from, int to) {
+    for (int index : {from, to})
+        if (index < 0 || index >= ColumnCount())
+            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    auto column = std::move(columns_[from]);
+    columns_.erase(columns_.begin() + from);
+    columns_.insert(columns_.begin() + to, std::move(column));
+    Refresh();
+}
+
 void TDBGridEh::UpdateShown() {
     shown_.clear();
     for (const auto& c : columns_) {
@@ -131,10 +141,9 @@ void TDBGridEh::Refresh() {
 void TDBGridEh::DataSetChanged() {
     TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
     if (t && t->ControlsDisabled()) return;
-    // columns follow the fields when the table's fields are no longer the ones shown
+    // columns follow the fields when the table's fields are no longer the ones shown, in any order
     bool same = t && ColumnCount() == t->FieldCount();
-    for (int i = 0; same && i < ColumnCount(); ++i)
-        same = columns_[i]->FieldName().compare(t->Fields(i)->FieldName(), Qt::CaseInsensitive) == 0;
+    for (int i = 0; same && i < ColumnCount(); ++i) same = t->FindField(columns_[i]->FieldName()) != nullptr;
     if (t && !same && t->FieldCount() > 0) {
         RebuildColumns();
         return;

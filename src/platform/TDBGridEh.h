@@ -43,6 +43,8 @@ public:
     TColumnEh* Columns(int index) const;
     TColumnEh* ColumnByFieldName(const QString& name) const;  // nullptr when no column shows it
     void RebuildColumns();                                    // one column per field, field order
+    // Puts column `from` at place `to`; the order stays while the table keeps the same fields.
+    void MoveColumn(int from, int to);
     // Columns shown: visible columns whose field is visible.
     int VisibleColumnCount() const { return static_cast<int>(shown_.size()); }
     TColumnEh* VisibleColumn(int index) const;

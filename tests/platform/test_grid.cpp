@@ -91,6 +91,24 @@ TEST_F(GridFixture, TextExportHasTitlesRecordsAndFooters) {
         EFOpenError);
 }
 
+TEST_F(GridFixture, MovedColumnsKeepTheirPlaceWhileTheFieldsStay) {
+    grid->MoveColumn(3, 0);
+    EXPECT_EQ(grid->Columns(0)->FieldName(), "Имя");
+    EXPECT_EQ(grid->Columns(1)->FieldName(), "Inc");
+    table->Append();
+    table->Post();
+    EXPECT_EQ(grid->Columns(0)->FieldName(), "Имя");
+    EXPECT_EQ(Cell(1, 2).data().toString(), "1,25");
+    EXPECT_TRUE(DBGridEhExportText(grid).startsWith("Имя\tInc\tt, с\r\n"));
+    EXPECT_THROW(grid->MoveColumn(0, 4), EListError);
+    // Other fields: the columns follow them in their order again.
+    table->Close();
+    table->AddFieldDef("More", ftFloat);
+    table->Open();
+    EXPECT_EQ(grid->Columns(0)->FieldName(), "Inc");
+    EXPECT_EQ(grid->ColumnCount(), 5);
+}
+
 TEST_F(GridFixture, EditsGoThroughTheTable) {
     QStringList log;
     table->BeforePost = [&](TJvMemoryData*) { log << "BeforePost"; };

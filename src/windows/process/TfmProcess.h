@@ -142,6 +142,9 @@ public:
     // Fills "Inc" with the record number times a step the user enters.
     void acTableFillIncNewExecute();
     void acTableFillIncNewUpdate(QAction* sender);
+    // Sets a field of every record of a table to the record number times a step the user enters;
+    // a field the table lacks stops it with the table's error before anything is written.
+    void FillIncrement(TJvMemoryData* table, const QString& fieldName);
 
     // The icons of a photo cell: 0 empty, 1 holding a photo.
     static const std::vector<QImage>& ilPhoto();
@@ -181,7 +184,7 @@ public:
     // Recomputes the formulas without row values while a record is edited.
     void jvdsTableRecordChanged(TJvDataSource* sender);
     // The window's show, hide, close and page change.
-    void FormShow();
+    virtual void FormShow();
     void FormHide();
     // True when the window was freed (no experiment chosen), false when it was only hidden.
     bool FormClose();
@@ -192,7 +195,7 @@ public:
     // The table, statistics and chart actions.
     void acTableDropRecordExecute();
     void acTableAddStatExecute();
-    void acChartAddStatExecute();
+    virtual void acChartAddStatExecute();
     // Whether the answer checks let the table add a statistics record, frame by frame in order.
     bool TableAddStatAllowed() const;
     // The numeric values of the table as "<field>_<RecNo>=<value>;" entries: every record of a table
@@ -270,6 +273,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A tool bar of "button=action" items; an item without an action is a separator.
+    QWidget* CreateToolBar(QWidget* parent, const QString& name, const QStringList& items);
 
 private:
     void CreateActions();
@@ -278,7 +283,6 @@ private:
     void CreateTableActions();
     void InstallGridKeys();
     void CreatePages();
-    QWidget* CreateToolBar(QWidget* parent, const QString& name, const QStringList& items);
     void CreateChartComponents(int j, TTabSheet* page);
     void BuildCharts(const QStringList& process);
     void BuildChart(int j, const QStringList& process);

@@ -230,8 +230,11 @@ void TfmProcess::acTableFillIncNewUpdate(QAction* sender) {
 }
 
 void TfmProcess::acTableFillIncNewExecute() {
-    const TField* inc = jvmdTable->FindField(QStringLiteral("Inc"));
-    if (!inc) return;
+    if (!jvmdTable->FindField(QStringLiteral("Inc"))) return;
+    FillIncrement(jvmdTable, QStringLiteral("Inc"));
+}
+
+void TfmProcess::FillIncrement(TJvMemoryData* table, const QString& fieldName) {
     QString text;
     double step = 0;
     for (;;) {
@@ -239,13 +242,14 @@ void TfmProcess::acTableFillIncNewExecute() {
         if (TryStrToFloatAnySep(text, &step)) break;
         MessageBox(LoadStr(1010), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
     }
+    const TField* target = table->FieldByName(fieldName);
     // The position comes back before the controls are enabled.
-    const ControlsOff off(jvmdTable);
-    const KeepPosition keep(jvmdTable);
-    if (jvmdTable->IsEmpty()) return;
-    for (jvmdTable->First(); !jvmdTable->Eof(); jvmdTable->Next()) {
-        jvmdTable->Edit();
-        StoreFloat(jvmdTable, inc, jvmdTable->RecNo() * step);
-        jvmdTable->Post();
+    const ControlsOff off(table);
+    const KeepPosition keep(table);
+    if (table->IsEmpty()) return;
+    for (table->First(); !table->Eof(); table->Next()) {
+        table->Edit();
+        StoreFloat(table, target, table->RecNo() * step);
+        table->Post();
     }
 }
