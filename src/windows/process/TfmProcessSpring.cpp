@@ -1,0 +1,298 @@
+// The processing window with the second table of oscillation periods: its page, table, grid with the
+// mean period in the footer and tool bar, the table's commands, and the two commands that add to the
+// statistics table.
+#include "TfmProcessSpring.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTableWidgetItem>
+#include <QToolButton>
+#include <algorithm>
+
+#include "ActionList.h"
+#include "Cp1251.h"
+#include "FormulaEvaluator.h"
+#include "NumberFormat.h"
+#include "TDBGridEh.h"
+#include "TJvDataSource.h"
+#include "TJvMemoryData.h"
+#include "TTabSheet.h"
+#include "TValueListEditor.h"
+#include "tDecimalPoint.h"
+#include "tTableScope.h"
+
+namespace {
+
+const QString kPeriod = QStringLiteral(":_T_Q747/:K");
+
+// A tool button shows or hides with its action.
+void FollowActionVisibility(QWidget* bar) {
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+        QAction* action = button->defaultAction();
+        if (!action) continue;
+        button->setVisible(action->isVisible());
+        QObject::connect(action, &QAction::visibleChanged, button,
+                         [button, action] { button->setVisible(action->isVisible()); });
+    }
+}
+
+}  // namespace
+
+TfmProcessSpring::TfmProcessSpring(QWidget* owner) : TfmProcess(owner) {
+    setObjectName(QStringLiteral("fmProcessSpring"));
+    CreateSecondTable();
+    CreateSecondPage();
+}
+
+TfmProcessSpring::~TfmProcessSpring() {
+    // The handlers would reach a window being torn down.
+    jvmdTable1->BeforePost = jvmdTable1->BeforeInsert = jvmdTable1->AfterInsert = nullptr;
+    jvmdTable1->AfterPost = jvmdTable1->AfterDelete = nullptr;
+    jvdsTable1->OnRecordChanged = nullptr;
+    dbgeTable1->OnExit = nullptr;
+}
+
+void TfmProcessSpring::CreateSecondTable() {
+    jvmdTable1 = new TJvMemoryData(this);
+    jvmdTable1->setObjectName(QStringLiteral("jvmdTable1"));
+    jvmdTable1->AddFieldDef(QStringLiteral("N"), ftAutoInc);
+    jvmdTable1->AddFieldDef(QStringLiteral("_T_Q747"), ftFloat);
+    jvmdTable1->AddFieldDef(QStringLiteral("K"), ftInteger);
+    jvmdTable1->AddFieldDef(kPeriod, ftFloat);
+    jvmdTable1->Fields(0)->SetDisplayLabel(QStringLiteral("Номер"));
+    jvmdTable1->Fields(1)->SetDisplayLabel(QStringLiteral("dt, с"));
+    jvmdTable1->Fields(1)->SetDisplayFormat(QStringLiteral("0.000"));
+    jvmdTable1->Fields(3)->SetDisplayLabel(QStringLiteral("Период, с"));
+    jvmdTable1->Fields(3)->SetDisplayFormat(QStringLiteral("0.000"));
+    jvmdTable1->Open();
+    jvdsTable1 = new TJvDataSource(this);
+    jvdsTable1->setObjectName(QStringLiteral("jvdsTable1"));
+    jvdsTable1->SetDataSet(jvmdTable1);
+
+    jvmdTable1->BeforeInsert = [this](TJvMemoryData* d) { jvmdTableBeforeInsert(d); };
+    jvmdTable1->AfterInsert = [this](TJvMemoryData* d) { jvmdTableAfterInsert(d); };
+    jvmdTable1->BeforePost = [this](TJvMemoryData* d) { jvmdTableBeforePost(d); };
+    jvmdTable1->AfterPost =
+        jvmdTable1->AfterDelete = [this](TJvMemoryData* d) { jvmdTable1AfterPostDelete(d); };
+    jvdsTable1->OnRecordChanged = [this](TJvDataSource* sender, TField*) { jvdsTableRecordChanged(sender); };
+
+    struct Item {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        std::function<void()> run;
+    };
+    const Item items[] = {
+        {"acTableAddStat1", "&Добавить в статистику", "Добавить данные в статистику",
+         [this] { acTableAddStat1Execute(); }},
+        {"acTableFillInc", "Заполнить таблицу...", "", [this] { acTableFillIncExecute(); }},
+        {"acTableExportTable1", "Экспорт &таблицы", "Экспортировать данные в Excel",
+         [this] { acTableExportTable1Execute(); }},
+        {"acTableExportPicture1", "Экспорт &изображения", "Экспортировать данные как изображение",
+         [this] { acTableExportPicture1Execute(); }},
+        {"acTableDropRecord1", "&Удалить запись...", "Удалить запись из таблицы данных",
+         [this] { acTableDropRecord1Execute(); }},
+        {"acTableClearTable1", "&Очистить...", "Очистить таблицу данных",
+         [this] { acTableClearTable1Execute(); }},
+    };
+    for (const Item& i : items) {
+        QAction* a = alMain->Add(QString::fromLatin1(i.name), QString::fromUtf8(i.caption));
+        const QString hint = QString::fromUtf8(i.hint);
+        a->setStatusTip(hint);
+        a->setToolTip(hint.isEmpty() ? a->text().remove(u'&') : hint);
+        alMain->SetExecute(a, [run = i.run](QAction*) { run(); });
+    }
+    for (const char* name : {"acTableDropRecord1", "acTableClearTable1"})
+        alMain->SetUpdate(Action(QString::fromLatin1(name)),
+                          [this](QAction* a) { acTableDropRecord1Update(a); });
+
+    // The main table's fill of "X" sits beside its fill of "Inc".
+    auto* bar = findChild<QWidget*>(QStringLiteral("tlbTable"));
+    auto* fill = new QToolButton(bar);
+    fill->setObjectName(QStringLiteral("tbTableFillInc"));
+    fill->setDefaultAction(Action(QStringLiteral("acTableFillInc")));
+    fill->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    static_cast<QBoxLayout*>(bar->layout())->insertWidget(1, fill);
+}
+
+void TfmProcessSpring::CreateSecondPage() {
+    tsTable2 = new TTabSheet(pcProcess);
+    tsTable2->setObjectName(QStringLiteral("tsTable2"));
+    pcProcess->insertTab(pcProcess->indexOf(tsTable) + 1, tsTable2, QStringLiteral("Таблица 2"));
+    auto* l = new QVBoxLayout(tsTable2);
+    l->setContentsMargins(0, 0, 0, 0);
+
+    dbgeTable1 = new TDBGridEh(tsTable2);
+    dbgeTable1->setObjectName(QStringLiteral("dbgeTable1"));
+    dbgeTable1->SetDataSource(jvdsTable1);
+    dbgeTable1->SetEditActions(geaCut | geaCopy | geaPaste | geaDelete);
+    dbgeTable1->ColumnByFieldName(QStringLiteral("K"))->Title().Caption = QStringLiteral("n");
+    TColumnEh* period = dbgeTable1->ColumnByFieldName(kPeriod);
+    period->Title().Caption = QStringLiteral("Период T, с");
+    // The period is computed, never typed.
+    period->SetReadOnly(true);
+    dbgeTable1->SetFooterRowCount(1);
+    TColumnFooterEh& mean = period->AddFooter();
+    mean.ValueType = fvtStaticText;
+    mean.FieldName = QStringLiteral("AVG");
+    mean.DisplayFormat = QStringLiteral("0.000");
+    dbgeTable1->OnDrawColumnCell = [this](TDBGridEh* grid, TCanvas& canvas, const QRect& rect, int dataCol,
+                                          TColumnEh* column, TGridDrawState state) {
+        dbgeTableDrawColumnCell(grid, canvas, rect, dataCol, column, state);
+    };
+    dbgeTable1->OnKeyPress = [this](TDBGridEh*, QChar& key) { dbgeTable1KeyPress(key); };
+    dbgeTable1->OnExit = [this](TDBGridEh*) { dbgeTable1Exit(); };
+    dbgeTable1->installEventFilter(this);
+
+    ToolBar1 = CreateToolBar(
+        tsTable2, QStringLiteral("ToolBar1"),
+        {QStringLiteral("tbTable1DropRecord=acTableDropRecord1"),
+         QStringLiteral("tbTable1ClearTable=acTableClearTable1"), QStringLiteral("tbTable1Separator0"),
+         QStringLiteral("tbTable1ExportTable=acTableExportTable1"),
+         QStringLiteral("tbTable1ExportPicture=acTableExportPicture1"), QStringLiteral("tbTable1Separator1"),
+         QStringLiteral("tbTable1AddStat=acTableAddStat1"), QStringLiteral("tbTable1Separator2"),
+         QStringLiteral("tbTable1SavePoint=acTableSavePoint")});
+    FollowActionVisibility(ToolBar1);
+    l->addWidget(ToolBar1);
+    l->addWidget(dbgeTable1, 1);
+}
+
+void TfmProcessSpring::FormShow() {
+    TfmProcess::FormShow();
+    findChild<QWidget*>(QStringLiteral("tbTableFillIncNew"))->hide();
+    Action(QStringLiteral("acTableFillIncNew"))->setVisible(false);
+    findChild<QWidget*>(QStringLiteral("tbTableSeparator4"))->hide();
+}
+
+bool TfmProcessSpring::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dbgeTable1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dbgeTable1Enter()) return true;
+    }
+    return TfmProcess::eventFilter(watched, event);
+}
+
+void TfmProcessSpring::dbgeTable1KeyPress(QChar& key) {
+    if (key == u'.' || key == u',') key = DecimalSeparator();
+}
+
+bool TfmProcessSpring::dbgeTable1Enter() {
+    if (jvmdTable1->State() != dsEdit && jvmdTable1->State() != dsInsert) return false;
+    jvmdTable1->Post();
+    return true;
+}
+
+void TfmProcessSpring::dbgeTable1Exit() {
+    if (jvmdTable1->State() == dsEdit || jvmdTable1->State() == dsInsert) jvmdTable1->Post();
+}
+
+void TfmProcessSpring::acTableFillIncExecute() {
+    FillIncrement(jvmdTable, QStringLiteral("X"));
+}
+
+void TfmProcessSpring::acTableDropRecord1Execute() {
+    jvmdTable1->Delete();
+}
+
+void TfmProcessSpring::acTableDropRecord1Update(QAction* sender) {
+    sender->setEnabled(jvmdTable1->RecordCount() > 0);
+}
+
+void TfmProcessSpring::acTableClearTable1Execute() {
+    jvmdTable1->Close();
+    jvmdTable1->Open();
+    if (jvmdTable1->AfterPost) jvmdTable1->AfterPost(jvmdTable1);
+}
+
+void TfmProcessSpring::acTableExportTable1Execute() {
+    ExportGridText(dbgeTable1);
+}
+
+void TfmProcessSpring::acTableExportPicture1Execute() {
+    ExportControlPicture(dbgeTable1);
+}
+
+void TfmProcessSpring::jvmdTable1AfterPostDelete(TJvMemoryData* DataSet) {
+    jvmdTableAfterPostDelete(DataSet);
+    const tDecimalPoint point;
+    UpdateFooters(dbgeTable1, jvmdTable1);
+}
+
+void TfmProcessSpring::acTableAddStat1Execute() {
+    QString variables;
+    {
+        const tDecimalPoint point;
+        const int count = std::min(jvmdTable1->FieldCount(), dbgeTable1->ColumnCount());
+        for (int i = 0; i < count; ++i) {
+            TColumnEh* column = dbgeTable1->ColumnByFieldName(jvmdTable1->Fields(i)->FieldName());
+            if (!column) continue;
+            for (int j = 0; j < column->FooterCount(); ++j) {
+                const QString& value = column->Footers(j).Value;
+                if (!value.isEmpty())
+                    variables += QStringLiteral("Table2_Field%1_Footer%2=").arg(i).arg(j) + value + u';';
+            }
+        }
+    }
+    if (variables.isEmpty()) {
+        ErrorBeep();
+        return;
+    }
+    // The footers go into the third field; a statistics table without one takes nothing.
+    if (jvmdStat->FieldCount() < 3) return;
+    AddToStatField(2, variables);
+}
+
+void TfmProcessSpring::acChartAddStatExecute() {
+    const int k = ActiveChart();
+    const auto* holder =
+        qobject_cast<TValueListEditor*>(FindComponentByName(QStringLiteral("CoeffHolder%1").arg(k)));
+    if (!holder || holder->rowCount() == 0) return;
+    // The coefficients go into the second field; a statistics table without one takes nothing.
+    if (jvmdStat->FieldCount() < 2) return;
+    QString variables;
+    {
+        const tDecimalPoint point;
+        variables =
+            GetSourceVariables() + GetStatFooterVariables() + GetTempVariables() + GetTableFooterVariables();
+        for (int row = 0; row < holder->rowCount(); ++row) {
+            const QTableWidgetItem* value = holder->item(row, 1);
+            variables += QStringLiteral("Chart%1_").arg(k) + holder->Key(row) + u'=' +
+                         (value ? value->text() : QString()) + u';';
+        }
+    }
+    AddToStatField(1, variables);
+}
+
+void TfmProcessSpring::AddToStatField(int index, const QString& variables) {
+    const QByteArray list = cp1251::Encode(variables);
+    const tTableScope::ControlsOff off(jvmdStat);
+    int empty = -1;
+    for (int r = 0; r < jvmdStat->RecordCount() && empty < 0; ++r)
+        if (!jvmdStat->StoredValue(r, index).isValid()) empty = r;
+    if (empty >= 0) {
+        jvmdStat->SetRecNo(empty + 1);
+        jvmdStat->Edit();
+    } else {
+        jvmdStat->Append();
+    }
+    // The record is posted and shown also when the value cannot be written.
+    auto postAndShow = [this] {
+        jvmdStat->Post();
+        pcProcess->setCurrentWidget(tsStat);
+    };
+    try {
+        TField* field = jvmdStat->Fields(index);
+        QByteArray formula = cp1251::Encode(field->FieldName());
+        if (CheckFormula(formula.data(), list.constData()) == 0) {
+            // The evaluator changes the text it reads: it gets a fresh copy.
+            formula = cp1251::Encode(field->FieldName());
+            field->SetAsFloat(EvaluateFormula(formula.data(), list.constData()));
+        }
+    } catch (...) {
+        postAndShow();
+        throw;
+    }
+    postAndShow();
+}
