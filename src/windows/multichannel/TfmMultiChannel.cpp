@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -22,14 +24,18 @@
 #include "CloneComponent.h"
 #include "Dialogs.h"
 #include "FormatFloat.h"
+#include "LabMessageEvent.h"
+#include "LabMessages.h"
 #include "StringTable.h"
 #include "TValueListEditor.h"
 #include "TfmPreProcessSetup.h"
 #include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tLegendBox.h"
+#include "tNearestSample.h"
 
 namespace {
 
@@ -44,6 +50,7 @@ enum Mode {
 const char* const kModes[] = {"Зависимость от времени", "Ввод данных по нажатию", "Ввод абсциссы вручную",
                               "Зависимость одного от другого ", "Зависимость одного от другого (по нажатию)"};
 
+const QString kMotionBlock = QStringLiteral("R773");
 constexpr double kSpanGuard = 1e-6;
 constexpr double kLogFloor = 1e-6;
 
@@ -138,6 +145,12 @@ void TfmMultiChannel::CreateComponents() {
     addAction(acPointsDropPoint);
     const int at = firstRow->count() - 1;
     firstRow->insertWidget(at, cbChannel);
+    // The plot's clicks and the add button read and write every channel, not Line0 alone.
+    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
+        Plot0MouseUp(button, x, y);
+    };
+    disconnect(bb0, &QPushButton::clicked, this, nullptr);
+    connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
     firstRow->insertWidget(at + 1, cbMode);
     firstRow->insertWidget(at + 2, tlbPoints);
 
@@ -298,9 +311,12 @@ bool TfmMultiChannel::Shown(const tMultiSensorInfo& c) const {
     return c.Line->Active() || c.Line == FXLine;
 }
 
+QString TfmMultiChannel::CaptionWithUnits(const tMultiSensorInfo& c) {
+    return c.Units.isEmpty() ? c.Caption : c.Caption + QStringLiteral(", ") + c.Units;
+}
+
 QString TfmMultiChannel::ReadingText(const tMultiSensorInfo& c, const QString& value) const {
-    QString text = c.Caption;
-    if (!c.Units.isEmpty()) text += QStringLiteral(", ") + c.Units;
+    QString text = CaptionWithUnits(c);
     if (text.isEmpty()) text = c.Name;
     return text + QStringLiteral("=") + value + QStringLiteral("   ");
 }
@@ -414,6 +430,189 @@ void TfmMultiChannel::RefreshReadouts() {
     }
     vleData->setUpdatesEnabled(true);
     LayoutChannelLabels();
+}
+
+// ---- markers, readouts and export ----
+
+bool TfmMultiChannel::IsMotionBlock(int channel) const {
+    return FChannels[static_cast<size_t>(channel)].HwName == kMotionBlock;
+}
+
+const Tsp_XYLine* TfmMultiChannel::ReferenceLine() const {
+    for (const tMultiSensorInfo& c : FChannels)
+        if (c.Line->Active()) return c.Line;
+    return nullptr;
+}
+
+int TfmMultiChannel::NearestSample(double x) const {
+    const Tsp_XYLine* reference = ReferenceLine();
+    return reference ? tNearestSample::Find(reference, x) : -1;
+}
+
+QString TfmMultiChannel::ValueAt(int channel, int k) const {
+    const Tsp_XYLine* line = FChannels[static_cast<size_t>(channel)].Line;
+    // A line that ended before the sample (a stop between two channels' blocks) has no value there.
+    if (k < 0 || k >= line->Count()) return QString();
+    return FormatFloat(FChannels[static_cast<size_t>(channel)].Format, PercentToValue(line->Y(k), channel));
+}
+
+void TfmMultiChannel::PlaceLineMarker(int k, bool announce) {
+    const double x = ReferenceLine()->X(k);
+    LineMarker0->SetPosition(x);
+    LineMarker0->SetVisible(true);
+    LineMarker0->SetTag(k);
+    QString readout;
+    for (size_t i = 0; i < FChannels.size(); ++i) {
+        tMultiSensorInfo& c = FChannels[i];
+        const bool shown = Shown(c);
+        c.Label->setVisible(shown);
+        if (!shown) continue;
+        const QString text = ReadingText(c, ValueAt(static_cast<int>(i), k));
+        c.Label->setText(text);
+        readout += text + QStringLiteral("\r\n");
+    }
+    const QString caption = Plot0->BottomAxis()->Caption();
+    readout += caption + QStringLiteral(" = ") + FormatFloat(FFormatX, x) + QStringLiteral("\r\nd") +
+               caption + QStringLiteral(" = ") + FormatFloat(FFormatX, x - StaticMarker0->Position());
+    lbData->setText(readout);
+    lbData->show();
+    LayoutChannelLabels();
+    if (announce) PostMarkerMoved(LineMarker0);
+}
+
+void TfmMultiChannel::PlaceStaticMarker(int k, bool announce) {
+    StaticMarker0->SetPosition(ReferenceLine()->X(k));
+    StaticMarker0->SetVisible(true);
+    StaticMarker0->SetTag(k);
+    LineMarker0->SetVisible(true);
+    lbData->setText(u' ' + Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") +
+                    FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
+    lbData->show();
+    if (announce) PostMarkerMoved(StaticMarker0);
+}
+
+void TfmMultiChannel::ShowLevels(double level) {
+    const bool two = hLineMarker0->Visible() && hStaticMarker0->Visible();
+    const double upper = hLineMarker0->Position();
+    const double lower = hStaticMarker0->Position();
+    auto value = [&](int channel) {
+        return two ? PercentToValue(upper, channel) - PercentToValue(lower, channel)
+                   : PercentToValue(level, channel);
+    };
+    const int n = static_cast<int>(FChannels.size());
+    QString readout;
+    for (int i = 0; i < n;) {
+        if (IsMotionBlock(i)) {
+            // The block reads as two groups, acceleration (its channels 0 to 2) and angular rate (3 to 5).
+            const int end = std::min(i + 6, n);
+            bool groupShown[2] = {false, false};
+            for (int j = i; j < end; ++j) {
+                tMultiSensorInfo& c = FChannels[static_cast<size_t>(j)];
+                const bool shown = Shown(c);
+                c.Label->setVisible(shown);
+                if (!shown) continue;
+                groupShown[(j - i) / 3] = true;
+                c.Label->setText(ReadingText(c, FormatFloat(c.Format, value(j))));
+            }
+            const QString& format = FChannels[static_cast<size_t>(i)].Format;
+            if (groupShown[0])
+                readout += (two ? QStringLiteral(" da, м/с^2=") : QStringLiteral("a, м/с^2=")) +
+                           FormatFloat(format, value(i)) + QStringLiteral("\r\n");
+            if (groupShown[1])
+                readout += (two ? QStringLiteral(" dw, рад/с=") : QStringLiteral("w, рад/с=")) +
+                           FormatFloat(format, value(i + 3)) + QStringLiteral("\r\n");
+            i = end;
+            continue;
+        }
+        tMultiSensorInfo& c = FChannels[static_cast<size_t>(i)];
+        const bool shown = Shown(c);
+        c.Label->setVisible(shown);
+        if (shown) {
+            const QString number = FormatFloat(c.Format, value(i));
+            const QString text =
+                two ? QStringLiteral(" d") + CaptionWithUnits(c) + u'=' + number + QStringLiteral("   ")
+                    : ReadingText(c, number);
+            c.Label->setText(text);
+            readout += text + QStringLiteral("\r\n");
+        }
+        ++i;
+    }
+    lbData->setText(readout);
+    LayoutChannelLabels();
+}
+
+void TfmMultiChannel::Plot0MouseUp(TMouseButton button, int x, int y) {
+    if (bb0->isHidden()) return;
+    if (sbMarker->isChecked()) {
+        const double level = Plot0->LeftAxis()->ValueFromPixel(y);
+        if (button == mbLeft) {
+            hLineMarker0->SetPosition(level);
+            hLineMarker0->SetVisible(true);
+        } else if (button == mbRight) {
+            hStaticMarker0->SetPosition(level);
+            hStaticMarker0->SetVisible(true);
+        }
+        lbData->show();
+        ShowLevels(level);
+        return;
+    }
+    if (button != mbLeft && button != mbRight) return;
+    const int k = NearestSample(Plot0->BottomAxis()->ValueFromPixel(x));
+    if (k < 0) return;
+    if (button == mbLeft)
+        PlaceLineMarker(k, true);
+    else
+        PlaceStaticMarker(k, true);
+}
+
+void TfmMultiChannel::SyncStaticMarker(Tsp_LineMarker* source) {
+    if (!source) return;
+    const int k = NearestSample(source->Position());
+    if (k >= 0) PlaceStaticMarker(k, false);
+}
+
+void TfmMultiChannel::SyncLineMarker(Tsp_LineMarker* source) {
+    if (!source) return;
+    const int k = NearestSample(source->Position());
+    if (k >= 0) PlaceLineMarker(k, false);
+}
+
+void TfmMultiChannel::CopyLineAsValues(Tsp_XYLine* source, Tsp_XYLine* target, int channel) const {
+    target->Clear();
+    target->SetActive(source->Active());
+    target->SetTag(source->Tag());
+    target->SetCapacity(source->Count());
+    for (int i = 0; i < source->Count(); ++i)
+        target->QuickAddXY(source->X(i), PercentToValue(source->Y(i), channel));
+}
+
+void TfmMultiChannel::ExportToList(QStringList* lines) {
+    if (!lines) return;
+    QString header = Plot0->BottomAxis()->Caption();
+    for (const tMultiSensorInfo& c : FChannels)
+        if (c.Line->Active()) header += u'\t' + CaptionWithUnits(c);
+    lines->append(header);
+    auto row = [&](int k) {
+        QString text = k < Line0->Count() ? FormatFloat(FFormatX, Line0->X(k)) : QString();
+        for (size_t i = 0; i < FChannels.size(); ++i)
+            if (FChannels[i].Line->Active()) text += u'\t' + ValueAt(static_cast<int>(i), k);
+        lines->append(text);
+    };
+    if (FMarkedPoints.empty()) {
+        const int a = StaticMarker0->Visible() ? StaticMarker0->Tag() : 0;
+        const int b = LineMarker0->Visible() ? LineMarker0->Tag() : Line0->Count() - 1;
+        for (int k = std::min(a, b); k >= 0 && k <= std::max(a, b); ++k) row(k);
+    } else {
+        std::vector<int> marked = FMarkedPoints;
+        std::sort(marked.begin(), marked.end());
+        for (int k : marked) row(k);
+    }
+}
+
+void TfmMultiChannel::bb0Click() {
+    AddToProcess();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, Tag, 0));
 }
 
 // ---- check list ----

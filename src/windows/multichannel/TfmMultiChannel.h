@@ -25,7 +25,12 @@ public:
 
     void OnMeasureStart() override;
     void OnMeasureStop() override;
+    void SyncStaticMarker(Tsp_LineMarker* source) override;
+    void SyncLineMarker(Tsp_LineMarker* source) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    // The X caption, then every shown line's caption; one row per sample between the vertical markers
+    // (or per marked sample), each line's value in its channel's units.
+    void ExportToList(QStringList* lines) override;
 
     // The common percent scale; a channel on the logarithmic scale maps the logarithm of its value.
     double ValueToPercent(double value, int channel) const;
@@ -40,6 +45,10 @@ public:
     void DrawLegend(Tsp_XYPlot* plot, TCanvas& canvas);
     // The value list and the labels from the channels' newest readings.
     virtual void RefreshReadouts();
+    // The target gets the source's points with their Y turned from percent into the channel's units.
+    void CopyLineAsValues(Tsp_XYLine* source, Tsp_XYLine* target, int channel) const;
+    // The sample of the first active channel line nearest to x; -1 when no line is active or it is empty.
+    int NearestSample(double x) const;
 
     // Published handlers.
     void cbModeChange();
@@ -50,6 +59,11 @@ public:
     void tsDataResize();
     void acPointsSetPointExecute();
     void acPointsDropPointExecute();
+    // Clicks on the plot while no measurement runs: the vertical markers read every shown channel at a
+    // sample, the horizontal ones read a level or the difference of two levels on every channel.
+    void Plot0MouseUp(TMouseButton button, int x, int y);
+    // Writes the marked point and tells the other windows that a point was added.
+    void bb0Click();
 
     // What the window shows, for the scripted run's state.
     Q_INVOKABLE QJsonObject State();
@@ -94,11 +108,27 @@ protected:
     // numbers start again from below, a new cycle of channels.
     virtual bool ReadoutsDue(unsigned char channel);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // "Caption, Units", or the caption alone without units.
+    static QString CaptionWithUnits(const tMultiSensorInfo& c);
+    // A label's reading: the caption with units (the name when both are empty), "=", the value and
+    // three blanks.
+    virtual QString ReadingText(const tMultiSensorInfo& c, const QString& value) const;
+    // The moving marker on sample k of the reference line, every shown channel read there.
+    void PlaceLineMarker(int k, bool announce);
+    // The static marker on sample k; the readout tells the X distance of the moving marker from it.
+    void PlaceStaticMarker(int k, bool announce);
+    // The readout of the horizontal markers: one level, or the difference when both are shown.
+    void ShowLevels(double level);
+    // Whether the channel opens a six-channel motion block.
+    bool IsMotionBlock(int channel) const;
 
 private:
     void CreateComponents();
     bool Shown(const tMultiSensorInfo& c) const;
-    QString ReadingText(const tMultiSensorInfo& c, const QString& value) const;
+    // The first active channel line: the markers stand on its samples.
+    const Tsp_XYLine* ReferenceLine() const;
+    // The channel's value at sample k of its line, empty when the line ends before k.
+    QString ValueAt(int channel, int k) const;
     void PlacePoint(int channel, double y, double period, int count);
     void SetCheck(int row, bool checked);
     void SetEntryEnabled(int row, bool enabled);

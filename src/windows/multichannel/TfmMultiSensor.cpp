@@ -7,10 +7,12 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "ActionList.h"
 #include "DeviceTypes.h"
@@ -21,6 +23,7 @@
 #include "TfmSettings.h"
 #include "TfrSettings.h"
 #include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
@@ -419,6 +422,56 @@ QJsonObject TfmMultiSensor::State() {
     for (int i = 1; i < FSettings->pcMain->count(); ++i) pages.append(FSettings->pcMain->tabText(i));
     state.insert(QStringLiteral("pages"), pages);
     return state;
+}
+
+// ---- processing table ----
+
+void TfmMultiSensor::UpdateTableChooser() {
+    ClearTableChooser();
+}
+
+void TfmMultiSensor::AddToProcess() {
+    const int n = static_cast<int>(FChannels.size());
+    for (int i = 0; i < n; ++i) {
+        const tMultiSensorInfo& bound = FChannels[static_cast<size_t>(i)];
+        if (bound.ExperimentSensor.isEmpty()) continue;
+        FExperimentSensor = bound.ExperimentSensor;
+        // The horizontal markers stand in percent; each channel is written with them in its units,
+        // and they go back to the plot's levels also when writing fails.
+        struct Levels {
+            Tsp_LineMarker* upper;
+            Tsp_LineMarker* lower;
+            double upperAt = upper->Position();
+            double lowerAt = lower->Position();
+            ~Levels() {
+                upper->SetPosition(upperAt);
+                lower->SetPosition(lowerAt);
+            }
+        } levels{hLineMarker0, hStaticMarker0};
+        const std::unique_ptr<Tsp_XYLine> values = std::make_unique<Tsp_XYLine>(this);
+        // True when the point went with a level or a level difference.
+        auto write = [&](int c, bool withLevels) {
+            CopyLineAsValues(FChannels[static_cast<size_t>(c)].Line, values.get(), c);
+            hLineMarker0->SetPosition(PercentToValue(levels.upperAt, c));
+            hStaticMarker0->SetPosition(PercentToValue(levels.lowerAt, c));
+            Tsp_LineMarker* upper = withLevels && hLineMarker0->Visible() ? hLineMarker0 : nullptr;
+            Tsp_LineMarker* lower = withLevels && hStaticMarker0->Visible() ? hStaticMarker0 : nullptr;
+            AddPointToTable(bb0, LineMarker0, StaticMarker0, values.get(), true, upper, lower);
+            return upper || lower;
+        };
+        if (bound.HwName == kMotion) {
+            // Acceleration (the block's channels 0 to 2), then angular rate (3 to 5): every shown axis
+            // writes its point, the level difference once per group.
+            for (int group = i; group < i + 6; group += 3) {
+                bool levelsWritten = false;
+                for (int c = group; c < group + 3 && c < n; ++c)
+                    if (FChannels[static_cast<size_t>(c)].Line->Active() && write(c, !levelsWritten))
+                        levelsWritten = true;
+            }
+        } else if (bound.Line->Active()) {
+            write(i, true);
+        }
+    }
 }
 
 // ---- experiments ----

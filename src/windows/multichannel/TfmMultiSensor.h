@@ -39,6 +39,12 @@ public:
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetCaption(const QString& request, const QString& reply, bool& handled) override;
     void OnGetUnits(const QString& request, const QString& reply, bool& handled) override;
+    // Writes the marked point of every channel bound to an experiment sensor into the processing
+    // table under that sensor, in the channel's units; a motion block writes its shown axes and the
+    // level difference once per group.
+    void AddToProcess() override;
+    // The window offers no table-cell choice: the chooser is only cleared.
+    void UpdateTableChooser() override;
 
     // The settings scripts of a page, run on the device's selected channel.
     void QuerySettings(TfrSettings* frame);
