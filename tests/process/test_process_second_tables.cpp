@@ -117,6 +117,21 @@ TEST(ProcessSpring, PeriodIsComputedOnPostAndItsMeanFillsTheFooter) {
     EXPECT_FALSE(w->alMain->Execute(QStringLiteral("acTableDropRecord1")));
 }
 
+// A check on the main table's fourth column keeps that column's result back until it is answered; the
+// fourth column of the second table, the period, is no business of it.
+TEST(ProcessSpring, AnswerChecksOfTheMainTableDoNotGateThePeriod) {
+    QStringList table = FloatFields({"A", "B", "C", ":A*2"});
+    table << "CheckValuesCount=1"
+          << "CheckValues0_Func=:A*2"
+          << "CheckValues0_LinkedColumn=3";
+    auto w = Load<TfmProcessSpring>({"tsTable.TabVisible=TRUE"}, table);
+    ASSERT_FALSE(w->pnCheck->isHidden());
+    AddRecord(w->jvmdTable, {1});
+    EXPECT_FALSE(w->jvmdTable->StoredValue(0, 3).isValid());
+    AddPeriod(w.get(), 5, 10);
+    EXPECT_DOUBLE_EQ(w->jvmdTable1->StoredValue(0, 3).toDouble(), 0.5);
+}
+
 TEST(ProcessSpring, EnterAndLeavingTheSecondGridPost) {
     auto w = Load<TfmProcessSpring>({"tsTable.TabVisible=TRUE"}, FloatFields({"X"}));
     QChar key = u',';

@@ -368,7 +368,8 @@ void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
         if (CheckFormula(bytes.data(), list.constData()) != 0) continue;
         bytes = cp1251::Encode(formula);
         const double value = EvaluateFormula(bytes.data(), list.constData());
-        if (name.contains(u':') && !CheckAllows(q)) continue;
+        // The answer checks gate columns of the main table only.
+        if (name.contains(u':') && DataSet == jvmdTable && !CheckAllows(q)) continue;
         StoreNumber(DataSet, f, value);
     }
 }
