@@ -80,6 +80,8 @@ TfmProcess::TfmProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowS
     CreateActions();
     CreatePages();
     CreateWriteActions();
+    InstallStatistics();
+    InstallParameterLists();
     if (NewPhotoSheet) PhotoDialog = NewPhotoSheet(this);
     SetProcessTableProvider([this] { return this; });
 }
@@ -262,17 +264,7 @@ void TfmProcess::CreatePages() {
         clear->setObjectName(QStringLiteral("bbCheckClear"));
         clear->setText(QStringLiteral("X"));
         clear->setToolTip(QStringLiteral("Очистить значения контрольных ячееек"));
-        connect(clear, &QToolButton::clicked, this, [this] {
-            if (MessageBox(QStringLiteral("Вы действительно хотите очистить значения контрольных ячееек?"),
-                           LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) != IDYES)
-                return;
-            for (int i = 0; i < pnCheck->Tag; ++i)
-                if (TfrProcessCheck* f = CheckFrame(i)) {
-                    f->setEnabled(true);
-                    f->edValue->clear();
-                    f->edChange();
-                }
-        });
+        connect(clear, &QToolButton::clicked, this, [this] { bbCheckClearClick(); });
         bbCheckClear = clear;
         checks->addStretch();
         checks->addWidget(clear);

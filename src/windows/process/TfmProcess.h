@@ -22,6 +22,7 @@
 
 class QComboBox;
 class QTreeWidget;
+class QUrl;
 class QLabel;
 class QTabWidget;
 class QToolButton;
@@ -192,6 +193,33 @@ public:
     void pcProcessChange();
     void dbgeTableExit();
 
+    // The statistics table: its grid's keys (a typed '.' or ',' as the decimal separator; Enter and
+    // Ctrl+V recompute the row's formulas and post it), its handlers around posts, scrolls, edits and
+    // inserts, and its clear command. An editable grid recomputes only on Enter and Ctrl+V; a grid of
+    // whole rows fills only the formula fields that are still empty.
+    void dbgeStatKeyPress(QChar& key);
+    void dbgeStatKeyUp(TDBGridEh* sender, int key, Qt::KeyboardModifiers shift);
+    void dbgeStatEnter();
+    void jvmdStatBeforePost();
+    void jvmdStatBeforeScroll();
+    void jvdsStatDataSetChanged(TJvDataSource* sender);
+    void jvmdStatBeforeEdit();
+    void jvmdStatBeforeInsert();
+    void acStatClearTableExecute();
+    void acStatClearTableUpdate(QAction* sender);
+
+    // The parameter lists: a typed '.' or ',' is the value's one decimal point ('.'), a second one is
+    // dropped (key set to 0). The value is the open editor's text when one is given.
+    void vleSourceKeyPress(TValueListEditor* sender, QChar& key, const QString* editorText = nullptr);
+    // Asks, then empties every answer check and enables it again; the table keeps its values.
+    void bbCheckClearClick();
+    void acSourceExportTextExecute();
+    void acSourceExportPictureExecute();
+    // Opens the program folder's file named by the action's hint with the desktop's handler.
+    void acTableRunExternalExecute(QObject* sender);
+    // The desktop's handler of a file; tests put their own in.
+    static std::function<bool(const QUrl&)> OpenExternal;
+
     // The table, statistics and chart actions.
     void acTableDropRecordExecute();
     void acTableAddStatExecute();
@@ -289,6 +317,10 @@ private:
     void SetupTableColumns(const QStringList& table);
     void CreateChecks(const QStringList& table);
     void SetupStatistics(const QStringList& process, const QStringList& statistic);
+    void InstallStatistics();
+    void InstallParameterLists();
+    // Runs the record-changed handler of the statistics source when one is attached.
+    void RecalcStatRow();
     // Records of a table: each record's numeric values as variable entries.
     QString RowVariables(TJvMemoryData* data, int count, bool skipLinearization, bool skipEmpty) const;
     bool Option(const QString& name) const;

@@ -1,10 +1,26 @@
-// The variable lists of the processing window's formulas and the update of the answer checks.
+// The variable lists of the processing window's formulas and the update of the answer checks; the
+// editing of the two parameter lists, their exports, the clearing of the answers and the opening of
+// an external file.
+#include <QAction>
+#include <QApplication>
+#include <QChildEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QUrl>
 
+#include "ActionList.h"
 #include "Cp1251.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
 #include "FormatFloat.h"
 #include "FormulaEvaluator.h"
 #include "NumberFormat.h"
+#include "Paths.h"
+#include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvMemoryData.h"
 #include "TPanel.h"
@@ -27,7 +43,134 @@ QString ListVariables(const TValueListEditor* list, const QString& prefix) {
     return text;
 }
 
+// The keys of a parameter list and of its cell editors go through the window's decimal point rule.
+class tDecimalPointKeys : public QObject {
+public:
+    tDecimalPointKeys(TfmProcess* owner, TValueListEditor* list) : QObject(list), owner_(owner), list_(list) {
+        list->installEventFilter(this);
+        // A cell editor is made on the list's viewport.
+        list->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded && watched == list_->viewport()) {
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || forwarding_) return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->text() != QLatin1String(".") && e->text() != QLatin1String(",")) return false;
+        auto* editor = qobject_cast<QLineEdit*>(watched);
+        const bool onValue = list_->currentColumn() == 1;
+        const QString editorText = editor ? editor->text() : QString();
+        QChar key = e->text().at(0);
+        owner_->vleSourceKeyPress(list_, key, editor && onValue ? &editorText : nullptr);
+        if (key.isNull()) return true;
+        if (key == e->text().at(0)) return false;
+        if (editor) {
+            editor->insert(QString(key));
+            return true;
+        }
+        // The list opens its editor with the key it gets.
+        QKeyEvent replaced(QEvent::KeyPress, Qt::Key_Period, e->modifiers(), QString(key));
+        forwarding_ = true;
+        QApplication::sendEvent(watched, &replaced);
+        forwarding_ = false;
+        return true;
+    }
+
+private:
+    TfmProcess* owner_;
+    TValueListEditor* list_;
+    bool forwarding_ = false;
+};
+
+const QString kExportTitle = QStringLiteral("Экспорт данных");
+
 }  // namespace
+
+std::function<bool(const QUrl&)> TfmProcess::OpenExternal = [](const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+};
+
+void TfmProcess::InstallParameterLists() {
+    for (TValueListEditor* list : {vleSource, vleTemp}) new tDecimalPointKeys(this, list);
+    auto on = [this](const char* name, std::function<void(QAction*)> run) {
+        QAction* a = Action(QString::fromLatin1(name));
+        alMain->SetExecute(a, std::move(run));
+        a->setEnabled(true);
+    };
+    on("acSourceExportText", [this](QAction*) { acSourceExportTextExecute(); });
+    on("acSourceExportPicture", [this](QAction*) { acSourceExportPictureExecute(); });
+    on("acTableRunExternal", [this](QAction* a) { acTableRunExternalExecute(a); });
+}
+
+void TfmProcess::vleSourceKeyPress(TValueListEditor* sender, QChar& key, const QString* editorText) {
+    if (!sender || (key != u'.' && key != u',')) return;
+    QString value;
+    if (editorText) {
+        value = *editorText;
+    } else if (const QTableWidgetItem* item = sender->item(sender->currentRow(), 1)) {
+        value = item->text();
+    }
+    // One decimal point, always '.', whatever the locale.
+    key = value.contains(u'.') ? QChar() : QChar(u'.');
+}
+
+void TfmProcess::bbCheckClearClick() {
+    if (MessageBox(QStringLiteral("Вы действительно хотите очистить значения контрольных ячееек?"),
+                   LoadStr(20003), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // The table is not recomputed: columns an accepted answer released keep their values.
+    for (int k = 0; k < pnCheck->Tag; ++k)
+        if (TfrProcessCheck* f = CheckFrame(k)) {
+            f->setEnabled(true);
+            f->edValue->clear();
+            f->edChange();
+        }
+}
+
+void TfmProcess::acSourceExportTextExecute() {
+    QString fileName;
+    if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"),
+                        QStringLiteral("txt")))
+        return;
+    QString text;
+    for (int r = 0; r < vleSource->rowCount(); ++r) {
+        const QTableWidgetItem* value = vleSource->item(r, 1);
+        text += vleSource->Key(r) + u'=' + (value ? value->text() : QString()) + QStringLiteral("\r\n");
+    }
+    const QByteArray bytes = cp1251::Encode(text);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw EStreamError(QStringLiteral("Error writing file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+void TfmProcess::acSourceExportPictureExecute() {
+    ExportControlPicture(pcProcess);
+}
+
+void TfmProcess::acTableRunExternalExecute(QObject* sender) {
+    const auto* action = qobject_cast<const QAction*>(sender);
+    if (!action || action->statusTip().trimmed().isEmpty()) return;
+    // Only a file of the program folder is opened, and only by the desktop's handler of its kind,
+    // never as a command.
+    const QDir folder(ProgramFolder());
+    const QString root = QDir::cleanPath(folder.absolutePath());
+    QString path = QDir::cleanPath(folder.absoluteFilePath(action->statusTip().trimmed()));
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const bool inside = canonical.isEmpty()
+                            ? path.startsWith(root + u'/')
+                            : !canonicalRoot.isEmpty() && canonical.startsWith(canonicalRoot + u'/');
+    if (!inside)
+        throw Exception(QStringLiteral("The file \"%1\" lies outside the program folder; it is not opened.")
+                            .arg(action->statusTip()));
+    if (!canonical.isEmpty()) path = canonical;
+    if (OpenExternal) OpenExternal(QUrl::fromLocalFile(path));
+}
 
 QString TfmProcess::GetSourceVariables() const {
     if (!TabVisible(tsSourceData)) return QString();
