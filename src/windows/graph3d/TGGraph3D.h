@@ -36,10 +36,11 @@ public:
     void Paint();
     // Turn by Angle degrees about the data axis (X, Y, Z) through the box centre, move by (X, Y, Z)
     // along the box's data axes, or go back to the initial view (Zoom is the caller's), then paint.
-    // Nothing happens without a working OpenGL context.
-    void Rotate(double Angle, double X, double Y, double Z);
-    void Shift(double X, double Y, double Z);
-    void Reset();
+    // Nothing happens without a working OpenGL context. Virtual, so that the dialog's tests can watch
+    // the turns and shifts it asks for where there is no OpenGL.
+    virtual void Rotate(double Angle, double X, double Y, double Z);
+    virtual void Shift(double X, double Y, double Z);
+    virtual void Reset();
 
     // Creates the property dialog once, places it beside the owner form when it is hidden and shows
     // it. False when the dialog could not be created.
@@ -81,6 +82,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ContextAboutToBeDestroyed();
     bool InitGL();
     void ReSizeGLScene();
     bool DrawGLScene();
