@@ -1,0 +1,68 @@
+#pragma once
+// The window of a combined sensor: one device measuring a fixed set of quantities at once, streamed as
+// its channels, drawn together on the multichannel percent plot. The channel table is fixed when the
+// window is made (names, scale ends, lines and labels); the sensor is only asked, channel by channel,
+// for captions, units, scale ends and its calibration tables ("SRC_CHANNEL=<n>" selects the channel
+// the queries answer for), and the logarithmic scale belongs to a channel's place in the table. The
+// curves start afresh at every measurement; the add button writes channel 0's point in its own units.
+#include <QColor>
+#include <QStringList>
+#include <vector>
+
+#include "TfmMultiChannel.h"
+
+class TfmCombinedSensor : public TfmMultiChannel {
+    Q_OBJECT
+public:
+    // One channel of the fixed table.
+    struct tFixedChannel {
+        const char* name;
+        const char* units;  // built-in units, empty for none
+        double min, max;
+        int line;  // the number of its line and label: Line<n>, lb<n>
+        QColor colour;
+    };
+
+    ~TfmCombinedSensor() override;
+
+    // Virtual operations, in their order after those of the calibrated sensor window.
+    virtual void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled);
+
+    void Init() override;
+    void SyncLineMarker(Tsp_LineMarker* source) override;
+    void AddToProcess() override;
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetCaption(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetUnits(const QString& request, const QString& reply, bool& handled) override;
+    bool IsLogChannel(int channel) const override;
+    void RefreshReadouts() override;
+
+    // Published handlers.
+    virtual void cbChannelChange();
+    void cbInterpolChange();
+    // Vertical markers only: these windows offer no horizontal ones.
+    void Plot0MouseUp(TMouseButton button, int x, int y);
+
+    // The engine's state with the marker readout.
+    Q_INVOKABLE QJsonObject State();
+
+protected:
+    // logChannel: the place of the channel drawn on the logarithmic scale.
+    TfmCombinedSensor(QWidget* owner, const std::vector<tFixedChannel>& table, int logChannel);
+    // The readouts follow the values of the table's last channel.
+    bool ReadoutsDue(unsigned char channel) override;
+
+private:
+    void RegisterHandlers();
+    // The line of the first shown channel: the markers stand on its samples.
+    const Tsp_XYLine* FirstShownLine() const;
+    // Places the moving marker on the sample nearest to x of the first shown line and reads every
+    // shown channel there; false when no line is shown or it has no samples.
+    bool MarkSample(double x);
+    // The label text of a channel with its value text: "Caption[, Units]=value   ".
+    static QString LabelText(const tMultiSensorInfo& c, const QString& value);
+    QString XCaption() const;
+    int logChannel_;
+};

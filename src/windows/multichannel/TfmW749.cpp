@@ -1,0 +1,43 @@
+#include "TfmW749.h"
+
+#include <QLabel>
+#include <QTableWidget>
+
+#include "TValueListEditor.h"
+
+namespace {
+
+const std::vector<TfmCombinedSensor::tFixedChannel>& Channels() {
+    static const std::vector<TfmCombinedSensor::tFixedChannel> table = {
+        {"Температура", "°С", -20, 110, 0, Qt::red},
+        {"Кислотность (pH)", "", 0, 12, 2, QColor(0, 128, 0)},
+        {"Освещенность", "лк", 0, 200000, 3, QColor(255, 0, 255)},
+        {"Отн. влажность", "%", 0, 100, 4, QColor(128, 128, 0)},
+    };
+    return table;
+}
+
+constexpr int kIlluminance = 2;
+
+}  // namespace
+
+TfmW749::TfmW749(QWidget* owner) : TfmCombinedSensor(owner, Channels(), kIlluminance) {
+    setObjectName(QStringLiteral("fmW749"));
+    lb1 = new QLabel(Panel1);
+    lb1->setObjectName(QStringLiteral("lb1"));
+    // The value list's rows name the channels with their built-in units.
+    vleData->setRowCount(0);
+    for (const tMultiSensorInfo& c : FChannels) {
+        const int row = vleData->rowCount();
+        vleData->setRowCount(row + 1);
+        vleData->setItem(row, 0, new QTableWidgetItem(c.GetCaption()));
+        vleData->setItem(row, 1, new QTableWidgetItem(QString()));
+    }
+}
+
+TfmW749::~TfmW749() = default;
+
+void TfmW749::cbChannelChange() {
+    TfmCombinedSensor::cbChannelChange();
+    UpdateCalibrationActions();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The window of the combined sensor W749: temperature, acidity, illuminance (on the logarithmic
+// scale) and relative humidity, streamed as channels 0 to 3, with their units built in.
+#include "TfmCombinedSensor.h"
+
+class TfmW749 : public TfmCombinedSensor {
+    Q_OBJECT
+public:
+    explicit TfmW749(QWidget* owner);
+    ~TfmW749() override;
+
+    void cbChannelChange() override;
+
+    // The label of the form that no channel uses.
+    QLabel* lb1 = nullptr;
+};
