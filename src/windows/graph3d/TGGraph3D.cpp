@@ -18,14 +18,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
-
-// The property dialog is built beside the plot; until it is, the plot has none.
-#if __has_include("TGG3DControl.h")
 #include "TGG3DControl.h"
-#define GRAPH3D_HAS_CONTROL_PAGE 1
-#else
-#define GRAPH3D_HAS_CONTROL_PAGE 0
-#endif
 
 namespace {
 
@@ -89,7 +82,6 @@ TGGraph3D::TGGraph3D(QWidget* owner) : QOpenGLWidget(owner) {
 }
 
 TGGraph3D::~TGGraph3D() {
-#if GRAPH3D_HAS_CONTROL_PAGE
     if (ControlPage) {
         ControlPageCreated = false;
         QWidget* page = ControlPage;
@@ -97,7 +89,6 @@ TGGraph3D::~TGGraph3D() {
         page->hide();
         delete page;
     }
-#endif
     if (QOpenGLContext* ctx = context()) {
         // The context goes after this part of the plot: its last signal must not reach us.
         disconnect(ctx, nullptr, this, nullptr);
@@ -111,9 +102,7 @@ TGGraph3D::~TGGraph3D() {
 
 void TGGraph3D::Refresh() {
     Paint();
-#if GRAPH3D_HAS_CONTROL_PAGE
     if (ControlPage && ControlPage->isVisible()) ControlPage->ControlUpdate();
-#endif
 }
 
 void TGGraph3D::Paint() {
@@ -145,10 +134,6 @@ void TGGraph3D::Reset() {
 }
 
 bool TGGraph3D::ShowControlPage() {
-#if !GRAPH3D_HAS_CONTROL_PAGE
-    ControlPageCreated = true;
-    return false;
-#else
     if (!ControlPageCreated) {
         ControlPageCreated = true;
         try {
@@ -186,7 +171,6 @@ bool TGGraph3D::ShowControlPage() {
         ControlPage->show();
     }
     return true;
-#endif
 }
 
 bool TGGraph3D::DoKey(int key, Qt::KeyboardModifiers modifiers, bool keypadOnly) {
@@ -222,9 +206,7 @@ void TGGraph3D::GGraph3DKeyDown(QKeyEvent* event) {
 }
 
 void TGGraph3D::GGraph3DHide() {
-#if GRAPH3D_HAS_CONTROL_PAGE
     if (ControlPage) ControlPage->hide();
-#endif
 }
 
 void TGGraph3D::mouseDoubleClickEvent(QMouseEvent* event) {
