@@ -14,6 +14,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -27,6 +30,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "LogFile.h"
+#include "TDBGridEh.h"
 #include "TfmExperiment.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
@@ -179,14 +183,43 @@ QString tScriptRunner::DoClick(const QString& text) {
     const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
     bool ok = false;
     const int tag = parts.isEmpty() ? 0 : parts.front().toInt(&ok);
-    if (!ok || parts.size() < 2) return QStringLiteral("no window tag or control");
-    TfmMDI* window = nullptr;
+    const bool process = !parts.isEmpty() && parts.front() == QLatin1String("process");
+    if ((!ok && !process) || parts.size() < 2) return QStringLiteral("no window tag or control");
+    QWidget* window = process ? main_->ProcessWindow.data() : nullptr;
     for (QWidget* w : main_->MdiChildren())
-        if (auto* mdi = qobject_cast<TfmMDI*>(w); mdi && mdi->Tag == tag) window = mdi;
+        if (auto* mdi = qobject_cast<TfmMDI*>(w); !process && mdi && mdi->Tag == tag) window = mdi;
     if (!window) return QStringLiteral("no such window");
     QWidget* control = window->findChild<QWidget*>(parts[1]);
     if (!control) return QStringLiteral("no such control");
     if (!control->isEnabled()) return QStringLiteral("disabled, not clicked");
+    if (auto* pages = qobject_cast<QTabWidget*>(control)) {
+        // The page's tab pressed, as the user changes pages.
+        const QString caption = text.section(u' ', 2);
+        int index = -1;
+        for (int i = 0; i < pages->count() && index < 0; ++i)
+            if (pages->isTabVisible(i) && pages->tabText(i) == caption) index = i;
+        if (index < 0) return QStringLiteral("no such page");
+        QTabBar* tabs = pages->tabBar();
+        const QPointF at = tabs->tabRect(index).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, tabs->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(tabs, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, tabs->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tabs, &release);
+        // A window never shown has laid out no tabs to press.
+        if (pages->currentIndex() != index) pages->setCurrentIndex(index);
+        return pages->currentIndex() == index ? QStringLiteral("chosen") : QStringLiteral("not chosen");
+    }
+    if (auto* grid = qobject_cast<TDBGridEh*>(control)) {
+        // A row (from 0) made the current one.
+        bool isRow = false;
+        const int row = parts.size() > 2 ? parts[2].toInt(&isRow) : -1;
+        const QAbstractItemModel* model = grid->View()->model();
+        if (!isRow || row < 0 || row >= model->rowCount()) return QStringLiteral("no such row");
+        grid->View()->setCurrentIndex(model->index(row, 0));
+        return QStringLiteral("chosen");
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->click();
         return QStringLiteral("clicked");

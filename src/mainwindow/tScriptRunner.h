@@ -12,7 +12,9 @@
 // and "cancel" close it).
 // click ("<window tag> <control name> [item]": a sensor window's button clicked or an item of its
 // list chosen, as the user would; any other control is pressed and released at "x,y", with the
-// right button when "right" follows) and answer (the text that answers the next input box).
+// right button when "right" follows; "process" in place of the tag reaches the processing window,
+// where a page is chosen by its caption and a table row by its number from 0) and answer (the text
+// that answers the next input box).
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>

@@ -1,0 +1,149 @@
+// The shipped heating scenario in the real program: a simulated voltage sensor behind the stand-in
+// FTDI driver fills the table, the user fits the voltage chart with a built-in and a formula curve and
+// integrates the power chart, and the answer checks read the chart's coefficients.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <cmath>
+
+#include "Cp1251.h"
+#include "SimProgram.h"
+
+namespace {
+
+const QByteArray kSettings =
+    "Timeout=300\r\nUseFTDI=1\r\nUseCDC=0\r\nExperimentsListFile1=experiments1.txt\r\n";
+
+const QByteArray kHub =
+    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n"
+    "[sensor]\nport = 0\nmodel = V647\nserial = 00000012\ncoding = decimal\nwave = ramp\noffset = 2.5\n"
+    "amplitude = 2.5\nwave_period_ms = 4000\ncaption = Напряжение\nunits = В\n"
+    "[sensor]\nport = 1\nmodel = F727\nserial = 00000011\ncoding = decimal\nwave = sine\noffset = 22\n"
+    "amplitude = 3\nwave_period_ms = 8000\ncaption = Температура\nunits = °C\n"
+    "[sensor]\nport = 2\nstate = NULL\n[sensor]\nport = 3\nstate = NULL\n";
+
+void CopyExperiments(const SimProgram& program) {
+    const QDir from(QStringLiteral(TARVEL_PROGRAM_DIR));
+    ASSERT_TRUE(QFile::copy(from.filePath("experiments1.txt"), program.Path("experiments1.txt")));
+    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("scenario")));
+    for (const QString& name : QDir(from.filePath("scenario")).entryList({"*.ini"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(from.filePath("scenario/" + name), program.Path("scenario") + "/" + name));
+}
+
+QJsonObject Chart(const SimProgram& program, const char* state, int chart) {
+    return program.State(state)["process"].toObject()["charts"].toArray()[chart].toObject();
+}
+
+QJsonObject Check(const SimProgram& program, const char* state, int check) {
+    return program.State(state)["process"].toObject()["checks"].toArray()[check].toObject();
+}
+
+double Number(const QJsonValue& v) {
+    return v.toString().toDouble();
+}
+
+// The slope and intercept of the points by least squares.
+std::pair<double, double> Line(const std::vector<std::pair<double, double>>& points) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto& [x, y] : points) {
+        n += 1;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double a = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    return {a, (sy - a * sx) / n};
+}
+
+std::vector<std::pair<double, double>> PointsOf(const QJsonObject& chart) {
+    std::vector<std::pair<double, double>> points;
+    for (const QJsonValue& p : chart["points"].toArray())
+        points.emplace_back(p.toArray()[0].toDouble(), p.toArray()[1].toDouble());
+    return points;
+}
+
+// Equal to three significant digits.
+void ExpectRoughly(double shown, double exact, const char* what) {
+    EXPECT_NEAR(shown, exact, std::fabs(exact) * 0.006 + 1e-6) << what;
+}
+
+}  // namespace
+
+TEST(ProcessFitProgram, MeasuredVoltageFittedAndItsPowerIntegrated) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n"
+                    "6100 check 1\n"
+                    "6500 experiment 202\n"
+                    "7100 action acMeasureStart\n"
+                    "9600 action acMeasureStop\n"
+                    "10000 click process pcProcess Напряжение\n"
+                    "10100 click process FuncType0 Y=A·X+B\n"
+                    "10200 action acChartCalcCoeff\n"
+                    "10300 click process pcProcess Измерения\n"
+                    "10400 click process dbgeTable 0\n"
+                    "10500 state line.json\n"
+                    "10600 click process pcProcess Напряжение\n"
+                    "10700 click process FuncType0 Y=B·e^(A·X)\n"
+                    "10800 action acChartCalcCoeff\n"
+                    "10900 state exponential.json\n"
+                    "11000 click process pcProcess Теплота\n"
+                    "11100 action acChartCalcSum\n"
+                    "11200 click process pcProcess Измерения\n"
+                    "11300 click process dbgeTable 1\n"
+                    "11400 state area.json\n"
+                    "11500 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    for (const char* step :
+         {"10000 click process pcProcess Напряжение: chosen", "10100 click process FuncType0 Y=A·X+B: chosen",
+          "10200 action acChartCalcCoeff: done", "10400 click process dbgeTable 0: chosen",
+          "10800 action acChartCalcCoeff: done", "11100 action acChartCalcSum: done"})
+        EXPECT_TRUE(log.contains(cp1251::Encode(QString::fromUtf8(step)))) << step;
+
+    // The straight line through the measured voltages, as the legend and the coefficients show it.
+    const QJsonObject line = Chart(program, "line.json", 0);
+    const auto points = PointsOf(line);
+    ASSERT_GT(points.size(), 3u);
+    const auto [a, b] = Line(points);
+    const QJsonObject k = line["coefficients"].toObject();
+    ExpectRoughly(Number(k["A"]), a, "A");
+    ExpectRoughly(Number(k["B"]), b, "B");
+    const QString bText = k["B"].toString();
+    EXPECT_EQ(line["lineLegend"].toString(),
+              "Y=" + k["A"].toString() + "·X" + (bText.startsWith('-') ? bText : "+" + bText));
+    EXPECT_EQ(line["line"].toArray().size(), 100);
+    EXPECT_TRUE(line["delta"].toString().startsWith(" dA=")) << line["delta"].toString().toStdString();
+    // The check's answer is the chart's A.
+    EXPECT_DOUBLE_EQ(Number(Check(program, "line.json", 0)["expected"]), Number(k["A"]));
+
+    // The formula curve: a line of ln U; the legend shows e^B, the coefficients keep B.
+    const QJsonObject exponential = Chart(program, "exponential.json", 0);
+    const QJsonObject e = exponential["coefficients"].toObject();
+    const QString legend = exponential["lineLegend"].toString();
+    ASSERT_TRUE(legend.startsWith("Y=")) << legend.toStdString();
+    ExpectRoughly(legend.section("·", 0, 0).mid(2).toDouble(), std::exp(Number(e["B"])), "e^B");
+    EXPECT_TRUE(legend.endsWith("·e^(" + e["A"].toString() + "·X)")) << legend.toStdString();
+    EXPECT_FALSE(exponential["line"].toArray().isEmpty());
+
+    // The heat: the power's trapezoids over all points (the chart holds them from the last time on),
+    // four strokes and a closing one per segment.
+    const QJsonObject power = Chart(program, "area.json", 1);
+    const auto watts = PointsOf(power);
+    ASSERT_GT(watts.size(), 3u);
+    double heat = 0;
+    for (size_t i = 1; i < watts.size(); ++i)
+        heat += std::fabs(watts[i].first - watts[i - 1].first) * (watts[i].second + watts[i - 1].second) / 2;
+    const QString sum = power["coefficients"].toObject()["Sum"].toString();
+    ExpectRoughly(sum.toDouble(), heat, "Sum");
+    EXPECT_EQ(power["lineLegend"].toString(), "Площадь = " + sum);
+    EXPECT_EQ(power["line"].toArray().size(), int(watts.size() - 1) * 10);
+    EXPECT_DOUBLE_EQ(Number(Check(program, "area.json", 1)["expected"]), sum.toDouble());
+    if (QFile::exists(program.Path("boxes.txt")))
+        EXPECT_FALSE(program.Read("boxes.txt").contains("Невозможно"));
+}
