@@ -1,6 +1,7 @@
 #include "tScriptRunner.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -52,7 +55,7 @@ const QStringList kVerbs = {
     QStringLiteral("revive"),  QStringLiteral("usb"),        QStringLiteral("file"),
     QStringLiteral("scenario")};
 // The verbs that reach into the sensor windows.
-const QStringList kWindowVerbs = {QStringLiteral("click"), QStringLiteral("answer")};
+const QStringList kWindowVerbs = {QStringLiteral("click"), QStringLiteral("answer"), QStringLiteral("type")};
 
 void Log(const QString& text) {
     LogLine(QStringLiteral("Script: ") + text);
@@ -169,6 +172,7 @@ QString tScriptRunner::Run(const Step& step) {
     if (step.verb == QLatin1String("usb")) return DoUsb(step.argument);
     if (step.verb == QLatin1String("scenario")) return DoScenario(step.argument);
     if (step.verb == QLatin1String("click")) return DoClick(step.argument);
+    if (step.verb == QLatin1String("type")) return DoType(step.argument);
     if (step.verb == QLatin1String("answer")) {
         if (ScriptedAnswerer* answerer = CurrentAnswerer()) {
             answerer->AnswerText(step.argument);
@@ -557,4 +561,60 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         if (auto* setup = qobject_cast<TfmProcessSetup*>(w); setup && setup->isVisible())
             state.insert(QStringLiteral("setup"), setup->State());
     return state;
+}
+
+QString tScriptRunner::DoType(const QString& text) {
+    const QString windowName = text.section(u' ', 0, 0);
+    const QString path = text.section(u' ', 1, 1);
+    QString typed = text.section(u' ', 2);
+    QWidget* window = nullptr;
+    if (windowName == QLatin1String("process")) {
+        window = main_->ProcessWindow.data();
+    } else {
+        bool ok = false;
+        const int tag = windowName.toInt(&ok);
+        for (QWidget* w : main_->MdiChildren())
+            if (auto* mdi = qobject_cast<TfmMDI*>(w); ok && mdi && mdi->Tag == tag) window = mdi;
+    }
+    if (!window) return QStringLiteral("no such window");
+    QObject* found = window;
+    for (const QString& name : path.split(u'/')) found = found ? found->findChild<QObject*>(name) : nullptr;
+    auto* control = qobject_cast<QWidget*>(found);
+    if (!control || path.isEmpty()) return QStringLiteral("no such control");
+    if (!control->isEnabled()) return QStringLiteral("disabled, not typed");
+    QWidget* target = control;
+    auto* view = qobject_cast<QAbstractItemView*>(control);
+    if (!view && !qobject_cast<QLineEdit*>(control)) view = control->findChild<QAbstractItemView*>();
+    if (view) {
+        // A list or grid: the cell "<row>,<column>" is made current and its editor opened, as a double
+        // click does.
+        const QStringList cell = typed.section(u' ', 0, 0).split(u',');
+        typed = typed.section(u' ', 1);
+        bool okRow = false, okColumn = false;
+        const int row = cell.value(0).toInt(&okRow);
+        const int column = cell.value(1).toInt(&okColumn);
+        const QModelIndex index = cell.size() == 2 && okRow && okColumn && view->model()
+                                      ? view->model()->index(row, column)
+                                      : QModelIndex();
+        if (!index.isValid()) return QStringLiteral("no such cell");
+        view->setCurrentIndex(index);
+        view->edit(index);
+        target = nullptr;
+        // Editors closed before are hidden until they go.
+        for (QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>())
+            if (!editor->isHidden()) target = editor;
+        if (!target) return QStringLiteral("not editable");
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) edit->selectAll();
+    // Key by key as typed, then Enter, so the controls' own key handling runs.
+    auto key = [target](int code, const QString& keyText) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, keyText);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, keyText);
+        QCoreApplication::sendEvent(target, &release);
+    };
+    for (const QChar ch : typed)
+        key(ch.unicode() < 0x80 ? ch.toUpper().unicode() : int(Qt::Key_unknown), QString(ch));
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    return QStringLiteral("typed");
 }

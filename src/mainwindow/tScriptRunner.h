@@ -65,6 +65,9 @@ private:
     QString DoUsb(const QString& notice);
     QString DoClick(const QString& text);
     QString DoScenario(const QString& text);
+    // "<window tag or process> <control name[/child name]> [<row>,<column>] <text>": the text typed key
+    // by key into a line edit, or into the editor of a list's or grid's cell, and Enter pressed.
+    QString DoType(const QString& text);
     int usbNotices_ = 0;
 
     QPointer<TfmMain> main_;

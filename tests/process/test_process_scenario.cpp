@@ -39,7 +39,7 @@ TEST(ProcessScenario, ShippedScenarioShowsEveryPageAndFollowsWrittenPoints) {
     EXPECT_EQ(w.GetVisibleTabCount(), 6);  // source, intermediate, table, two charts, statistics
     EXPECT_EQ(w.Mode(), TABLE_MODE_APPEND);
     EXPECT_EQ(w.pcProcessTag, 3);
-    EXPECT_EQ(w.pnCheck->Tag, 2);
+    EXPECT_EQ(w.pnCheck->Tag, 3);
     ASSERT_EQ(w.Linearizations.size(), 1u);
 
     // A sensor window of the scenario's voltage sensor writes three marked samples.

@@ -1,0 +1,94 @@
+// The shipped physics scenario in the real program, end to end, as a pupil works with it after a
+// measurement with simulated sensors: a source parameter typed in recomputes the table and the
+// expected answers, a right answer turns its check lime and lets the table add a statistics row, and a
+// value typed into the editable statistics table with Enter computes the row's formulas.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "SimProgram.h"
+
+namespace {
+
+const QByteArray kSettings =
+    "Timeout=300\r\nUseFTDI=1\r\nUseCDC=0\r\nExperimentsListFile1=experiments1.txt\r\n";
+
+const QByteArray kHub =
+    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n"
+    "[sensor]\nport = 0\nmodel = V647\nserial = 00000012\ncoding = decimal\nwave = ramp\noffset = 2.5\n"
+    "amplitude = 2.5\nwave_period_ms = 4000\ncaption = Напряжение\nunits = В\n"
+    "[sensor]\nport = 1\nmodel = F727\nserial = 00000011\ncoding = decimal\nwave = sine\noffset = 22\n"
+    "amplitude = 3\nwave_period_ms = 8000\ncaption = Температура\nunits = °C\n"
+    "[sensor]\nport = 2\nstate = NULL\n[sensor]\nport = 3\nstate = NULL\n";
+
+void CopyExperiments(const SimProgram& program) {
+    const QDir from(QStringLiteral(TARVEL_PROGRAM_DIR));
+    ASSERT_TRUE(QFile::copy(from.filePath("experiments1.txt"), program.Path("experiments1.txt")));
+    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("scenario")));
+    for (const QString& name : QDir(from.filePath("scenario")).entryList({"*.ini"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(from.filePath("scenario/" + name), program.Path("scenario") + "/" + name));
+}
+
+double Number(const QJsonValue& v) {
+    return v.toString().replace(u',', u'.').toDouble();
+}
+
+}  // namespace
+
+TEST(ProcessStatProgram, TypedParameterAnswerAndStatisticsValue) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 check 0\n"
+                    "6100 check 1\n"
+                    "6500 experiment 203\n"
+                    "7100 action acMeasureStart\n"
+                    "9100 action acMeasureStop\n"
+                    "9500 state measured.json\n"
+                    "9600 type process vleSource 0,1 20\n"
+                    "9900 type process frProcessCheck_2/edValue 0,3\n"
+                    "10100 state wrong.json\n"
+                    "10200 type process frProcessCheck_2/edValue 0,25\n"
+                    "10300 action acTableAddStat\n"
+                    "10500 type process dbgeStat 0,3 12,5\n"
+                    "10700 state typed.json\n"
+                    "10800 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("9600 type process vleSource 0,1 20: typed")) << log.toStdString();
+
+    const QJsonObject measured = program.State("measured.json")[QStringLiteral("process")].toObject();
+    const QJsonArray checksBefore = measured[QStringLiteral("checks")].toArray();
+    ASSERT_EQ(checksBefore.size(), 3);
+    EXPECT_EQ(checksBefore[2][QStringLiteral("expected")].toString(), QStringLiteral("0.5"));
+
+    // A wrong answer is red.
+    const QJsonObject wrong = program.State("wrong.json")[QStringLiteral("process")].toObject();
+    EXPECT_EQ(wrong[QStringLiteral("checks")].toArray()[2][QStringLiteral("color")].toString(),
+              QStringLiteral("#ff0000"));
+
+    const QJsonObject typed = program.State("typed.json")[QStringLiteral("process")].toObject();
+    // R = 20: every row's current is U / 20, and the expected current at 5 V is 0.25, answered right.
+    const QJsonArray rows = typed[QStringLiteral("table")].toObject()[QStringLiteral("rows")].toArray();
+    ASSERT_GT(rows.size(), 3);
+    for (const QJsonValue& r : rows) EXPECT_NEAR(Number(r.toArray()[3]), Number(r.toArray()[2]) / 20, 0.0006);
+    const QJsonObject answered = typed[QStringLiteral("checks")].toArray()[2].toObject();
+    EXPECT_EQ(answered[QStringLiteral("expected")].toString(), QStringLiteral("0.25"));
+    EXPECT_EQ(answered[QStringLiteral("color")].toString(), QStringLiteral("#00ff00"));
+
+    // The statistics row the answer allowed: the mean voltage and current from the table's footers, then
+    // R typed and Enter computing its difference from the source R.
+    const QJsonArray statRows =
+        typed[QStringLiteral("statistics")].toObject()[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(statRows.size(), 1);
+    const QJsonArray row = statRows[0].toArray();
+    const QJsonArray tableFooters =
+        typed[QStringLiteral("table")].toObject()[QStringLiteral("footers")].toArray();
+    EXPECT_NEAR(Number(row[1]), Number(tableFooters[2].toArray()[0]), 0.0011);
+    EXPECT_NEAR(Number(row[2]), Number(tableFooters[3].toArray()[0]), 0.00011);
+    EXPECT_EQ(Number(row[3]), 12.5);
+    EXPECT_EQ(Number(row[4]), -7.5);
+}
