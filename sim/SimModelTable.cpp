@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "SimCombinedModels.h"
 #include "SimEnteredSettings.h"
 #include "SimHubChannels.h"
 #include "SimIonMeters.h"
@@ -23,6 +24,7 @@ const SimModelTable& SimModelTable::Instance() {
         RegisterEnteredSettingModels(t);
         RegisterReadinessModels(t);
         RegisterPositionModels(t);
+        RegisterCombinedModels(t);
         return t;
     }();
     return table;

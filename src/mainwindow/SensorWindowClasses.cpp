@@ -39,6 +39,8 @@
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
 #include "TfmMultiSensor.h"
+#include "TfmW747.h"
+#include "TfmW749.h"
 #include "TfmN747.h"
 #include "TfmN749.h"
 #include "TfmO747.h"
@@ -139,6 +141,9 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
         link.running = device->IsRunning();
         return true;
     };
+    // The combined sensors' windows on the same percent plot.
+    factory.Register(QStringLiteral("TfmW747"), [](QWidget* owner) { return new TfmW747(owner); });
+    factory.Register(QStringLiteral("TfmW749"), [](QWidget* owner) { return new TfmW749(owner); });
     factory.Register(QStringLiteral("TfmD947"), [](QWidget* owner) { return new TfmD947(owner); });
     factory.Register(QStringLiteral("TfmD047"), [](QWidget* owner) { return new TfmD047(owner); });
     factory.Register(QStringLiteral("TfmD147"), [](QWidget* owner) { return new TfmD147(owner); });
