@@ -5,10 +5,10 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTableWidgetItem>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "ActionList.h"
@@ -27,64 +27,29 @@ namespace {
 
 const QString kPeriod = QStringLiteral(":_T_Q747/:K");
 
-// A tool button shows or hides with its action.
-void FollowActionVisibility(QWidget* bar) {
-    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
-        QAction* action = button->defaultAction();
-        if (!action) continue;
-        button->setVisible(action->isVisible());
-        QObject::connect(action, &QAction::visibleChanged, button,
-                         [button, action] { button->setVisible(action->isVisible()); });
-    }
-}
-
 }  // namespace
 
-TfmProcessSpring::TfmProcessSpring(QWidget* owner) : TfmProcess(owner) {
+TfmProcessSpring::TfmProcessSpring(QWidget* owner) : TfmProcessTwoTables(owner) {
     setObjectName(QStringLiteral("fmProcessSpring"));
     CreateSecondTable();
     CreateSecondPage();
 }
 
-TfmProcessSpring::~TfmProcessSpring() {
-    // The handlers would reach a window being torn down.
-    jvmdTable1->BeforePost = jvmdTable1->BeforeInsert = jvmdTable1->AfterInsert = nullptr;
-    jvmdTable1->AfterPost = jvmdTable1->AfterDelete = nullptr;
-    jvdsTable1->OnRecordChanged = nullptr;
-    dbgeTable1->OnExit = nullptr;
-}
+TfmProcessSpring::~TfmProcessSpring() = default;
 
 void TfmProcessSpring::CreateSecondTable() {
-    jvmdTable1 = new TJvMemoryData(this);
-    jvmdTable1->setObjectName(QStringLiteral("jvmdTable1"));
-    jvmdTable1->AddFieldDef(QStringLiteral("N"), ftAutoInc);
-    jvmdTable1->AddFieldDef(QStringLiteral("_T_Q747"), ftFloat);
-    jvmdTable1->AddFieldDef(QStringLiteral("K"), ftInteger);
-    jvmdTable1->AddFieldDef(kPeriod, ftFloat);
-    jvmdTable1->Fields(0)->SetDisplayLabel(QStringLiteral("Номер"));
-    jvmdTable1->Fields(1)->SetDisplayLabel(QStringLiteral("dt, с"));
-    jvmdTable1->Fields(1)->SetDisplayFormat(QStringLiteral("0.000"));
-    jvmdTable1->Fields(3)->SetDisplayLabel(QStringLiteral("Период, с"));
-    jvmdTable1->Fields(3)->SetDisplayFormat(QStringLiteral("0.000"));
-    jvmdTable1->Open();
-    jvdsTable1 = new TJvDataSource(this);
-    jvdsTable1->setObjectName(QStringLiteral("jvdsTable1"));
-    jvdsTable1->SetDataSet(jvmdTable1);
-
-    jvmdTable1->BeforeInsert = [this](TJvMemoryData* d) { jvmdTableBeforeInsert(d); };
-    jvmdTable1->AfterInsert = [this](TJvMemoryData* d) { jvmdTableAfterInsert(d); };
-    jvmdTable1->BeforePost = [this](TJvMemoryData* d) { jvmdTableBeforePost(d); };
-    jvmdTable1->AfterPost =
-        jvmdTable1->AfterDelete = [this](TJvMemoryData* d) { jvmdTable1AfterPostDelete(d); };
-    jvdsTable1->OnRecordChanged = [this](TJvDataSource* sender, TField*) { jvdsTableRecordChanged(sender); };
-
-    struct Item {
-        const char* name;
-        const char* caption;
-        const char* hint;
-        std::function<void()> run;
-    };
-    const Item items[] = {
+    CreateTable1([](TJvMemoryData* t) {
+        t->AddFieldDef(QStringLiteral("N"), ftAutoInc);
+        t->AddFieldDef(QStringLiteral("_T_Q747"), ftFloat);
+        t->AddFieldDef(QStringLiteral("K"), ftInteger);
+        t->AddFieldDef(kPeriod, ftFloat);
+        t->Fields(0)->SetDisplayLabel(QStringLiteral("Номер"));
+        t->Fields(1)->SetDisplayLabel(QStringLiteral("dt, с"));
+        t->Fields(1)->SetDisplayFormat(QStringLiteral("0.000"));
+        t->Fields(3)->SetDisplayLabel(QStringLiteral("Период, с"));
+        t->Fields(3)->SetDisplayFormat(QStringLiteral("0.000"));
+    });
+    AddCommands({
         {"acTableAddStat1", "&Добавить в статистику", "Добавить данные в статистику",
          [this] { acTableAddStat1Execute(); }},
         {"acTableFillInc", "Заполнить таблицу...", "", [this] { acTableFillIncExecute(); }},
@@ -96,14 +61,7 @@ void TfmProcessSpring::CreateSecondTable() {
          [this] { acTableDropRecord1Execute(); }},
         {"acTableClearTable1", "&Очистить...", "Очистить таблицу данных",
          [this] { acTableClearTable1Execute(); }},
-    };
-    for (const Item& i : items) {
-        QAction* a = alMain->Add(QString::fromLatin1(i.name), QString::fromUtf8(i.caption));
-        const QString hint = QString::fromUtf8(i.hint);
-        a->setStatusTip(hint);
-        a->setToolTip(hint.isEmpty() ? a->text().remove(u'&') : hint);
-        alMain->SetExecute(a, [run = i.run](QAction*) { run(); });
-    }
+    });
     for (const char* name : {"acTableDropRecord1", "acTableClearTable1"})
         alMain->SetUpdate(Action(QString::fromLatin1(name)),
                           [this](QAction* a) { acTableDropRecord1Update(a); });
@@ -118,16 +76,7 @@ void TfmProcessSpring::CreateSecondTable() {
 }
 
 void TfmProcessSpring::CreateSecondPage() {
-    tsTable2 = new TTabSheet(pcProcess);
-    tsTable2->setObjectName(QStringLiteral("tsTable2"));
-    pcProcess->insertTab(pcProcess->indexOf(tsTable) + 1, tsTable2, QStringLiteral("Таблица 2"));
-    auto* l = new QVBoxLayout(tsTable2);
-    l->setContentsMargins(0, 0, 0, 0);
-
-    dbgeTable1 = new TDBGridEh(tsTable2);
-    dbgeTable1->setObjectName(QStringLiteral("dbgeTable1"));
-    dbgeTable1->SetDataSource(jvdsTable1);
-    dbgeTable1->SetEditActions(geaCut | geaCopy | geaPaste | geaDelete);
+    QVBoxLayout* l = CreatePage2();
     dbgeTable1->ColumnByFieldName(QStringLiteral("K"))->Title().Caption = QStringLiteral("n");
     TColumnEh* period = dbgeTable1->ColumnByFieldName(kPeriod);
     period->Title().Caption = QStringLiteral("Период T, с");
@@ -144,44 +93,26 @@ void TfmProcessSpring::CreateSecondPage() {
     };
     dbgeTable1->OnKeyPress = [this](TDBGridEh*, QChar& key) { dbgeTable1KeyPress(key); };
     dbgeTable1->OnExit = [this](TDBGridEh*) { dbgeTable1Exit(); };
-    dbgeTable1->installEventFilter(this);
 
-    ToolBar1 = CreateToolBar(
-        tsTable2, QStringLiteral("ToolBar1"),
+    l->addWidget(CreateToolBar1(
         {QStringLiteral("tbTable1DropRecord=acTableDropRecord1"),
          QStringLiteral("tbTable1ClearTable=acTableClearTable1"), QStringLiteral("tbTable1Separator0"),
          QStringLiteral("tbTable1ExportTable=acTableExportTable1"),
          QStringLiteral("tbTable1ExportPicture=acTableExportPicture1"), QStringLiteral("tbTable1Separator1"),
          QStringLiteral("tbTable1AddStat=acTableAddStat1"), QStringLiteral("tbTable1Separator2"),
-         QStringLiteral("tbTable1SavePoint=acTableSavePoint")});
-    FollowActionVisibility(ToolBar1);
-    l->addWidget(ToolBar1);
+         QStringLiteral("tbTable1SavePoint=acTableSavePoint")}));
     l->addWidget(dbgeTable1, 1);
 }
 
 void TfmProcessSpring::FormShow() {
-    TfmProcess::FormShow();
+    TfmProcessTwoTables::FormShow();
     findChild<QWidget*>(QStringLiteral("tbTableFillIncNew"))->hide();
     Action(QStringLiteral("acTableFillIncNew"))->setVisible(false);
     findChild<QWidget*>(QStringLiteral("tbTableSeparator4"))->hide();
 }
 
-bool TfmProcessSpring::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == dbgeTable1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dbgeTable1Enter()) return true;
-    }
-    return TfmProcess::eventFilter(watched, event);
-}
-
 void TfmProcessSpring::dbgeTable1KeyPress(QChar& key) {
     if (key == u'.' || key == u',') key = DecimalSeparator();
-}
-
-bool TfmProcessSpring::dbgeTable1Enter() {
-    if (jvmdTable1->State() != dsEdit && jvmdTable1->State() != dsInsert) return false;
-    jvmdTable1->Post();
-    return true;
 }
 
 void TfmProcessSpring::dbgeTable1Exit() {
@@ -192,26 +123,8 @@ void TfmProcessSpring::acTableFillIncExecute() {
     FillIncrement(jvmdTable, QStringLiteral("X"));
 }
 
-void TfmProcessSpring::acTableDropRecord1Execute() {
-    jvmdTable1->Delete();
-}
-
 void TfmProcessSpring::acTableDropRecord1Update(QAction* sender) {
     sender->setEnabled(jvmdTable1->RecordCount() > 0);
-}
-
-void TfmProcessSpring::acTableClearTable1Execute() {
-    jvmdTable1->Close();
-    jvmdTable1->Open();
-    if (jvmdTable1->AfterPost) jvmdTable1->AfterPost(jvmdTable1);
-}
-
-void TfmProcessSpring::acTableExportTable1Execute() {
-    ExportGridText(dbgeTable1);
-}
-
-void TfmProcessSpring::acTableExportPicture1Execute() {
-    ExportControlPicture(dbgeTable1);
 }
 
 void TfmProcessSpring::jvmdTable1AfterPostDelete(TJvMemoryData* DataSet) {

@@ -3,9 +3,9 @@
 // time span "_T_Q747" of K oscillations, and the period ":_T_Q747/:K" is computed on every post with
 // its mean in the footer. The footers of the second table go into the third statistics field, the
 // coefficients of the active chart into the second; the main table's fill writes "X".
-#include "TfmProcess.h"
+#include "TfmProcessTwoTables.h"
 
-class TfmProcessSpring : public TfmProcess {
+class TfmProcessSpring : public TfmProcessTwoTables {
     Q_OBJECT
 public:
     explicit TfmProcessSpring(QWidget* owner);
@@ -16,20 +16,12 @@ public:
 
     // Fills "X" of the main table with the record number times a step the user enters.
     void acTableFillIncExecute();
-    // Deletes the current record of the second table without a question.
-    void acTableDropRecord1Execute();
     // Drop and clear are offered while the second table holds a record.
     void acTableDropRecord1Update(QAction* sender);
-    // Empties the second table, then runs its after-post handler once.
-    void acTableClearTable1Execute();
-    void acTableExportTable1Execute();
-    void acTableExportPicture1Execute();
     // The window's work after a post or delete, then the second table's footers.
-    void jvmdTable1AfterPostDelete(TJvMemoryData* DataSet);
+    void jvmdTable1AfterPostDelete(TJvMemoryData* DataSet) override;
     // A typed '.' or ',' becomes the decimal separator.
     void dbgeTable1KeyPress(QChar& key);
-    // Enter in the second grid: posts a record being edited or inserted; false when there is none.
-    bool dbgeTable1Enter();
     // Leaving the second grid posts a record being edited or inserted.
     void dbgeTable1Exit();
     // The second table's footers as "Table2_Field<i>_Footer<j>" into the third statistics field of the
@@ -37,15 +29,6 @@ public:
     void acTableAddStat1Execute();
     // The active chart's coefficients into the second statistics field, the same way.
     void acChartAddStatExecute() override;
-
-    TTabSheet* tsTable2 = nullptr;
-    QWidget* ToolBar1 = nullptr;
-    TDBGridEh* dbgeTable1 = nullptr;
-    TJvMemoryData* jvmdTable1 = nullptr;
-    TJvDataSource* jvdsTable1 = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateSecondTable();
