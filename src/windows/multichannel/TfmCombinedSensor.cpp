@@ -197,64 +197,21 @@ void TfmCombinedSensor::cbInterpolChange() {
 
 // ---- channel answers ----
 
-void TfmCombinedSensor::OnGetMinValue(const QString& request, const QString& reply, bool& handled) {
-    if (FCalibrate) return TfmDatCMeasureMDI::OnGetMinValue(request, reply, handled);
-    tMultiSensorInfo& c = FChannels[static_cast<size_t>(FCurrentChannel)];
-    c.Min = StrToFloatAnySep(TrimReply(reply));
-    c.Line->SetLegend(c.GetLegend());
-    handled = true;
-}
-
-void TfmCombinedSensor::OnGetMaxValue(const QString& request, const QString& reply, bool& handled) {
-    if (FCalibrate) return TfmDatCMeasureMDI::OnGetMaxValue(request, reply, handled);
-    tMultiSensorInfo& c = FChannels[static_cast<size_t>(FCurrentChannel)];
-    c.Max = StrToFloatAnySep(TrimReply(reply));
-    c.Line->SetLegend(c.GetLegend());
-    handled = true;
-}
-
-void TfmCombinedSensor::OnGetCaption(const QString&, const QString& reply, bool& handled) {
-    FChannels[static_cast<size_t>(FCurrentChannel)].Caption = TrimReply(reply);
-    handled = true;
-}
-
-void TfmCombinedSensor::OnGetUnits(const QString&, const QString& reply, bool& handled) {
-    FChannels[static_cast<size_t>(FCurrentChannel)].Units = TrimReply(reply);
-    if (cbInterpol->currentIndex() == 0) Plot0->LeftAxis()->SetCaption(QStringLiteral("Показания"));
-    if (cbInterpol->currentIndex() == 2) Plot0->LeftAxis()->SetCaption(QStringLiteral("Значение"));
-    handled = true;
-}
-
 // ---- readouts ----
+
+void TfmCombinedSensor::RefreshReadouts() {
+    // The labels keep the places and widths the window gave them.
+    FillReadouts();
+}
 
 bool TfmCombinedSensor::ReadoutsDue(unsigned char channel) {
     return channel + 1u == FChannels.size();
 }
 
-QString TfmCombinedSensor::LabelText(const tMultiSensorInfo& c, const QString& value) {
+QString TfmCombinedSensor::ReadingText(const tMultiSensorInfo& c, const QString& value) const {
     QString text = c.Caption;
     if (!c.Units.isEmpty()) text += QStringLiteral(", ") + c.Units;
     return text + u'=' + value + QStringLiteral("   ");
-}
-
-void TfmCombinedSensor::RefreshReadouts() {
-    // The labels keep the places and widths the window gave them.
-    vleData->setUpdatesEnabled(false);
-    int row = 0;
-    for (tMultiSensorInfo& c : FChannels) {
-        const bool shown = c.Line->Active() || c.Line == FXLine;
-        c.Label->setVisible(shown);
-        if (!shown) continue;
-        const QString value = FormatFloat(c.Format, c.LastValue);
-        c.Label->setText(LabelText(c, value));
-        if (row < vleData->rowCount()) {
-            QTableWidgetItem* cell = vleData->item(row, 1);
-            if (!cell) vleData->setItem(row, 1, cell = new QTableWidgetItem);
-            if (cell->text() != value) cell->setText(value);
-            ++row;
-        }
-    }
-    vleData->setUpdatesEnabled(true);
 }
 
 // ---- markers ----
@@ -287,7 +244,7 @@ bool TfmCombinedSensor::MarkSample(double x) {
         const QString value = j < c.Line->Count()
                                   ? FormatFloat(c.Format, PercentToValue(c.Line->Y(j), static_cast<int>(i)))
                                   : QString();
-        c.Label->setText(LabelText(c, value));
+        c.Label->setText(ReadingText(c, value));
         readout += c.Label->text() + QStringLiteral("\r\n");
     }
     readout += XCaption() + QStringLiteral(" = ") + FormatFloat(FFormatX, at) + QStringLiteral("\r\nd") +

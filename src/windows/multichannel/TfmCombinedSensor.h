@@ -32,10 +32,6 @@ public:
     void Init() override;
     void SyncLineMarker(Tsp_LineMarker* source) override;
     void AddToProcess() override;
-    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetCaption(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetUnits(const QString& request, const QString& reply, bool& handled) override;
     bool IsLogChannel(int channel) const override;
     void RefreshReadouts() override;
 
@@ -53,6 +49,8 @@ protected:
     TfmCombinedSensor(QWidget* owner, const std::vector<tFixedChannel>& table, int logChannel);
     // The readouts follow the values of the table's last channel.
     bool ReadoutsDue(unsigned char channel) override;
+    // A label's reading: "Caption[, Units]=value   ", without the name for an empty caption.
+    QString ReadingText(const tMultiSensorInfo& c, const QString& value) const override;
 
 private:
     void RegisterHandlers();
@@ -61,8 +59,6 @@ private:
     // Places the moving marker on the sample nearest to x of the first shown line and reads every
     // shown channel there; false when no line is shown or it has no samples.
     bool MarkSample(double x);
-    // The label text of a channel with its value text: "Caption[, Units]=value   ".
-    static QString LabelText(const tMultiSensorInfo& c, const QString& value);
     QString XCaption() const;
     int logChannel_;
 };

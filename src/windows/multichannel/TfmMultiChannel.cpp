@@ -412,7 +412,7 @@ void TfmMultiChannel::PlacePoint(int channel, double y, double period, int count
     }
 }
 
-void TfmMultiChannel::RefreshReadouts() {
+void TfmMultiChannel::FillReadouts() {
     vleData->setUpdatesEnabled(false);
     int row = 0;
     for (tMultiSensorInfo& c : FChannels) {
@@ -429,8 +429,59 @@ void TfmMultiChannel::RefreshReadouts() {
         }
     }
     vleData->setUpdatesEnabled(true);
+}
+
+void TfmMultiChannel::RefreshReadouts() {
+    FillReadouts();
     LayoutChannelLabels();
 }
+
+void TfmMultiChannel::RebuildLegend(int channel) {
+    if (channel < 0 || channel >= static_cast<int>(FChannels.size())) return;
+    const tMultiSensorInfo& c = FChannels[static_cast<size_t>(channel)];
+    if (c.Line) c.Line->SetLegend(c.GetLegend());
+}
+
+// ---- channel answers ----
+
+#define CURRENT_RECORD_OR_RETURN                                                        \
+    if (FCurrentChannel < 0 || FCurrentChannel >= static_cast<int>(FChannels.size())) { \
+        handled = true;                                                                 \
+        return;                                                                         \
+    }                                                                                   \
+    tMultiSensorInfo& record = FChannels[static_cast<size_t>(FCurrentChannel)];
+
+void TfmMultiChannel::OnGetCaption(const QString&, const QString& reply, bool& handled) {
+    CURRENT_RECORD_OR_RETURN
+    record.Caption = TrimReply(reply);
+    handled = true;
+}
+
+void TfmMultiChannel::OnGetUnits(const QString&, const QString& reply, bool& handled) {
+    CURRENT_RECORD_OR_RETURN
+    record.Units = TrimReply(reply);
+    if (cbInterpol->currentIndex() == 0) Plot0->LeftAxis()->SetCaption(QStringLiteral("Показания"));
+    if (cbInterpol->currentIndex() == 2) Plot0->LeftAxis()->SetCaption(QStringLiteral("Значение"));
+    handled = true;
+}
+
+void TfmMultiChannel::OnGetMinValue(const QString& request, const QString& reply, bool& handled) {
+    if (FCalibrate) return TfmDatCMeasureMDI::OnGetMinValue(request, reply, handled);
+    CURRENT_RECORD_OR_RETURN
+    record.Min = StrToFloatAnySep(TrimReply(reply));
+    RebuildLegend(FCurrentChannel);
+    handled = true;
+}
+
+void TfmMultiChannel::OnGetMaxValue(const QString& request, const QString& reply, bool& handled) {
+    if (FCalibrate) return TfmDatCMeasureMDI::OnGetMaxValue(request, reply, handled);
+    CURRENT_RECORD_OR_RETURN
+    record.Max = StrToFloatAnySep(TrimReply(reply));
+    RebuildLegend(FCurrentChannel);
+    handled = true;
+}
+
+#undef CURRENT_RECORD_OR_RETURN
 
 // ---- markers, readouts and export ----
 

@@ -43,8 +43,14 @@ public:
     void LayoutChannelLabels();
     void UpdateCalibrationActions();
     void DrawLegend(Tsp_XYPlot* plot, TCanvas& canvas);
-    // The value list and the labels from the channels' newest readings.
+    // The value list and the labels from the channels' newest readings, the labels laid out again.
     virtual void RefreshReadouts();
+    // The answers of the selected channel: its scale ends (with its legend), caption and units (with
+    // the left axis's caption); a table dialog at work takes the scale ends itself.
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetCaption(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetUnits(const QString& request, const QString& reply, bool& handled) override;
     // The target gets the source's points with their Y turned from percent into the channel's units.
     void CopyLineAsValues(Tsp_XYLine* source, Tsp_XYLine* target, int channel) const;
     // The sample of the first active channel line nearest to x; -1 when no line is active or it is empty.
@@ -113,6 +119,10 @@ protected:
     // A label's reading: the caption with units (the name when both are empty), "=", the value and
     // three blanks.
     virtual QString ReadingText(const tMultiSensorInfo& c, const QString& value) const;
+    // The value list and the labels from the channels' newest readings, in the labels' places.
+    void FillReadouts();
+    // The channel's line legend from its scale ends.
+    void RebuildLegend(int channel);
     // The moving marker on sample k of the reference line, every shown channel read there.
     void PlaceLineMarker(int k, bool announce);
     // The static marker on sample k; the readout tells the X distance of the moving marker from it.

@@ -194,12 +194,6 @@ void TfmMultiSensor::OnGetSrcChannel(const QString&, const QString& reply, bool&
     cbChannel->setCurrentIndex(EntryOfChannel(n));
 }
 
-void TfmMultiSensor::RebuildLegend(int channel) {
-    if (channel < 0 || channel >= static_cast<int>(FChannels.size())) return;
-    const tMultiSensorInfo& c = FChannels[static_cast<size_t>(channel)];
-    if (c.Line) c.Line->SetLegend(c.GetLegend());
-}
-
 // ---- channel answers ----
 
 #define CURRENT_RECORD_OR_RETURN                                                        \
@@ -226,36 +220,6 @@ void TfmMultiSensor::OnGetHwName(const QString&, const QString& reply, bool& han
         FSettings->AddFrame(frame);
         QuerySettings(frame);
     }
-}
-
-void TfmMultiSensor::OnGetCaption(const QString&, const QString& reply, bool& handled) {
-    CURRENT_RECORD_OR_RETURN
-    record.Caption = TrimReply(reply);
-    handled = true;
-}
-
-void TfmMultiSensor::OnGetUnits(const QString&, const QString& reply, bool& handled) {
-    CURRENT_RECORD_OR_RETURN
-    record.Units = TrimReply(reply);
-    if (cbInterpol->currentIndex() == 0) Plot0->LeftAxis()->SetCaption(QStringLiteral("Показания"));
-    if (cbInterpol->currentIndex() == 2) Plot0->LeftAxis()->SetCaption(QStringLiteral("Значение"));
-    handled = true;
-}
-
-void TfmMultiSensor::OnGetMinValue(const QString& request, const QString& reply, bool& handled) {
-    if (FCalibrate) return TfmDatCMeasureMDI::OnGetMinValue(request, reply, handled);
-    CURRENT_RECORD_OR_RETURN
-    record.Min = StrToFloatAnySep(TrimReply(reply));
-    RebuildLegend(FCurrentChannel);
-    handled = true;
-}
-
-void TfmMultiSensor::OnGetMaxValue(const QString& request, const QString& reply, bool& handled) {
-    if (FCalibrate) return TfmDatCMeasureMDI::OnGetMaxValue(request, reply, handled);
-    CURRENT_RECORD_OR_RETURN
-    record.Max = StrToFloatAnySep(TrimReply(reply));
-    RebuildLegend(FCurrentChannel);
-    handled = true;
 }
 
 #undef CURRENT_RECORD_OR_RETURN

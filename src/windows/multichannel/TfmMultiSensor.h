@@ -35,10 +35,6 @@ public:
     void ClearExperimentSensor() override;
     bool MatchesExperimentSensor(const tMySensor& sensor) override;
     tMySensor BindExperimentSensor(const tMySensor& sensor) override;
-    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetCaption(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetUnits(const QString& request, const QString& reply, bool& handled) override;
     // Writes the marked point of every channel bound to an experiment sensor into the processing
     // table under that sensor, in the channel's units; a motion block writes its shown axes and the
     // level difference once per group.
@@ -92,7 +88,6 @@ private:
     void ReadChannel(int n, bool full);
     int ChannelArgument(const QString& text, bool& ok) const;
     void RunScript(TfrSettings* frame, bool apply);
-    void RebuildLegend(int channel);
     // The motion block's records from a first channel c on, as far as the table reaches.
     void SetMotion(int from, const char* const names[3], const char* const captions[3], const QString& units,
                    bool max, double value);
