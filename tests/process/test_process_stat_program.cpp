@@ -9,28 +9,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "ProcessProgram.h"
 #include "SimProgram.h"
 
 namespace {
-
-const QByteArray kSettings =
-    "Timeout=300\r\nUseFTDI=1\r\nUseCDC=0\r\nExperimentsListFile1=experiments1.txt\r\n";
-
-const QByteArray kHub =
-    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n"
-    "[sensor]\nport = 0\nmodel = V647\nserial = 00000012\ncoding = decimal\nwave = ramp\noffset = 2.5\n"
-    "amplitude = 2.5\nwave_period_ms = 4000\ncaption = Напряжение\nunits = В\n"
-    "[sensor]\nport = 1\nmodel = F727\nserial = 00000011\ncoding = decimal\nwave = sine\noffset = 22\n"
-    "amplitude = 3\nwave_period_ms = 8000\ncaption = Температура\nunits = °C\n"
-    "[sensor]\nport = 2\nstate = NULL\n[sensor]\nport = 3\nstate = NULL\n";
-
-void CopyExperiments(const SimProgram& program) {
-    const QDir from(QStringLiteral(TARVEL_PROGRAM_DIR));
-    ASSERT_TRUE(QFile::copy(from.filePath("experiments1.txt"), program.Path("experiments1.txt")));
-    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("scenario")));
-    for (const QString& name : QDir(from.filePath("scenario")).entryList({"*.ini"}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(from.filePath("scenario/" + name), program.Path("scenario") + "/" + name));
-}
 
 double Number(const QJsonValue& v) {
     return v.toString().replace(u',', u'.').toDouble();
