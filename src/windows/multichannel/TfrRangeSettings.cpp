@@ -6,8 +6,9 @@
 #include "StringList.h"
 #include "Utils.h"
 
-TfrRangeSettings::TfrRangeSettings(QWidget* parent, const QStringList& ranges) : TfrSettings(parent) {
-    cbRange = AddCombo(QStringLiteral("Диапазон :"), "cbRange", ranges, -1);
+TfrRangeSettings::TfrRangeSettings(QWidget* parent, const QStringList& ranges, int chosen)
+    : TfrSettings(parent) {
+    cbRange = AddCombo(QStringLiteral("Диапазон :"), "cbRange", ranges, chosen);
 }
 
 void TfrRangeSettings::GetQueryScript(QStringList* lines) {

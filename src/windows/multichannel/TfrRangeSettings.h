@@ -17,7 +17,8 @@ public:
     QComboBox* cbRange = nullptr;
 
 protected:
-    TfrRangeSettings(QWidget* parent, const QStringList& ranges);
+    // chosen: the range shown before the sensor's answer, -1 for none.
+    TfrRangeSettings(QWidget* parent, const QStringList& ranges, int chosen = -1);
 
 private:
     int savedRange_ = -1;

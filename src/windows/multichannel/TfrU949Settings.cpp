@@ -2,33 +2,13 @@
 
 #include <QComboBox>
 
-TfrU949Settings::TfrU949Settings(QWidget* parent) : TfrSettings(parent) {
+TfrU949Settings::TfrU949Settings(QWidget* parent)
+    : TfrRangeSettings(parent, {QStringLiteral("0..2 мСм/см"), QStringLiteral("0..10 мСм/см")}, 0) {
     setObjectName(QStringLiteral("frU949Settings"));
-    cbRange = AddCombo(QStringLiteral("Диапазон :"), "cbRange",
-                       {QStringLiteral("0..2 мСм/см"), QStringLiteral("0..10 мСм/см")}, 0);
 }
 
-void TfrU949Settings::GetQueryScript(QStringList* lines) {
-    if (!lines) return;
-    lines->clear();
-    lines->append(QStringLiteral("1,RANGE=?"));
-}
-
-void TfrU949Settings::SaveState() {
-    savedRange_ = cbRange->currentIndex();
-}
-
-void TfrU949Settings::RestoreState() {
-    SelectItem(cbRange, savedRange_);
-}
-
-void TfrU949Settings::GetApplyScript(QStringList* lines) {
-    if (!lines) return;
-    lines->clear();
-    if (cbRange->currentIndex() >= 0)
-        lines->append(QStringLiteral("0,RANGE=") + QString::number(cbRange->currentIndex()));
-    lines->append(QStringLiteral("39,MIN_VALUE=?"));
-    lines->append(QStringLiteral("39,MAX_VALUE=?"));
+void TfrU949Settings::LoadSettings(const QStringList& values) {
+    TfrSettings::LoadSettings(values);
 }
 
 bool TfrU949Settings::ParseReply(const QString& request, const QString& reply) {

@@ -1,19 +1,12 @@
 #pragma once
-// The conductivity sub-sensor's page: two ranges; a range reply that is not a digit means the first.
-#include "TfrSettings.h"
+// The conductivity sub-sensor's page: two ranges, the first shown until the sensor answers; a range
+// reply that is not a digit means the first. The page keeps no range in the experiment's settings.
+#include "TfrRangeSettings.h"
 
-class TfrU949Settings : public TfrSettings {
+class TfrU949Settings : public TfrRangeSettings {
     Q_OBJECT
 public:
     explicit TfrU949Settings(QWidget* parent = nullptr);
-    void GetQueryScript(QStringList* lines) override;
-    void SaveState() override;
-    void RestoreState() override;
-    void GetApplyScript(QStringList* lines) override;
+    void LoadSettings(const QStringList& values) override;
     bool ParseReply(const QString& request, const QString& reply) override;
-
-    QComboBox* cbRange = nullptr;
-
-private:
-    int savedRange_ = -1;
 };
