@@ -444,21 +444,25 @@ void TfmMultiChannel::RebuildLegend(int channel) {
 
 // ---- channel answers ----
 
-#define CURRENT_RECORD_OR_RETURN                                                        \
-    if (FCurrentChannel < 0 || FCurrentChannel >= static_cast<int>(FChannels.size())) { \
-        handled = true;                                                                 \
-        return;                                                                         \
-    }                                                                                   \
-    tMultiSensorInfo& record = FChannels[static_cast<size_t>(FCurrentChannel)];
+tMultiSensorInfo* TfmMultiChannel::SelectedRecord(bool& handled) {
+    if (FCurrentChannel >= 0 && FCurrentChannel < static_cast<int>(FChannels.size()))
+        return &FChannels[static_cast<size_t>(FCurrentChannel)];
+    handled = true;
+    return nullptr;
+}
 
 void TfmMultiChannel::OnGetCaption(const QString&, const QString& reply, bool& handled) {
-    CURRENT_RECORD_OR_RETURN
+    tMultiSensorInfo* current = SelectedRecord(handled);
+    if (!current) return;
+    tMultiSensorInfo& record = *current;
     record.Caption = TrimReply(reply);
     handled = true;
 }
 
 void TfmMultiChannel::OnGetUnits(const QString&, const QString& reply, bool& handled) {
-    CURRENT_RECORD_OR_RETURN
+    tMultiSensorInfo* current = SelectedRecord(handled);
+    if (!current) return;
+    tMultiSensorInfo& record = *current;
     record.Units = TrimReply(reply);
     if (cbInterpol->currentIndex() == 0) Plot0->LeftAxis()->SetCaption(QStringLiteral("Показания"));
     if (cbInterpol->currentIndex() == 2) Plot0->LeftAxis()->SetCaption(QStringLiteral("Значение"));
@@ -467,7 +471,9 @@ void TfmMultiChannel::OnGetUnits(const QString&, const QString& reply, bool& han
 
 void TfmMultiChannel::OnGetMinValue(const QString& request, const QString& reply, bool& handled) {
     if (FCalibrate) return TfmDatCMeasureMDI::OnGetMinValue(request, reply, handled);
-    CURRENT_RECORD_OR_RETURN
+    tMultiSensorInfo* current = SelectedRecord(handled);
+    if (!current) return;
+    tMultiSensorInfo& record = *current;
     record.Min = StrToFloatAnySep(TrimReply(reply));
     RebuildLegend(FCurrentChannel);
     handled = true;
@@ -475,13 +481,13 @@ void TfmMultiChannel::OnGetMinValue(const QString& request, const QString& reply
 
 void TfmMultiChannel::OnGetMaxValue(const QString& request, const QString& reply, bool& handled) {
     if (FCalibrate) return TfmDatCMeasureMDI::OnGetMaxValue(request, reply, handled);
-    CURRENT_RECORD_OR_RETURN
+    tMultiSensorInfo* current = SelectedRecord(handled);
+    if (!current) return;
+    tMultiSensorInfo& record = *current;
     record.Max = StrToFloatAnySep(TrimReply(reply));
     RebuildLegend(FCurrentChannel);
     handled = true;
 }
-
-#undef CURRENT_RECORD_OR_RETURN
 
 // ---- markers, readouts and export ----
 

@@ -123,6 +123,9 @@ protected:
     void FillReadouts();
     // The channel's line legend from its scale ends.
     void RebuildLegend(int channel);
+    // The record of the selected channel; none, with the answer taken as handled, when the selection
+    // lies outside the table.
+    tMultiSensorInfo* SelectedRecord(bool& handled);
     // The moving marker on sample k of the reference line, every shown channel read there.
     void PlaceLineMarker(int k, bool announce);
     // The static marker on sample k; the readout tells the X distance of the moving marker from it.

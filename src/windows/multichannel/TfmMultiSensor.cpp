@@ -196,22 +196,19 @@ void TfmMultiSensor::OnGetSrcChannel(const QString&, const QString& reply, bool&
 
 // ---- channel answers ----
 
-#define CURRENT_RECORD_OR_RETURN                                                        \
-    if (FCurrentChannel < 0 || FCurrentChannel >= static_cast<int>(FChannels.size())) { \
-        handled = true;                                                                 \
-        return;                                                                         \
-    }                                                                                   \
-    tMultiSensorInfo& record = FChannels[static_cast<size_t>(FCurrentChannel)];
-
 void TfmMultiSensor::OnGetName(const QString&, const QString& reply, bool& handled) {
-    CURRENT_RECORD_OR_RETURN
+    tMultiSensorInfo* current = SelectedRecord(handled);
+    if (!current) return;
+    tMultiSensorInfo& record = *current;
     record.Name = TrimReply(reply);
     RebuildLegend(FCurrentChannel);
     handled = true;
 }
 
 void TfmMultiSensor::OnGetHwName(const QString&, const QString& reply, bool& handled) {
-    CURRENT_RECORD_OR_RETURN
+    tMultiSensorInfo* current = SelectedRecord(handled);
+    if (!current) return;
+    tMultiSensorInfo& record = *current;
     record.HwName = TrimReply(reply);
     handled = true;
     if (!FSettings || FSettings->FindFrame(FCurrentChannel)) return;
@@ -221,8 +218,6 @@ void TfmMultiSensor::OnGetHwName(const QString&, const QString& reply, bool& han
         QuerySettings(frame);
     }
 }
-
-#undef CURRENT_RECORD_OR_RETURN
 
 void TfmMultiSensor::SetMotion(int from, const char* const names[3], const char* const captions[3],
                                const QString& units, bool max, double value) {
