@@ -1,7 +1,8 @@
 // The camera window in the real program with the simulated camera: the camera command opens it on
-// the first camera, a recording of about a second is stopped, opened on "&Файл" and stepped through,
-// and the report's camera command takes the window's live frame; with a simulated sensor the sensor
-// window and the camera window follow each other's markers and figure rows reach the processing table.
+// the first camera, a recording of about a second is stopped, read by ffprobe, opened on "&Файл" and
+// stepped through, and the report's camera command takes the window's live frame; with a simulated
+// sensor the sensor window and the camera window follow each other's markers and figure rows reach
+// the processing table.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 
 #include "CameraFixtures.h"
+#include "OutsideReaders.h"
 #include "SimProgram.h"
 #include "tAviReader.h"
 
@@ -73,6 +75,21 @@ TEST(CameraWindowProgram, RecordsStopsAndStepsThroughTheRecording) {
     ASSERT_EQ(reader.Open(recording), 0);
     EXPECT_EQ(int(reader.Info().Length), length);
     EXPECT_EQ(reader.Info().Width, 640u);
+    // Another program reads the recording alike: one uncompressed stream of ten frames a second.
+    const QString ffprobe = outside::FindReader({QStringLiteral("ffprobe")});
+    ASSERT_FALSE(ffprobe.isEmpty()) << outside::MissingReader(QStringLiteral("ffprobe")).toStdString();
+    QString error;
+    const QJsonObject probe = outside::ProbeVideo(ffprobe, recording, &error);
+    const QJsonArray streams = probe.value(QStringLiteral("streams")).toArray();
+    ASSERT_EQ(streams.size(), 1) << error.toStdString();
+    const QJsonObject stream = streams[0].toObject();
+    EXPECT_EQ(stream.value(QStringLiteral("codec_type")).toString(), QStringLiteral("video"));
+    EXPECT_EQ(stream.value(QStringLiteral("codec_name")).toString(), QStringLiteral("rawvideo"));
+    EXPECT_EQ(stream.value(QStringLiteral("width")).toInt(), 640);
+    EXPECT_EQ(stream.value(QStringLiteral("height")).toInt(), 480);
+    EXPECT_EQ(stream.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("10/1"));
+    EXPECT_EQ(stream.value(QStringLiteral("nb_read_frames")).toString().toInt(), length);
+    EXPECT_DOUBLE_EQ(stream.value(QStringLiteral("duration")).toString().toDouble(), length / 10.0);
 
     const QJsonObject stepped =
         CameraWindow(program.State("stepped.json")).value(QStringLiteral("state")).toObject();

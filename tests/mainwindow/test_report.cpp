@@ -6,18 +6,20 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 #include <QToolButton>
+#include <QUrl>
 
 #include "ActionList.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "OutsideReaders.h"
 #include "TJvRichEdit.h"
 #include "TestFolder.h"
 #include "TfmMain.h"
@@ -301,12 +303,15 @@ TEST_F(ReportFixture, CharacterMapStartsTheDesktopsProgramOrSaysThereIsNone) {
     EXPECT_TRUE(QFile::exists(started));
 }
 
-// A saved report opens in a common word processor (where LibreOffice is installed).
+// A saved report opens in a common word processor: LibreOffice converts it to HTML text, which holds
+// the experiment's name, the template's table with its cells and the measurement plot as a picture.
 TEST_F(ReportFixture, SavedReportOpensInLibreOffice) {
-    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
-    folder.Write(QStringLiteral("Template.rtf"), "{\\rtf1 Experiment %EXPERIMENT%\\par}");
+    const QString office = outside::FindReader({QStringLiteral("soffice"), QStringLiteral("libreoffice")});
+    ASSERT_FALSE(office.isEmpty()) << outside::MissingReader(QStringLiteral("LibreOffice")).toStdString();
+    folder.Write(QStringLiteral("Template.rtf"),
+                 "{\\rtf1 Experiment %EXPERIMENT%\\par\n"
+                 "\\trowd\\cellx2000\\cellx4000 T, \\'f1\\cell 21,3\\cell\\row\n"
+                 "\\pard\\par}");
     auto window = std::make_unique<TfmMeasureMDI>(main.get());
     if (window->findChildren<Tsp_XYPlot*>().isEmpty()) new Tsp_XYPlot(window.get());
     window->resize(200, 150);
@@ -319,13 +324,26 @@ TEST_F(ReportFixture, SavedReportOpensInLibreOffice) {
     const QString file = folder.Path(QStringLiteral("report.rtf"));
     answers.AnswerText(file);
     frame.tbSave->trigger();
+    ASSERT_TRUE(QFile::exists(file));
 
-    QProcess p;
-    p.start(office, {QStringLiteral("-env:UserInstallation=file://") + folder.Path(QStringLiteral("lo")),
-                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
-                     QStringLiteral("--outdir"), folder.Folder(), file});
-    ASSERT_TRUE(p.waitForFinished(180000));  // a bound, not a measurement
-    QFile text(folder.Path(QStringLiteral("report.txt")));
-    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(text.readAll()).contains(QStringLiteral("Маятник")));
+    const QString out = folder.Path(QStringLiteral("converted"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    QString error;
+    const QString html =
+        outside::OfficeConvert(office, file, QStringLiteral("html:HTML (StarWriter)"), out, &error);
+    ASSERT_FALSE(html.isEmpty()) << error.toStdString();
+    QFile converted(html);
+    ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+    // HTML breaks its lines where it likes: blanks and line ends count as one blank.
+    const QString text = QString::fromUtf8(converted.readAll()).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Experiment Маятник"))) << text.toStdString();
+    static const QRegularExpression cell(QStringLiteral("<td[^>]*>(?:<[^>]*>|\\s)*21,3"));
+    EXPECT_TRUE(text.contains(cell)) << text.toStdString();
+    // The plot is written beside the page as a picture file that the page names.
+    static const QRegularExpression image(QStringLiteral("<img [^>]*src=\"([^\"]+)\""));
+    const QRegularExpressionMatch picture = image.match(text);
+    ASSERT_TRUE(picture.hasMatch()) << text.toStdString();
+    const QImage plot(QDir(out).filePath(QUrl::fromPercentEncoding(picture.captured(1).toUtf8())));
+    EXPECT_EQ(plot.size(), window->findChildren<Tsp_XYPlot*>().first()->size())
+        << picture.captured(1).toStdString();
 }

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +11,7 @@
 #include <QUrl>
 
 #include "Exceptions.h"
+#include "OutsideReaders.h"
 #include "RtfReader.h"
 #include "TJvRichEdit.h"
 #include "TestFolder.h"
@@ -280,18 +279,17 @@ TEST(RichEdit, TablesRoundTrip) {
     EXPECT_EQ(again.Read("table.rtf"), folder.Read("table.rtf"));
 }
 
-// Another word processor opens the written table (checked where LibreOffice is installed).
+// Another word processor opens the written table.
 TEST(RichEdit, WrittenTablesOpenInLibreOffice) {
-    QString office = QStandardPaths::findExecutable("libreoffice");
-    if (office.isEmpty()) office = QStandardPaths::findExecutable("soffice");
-    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    const QString office = outside::FindReader({QStringLiteral("soffice"), QStringLiteral("libreoffice")});
+    ASSERT_FALSE(office.isEmpty()) << outside::MissingReader(QStringLiteral("LibreOffice")).toStdString();
     TJvRichEdit e(nullptr);
     TestFolder folder;
     const QString file = WriteTableReport(e, folder);
-    QProcess p;
-    p.start(office,
-            {"--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", folder.Path(""), file});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    QString error;
+    const QString converted = outside::OfficeConvert(office, file, QStringLiteral("txt:Text (encoded):UTF8"),
+                                                     folder.Folder(), &error);
+    ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
     const QString text = QString::fromUtf8(folder.Read("table.txt"));
     for (const char* cell : {"Обработка", "Время", "Температура", "21,3", "22,{8}", "Конец"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(cell))) << cell;

@@ -7,18 +7,16 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 #include <cmath>
 
 #include "Dialogs.h"
 #include "FormatFloat.h"
 #include "NumberFormat.h"
+#include "OutsideReaders.h"
 #include "ProcessTestSupport.h"
 #include "TCanvas.h"
 #include "TField.h"
@@ -202,28 +200,22 @@ TEST(ProcessActions, GridTextExportMatchesItsGoldenFile) {
     EXPECT_EQ(written.readAll(), golden.readAll());
 }
 
-// The exported text opens in a spreadsheet as tab-separated Windows-1251: read back through an office
-// suite's headless conversion to UTF-8 comma-separated text, where one is installed.
+// The exported text opens in a spreadsheet as tab-separated Windows-1251: read back through
+// LibreOffice Calc's conversion to UTF-8 comma-separated text.
 TEST(ProcessActions, GridTextExportOpensInASpreadsheet) {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) GTEST_SKIP() << "no soffice installed";
+    const QString office = outside::FindReader({QStringLiteral("soffice"), QStringLiteral("libreoffice")});
+    ASSERT_FALSE(office.isEmpty()) << outside::MissingReader(QStringLiteral("LibreOffice")).toStdString();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("grid.txt"));
     ASSERT_NO_FATAL_FAILURE(ExportSampleGrid(file));
-    QProcess convert;
-    convert.setWorkingDirectory(dir.path());
     // Tab, double quote, Windows-1251, from the first line, default column kinds, English (US) numbers;
     // written back as comma, double quote, UTF-8.
-    convert.start(
-        office,
-        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-         QStringLiteral("--headless"),
-         QStringLiteral("--infilter=Text - txt - csv (StarCalc):9,34,34,1,,1033"),
-         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-         QStringLiteral("--outdir"), dir.path(), file});
-    ASSERT_TRUE(convert.waitForFinished(-1));
-    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
-    QFile sheet(dir.filePath(QStringLiteral("grid.csv")));
+    QString error;
+    const QString csv = outside::OfficeConvert(
+        office, file, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), dir.path(), &error,
+        {QStringLiteral("--infilter=Text - txt - csv (StarCalc):9,34,34,1,,1033")});
+    ASSERT_FALSE(csv.isEmpty()) << error.toStdString();
+    QFile sheet(csv);
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(sheet.readAll())
                                   .split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts);

@@ -6,11 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "AviTestSupport.h"
+#include "OutsideReaders.h"
 #include "tAviReader.h"
 #include "tAviWriter.h"
 
@@ -201,11 +200,11 @@ TEST_F(AviWriterTest, PastTheSegmentSizeTheFileContinues) {
     }
 }
 
-// Other programs read what the writer makes: ffprobe, where it is installed, sees the stream, its
-// size, rate and every frame, also of a file continued past its first segment.
+// Other programs read what the writer makes: ffprobe sees one uncompressed video stream, its size,
+// rate, duration and every frame, also of a file continued past its first segment.
 TEST_F(AviWriterTest, FfprobeReadsTheFile) {
-    const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
-    if (ffprobe.isEmpty()) GTEST_SKIP() << "ffprobe is not installed";
+    const QString ffprobe = outside::FindReader({QStringLiteral("ffprobe")});
+    ASSERT_FALSE(ffprobe.isEmpty()) << outside::MissingReader(QStringLiteral("ffprobe")).toStdString();
     for (const uint64_t limit : {uint64_t(1) << 30, uint64_t(20000)}) {
         const QString file = Path(limit > 100000 ? "probe.avi" : "probe-long.avi");
         tAviWriter* w = AviWriterOpen(file, 40, nullptr);
@@ -215,21 +214,19 @@ TEST_F(AviWriterTest, FfprobeReadsTheFile) {
             ASSERT_EQ(AviWriterAddFrame(w, &frame), AVIERR_OK);
         }
         AviWriterClose(w);
-        QProcess p;
-        p.start(ffprobe,
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                 QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), file});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        const QJsonObject stream = QJsonDocument::fromJson(p.readAllStandardOutput())
-                                       .object()[QStringLiteral("streams")]
-                                       .toArray()[0]
-                                       .toObject();
+        QString error;
+        const QJsonObject probe = outside::ProbeVideo(ffprobe, file, &error);
+        ASSERT_FALSE(probe.isEmpty()) << error.toStdString();
+        const QJsonArray streams = probe[QStringLiteral("streams")].toArray();
+        ASSERT_EQ(streams.size(), 1) << limit;
+        const QJsonObject stream = streams[0].toObject();
         EXPECT_EQ(stream[QStringLiteral("codec_type")].toString(), QStringLiteral("video"));
+        EXPECT_EQ(stream[QStringLiteral("codec_name")].toString(), QStringLiteral("rawvideo"));
         EXPECT_EQ(stream[QStringLiteral("width")].toInt(), 64);
         EXPECT_EQ(stream[QStringLiteral("height")].toInt(), 48);
         EXPECT_EQ(stream[QStringLiteral("r_frame_rate")].toString(), QStringLiteral("25/1"));
         EXPECT_EQ(stream[QStringLiteral("nb_read_frames")].toString(), QStringLiteral("12")) << limit;
+        EXPECT_DOUBLE_EQ(stream[QStringLiteral("duration")].toString().toDouble(), 0.48) << limit;
     }
 }
 
