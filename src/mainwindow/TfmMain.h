@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -273,9 +274,9 @@ public:
     void acServiceContinueExecute(QAction* sender);
     void acServiceContinueUpdate(QAction* sender);
     void aeMainActivate();
-    // Opens the external program: started directly when it is an executable file (no arguments, the
-    // program folder as working folder), anything else with the desktop's handler. Tests replace it.
-    std::function<void(const QString& target)> OpenExternal;
+    // Opens the experiment's external file with the desktop's handler; false when nothing opened it.
+    // Tests replace it.
+    std::function<bool(const QUrl& file)> OpenExternal;
 
     // Hot-plug: devices plugged in while no measurement runs are attached behind the others; after a
     // removal (when the user does not go on with the data) the silent devices go with their rows and
