@@ -141,7 +141,8 @@ bool tDevice::Start(uint8_t portMask) {
             break;
         case DEVICE_TYPE_BLE:
             LogLine(QStringLiteral("BLE START!"));
-            args.Speed = BleService * 65536 + BleWriteChar;
+            // The service id rides in the upper half, packed unsigned: 0xFFE0 << 16 does not fit an int.
+            args.Speed = static_cast<int>((static_cast<uint32_t>(BleService) << 16) | BleWriteChar);
             break;
         default:
             break;
