@@ -13,12 +13,21 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QWidget>
 
 #include "IniFile.h"
 #include "StringTable.h"
 
 namespace {
+
+// True the first time a name (in any letter case) is met.
+bool Unseen(QSet<QString>& seen, const QString& name) {
+    const QString key = name.toLower();
+    if (seen.contains(key)) return false;
+    seen.insert(key);
+    return true;
+}
 
 const QString kHeader = QStringLiteral("Language");
 const QString kStrings = QStringLiteral("Strings");
@@ -194,11 +203,16 @@ void tLanguageManager::SetLanguageID(int id) {
     const QString fileName = LanguageFile(index);
     if (!fileName.isEmpty()) {
         const TIniFile file(fileName);
+        // One pass over each section: a key's first line gives its text, as a lookup by key would,
+        // and a section named again is the first one of that name.
+        QSet<QString> seenSections;
         for (const QString& section : file.ReadSections()) {
             if (section.compare(kHeader, Qt::CaseInsensitive) == 0) continue;
+            if (!Unseen(seenSections, section)) continue;
             QStringList lines;
-            for (const QString& key : file.ReadSection(section))
-                lines.append(key + u'=' + file.ReadString(section, key, QString()));
+            QSet<QString> seenKeys;
+            for (const QString& line : file.ReadSectionValues(section))
+                if (Unseen(seenKeys, line.left(line.indexOf(u'=')))) lines.append(line);
             if (section.compare(kStrings, Qt::CaseInsensitive) == 0) {
                 for (const QString& line : lines) {
                     bool ok = false;

@@ -105,3 +105,15 @@ TEST_F(LanguageFixture, AnIdentifierNoFileProvidesActivatesTheFormsOwnLanguage) 
     form.show();
     EXPECT_EQ(form.text->text(), QStringLiteral("Текст"));
 }
+
+TEST_F(LanguageFixture, TheFirstLineOfARepeatedKeyOrSectionGivesTheText) {
+    folder.Write(QStringLiteral("Repeated.lng"),
+                 "[Language]\r\nID=1036\r\n[fmSample]\r\nlbText.Caption=Premier\r\nLBTEXT.caption=Second\r\n"
+                 "[FMSAMPLE]\r\nacGo.Caption=&Later\r\n");
+    languages.ScanForLangFiles(folder.Folder(), QStringLiteral("*.lng"));
+    languages.SetLanguageID(1036);
+    SampleForm form;
+    form.show();
+    EXPECT_EQ(form.text->text(), QStringLiteral("Premier"));
+    EXPECT_EQ(form.go->text(), QStringLiteral("&Пуск"));
+}
