@@ -28,6 +28,7 @@ class QStatusBar;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 class TActionList;
 struct tHidPort;
 class TJvMemoryData;
@@ -81,7 +82,11 @@ public:
     void stbMainResize();
     void acFileExitExecute();
     void acHelpAboutExecute();
+    // Opens the help file (named like the program, ".hlp") with the desktop's viewer; a missing file,
+    // or one nothing opens, is told in a warning box that names it.
     void acHelpContentExecute();
+    // Hands a document to the desktop's viewer; false when nothing opens it. Tests replace it.
+    std::function<bool(const QUrl& document)> OpenDocument;
     void Button1Click();
     void aeMainSettingChange();
     void WMQueryEndSession();

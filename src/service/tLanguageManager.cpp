@@ -8,12 +8,14 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTranslator>
 #include <QWidget>
 
 #include "IniFile.h"
@@ -32,6 +34,9 @@ bool Unseen(QSet<QString>& seen, const QString& name) {
 const QString kHeader = QStringLiteral("Language");
 const QString kStrings = QStringLiteral("Strings");
 const char* const kTranslatedProperty = "tarvelLanguage";
+// Qt's catalogues of the modules the program uses: standard buttons and boxes, the video player, the
+// serial ports.
+const char* const kQtCatalogues[] = {"qtbase", "qtmultimedia", "qtserialport"};
 
 // "\n" breaks lines, "\t" is a tab and "\\" a backslash; the files hold one line per key.
 QString Unescape(const QString& text) {
@@ -134,6 +139,8 @@ const KnownLanguage kKnown[] = {
 
 tLanguageManager::tLanguageManager() = default;
 
+tLanguageManager::~tLanguageManager() = default;
+
 tLanguageManager& tLanguageManager::Instance() {
     static tLanguageManager* manager = new tLanguageManager;
     return *manager;
@@ -190,6 +197,33 @@ QString tLanguageManager::NameOfLanguageID(int id) {
     return QStringLiteral("Language %1").arg(id);
 }
 
+QLocale tLanguageManager::LocaleOfLanguageID(int id) {
+    for (const KnownLanguage& k : kKnown)
+        if (k.id == id) return QLocale(k.language, k.territory);
+    return QLocale::c();
+}
+
+void tLanguageManager::LoadQtTranslations() {
+    for (const auto& translator : qtTranslators_) QCoreApplication::removeTranslator(translator.get());
+    qtTranslators_.clear();
+    const QLocale locale = Locale();
+    // Qt's own texts are English: other languages take them from the installed catalogues.
+    if (locale.language() == QLocale::English || locale.language() == QLocale::C) return;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* catalogue : kQtCatalogues) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(locale, QString::fromLatin1(catalogue), QStringLiteral("_"), folder)) continue;
+        QCoreApplication::installTranslator(translator.get());
+        qtTranslators_.push_back(std::move(translator));
+    }
+}
+
+QStringList tLanguageManager::QtTranslationFiles() const {
+    QStringList files;
+    for (const auto& translator : qtTranslators_) files.append(translator->filePath());
+    return files;
+}
+
 void tLanguageManager::RestoreStrings() {
     for (int id : overridden_) OverrideStr(id, QString());
     overridden_.clear();
@@ -227,6 +261,7 @@ void tLanguageManager::SetLanguageID(int id) {
             form.append(lines);
         }
     }
+    if (qApp) LoadQtTranslations();
     if (!filtering_ && qApp) {
         qApp->installEventFilter(this);
         filtering_ = true;
