@@ -32,6 +32,7 @@
 #include "About.h"
 #include "ActionList.h"
 #include "CameraServices.h"
+#include "ConcurrentStop.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -698,6 +699,8 @@ void TfmMain::ReleaseResources() {
 
 void TfmMain::FreeDevices() {
     tmBT->SetEnabled(false);
+    // A stop under way ends first: its exchanges still use the devices and their library.
+    if (StopUnderWay) StopUnderWay->Finish();
     const bool hadDevices = !Devices.empty();
     Devices.clear();
     WindowConfigs.clear();
