@@ -188,7 +188,8 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
         // until their exchanges have ended, whatever a pumped event does to the list.
         QEventLoop wait;
         tConcurrentStop devices(Devices, [&wait] {
-            QMetaObject::invokeMethod(&wait, [&wait] { wait.quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &wait, [&wait] { wait.quit(); }, Qt::QueuedConnection);
         });
         StopUnderWay = &devices;
         struct Reset {

@@ -258,11 +258,12 @@ TEST_F(StopFixture, DevicesStopTogetherWhileTheEventLoopRuns) {
         if (main->PanelText(3) == clockAtRequest) return;  // until the clock has drawn anew
         seen.clockMoved = true;
         main->alMain->updateAll();
-        seen.startRefused = !main->Action(QStringLiteral("acMeasureStart"))->isEnabled() &&
-                            !Execute("acMeasureStart");
+        seen.startRefused =
+            !main->Action(QStringLiteral("acMeasureStart"))->isEnabled() && !Execute("acMeasureStart");
         Execute("acMeasureStop");
         seen.secondStopLeftItRunning = main->Action(QStringLiteral("acMeasureStop"))->isEnabled() &&
-                                       !main->lvSensors->isEnabled() && pauses.Pausing() == int(devices.size());
+                                       !main->lvSensors->isEnabled() &&
+                                       pauses.Pausing() == int(devices.size());
         seen.calls = windows.begin()->second->Calls;
         released = true;
         pauses.Release();
