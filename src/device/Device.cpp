@@ -177,20 +177,26 @@ std::unique_ptr<tMeasureThread> tDevice::NewMeasureThread(const tMeasureThreadAr
 }
 
 void tDevice::Stop() {
-    if (MeasureThread) {
-        MeasureThread->Stop();
-        // Taken out under the lock: a notification that is handing bytes over finishes first, and
-        // later ones go to BleQueue. Deleted outside it.
-        std::unique_ptr<tMeasureThread> ended;
-        {
-            std::lock_guard lock(BleLock);
-            ended = std::move(MeasureThread);
-        }
-    }
+    BeginStop();
+    struct Finish {
+        tDevice& device;
+        ~Finish() { device.FinishStop(); }
+    } finish{*this};
+    EndMeasurement();
+}
+
+void tDevice::BeginStop() {
+    StopUnderWay = true;
+}
+
+void tDevice::EndMeasurement() {
+    // The thread ends before the stop request goes out; its object, with its queue, stays until
+    // FinishStop, so the link stays refused to other requests.
+    if (MeasureThread) MeasureThread->Stop();
     static const uint8_t hubStop[] = {0xFF};
     static const uint8_t directStop[] = {'T', 0};
-    const bool sent = HubMode ? SendRequest(hubStop, 1, true, 500, 0, nullptr)
-                              : SendRequest(directStop, 2, true, 500, 0, nullptr);
+    const bool sent = HubMode ? SendOnLink(hubStop, 1, true, 500, 0, nullptr)
+                              : SendOnLink(directStop, 2, true, 500, 0, nullptr);
     if (!HubMode) {
         switch (DeviceType) {
             case DEVICE_TYPE_FTDI:
@@ -229,6 +235,19 @@ void tDevice::Stop() {
         default:
             throw Exception(QStringLiteral("tDevice::Stop:(2) Unknown device type"));
     }
+}
+
+void tDevice::FinishStop() {
+    if (MeasureThread) {
+        // Taken out under the lock: a notification that is handing bytes over finishes first, and
+        // later ones go to BleQueue. Deleted outside it, with what is left of its queue.
+        std::unique_ptr<tMeasureThread> ended;
+        {
+            std::lock_guard lock(BleLock);
+            ended = std::move(MeasureThread);
+        }
+    }
+    StopUnderWay = false;
 }
 
 int tDevice::GetPacketCount() {

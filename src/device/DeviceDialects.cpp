@@ -47,13 +47,19 @@ QString StatusError(const char* word, int status) {
 
 bool tDevice::SendRequest(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
                           uint8_t* reply) {
-    if (DeviceType > DEVICE_TYPE_BLE)
-        throw Exception(QStringLiteral("tDevice::SendRequest: Unknown device type"));
-    // While a measurement runs the link carries the stream and belongs to the thread.
-    if (MeasureThread) {
+    // While a measurement runs the link carries the stream and belongs to the thread, and until its
+    // stop has ended, to the stop.
+    if (MeasureThread || StopUnderWay) {
         if (log) LogLine(QStringLiteral("SEND: refused, the measurement owns the link"));
         return false;
     }
+    return SendOnLink(data, count, log, timeoutMs, replyCount, reply);
+}
+
+bool tDevice::SendOnLink(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
+                         uint8_t* reply) {
+    if (DeviceType > DEVICE_TYPE_BLE)
+        throw Exception(QStringLiteral("tDevice::SendRequest: Unknown device type"));
     switch (DeviceType) {
         case DEVICE_TYPE_FTDI:
             return SendRequestFTDI(data, count, log, timeoutMs, replyCount, reply);

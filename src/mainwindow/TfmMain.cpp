@@ -34,6 +34,7 @@
 #include "About.h"
 #include "ActionList.h"
 #include "CameraServices.h"
+#include "ConcurrentStop.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -709,6 +710,8 @@ void TfmMain::ReleaseResources() {
 
 void TfmMain::FreeDevices() {
     tmBT->SetEnabled(false);
+    // A stop under way ends first: its exchanges still use the devices and their library.
+    if (StopUnderWay) StopUnderWay->Finish();
     const bool hadDevices = !Devices.empty();
     Devices.clear();
     WindowConfigs.clear();

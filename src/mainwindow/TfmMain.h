@@ -37,6 +37,7 @@ class TComponentUSB;
 class TTimer;
 class TfmMeasureMDI;
 class Tsp_XYPlot;
+class tConcurrentStop;
 class tDevice;
 struct tDeviceInfo;
 class tLabMessageEvent;
@@ -203,6 +204,9 @@ public:
     // Drains every running device's packet queue into the windows of their channels.
     void RouteQueuedPackets(bool lastDrain);
     bool RoutingPackets = false;
+    // The stop under way: its devices' exchanges run on threads of their own while the event loop
+    // goes on; null when no stop runs.
+    tConcurrentStop* StopUnderWay = nullptr;
     // The first measurement window (child order) whose Tag is the channel, or null.
     TfmMeasureMDI* FindMeasureWindow(uint8_t channel) const;
     // Whether to start although the open windows do not make up the chosen experiment's set-up.
