@@ -170,9 +170,10 @@ void TfmMain::AttachHIDArrivals() {
 }
 
 bool TfmMain::KeepRemovedDevicesData() {
-    return MessageBox(QStringLiteral("Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с "
-                                     "данными?"),
-                      LoadStr(20001), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDYES;
+    return MessageBox(
+               QStringLiteral("Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с "
+                              "данными?"),
+               LoadStr(20001), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDYES;
 }
 
 void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {

@@ -37,20 +37,23 @@ QStringList Rows(const QJsonObject& s) {
 }
 
 const char* const kRefusal = "Внимание! Невозможно начать измерения.\r\nНет связи с устройством:\r\n";
-const char* const kRefusalEnd = "\r\nПодключите устройство заново и повторите запуск. Данные в окнах сохранены.";
-const char* const kRemoval = "Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с данными?";
+const char* const kRefusalEnd =
+    "\r\nПодключите устройство заново и повторите запуск. Данные в окнах сохранены.";
+const char* const kRemoval =
+    "Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с данными?";
 
 QByteArray Counting(int port, const char* model) {
-    return QStringLiteral("[sensor]\nport = %1\nmodel = %2\nserial = 0000001%1\nwave = count\noffset = 100\n"
-                          "decimals = 0\nfreq = 10000\nmin_freq = 10000\n")
+    return QStringLiteral(
+               "[sensor]\nport = %1\nmodel = %2\nserial = 0000001%1\nwave = count\noffset = 100\n"
+               "decimals = 0\nfreq = 10000\nmin_freq = 10000\n")
         .arg(port)
         .arg(QLatin1String(model))
         .toLatin1();
 }
 
 QByteArray Hub(const QByteArray& fault, int id = 4097) {
-    return "[device]\ntransport = ftdi\nid = " + QByteArray::number(id) + "\nkind = hub\nports = 2\n" + fault +
-           Counting(0, "F727") + Counting(1, "V647");
+    return "[device]\ntransport = ftdi\nid = " + QByteArray::number(id) + "\nkind = hub\nports = 2\n" +
+           fault + Counting(0, "F727") + Counting(1, "V647");
 }
 
 QByteArray Direct(const QByteArray& fault, int id = 4097) {
@@ -100,38 +103,40 @@ TEST(FaultProgram, AVanishedDeviceRefusesTheNextStartAndMeasuresAgainOncePlugged
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SimProgram program;
-        ASSERT_NO_FATAL_FAILURE(
-            program.Lay("Timeout=300\r\nUseFTDI=1\r\n", c.device("fault = vanish\nvanish_after_ms = 1500\n", 4097)));
+        ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
+                                            c.device("fault = vanish\nvanish_after_ms = 1500\n", 4097)));
         // Plugged back in on another USB port: the stand-in driver reads the device file again once
         // nothing is open, and there the device still vanishes.
         program.Write("back.txt", c.device("", 4098));
         // Every box is answered No: the receive error's boxes (one or more) and the refusal take it
         // as their OK, and the removal's question lets the dead device go.
         program.Answers = QStringLiteral("7 7 7 7 7 7 7 7 7 7");
-        ASSERT_NO_FATAL_FAILURE(program.Run("6000 state listed.json\n"
-                                            "6500 action acMeasureStart\n"
-                                            "10500 action acMeasureStop\n"
-                                            "11000 state stopped.json\n"
-                                            "11100 action acMeasureStart\n"
-                                            "11300 state refused.json\n"
-                                            "11500 unplug 4097\n"
-                                            "12500 plug " +
-                                            program.Path("back.txt").toUtf8() +
-                                            "\n"
-                                            "15000 state back.json\n"
-                                            "15100 action acMeasureStart\n"
-                                            "17000 state running.json\n"
-                                            "18000 state later.json\n"
-                                            "18100 action acMeasureStop\n"
-                                            "18200 quit\n"));
-        const QString refusal = QString::fromUtf8(kRefusal) + QString::fromUtf8(c.lost) +
-                                QString::fromUtf8(kRefusalEnd);
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("6000 state listed.json\n"
+                        "6500 action acMeasureStart\n"
+                        "10500 action acMeasureStop\n"
+                        "11000 state stopped.json\n"
+                        "11100 action acMeasureStart\n"
+                        "11300 state refused.json\n"
+                        "11500 unplug 4097\n"
+                        "12500 plug " +
+                        program.Path("back.txt").toUtf8() +
+                        "\n"
+                        "15000 state back.json\n"
+                        "15100 action acMeasureStart\n"
+                        "17000 state running.json\n"
+                        "18000 state later.json\n"
+                        "18100 action acMeasureStop\n"
+                        "18200 quit\n"));
+        const QString refusal =
+            QString::fromUtf8(kRefusal) + QString::fromUtf8(c.lost) + QString::fromUtf8(kRefusalEnd);
         const QString all = QString::fromUtf8(program.Read("boxes.txt"));
         EXPECT_EQ(all.count(refusal), 1) << all.toStdString();
         EXPECT_EQ(all.count(QString::fromUtf8(kRemoval)), 1) << all.toStdString();
         EXPECT_EQ(all.contains(QStringLiteral("Ошибка получения данных от измерительного устройства.")),
                   c.stopsItself);
-        EXPECT_EQ(program.Read("tarvel.log").contains("Script: 10500 action acMeasureStop: done"), !c.stopsItself);
+        EXPECT_EQ(program.Read("tarvel.log").contains("Script: 10500 action acMeasureStop: done"),
+                  !c.stopsItself);
         ExpectKept(Points(program.State("stopped.json")), Points(program.State("refused.json")), c.windows);
         EXPECT_EQ(Rows(program.State("back.json")), Rows(program.State("listed.json")));
         ExpectGrowing(Points(program.State("running.json")), Points(program.State("later.json")), c.windows);
@@ -150,23 +155,24 @@ TEST(FaultProgram, APulledHubKeptWithItsDataIsAttachedAgainWhenPluggedBackIn) {
     program.Write("back.txt", Hub(""));
     // Removal: Yes (go on with the data); the refusal's OK; the replaced hub's question: No.
     program.Answers = QStringLiteral("6 1 7");
-    ASSERT_NO_FATAL_FAILURE(program.Run("6000 state listed.json\n"
-                                        "6500 action acMeasureStart\n"
-                                        "8000 action acMeasureStop\n"
-                                        "8200 state stopped.json\n"
-                                        "8300 unplug 4097\n"
-                                        "9000 state kept.json\n"
-                                        "9100 action acMeasureStart\n"
-                                        "9300 state refused.json\n"
-                                        "9500 plug " +
-                                        program.Path("back.txt").toUtf8() +
-                                        "\n"
-                                        "12000 state back.json\n"
-                                        "12100 action acMeasureStart\n"
-                                        "14000 state running.json\n"
-                                        "15000 state later.json\n"
-                                        "15100 action acMeasureStop\n"
-                                        "15200 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 state listed.json\n"
+                    "6500 action acMeasureStart\n"
+                    "8000 action acMeasureStop\n"
+                    "8200 state stopped.json\n"
+                    "8300 unplug 4097\n"
+                    "9000 state kept.json\n"
+                    "9100 action acMeasureStart\n"
+                    "9300 state refused.json\n"
+                    "9500 plug " +
+                    program.Path("back.txt").toUtf8() +
+                    "\n"
+                    "12000 state back.json\n"
+                    "12100 action acMeasureStart\n"
+                    "14000 state running.json\n"
+                    "15000 state later.json\n"
+                    "15100 action acMeasureStop\n"
+                    "15200 quit\n"));
     // The removal's question, the refusal, and the question when the hub comes back, in this order.
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
     const QString removal = QString::fromUtf8(kRemoval);
@@ -195,28 +201,29 @@ TEST(FaultProgram, APulledHubKeptWithItsDataIsAttachedAgainWhenPluggedBackIn) {
 // refused, and once the same sensor answers again the next run measures into the same window.
 TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(
-        program.Lay("Timeout=300\r\nUseFTDI=0\r\nUseBLE=1\r\nBLEScanTime=100\r\nCheckBluetoothTimeout=200\r\n",
-                    "[device]\ntransport = ble\nid = SENS1\nkind = sensor\nmodel = V647\nserial = 00000001\n"
-                    "wave = count\ndecimals = 0\nfreq = 10000\nmin_freq = 10000\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Lay(
+        "Timeout=300\r\nUseFTDI=0\r\nUseBLE=1\r\nBLEScanTime=100\r\nCheckBluetoothTimeout=200\r\n",
+        "[device]\ntransport = ble\nid = SENS1\nkind = sensor\nmodel = V647\nserial = 00000001\n"
+        "wave = count\ndecimals = 0\nfreq = 10000\nmin_freq = 10000\n"));
     ASSERT_NO_FATAL_FAILURE(program.LayBLE());
     // The poll's question: Yes; the refusal's OK.
     program.Answers = QStringLiteral("6 1");
-    ASSERT_NO_FATAL_FAILURE(program.Run("5000 state listed.json\n"
-                                        "5100 action acMeasureStart\n"
-                                        "8000 silence SENS1\n"
-                                        "8500 action acMeasureStop\n"
-                                        "8600 state stopped.json\n"
-                                        "10500 state kept.json\n"
-                                        "10600 action acMeasureStart\n"
-                                        "10800 state refused.json\n"
-                                        "10900 revive SENS1 00000001\n"
-                                        "12500 state back.json\n"
-                                        "12600 action acMeasureStart\n"
-                                        "14500 state running.json\n"
-                                        "15500 state later.json\n"
-                                        "15600 action acMeasureStop\n"
-                                        "15700 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("5000 state listed.json\n"
+                    "5100 action acMeasureStart\n"
+                    "8000 silence SENS1\n"
+                    "8500 action acMeasureStop\n"
+                    "8600 state stopped.json\n"
+                    "10500 state kept.json\n"
+                    "10600 action acMeasureStart\n"
+                    "10800 state refused.json\n"
+                    "10900 revive SENS1 00000001\n"
+                    "12500 state back.json\n"
+                    "12600 action acMeasureStart\n"
+                    "14500 state running.json\n"
+                    "15500 state later.json\n"
+                    "15600 action acMeasureStop\n"
+                    "15700 quit\n"));
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
     EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), 2) << boxes.toStdString();
     EXPECT_EQ(boxes.count(QString::fromUtf8(kRemoval)), 1) << boxes.toStdString();
