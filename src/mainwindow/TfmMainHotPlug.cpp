@@ -38,11 +38,6 @@ bool IsClosingWindow(QWidget* w) {
     return sub && sub->isHidden();
 }
 
-QString TextSetting(tSettings& settings, const char* key, const char* def) {
-    const QString value = settings.GetSettingByName(QString::fromLatin1(key));
-    return value.isEmpty() ? QString::fromLatin1(def) : value;
-}
-
 }  // namespace
 
 void TfmMain::CreateHotPlug() {
