@@ -1,11 +1,15 @@
 #include "Device.h"
 
+#include <poll.h>
+
 #include <atomic>
+#include <cerrno>
 
 #include "BLELibrary.h"
 #include "Exceptions.h"
 #include "FTDILibrary.h"
 #include "FTDILink.h"
+#include "HidRaw.h"
 #include "LogFile.h"
 #include "SerialPort.h"
 #include "Settings.h"
@@ -14,6 +18,18 @@
 namespace {
 // Each opening of a HID device numbers it: HID1, HID2, ... (detector threads open in parallel).
 std::atomic<int> g_hidCounter{0};
+
+// A descriptor whose far end has gone: a serial line hung up (a converter pulled out, a pseudo-
+// terminal closed) or a HID device removed. Asks the system only; nothing is read or written.
+bool HungUp(int fd) {
+    if (fd < 0) return true;
+    pollfd p{fd, 0, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, 0);
+    } while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 }  // namespace
 
 void* InvalidDeviceHandle() {
@@ -248,6 +264,34 @@ void tDevice::FinishStop() {
         }
     }
     StopUnderWay = false;
+}
+
+bool tDevice::IsLinkAlive() {
+    if (!LinkGone && Handle == InvalidDeviceHandle()) LinkGone = true;
+    if (!LinkGone) {
+        switch (DeviceType) {
+            case DEVICE_TYPE_FTDI: {
+                // The driver answers the modem status from its own state and fails it once the
+                // converter is gone.
+                tFTDILibrary* lib = tFTDILibrary::GetInstance();
+                ftdi::DWORD status = 0;
+                LinkGone = !lib->IsLoaded() || !lib->FT_W32_GetCommModemStatus(Handle, &status);
+                break;
+            }
+            case DEVICE_TYPE_COM:
+                LinkGone = !ComPort || HungUp(ComPort->Descriptor());
+                break;
+            case DEVICE_TYPE_HID:
+                LinkGone = HungUp(static_cast<tHidRaw*>(Handle)->FileDescriptor());
+                break;
+            default:
+                // The Bluetooth LE library reports no state of an open link: only the device's
+                // answers tell.
+                break;
+        }
+        if (LinkGone) LogLine(GetDisplayName() + QStringLiteral(": the link is gone"));
+    }
+    return !LinkGone && !InfoUnanswered;
 }
 
 int tDevice::GetPacketCount() {

@@ -59,6 +59,12 @@ public:
     void EndMeasurement();
     void FinishStop();
     bool IsRunning() const { return MeasureThread != nullptr; }
+    // Whether the device can still be used, as far as can be told without sending it anything: the
+    // link is open and its transport reports it up (the driver's status of an FTDI converter, no
+    // hang-up on a serial port or a HID device), and the device's last identification request, if it
+    // failed, has been answered since. A link once reported gone stays so; only a new opening of the
+    // device, as a new object, comes back.
+    bool IsLinkAlive();
     int GetPacketCount();
     tPacket PopPacket();
 
@@ -129,6 +135,8 @@ protected:
     int PortCount = 0;
     QString InfoName;
     QString InfoSerial;
+    std::atomic<bool> LinkGone{false};
+    std::atomic<bool> InfoUnanswered{false};
     tSettings* Settings;
     int HidInputLength = 0;
     int HidOutputLength = 0;

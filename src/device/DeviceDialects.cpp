@@ -112,9 +112,10 @@ bool tDevice::GetInfo(tDeviceInfo& info, bool log) {
     } else {
         static const uint8_t request[] = {'I', 0};
         uint8_t status = 0xFF;
-        if (!SendRequest(request, 2, log, 1500, 1, &status) || status != 0) return false;
-        ok = SendRequest(nullptr, 0, log, 1000, REPLY, reply);
+        ok = SendRequest(request, 2, log, 1500, 1, &status) && status == 0 &&
+             SendRequest(nullptr, 0, log, 1000, REPLY, reply);
     }
+    InfoUnanswered = !ok;
     if (!ok) return false;
     info = ParseInfo(Bytes(reply, REPLY));
     PortCount = info.PortCount;

@@ -211,6 +211,9 @@ public:
     TfmMeasureMDI* FindMeasureWindow(uint8_t channel) const;
     // Whether to start although the open windows do not make up the chosen experiment's set-up.
     bool CheckSetupComplete();
+    // Whether every device the start masks use is still linked; else a box names the lost devices and
+    // their sensors, and nothing changes.
+    bool CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks);
 
     // Experiments: the choice, the binding of the open windows to the scenario's sensors, their
     // layout, and the experiment's processing and dependency windows.
@@ -302,10 +305,18 @@ public:
     // Drops the device at index (its windows closed, rows deleted, the windows and rows behind it
     // renumbered); base is its first channel.
     void DropDevice(size_t index, int base);
+    // After an arrival: a device whose link is gone and that came back as a new device goes with its
+    // rows and windows, unless the user goes on with their data.
+    void DropReplacedDevices();
+    // The removal's question; true when the user goes on with the data (windows stay).
+    bool KeepRemovedDevicesData();
 
-    // The Bluetooth presence poll: a lost sensor's window closes, and reopens where it was when a
-    // sensor answers on the link again.
+    // The Bluetooth presence poll: a lost sensor's window closes once the user gives up its data, and
+    // reopens where it was when another sensor answers on the link; a sensor kept with its window is
+    // taken back as it was when it answers again with its own serial number.
     void tmBTTimer();
+    // The sensors lost with their windows kept, by device, with the serial number each last had.
+    std::map<const tDevice*, QString> KeptBluetoothSensors;
     // How many times a returning sensor's row is checked before the poll gives up on it.
     static constexpr int kRecheckAttempts = 5;
 

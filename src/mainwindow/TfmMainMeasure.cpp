@@ -102,6 +102,33 @@ void TfmMain::acMeasureStopUpdate(QAction* sender) {
     sender->setEnabled(running);
 }
 
+bool TfmMain::CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks) {
+    QStringList lost;
+    int base = 0;
+    for (const std::shared_ptr<tDevice>& d : Devices) {
+        const int count = d->GetPortCount(false);
+        const auto used = masks.find(d.get());
+        if (used != masks.end() && !d->IsLinkAlive()) {
+            QStringList sensors;
+            for (int port = 0; port < count && port < 8; ++port) {
+                if (!(used->second & (1u << port))) continue;
+                // Column 1 holds the sensor's name.
+                const QTreeWidgetItem* row = lvSensors->topLevelItem(base + port);
+                sensors << (row ? row->text(1) : QString()) + QStringLiteral(" (порт ") +
+                               QString::number(base + port) + u')';
+            }
+            lost << (d->IsHubMode() ? QStringLiteral("измерительный блок ") : QStringLiteral("датчик ")) +
+                        d->GetDisplayName() + QStringLiteral(": ") + sensors.join(QStringLiteral(", "));
+        }
+        base += count;
+    }
+    if (lost.isEmpty()) return true;
+    Warn(QStringLiteral("Внимание! Невозможно начать измерения.\r\nНет связи с устройством:\r\n") +
+         lost.join(QStringLiteral("\r\n")) +
+         QStringLiteral("\r\nПодключите устройство заново и повторите запуск. Данные в окнах сохранены."));
+    return false;
+}
+
 void TfmMain::acMeasureStartExecute(QObject* sender) {
     if (!qobject_cast<QAction*>(sender)) return;
     // Start masks: bit p for every checked row on hub port p of a device.
@@ -124,6 +151,9 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
         Warn(LoadStr(15004));
         return;
     }
+    // Nothing is cleared before every device of the run is known to be there: a device whose link
+    // is gone would end the run at once and leave the cleared windows empty.
+    if (!CheckLinksForStart(masks)) return;
 
     if (auto* pre = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data())) pre->OnMeasureStart();
     if (!Action(QStringLiteral("acServiceContinue"))->isChecked()) SavePointX = 0;
