@@ -95,7 +95,7 @@ TEST(AxisTicks, TickValuesAreTheDecimalNumbers) {
 }
 
 TEST(AxisTicks, LimitsWithoutARangeGiveNoTicksAndNeverHang) {
-    const double bad[][2] = {{kNaN, 1}, {0, kNaN}, {kNaN, kNaN}, {0, kInf}, {-kInf, kInf},
+    const double bad[][2] = {{kNaN, 1}, {0, kNaN}, {kNaN, kNaN}, {0, kInf},      {-kInf, kInf},
                              {5, 5},    {0, 0},    {-kInf, 0},   {1e308, -1e308}};
     for (const auto& r : bad) {
         SCOPED_TRACE(testing::Message() << r[0] << " .. " << r[1]);
@@ -118,8 +118,8 @@ struct AxisFixture : ::testing::Test {
 TEST_F(AxisFixture, AnAxisTicksItsDrawingRangeWhateverItsLimits) {
     const struct {
         double min, max;
-    } limits[] = {{-19.6, 19.6}, {7, 7}, {0, 0}, {kNaN, kNaN}, {kNaN, 3}, {2, kInf}, {-kInf, kInf}, {-1e308, 1e308},
-                  {10, -10}};
+    } limits[] = {{-19.6, 19.6}, {7, 7},        {0, 0},          {kNaN, kNaN}, {kNaN, 3},
+                  {2, kInf},     {-kInf, kInf}, {-1e308, 1e308}, {10, -10}};
     for (const auto& l : limits) {
         SCOPED_TRACE(testing::Message() << l.min << " .. " << l.max);
         axis->SetMinMax(l.min, l.max);

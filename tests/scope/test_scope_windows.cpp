@@ -296,7 +296,8 @@ void ExpectTenDivisions(Tsp_XYPlot* plot, const char* window) {
             EXPECT_DOUBLE_EQ(ticks[k], min + (max - min) * k / 10) << axis->Kind() << " " << k;
             if (k == 0 || k == 10) continue;
             EXPECT_GT(GridPixels(img, f, axis, ticks[k]), length / 4) << axis->Kind() << " " << k;
-            EXPECT_LT(GridPixels(img, f, axis, ticks[k] - division / 2), length / 10) << axis->Kind() << " " << k;
+            EXPECT_LT(GridPixels(img, f, axis, ticks[k] - division / 2), length / 10)
+                << axis->Kind() << " " << k;
         }
     }
 }
