@@ -66,6 +66,9 @@ void TfmL199::ApplyView() {
     Plot0->LeftAxis()->SetCaption(level ? QStringLiteral("д Б") : QStringLiteral("Значение"));
     Plot0->BottomAxis()->SetNoTicksLabel(!level);
     Plot0->LeftAxis()->SetNoTicksLabel(!level);
+    // the oscilloscope's screen keeps its 10 x 10 divisions; levels over time get round steps
+    Plot0->BottomAxis()->SetEqualDivisions(!level);
+    Plot0->LeftAxis()->SetEqualDivisions(!level);
     if (level) {
         FMinX = 0;
         FMaxX = 20;
