@@ -192,7 +192,7 @@ public:
     void SuspendActions(bool suspend);
     // While a wait pumps events (sensor tuning, a window's long device exchange) the device in use
     // must stay: hot-plug and the Bluetooth presence poll do nothing while this is true.
-    bool IsBusy() const { return busyCount_ > 0 || suspendedByWindow_; }
+    bool IsBusy() const { return busyCount_ > 0 || actionHolds_ > 0; }
 
     // Measuring: the start and stop actions, the packet timer that routes each channel's bytes to its
     // window, and what they ask of the other windows.
@@ -388,7 +388,9 @@ private:
     bool askOnClose_ = true;
     bool shownOnce_ = false;
     int busyCount_ = 0;
-    bool suspendedByWindow_ = false;
+    // The exchanges now holding the actions (WM_LAB_SUSPEND_ACTIONS 1 not yet matched by its 0): the
+    // actions are suspended while it is above 0.
+    int actionHolds_ = 0;
     tScriptRunner* scriptRunner_ = nullptr;
 };
 
