@@ -30,7 +30,6 @@ public:
     void cbChannelChange() override;
 
     // Sets an axis caption: the caption, and ", " and the units when there are units.
-    static void SetAxisCaption(Tsp_Axis* axis, const QString& caption, const QString& units);
 
     // Published handlers.
     void sbBalanceClick();
