@@ -350,3 +350,33 @@ TEST(ScopeScreens, KeepTheirFixedDivisions) {
 }
 
 }  // namespace
+
+// The oscilloscope view names its axes from the first showing on, whatever the sensor calls its
+// quantity, and the level view's names go back to them when the toggle is raised again.
+TEST(L199, OscilloscopeCaptionsFromTheStart) {
+    Bench<TfmL199> b(QStringLiteral("L199"));
+    Tsp_XYPlot* plot = b.window->Plot0;
+    auto expectScope = [&](const char* when) {
+        EXPECT_EQ(plot->BottomAxis()->Caption(), QStringLiteral("t, мс")) << when;
+        EXPECT_EQ(plot->LeftAxis()->Caption(), QStringLiteral("Значение")) << when;
+        EXPECT_TRUE(plot->BottomAxis()->NoTicksLabel()) << when;
+        EXPECT_TRUE(plot->LeftAxis()->NoTicksLabel()) << when;
+    };
+    expectScope("created");
+    b.relay.Replies = {{"MIN_FREQ=?", Padded("10")},
+                       {"MAX_FREQ=?", Padded("5000")},
+                       {"FREQ=?", Padded("10")},
+                       {"CAPTION=?", Padded("Уровень")},
+                       {"UNITS=?", Padded("В")}};
+    b.window->Init();
+    expectScope("after Init");
+    EXPECT_TRUE(b.answers.Calls().empty());
+
+    b.window->sbLevel->setChecked(true);
+    b.window->sbLevelClick();
+    EXPECT_EQ(plot->BottomAxis()->Caption(), QStringLiteral("t, c"));
+    EXPECT_EQ(plot->LeftAxis()->Caption(), QStringLiteral("д Б"));
+    b.window->sbLevel->setChecked(false);
+    b.window->sbLevelClick();
+    expectScope("toggled down and up");
+}
