@@ -11,3 +11,9 @@ void SetProgramPath(const QString& path);
 QString ChangeFileExt(const QString& path, const QString& ext);
 // A file in the program folder.
 QString ProgramFile(const QString& name);
+// A file that data names for opening or deleting (a scenario's program or document, a list's scenario
+// file): a relative name is taken from the program folder, then ".." and links are resolved. Empty
+// when the result lies outside the program folder; such a file is never opened or deleted.
+QString InsideProgramFolder(const QString& name);
+// The refusal shown for a file that lies outside the program folder.
+QString OutsideProgramFolderText(const QString& name);

@@ -1,11 +1,15 @@
 #include "Device.h"
 
+#include <poll.h>
+
 #include <atomic>
+#include <cerrno>
 
 #include "BLELibrary.h"
 #include "Exceptions.h"
 #include "FTDILibrary.h"
 #include "FTDILink.h"
+#include "HidRaw.h"
 #include "LogFile.h"
 #include "SerialPort.h"
 #include "Settings.h"
@@ -14,6 +18,18 @@
 namespace {
 // Each opening of a HID device numbers it: HID1, HID2, ... (detector threads open in parallel).
 std::atomic<int> g_hidCounter{0};
+
+// A descriptor whose far end has gone: a serial line hung up (a converter pulled out, a pseudo-
+// terminal closed) or a HID device removed. Asks the system only; nothing is read or written.
+bool HungUp(int fd) {
+    if (fd < 0) return true;
+    pollfd p{fd, 0, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, 0);
+    } while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 }  // namespace
 
 void* InvalidDeviceHandle() {
@@ -141,7 +157,8 @@ bool tDevice::Start(uint8_t portMask) {
             break;
         case DEVICE_TYPE_BLE:
             LogLine(QStringLiteral("BLE START!"));
-            args.Speed = BleService * 65536 + BleWriteChar;
+            // The service id rides in the upper half, packed unsigned: 0xFFE0 << 16 does not fit an int.
+            args.Speed = static_cast<int>((static_cast<uint32_t>(BleService) << 16) | BleWriteChar);
             break;
         default:
             break;
@@ -176,20 +193,26 @@ std::unique_ptr<tMeasureThread> tDevice::NewMeasureThread(const tMeasureThreadAr
 }
 
 void tDevice::Stop() {
-    if (MeasureThread) {
-        MeasureThread->Stop();
-        // Taken out under the lock: a notification that is handing bytes over finishes first, and
-        // later ones go to BleQueue. Deleted outside it.
-        std::unique_ptr<tMeasureThread> ended;
-        {
-            std::lock_guard lock(BleLock);
-            ended = std::move(MeasureThread);
-        }
-    }
+    BeginStop();
+    struct Finish {
+        tDevice& device;
+        ~Finish() { device.FinishStop(); }
+    } finish{*this};
+    EndMeasurement();
+}
+
+void tDevice::BeginStop() {
+    StopUnderWay = true;
+}
+
+void tDevice::EndMeasurement() {
+    // The thread ends before the stop request goes out; its object, with its queue, stays until
+    // FinishStop, so the link stays refused to other requests.
+    if (MeasureThread) MeasureThread->Stop();
     static const uint8_t hubStop[] = {0xFF};
     static const uint8_t directStop[] = {'T', 0};
-    const bool sent = HubMode ? SendRequest(hubStop, 1, true, 500, 0, nullptr)
-                              : SendRequest(directStop, 2, true, 500, 0, nullptr);
+    const bool sent = HubMode ? SendOnLink(hubStop, 1, true, 500, 0, nullptr)
+                              : SendOnLink(directStop, 2, true, 500, 0, nullptr);
     if (!HubMode) {
         switch (DeviceType) {
             case DEVICE_TYPE_FTDI:
@@ -228,6 +251,47 @@ void tDevice::Stop() {
         default:
             throw Exception(QStringLiteral("tDevice::Stop:(2) Unknown device type"));
     }
+}
+
+void tDevice::FinishStop() {
+    if (MeasureThread) {
+        // Taken out under the lock: a notification that is handing bytes over finishes first, and
+        // later ones go to BleQueue. Deleted outside it, with what is left of its queue.
+        std::unique_ptr<tMeasureThread> ended;
+        {
+            std::lock_guard lock(BleLock);
+            ended = std::move(MeasureThread);
+        }
+    }
+    StopUnderWay = false;
+}
+
+bool tDevice::IsLinkAlive() {
+    if (!LinkGone && Handle == InvalidDeviceHandle()) LinkGone = true;
+    if (!LinkGone) {
+        switch (DeviceType) {
+            case DEVICE_TYPE_FTDI: {
+                // The driver answers the modem status from its own state and fails it once the
+                // converter is gone.
+                tFTDILibrary* lib = tFTDILibrary::GetInstance();
+                ftdi::DWORD status = 0;
+                LinkGone = !lib->IsLoaded() || !lib->FT_W32_GetCommModemStatus(Handle, &status);
+                break;
+            }
+            case DEVICE_TYPE_COM:
+                LinkGone = !ComPort || HungUp(ComPort->Descriptor());
+                break;
+            case DEVICE_TYPE_HID:
+                LinkGone = HungUp(static_cast<tHidRaw*>(Handle)->FileDescriptor());
+                break;
+            default:
+                // The Bluetooth LE library reports no state of an open link: only the device's
+                // answers tell.
+                break;
+        }
+        if (LinkGone) LogLine(GetDisplayName() + QStringLiteral(": the link is gone"));
+    }
+    return !LinkGone && !InfoUnanswered;
 }
 
 int tDevice::GetPacketCount() {

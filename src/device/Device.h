@@ -4,6 +4,7 @@
 // Bluetooth LE. Everything above talks to devices only through this class.
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,7 +48,23 @@ public:
     // stop request and drains the link.
     bool Start(uint8_t portMask);
     void Stop();
+    // Stop in three steps, for a caller that takes several devices down at once and shows what they
+    // measured up to the stop. BeginStop marks the stop under way: from then on the link takes no other
+    // request. EndMeasurement, which may run on a thread of its own, ends the measurement thread and
+    // sends the stop request as Stop does; what the thread queued stays for GetPacketCount and
+    // PopPacket, and IsRunning stays true. FinishStop, on the caller's thread again, drops the thread
+    // with what is left of its queue and opens the link to requests. While EndMeasurement runs, other
+    // threads may call only IsRunning, GetPacketCount, PopPacket and the getters of fixed properties.
+    void BeginStop();
+    void EndMeasurement();
+    void FinishStop();
     bool IsRunning() const { return MeasureThread != nullptr; }
+    // Whether the device can still be used, as far as can be told without sending it anything: the
+    // link is open and its transport reports it up (the driver's status of an FTDI converter, no
+    // hang-up on a serial port or a HID device), and the device's last identification request, if it
+    // failed, has been answered since. A link once reported gone stays so; only a new opening of the
+    // device, as a new object, comes back.
+    bool IsLinkAlive();
     int GetPacketCount();
     tPacket PopPacket();
 
@@ -90,6 +107,8 @@ protected:
                         uint8_t* reply);
     bool SendRequestBLE(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
                         uint8_t* reply);
+    // The exchange over the device's transport, without asking who owns the link.
+    bool SendOnLink(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount, uint8_t* reply);
     // The serial exchange shared by COM and FTDI.
     bool SendRequestSerial(tSerialLink& link, const uint8_t* data, int count, bool log, int timeoutMs,
                            int replyCount, uint8_t* reply);
@@ -111,9 +130,13 @@ protected:
     bool SpeedUp = true;
     bool BluetoothSerial;
     std::unique_ptr<tMeasureThread> MeasureThread;
+    // Between BeginStop and FinishStop the link is the stop's.
+    std::atomic<bool> StopUnderWay{false};
     int PortCount = 0;
     QString InfoName;
     QString InfoSerial;
+    std::atomic<bool> LinkGone{false};
+    std::atomic<bool> InfoUnanswered{false};
     tSettings* Settings;
     int HidInputLength = 0;
     int HidOutputLength = 0;

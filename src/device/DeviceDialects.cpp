@@ -47,13 +47,19 @@ QString StatusError(const char* word, int status) {
 
 bool tDevice::SendRequest(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
                           uint8_t* reply) {
-    if (DeviceType > DEVICE_TYPE_BLE)
-        throw Exception(QStringLiteral("tDevice::SendRequest: Unknown device type"));
-    // While a measurement runs the link carries the stream and belongs to the thread.
-    if (MeasureThread) {
+    // While a measurement runs the link carries the stream and belongs to the thread, and until its
+    // stop has ended, to the stop.
+    if (MeasureThread || StopUnderWay) {
         if (log) LogLine(QStringLiteral("SEND: refused, the measurement owns the link"));
         return false;
     }
+    return SendOnLink(data, count, log, timeoutMs, replyCount, reply);
+}
+
+bool tDevice::SendOnLink(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
+                         uint8_t* reply) {
+    if (DeviceType > DEVICE_TYPE_BLE)
+        throw Exception(QStringLiteral("tDevice::SendRequest: Unknown device type"));
     switch (DeviceType) {
         case DEVICE_TYPE_FTDI:
             return SendRequestFTDI(data, count, log, timeoutMs, replyCount, reply);
@@ -106,9 +112,10 @@ bool tDevice::GetInfo(tDeviceInfo& info, bool log) {
     } else {
         static const uint8_t request[] = {'I', 0};
         uint8_t status = 0xFF;
-        if (!SendRequest(request, 2, log, 1500, 1, &status) || status != 0) return false;
-        ok = SendRequest(nullptr, 0, log, 1000, REPLY, reply);
+        ok = SendRequest(request, 2, log, 1500, 1, &status) && status == 0 &&
+             SendRequest(nullptr, 0, log, 1000, REPLY, reply);
     }
+    InfoUnanswered = !ok;
     if (!ok) return false;
     info = ParseInfo(Bytes(reply, REPLY));
     PortCount = info.PortCount;

@@ -39,8 +39,9 @@ tPacket CopyPacket(const std::vector<uint8_t>& block) {
 bool tDevice::MeasureOnce(uint8_t port, tPacket& packet) {
     if (DeviceType != DEVICE_TYPE_FTDI || !tFTDILibrary::GetInstance()->IsLoaded() || !Link)
         throw Exception(QStringLiteral("??? Библиотека доступа через интерфейс FTDI не загружена!"));
-    // While a measurement runs the link carries the stream and belongs to the thread.
-    if (MeasureThread) {
+    // While a measurement runs the link carries the stream and belongs to the thread, and until its
+    // stop has ended, to the stop.
+    if (MeasureThread || StopUnderWay) {
         LogLine(QStringLiteral("ONCE: refused, the measurement owns the link"));
         return false;
     }

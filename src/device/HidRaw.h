@@ -58,6 +58,8 @@ public:
     void Flush();
     // The system's message for the last failure.
     QString LastError() const { return LastError_; }
+    // The open device's file descriptor.
+    int FileDescriptor() const { return Fd; }
 
 private:
     tHidRaw(tHidBackend* backend, int fd) : Backend(backend), Fd(fd) {}

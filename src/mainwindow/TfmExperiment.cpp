@@ -293,7 +293,12 @@ void TfmExperiment::sbDeleteClick() {
     const int id = NodeID(node);
     const QString path = tScenarioWriter::RemoveFromList(listFile_, id);
     if (path.isEmpty()) return;
-    QFile::remove(ScenarioPath(path));
+    // The list's entry goes; its file is deleted only when it lies in the program folder.
+    const QString file = InsideProgramFolder(ScenarioPath(path));
+    if (file.isEmpty())
+        MessageBox(OutsideProgramFolderText(path), LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+    else
+        QFile::remove(file);
     dmMain->Experiments.erase(id);
     delete node;
 }

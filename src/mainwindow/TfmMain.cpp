@@ -8,7 +8,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include "About.h"
 #include "ActionList.h"
 #include "CameraServices.h"
+#include "ConcurrentStop.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -682,7 +685,16 @@ void TfmMain::acHelpAboutExecute() {
 }
 
 void TfmMain::acHelpContentExecute() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ChangeFileExt(ProgramPath(), QStringLiteral(".hlp"))));
+    const QString help = ChangeFileExt(ProgramPath(), QStringLiteral(".hlp"));
+    const QString name = QDir::toNativeSeparators(help);
+    const QUrl document = QUrl::fromLocalFile(help);
+    QString problem;
+    if (!QFileInfo(help).isFile())
+        problem = QStringLiteral("Файл справки \"%1\" не найден.").arg(name);
+    else if (!(OpenDocument ? OpenDocument(document) : QDesktopServices::openUrl(document)))
+        problem = QStringLiteral("Невозможно открыть файл справки \"%1\": нет программы для его просмотра.")
+                      .arg(name);
+    if (!problem.isEmpty()) MessageBox(problem, LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
 }
 
 void TfmMain::ReleaseResources() {
@@ -698,6 +710,8 @@ void TfmMain::ReleaseResources() {
 
 void TfmMain::FreeDevices() {
     tmBT->SetEnabled(false);
+    // A stop under way ends first: its exchanges still use the devices and their library.
+    if (StopUnderWay) StopUnderWay->Finish();
     const bool hadDevices = !Devices.empty();
     Devices.clear();
     WindowConfigs.clear();

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,7 @@ class QStatusBar;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 class TActionList;
 struct tHidPort;
 class TJvMemoryData;
@@ -35,6 +37,7 @@ class TComponentUSB;
 class TTimer;
 class TfmMeasureMDI;
 class Tsp_XYPlot;
+class tConcurrentStop;
 class tDevice;
 struct tDeviceInfo;
 class tLabMessageEvent;
@@ -80,7 +83,11 @@ public:
     void stbMainResize();
     void acFileExitExecute();
     void acHelpAboutExecute();
+    // Opens the help file (named like the program, ".hlp") with the desktop's viewer; a missing file,
+    // or one nothing opens, is told in a warning box that names it.
     void acHelpContentExecute();
+    // Hands a document to the desktop's viewer; false when nothing opens it. Tests replace it.
+    std::function<bool(const QUrl& document)> OpenDocument;
     void Button1Click();
     void aeMainSettingChange();
     void WMQueryEndSession();
@@ -185,7 +192,7 @@ public:
     void SuspendActions(bool suspend);
     // While a wait pumps events (sensor tuning, a window's long device exchange) the device in use
     // must stay: hot-plug and the Bluetooth presence poll do nothing while this is true.
-    bool IsBusy() const { return busyCount_ > 0 || suspendedByWindow_; }
+    bool IsBusy() const { return busyCount_ > 0 || actionHolds_ > 0; }
 
     // Measuring: the start and stop actions, the packet timer that routes each channel's bytes to its
     // window, and what they ask of the other windows.
@@ -197,10 +204,16 @@ public:
     // Drains every running device's packet queue into the windows of their channels.
     void RouteQueuedPackets(bool lastDrain);
     bool RoutingPackets = false;
+    // The stop under way: its devices' exchanges run on threads of their own while the event loop
+    // goes on; null when no stop runs.
+    tConcurrentStop* StopUnderWay = nullptr;
     // The first measurement window (child order) whose Tag is the channel, or null.
     TfmMeasureMDI* FindMeasureWindow(uint8_t channel) const;
     // Whether to start although the open windows do not make up the chosen experiment's set-up.
     bool CheckSetupComplete();
+    // Whether every device the start masks use is still linked; else a box names the lost devices and
+    // their sensors, and nothing changes.
+    bool CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks);
 
     // Experiments: the choice, the binding of the open windows to the scenario's sensors, their
     // layout, and the experiment's processing and dependency windows.
@@ -273,9 +286,9 @@ public:
     void acServiceContinueExecute(QAction* sender);
     void acServiceContinueUpdate(QAction* sender);
     void aeMainActivate();
-    // Opens the external program: started directly when it is an executable file (no arguments, the
-    // program folder as working folder), anything else with the desktop's handler. Tests replace it.
-    std::function<void(const QString& target)> OpenExternal;
+    // Opens the experiment's external file with the desktop's handler; false when nothing opened it.
+    // Tests replace it.
+    std::function<bool(const QUrl& file)> OpenExternal;
 
     // Hot-plug: devices plugged in while no measurement runs are attached behind the others; after a
     // removal (when the user does not go on with the data) the silent devices go with their rows and
@@ -292,10 +305,18 @@ public:
     // Drops the device at index (its windows closed, rows deleted, the windows and rows behind it
     // renumbered); base is its first channel.
     void DropDevice(size_t index, int base);
+    // After an arrival: a device whose link is gone and that came back as a new device goes with its
+    // rows and windows, unless the user goes on with their data.
+    void DropReplacedDevices();
+    // The removal's question; true when the user goes on with the data (windows stay).
+    bool KeepRemovedDevicesData();
 
-    // The Bluetooth presence poll: a lost sensor's window closes, and reopens where it was when a
-    // sensor answers on the link again.
+    // The Bluetooth presence poll: a lost sensor's window closes once the user gives up its data, and
+    // reopens where it was when another sensor answers on the link; a sensor kept with its window is
+    // taken back as it was when it answers again with its own serial number.
     void tmBTTimer();
+    // The sensors lost with their windows kept, by device, with the serial number each last had.
+    std::map<const tDevice*, QString> KeptBluetoothSensors;
     // How many times a returning sensor's row is checked before the poll gives up on it.
     static constexpr int kRecheckAttempts = 5;
 
@@ -367,7 +388,9 @@ private:
     bool askOnClose_ = true;
     bool shownOnce_ = false;
     int busyCount_ = 0;
-    bool suspendedByWindow_ = false;
+    // The exchanges now holding the actions (WM_LAB_SUSPEND_ACTIONS 1 not yet matched by its 0): the
+    // actions are suspended while it is above 0.
+    int actionHolds_ = 0;
     tScriptRunner* scriptRunner_ = nullptr;
 };
 

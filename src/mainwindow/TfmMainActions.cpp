@@ -1,34 +1,18 @@
-// The main window's smaller actions: the experiment's external program, the switch that continues the
+// The main window's smaller actions: the experiment's external file, the switch that continues the
 // curves at the next start, and bringing a modal dialog to the front when the program becomes active.
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 #include "DataModule.h"
+#include "Dialogs.h"
 #include "LogFile.h"
 #include "Paths.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "TfmMain.h"
-
-namespace {
-
-// Nothing of the scenario's text is read as shell syntax: an executable file is started directly,
-// anything else goes to the desktop's handler for its kind.
-void OpenWithoutShell(const QString& target) {
-    const QString path = QDir(ProgramFolder()).absoluteFilePath(target);
-    const QFileInfo file(path);
-    if (file.isFile() && file.isExecutable()) {
-        if (!QProcess::startDetached(path, {}, ProgramFolder())) LogLine(QStringLiteral("RUN EXT: ") + path);
-        return;
-    }
-    QDesktopServices::openUrl(file.exists() ? QUrl::fromLocalFile(path) : QUrl::fromUserInput(target));
-}
-
-}  // namespace
 
 void TfmMain::acServiceRunExtUpdate(QAction* sender) {
     sender->setEnabled(ExperimentID != -1 &&
@@ -37,11 +21,24 @@ void TfmMain::acServiceRunExtUpdate(QAction* sender) {
 
 void TfmMain::acServiceRunExtExecute() {
     const QString target = strlist::Value(CurrentExperiment().Process, QStringLiteral("ExternalApp"));
-    if (target.isEmpty()) return;
-    if (OpenExternal)
-        OpenExternal(target);
-    else
-        OpenWithoutShell(target);
+    if (target.trimmed().isEmpty()) return;
+    // The scenario names a file of the program folder, which the desktop's handler of its kind opens;
+    // nothing it names is started as a program or sent anywhere as an address.
+    const QString path = InsideProgramFolder(target);
+    QString refusal;
+    if (path.isEmpty())
+        refusal = OutsideProgramFolderText(target);
+    else if (!QFileInfo(path).isFile())
+        refusal = QStringLiteral("Файл \"%1\" не найден.").arg(target);
+    if (!refusal.isEmpty()) {
+        LogLine(QStringLiteral("RUN EXT refused: ") + target);
+        MessageBox(refusal, LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!(OpenExternal ? OpenExternal(url) : QDesktopServices::openUrl(url)))
+        MessageBox(QStringLiteral("Невозможно открыть файл \"%1\".").arg(target), LoadStr(20001),
+                   MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
 }
 
 void TfmMain::acServiceContinueExecute(QAction* sender) {

@@ -89,6 +89,7 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
         if (MessageBox(text, LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) != IDYES) return;
         ClearSensorList();
         FreeDevices();
+        KeptBluetoothSensors.clear();
     }
 
     int ftdiCount = -1;

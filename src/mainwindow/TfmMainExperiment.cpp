@@ -49,6 +49,12 @@ bool CanTakeAnother(const std::vector<QWidget*>& taken, QWidget* w) {
 
 const QString kFakeSensor = QStringLiteral("_FAKE_");
 
+// The smallest frame an arrangement gives a window: one that shows its form's client area whole.
+QSize LeastFrame(QMdiSubWindow* sub) {
+    if (auto* mdi = qobject_cast<TfmMDI*>(sub->widget())) return mdi->FrameSizeFor(mdi->ClientSize());
+    return QSize(0, 0);
+}
+
 // A new choice, or none, discards the previous experiment's processing and dependency windows and
 // the measurement windows' table cells.
 void DiscardExperimentWindows(TfmMain& main) {
@@ -313,7 +319,8 @@ void TfmMain::TileWindows(bool sideBySide) {
     if (n == 0) return;
     const QRect area = mdiArea->viewport()->rect();
     // Up to three windows share one row (or column); more make a grid whose last lines take the
-    // windows that do not divide evenly.
+    // windows that do not divide evenly. A cell smaller than a window's form leaves the window at its
+    // form size, moved back into the area as far as it fits: neighbours then overlap.
     const int lines = n <= 3 ? n : static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     const int across = sideBySide ? area.width() : area.height();
     const int along = sideBySide ? area.height() : area.width();
@@ -325,7 +332,13 @@ void TfmMain::TileWindows(bool sideBySide) {
             const int b0 = along * k / inLine, b1 = along * (k + 1) / inLine;
             QMdiSubWindow* sub = subs[index];
             if (sub->isMaximized()) sub->showNormal();
-            sub->setGeometry(sideBySide ? QRect(a0, b0, a1 - a0, b1 - b0) : QRect(b0, a0, b1 - b0, a1 - a0));
+            const QRect cell = sideBySide ? QRect(a0, b0, a1 - a0, b1 - b0) : QRect(b0, a0, b1 - b0, a1 - a0);
+            const QSize size = cell.size().expandedTo(LeastFrame(sub));
+            const int x =
+                std::max(area.left(), std::min(cell.left(), area.left() + area.width() - size.width()));
+            const int y =
+                std::max(area.top(), std::min(cell.top(), area.top() + area.height() - size.height()));
+            sub->setGeometry(QRect(QPoint(x, y), size));
         }
     }
 }
@@ -346,7 +359,8 @@ void TfmMain::acWindowCascadeExecute() {
     const QRect area = mdiArea->viewport()->rect();
     const int step = std::max(1, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, subs.front()) + 4);
     const int n = static_cast<int>(subs.size());
-    // Each window one title bar lower and further right than the one before, the last on top.
+    // Each window one title bar lower and further right than the one before, the last on top; none
+    // smaller than its form.
     const int w = std::max(area.width() * 2 / 3, area.width() - step * (n - 1));
     const int h = std::max(area.height() * 2 / 3, area.height() - step * (n - 1));
     const int fit = std::max(1, std::min((area.width() - w) / step, (area.height() - h) / step) + 1);
@@ -354,7 +368,8 @@ void TfmMain::acWindowCascadeExecute() {
         QMdiSubWindow* sub = subs[i];
         if (sub->isMaximized()) sub->showNormal();
         const int offset = (i % fit) * step;
-        sub->setGeometry(area.left() + offset, area.top() + offset, w, h);
+        sub->setGeometry(QRect(QPoint(area.left() + offset, area.top() + offset),
+                               QSize(w, h).expandedTo(LeastFrame(sub))));
         sub->raise();
     }
 }

@@ -38,11 +38,6 @@ bool IsClosingWindow(QWidget* w) {
     return sub && sub->isHidden();
 }
 
-QString TextSetting(tSettings& settings, const char* key, const char* def) {
-    const QString value = settings.GetSettingByName(QString::fromLatin1(key));
-    return value.isEmpty() ? QString::fromLatin1(def) : value;
-}
-
 }  // namespace
 
 void TfmMain::CreateHotPlug() {
@@ -69,11 +64,12 @@ struct Attempt {
 
 }  // namespace
 
-// Attaches one candidate unless a connected device has its DevID and transport already. Raises when
-// it cannot be opened; a device that does not answer INFO is freed and left out.
+// Attaches one candidate unless a connected device has its DevID and transport already; a device
+// whose link is gone is no longer connected, and the candidate is attached as a new device behind
+// it. Raises when it cannot be opened; a device that does not answer INFO is freed and left out.
 static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, Attempt& attempt) {
     for (const auto& d : main.Devices)
-        if (d->GetDevID() == devId && d->GetDeviceType() == type) return;
+        if (d->GetDevID() == devId && d->GetDeviceType() == type && d->IsLinkAlive()) return;
     // The shared pointer frees the device, and with it closes its port, however the attempt ends.
     auto device = std::make_shared<tDevice>(devId, type, main.Settings, false);
     attempt.created = true;
@@ -92,6 +88,7 @@ void TfmMain::USBNotifyUSBArrival(QObject* /*sender*/) {
     if (SettingInt(*Settings, QStringLiteral("UseFTDI"), 1) != 0) AttachFTDIArrivals();
     if (SettingInt(*Settings, QStringLiteral("UseHID"), 0) != 0) AttachHIDArrivals();
     if (SettingInt(*Settings, QStringLiteral("UseCDC"), 0) != 0) AttachCOMArrivals();
+    DropReplacedDevices();
     if (!Devices.empty()) {
         ShowDeviceNames();
         TileWindows(false);
@@ -167,16 +164,19 @@ void TfmMain::AttachHIDArrivals() {
     }
 }
 
+bool TfmMain::KeepRemovedDevicesData() {
+    return MessageBox(
+               QStringLiteral("Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с "
+                              "данными?"),
+               LoadStr(20001), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDYES;
+}
+
 void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {
     LogLine(QStringLiteral("USB REMOVED"));
     if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy()) return;
     if (!IsWine()) {
         if (Devices.empty()) return;
-        if (MessageBox(
-                QStringLiteral("Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с "
-                               "данными?"),
-                LoadStr(20001), MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE) == IDYES)
-            return;
+        if (KeepRemovedDevicesData()) return;
     }
     lvSensors->setUpdatesEnabled(false);
     struct Finally {
@@ -202,6 +202,34 @@ void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {
     ShowDeviceNames();
     // The one-against-another choices name channels: they are made again over the remaining windows.
     if (ModeBoxShown()) cbModeChange(cbMode);
+}
+
+void TfmMain::DropReplacedDevices() {
+    // A device whose link is gone and that came back under the same DevID is replaced: the old one
+    // goes with its rows and windows once the user gives up their data, as after a removal.
+    auto replaced = [this](size_t i) {
+        tDevice* d = Devices[i].get();
+        if (d->IsRunning() || d->IsLinkAlive()) return false;
+        for (size_t j = i + 1; j < Devices.size(); ++j)
+            if (Devices[j]->GetDevID() == d->GetDevID() && Devices[j]->GetDeviceType() == d->GetDeviceType())
+                return true;
+        return false;
+    };
+    bool any = false;
+    for (size_t i = 0; i < Devices.size() && !any; ++i) any = replaced(i);
+    if (!any) return;
+    if (!IsWine() && KeepRemovedDevicesData()) return;
+    lvSensors->setUpdatesEnabled(false);
+    int base = 0;
+    for (size_t i = 0; i < Devices.size();) {
+        if (replaced(i)) {
+            DropDevice(i, base);
+            continue;
+        }
+        base += Devices[i]->GetPortCount(false);
+        ++i;
+    }
+    lvSensors->setUpdatesEnabled(true);
 }
 
 void TfmMain::DropDevice(size_t index, int base) {
@@ -236,6 +264,7 @@ void TfmMain::DropDevice(size_t index, int base) {
     for (int r = base; r < lvSensors->topLevelItemCount(); ++r)
         lvSensors->topLevelItem(r)->setText(0, QString::number(r));
     WindowConfigs.erase(device);
+    KeptBluetoothSensors.erase(device);
     Devices.erase(Devices.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

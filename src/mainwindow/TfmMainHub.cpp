@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <optional>
 
 #include "ActionList.h"
 #include "DataModule.h"
@@ -24,6 +25,7 @@
 #include "Timer.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYPlot.h"
+#include "tActionsSuspended.h"
 #include "tBusyGuard.h"
 
 namespace {
@@ -169,9 +171,15 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
             break;
         }
         case WM_LAB_SUSPEND_ACTIONS:
-            // The window's exchange pumps events until it posts the resume: its device must stay.
-            suspendedByWindow_ = lParam != 0;
-            SuspendActions(lParam != 0);
+            // The exchange pumps events until it sends the resume, and its device must stay meanwhile.
+            // Holds nest: the actions are resumed when the last one ends; a resume while nothing is
+            // held changes nothing.
+            if (lParam != 0) {
+                ++actionHolds_;
+                SuspendActions(true);
+            } else if (actionHolds_ > 0 && --actionHolds_ == 0) {
+                SuspendActions(false);
+            }
             break;
         case WM_LAB_SET_FREQ: {
             const int c = static_cast<int>(wParam);
@@ -207,7 +215,8 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
 
 void TfmMain::TuneSensor(TfmMeasureMDI* window, int seconds) {
     if (!window) return;
-    tDevice* raw = GetDeviceByChannel(window->Tag);
+    const int tag = window->Tag;
+    tDevice* raw = GetDeviceByChannel(tag);
     if (!raw || raw->IsHubMode()) return;
     // The device is held while the wait pumps events, whatever else happens to the device list.
     std::shared_ptr<tDevice> device;
@@ -220,7 +229,7 @@ void TfmMain::TuneSensor(TfmMeasureMDI* window, int seconds) {
 
     auto* progress = new TfmCancellableProgress(this);
     int result = -1;
-    SuspendActions(true);
+    std::optional<tActionsSuspended> suspended(std::in_place, tag);
     progress->lbText->setText(LoadStr(15009));
     progress->pb->setMaximum(seconds);
     progress->show();
@@ -245,7 +254,7 @@ void TfmMain::TuneSensor(TfmMeasureMDI* window, int seconds) {
         }
     }
     delete progress;
-    SuspendActions(false);
+    suspended.reset();
     if (dropped) return;
     if (result < 0) {
         QString none;

@@ -3,12 +3,14 @@
 // feed of the dependency window in the one-against-another modes.
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QTreeWidget>
 #include <chrono>
 #include <map>
 #include <memory>
 
 #include "ActionList.h"
+#include "ConcurrentStop.h"
 #include "DataModule.h"
 #include "Device.h"
 #include "Dialogs.h"
@@ -23,6 +25,7 @@
 #include "Timer.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tBusyGuard.h"
 #include "tChannelRuns.h"
 #include "tDependencyWindow.h"
 
@@ -93,9 +96,37 @@ void TfmMain::acMeasureStartUpdate(QAction* sender) {
 }
 
 void TfmMain::acMeasureStopUpdate(QAction* sender) {
-    bool running = false;
+    // A stop under way still counts as measuring: the start stays disabled until every device is down.
+    bool running = StopUnderWay != nullptr;
     for (const std::shared_ptr<tDevice>& d : Devices) running = running || d->IsRunning();
     sender->setEnabled(running);
+}
+
+bool TfmMain::CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks) {
+    QStringList lost;
+    int base = 0;
+    for (const std::shared_ptr<tDevice>& d : Devices) {
+        const int count = d->GetPortCount(false);
+        const auto used = masks.find(d.get());
+        if (used != masks.end() && !d->IsLinkAlive()) {
+            QStringList sensors;
+            for (int port = 0; port < count && port < 8; ++port) {
+                if (!(used->second & (1u << port))) continue;
+                // Column 1 holds the sensor's name.
+                const QTreeWidgetItem* row = lvSensors->topLevelItem(base + port);
+                sensors << (row ? row->text(1) : QString()) + QStringLiteral(" (порт ") +
+                               QString::number(base + port) + u')';
+            }
+            lost << (d->IsHubMode() ? QStringLiteral("измерительный блок ") : QStringLiteral("датчик ")) +
+                        d->GetDisplayName() + QStringLiteral(": ") + sensors.join(QStringLiteral(", "));
+        }
+        base += count;
+    }
+    if (lost.isEmpty()) return true;
+    Warn(QStringLiteral("Внимание! Невозможно начать измерения.\r\nНет связи с устройством:\r\n") +
+         lost.join(QStringLiteral("\r\n")) +
+         QStringLiteral("\r\nПодключите устройство заново и повторите запуск. Данные в окнах сохранены."));
+    return false;
 }
 
 void TfmMain::acMeasureStartExecute(QObject* sender) {
@@ -120,6 +151,9 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
         Warn(LoadStr(15004));
         return;
     }
+    // Nothing is cleared before every device of the run is known to be there: a device whose link
+    // is gone would end the run at once and leave the cleared windows empty.
+    if (!CheckLinksForStart(masks)) return;
 
     if (auto* pre = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data())) pre->OnMeasureStart();
     if (!Action(QStringLiteral("acServiceContinue"))->isChecked()) SavePointX = 0;
@@ -168,20 +202,47 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
 
 void TfmMain::acMeasureStopExecute(QObject* sender) {
     if (!qobject_cast<QAction*>(sender)) return;
-    // What the devices measured before the stop is shown, not dropped with their queues; a stop
-    // from inside the routing (a malformed packet) leaves the rest of that tick's packets unrouted.
-    if (!RoutingPackets) RouteQueuedPackets(true);
+    // One stop at a time: a press, a device's error or a script step that comes while the devices
+    // stop finds this stop under way.
+    if (StopUnderWay) return;
     QAction* start = Action(QStringLiteral("acMeasureStart"));
+    QAction* stop = Action(QStringLiteral("acMeasureStop"));
+    // Until every device is down the measurement counts as running: the start stays disabled, and
+    // hot-plug and the Bluetooth poll leave the devices alone.
+    stop->setEnabled(true);
+    start->setEnabled(false);
+    {
+        const tBusyGuard busy(*this);
+        // Every device is asked to stop at once, each exchange on a thread of its own, while the event
+        // loop goes on: the clock keeps running and the windows stay live. The stop holds the devices
+        // until their exchanges have ended, whatever a pumped event does to the list.
+        QEventLoop wait;
+        tConcurrentStop devices(Devices, [&wait] {
+            QMetaObject::invokeMethod(
+                &wait, [&wait] { wait.quit(); }, Qt::QueuedConnection);
+        });
+        StopUnderWay = &devices;
+        struct Reset {
+            tConcurrentStop*& stop;
+            ~Reset() { stop = nullptr; }
+        } reset{StopUnderWay};
+        // What the devices measured before the stop is shown, not dropped with their queues: they are
+        // routed now, and once more when the measurement threads have ended. A stop from inside the
+        // routing (a malformed packet) leaves the rest of that tick's packets unrouted.
+        if (!RoutingPackets) RouteQueuedPackets(true);
+        // The wait ends early when the program quits; the exchanges are then waited for here.
+        if (!devices.Done()) wait.exec();
+        devices.Wait();
+        if (!RoutingPackets) RouteQueuedPackets(true);
+        devices.Finish();
+    }
     tmStartTime->SetEnabled(false);
-    Action(QStringLiteral("acMeasureStop"))->setEnabled(false);
+    stop->setEnabled(false);
     lvSensors->setEnabled(true);
     start->setEnabled(true);
     cbMode->setEnabled(true);
     Action(QStringLiteral("acMeasureSavePoint"))->setChecked(false);
 
-    // Held here: a device must outlive its Stop whatever a pumped event does to the list.
-    const std::vector<std::shared_ptr<tDevice>> devices = Devices;
-    for (const std::shared_ptr<tDevice>& d : devices) d->Stop();
     for (QPointer<TfmMeasureMDI> w : MeasureWindows())
         if (w) w->OnMeasureStop();
 
@@ -210,6 +271,11 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
 }
 
 void TfmMain::tmStartTimeTimer() {
+    // While the devices stop the clock goes on; the stop routes their queues itself.
+    if (StopUnderWay) {
+        ShowElapsedTime();
+        return;
+    }
     RouteQueuedPackets(false);
 }
 

@@ -1,10 +1,12 @@
 // The Bluetooth presence poll: every idle device on a Bluetooth link is asked for its identification
-// once per period. A sensor that stops answering has its window closed and its placement kept; when a
-// sensor answers again with another serial number, its row takes the new identification and is
-// checked again, and the reopened window goes where the old one stood.
+// once per period. A sensor that stops answering has its window closed and its placement kept once
+// the user gives up the window's data (kept, the window stays as it is until the same sensor answers
+// again); when a sensor answers again with another serial number, its row takes the new
+// identification and is checked again, and the reopened window goes where the old one stood.
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "AppParams.h"
 #include "Device.h"
@@ -66,6 +68,11 @@ void TfmMain::tmBTTimer() {
     if (IsBusy()) return;
     const tBusyGuard busy(*this);
     const bool logPing = FindCmdLineSwitch(QStringLiteral("LOG_PING"));
+    // A device freed since the last tick keeps no sensor.
+    std::erase_if(KeptBluetoothSensors, [this](const auto& entry) {
+        return std::none_of(Devices.begin(), Devices.end(),
+                            [&](const std::shared_ptr<tDevice>& d) { return d.get() == entry.first; });
+    });
     try {
         int base = 0;
         for (size_t i = 0; i < Devices.size(); ++i) {
@@ -77,11 +84,25 @@ void TfmMain::tmBTTimer() {
             if (!row) continue;
             const QString known = d->GetSerial();
             tDeviceInfo info;
+            const auto kept = KeptBluetoothSensors.find(d);
             if (!d->GetInfo(info, logPing)) {
-                if (TfmMeasureMDI* w = OpenWindow(*this, b)) WindowConfigs[d] = GetWindowConfig(w);
-                row->setCheckState(0, Qt::Unchecked);
+                // A window goes only once the user gives up its data, as after a USB removal; the
+                // question comes once per loss.
+                if (kept == KeptBluetoothSensors.end() && OpenWindow(*this, b)) {
+                    if (KeepRemovedDevicesData())
+                        KeptBluetoothSensors[d] = known;
+                    else if (TfmMeasureMDI* w = OpenWindow(*this, b))
+                        WindowConfigs[d] = GetWindowConfig(w);
+                }
+                if (!KeptBluetoothSensors.count(d)) row->setCheckState(0, Qt::Unchecked);
                 LogLine(d->GetDisplayName() + QStringLiteral(" BT sensor disconnected"));
                 continue;
+            }
+            if (kept != KeptBluetoothSensors.end()) {
+                // The sensor kept with its window is back as it was: nothing to reopen.
+                const QString serial = kept->second;
+                KeptBluetoothSensors.erase(kept);
+                if (info.Serial == serial) continue;
             }
             if (info.Serial == known) continue;
 

@@ -73,9 +73,12 @@ void Shown(F&& step) {
 }  // namespace
 
 void TfmMain::CreateSensorActions() {
-    lvSensors->header()->resizeSection(0, 30);
-    for (int c = 1; c < lvSensors->columnCount(); ++c)
-        lvSensors->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // Every column is as wide as its caption and its widest entry: the check box with a channel number
+    // of up to three digits, the model code, the version and the whole date. The last column is not
+    // stretched over the rest of the list, which could squeeze it below its entries; a panel too
+    // narrow for all columns scrolls sideways.
+    lvSensors->header()->setStretchLastSection(false);
+    lvSensors->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     alMain->SetExecute(Action(QStringLiteral("acMeasureConnect")),
                        [this](QAction* a) { acMeasureConnectExecute(a); });

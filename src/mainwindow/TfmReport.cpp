@@ -17,6 +17,7 @@
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
 #include "TfrReport.h"
+#include "tLanguageManager.h"
 
 TfmReport* fmReport = nullptr;
 
@@ -80,8 +81,10 @@ void TfmReport::FormShow() {
     if (auto* main = qobject_cast<TfmMain*>(parentWidget())) experiment = main->CurrentExperiment().Name;
     TfrReport::ReplacePlaceholder(f.Editor, QStringLiteral("%EXPERIMENT%"), experiment);
     TfrReport::ReplacePlaceholder(f.Editor, QStringLiteral("%USER%"), dmMain ? dmMain->UserName : QString());
-    TfrReport::ReplacePlaceholder(f.Editor, QStringLiteral("%DATE%"),
-                                  QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    // The date is written the way the interface language writes it, whatever the system's locale.
+    TfrReport::ReplacePlaceholder(
+        f.Editor, QStringLiteral("%DATE%"),
+        tLanguageManager::Instance().Locale().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
 void TfmReport::frReport1acCopyExecute() {

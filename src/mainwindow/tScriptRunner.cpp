@@ -342,14 +342,22 @@ QString tScriptRunner::DoAction(const QString& name) {
 }
 
 QString tScriptRunner::DoCheck(const QString& caption, bool checked) {
-    QTreeWidget* list = main_->lvSensors;
-    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        if (row->text(0) != caption) continue;
-        row->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-        return checked ? QStringLiteral("checked") : QStringLiteral("unchecked");
-    }
-    return QStringLiteral("no such row");
+    auto find = [this, &caption]() -> QTreeWidgetItem* {
+        QTreeWidget* list = main_ ? main_->lvSensors : nullptr;
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == caption) return list->topLevelItem(i);
+        return nullptr;
+    };
+    QTreeWidgetItem* row = find();
+    if (!row) return QStringLiteral("no such row");
+    const Qt::CheckState wanted = checked ? Qt::Checked : Qt::Unchecked;
+    row->setCheckState(0, wanted);
+    // Opening or closing the window pumps events meanwhile: the row is looked up again. A row that
+    // does not take the change (an empty port's) puts its mark back at once.
+    row = find();
+    if (!row) return QStringLiteral("no such row");
+    if (row->checkState(0) != wanted) return QStringLiteral("refused");
+    return checked ? QStringLiteral("checked") : QStringLiteral("unchecked");
 }
 
 QString tScriptRunner::DoExperiment(const QString& text) {

@@ -4,8 +4,97 @@
 #include <cmath>
 #include <limits>
 
+#include "FormatFloat.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
+
+namespace {
+
+// 10 to the power e, as near as a double comes: a negative power is one division by an exact
+// power of ten, so 3 steps of 0.1 make 0.3 and not 0.30000000000000004.
+double Pow10(int e) {
+    return e >= 0 ? std::pow(10.0, e) : 1.0 / std::pow(10.0, -e);
+}
+
+// Ticks of a round step that lie inside min .. max (min <= max): the first and last multiple.
+bool TickSpan(const Tsp_Axis::RoundStep& step, double min, double max, double& first, double& last) {
+    const double v = step.Value();
+    const double slack = 1e-9;  // a limit a rounding error away from a tick still gets it
+    first = std::ceil(min / v - slack);
+    last = std::floor(max / v + slack);
+    return std::isfinite(first) && std::isfinite(last) && last >= first;
+}
+
+// Label pattern for ticks at a round step: as many decimals as the step has, in powers of ten
+// when the numbers get too long to read.
+QString RoundStepFormat(const Tsp_Axis::RoundStep& step, double largest) {
+    if (largest >= 1e9 || step.exponent <= -7) {
+        const int lead = largest > 0 ? static_cast<int>(std::floor(std::log10(largest))) : step.exponent;
+        const int digits = std::clamp(lead - step.exponent, 0, 14);
+        return QStringLiteral("0") + (digits > 0 ? u'.' + QString(digits, u'#') : QString()) +
+               QStringLiteral("E+00");
+    }
+    const int decimals = std::max(0, -step.exponent);
+    return QStringLiteral("###0") + (decimals > 0 ? u'.' + QString(decimals, u'#') : QString());
+}
+
+}  // namespace
+
+double Tsp_Axis::RoundStep::Value() const {
+    return Tick(1);
+}
+
+double Tsp_Axis::RoundStep::Tick(double k) const {
+    return exponent >= 0 ? k * mantissa * Pow10(exponent) : k * mantissa / Pow10(-exponent);
+}
+
+bool Tsp_Axis::ChooseRoundStep(double min, double max, int count, RoundStep& step) {
+    if (!std::isfinite(min) || !std::isfinite(max) || count < 1) return false;
+    if (max < min) std::swap(min, max);
+    const double span = max - min;
+    if (!(span > 0) || !std::isfinite(span)) return false;
+    const int wanted = std::min(count, kMaxTicks);
+    const double raw = span / std::max(1, wanted - 1);
+    if (!(raw > 0)) return false;
+    const int e = static_cast<int>(std::floor(std::log10(raw)));
+    // the raw step lies between 1 and 10 times 10^e: one of these four is the nearest round step
+    const RoundStep candidates[] = {{1, e}, {2, e}, {5, e}, {1, e + 1}};
+    double bestScore = std::numeric_limits<double>::infinity();
+    for (const RoundStep& c : candidates) {
+        const double v = c.Value();
+        if (!(v > 0) || !std::isfinite(v)) continue;
+        double first, last;
+        const double ticks = TickSpan(c, min, max, first, last) ? last - first + 1 : 0;
+        if (ticks > kMaxTicks) continue;
+        // the count nearest to the one asked for, but at least two ticks (one where one is asked
+        // for) when a step gives them; on a tie the larger step, so that labels do not crowd
+        double score = std::fabs(ticks - wanted);
+        if (ticks < std::min(wanted, 2)) score += kMaxTicks;
+        if (score <= bestScore) {
+            bestScore = score;
+            step = c;
+        }
+    }
+    return std::isfinite(bestScore);
+}
+
+QList<double> Tsp_Axis::RoundTicks(double min, double max, int count) {
+    QList<double> out;
+    RoundStep step;
+    if (!ChooseRoundStep(min, max, count, step)) return out;
+    if (max < min) std::swap(min, max);
+    double first, last;
+    if (!TickSpan(step, min, max, first, last)) return out;
+    const int n = static_cast<int>(std::min(last - first + 1, double(kMaxTicks)));
+    const double slack = step.Value() * 1e-9;
+    for (int i = 0; i < n; ++i) {
+        const double v = step.Tick(first + i);
+        // far from zero the multiples may no longer be told apart: each tick is placed once
+        if (v < min - slack || v > max + slack || (!out.isEmpty() && v <= out.last())) continue;
+        out << v;
+    }
+    return out;
+}
 
 Tsp_Axis::Tsp_Axis(Tsp_XYPlot* plot, TAxisKind kind) : QObject(plot), plot_(plot), kind_(kind) {
     // the usual look: dotted grey grid on the left and bottom axes, none on the others
@@ -84,8 +173,14 @@ void Tsp_Axis::SetTicksCount(int n) {
     Changed();
 }
 
+void Tsp_Axis::SetEqualDivisions(bool on) {
+    equal_divisions_ = on;
+    Changed();
+}
+
 void Tsp_Axis::SetLabelFormat(const QString& formatFloatPattern) {
     label_format_ = formatFloatPattern;
+    label_format_set_ = true;
     Changed();
 }
 
@@ -122,6 +217,33 @@ void Tsp_Axis::DrawRange(double& min, double& max) const {
     }
 }
 
+QString Tsp_Axis::TTicks::Label(double value) const {
+    return FormatFloat(Format, value);
+}
+
+Tsp_Axis::TTicks Tsp_Axis::Ticks() const {
+    TTicks t;
+    t.Format = label_format_;
+    const int n = std::min(ticks_count_, kMaxTicks);
+    if (n <= 0) return t;
+    double min, max;
+    DrawRange(min, max);
+    if (!std::isfinite(max - min)) return t;
+    if (equal_divisions_) {
+        if (n == 1) {
+            t.Values << min;
+        } else {
+            for (int k = 0; k < n; ++k) t.Values << min + (max - min) * k / (n - 1);
+        }
+        return t;
+    }
+    t.Values = RoundTicks(min, max, n);
+    RoundStep step;
+    if (!label_format_set_ && !t.Values.isEmpty() && ChooseRoundStep(min, max, n, step))
+        t.Format = RoundStepFormat(step, std::max(std::fabs(t.Values.first()), std::fabs(t.Values.last())));
+    return t;
+}
+
 Tsp_Axis::Map Tsp_Axis::Mapping(const QRect& f) const {
     double min, max;
     DrawRange(min, max);
@@ -151,6 +273,8 @@ void Tsp_Axis::AssignSettings(const Tsp_Axis& s) {
     caption_ = s.caption_;
     ticks_count_ = s.ticks_count_;
     label_format_ = s.label_format_;
+    label_format_set_ = s.label_format_set_;
+    equal_divisions_ = s.equal_divisions_;
     no_ticks_label_ = s.no_ticks_label_;
     ticks_lines_ = s.ticks_lines_;
     grid_ = s.grid_;

@@ -2,6 +2,12 @@
 // One of the four axes of a plot. Min and Max are the visible range; with AutoMin/AutoMax on, that end
 // follows the extent of the active series drawn against the axis (no margin) and Min/Max read the
 // effective value, while the limits set stay stored for when there is no data.
+//
+// Ticks (and the grid lines drawn at them) stand at round steps, 1, 2 or 5 times a power of ten,
+// about TicksCount of them inside the range. An axis with EqualDivisions on instead divides its
+// range into TicksCount - 1 equal parts, as an oscilloscope's screen with a fixed time and level per
+// division needs.
+#include <QList>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -35,6 +41,10 @@ public:
     void SetCaption(const QString& text);
     int TicksCount() const { return ticks_count_; }
     void SetTicksCount(int n);
+    bool EqualDivisions() const { return equal_divisions_; }
+    void SetEqualDivisions(bool on);
+    // A FormatFloat pattern for the tick labels. Until one is set, labels at round steps show as
+    // many decimals as the step needs, and equal divisions the pattern LabelFormat answers.
     QString LabelFormat() const { return label_format_; }
     void SetLabelFormat(const QString& formatFloatPattern);
     bool NoTicksLabel() const { return no_ticks_label_; }
@@ -60,6 +70,27 @@ public:
 
     // The range used for drawing: the effective limits, widened when empty or reversed.
     void DrawRange(double& min, double& max) const;
+    // The ticks over the drawing range, ascending, and the FormatFloat pattern of their labels.
+    struct TTicks {
+        QList<double> Values;
+        QString Format;
+        QString Label(double value) const;
+    };
+    TTicks Ticks() const;
+
+    // At most this many ticks are ever placed on an axis, whatever TicksCount asks for.
+    static constexpr int kMaxTicks = 1000;
+    // A round step (1, 2 or 5 times 10 to the power exponent) that gives about count ticks over
+    // min .. max, in either order; false for a range that is empty or not finite, or a count below 1.
+    struct RoundStep {
+        int mantissa = 1;  // 1, 2 or 5
+        int exponent = 0;
+        double Value() const;
+        double Tick(double k) const;  // k steps from zero, as exact as a decimal number can be
+    };
+    static bool ChooseRoundStep(double min, double max, int count, RoundStep& step);
+    // The multiples of a round step inside min .. max (either order), ascending; at most kMaxTicks.
+    static QList<double> RoundTicks(double min, double max, int count);
     // Copies every setting of another axis (a plot's clone).
     void AssignSettings(const Tsp_Axis& source);
 
@@ -74,6 +105,8 @@ private:
     QString caption_;
     int ticks_count_ = 6;
     QString label_format_ = QStringLiteral("###0.##");
+    bool label_format_set_ = false;
+    bool equal_divisions_ = false;
     bool no_ticks_label_ = false;
     bool ticks_lines_ = true;
     TLineAttr grid_;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "FormatFloat.h"
 #include "TCanvas.h"
 #include "Tsp_PlotMarker.h"
 #include "Tsp_XYDataSeries.h"
@@ -17,16 +16,6 @@ constexpr int kTick = 4;     // tick mark length
 constexpr int kGap = 3;      // between tick, labels and caption
 constexpr int kMinDrag = 3;  // a smaller rubber band is a click
 
-QList<double> TickValues(const Tsp_Axis* axis) {
-    QList<double> out;
-    const int n = axis->TicksCount();
-    if (n <= 0) return out;
-    double min, max;
-    axis->DrawRange(min, max);
-    if (n == 1) return {min};
-    for (int k = 0; k < n; ++k) out << min + (max - min) * k / (n - 1);
-    return out;
-}
 }  // namespace
 
 Tsp_XYPlot::Tsp_XYPlot(QWidget* parent) : QWidget(parent) {
@@ -164,8 +153,8 @@ int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
             space += kGap + fm.height();
         } else {
             int w = 0;
-            for (double v : TickValues(axis))
-                w = std::max(w, fm.horizontalAdvance(FormatFloat(axis->LabelFormat(), v)));
+            const Tsp_Axis::TTicks ticks = axis->Ticks();
+            for (double v : ticks.Values) w = std::max(w, fm.horizontalAdvance(ticks.Label(v)));
             space += kGap + w;
         }
     }
@@ -191,9 +180,9 @@ QRect Tsp_XYPlot::ComputeFieldRect() const {
     top = std::max(top, fm.height() / 2 + 2);
     bottom = std::max(bottom, fm.height() / 2 + 2);
     if (!BottomAxis()->NoTicksLabel()) {
-        double min, max;
-        BottomAxis()->DrawRange(min, max);
-        right = std::max(right, fm.horizontalAdvance(FormatFloat(BottomAxis()->LabelFormat(), max)) / 2 + 2);
+        const Tsp_Axis::TTicks ticks = BottomAxis()->Ticks();
+        if (!ticks.Values.isEmpty())
+            right = std::max(right, fm.horizontalAdvance(ticks.Label(ticks.Values.last())) / 2 + 2);
     }
     QRect r(frame + left, frame + top, width() - 2 * frame - left - right,
             height() - 2 * frame - top - bottom);
@@ -207,7 +196,7 @@ void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     if (!g.Visible) return;
     p.setPen(QPen(g.Color, std::max(1, g.Width), g.Style));
     const Tsp_Axis::Map map = axis->Mapping(field);
-    for (double v : TickValues(axis)) {
+    for (double v : axis->Ticks().Values) {
         const double px = std::round(map(v));
         if (axis->IsHorizontal()) {
             if (px <= field.left() || px >= field.right()) continue;
@@ -229,9 +218,10 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     p.setPen(palette().color(QPalette::WindowText));
     const int tick = axis->TicksLines() ? kTick : 0;
     int labelsExtent = 0;
-    for (double v : TickValues(axis)) {
+    const Tsp_Axis::TTicks ticks = axis->Ticks();
+    for (double v : ticks.Values) {
         const int px = static_cast<int>(std::lround(map(v)));
-        const QString text = axis->NoTicksLabel() ? QString() : FormatFloat(axis->LabelFormat(), v);
+        const QString text = axis->NoTicksLabel() ? QString() : ticks.Label(v);
         const int tw = fm.horizontalAdvance(text);
         labelsExtent = std::max(labelsExtent, tw);
         switch (kind) {

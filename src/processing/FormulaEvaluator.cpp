@@ -140,7 +140,9 @@ std::unique_ptr<tFormulaVariable[]> ParseFormulaVariables(const char* text) {
                 p = end;
             }
         }
-        SkipSpace(p);
+        // Whatever follows the number up to the separator, or a text that is no number, belongs to
+        // this entry alone: it leaves the entry without a value and never starts another entry.
+        while (*p && *p != ';') ++p;
         if (*p == ';') ++p;
         if (length == 0) continue;  // nothing can refer to it
         if (length >= int(sizeof entry.Name)) {

@@ -1,16 +1,19 @@
 #include "tChartInterval.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 tChartInterval tChartInterval::Of(const std::vector<QPointF>& points, std::optional<double> begin,
                                   std::optional<double> end) {
+    // The data's extremes over the points whose X is a number.
     double smallest = 0, largest = 0;
-    if (!points.empty()) {
-        const auto [min, max] = std::minmax_element(
-            points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
-        smallest = min->x();
-        largest = max->x();
+    bool any = false;
+    for (const QPointF& p : points) {
+        if (!std::isfinite(p.x())) continue;
+        smallest = any ? std::min(smallest, p.x()) : p.x();
+        largest = any ? std::max(largest, p.x()) : p.x();
+        any = true;
     }
     tChartInterval interval;
     interval.low_ = begin.value_or(smallest);

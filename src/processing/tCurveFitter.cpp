@@ -104,7 +104,9 @@ tCurveFitter::tCurveFitter(QString label, tCurveKeys keys, int chart)
 bool tCurveFitter::Collect(const std::vector<QPointF>& points, const tChartInterval& interval,
                            const QString& variables, std::vector<double>& x, std::vector<double>& y,
                            int& mode) const {
+    // A point that is no number (an empty cell, a formula's failure) or an infinity takes no part.
     auto add = [&](double a, double b) {
+        if (!std::isfinite(a) || !std::isfinite(b)) return;
         x.push_back(a);
         y.push_back(b);
     };
@@ -184,7 +186,8 @@ tCurveFitter::tResult tCurveFitter::Fit(const std::vector<QPointF>& points, cons
     }
     // The mode is checked here: a large line type would wrap round in the solver's byte.
     if (mode < 1 || mode > 3 ||
-        !LeastSquaresFit(x, y, static_cast<unsigned char>(mode), &r.A, &r.B, &r.dA, &r.dB)) {
+        !LeastSquaresFit(x, y, static_cast<unsigned char>(mode), &r.A, &r.B, &r.dA, &r.dB) ||
+        !std::isfinite(r.A) || !std::isfinite(r.B)) {
         r = tResult{};
         return r;
     }

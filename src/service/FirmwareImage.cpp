@@ -1,6 +1,7 @@
 #include "FirmwareImage.h"
 
 #include <QFile>
+#include <iterator>
 
 #include "Exceptions.h"
 
@@ -95,19 +96,32 @@ void ReadSRecordFile(const QString& path, FirmwareImage& image) {
         uint32_t sum = count + (address >> 24 & 0xFF) + (address >> 16 & 0xFF) + (address >> 8 & 0xFF) +
                        (address & 0xFF);
         const int dataBytes = static_cast<int>(count) - addressDigits / 2 - 1;
-        std::vector<uint8_t>& record = image.Records[static_cast<int>(address)];
-        record.clear();
+        std::vector<uint8_t> record;
         for (int i = 0; i < dataBytes; ++i) {
             uint32_t byte = 0;
             if (!ReadHex(line, pos, 2, byte)) Fail("S-record data parse error at line %d\n", number);
             record.push_back(static_cast<uint8_t>(byte));
             sum += byte;
-            ++image.ByteCount;
-            image.LowestAddress = std::min(image.LowestAddress, address + static_cast<uint32_t>(i));
         }
         uint32_t checksum = 0;
         if (!ReadHex(line, pos, 2, checksum) || ((sum + checksum) & 0xFF) != 0xFF)
             Fail("S-record checksum error at line %d\n", number);
+        // Two records for the same memory would leave it to the order of the file which bytes the
+        // device gets; such a file is refused.
+        const int start = static_cast<int>(address);
+        const int end = start + static_cast<int>(record.size());
+        auto next = image.Records.lower_bound(start);
+        const bool overlapsNext = next != image.Records.end() && (next->first == start || next->first < end);
+        bool overlapsPrevious = false;
+        if (next != image.Records.begin()) {
+            const auto previous = std::prev(next);
+            overlapsPrevious = previous->first + static_cast<int>(previous->second.size()) > start;
+        }
+        if (overlapsNext || overlapsPrevious)
+            Fail("S-record overlaps an earlier record at line %d\n", number);
+        image.ByteCount += static_cast<int>(record.size());
+        if (!record.empty()) image.LowestAddress = std::min(image.LowestAddress, address);
+        image.Records.emplace(start, std::move(record));
     }
     if (image.ByteCount == 0) throw Exception(QStringLiteral("S-record contains no valid data!\n"));
 }

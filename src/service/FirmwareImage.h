@@ -12,7 +12,7 @@ struct FirmwareImage {
     static constexpr uint32_t kAddressLimit = 0x40000000;
 
     uint32_t LowestAddress = kAddressLimit;
-    // Data bytes read, also those of a record that a later record at the same address replaced.
+    // Data bytes read.
     int ByteCount = 0;
     std::map<int, std::vector<uint8_t>> Records;
 
@@ -24,7 +24,8 @@ FirmwareImage& TheFirmwareImage();
 
 // Reads an S-record file into image (emptied first). Lines not beginning with 'S' and the S0, S4-S6
 // records are skipped; S1-S3 are data records; S7-S9 end the data. Raises with the line number of a
-// malformed record, an address out of range or a checksum error, and when no data byte was read.
+// malformed record, an address out of range, a checksum error or a record that overlaps an earlier
+// one, and when no data byte was read.
 void ReadSRecordFile(const QString& path, FirmwareImage& image);
 void ReadSRecordFile(const QString& path);
 

@@ -8,11 +8,14 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSet>
+#include <QTranslator>
 #include <QWidget>
 
 #include "IniFile.h"
@@ -20,9 +23,20 @@
 
 namespace {
 
+// True the first time a name (in any letter case) is met.
+bool Unseen(QSet<QString>& seen, const QString& name) {
+    const QString key = name.toLower();
+    if (seen.contains(key)) return false;
+    seen.insert(key);
+    return true;
+}
+
 const QString kHeader = QStringLiteral("Language");
 const QString kStrings = QStringLiteral("Strings");
 const char* const kTranslatedProperty = "tarvelLanguage";
+// Qt's catalogues of the modules the program uses: standard buttons and boxes, the video player, the
+// serial ports.
+const char* const kQtCatalogues[] = {"qtbase", "qtmultimedia", "qtserialport"};
 
 // "\n" breaks lines, "\t" is a tab and "\\" a backslash; the files hold one line per key.
 QString Unescape(const QString& text) {
@@ -125,6 +139,8 @@ const KnownLanguage kKnown[] = {
 
 tLanguageManager::tLanguageManager() = default;
 
+tLanguageManager::~tLanguageManager() = default;
+
 tLanguageManager& tLanguageManager::Instance() {
     static tLanguageManager* manager = new tLanguageManager;
     return *manager;
@@ -181,6 +197,33 @@ QString tLanguageManager::NameOfLanguageID(int id) {
     return QStringLiteral("Language %1").arg(id);
 }
 
+QLocale tLanguageManager::LocaleOfLanguageID(int id) {
+    for (const KnownLanguage& k : kKnown)
+        if (k.id == id) return QLocale(k.language, k.territory);
+    return QLocale::c();
+}
+
+void tLanguageManager::LoadQtTranslations() {
+    for (const auto& translator : qtTranslators_) QCoreApplication::removeTranslator(translator.get());
+    qtTranslators_.clear();
+    const QLocale locale = Locale();
+    // Qt's own texts are English: other languages take them from the installed catalogues.
+    if (locale.language() == QLocale::English || locale.language() == QLocale::C) return;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* catalogue : kQtCatalogues) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(locale, QString::fromLatin1(catalogue), QStringLiteral("_"), folder)) continue;
+        QCoreApplication::installTranslator(translator.get());
+        qtTranslators_.push_back(std::move(translator));
+    }
+}
+
+QStringList tLanguageManager::QtTranslationFiles() const {
+    QStringList files;
+    for (const auto& translator : qtTranslators_) files.append(translator->filePath());
+    return files;
+}
+
 void tLanguageManager::RestoreStrings() {
     for (int id : overridden_) OverrideStr(id, QString());
     overridden_.clear();
@@ -194,11 +237,16 @@ void tLanguageManager::SetLanguageID(int id) {
     const QString fileName = LanguageFile(index);
     if (!fileName.isEmpty()) {
         const TIniFile file(fileName);
+        // One pass over each section: a key's first line gives its text, as a lookup by key would,
+        // and a section named again is the first one of that name.
+        QSet<QString> seenSections;
         for (const QString& section : file.ReadSections()) {
             if (section.compare(kHeader, Qt::CaseInsensitive) == 0) continue;
+            if (!Unseen(seenSections, section)) continue;
             QStringList lines;
-            for (const QString& key : file.ReadSection(section))
-                lines.append(key + u'=' + file.ReadString(section, key, QString()));
+            QSet<QString> seenKeys;
+            for (const QString& line : file.ReadSectionValues(section))
+                if (Unseen(seenKeys, line.left(line.indexOf(u'=')))) lines.append(line);
             if (section.compare(kStrings, Qt::CaseInsensitive) == 0) {
                 for (const QString& line : lines) {
                     bool ok = false;
@@ -213,6 +261,7 @@ void tLanguageManager::SetLanguageID(int id) {
             form.append(lines);
         }
     }
+    if (qApp) LoadQtTranslations();
     if (!filtering_ && qApp) {
         qApp->installEventFilter(this);
         filtering_ = true;

@@ -4,19 +4,24 @@
 // its Windows identifier (ID=1033); every other section is a form by its object name, whose keys
 // "component.property" give the texts of that form's components (Caption, Hint, Text, Items; "\n"
 // breaks lines and list items); the section [Strings] replaces string-table entries by number.
-// Making a language active translates every form as it is first shown, for the rest of the run.
+// Making a language active translates every form as it is first shown, for the rest of the run, and
+// loads Qt's own texts (standard buttons, file and input boxes) in that language.
 #include <QHash>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
+class QTranslator;
 class QWidget;
 
 class tLanguageManager : public QObject {
     Q_OBJECT
 public:
     static tLanguageManager& Instance();
+    ~tLanguageManager() override;
 
     void SetDefaultLanguageID(int id);
     int DefaultLanguageID() const { return defaultID_; }
@@ -32,15 +37,22 @@ public:
     int IndexOfLanguageID(int id) const;
 
     // Makes the language active: its string-table entries replace the built-in ones, the forms on
-    // the screen are translated now and later forms when they are first shown. An identifier missing
-    // from the list activates the forms' own language.
+    // the screen are translated now and later forms when they are first shown, and Qt's translations
+    // for the language replace the previous ones. An identifier missing from the list activates the
+    // forms' own language.
     void SetLanguageID(int id);
     int LanguageID() const { return activeID_; }
+    // The active language's conventions (dates in texts the program writes).
+    QLocale Locale() const { return LocaleOfLanguageID(activeID_); }
+    // The Qt translation files loaded for the active language, by path.
+    QStringList QtTranslationFiles() const;
 
     // Applies the active language's texts of the form's section to the form and its components.
     void Translate(QWidget* form);
     // The name the system gives a Windows language identifier ("English (United States)").
     static QString NameOfLanguageID(int id);
+    // The locale of a Windows language identifier; the C locale for one the program does not know.
+    static QLocale LocaleOfLanguageID(int id);
     // Reads the identifier from a language file's header; 0 when it has none.
     static int ReadLanguageID(const QString& fileName);
 
@@ -54,6 +66,7 @@ private:
         QString file;
     };
     void RestoreStrings();
+    void LoadQtTranslations();
 
     int defaultID_ = 1049;
     int activeID_ = 1049;
@@ -62,4 +75,5 @@ private:
     QHash<QString, QStringList> forms_;
     std::vector<int> overridden_;
     bool filtering_ = false;
+    std::vector<std::unique_ptr<QTranslator>> qtTranslators_;
 };

@@ -596,6 +596,31 @@ TEST(CalibrationDialog, FileRoundTrip) {
     EXPECT_EQ(d.Rows(), rows);  // the range stays out of the rows
 }
 
+// A file whose range is no number is refused whole with a message naming it; the dialog keeps its rows.
+TEST(CalibrationDialog, FileWithARangeThatIsNoNumberIsRefused) {
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    TfmCalibrate d(nullptr, 'B');
+    const std::pair<const char*, const char*> cases[] = {{"1=2\r\nMin=abc\r\nMax=5\r\n", "Min=abc"},
+                                                         {"1=2\r\nMin=0\r\nmax=5 V\r\n", "Max=5 V"}};
+    for (const auto& [text, named] : cases) {
+        const QString path = folder.Path(QStringLiteral("range.txt"));
+        folder.Write(QStringLiteral("range.txt"), text);
+        answers.AnswerText(path);
+        QString message;
+        try {
+            d.sbLoadClick();
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message,
+                  QStringLiteral("Невозможно загрузить таблицу из '%1'.\r\nПричина: %2 не является числом.")
+                      .arg(path, QString::fromUtf8(named)));
+        EXPECT_EQ(d.RowCount(), 0);
+        EXPECT_TRUE(d.lbeMin->text().isEmpty());
+    }
+}
+
 // With the experiment's "UseAutoAdd" every run of values that leaves points writes the newest point
 // into the processing table by its mode; without it nothing is written.
 TEST(CalibratedSensor, AutoAddWritesTheNewestPoint) {

@@ -1,6 +1,7 @@
 // The camera window offscreen: its camera list and commands with and without the simulated cameras,
 // recording and the recorded file on "&Файл", the snapshot, opening and stepping generated videos,
-// the status panels, closing a file with and without its coordinate frame, and the picture geometry.
+// the status panels, closing a file with and without its coordinate frame, the caption after a file
+// that fails to open, and the picture geometry.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include "CameraFixtures.h"
 #include "CameraTestSupport.h"
 #include "Dialogs.h"
+#include "Exceptions.h"
 #include "TModMediaPlayer.h"
 #include "TdxCaptureManager.h"
 #include "TfmCamera.h"
@@ -334,3 +336,41 @@ TEST_F(CameraWindow, FitPreviewCentresTheFrameAtNinetyFivePercent) {
 }
 
 }  // namespace
+
+TEST_F(CameraWindow, AFileThatFailsToOpenLeavesTheFilePageCaptionedAsWithNoFile) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    const QString video = folder.Path(QStringLiteral("v.avi"));
+    ASSERT_TRUE(WriteVideo(video, 10));
+    const QString jpeg = folder.Path(QStringLiteral("p.jpg"));
+    QImage picture(80, 60, QImage::Format_RGB888);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(jpeg, "JPEG"));
+    folder.Write(QStringLiteral("junk.avi"), "not a video");
+    const QString junk = folder.Path(QStringLiteral("junk.avi"));
+    const auto caption = [this] { return window->pcMain->tabText(window->pcMain->indexOf(window->tsFile)); };
+
+    struct Open {
+        const char* name;
+        void (TfmCamera::*open)(const QString&);
+    };
+    const Open opens[] = {{"video", &TfmCamera::OpenVideo}, {"picture", &TfmCamera::OpenPicture}};
+    for (const Open& good : opens) {
+        for (const Open& bad : opens) {
+            SCOPED_TRACE(std::string(good.name) + " then a failing " + bad.name);
+            ((*window).*good.open)(good.open == &TfmCamera::OpenVideo ? video : jpeg);
+            ASSERT_NE(caption(), QStringLiteral("Файл"));
+            EXPECT_THROW(((*window).*bad.open)(junk), Exception);
+            EXPECT_EQ(caption(), QStringLiteral("Файл"));
+        }
+    }
+    // Through the open command: the failing file closes what was open and names nothing.
+    answers.AnswerText(video);
+    answers.Answer(IDYES);
+    ASSERT_TRUE(window->Execute(QStringLiteral("acFileOpen")));
+    ASSERT_EQ(caption(), TfmCamera::CompactPath(video));
+    answers.AnswerText(junk);
+    answers.Answer(IDYES);
+    window->Execute(QStringLiteral("acFileOpen"));
+    EXPECT_FALSE(window->FPlayer->Opened());
+    EXPECT_EQ(caption(), QStringLiteral("Файл"));
+}

@@ -188,7 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"CommaAccepted", {"25,5"}, false, {}, "EXT_TEMP=25.5", "To=25.5"},
         Entry{"UpperEndAccepted", {"40"}, false, {}, "EXT_TEMP=40.0", "To=40.0"},
         Entry{"AboveRangeAskedAgain", {"40.1", "10"}, false, {kRoomRange}, "EXT_TEMP=10.0", "To=10.0"},
-        Entry{"TextAskedAgain", {"тепло", "20"}, false, {LoadStr(1010)}, "EXT_TEMP=20.0", "To=20.0"},
+        Entry{"TextAskedAgain",
+              {"тепло", "20"},
+              false,
+              {QStringLiteral("Введите вещественное число.")},
+              "EXT_TEMP=20.0",
+              "To=20.0"},
         Entry{"CancelSendsNothing", {}, true, {}, "", "To=22.0"},
         Entry{"CancelAfterRefusalSendsNothing", {"9,9"}, true, {kRoomRange}, "", "To=22.0"}));
 
@@ -326,7 +331,7 @@ TEST_P(HeaterTemperature, WithinTheValueRangeSentAsTyped) {
     Entered<TfmF147> m(QStringLiteral("F147"),
                        "min_value = 0\nmax_value = 100\ntemp_lim = 40\ntemp_low = 35\ntemp_high = 45\n");
     m.Click(e.button, Typed(e.typed, e.cancelAfter));
-    const QStringList refusal{LoadStrFmt(1013, {QStringLiteral("0"), QStringLiteral("100")})};
+    const QStringList refusal{QStringLiteral("Значение должно лежать в интервале from 0 to 100!.")};
     EXPECT_EQ(m.Warnings(), e.refused ? refusal : QStringList{});
     EXPECT_EQ(m.recorder->sent, (e.sent.isEmpty() ? Sent{} : Sent{{e.sent, N}}));
     EXPECT_EQ(m.Control(e.button)->text(), e.caption);
@@ -345,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EnteredWindows, HeaterTextThatIsNoNumberAsksAgain) {
     Entered<TfmF147> m(QStringLiteral("F147"), "");
     m.Click("sbLow", Typed({QStringLiteral("abc")}, true));
-    EXPECT_EQ(m.Warnings(), QStringList{LoadStr(1010)});
+    EXPECT_EQ(m.Warnings(), QStringList{QStringLiteral("Введите вещественное число.")});
     EXPECT_TRUE(m.recorder->sent.empty());
 }
 
@@ -460,7 +465,7 @@ TEST(EnteredWindows, ElectrodeOffsetCaptionInTheLocaleThenWithAPoint) {
     const QString range = QStringLiteral("Потенциал должен лежать в пределах от -0,5 до 0,5 В.");
     m.Click("sbSHE", Typed({QStringLiteral("0.6"), QStringLiteral("нет"), QStringLiteral("-0,5")}));
     EXPECT_EQ(m.site.answers.Calls().front().value, QStringLiteral("0,210"));
-    EXPECT_EQ(m.Warnings(), (QStringList{range, LoadStr(1010)}));
+    EXPECT_EQ(m.Warnings(), (QStringList{range, QStringLiteral("Введите вещественное число.")}));
     EXPECT_EQ(m.w->FPotentialOffset, -0.5);
     EXPECT_EQ(m.w->sbSHE->text(), QStringLiteral("ф, B = -0.500"));
     // Within the relative tolerance of the upper end; nothing goes to the sensor.

@@ -75,3 +75,55 @@ TEST(MeasureWindowOnSim, InitAsksTheSensorThroughTheMainWindow) {
     EXPECT_NE(sent.back().find("FREQ=50000"), std::string::npos) << sent.back();
     w->FNotifyClose = false;
 }
+
+// A sensor that answers no caption leaves the window's own axis caption; units alone make none.
+TEST(MeasureWindowOnSim, AnEmptyCaptionKeepsTheWindowsOwnAxisCaption) {
+    TestFolder folder;
+    folder.Write("tarvel.cfg", "Timeout=5000\r\n");
+    ScriptedAnswerer answers;
+    NoWaits noWaits;
+    tSettings settings;
+
+    const sim::Config config = sim::ParseConfig(
+        "[device]\ntransport=pty\nkind=hub\n"
+        "[sensor]\nport=0\nmodel=T045\ncaption=\nunits=\n"
+        "[sensor]\nport=1\nmodel=T045\ncaption=\nunits=°C\n"
+        "[sensor]\nport=2\nmodel=T045\ncaption=t\nunits=\n"
+        "[sensor]\nport=3\nmodel=T045\ncaption=t\nunits=°C\n");
+    ASSERT_EQ(config.devices.size(), 1u);
+    sim::SimPtyHost host(config.devices[0]);
+    auto device =
+        std::make_shared<tDevice>(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM, &settings, false);
+    QString error;
+    ASSERT_TRUE(device->Init(error)) << error.toStdString();
+    tDeviceInfo info;
+    ASSERT_TRUE(device->GetInfo(info, false));
+
+    TfmMain main(nullptr, 1);
+    main.Sleep = [](int) {};
+    main.AddDevice(device);
+    for (int row = 0; row < 4; ++row)
+        main.lvSensors->addTopLevelItem(new QTreeWidgetItem({QString::number(row), "T045"}));
+
+    const struct {
+        int port;
+        const char* own;
+        const char* shown;
+    } cases[] = {
+        {0, "U, В", "U, В"},   // neither caption nor units
+        {1, "U, В", "U, В"},   // units without a caption
+        {2, "U, В", "t"},      // a quantity without a unit
+        {3, "U, В", "t, °C"},  // caption and units
+    };
+    for (const auto& c : cases) {
+        auto* w = new TfmMeasureMDI(&main);
+        auto* plot = new Tsp_XYPlot(w);
+        plot->LeftAxis()->SetCaption(QString::fromUtf8(c.own));
+        w->Tag = c.port;
+        w->Init();
+        EXPECT_EQ(plot->LeftAxis()->Caption(), QString::fromUtf8(c.shown))
+            << "port " << c.port << " own " << c.own;
+        w->FNotifyClose = false;
+    }
+    EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join("|").toStdString();
+}

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 
 #include "HidBackend.h"
@@ -328,3 +331,50 @@ TEST_F(DiscoveryFixture, HidDevicesMatchedByTheirIds) {
 }
 
 }  // namespace
+
+// Every column of the sensor list is as wide as its caption and its widest entry: the check box with a
+// three-digit channel number, and the whole date in the last column, also in a panel narrower than
+// the columns (which then scrolls sideways) and in a large font.
+TEST_F(DiscoveryFixture, SensorListColumnsFitTheirEntries) {
+    Start("UseFTDI=0\r\nUseCDC=0\r\nTimeout=5000\r\n");
+    QTreeWidget* list = main->lvSensors;
+    const QStringList rows[] = {{"7", "F727", "1.0", "01.09.2024"},
+                                {"65", "Y747", "12.10", "31.12.2024"},
+                                {"100", "MM_PMAX", "2.0", "28.02.2025"}};
+    for (const QStringList& texts : rows) {
+        auto* row = new QTreeWidgetItem(list, texts);
+        row->setCheckState(0, Qt::Unchecked);
+    }
+    main->resize(1024, 768);
+    main->show();
+    // The connect action rolls the panel out again once it has listed the sensors.
+    if (main->RollOutCollapsed) main->Button1Click();
+    QFont large = list->font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    for (const QFont& font : {list->font(), large}) {
+        list->setFont(font);
+        list->header()->setFont(font);
+        const QFontMetrics fm(font);
+        const int box = list->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list);
+        // At the panel's own width, and at widths the user may drag it to, down to less than the
+        // columns need.
+        for (const int panel : {260, 120, 200, 300, 400}) {
+            SCOPED_TRACE(testing::Message() << "font " << font.pointSizeF() << ", panel " << panel);
+            main->rollOutContent->setFixedWidth(panel);
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            for (int c = 0; c < list->columnCount(); ++c) {
+                SCOPED_TRACE(c);
+                int widest = fm.horizontalAdvance(list->headerItem()->text(c));
+                for (const QStringList& texts : rows)
+                    widest = std::max(widest, fm.horizontalAdvance(texts[c]) + (c == 0 ? box : 0));
+                EXPECT_GE(list->header()->sectionSize(c), widest);
+                // Nothing of an entry is elided.
+                for (int r = 0; r < list->topLevelItemCount(); ++r) {
+                    const QRect cell = list->visualRect(list->model()->index(r, c));
+                    EXPECT_GE(cell.width(), fm.horizontalAdvance(rows[r][c]) + (c == 0 ? box : 0));
+                }
+            }
+        }
+    }
+    main->hide();
+}

@@ -74,5 +74,8 @@ TEST(Program, FindsTheHubAndTheDirectSensorAndOpensTheirWindows) {
     const std::vector<std::string> requests = pty.Requests();
     EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
                             [](const std::string& r) { return r.find("CAPTION=?") != std::string::npos; }));
-    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 1200 check 3: checked"));
+    // The empty port's row did not take the tick.
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 1200 check 3: refused"));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 1100 uncheck 2: unchecked"));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 1400 check 2: checked"));
 }

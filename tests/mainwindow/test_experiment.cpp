@@ -308,7 +308,8 @@ TEST_F(ExperimentFixture, ChoosingSetsTheTitleAndCancellingLeavesNone) {
 }
 
 TEST_F(ExperimentFixture, WindowActionsTileCascadeAndClose) {
-    main->resize(1000, 700);
+    // Room for two by two windows at their form size: the tiling divides the area evenly.
+    main->resize(1100, 800);
     main->show();
     main->tmStartup->SetEnabled(false);
     std::vector<int> closed;
@@ -360,8 +361,40 @@ TEST_F(ExperimentFixture, WindowActionsTileCascadeAndClose) {
     main->hide();
 }
 
+TEST_F(ExperimentFixture, AnArrangementLeavesEveryWindowAtLeastItsFormSize) {
+    // An area too small for four windows at their form size.
+    main->resize(700, 500);
+    main->show();
+    main->tmStartup->SetEnabled(false);
+    std::vector<BindWindow*> w;
+    for (int i = 0; i < 4; ++i) w.push_back(new BindWindow(main.get(), i, QStringLiteral("F727")));
+    w[3]->resize(842, 534);  // a window with a larger form of its own
+    const QRect area = main->mdiArea->viewport()->rect();
+    for (const char* action : {"acWindowTileHorizontal", "acWindowTileVertical", "acWindowCascade"}) {
+        SCOPED_TRACE(action);
+        ASSERT_TRUE(main->alMain->Execute(QString::fromLatin1(action)));
+        std::vector<QRect> places;
+        for (BindWindow* b : w) {
+            const QSize least = b->FrameSizeFor(b->ClientSize());
+            const QRect place = b->SubWindow()->geometry();
+            places.push_back(place);
+            EXPECT_GE(place.width(), least.width());
+            EXPECT_GE(place.height(), least.height());
+            EXPECT_GE(b->SubWindow()->contentsRect().width(), b->ClientSize().width());
+            EXPECT_GE(b->SubWindow()->contentsRect().height(), b->ClientSize().height());
+            EXPECT_GE(place.left(), area.left());
+            EXPECT_GE(place.top(), area.top());
+        }
+        EXPECT_EQ(w[3]->ClientSize(), QSize(842, 534));
+        // The windows overlap, but each keeps a place of its own.
+        for (size_t i = 1; i < places.size(); ++i) EXPECT_NE(places[i].topLeft(), places[i - 1].topLeft());
+    }
+    for (BindWindow* b : w) delete b->SubWindow();
+    main->hide();
+}
+
 TEST_F(ExperimentFixture, ArrangementOptionOfTheScenario) {
-    main->resize(1000, 700);
+    main->resize(1100, 800);
     main->show();
     main->tmStartup->SetEnabled(false);
     Rows({QStringLiteral("F727"), QStringLiteral("V347")});

@@ -338,21 +338,28 @@ TEST_F(HotPlugFixture, PresencePollClosesAndReopensWhereTheWindowStood) {
         const char* name;
         sim::Fault fault;
         const char* serial;
+        int answer;  // to the removal's question, asked when a lost sensor's window is open; 0 none
         bool open;
         const char* row;
     };
     const Step steps[] = {
-        {"present", sim::Fault::None, nullptr, true, "4 V647 +"},
-        {"lost", sim::Fault::Silent, nullptr, false, "4 V647 -"},
-        {"still lost", sim::Fault::Silent, nullptr, false, "4 V647 -"},
-        {"regained with a new serial", sim::Fault::None, "77", true, "4 V647 +"},
-        {"present again", sim::Fault::None, nullptr, true, "4 V647 +"},
+        {"present", sim::Fault::None, nullptr, 0, true, "4 V647 +"},
+        {"lost", sim::Fault::Silent, nullptr, IDNO, false, "4 V647 -"},
+        {"still lost", sim::Fault::Silent, nullptr, 0, false, "4 V647 -"},
+        {"regained with a new serial", sim::Fault::None, "77", 0, true, "4 V647 +"},
+        {"present again", sim::Fault::None, nullptr, 0, true, "4 V647 +"},
+        {"lost, the window kept", sim::Fault::Silent, nullptr, IDYES, true, "4 V647 +"},
+        {"still lost, not asked again", sim::Fault::Silent, nullptr, 0, true, "4 V647 +"},
+        {"back with its own serial", sim::Fault::None, nullptr, 0, true, "4 V647 +"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         hosts[1]->SetFault(s.fault);
         if (s.serial) hosts[1]->SetSensorSerial(s.serial);
+        answers.Clear();
+        if (s.answer) answers.Answer(s.answer);
         main->tmBTTimer();
+        EXPECT_EQ(answers.Texts().size(), s.answer ? 1 : 0);
         EXPECT_TRUE(main->tmBT->Enabled());
         Settle();
         EXPECT_EQ(Rows().at(4), QString::fromUtf8(s.row));
@@ -366,6 +373,8 @@ TEST_F(HotPlugFixture, PresencePollClosesAndReopensWhereTheWindowStood) {
         EXPECT_EQ(Rows().at(0), QStringLiteral("0 T045 +"));
     }
     EXPECT_EQ(main->lvSensors->topLevelItem(4)->text(4), QStringLiteral("77"));
+    // The kept sensor answers again: a start may use it.
+    EXPECT_TRUE(main->Devices[1]->IsLinkAlive());
 }
 
 }  // namespace

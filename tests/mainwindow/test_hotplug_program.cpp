@@ -1,6 +1,6 @@
 // Hot-plug and the Bluetooth presence poll in the real program: simulated devices are plugged in and
 // pulled out through the stand-in driver while the program idles, and a simulated Bluetooth LE sensor
-// falls silent and comes back; the scripted run raises the USB notices and writes what the program
+// falls silent (its window going once the user gives up its data) and comes back; the scripted run raises the USB notices and writes what the program
 // shows.
 #include <gtest/gtest.h>
 
@@ -90,6 +90,8 @@ TEST(HotPlugProgram, ABluetoothSensorFallsSilentAndItsWindowReturnsWhereItWas) {
                     "[device]\ntransport = ble\nid = SENS1\nkind = sensor\nmodel = V647\n"
                     "serial = 00000001\n"));
     ASSERT_NO_FATAL_FAILURE(program.LayBLE());
+    // The window goes once the user gives up its data: the removal's question, answered No.
+    program.Answers = QStringLiteral("7");
     ASSERT_NO_FATAL_FAILURE(
         program.Run("1500 state before.json\n"
                     "1600 silence SENS1\n"
@@ -112,4 +114,7 @@ TEST(HotPlugProgram, ABluetoothSensorFallsSilentAndItsWindowReturnsWhereItWas) {
     EXPECT_TRUE(log.contains(" BT sensor disconnected"));
     EXPECT_TRUE(log.contains(" BT sensor changed"));
     EXPECT_TRUE(log.contains("NEW FORM FOUND!"));
+    const QByteArray boxes = program.Read("boxes.txt");
+    EXPECT_EQ(boxes.count("Внимание|"), 1) << boxes.toStdString();
+    EXPECT_TRUE(boxes.contains("Продолжить работу с данными?")) << boxes.toStdString();
 }

@@ -10,6 +10,7 @@
 #include "LabMessages.h"
 #include "StringTable.h"
 #include "Timer.h"
+#include "tActionsSuspended.h"
 #include "tBusyGuard.h"
 
 namespace {
@@ -212,6 +213,35 @@ TEST_F(HubFixture, WindowSuspendsEveryFormsActionsAndHoldsTheDevices) {
         }
         EXPECT_TRUE(main->IsBusy());
     }
+    EXPECT_FALSE(main->IsBusy());
+}
+
+// A long exchange holds the actions for its scope: they are held as it begins and free again as soon as
+// it returns, before anything else runs, and one exchange ending inside another leaves them held.
+TEST_F(HubFixture, AnExchangeHoldsTheActionsExactlyForItsScope) {
+    auto* w = new RecordingWindow(main.get(), 0);
+    auto held = [&] { return main->alMain->Suspended() && w->alTools->Suspended() && main->IsBusy(); };
+    {
+        const tActionsSuspended outer(0);
+        EXPECT_TRUE(held());
+        {
+            const tActionsSuspended inner(1);
+            EXPECT_TRUE(held());
+        }
+        EXPECT_TRUE(held());
+    }
+    EXPECT_FALSE(main->alMain->Suspended());
+    EXPECT_FALSE(w->alTools->Suspended());
+    EXPECT_FALSE(main->IsBusy());
+    EXPECT_TRUE(main->alMain->Execute(QStringLiteral("acServiceEditExperiments")));
+
+    // Also when the exchange ends by an exception.
+    try {
+        const tActionsSuspended hold(0);
+        throw Exception(QStringLiteral("no reply"));
+    } catch (const Exception&) {
+    }
+    EXPECT_FALSE(main->alMain->Suspended());
     EXPECT_FALSE(main->IsBusy());
 }
 

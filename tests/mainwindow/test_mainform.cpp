@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
@@ -371,12 +372,49 @@ TEST_F(MainFormFixture, ReleaseFreesTheDevicesBeforeTheLibraries) {
 
 TEST_F(MainFormFixture, HelpOpensTheFileNamedLikeTheProgram) {
     auto f = Make(2);
+    folder.Write(QStringLiteral("tarvel.hlp"), "help");
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     f->Action(QStringLiteral("acHelpContent"))->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0].toLocalFile(), folder.Path(QStringLiteral("tarvel.hlp")));
+    EXPECT_TRUE(answers.Calls().empty());
+}
+
+TEST_F(MainFormFixture, HelpThatCannotBeShownIsToldInAWarningNamingTheFile) {
+    const QString help = folder.Path(QStringLiteral("tarvel.hlp"));
+    struct Case {
+        const char* what;
+        bool present;
+        QString text;
+    };
+    const Case cases[] = {
+        {"missing", false, QStringLiteral("Файл справки \"%1\" не найден.").arg(help)},
+        {"no viewer", true,
+         QStringLiteral("Невозможно открыть файл справки \"%1\": нет программы для его просмотра.")
+             .arg(help)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(help);
+        if (c.present) folder.Write(QStringLiteral("tarvel.hlp"), "help");
+        auto f = Make(2);
+        QList<QUrl> offered;
+        f->OpenDocument = [&offered](const QUrl& url) {
+            offered << url;
+            return false;
+        };
+        answers.Clear();
+        f->Action(QStringLiteral("acHelpContent"))->trigger();
+        ASSERT_EQ(answers.Calls().size(), 1u);
+        const DialogCall& box = answers.Calls().front();
+        EXPECT_EQ(box.kind, DialogCall::Message);
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.caption, LoadStr(20001));
+        EXPECT_EQ(box.flags, unsigned(MB_OK | MB_ICONWARNING | MB_LAB_STYLE));
+        EXPECT_EQ(offered.size(), c.present ? 1 : 0);
+    }
 }
 
 #include "test_mainform.moc"

@@ -1,8 +1,10 @@
 // Reports: the template's placeholders, a picture as rich text, the report window opened from the
-// main window, and a report with the measurement plots saved and read back.
+// main window, its date in the interface language, and a report with the measurement plots saved and
+// read back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -27,6 +29,7 @@
 #include "TfmReport.h"
 #include "TfrReport.h"
 #include "Tsp_XYPlot.h"
+#include "tLanguageManager.h"
 #include "tScriptRunner.h"
 
 namespace {
@@ -148,6 +151,36 @@ TEST_F(ReportFixture, MissingTemplateGivesOneErrorBox) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_EQ(ErrorBoxes(), 1);
     EXPECT_EQ(report->frReport1->Editor->LineCount(), 0);
+}
+
+TEST_F(ReportFixture, TheDateIsWrittenAsTheInterfaceLanguageWritesIt) {
+    struct Restore {
+        ~Restore() { tLanguageManager::Instance().SetLanguageID(1049); }
+    } restore;
+    folder.Write(QStringLiteral("English.lng"), "[Language]\r\nID=1033\r\n");
+    folder.Write(QStringLiteral("Template.rtf"), "{\\rtf1 %DATE%\\par}");
+    struct Case {
+        const char* settings;
+        const char* format;
+    };
+    const Case cases[] = {{"Timeout=5000\r\n", "dd.MM.yyyy"},
+                          {"Timeout=5000\r\nLanguageID=1033\r\n", "M/d/yy"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        main.reset();
+        folder.Write(QStringLiteral("tarvel.cfg"), c.settings);
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+        main->ExperimentID = 4;
+        const QDate before = QDate::currentDate();
+        TfmReport* report = Open();
+        ASSERT_NE(report, nullptr);
+        const QString written = report->frReport1->Editor->toPlainText().trimmed();
+        const QString format = QString::fromLatin1(c.format);
+        // A run across midnight may write either day.
+        EXPECT_TRUE(written == before.toString(format) || written == QDate::currentDate().toString(format))
+            << written.toStdString();
+    }
 }
 
 TEST_F(ReportFixture, OpeningTwiceShowsTheSameWindowWithItsText) {

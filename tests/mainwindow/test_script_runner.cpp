@@ -136,6 +136,41 @@ TEST_F(HubFixture, ScriptStepsActOnTheMainWindow) {
         tScriptRunner::State(*main)[QStringLiteral("windows")][0][QStringLiteral("channel")].isNull());
 }
 
+// The check and uncheck steps log what the row did with the tick: an empty port's row does not take it.
+TEST_F(HubFixture, CheckStepsLogWhetherTheRowTookTheTick) {
+    main->AddDevice(bench.Open(SimHub()));
+    for (const char* model : {"T045", "NULL"}) {
+        auto* row = new QTreeWidgetItem(
+            main->lvSensors,
+            {QString::number(main->lvSensors->topLevelItemCount()), QString::fromLatin1(model)});
+        row->setCheckState(0, Qt::Unchecked);
+    }
+    tScriptRunner runner(main.get(), folder.Path(QStringLiteral("none.txt")));
+    struct Case {
+        const char* verb;
+        const char* row;
+        const char* result;
+        Qt::CheckState after;  // the row's mark afterwards
+    };
+    const Case cases[] = {
+        {"check", "0", "checked", Qt::Checked},         {"check", "0", "checked", Qt::Checked},
+        {"uncheck", "0", "unchecked", Qt::Unchecked},   {"uncheck", "0", "unchecked", Qt::Unchecked},
+        {"check", "1", "refused", Qt::Unchecked},       {"uncheck", "1", "unchecked", Qt::Unchecked},
+        {"uncheck", "5", "no such row", Qt::Unchecked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.verb << ' ' << c.row);
+        tScriptRunner::Step step;
+        step.verb = QString::fromLatin1(c.verb);
+        step.argument = QString::fromLatin1(c.row);
+        EXPECT_EQ(runner.Run(step), QString::fromLatin1(c.result));
+        const int index = QString::fromLatin1(c.row).toInt();
+        if (index < main->lvSensors->topLevelItemCount()) {
+            EXPECT_EQ(main->lvSensors->topLevelItem(index)->checkState(0), c.after);
+        }
+    }
+}
+
 // A chooser that is already open (the start-up opens one) takes the scripted choice itself, and
 // quitting cancels a modal dialog left open instead of waiting in its loop.
 TEST_F(HubFixture, AnOpenChooserTakesTheChoiceAndQuitCancelsIt) {

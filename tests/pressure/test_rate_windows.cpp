@@ -181,7 +181,7 @@ TEST(RateWindow, IntervalDialogue) {
     EXPECT_EQ(calls[0].caption, QStringLiteral("Ввод данных"));
     EXPECT_EQ(calls[0].text, QStringLiteral("Введите интервал усреднения, с:"));
     EXPECT_EQ(calls[0].value, QStringLiteral("10"));
-    EXPECT_EQ(calls[1].text, LoadStr(1010));
+    EXPECT_EQ(calls[1].text, QStringLiteral("Введите вещественное число."));
     EXPECT_EQ(calls[1].caption, QStringLiteral("Внимание"));
     EXPECT_EQ(calls[1].flags, unsigned(MB_OK | MB_ICONWARNING | MB_LAB_STYLE));
     // Asked again with the text as typed.

@@ -180,7 +180,7 @@ TEST(ProcessSpring, FillWritesXOfTheMainTableAndKeepsItsCurrentRecord) {
     EXPECT_EQ(w->jvmdTable->RecNo(), 2);
     // The rejected text was answered with the number box.
     ASSERT_EQ(answers.Calls().size(), 3u);
-    EXPECT_EQ(answers.Calls()[1].text, LoadStr(1010));
+    EXPECT_EQ(answers.Calls()[1].text, QStringLiteral("Введите вещественное число."));
 }
 
 TEST(ProcessSpring, FillWithoutXStopsWithTheTablesErrorBeforeWriting) {

@@ -230,3 +230,22 @@ TEST(CurveFitter, OffsetCurvesShowTheSourceParameter) {
     // Its curve is A·x² + B·x without a formula.
     EXPECT_NEAR(cosine.Curve[10].y(), 3, 1e-12);  // at x = 1
 }
+
+TEST(CurveFitter, PointsThatAreNoNumberTakeNoPart) {
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    // Y = 2X + 3 through the points that are numbers.
+    const Points mixed{{nan, 1}, {0, 3}, {1, 5}, {2, nan}, {3, 9}, {inf, 4}, {4, -inf}};
+    const auto r = FitOver(QStringLiteral("Y=A·X+B"), mixed);
+    ASSERT_EQ(r.Outcome, Outcome::Fitted);
+    EXPECT_NEAR(r.A, 2, 1e-12);
+    EXPECT_NEAR(r.B, 3, 1e-12);
+    EXPECT_FALSE(r.Legend.contains(QStringLiteral("NAN"), Qt::CaseInsensitive));
+    // Too few points that are numbers: no curve, no coefficients.
+    for (const Points& few : {Points{{0, nan}, {1, 5}}, Points{{nan, nan}, {nan, 2}}}) {
+        const auto none = FitOver(QStringLiteral("Y=A·X+B"), few);
+        EXPECT_EQ(none.Outcome, Outcome::TooFewData);
+        EXPECT_TRUE(none.Curve.empty());
+        EXPECT_TRUE(none.Coefficients.empty());
+    }
+}

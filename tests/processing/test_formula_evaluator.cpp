@@ -185,7 +185,15 @@ TEST(FormulaEvaluator, ParsesTheVariableList) {
         {"a=1;Bb_2 = -2.5e1 ;c=;d", {{"A", 1, true}, {"BB_2", -25, true}, {"C", 0, false}, {"D", 0, false}}},
         {" x y = 3;", {{"X", 3, true}}},  // characters up to '=' are skipped
         {"A=+.5;C= 7;B=x", {{"A", 0.5, true}, {"C", 7, true}, {"B", 0, false}}},
-        {"A=1x;B=2", {{"A", 1, true}, {"X", 0, false}}},  // no room left for B
+        {"A=1x;B=2", {{"A", 1, true}, {"B", 2, true}}},
+        // Texts that are no number leave only their own entry without a value.
+        {"SOURCE_A=abc;SOURCE_B=def;C=nan;D=3;E=2 B;F=4",
+         {{"SOURCE_A", 0, false},
+          {"SOURCE_B", 0, false},
+          {"C", 0, false},
+          {"D", 3, true},
+          {"E", 2, true},
+          {"F", 4, true}}},
         {"A=1;;B=2", {{"A", 1, true}, {"B", 2, true}}},
         {"\xe0=1;B=2", {{"B", 2, true}}},
     };

@@ -30,7 +30,9 @@ TEST(ScopeProgram, EveryModelDrawsWholeSweeps) {
     QByteArray script;
     for (int row = 0; row < 4; ++row)
         script += QByteArray::number(6000 + row * 50) + " check " + QByteArray::number(row) + "\n";
-    script += "7000 action acMeasureStart\n10000 action acMeasureStop\n10300 state stopped.json\n10400 quit\n";
+    script +=
+        "6600 state shown.json\n7000 action acMeasureStart\n10000 action acMeasureStop\n10300 state "
+        "stopped.json\n10400 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     const QByteArray log = program.Read("tarvel.log");
     EXPECT_TRUE(log.contains("Script: 7000 action acMeasureStart: done")) << log.toStdString();
@@ -44,7 +46,8 @@ TEST(ScopeProgram, EveryModelDrawsWholeSweeps) {
     for (const auto& e : expected) {
         QJsonObject window;
         for (const QJsonValue w : windows)
-            if (w[QStringLiteral("caption")].toString().endsWith(QString::fromLatin1(e.model))) window = w.toObject();
+            if (w[QStringLiteral("caption")].toString().endsWith(QString::fromLatin1(e.model)))
+                window = w.toObject();
         ASSERT_FALSE(window.isEmpty()) << e.model;
         EXPECT_EQ(window[QStringLiteral("class")].toString(), QString::fromLatin1(e.windowClass)) << e.model;
         // 0.1 ms per division, both channels: ten divisions of ten samples and the closing one.
@@ -52,4 +55,15 @@ TEST(ScopeProgram, EveryModelDrawsWholeSweeps) {
         if (QString::fromLatin1(e.model) != QStringLiteral("Y747"))
             EXPECT_EQ(Count(window, QStringLiteral("Line1")), 101) << e.model;
     }
+
+    // L199 opens in its oscilloscope view with that view's time axis caption.
+    bool found = false;
+    for (const QJsonValue w : program.State("shown.json")[QStringLiteral("windows")].toArray()) {
+        if (!w[QStringLiteral("caption")].toString().endsWith(QStringLiteral("L199"))) continue;
+        found = true;
+        const QJsonArray plots = w[QStringLiteral("plots")].toArray();
+        ASSERT_EQ(plots.size(), 1);
+        EXPECT_EQ(plots[0][QStringLiteral("bottom")].toString(), QStringLiteral("t, мс"));
+    }
+    EXPECT_TRUE(found);
 }

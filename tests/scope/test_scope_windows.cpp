@@ -1,11 +1,13 @@
 // The oscilloscope windows' rules on a scripted relay: the voltage sensor's start-up queries, replies
 // and parameter steps, its sweeps; the two-channel oscilloscope's codes on screen and in the export,
-// its normalised screen; the level view's answers and averaged points.
+// its normalised screen; the level view's answers and averaged points; the screens' fixed divisions.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -17,6 +19,7 @@
 #include "TfmL149.h"
 #include "TfmL149_Params.h"
 #include "TfmL199.h"
+#include "TfmV949.h"
 #include "TfmY747.h"
 #include "TfmY747_Params.h"
 #include "Tsp_Axis.h"
@@ -259,4 +262,121 @@ TEST(L199, LevelViewAveragesEachChannel) {
     EXPECT_DOUBLE_EQ(b.window->Line1->Y(0), 70.0);
 }
 
+// Grid pixels along one line of the plot's field: a column at x for the bottom axis, a row at y for the
+// left axis.
+int GridPixels(const QImage& img, const QRect& f, const Tsp_Axis* axis, double at) {
+    const int p = axis->PixelFromValue(at);
+    int n = 0;
+    if (axis->IsHorizontal()) {
+        for (int y = f.top() + 1; y < f.bottom(); ++y) n += img.pixelColor(p, y) == QColor(Qt::gray);
+    } else {
+        for (int x = f.left() + 1; x < f.right(); ++x) n += img.pixelColor(x, p) == QColor(Qt::gray);
+    }
+    return n;
+}
+
+// An oscilloscope's screen: both axes divided into ten equal parts whatever their limits, with a grid
+// line on every inner division and none between them.
+void ExpectTenDivisions(Tsp_XYPlot* plot, const char* window) {
+    SCOPED_TRACE(window);
+    for (int i = 0; i < plot->MarkerCount(); ++i) plot->Marker(i)->SetVisible(false);
+    // the picture at a size of its own, out of the window's layout
+    plot->parentWidget()->layout()->setEnabled(false);
+    plot->resize(420, 320);
+    const QImage img = plot->GrabBitmap();
+    const QRect f = plot->FieldRect();
+    ASSERT_GT(f.width(), 200);
+    ASSERT_GT(f.height(), 150);
+    for (const Tsp_Axis* axis : {plot->BottomAxis(), plot->LeftAxis()}) {
+        const double min = axis->Min(), max = axis->Max(), division = (max - min) / 10;
+        const QList<double> ticks = axis->Ticks().Values;
+        ASSERT_EQ(ticks.size(), 11) << axis->Kind();
+        const int length = axis->IsHorizontal() ? f.height() : f.width();
+        for (int k = 0; k <= 10; ++k) {
+            EXPECT_DOUBLE_EQ(ticks[k], min + (max - min) * k / 10) << axis->Kind() << " " << k;
+            if (k == 0 || k == 10) continue;
+            EXPECT_GT(GridPixels(img, f, axis, ticks[k]), length / 4) << axis->Kind() << " " << k;
+            EXPECT_LT(GridPixels(img, f, axis, ticks[k] - division / 2), length / 10)
+                << axis->Kind() << " " << k;
+        }
+    }
+}
+
+TEST(ScopeScreens, KeepTheirFixedDivisions) {
+    {
+        // 0.4 V and 3 ms per division: round steps would label 0.5 V and 5 ms
+        Bench<TfmY747> b(QStringLiteral("Y747"));
+        bool handled = false;
+        b.window->OnGetFreq("FREQ=?", Padded("300"), handled);
+        b.window->SetYLimits(-2, 2);
+        ASSERT_DOUBLE_EQ(b.window->Plot0->BottomAxis()->Max(), 30.0);
+        EXPECT_FALSE(b.window->Plot0->LeftAxis()->NoTicksLabel());
+        ExpectTenDivisions(b.window->Plot0, "Y747");
+    }
+    {
+        // one channel, single sweep, 1 ms per division: a screen of 12.5 ms
+        Bench<TfmL149> b(QStringLiteral("L149"));
+        TfmL149_Params& p = *b.window->FParams;
+        p.cbMode->setCurrentIndex(2);
+        p.cbFreq->setCurrentIndex(3);
+        p.chChannel1->setChecked(false);
+        b.window->ApplyScopeSettings();
+        ASSERT_DOUBLE_EQ(b.window->Plot0->BottomAxis()->Max(), 12.5);
+        EXPECT_TRUE(b.window->Plot0->LeftAxis()->NoTicksLabel());
+        EXPECT_TRUE(b.window->Plot0->BottomAxis()->NoTicksLabel());
+        ExpectTenDivisions(b.window->Plot0, "L149");
+    }
+    {
+        // the level view is an ordinary meter with round steps; back in the oscilloscope view the
+        // screen has its divisions again
+        Bench<TfmL199> b(QStringLiteral("L199"));
+        b.relay.Replies = {{"FREQ=?", Padded("1000")}};
+        b.window->sbLevel->setChecked(true);
+        b.window->sbLevelClick();
+        Tsp_Axis* left = b.window->Plot0->LeftAxis();
+        EXPECT_FALSE(left->NoTicksLabel());
+        EXPECT_EQ(left->Ticks().Values, (QList<double>{20, 30, 40, 50, 60, 70, 80, 90, 100, 110}));
+        b.window->sbLevel->setChecked(false);
+        b.window->sbLevelClick();
+        EXPECT_TRUE(left->NoTicksLabel());
+        ExpectTenDivisions(b.window->Plot0, "L199");
+    }
+    {
+        // codes 0 .. 4095 in ten cells of 409.5
+        Bench<TfmV949> b(QStringLiteral("V949"));
+        ASSERT_DOUBLE_EQ(b.window->Plot0->LeftAxis()->Max(), 4095.0);
+        ExpectTenDivisions(b.window->Plot0, "V949");
+    }
+}
+
 }  // namespace
+
+// The oscilloscope view names its axes from the first showing on, whatever the sensor calls its
+// quantity, and the level view's names go back to them when the toggle is raised again.
+TEST(L199, OscilloscopeCaptionsFromTheStart) {
+    Bench<TfmL199> b(QStringLiteral("L199"));
+    Tsp_XYPlot* plot = b.window->Plot0;
+    auto expectScope = [&](const char* when) {
+        EXPECT_EQ(plot->BottomAxis()->Caption(), QStringLiteral("t, мс")) << when;
+        EXPECT_EQ(plot->LeftAxis()->Caption(), QStringLiteral("Значение")) << when;
+        EXPECT_TRUE(plot->BottomAxis()->NoTicksLabel()) << when;
+        EXPECT_TRUE(plot->LeftAxis()->NoTicksLabel()) << when;
+    };
+    expectScope("created");
+    b.relay.Replies = {{"MIN_FREQ=?", Padded("10")},
+                       {"MAX_FREQ=?", Padded("5000")},
+                       {"FREQ=?", Padded("10")},
+                       {"CAPTION=?", Padded("Уровень")},
+                       {"UNITS=?", Padded("В")}};
+    b.window->Init();
+    expectScope("after Init");
+    EXPECT_TRUE(b.answers.Calls().empty());
+
+    b.window->sbLevel->setChecked(true);
+    b.window->sbLevelClick();
+    EXPECT_EQ(plot->BottomAxis()->Caption(), QStringLiteral("t, c"));
+    EXPECT_EQ(plot->LeftAxis()->Caption(), QStringLiteral("д Б"));
+    b.window->sbLevel->setChecked(false);
+    b.window->sbLevelClick();
+    expectScope("toggled down and up");
+}

@@ -61,10 +61,22 @@ TEST(SRecordFile, ReadsRecordsOfEveryKindUpToTheEndRecord) {
     EXPECT_EQ(image.LowestAddress, 0x0800u);
 }
 
-TEST(SRecordFile, ARecordAtTheSameAddressReplacesTheEarlierOneButBothAreCounted) {
+TEST(SRecordFile, RecordsForTheSameMemoryAreRefusedWithTheLineNumber) {
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"replaced.s19", "S-record overlaps an earlier record at line 2\n"},
+        {"overlap_partial.s19", "S-record overlaps an earlier record at line 2\n"},
+        {"overlap_before.s19", "S-record overlaps an earlier record at line 2\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadError(Fixture(c.file)), QString::fromLatin1(c.message)) << c.file;
+
+    // Records that only touch each other are read, every byte counted once.
     FirmwareImage image;
-    ReadSRecordFile(Fixture("replaced.s19"), image);
-    const std::map<int, std::vector<uint8_t>> expected{{0x0800, {7, 8}}};
+    ReadSRecordFile(Fixture("adjacent.s19"), image);
+    const std::map<int, std::vector<uint8_t>> expected{{0x0800, {1, 2, 3}}, {0x0803, {7, 8}}};
     EXPECT_EQ(image.Records, expected);
     EXPECT_EQ(image.ByteCount, 5);
 }

@@ -1,14 +1,25 @@
 // Language files: found in one folder by their header, listed after the forms' own language, and
-// applied to forms by component name and to the string table.
+// applied to forms by component name and to the string table; Qt's own texts in the program's
+// question and file boxes follow the active language.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
+#include "Dialogs.h"
 #include "StringTable.h"
 #include "TestFolder.h"
 #include "tLanguageManager.h"
@@ -63,6 +74,51 @@ struct SampleForm : QDialog {
     QMenu* top;
 };
 
+// Waits for the modal box that show() opens, lets read() look at it and close it.
+template <class Box>
+void WithModalBox(const std::function<void()>& show, const std::function<void(Box*)>& read) {
+    QTimer poll;
+    bool seen = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+        if (!box || seen) return;
+        seen = true;
+        poll.stop();
+        read(box);
+    });
+    poll.start(10);
+    show();
+    EXPECT_TRUE(seen);
+}
+
+// The texts of the program's Yes/No question box, without their mnemonic marks, in box order.
+QStringList QuestionButtons() {
+    QStringList texts;
+    WithModalBox<QMessageBox>(
+        [] { MessageBox(QStringLiteral("Продолжить?"), QStringLiteral("Тарвел"), MB_YESNO); },
+        [&texts](QMessageBox* box) {
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
+                texts << box->button(b)->text().remove(u'&');
+            box->button(QMessageBox::No)->click();
+        });
+    return texts;
+}
+
+// The caption of the program's file box's cancel button.
+QString FileBoxCancel() {
+    QString text;
+    WithModalBox<QFileDialog>(
+        [] {
+            QString name;
+            OpenFileDialog(name, QStringLiteral("Открыть"), QStringLiteral("Все файлы (*)"));
+        },
+        [&text](QFileDialog* box) {
+            text = box->labelText(QFileDialog::Reject).remove(u'&');
+            box->reject();
+        });
+    return text;
+}
+
 }  // namespace
 
 TEST_F(LanguageFixture, TheFormsOwnLanguageComesFirstThenTheFilesInNameOrder) {
@@ -104,4 +160,48 @@ TEST_F(LanguageFixture, AnIdentifierNoFileProvidesActivatesTheFormsOwnLanguage) 
     SampleForm form;
     form.show();
     EXPECT_EQ(form.text->text(), QStringLiteral("Текст"));
+}
+
+TEST_F(LanguageFixture, TheFirstLineOfARepeatedKeyOrSectionGivesTheText) {
+    folder.Write(QStringLiteral("Repeated.lng"),
+                 "[Language]\r\nID=1036\r\n[fmSample]\r\nlbText.Caption=Premier\r\nLBTEXT.caption=Second\r\n"
+                 "[FMSAMPLE]\r\nacGo.Caption=&Later\r\n");
+    languages.ScanForLangFiles(folder.Folder(), QStringLiteral("*.lng"));
+    languages.SetLanguageID(1036);
+    SampleForm form;
+    form.show();
+    EXPECT_EQ(form.text->text(), QStringLiteral("Premier"));
+    EXPECT_EQ(form.go->text(), QStringLiteral("&Пуск"));
+}
+
+TEST_F(LanguageFixture, QtsOwnButtonsAndFileBoxesSpeakTheActiveLanguage) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + QStringLiteral("/qtbase_ru.qm")))
+        GTEST_SKIP() << "Qt's Russian translation is not installed in " << folder.toStdString()
+                     << " (scripts/setup installs it)";
+    ASSERT_EQ(CurrentAnswerer(), nullptr);  // real boxes
+
+    languages.SetLanguageID(1049);
+    EXPECT_EQ(languages.QtTranslationFiles().size(), 3)
+        << languages.QtTranslationFiles().join(u' ').toStdString();
+    EXPECT_EQ(QuestionButtons(), QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
+    EXPECT_EQ(FileBoxCancel(), QStringLiteral("Отмена"));
+
+    // A change at run time takes Qt's texts along.
+    languages.SetLanguageID(1033);
+    EXPECT_TRUE(languages.QtTranslationFiles().isEmpty());
+    EXPECT_EQ(QuestionButtons(), QStringList({QStringLiteral("Yes"), QStringLiteral("No")}));
+    EXPECT_EQ(FileBoxCancel(), QStringLiteral("Cancel"));
+
+    languages.SetLanguageID(1049);
+    EXPECT_EQ(QuestionButtons(), QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
+}
+
+TEST(LanguageLocale, IdentifiersGiveTheirLanguagesConventions) {
+    const QDate day(2026, 12, 13);
+    EXPECT_EQ(tLanguageManager::LocaleOfLanguageID(1049).toString(day, QLocale::ShortFormat),
+              QStringLiteral("13.12.2026"));
+    EXPECT_EQ(tLanguageManager::LocaleOfLanguageID(1033).toString(day, QLocale::ShortFormat),
+              QStringLiteral("12/13/26"));
+    EXPECT_EQ(tLanguageManager::LocaleOfLanguageID(1), QLocale::c());
 }

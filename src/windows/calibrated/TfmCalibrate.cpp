@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -243,6 +244,13 @@ void TfmCalibrate::sbLoadClick() {
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     QString min, max;
     const QStringList rows = tCalibrationFile::Parse(file.readAll(), &min, &max);
+    // A range is a number or absent; a file whose range is other text is refused whole.
+    for (const auto& [key, text] :
+         {std::pair{QStringLiteral("Min"), min}, std::pair{QStringLiteral("Max"), max}})
+        if (!text.isEmpty() && !IsNumberText(text))
+            throw Exception(
+                QStringLiteral("Невозможно загрузить таблицу из '%1'.\r\nПричина: %2=%3 не является числом.")
+                    .arg(fileName, key, text));
     SetRows(rows);
     lbeMin->setText(min);
     lbeMax->setText(max);

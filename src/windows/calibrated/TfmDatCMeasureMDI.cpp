@@ -18,8 +18,6 @@
 #include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
-#include "LabMessageEvent.h"
-#include "LabMessages.h"
 #include "LogFile.h"
 #include "Sleeper.h"
 #include "StringList.h"
@@ -27,15 +25,11 @@
 #include "TfmCalibrate.h"
 #include "Timer.h"
 #include "Utils.h"
+#include "tActionsSuspended.h"
 
 int TfmDatCMeasureMDI::TableWaitMs = 10000;
 
 namespace {
-
-void PostSuspend(int tag, bool suspend) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_SUSPEND_ACTIONS, tag, suspend ? 1 : 0));
-}
 
 // Pumps messages until done() holds or the time is up; false when the time ran out.
 template <class Done>
@@ -307,23 +301,30 @@ void TfmDatCMeasureMDI::cbInterpolChange() {
 }
 
 void TfmDatCMeasureMDI::LoadTable() {
+    QPointer<TfmDatCMeasureMDI> self(this);
     SendCommand(QStringLiteral("MODE=A"), CMD_REPLY_NONE);
+    if (!self) return;
     // Owned by nobody and never shown: it only collects the rows.
     FCalibrate = new TfmCalibrate(nullptr, FTable);
-    PostSuspend(Tag, true);
+    // The actions stay held from here until the closing exchange below has ended, on every way out;
+    // the guard is made first, so it goes last.
+    const tActionsSuspended suspended(Tag);
     struct Finish {
-        TfmDatCMeasureMDI* w;
+        QPointer<TfmDatCMeasureMDI> w;
+        QPointer<TfmCalibrate> dialog;
         ~Finish() {
+            // A window closed while the rows came in has nothing left to close or draw.
+            delete dialog.data();
+            if (!w) return;
             w->tmCalibrate->SetEnabled(false);
             w->tmGet->SetEnabled(false);
-            delete w->FCalibrate.data();
             w->FCalibrate = nullptr;
             w->SendCommand(QStringLiteral("CLOSE"), CMD_REPLY_NONE);
+            if (!w) return;
             w->SetYLimits(w->FCalMin, w->FCalMax);
             DeviceSleep(1000);
-            PostSuspend(w->Tag, false);
         }
-    } finish{this};
+    } finish{self, FCalibrate};
 
     // A load that fails leaves no table rather than the one before.
     FCalibration.clear();
@@ -335,9 +336,10 @@ void TfmDatCMeasureMDI::LoadTable() {
     SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
     SendCommand(QStringLiteral("LENGTH"), CMD_REPLY_BYTE);
 
-    if (!PumpUntil([this] { return !FCalibrate || !FCalibrate->Reading(); }, TableWaitMs))
+    if (!PumpUntil([&self] { return !self || !self->FCalibrate || !self->FCalibrate->Reading(); },
+                   TableWaitMs))
         throw Exception(QStringLiteral("Калибровочная таблица не получена от датчика."));
-    if (!FCalibrate) return;
+    if (!self || !FCalibrate) return;
 
     FCalMin = StrToFloatAnySep(FCalibrate->lbeMin->text().trimmed());
     FCalMax = StrToFloatAnySep(FCalibrate->lbeMax->text().trimmed());

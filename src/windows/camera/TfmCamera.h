@@ -59,7 +59,7 @@ public:
     void FitPreview();
     void LayoutStatusBar();
 
-    // Playback.
+    // Playback. A file that fails to open leaves the page "&Файл" captioned as with no file.
     void OpenVideo(const QString& fileName);
     void OpenPicture(const QString& fileName);
     void ShowCurrentFrame();
@@ -178,6 +178,10 @@ private:
     int Fps() const;
     void AddAxisIfNone();
     void SetPageCaption(const QString& caption);
+    // The caption of the page "&Файл" with no file open.
+    void ClearFileCaption();
+    // OpenVideo's steps; what fails raises.
+    void LoadVideo(const QString& fileName);
     // Runs a handler, showing what it raises as the program's error box.
     void Guard(const std::function<void()>& f);
 };

@@ -117,6 +117,10 @@ void TfmCamera::SetPageCaption(const QString& caption) {
     pcMain->setTabText(pcMain->currentIndex(), caption);
 }
 
+void TfmCamera::ClearFileCaption() {
+    pcMain->setTabText(pcMain->indexOf(tsFile), QStringLiteral("Файл"));
+}
+
 void TfmCamera::AddAxisIfNone() {
     // A new frame sits near the bottom left corner: its axes are 100 pixels long.
     Figures->AddFrameIfNone(50, PaintBox1->height() - 50);
@@ -153,6 +157,15 @@ void TfmCamera::ShowCurrentFrame() {
 }
 
 void TfmCamera::OpenVideo(const QString& fileName) {
+    try {
+        LoadVideo(fileName);
+    } catch (...) {
+        ClearFileCaption();
+        throw;
+    }
+}
+
+void TfmCamera::LoadVideo(const QString& fileName) {
     pcMain->setCurrentWidget(tsFile);
     FPlayer->Close();
     FPlayer->setEnabled(false);
@@ -190,9 +203,11 @@ void TfmCamera::OpenVideo(const QString& fileName) {
 void TfmCamera::OpenPicture(const QString& fileName) {
     QImageReader loader(fileName);
     QImage picture;
-    if (!loader.read(&picture))
+    if (!loader.read(&picture)) {
+        ClearFileCaption();
         throw Exception(QStringLiteral("Невозможно открыть изображение \"%1\": %2")
                             .arg(QDir::toNativeSeparators(fileName), loader.errorString()));
+    }
     Image1->SetPicture(picture);
     PaintBox1->setGeometry(PictureRect(picture.size(), Image1->size()));
     SetPageCaption(CompactPath(fileName));
@@ -302,7 +317,7 @@ void TfmCamera::acFileCloseExecute() {
     Figures->ClearFigures(keep);
     stbPanels[2]->clear();
     stbPanels[1]->clear();
-    pcMain->setTabText(pcMain->indexOf(tsFile), QStringLiteral("Файл"));
+    ClearFileCaption();
     pbNavigate->setValue(0);
     LayoutStatusBar();
     FPlayer->OnNotify = nullptr;

@@ -29,8 +29,6 @@
 
 namespace {
 
-const QString kMagnetFailed = QStringLiteral("Изменение состояния магнита окончилось неудачей.");
-
 bool Acknowledged(const QString& reply) {
     return reply.isEmpty() || reply.startsWith(QLatin1String("CONNECT: Ok."));
 }
@@ -251,7 +249,7 @@ void TfmG746::OnGetCooperative(const QString&, const QString& reply, bool& handl
 
 void TfmG746::OnSetAutoPower(const QString&, const QString& reply, bool& handled) {
     if (!reply.isEmpty() && !reply.contains(QLatin1String("CONNECT: Ok.")))
-        MessageBox(kMagnetFailed, LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(LoadStr(1012), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
     handled = true;
 }
 

@@ -115,9 +115,7 @@ void TfmGain::sbCalcGainClick() {
     };
     double wanted = 0;
     if (!TryStrToFloatAnySep(lbeCoeff->text(), &wanted)) {
-        QString text = LoadStr(1010);
-        if (!text.endsWith(u'.')) text += u'.';  // the table's sentence, shown with its full stop
-        refuse(text);
+        refuse(LoadStr(1010));
         return;
     }
     if (wanted < 70 || wanted > 1280) {

@@ -13,15 +13,6 @@
 #include "NumberFormat.h"
 #include "StringTable.h"
 
-namespace {
-// The table's texts are sentences; the box shows them with their full stop.
-QString Sentence(int id) {
-    QString text = LoadStr(id);
-    if (!text.endsWith(u'.')) text += u'.';
-    return text;
-}
-}  // namespace
-
 TfmLimits::TfmLimits(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("fmLimits"));
     setWindowTitle(QStringLiteral("Ось "));
@@ -53,13 +44,13 @@ void TfmLimits::bbOKClick() {
     double low = 0, high = 0;
     if (!TryStrToFloat(lbeLow->text(), &low)) {
         focus = lbeLow;
-        failure = Sentence(1010);
+        failure = LoadStr(1010);
     } else if (!TryStrToFloat(lbeHigh->text(), &high)) {
         focus = lbeHigh;
-        failure = Sentence(1010);
+        failure = LoadStr(1010);
     } else if (low >= high) {
         focus = lbeLow;
-        failure = Sentence(1011);
+        failure = LoadStr(1011);
     }
     if (!focus) {
         accept();

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QResizeEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -48,10 +49,16 @@ TfmMDI::TfmMDI(QWidget* owner) : QWidget(nullptr), owner_(owner) {
     dklMDI = new QObject(this);
     dklMDI->setObjectName(QStringLiteral("dklMDI"));
 
-    resize(426, 293);
+    resize(clientSize_);
     if (QMdiArea* area = AreaOf(owner)) {
-        QMdiSubWindow* sub = area->addSubWindow(this);
+        // The frame is made in the area's viewport, where it knows its borders, and sized for the
+        // client area before the area places it, so that the area finds it room at its real size.
+        auto* sub = new QMdiSubWindow(area->viewport());
+        sub->hide();
         sub->setAttribute(Qt::WA_DeleteOnClose, false);  // freed through the deferred delete below
+        sub->setWidget(this);
+        FitFrame();
+        area->addSubWindow(sub);
         sub->show();
     }
 }
@@ -76,6 +83,20 @@ void TfmMDI::Close() {
         sub->close();
     else
         close();
+}
+
+QSize TfmMDI::FrameSizeFor(QSize client) const {
+    QMdiSubWindow* sub = SubWindow();
+    if (!sub) return client;
+    return client.grownBy(sub->contentsMargins());
+}
+
+void TfmMDI::FitFrame() {
+    QMdiSubWindow* sub = SubWindow();
+    if (!sub || sub->isMinimized() || sub->isMaximized()) return;
+    fitting_ = true;
+    sub->resize(FrameSizeFor(clientSize_));
+    fitting_ = false;
 }
 
 void TfmMDI::ReleaseResources() {}
@@ -135,7 +156,20 @@ void TfmMDI::closeEvent(QCloseEvent* event) {
 }
 
 bool TfmMDI::event(QEvent* event) {
-    if (event->type() == QEvent::DeferredDelete) {
+    if (event->type() == QEvent::Resize && !fitting_) {
+        // The frame lays the window out over its contents rectangle, within the window's size limits;
+        // any other size is one the window gave itself, and the frame follows it.
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        QMdiSubWindow* sub = SubWindow();
+        const QSize laidOut =
+            sub ? sub->contentsRect().size().expandedTo(minimumSize()).boundedTo(maximumSize()) : size;
+        if (size != laidOut && sub && !sub->isMinimized() && !sub->isMaximized()) {
+            clientSize_ = size;
+            FitFrame();
+        } else if (!sub) {
+            clientSize_ = size;
+        }
+    } else if (event->type() == QEvent::DeferredDelete) {
         RunDestruction();
         // The frame goes with its window.
         if (QMdiSubWindow* sub = SubWindow()) {

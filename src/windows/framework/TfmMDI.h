@@ -3,8 +3,14 @@
 // widget of a QMdiSubWindow in its owner's QMdiArea. Closing it reports WM_LAB_WINDOW_CLOSED (unless
 // FNotifyClose is cleared) and frees it through the event loop, so a window may close itself from
 // inside one of its own handlers.
+//
+// The window's own size is its client area: 426 x 293 unless a descendant gives itself another size
+// (resize on the window, not on its frame). The frame around the window is sized to show that client
+// area whole, when the window opens and whenever the window resizes itself later; the user, the
+// arrangement commands and the frame's own layout size the frame, and the window follows.
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -41,6 +47,12 @@ public:
     // Closes the window (its MDI frame) as the user's close box does.
     void Close();
 
+    // The client area the window gave itself last (its form size), whatever size its frame has now.
+    QSize ClientSize() const { return clientSize_; }
+    // The outer size of a frame that shows the client area whole; the client area itself outside an
+    // MDI area.
+    QSize FrameSizeFor(QSize client) const;
+
     // Published handlers.
     void FormClose();
     bool FormCloseQuery();
@@ -60,7 +72,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Gives the frame the size that shows the client area whole.
+    void FitFrame();
+
     QPointer<QWidget> owner_;
+    QSize clientSize_{426, 293};
+    bool fitting_ = false;
     bool destroyed_ = false;
     bool closing_ = false;
 };

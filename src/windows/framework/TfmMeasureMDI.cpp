@@ -299,10 +299,13 @@ void TfmMeasureMDI::OnGetCaption(const QString&, const QString& reply, bool& han
 void TfmMeasureMDI::OnGetUnits(const QString&, const QString& reply, bool& handled) {
     FUnits = TrimReply(reply);
     const QList<Tsp_XYPlot*> plots = findChildren<Tsp_XYPlot*>();
-    if (plots.size() == 1)
-        plots.front()->LeftAxis()->SetCaption(FUnits.isEmpty() ? FCaption
-                                                               : FCaption + QStringLiteral(", ") + FUnits);
+    if (plots.size() == 1) SetSensorAxisCaption(plots.front()->LeftAxis(), FCaption, FUnits);
     handled = true;
+}
+
+void TfmMeasureMDI::SetSensorAxisCaption(Tsp_Axis* axis, const QString& caption, const QString& units) {
+    if (!axis || caption.isEmpty()) return;
+    axis->SetCaption(units.isEmpty() ? caption : caption + QStringLiteral(", ") + units);
 }
 
 void TfmMeasureMDI::OnGetParam(const QString& request, const QString& reply, bool& handled) {

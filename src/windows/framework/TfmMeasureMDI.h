@@ -78,6 +78,10 @@ public:
     virtual void OnGetCaption(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetUnits(const QString& request, const QString& reply, bool& handled);
 
+    // Puts a sensor's caption and units on an axis as "caption, units", or the caption alone when the
+    // quantity has no unit. A sensor that answers no caption leaves the axis with the caption it has.
+    static void SetSensorAxisCaption(Tsp_Axis* axis, const QString& caption, const QString& units);
+
     void FindTableFields(QList<TField*>* fields, QString prefix, int flag) override;
 
     // The command road: sends one command (replyLen a CMD_REPLY_ value) through the main window's

@@ -187,8 +187,7 @@ void TfmL547::OnGetUnits(const QString&, const QString& reply, bool& handled) {
     if (FSubChannel >= 0 && FSubChannel < kChannels) {
         SensorInfo& r = FSensors[FSubChannel];
         r.Units = FUnits;
-        r.Plot->LeftAxis()->SetCaption(FUnits.isEmpty() ? FCaption
-                                                        : FCaption + QStringLiteral(", ") + FUnits);
+        SetSensorAxisCaption(r.Plot->LeftAxis(), FCaption, FUnits);
         r.Plot->LeftAxis()->SetMinMax(r.MinY, r.MaxY);
     }
     handled = true;

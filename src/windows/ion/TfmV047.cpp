@@ -39,10 +39,6 @@
 
 namespace {
 
-QString AxisCaption(const QString& caption, const QString& units) {
-    return units.isEmpty() ? caption : caption + QStringLiteral(", ") + units;
-}
-
 const QStringList& QuantityItems047() {
     static const QStringList items{
         QStringLiteral("Напряжение"),
@@ -272,7 +268,7 @@ void TfmV047::OnGetCaption0(const QString&, const QString& reply, bool& handled)
 
 void TfmV047::OnGetUnits0(const QString&, const QString& reply, bool& handled) {
     FUnits = TrimReply(reply);
-    Plot0->LeftAxis()->SetCaption(AxisCaption(FCaption, FUnits));
+    SetSensorAxisCaption(Plot0->LeftAxis(), FCaption, FUnits);
     handled = true;
 }
 
@@ -283,7 +279,7 @@ void TfmV047::OnGetCaption1(const QString&, const QString& reply, bool& handled)
 
 void TfmV047::OnGetUnits1(const QString&, const QString& reply, bool& handled) {
     FUnits1 = TrimReply(reply);
-    Plot1->LeftAxis()->SetCaption(AxisCaption(FCaption1, FUnits1));
+    SetSensorAxisCaption(Plot1->LeftAxis(), FCaption1, FUnits1);
     handled = true;
 }
 

@@ -273,6 +273,11 @@ void TfmV0U9::OnGetSensor0(const QString&, const QString& reply, bool&) {
 
 void TfmV0U9::OnGetCaption0(const QString&, const QString& reply, bool& handled) {
     FCaption = TrimReply(reply);
+    // An empty caption stays empty, so that the axis keeps the quantity's name.
+    if (FCaption.isEmpty()) {
+        handled = true;
+        return;
+    }
     switch (cbCh0->currentIndex()) {
         case 1:
             FCaption = QStringLiteral("p(") + FCaption + u')';
@@ -291,7 +296,7 @@ void TfmV0U9::OnGetUnits0(const QString&, const QString& reply, bool& handled) {
     FUnits = TrimReply(reply);
     if (cbCh0->currentIndex() == 2) FUnits = QStringLiteral("моль/л");
     if (cbCh0->currentIndex() == 3) FUnits = QStringLiteral("мг/л");
-    Plot0->LeftAxis()->SetCaption(FUnits.isEmpty() ? FCaption : FCaption + QStringLiteral(", ") + FUnits);
+    SetSensorAxisCaption(Plot0->LeftAxis(), FCaption, FUnits);
     handled = true;
 }
 

@@ -82,9 +82,7 @@ void TfmR273::sbOffsetClick() {
         if (!InputQuery(LoadStr(20005), QStringLiteral("Введите смещение времени, мс:"), text)) return;
         double value = 0;
         if (!TryStrToFloatAnySep(text, &value)) {
-            QString refusal = LoadStr(1010);
-            if (!refusal.endsWith(u'.')) refusal += u'.';  // the table's sentence, shown with its full stop
-            MessageBox(refusal, LoadStr(20001), MB_LAB_STYLE | MB_ICONWARNING);
+            MessageBox(LoadStr(1010), LoadStr(20001), MB_LAB_STYLE | MB_ICONWARNING);
             continue;
         }
         if (!(value >= -1000 && value <= 1000)) {

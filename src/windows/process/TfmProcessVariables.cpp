@@ -157,18 +157,8 @@ void TfmProcess::acTableRunExternalExecute(QObject* sender) {
     if (!action || action->statusTip().trimmed().isEmpty()) return;
     // Only a file of the program folder is opened, and only by the desktop's handler of its kind,
     // never as a command.
-    const QDir folder(ProgramFolder());
-    const QString root = QDir::cleanPath(folder.absolutePath());
-    QString path = QDir::cleanPath(folder.absoluteFilePath(action->statusTip().trimmed()));
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    const bool inside = canonical.isEmpty()
-                            ? path.startsWith(root + u'/')
-                            : !canonicalRoot.isEmpty() && canonical.startsWith(canonicalRoot + u'/');
-    if (!inside)
-        throw Exception(QStringLiteral("The file \"%1\" lies outside the program folder; it is not opened.")
-                            .arg(action->statusTip()));
-    if (!canonical.isEmpty()) path = canonical;
+    const QString path = InsideProgramFolder(action->statusTip());
+    if (path.isEmpty()) throw Exception(OutsideProgramFolderText(action->statusTip()));
     if (OpenExternal) OpenExternal(QUrl::fromLocalFile(path));
 }
 

@@ -93,6 +93,7 @@ void TfmL149::CreateComponents() {
         axis->SetLabelFormat(QStringLiteral("###0.##"));
         axis->SetGridAttr(grid);
         axis->SetNoTicksLabel(true);
+        axis->SetEqualDivisions(true);  // the grid is the screen's 10 x 10 divisions
     }
     Plot0->LeftAxis()->SetMinMax(-0.5, 0.5);
     Plot0->SetZoomShiftKeys(ssAlt);

@@ -29,6 +29,7 @@ TfmL199::TfmL199(QWidget* owner) : TfmL149(owner) {
     firstRow->insertWidget(firstRow->count() - 1, sbLevel);
     connect(sbLevel, &QToolButton::clicked, this, [this] { sbLevelClick(); });
     AddCommandHandler(QStringLiteral("LEVEL"), &TfmL199::OnSetLevel);
+    ApplyViewCaptions();
 }
 
 TfmL199::~TfmL199() = default;
@@ -60,12 +61,27 @@ void TfmL199::SetYLimits(double min, double max) {
     GetYAxis(Line0)->SetMinMax(FMinY, FMaxY);
 }
 
-void TfmL199::ApplyView() {
+void TfmL199::Init() {
+    QPointer<TfmL199> self(this);
+    TfmL149::Init();
+    // The sensor's own caption and units do not name the screen of either view.
+    if (self) ApplyViewCaptions();
+}
+
+void TfmL199::ApplyViewCaptions() {
     const bool level = LevelView();
     Plot0->BottomAxis()->SetCaption(level ? QStringLiteral("t, c") : QStringLiteral("t, мс"));
     Plot0->LeftAxis()->SetCaption(level ? QStringLiteral("д Б") : QStringLiteral("Значение"));
     Plot0->BottomAxis()->SetNoTicksLabel(!level);
     Plot0->LeftAxis()->SetNoTicksLabel(!level);
+    // The oscilloscope's screen keeps its 10 x 10 divisions; levels over time get round steps.
+    Plot0->BottomAxis()->SetEqualDivisions(!level);
+    Plot0->LeftAxis()->SetEqualDivisions(!level);
+}
+
+void TfmL199::ApplyView() {
+    const bool level = LevelView();
+    ApplyViewCaptions();
     if (level) {
         FMinX = 0;
         FMaxX = 20;

@@ -2,7 +2,8 @@
 // The two-channel oscilloscope with a level view (L199): the toggle "Интегрирование" switches the
 // sensor between its oscilloscope mode and its level mode, in which each channel's levels (dB) are
 // averaged and plotted over time in seconds by the main window's data-entry mode, like a slow meter.
-// With the toggle up the window is the two-channel oscilloscope.
+// With the toggle up the window is the two-channel oscilloscope; each view names its axes from the
+// first showing on.
 #include "TfmL149.h"
 #include "tStreamAverager.h"
 
@@ -15,6 +16,7 @@ public:
     // New virtual operation: the answer to "LEVEL=<n>".
     virtual void OnSetLevel(const QString& request, const QString& reply, bool& handled);
 
+    void Init() override;
     void OnMeasureStart() override;
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
@@ -30,4 +32,6 @@ private:
     // Each channel averages on its own sum and count.
     tStreamAverager levels_;
     void ApplyView();
+    // The axis captions and tick labels of the current view.
+    void ApplyViewCaptions();
 };

@@ -125,6 +125,7 @@ void TfmV949::CreateComponents() {
         axis->SetTicksCount(11);
         axis->SetGridAttr(grid);
         axis->SetNoTicksLabel(true);
+        axis->SetEqualDivisions(true);  // the grid is the screen's 10 x 10 cells
     }
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, мс"));
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);

@@ -103,6 +103,7 @@ void TfmY747::CreateComponents() {
         axis->SetTicksCount(11);
         axis->SetLabelFormat(QStringLiteral("###0.##"));
         axis->SetGridAttr(grid);
+        axis->SetEqualDivisions(true);  // 10 divisions of the time base and of the sensitivity
     }
     Plot0->SetZoomShiftKeys(ssAlt);
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {

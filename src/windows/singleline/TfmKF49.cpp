@@ -133,11 +133,6 @@ void TfmKF49::OnSetRange(const QString&, const QString& reply, bool& handled) {
     SendAll({"MIN_VALUE=?", "MAX_VALUE=?"});
 }
 
-void TfmKF49::SetAxisCaption(Tsp_Axis* axis, const QString& caption, const QString& units) {
-    if (!axis) return;
-    axis->SetCaption(units.isEmpty() ? caption : caption + QStringLiteral(", ") + units);
-}
-
 void TfmKF49::OnGetCaption(const QString&, const QString& reply, bool& handled) {
     handled = true;
     if (FSrcChannel == 0) {
@@ -157,12 +152,12 @@ void TfmKF49::OnGetUnits(const QString&, const QString& reply, bool& handled) {
     handled = true;
     if (FSrcChannel == 0) {
         FUnits = TrimReply(reply);
-        SetAxisCaption(PlotF->LeftAxis(), FCaption, FUnits);
-        SetAxisCaption(PlotFX->LeftAxis(), FCaption, FUnits);
+        SetSensorAxisCaption(PlotF->LeftAxis(), FCaption, FUnits);
+        SetSensorAxisCaption(PlotFX->LeftAxis(), FCaption, FUnits);
     } else if (FSrcChannel == 1) {
         FDispUnits = TrimReply(reply);
-        SetAxisCaption(PlotX->LeftAxis(), FDispCaption, FDispUnits);
-        SetAxisCaption(PlotFX->BottomAxis(), FDispCaption, FDispUnits);
+        SetSensorAxisCaption(PlotX->LeftAxis(), FDispCaption, FDispUnits);
+        SetSensorAxisCaption(PlotFX->BottomAxis(), FDispCaption, FDispUnits);
     }
 }
 

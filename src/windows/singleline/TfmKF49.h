@@ -29,9 +29,6 @@ public:
     void ExportToList(QStringList* lines) override;
     void cbChannelChange() override;
 
-    // Sets an axis caption: the caption, and ", " and the units when there are units.
-    static void SetAxisCaption(Tsp_Axis* axis, const QString& caption, const QString& units);
-
     // Published handlers.
     void sbBalanceClick();
     void cbRangeChange();

@@ -76,11 +76,10 @@ void TfmV999::OnGetCaption(const QString& request, const QString& reply, bool& h
 
 void TfmV999::OnGetUnits(const QString&, const QString& reply, bool& handled) {
     FUnits = reply.trimmed();
-    const QString caption = FUnits.isEmpty() ? FCaption : FCaption + QStringLiteral(", ") + FUnits;
     if ((FSrcChannel & 0xFF) == 0)
-        PlotF->LeftAxis()->SetCaption(caption);
+        SetSensorAxisCaption(PlotF->LeftAxis(), FCaption, FUnits);
     else if ((FSrcChannel & 0xFF) == 1)
-        PlotX->LeftAxis()->SetCaption(caption);
+        SetSensorAxisCaption(PlotX->LeftAxis(), FCaption, FUnits);
     PlotFX->LeftAxis()->SetCaption(PlotF->LeftAxis()->Caption());
     PlotFX->BottomAxis()->SetCaption(PlotX->LeftAxis()->Caption());
     handled = true;

@@ -1,0 +1,243 @@
+// A run after a fault, in the real program against simulated devices: a hub or a directly attached
+// sensor that vanishes while measuring, a hub pulled out and plugged back in, and a Bluetooth LE
+// sensor that falls silent. The next start is refused with a box that names the device while every
+// window keeps its points, and once the device is back the next run measures again.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <map>
+
+#include "SimProgram.h"
+
+namespace {
+
+// The point count of every open window's line with points, by the window's tag.
+std::map<int, int> Points(const QJsonObject& state) {
+    std::map<int, int> points;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        if (w[QStringLiteral("closing")].toBool()) continue;
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
+                if (const int n = s[QStringLiteral("count")].toInt(); n > 0)
+                    points[w[QStringLiteral("tag")].toInt()] += n;
+    }
+    return points;
+}
+
+// "caption name checked" per row.
+QStringList Rows(const QJsonObject& s) {
+    QStringList list;
+    for (const QJsonValue r : s[QStringLiteral("rows")].toArray())
+        list << QStringLiteral("%1 %2 %3")
+                    .arg(r[QStringLiteral("caption")].toString(),
+                         r[QStringLiteral("subitems")].toArray()[0].toString(),
+                         r[QStringLiteral("checked")].toBool() ? "+" : "-");
+    return list;
+}
+
+const char* const kRefusal = "Внимание! Невозможно начать измерения.\r\nНет связи с устройством:\r\n";
+const char* const kRefusalEnd =
+    "\r\nПодключите устройство заново и повторите запуск. Данные в окнах сохранены.";
+const char* const kRemoval =
+    "Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с данными?";
+
+QByteArray Counting(int port, const char* model) {
+    return QStringLiteral(
+               "[sensor]\nport = %1\nmodel = %2\nserial = 0000001%1\nwave = count\noffset = 100\n"
+               "decimals = 0\nfreq = 10000\nmin_freq = 10000\n")
+        .arg(port)
+        .arg(QLatin1String(model))
+        .toLatin1();
+}
+
+QByteArray Hub(const QByteArray& fault, int id = 4097) {
+    return "[device]\ntransport = ftdi\nid = " + QByteArray::number(id) + "\nkind = hub\nports = 2\n" +
+           fault + Counting(0, "F727") + Counting(1, "V647");
+}
+
+QByteArray Direct(const QByteArray& fault, int id = 4097) {
+    return "[device]\ntransport = ftdi\nid = " + QByteArray::number(id) +
+           "\nkind = sensor\nmodel = F727\nserial = 00000001\n"
+           "wave = count\noffset = 100\ndecimals = 0\nfreq = 10000\nmin_freq = 10000\n" +
+           fault;
+}
+
+// Each window holds points, the same in both states.
+void ExpectKept(const std::map<int, int>& before, const std::map<int, int>& after, size_t windows) {
+    EXPECT_EQ(before.size(), windows);
+    for (const auto& [tag, count] : before) EXPECT_GT(count, 1) << tag;
+    EXPECT_EQ(after, before);
+}
+
+// Every window holds more points in the later state.
+void ExpectGrowing(const std::map<int, int>& earlier, const std::map<int, int>& later, size_t windows) {
+    EXPECT_EQ(earlier.size(), windows);
+    EXPECT_EQ(later.size(), windows);
+    for (const auto& [tag, count] : earlier) {
+        EXPECT_GT(count, 0) << tag;
+        EXPECT_GT(later.count(tag) ? later.at(tag) : 0, count) << tag;
+    }
+}
+
+}  // namespace
+
+// A hub or a directly attached sensor vanishes while measuring: the run stops with the receive error,
+// the next start is refused with a box naming the device and its sensors, and the windows keep their
+// points. Pulled out (the removal answered No, so the dead device goes) and plugged back in, it
+// measures again.
+TEST(FaultProgram, AVanishedDeviceRefusesTheNextStartAndMeasuresAgainOncePluggedBackIn) {
+    struct Case {
+        const char* name;
+        QByteArray (*device)(const QByteArray&, int);
+        const char* lost;  // the refusal's line for the device
+        size_t windows;
+        // A hub's run stops with the receive error; a direct sensor's counts its failed reads for
+        // longer, and the script stops it.
+        bool stopsItself;
+    };
+    const Case cases[] = {
+        {"hub", Hub, "измерительный блок 4097: F727 (порт 0), V647 (порт 1)", 2, true},
+        {"direct sensor", Direct, "датчик 4097: F727 (порт 0)", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
+                                            c.device("fault = vanish\nvanish_after_ms = 1500\n", 4097)));
+        // Plugged back in on another USB port: the stand-in driver reads the device file again once
+        // nothing is open, and there the device still vanishes.
+        program.Write("back.txt", c.device("", 4098));
+        // Every box is answered No: the receive error's boxes (one or more) and the refusal take it
+        // as their OK, and the removal's question lets the dead device go.
+        program.Answers = QStringLiteral("7 7 7 7 7 7 7 7 7 7");
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("6000 state listed.json\n"
+                        "6500 action acMeasureStart\n"
+                        "10500 action acMeasureStop\n"
+                        "11000 state stopped.json\n"
+                        "11100 action acMeasureStart\n"
+                        "11300 state refused.json\n"
+                        "11500 unplug 4097\n"
+                        "12500 plug " +
+                        program.Path("back.txt").toUtf8() +
+                        "\n"
+                        "15000 state back.json\n"
+                        "15100 action acMeasureStart\n"
+                        "17000 state running.json\n"
+                        "18000 state later.json\n"
+                        "18100 action acMeasureStop\n"
+                        "18200 quit\n"));
+        const QString refusal =
+            QString::fromUtf8(kRefusal) + QString::fromUtf8(c.lost) + QString::fromUtf8(kRefusalEnd);
+        const QString all = QString::fromUtf8(program.Read("boxes.txt"));
+        EXPECT_EQ(all.count(refusal), 1) << all.toStdString();
+        EXPECT_EQ(all.count(QString::fromUtf8(kRemoval)), 1) << all.toStdString();
+        EXPECT_EQ(all.contains(QStringLiteral("Ошибка получения данных от измерительного устройства.")),
+                  c.stopsItself);
+        EXPECT_EQ(program.Read("tarvel.log").contains("Script: 10500 action acMeasureStop: done"),
+                  !c.stopsItself);
+        ExpectKept(Points(program.State("stopped.json")), Points(program.State("refused.json")), c.windows);
+        EXPECT_EQ(Rows(program.State("back.json")), Rows(program.State("listed.json")));
+        ExpectGrowing(Points(program.State("running.json")), Points(program.State("later.json")), c.windows);
+        const QByteArray log = program.Read("tarvel.log");
+        EXPECT_TRUE(log.contains("Script: 11100 action acMeasureStart: done"));
+        EXPECT_TRUE(log.contains("Script: 18100 action acMeasureStop: done"));
+    }
+}
+
+// A hub pulled out while idle, its removal answered Yes: the windows keep their points, the start is
+// refused, and the same hub plugged back in is attached again as a new device; once the user gives up
+// the old windows' data the old device goes and the next run measures.
+TEST(FaultProgram, APulledHubKeptWithItsDataIsAttachedAgainWhenPluggedBackIn) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", Hub("")));
+    program.Write("back.txt", Hub(""));
+    // Removal: Yes (go on with the data); the refusal's OK; the replaced hub's question: No.
+    program.Answers = QStringLiteral("6 1 7");
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("6000 state listed.json\n"
+                    "6500 action acMeasureStart\n"
+                    "8000 action acMeasureStop\n"
+                    "8200 state stopped.json\n"
+                    "8300 unplug 4097\n"
+                    "9000 state kept.json\n"
+                    "9100 action acMeasureStart\n"
+                    "9300 state refused.json\n"
+                    "9500 plug " +
+                    program.Path("back.txt").toUtf8() +
+                    "\n"
+                    "12000 state back.json\n"
+                    "12100 action acMeasureStart\n"
+                    "14000 state running.json\n"
+                    "15000 state later.json\n"
+                    "15100 action acMeasureStop\n"
+                    "15200 quit\n"));
+    // The removal's question, the refusal, and the question when the hub comes back, in this order.
+    const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+    const QString removal = QString::fromUtf8(kRemoval);
+    const QString refusal = QString::fromUtf8(kRefusal) +
+                            QStringLiteral("измерительный блок 4097: F727 (порт 0), V647 (порт 1)") +
+                            QString::fromUtf8(kRefusalEnd);
+    EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), 3) << boxes.toStdString();
+    EXPECT_EQ(boxes.count(removal), 2) << boxes.toStdString();
+    EXPECT_EQ(boxes.count(refusal), 1) << boxes.toStdString();
+    EXPECT_LT(boxes.indexOf(removal), boxes.indexOf(refusal));
+    EXPECT_LT(boxes.indexOf(refusal), boxes.lastIndexOf(removal));
+    const std::map<int, int> stopped = Points(program.State("stopped.json"));
+    ExpectKept(stopped, Points(program.State("kept.json")), 2);
+    ExpectKept(stopped, Points(program.State("refused.json")), 2);
+    EXPECT_EQ(Rows(program.State("kept.json")), Rows(program.State("listed.json")));
+    // The old hub's rows and windows went; the new one's took channels 0 and 1.
+    EXPECT_EQ(Rows(program.State("back.json")), Rows(program.State("listed.json")));
+    ExpectGrowing(Points(program.State("running.json")), Points(program.State("later.json")), 2);
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("4097: the link is gone"));
+    EXPECT_TRUE(log.contains("Script: 15100 action acMeasureStop: done"));
+}
+
+// A Bluetooth LE sensor falls silent while measuring: after the stop the presence poll asks the
+// removal's question before its window goes; answered Yes, the window keeps its points, the start is
+// refused, and once the same sensor answers again the next run measures into the same window.
+TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(
+        "Timeout=300\r\nUseFTDI=0\r\nUseBLE=1\r\nBLEScanTime=100\r\nCheckBluetoothTimeout=200\r\n",
+        "[device]\ntransport = ble\nid = SENS1\nkind = sensor\nmodel = V647\nserial = 00000001\n"
+        "wave = count\ndecimals = 0\nfreq = 10000\nmin_freq = 10000\n"));
+    ASSERT_NO_FATAL_FAILURE(program.LayBLE());
+    // The poll's question: Yes; the refusal's OK.
+    program.Answers = QStringLiteral("6 1");
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("5000 state listed.json\n"
+                    "5100 action acMeasureStart\n"
+                    "8000 silence SENS1\n"
+                    "8500 action acMeasureStop\n"
+                    "8600 state stopped.json\n"
+                    "10500 state kept.json\n"
+                    "10600 action acMeasureStart\n"
+                    "10800 state refused.json\n"
+                    "10900 revive SENS1 00000001\n"
+                    "12500 state back.json\n"
+                    "12600 action acMeasureStart\n"
+                    "14500 state running.json\n"
+                    "15500 state later.json\n"
+                    "15600 action acMeasureStop\n"
+                    "15700 quit\n"));
+    const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+    EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), 2) << boxes.toStdString();
+    EXPECT_EQ(boxes.count(QString::fromUtf8(kRemoval)), 1) << boxes.toStdString();
+    EXPECT_EQ(boxes.count(QString::fromUtf8(kRefusal) + QStringLiteral("датчик SENS1: V647 (порт 0)") +
+                          QString::fromUtf8(kRefusalEnd)),
+              1)
+        << boxes.toStdString();
+    const std::map<int, int> stopped = Points(program.State("stopped.json"));
+    ExpectKept(stopped, Points(program.State("kept.json")), 1);
+    ExpectKept(stopped, Points(program.State("refused.json")), 1);
+    EXPECT_EQ(Rows(program.State("kept.json")), QStringList({"0 V647 +"}));
+    EXPECT_EQ(Rows(program.State("back.json")), QStringList({"0 V647 +"}));
+    ExpectGrowing(Points(program.State("running.json")), Points(program.State("later.json")), 1);
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains(" BT sensor disconnected"));
+    EXPECT_FALSE(log.contains(" BT sensor changed"));
+}

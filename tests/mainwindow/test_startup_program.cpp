@@ -1,0 +1,68 @@
+// The start-up in the real program: 500 ms after the main window shows, the sensors are found and their
+// windows opened, and then the experiment chooser opens. A window whose opening exchange holds the
+// program's actions (the blood-pressure sensor D047 loads its calibration table as it opens) must have
+// let them go again by the time the chooser's turn comes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "SimProgram.h"
+
+namespace {
+
+const QByteArray kSettings =
+    "Timeout=300\r\nUseFTDI=1\r\nUseCDC=0\r\nIgnoreCD=1\r\nExperimentsListFile1=experiments1.txt\r\n";
+
+// The demo's first hub: temperature, voltage and two-state sensors and an empty port.
+const QByteArray kFirstHub =
+    "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nname = HUB4\nversion = 2.0\ndate = 01.09.2024\n"
+    "serial = 00000100\nports = 4\n"
+    "[sensor]\nport = 0\nmodel = F727\nserial = 00000011\ncoding = decimal\nwave = sine\noffset = 22\n"
+    "amplitude = 3\nwave_period_ms = 8000\ncaption = Температура\nunits = °C\n"
+    "[sensor]\nport = 1\nmodel = V647\nserial = 00000012\ncoding = decimal\nwave = ramp\noffset = 2.5\n"
+    "amplitude = 2.5\nwave_period_ms = 4000\ncaption = Напряжение\nunits = В\n"
+    "[sensor]\nport = 2\nmodel = G747\nserial = 00000013\ncoding = digital\nwave = square\n"
+    "wave_period_ms = 2000\ncaption = Фотоворота\n"
+    "[sensor]\nport = 3\nstate = NULL\n";
+
+// A second hub that holds only the blood-pressure sensor, as the demo has it.
+const QByteArray kBloodPressureHub =
+    "[device]\ntransport = ftdi\nid = 5301\nkind = hub\nname = HUB4\nserial = 00000901\nports = 4\n"
+    "[sensor]\nport = 0\nstate = NULL\n"
+    "[sensor]\nport = 1\nstate = NULL\n"
+    "[sensor]\nport = 2\nmodel = D047\nserial = 00000913\nwave = sine\noffset = 100\namplitude = 20\n"
+    "wave_period_ms = 20000\nfreq = 20000\nmin_freq = 1000\ncaption = P\nunits = мм рт. ст.\n"
+    "[sensor]\nport = 3\nstate = NULL\n";
+
+}  // namespace
+
+// The chooser the start-up opens takes the scripted choice ("chosen in the open chooser"); had it not
+// opened, the step would have opened one of its own ("chosen"). The start-up is long over when the step
+// runs, also on a busy machine.
+TEST(StartupProgram, TheChooserOpensOnceTheSensorsAreFoundWithOrWithoutTheBloodPressureSensor) {
+    const struct {
+        const char* name;
+        QByteArray devices;
+    } cases[] = {{"first hub", kFirstHub}, {"first hub and D047", kFirstHub + kBloodPressureHub}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, c.devices));
+        ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n"));
+        ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
+        ASSERT_NO_FATAL_FAILURE(program.Write(
+            "Scenario/10.ini",
+            "[General]\r\nID=10\r\nName=Free run\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n"));
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("12000 experiment 10\n"
+                        "12500 state chosen.json\n"
+                        "12600 quit\n"));
+        const QByteArray log = program.Read("tarvel.log");
+        EXPECT_TRUE(log.contains("Script: 12000 experiment 10: chosen in the open chooser"))
+            << log.right(2000).toStdString();
+        const QJsonObject state = program.State("chosen.json");
+        EXPECT_TRUE(state[QStringLiteral("title")].toString().endsWith(QStringLiteral(" - [Free run]")))
+            << state[QStringLiteral("title")].toString().toStdString();
+        EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+    }
+}
