@@ -262,6 +262,12 @@ void tDevice::FinishStop() {
             std::lock_guard lock(BleLock);
             ended = std::move(MeasureThread);
         }
+        // A run that ended on the device's error leaves it counted as not answering: the next start
+        // refuses it before anything is cleared, and plugging it in again attaches it afresh.
+        if (ended->Failed()) {
+            InfoUnanswered = true;
+            LogLine(GetDisplayName() + QStringLiteral(": the run ended on an error of the device"));
+        }
     }
     StopUnderWay = false;
 }

@@ -38,7 +38,7 @@ void tMeasureThread::ExecuteBLE() {
     }
     LogLine(QStringLiteral("BLE Thread: Write ErrorCode: %1").arg(result));
     if (result != 0) {
-        PostLabMessage(WM_LAB_SEND_ERROR, 0, 0);
+        PostFailure(WM_LAB_SEND_ERROR, 0);
         LogLine(QStringLiteral("BLE Thread: Write Error! ErrorCode: %1").arg(result));
         return;
     }
@@ -48,7 +48,7 @@ void tMeasureThread::ExecuteBLE() {
     unsigned got = 0;
     ReadBLE(&reply, 1, 1000, got);
     if (got != 1 || reply != 0) {
-        PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START, 0);
+        PostFailure(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START);
         LogLine(QStringLiteral("First read timeout :") + cp1251::Decode(&reply, got));
         return;
     }

@@ -49,7 +49,7 @@ void tMeasureThread::ExecuteHID() {
     // Without reports long enough for the start and its answer nothing can be started.
     if (inLength < MIN_REPORT_LENGTH || outLength < MIN_REPORT_LENGTH) {
         LogLine(QStringLiteral("Unable to get HID Device Capabilities"));
-        PostLabMessage(WM_LAB_SEND_ERROR, 0, 0);
+        PostFailure(WM_LAB_SEND_ERROR, 0);
         return;
     }
 
@@ -78,7 +78,7 @@ void tMeasureThread::ExecuteHID() {
             break;
     }
     if (written != outLength) {
-        PostLabMessage(WM_LAB_SEND_ERROR, 0, 0);
+        PostFailure(WM_LAB_SEND_ERROR, 0);
         return;
     }
     LogLine(QStringLiteral("SEND: start report written."));
@@ -100,7 +100,7 @@ void tMeasureThread::ExecuteHID() {
             break;
     }
     if (got != inLength || in[0] != 0x01 || in[1] != 0x01 || in[2] != 0x00) {
-        PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START, 0);
+        PostFailure(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START);
         LogLine(QStringLiteral("First read timeout :") +
                 cp1251::Decode(reinterpret_cast<const char*>(in.data()), got));
         LogLine(QStringLiteral("ERR Tranferred: %1").arg(got));
@@ -112,7 +112,7 @@ void tMeasureThread::ExecuteHID() {
 
     const int blockSize = Speed > 0 ? DirectBlockSize(Speed, 100) : 0;
     if (blockSize < tPacketFramer::MIN_BLOCK_SIZE) {
-        PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START, 0);
+        PostFailure(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START);
         LogLine(QStringLiteral("Invalid first response :") + QString::number(Speed));
         return;
     }

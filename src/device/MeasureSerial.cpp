@@ -117,7 +117,7 @@ void tMeasureThread::ExecuteSerial(bool ftdi) {
         written = 0;
     }
     if (written != size) {
-        PostLabMessage(WM_LAB_SEND_ERROR, 0, 0);
+        PostFailure(WM_LAB_SEND_ERROR, 0);
         return;
     }
 
@@ -127,7 +127,7 @@ void tMeasureThread::ExecuteSerial(bool ftdi) {
     const bool replied = link.Read(replyData, static_cast<uint32_t>(reply.size()), got);
     Clock::time_point counter = Clock::now();
     if (!replied || got != static_cast<uint32_t>(reply.size()) || (!hub && replyData[0] != 0)) {
-        PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START, 0);
+        PostFailure(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START);
         LogLine(QStringLiteral("First read timeout :") + Text(replyData, got));
         return;
     }
@@ -155,7 +155,7 @@ void tMeasureThread::ExecuteSerial(bool ftdi) {
     }
     // A link too slow for the frame gets no block: refused like a start without a packet size.
     if (blockSize == 0 || (!hub && blockSize < tPacketFramer::MIN_BLOCK_SIZE)) {
-        PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START, 0);
+        PostFailure(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_START);
         LogLine(QStringLiteral("Invalid first response :") + Text(replyData, got));
         return;
     }
@@ -172,7 +172,7 @@ void tMeasureThread::ExecuteSerial(bool ftdi) {
                 LogLine(QStringLiteral("RECV PACKET: ReadTimeout"));
                 LogLine(QStringLiteral("Invalid data recv :") + Text(block, n));
                 delete[] block;
-                PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA, 0);
+                PostFailure(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA);
                 if (!ok) PaceFailedRead(began, timeout);
                 continue;
             }

@@ -74,11 +74,16 @@ void tMeasureThread::Queue(tPacket packet) {
     PostLabMessage(WM_LAB_PACKET_READY, DeviceNumber, 0);
 }
 
+void tMeasureThread::PostFailure(uint32_t message, qintptr code) {
+    failed_.store(true, std::memory_order_relaxed);
+    PostLabMessage(message, code, 0);
+}
+
 void tMeasureThread::Deliver(tPacketFramer& framer, tPacket packet) {
     if (packet.Data) {
         Queue(packet);
     } else if (framer.Failures() >= 300) {
-        PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA, 0);
+        PostFailure(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA);
     }
 }
 

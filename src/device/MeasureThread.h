@@ -58,6 +58,9 @@ public:
     // The hub's packet size from its start reply (39 bytes); 0 when the reply names none or an absurd
     // one.
     static int HubPacketSize(const QByteArray& reply);
+    // The thread reported that the device did not take a request or did not answer (a send or
+    // receive error): the device's link cannot be trusted until it is connected again.
+    bool Failed() const { return failed_.load(std::memory_order_relaxed); }
 
 protected:
     // A thread object that never runs, for stand-ins that take the device's side of the seam in tests.
@@ -80,6 +83,8 @@ private:
     // Queues a finished direct-protocol block, or counts its failure.
     void Deliver(tPacketFramer& framer, tPacket packet);
     bool Terminated() const { return terminated_.load(std::memory_order_relaxed); }
+    // Posts a send or receive error to the main window and remembers it.
+    void PostFailure(uint32_t message, qintptr code);
 
     uint8_t StartMask = 0;
     int Speed = 0;
@@ -94,6 +99,7 @@ private:
     std::mutex BLEBufferLock;
     QByteArray BLEBuffer;
     std::atomic<bool> terminated_{false};
+    std::atomic<bool> failed_{false};
     struct tPendingRequest {
         QByteArray Bytes;
         bool Done = false;

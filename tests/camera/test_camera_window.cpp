@@ -374,3 +374,21 @@ TEST_F(CameraWindow, AFileThatFailsToOpenLeavesTheFilePageCaptionedAsWithNoFile)
     EXPECT_FALSE(window->FPlayer->Opened());
     EXPECT_EQ(caption(), QStringLiteral("Файл"));
 }
+
+// A video with its headers and no frame is refused once, with a message naming it, and not left open.
+TEST_F(CameraWindow, AVideoWithoutFramesIsRefusedAndNotOpened) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    const QString empty = folder.Path(QStringLiteral("empty.avi"));
+    ASSERT_TRUE(WriteRateVideo(empty, 0, 25, 1));
+    QString message;
+    try {
+        window->OpenVideo(empty);
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, QStringLiteral("Невозможно открыть видео \"%1\": в файле нет кадров.")
+                           .arg(QDir::toNativeSeparators(empty)));
+    EXPECT_FALSE(window->FPlayer->Opened());
+    EXPECT_TRUE(window->FFileName.isEmpty());
+    EXPECT_EQ(window->pcMain->tabText(window->pcMain->indexOf(window->tsFile)), QStringLiteral("Файл"));
+}

@@ -223,6 +223,35 @@ TEST_F(MeasureFixture, MalformedPacketStopsTheMeasurement) {
     EXPECT_TRUE(answers.Texts().contains(QStringLiteral("Полученный пакет имеет неверный формат.")));
 }
 
+// A hub that falls silent ends the run with its box; the next start refuses it before any window is
+// cleared, naming the hub, and nothing is sent to start it.
+TEST_F(MeasureFixture, AHubThatFellSilentIsRefusedAtTheNextStartBeforeAnythingIsCleared) {
+    Connect({bench.Open(SimHub())}, {0});
+    auto* w = new RoutedWindow(main.get(), 0);
+    main->alMain->updateAll();
+    ASSERT_TRUE(Execute("acMeasureStart"));
+    RouteUntil({w}, 20);
+    ASSERT_GE(w->Received.size(), 20u);
+    bench.Host(0).SetFault(sim::Fault::Silent);
+    main->tmStartTime->SetEnabled(true);
+    for (int i = 0; i < 1000 && Measuring(); ++i) {
+        QCoreApplication::processEvents();
+        main->tmStartTimeTimer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(Measuring());
+    const size_t kept = w->Received.size();
+    answers.Clear();
+    main->alMain->updateAll();
+    Execute("acMeasureStart");
+    EXPECT_FALSE(Measuring());
+    EXPECT_EQ(w->Calls, (std::vector<std::string>{"start", "stop"}));
+    EXPECT_EQ(w->Received.size(), kept);
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_TRUE(answers.Calls()[0].text.contains(QStringLiteral("Нет связи с устройством")))
+        << answers.Calls()[0].text.toStdString();
+}
+
 // Refused starts: nothing is measuring afterwards, and the box names why.
 TEST_F(MeasureFixture, StartRefusals) {
     tSettings settings;

@@ -148,6 +148,9 @@ void TfmCamera::ShowCurrentFrame() {
     FAviInfo = reader.Info();
     if (!reader.HasVideoStream()) throw Exception(QStringLiteral("Get AVI Video Stream error."));
     if (!reader.CanDecompress()) throw Exception(QStringLiteral("Can not prepare to decompess video frames"));
+    if (FAviInfo.Length == 0 || reader.FrameCount() == 0)
+        throw Exception(QStringLiteral("Невозможно открыть видео \"%1\": в файле нет кадров.")
+                            .arg(QDir::toNativeSeparators(FFileName)));
     const int position = Position();
     uint32_t index = uint32_t(std::max(0, position));
     if (index >= FAviInfo.Length && FAviInfo.Length > 0) index = FAviInfo.Length - 1;
@@ -160,6 +163,10 @@ void TfmCamera::OpenVideo(const QString& fileName) {
     try {
         LoadVideo(fileName);
     } catch (...) {
+        // A video that cannot be shown is not left open: no later step reads it again.
+        FPlayer->Close();
+        FPlayer->setEnabled(false);
+        FFileName.clear();
         ClearFileCaption();
         throw;
     }
