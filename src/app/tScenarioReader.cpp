@@ -91,7 +91,7 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
     auto problem = [&](int number, const QString& text) {
         if (problems)
             problems->push_back(
-                {number, QStringLiteral("%1, line %2: %3").arg(listName).arg(number).arg(text)});
+                {number, QStringLiteral("%1, line %2: %3").arg(listName, QString::number(number), text)});
     };
     std::vector<ListEntry> entries;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -110,7 +110,9 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
         if (id == -1) continue;  // a line switched off on purpose
         const QString path = line.mid(eq + 1);
         if (ResolvePath(folder, path).isEmpty()) {
-            problem(number, QStringLiteral("Experiment %1 error: File \"%2\" not found!").arg(id).arg(path));
+            problem(
+                number,
+                QStringLiteral("Experiment %1 error: File \"%2\" not found!").arg(QString::number(id), path));
             continue;
         }
         entries.push_back({id, path, number});
@@ -119,10 +121,9 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
 }
 
 QString tScenarioReader::EntryName(const QString& listFile, const ListEntry& entry) {
+    // One multi-argument arg(), so a '%' in a name is never taken for a place marker.
     return QStringLiteral("%1, line %2 (%3)")
-        .arg(QFileInfo(listFile).fileName())
-        .arg(entry.line)
-        .arg(entry.path);
+        .arg(QFileInfo(listFile).fileName(), QString::number(entry.line), entry.path);
 }
 
 void tScenarioReader::LoadSensor(const TIniFile& ini, const QString& section, tMySensor& sensor) {
@@ -175,15 +176,16 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
         int given = 0;
         if (!ParseInt(strlist::Value(general, QStringLiteral("SensorCount")), &given) || given < 0)
             throw Exception(QStringLiteral("Experiment %1 error: Bad sensor count (%2)!")
-                                .arg(id)
-                                .arg(strlist::Value(general, QStringLiteral("SensorCount")).trimmed()));
+                                .arg(QString::number(id),
+                                     strlist::Value(general, QStringLiteral("SensorCount")).trimmed()));
     }
     if (count > kMaxSensorCount)
         throw Exception(QStringLiteral("Experiment %1 error: Too many sensors (%2)!").arg(id).arg(count));
     // A sensor or alternative section the scenario names must be there: a file cut short lacks them.
     auto requireSection = [&](const QString& section) {
         if (!ini.SectionExists(section))
-            throw Exception(QStringLiteral("Experiment %1 error: No [%2] section!").arg(id).arg(section));
+            throw Exception(
+                QStringLiteral("Experiment %1 error: No [%2] section!").arg(QString::number(id), section));
     };
     for (int i = 0; i < count; ++i) {
         const QString section = QStringLiteral("Sensor%1").arg(i);
