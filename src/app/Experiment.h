@@ -3,6 +3,7 @@
 // Both are plain values; copies are deep.
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <vector>
 
 struct tMySensor {
@@ -10,8 +11,9 @@ struct tMySensor {
     QString Name;  // model code
     QString AltSensor;
     int Freq = 10000;  // sampling period in microseconds
-    double Min = 0.0;
-    double Max = 0.0;
+    // The Y range; NaN when the scenario gives none, and the window then keeps its own.
+    double Min = std::numeric_limits<double>::quiet_NaN();
+    double Max = std::numeric_limits<double>::quiet_NaN();
     QString FormatY = QStringLiteral("0.###");
     double MinX = 0.0;
     double MaxX = 20.0;

@@ -81,22 +81,49 @@ QString tScenarioReader::ResolveNewPath(const QString& folder, const QString& pa
 }
 
 std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString& listFile,
-                                                                  const QString& folder) {
+                                                                  const QString& folder,
+                                                                  std::vector<ListProblem>* problems) {
     QFile f(listFile);
     if (!f.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(listFile, f.errorString()));
     const QStringList lines = strlist::SplitLines(cp1251::Decode(f.readAll()));
+    const QString listName = QFileInfo(listFile).fileName();
+    auto problem = [&](int number, const QString& text) {
+        if (problems)
+            problems->push_back(
+                {number, QStringLiteral("%1, line %2: %3").arg(listName, QString::number(number), text)});
+    };
     std::vector<ListEntry> entries;
-    for (const QString& line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const int number = int(i + 1);
+        if (line.trimmed().isEmpty()) continue;
         const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0) continue;
         int id = 0;
-        if (!ParseInt(line.left(eq), &id) || id == -1) continue;
+        if (eq < 0 || !ParseInt(line.left(eq), &id)) {
+            // Only the start of a long line: a damaged file may hold one line of any length.
+            QString shown = line.trimmed();
+            if (shown.size() > kShownLineLength) shown = shown.left(kShownLineLength) + QStringLiteral("...");
+            problem(number, QStringLiteral("\"%1\" is not an entry of the form id=file!").arg(shown));
+            continue;
+        }
+        if (id == -1) continue;  // a line switched off on purpose
         const QString path = line.mid(eq + 1);
-        if (ResolvePath(folder, path).isEmpty()) continue;
-        entries.push_back({id, path});
+        if (ResolvePath(folder, path).isEmpty()) {
+            problem(
+                number,
+                QStringLiteral("Experiment %1 error: File \"%2\" not found!").arg(QString::number(id), path));
+            continue;
+        }
+        entries.push_back({id, path, number});
     }
     return entries;
+}
+
+QString tScenarioReader::EntryName(const QString& listFile, const ListEntry& entry) {
+    // One multi-argument arg(), so a '%' in a name is never taken for a place marker.
+    return QStringLiteral("%1, line %2 (%3)")
+        .arg(QFileInfo(listFile).fileName(), QString::number(entry.line), entry.path);
 }
 
 void tScenarioReader::LoadSensor(const TIniFile& ini, const QString& section, tMySensor& sensor) {
@@ -139,10 +166,30 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
     e.Table = ini.ReadSectionValues(QStringLiteral("Table"));
     e.Statistic = ini.ReadSectionValues(QStringLiteral("Statistic"));
 
+    // A file that is no scenario (damaged, or not there at all) has no General section.
+    if (!ini.SectionExists(QStringLiteral("General")))
+        throw Exception(QStringLiteral("Experiment %1 error: No [General] section!").arg(id));
+    if (e.ParentID == id)
+        throw Exception(QStringLiteral("Experiment %1 error: ParentID is its own id!").arg(id));
+    // An absent count makes a group; a count that is given must be a number of sensors.
+    if (strlist::IndexOfName(general, QStringLiteral("SensorCount")) >= 0) {
+        int given = 0;
+        if (!ParseInt(strlist::Value(general, QStringLiteral("SensorCount")), &given) || given < 0)
+            throw Exception(QStringLiteral("Experiment %1 error: Bad sensor count (%2)!")
+                                .arg(QString::number(id),
+                                     strlist::Value(general, QStringLiteral("SensorCount")).trimmed()));
+    }
     if (count > kMaxSensorCount)
         throw Exception(QStringLiteral("Experiment %1 error: Too many sensors (%2)!").arg(id).arg(count));
+    // A sensor or alternative section the scenario names must be there: a file cut short lacks them.
+    auto requireSection = [&](const QString& section) {
+        if (!ini.SectionExists(section))
+            throw Exception(
+                QStringLiteral("Experiment %1 error: No [%2] section!").arg(QString::number(id), section));
+    };
     for (int i = 0; i < count; ++i) {
         const QString section = QStringLiteral("Sensor%1").arg(i);
+        requireSection(section);
         tMySensor main;
         LoadSensor(ini, section, main);
         QStringList names{main.Name};
@@ -152,6 +199,7 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
             const QString next = current->AltSensor;
             if (names.contains(next, Qt::CaseInsensitive) || sections.contains(next, Qt::CaseInsensitive))
                 throw Exception(QStringLiteral("Experiment %1 error: Circular link detected!").arg(id));
+            requireSection(next);
             tMySensor alt;
             LoadSensor(ini, next, alt);
             names.append(alt.Name);

@@ -3,6 +3,7 @@
 // experiment map. List files come from Windows machines: their paths use backslashes and any letter
 // case, so a path is looked up without regard to case when the exact name does not exist.
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -15,6 +16,12 @@ public:
     struct ListEntry {
         int id = -1;
         QString path;  // as written in the list file
+        int line = 0;  // its line number in the list file, from 1
+    };
+    // A list line that cannot be used, and the text naming it.
+    struct ListProblem {
+        int line = 0;
+        QString text;
     };
 
     // More sensor sections than any set-up can hold make a scenario broken rather than a reason to
@@ -31,11 +38,20 @@ public:
 
     // The usable lines of a list file, in file order: an integer id other than -1 before the first
     // "=", and a path after it naming an existing file (resolved against folder). Every other line
-    // is skipped. Raises EFOpenError when the list file cannot be read.
-    static std::vector<ListEntry> ReadList(const QString& listFile, const QString& folder);
+    // is skipped; each skipped line that is neither blank nor of id -1 is added to problems. Raises
+    // EFOpenError when the list file cannot be read.
+    static std::vector<ListEntry> ReadList(const QString& listFile, const QString& folder,
+                                           std::vector<ListProblem>* problems = nullptr);
+    // How a problem names a list entry: the list file's name, the line number and the path.
+    static QString EntryName(const QString& listFile, const ListEntry& entry);
+    // How much of a line that is no entry a problem text shows.
+    static constexpr int kShownLineLength = 60;
 
     // Reads one scenario file into the map entry of the id, which is reset first. Raises Exception
-    // with the text to show; the entry then keeps what was read before the error.
+    // with the text to show; the entry then keeps what was read before the error. A scenario is
+    // broken when it has no General section, is its own parent, gives a sensor count that is no
+    // number, negative or above kMaxSensorCount, lacks a sensor or alternative section it names, or
+    // links alternatives in a circle.
     static void LoadExperiment(std::map<int, tMyExperiment>& experiments, int id, const QString& fileName);
 
     // One sensor (or alternative) section and its "_Params" section.

@@ -11,6 +11,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <vector>
 
 #include "ActionList.h"
@@ -72,16 +75,47 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
 
     tvExperiments->setUpdatesEnabled(false);
     dmMain->Experiments.clear();
+    std::vector<tScenarioReader::ListProblem> problems;
     try {
         // Relative scenario paths are taken from the program folder, never from the current directory.
-        for (const auto& entry : tScenarioReader::ReadList(listFile_, folder))
-            LoadExperiment(entry.id, ScenarioPath(entry.path));
+        std::map<int, int> usedLine;  // id -> the list line whose scenario was read without an error
+        for (const auto& entry : tScenarioReader::ReadList(listFile_, folder, &problems)) {
+            const QString name = tScenarioReader::EntryName(listFile_, entry) + QStringLiteral(": ");
+            if (auto used = usedLine.find(entry.id); used != usedLine.end()) {
+                problems.push_back(
+                    {entry.line, name + QStringLiteral("Experiment %1 error: Repeated id, line %2 is used!")
+                                            .arg(entry.id)
+                                            .arg(used->second)});
+                continue;
+            }
+            const QString error = ReadScenario(entry.id, ScenarioPath(entry.path));
+            if (error.isEmpty())
+                usedLine[entry.id] = entry.line;
+            else
+                problems.push_back({entry.line, name + error});
+        }
+        // A broken scenario cannot be chosen: it leaves the map and so the tree.
+        for (auto it = dmMain->Experiments.begin(); it != dmMain->Experiments.end();)
+            it = usedLine.count(it->first) ? std::next(it) : dmMain->Experiments.erase(it);
     } catch (...) {
         tvExperiments->setUpdatesEnabled(true);
         throw;
     }
     BuildTree();
     tvExperiments->setUpdatesEnabled(true);
+    if (!problems.empty()) {
+        std::stable_sort(problems.begin(), problems.end(),
+                         [](const auto& a, const auto& b) { return a.line < b.line; });
+        QStringList texts;
+        for (const auto& p : problems) texts.append(p.text);
+        MessageBox(ProblemsText(texts), LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+    }
+}
+
+QString TfmExperiment::ProblemsText(const QStringList& problems) {
+    if (problems.size() <= kMaxNamedProblems) return problems.join(QStringLiteral("\r\n"));
+    return problems.mid(0, kMaxNamedProblems).join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n... %1 more").arg(problems.size() - kMaxNamedProblems);
 }
 
 void TfmExperiment::CreateComponents() {
@@ -171,14 +205,19 @@ void TfmExperiment::BuildTree() {
     tvExperiments->expandAll();
 }
 
-void TfmExperiment::LoadExperiment(int id, const QString& fileName) {
+QString TfmExperiment::ReadScenario(int id, const QString& fileName) {
     try {
         tScenarioReader::LoadExperiment(dmMain->Experiments, id, fileName);
     } catch (const std::exception& e) {
-        const QString text = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
-                                                                : QString::fromLocal8Bit(e.what());
-        MessageBox(text, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+        return dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
+                                                  : QString::fromLocal8Bit(e.what());
     }
+    return QString();
+}
+
+void TfmExperiment::LoadExperiment(int id, const QString& fileName) {
+    const QString error = ReadScenario(id, fileName);
+    if (!error.isEmpty()) MessageBox(error, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
 }
 
 void TfmExperiment::LoadSensor(TIniFile* ini, const QString& section, tMySensor& sensor) {

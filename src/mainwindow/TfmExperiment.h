@@ -24,7 +24,10 @@ class TfmExperiment : public QDialog {
     Q_OBJECT
 public:
     // Loads the list file (in the program folder) and its scenarios and builds the tree. Raises the
-    // file error when the list file cannot be read; the experiment map is then empty.
+    // file error when the list file cannot be read; the experiment map is then empty. Every entry that
+    // cannot be used (a line that is no entry, a missing or broken scenario, a repeat of an id read
+    // already) is named in one error message; a broken scenario is not in the map, so it cannot be
+    // chosen, and of the lines with one id the first that reads without an error is used.
     TfmExperiment(TfmMain* owner, const QString& listFileName);
 
     // Shows the chooser modally; with a scripted choice pending, selects that experiment and accepts
@@ -45,6 +48,12 @@ public:
 
     // Reads one scenario into the map entry of the id and shows its error itself.
     void LoadExperiment(int id, const QString& fileName);
+    // Reads one scenario into the map entry of the id; the error text, empty when none.
+    static QString ReadScenario(int id, const QString& fileName);
+    // The one message naming the unusable entries: one line each, at most kMaxNamedProblems of them
+    // and then how many more there are.
+    static QString ProblemsText(const QStringList& problems);
+    static constexpr int kMaxNamedProblems = 30;
     void LoadSensor(TIniFile* ini, const QString& section, tMySensor& sensor);
     void WriteSection(TIniFile* ini, const QString& section, const QStringList& values);
 

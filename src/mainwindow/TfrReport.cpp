@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -283,8 +285,14 @@ void TfrReport::ReplacePlaceholder(TJvRichEdit* editor, const QString& placehold
         if (found < 0) break;
         editor->SetSelStart(found);
         editor->SetSelLength(int(placeholder.size()));
+        // The value takes the placeholder's own character format. Once the placeholder is removed
+        // from a paragraph it filled, the cursor would take the paragraph's format instead, which in
+        // a template is often the title's.
+        const QTextCharFormat format = editor->textCursor().charFormat();
         editor->ClearSelection();
-        editor->SetSelText(value);
+        QTextCursor cursor = editor->textCursor();
+        cursor.insertText(value, format);
+        editor->setTextCursor(cursor);
         from = found + int(value.size());
     }
     editor->EndUpdate();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DataModule.h"
 #include "Exceptions.h"
 #include "TestFolder.h"
@@ -12,6 +14,7 @@ TEST(Experiments, DefaultsAreSetEverywhere) {
     EXPECT_EQ(s.FormatX, "0.0###");
     EXPECT_EQ(s.MinX, 0.0);
     EXPECT_EQ(s.MaxX, 20.0);
+    EXPECT_TRUE(std::isnan(s.Min) && std::isnan(s.Max));  // none given: the window keeps its own
     tMyExperiment e;
     EXPECT_EQ(e.ParentID, -1);
     EXPECT_TRUE(e.Visible);

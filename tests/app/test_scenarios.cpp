@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 
@@ -40,17 +42,23 @@ TEST(ScenarioReader, ReadsEachFixture) {
         size_t alternativesOfLast;
         const char* error;
     } cases[] = {
-        {"full.ini", "Маятник", 1, true, 2, 2, ""},
+        {"full.ini", "Маятник", 2, true, 2, 2, ""},
         {"group.ini", "Группа", -1, true, 0, 0, ""},
         {"group_zero.ini", "Пустая", -1, true, 0, 0, ""},
         {"hidden.ini", "Скрытый", -1, false, 1, 0, ""},
-        {"missing_section.ini", "Два датчика", -1, true, 2, 0, ""},
+        {"missing_section.ini", "Два датчика", -1, true, 1, 0, "Experiment 1 error: No [Sensor1] section!"},
         {"circular_self.ini", "Круг", -1, true, 0, 0, "Experiment 1 error: Circular link detected!"},
         {"circular_section.ini", "Круг", -1, true, 0, 0, "Experiment 1 error: Circular link detected!"},
         {"circular_second.ini", "Второй", -1, true, 1, 0, "Experiment 1 error: Circular link detected!"},
         {"broken.ini", "Сломанный", -1, true, 1, 0, ""},
         {"too_many.ini", "Много", -1, true, 0, 0, "Experiment 1 error: Too many sensors (100000)!"},
-        {"nothere.ini", "", -1, true, 0, 0, ""},
+        {"nothere.ini", "", -1, true, 0, 0, "Experiment 1 error: No [General] section!"},
+        {"random.bin", "", -1, true, 0, 0, "Experiment 1 error: No [General] section!"},
+        {"cut.ini", "Маятник", 2, true, 1, 0, "Experiment 1 error: No [Sensor1] section!"},
+        {"alt_missing.ini", "Alt", -1, true, 0, 0, "Experiment 1 error: No [Nowhere] section!"},
+        {"self_parent.ini", "Self", 1, true, 0, 0, "Experiment 1 error: ParentID is its own id!"},
+        {"negative_count.ini", "Minus", -1, true, 0, 0, "Experiment 1 error: Bad sensor count (-5)!"},
+        {"word_count.ini", "Word", -1, true, 0, 0, "Experiment 1 error: Bad sensor count (two)!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -102,13 +110,14 @@ TEST(ScenarioReader, ReadsEveryKeyAndSection) {
 
 TEST(ScenarioReader, AbsentAndBrokenValuesKeepTheRecordsDefaults) {
     std::map<int, tMyExperiment> map;
-    ASSERT_EQ(Load(map, "missing_section.ini"), "");
     const tMySensor fresh;
-    const tMySensor& absent = map[1].Sensors[1];
+    tMySensor absent;
+    absent.Name = QStringLiteral("stale");
+    tScenarioReader::LoadSensor(TIniFile(Scenario("missing_section.ini")), "Sensor1", absent);
     EXPECT_TRUE(absent.Name.isEmpty());
     EXPECT_EQ(absent.ID, -1);
     EXPECT_EQ(absent.Freq, fresh.Freq);
-    EXPECT_EQ(absent.Min, fresh.Min);
+    EXPECT_TRUE(std::isnan(absent.Min));
     EXPECT_EQ(absent.MaxX, fresh.MaxX);
     EXPECT_EQ(absent.FormatY, fresh.FormatY);
 
@@ -117,7 +126,7 @@ TEST(ScenarioReader, AbsentAndBrokenValuesKeepTheRecordsDefaults) {
     EXPECT_EQ(broken.Name, "F727");
     EXPECT_EQ(broken.ID, -1);
     EXPECT_EQ(broken.Freq, 10000);
-    EXPECT_EQ(broken.Min, fresh.Min);
+    EXPECT_TRUE(std::isnan(broken.Min));
     EXPECT_EQ(broken.MaxX, fresh.MaxX);
 }
 
@@ -128,20 +137,40 @@ TEST(ScenarioReader, RealsTakeEitherSeparator) {
         struct Case {
             const char* text;
             double min;
-        } cases[] = {{"1,5", 1.5}, {"1.5", 1.5}, {"abc", tMySensor().Min}, {"-0,25", -0.25}};
+        } cases[] = {{"1,5", 1.5}, {"1.5", 1.5}, {"abc", qQNaN()}, {"-0,25", -0.25}};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.text);
             dir.Write("s.ini", QByteArray("[Sensor0]\r\nMin=") + c.text + "\r\n");
             tMySensor s;
             tScenarioReader::LoadSensor(TIniFile(dir.Path("s.ini")), "sensor0", s);
-            EXPECT_DOUBLE_EQ(s.Min, c.min);
+            if (std::isnan(c.min))
+                EXPECT_TRUE(std::isnan(s.Min));  // not given: the window keeps its own
+            else
+                EXPECT_DOUBLE_EQ(s.Min, c.min);
+            EXPECT_TRUE(std::isnan(s.Max));
         }
     }
 }
 
 TEST(ScenarioReader, ListKeepsUsableLinesInOrder) {
-    const auto entries = tScenarioReader::ReadList(Scenario("list.txt"), TestData("app/scenarios"));
+    std::vector<tScenarioReader::ListProblem> found;
+    const auto entries = tScenarioReader::ReadList(Scenario("list.txt"), TestData("app/scenarios"), &found);
+    QStringList problems;
+    std::vector<int> lines;
+    for (const auto& p : found) {
+        problems.append(p.text);
+        lines.push_back(p.line);
+    }
+    EXPECT_EQ(lines, std::vector<int>({2, 3, 5, 6}));
+    // Id -1 switches a line off without a word; every other unusable line is named.
+    EXPECT_EQ(problems,
+              QStringList({"list.txt, line 2: \"x=.\\group.ini\" is not an entry of the form id=file!",
+                           "list.txt, line 3: \"=.\\group.ini\" is not an entry of the form id=file!",
+                           "list.txt, line 5: Experiment 7 error: File \".\\nothere.ini\" not found!",
+                           "list.txt, line 6: \"no line\" is not an entry of the form id=file!"}));
     ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[2].line, 8);
+    EXPECT_EQ(tScenarioReader::EntryName("/a/list.txt", entries[2]), "list.txt, line 8 (sub\\dup2.ini)");
     EXPECT_EQ(entries[0].id, 5);
     EXPECT_EQ(entries[1].id, 3);
     EXPECT_EQ(entries[2].id, 3);

@@ -38,6 +38,7 @@
 #include "TfmTable.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tScenarioReader.h"
 #include "tStreamDecoder.h"
 
 namespace {
@@ -444,6 +445,33 @@ TEST_F(StreamWindowTest, ExperimentBindingAndDescriptor) {
     EXPECT_EQ(ini.ReadString("Sensor0", "Min", ""), "-10.0");
     EXPECT_EQ(ini.ReadString("Sensor0", "Max", ""), "50.0");
     EXPECT_EQ(ini.ReadString("Sensor0_Params", "Average", ""), "1");
+    delete w->SubWindow();
+}
+
+// A scenario sensor that gives no Min or Max leaves that end of the window's own range, rather than
+// clipping the curve to 0..0.
+TEST_F(StreamWindowTest, ScenarioRangeKeepsTheWindowsOwnEndsWhereItGivesNone) {
+    auto* w = Open<TfmDatMeasureMDI>(0);
+    struct Case {
+        const char* section;
+        double min, max;
+    } cases[] = {
+        {"Name=T045\r\n", -3, 7},
+        {"Name=T045\r\nMax=20\r\n", -3, 20},
+        {"Name=T045\r\nMin=-1\r\n", -1, 7},
+        {"Name=T045\r\nMin=abc\r\nMax=5\r\n", -3, 5},
+        {"Name=T045\r\nMin=1,5\r\nMax=2.5\r\n", 1.5, 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        folder.Write("scenario.ini", QByteArray("[Sensor0]\r\n") + c.section);
+        tMySensor s;
+        tScenarioReader::LoadSensor(TIniFile(folder.Path("scenario.ini")), "Sensor0", s);
+        w->SetYLimits(-3, 7);
+        w->InitExperiment(s);
+        EXPECT_DOUBLE_EQ(w->FMinY, c.min);
+        EXPECT_DOUBLE_EQ(w->FMaxY, c.max);
+    }
     delete w->SubWindow();
 }
 

@@ -45,23 +45,28 @@ TEST_F(ExperimentChooser, LoadsTheListAndShowsTheTree) {
     dm.Experiments[99];
     TfmExperiment f(nullptr, "Experiments.TXT");
     EXPECT_EQ(f.windowTitle(), "Выбор эксперимента");
-    EXPECT_EQ(dm.Experiments.size(), 4u);
+    EXPECT_EQ(dm.Experiments.size(), 3u);  // the broken scenario 3 is left out
     EXPECT_EQ(dm.Experiments.count(99), 0u);
     EXPECT_TRUE(f.sbAdd->isHidden() && f.sbEdit->isHidden() && f.sbDelete->isHidden());
     ASSERT_EQ(answers.Calls().size(), 1u);
-    EXPECT_EQ(answers.Calls()[0].text, "Experiment 3 error: Circular link detected!");
+    EXPECT_EQ(
+        answers.Calls()[0].text,
+        "experiments.txt, line 3 (.\\scenario\\003scn.ini): Experiment 3 error: Circular link detected!");
     EXPECT_EQ(answers.Calls()[0].caption, "Ошибка");
     EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_ICONERROR | MB_LAB_STYLE));
 
-    ASSERT_EQ(f.tvExperiments->topLevelItemCount(), 3);
+    // The broken scenario is not offered.
+    EXPECT_EQ(dm.Experiments.count(3), 0u);
+    EXPECT_FALSE(f.SelectID(3));
+    ASSERT_EQ(f.tvExperiments->topLevelItemCount(), 2);
     EXPECT_EQ(f.tvExperiments->topLevelItem(0)->text(0), "Group");
     EXPECT_EQ(f.tvExperiments->topLevelItem(0)->child(0)->text(0), "Two");
-    EXPECT_EQ(f.tvExperiments->topLevelItem(1)->text(0), "Loop");  // no sensors left: a group
+    EXPECT_EQ(f.tvExperiments->topLevelItem(1)->text(0), "Empty group");
 
     struct Case {
         int id;
         bool ok;
-    } cases[] = {{1, false}, {2, true}, {3, true}, {4, true}};
+    } cases[] = {{1, false}, {2, true}, {4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_TRUE(f.SelectID(c.id));
@@ -69,6 +74,86 @@ TEST_F(ExperimentChooser, LoadsTheListAndShowsTheTree) {
         EXPECT_EQ(f.acOK->isEnabled(), c.ok);
         EXPECT_EQ(f.SelectedID(), c.id);
     }
+}
+
+// Every unusable entry of the list is named in one message at each opening; none of them can be
+// chosen; of two lines with one id the first that reads without an error is used.
+TEST_F(ExperimentChooser, UnusableEntriesAreNamedInOneMessageAndCannotBeChosen) {
+    struct Case {
+        const char* line;     // the list line
+        const char* file;     // the scenario's name in Scenario/
+        QByteArray content;   // what it holds
+        const char* problem;  // how the message names it; empty when the entry is usable
+    } cases[] = {
+        {"1=.\\scenario\\001scn.ini", nullptr, {}, ""},
+        {"2=.\\scenario\\002scn.ini", nullptr, {}, ""},
+        {"garbage", nullptr, {}, "experiments.txt, line 3: \"garbage\" is not an entry of the form id=file!"},
+        {"5=.\\scenario\\005scn.ini", "005scn.ini", QByteArray("\x01\xfe[\x93]\x00\x7f=\xff\r\n\x1b", 12),
+         "experiments.txt, line 4 (.\\scenario\\005scn.ini): Experiment 5 error: No [General] section!"},
+        {"6=.\\scenario\\006scn.ini", "006scn.ini",
+         "[General]\r\nName=Cut\r\nSensorCount=2\r\n[Sensor0]\r\nName=F727\r\n[Sen",
+         "experiments.txt, line 5 (.\\scenario\\006scn.ini): Experiment 6 error: No [Sensor1] section!"},
+        {"7=.\\scenario\\007scn.ini", "007scn.ini", "[General]\r\nName=Minus\r\nSensorCount=-5\r\n",
+         "experiments.txt, line 6 (.\\scenario\\007scn.ini): Experiment 7 error: Bad sensor count (-5)!"},
+        {"8=.\\scenario\\008scn.ini", "008scn.ini",
+         "[General]\r\nName=Self\r\nParentID=8\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n",
+         "experiments.txt, line 7 (.\\scenario\\008scn.ini): Experiment 8 error: ParentID is its own id!"},
+        {"9=.\\scenario\\009scn.ini", "009scn.ini", "[General]\r\nName=Many\r\nSensorCount=5000\r\n",
+         "experiments.txt, line 8 (.\\scenario\\009scn.ini): Experiment 9 error: Too many sensors (5000)!"},
+        {"2=.\\scenario\\010scn.ini", "010scn.ini",
+         "[General]\r\nName=Later two\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n",
+         "experiments.txt, line 9 (.\\scenario\\010scn.ini): Experiment 2 error: Repeated id, line 2 is "
+         "used!"},
+        {"11=.\\scenario\\nothere.ini",
+         nullptr,
+         {},
+         "experiments.txt, line 10: Experiment 11 error: File \".\\scenario\\nothere.ini\" not found!"},
+        {"12=.\\scenario\\012scn.ini", "012scn.ini", "[General]\r\nName=Word\r\nSensorCount=x\r\n",
+         "experiments.txt, line 11 (.\\scenario\\012scn.ini): Experiment 12 error: Bad sensor count (x)!"},
+        {"12=.\\scenario\\013scn.ini", "013scn.ini",
+         "[General]\r\nName=Twelve\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n", ""},
+    };
+    QByteArray list;
+    QStringList problems;
+    for (const Case& c : cases) {
+        list += QByteArray(c.line) + "\r\n";
+        if (c.file) folder.Write(QStringLiteral("Scenario/") + c.file, c.content);
+        if (*c.problem) problems.append(QString::fromUtf8(c.problem));
+    }
+    folder.Write("experiments.txt", list);
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        answers.Clear();
+        TfmExperiment f(nullptr, "experiments.txt");
+        ASSERT_EQ(answers.Calls().size(), 1u);
+        EXPECT_EQ(answers.Calls()[0].text.toStdString(), problems.join("\r\n").toStdString());
+        EXPECT_EQ(answers.Calls()[0].caption, "Ошибка");
+        EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_ICONERROR | MB_LAB_STYLE));
+
+        std::vector<int> ids;
+        for (const auto& [id, e] : dm.Experiments) ids.push_back(id);
+        EXPECT_EQ(ids, std::vector<int>({1, 2, 12}));
+        EXPECT_EQ(dm.Experiments[2].Name, "Two");
+        EXPECT_EQ(dm.Experiments[12].Name, "Twelve");
+        for (int id : {5, 6, 7, 8, 9, 11}) EXPECT_FALSE(f.SelectID(id)) << id;
+    }
+    // Nor can a script choose one.
+    answers.Clear();
+    TfmExperiment f(nullptr, "experiments.txt");
+    TfmExperiment::ScriptChoice(9);
+    EXPECT_EQ(f.exec(), QDialog::Rejected);
+}
+
+TEST(ExperimentChooserText, ALongListOfProblemsIsCut) {
+    QStringList problems;
+    for (int i = 1; i <= TfmExperiment::kMaxNamedProblems + 5; ++i) problems.append(QString::number(i));
+    const QStringList lines = TfmExperiment::ProblemsText(problems).split("\r\n");
+    ASSERT_EQ(lines.size(), TfmExperiment::kMaxNamedProblems + 1);
+    EXPECT_EQ(lines.front(), "1");
+    EXPECT_EQ(lines[TfmExperiment::kMaxNamedProblems - 1], QString::number(TfmExperiment::kMaxNamedProblems));
+    EXPECT_EQ(lines.back(), "... 5 more");
+    EXPECT_EQ(TfmExperiment::ProblemsText({"a", "b"}), "a\r\nb");
 }
 
 TEST_F(ExperimentChooser, MissingListFileRaisesAndLeavesTheMapEmpty) {
@@ -96,7 +181,7 @@ TEST_F(ExperimentChooser, WritersAddRenameAndDelete) {
     answers.Clear();
     answers.Cancel();
     f.sbAddClick();
-    EXPECT_EQ(dm.Experiments.size(), 4u);
+    EXPECT_EQ(dm.Experiments.size(), 3u);
 
     answers.AnswerText("Новый опыт");
     f.sbAddClick();

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
 #include <QToolButton>
@@ -196,6 +197,33 @@ TEST_F(ReportFixture, OpeningTwiceShowsTheSameWindowWithItsText) {
 
     main->ChooseExperiment(-1);
     EXPECT_EQ(main->ReportWindow.data(), nullptr);
+}
+
+// The shipped template sets its title 16 pt bold and the experiment's name below it 12 pt regular: the
+// name takes the placeholder's format, not the title's, and the placeholders within a line keep theirs.
+TEST_F(ReportFixture, ValuesKeepTheShippedTemplatesFormat) {
+    ASSERT_TRUE(
+        QFile::copy(QString::fromUtf8(TARVEL_SHIPPED_TEMPLATE), folder.Path(QStringLiteral("Template.rtf"))));
+    module.UserName = QStringLiteral("Иванов");
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    const QTextDocument& doc = *report->frReport1->Editor->document();
+    auto formatOf = [&doc](const QString& text) {
+        const QTextCursor found = doc.find(text);
+        EXPECT_FALSE(found.isNull()) << text.toStdString();
+        return found.charFormat();
+    };
+    struct Case {
+        const char* text;
+        double points;
+        bool bold;
+    } cases[] = {{"Отчет о лабораторной работе", 16, true}, {"Маятник", 12, false}, {"Иванов", 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QTextCharFormat format = formatOf(QString::fromUtf8(c.text));
+        EXPECT_DOUBLE_EQ(format.fontPointSize(), c.points);
+        EXPECT_EQ(format.fontWeight() >= QFont::Bold, c.bold);
+    }
 }
 
 TEST_F(ReportFixture, PlotsInsertedSavedAndReadBack) {

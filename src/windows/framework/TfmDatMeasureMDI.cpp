@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "ActionList.h"
 #include "AppParams.h"
@@ -133,6 +134,10 @@ void TfmDatMeasureMDI::ParseData(const std::vector<unsigned char>& bytes) {
 void TfmDatMeasureMDI::SetYLimits(double min, double max) {
     FMinY = min;
     FMaxY = max;
+}
+
+void TfmDatMeasureMDI::SetYLimitsOf(const tMySensor& sensor) {
+    SetYLimits(std::isnan(sensor.Min) ? FMinY : sensor.Min, std::isnan(sensor.Max) ? FMaxY : sensor.Max);
 }
 
 void TfmDatMeasureMDI::AdjustYAxis(Tsp_XYDataSeries* series, double y) {
@@ -274,7 +279,7 @@ void TfmDatMeasureMDI::InitExperiment(const tMySensor& sensor) {
     LogLine(QStringLiteral("TfmDatMeasureMDI::InitExperiment Start"));
     edAVG->setText(QString::number(StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("Average")), 1)));
     TfmMeasureMDI::InitExperiment(sensor);
-    SetYLimits(sensor.Min, sensor.Max);
+    SetYLimitsOf(sensor);
     LogLine(QStringLiteral("TfmDatMeasureMDI::InitExperiment Stop"));
 }
 

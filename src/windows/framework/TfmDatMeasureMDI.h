@@ -33,6 +33,9 @@ public:
     // before anything changes, rather than starting a run that could never complete an average.
     bool IsReadyToStart() override;
 
+    // The Y range of a scenario sensor: an end the scenario does not give keeps the window's own.
+    void SetYLimitsOf(const tMySensor& sensor);
+
     // The averaging count in edAVG, or 0 when it is no whole number of at least 1.
     int AverageCount() const;
 

@@ -329,7 +329,7 @@ void TfmAccGyroSensor::InitExperiment(const tMySensor& sensor) {
     choose(cbGyroRange, param("GyroRange", 0));
     cbGyroRangeChange();
     if (FAccLinesOffered) {
-        SetYLimits(sensor.Min, sensor.Max);
+        SetYLimitsOf(sensor);
         Line0->SetActive(param("AccX_Enable", 1) == 1);
         Line1->SetActive(param("AccY_Enable", 1) == 1);
         Line2->SetActive(param("AccZ_Enable", 1) == 1);
