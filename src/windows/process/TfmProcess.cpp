@@ -23,6 +23,7 @@
 #include "Exceptions.h"
 #include "LogFile.h"
 #include "StringList.h"
+#include "tNameIndex.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
@@ -453,9 +454,10 @@ void TfmProcess::ApplyTableDefinition(TJvMemoryData* table, const QStringList& d
         } restore{table, afterPost, afterDelete};
         const tDecimalPoint point;
         const ControlsOff off(table);
+        const tNameIndex rows(definition);
         for (int n = 0; n < table->Tag(); ++n) {
             const QStringList items =
-                SplitCommaText(strlist::Value(definition, QStringLiteral("Data") + QString::number(n)));
+                SplitCommaText(rows.Value(QStringLiteral("Data") + QString::number(n)));
             try {
                 table->Append();
             } catch (const EAbort&) {

@@ -20,6 +20,7 @@
 #include "Exceptions.h"
 #include "LogFile.h"
 #include "StringList.h"
+#include "tNameIndex.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
@@ -447,9 +448,10 @@ void TfmProcessSetup::ApplyFieldSettings(TJvMemoryData* table, const QStringList
             ~Enable() { t->EnableControls(); }
         } enable{table};
         if (!table->IsEmpty()) table->First();
+        const tNameIndex rows(definition);
         for (int n = 0; n < table->Tag(); ++n) {
             const QStringList items =
-                SplitCommaText(strlist::Value(definition, QStringLiteral("Data") + QString::number(n)));
+                SplitCommaText(rows.Value(QStringLiteral("Data") + QString::number(n)));
             if (table->Eof() || table->IsEmpty())
                 table->Append();
             else
