@@ -115,7 +115,7 @@ TEST(Paths, ChangeFileExt) {
 
 TEST(NameIndex, AnswersAsTheScanFromTheTop) {
     const QStringList lines = {"Data1=one", "no name here", "data1=again", "DATA2=two",
-                               "=nameless", "Key=a=b",     "Data2=late", "Empty="};
+                               "=nameless", "Key=a=b",      "Data2=late",  "Empty="};
     const tNameIndex index(lines);
     for (const QString name : {"Data1", "DATA1", "data2", "", "Key", "Empty", "Missing", "no name here"}) {
         EXPECT_EQ(index.IndexOfName(name), strlist::IndexOfName(lines, name)) << name.toStdString();

@@ -371,11 +371,11 @@ TEST(ProcessLoad, ManyRowsLoadInOrderWithTheRulesOfTheirKeys) {
     QStringList table = FloatFields({"A", ":A*2"});
     table << "Field2_Name=Name"
           << "Field2_Type=STRING"
-          << "FieldCount=3"
-          << QStringLiteral("RecordCount=%1").arg(kRows);
+          << "FieldCount=3" << QStringLiteral("RecordCount=%1").arg(kRows);
     table.removeAll("FieldCount=2");
     // The first of equal keys wins, whatever their letter case.
-    table << "data7=70,,lower" << "Data5=50,,first";
+    table << "data7=70,,lower"
+          << "Data5=50,,first";
     for (int r = kRows - 1; r >= 0; --r) table << QStringLiteral("Data%1=%2,,row%1").arg(r).arg(r * 0.5);
     table << "Data5=-1,,second";
     auto w = LoadProcess({{}, table});

@@ -252,10 +252,12 @@ TEST_F(ProcessSetup, RowsOfTheEditingModeSurviveARoundTrip) {
 TEST_F(ProcessSetup, ManyRowsPreviewInOrderWithTheRulesOfTheirKeys) {
     constexpr int kRows = 2000;
     TfmProcessSetup d(nullptr);
-    QStringList def{"FieldCount=2", QStringLiteral("RecordCount=%1").arg(kRows), "Field0_Name=x",
-                    "Field0_Type=Float", "Field1_Name=t", "Field1_Type=String"};
+    QStringList def{"FieldCount=2",  QStringLiteral("RecordCount=%1").arg(kRows),
+                    "Field0_Name=x", "Field0_Type=Float",
+                    "Field1_Name=t", "Field1_Type=String"};
     // The first of equal keys wins, whatever their letter case.
-    def << "data7=70,lower" << "Data5=50,first";
+    def << "data7=70,lower"
+        << "Data5=50,first";
     for (int r = kRows - 1; r >= 0; --r) def << QStringLiteral("Data%1=%1,row%1").arg(r);
     def << "Data5=-1,second";
     *d.FTableDef = def;

@@ -23,7 +23,6 @@
 #include "Exceptions.h"
 #include "LogFile.h"
 #include "StringList.h"
-#include "tNameIndex.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
@@ -38,6 +37,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tNameIndex.h"
 #include "tTableScope.h"
 
 namespace {
@@ -456,8 +456,7 @@ void TfmProcess::ApplyTableDefinition(TJvMemoryData* table, const QStringList& d
         const ControlsOff off(table);
         const tNameIndex rows(definition);
         for (int n = 0; n < table->Tag(); ++n) {
-            const QStringList items =
-                SplitCommaText(rows.Value(QStringLiteral("Data") + QString::number(n)));
+            const QStringList items = SplitCommaText(rows.Value(QStringLiteral("Data") + QString::number(n)));
             try {
                 table->Append();
             } catch (const EAbort&) {

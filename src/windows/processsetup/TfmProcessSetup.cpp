@@ -20,7 +20,6 @@
 #include "Exceptions.h"
 #include "LogFile.h"
 #include "StringList.h"
-#include "tNameIndex.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
@@ -31,6 +30,7 @@
 #include "TfmProcess.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tNameIndex.h"
 
 namespace {
 
@@ -450,8 +450,7 @@ void TfmProcessSetup::ApplyFieldSettings(TJvMemoryData* table, const QStringList
         if (!table->IsEmpty()) table->First();
         const tNameIndex rows(definition);
         for (int n = 0; n < table->Tag(); ++n) {
-            const QStringList items =
-                SplitCommaText(rows.Value(QStringLiteral("Data") + QString::number(n)));
+            const QStringList items = SplitCommaText(rows.Value(QStringLiteral("Data") + QString::number(n)));
             if (table->Eof() || table->IsEmpty())
                 table->Append();
             else
