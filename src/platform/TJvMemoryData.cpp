@@ -217,12 +217,13 @@ TBookmark TJvMemoryData::GetBookmark() const {
 void TJvMemoryData::GotoBookmark(TBookmark b) {
     // The bookmark of an empty table names no record: going there stays where the table is.
     if (b == 0) return;
-    for (int i = 0; i < RecordCount(); ++i) {
-        if (records_[i].id == b) {
-            MoveTo(i);
-            bof_ = eof_ = false;
-            return;
-        }
+    // Records are only ever appended with a new id or removed, so their ids ascend.
+    const auto it = std::lower_bound(records_.begin(), records_.end(), b,
+                                     [](const Record& r, TBookmark id) { return r.id < id; });
+    if (it != records_.end() && it->id == b) {
+        MoveTo(static_cast<int>(it - records_.begin()));
+        bof_ = eof_ = false;
+        return;
     }
     throw Exception(QStringLiteral("Record not found"));
 }

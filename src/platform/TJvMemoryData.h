@@ -101,7 +101,7 @@ private:
     void NotifyState();
 
     std::vector<std::unique_ptr<TField>> fields_;
-    std::vector<Record> records_;
+    std::vector<Record> records_;  // ids ascending: records are appended with a new id or removed
     Record buffer_;
     int current_ = -1;
     TDataSetState state_ = dsInactive;

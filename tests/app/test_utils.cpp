@@ -5,7 +5,9 @@
 #include "NumberFormat.h"
 #include "Paths.h"
 #include "SeparatorScope.h"
+#include "StringList.h"
 #include "Utils.h"
+#include "tNameIndex.h"
 
 TEST(Utils, EitherDecimalSeparatorReads) {
     struct Case {
@@ -109,4 +111,17 @@ TEST(Paths, ChangeFileExt) {
     EXPECT_EQ(ChangeFileExt("/opt/t/tarvel", ".cfg"), "/opt/t/tarvel.cfg");
     EXPECT_EQ(ChangeFileExt("/opt/t/tarvel.exe", ".log"), "/opt/t/tarvel.log");
     EXPECT_EQ(ChangeFileExt("/opt/t.d/tarvel", ".ini"), "/opt/t.d/tarvel.ini");
+}
+
+TEST(NameIndex, AnswersAsTheScanFromTheTop) {
+    const QStringList lines = {"Data1=one", "no name here", "data1=again", "DATA2=two",
+                               "=nameless", "Key=a=b",      "Data2=late",  "Empty="};
+    const tNameIndex index(lines);
+    for (const QString name : {"Data1", "DATA1", "data2", "", "Key", "Empty", "Missing", "no name here"}) {
+        EXPECT_EQ(index.IndexOfName(name), strlist::IndexOfName(lines, name)) << name.toStdString();
+        EXPECT_EQ(index.Value(name), strlist::Value(lines, name)) << name.toStdString();
+    }
+    EXPECT_EQ(index.Value("data1"), "one");
+    EXPECT_EQ(index.Value("Key"), "a=b");
+    EXPECT_EQ(index.IndexOfName("Missing"), -1);
 }

@@ -309,6 +309,23 @@ TEST_F(WindowFixture, G577ExportsGroupSumsAndTheTableWithFooters) {
     EXPECT_EQ(footers, QStringList({"Среднее", "СКО", "10,0", "0,000"}));
 }
 
+TEST_F(WindowFixture, G577CountsChartSpansSixPeriodsUpToTheLargestPeriod) {
+    auto* w = Open<TfmG577>(owner, relay, "G577");
+    for (const QString period : {"1", "2147483647"}) {
+        answers.AnswerText(period);
+        w->sbEditPeriodClick();
+        const double p = period.toDouble();
+        EXPECT_EQ(w->Plot0->BottomAxis()->Max(), p);
+        EXPECT_EQ(w->Plot1->BottomAxis()->Max(), 6 * p) << period.toStdString();
+        EXPECT_EQ(w->FMaxX, 6 * p);
+    }
+    // A period past int is asked again.
+    answers.AnswerText("2147483648");
+    answers.AnswerText("7");
+    w->sbEditPeriodClick();
+    EXPECT_EQ(w->lbePeriod->text(), "7");
+}
+
 TEST_F(WindowFixture, G577PeriodDialogAcceptsWholeNumbersOfAtLeastOne) {
     auto* w = Open<TfmG577>(owner, relay, "G577");
     answers.AnswerText("0");
@@ -376,6 +393,40 @@ TEST(G577Process, AxisUnitsShowTheLastBarAndAnAllZeroRun) {
     EXPECT_EQ(TfmG577Process::AxisUnits(7.5), 8);
     EXPECT_EQ(TfmG577Process::AxisUnits(3.125), 4);
     EXPECT_EQ(TfmG577Process::AxisUnits(-0.5), 1);
+    // The top of int and one unit past it.
+    EXPECT_EQ(TfmG577Process::AxisUnits(2147483647.0), 2147483647LL);
+    EXPECT_EQ(TfmG577Process::AxisUnits(2147483647.5), 2147483648LL);
+}
+
+TEST(G577Process, AxisTicksOnePerUnitWhileReadable) {
+    struct Case {
+        double max;
+        int ticks;
+    } cases[] = {{1, 2}, {8, 9}, {20, 20}, {29, 20}, {100, 15}, {10000000, 6}, {6 * 2147483648.0, 5}};
+    for (const Case& c : cases) EXPECT_EQ(TfmG577Process::AxisTicks(c.max), c.ticks) << c.max;
+}
+
+TEST(G577Process, AxisLabelsStayFewAtAnyCount) {
+    struct Case {
+        int count;
+        QList<double> ticks;
+    } cases[] = {
+        {3, {0, 1, 2, 3, 4}},
+        {12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {9999999, {0, 2e6, 4e6, 6e6, 8e6, 1e7}},
+        {2147483647, {0, 5e8, 1e9, 1.5e9, 2e9}},
+    };
+    for (const Case& c : cases) {
+        TfmG577Process p(nullptr);
+        p.LoadCounts(
+            {"N\tCount", QStringLiteral("1\t%1").arg(c.count), QStringLiteral("2\t%1").arg(c.count)});
+        EXPECT_EQ(p.Plot0->BottomAxis()->Max(), c.count + 1.0);
+        const Tsp_Axis::TTicks ticks = p.Plot0->BottomAxis()->Ticks();
+        EXPECT_EQ(ticks.Values, c.ticks) << c.count;
+        // small counts keep their whole-number labels, one per unit
+        if (c.count < 100)
+            for (double v : ticks.Values) EXPECT_EQ(ticks.Label(v), QString::number(v));
+    }
 }
 
 // ---- four channels ----

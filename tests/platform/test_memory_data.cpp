@@ -155,6 +155,33 @@ TEST_F(TableFixture, BookmarksSurviveDeletes) {
     EXPECT_THROW(table.GotoBookmark(b), Exception);
 }
 
+TEST_F(TableFixture, EveryBookmarkLeadsToItsRecordAfterScatteredDeletes) {
+    constexpr int kRows = 60;
+    std::vector<TBookmark> marks;
+    for (int i = 0; i < kRows; ++i) {
+        AddRow(i);
+        marks.push_back(table.GetBookmark());
+    }
+    // Every third record goes, and one record is edited on the way.
+    for (int i = kRows - 1; i >= 0; i -= 3) {
+        table.SetRecNo(i + 1);
+        table.Delete();
+    }
+    table.SetRecNo(5);
+    table.Edit();
+    table.FieldByName("_T_")->SetAsFloat(table.FieldByName("_T_")->AsFloat());
+    table.Post();
+    for (int i = 0; i < kRows; ++i) {
+        if ((kRows - 1 - i) % 3 == 0) {
+            EXPECT_THROW(table.GotoBookmark(marks[i]), Exception) << i;
+            continue;
+        }
+        table.GotoBookmark(marks[i]);
+        EXPECT_EQ(table.FieldByName("_T_")->AsFloat(), i);
+        EXPECT_EQ(table.GetBookmark(), marks[i]);
+    }
+}
+
 TEST_F(TableFixture, TheBookmarkOfAnEmptyTableLeadsNowhere) {
     const TBookmark none = table.GetBookmark();
     EXPECT_EQ(none, 0);

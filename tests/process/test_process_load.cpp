@@ -364,3 +364,38 @@ TEST(ProcessLoad, CameraPictureFollowsTheFirstCameraSensor) {
     TfmProcess::StartPhotoGrab = nullptr;
     TfmProcess::StopPhotoGrab = nullptr;
 }
+
+TEST(ProcessLoad, ManyRowsLoadInOrderWithTheRulesOfTheirKeys) {
+    const SeparatorScope comma(u',');
+    constexpr int kRows = 2000;
+    QStringList table = FloatFields({"A", ":A*2"});
+    table << "Field2_Name=Name"
+          << "Field2_Type=STRING"
+          << "FieldCount=3" << QStringLiteral("RecordCount=%1").arg(kRows);
+    table.removeAll("FieldCount=2");
+    // The first of equal keys wins, whatever their letter case.
+    table << "data7=70,,lower"
+          << "Data5=50,,first";
+    for (int r = kRows - 1; r >= 0; --r) table << QStringLiteral("Data%1=%2,,row%1").arg(r).arg(r * 0.5);
+    table << "Data5=-1,,second";
+    auto w = LoadProcess({{}, table});
+    TJvMemoryData* t = w->jvmdTable;
+    ASSERT_EQ(t->RecordCount(), kRows);
+    for (int r = 0; r < kRows; ++r) {
+        const double a = r == 7 ? 70 : r == 5 ? 50 : r * 0.5;
+        const QString name = r == 7 ? "lower" : r == 5 ? "first" : QStringLiteral("row%1").arg(r);
+        ASSERT_EQ(t->StoredValue(r, 0).toDouble(), a) << r;
+        // the formula column is computed once for the stored rows after loading
+        ASSERT_EQ(t->StoredValue(r, 1).toDouble(), 2 * a) << r;
+        ASSERT_EQ(t->StoredValue(r, 2).toString(), name) << r;
+    }
+    EXPECT_EQ(t->RecNo(), 1);
+    // The handlers are back after the loading: the edit mode keeps its row count, and an edited row
+    // gets its formula on post.
+    ASSERT_TRUE(t->AfterPost);
+    EXPECT_THROW(t->Append(), EAbort);
+    t->Edit();
+    t->SetFieldValue(0, 3.0);
+    t->Post();
+    EXPECT_EQ(t->StoredValue(0, 1).toDouble(), 6);
+}

@@ -249,6 +249,32 @@ TEST_F(ProcessSetup, RowsOfTheEditingModeSurviveARoundTrip) {
     EXPECT_TRUE(FileLines(folder.Path("rows.ini")).contains("Data0=1.5,\"a b\",\"1,2 \"\"м\"\"\","));
 }
 
+TEST_F(ProcessSetup, ManyRowsPreviewInOrderWithTheRulesOfTheirKeys) {
+    constexpr int kRows = 2000;
+    TfmProcessSetup d(nullptr);
+    QStringList def{"FieldCount=2",  QStringLiteral("RecordCount=%1").arg(kRows),
+                    "Field0_Name=x", "Field0_Type=Float",
+                    "Field1_Name=t", "Field1_Type=String"};
+    // The first of equal keys wins, whatever their letter case.
+    def << "data7=70,lower"
+        << "Data5=50,first";
+    for (int r = kRows - 1; r >= 0; --r) def << QStringLiteral("Data%1=%1,row%1").arg(r);
+    def << "Data5=-1,second";
+    *d.FTableDef = def;
+    // A rebuild gives the same rows.
+    for (int pass = 0; pass < 2; ++pass) {
+        d.RebuildPreview(d.dbgeTable, d.jvmdTable, *d.FTableDef);
+        ASSERT_EQ(d.jvmdTable->RecordCount(), kRows);
+        for (int r = 0; r < kRows; ++r) {
+            const QString x = r == 7 ? "70" : r == 5 ? "50" : QString::number(r);
+            const QString t = r == 7 ? "lower" : r == 5 ? "first" : QStringLiteral("row%1").arg(r);
+            ASSERT_EQ(Cell(d.jvmdTable, r, 0), x) << r;
+            ASSERT_EQ(Cell(d.jvmdTable, r, 1), t) << r;
+        }
+        EXPECT_EQ(d.jvmdTable->RecNo(), 1);
+    }
+}
+
 TEST_F(ProcessSetup, ParameterNamesThatWouldBreakTheKeyAreRefused) {
     TfmProcessSetup d(nullptr);
     struct Case {

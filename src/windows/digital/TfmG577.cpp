@@ -103,6 +103,11 @@ int TfmG577::Period() const {
     return StrToIntDef(lbePeriod->text(), 10);
 }
 
+double TfmG577::CountsSpan(int period) {
+    // in floating point: six times the largest whole period the dialog takes passes int
+    return 6.0 * period;
+}
+
 int TfmG577::PeriodCount() const {
     return StrToIntDef(lbeCount->text(), 400);
 }
@@ -143,9 +148,9 @@ void TfmG577::sbEditPeriodClick() {
     if (!AskWholeNumber(QStringLiteral("Введите период измерений, с:"), lbePeriod)) return;
     const int p = Period();
     Plot0->BottomAxis()->SetMinMax(0, p);
-    Plot1->BottomAxis()->SetMinMax(0, 6 * p);
+    Plot1->BottomAxis()->SetMinMax(0, CountsSpan(p));
     FMinX = 0;
-    FMaxX = 6 * p;
+    FMaxX = CountsSpan(p);
 }
 
 void TfmG577::sbCountClick() {
@@ -243,7 +248,7 @@ void TfmG577::OnMeasureStart() {
     Plot0->LeftAxis()->SetMinMax(0, 1);
     Plot0->BottomAxis()->SetMinMax(0, p);
     Plot1->LeftAxis()->SetMinMax(0, 100);
-    Plot1->BottomAxis()->SetMinMax(0, 6 * p);
+    Plot1->BottomAxis()->SetMinMax(0, CountsSpan(p));
     Plot1->SetZoom(zpdNone);
     Plot1->SetPan(zpdNone);
     Line0->Clear();

@@ -31,6 +31,8 @@ public:
     // The settings: the period p (seconds), the number of periods N and the multiplier m.
     int Period() const;
     int PeriodCount() const;
+    // The time the counts chart shows at first: six periods.
+    static double CountsSpan(int period);
     int Multiplier() const;
 
     // Published handlers.

@@ -148,9 +148,22 @@ TfmG577Process::TfmG577Process(QWidget* owner) : QDialog(owner) {
 
 TfmG577Process::~TfmG577Process() = default;
 
-int TfmG577Process::AxisUnits(double e) {
+long long TfmG577Process::AxisUnits(double e) {
     if (!(e > 1)) return 1;
-    return static_cast<int>(std::ceil(e));
+    // counts are ints, and a multiplier of at least 1 only makes e smaller
+    constexpr double kLargest = 4294967296.0;
+    return static_cast<long long>(std::ceil(std::min(e, kLargest)));
+}
+
+int TfmG577Process::AxisTicks(double max) {
+    // The labels of the plot's width hold about this many characters with their gaps; a label takes
+    // the digits of the largest one and one character of gap.
+    constexpr int kLabelCharacters = 60;
+    int digits = 1;
+    for (double m = max; m >= 10 && digits < 20; m /= 10) ++digits;
+    const int fit = std::max(2, kLabelCharacters / (digits + 1));
+    if (!(max >= 0)) return fit;
+    return max + 1 <= fit ? static_cast<int>(max) + 1 : fit;
 }
 
 void TfmG577Process::LoadCounts(const QStringList& lines) {
@@ -190,12 +203,12 @@ void TfmG577Process::LoadCounts(const QStringList& lines) {
         const int tag = std::max(h->Tag(), 1);
         if (h->GetXRange(min, max)) e = std::max(e, max / tag);
     }
-    const int units = AxisUnits(e);
-    const int tag0 = std::max(hist0->Tag(), 1), tag1 = std::max(hist1->Tag(), 1);
-    Plot0->BottomAxis()->SetMinMax(0, units * tag0);
-    Plot0->BottomAxis()->SetTicksCount(units * tag0 + 1);
-    Plot0->TopAxis()->SetMinMax(0, units * tag1);
-    Plot0->TopAxis()->SetTicksCount(units * tag1 + 1);
+    const double units = static_cast<double>(AxisUnits(e));
+    const double max0 = units * std::max(hist0->Tag(), 1), max1 = units * std::max(hist1->Tag(), 1);
+    Plot0->BottomAxis()->SetMinMax(0, max0);
+    Plot0->BottomAxis()->SetTicksCount(AxisTicks(max0));
+    Plot0->TopAxis()->SetMinMax(0, max1);
+    Plot0->TopAxis()->SetTicksCount(AxisTicks(max1));
 
     Tsp_LineMarker* mean = FCurrentHistogram == hist0 ? lm0 : lm1;
     mean->SetPosition(static_cast<double>(sum) / s + 0.5);

@@ -31,8 +31,11 @@ public:
     void LoadCounts(const QStringList& lines);
     // The whole number the axes are scaled to from the histograms' largest normalised extent e: the
     // smallest whole number not below e, at least 1, so the last bar (k to k + 1) and an all-zero run
-    // show.
-    static int AxisUnits(double e);
+    // show. Wider than int: a count may reach the top of int, and the axis one unit past it.
+    static long long AxisUnits(double e);
+    // The ticks asked of an axis from 0 to max units: one per unit while their labels fit the
+    // plot's width, else fewer at round steps, so that a long axis keeps a readable number of labels.
+    static int AxisTicks(double max);
 
     void ExportGrid(TDBGridEh* grid);
     void ExportPlotPicture(Tsp_XYPlot* plot);

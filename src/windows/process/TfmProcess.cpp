@@ -37,6 +37,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tNameIndex.h"
 #include "tTableScope.h"
 
 namespace {
@@ -453,9 +454,9 @@ void TfmProcess::ApplyTableDefinition(TJvMemoryData* table, const QStringList& d
         } restore{table, afterPost, afterDelete};
         const tDecimalPoint point;
         const ControlsOff off(table);
+        const tNameIndex rows(definition);
         for (int n = 0; n < table->Tag(); ++n) {
-            const QStringList items =
-                SplitCommaText(strlist::Value(definition, QStringLiteral("Data") + QString::number(n)));
+            const QStringList items = SplitCommaText(rows.Value(QStringLiteral("Data") + QString::number(n)));
             try {
                 table->Append();
             } catch (const EAbort&) {

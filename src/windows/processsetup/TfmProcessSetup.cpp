@@ -30,6 +30,7 @@
 #include "TfmProcess.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tNameIndex.h"
 
 namespace {
 
@@ -447,9 +448,9 @@ void TfmProcessSetup::ApplyFieldSettings(TJvMemoryData* table, const QStringList
             ~Enable() { t->EnableControls(); }
         } enable{table};
         if (!table->IsEmpty()) table->First();
+        const tNameIndex rows(definition);
         for (int n = 0; n < table->Tag(); ++n) {
-            const QStringList items =
-                SplitCommaText(strlist::Value(definition, QStringLiteral("Data") + QString::number(n)));
+            const QStringList items = SplitCommaText(rows.Value(QStringLiteral("Data") + QString::number(n)));
             if (table->Eof() || table->IsEmpty())
                 table->Append();
             else

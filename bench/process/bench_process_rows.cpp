@@ -1,0 +1,83 @@
+// Loading the stored rows of a processing table (the edit mode's RecordCount rows) into the processing
+// window's table and into the set-up dialog's preview: two float fields and a text field per row.
+#include <benchmark/benchmark.h>
+
+#include <QStringList>
+
+#include "Experiment.h"
+#include "TJvMemoryData.h"
+#include "TfmProcess.h"
+#include "TfmProcessSetup.h"
+
+namespace {
+
+QStringList Definition(int rows) {
+    QStringList d = {"FieldCount=3",
+                     "Field0_Name=A",
+                     "Field0_Type=FLOAT",
+                     "Field0_Visible=TRUE",
+                     "Field1_Name=B",
+                     "Field1_Type=FLOAT",
+                     "Field1_Visible=TRUE",
+                     "Field2_Name=Name",
+                     "Field2_Type=STRING",
+                     "Field2_Visible=TRUE",
+                     "RecordCount=" + QString::number(rows)};
+    d.reserve(d.size() + rows);
+    for (int r = 0; r < rows; ++r)
+        d << QStringLiteral("Data%1=%2 %3 \"row %1\"").arg(r).arg(r * 0.5).arg(r % 97);
+    return d;
+}
+
+void BM_LoadRowsIntoProcessTable(benchmark::State& state) {
+    const QStringList definition = Definition(int(state.range(0)));
+    TfmProcess w(nullptr);
+    for (auto _ : state) {
+        w.BuildTable(w.jvmdTable, definition);
+        benchmark::DoNotOptimize(w.jvmdTable->RecordCount());
+    }
+    state.SetLabel(QString::number(w.jvmdTable->RecordCount()).toStdString() + " rows");
+}
+BENCHMARK(BM_LoadRowsIntoProcessTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadRowsIntoSetupPreview(benchmark::State& state) {
+    const QStringList definition = Definition(int(state.range(0)));
+    TfmProcessSetup w(nullptr);
+    for (auto _ : state) {
+        w.BuildTable(w.jvmdTable, definition);
+        benchmark::DoNotOptimize(w.jvmdTable->RecordCount());
+    }
+    state.SetLabel(QString::number(w.jvmdTable->RecordCount()).toStdString() + " rows");
+}
+BENCHMARK(BM_LoadRowsIntoSetupPreview)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The whole window's loading of an experiment whose table page holds the rows in the edit mode.
+tMyExperiment RowsExperiment(int rows) {
+    tMyExperiment e;
+    e.ID = 1;
+    e.Process = {"tsTable.TabVisible=TRUE", "tsTable.Mode=EDIT"};
+    e.Table = Definition(rows);
+    return e;
+}
+
+void BM_LoadExperimentIntoProcessWindow(benchmark::State& state) {
+    const tMyExperiment e = RowsExperiment(int(state.range(0)));
+    for (auto _ : state) {
+        TfmProcess w(nullptr);
+        w.LoadExperiment(e);
+        benchmark::DoNotOptimize(w.jvmdTable->RecordCount());
+    }
+}
+BENCHMARK(BM_LoadExperimentIntoProcessWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadExperimentIntoSetupDialog(benchmark::State& state) {
+    const tMyExperiment e = RowsExperiment(int(state.range(0)));
+    for (auto _ : state) {
+        TfmProcessSetup w(nullptr);
+        w.LoadExperiment(e);
+        benchmark::DoNotOptimize(w.jvmdTable->RecordCount());
+    }
+}
+BENCHMARK(BM_LoadExperimentIntoSetupDialog)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
