@@ -228,6 +228,8 @@ TEST_F(ProcessSetup, RowsOfTheEditingModeSurviveARoundTrip) {
     d.jvmdTable->SetFieldValue(2, QStringLiteral("1,2 \"м\""));
     d.jvmdTable->Post();
     d.cbMode->setCurrentIndex(2);
+    // The scenario the dialog writes into has its general section, as every scenario does.
+    folder.Write(QStringLiteral("rows.ini"), "[General]\r\nName=Rows\r\nSensorCount=0\r\n");
     d.SaveToIni(folder.Path("rows.ini"));
     EXPECT_TRUE(FileLines(folder.Path("rows.ini")).contains("Data0=\"1.5,\"a b\",\"1,2 \"\"м\"\"\",\""));
 
