@@ -69,11 +69,15 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
     const qintptr wParam = msg.WParam;
     const qintptr lParam = msg.LParam;
     switch (msg.Message) {
+        // A device's error stops the run and says why once: what the stop already under way meets
+        // while the devices go down is the same fault, told by the box that started it.
         case WM_LAB_SEND_ERROR:
+            if (StopUnderWay) break;
             alMain->Execute(QStringLiteral("acMeasureStop"));
             Warn(LoadStr(10003));
             break;
         case WM_LAB_RECEIVE_ERROR:
+            if (StopUnderWay) break;
             alMain->Execute(QStringLiteral("acMeasureStop"));
             Warn(LoadStr(10002));
             break;
@@ -197,7 +201,7 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
             break;
         }
         case WM_LAB_SENSOR_LOST: {
-            if (!Action(QStringLiteral("acMeasureStop"))->isEnabled()) break;
+            if (!Action(QStringLiteral("acMeasureStop"))->isEnabled() || StopUnderWay) break;
             alMain->Execute(QStringLiteral("acMeasureStop"));
             const qintptr c = wParam;
             QString name;
