@@ -28,7 +28,6 @@ class QStatusBar;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QUrl;
 class TActionList;
 struct tHidPort;
 class TJvMemoryData;
@@ -86,7 +85,8 @@ public:
     // Opens the help file (named like the program, ".hlp") with the desktop's viewer; a missing file,
     // or one nothing opens, is told in a warning box that names it.
     void acHelpContentExecute();
-    // Hands a document to the desktop's viewer; false when nothing opens it. Tests replace it.
+    // Hands a document (the help file, the experiment's external file) to the desktop's viewer; false
+    // when nothing opens it. Tests replace it.
     std::function<bool(const QUrl& document)> OpenDocument;
     void Button1Click();
     void aeMainSettingChange();
@@ -286,9 +286,6 @@ public:
     void acServiceContinueExecute(QAction* sender);
     void acServiceContinueUpdate(QAction* sender);
     void aeMainActivate();
-    // Opens the experiment's external file with the desktop's handler; false when nothing opened it.
-    // Tests replace it.
-    std::function<bool(const QUrl& file)> OpenExternal;
 
     // Hot-plug: devices plugged in while no measurement runs are attached behind the others; after a
     // removal (when the user does not go on with the data) the silent devices go with their rows and

@@ -36,7 +36,7 @@ void TfmMain::acServiceRunExtExecute() {
         return;
     }
     const QUrl url = QUrl::fromLocalFile(path);
-    if (!(OpenExternal ? OpenExternal(url) : QDesktopServices::openUrl(url)))
+    if (!(OpenDocument ? OpenDocument(url) : QDesktopServices::openUrl(url)))
         MessageBox(QStringLiteral("Невозможно открыть файл \"%1\".").arg(target), LoadStr(20001),
                    MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
 }

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QSignalBlocker>
+#include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -144,6 +146,23 @@ struct HubFixture : ::testing::Test {
         main->Sleep = [](int) {};
     }
     void TearDown() override { main.reset(); }
+    // Adds the devices and one sensor-list row per channel, the given ones checked. The rows only
+    // carry the check marks: the tests make their own windows.
+    void Connect(const std::vector<std::shared_ptr<tDevice>>& devices, const std::vector<int>& checked) {
+        int channels = 0;
+        for (const auto& d : devices) {
+            ASSERT_TRUE(d);
+            main->AddDevice(d);
+            channels += d->GetPortCount(false);
+        }
+        const QSignalBlocker quiet(main->lvSensors);
+        for (int c = 0; c < channels; ++c) {
+            auto* row = new QTreeWidgetItem(main->lvSensors, {QString::number(c), QStringLiteral("T045")});
+            row->setCheckState(0,
+                               std::count(checked.begin(), checked.end(), c) ? Qt::Checked : Qt::Unchecked);
+        }
+        main->lvSensors->setEnabled(true);
+    }
     TestFolder folder;
     ScriptedAnswerer answers;
     std::unique_ptr<TfmMain> main;

@@ -62,23 +62,6 @@ protected:
 };
 
 struct MeasureFixture : HubFixture {
-    // Adds the devices and one sensor-list row per channel, the given ones checked.
-    void Connect(const std::vector<std::shared_ptr<tDevice>>& devices, const std::vector<int>& checked) {
-        int channels = 0;
-        for (const auto& d : devices) {
-            ASSERT_TRUE(d);
-            main->AddDevice(d);
-            channels += d->GetPortCount(false);
-        }
-        // The rows only carry the check marks: the tests make their own windows.
-        const QSignalBlocker quiet(main->lvSensors);
-        for (int c = 0; c < channels; ++c) {
-            auto* row = new QTreeWidgetItem(main->lvSensors, {QString::number(c), QStringLiteral("T045")});
-            row->setCheckState(0,
-                               std::count(checked.begin(), checked.end(), c) ? Qt::Checked : Qt::Unchecked);
-        }
-        main->lvSensors->setEnabled(true);
-    }
     bool Execute(const char* action) { return main->alMain->Execute(QString::fromLatin1(action)); }
     bool Measuring() { return main->Action(QStringLiteral("acMeasureStop"))->isEnabled(); }
     // Runs the packet timer until every window has had at least `bytes` bytes (a bound, not a measurement).

@@ -150,19 +150,7 @@ struct StopFixture : HubFixture {
         devices.push_back(bench.Open(SimDirect()));
         devices.push_back(bench.Open(SimHub()));
         const std::vector<int> checked = {0, 2, 4, 6, 8, 10, 12};
-        int channels = 0;
-        for (const auto& d : devices) {
-            ASSERT_TRUE(d);
-            main->AddDevice(d);
-            channels += d->GetPortCount(false);
-        }
-        const QSignalBlocker quiet(main->lvSensors);
-        for (int c = 0; c < channels; ++c) {
-            auto* row = new QTreeWidgetItem(main->lvSensors, {QString::number(c), QStringLiteral("T045")});
-            row->setCheckState(0,
-                               std::count(checked.begin(), checked.end(), c) ? Qt::Checked : Qt::Unchecked);
-        }
-        main->lvSensors->setEnabled(true);
+        ASSERT_NO_FATAL_FAILURE(Connect(devices, checked));
         for (int c : checked) windows[c] = new StopWindow(main.get(), c);
     }
     std::shared_ptr<WatchedDevice> OpenWatched(const sim::DeviceConfig& config) {
