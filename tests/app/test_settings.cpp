@@ -10,7 +10,6 @@
 #include "Cp1251.h"
 #include "Exceptions.h"
 #include "Settings.h"
-#include "StringTable.h"
 #include "TestFolder.h"
 
 TEST(Settings, WholeFileLookupRules) {

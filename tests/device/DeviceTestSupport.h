@@ -40,6 +40,13 @@ private:
     tLogFile* previous_ = nullptr;
 };
 
+// The message of a device that cannot be opened, as the user reads it: the device's path or id and the
+// system's reason.
+inline QString OpenRefused(const QString& device, const QString& reason) {
+    return QStringLiteral("Невозможно открыть устройство '") + device +
+           QStringLiteral("'.\r\nСистема сообщает: ") + reason;
+}
+
 // Copies a built stand-in library into the program folder under its own file name.
 inline bool InstallStandIn(const TestFolder& folder, const QString& builtFile, const QString& asName) {
     QFile::remove(folder.Path(asName));

@@ -14,7 +14,6 @@
 #include "Settings.h"
 #include "SimPtyHost.h"
 #include "Sleeper.h"
-#include "StringTable.h"
 
 namespace {
 
@@ -106,7 +105,7 @@ TEST(DeviceDetector, ASensorIsPublishedAndAMissingPortLogsOneLine) {
     const QString text = log.Text();
     EXPECT_TRUE(text.contains(QStringLiteral("SEND: HEX 0x49 0x00 "))) << "INFO is logged";
     const QString reason =
-        LoadStrFmt(1007, {QStringLiteral("/dev/ttyTarvelNone"), QString::fromLocal8Bit(strerror(ENOENT))});
+        OpenRefused(QStringLiteral("/dev/ttyTarvelNone"), QString::fromLocal8Bit(strerror(ENOENT)));
     // The reason holds a line break of its own, so the line is found in the whole text.
     EXPECT_EQ(text.count(QStringLiteral(" error: ")), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("DevID ttyTarvelNone error: ") + reason));

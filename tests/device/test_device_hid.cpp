@@ -18,7 +18,6 @@
 #include "Settings.h"
 #include "SimHidHost.h"
 #include "Sleeper.h"
-#include "StringTable.h"
 
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -162,8 +161,7 @@ TEST(DeviceHID, InfoAndCommandsThroughTheSimulatedDevice) {
     // A second opening of the same device is refused while this one holds it.
     tDevice second(QString::fromStdString(path), DEVICE_TYPE_HID, &bench.settings, false);
     EXPECT_FALSE(second.Init(error));
-    EXPECT_EQ(error,
-              LoadStrFmt(1007, {QString::fromStdString(path), QString::fromLocal8Bit(strerror(EBUSY))}));
+    EXPECT_EQ(error, OpenRefused(QString::fromStdString(path), QString::fromLocal8Bit(strerror(EBUSY))));
 
     tDeviceInfo info;
     ASSERT_TRUE(d.GetInfo(info, true));
@@ -383,8 +381,7 @@ TEST(DeviceHID, OpeningRefusesWhatCannotWork) {
     tDevice missing(QStringLiteral("sim-hid:99"), DEVICE_TYPE_HID, &bench.settings, false);
     QString error;
     EXPECT_FALSE(missing.Init(error));
-    EXPECT_EQ(error,
-              LoadStrFmt(1007, {QStringLiteral("sim-hid:99"), QString::fromLocal8Bit(strerror(ENOENT))}));
+    EXPECT_EQ(error, OpenRefused(QStringLiteral("sim-hid:99"), QString::fromLocal8Bit(strerror(ENOENT))));
 }
 
 TEST(HidRaw, AStopEventEndsAReadAtOnce) {

@@ -21,7 +21,6 @@
 #include "SimCoding.h"
 #include "SimPtyHost.h"
 #include "Sleeper.h"
-#include "StringTable.h"
 
 namespace {
 
@@ -207,8 +206,8 @@ TEST(DeviceCOM, OpeningErrors) {
         tDevice d(QStringLiteral("ttyTarvelNone"), DEVICE_TYPE_COM, &settings, false);
         QString error;
         EXPECT_FALSE(d.Init(error));
-        EXPECT_EQ(error, LoadStrFmt(1007, {QStringLiteral("/dev/ttyTarvelNone"),
-                                           QString::fromLocal8Bit(strerror(ENOENT))}));
+        EXPECT_EQ(error, OpenRefused(QStringLiteral("/dev/ttyTarvelNone"),
+                                     QString::fromLocal8Bit(strerror(ENOENT))));
         EXPECT_TRUE(error.startsWith(
             QStringLiteral("Невозможно открыть устройство '/dev/ttyTarvelNone'.\r\nСистема сообщает: ")));
     }
@@ -219,8 +218,8 @@ TEST(DeviceCOM, OpeningErrors) {
         tDevice d(QString::fromStdString(host.DevID()), DEVICE_TYPE_COM, &settings, false);
         QString error;
         EXPECT_FALSE(d.Init(error));
-        EXPECT_EQ(error, LoadStrFmt(1007, {QString::fromStdString(host.SlavePath()),
-                                           QString::fromLocal8Bit(strerror(EBUSY))}));
+        EXPECT_EQ(error, OpenRefused(QString::fromStdString(host.SlavePath()),
+                                     QString::fromLocal8Bit(strerror(EBUSY))));
     }
     tDevice odd(QStringLiteral("1"), 7, &settings, false);
     QString error;
@@ -509,8 +508,7 @@ TEST(DeviceFTDI, OpeningErrorsCarryTheDriversStatus) {
     for (const auto& [devId, reason] : cases) {
         tDevice d(QString::fromLatin1(devId), DEVICE_TYPE_FTDI, &settings, false);
         EXPECT_FALSE(d.Init(error)) << devId;
-        EXPECT_EQ(Str(error),
-                  Str(LoadStrFmt(1007, {QString::fromLatin1(devId), QString::fromLatin1(reason)})));
+        EXPECT_EQ(Str(error), Str(OpenRefused(QString::fromLatin1(devId), QString::fromLatin1(reason))));
     }
 }
 

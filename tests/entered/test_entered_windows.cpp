@@ -11,7 +11,6 @@
 #include "CalibratedTestSupport.h"
 #include "DeviceTypes.h"
 #include "NumberFormat.h"
-#include "StringTable.h"
 #include "TfmF147.h"
 #include "TfmF547.h"
 #include "TfmG647.h"
@@ -76,7 +75,7 @@ struct Entered {
         QStringList texts;
         for (const DialogCall& c : site.answers.Calls())
             if (c.kind == DialogCall::Message) {
-                EXPECT_EQ(c.caption, LoadStr(20001));
+                EXPECT_EQ(c.caption, QStringLiteral("Внимание"));
                 EXPECT_EQ(c.flags, unsigned(MB_OK | MB_ICONWARNING | MB_LAB_STYLE));
                 texts << c.text;
             }

@@ -13,7 +13,6 @@
 #include "HidBackend.h"
 #include "HubTestSupport.h"
 #include "SimHidHost.h"
-#include "StringTable.h"
 #include "Timer.h"
 #include "tDeviceCandidates.h"
 #include "tSensorWindowFactory.h"
@@ -260,7 +259,10 @@ TEST_F(DiscoveryFixture, HubAndDirectSensorListedAndOpened) {
     answers.Answer(IDNO);
     Connect();
     ASSERT_EQ(answers.Calls().size(), 1u);
-    EXPECT_EQ(answers.Calls()[0].text, LoadStrFmt(15000, {main->PanelText(2)}));
+    EXPECT_EQ(answers.Calls()[0].text,
+              QStringLiteral("Вы уже подключены к измерительным устройствам. Порты: '") +
+                  QString::fromStdString(hosts[0]->DevID() + "," + hosts[1]->DevID()) +
+                  QStringLiteral("'\r\nНеобходимо переподключение?"));
     EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Подтверждение"));
     EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE));
     EXPECT_EQ(current(), devices);
@@ -284,10 +286,14 @@ TEST_F(DiscoveryFixture, NothingFound) {
     const QString driver = QStringLiteral(
         "Была предпринята попытка работы с датчиками через интерфейс FTDI, при этом драйверы установлены не "
         "были.\r\nПодключите датчик к ПК, дождитесь установки драйвера и повторите попытку.");
+    const QString none = QStringLiteral(
+        "Измерительные устройства не обнаружены!\r\nПричина: Возможно они используются другой программой.\r\n"
+        "Закройте программы, использующие измерительные устройства и проверьте правильность подключения "
+        "их к ПК.");
     const Case cases[] = {
-        {"UseFTDI=0\r\n", {LoadStr(10001)}},
-        {"UseFTDI=1\r\n", {LoadStr(10001), driver}},
-        {"UseFTDI=0\r\nUseBLE=1\r\n", {LoadStr(10001)}},
+        {"UseFTDI=0\r\n", {none}},
+        {"UseFTDI=1\r\n", {none, driver}},
+        {"UseFTDI=0\r\nUseBLE=1\r\n", {none}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cfg);

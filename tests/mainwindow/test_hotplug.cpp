@@ -14,7 +14,6 @@
 #include "ActionList.h"
 #include "ComponentUSB.h"
 #include "HubTestSupport.h"
-#include "StringTable.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
@@ -167,7 +166,9 @@ TEST_F(ExportFixture, OtherActions) {
     // A periodic reading without a checked sensor says so.
     main->tmOnceTimer();
     ASSERT_EQ(answers.Calls().size(), 1u);
-    EXPECT_EQ(answers.Calls()[0].text, LoadStr(15004));
+    EXPECT_EQ(answers.Calls()[0].text,
+              QStringLiteral(
+                  "Запуск измерений невозможен.\r\nДля запуска измерений выберите хотя бы один датчик."));
 }
 
 // --- Hot-plug -------------------------------------------------------------------------------------

@@ -8,7 +8,6 @@
 #include "DataModule.h"
 #include "HubTestSupport.h"
 #include "LabMessages.h"
-#include "StringTable.h"
 #include "Timer.h"
 #include "tActionsSuspended.h"
 #include "tBusyGuard.h"
@@ -284,11 +283,13 @@ TEST_F(HubFixture, ErrorsAndLostSensorsStopTheMeasurement) {
     const QString lost = QStringLiteral(
         "Внимание! Измерения были остановлены.\r\nДатчик D012, подключенный к порту 2, был отключен в "
         "процессе проведения измерений.");
+    const QString sendFailed = QStringLiteral("Ошибка посылки данных измерительному устройству.");
+    const QString receiveFailed = QStringLiteral("Ошибка получения данных от измерительного устройства.");
     const Case cases[] = {
-        {WM_LAB_SEND_ERROR, 0, true, 1, LoadStr(10003)},
-        {WM_LAB_SEND_ERROR, 0, false, 0, LoadStr(10003)},
-        {WM_LAB_RECEIVE_ERROR, 1, true, 1, LoadStr(10002)},
-        {WM_LAB_RECEIVE_ERROR, 2, false, 0, LoadStr(10002)},
+        {WM_LAB_SEND_ERROR, 0, true, 1, sendFailed},
+        {WM_LAB_SEND_ERROR, 0, false, 0, sendFailed},
+        {WM_LAB_RECEIVE_ERROR, 1, true, 1, receiveFailed},
+        {WM_LAB_RECEIVE_ERROR, 2, false, 0, receiveFailed},
         {WM_LAB_SENSOR_LOST, 2, true, 1, lost},
         {WM_LAB_SENSOR_LOST, 2, false, 0, QString()},
         {WM_LAB_FORCED_STOP, 2, true, 0, QString()},

@@ -19,7 +19,6 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "Settings.h"
-#include "StringTable.h"
 #include "TestFolder.h"
 #include "TfmMain.h"
 #include "Timer.h"
@@ -262,7 +261,9 @@ TEST_F(MainFormFixture, MissingSettingsFileFailsConstructionWithTheStoreMessage)
         TfmMain f(nullptr, 0);
         ADD_FAILURE();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), LoadStrFmt(1004, {folder.Path(QStringLiteral("tarvel.cfg"))}));
+        EXPECT_EQ(e.Message(), QStringLiteral("Невозможно прочитать настройки из '") +
+                                   folder.Path(QStringLiteral("tarvel.cfg")) +
+                                   QStringLiteral("'.\r\nПричина: Файл не найден."));
     }
     EXPECT_TRUE(answers.Calls().empty());
 }
@@ -411,7 +412,7 @@ TEST_F(MainFormFixture, HelpThatCannotBeShownIsToldInAWarningNamingTheFile) {
         const DialogCall& box = answers.Calls().front();
         EXPECT_EQ(box.kind, DialogCall::Message);
         EXPECT_EQ(box.text, c.text);
-        EXPECT_EQ(box.caption, LoadStr(20001));
+        EXPECT_EQ(box.caption, QStringLiteral("Внимание"));
         EXPECT_EQ(box.flags, unsigned(MB_OK | MB_ICONWARNING | MB_LAB_STYLE));
         EXPECT_EQ(offered.size(), c.present ? 1 : 0);
     }

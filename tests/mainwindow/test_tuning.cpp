@@ -8,7 +8,6 @@
 #include "ActionList.h"
 #include "HubTestSupport.h"
 #include "LabMessages.h"
-#include "StringTable.h"
 #include "TfmCancellableProgress.h"
 
 namespace {
@@ -66,10 +65,12 @@ TEST_F(HubFixture, TuningShowsTheSensorsResult) {
         unsigned flags;
     };
     const Case cases[] = {
-        {0, LoadStr(15010), LoadStr(20002), MB_ICONINFORMATION | MB_OK | MB_LAB_STYLE},
-        {3, QStringLiteral("Настройка датчика закончилась неудачей.\r\nКод ошибки: 0x03"), LoadStr(20001),
-         MB_ICONWARNING | MB_OK | MB_LAB_STYLE},
-        {0xAB, LoadStr(15012) + QStringLiteral("AB"), LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE},
+        {0, QStringLiteral("Настройка датчика успешно завершена."), QStringLiteral("Информация"),
+         MB_ICONINFORMATION | MB_OK | MB_LAB_STYLE},
+        {3, QStringLiteral("Настройка датчика закончилась неудачей.\r\nКод ошибки: 0x03"),
+         QStringLiteral("Внимание"), MB_ICONWARNING | MB_OK | MB_LAB_STYLE},
+        {0xAB, QStringLiteral("Настройка датчика закончилась неудачей.\r\nКод ошибки: 0xAB"),
+         QStringLiteral("Внимание"), MB_ICONWARNING | MB_OK | MB_LAB_STYLE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
@@ -107,10 +108,10 @@ TEST_F(HubFixture, CancelledTuningStopsTheSensor) {
     EXPECT_FALSE(main->findChild<TfmCancellableProgress*>());
     EXPECT_FALSE(main->alMain->Suspended());
     ASSERT_EQ(answers.Calls().size(), 2u);
-    EXPECT_EQ(answers.Calls()[0].text, LoadStr(5009));
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Вы уверены что хотите отменить процесс?"));
     EXPECT_EQ(answers.Calls()[1].text,
               QStringLiteral("Настройка датчика закончилась неудачей.\r\nВремя ожидания истекло."));
-    EXPECT_EQ(answers.Calls()[1].caption, LoadStr(20001));
+    EXPECT_EQ(answers.Calls()[1].caption, QStringLiteral("Внимание"));
     const std::vector<std::string> requests = RequestsUpTo(bench.Host(0), "T");
     EXPECT_EQ(Count(requests, "C 6 TUNING"), 1);
     EXPECT_EQ(Count(requests, "T"), 1);
@@ -126,10 +127,11 @@ TEST_F(HubFixture, TuningAsksToWaitLongerWhenItsTimeIsUp) {
     ASSERT_EQ(answers.Calls().size(), 3u);
     for (int i : {0, 1}) {
         EXPECT_EQ(answers.Calls()[i].text, QStringLiteral("Время ожидания истекло. Ожидать далее?"));
-        EXPECT_EQ(answers.Calls()[i].caption, LoadStr(20003));
+        EXPECT_EQ(answers.Calls()[i].caption, QStringLiteral("Подтверждение"));
         EXPECT_EQ(answers.Calls()[i].flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE));
     }
-    EXPECT_EQ(answers.Calls()[2].text, LoadStr(15011));
+    EXPECT_EQ(answers.Calls()[2].text,
+              QStringLiteral("Настройка датчика закончилась неудачей.\r\nВремя ожидания истекло."));
     EXPECT_EQ(Count(RequestsUpTo(bench.Host(0), "T"), "T"), 1);
     EXPECT_FALSE(main->alMain->Suspended());
 }
@@ -174,7 +176,7 @@ TEST_F(HubFixture, TuningEndsQuietlyWhenTheMainWindowClosesMeanwhile) {
     EXPECT_EQ(watch.Shown, 1);
     EXPECT_TRUE(main->Devices.empty());
     ASSERT_EQ(answers.Calls().size(), 1u);
-    EXPECT_EQ(answers.Calls()[0].text, LoadStr(5003));
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Вы действительно хотите выйти из программы?"));
     EXPECT_FALSE(main->findChild<TfmCancellableProgress*>());
     EXPECT_FALSE(main->IsBusy());
 }

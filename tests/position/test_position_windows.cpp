@@ -13,7 +13,6 @@
 
 #include "Exceptions.h"
 #include "PositionTestSupport.h"
-#include "StringTable.h"
 #include "TfmBX.h"
 #include "TfmL947.h"
 #include "TfmR564.h"
@@ -244,5 +243,7 @@ TEST(TurbidityWindow, SetUp) {
     win.w->acSetupSensor->trigger();
     EXPECT_EQ(win.relay.Count(kReady), TfmR564::kSetupSteps);
     EXPECT_EQ(win.w->FReady, 0);
-    EXPECT_EQ(win.answers.Texts(), QStringList{LoadStr(15011)});
+    EXPECT_EQ(
+        win.answers.Texts(),
+        QStringList{QStringLiteral("Настройка датчика закончилась неудачей.\r\nВремя ожидания истекло.")});
 }

@@ -9,7 +9,6 @@
 
 #include "NumberFormat.h"
 #include "PressureTestSupport.h"
-#include "StringTable.h"
 #include "TfmF647.h"
 #include "TfmL647.h"
 #include "Tsp_Axis.h"

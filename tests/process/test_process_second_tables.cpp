@@ -18,7 +18,6 @@
 #include "FormatFloat.h"
 #include "NumberFormat.h"
 #include "ProcessTestSupport.h"
-#include "StringTable.h"
 #include "TPanel.h"
 #include "TTabSheet.h"
 #include "TValueListEditor.h"

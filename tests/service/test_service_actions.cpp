@@ -16,7 +16,6 @@
 
 #include "ActionList.h"
 #include "HubTestSupport.h"
-#include "StringTable.h"
 #include "TfmID.h"
 #include "Timer.h"
 
@@ -96,7 +95,8 @@ TEST_F(ServiceActions, AFailedResetStopsAtTheFailingDevice) {
     answers.Answer(IDYES);
     main->acMeasureResetExecute();
     ASSERT_EQ(answers.Calls().size(), 2u);
-    EXPECT_EQ(answers.Calls()[0].text, LoadStr(15001));
+    EXPECT_EQ(answers.Calls()[0].text,
+              QStringLiteral("Вы действительно хотите перезагрузить измерительные устройства?"));
     EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Подтверждение"));
     EXPECT_EQ(answers.Calls()[1].text,
               QStringLiteral("Перезагрузка измерительных устройств окончилась неудачей."));
