@@ -14,6 +14,9 @@
 #include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "TfmCalibrate.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
 #include "Utils.h"
 
 TfmIonMeter::TfmIonMeter(QWidget* owner) : TfmDatMeasureMDI(owner) {
@@ -23,6 +26,19 @@ TfmIonMeter::TfmIonMeter(QWidget* owner) : TfmDatMeasureMDI(owner) {
 
 TfmIonMeter::~TfmIonMeter() {
     if (Calibration) delete Calibration->FCalibrate.data();
+}
+
+bool TfmIonMeter::GetLastValue(int channel, double* value) {
+    if (channel < 0 || channel >= static_cast<int>(channelLines_.size())) return false;
+    const Tsp_XYLine* line = channelLines_[channel];
+    if (line->Count() == 0) return false;
+    if (value) *value = line->Y(line->Count() - 1);
+    return true;
+}
+
+void TfmIonMeter::SetXLimits(double min, double max) {
+    TfmDatMeasureMDI::SetXLimits(min, max);
+    for (Tsp_XYPlot* plot : channelPlots_) plot->BottomAxis()->SetMinMax(FMinX, FMaxX);
 }
 
 void TfmIonMeter::RemoveFormSpacer() {

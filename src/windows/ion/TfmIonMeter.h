@@ -4,6 +4,7 @@
 // the calibration command, the marker readout and the "+" button at the plot's top right.
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 #include "TfmDatMeasureMDI.h"
 #include "tIonCalibrationRun.h"
@@ -15,12 +16,19 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 class TfmCalibrate;
+class Tsp_XYLine;
+class Tsp_XYPlot;
 
 class TfmIonMeter : public TfmDatMeasureMDI {
     Q_OBJECT
 public:
     explicit TfmIonMeter(QWidget* owner);
     ~TfmIonMeter() override;
+
+    // The newest point of the channel's line.
+    bool GetLastValue(int channel, double* value) override;
+    // Every channel's plot shows the range.
+    void SetXLimits(double min, double max) override;
 
     // While a calibration run is under way, its answers go to the run.
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
@@ -38,6 +46,10 @@ public:
     QLabel* lbData = nullptr;
 
 protected:
+    // The channels' plots and lines in channel order, as the window made them.
+    std::vector<Tsp_XYPlot*> channelPlots_;
+    std::vector<Tsp_XYLine*> channelLines_;
+
     // The plot area takes the place of the form's stretch.
     void RemoveFormSpacer();
     // The buttons "Б" and "П" of a channel's bar, one exclusive pair with the base table checked.

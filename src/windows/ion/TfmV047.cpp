@@ -83,6 +83,8 @@ void TfmV047::CreateComponents() {
     slV->addWidget(Plot1);
     Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
     Line1 = tStreamPlot::CreateLine(this, Plot1, QStringLiteral("Line1"), Qt::blue);
+    channelPlots_ = {Plot0, Plot1};
+    channelLines_ = {Line0, Line1};
     LineMarker0 = tStreamMarkers::CreateMoving(this, Plot0, QStringLiteral("LineMarker0"));
     LineMarker1 = tStreamMarkers::CreateMoving(this, Plot1, QStringLiteral("LineMarker1"));
     StaticMarker0 = tStreamMarkers::CreateStatic(this, Plot0, QStringLiteral("StaticMarker0"));
@@ -383,19 +385,6 @@ void TfmV047::AddValues(std::vector<double>* values, unsigned char channel, int)
         AdjustXAxis(line, line->X(line->Count() - 1));
         AdjustYAxis(line, line->Y(line->Count() - 1));
     }
-}
-
-bool TfmV047::GetLastValue(int channel, double* value) {
-    Tsp_XYLine* line = channel == 0 ? Line0 : channel == 1 ? Line1 : nullptr;
-    if (!line || line->Count() == 0) return false;
-    if (value) *value = line->Y(line->Count() - 1);
-    return true;
-}
-
-void TfmV047::SetXLimits(double min, double max) {
-    TfmIonMeter::SetXLimits(min, max);
-    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
-    Plot1->BottomAxis()->SetMinMax(FMinX, FMaxX);
 }
 
 void TfmV047::ExportToList(QStringList* lines) {

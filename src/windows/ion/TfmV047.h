@@ -29,10 +29,8 @@ public:
     void Init() override;
     void OnMeasureStart() override;
     void OnMeasureStop() override;
-    bool GetLastValue(int channel, double* value) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void SetXLimits(double min, double max) override;
 
     // Virtual operations, in their order after the base's.
     virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);

@@ -74,6 +74,8 @@ void TfmV0U9::CreateComponents() {
     Plot0 = tIonPlot::Create(this, area, QStringLiteral("Plot0"));
     row->addWidget(Plot0, 1);
     Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    channelPlots_ = {Plot0};
+    channelLines_ = {Line0};
     LineMarker0 = tStreamMarkers::CreateMoving(this, Plot0, QStringLiteral("LineMarker0"));
     StaticMarker0 = tStreamMarkers::CreateStatic(this, Plot0, QStringLiteral("StaticMarker0"));
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int y) {
@@ -441,17 +443,6 @@ void TfmV0U9::AddValues(std::vector<double>* values, unsigned char channel, int)
         AdjustXAxis(Line0, Line0->X(Line0->Count() - 1));
         AdjustYAxis(Line0, Line0->Y(Line0->Count() - 1));
     }
-}
-
-bool TfmV0U9::GetLastValue(int channel, double* value) {
-    if (channel != 0 || Line0->Count() == 0) return false;
-    if (value) *value = Line0->Y(Line0->Count() - 1);
-    return true;
-}
-
-void TfmV0U9::SetXLimits(double min, double max) {
-    TfmIonMeter::SetXLimits(min, max);
-    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
 }
 
 void TfmV0U9::SetYLimits(double min, double max) {
