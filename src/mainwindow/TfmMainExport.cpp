@@ -26,6 +26,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDependencyWindow.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -194,12 +195,7 @@ void TfmMain::acMeasureTableExportExecute() {
     if (!SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
                         QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"), QStringLiteral("txt")))
         return;
-    QString text;
-    for (const QString& line : table) text += line + QStringLiteral("\r\n");
-    QFile f(fileName);
-    const QByteArray bytes = cp1251::Encode(text);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
+    textfile::WriteLines(fileName, table);
 }
 
 void TfmMain::acMeasureTableExecute() {

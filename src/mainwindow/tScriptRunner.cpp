@@ -44,6 +44,7 @@
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -433,9 +434,7 @@ QString tScriptRunner::DoExport(const QString& fileName) {
     window->ExportToList(&lines);
     if (lines.isEmpty()) return QStringLiteral("no data");
     // Saved as the window's own export saves: one line per entry, CR LF, Windows-1251.
-    QString text;
-    for (const QString& l : lines) text += l + QStringLiteral("\r\n");
-    return WriteFile(fileName, cp1251::Encode(text)) ? QStringLiteral("%1 lines").arg(lines.size())
+    return WriteFile(fileName, textfile::Cp1251Lines(lines)) ? QStringLiteral("%1 lines").arg(lines.size())
                                                      : QStringLiteral("cannot write");
 }
 

@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -135,9 +136,5 @@ void SaveDBGridEhToExportFile(TDBGridEhExportClass kind, TDBGridEh* grid, const 
     Q_UNUSED(all);
     const QByteArray bytes =
         kind == TDBGridEhExportAsXLS ? XlsBytes(grid) : cp1251::Encode(DBGridEhExportText(grid));
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw EStreamError(QStringLiteral("Error writing file \"%1\". %2").arg(fileName, file.errorString()));
+    textfile::WriteBytes(fileName, bytes);
 }

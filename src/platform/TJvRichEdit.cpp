@@ -14,6 +14,7 @@
 #include "Exceptions.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
+#include "TextFile.h"
 
 QTextCharFormat TTextAttributes::Current() const {
     if (selection_) {
@@ -106,12 +107,7 @@ void TJvRichEdit::LoadRtf(const QString& fileName) {
 }
 
 void TJvRichEdit::SaveRtf(const QString& fileName) {
-    const QByteArray bytes = Rtf();
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw EStreamError(QStringLiteral("Error writing file \"%1\". %2").arg(fileName, file.errorString()));
+    textfile::WriteBytes(fileName, Rtf());
 }
 
 QByteArray TJvRichEdit::Rtf() const {

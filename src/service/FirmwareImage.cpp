@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Exceptions.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -149,8 +150,5 @@ QByteArray FirmwareDump(const FirmwareImage& image) {
 }
 
 void WriteFirmwareDump(const FirmwareImage& image, const QString& fileName) {
-    QFile file(fileName);
-    const QByteArray dump = FirmwareDump(image);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(dump) != dump.size())
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    textfile::WriteBytes(fileName, FirmwareDump(image));
 }

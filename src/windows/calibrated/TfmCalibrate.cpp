@@ -24,6 +24,7 @@
 #include "Timer.h"
 #include "Utils.h"
 #include "tCalibrationFile.h"
+#include "TextFile.h"
 
 int TfmCalibrate::UploadWaitMs = 30000;
 
@@ -229,11 +230,7 @@ void TfmCalibrate::sbSaveClick() {
     QString fileName = QFileInfo(ProgramPath()).absolutePath();
     if (!SaveFileDialog(fileName, QStringLiteral("Экспорт таблицы"), kFileFilter, QStringLiteral("txt")))
         return;
-    const QByteArray bytes = tCalibrationFile::Text(Rows(), lbeMin->text(), lbeMax->text());
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    textfile::WriteBytes(fileName, tCalibrationFile::Text(Rows(), lbeMin->text(), lbeMax->text()));
 }
 
 void TfmCalibrate::sbLoadClick() {

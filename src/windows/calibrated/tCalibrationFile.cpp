@@ -1,13 +1,13 @@
 #include "tCalibrationFile.h"
 
 #include "Cp1251.h"
+#include "TextFile.h"
 
 QByteArray tCalibrationFile::Text(const QStringList& rows, const QString& min, const QString& max) {
-    QString text;
-    for (const QString& row : rows) text += row + QStringLiteral("\r\n");
-    if (!min.isEmpty()) text += QStringLiteral("Min=") + min + QStringLiteral("\r\n");
-    if (!max.isEmpty()) text += QStringLiteral("Max=") + max + QStringLiteral("\r\n");
-    return cp1251::Encode(text);
+    QStringList lines = rows;
+    if (!min.isEmpty()) lines.append(QStringLiteral("Min=") + min);
+    if (!max.isEmpty()) lines.append(QStringLiteral("Max=") + max);
+    return textfile::Cp1251Lines(lines);
 }
 
 QStringList tCalibrationFile::Parse(const QByteArray& bytes, QString* min, QString* max) {

@@ -24,27 +24,14 @@ TfmBX::TfmBX(QWidget* owner) : TfmPreProcess(owner) {
     layout->setSpacing(0);
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setIcon(style()->standardIcon(icon));
-        bar->addWidget(b);
-        return b;
-    };
-    tbDropLine =
-        button("tbDropLine", QStringLiteral("Удалить последнюю кривую"), QStyle::SP_DialogDiscardButton);
-    tbClearLines = button("tbClearLines", QStringLiteral("Удалить все кривые"), QStyle::SP_TrashIcon);
+    tbDropLine = AddBarButton(bar, "tbDropLine", QStringLiteral("Удалить последнюю кривую"),
+                              QStyle::SP_DialogDiscardButton);
+    tbClearLines =
+        AddBarButton(bar, "tbClearLines", QStringLiteral("Удалить все кривые"), QStyle::SP_TrashIcon);
     bar->addSeparator();
-    tbExportTable = button("tbExportTable", QStringLiteral("Экспортировать график в текстовый файл"),
-                           QStyle::SP_DialogSaveButton);
-    tbExportPicture =
-        button("tbExportPicture", QStringLiteral("Экспортировать изображение в графический файл"),
-               QStyle::SP_FileDialogContentsView);
+    AddExportButtons(bar);
     connect(tbDropLine, &QToolButton::clicked, this, [this] { tbDropLineClick(); });
     connect(tbClearLines, &QToolButton::clicked, this, [this] { tbClearLinesClick(); });
-    connect(tbExportTable, &QToolButton::clicked, this, [this] { SaveLinesAs(this, ExportLines()); });
-    connect(tbExportPicture, &QToolButton::clicked, this, [this] { ExportClientPicture(); });
     layout->addWidget(bar);
 
     Plot0 = new Tsp_XYPlot(this);
@@ -87,10 +74,7 @@ TfmBX::TfmBX(QWidget* owner) : TfmPreProcess(owner) {
                QColor(0x00, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0x00), QColor(0x80, 0x00, 0x80),
                QColor(0x00, 0x80, 0x00), QColor(0x80, 0x00, 0x00), QColor(0x80, 0x80, 0x00)};
 
-    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) {
-        if (canZoom) PushAxisLimits(axis);
-    };
-    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
+    KeepZoomHistory();
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int y) {
         Plot0MouseUp(b, x, y);
     };
@@ -116,7 +100,7 @@ void TfmBX::AddPointIfComplete() {
 }
 
 void TfmBX::SetToolsEnabled(bool on) {
-    for (QToolButton* b : {tbDropLine, tbClearLines, tbExportTable, tbExportPicture}) b->setEnabled(on);
+    for (QToolButton* b : {tbDropLine, tbClearLines}) b->setEnabled(on);
 }
 
 void TfmBX::OnMeasureStart() {
@@ -160,21 +144,14 @@ void TfmBX::OnMeasureStart() {
     FAxisHistory.clear();
     Plot0->LeftAxis()->SetMinMax(-5, 5);
     Plot0->BottomAxis()->SetMinMax(0, 200);
-    Plot0->SetZoom(zpdNone);
-    Plot0->SetPan(zpdNone);
+    HoldPlot(true);
     SetToolsEnabled(false);
     FReceived = 0;
 }
 
 void TfmBX::OnMeasureStop() {
-    Plot0->SetZoom(zpdBoth);
-    Plot0->SetPan(zpdBoth);
+    HoldPlot(false);
     SetToolsEnabled(true);
-}
-
-void TfmBX::Plot0DblClick() {
-    for (Tsp_Axis* a : {Plot0->LeftAxis(), Plot0->BottomAxis(), Plot0->RightAxis(), Plot0->TopAxis()})
-        PopAxisLimits(a);
 }
 
 void TfmBX::Plot0MouseUp(Qt::MouseButton button, int x, int y) {

@@ -28,17 +28,13 @@ public:
     void OnMeasureStop() override;
 
     void Plot0MouseUp(Qt::MouseButton button, int x, int y);
-    void Plot0DblClick();
     void tbDropLineClick();
     void tbClearLinesClick();
-    QStringList ExportLines() const;
+    QStringList ExportLines() const override;
 
-    Tsp_XYPlot* Plot0 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QToolButton* tbDropLine = nullptr;
     QToolButton* tbClearLines = nullptr;
-    QToolButton* tbExportTable = nullptr;
-    QToolButton* tbExportPicture = nullptr;
     Tsp_LineMarker* pV = nullptr;
     Tsp_LineMarker* pH = nullptr;
     // The newest curve.

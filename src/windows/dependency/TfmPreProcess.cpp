@@ -2,11 +2,16 @@
 
 #include <QFile>
 #include <QImage>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "Tsp_Axis.h"
+#include "Tsp_LineMarker.h"
+#include "Tsp_XYPlot.h"
+#include "TextFile.h"
 
 TfmPreProcess::TfmPreProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Зависимость"));
@@ -38,6 +43,57 @@ void TfmPreProcess::PopAllAxisLimits(Tsp_Axis* axis) {
     while (AxisHistoryDepth(axis) > 0) PopAxisLimits(axis);
 }
 
+QToolButton* TfmPreProcess::AddBarButton(QToolBar* bar, const char* name, const QString& hint,
+                                         QStyle::StandardPixmap icon) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setIcon(style()->standardIcon(icon));
+    bar->addWidget(b);
+    return b;
+}
+
+void TfmPreProcess::AddExportButtons(QToolBar* bar) {
+    tbExportTable = AddBarButton(bar, "tbExportTable", QStringLiteral("Экспортировать график в текстовый файл"),
+                                 QStyle::SP_DialogSaveButton);
+    tbExportPicture = AddBarButton(bar, "tbExportPicture",
+                                   QStringLiteral("Экспортировать изображение в графический файл"),
+                                   QStyle::SP_FileDialogContentsView);
+    connect(tbExportTable, &QToolButton::clicked, this, [this] { SaveLinesAs(this, ExportLines()); });
+    connect(tbExportPicture, &QToolButton::clicked, this, [this] { ExportClientPicture(); });
+}
+
+void TfmPreProcess::KeepZoomHistory() {
+    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) {
+        if (canZoom) PushAxisLimits(axis);
+    };
+    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
+}
+
+void TfmPreProcess::Plot0DblClick() {
+    for (Tsp_Axis* a : {Plot0->LeftAxis(), Plot0->BottomAxis(), Plot0->RightAxis(), Plot0->TopAxis()})
+        PopAxisLimits(a);
+}
+
+void TfmPreProcess::HoldPlot(bool held) {
+    Plot0->SetZoom(held ? zpdNone : zpdBoth);
+    Plot0->SetPan(held ? zpdNone : zpdBoth);
+    tbExportTable->setEnabled(!held);
+    tbExportPicture->setEnabled(!held);
+}
+
+void TfmPreProcess::BeginPlotting(Tsp_LineMarker* moving, Tsp_LineMarker* fixed) {
+    for (Tsp_LineMarker* m : {moving, fixed}) {
+        m->SetTag(0);
+        m->SetPosition(0);
+        m->SetVisible(false);
+    }
+    PopAllAxisLimits(Plot0->LeftAxis());
+    PopAllAxisLimits(Plot0->BottomAxis());
+    HoldPlot(true);
+    if (isMinimized()) showNormal();
+}
+
 void TfmPreProcess::showEvent(QShowEvent* e) {
     if (!placed_) {
         placed_ = true;
@@ -59,12 +115,7 @@ void TfmPreProcess::SaveLinesAs(QWidget*, const QStringList& lines) {
     if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"),
                         QStringLiteral("txt")))
         return;
-    QByteArray bytes;
-    for (const QString& line : lines) bytes += cp1251::Encode(line) + "\r\n";
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw CannotCreate(fileName, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) throw CannotCreate(fileName, file.errorString());
+    textfile::WriteLines(fileName, lines);
 }
 
 void TfmPreProcess::ExportClientPicture() {

@@ -3,6 +3,7 @@
 // measurement runs: a window of its own that stays on top of the main window, centred on its owner at
 // first, with a stack of axis limits per axis so that every zoom can be undone.
 #include <QStringList>
+#include <QStyle>
 #include <QWidget>
 #include <map>
 #include <utility>
@@ -10,7 +11,11 @@
 
 #include "tDependencyWindow.h"
 
+class QToolBar;
+class QToolButton;
 class Tsp_Axis;
+class Tsp_LineMarker;
+class Tsp_XYPlot;
 
 class TfmPreProcess : public QWidget, public tDependencyWindow {
     Q_OBJECT
@@ -38,9 +43,29 @@ public:
     static void SaveLinesAs(QWidget* parent, const QStringList& lines);
     // The window's client area as a BMP file chosen in the picture save box.
     void ExportClientPicture();
+    // The plot's curves as the text the export writes, a header line first.
+    virtual QStringList ExportLines() const { return {}; }
+
+    // A double click takes back one zoom of every axis.
+    void Plot0DblClick();
+
+    Tsp_XYPlot* Plot0 = nullptr;
+    QToolButton* tbExportTable = nullptr;
+    QToolButton* tbExportPicture = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // A button with an icon of the style and a hint, added to the bar.
+    QToolButton* AddBarButton(QToolBar* bar, const char* name, const QString& hint, QStyle::StandardPixmap icon);
+    // The two export buttons: the curves as text and the window as a picture.
+    void AddExportButtons(QToolBar* bar);
+    // Every zoom of Plot0 is pushed on its axis' stack so that a double click takes it back.
+    void KeepZoomHistory();
+    // While a measurement runs the plot neither zooms nor pans and nothing is exported.
+    void HoldPlot(bool held);
+    // A new measurement: both markers hidden at the start of the line, every zoom undone, the plot
+    // held still, and a minimised window shown again.
+    void BeginPlotting(Tsp_LineMarker* moving, Tsp_LineMarker* fixed);
     // Undoes every zoom of the axis.
     void PopAllAxisLimits(Tsp_Axis* axis);
 

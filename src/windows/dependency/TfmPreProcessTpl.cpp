@@ -90,21 +90,7 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
 
     auto* bar = new QToolBar(column);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setIcon(style()->standardIcon(icon));
-        bar->addWidget(b);
-        return b;
-    };
-    tbExportTable = button("tbExportTable", QStringLiteral("Экспортировать график в текстовый файл"),
-                           QStyle::SP_DialogSaveButton);
-    tbExportPicture =
-        button("tbExportPicture", QStringLiteral("Экспортировать изображение в графический файл"),
-               QStyle::SP_FileDialogContentsView);
-    connect(tbExportTable, &QToolButton::clicked, this, [this] { tbExportTableClick(); });
-    connect(tbExportPicture, &QToolButton::clicked, this, [this] { tbExportPictureClick(); });
+    AddExportButtons(bar);
     layout->addWidget(bar);
 
     Plot0 = new Tsp_XYPlot(column);
@@ -131,10 +117,7 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
     NewLine(this, QStringLiteral("Line0"), Qt::red, Plot0);
     NewLine(this, QStringLiteral("Line1"), Qt::blue, Plot0);
 
-    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) {
-        if (canZoom) PushAxisLimits(axis);
-    };
-    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
+    KeepZoomHistory();
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int) { Plot0MouseUp(b, x); };
     Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) {
         DrawChartLegendBox(plot, canvas, tLegendCorner::TopLeft, true);
@@ -255,30 +238,11 @@ void TfmPreProcessTpl::OnMeasureStart() {
         }
         if (!keep) line->Clear();
     }
-    for (Tsp_LineMarker* m : {LineMarker0, StaticMarker0}) {
-        m->SetTag(0);
-        m->SetPosition(0);
-        m->SetVisible(false);
-    }
-    tbExportTable->setEnabled(false);
-    tbExportPicture->setEnabled(false);
-    PopAllAxisLimits(Plot0->LeftAxis());
-    PopAllAxisLimits(Plot0->BottomAxis());
-    Plot0->SetZoom(zpdNone);
-    Plot0->SetPan(zpdNone);
-    if (isMinimized()) showNormal();
+    BeginPlotting(LineMarker0, StaticMarker0);
 }
 
 void TfmPreProcessTpl::OnMeasureStop() {
-    Plot0->SetZoom(zpdBoth);
-    Plot0->SetPan(zpdBoth);
-    tbExportTable->setEnabled(true);
-    tbExportPicture->setEnabled(true);
-}
-
-void TfmPreProcessTpl::Plot0DblClick() {
-    for (Tsp_Axis* a : {Plot0->LeftAxis(), Plot0->BottomAxis(), Plot0->RightAxis(), Plot0->TopAxis()})
-        PopAxisLimits(a);
+    HoldPlot(false);
 }
 
 void TfmPreProcessTpl::Plot0MouseUp(Qt::MouseButton button, int x) {

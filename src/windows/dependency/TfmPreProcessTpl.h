@@ -39,17 +39,13 @@ public:
     bool Normalised() const;
     void UpdateMarkerLegends();
     void Plot0MouseUp(Qt::MouseButton button, int x);
-    void Plot0DblClick();
     // The exported text: plain or normalised.
-    QStringList ExportLines() const;
+    QStringList ExportLines() const override;
     void tbExportTableClick();
     void tbExportPictureClick();
 
     Q_INVOKABLE QJsonObject State() const;
 
-    Tsp_XYPlot* Plot0 = nullptr;
-    QToolButton* tbExportTable = nullptr;
-    QToolButton* tbExportPicture = nullptr;
     QStatusBar* stb = nullptr;
     Tsp_LineMarker* LineMarker0 = nullptr;
     Tsp_LineMarker* StaticMarker0 = nullptr;

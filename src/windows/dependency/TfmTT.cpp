@@ -22,6 +22,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tChartLegend.h"
+#include "tNearestSample.h"
 
 namespace {
 
@@ -58,24 +59,13 @@ TfmTT::TfmTT(QWidget* owner) : TfmPreProcess(owner) {
     layout->setSpacing(0);
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    tbExportTable = new QToolButton(bar);
-    tbExportTable->setObjectName(QStringLiteral("tbExportTable"));
-    tbExportTable->setToolTip(QStringLiteral("Экспортировать график в текстовый файл"));
-    tbExportTable->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    tbExportPicture = new QToolButton(bar);
-    tbExportPicture->setObjectName(QStringLiteral("tbExportPicture"));
-    tbExportPicture->setToolTip(QStringLiteral("Экспортировать изображение в графический файл"));
-    tbExportPicture->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    bar->addWidget(tbExportTable);
-    bar->addWidget(tbExportPicture);
+    AddExportButtons(bar);
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
     bb0 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QString(), bar);
     bb0->setObjectName(QStringLiteral("bb0"));
     bar->addWidget(bb0)->setVisible(false);
-    connect(tbExportTable, &QToolButton::clicked, this, [this] { SaveLinesAs(this, ExportLines()); });
-    connect(tbExportPicture, &QToolButton::clicked, this, [this] { ExportClientPicture(); });
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
     layout->addWidget(bar);
 
@@ -100,10 +90,7 @@ TfmTT::TfmTT(QWidget* owner) : TfmPreProcess(owner) {
         (*marker)->SetVisible(false);
         (*marker)->SetPlot(Plot0);
     }
-    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) {
-        if (canZoom) PushAxisLimits(axis);
-    };
-    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
+    KeepZoomHistory();
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int) { Plot0MouseUp(b, x); };
     Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) {
         DrawChartLegendBox(plot, canvas, tLegendCorner::TopLeft, true);
@@ -123,26 +110,12 @@ void TfmTT::OnMeasureStart() {
         l->Clear();
         l->SetLegend(QString());
     }
-    for (Tsp_LineMarker* m : {LineMarker0, StaticMarker0}) {
-        m->SetTag(0);
-        m->SetPosition(0);
-        m->SetVisible(false);
-    }
-    tbExportTable->setEnabled(false);
-    tbExportPicture->setEnabled(false);
-    PopAllAxisLimits(Plot0->LeftAxis());
-    PopAllAxisLimits(Plot0->BottomAxis());
-    Plot0->SetZoom(zpdNone);
-    Plot0->SetPan(zpdNone);
     bb0->setVisible(false);
-    if (isMinimized()) showNormal();
+    BeginPlotting(LineMarker0, StaticMarker0);
 }
 
 void TfmTT::OnMeasureStop() {
-    Plot0->SetZoom(zpdBoth);
-    Plot0->SetPan(zpdBoth);
-    tbExportTable->setEnabled(true);
-    tbExportPicture->setEnabled(true);
+    HoldPlot(false);
     bb0->setVisible(true);
 }
 
@@ -167,20 +140,10 @@ void TfmTT::UpdateLegends() {
     Plot0->Invalidate();
 }
 
-void TfmTT::Plot0DblClick() {
-    for (Tsp_Axis* a : {Plot0->LeftAxis(), Plot0->BottomAxis(), Plot0->RightAxis(), Plot0->TopAxis()})
-        PopAxisLimits(a);
-}
-
 void TfmTT::Plot0MouseUp(Qt::MouseButton button, int x) {
     // Markers stand on points: without one there is nothing to mark.
     if (Line0->Count() > 0 && (button == mbLeft || button == mbRight)) {
-        const double value = Plot0->BottomAxis()->ValueFromPixel(x);
-        int best = 0;
-        for (int i = 1; i < Line0->Count(); ++i)
-            if ((Line0->X(i) - value) * (Line0->X(i) - value) <
-                (Line0->X(best) - value) * (Line0->X(best) - value))
-                best = i;
+        const int best = tNearestSample::Find(Line0, Plot0->BottomAxis()->ValueFromPixel(x));
         if (button == mbRight) {
             StaticMarker0->SetPosition(Line0->X(best));
             StaticMarker0->SetVisible(true);

@@ -27,20 +27,16 @@ public:
     void FeedFrom(const Tsp_XYLine* source, bool firstRow);
     void UpdateLegends();
     void Plot0MouseUp(Qt::MouseButton button, int x);
-    void Plot0DblClick();
     void bb0Click();
     // Orders t1 and t2 of every record, writes their difference and increments (fields 2 to 6); a
     // table without those float fields is refused with an error and left as it is.
     static void UpdateProcessTable(TfmProcess* process);
-    QStringList ExportLines() const;
+    QStringList ExportLines() const override;
 
-    Tsp_XYPlot* Plot0 = nullptr;
     Tsp_XYLine* Line0 = nullptr;
     Tsp_XYLine* Line1 = nullptr;
     Tsp_LineMarker* LineMarker0 = nullptr;
     Tsp_LineMarker* StaticMarker0 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QToolButton* tbExportTable = nullptr;
-    QToolButton* tbExportPicture = nullptr;
     QPushButton* bb0 = nullptr;
 };

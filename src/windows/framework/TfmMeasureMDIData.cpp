@@ -28,12 +28,13 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "TextFile.h"
 
 namespace {
 
 const QString kExportTitle = QStringLiteral("Экспорт данных");
 
-// The file error of the class library, with the system's reason.
+// A file that cannot be written, with the system's reason.
 Exception CannotCreate(const QString& fileName, const QString& reason) {
     return Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
 }
@@ -53,13 +54,7 @@ bool TfmMeasureMDI::SaveExport(const QString& fileName) {
     QStringList lines;
     ExportToList(&lines);
     if (lines.isEmpty()) return false;
-    QString text;
-    for (const QString& l : lines) text += l + QStringLiteral("\r\n");
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw CannotCreate(fileName, file.errorString());
-    const QByteArray bytes = cp1251::Encode(text);
-    if (file.write(bytes) != bytes.size() || !file.flush()) throw CannotCreate(fileName, file.errorString());
+    textfile::WriteLines(fileName, lines);
     return true;
 }
 

@@ -19,7 +19,8 @@
 
 namespace {
 
-// The class library's integer conversion: blanks around the number are allowed.
+// An index typed by the user: a whole number, blanks around it allowed; anything else is refused with
+// "'<text>' is not a valid integer value".
 int StrToInt(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);

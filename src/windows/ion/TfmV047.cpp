@@ -58,29 +58,21 @@ const QStringList& QuantityItems047() {
 
 }  // namespace
 
-TfmV047::TfmV047(QWidget* owner) : TfmDatMeasureMDI(owner) {
+TfmV047::TfmV047(QWidget* owner) : TfmIonMeter(owner) {
     setObjectName(QStringLiteral("fmV047"));
-    FFormatY = QStringLiteral("0.0#####");
     CreateComponents();
-    Calibration = new tIonCalibrationRun(this);
     RegisterHandlers();
     SetXLimits(FMinX, FMaxX);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     Plot1->LeftAxis()->SetMinMax(FMinY1, FMaxY1);
 }
 
-TfmV047::~TfmV047() {
-    if (Calibration) delete Calibration->FCalibrate.data();
-}
+TfmV047::~TfmV047() = default;
 
 void TfmV047::CreateComponents() {
     tbYAxis->hide();
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    for (int i = 0; i < layout->count(); ++i)
-        if (layout->itemAt(i)->spacerItem()) {
-            delete layout->takeAt(i);
-            break;
-        }
+    RemoveFormSpacer();
     slV = new QSplitter(Qt::Vertical, this);
     slV->setObjectName(QStringLiteral("slV"));
     slV->setChildrenCollapsible(false);
@@ -91,6 +83,8 @@ void TfmV047::CreateComponents() {
     slV->addWidget(Plot1);
     Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
     Line1 = tStreamPlot::CreateLine(this, Plot1, QStringLiteral("Line1"), Qt::blue);
+    channelPlots_ = {Plot0, Plot1};
+    channelLines_ = {Line0, Line1};
     LineMarker0 = tStreamMarkers::CreateMoving(this, Plot0, QStringLiteral("LineMarker0"));
     LineMarker1 = tStreamMarkers::CreateMoving(this, Plot1, QStringLiteral("LineMarker1"));
     StaticMarker0 = tStreamMarkers::CreateStatic(this, Plot0, QStringLiteral("StaticMarker0"));
@@ -116,24 +110,7 @@ void TfmV047::CreateComponents() {
         box->setObjectName(QStringLiteral("cbCh%1").arg(c));
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         tb->addWidget(box);
-        auto tableButton = [tb, c](const char* kind, const QString& letter, const QString& hint) {
-            auto* b = new QToolButton(tb);
-            b->setObjectName(QStringLiteral("tbCh%1%2").arg(c).arg(QString::fromLatin1(kind)));
-            b->setText(letter);
-            b->setToolTip(hint);
-            b->setCheckable(true);
-            tb->addWidget(b);
-            return b;
-        };
-        base = tableButton("Base", QStringLiteral("Б"),
-                           QStringLiteral("Использовать базовую калибровочную таблицу"));
-        user = tableButton("User", QStringLiteral("П"),
-                           QStringLiteral("Использовать пользовательскую калибровочную таблицу"));
-        auto* group = new QButtonGroup(tb);
-        group->setExclusive(true);
-        group->addButton(base);
-        group->addButton(user);
-        base->setChecked(true);
+        AddTableButtons(tb, c, base, user);
         firstRow->insertWidget(firstRow->count() - 1, tb);
         return tb;
     };
@@ -149,24 +126,7 @@ void TfmV047::CreateComponents() {
     connect(tbCh1Base, &QToolButton::clicked, this, [this] { tbCh1BaseClick(); });
     connect(tbCh1User, &QToolButton::clicked, this, [this] { tbCh1UserClick(); });
 
-    acToolsCalibrate = alTools->Add(QStringLiteral("acToolsCalibrate"), QStringLiteral("&Калибровка"));
-    acToolsCalibrate->setToolTip(QStringLiteral("Перекалибровать электрод"));
-    acToolsCalibrate->setStatusTip(QStringLiteral("Перекалибровать электрод"));
-    alTools->SetExecute(acToolsCalibrate, [this](QAction*) { acToolsCalibrateExecute(); });
-    tbMDI->addAction(acToolsCalibrate);
-    if (QWidget* w = tbMDI->widgetForAction(acToolsCalibrate))
-        w->setObjectName(QStringLiteral("tbCalibrate"));
-
-    lbData = new QLabel(cbMDI);
-    lbData->setObjectName(QStringLiteral("lbData"));
-    lbData->hide();
-    firstRow->insertWidget(0, lbData, 1);
-
-    bb0 = new QPushButton(QStringLiteral("+"), this);
-    bb0->setObjectName(QStringLiteral("bb0"));
-    bb0->setToolTip(QStringLiteral("Добавить точку в таблицу"));
-    bb0->setFixedSize(24, 24);
-    bb0->hide();
+    CreateCalibrateAndReadout(firstRow, [this] { acToolsCalibrateExecute(); });
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
 }
 
@@ -192,11 +152,7 @@ void TfmV047::RegisterHandlers() {
     AddRequestHandler(QStringLiteral("UNITS0=?"), &W::OnGetUnits0);
     AddRequestHandler(QStringLiteral("CAPTION1=?"), &W::OnGetCaption1);
     AddRequestHandler(QStringLiteral("UNITS1=?"), &W::OnGetUnits1);
-    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &W::OnGetMinValue);
-    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &W::OnGetMaxValue);
-    AddRequestHandler(QStringLiteral("LENGTH"), &W::OnGetLength);
-    AddRequestHandler(QStringLiteral("RAW"), &W::OnGetRaw);
-    AddCommandHandler(QStringLiteral("GET"), &W::OnGetPoint);
+    RegisterCalibrationHandlers();
 }
 
 // ---- reply handlers ----
@@ -225,32 +181,12 @@ void TfmV047::OnGetMaxValue1(const QString&, const QString& reply, bool& handled
     handled = true;
 }
 
-void TfmV047::ReadTableReply(int channel, const QString& reply, bool& handled) {
-    if (reply.size() != 1) return;
-    if (reply == QLatin1String("B"))
-        (channel == 0 ? tbCh0Base : tbCh1Base)->setChecked(true);
-    else if (reply == QLatin1String("U"))
-        (channel == 0 ? tbCh0User : tbCh1User)->setChecked(true);
-    else
-        MessageBox(QStringLiteral("Unknown Table%1 response.").arg(channel), QStringLiteral("Warning"),
-                   MB_ICONWARNING | MB_LAB_STYLE);
-    handled = true;
-}
-
 void TfmV047::OnGetTable0(const QString&, const QString& reply, bool& handled) {
-    ReadTableReply(0, reply, handled);
+    ReadTableReply(0, reply, tbCh0Base, tbCh0User, handled);
 }
 
 void TfmV047::OnGetTable1(const QString&, const QString& reply, bool& handled) {
-    ReadTableReply(1, reply, handled);
-}
-
-void TfmV047::ReadSensorReply(QComboBox* box, const QString& reply) {
-    const QString text = TrimReply(reply);
-    if (text.size() != 1) return;
-    const QChar c = text.at(0);
-    // An index past the items leaves none chosen.
-    box->setCurrentIndex(c.isDigit() ? c.digitValue() : -1);
+    ReadTableReply(1, reply, tbCh1Base, tbCh1User, handled);
 }
 
 void TfmV047::OnGetSensor0(const QString&, const QString& reply, bool&) {
@@ -283,30 +219,10 @@ void TfmV047::OnGetUnits1(const QString&, const QString& reply, bool& handled) {
     handled = true;
 }
 
-void TfmV047::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
-    Calibration->OnGetMinValue(reply, handled);
-}
-
-void TfmV047::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
-    Calibration->OnGetMaxValue(reply, handled);
-}
-
-void TfmV047::OnGetLength(const QString&, const QString& reply, bool& handled) {
-    Calibration->OnGetLength(reply, handled);
-}
-
-void TfmV047::OnGetRaw(const QString&, const QString& reply, bool& handled) {
-    Calibration->OnGetRaw(reply, handled);
-}
-
-void TfmV047::OnGetPoint(const QString&, const QString& reply, bool& handled) {
-    Calibration->OnGetPoint(reply, handled);
-}
-
 // ---- start-up and the channels' choices ----
 
 void TfmV047::Init() {
-    TfmDatMeasureMDI::Init();
+    TfmIonMeter::Init();
     QPointer<TfmV047> self(this);
     for (int c = 0; c < 2 && self; ++c) {
         const QString n = QString::number(c);
@@ -347,28 +263,20 @@ void TfmV047::cbCh1Change() {
     ChannelQuantityChanged(1);
 }
 
-void TfmV047::ChannelTable(int channel, char table) {
-    const QString n = QString::number(channel);
-    QPointer<TfmV047> self(this);
-    SendCommand(QStringLiteral("TABLE%1=%2").arg(n).arg(QChar(table)), CMD_REPLY_NONE);
-    if (self) SendCommand(QStringLiteral("MIN_VALUE%1=?").arg(n), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("MAX_VALUE%1=?").arg(n), CMD_REPLY_TEXT);
-}
-
 void TfmV047::tbCh0BaseClick() {
-    ChannelTable(0, 'B');
+    SendTableChoice(0, 'B');
 }
 
 void TfmV047::tbCh0UserClick() {
-    ChannelTable(0, 'U');
+    SendTableChoice(0, 'U');
 }
 
 void TfmV047::tbCh1BaseClick() {
-    ChannelTable(1, 'B');
+    SendTableChoice(1, 'B');
 }
 
 void TfmV047::tbCh1UserClick() {
-    ChannelTable(1, 'U');
+    SendTableChoice(1, 'U');
 }
 
 // ---- calibration run ----
@@ -403,7 +311,7 @@ void TfmV047::RunCalibration(TfmV047_Choose* choose) {
 // ---- measuring ----
 
 void TfmV047::OnMeasureStart() {
-    TfmDatMeasureMDI::OnMeasureStart();
+    TfmIonMeter::OnMeasureStart();
     tStreamPlot::SetActionsEnabled(this, false);
     const struct {
         Tsp_XYPlot* plot;
@@ -430,7 +338,7 @@ void TfmV047::OnMeasureStart() {
 }
 
 void TfmV047::OnMeasureStop() {
-    TfmDatMeasureMDI::OnMeasureStop();
+    TfmIonMeter::OnMeasureStop();
     tStreamPlot::SetActionsEnabled(this, true);
     for (Tsp_XYPlot* plot : {Plot0, Plot1}) tStreamPlot::SetZoomable(plot, true);
     for (QWidget* w :
@@ -477,19 +385,6 @@ void TfmV047::AddValues(std::vector<double>* values, unsigned char channel, int)
         AdjustXAxis(line, line->X(line->Count() - 1));
         AdjustYAxis(line, line->Y(line->Count() - 1));
     }
-}
-
-bool TfmV047::GetLastValue(int channel, double* value) {
-    Tsp_XYLine* line = channel == 0 ? Line0 : channel == 1 ? Line1 : nullptr;
-    if (!line || line->Count() == 0) return false;
-    if (value) *value = line->Y(line->Count() - 1);
-    return true;
-}
-
-void TfmV047::SetXLimits(double min, double max) {
-    TfmDatMeasureMDI::SetXLimits(min, max);
-    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
-    Plot1->BottomAxis()->SetMinMax(FMinX, FMaxX);
 }
 
 void TfmV047::ExportToList(QStringList* lines) {
@@ -564,14 +459,11 @@ void TfmV047::bb0Click() {
 void TfmV047::FormResize() {
     const int free = std::max(0, slV->height());
     slV->setSizes({free / 2, free - free / 2});
-    const QRect at = Plot0->geometry().translated(slV->pos());
-    const int top = (cbMDI->isHidden() ? at.y() : cbMDI->y() + cbMDI->height()) + 5;
-    bb0->move(at.x() + at.width() - bb0->width() - 5, top);
-    bb0->raise();
+    PlaceAddButton(Plot0->geometry().translated(slV->pos()));
 }
 
 void TfmV047::resizeEvent(QResizeEvent* event) {
-    TfmDatMeasureMDI::resizeEvent(event);
+    TfmIonMeter::resizeEvent(event);
     FormResize();
 }
 

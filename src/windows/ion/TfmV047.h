@@ -8,22 +8,19 @@
 #include <QPointer>
 
 #include "PlotTypes.h"
-#include "TfmDatMeasureMDI.h"
-#include "tIonCalibrationRun.h"
+#include "TfmIonMeter.h"
 #include "tStreamAverager.h"
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 class QSplitter;
 class QToolButton;
-class TfmCalibrate;
 class TfmV047_Choose;
 class Tsp_LineMarker;
 class Tsp_XYLine;
 class Tsp_XYPlot;
 
-class TfmV047 : public TfmDatMeasureMDI {
+class TfmV047 : public TfmIonMeter {
     Q_OBJECT
 public:
     explicit TfmV047(QWidget* owner);
@@ -32,12 +29,8 @@ public:
     void Init() override;
     void OnMeasureStart() override;
     void OnMeasureStop() override;
-    bool GetLastValue(int channel, double* value) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void SetXLimits(double min, double max) override;
-    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
     // Virtual operations, in their order after the base's.
     virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);
@@ -46,9 +39,6 @@ public:
     virtual void OnGetMaxValue1(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetTable0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetTable1(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetLength(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetRaw(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetPoint(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetSensor0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetSensor1(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetCaption0(const QString& request, const QString& reply, bool& handled);
@@ -72,15 +62,11 @@ public:
     // What the window shows, for the scripted run's state.
     Q_INVOKABLE QJsonObject State();
 
-    // The calibration-table dialog while a run is under way.
-    TfmCalibrate* Calibrating() const { return Calibration->FCalibrate; }
-
     // Fields, in their order.
     double FMinY1 = 0.0;
     double FMaxY1 = 1.0;
     QString FCaption1;
     QString FUnits1;
-    tIonCalibrationRun* Calibration = nullptr;
 
     // Components.
     QSplitter* slV = nullptr;
@@ -102,9 +88,6 @@ public:
     QToolButton* tbCh0User = nullptr;
     QToolButton* tbCh1Base = nullptr;
     QToolButton* tbCh1User = nullptr;
-    QAction* acToolsCalibrate = nullptr;
-    QPushButton* bb0 = nullptr;
-    QLabel* lbData = nullptr;
 
 protected:
     // The calibration run with the choice dialog prepared; the dialog is freed when the run ends.
@@ -117,9 +100,6 @@ private:
     void CreateComponents();
     void RegisterHandlers();
     void ChannelQuantityChanged(int channel);
-    void ChannelTable(int channel, char table);
-    void ReadTableReply(int channel, const QString& reply, bool& handled);
-    void ReadSensorReply(QComboBox* box, const QString& reply);
     void ShowCaption(int channel);
     void MouseUp(int channel, TMouseButton button, int x);
     // Whether "Запомнить" is pending for a channel; the second channel takes the press the first took.

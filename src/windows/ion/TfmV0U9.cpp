@@ -53,27 +53,19 @@ double Number(const QLineEdit* edit) {
 
 }  // namespace
 
-TfmV0U9::TfmV0U9(QWidget* owner) : TfmDatMeasureMDI(owner) {
+TfmV0U9::TfmV0U9(QWidget* owner) : TfmIonMeter(owner) {
     setObjectName(QStringLiteral("fmV0U9"));
-    FFormatY = QStringLiteral("0.0#####");
     CreateComponents();
-    Calibration = new tIonCalibrationRun(this);
     RegisterHandlers();
     SetXLimits(FMinX, FMaxX);
     SetYLimits(FMinY, FMaxY);
 }
 
-TfmV0U9::~TfmV0U9() {
-    if (Calibration) delete Calibration->FCalibrate.data();
-}
+TfmV0U9::~TfmV0U9() = default;
 
 void TfmV0U9::CreateComponents() {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    for (int i = 0; i < layout->count(); ++i)
-        if (layout->itemAt(i)->spacerItem()) {
-            delete layout->takeAt(i);
-            break;
-        }
+    RemoveFormSpacer();
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("pnPlotArea"));
     auto* row = new QHBoxLayout(area);
@@ -82,6 +74,8 @@ void TfmV0U9::CreateComponents() {
     Plot0 = tIonPlot::Create(this, area, QStringLiteral("Plot0"));
     row->addWidget(Plot0, 1);
     Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    channelPlots_ = {Plot0};
+    channelLines_ = {Line0};
     LineMarker0 = tStreamMarkers::CreateMoving(this, Plot0, QStringLiteral("LineMarker0"));
     StaticMarker0 = tStreamMarkers::CreateStatic(this, Plot0, QStringLiteral("StaticMarker0"));
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int y) {
@@ -101,23 +95,7 @@ void TfmV0U9::CreateComponents() {
     cbCh0->setCurrentIndex(-1);
     cbCh0->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     tlbChannel0->addWidget(cbCh0);
-    auto tableButton = [this](const char* name, const QString& letter, const QString& hint) {
-        auto* b = new QToolButton(tlbChannel0);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(letter);
-        b->setToolTip(hint);
-        b->setCheckable(true);
-        tlbChannel0->addWidget(b);
-        return b;
-    };
-    tbCh0Base = tableButton("tbCh0Base", QStringLiteral("Б"),
-                            QStringLiteral("Использовать базовую калибровочную таблицу"));
-    tbCh0User = tableButton("tbCh0User", QStringLiteral("П"),
-                            QStringLiteral("Использовать пользовательскую калибровочную таблицу"));
-    auto* group = new QButtonGroup(tlbChannel0);
-    group->addButton(tbCh0Base);
-    group->addButton(tbCh0User);
-    tbCh0Base->setChecked(true);
+    AddTableButtons(tlbChannel0, 0, tbCh0Base, tbCh0User);
     chAddition = new QCheckBox(QStringLiteral("Метод добавок"), tlbChannel0);
     chAddition->setObjectName(QStringLiteral("chAddition"));
     tlbChannel0->addWidget(chAddition);
@@ -127,24 +105,7 @@ void TfmV0U9::CreateComponents() {
     connect(tbCh0User, &QToolButton::clicked, this, [this] { tbCh0UserClick(); });
     connect(chAddition, &QCheckBox::clicked, this, [this] { chAdditionClick(); });
 
-    acToolsCalibrate = alTools->Add(QStringLiteral("acToolsCalibrate"), QStringLiteral("&Калибровка"));
-    acToolsCalibrate->setToolTip(QStringLiteral("Перекалибровать электрод"));
-    acToolsCalibrate->setStatusTip(QStringLiteral("Перекалибровать электрод"));
-    alTools->SetExecute(acToolsCalibrate, [this](QAction*) { acToolsCalibrateExecute(); });
-    tbMDI->addAction(acToolsCalibrate);
-    if (QWidget* w = tbMDI->widgetForAction(acToolsCalibrate))
-        w->setObjectName(QStringLiteral("tbCalibrate"));
-
-    lbData = new QLabel(cbMDI);
-    lbData->setObjectName(QStringLiteral("lbData"));
-    lbData->hide();
-    firstRow->insertWidget(0, lbData, 1);
-
-    bb0 = new QPushButton(QStringLiteral("+"), this);
-    bb0->setObjectName(QStringLiteral("bb0"));
-    bb0->setToolTip(QStringLiteral("Добавить точку в таблицу"));
-    bb0->setFixedSize(24, 24);
-    bb0->hide();
+    CreateCalibrateAndReadout(firstRow, [this] { acToolsCalibrateExecute(); });
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
 }
 
@@ -201,11 +162,7 @@ void TfmV0U9::RegisterHandlers() {
     AddRequestHandler(QStringLiteral("SENSOR0=?"), &W::OnGetSensor0);
     AddRequestHandler(QStringLiteral("CAPTION0=?"), &W::OnGetCaption0);
     AddRequestHandler(QStringLiteral("UNITS0=?"), &W::OnGetUnits0);
-    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &W::OnGetMinValue);
-    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &W::OnGetMaxValue);
-    AddRequestHandler(QStringLiteral("LENGTH"), &W::OnGetLength);
-    AddRequestHandler(QStringLiteral("RAW"), &W::OnGetRaw);
-    AddCommandHandler(QStringLiteral("GET"), &W::OnGetPoint);
+    RegisterCalibrationHandlers();
 }
 
 // ---- quantities ----
@@ -254,21 +211,11 @@ void TfmV0U9::OnGetMaxValue0(const QString&, const QString& reply, bool& handled
 }
 
 void TfmV0U9::OnGetTable0(const QString&, const QString& reply, bool& handled) {
-    if (reply.size() != 1) return;
-    if (reply == QLatin1String("B"))
-        tbCh0Base->setChecked(true);
-    else if (reply == QLatin1String("U"))
-        tbCh0User->setChecked(true);
-    else
-        MessageBox(QStringLiteral("Unknown Table0 response."), QStringLiteral("Warning"),
-                   MB_ICONWARNING | MB_LAB_STYLE);
-    handled = true;
+    ReadTableReply(0, reply, tbCh0Base, tbCh0User, handled);
 }
 
 void TfmV0U9::OnGetSensor0(const QString&, const QString& reply, bool&) {
-    const QString text = TrimReply(reply);
-    if (text.size() != 1) return;
-    cbCh0->setCurrentIndex(text.at(0).isDigit() ? text.at(0).digitValue() : -1);
+    ReadSensorReply(cbCh0, reply);
 }
 
 void TfmV0U9::OnGetCaption0(const QString&, const QString& reply, bool& handled) {
@@ -300,30 +247,10 @@ void TfmV0U9::OnGetUnits0(const QString&, const QString& reply, bool& handled) {
     handled = true;
 }
 
-void TfmV0U9::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
-    Calibration->OnGetMinValue(reply, handled);
-}
-
-void TfmV0U9::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
-    Calibration->OnGetMaxValue(reply, handled);
-}
-
-void TfmV0U9::OnGetLength(const QString&, const QString& reply, bool& handled) {
-    Calibration->OnGetLength(reply, handled);
-}
-
-void TfmV0U9::OnGetRaw(const QString&, const QString& reply, bool& handled) {
-    Calibration->OnGetRaw(reply, handled);
-}
-
-void TfmV0U9::OnGetPoint(const QString&, const QString& reply, bool& handled) {
-    Calibration->OnGetPoint(reply, handled);
-}
-
 // ---- start-up, choices, calibration ----
 
 void TfmV0U9::Init() {
-    TfmDatMeasureMDI::Init();
+    TfmIonMeter::Init();
     QPointer<TfmV0U9> self(this);
     const std::pair<const char*, int> queries[] = {
         {"SENSOR0=?", CMD_REPLY_TEXT},    {"TABLE0=?", CMD_REPLY_BYTE},   {"MIN_VALUE0=?", CMD_REPLY_TEXT},
@@ -359,18 +286,12 @@ void TfmV0U9::cbCh0Change() {
 
 void TfmV0U9::tbCh0BaseClick() {
     FTable = 'B';
-    QPointer<TfmV0U9> self(this);
-    SendCommand(QStringLiteral("TABLE0=B"), CMD_REPLY_NONE);
-    if (self) SendCommand(QStringLiteral("MIN_VALUE0=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("MAX_VALUE0=?"), CMD_REPLY_TEXT);
+    SendTableChoice(0, FTable);
 }
 
 void TfmV0U9::tbCh0UserClick() {
     FTable = 'U';
-    QPointer<TfmV0U9> self(this);
-    SendCommand(QStringLiteral("TABLE0=U"), CMD_REPLY_NONE);
-    if (self) SendCommand(QStringLiteral("MIN_VALUE0=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("MAX_VALUE0=?"), CMD_REPLY_TEXT);
+    SendTableChoice(0, FTable);
 }
 
 void TfmV0U9::acToolsCalibrateExecute() {
@@ -461,7 +382,7 @@ bool TfmV0U9::eventFilter(QObject* watched, QEvent* event) {
         pnAdditionDblClick();
         return true;
     }
-    return TfmDatMeasureMDI::eventFilter(watched, event);
+    return TfmIonMeter::eventFilter(watched, event);
 }
 
 // ---- measuring ----
@@ -474,7 +395,7 @@ void TfmV0U9::SetInputsEnabled(bool on) {
 }
 
 void TfmV0U9::OnMeasureStart() {
-    TfmDatMeasureMDI::OnMeasureStart();
+    TfmIonMeter::OnMeasureStart();
     SetInputsEnabled(false);
     for (QLineEdit* e : {lbeEx, lbeE1, lbeE2, lbeZ, lbeCx}) e->clear();
     bbSaveTag = 0;
@@ -489,7 +410,7 @@ void TfmV0U9::OnMeasureStart() {
 }
 
 void TfmV0U9::OnMeasureStop() {
-    TfmDatMeasureMDI::OnMeasureStop();
+    TfmIonMeter::OnMeasureStop();
     SetInputsEnabled(true);
     tStreamPlot::SetActionsEnabled(this, true);
     tStreamPlot::SetZoomable(Plot0, true);
@@ -524,19 +445,8 @@ void TfmV0U9::AddValues(std::vector<double>* values, unsigned char channel, int)
     }
 }
 
-bool TfmV0U9::GetLastValue(int channel, double* value) {
-    if (channel != 0 || Line0->Count() == 0) return false;
-    if (value) *value = Line0->Y(Line0->Count() - 1);
-    return true;
-}
-
-void TfmV0U9::SetXLimits(double min, double max) {
-    TfmDatMeasureMDI::SetXLimits(min, max);
-    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
-}
-
 void TfmV0U9::SetYLimits(double min, double max) {
-    TfmDatMeasureMDI::SetYLimits(min, max);
+    TfmIonMeter::SetYLimits(min, max);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
 }
 
@@ -588,14 +498,11 @@ void TfmV0U9::bb0Click() {
 }
 
 void TfmV0U9::FormResize() {
-    const QRect at = Plot0->geometry().translated(Plot0->parentWidget()->pos());
-    const int top = (cbMDI->isHidden() ? at.y() : cbMDI->y() + cbMDI->height()) + 5;
-    bb0->move(at.x() + at.width() - bb0->width() - 5, top);
-    bb0->raise();
+    PlaceAddButton(Plot0->geometry().translated(Plot0->parentWidget()->pos()));
 }
 
 void TfmV0U9::resizeEvent(QResizeEvent* event) {
-    TfmDatMeasureMDI::resizeEvent(event);
+    TfmIonMeter::resizeEvent(event);
     FormResize();
 }
 

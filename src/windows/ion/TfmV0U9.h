@@ -7,8 +7,7 @@
 #include <QJsonObject>
 
 #include "PlotTypes.h"
-#include "TfmDatMeasureMDI.h"
-#include "tIonCalibrationRun.h"
+#include "TfmIonMeter.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,12 +16,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class TfmCalibrate;
 class Tsp_LineMarker;
 class Tsp_XYLine;
 class Tsp_XYPlot;
 
-class TfmV0U9 : public TfmDatMeasureMDI {
+class TfmV0U9 : public TfmIonMeter {
     Q_OBJECT
 public:
     explicit TfmV0U9(QWidget* owner);
@@ -31,21 +29,14 @@ public:
     void Init() override;
     void OnMeasureStart() override;
     void OnMeasureStop() override;
-    bool GetLastValue(int channel, double* value) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void SetXLimits(double min, double max) override;
     void SetYLimits(double min, double max) override;
-    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
     // Virtual operations, in their order after the base's.
     virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMaxValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetTable0(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetLength(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetRaw(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetPoint(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetSensor0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetCaption0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetUnits0(const QString& request, const QString& reply, bool& handled);
@@ -71,10 +62,7 @@ public:
 
     Q_INVOKABLE QJsonObject State();
 
-    TfmCalibrate* Calibrating() const { return Calibration->FCalibrate; }
-
     // Fields, in their order.
-    tIonCalibrationRun* Calibration = nullptr;
     char FTable = 'B';
 
     // Components.
@@ -101,9 +89,6 @@ public:
     QPushButton* bbSave = nullptr;
     int bbSaveTag = 2;  // the step of "Запомнить": 0 Ex, 1 E1, 2 E2
     QLineEdit* lbeCx = nullptr;
-    QAction* acToolsCalibrate = nullptr;
-    QPushButton* bb0 = nullptr;
-    QLabel* lbData = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,5 @@
 #pragma once
-// A row of values as the class library's comma text reads it: items are separated by commas or by
+// A row of values in the scenario's comma text: items are separated by commas or by
 // blanks outside double quotes, and double quotes group an item (a doubled quote inside stands for
 // one). Two commas in a row give an empty item between them; a comma at the end gives an empty last
 // item.

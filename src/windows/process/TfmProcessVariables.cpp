@@ -30,6 +30,7 @@
 #include "TfrProcessCheck.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -135,17 +136,12 @@ void TfmProcess::acSourceExportTextExecute() {
     if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"),
                         QStringLiteral("txt")))
         return;
-    QString text;
+    QStringList lines;
     for (int r = 0; r < vleSource->rowCount(); ++r) {
         const QTableWidgetItem* value = vleSource->item(r, 1);
-        text += vleSource->Key(r) + u'=' + (value ? value->text() : QString()) + QStringLiteral("\r\n");
+        lines.append(vleSource->Key(r) + u'=' + (value ? value->text() : QString()));
     }
-    const QByteArray bytes = cp1251::Encode(text);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw EStreamError(QStringLiteral("Error writing file \"%1\". %2").arg(fileName, file.errorString()));
+    textfile::WriteLines(fileName, lines);
 }
 
 void TfmProcess::acSourceExportPictureExecute() {

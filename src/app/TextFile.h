@@ -1,0 +1,19 @@
+#pragma once
+// Files written for other programs and for the user: text in Windows-1251 with CR LF line ends, or
+// bytes as they are. A file that cannot be created raises EFOpenError ("Cannot create file ..."), a
+// write that fails half-way EStreamError ("Error writing file ..."), both naming the file and the
+// system's reason.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace textfile {
+
+// Every line followed by CR LF, in Windows-1251.
+QByteArray Cp1251Lines(const QStringList& lines);
+// Replaces the file with the bytes.
+void WriteBytes(const QString& fileName, const QByteArray& bytes);
+// Replaces the file with the lines, as Cp1251Lines writes them.
+void WriteLines(const QString& fileName, const QStringList& lines);
+
+}  // namespace textfile

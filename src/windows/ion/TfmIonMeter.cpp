@@ -1,0 +1,154 @@
+#include "TfmIonMeter.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ActionList.h"
+#include "DeviceTypes.h"
+#include "Dialogs.h"
+#include "TfmCalibrate.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "Utils.h"
+
+TfmIonMeter::TfmIonMeter(QWidget* owner) : TfmDatMeasureMDI(owner) {
+    FFormatY = QStringLiteral("0.0#####");
+    Calibration = new tIonCalibrationRun(this);
+}
+
+TfmIonMeter::~TfmIonMeter() {
+    if (Calibration) delete Calibration->FCalibrate.data();
+}
+
+bool TfmIonMeter::GetLastValue(int channel, double* value) {
+    if (channel < 0 || channel >= static_cast<int>(channelLines_.size())) return false;
+    const Tsp_XYLine* line = channelLines_[channel];
+    if (line->Count() == 0) return false;
+    if (value) *value = line->Y(line->Count() - 1);
+    return true;
+}
+
+void TfmIonMeter::SetXLimits(double min, double max) {
+    TfmDatMeasureMDI::SetXLimits(min, max);
+    for (Tsp_XYPlot* plot : channelPlots_) plot->BottomAxis()->SetMinMax(FMinX, FMaxX);
+}
+
+void TfmIonMeter::RemoveFormSpacer() {
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    for (int i = 0; i < layout->count(); ++i)
+        if (layout->itemAt(i)->spacerItem()) {
+            delete layout->takeAt(i);
+            break;
+        }
+}
+
+void TfmIonMeter::AddTableButtons(QToolBar* bar, int channel, QToolButton*& base, QToolButton*& user) {
+    auto tableButton = [bar, channel](const char* kind, const QString& letter, const QString& hint) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QStringLiteral("tbCh%1%2").arg(channel).arg(QString::fromLatin1(kind)));
+        b->setText(letter);
+        b->setToolTip(hint);
+        b->setCheckable(true);
+        bar->addWidget(b);
+        return b;
+    };
+    base = tableButton("Base", QStringLiteral("Б"), QStringLiteral("Использовать базовую калибровочную таблицу"));
+    user = tableButton("User", QStringLiteral("П"),
+                       QStringLiteral("Использовать пользовательскую калибровочную таблицу"));
+    auto* group = new QButtonGroup(bar);
+    group->setExclusive(true);
+    group->addButton(base);
+    group->addButton(user);
+    base->setChecked(true);
+}
+
+void TfmIonMeter::CreateCalibrateAndReadout(QHBoxLayout* firstRow, std::function<void()> calibrate) {
+    acToolsCalibrate = alTools->Add(QStringLiteral("acToolsCalibrate"), QStringLiteral("&Калибровка"));
+    acToolsCalibrate->setToolTip(QStringLiteral("Перекалибровать электрод"));
+    acToolsCalibrate->setStatusTip(QStringLiteral("Перекалибровать электрод"));
+    alTools->SetExecute(acToolsCalibrate, [calibrate = std::move(calibrate)](QAction*) { calibrate(); });
+    tbMDI->addAction(acToolsCalibrate);
+    if (QWidget* w = tbMDI->widgetForAction(acToolsCalibrate)) w->setObjectName(QStringLiteral("tbCalibrate"));
+
+    lbData = new QLabel(cbMDI);
+    lbData->setObjectName(QStringLiteral("lbData"));
+    lbData->hide();
+    firstRow->insertWidget(0, lbData, 1);
+
+    bb0 = new QPushButton(QStringLiteral("+"), this);
+    bb0->setObjectName(QStringLiteral("bb0"));
+    bb0->setToolTip(QStringLiteral("Добавить точку в таблицу"));
+    bb0->setFixedSize(24, 24);
+    bb0->hide();
+}
+
+void TfmIonMeter::RegisterCalibrationHandlers() {
+    using W = TfmIonMeter;
+    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &W::OnGetMinValue);
+    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &W::OnGetMaxValue);
+    AddRequestHandler(QStringLiteral("LENGTH"), &W::OnGetLength);
+    AddRequestHandler(QStringLiteral("RAW"), &W::OnGetRaw);
+    AddCommandHandler(QStringLiteral("GET"), &W::OnGetPoint);
+}
+
+void TfmIonMeter::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetMinValue(reply, handled);
+}
+
+void TfmIonMeter::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetMaxValue(reply, handled);
+}
+
+void TfmIonMeter::OnGetLength(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetLength(reply, handled);
+}
+
+void TfmIonMeter::OnGetRaw(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetRaw(reply, handled);
+}
+
+void TfmIonMeter::OnGetPoint(const QString&, const QString& reply, bool& handled) {
+    Calibration->OnGetPoint(reply, handled);
+}
+
+void TfmIonMeter::ReadTableReply(int channel, const QString& reply, QToolButton* base, QToolButton* user,
+                                 bool& handled) {
+    if (reply.size() != 1) return;
+    if (reply == QLatin1String("B"))
+        base->setChecked(true);
+    else if (reply == QLatin1String("U"))
+        user->setChecked(true);
+    else
+        MessageBox(QStringLiteral("Unknown Table%1 response.").arg(channel), QStringLiteral("Warning"),
+                   MB_ICONWARNING | MB_LAB_STYLE);
+    handled = true;
+}
+
+void TfmIonMeter::ReadSensorReply(QComboBox* box, const QString& reply) {
+    const QString text = TrimReply(reply);
+    if (text.size() != 1) return;
+    const QChar c = text.at(0);
+    box->setCurrentIndex(c.isDigit() ? c.digitValue() : -1);
+}
+
+void TfmIonMeter::SendTableChoice(int channel, char table) {
+    const QString n = QString::number(channel);
+    QPointer<TfmIonMeter> self(this);
+    SendCommand(QStringLiteral("TABLE%1=%2").arg(n).arg(QChar(table)), CMD_REPLY_NONE);
+    if (self) SendCommand(QStringLiteral("MIN_VALUE%1=?").arg(n), CMD_REPLY_TEXT);
+    if (self) SendCommand(QStringLiteral("MAX_VALUE%1=?").arg(n), CMD_REPLY_TEXT);
+}
+
+void TfmIonMeter::PlaceAddButton(const QRect& plot) {
+    const int top = (cbMDI->isHidden() ? plot.y() : cbMDI->y() + cbMDI->height()) + 5;
+    bb0->move(plot.x() + plot.width() - bb0->width() - 5, top);
+    bb0->raise();
+}

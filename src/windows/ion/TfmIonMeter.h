@@ -1,0 +1,71 @@
+#pragma once
+// What the ion meters share: the calibration run over the sensor's tables and the answers it takes
+// while under way, the base and user table buttons of a channel with the sensor's answers to them,
+// the calibration command, the marker readout and the "+" button at the plot's top right.
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+#include "TfmDatMeasureMDI.h"
+#include "tIonCalibrationRun.h"
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+class TfmCalibrate;
+class Tsp_XYLine;
+class Tsp_XYPlot;
+
+class TfmIonMeter : public TfmDatMeasureMDI {
+    Q_OBJECT
+public:
+    explicit TfmIonMeter(QWidget* owner);
+    ~TfmIonMeter() override;
+
+    // The newest point of the channel's line.
+    bool GetLastValue(int channel, double* value) override;
+    // Every channel's plot shows the range.
+    void SetXLimits(double min, double max) override;
+
+    // While a calibration run is under way, its answers go to the run.
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+    virtual void OnGetLength(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetRaw(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetPoint(const QString& request, const QString& reply, bool& handled);
+
+    // The calibration-table dialog while a run is under way.
+    TfmCalibrate* Calibrating() const { return Calibration->FCalibrate; }
+
+    tIonCalibrationRun* Calibration = nullptr;
+    QAction* acToolsCalibrate = nullptr;
+    QPushButton* bb0 = nullptr;
+    QLabel* lbData = nullptr;
+
+protected:
+    // The channels' plots and lines in channel order, as the window made them.
+    std::vector<Tsp_XYPlot*> channelPlots_;
+    std::vector<Tsp_XYLine*> channelLines_;
+
+    // The plot area takes the place of the form's stretch.
+    void RemoveFormSpacer();
+    // The buttons "Б" and "П" of a channel's bar, one exclusive pair with the base table checked.
+    void AddTableButtons(QToolBar* bar, int channel, QToolButton*& base, QToolButton*& user);
+    // The command "Калибровка" on the tools menu and bar, the readout at the start of the bar's first
+    // row and the hidden "+" button.
+    void CreateCalibrateAndReadout(QHBoxLayout* firstRow, std::function<void()> calibrate);
+    // After the window's own answers: those of a calibration run under way.
+    void RegisterCalibrationHandlers();
+    // The answer to "TABLE<c>=?": "B" or "U" checks that button; any other letter is reported.
+    void ReadTableReply(int channel, const QString& reply, QToolButton* base, QToolButton* user,
+                        bool& handled);
+    // The answer to "SENSOR<c>=?": the digit chooses the quantity; an index past the items chooses none.
+    static void ReadSensorReply(QComboBox* box, const QString& reply);
+    // A table chosen by its button: "TABLE<c>=<t>", then the channel's range is asked again.
+    void SendTableChoice(int channel, char table);
+    // The "+" button at the top right of a plot (its rectangle in window coordinates), below the bar.
+    void PlaceAddButton(const QRect& plot);
+};
