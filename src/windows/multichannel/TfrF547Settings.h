@@ -1,19 +1,10 @@
 #pragma once
-// The thermocouple sub-sensor's page: its temperature scope.
-#include "TfrSettings.h"
+// The thermocouple sub-sensor's page: its temperature scope, a range list the sensor names "SCOPE"
+// and the experiment's settings never choose.
+#include "TfrRangeSettings.h"
 
-class TfrF547Settings : public TfrSettings {
+class TfrF547Settings : public TfrRangeSettings {
     Q_OBJECT
 public:
     explicit TfrF547Settings(QWidget* parent = nullptr);
-    void GetQueryScript(QStringList* lines) override;
-    void SaveState() override;
-    void RestoreState() override;
-    void GetApplyScript(QStringList* lines) override;
-    bool ParseReply(const QString& request, const QString& reply) override;
-
-    QComboBox* cbRange = nullptr;
-
-private:
-    int savedRange_ = -1;
 };

@@ -3,45 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "StringList.h"
-#include "Utils.h"
-
-TfrRangeSettings::TfrRangeSettings(QWidget* parent, const QStringList& ranges, int chosen)
+TfrRangeSettings::TfrRangeSettings(QWidget* parent, const QStringList& ranges, int chosen, const QString& key,
+                                   const QString& setting)
     : TfrSettings(parent) {
-    cbRange = AddCombo(QStringLiteral("Диапазон :"), "cbRange", ranges, chosen);
-}
-
-void TfrRangeSettings::GetQueryScript(QStringList* lines) {
-    if (!lines) return;
-    lines->clear();
-    lines->append(QStringLiteral("1,RANGE=?"));
-}
-
-void TfrRangeSettings::SaveState() {
-    savedRange_ = cbRange->currentIndex();
-}
-
-void TfrRangeSettings::RestoreState() {
-    SelectItem(cbRange, savedRange_);
-}
-
-void TfrRangeSettings::GetApplyScript(QStringList* lines) {
-    if (!lines) return;
-    lines->clear();
-    if (cbRange->currentIndex() >= 0)
-        lines->append(QStringLiteral("0,RANGE=") + QString::number(cbRange->currentIndex()));
-    lines->append(QStringLiteral("39,MIN_VALUE=?"));
-    lines->append(QStringLiteral("39,MAX_VALUE=?"));
-}
-
-void TfrRangeSettings::LoadSettings(const QStringList& values) {
-    SelectItem(cbRange, StrToIntDef(strlist::Value(values, QStringLiteral("Range")).trimmed(), 0));
-}
-
-bool TfrRangeSettings::ParseReply(const QString& request, const QString& reply) {
-    int index = 0;
-    if (request == u"RANGE=?" && DigitIndex(reply, cbRange->count(), index)) SelectItem(cbRange, index);
-    return false;
+    cbRange = AddIndexChoice(QStringLiteral("Диапазон :"), "cbRange", ranges, chosen, key, setting);
+    FApplyQueries = {QStringLiteral("39,MIN_VALUE=?"), QStringLiteral("39,MAX_VALUE=?")};
 }
 
 TfrD971Settings::TfrD971Settings(QWidget* parent)

@@ -1,27 +1,21 @@
 #pragma once
-// The pages of the sub-sensors with a range list: "RANGE=i" with the range's item index. The
-// magnetic field sensors add a zero request, made once by the apply script after it is ticked.
+// The pages of the sub-sensors with a range list: an index choice ("RANGE=i" with the range's item
+// index, the settings value "Range"; a range list without a choice leaves the range out), after which
+// the apply script asks the new limits. The magnetic field sensors add a zero request, made once by
+// the apply script after it is ticked.
 #include "TfrSettings.h"
 
 class TfrRangeSettings : public TfrSettings {
     Q_OBJECT
 public:
-    void GetQueryScript(QStringList* lines) override;
-    void SaveState() override;
-    void RestoreState() override;
-    // A range list without a choice leaves the range out.
-    void GetApplyScript(QStringList* lines) override;
-    void LoadSettings(const QStringList& values) override;
-    bool ParseReply(const QString& request, const QString& reply) override;
-
     QComboBox* cbRange = nullptr;
 
 protected:
-    // chosen: the range shown before the sensor's answer, -1 for none.
-    TfrRangeSettings(QWidget* parent, const QStringList& ranges, int chosen = -1);
-
-private:
-    int savedRange_ = -1;
+    // chosen: the range shown before the sensor's answer, -1 for none; key: the sensor's name of the
+    // range, setting: the settings value that chooses it (empty: none does).
+    TfrRangeSettings(QWidget* parent, const QStringList& ranges, int chosen = -1,
+                     const QString& key = QStringLiteral("RANGE"),
+                     const QString& setting = QStringLiteral("Range"));
 };
 
 class TfrD971Settings : public TfrRangeSettings {

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 
+#include "StringList.h"
+#include "Utils.h"
 #include "tMultiSensorInfo.h"
 
 TfrSettings::TfrSettings(QWidget* parent) : QWidget(parent) {
@@ -13,12 +15,41 @@ TfrSettings::TfrSettings(QWidget* parent) : QWidget(parent) {
     form_ = new QFormLayout(this);
 }
 
-void TfrSettings::GetQueryScript(QStringList*) {}
-void TfrSettings::SaveState() {}
-void TfrSettings::RestoreState() {}
-void TfrSettings::GetApplyScript(QStringList*) {}
-void TfrSettings::LoadSettings(const QStringList&) {}
-bool TfrSettings::ParseReply(const QString&, const QString&) {
+void TfrSettings::GetQueryScript(QStringList* lines) {
+    if (!lines || choices_.empty()) return;
+    lines->clear();
+    for (const tIndexChoice& c : choices_) lines->append(QStringLiteral("1,") + c.key + QStringLiteral("=?"));
+}
+
+void TfrSettings::SaveState() {
+    for (tIndexChoice& c : choices_) c.saved = c.combo->currentIndex();
+}
+
+void TfrSettings::RestoreState() {
+    for (const tIndexChoice& c : choices_) SelectItem(c.combo, c.saved);
+}
+
+void TfrSettings::GetApplyScript(QStringList* lines) {
+    if (!lines || choices_.empty()) return;
+    lines->clear();
+    for (const tIndexChoice& c : choices_)
+        if (c.combo->currentIndex() >= 0)
+            lines->append(QStringLiteral("0,") + c.key + u'=' + QString::number(c.combo->currentIndex()));
+    lines->append(FApplyQueries);
+}
+
+void TfrSettings::LoadSettings(const QStringList& values) {
+    for (const tIndexChoice& c : choices_)
+        if (!c.setting.isEmpty())
+            SelectItem(c.combo, StrToIntDef(strlist::Value(values, c.setting).trimmed(), 0));
+}
+
+bool TfrSettings::ParseReply(const QString& request, const QString& reply) {
+    for (const tIndexChoice& c : choices_) {
+        int index = 0;
+        if (request == c.key + QStringLiteral("=?") && DigitIndex(reply, c.combo->count(), index))
+            SelectItem(c.combo, index);
+    }
     return false;
 }
 
@@ -59,4 +90,11 @@ QCheckBox* TfrSettings::AddCheck(const QString& caption, const char* name) {
     check->setObjectName(QString::fromLatin1(name));
     form_->addRow(check);
     return check;
+}
+
+QComboBox* TfrSettings::AddIndexChoice(const QString& label, const char* name, const QStringList& items,
+                                       int selected, const QString& key, const QString& setting) {
+    QComboBox* combo = AddCombo(label, name, items, selected);
+    choices_.push_back({combo, key, setting});
+    return combo;
 }

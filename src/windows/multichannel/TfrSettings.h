@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +18,8 @@ class TfrSettings : public QWidget {
 public:
     explicit TfrSettings(QWidget* parent = nullptr);
 
-    // Virtual operations, in their order; all do nothing here.
+    // Virtual operations, in their order. Here they serve the page's index choices (none: they do
+    // nothing).
     virtual void GetQueryScript(QStringList* lines);
     virtual void SaveState();
     virtual void RestoreState();
@@ -46,5 +48,23 @@ protected:
     // A labelled combo box row of the page.
     QComboBox* AddCombo(const QString& label, const char* name, const QStringList& items, int selected);
     QCheckBox* AddCheck(const QString& caption, const char* name);
+    // An index choice: a combo box row whose item index the sensor keeps. The query script reads it
+    // ("1,<key>=?"), a one-digit reply chooses the item, the apply script writes the chosen item
+    // ("0,<key>=<i>", left out without a choice), and the experiment's settings value of that name
+    // chooses it (the first item when it is no number; an empty name: the settings never choose).
+    QComboBox* AddIndexChoice(const QString& label, const char* name, const QStringList& items, int selected,
+                              const QString& key, const QString& setting);
+
     QFormLayout* form_;
+    // What the apply script asks after writing the choices (the new limits).
+    QStringList FApplyQueries;
+
+private:
+    struct tIndexChoice {
+        QComboBox* combo;
+        QString key;
+        QString setting;
+        int saved = -1;
+    };
+    std::vector<tIndexChoice> choices_;
 };

@@ -3,12 +3,9 @@
 #include <QComboBox>
 
 TfrU949Settings::TfrU949Settings(QWidget* parent)
-    : TfrRangeSettings(parent, {QStringLiteral("0..2 мСм/см"), QStringLiteral("0..10 мСм/см")}, 0) {
+    : TfrRangeSettings(parent, {QStringLiteral("0..2 мСм/см"), QStringLiteral("0..10 мСм/см")}, 0,
+                       QStringLiteral("RANGE"), QString()) {
     setObjectName(QStringLiteral("frU949Settings"));
-}
-
-void TfrU949Settings::LoadSettings(const QStringList& values) {
-    TfrSettings::LoadSettings(values);
 }
 
 bool TfrU949Settings::ParseReply(const QString& request, const QString& reply) {

@@ -7,6 +7,5 @@ class TfrU949Settings : public TfrRangeSettings {
     Q_OBJECT
 public:
     explicit TfrU949Settings(QWidget* parent = nullptr);
-    void LoadSettings(const QStringList& values) override;
     bool ParseReply(const QString& request, const QString& reply) override;
 };
