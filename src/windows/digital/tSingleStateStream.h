@@ -14,6 +14,7 @@
 
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tStepLinePoint.h"
 #include "tStreamDecoder.h"
 
 class tSingleStateStream {
@@ -45,49 +46,33 @@ double tSingleStateStream::Store(Tsp_XYLine* line, const std::vector<double>& va
     double before = std::nan("");
     if (!line || values.empty()) return before;
     const int count = line->Count();
-    // The last point (x, y) and the time of the one before it. The last point is written once, when
-    // its run ends: a point of the line that has moved on is replaced, one not yet in the line is
-    // appended. Its time still grows by one period a sample, as it would point by point.
-    double x = count > 0 ? line->X(count - 1) : 0;
-    double y = count > 0 ? line->Y(count - 1) : 0;
+    // The last point and the time of the one before it.
+    tStepLinePoint last{count > 0 ? line->X(count - 1) : 0, count > 0 ? line->Y(count - 1) : 0};
     double xBefore = count > 1 ? line->X(count - 2) : 0;
     bool empty = count == 0;
-    bool moved = false;    // the line's last point lies behind x
-    bool pending = false;  // the last point is not in the line yet
     for (const double v : values) {
         if (empty) {
             line->AddXY(0, v);
-            x = 0;
-            y = v;
+            last = {0, v, false, true};
             xBefore = 0;
-            pending = true;
             empty = false;
             before = std::nan("");
-            after(x);
+            after(last.x);
             continue;
         }
-        before = x;
-        if (y == v) {
-            x += dt;
-            moved = !pending;
+        before = last.x;
+        if (last.y == v) {
+            last.x += dt;
+            last.moved = !last.pending;
         } else {
-            if (pending)
-                line->AddXY(x, y);
-            else if (moved)
-                line->ReplaceXY(line->Count() - 1, x, y);
-            edge(y, v, x, xBefore);
-            line->AddXY(x, v);
-            xBefore = x;
-            x += dt;
-            y = v;
-            pending = true;
-            moved = false;
+            last.Write(line);
+            edge(last.y, v, last.x, xBefore);
+            line->AddXY(last.x, v);
+            xBefore = last.x;
+            last = {last.x + dt, v, false, true};
         }
-        after(x);
+        after(last.x);
     }
-    if (pending)
-        line->AddXY(x, y);
-    else if (moved)
-        line->ReplaceXY(line->Count() - 1, x, y);
+    last.Write(line);
     return before;
 }

@@ -2,10 +2,6 @@
 
 namespace {
 
-constexpr unsigned char kEmptyRead = 0xF4;
-constexpr unsigned char kSensorLost = 0xF6;
-constexpr unsigned char kEnd = 0xF7;
-
 void ReportSymbol(const tStreamDecoder::tNotices& notices, const char* parser, unsigned value, int digits) {
     if (!notices.Error) return;
     notices.Error(QString::fromLatin1(parser) + QStringLiteral(" error: Unknown data symbol (0x") +
@@ -50,22 +46,11 @@ struct DecimalValue {
 
 void tStreamDecoder::DecodeStates(const unsigned char* bytes, size_t count, tStateValues& values,
                                   const tNotices& notices) {
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned char b = bytes[i];
-        // The state test comes first: 0xFC to 0xFF are states, not control bytes.
-        if ((b & 0x0C) == 0x0C) {
-            const int first = (b & 0x40) ? 2 : 0;
-            values[first].push_back((b & 0x10) ? 1.0 : 0.0);
-            values[first + 1].push_back((b & 0x20) ? 1.0 : 0.0);
-        } else if (b == kEmptyRead) {
-        } else if (b == kSensorLost) {
-            if (notices.SensorLost) notices.SensorLost();
-        } else if (b == kEnd) {
-            return;
-        } else {
-            ReportSymbol(notices, "Binary parser", b, 2);
-        }
-    }
+    ScanStates(bytes, count, notices, [&values](unsigned char b) {
+        const int first = (b & 0x40) ? 2 : 0;
+        values[first].push_back((b & 0x10) ? 1.0 : 0.0);
+        values[first + 1].push_back((b & 0x20) ? 1.0 : 0.0);
+    });
 }
 
 void tStreamDecoder::DecodeDecimal(const unsigned char* bytes, size_t count, int& channel,

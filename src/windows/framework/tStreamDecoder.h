@@ -16,6 +16,9 @@ class tStreamDecoder {
 public:
     static constexpr int kStateChannels = 4;
     static constexpr int kDecimalChannels = 16;
+    static constexpr unsigned char kEmptyRead = 0xF4;
+    static constexpr unsigned char kSensorLost = 0xF6;
+    static constexpr unsigned char kEnd = 0xF7;
     using tStateValues = std::array<std::vector<double>, kStateChannels>;
     using tDecimalValues = std::array<std::vector<double>, kDecimalChannels>;
 
@@ -24,6 +27,17 @@ public:
         std::function<void(const QString& text)> Error;  // one line per unrecognised byte or symbol
         std::function<void()> SensorLost;                // once per 0xF6 byte
     };
+
+    // The digital-state coding's scan of a run: state(b) for each state byte (bits 2 and 3 set; 0xFC to
+    // 0xFF are states, not control bytes), the control bytes as above, any other byte reported.
+    template <class State>
+    static void ScanStates(const unsigned char* bytes, size_t count, const tNotices& notices, State&& state);
+    // "Binary parser error: Unknown data symbol (0x<b>)."
+    static void ReportStateByte(const tNotices& notices, unsigned char b) {
+        if (notices.Error)
+            notices.Error(QStringLiteral("Binary parser error: Unknown data symbol (0x") +
+                          QString::number(b, 16).toUpper().rightJustified(2, u'0') + QStringLiteral(")."));
+    }
 
     // Appends the states of a run to values (channels 0 to 3).
     static void DecodeStates(const unsigned char* bytes, size_t count, tStateValues& values,
@@ -35,3 +49,21 @@ public:
     static void DecodeDecimal(const unsigned char* bytes, size_t count, int& channel, tDecimalValues& values,
                               const tNotices& notices);
 };
+
+template <class State>
+void tStreamDecoder::ScanStates(const unsigned char* bytes, size_t count, const tNotices& notices,
+                                State&& state) {
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char b = bytes[i];
+        if ((b & 0x0C) == 0x0C) {
+            state(b);
+        } else if (b == kEmptyRead) {
+        } else if (b == kSensorLost) {
+            if (notices.SensorLost) notices.SensorLost();
+        } else if (b == kEnd) {
+            return;
+        } else {
+            ReportStateByte(notices, b);
+        }
+    }
+}
