@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -22,14 +21,12 @@
 #include "StreamNotices.h"
 #include "StringList.h"
 #include "TfmData.h"
-#include "TfmLimits.h"
-#include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tLineRepaintLock.h"
 
-TfmDatMeasureMDI::TfmDatMeasureMDI(QWidget* owner) : TfmMeasureMDI(owner) {
+TfmDatMeasureMDI::TfmDatMeasureMDI(QWidget* owner) : TfmMeasureMDI(owner), tYAxisRange(this) {
     setObjectName(QStringLiteral("fmDatMeasureMDI"));
     CreateComponents();
     chAVG->hide();
@@ -43,46 +40,9 @@ TfmDatMeasureMDI::~TfmDatMeasureMDI() {
 void TfmDatMeasureMDI::CreateComponents() {
     auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
     auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    tbYAxis = new QToolBar(cbMDI);
-    tbYAxis->setObjectName(QStringLiteral("tbYAxis"));
-    firstRow->insertWidget(2, tbYAxis);
-
-    alYAxis = new TActionList(this);
-    alYAxis->setObjectName(QStringLiteral("alYAxis"));
-    auto add = [this](TActionList* list, const char* name, const QString& caption, const QString& hint,
-                      const QKeySequence& key) {
-        QAction* a = list->Add(QString::fromLatin1(name), caption, key);
-        if (!hint.isEmpty()) a->setToolTip(hint);
-        a->setStatusTip(hint);
-        addAction(a);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        return a;
-    };
-    acFixMinY = add(alYAxis, "acFixMinY", QStringLiteral("Автоминимум по Y"),
-                    QStringLiteral("Фиксирует на экране минимум  графика вдоль оси Y"), QKeySequence());
-    acChangeYLimits =
-        add(alYAxis, "acChangeYLimits", QStringLiteral("Ось Y"),
-            QStringLiteral("Устанавливает пределы вдоль оси Y"), QKeySequence(Qt::ALT | Qt::Key_Y));
-    acFixMaxY = add(alYAxis, "acFixMaxY", QStringLiteral("Автомаксимум по Y"),
-                    QStringLiteral("Фиксирует на экране максимум графика вдоль оси Y"), QKeySequence());
-    for (QAction* a : {acFixMinY, acChangeYLimits, acFixMaxY})
-        a->setProperty("Category", QStringLiteral("YAxis"));
-    acFixMinY->setCheckable(true);
-    acFixMaxY->setCheckable(true);
-    alYAxis->SetExecute(acFixMinY, [this](QAction* a) { acFixMinYExecute(a); });
-    alYAxis->SetExecute(acFixMaxY, [this](QAction* a) { acFixMaxYExecute(a); });
-    alYAxis->SetExecute(acChangeYLimits, [this](QAction*) { acChangeYLimitsExecute(); });
     // Inert: the model windows that offer device parameters add their own action.
     SetCorrector = alTools->Add(QStringLiteral("SetCorrector"), QStringLiteral("Параметры..."));
     SetCorrector->setProperty("Category", QStringLiteral("Corrector"));
-
-    auto button = [](QToolBar* toolBar, QAction* a, const char* name) {
-        toolBar->addAction(a);
-        if (QWidget* w = toolBar->widgetForAction(a)) w->setObjectName(QString::fromLatin1(name));
-    };
-    button(tbYAxis, acFixMinY, "tbFixMinY");
-    button(tbYAxis, acChangeYLimits, "tbChangeYLimits");
-    button(tbYAxis, acFixMaxY, "tbFixMaxY");
 
     edAVG = new QLineEdit(QStringLiteral("1"), cbMDI);
     edAVG->setObjectName(QStringLiteral("edAVG"));
@@ -131,61 +91,8 @@ void TfmDatMeasureMDI::ParseData(const std::vector<unsigned char>& bytes) {
 
 // ---- Y axis ----
 
-void TfmDatMeasureMDI::SetYLimits(double min, double max) {
-    FMinY = min;
-    FMaxY = max;
-}
-
 void TfmDatMeasureMDI::SetYLimitsOf(const tMySensor& sensor) {
     SetYLimits(std::isnan(sensor.Min) ? FMinY : sensor.Min, std::isnan(sensor.Max) ? FMaxY : sensor.Max);
-}
-
-void TfmDatMeasureMDI::AdjustYAxis(Tsp_XYDataSeries* series, double y) {
-    Tsp_Axis* a = GetYAxis(series);
-    if (!a) return;
-    const double q = (FMaxY - FMinY) * 0.25;
-    if (y > a->Max()) {
-        if (FAutoMaxY) {
-            if (!a->AutoMax()) a->SetAutoMax(true);
-        } else if (y - a->Max() >= q) {
-            if (FAutoMinY)
-                a->SetMax(y + q);
-            else
-                a->SetMinMax(y - 2 * q, y + 2 * q);
-        } else {
-            if (FAutoMinY)
-                a->SetMax(a->Max() + q);
-            else
-                a->SetMinMax(a->Min() + q, a->Max() + q);
-        }
-    }
-    // Below the axis one call moves it by a quarter of the span, however far the value lies.
-    if (y < a->Min()) {
-        if (FAutoMinY) {
-            if (!a->AutoMin()) a->SetAutoMin(true);
-        } else if (FAutoMaxY) {
-            a->SetMin(a->Min() - q);
-        } else {
-            a->SetMinMax(a->Min() - q, a->Max() - q);
-        }
-    }
-}
-
-void TfmDatMeasureMDI::acFixMinYExecute(QObject* sender) {
-    if (auto* a = qobject_cast<QAction*>(sender)) FAutoMinY = a->isChecked();
-}
-
-void TfmDatMeasureMDI::acFixMaxYExecute(QObject* sender) {
-    if (auto* a = qobject_cast<QAction*>(sender)) FAutoMaxY = a->isChecked();
-}
-
-void TfmDatMeasureMDI::acChangeYLimitsExecute() {
-    TfmLimits dialog(this);
-    dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" Y"));
-    dialog.lbeLow->setText(FormatFloat(FFormatY, FMinY));
-    dialog.lbeHigh->setText(FormatFloat(FFormatY, FMaxY));
-    if (dialog.exec() != QDialog::Accepted) return;
-    SetYLimits(StrToFloatAnySep(dialog.lbeLow->text()), StrToFloatAnySep(dialog.lbeHigh->text()));
 }
 
 // ---- value window ----

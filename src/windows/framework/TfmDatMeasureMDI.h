@@ -1,25 +1,23 @@
 #pragma once
 // The base of every window that receives the nibble-decimal stream: it decodes the stream and hands
-// each channel's values to AddValues; it keeps the Y range with its automatic minimum and maximum and
-// the rule that keeps a new value visible, the averaging count its descendants apply, a one-line
-// status bar with a detachable large-print value window, and its keys of the window settings file.
+// each channel's values to AddValues; it keeps the Y range (tYAxisRange), the averaging count its
+// descendants apply, a one-line status bar with a detachable large-print value window, and its keys
+// of the window settings file.
 #include "TfmMeasureMDI.h"
 #include "tStreamDecoder.h"
+#include "tYAxisRange.h"
 
 class QLineEdit;
 class QStatusBar;
 class QToolButton;
 class TfmData;
 
-class TfmDatMeasureMDI : public TfmMeasureMDI {
+class TfmDatMeasureMDI : public TfmMeasureMDI, public tYAxisRange {
     Q_OBJECT
 public:
     explicit TfmDatMeasureMDI(QWidget* owner);
     ~TfmDatMeasureMDI() override;
 
-    // Virtual operations, in their order after those of TfmMeasureMDI.
-    virtual void SetYLimits(double min, double max);
-    virtual void AdjustYAxis(Tsp_XYDataSeries* series, double y);
     virtual void RefreshDataWindow();
 
     void ParseData(const std::vector<unsigned char>& bytes) override;
@@ -40,28 +38,16 @@ public:
     int AverageCount() const;
 
     // Published handlers.
-    void acFixMinYExecute(QObject* sender);
-    void acFixMaxYExecute(QObject* sender);
-    void acChangeYLimitsExecute();
     void sbShowClick();
     static QString BoolToText(bool value);
 
     // Fields, in their order.
-    bool FAutoMinY = false;
-    bool FAutoMaxY = false;
-    double FMaxY = 100;
-    double FMinY = 0;
     TfmData* FDataWindow = nullptr;
     double FAverageSum = 0;
     int FAverageLeft = 0;
     int FChannel = 0;
 
     // Components.
-    QToolBar* tbYAxis = nullptr;
-    TActionList* alYAxis = nullptr;
-    QAction* acFixMinY = nullptr;
-    QAction* acChangeYLimits = nullptr;
-    QAction* acFixMaxY = nullptr;
     QAction* SetCorrector = nullptr;
     QLineEdit* edAVG = nullptr;
     QCheckBox* chAVG = nullptr;

@@ -10,8 +10,10 @@
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
+#include "FormatFloat.h"
 #include "NumberFormat.h"
 #include "StringTable.h"
+#include "Utils.h"
 
 TfmLimits::TfmLimits(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("fmLimits"));
@@ -58,4 +60,15 @@ void TfmLimits::bbOKClick() {
     }
     focus->setFocus();
     MessageBox(failure, LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+}
+
+bool TfmLimits::Ask(QWidget* owner, const QString& axis, const QString& format, double& low, double& high) {
+    TfmLimits dialog(owner);
+    dialog.setWindowTitle(dialog.windowTitle() + u' ' + axis);
+    dialog.lbeLow->setText(FormatFloat(format, low));
+    dialog.lbeHigh->setText(FormatFloat(format, high));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    low = StrToFloatAnySep(dialog.lbeLow->text());
+    high = StrToFloatAnySep(dialog.lbeHigh->text());
+    return true;
 }

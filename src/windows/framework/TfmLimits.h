@@ -1,7 +1,6 @@
 #pragma once
-// Asks for the lower and upper limit of an axis. The caller appends the axis name to the caption,
-// fills both edits, shows the dialog and reads the edits after OK; OK closes only when both texts are
-// numbers and the lower is below the upper.
+// Asks for the lower and upper limit of an axis: the caption names the axis, both edits show the
+// limits, and OK closes only when both texts are numbers and the lower is below the upper.
 #include <QDialog>
 
 class QGroupBox;
@@ -15,6 +14,10 @@ public:
     ~TfmLimits() override;
 
     void bbOKClick();
+
+    // Shows the dialog for the axis of that name with the limits in format; OK puts the texts into
+    // low and high (either decimal separator) and returns true.
+    static bool Ask(QWidget* owner, const QString& axis, const QString& format, double& low, double& high);
 
     QGroupBox* gbLimits = nullptr;
     QLineEdit* lbeLow = nullptr;

@@ -13,7 +13,6 @@
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
-#include "FormatFloat.h"
 #include "Paths.h"
 #include "ProcessTable.h"
 #include "StringTable.h"
@@ -96,12 +95,8 @@ void TfmMeasureMDI::acToolsFreqExecute() {
 }
 
 void TfmMeasureMDI::acChangeXLimitsExecute() {
-    TfmLimits dialog(this);
-    dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" X"));
-    dialog.lbeLow->setText(FormatFloat(FFormatX, FMinX));
-    dialog.lbeHigh->setText(FormatFloat(FFormatX, FMaxX));
-    if (dialog.exec() != QDialog::Accepted) return;
-    SetXLimits(StrToFloatAnySep(dialog.lbeLow->text()), StrToFloatAnySep(dialog.lbeHigh->text()));
+    double min = FMinX, max = FMaxX;
+    if (TfmLimits::Ask(this, QStringLiteral("X"), FFormatX, min, max)) SetXLimits(min, max);
 }
 
 void TfmMeasureMDI::acToolsImageExecute() {
