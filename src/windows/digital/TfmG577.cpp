@@ -11,7 +11,6 @@
 #include "ActionList.h"
 #include "Dialogs.h"
 #include "FormatFloat.h"
-#include "StreamNotices.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TfmG577Process.h"
@@ -22,7 +21,6 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDigitalForm.h"
-#include "tLineRepaintLock.h"
 #include "tSingleStateStream.h"
 
 namespace {
@@ -52,13 +50,8 @@ QWidget* Setting(QWidget* parent, const char* panel, const QString& caption, con
 
 }  // namespace
 
-TfmG577::TfmG577(QWidget* owner) : TfmBinMeasureMDI(owner) {
+TfmG577::TfmG577(QWidget* owner) : TfmIntervalMDI(owner, QStringLiteral("Отсчетов за период")) {
     setObjectName(QStringLiteral("fmG577"));
-    Plots = std::make_unique<tIntervalPlots>(this, QStringLiteral("Отсчетов за период"));
-    Plot0 = Plots->Plot0;
-    Plot1 = Plots->Plot1;
-    Line0 = Plots->Line0;
-    Line1 = Plots->Line1;
     Plots->lbData->hide();
 
     tDigitalForm::AddToBar(this, Setting(cbMDI, "pnPeriod", QStringLiteral("Период, c :"), "lbePeriod",
@@ -163,13 +156,6 @@ void TfmG577::sbIntervalClick() {
 
 void TfmG577::SetXLimits(double, double) {}
 
-void TfmG577::ParseData(const std::vector<unsigned char>& bytes) {
-    values_.clear();
-    tSingleStateStream::Decode(bytes.data(), bytes.size(), FFreq, values_, StreamNotices(this));
-    const tLineRepaintLock lock({Line0});
-    AddValues(&values_, 0, 0);
-}
-
 void TfmG577::AddValues(std::vector<double>* values, unsigned char channel, int) {
     if (channel != 0 || !values) return;
     const int p = Period();
@@ -242,27 +228,17 @@ void TfmG577::acToolsProcessExecute() {
 }
 
 void TfmG577::OnMeasureStart() {
-    TfmBinMeasureMDI::OnMeasureStart();
+    TfmIntervalMDI::OnMeasureStart();
     for (QToolButton* b : {sbEditPeriod, sbCount, sbInterval}) b->setEnabled(false);
     const int p = Period();
-    Plot0->LeftAxis()->SetMinMax(0, 1);
     Plot0->BottomAxis()->SetMinMax(0, p);
     Plot1->LeftAxis()->SetMinMax(0, 100);
     Plot1->BottomAxis()->SetMinMax(0, CountsSpan(p));
-    Plot1->SetZoom(zpdNone);
-    Plot1->SetPan(zpdNone);
-    Line0->Clear();
-    Line1->Clear();
-    Plots->LineMarker1->SetVisible(false);
-    Plots->StaticMarker1->SetVisible(false);
-    FPulseCount = 0;
     stopAsked_ = false;
 }
 
 void TfmG577::OnMeasureStop() {
-    TfmBinMeasureMDI::OnMeasureStop();
-    Plot1->SetZoom(zpdBoth);
-    Plot1->SetPan(zpdBoth);
+    TfmIntervalMDI::OnMeasureStop();
     for (QToolButton* b : {sbEditPeriod, sbCount, sbInterval}) b->setEnabled(true);
     FProcessWindow->hist0->Clear();
     FProcessWindow->hist1->Clear();

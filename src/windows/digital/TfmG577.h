@@ -4,23 +4,18 @@
 // completed period below, stops the measurement itself after the set number of periods, and lists
 // the counts summed over groups of a set number of periods as a table with mean and deviation, and
 // as their distribution in its count distribution window.
-#include <memory>
-#include <vector>
-
-#include "TfmBinMeasureMDI.h"
-#include "tIntervalPlots.h"
+#include "TfmIntervalMDI.h"
 
 class QLineEdit;
 class QToolButton;
 class TfmG577Process;
 
-class TfmG577 : public TfmBinMeasureMDI {
+class TfmG577 : public TfmIntervalMDI {
     Q_OBJECT
 public:
     explicit TfmG577(QWidget* owner);
     ~TfmG577() override;
 
-    void ParseData(const std::vector<unsigned char>& bytes) override;
     void OnMeasureStart() override;
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
@@ -45,16 +40,9 @@ public:
     // The footers of the count table: mean and deviation under the sums.
     static const QStringList& TableFooters();
 
-    // Fields, in their order.
-    int FPulseCount = 0;
     TfmG577Process* FProcessWindow = nullptr;
 
     // Components.
-    std::unique_ptr<tIntervalPlots> Plots;
-    Tsp_XYPlot* Plot0 = nullptr;
-    Tsp_XYPlot* Plot1 = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
-    Tsp_XYLine* Line1 = nullptr;
     QLineEdit* lbePeriod = nullptr;
     QToolButton* sbEditPeriod = nullptr;
     QLineEdit* lbeCount = nullptr;
@@ -66,6 +54,5 @@ public:
 private:
     // Asks for a whole number of at least 1 until one is given; false when cancelled.
     bool AskWholeNumber(const QString& prompt, QLineEdit* edit);
-    std::vector<double> values_;  // reused from block to block, emptied each time
-    bool stopAsked_ = false;      // the run's own stop has been asked for
+    bool stopAsked_ = false;  // the run's own stop has been asked for
 };

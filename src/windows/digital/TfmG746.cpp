@@ -25,6 +25,7 @@
 #include "Utils.h"
 #include "tDigitalForm.h"
 #include "tLineRepaintLock.h"
+#include "tNearestSample.h"
 #include "tReadoutLabel.h"
 
 namespace {
@@ -121,14 +122,8 @@ TfmG746::TfmG746(QWidget* owner) : TfmBinMeasureMDI(owner) {
     tDigitalForm::AddToBar(this, tlbCoop);
     connect(tbCooperative, &QToolButton::clicked, this, [this] { tbCooperativeClick(); });
 
-    sbSignal = new QToolButton(cbMDI);
-    sbSignal->setObjectName(QStringLiteral("sbSignal"));
-    sbSignal->setCheckable(true);
-    sbSignal->setChecked(true);
-    sbSignal->setText(QStringLiteral("N"));
+    sbSignal = tDigitalForm::NewSignalButton(this, [this] { sbSignalClick(); });
     sbSignal->setToolTip(QStringLiteral("Установить вид сигнала"));
-    tDigitalForm::AddToBar(this, sbSignal);
-    connect(sbSignal, &QToolButton::clicked, this, [this] { sbSignalClick(); });
 
     cbSensorType = new QComboBox(cbMDI);
     cbSensorType->setObjectName(QStringLiteral("cbSensorType"));
@@ -258,14 +253,9 @@ void TfmG746::OnSetPower(const QString& request, const QString& reply, bool& han
 }
 
 void TfmG746::OnSetView(const QString& request, const QString& reply, bool& handled) {
-    if (reply.size() == 1) {
-        if (reply == QLatin1String("N") || reply == QLatin1String("P")) {
-            sbSignal->setText(reply);
-            sbSignal->setChecked(reply == QLatin1String("N"));
-            handled = true;
-        }
-        return;
-    }
+    if (tDigitalForm::TakeViewLetter(sbSignal, reply, handled)) return;
+    // A view set is shown as sent whatever the reply, any acknowledged view request by the letter
+    // after "VIEW=".
     if (request.startsWith(QLatin1String("VIEW=P")) || request.startsWith(QLatin1String("VIEW=N")) ||
         Acknowledged(reply)) {
         sbSignal->setText(request.mid(5, 1));
@@ -456,31 +446,9 @@ void TfmG746::tb0Click(int n) {
 void TfmG746::Plot0MouseUp(int n, TMouseButton button, int pixel) {
     Tsp_XYLine* line = Line[n];
     if (!line->Active() || line->Count() == 0 || bb[n]->isHidden()) return;
-    const double x = Plot[n]->BottomAxis()->ValueFromPixel(pixel);
-    int nearest = 0;
-    double best = 0;
-    for (int i = 0; i < line->Count(); ++i) {
-        const double d = (line->X(i) - x) * (line->X(i) - x);
-        if (i == 0 || d < best) {
-            best = d;
-            nearest = i;
-        }
-    }
-    double value = 0;
-    if (button == mbLeft) {
-        LineMarker[n]->SetPosition(line->X(nearest));
-        LineMarker[n]->SetVisible(true);
-        LineMarker[n]->SetTag(nearest);
-        value = line->X(nearest) - StaticMarker[n]->Position();
-    } else if (button == mbRight) {
-        StaticMarker[n]->SetPosition(line->X(nearest));
-        StaticMarker[n]->SetVisible(true);
-        StaticMarker[n]->SetTag(nearest);
-        LineMarker[n]->SetVisible(true);
-        value = LineMarker[n]->Position() - StaticMarker[n]->Position();
-    } else {
-        return;
-    }
+    if (button != mbLeft && button != mbRight) return;
+    const int nearest = tNearestSample::Find(line, Plot[n]->BottomAxis()->ValueFromPixel(pixel));
+    const double value = tDigitalForm::PlaceMarker(button, line, nearest, LineMarker[n], StaticMarker[n]);
     lbX[n]->setText(QStringLiteral(" %1 : ").arg(n) + Plot[n]->BottomAxis()->Caption() +
                     QStringLiteral(" = ") + FormatFloat(FFormatX, value));
     lbX[n]->show();
@@ -508,7 +476,7 @@ void TfmG746::acPowerExecute() {
 }
 
 void TfmG746::sbSignalClick() {
-    SendCommand(sbSignal->isChecked() ? QStringLiteral("VIEW=N") : QStringLiteral("VIEW=P"), CMD_REPLY_NONE);
+    tDigitalForm::SendSignalView(this, sbSignal);
 }
 
 void TfmG746::tbCooperativeClick() {

@@ -9,16 +9,15 @@
 
 #include "DeviceTypes.h"
 #include "FormatFloat.h"
-#include "StreamNotices.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tDigitalForm.h"
-#include "tLineRepaintLock.h"
+#include "tNearestSample.h"
 #include "tReadoutLabel.h"
 #include "tSingleStateStream.h"
 
-TfmG747::TfmG747(QWidget* owner) : TfmBinMeasureMDI(owner) {
+TfmG747::TfmG747(QWidget* owner) : TfmSingleStateMDI(owner) {
     setObjectName(QStringLiteral("fmG747"));
     FFreq = 100;
     FMinFreq = 100;
@@ -47,14 +46,8 @@ TfmG747::TfmG747(QWidget* owner) : TfmBinMeasureMDI(owner) {
     label->OnDblClick = [this] { lbX0DblClick(); };
     lbX0 = label;
     lbX0->hide();
-    sbSignal = new QToolButton(cbMDI);
-    sbSignal->setObjectName(QStringLiteral("sbSignal"));
-    sbSignal->setCheckable(true);
-    sbSignal->setChecked(true);
-    sbSignal->setText(QStringLiteral("N"));
-    tDigitalForm::AddToBar(this, sbSignal);
+    sbSignal = tDigitalForm::NewSignalButton(this, [this] { sbSignalClick(); });
     tDigitalForm::AddToBar(this, lbX0);
-    connect(sbSignal, &QToolButton::clicked, this, [this] { sbSignalClick(); });
 
     bb0 = new QPushButton(QStringLiteral("+"), Plot0);
     bb0->setObjectName(QStringLiteral("bb0"));
@@ -77,14 +70,8 @@ TfmG747::TfmG747(QWidget* owner) : TfmBinMeasureMDI(owner) {
 TfmG747::~TfmG747() = default;
 
 void TfmG747::OnSetView(const QString& request, const QString& reply, bool& handled) {
-    if (reply.size() == 1) {
-        if (reply == QLatin1String("N") || reply == QLatin1String("P")) {
-            sbSignal->setText(reply);
-            sbSignal->setChecked(reply == QLatin1String("N"));
-            handled = true;
-        }
-        return;
-    }
+    if (tDigitalForm::TakeViewLetter(sbSignal, reply, handled)) return;
+    // A view set is taken when the sensor acknowledges it.
     if ((request.startsWith(QLatin1String("VIEW=P")) || request.startsWith(QLatin1String("VIEW=N"))) &&
         reply.startsWith(QLatin1String("CONNECT: Ok."))) {
         sbSignal->setText(request.mid(5, 1));
@@ -93,21 +80,14 @@ void TfmG747::OnSetView(const QString& request, const QString& reply, bool& hand
 }
 
 void TfmG747::Init() {
-    TfmBinMeasureMDI::Init();
+    TfmSingleStateMDI::Init();
     LineMarker0->SetVisible(false);
     SendCommand(QStringLiteral("VIEW=?"), CMD_REPLY_BYTE);
 }
 
 void TfmG747::SetXLimits(double min, double max) {
-    TfmBinMeasureMDI::SetXLimits(min, max);
+    TfmSingleStateMDI::SetXLimits(min, max);
     if (Tsp_Axis* a = GetXAxis(Line0)) a->SetMinMax(FMinX, FMaxX);
-}
-
-void TfmG747::ParseData(const std::vector<unsigned char>& bytes) {
-    values_.clear();
-    tSingleStateStream::Decode(bytes.data(), bytes.size(), FFreq, values_, StreamNotices(this));
-    const tLineRepaintLock lock({Line0});
-    AddValues(&values_, 0, 0);
 }
 
 void TfmG747::AddValues(std::vector<double>* values, unsigned char channel, int) {
@@ -117,7 +97,7 @@ void TfmG747::AddValues(std::vector<double>* values, unsigned char channel, int)
 }
 
 void TfmG747::OnMeasureStart() {
-    TfmBinMeasureMDI::OnMeasureStart();
+    TfmSingleStateMDI::OnMeasureStart();
     tDigitalForm::EnableActions(this, false);
     Line0->Clear();
     if (Tsp_Axis* a = GetXAxis(Line0)) a->SetMinMax(FMinX, FMaxX);
@@ -138,7 +118,7 @@ void TfmG747::OnMeasureStop() {
     bb0->show();
     FormResize();
     sbSignal->setEnabled(true);
-    TfmBinMeasureMDI::OnMeasureStop();
+    TfmSingleStateMDI::OnMeasureStop();
 }
 
 void TfmG747::ExportToList(QStringList* lines) {
@@ -195,28 +175,8 @@ void TfmG747::Plot0MouseUp(TMouseButton button, int pixel) {
         return;
     }
     if (button != mbLeft && button != mbRight) return;
-    int nearest = 0;
-    double best = 0;
-    for (int i = 0; i < count; ++i) {
-        const double d = (Line0->X(i) - x) * (Line0->X(i) - x);
-        if (i == 0 || d < best) {
-            best = d;
-            nearest = i;
-        }
-    }
-    double value = 0;
-    if (button == mbLeft) {
-        LineMarker0->SetPosition(Line0->X(nearest));
-        LineMarker0->SetVisible(true);
-        LineMarker0->SetTag(nearest);
-        value = Line0->X(nearest) - StaticMarker0->Position();
-    } else {
-        StaticMarker0->SetPosition(Line0->X(nearest));
-        StaticMarker0->SetVisible(true);
-        StaticMarker0->SetTag(nearest);
-        LineMarker0->SetVisible(true);
-        value = LineMarker0->Position() - StaticMarker0->Position();
-    }
+    const double value =
+        tDigitalForm::PlaceMarker(button, Line0, tNearestSample::Find(Line0, x), LineMarker0, StaticMarker0);
     lbX0->setText(QStringLiteral(" ") + caption + QStringLiteral(" = ") + FormatFloat(FFormatX, value));
     lbX0->show();
 }
@@ -239,7 +199,7 @@ void TfmG747::bb0Click() {
 }
 
 void TfmG747::sbSignalClick() {
-    SendCommand(sbSignal->isChecked() ? QStringLiteral("VIEW=N") : QStringLiteral("VIEW=P"), CMD_REPLY_NONE);
+    tDigitalForm::SendSignalView(this, sbSignal);
 }
 
 void TfmG747::FormResize() {
@@ -249,5 +209,5 @@ void TfmG747::FormResize() {
 
 bool TfmG747::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Plot0 && event->type() == QEvent::Resize) FormResize();
-    return TfmBinMeasureMDI::eventFilter(watched, event);
+    return TfmSingleStateMDI::eventFilter(watched, event);
 }

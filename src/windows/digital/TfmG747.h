@@ -2,10 +2,8 @@
 // The window of the one-channel two-state sensor (a photogate): the state over time as a step line,
 // a moving and a static marker with the time between them, the marked instant into the processing
 // table, the export of the state changes between the markers, and the sensor's signal view.
-#include <vector>
-
 #include "PlotTypes.h"
-#include "TfmBinMeasureMDI.h"
+#include "TfmSingleStateMDI.h"
 
 class QLabel;
 class Tsp_Axis;
@@ -15,7 +13,7 @@ class Tsp_LineMarker;
 class Tsp_XYLine;
 class Tsp_XYPlot;
 
-class TfmG747 : public TfmBinMeasureMDI {
+class TfmG747 : public TfmSingleStateMDI {
     Q_OBJECT
 public:
     explicit TfmG747(QWidget* owner);
@@ -24,7 +22,6 @@ public:
     // New virtual operation: the reply to every VIEW request.
     virtual void OnSetView(const QString& request, const QString& reply, bool& handled);
 
-    void ParseData(const std::vector<unsigned char>& bytes) override;
     void Init() override;
     void OnMeasureStart() override;
     void OnMeasureStop() override;
@@ -42,7 +39,6 @@ public:
     void sbSignalClick();
 
     Tsp_XYPlot* Plot0 = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
     Tsp_LineMarker* LineMarker0 = nullptr;
     Tsp_LineMarker* StaticMarker0 = nullptr;
     QLabel* lbX0 = nullptr;
@@ -51,7 +47,4 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    std::vector<double> values_;  // reused from block to block, emptied each time
 };

@@ -4,10 +4,13 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QLabel>
+#include <QToolButton>
 
 #include "ActionList.h"
+#include "DeviceTypes.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 
 void tDigitalForm::AddToBar(TfmMeasureMDI* window, QWidget* widget, int row) {
@@ -55,4 +58,45 @@ Tsp_LineMarker* tDigitalForm::NewMarker(QObject* owner, Tsp_XYPlot* plot, const 
 
 void tDigitalForm::CopyText(QLabel* label) {
     if (label) QApplication::clipboard()->setText(label->text());
+}
+
+QToolButton* tDigitalForm::NewSignalButton(TfmMeasureMDI* window, const std::function<void()>& onClick) {
+    auto* button = new QToolButton(window->cbMDI);
+    button->setObjectName(QStringLiteral("sbSignal"));
+    button->setCheckable(true);
+    button->setChecked(true);
+    button->setText(QStringLiteral("N"));
+    AddToBar(window, button);
+    QObject::connect(button, &QToolButton::clicked, window, onClick);
+    return button;
+}
+
+void tDigitalForm::SendSignalView(TfmMeasureMDI* window, const QToolButton* button) {
+    window->SendCommand(button->isChecked() ? QStringLiteral("VIEW=N") : QStringLiteral("VIEW=P"),
+                        CMD_REPLY_NONE);
+}
+
+bool tDigitalForm::TakeViewLetter(QToolButton* button, const QString& reply, bool& handled) {
+    if (reply.size() != 1) return false;
+    if (reply == QLatin1String("N") || reply == QLatin1String("P")) {
+        button->setText(reply);
+        button->setChecked(reply == QLatin1String("N"));
+        handled = true;
+    }
+    return true;
+}
+
+double tDigitalForm::PlaceMarker(TMouseButton button, const Tsp_XYLine* line, int sample,
+                                 Tsp_LineMarker* moving, Tsp_LineMarker* fixed) {
+    if (button == mbLeft) {
+        moving->SetPosition(line->X(sample));
+        moving->SetVisible(true);
+        moving->SetTag(sample);
+        return line->X(sample) - fixed->Position();
+    }
+    fixed->SetPosition(line->X(sample));
+    fixed->SetVisible(true);
+    fixed->SetTag(sample);
+    moving->SetVisible(true);
+    return moving->Position() - fixed->Position();
 }

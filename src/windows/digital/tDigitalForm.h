@@ -1,14 +1,20 @@
 #pragma once
 // Pieces the two-state windows build their forms from: a place in the control bar, the window's body
-// below it, all actions of the form at once, and the readout label's copy.
+// below it, all actions of the form at once, the readout label's copy, the sensor's signal view
+// button and the markers a click places.
 #include <QColor>
 #include <QString>
+#include <functional>
+
+#include "PlotTypes.h"
 
 class QLabel;
 class QObject;
 class QLayout;
+class QToolButton;
 class QWidget;
 class Tsp_LineMarker;
+class Tsp_XYLine;
 class Tsp_XYPlot;
 class TfmMeasureMDI;
 
@@ -28,4 +34,19 @@ public:
                                      const QColor& colour);
     // Copies the label's text to the clipboard.
     static void CopyText(QLabel* label);
+
+    // The sensor's signal view button "sbSignal" at the end of the control bar's first row: "N" and
+    // down for the normal view, "P" and up for the other; a click runs onClick.
+    static QToolButton* NewSignalButton(TfmMeasureMDI* window, const std::function<void()>& onClick);
+    // Sends the view the button stands at: "VIEW=N" while it is down, else "VIEW=P".
+    static void SendSignalView(TfmMeasureMDI* window, const QToolButton* button);
+    // A one-letter reply to a view request: "N" or "P" is shown on the button (down for "N") and
+    // handled. True for any one-letter reply, which ends the reply's handling.
+    static bool TakeViewLetter(QToolButton* button, const QString& reply, bool& handled);
+
+    // A click of the left (moving marker) or right button (static marker; the moving marker shown
+    // too) puts the marker on the sample of that index. Returns the time from the static marker to
+    // the moving one.
+    static double PlaceMarker(TMouseButton button, const Tsp_XYLine* line, int sample, Tsp_LineMarker* moving,
+                              Tsp_LineMarker* fixed);
 };
