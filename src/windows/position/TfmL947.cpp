@@ -1,12 +1,10 @@
 #include "TfmL947.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "FormatFloat.h"
 #include "StringList.h"
@@ -32,32 +30,20 @@ const QString kStepForward = QStringLiteral("STEP=+");
 
 TfmL947::TfmL947(QWidget* owner)
     // The axis caption begins with the Cyrillic capital Ha.
-    : TfmStreamWindow(owner, {QStringLiteral("Х, мм"), tStreamMarkers::tStyle::ThreeLine, true}) {
+    : TfmStreamWindow(owner, {QStringLiteral("Х, мм"), tStreamMarkers::tStyle::ThreeLine, true, true, true}) {
     setObjectName(QStringLiteral("fmL947"));
     setWindowTitle(QStringLiteral("Датчик положения"));
     // This window writes nothing into the processing table: no add button.
     delete bb0;
     bb0 = nullptr;
     edAVG->hide();
-    ToolBar1 = new QToolBar(cbMDI);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto button = [this](const char* name, const QString& caption, bool checkable) {
-        auto* b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setCheckable(checkable);
-        ToolBar1->addWidget(b);
-        return b;
-    };
-    ToolButton1 = button("ToolButton1", QStringLiteral("> 0 <"), false);
-    ToolButton2 = button("ToolButton2", QStringLiteral("Назад"), true);
-    ToolButton3 = button("ToolButton3", QStringLiteral("Вперед"), true);
+    ToolBar1 = AddButtonBar();
+    ToolButton1 = AddTextButton(ToolBar1, "ToolButton1", QStringLiteral("> 0 <"), false);
+    ToolButton2 = AddTextButton(ToolBar1, "ToolButton2", QStringLiteral("Назад"), true);
+    ToolButton3 = AddTextButton(ToolBar1, "ToolButton3", QStringLiteral("Вперед"), true);
     connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(ToolButton1); });
     connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(ToolButton2); });
     connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(ToolButton3); });
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(1, ToolBar1);
     QFont font = lbData->font();
     font.setPixelSize(11);
     lbData->setFont(font);
@@ -70,11 +56,7 @@ TfmL947::TfmL947(QWidget* owner)
     FMinFreq = 100000;
     FMaxFreq = 500000;
     SetYLimits(0, 20);
-    LineMarker0->SetVisible(false);
-    StaticMarker0->SetVisible(false);
 
-    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &TfmL947::OnGetMinValue);
-    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &TfmL947::OnGetMaxValue);
     AddRequestHandler(kStepForward, &TfmL947::OnStep);
     AddRequestHandler(kStepBack, &TfmL947::OnStep);
     AddRequestHandler(QStringLiteral("READY=?"), &TfmL947::OnGetReady);
@@ -83,18 +65,6 @@ TfmL947::TfmL947(QWidget* owner)
 }
 
 TfmL947::~TfmL947() = default;
-
-void TfmL947::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
-    FMinY = tStreamReplies::Number(reply);
-    SetYLimits(FMinY, FMaxY);
-    handled = true;
-}
-
-void TfmL947::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
-    FMaxY = tStreamReplies::Number(reply);
-    SetYLimits(FMinY, FMaxY);
-    handled = true;
-}
 
 void TfmL947::OnStep(const QString&, const QString& reply, bool& handled) {
     // The sensor ends a movement by answering a step otherwise.
@@ -136,19 +106,15 @@ bool TfmL947::IsReadyToStart() {
 
 void TfmL947::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
-    LockForMeasure(true);
-    Line0->Clear();
+    BeginMeasure();
     Markers.Hide();
     StaticMarker0->SetPosition(0);
-    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
-    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     StopStepping();
     for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3}) b->setEnabled(false);
-    StartAverage();
 }
 
 void TfmL947::OnMeasureStop() {
-    LockForMeasure(false);
+    EndMeasure();
     for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3}) b->setEnabled(true);
     TfmStreamWindow::OnMeasureStop();
     SendCommand(QStringLiteral("ZERO"), 0);
@@ -247,10 +213,6 @@ void TfmL947::MouseUpAt(TMouseButton button, double x) {
         lbData->show();
         PostMarkerMoved(StaticMarker0);
     }
-}
-
-void TfmL947::SyncStaticMarker(Tsp_LineMarker* source) {
-    Markers.SyncStatic(source);
 }
 
 void TfmL947::SyncLineMarker(Tsp_LineMarker* source) {

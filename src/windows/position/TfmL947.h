@@ -32,10 +32,8 @@ public:
     void OnReply(const QString& request, const QString& reply, bool showErrors) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
+    // The moving marker's readout adds the distance from the static marker's sample.
     void SyncLineMarker(Tsp_LineMarker* source) override;
-    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
     // Published handlers.
     void Plot0MouseUp(TMouseButton button, int x, int y) override;

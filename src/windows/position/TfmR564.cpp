@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -21,10 +20,8 @@
 #include "tAutoAdd.h"
 #include "tContinueCurve.h"
 #include "tEntryModePlacer.h"
-#include "tPointAddedNotice.h"
 #include "tReadyWait.h"
 #include "tStreamExport.h"
-#include "tStreamReplies.h"
 
 namespace {
 
@@ -53,7 +50,7 @@ QDialog* MakeProgress(QWidget* owner, QWidget* centreOn, QProgressBar** bar) {
 }  // namespace
 
 TfmR564::TfmR564(QWidget* owner)
-    : TfmStreamWindow(owner, {QStringLiteral("FNU"), tStreamMarkers::tStyle::ThreeLine, true}) {
+    : TfmStreamWindow(owner, {QStringLiteral("FNU"), tStreamMarkers::tStyle::ThreeLine, true, true, true}) {
     setObjectName(QStringLiteral("fmR564"));
     // The time caption here has a Latin c.
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, c"));
@@ -69,13 +66,9 @@ TfmR564::TfmR564(QWidget* owner)
     connect(acSetupSensor, &QAction::changed, setup,
             [this, setup] { setup->setEnabled(acSetupSensor->isEnabled()); });
     bbSetup = setup;
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(1, setup);
-    connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
+    InsertInBar(setup, 1);
 
     AddRequestHandler(QStringLiteral("READY=?"), &TfmR564::OnGetReady);
-    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &TfmR564::OnGetMinValue);
-    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &TfmR564::OnGetMaxValue);
     FFreq = 100000;
     FMinFreq = 100000;
     FMaxFreq = 500000;
@@ -84,18 +77,6 @@ TfmR564::TfmR564(QWidget* owner)
 }
 
 TfmR564::~TfmR564() = default;
-
-void TfmR564::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
-    FMinY = tStreamReplies::Number(reply);
-    SetYLimits(FMinY, FMaxY);
-    handled = true;
-}
-
-void TfmR564::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
-    FMaxY = tStreamReplies::Number(reply);
-    SetYLimits(FMinY, FMaxY);
-    handled = true;
-}
 
 void TfmR564::OnGetReady(const QString&, const QString& reply, bool& handled) {
     const QChar first = reply.isEmpty() ? QChar() : reply.at(0);
@@ -144,19 +125,14 @@ void TfmR564::OnMeasureStart() {
     LockForMeasure(true);
     tContinueCurve::Apply(Owner(), Line0, Plot0->BottomAxis(), FMinX, FMaxX);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    Markers.Hide();
-    bb0->hide();
+    HideMarking();
     bbSetup->setEnabled(false);
     StartAverage();
 }
 
 void TfmR564::OnMeasureStop() {
-    LockForMeasure(false);
+    EndMeasure();
     bbSetup->setEnabled(true);
-    StaticMarker0->SetPosition(0);
-    StaticMarker0->SetTag(0);
-    bb0->show();
-    FormResize();
     TfmStreamWindow::OnMeasureStop();
 }
 
@@ -181,28 +157,9 @@ void TfmR564::ExportToList(QStringList* lines) {
     tStreamExport::AllPoints(this, QStringLiteral("t, с\t") + Markers.YCaption(), Line0, lines);
 }
 
-void TfmR564::Plot0MouseUp(TMouseButton button, int x, int y) {
-    // Markers are placed only once a measurement has ended.
-    if (bb0->isHidden()) return;
-    TfmStreamWindow::Plot0MouseUp(button, x, y);
-}
-
-void TfmR564::SyncStaticMarker(Tsp_LineMarker* source) {
-    Markers.SyncStatic(source);
-}
-
-void TfmR564::SyncLineMarker(Tsp_LineMarker* source) {
-    Markers.SyncLine(source);
-}
-
 void TfmR564::AddToProcess() {
     if (bb0->isHidden()) return;
-    AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
-}
-
-void TfmR564::bb0Click() {
-    AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
-    tPointAddedNotice::Post(Tag);
+    AddMarkedPoint();
 }
 
 bool TfmR564::GetLastValue(int, double* value) {

@@ -26,16 +26,10 @@ public:
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
     void AddToProcess() override;
     bool GetLastValue(int channel, double* value) override;
-    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
     // Published handlers.
-    void Plot0MouseUp(TMouseButton button, int x, int y) override;
-    void bb0Click();
     void acSetupSensorExecute();
 
     // The set-up asks this many times, once a second, before it gives up.

@@ -14,10 +14,8 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tNearestSample.h"
-#include "tPointAddedNotice.h"
 #include "tStreamAverager.h"
 #include "tStreamPlot.h"
-#include "tStreamReplies.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ void StoreNumber(const QString& name, const QString& request, const QString& rep
 }  // namespace
 
 TfmThreeLines::TfmThreeLines(QWidget* owner, const tLines& lines)
-    : TfmStreamWindow(owner, {lines.yCaption, tStreamMarkers::tStyle::ThreeLine, true}),
+    : TfmStreamWindow(owner, {lines.yCaption, tStreamMarkers::tStyle::ThreeLine, true, true, true}),
       className_(QString::fromLatin1(lines.className)) {
     TLineAttr attr = Line0->LineAttr();
     attr.Color = lines.colours[0];
@@ -46,14 +44,8 @@ TfmThreeLines::TfmThreeLines(QWidget* owner, const tLines& lines)
     Line1 = tStreamPlot::CreateLine(this, Plot0, QString::fromLatin1(kLineNames[1]), lines.colours[1]);
     Line2 = tStreamPlot::CreateLine(this, Plot0, QString::fromLatin1(kLineNames[2]), lines.colours[2]);
     edAVG->hide();
-    connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
-    // The framework's own registrations of the range queries reach the same overrides.
-    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &TfmThreeLines::OnGetMinValue);
-    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &TfmThreeLines::OnGetMaxValue);
     AddRequestHandler(QStringLiteral("ADC_REF"), &TfmThreeLines::OnGetAdcRef);
     AddRequestHandler(QStringLiteral("ADC_DROP"), &TfmThreeLines::OnGetAdcDrop);
-    LineMarker0->SetVisible(false);
-    StaticMarker0->SetVisible(false);
 }
 
 TfmThreeLines::~TfmThreeLines() = default;
@@ -66,18 +58,6 @@ void TfmThreeLines::OnGetAdcDrop(const QString& request, const QString& reply, b
     StoreNumber(className_ + QStringLiteral("::OnGetAdcDrop"), request, reply, FAdcDrop, handled);
 }
 
-void TfmThreeLines::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
-    FMinY = tStreamReplies::Number(reply);
-    SetYLimits(FMinY, FMaxY);
-    handled = true;
-}
-
-void TfmThreeLines::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
-    FMaxY = tStreamReplies::Number(reply);
-    SetYLimits(FMinY, FMaxY);
-    handled = true;
-}
-
 bool TfmThreeLines::IsShown(const Tsp_XYLine* line) const {
     return line && line->Active();
 }
@@ -86,18 +66,13 @@ void TfmThreeLines::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
     LockForMeasure(true);
     for (int i = 0; i < 3; ++i) Lines(i)->Clear();
-    Markers.Hide();
+    HideMarking();
     Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    bb0->hide();
 }
 
 void TfmThreeLines::OnMeasureStop() {
-    LockForMeasure(false);
-    StaticMarker0->SetPosition(0);
-    StaticMarker0->SetTag(0);
-    FormResize();
-    bb0->show();
+    EndMeasure();
     TfmStreamWindow::OnMeasureStop();
 }
 
@@ -215,17 +190,8 @@ void TfmThreeLines::MouseUpAt(TMouseButton button, double x) {
     }
 }
 
-void TfmThreeLines::SyncStaticMarker(Tsp_LineMarker* source) {
-    Markers.SyncStatic(source);
-}
-
-void TfmThreeLines::SyncLineMarker(Tsp_LineMarker* source) {
-    Markers.SyncLine(source);
-}
-
-void TfmThreeLines::bb0Click() {
+void TfmThreeLines::AddMarkedPoint() {
     for (int i = 0; i < 3; ++i)
         if (IsShown(Lines(i)))
             AddPointToTable(bb0, LineMarker0, StaticMarker0, Lines(i), true, nullptr, nullptr);
-    tPointAddedNotice::Post(Tag);
 }

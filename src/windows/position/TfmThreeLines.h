@@ -27,14 +27,9 @@ public:
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
-    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
     // Published handlers.
     void Plot0MouseUp(TMouseButton button, int x, int y) override;
-    void bb0Click();
     // A mouse button released over the plot at the X value x; only after a measurement.
     void MouseUpAt(TMouseButton button, double x);
 
@@ -49,6 +44,8 @@ public:
     double FAdcDrop = 4096.0;
 
 protected:
+    // The marked sample of every active line.
+    void AddMarkedPoint() override;
     // What a sample becomes on the plot.
     virtual double ValueFactor() const { return 1.0; }
     // What a right click shows: the reading of the moving marker (true), or the readout left as it

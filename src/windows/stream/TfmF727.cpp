@@ -23,8 +23,7 @@ TfmF727::TfmF727(QWidget* owner)
     cbMode->addItems({QStringLiteral("  9 Бит"), QStringLiteral("10 Бит"), QStringLiteral("11 Бит"),
                       QStringLiteral("12 Бит")});
     cbMode->setCurrentIndex(3);
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(1, cbMode);
+    InsertInBar(cbMode, 1);
     connect(cbMode, &QComboBox::activated, this, [this] { cbModeChange(cbMode); });
     tmTest = new TTimer(this, 500, false);
     tmTest->setObjectName(QStringLiteral("tmTest"));
@@ -34,7 +33,6 @@ TfmF727::TfmF727(QWidget* owner)
     FMinFreq = 35000;
     FMaxFreq = 1000000;
     SetYLimits(0, 100);
-    LineMarker0->SetVisible(false);
 }
 
 TfmF727::~TfmF727() = default;
@@ -47,17 +45,13 @@ void TfmF727::Init() {
 
 void TfmF727::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
-    LockForMeasure(true);
-    Line0->Clear();
+    BeginMeasure();
     LineMarker0->SetVisible(false);
-    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
-    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     cbMode->setEnabled(false);
-    StartAverage();
 }
 
 void TfmF727::OnMeasureStop() {
-    LockForMeasure(false);
+    EndMeasure();
     cbMode->setEnabled(true);
     TfmStreamWindow::OnMeasureStop();
 }

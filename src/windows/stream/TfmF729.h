@@ -18,15 +18,7 @@ public:
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
     void AddToProcess() override;
-    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
-
-    // Published handlers.
-    void Plot0MouseUp(TMouseButton button, int x, int y) override;
-    void bb0Click();
 
     // The horizontal markers and their button stay hidden in this window.
     Tsp_LineMarker* hStaticMarker0 = nullptr;
@@ -35,9 +27,8 @@ public:
 
 protected:
     TfmF729(QWidget* owner, const QString& yCaption);
-
-private:
-    void AddMarkedPoint();
+    // With the horizontal markers' values when they show.
+    void AddMarkedPoint() override;
 };
 
 // The mass window of the Q947 sensors: the F729 window in grams that reports its newest value.

@@ -1,9 +1,7 @@
 #include "TfmG947.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "ActionList.h"
 #include "StringList.h"
@@ -14,10 +12,9 @@
 #include "Utils.h"
 #include "tStreamExport.h"
 #include "tStreamPlot.h"
-#include "tStreamReplies.h"
 
 TfmG947::TfmG947(QWidget* owner)
-    : TfmStreamWindow(owner, {QStringLiteral("w, 1/c"), tStreamMarkers::tStyle::Relative, true}) {
+    : TfmStreamWindow(owner, {QStringLiteral("w, 1/c"), tStreamMarkers::tStyle::Relative, true, true, true}) {
     setObjectName(QStringLiteral("fmG947"));
     setWindowTitle(QStringLiteral("Датчик частоты вращения"));
     Line1 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line1"), QColor(0, 255, 0));
@@ -32,40 +29,23 @@ TfmG947::TfmG947(QWidget* owner)
     cbType->setCurrentIndex(0);
     cbType->setFixedWidth(0);
     cbType->hide();
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* row = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    row->insertWidget(1, cbMeasure);
-    row->insertWidget(2, cbType);
+    InsertInBar(cbMeasure, 1);
+    InsertInBar(cbType, 2);
     connect(cbMeasure, &QComboBox::activated, this, [this] { cbMeasureChange(); });
     connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
     alCalibrate = new TActionList(this);
     alCalibrate->setObjectName(QStringLiteral("alCalibrate"));
     acSetCorrector = alCalibrate->Add(QStringLiteral("acSetCorrector"), QStringLiteral("Параметры..."));
-    connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
 
     FFreq = 20000;
     FMinFreq = 20000;
     FMaxFreq = 1000000;
     SetYLimits(0, 100);
-    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &TfmG947::OnGetMinValue);
-    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &TfmG947::OnGetMaxValue);
     AddCommandHandler(QStringLiteral("MEASURE"), &TfmG947::OnSetMeasure);
     AddCommandHandler(QStringLiteral("TYPE"), &TfmG947::OnSetType);
 }
 
 TfmG947::~TfmG947() = default;
-
-void TfmG947::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
-    FMinY = tStreamReplies::Number(reply);
-    SetYLimits(FMinY, FMaxY);
-    handled = true;
-}
-
-void TfmG947::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
-    FMaxY = tStreamReplies::Number(reply);
-    SetYLimits(FMinY, FMaxY);
-    handled = true;
-}
 
 void TfmG947::AskRanges() {
     for (const char* query : {"MIN_VALUE=?", "MAX_VALUE=?", "MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"})
@@ -123,14 +103,11 @@ void TfmG947::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
     cbMeasure->setEnabled(false);
     cbType->setEnabled(false);
-    LockForMeasure(true);
-    Line0->Clear();
+    BeginMeasure();
+    // The markers keep their samples for the next marking.
     LineMarker0->SetVisible(false);
     StaticMarker0->SetVisible(false);
-    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
-    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     bb0->hide();
-    StartAverage();
 }
 
 void TfmG947::OnMeasureStop() {
@@ -155,17 +132,8 @@ void TfmG947::ExportToList(QStringList* lines) {
     tStreamExport::AllPoints(this, QStringLiteral("t, с\t") + Markers.YCaption(), Line0, lines);
 }
 
-void TfmG947::Plot0MouseUp(TMouseButton button, int x, int y) {
-    if (bb0->isHidden()) return;
-    TfmStreamWindow::Plot0MouseUp(button, x, y);
-}
-
-void TfmG947::SyncLineMarker(Tsp_LineMarker* source) {
-    Markers.SyncLine(source);
-}
-
 void TfmG947::bb0Click() {
-    AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
+    AddMarkedPoint();
 }
 
 void TfmG947::DescribeState(QJsonObject& state) {

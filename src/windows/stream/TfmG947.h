@@ -25,13 +25,12 @@ public:
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
-    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+    // Its own static marker is the reference of its readout: the other windows' one is not followed.
+    void SyncStaticMarker(Tsp_LineMarker*) override {}
 
     // Published handlers.
-    void Plot0MouseUp(TMouseButton button, int x, int y) override;
-    void bb0Click();
+    // The marked sample into the processing table, with no notice of it.
+    void bb0Click() override;
     void cbMeasureChange();
     void cbTypeChange();
 

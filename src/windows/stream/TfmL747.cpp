@@ -17,27 +17,15 @@
 TfmL747::TfmL747(QWidget* owner)
     : TfmStreamWindow(owner, {QStringLiteral("V, мл"), tStreamMarkers::tStyle::Sample, false}) {
     setObjectName(QStringLiteral("fmL747"));
-    ToolBar1 = new QToolBar(cbMDI);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto button = [this](const char* name, const QString& caption, bool checkable) {
-        auto* b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setCheckable(checkable);
-        ToolBar1->addWidget(b);
-        return b;
-    };
-    ToolButton1 = button("ToolButton1", QStringLiteral("0"), false);
-    ToolButton2 = button("ToolButton2", QStringLiteral("v"), true);
-    ToolButton3 = button("ToolButton3", QStringLiteral("^"), true);
-    ToolButton4 = button("ToolButton4", QStringLiteral("d"), false);
+    ToolBar1 = AddButtonBar();
+    ToolButton1 = AddTextButton(ToolBar1, "ToolButton1", QStringLiteral("0"), false);
+    ToolButton2 = AddTextButton(ToolBar1, "ToolButton2", QStringLiteral("v"), true);
+    ToolButton3 = AddTextButton(ToolBar1, "ToolButton3", QStringLiteral("^"), true);
+    ToolButton4 = AddTextButton(ToolBar1, "ToolButton4", QStringLiteral("d"), false);
     connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(ToolButton1); });
     connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(ToolButton2); });
     connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(ToolButton3); });
     connect(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(ToolButton4); });
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(1, ToolBar1);
 
     tm = new TTimer(this, 50, false);
     tm->setObjectName(QStringLiteral("tm"));
@@ -49,23 +37,18 @@ TfmL747::TfmL747(QWidget* owner)
     FMinFreq = 35000;
     FMaxFreq = 1000000;
     SetYLimits(0, 100);
-    LineMarker0->SetVisible(false);
 }
 
 TfmL747::~TfmL747() = default;
 
 void TfmL747::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
-    LockForMeasure(true);
-    Line0->Clear();
+    BeginMeasure();
     LineMarker0->SetVisible(false);
-    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
-    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    StartAverage();
 }
 
 void TfmL747::OnMeasureStop() {
-    LockForMeasure(false);
+    EndMeasure();
     TfmStreamWindow::OnMeasureStop();
 }
 

@@ -15,12 +15,6 @@ public:
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
-
-    // Published handlers.
-    void Plot0MouseUp(TMouseButton button, int x, int y) override;
-    void bb0Click();
 
     QAction* acSetCorrector = nullptr;
 };

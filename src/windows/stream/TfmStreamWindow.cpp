@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "FormatFloat.h"
@@ -13,7 +15,9 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tPointAddedNotice.h"
 #include "tStreamPlot.h"
+#include "tStreamReplies.h"
 
 namespace {
 
@@ -40,15 +44,15 @@ Parts MakeParts(TfmDatMeasureMDI* w, const TfmStreamWindow::tLayout& layout) {
     p.label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     p.label->hide();
     auto* bar = static_cast<QVBoxLayout*>(w->cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    firstRow->insertWidget(0, p.label, 1);
+    static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(0, p.label, 1);
     return p;
 }
 
 }  // namespace
 
 TfmStreamWindow::TfmStreamWindow(QWidget* owner, const tLayout& layout)
-    : TfmDatMeasureMDI(owner), Markers([&] {
+    : TfmDatMeasureMDI(owner),
+      Markers([&] {
           const Parts p = MakeParts(this, layout);
           Plot0 = p.plot;
           Line0 = p.line;
@@ -56,7 +60,9 @@ TfmStreamWindow::TfmStreamWindow(QWidget* owner, const tLayout& layout)
           StaticMarker0 = p.fixed;
           lbData = p.label;
           return tStreamMarkers(this, Plot0, Line0, LineMarker0, StaticMarker0, lbData, layout.style);
-      }()) {
+      }()),
+      ranged_(layout.ranged),
+      following_(layout.following) {
     lbData->installEventFilter(this);
     tStreamPlot::ConnectZoomHistory(this, Plot0);
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
@@ -68,6 +74,7 @@ TfmStreamWindow::TfmStreamWindow(QWidget* owner, const tLayout& layout)
         bb0->setToolTip(QStringLiteral("Добавить точку в таблицу"));
         bb0->setFixedSize(24, 24);
         bb0->hide();
+        connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
     }
     SetXLimits(FMinX, FMaxX);
     SetYLimits(FMinY, FMaxY);
@@ -85,6 +92,37 @@ void TfmStreamWindow::SetYLimits(double min, double max) {
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
 }
 
+void TfmStreamWindow::OnGetMinValue(const QString& request, const QString& reply, bool& handled) {
+    if (!ranged_) return TfmDatMeasureMDI::OnGetMinValue(request, reply, handled);
+    FMinY = tStreamReplies::Number(reply);
+    SetYLimits(FMinY, FMaxY);
+    handled = true;
+}
+
+void TfmStreamWindow::OnGetMaxValue(const QString& request, const QString& reply, bool& handled) {
+    if (!ranged_) return TfmDatMeasureMDI::OnGetMaxValue(request, reply, handled);
+    FMaxY = tStreamReplies::Number(reply);
+    SetYLimits(FMinY, FMaxY);
+    handled = true;
+}
+
+void TfmStreamWindow::SyncStaticMarker(Tsp_LineMarker* source) {
+    if (following_) Markers.SyncStatic(source);
+}
+
+void TfmStreamWindow::SyncLineMarker(Tsp_LineMarker* source) {
+    if (following_) Markers.SyncLine(source);
+}
+
+void TfmStreamWindow::AddMarkedPoint() {
+    AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
+}
+
+void TfmStreamWindow::bb0Click() {
+    AddMarkedPoint();
+    tPointAddedNotice::Post(Tag);
+}
+
 void TfmStreamWindow::LockForMeasure(bool locked) {
     tStreamPlot::SetActionsEnabled(this, !locked);
     tStreamPlot::SetZoomable(Plot0, !locked);
@@ -92,6 +130,51 @@ void TfmStreamWindow::LockForMeasure(bool locked) {
 
 void TfmStreamWindow::StartAverage() {
     FAverager.Start(AverageCount());
+}
+
+void TfmStreamWindow::BeginMeasure() {
+    LockForMeasure(true);
+    Line0->Clear();
+    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
+    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    StartAverage();
+}
+
+void TfmStreamWindow::HideMarking() {
+    Markers.Hide();
+    if (bb0) bb0->hide();
+}
+
+void TfmStreamWindow::EndMeasure() {
+    LockForMeasure(false);
+    if (!bb0) return;
+    StaticMarker0->SetPosition(0);
+    StaticMarker0->SetTag(0);
+    bb0->show();
+    FormResize();
+}
+
+QToolBar* TfmStreamWindow::AddButtonBar() {
+    auto* bar = new QToolBar(cbMDI);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    InsertInBar(bar, 1);
+    return bar;
+}
+
+QToolButton* TfmStreamWindow::AddTextButton(QToolBar* bar, const char* name, const QString& caption,
+                                            bool checkable) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setCheckable(checkable);
+    bar->addWidget(b);
+    return b;
+}
+
+void TfmStreamWindow::InsertInBar(QWidget* widget, int place) {
+    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
+    static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(place, widget);
 }
 
 void TfmStreamWindow::AverageChannel0(const std::vector<double>* values, unsigned char channel,
@@ -116,6 +199,7 @@ void TfmStreamWindow::FollowNewest() {
 }
 
 void TfmStreamWindow::Plot0MouseUp(TMouseButton button, int x, int) {
+    if (bb0 && bb0->isHidden()) return;
     Markers.MouseUp(button, x);
 }
 
