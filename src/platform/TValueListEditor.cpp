@@ -30,6 +30,16 @@ QString TValueListEditor::ValueTitle() const {
     return item ? item->text() : QString();
 }
 
+void TValueListEditor::SetKeys(const QStringList& keys) {
+    setRowCount(0);
+    for (const QString& key : keys) {
+        const int row = rowCount();
+        setRowCount(row + 1);
+        setItem(row, 0, new QTableWidgetItem(key));
+        setItem(row, 1, new QTableWidgetItem(QString()));
+    }
+}
+
 void TValueListEditor::SetValue(const QString& key, const QString& value) {
     for (int r = 0; r < rowCount(); ++r) {
         if (Key(r).compare(key, Qt::CaseInsensitive) == 0) {

@@ -12,6 +12,8 @@ public:
     QString KeyTitle() const;
     QString ValueTitle() const;
     void SetValue(const QString& key, const QString& value);
+    // The rows replaced by one row per key, in order, each with an empty value.
+    void SetKeys(const QStringList& keys);
     // The value of the first row with this key (any letter case), empty when there is none.
     QString Value(const QString& key) const;
     QString Key(int row) const;

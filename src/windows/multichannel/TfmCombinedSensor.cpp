@@ -36,7 +36,7 @@ TfmCombinedSensor::TfmCombinedSensor(QWidget* owner, const std::vector<tFixedCha
     // Every measurement starts new curves: the main window's continuation is not offered here.
     FContinuesCurves = false;
     sbMarker->hide();
-    RegisterHandlers();
+    RegisterChannelAnswers();
 
     lb0->resize(kLabelWidth, lb0->sizeHint().height());
     FChannels.clear();
@@ -86,16 +86,6 @@ TfmCombinedSensor::TfmCombinedSensor(QWidget* owner, const std::vector<tFixedCha
 
 TfmCombinedSensor::~TfmCombinedSensor() = default;
 
-void TfmCombinedSensor::RegisterHandlers() {
-    using W = TfmCombinedSensor;
-    AddRequestHandler(QStringLiteral("SRC_CHANNEL=?"), &W::OnGetSrcChannel);
-    AddCommandHandler(QStringLiteral("SRC_CHANNEL"), &W::OnSetSrcChannel);
-    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &W::OnGetMinValue);
-    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &W::OnGetMaxValue);
-    AddRequestHandler(QStringLiteral("CAPTION=?"), &W::OnGetCaption);
-    AddRequestHandler(QStringLiteral("UNITS=?"), &W::OnGetUnits);
-}
-
 bool TfmCombinedSensor::IsLogChannel(int channel) const {
     return channel == logChannel_;
 }
@@ -139,11 +129,7 @@ void TfmCombinedSensor::OnSetSrcChannel(const QString& request, const QString&, 
     FTable = '?';
     for (const char* q : {"MIN_VALUE=?", "MAX_VALUE=?", "CAPTION=?", "UNITS=?"})
         SendCommand(QLatin1String(q), CMD_REPLY_TEXT);
-    SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
-    if (FTable == '?') {
-        SendCommand(QStringLiteral("ADC_REF"), CMD_REPLY_TEXT);
-        SendCommand(QStringLiteral("ADC_DROP"), CMD_REPLY_TEXT);
-    }
+    AskTable();
     FChannels[static_cast<size_t>(n)].Calibratable = FTable != '?';
     handled = true;
     cbChannel->setCurrentIndex(n);

@@ -26,8 +26,8 @@ public:
     ~TfmCombinedSensor() override;
 
     // Virtual operations, in their order after those of the calibrated sensor window.
-    virtual void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled);
+    void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled) override;
 
     void Init() override;
     void SyncLineMarker(Tsp_LineMarker* source) override;
@@ -53,7 +53,6 @@ protected:
     QString ReadingText(const tMultiSensorInfo& c, const QString& value) const override;
 
 private:
-    void RegisterHandlers();
     // The line of the first shown channel: the markers stand on its samples.
     const Tsp_XYLine* FirstShownLine() const;
     // Places the moving marker on the sample nearest to x of the first shown line and reads every

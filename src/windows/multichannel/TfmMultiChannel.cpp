@@ -22,6 +22,7 @@
 
 #include "ActionList.h"
 #include "CloneComponent.h"
+#include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "FormatFloat.h"
 #include "LabMessageEvent.h"
@@ -269,13 +270,7 @@ void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
             item->setCheckState(Qt::Checked);
         }
     }
-    vleData->setRowCount(0);
-    for (const tMultiSensorInfo& c : FChannels) {
-        const int row = vleData->rowCount();
-        vleData->setRowCount(row + 1);
-        vleData->setItem(row, 0, new QTableWidgetItem(c.GetCaption()));
-        vleData->setItem(row, 1, new QTableWidgetItem(QString()));
-    }
+    vleData->SetKeys(ChannelCaptions());
     for (tMultiSensorInfo& c : FChannels) {
         c.Label->hide();
         c.Label->setParent(stbData);
@@ -449,6 +444,29 @@ tMultiSensorInfo* TfmMultiChannel::SelectedRecord(bool& handled) {
         return &FChannels[static_cast<size_t>(FCurrentChannel)];
     handled = true;
     return nullptr;
+}
+
+QStringList TfmMultiChannel::ChannelCaptions() const {
+    QStringList captions;
+    for (const tMultiSensorInfo& c : FChannels) captions << c.GetCaption();
+    return captions;
+}
+
+void TfmMultiChannel::RegisterChannelAnswers() {
+    using W = TfmMultiChannel;
+    AddRequestHandler(QStringLiteral("SRC_CHANNEL=?"), &W::OnGetSrcChannel);
+    AddCommandHandler(QStringLiteral("SRC_CHANNEL"), &W::OnSetSrcChannel);
+    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &W::OnGetMinValue);
+    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &W::OnGetMaxValue);
+    AddRequestHandler(QStringLiteral("CAPTION=?"), &W::OnGetCaption);
+    AddRequestHandler(QStringLiteral("UNITS=?"), &W::OnGetUnits);
+}
+
+void TfmMultiChannel::AskTable() {
+    SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
+    if (FTable != '?') return;
+    SendCommand(QStringLiteral("ADC_REF"), CMD_REPLY_TEXT);
+    SendCommand(QStringLiteral("ADC_DROP"), CMD_REPLY_TEXT);
 }
 
 void TfmMultiChannel::OnGetCaption(const QString&, const QString& reply, bool& handled) {
@@ -729,14 +747,10 @@ void TfmMultiChannel::ApplyChannelChecks() {
             break;
     }
     for (int i = 0; i < rows; ++i) FChannels[static_cast<size_t>(i)].Line->SetActive(IsChecked(i));
-    vleData->setRowCount(0);
-    for (const tMultiSensorInfo& c : FChannels) {
-        if (!Shown(c)) continue;
-        const int row = vleData->rowCount();
-        vleData->setRowCount(row + 1);
-        vleData->setItem(row, 0, new QTableWidgetItem(c.GetCaption()));
-        vleData->setItem(row, 1, new QTableWidgetItem(QString()));
-    }
+    QStringList shown;
+    for (const tMultiSensorInfo& c : FChannels)
+        if (Shown(c)) shown << c.GetCaption();
+    vleData->SetKeys(shown);
 }
 
 void TfmMultiChannel::tsDataResize() {

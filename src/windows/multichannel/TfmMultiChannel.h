@@ -51,6 +51,9 @@ public:
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetCaption(const QString& request, const QString& reply, bool& handled) override;
     void OnGetUnits(const QString& request, const QString& reply, bool& handled) override;
+    // The source channel set by "SRC_CHANNEL=<n>" and asked by "SRC_CHANNEL=?", by each channel table.
+    virtual void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled) = 0;
+    virtual void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled) = 0;
     // The target gets the source's points with their Y turned from percent into the channel's units.
     void CopyLineAsValues(Tsp_XYLine* source, Tsp_XYLine* target, int channel) const;
     // The sample of the first active channel line nearest to x; -1 when no line is active or it is empty.
@@ -134,6 +137,13 @@ protected:
     void ShowLevels(double level);
     // Whether the channel opens a six-channel motion block.
     bool IsMotionBlock(int channel) const;
+    // The channels' captions, in the table's order.
+    QStringList ChannelCaptions() const;
+    // The answers every channel table takes: the source channel set and asked, and the selected
+    // channel's scale ends, caption and units.
+    void RegisterChannelAnswers();
+    // "TABLE=?", then for a channel without a calibration table its ADC reference and full scale.
+    void AskTable();
 
 private:
     void CreateComponents();

@@ -64,12 +64,7 @@ TfmMultiSensor::~TfmMultiSensor() = default;
 
 void TfmMultiSensor::RegisterHandlers() {
     using W = TfmMultiSensor;
-    AddRequestHandler(QStringLiteral("SRC_CHANNEL=?"), &W::OnGetSrcChannel);
-    AddCommandHandler(QStringLiteral("SRC_CHANNEL"), &W::OnSetSrcChannel);
-    AddRequestHandler(QStringLiteral("MIN_VALUE=?"), &W::OnGetMinValue);
-    AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &W::OnGetMaxValue);
-    AddRequestHandler(QStringLiteral("CAPTION=?"), &W::OnGetCaption);
-    AddRequestHandler(QStringLiteral("UNITS=?"), &W::OnGetUnits);
+    RegisterChannelAnswers();
     AddRequestHandler(QStringLiteral("NAME=?"), &W::OnGetName);
     AddRequestHandler(QStringLiteral("HW_NAME=?"), &W::OnGetHwName);
     AddRequestHandler(QStringLiteral("ACC_MIN_VALUE=?"), &W::OnGetAccMinValue);
@@ -162,11 +157,7 @@ void TfmMultiSensor::ReadChannel(int n, bool full) {
         SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
         return;
     }
-    SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
-    if (FTable == '?') {
-        SendCommand(QStringLiteral("ADC_REF"), CMD_REPLY_TEXT);
-        SendCommand(QStringLiteral("ADC_DROP"), CMD_REPLY_TEXT);
-    }
+    AskTable();
 }
 
 void TfmMultiSensor::OnSetSrcChannel(const QString& request, const QString&, bool& handled) {

@@ -18,8 +18,8 @@ public:
     ~TfmMultiSensor() override;
 
     // Virtual operations, in their order after those of the calibrated sensor window.
-    virtual void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled);
+    void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled) override;
     virtual void OnGetName(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetHwName(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetAccMinValue(const QString& request, const QString& reply, bool& handled);

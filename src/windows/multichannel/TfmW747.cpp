@@ -1,7 +1,5 @@
 #include "TfmW747.h"
 
-#include <QTableWidget>
-
 #include "TValueListEditor.h"
 
 namespace {
@@ -24,15 +22,9 @@ constexpr int kIlluminance = 3;
 TfmW747::TfmW747(QWidget* owner) : TfmCombinedSensor(owner, Channels(), kIlluminance) {
     setObjectName(QStringLiteral("fmW747"));
     // The value list's own rows stand until the shown channels rebuild them.
-    static const char* const keys[] = {"Температура, °С", "Давление, кПа", "Кислотность (pH)",
-                                       "Освещенность, лк", "Отн. влажность, %"};
-    vleData->setRowCount(0);
-    for (const char* key : keys) {
-        const int row = vleData->rowCount();
-        vleData->setRowCount(row + 1);
-        vleData->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(key)));
-        vleData->setItem(row, 1, new QTableWidgetItem(QString()));
-    }
+    vleData->SetKeys({QStringLiteral("Температура, °С"), QStringLiteral("Давление, кПа"),
+                      QStringLiteral("Кислотность (pH)"), QStringLiteral("Освещенность, лк"),
+                      QStringLiteral("Отн. влажность, %")});
 }
 
 TfmW747::~TfmW747() = default;

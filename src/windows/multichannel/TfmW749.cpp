@@ -1,7 +1,6 @@
 #include "TfmW749.h"
 
 #include <QLabel>
-#include <QTableWidget>
 
 #include "TValueListEditor.h"
 
@@ -26,13 +25,7 @@ TfmW749::TfmW749(QWidget* owner) : TfmCombinedSensor(owner, Channels(), kIllumin
     lb1 = new QLabel(Panel1);
     lb1->setObjectName(QStringLiteral("lb1"));
     // The value list's rows name the channels with their built-in units.
-    vleData->setRowCount(0);
-    for (const tMultiSensorInfo& c : FChannels) {
-        const int row = vleData->rowCount();
-        vleData->setRowCount(row + 1);
-        vleData->setItem(row, 0, new QTableWidgetItem(c.GetCaption()));
-        vleData->setItem(row, 1, new QTableWidgetItem(QString()));
-    }
+    vleData->SetKeys(ChannelCaptions());
 }
 
 TfmW749::~TfmW749() = default;
