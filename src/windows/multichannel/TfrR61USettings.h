@@ -6,9 +6,6 @@ class TfrR61USettings : public TfrSettings {
     Q_OBJECT
 public:
     explicit TfrR61USettings(QWidget* parent = nullptr);
-    void SaveState() override;
-    void RestoreState() override;
-    void GetApplyScript(QStringList* lines) override;
 
     QCheckBox* chNeedSetup = nullptr;
 };

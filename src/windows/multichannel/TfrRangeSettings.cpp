@@ -34,23 +34,7 @@ TfrS072Settings::TfrS072Settings(QWidget* parent)
 
 TfrS072Settings::TfrS072Settings(QWidget* parent, const QStringList& ranges)
     : TfrRangeSettings(parent, ranges) {
-    chSetZero = AddCheck(QStringLiteral("Установить ноль"), "chSetZero");
-}
-
-void TfrS072Settings::SaveState() {
-    TfrRangeSettings::SaveState();
-    chSetZero->setChecked(false);
-}
-
-void TfrS072Settings::RestoreState() {
-    TfrRangeSettings::RestoreState();
-    chSetZero->setChecked(false);
-}
-
-void TfrS072Settings::GetApplyScript(QStringList* lines) {
-    if (!lines) return;
-    TfrRangeSettings::GetApplyScript(lines);
-    if (chSetZero->isChecked()) lines->append(QStringLiteral("0,ZERO"));
+    chSetZero = AddRequestCheck(QStringLiteral("Установить ноль"), "chSetZero", QStringLiteral("0,ZERO"));
 }
 
 TfrS047Settings::TfrS047Settings(QWidget* parent)

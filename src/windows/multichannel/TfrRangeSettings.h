@@ -40,9 +40,6 @@ class TfrS072Settings : public TfrRangeSettings {
     Q_OBJECT
 public:
     explicit TfrS072Settings(QWidget* parent = nullptr);
-    void SaveState() override;
-    void RestoreState() override;
-    void GetApplyScript(QStringList* lines) override;
 
     QCheckBox* chSetZero = nullptr;
 

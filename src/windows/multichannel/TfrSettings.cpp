@@ -23,19 +23,23 @@ void TfrSettings::GetQueryScript(QStringList* lines) {
 
 void TfrSettings::SaveState() {
     for (tIndexChoice& c : choices_) c.saved = c.combo->currentIndex();
+    for (const auto& [check, line] : requests_) check->setChecked(false);
 }
 
 void TfrSettings::RestoreState() {
     for (const tIndexChoice& c : choices_) SelectItem(c.combo, c.saved);
+    for (const auto& [check, line] : requests_) check->setChecked(false);
 }
 
 void TfrSettings::GetApplyScript(QStringList* lines) {
-    if (!lines || choices_.empty()) return;
+    if (!lines || (choices_.empty() && requests_.empty())) return;
     lines->clear();
     for (const tIndexChoice& c : choices_)
         if (c.combo->currentIndex() >= 0)
             lines->append(QStringLiteral("0,") + c.key + u'=' + QString::number(c.combo->currentIndex()));
     lines->append(FApplyQueries);
+    for (const auto& [check, line] : requests_)
+        if (check->isChecked()) lines->append(line);
 }
 
 void TfrSettings::LoadSettings(const QStringList& values) {
@@ -89,6 +93,12 @@ QCheckBox* TfrSettings::AddCheck(const QString& caption, const char* name) {
     auto* check = new QCheckBox(caption, this);
     check->setObjectName(QString::fromLatin1(name));
     form_->addRow(check);
+    return check;
+}
+
+QCheckBox* TfrSettings::AddRequestCheck(const QString& caption, const char* name, const QString& line) {
+    QCheckBox* check = AddCheck(caption, name);
+    requests_.emplace_back(check, line);
     return check;
 }
 

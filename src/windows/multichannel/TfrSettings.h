@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -54,6 +55,9 @@ protected:
     // chooses it (the first item when it is no number; an empty name: the settings never choose).
     QComboBox* AddIndexChoice(const QString& label, const char* name, const QStringList& items, int selected,
                               const QString& key, const QString& setting);
+    // A request tick: ticked, the apply script ends with line (a one-off request, "<n>,<command>").
+    // The tick is a request, not a state: it is cleared whenever the dialog opens and on Cancel.
+    QCheckBox* AddRequestCheck(const QString& caption, const char* name, const QString& line);
 
     QFormLayout* form_;
     // What the apply script asks after writing the choices (the new limits).
@@ -67,4 +71,5 @@ private:
         int saved = -1;
     };
     std::vector<tIndexChoice> choices_;
+    std::vector<std::pair<QCheckBox*, QString>> requests_;
 };
