@@ -207,11 +207,7 @@ void TfmG577::ExportToList(QStringList* lines) {
 
 void TfmG577::acToolsTableExecute() {
     QStringList lines;
-    ExportToList(&lines);
-    if (lines.isEmpty()) {
-        MessageBox(LoadStr(5004), LoadStr(20002), MB_ICONINFORMATION | MB_LAB_STYLE);
-        return;
-    }
+    if (!TableLines(lines)) return;
     TfmTable table(lines);
     TfmTable::SetupFooters(table.DBGridEh1, TableFooters());
     TfmTable::UpdateFooters(table.DBGridEh1, table.mteData);

@@ -135,6 +135,8 @@ public:
 
     // Data actions of the toolbar.
     void acToolsExportExecute();
+    // The data lines for the window's table; false, after telling the user, when there are none.
+    bool TableLines(QStringList& lines);
     void acToolsTableExecute();
     void acToolsFreqExecute();
     void acChangeXLimitsExecute();

@@ -71,13 +71,16 @@ void TfmMeasureMDI::acToolsExportExecute() {
     SaveExport(fileName);
 }
 
+bool TfmMeasureMDI::TableLines(QStringList& lines) {
+    ExportToList(&lines);
+    if (!lines.isEmpty()) return true;
+    MessageBox(LoadStr(5004), LoadStr(20002), MB_ICONINFORMATION | MB_LAB_STYLE);
+    return false;
+}
+
 void TfmMeasureMDI::acToolsTableExecute() {
     QStringList lines;
-    ExportToList(&lines);
-    if (lines.isEmpty()) {
-        MessageBox(LoadStr(5004), LoadStr(20002), MB_ICONINFORMATION | MB_LAB_STYLE);
-        return;
-    }
+    if (!TableLines(lines)) return;
     TfmTable table(lines);
     table.setWindowTitle(table.windowTitle() + u' ' + windowTitle());
     // Only the "Очистка" button asks for the marked points to go; the close box and Esc close the
