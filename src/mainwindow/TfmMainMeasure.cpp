@@ -352,14 +352,7 @@ void TfmMain::FeedDependencyWindow(tDependencyWindow* w2, TfmMeasureMDI* parsed)
         if (!source || !parsed->GetLastValue(abscissaChannel, &x) ||
             !source->GetLastValue((tag >> 8) & 0xFF, &y))
             continue;
-        double min = 0, max = 100;
-        w2->GetSeriesRange(tag, &min, &max);
-        // A range without a span cannot scale: the value is placed as on the default 0 .. 100.
-        if (max == min) {
-            min = 0;
-            max = 100;
-        }
-        y = (y - min) * 100 / (max - min);
+        y = w2->PercentOfRange(tag, y);
         if (mode == 4 || line->Count() == 0)
             line->AddXY(x, y);
         else

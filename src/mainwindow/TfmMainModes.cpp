@@ -316,14 +316,7 @@ void TfmMain::acMeasureSavePointExecute(QObject* /*sender*/) {
         if (!wA || !wB || !wA->GetLastValue((XYWindowA >> 8) & 0xFF, &a) ||
             !wB->GetLastValue((tag >> 8) & 0xFF, &b))
             continue;
-        double min = 0, max = 100;
-        w2->GetSeriesRange(tag, &min, &max);
-        // A range without a span cannot scale: the value is placed as on the default 0 .. 100.
-        if (max == min) {
-            min = 0;
-            max = 100;
-        }
-        line->AddXY(a, (b - min) * 100 / (max - min));
+        line->AddXY(a, w2->PercentOfRange(tag, b));
     }
 }
 

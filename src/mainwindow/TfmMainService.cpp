@@ -36,6 +36,21 @@ namespace {
 
 const char* const kCheckedLanguage = "checkedLanguage";
 
+// Shows the dialog (the identification poll, the command console) of the first device; it holds the
+// device, so hot-plug and the presence poll leave it alone meanwhile. Without devices it says so.
+template <class Dialog>
+void ExecOnFirstDevice(TfmMain& main) {
+    if (main.Devices.empty()) {
+        MessageBox(QStringLiteral("Измерительные устройства не подключены."), LoadStr(20002),
+                   MB_ICONINFORMATION | MB_LAB_STYLE);
+        return;
+    }
+    const std::shared_ptr<tDevice> device = main.Devices.front();
+    const tBusyGuard busy(main);
+    Dialog dialog(&main, device.get());
+    dialog.exec();
+}
+
 int StrToInt(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -153,28 +168,11 @@ void TfmMain::acMeasureParamsExecute() {
 }
 
 void TfmMain::acMeasureIDExecute() {
-    if (Devices.empty()) {
-        MessageBox(QStringLiteral("Измерительные устройства не подключены."), LoadStr(20002),
-                   MB_ICONINFORMATION | MB_LAB_STYLE);
-        return;
-    }
-    // The window holds the device: hot-plug and the presence poll leave it alone meanwhile.
-    const std::shared_ptr<tDevice> device = Devices.front();
-    const tBusyGuard busy(*this);
-    TfmID window(this, device.get());
-    window.exec();
+    ExecOnFirstDevice<TfmID>(*this);
 }
 
 void TfmMain::acMeasureCmdExecute() {
-    if (Devices.empty()) {
-        MessageBox(QStringLiteral("Измерительные устройства не подключены."), LoadStr(20002),
-                   MB_ICONINFORMATION | MB_LAB_STYLE);
-        return;
-    }
-    const std::shared_ptr<tDevice> device = Devices.front();
-    const tBusyGuard busy(*this);
-    TfmCommand console(this, device.get());
-    console.exec();
+    ExecOnFirstDevice<TfmCommand>(*this);
 }
 
 void TfmMain::acMeasureFlashExecute() {

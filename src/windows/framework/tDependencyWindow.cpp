@@ -3,6 +3,16 @@
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 
+double tDependencyWindow::PercentOfRange(int seriesTag, double y) {
+    double min = 0, max = 100;
+    GetSeriesRange(seriesTag, &min, &max);
+    if (max == min) {
+        min = 0;
+        max = 100;
+    }
+    return (y - min) * 100 / (max - min);
+}
+
 // Without a window of its own to say otherwise, a series is shown as it is plotted.
 QString tDependencyWindow::GetSeriesCaption(const Tsp_XYDataSeries* series) const {
     return series->Legend();

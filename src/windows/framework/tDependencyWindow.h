@@ -23,6 +23,9 @@ public:
     virtual std::vector<Tsp_XYLine*> PlottedLines() = 0;
     // The range shown by the range label of a line's tag; min and max stay as given when none is found.
     virtual bool GetSeriesRange(int seriesTag, double* min, double* max) = 0;
+    // y as the percent of the range of the line of that tag (0 .. 100 when none is found). A range
+    // without a span cannot scale: the value is placed as on the default 0 .. 100.
+    double PercentOfRange(int seriesTag, double y);
     // The status line from the last points.
     virtual void ShowLastValues() = 0;
 
