@@ -1,23 +1,7 @@
 #include "BLELibrary.h"
 
 #include "Exceptions.h"
-#include "Library.h"
 #include "LogFile.h"
-#include "StringTable.h"
-
-namespace {
-tBLELibrary* g_instance = nullptr;
-}  // namespace
-
-tBLELibrary* tBLELibrary::GetInstance() {
-    if (!g_instance) g_instance = new tBLELibrary();
-    return g_instance;
-}
-
-void tBLELibrary::FreeInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
 
 // The Windows build checked the system's version here; any Linux with the library can serve it.
 tBLELibrary::tBLELibrary() {
@@ -47,14 +31,7 @@ tBLELibrary::tBLELibrary() {
         if (WCHBLEIsBluetoothOpened() == 0) throw Exception(QStringLiteral("Bluetooth not found!"));
         if (WCHBLEIsLowEnergySupported() == 0) throw Exception(QStringLiteral("BLE not supported"));
     } catch (const Exception& e) {
-        Library.reset();
-        const QString off = QStringLiteral("Использование интерфейса BLE невозможно!");
-        if (LogFile) {
-            LogFile->WriteLine(e.Message());
-            LogFile->WriteLine(off);
-        } else {
-            ShowLibraryWarning(off + QStringLiteral("\r\nПричина: ") + e.Message(), LoadStr(20001));
-        }
+        Unload(QStringLiteral("Использование интерфейса BLE невозможно!"), e.Message());
     } catch (...) {
         Library.reset();
         if (LogFile) LogFile->WriteLine(QStringLiteral("BLE: Unknown Error"));

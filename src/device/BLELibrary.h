@@ -1,21 +1,14 @@
 #pragma once
 // The Bluetooth LE library, loaded once per process on first use. A library that cannot be loaded, or
 // a radio that is off or cannot do Bluetooth LE, leaves the singleton not loaded until FreeInstance.
-#include <QString>
-#include <memory>
-
 #include "BLETypes.h"
-
-class tLibrary;
+#include "LibrarySingleton.h"
 
 // The library's file, looked for in the program folder first.
 inline const char* const BLE_LIBRARY_FILE = "libwchble.so";
 
-class tBLELibrary {
+class tBLELibrary : public tLibrarySingleton<tBLELibrary> {
 public:
-    static tBLELibrary* GetInstance();
-    static void FreeInstance();
-    bool IsLoaded() const { return Library != nullptr; }
     ~tBLELibrary();
 
     ble::PWCHBLEInit WCHBLEInit = nullptr;
@@ -40,6 +33,6 @@ public:
     ble::PWCHBLEGetMtu WCHBLEGetMtu = nullptr;
 
 private:
+    friend class tLibrarySingleton<tBLELibrary>;
     tBLELibrary();
-    std::unique_ptr<tLibrary> Library;
 };

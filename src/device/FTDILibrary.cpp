@@ -1,23 +1,6 @@
 #include "FTDILibrary.h"
 
 #include "Exceptions.h"
-#include "Library.h"
-#include "LogFile.h"
-#include "StringTable.h"
-
-namespace {
-tFTDILibrary* g_instance = nullptr;
-}  // namespace
-
-tFTDILibrary* tFTDILibrary::GetInstance() {
-    if (!g_instance) g_instance = new tFTDILibrary();
-    return g_instance;
-}
-
-void tFTDILibrary::FreeInstance() {
-    delete g_instance;
-    g_instance = nullptr;
-}
 
 tFTDILibrary::tFTDILibrary() {
     try {
@@ -42,15 +25,20 @@ tFTDILibrary::tFTDILibrary() {
         l.Bind(FT_W32_GetCommModemStatus, "FT_W32_GetCommModemStatus");
         l.Bind(FT_W32_GetLastError, "FT_W32_GetLastError");
     } catch (const Exception& e) {
-        Library.reset();
-        const QString off = QStringLiteral("Использование интерфейса FTDI невозможно!");
-        if (LogFile) {
-            LogFile->WriteLine(e.Message());
-            LogFile->WriteLine(off);
-        } else {
-            ShowLibraryWarning(off + QStringLiteral("\r\nПричина: ") + e.Message(), LoadStr(20001));
-        }
+        Unload(QStringLiteral("Использование интерфейса FTDI невозможно!"), e.Message());
     }
 }
 
 tFTDILibrary::~tFTDILibrary() = default;
+
+std::vector<ftdi::FT_DEVICE_LIST_INFO_NODE> tFTDILibrary::DeviceList() const {
+    ftdi::DWORD count = 0;
+    if (FT_CreateDeviceInfoList(&count) != ftdi::FT_OK)
+        throw Exception(QStringLiteral("Невозможно получить список подключенных устройств."));
+    std::vector<ftdi::FT_DEVICE_LIST_INFO_NODE> nodes(count);
+    ftdi::DWORD read = count;
+    if (count > 0 && FT_GetDeviceInfoList(nodes.data(), &read) != ftdi::FT_OK)
+        throw Exception(QStringLiteral("Невозможно получить данные о подключенных устройствах."));
+    nodes.resize(std::min(read, count));
+    return nodes;
+}

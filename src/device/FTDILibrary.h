@@ -1,22 +1,21 @@
 #pragma once
 // The FTDI driver library, loaded once per process on first use. A library that cannot be loaded
 // leaves the singleton not loaded (the FTDI transport is off) until FreeInstance.
-#include <QString>
-#include <memory>
+#include <vector>
 
 #include "FTDITypes.h"
-
-class tLibrary;
+#include "LibrarySingleton.h"
 
 // The library's file, looked for in the program folder first.
 inline const char* const FTDI_LIBRARY_FILE = "libftd2xx.so";
 
-class tFTDILibrary {
+class tFTDILibrary : public tLibrarySingleton<tFTDILibrary> {
 public:
-    static tFTDILibrary* GetInstance();
-    static void FreeInstance();
-    bool IsLoaded() const { return Library != nullptr; }
     ~tFTDILibrary();
+
+    // The converters the driver lists now; raises Exception with the program's message when it
+    // cannot list them. Only for a loaded library.
+    std::vector<ftdi::FT_DEVICE_LIST_INFO_NODE> DeviceList() const;
 
     ftdi::PFT_CreateDeviceInfoList FT_CreateDeviceInfoList = nullptr;
     ftdi::PFT_GetDeviceInfoList FT_GetDeviceInfoList = nullptr;
@@ -38,6 +37,6 @@ public:
     ftdi::PFT_W32_GetLastError FT_W32_GetLastError = nullptr;
 
 private:
+    friend class tLibrarySingleton<tFTDILibrary>;
     tFTDILibrary();
-    std::unique_ptr<tLibrary> Library;
 };

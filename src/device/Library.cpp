@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "Exceptions.h"
+#include "LogFile.h"
 #include "Paths.h"
+#include "StringTable.h"
 
 namespace {
 std::atomic<tLibraryWarning> g_warning{nullptr};
@@ -49,6 +51,15 @@ void* tLibrary::GetProc(const QString& name) const {
 
 void SetLibraryWarningHandler(tLibraryWarning handler) {
     g_warning = handler;
+}
+
+void ReportLibraryOff(const QString& off, const QString& reason) {
+    if (LogFile) {
+        LogFile->WriteLine(reason);
+        LogFile->WriteLine(off);
+    } else {
+        ShowLibraryWarning(off + QStringLiteral("\r\nПричина: ") + reason, LoadStr(20001));
+    }
 }
 
 void ShowLibraryWarning(const QString& text, const QString& caption) {

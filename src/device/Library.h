@@ -35,3 +35,6 @@ private:
 using tLibraryWarning = void (*)(const QString& text, const QString& caption);
 void SetLibraryWarningHandler(tLibraryWarning handler);
 void ShowLibraryWarning(const QString& text, const QString& caption);
+// A library that cannot be used: the reason, then off (what cannot be used), go into the log; while no
+// log exists yet, both into the warning.
+void ReportLibraryOff(const QString& off, const QString& reason);

@@ -123,15 +123,8 @@ void TfmMain::DetectFTDIDevices(std::vector<std::shared_ptr<tDevice>>& devices) 
     Pass(QStringLiteral("FTW32: "), [&] {
         tFTDILibrary* lib = tFTDILibrary::GetInstance();
         if (!lib->IsLoaded()) throw Exception(QString::fromUtf8(FTDI_NOT_LOADED));
-        ftdi::DWORD count = 0;
-        if (lib->FT_CreateDeviceInfoList(&count) != ftdi::FT_OK)
-            throw Exception(QStringLiteral("Невозможно получить список подключенных устройств."));
-        std::vector<ftdi::FT_DEVICE_LIST_INFO_NODE> nodes(count);
-        ftdi::DWORD read = count;
-        if (count > 0 && lib->FT_GetDeviceInfoList(nodes.data(), &read) != ftdi::FT_OK)
-            throw Exception(QStringLiteral("Невозможно получить данные о подключенных устройствах."));
         std::vector<uint32_t> locations;
-        for (ftdi::DWORD i = 0; i < std::min(read, count); ++i) locations.push_back(nodes[i].LocId);
+        for (const ftdi::FT_DEVICE_LIST_INFO_NODE& node : lib->DeviceList()) locations.push_back(node.LocId);
         RunDetectors(tDeviceCandidates::FTDI(locations), DEVICE_TYPE_FTDI, Settings, devices, true);
     });
 }

@@ -105,18 +105,11 @@ void TfmMain::AttachFTDIArrivals() {
         return;
     }
     DeviceSleep(SettingInt(*Settings, QStringLiteral("Timeout"), 5000));
-    ftdi::DWORD count = 0;
-    if (lib->FT_CreateDeviceInfoList(&count) != ftdi::FT_OK)
-        throw Exception(QStringLiteral("Невозможно получить список подключенных устройств."));
-    std::vector<ftdi::FT_DEVICE_LIST_INFO_NODE> nodes(count);
-    ftdi::DWORD read = count;
-    if (count > 0 && lib->FT_GetDeviceInfoList(nodes.data(), &read) != ftdi::FT_OK)
-        throw Exception(QStringLiteral("Невозможно получить данные о подключенных устройствах."));
-    for (ftdi::DWORD i = 0; i < std::min(read, count); ++i) {
-        if (nodes[i].LocId == 0) continue;
+    for (const ftdi::FT_DEVICE_LIST_INFO_NODE& node : lib->DeviceList()) {
+        if (node.LocId == 0) continue;
         Attempt attempt;
         try {
-            AttachCandidate(*this, QString::number(nodes[i].LocId), DEVICE_TYPE_FTDI, attempt);
+            AttachCandidate(*this, QString::number(node.LocId), DEVICE_TYPE_FTDI, attempt);
         } catch (const std::exception& e) {
             LogLine(QStringLiteral("Arrival FTDI:") + Message(e));
         }
