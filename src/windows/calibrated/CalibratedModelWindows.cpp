@@ -20,9 +20,8 @@
 #include "TfmN747.h"
 #include "TfmN749.h"
 #include "TfmO747.h"
+#include "TfmProbeSensor.h"
 #include "TfmQ646.h"
-#include "TfmS042.h"
-#include "TfmS047.h"
 #include "TfmS747.h"
 #include "TfmU940.h"
 #include "TfmU947.h"
@@ -189,45 +188,47 @@ void TfmMagnetSensor::OnMeasureStop() {
     sbZero->setEnabled(true);
 }
 
-// The probe range of S047 and S042: "M" the wide range (index 0), "E" the narrow one (index 1).
-#define PROBE_WINDOW(W, WIDE, START)                                                                        \
-    W::W(QWidget* owner) : TfmMagnetSensor(owner) {                                                         \
-        setObjectName(QString::fromLatin1(#W).mid(1));                                                      \
-        AddCommandHandler(QStringLiteral("SENSOR"), &W::OnSetSensor);                                       \
-        cbSensor = tBarControls::Choice(this, "cbSensor", {QStringLiteral(WIDE), QStringLiteral("±5 мТл")}, \
-                                        START, &W::cbSensorChange);                                         \
-    }                                                                                                       \
-    void W::OnSetSensor(const QString&, const QString& reply, bool& handled) {                              \
-        SelectByLetter(cbSensor, reply, {{'M', 0}, {'E', 1}});                                              \
-        ReadValueRange(this);                                                                               \
-        handled = true;                                                                                     \
-    }                                                                                                       \
-    void W::cbSensorChange() {                                                                              \
-        if (cbSensor->currentIndex() == 0) SendCommand(QStringLiteral("SENSOR=M"), CMD_REPLY_NONE);         \
-        if (cbSensor->currentIndex() == 1) SendCommand(QStringLiteral("SENSOR=E"), CMD_REPLY_NONE);         \
-    }                                                                                                       \
-    void W::Init() {                                                                                        \
-        TfmMagnetSensor::Init();                                                                            \
-        SendCommand(QStringLiteral("SENSOR=?"), CMD_REPLY_BYTE);                                            \
-    }                                                                                                       \
-    void W::InitExperiment(const tMySensor& sensor) {                                                       \
-        TfmCalibratedSensor::InitExperiment(sensor);                                                        \
-        const int range = StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("Range")), 0);           \
-        cbSensor->setCurrentIndex(range >= 0 && range < cbSensor->count() ? range : -1);                    \
-        cbSensorChange();                                                                                   \
-    }                                                                                                       \
-    void W::OnMeasureStart() {                                                                              \
-        TfmMagnetSensor::OnMeasureStart();                                                                  \
-        cbSensor->setEnabled(false);                                                                        \
-    }                                                                                                       \
-    void W::OnMeasureStop() {                                                                               \
-        TfmMagnetSensor::OnMeasureStop();                                                                   \
-        cbSensor->setEnabled(true);                                                                         \
-    }
+// The probe range: "M" the wide range (index 0), "E" the narrow one (index 1).
+TfmProbeSensor::TfmProbeSensor(QWidget* owner, const char* name, const QString& wide, int shown)
+    : TfmMagnetSensor(owner) {
+    setObjectName(QString::fromLatin1(name));
+    AddCommandHandler(QStringLiteral("SENSOR"), &TfmProbeSensor::OnSetSensor);
+    cbSensor = tBarControls::Choice(this, "cbSensor", {wide, QStringLiteral("±5 мТл")}, shown,
+                                    &TfmProbeSensor::cbSensorChange);
+}
 
-PROBE_WINDOW(TfmS047, "±40 мТл", 0)
-PROBE_WINDOW(TfmS042, "±80 мТл", -1)
-#undef PROBE_WINDOW
+void TfmProbeSensor::OnSetSensor(const QString&, const QString& reply, bool& handled) {
+    SelectByLetter(cbSensor, reply, {{'M', 0}, {'E', 1}});
+    ReadValueRange(this);
+    handled = true;
+}
+
+void TfmProbeSensor::cbSensorChange() {
+    if (cbSensor->currentIndex() == 0) SendCommand(QStringLiteral("SENSOR=M"), CMD_REPLY_NONE);
+    if (cbSensor->currentIndex() == 1) SendCommand(QStringLiteral("SENSOR=E"), CMD_REPLY_NONE);
+}
+
+void TfmProbeSensor::Init() {
+    TfmMagnetSensor::Init();
+    SendCommand(QStringLiteral("SENSOR=?"), CMD_REPLY_BYTE);
+}
+
+void TfmProbeSensor::InitExperiment(const tMySensor& sensor) {
+    TfmCalibratedSensor::InitExperiment(sensor);
+    const int range = StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("Range")), 0);
+    cbSensor->setCurrentIndex(range >= 0 && range < cbSensor->count() ? range : -1);
+    cbSensorChange();
+}
+
+void TfmProbeSensor::OnMeasureStart() {
+    TfmMagnetSensor::OnMeasureStart();
+    cbSensor->setEnabled(false);
+}
+
+void TfmProbeSensor::OnMeasureStop() {
+    TfmMagnetSensor::OnMeasureStop();
+    cbSensor->setEnabled(true);
+}
 
 // ---- force ----
 
