@@ -32,6 +32,10 @@ int StrToIntDef(const QString& text, int def) {
     return ok ? v : def;
 }
 
+QString IntToHex(quint64 value, int digits) {
+    return QString::number(value, 16).toUpper().rightJustified(digits, u'0');
+}
+
 int RoundToInt(double x) {
     const double t = std::trunc(x);
     const int i = int(t);

@@ -13,22 +13,15 @@
 #include "Exceptions.h"
 #include "LogFile.h"
 #include "Sleeper.h"
+#include "Utils.h"
 
 namespace {
 
 const char* const BLE_NOT_LOADED = "??? Библиотека доступа через интерфейс BLE не загружена!";
 
-QString Hex4(uint16_t id) {
-    return QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper();
-}
-
-QString Hex8(uint32_t v) {
-    return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
-}
-
 QString IdList(const uint16_t* ids, int count) {
     QStringList list;
-    for (int i = 0; i < count; ++i) list << Hex4(ids[i]);
+    for (int i = 0; i < count; ++i) list << IntToHex(ids[i], 4);
     return list.join(u',');
 }
 
@@ -65,9 +58,9 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
         static_cast<uint16_t>(ReadSetting(settings, QStringLiteral("BLEWriteCharacteristic"), 0xFFE1));
     BleSubscribeChar =
         static_cast<uint16_t>(ReadSetting(settings, QStringLiteral("BLESubscribeCharacteristic"), 0xFFE1));
-    const QString service = Hex4(BleService);
-    const QString write = Hex4(BleWriteChar);
-    const QString subscribe = Hex4(BleSubscribeChar);
+    const QString service = IntToHex(BleService, 4);
+    const QString write = IntToHex(BleWriteChar, 4);
+    const QString subscribe = IntToHex(BleSubscribeChar, 4);
 
     std::vector<uint16_t> ids(ble::MAX_RECORDS, 0);
     uint16_t count = ble::MAX_RECORDS;
@@ -97,7 +90,7 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
                             .arg(id, write, subscribe, service));
 
     auto checkActions = [&](uint16_t characteristic, uint32_t needed) {
-        const QString c = Hex4(characteristic);
+        const QString c = IntToHex(characteristic, 4);
         uint32_t actions = 0;
         if (const ble::RESULT r = lib->WCHBLEGetCharacteristicAction(h, BleService, characteristic, &actions))
             throw Exception(QStringLiteral("BLE: %1 can not get supported actions for characteristic %2 for "
@@ -105,7 +98,7 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
                                 .arg(id, c, service)
                                 .arg(r));
         LogLine(QStringLiteral("BLE: %1. Characteristic: %2. Service: %3. Actions: %4")
-                    .arg(id, c, service, Hex8(actions)));
+                    .arg(id, c, service, IntToHex(actions, 8)));
         if (!(actions & needed))
             throw Exception(
                 QStringLiteral("BLE: %1. Characteristic: %2. Service: %3. Unsupported actions detected!")
@@ -114,7 +107,7 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
     checkActions(BleWriteChar, ble::ACTION_WRITE);
     checkActions(BleSubscribeChar, ble::ACTION_NOTIFY);
 
-    LogLine(QStringLiteral("CONNECTED! ThreadID:") + Hex8(static_cast<uint32_t>(gettid())));
+    LogLine(QStringLiteral("CONNECTED! ThreadID:") + IntToHex(static_cast<uint32_t>(gettid()), 8));
     if (const ble::RESULT r =
             lib->WCHBLERegisterReadNotify(h, BleService, BleSubscribeChar, &BLENotifyCallback, this))
         throw Exception(

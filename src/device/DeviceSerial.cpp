@@ -12,6 +12,7 @@
 #include "SerialPort.h"
 #include "Sleeper.h"
 #include "StringTable.h"
+#include "Utils.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ tCommTimeouts InitialTimeouts() {
 
 QString HexListing(const uint8_t* data, int count) {
     QString s;
-    for (int i = 0; i < count; ++i)
-        s += QStringLiteral("0x") + QString::number(data[i], 16).rightJustified(2, u'0').toUpper() + u' ';
+    for (int i = 0; i < count; ++i) s += QStringLiteral("0x") + IntToHex(data[i], 2) + u' ';
     return s;
 }
 

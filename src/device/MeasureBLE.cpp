@@ -8,15 +8,12 @@
 #include "MeasureThread.h"
 #include "MessagePoster.h"
 #include "PacketFramer.h"
+#include "Utils.h"
 
 namespace {
 // The Bluetooth LE stream: one block per 300 ms window, or sooner when the block is full.
 constexpr int BLE_BLOCK_SIZE = 1209;
 constexpr unsigned BLE_BLOCK_TIMEOUT = 300;
-
-QString Hex4(unsigned v) {
-    return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper();
-}
 }  // namespace
 
 void tMeasureThread::ExecuteBLE() {
@@ -33,8 +30,8 @@ void tMeasureThread::ExecuteBLE() {
     try {
         result = lib->WCHBLEWriteCharacteristic(Handle, service, characteristic, 0, start, 2);
     } catch (...) {
-        LogLine(QStringLiteral("BLE Thread: EXCEPT! SVC:") + Hex4(service) + QStringLiteral(" CHAR: ") +
-                Hex4(characteristic));
+        LogLine(QStringLiteral("BLE Thread: EXCEPT! SVC:") + IntToHex(service, 4) +
+                QStringLiteral(" CHAR: ") + IntToHex(characteristic, 4));
     }
     LogLine(QStringLiteral("BLE Thread: Write ErrorCode: %1").arg(result));
     if (result != 0) {

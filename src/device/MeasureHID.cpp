@@ -26,10 +26,6 @@ constexpr int FULL_REPORT_DATA = 62;
 // The start report is 0x02, 'S', 0x00; its answer 0x01, 0x01, 0x00.
 constexpr int MIN_REPORT_LENGTH = 3;
 
-QString Hex2(uint8_t b) {
-    return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 }  // namespace
 
 void tMeasureThread::ExecuteHID() {
@@ -142,7 +138,7 @@ void tMeasureThread::ExecuteHID() {
             case tHidRaw::tResult::Done:
             case tHidRaw::tResult::DoneAfterWait:
                 if (in[0] != 0x01) {
-                    LogLine(QStringLiteral("First byte in report is 0x") + Hex2(in[0]));
+                    LogLine(QStringLiteral("First byte in report is 0x") + IntToHex(in[0], 2));
                     break;
                 }
                 count = in[1] == FULL_REPORT ? std::min(FULL_REPORT_DATA, inLength - 2) : in[1];

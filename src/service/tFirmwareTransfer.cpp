@@ -19,8 +19,7 @@ tFirmwareTransfer::tFirmwareTransfer(BlockWriter writer, QLabel* text, QProgress
     : writer_(std::move(writer)), text_(text), bar_(bar) {}
 
 QString tFirmwareTransfer::ProgressText(int address, int size) {
-    return QStringLiteral("Writting at address 0x") +
-           QString::number(static_cast<uint32_t>(address), 16).toUpper().rightJustified(6, u'0') +
+    return QStringLiteral("Writting at address 0x") + IntToHex(static_cast<uint32_t>(address), 6) +
            QStringLiteral(" data size ") + QString::number(size);
 }
 
@@ -34,7 +33,7 @@ void tFirmwareTransfer::WriteFirmwareRecord(const std::vector<uint8_t>& data, un
     QString hex;
     const unsigned n = std::min<unsigned>(count, static_cast<unsigned>(data.size()));
     for (unsigned i = 0; i < n; ++i) {
-        hex += QString::number(data[i], 16).toUpper().rightJustified(2, u'0');
+        hex += IntToHex(data[i], 2);
         // The progress panel repaints and the user's input is taken while the bytes are prepared.
         QCoreApplication::processEvents();
         if (hex.size() == kBlockBytes * 2) {

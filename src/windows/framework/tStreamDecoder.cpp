@@ -2,12 +2,6 @@
 
 namespace {
 
-void ReportSymbol(const tStreamDecoder::tNotices& notices, const char* parser, unsigned value, int digits) {
-    if (!notices.Error) return;
-    notices.Error(QString::fromLatin1(parser) + QStringLiteral(" error: Unknown data symbol (0x") +
-                  QString::number(value, 16).toUpper().rightJustified(digits, u'0') + QStringLiteral(")."));
-}
-
 // One value of the nibble-decimal coding while it is being spelt. The whole part and the fraction
 // digits are each held in 32 bits, so each side takes at most nine digits.
 struct DecimalValue {

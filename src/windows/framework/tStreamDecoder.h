@@ -32,11 +32,12 @@ public:
     // 0xFF are states, not control bytes), the control bytes as above, any other byte reported.
     template <class State>
     static void ScanStates(const unsigned char* bytes, size_t count, const tNotices& notices, State&& state);
-    // "Binary parser error: Unknown data symbol (0x<b>)."
-    static void ReportStateByte(const tNotices& notices, unsigned char b) {
-        if (notices.Error)
-            notices.Error(QStringLiteral("Binary parser error: Unknown data symbol (0x") +
-                          QString::number(b, 16).toUpper().rightJustified(2, u'0') + QStringLiteral(")."));
+    // "<parser> error: Unknown data symbol (0x<value in hexadecimal, digits wide>)."
+    static void ReportSymbol(const tNotices& notices, const char* parser, unsigned value, int digits) {
+        if (!notices.Error) return;
+        notices.Error(QString::fromLatin1(parser) + QStringLiteral(" error: Unknown data symbol (0x") +
+                      QString::number(value, 16).toUpper().rightJustified(digits, u'0') +
+                      QStringLiteral(")."));
     }
 
     // Appends the states of a run to values (channels 0 to 3).
@@ -63,7 +64,7 @@ void tStreamDecoder::ScanStates(const unsigned char* bytes, size_t count, const 
         } else if (b == kEnd) {
             return;
         } else {
-            ReportStateByte(notices, b);
+            ReportSymbol(notices, "Binary parser", b, 2);
         }
     }
 }
