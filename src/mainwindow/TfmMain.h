@@ -29,6 +29,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TActionList;
+struct tDeviceCandidate;
 struct tHidPort;
 class TJvMemoryData;
 class SocketEventSource;
@@ -170,6 +171,9 @@ public:
     // The HID ports with the settings' vendor and product ids (raises on ids that are no numbers).
     std::vector<tHidPort> ListHidPorts(uint16_t& vendor, uint16_t& product, bool detection);
     void DetectCOMDevices(std::vector<std::shared_ptr<tDevice>>& devices);
+    // The serial ports to probe: the system's, or a test's own ports in their place, so that a test
+    // never opens a real one. Bad test paths are logged; raises the "no ports" message without any.
+    static std::vector<tDeviceCandidate> COMCandidates();
     void DetectBLEDevices(std::vector<std::shared_ptr<tDevice>>& devices);
     // The rows of one device from its INFO reply, the first numbered base.
     void AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int base);

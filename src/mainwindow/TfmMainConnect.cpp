@@ -175,16 +175,18 @@ void TfmMain::DetectHIDDevices(std::vector<std::shared_ptr<tDevice>>& devices) {
 }
 
 void TfmMain::DetectCOMDevices(std::vector<std::shared_ptr<tDevice>>& devices) {
-    Pass(QStringLiteral("COM: "), [&] {
-        QStringList errors;
-        // A test's own ports stand in for the system's, so that it never opens a real one.
-        const QStringList testPaths = tDeviceCandidates::TestTtyPaths();
-        const QStringList system = testPaths.isEmpty() ? tDeviceCandidates::SerialPortNames() : QStringList();
-        const std::vector<tDeviceCandidate> candidates = tDeviceCandidates::COM(system, testPaths, &errors);
-        for (const QString& e : errors) LogLine(e);
-        if (candidates.empty()) throw Exception(LoadStr(10000));
-        RunDetectors(candidates, DEVICE_TYPE_COM, Settings, devices, true);
-    });
+    Pass(QStringLiteral("COM: "),
+         [&] { RunDetectors(COMCandidates(), DEVICE_TYPE_COM, Settings, devices, true); });
+}
+
+std::vector<tDeviceCandidate> TfmMain::COMCandidates() {
+    QStringList errors;
+    const QStringList testPaths = tDeviceCandidates::TestTtyPaths();
+    const QStringList system = testPaths.isEmpty() ? tDeviceCandidates::SerialPortNames() : QStringList();
+    const std::vector<tDeviceCandidate> candidates = tDeviceCandidates::COM(system, testPaths, &errors);
+    for (const QString& e : errors) LogLine(e);
+    if (candidates.empty()) throw Exception(LoadStr(10000));
+    return candidates;
 }
 
 void TfmMain::DetectBLEDevices(std::vector<std::shared_ptr<tDevice>>& devices) {

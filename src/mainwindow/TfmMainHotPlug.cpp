@@ -118,13 +118,7 @@ void TfmMain::AttachFTDIArrivals() {
 
 void TfmMain::AttachCOMArrivals() {
     try {
-        QStringList errors;
-        const QStringList testPaths = tDeviceCandidates::TestTtyPaths();
-        const QStringList system = testPaths.isEmpty() ? tDeviceCandidates::SerialPortNames() : QStringList();
-        const std::vector<tDeviceCandidate> candidates = tDeviceCandidates::COM(system, testPaths, &errors);
-        for (const QString& e : errors) LogLine(e);
-        if (candidates.empty()) throw Exception(LoadStr(10000));
-        for (const tDeviceCandidate& c : candidates) {
+        for (const tDeviceCandidate& c : COMCandidates()) {
             Attempt attempt;
             try {
                 AttachCandidate(*this, c.DevID, DEVICE_TYPE_COM, attempt);
