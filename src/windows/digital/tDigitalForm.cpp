@@ -8,6 +8,7 @@
 
 #include "ActionList.h"
 #include "DeviceTypes.h"
+#include "PlainStreamPlot.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
@@ -38,10 +39,7 @@ void tDigitalForm::EnableActions(QWidget* window, bool enabled) {
 Tsp_XYPlot* tDigitalForm::NewPlot(QWidget* parent, const QString& name) {
     auto* plot = new Tsp_XYPlot(parent);
     plot->setObjectName(name);
-    plot->BottomAxis()->SetCaption(QStringLiteral("t, с"));
-    plot->BottomAxis()->SetLabelFormat(QStringLiteral("###0.##"));
-    plot->LeftAxis()->SetLabelFormat(QStringLiteral("###0.##"));
-    plot->SetZoomShiftKeys(ssAlt);
+    SetTimeAxes(plot);
     return plot;
 }
 

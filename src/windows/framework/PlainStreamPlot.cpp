@@ -25,6 +25,13 @@ Tsp_XYPlot* CreatePlainStreamPlot(TfmMDI* window) {
     return plot;
 }
 
+void SetTimeAxes(Tsp_XYPlot* plot) {
+    plot->BottomAxis()->SetCaption(QStringLiteral("t, с"));
+    plot->BottomAxis()->SetLabelFormat(QStringLiteral("###0.##"));
+    plot->LeftAxis()->SetLabelFormat(QStringLiteral("###0.##"));
+    plot->SetZoomShiftKeys(ssAlt);
+}
+
 QColor PlainStreamColor(int channel) {
     static const QColor colours[] = {Qt::red,      Qt::blue,       Qt::darkGreen, Qt::magenta,
                                      Qt::darkCyan, Qt::darkYellow, Qt::black,     Qt::darkRed};

@@ -12,6 +12,9 @@ class Tsp_XYDataSeries;
 class Tsp_XYLine;
 
 Tsp_XYPlot* CreatePlainStreamPlot(TfmMDI* window);
+// The look of a plot against time: the bottom axis "t, с", labels "###0.##" on the left and bottom
+// axes, zooming with the Alt key.
+void SetTimeAxes(Tsp_XYPlot* plot);
 QColor PlainStreamColor(int channel);
 // Moves the time axis as the window's rule does for each new sample, once for a run of growing
 // times: the same steps, with only the run's last time looked at.

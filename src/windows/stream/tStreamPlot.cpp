@@ -13,18 +13,16 @@
 
 Tsp_XYPlot* tStreamPlot::Create(TfmMDI* window, const QString& yCaption) {
     Tsp_XYPlot* plot = CreatePlainStreamPlot(window);
+    SetTimeAxes(plot);
     plot->LeftAxis()->SetCaption(yCaption);
-    plot->BottomAxis()->SetCaption(QStringLiteral("t, с"));
     TLineAttr grid;
     grid.Color = Qt::gray;
     grid.Style = Qt::DotLine;
     for (Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis()}) {
         axis->SetTicksCount(11);
-        axis->SetLabelFormat(QStringLiteral("###0.##"));
         axis->SetGridAttr(grid);
     }
     plot->SetBufferedDisplay(true);
-    plot->SetZoomShiftKeys(ssAlt);
     return plot;
 }
 
