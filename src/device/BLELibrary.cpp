@@ -6,8 +6,7 @@
 // The Windows build checked the system's version here; any Linux with the library can serve it.
 tBLELibrary::tBLELibrary() {
     try {
-        Library = std::make_unique<tLibrary>(QString::fromLatin1(BLE_LIBRARY_FILE));
-        const tLibrary& l = *Library;
+        const tLibrary& l = Load(BLE_LIBRARY_FILE);
         l.Bind(WCHBLEInit, "WCHBLEInit");
         l.Bind(WCHBLEIsBluetoothOpened, "WCHBLEIsBluetoothOpened");
         l.Bind(WCHBLEGetBluetoothVer, "WCHBLEGetBluetoothVer");

@@ -4,8 +4,7 @@
 
 tFTDILibrary::tFTDILibrary() {
     try {
-        Library = std::make_unique<tLibrary>(QString::fromLatin1(FTDI_LIBRARY_FILE));
-        const tLibrary& l = *Library;
+        const tLibrary& l = Load(FTDI_LIBRARY_FILE);
         l.Bind(FT_CreateDeviceInfoList, "FT_CreateDeviceInfoList");
         l.Bind(FT_GetDeviceInfoList, "FT_GetDeviceInfoList");
         l.Bind(FT_W32_ReadFile, "FT_W32_ReadFile");

@@ -23,6 +23,11 @@ public:
 protected:
     tLibrarySingleton() = default;
     ~tLibrarySingleton() = default;
+    // Loads the library file; raises Exception with the system's reason when it cannot be loaded.
+    const tLibrary& Load(const char* fileName) {
+        Library = std::make_unique<tLibrary>(QString::fromLatin1(fileName));
+        return *Library;
+    }
     // The library dropped: the reason and that the transport (off) cannot be used go into the log, or,
     // while no log exists yet, into the library warning.
     void Unload(const QString& off, const QString& reason) {
