@@ -15,6 +15,11 @@ Tsp_XYPlot* tStreamPlot::Create(TfmMDI* window, const QString& yCaption) {
     Tsp_XYPlot* plot = CreatePlainStreamPlot(window);
     plot->LeftAxis()->SetCaption(yCaption);
     plot->BottomAxis()->SetCaption(QStringLiteral("t, с"));
+    StyleAxes(plot);
+    return plot;
+}
+
+void tStreamPlot::StyleAxes(Tsp_XYPlot* plot) {
     TLineAttr grid;
     grid.Color = Qt::gray;
     grid.Style = Qt::DotLine;
@@ -25,7 +30,6 @@ Tsp_XYPlot* tStreamPlot::Create(TfmMDI* window, const QString& yCaption) {
     }
     plot->SetBufferedDisplay(true);
     plot->SetZoomShiftKeys(ssAlt);
-    return plot;
 }
 
 Tsp_XYLine* tStreamPlot::CreateLine(QObject* owner, Tsp_XYPlot* plot, const QString& name,

@@ -18,6 +18,9 @@ class Tsp_XYPlot;
 class tStreamPlot {
 public:
     static Tsp_XYPlot* Create(TfmMDI* window, const QString& yCaption);
+    // Eleven dotted grid divisions with "###0.##" labels on the left and bottom axes, a buffered
+    // display, and zooming with Alt held.
+    static void StyleAxes(Tsp_XYPlot* plot);
     // A line of width 2 without point symbols.
     static Tsp_XYLine* CreateLine(QObject* owner, Tsp_XYPlot* plot, const QString& name,
                                   const QColor& colour);
