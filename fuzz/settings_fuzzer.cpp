@@ -27,26 +27,10 @@ void Write(const QString& path, const char* data, size_t size) {
 }
 
 // The keys the program reads from its settings file.
-const char* const kProgramKeys[] = {"Timeout",
-                                    "IgnoreCD",
-                                    "DefCDCSpeed",
-                                    "CDCSpeedUp",
-                                    "Latency",
-                                    "InSize",
-                                    "OutSize",
-                                    "MaxPackets",
-                                    "FixWine",
-                                    "HID_SendReportID",
-                                    "HID_RecvReportID",
-                                    "BLEServiceUUID",
-                                    "BLEWriteCharacteristic",
-                                    "BLESubscribeCharacteristic",
-                                    "CheckBluetoothTimeout",
-                                    "LanguageID",
-                                    "UseFTDI",
-                                    "UseHID",
-                                    "UseCDC",
-                                    "BLEScanTime"};
+const char* const kProgramKeys =
+    "Timeout IgnoreCD DefCDCSpeed CDCSpeedUp Latency InSize OutSize MaxPackets FixWine HID_SendReportID "
+    "HID_RecvReportID BLEServiceUUID BLEWriteCharacteristic BLESubscribeCharacteristic CheckBluetoothTimeout "
+    "LanguageID UseFTDI UseHID UseCDC BLEScanTime";
 
 // The program settings file: read, every value looked up, one value changed, saved and read again.
 void ProgramSettings(const QString& file, const QString& copy) {
@@ -55,7 +39,7 @@ void ProgramSettings(const QString& file, const QString& copy) {
     settings.Load();
     const QStringList lines = settings.Lines();
     if (settings.GetCount() != lines.size()) std::abort();
-    for (const char* key : kProgramKeys) SettingInt(settings, QString::fromLatin1(key), 0);
+    for (const QString& key : QString::fromLatin1(kProgramKeys).split(u' ')) SettingInt(settings, key, 0);
     for (int i = 0; i < settings.GetCount(); ++i) {
         const QString name = settings.GetNameByIndex(i);
         if (settings.GetSettingByIndex(i) != settings.GetSettingByName(name)) std::abort();
