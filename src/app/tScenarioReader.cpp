@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 
 #include "Cp1251.h"
 #include "Exceptions.h"
@@ -124,6 +126,50 @@ QString tScenarioReader::EntryName(const QString& listFile, const ListEntry& ent
     // One multi-argument arg(), so a '%' in a name is never taken for a place marker.
     return QStringLiteral("%1, line %2 (%3)")
         .arg(QFileInfo(listFile).fileName(), QString::number(entry.line), entry.path);
+}
+
+QString tScenarioReader::ScenarioPath(const QString& folder, const QString& listPath) {
+    const QString found = ResolveNewPath(folder, listPath);
+    if (!found.isEmpty()) return found;
+    const QString p = QString(listPath).replace(u'\\', u'/');
+    return QDir::cleanPath(p.startsWith(u'/') ? p : QDir(folder).filePath(p));
+}
+
+QString tScenarioReader::ReadScenario(std::map<int, tMyExperiment>& experiments, int id,
+                                      const QString& fileName) {
+    try {
+        LoadExperiment(experiments, id, fileName);
+    } catch (const std::exception& e) {
+        return dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
+                                                  : QString::fromLocal8Bit(e.what());
+    }
+    return QString();
+}
+
+void tScenarioReader::ReadChapter(const QString& listFile, const QString& folder,
+                                  std::map<int, tMyExperiment>& experiments,
+                                  std::vector<ListProblem>& problems) {
+    std::map<int, int> usedLine;  // id -> the list line whose scenario was read without an error
+    for (const auto& entry : ReadList(listFile, folder, &problems)) {
+        const QString name = EntryName(listFile, entry) + QStringLiteral(": ");
+        if (auto used = usedLine.find(entry.id); used != usedLine.end()) {
+            problems.push_back(
+                {entry.line, name + QStringLiteral("Experiment %1 error: Repeated id, line %2 is used!")
+                                        .arg(entry.id)
+                                        .arg(used->second)});
+            continue;
+        }
+        const QString error = ReadScenario(experiments, entry.id, ScenarioPath(folder, entry.path));
+        if (error.isEmpty())
+            usedLine[entry.id] = entry.line;
+        else
+            problems.push_back({entry.line, name + error});
+    }
+    // A broken scenario cannot be chosen: it leaves the map.
+    for (auto it = experiments.begin(); it != experiments.end();)
+        it = usedLine.count(it->first) ? std::next(it) : experiments.erase(it);
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const auto& a, const auto& b) { return a.line < b.line; });
 }
 
 void tScenarioReader::LoadSensor(const TIniFile& ini, const QString& section, tMySensor& sensor) {

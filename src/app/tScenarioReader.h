@@ -47,6 +47,20 @@ public:
     // How much of a line that is no entry a problem text shows.
     static constexpr int kShownLineLength = 60;
 
+    // The file a list path names, for reading and for writing: found as ResolveNewPath finds it; in a
+    // folder that does not exist, the path as written, taken from folder, so that writing there fails
+    // with the file's name.
+    static QString ScenarioPath(const QString& folder, const QString& listPath);
+    // LoadExperiment, with the text of a refusal returned rather than raised; empty when it was read.
+    static QString ReadScenario(std::map<int, tMyExperiment>& experiments, int id, const QString& fileName);
+    // A chapter as the chooser offers it: the usable entries of the list file (ReadList, relative
+    // paths taken from folder) with their scenarios read into experiments. Of the lines with one id the
+    // first whose scenario reads without an error is used; a broken scenario leaves no entry in
+    // experiments. The list's unusable lines, the broken scenarios and the repeats of an id already
+    // used are added to problems, in line order. Raises EFOpenError when the list file cannot be read.
+    static void ReadChapter(const QString& listFile, const QString& folder,
+                            std::map<int, tMyExperiment>& experiments, std::vector<ListProblem>& problems);
+
     // Reads one scenario file into the map entry of the id, which is reset first. Raises Exception
     // with the text to show; the entry then keeps what was read before the error. A scenario is
     // broken when it has no General section, is its own parent, gives a sensor count that is no

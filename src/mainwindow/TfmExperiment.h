@@ -48,8 +48,6 @@ public:
 
     // Reads one scenario into the map entry of the id and shows its error itself.
     void LoadExperiment(int id, const QString& fileName);
-    // Reads one scenario into the map entry of the id; the error text, empty when none.
-    static QString ReadScenario(int id, const QString& fileName);
     // The one message naming the unusable entries: one line each, at most kMaxNamedProblems of them
     // and then how many more there are.
     static QString ProblemsText(const QStringList& problems);
