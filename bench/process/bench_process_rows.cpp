@@ -1,5 +1,7 @@
 // Loading the stored rows of a processing table (the edit mode's RecordCount rows) into the processing
-// window's table and into the set-up dialog's preview: two float fields and a text field per row.
+// window's table and into the set-up dialog's preview: two float fields and a text field per row; and
+// opening whole experiments with them, the last one with parameters, computed columns, footers, a chart
+// and an answer check. Goal: 100,000 rows in well under 1 s each.
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
@@ -76,8 +78,12 @@ BENCHMARK(BM_LoadExperimentIntoProcessWindow)->Arg(10000)->Arg(100000)->Unit(ben
 tMyExperiment WholeExperiment(int rows) {
     tMyExperiment e;
     e.ID = 1;
-    e.Process = {"tsSourceData.TabVisible=TRUE", "tsTable.TabVisible=TRUE", "tsTable.Mode=EDIT",
-                 "tsChart.TabVisible=TRUE",      "ChartCount=1",            "Chart0_Points_X=A",
+    e.Process = {"tsSourceData.TabVisible=TRUE",
+                 "tsTable.TabVisible=TRUE",
+                 "tsTable.Mode=EDIT",
+                 "tsChart.TabVisible=TRUE",
+                 "ChartCount=1",
+                 "Chart0_Points_X=A",
                  "Chart0_Points_Y=:A*:Source_k"};
     e.SourceData = {"k=2", "m, g=150", "Note=no number"};
     QStringList table = Definition(rows);

@@ -312,9 +312,15 @@ TEST(ProcessRecalc, RowValuesKeptFromRecordToRecordEqualAFreshList) {
     const QVariant none;
     // Each step runs on both windows; the fresh one's list is emptied first, so it is filled anew.
     const std::vector<std::function<void(TJvMemoryData*)>> steps = {
-        [&](TJvMemoryData* t) { AddRecord(t, {1, kEmpty}); },
-        [&](TJvMemoryData* t) { AddRecord(t, {-0.0, 2.5}); },
-        [&](TJvMemoryData* t) { AddRecord(t, {3, 2.5}); },
+        [&](TJvMemoryData* t) {
+            AddRecord(t, {1, kEmpty});
+        },
+        [&](TJvMemoryData* t) {
+            AddRecord(t, {-0.0, 2.5});
+        },
+        [&](TJvMemoryData* t) {
+            AddRecord(t, {3, 2.5});
+        },
         [&](TJvMemoryData* t) {
             t->First();
             t->Next();
@@ -336,7 +342,9 @@ TEST(ProcessRecalc, RowValuesKeptFromRecordToRecordEqualAFreshList) {
             t->SetFieldValue(0, none);
             t->Post();
         },
-        [&](TJvMemoryData* t) { AddRecord(t, {kEmpty, kEmpty}); },
+        [&](TJvMemoryData* t) {
+            AddRecord(t, {kEmpty, kEmpty});
+        },
         [&](TJvMemoryData* t) {
             t->Last();
             t->Edit();
@@ -346,7 +354,8 @@ TEST(ProcessRecalc, RowValuesKeptFromRecordToRecordEqualAFreshList) {
     };
     auto rows = [](TfmProcess& w) {
         QStringList lines;
-        for (int r = 0; r < w.vleTemp->rowCount(); ++r) lines << w.vleTemp->Key(r) + u'=' + w.vleTemp->item(r, 1)->text();
+        for (int r = 0; r < w.vleTemp->rowCount(); ++r)
+            lines << w.vleTemp->Key(r) + u'=' + w.vleTemp->item(r, 1)->text();
         const TJvMemoryData* t = w.jvmdTable;
         for (int r = 0; r < t->RecordCount(); ++r)
             for (int i = 0; i < t->FieldCount(); ++i) lines << t->Fields(i)->TextOf(t->StoredValue(r, i));

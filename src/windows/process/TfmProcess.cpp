@@ -463,7 +463,8 @@ void TfmProcess::ApplyTableDefinition(TJvMemoryData* table, const QStringList& d
         const tDecimalPoint point;
         const ControlsOff off(table);
         for (int n = 0; n < table->Tag(); ++n) {
-            const QStringList items = SplitCommaText(lines.Value(QStringLiteral("Data") + QString::number(n)));
+            const QStringList items =
+                SplitCommaText(lines.Value(QStringLiteral("Data") + QString::number(n)));
             try {
                 table->Append();
             } catch (const EAbort&) {
@@ -491,7 +492,8 @@ void TfmProcess::ApplyTableDefinition(TJvMemoryData* table, const QStringList& d
         f->SetDisplayLabel(lines.Value(key + QStringLiteral("DisplayLabel")));
         f->SetDefaultExpression(lines.Value(key + QStringLiteral("DefaultExpression")));
         // The table numbers an auto-increment field itself.
-        f->SetReadOnly(IsTrueText(lines.Value(key + QStringLiteral("ReadOnly"))) || f->DataType() == ftAutoInc);
+        f->SetReadOnly(IsTrueText(lines.Value(key + QStringLiteral("ReadOnly"))) ||
+                       f->DataType() == ftAutoInc);
         if (f->IsNumeric()) f->SetDisplayFormat(lines.Value(key + QStringLiteral("DisplayFormat")));
         f->SetVisible(IsTrueText(lines.Value(key + QStringLiteral("Visible"))));
     }

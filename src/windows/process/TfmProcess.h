@@ -85,6 +85,10 @@ public:
     QString BaseVariables() const;  // source + statistics footers + intermediate
     // The name of a parameter list's row as a variable: its key up to the first ','.
     static QString ListVariableName(const QString& key);
+    // Appends the entry "<prefix><name>=<value>;" to a variable list.
+    static void AddVariable(QString& list, QStringView prefix, QStringView name, QStringView value);
+    // Appends "<name>_<record + 1>=<value>;", a record's value named by its place.
+    static void AddRecordVariable(QString& list, const QString& name, int record, QStringView value);
     // The value text of a numeric field: formatted by its display format when it has one.
     QString GetFieldValueText(const TField* field) const;
     // The same for the field's value in any record.
@@ -349,10 +353,12 @@ private:
     };
     // Calls visit with the suffix of each record the row functions read, that record current: the one
     // before the current record (editing one that has one), the first, and the last (when there is one).
-    static void VisitRowGroups(TJvMemoryData* DataSet, bool edit, const std::function<void(const QString&)>& visit);
+    static void VisitRowGroups(TJvMemoryData* DataSet, bool edit,
+                               const std::function<void(const QString&)>& visit);
     // Brings the rows from at on up to the values of the current record, as long as they are its
     // fields' rows with this suffix: false where one is not. Rows whose text changed go into changed.
-    bool RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, size_t& at, std::vector<int>& changed);
+    bool RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, size_t& at,
+                         std::vector<int>& changed);
     // The numeric values of the current record as rows "<name><suffix>" (computed columns as
     // "COL<index><suffix>"), each written as the list's SetValue would write it.
     void WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix, std::vector<tTempRow>& rows) const;

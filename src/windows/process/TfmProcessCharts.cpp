@@ -351,9 +351,9 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics)
             const TField* f = data->Fields(i);
             if (!f->IsNumeric() || !data->StoredValue(r, i).isValid()) continue;
             if (statistics)
-                list += QStringLiteral("Stat_Field") + QString::number(i) + u'=' + ValueTextAt(f, r) + u';';
+                AddVariable(list, u"Stat_Field", QString::number(i), ValueTextAt(f, r));
             else if (!f->FieldName().contains(u':'))
-                list += f->FieldName() + u'=' + ValueTextAt(f, r) + u';';
+                AddVariable(list, {}, f->FieldName(), ValueTextAt(f, r));
         }
         return ParseFormulaVariables(cp1251::Encode(list).constData());
     };
@@ -397,7 +397,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics)
             const auto vars = rowVariables(r);
             QByteArray fx = px, fy = py;
             double x = 0, y = 0;
-            if (EvaluateFormula(fx.data(), vars.get(), x) != 0 || EvaluateFormula(fy.data(), vars.get(), y) != 0)
+            if (EvaluateFormula(fx.data(), vars.get(), x) != 0 ||
+                EvaluateFormula(fy.data(), vars.get(), y) != 0)
                 continue;
             X.push_back(x);
             Y.push_back(y);

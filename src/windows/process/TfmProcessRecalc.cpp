@@ -251,7 +251,7 @@ QString TfmProcess::RowVariables(TJvMemoryData* data, int count, bool skipLinear
         if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
         if (skipLinearization && f->FieldName().contains(QLatin1String("_Linearization"))) continue;
         if (skipEmpty && !data->StoredValue(record, i).isValid()) continue;
-        text += f->FieldName() + u'=' + ValueTextAt(f, record) + u';';
+        AddVariable(text, {}, f->FieldName(), ValueTextAt(f, record));
     }
     return text;
 }
@@ -270,8 +270,7 @@ void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
                     for (int i = 0; i < DataSet->FieldCount(); ++i) {
                         const TField* f = DataSet->Fields(i);
                         if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
-                        list +=
-                            f->FieldName() + u'_' + QString::number(r + 1) + u'=' + ValueTextAt(f, r) + u';';
+                        AddRecordVariable(list, f->FieldName(), r, ValueTextAt(f, r));
                     }
         }
         list += GetTableFooterVariables();
@@ -302,16 +301,13 @@ void TfmProcess::jvmdStatAfterPostDelete(TJvMemoryData* DataSet) {
             for (int r = 0; r < jvmdTable->RecordCount(); ++r)
                 for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
                     const TField* f = jvmdTable->Fields(i);
-                    if (f->IsNumeric())
-                        list +=
-                            f->FieldName() + u'_' + QString::number(r + 1) + u'=' + ValueTextAt(f, r) + u';';
+                    if (f->IsNumeric()) AddRecordVariable(list, f->FieldName(), r, ValueTextAt(f, r));
                 }
         } else if (jvmdTable->Active()) {
             const int r = jvmdTable->CurrentIndex();
             for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
                 const TField* f = jvmdTable->Fields(i);
-                if (f->IsNumeric())
-                    list += f->FieldName() + u'_' + QString::number(r + 1) + u'=' + ValueTextAt(f, r) + u';';
+                if (f->IsNumeric()) AddRecordVariable(list, f->FieldName(), r, ValueTextAt(f, r));
             }
         }
     }
@@ -379,7 +375,9 @@ void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
 void TfmProcess::jvmdTableBeforeInsert(TJvMemoryData* DataSet) {
     if (tsTable->Tag == TABLE_MODE_EDIT && DataSet->Tag() != 0 && DataSet->RecordCount() >= DataSet->Tag())
         throw EAbort();
-    UpdateRowFunctions(DataSet, false);
+    // The stored rows of a loading experiment are the table's starting state: the list takes its row
+    // values when the load recomputes the records, not per row.
+    if (loaded_) UpdateRowFunctions(DataSet, false);
 }
 
 void TfmProcess::jvmdTableBeforeEdit(TJvMemoryData* DataSet) {
@@ -420,7 +418,8 @@ bool SameStored(const QVariant& a, const QVariant& b) {
 
 }  // namespace
 
-void TfmProcess::VisitRowGroups(TJvMemoryData* DataSet, bool edit, const std::function<void(const QString&)>& visit) {
+void TfmProcess::VisitRowGroups(TJvMemoryData* DataSet, bool edit,
+                                const std::function<void(const QString&)>& visit) {
     if (edit) {
         DataSet->Prior();
         if (!DataSet->Bof()) visit(QStringLiteral("_PREV"));
@@ -442,7 +441,8 @@ bool TfmProcess::RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, 
         if (row.Field != f || row.Index != i || row.Suffix != suffix || row.FieldName != f->FieldName())
             return false;
         const QVariant stored = DataSet->StoredValue(record, i);
-        if (row.Type != f->DataType() || row.Format != f->DisplayFormat() || !SameStored(row.Stored, stored)) {
+        if (row.Type != f->DataType() || row.Format != f->DisplayFormat() ||
+            !SameStored(row.Stored, stored)) {
             row.Type = f->DataType();
             row.Format = f->DisplayFormat();
             row.Stored = stored;
@@ -480,7 +480,8 @@ void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffi
         // different suffixes never meet.
         bool written = false;
         for (size_t k = group; k < rows.size() && !written; ++k)
-            if (rows[k].Key.size() == row.Key.size() && rows[k].Key.compare(row.Key, Qt::CaseInsensitive) == 0) {
+            if (rows[k].Key.size() == row.Key.size() &&
+                rows[k].Key.compare(row.Key, Qt::CaseInsensitive) == 0) {
                 rows[k].Value = row.Value;
                 // Its key and value no longer come from one field: the next refill makes it anew.
                 rows[k].Field = nullptr;

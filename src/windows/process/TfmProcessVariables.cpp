@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QUrl>
+#include <algorithm>
 
 #include "ActionList.h"
 #include "Cp1251.h"
@@ -33,20 +34,13 @@
 
 namespace {
 
-void AddListEntry(QString& text, const QString& prefix, const QString& name, const QString& value) {
-    text += prefix;
-    text += name;
-    text += u'=';
-    text += value;
-    text += u';';
-}
-
 // Entries of a parameter list.
 QString ListVariables(const TValueListEditor* list, const QString& prefix) {
     QString text;
     for (int r = 0; r < list->rowCount(); ++r) {
         const QTableWidgetItem* value = list->item(r, 1);
-        AddListEntry(text, prefix, TfmProcess::ListVariableName(list->Key(r)), value ? value->text() : QString());
+        TfmProcess::AddVariable(text, prefix, TfmProcess::ListVariableName(list->Key(r)),
+                                value ? value->text() : QString());
     }
     return text;
 }
@@ -188,6 +182,22 @@ QString TfmProcess::ListVariableName(const QString& key) {
     return key.section(u',', 0, 0);
 }
 
+void TfmProcess::AddVariable(QString& list, QStringView prefix, QStringView name, QStringView value) {
+    // One growth of the list (by its own growing rule) and a copy of each piece.
+    const qsizetype at = list.size();
+    list.resize(at + prefix.size() + name.size() + value.size() + 2);
+    QChar* out = list.data() + at;
+    out = std::copy(prefix.begin(), prefix.end(), out);
+    out = std::copy(name.begin(), name.end(), out);
+    *out++ = u'=';
+    out = std::copy(value.begin(), value.end(), out);
+    *out = u';';
+}
+
+void TfmProcess::AddRecordVariable(QString& list, const QString& name, int record, QStringView value) {
+    AddVariable(list, {}, name + u'_' + QString::number(record + 1), value);
+}
+
 QString TfmProcess::GetSourceVariables() const {
     if (!TabVisible(tsSourceData)) return QString();
     const QString prefix = QStringLiteral("Source_");
@@ -200,7 +210,8 @@ QString TfmProcess::GetTempVariables() const {
     // The experiment numbered 8 names its intermediate values without the prefix.
     const QString prefix = Experiment.ID == 8 ? QString() : QStringLiteral("Temp_");
     if (!tempRowsShown_) {
-        if (!tempText_.Valid || tempText_.Prefix != prefix) tempText_ = {prefix, ListVariables(vleTemp, prefix), true};
+        if (!tempText_.Valid || tempText_.Prefix != prefix)
+            tempText_ = {prefix, ListVariables(vleTemp, prefix), true};
         return tempText_.Text;
     }
     // The list shows the row functions' rows: they are read from there.
@@ -208,7 +219,7 @@ QString TfmProcess::GetTempVariables() const {
     for (const tTempRow& row : tempRows_) size += prefix.size() + row.Name.size() + row.Value.size() + 2;
     QString text;
     text.reserve(size);
-    for (const tTempRow& row : tempRows_) AddListEntry(text, prefix, row.Name, row.Value);
+    for (const tTempRow& row : tempRows_) AddVariable(text, prefix, row.Name, row.Value);
     return text;
 }
 
