@@ -18,21 +18,21 @@ Tsp_XYPlot* tStreamPlot::Create(TfmMDI* window, const QString& yCaption) {
     Tsp_XYPlot* plot = CreatePlainStreamPlot(window);
     plot->LeftAxis()->SetCaption(yCaption);
     plot->BottomAxis()->SetCaption(QStringLiteral("t, с"));
-    for (Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis()}) axis->SetTicksCount(11);
-    GridAxes({plot->LeftAxis(), plot->BottomAxis()}, QStringLiteral("###0.##"));
-    plot->SetBufferedDisplay(true);
-    plot->SetZoomShiftKeys(ssAlt);
+    StyleAxes(plot);
     return plot;
 }
 
-void tStreamPlot::GridAxes(std::initializer_list<Tsp_Axis*> axes, const QString& labelFormat) {
+void tStreamPlot::StyleAxes(Tsp_XYPlot* plot) {
     TLineAttr grid;
     grid.Color = Qt::gray;
     grid.Style = Qt::DotLine;
-    for (Tsp_Axis* axis : axes) {
-        if (!labelFormat.isEmpty()) axis->SetLabelFormat(labelFormat);
+    for (Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis()}) {
+        axis->SetTicksCount(11);
+        axis->SetLabelFormat(QStringLiteral("###0.##"));
         axis->SetGridAttr(grid);
     }
+    plot->SetBufferedDisplay(true);
+    plot->SetZoomShiftKeys(ssAlt);
 }
 
 Tsp_XYLine* tStreamPlot::CreateLine(QObject* owner, Tsp_XYPlot* plot, const QString& name,
@@ -48,6 +48,16 @@ Tsp_XYLine* tStreamPlot::CreateLine(QObject* owner, Tsp_XYPlot* plot, const QStr
     line->SetPointAttr(points);
     line->SetPlot(plot);
     return line;
+}
+
+void tStreamPlot::GridAxes(std::initializer_list<Tsp_Axis*> axes, const QString& labelFormat) {
+    TLineAttr grid;
+    grid.Color = Qt::gray;
+    grid.Style = Qt::DotLine;
+    for (Tsp_Axis* axis : axes) {
+        if (!labelFormat.isEmpty()) axis->SetLabelFormat(labelFormat);
+        axis->SetGridAttr(grid);
+    }
 }
 
 void tStreamPlot::ConnectZoomHistory(TfmMeasureMDI* window, Tsp_XYPlot* plot) {

@@ -1,9 +1,10 @@
 #pragma once
-// The plot of a stream window and the plot and form handlers every window shares: the time plot in
-// the window's free space (left axis with the quantity's caption, bottom axis "t, с", 11 ticks, labels
-// "###0.##", dotted grey grid on both, zooming with the Alt key), its line, the zoom history (each zoom
-// pushes the axis's limits, a double click undoes one step on every axis), the buttons' place at the
-// plot's top right corner, copying a readout, and locking the window while it measures.
+// The plot of a stream window and its handlers: the time plot in the window's free space (left axis
+// with the quantity's caption, bottom axis "t, с", 11 ticks, labels "###0.##", dotted grey grid on
+// both, zooming with the Alt key), its line, the zoom history (each zoom pushes the axis's limits, a
+// double click undoes one step on every axis), the add button's place at the plot's top right
+// corner, copying a readout, and locking the window while it measures. Every sensor window takes its
+// plot and form handlers from here.
 #include <QColor>
 #include <QString>
 #include <initializer_list>
@@ -20,11 +21,14 @@ class Tsp_XYPlot;
 class tStreamPlot {
 public:
     static Tsp_XYPlot* Create(TfmMDI* window, const QString& yCaption);
-    // A dotted grey grid on each axis and, when given, their label format.
-    static void GridAxes(std::initializer_list<Tsp_Axis*> axes, const QString& labelFormat = QString());
+    // Eleven dotted grid divisions with "###0.##" labels on the left and bottom axes, a buffered
+    // display, and zooming with Alt held.
+    static void StyleAxes(Tsp_XYPlot* plot);
     // A line of width 2 without point symbols.
     static Tsp_XYLine* CreateLine(QObject* owner, Tsp_XYPlot* plot, const QString& name,
                                   const QColor& colour);
+    // A dotted grey grid on each axis and, when given, their label format.
+    static void GridAxes(std::initializer_list<Tsp_Axis*> axes, const QString& labelFormat = QString());
     // Connects the zoom history of the window's axes: OnAxisZoom pushes, OnDblClick pops every axis.
     static void ConnectZoomHistory(TfmMeasureMDI* window, Tsp_XYPlot* plot);
     // One zoom step undone on the left, bottom, right and top axes.
