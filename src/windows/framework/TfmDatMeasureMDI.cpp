@@ -250,17 +250,22 @@ int TfmDatMeasureMDI::AverageCount() const {
     return ok && n >= 1 ? n : 0;
 }
 
+int TfmDatMeasureMDI::StrictAverageCount() const {
+    bool ok = false;
+    const int n = edAVG->text().toInt(&ok, 10);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'") + edAVG->text() +
+                            QStringLiteral("' is not a valid integer value"));
+    return n;
+}
+
 bool TfmDatMeasureMDI::IsReadyToStart() {
     return TfmMeasureMDI::IsReadyToStart() && AverageCount() > 0;
 }
 
 void TfmDatMeasureMDI::OnMeasureStart() {
     // Strict: a count that is no integer ends the start here (the readiness check refuses it first).
-    bool ok = false;
-    const int count = edAVG->text().toInt(&ok, 10);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'") + edAVG->text() +
-                            QStringLiteral("' is not a valid integer value"));
+    const int count = StrictAverageCount();
     TfmMeasureMDI::OnMeasureStart();
     edAVG->setEnabled(false);
     chAVG->setEnabled(false);

@@ -38,6 +38,8 @@ public:
 
     // The averaging count in edAVG, or 0 when it is no whole number of at least 1.
     int AverageCount() const;
+    // The averaging count in edAVG as it stands; raises EConvertError when it is no whole number.
+    int StrictAverageCount() const;
 
     // Published handlers.
     void acFixMinYExecute(QObject* sender);

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -57,7 +56,7 @@ TfmStreamWindow::TfmStreamWindow(QWidget* owner, const tLayout& layout)
           lbData = p.label;
           return tStreamMarkers(this, Plot0, Line0, LineMarker0, StaticMarker0, lbData, layout.style);
       }()) {
-    lbData->installEventFilter(this);
+    tStreamPlot::CopyOnDoubleClick(lbData);
     tStreamPlot::ConnectZoomHistory(this, Plot0);
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
@@ -86,8 +85,7 @@ void TfmStreamWindow::SetYLimits(double min, double max) {
 }
 
 void TfmStreamWindow::LockForMeasure(bool locked) {
-    tStreamPlot::SetActionsEnabled(this, !locked);
-    tStreamPlot::SetZoomable(Plot0, !locked);
+    tStreamPlot::LockForMeasure(this, Plot0, locked);
 }
 
 void TfmStreamWindow::StartAverage() {
@@ -123,10 +121,6 @@ void TfmStreamWindow::Plot0DblClick() {
     tStreamPlot::UndoZoom(this, Plot0);
 }
 
-void TfmStreamWindow::lbDataDblClick() {
-    tStreamPlot::CopyText(lbData->text());
-}
-
 void TfmStreamWindow::FormResize() {
     if (bb0) tStreamPlot::PlaceAddButton(cbMDI, Plot0, bb0);
 }
@@ -134,14 +128,6 @@ void TfmStreamWindow::FormResize() {
 void TfmStreamWindow::resizeEvent(QResizeEvent* event) {
     TfmDatMeasureMDI::resizeEvent(event);
     FormResize();
-}
-
-bool TfmStreamWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lbData && event->type() == QEvent::MouseButtonDblClick) {
-        lbDataDblClick();
-        return true;
-    }
-    return TfmDatMeasureMDI::eventFilter(watched, event);
 }
 
 QJsonObject TfmStreamWindow::State() {

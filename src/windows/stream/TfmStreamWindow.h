@@ -37,7 +37,6 @@ public:
     // Published handlers.
     virtual void Plot0MouseUp(TMouseButton button, int x, int y);
     void Plot0DblClick();
-    void lbDataDblClick();
     void FormResize();
 
     // Components.
@@ -67,7 +66,6 @@ protected:
     virtual void DescribeState(QJsonObject&) {}
 
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     tStreamAverager FAverager;
 };
