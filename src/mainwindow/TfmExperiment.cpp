@@ -76,6 +76,7 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
     tvExperiments->setUpdatesEnabled(false);
     dmMain->Experiments.clear();
     std::vector<tScenarioReader::ListProblem> problems;
+    size_t noteCount = 0;  // of the problems, the values replaced in scenarios that can be used
     try {
         // Relative scenario paths are taken from the program folder, never from the current directory.
         std::map<int, int> usedLine;  // id -> the list line whose scenario was read without an error
@@ -88,11 +89,14 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
                                             .arg(used->second)});
                 continue;
             }
-            const QString error = ReadScenario(entry.id, ScenarioPath(entry.path));
+            QStringList notes;
+            const QString error = ReadScenario(entry.id, ScenarioPath(entry.path), &notes);
             if (error.isEmpty())
                 usedLine[entry.id] = entry.line;
             else
                 problems.push_back({entry.line, name + error});
+            for (const QString& note : notes) problems.push_back({entry.line, note});
+            noteCount += size_t(notes.size());
         }
         // A broken scenario cannot be chosen: it leaves the map and so the tree.
         for (auto it = dmMain->Experiments.begin(); it != dmMain->Experiments.end();)
@@ -108,7 +112,11 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
                          [](const auto& a, const auto& b) { return a.line < b.line; });
         QStringList texts;
         for (const auto& p : problems) texts.append(p.text);
-        MessageBox(ProblemsText(texts), LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+        // Values replaced by their defaults alone leave every entry usable: a warning, not an error.
+        if (problems.size() == noteCount)
+            MessageBox(ProblemsText(texts), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+        else
+            MessageBox(ProblemsText(texts), LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
     }
 }
 
@@ -205,9 +213,11 @@ void TfmExperiment::BuildTree() {
     tvExperiments->expandAll();
 }
 
-QString TfmExperiment::ReadScenario(int id, const QString& fileName) {
+QString TfmExperiment::ReadScenario(int id, const QString& fileName, QStringList* notes) {
+    QStringList found;
     try {
-        tScenarioReader::LoadExperiment(dmMain->Experiments, id, fileName);
+        tScenarioReader::LoadExperiment(dmMain->Experiments, id, fileName, &found);
+        if (notes) *notes = found;
     } catch (const std::exception& e) {
         return dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
                                                   : QString::fromLocal8Bit(e.what());
@@ -216,8 +226,12 @@ QString TfmExperiment::ReadScenario(int id, const QString& fileName) {
 }
 
 void TfmExperiment::LoadExperiment(int id, const QString& fileName) {
-    const QString error = ReadScenario(id, fileName);
-    if (!error.isEmpty()) MessageBox(error, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+    QStringList notes;
+    const QString error = ReadScenario(id, fileName, &notes);
+    if (!error.isEmpty())
+        MessageBox(error, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+    else if (!notes.isEmpty())
+        MessageBox(ProblemsText(notes), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
 }
 
 void TfmExperiment::LoadSensor(TIniFile* ini, const QString& section, tMySensor& sensor) {
