@@ -13,8 +13,7 @@
 
 namespace {
 
-const QByteArray kSettings =
-    "Timeout=300\r\nUseFTDI=1\r\nUseCDC=0\r\nExperimentsListFile1=experiments1.txt\r\n";
+const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\nUseCDC=0\r\n";
 
 // Three counting voltage sensors on a hub: a sample a hundredth of a second, a period of 1 ms at the
 // shortest.
@@ -52,7 +51,7 @@ std::vector<Line> Lines(const QJsonObject& state) {
 
 TEST(BoundsProgram, ScenarioWithCountsPastTheirBoundsOpensWithItsDefaults) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings + "ExperimentsListFile1=experiments1.txt\r\n", kHub));
     ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("scenario")));
     ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", "7=scenario\\007scn.ini\r\n"));
     ASSERT_NO_FATAL_FAILURE(program.Write(
