@@ -1,5 +1,6 @@
 // Loading the stored rows of a processing table (the edit mode's RecordCount rows) into the processing
-// window's table and into the set-up dialog's preview: two float fields and a text field per row.
+// window's table and into the set-up dialog's preview: two float fields and a text field per row, up to
+// the most rows a scenario may store.
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include "TJvMemoryData.h"
 #include "TfmProcess.h"
 #include "TfmProcessSetup.h"
+#include "tScenarioReader.h"
 
 namespace {
 
@@ -68,7 +70,12 @@ void BM_LoadExperimentIntoProcessWindow(benchmark::State& state) {
         benchmark::DoNotOptimize(w.jvmdTable->RecordCount());
     }
 }
-BENCHMARK(BM_LoadExperimentIntoProcessWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The last figure is the most rows a scenario may store (tScenarioReader::kMaxRecords).
+BENCHMARK(BM_LoadExperimentIntoProcessWindow)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(tScenarioReader::kMaxRecords)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadExperimentIntoSetupDialog(benchmark::State& state) {
     const tMyExperiment e = RowsExperiment(int(state.range(0)));
