@@ -1,7 +1,7 @@
 // Values past their bounds in the real program: a scenario whose counts would fill the memory opens
 // with its defaults and a message naming each value, and sensor periods stored in the window settings
 // file that the sensors cannot take give way to the period each sensor answered, so the simulated
-// sensors measure at a sane period.
+// sensors measure at a sane period; program settings past their bounds are named at start-up.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -127,4 +127,25 @@ TEST(BoundsProgram, StoredPeriodsTheSensorsCannotTakeGiveWayToTheirOwn) {
     // The period the sensor refused is never sent, so no window reports a refused command.
     EXPECT_FALSE(boxes.contains(QStringLiteral("OnSetFreq"))) << boxes.toStdString();
     EXPECT_EQ(boxes.count(u'\n'), 3) << boxes.toStdString();
+}
+
+// A time-out of 24 days in the program settings once meant a sleep of that long before the first step.
+TEST(BoundsProgram, ProgramSettingsPastTheirBoundsAreNamedAtStartAndTheirDefaultsUsed) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay("Timeout=2147483647\r\nUseFTDI=1\r\nUseCDC=0\r\nCheckBluetoothTimeout=fast\r\n", kHub));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("10000 state found.json\n"
+                    "10100 quit\n"));
+    // The hub opened after the default wait of 5 s, and its sensors are listed.
+    QStringList rows;
+    for (const QJsonValue r : program.State("found.json")[QStringLiteral("rows")].toArray())
+        rows << r[QStringLiteral("subitems")].toArray()[0].toString();
+    EXPECT_EQ(rows, QStringList({"V647", "V647", "V647", "NULL"}));
+    EXPECT_EQ(
+        QString::fromUtf8(program.Read("boxes.txt")),
+        QStringLiteral("Внимание|53030|Файл \"tarvel.cfg\", ключ Timeout: значение \"2147483647\" вне "
+                       "допустимых пределов 0..30000, использовано 5000. Исправьте значение в файле.\r\n"
+                       "Файл \"tarvel.cfg\", ключ CheckBluetoothTimeout: значение \"fast\" не является "
+                       "числом, использовано 1000. Исправьте значение в файле.\n"));
 }
