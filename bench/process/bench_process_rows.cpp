@@ -1,7 +1,8 @@
 // Loading the stored rows of a processing table (the edit mode's RecordCount rows) into the processing
 // window's table and into the set-up dialog's preview: two float fields and a text field per row; and
 // opening whole experiments with them, the last one with parameters, computed columns, footers, a chart
-// and an answer check. Goal: 100,000 rows in well under 1 s each.
+// and an answer check. Goal: 100,000 rows in well under 1 s each; the
+// table load also runs at the most rows a scenario may store.
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include "TJvMemoryData.h"
 #include "TfmProcess.h"
 #include "TfmProcessSetup.h"
+#include "tScenarioReader.h"
 
 namespace {
 
@@ -70,7 +72,12 @@ void BM_LoadExperimentIntoProcessWindow(benchmark::State& state) {
         benchmark::DoNotOptimize(w.jvmdTable->RecordCount());
     }
 }
-BENCHMARK(BM_LoadExperimentIntoProcessWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The last figure is the most rows a scenario may store (tScenarioReader::kMaxRecords).
+BENCHMARK(BM_LoadExperimentIntoProcessWindow)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(tScenarioReader::kMaxRecords)
+    ->Unit(benchmark::kMillisecond);
 
 // A whole experiment of the edit mode: source parameters, the rows, two computed columns (one of a
 // parameter, one reading the previous row from the intermediate list), averaged footers under a value

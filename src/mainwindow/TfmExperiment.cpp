@@ -73,9 +73,10 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
     tvExperiments->setUpdatesEnabled(false);
     dmMain->Experiments.clear();
     std::vector<tScenarioReader::ListProblem> problems;
+    size_t noteCount = 0;  // of the problems, the values replaced in scenarios that can be used
     try {
         // Relative scenario paths are taken from the program folder, never from the current directory.
-        tScenarioReader::ReadChapter(listFile_, folder, dmMain->Experiments, problems);
+        tScenarioReader::ReadChapter(listFile_, folder, dmMain->Experiments, problems, &noteCount);
     } catch (...) {
         tvExperiments->setUpdatesEnabled(true);
         throw;
@@ -85,7 +86,11 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
     if (!problems.empty()) {
         QStringList texts;
         for (const auto& p : problems) texts.append(p.text);
-        MessageBox(ProblemsText(texts), LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+        // Values replaced by their defaults alone leave every entry usable: a warning, not an error.
+        if (problems.size() == noteCount)
+            MessageBox(ProblemsText(texts), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+        else
+            MessageBox(ProblemsText(texts), LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
     }
 }
 
@@ -179,8 +184,12 @@ void TfmExperiment::BuildTree() {
 }
 
 void TfmExperiment::LoadExperiment(int id, const QString& fileName) {
-    const QString error = tScenarioReader::ReadScenario(dmMain->Experiments, id, fileName);
-    if (!error.isEmpty()) MessageBox(error, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+    QStringList notes;
+    const QString error = tScenarioReader::ReadScenario(dmMain->Experiments, id, fileName, &notes);
+    if (!error.isEmpty())
+        MessageBox(error, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+    else if (!notes.isEmpty())
+        MessageBox(ProblemsText(notes), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
 }
 
 void TfmExperiment::LoadSensor(TIniFile* ini, const QString& section, tMySensor& sensor) {

@@ -48,6 +48,7 @@
 #include "TfmTT.h"
 #include "Timer.h"
 #include "tBusyGuard.h"
+#include "tProgramSettings.h"
 #include "tScriptRunner.h"
 
 TfmMain* fmMain = nullptr;
@@ -478,7 +479,11 @@ void TfmMain::CreateTimers() {
 }
 
 void TfmMain::ReadSettings() {
-    tmBT->SetInterval(SettingInt(*Settings, QStringLiteral("CheckBluetoothTimeout"), 1000));
+    // A value past its bound is named once here; each reader of it takes the default in its place.
+    const QStringList notes = tProgramSettings::Check(*Settings);
+    if (!notes.isEmpty())
+        MessageBox(notes.join(QStringLiteral("\r\n")), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+    tmBT->SetInterval(tProgramSettings::Int(Settings, QStringLiteral("CheckBluetoothTimeout")));
     const QString key = QStringLiteral("ExperimentsListFile%1").arg(ApplicationID);
     ExperimentsListFile = ApplicationID == 0 ? QStringLiteral("experiments.txt") : QString();
     if (Settings->IndexOfName(key) >= 0) ExperimentsListFile = Settings->GetSettingByName(key);

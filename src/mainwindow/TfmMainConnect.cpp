@@ -20,6 +20,7 @@
 #include "TfmMain.h"
 #include "Timer.h"
 #include "tDeviceCandidates.h"
+#include "tProgramSettings.h"
 
 namespace {
 
@@ -199,8 +200,7 @@ void TfmMain::DetectBLEDevices(std::vector<std::shared_ptr<tDevice>>& devices) {
         tBLELibrary* lib = tBLELibrary::GetInstance();
         if (!lib->IsLoaded()) throw Exception(QString::fromUtf8(BLE_NOT_LOADED_TEXT));
         const QByteArray filter = Settings->GetSettingByName(QStringLiteral("BLEFilter")).toUtf8();
-        int scanTime = SettingInt(*Settings, QStringLiteral("BLEScanTime"), 2000);
-        if (scanTime < 1) scanTime = 2000;
+        const int scanTime = tProgramSettings::Int(Settings, QStringLiteral("BLEScanTime"));
         std::vector<ble::BLEDeviceRecord> records(ble::MAX_RECORDS);
         uint32_t count = ble::MAX_RECORDS;
         lib->WCHBLEEnumDevice(static_cast<uint32_t>(scanTime), filter.constData(), records.data(), &count);

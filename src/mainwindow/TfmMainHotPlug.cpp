@@ -23,6 +23,7 @@
 #include "Timer.h"
 #include "Utils.h"
 #include "tDeviceCandidates.h"
+#include "tProgramSettings.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void TfmMain::AttachFTDIArrivals() {
             "интерфейса FTDI."));
         return;
     }
-    DeviceSleep(SettingInt(*Settings, QStringLiteral("Timeout"), 5000));
+    DeviceSleep(tProgramSettings::Int(Settings, QStringLiteral("Timeout")));
     ftdi::DWORD count = 0;
     if (lib->FT_CreateDeviceInfoList(&count) != ftdi::FT_OK)
         throw Exception(QStringLiteral("Невозможно получить список подключенных устройств."));

@@ -228,8 +228,10 @@ void TfmDatMeasureMDI::Init() {
         FMinY = StrToIntDef(settings.GetSettingByName(QStringLiteral("MinY")), static_cast<int>(FMinY));
         FMaxY = FMinY + StrToIntDef(settings.GetSettingByName(QStringLiteral("DeltaY")), span);
         chAVG->setChecked(StrToIntDef(settings.GetSettingByName(QStringLiteral("IsAverage")), 1) != 0);
-        edAVG->setText(QString::number(StrToIntDef(settings.GetSettingByName(QStringLiteral("Average")), 1)));
+        QStringList notes;
+        edAVG->setText(QString::number(kAverage.Read(settings, QStringLiteral("Average"), &notes)));
         SetYLimits(FMinY, FMaxY);
+        ShowValueNotes(notes);
     }
     LogLine(QStringLiteral("TfmDatMeasureMDI::Init Stop"));
 }
@@ -282,7 +284,10 @@ void TfmDatMeasureMDI::OnMeasureStop() {
 
 void TfmDatMeasureMDI::InitExperiment(const tMySensor& sensor) {
     LogLine(QStringLiteral("TfmDatMeasureMDI::InitExperiment Start"));
-    edAVG->setText(QString::number(StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("Average")), 1)));
+    QStringList notes;
+    edAVG->setText(QString::number(kAverage.Read(sensor.Params, QStringLiteral("Average"), sensor.FileName,
+                                                 sensor.Section + QStringLiteral("_Params"), &notes)));
+    ShowValueNotes(notes);
     TfmMeasureMDI::InitExperiment(sensor);
     SetYLimitsOf(sensor);
     LogLine(QStringLiteral("TfmDatMeasureMDI::InitExperiment Stop"));

@@ -17,6 +17,10 @@ public:
     explicit TfmDatMeasureMDI(QWidget* owner);
     ~TfmDatMeasureMDI() override;
 
+    // The readings averaged into one point, as a file gives it: ten thousand make one point a second
+    // at the shortest period a sensor takes; a longer average is a longer period.
+    static constexpr tBoundedInt kAverage{1, 10000, 1};
+
     // Virtual operations, in their order after those of TfmMeasureMDI.
     virtual void SetYLimits(double min, double max);
     virtual void AdjustYAxis(Tsp_XYDataSeries* series, double y);
