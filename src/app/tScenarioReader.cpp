@@ -51,9 +51,12 @@ const std::vector<CountKey>& ProcessCounts() {
 // Counts of [Table] and [Statistic].
 const std::vector<CountKey>& TableCounts() {
     static const std::vector<CountKey> keys{
-        {"FieldCount", {0, R::kMaxFields, 0}},       {"RecordCount", {0, R::kMaxRecords, 0}},
-        {"FooterRowCount", {0, R::kMaxFooters, 0}},  {"Field\\d+_FooterCount", {0, R::kMaxFooters, 0}},
-        {"CheckValuesCount", {0, R::kMaxChecks, 0}}, {"_Linearization.*_Count", {0, R::kMaxFunctions, 0}},
+        {"FieldCount", {0, R::kMaxFields, 0}},
+        {"RecordCount", {0, R::kMaxRecords, 0}},  // stored rows of the edit mode
+        {"FooterRowCount", {0, R::kMaxFooters, 0}},
+        {"Field\\d+_FooterCount", {0, R::kMaxFooters, 0}},
+        {"CheckValuesCount", {0, R::kMaxChecks, 0}},
+        {"_Linearization.*_Count", {0, R::kMaxFunctions, 0}},  // a linearization column's formulas
     };
     return keys;
 }

@@ -132,7 +132,7 @@ void tDevice::OpenFTDI(const QString& devId, tSettings* settings) {
     const int latency = tProgramSettings::Int(settings, QStringLiteral("Latency"));
     const int inSize = tProgramSettings::Int(settings, QStringLiteral("InSize"));
     const int outSize = tProgramSettings::Int(settings, QStringLiteral("OutSize"));
-    lib->FT_SetLatencyTimer(h, static_cast<uint8_t>(latency & 0xFF));
+    lib->FT_SetLatencyTimer(h, static_cast<uint8_t>(latency));  // one byte within its bound
     lib->FT_SetUSBParameters(h, static_cast<ftdi::DWORD>(inSize), static_cast<ftdi::DWORD>(outSize));
     tCommTimeouts t = InitialTimeouts();
     if (!lib->FT_W32_SetCommTimeouts(h, &t))
