@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QUrl>
 #include <algorithm>
+#include <charconv>
 
 #include "ActionList.h"
 #include "Cp1251.h"
@@ -191,7 +192,12 @@ void TfmProcess::AddVariable(QString& list, QStringView prefix, QStringView name
 }
 
 void TfmProcess::AddRecordVariable(QString& list, const QString& name, int record, QStringView value) {
-    AddVariable(list, {}, name + u'_' + QString::number(record + 1), value);
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, record + 1).ptr;
+    QChar place[17] = {u'_'};
+    qsizetype n = 1;
+    for (const char* d = digits; d != end; ++d) place[n++] = QLatin1Char(*d);
+    AddVariable(list, name, QStringView(place, n), value);
 }
 
 QString TfmProcess::GetSourceVariables() const {
