@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -575,6 +576,8 @@ void TfmMain::tmStartupTimer(QObject* sender) {
     if (!timer || !timer->Enabled()) return;
     timer->SetEnabled(false);
     alMain->Execute(QStringLiteral("acMeasureConnect"));
+    // A close asked for while the sensors were listed comes next: no chooser opens for it.
+    if (closeAfterListing_) return;
     alMain->Execute(QStringLiteral("acMeasureChooseExperiment"));
 }
 
@@ -618,6 +621,14 @@ void TfmMain::FormClose() {
 
 void TfmMain::closeEvent(QCloseEvent* event) {
     if (askOnClose_ && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    if (IsListing()) {
+        // The devices are in use until the sensor list is made; the window closes then, without
+        // asking again.
+        askOnClose_ = false;
+        closeAfterListing_ = true;
         event->ignore();
         return;
     }
@@ -711,6 +722,20 @@ void TfmMain::ReleaseResources() {
     if (FreeLibraries) FreeLibraries();
     delete Settings;
     Settings = nullptr;
+}
+
+TfmMain::tListing::tListing(TfmMain& main) : main_(&main), busy_(main) {
+    ++main.listing_;
+}
+
+TfmMain::tListing::~tListing() {
+    if (!main_ || --main_->listing_ > 0) return;
+    emit main_->ListingEnded();
+    if (main_->closeAfterListing_)
+        QTimer::singleShot(0, main_, [main = main_.data()] {
+            main->closeAfterListing_ = false;
+            main->close();
+        });
 }
 
 void TfmMain::FreeDevices() {

@@ -85,6 +85,7 @@ QString TextSetting(tSettings& settings, const char* key, const char* def) {
 }  // namespace
 
 void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
+    const tListing listing(*this);
     if (!Devices.empty()) {
         const QString text = LoadStrFmt(15000, {PanelText(2)});
         if (MessageBox(text, LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) != IDYES) return;

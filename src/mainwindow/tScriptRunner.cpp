@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "ActionList.h"
 #include "Cp1251.h"
@@ -88,6 +89,10 @@ bool WriteFile(const QString& fileName, const QByteArray& bytes) {
 
 tScriptRunner::tScriptRunner(TfmMain* main, const QString& fileName) : QObject(main), main_(main) {
     clock_.start();
+    connect(main, &TfmMain::ListingEnded, this, [this] {
+        if (!std::exchange(waitingForList_, false)) return;
+        ScheduleNext();
+    });
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         Log(QStringLiteral("cannot read \"%1\": %2").arg(fileName, f.errorString()));
@@ -145,6 +150,12 @@ void tScriptRunner::ScheduleNext() {
     const qint64 wait = step.afterPrevious ? step.ms : std::max<qint64>(0, step.ms - clock_.elapsed());
     QTimer::singleShot(static_cast<int>(std::min<qint64>(wait, INT_MAX)), this, [this] {
         if (!main_ || next_ >= steps_.size()) return;
+        // A step that falls due while the sensor list is being made waits for the list, so a script
+        // sees the same list however long the devices take to answer.
+        if (main_->IsListing()) {
+            waitingForList_ = true;
+            return;
+        }
         const Step step = steps_[next_++];
         QString result;
         try {

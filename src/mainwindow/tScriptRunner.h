@@ -77,5 +77,7 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     bool quitting_ = false;
+    // A step fell due while the sensor list was being made; it runs once the list is made.
+    bool waitingForList_ = false;
     QElapsedTimer clock_;
 };
