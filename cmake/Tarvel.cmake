@@ -14,10 +14,23 @@ function(tarvel_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE TARVEL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVEL_PROGRAM_DIR=${TARVEL_PROGRAM_DIR}"
-    TIMEOUT 300)
+  set(environment QT_QPA_PLATFORM=offscreen TARVEL_PROGRAM_DIR=${TARVEL_PROGRAM_DIR} ${TARVEL_SANITIZER_ENVIRONMENT})
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
+
+# What the sanitizers of a sanitized build are told in every test and in the programs a test starts:
+# every report fails the process, leaks are looked for, and the reports that come from inside Qt and
+# the system libraries are suppressed by name (tests/lsan.supp, tests/tsan.supp).
+set(TARVEL_SANITIZER_ENVIRONMENT "")
+if(TARVEL_SANITIZE)
+  set(TARVEL_SANITIZER_ENVIRONMENT
+      "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
+      "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+elseif(TARVEL_TSAN)
+  set(TARVEL_SANITIZER_ENVIRONMENT
+      "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+endif()
 
 # tarvel_library(<target> [WIDGETS] SOURCES ... LIBS ...)
 function(tarvel_library target)

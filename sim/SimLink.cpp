@@ -82,10 +82,12 @@ std::string SimLink::WaitAvailable(int timeoutMs) {
     return s;
 }
 
-void SimLink::PurgeReceive() {
+size_t SimLink::PurgeReceive() {
     std::lock_guard lock(mutex_);
     Pump();
+    const size_t dropped = out_.size();
     out_.clear();
+    return dropped;
 }
 
 bool SimLink::Vanished() {

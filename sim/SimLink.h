@@ -28,7 +28,8 @@ public:
     std::string TakeAvailable();
     // Waits until some bytes are there or timeoutMs passed.
     std::string WaitAvailable(int timeoutMs);
-    void PurgeReceive();
+    // Drops what the device has sent and nobody has read yet; returns how many bytes that was.
+    size_t PurgeReceive();
 
     bool CarrierDetect() const { return device_.CarrierDetect(); }
     bool Vanished();

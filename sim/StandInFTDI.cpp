@@ -28,6 +28,7 @@ struct Port {
     bool rts = false;
     bool breakOn = false;
     uint8_t latency = 16;
+    uint32_t purged = 0;  // the bytes the last receive purge dropped
     DWORD inSize = 4096, outSize = 4096;
     std::deque<std::string> calls;  // since the last opening: "name" or "name:value"
     bool unplugged = false;         // pulled out while the program runs: listed no more
@@ -232,7 +233,11 @@ __attribute__((visibility("default"))) BOOL FT_W32_PurgeComm(FT_HANDLE h, DWORD 
         Record(*p, "FT_W32_PurgeComm", flags);
         link = p->link;
     }
-    if (flags & (PURGE_RXCLEAR | PURGE_RXABORT)) link->PurgeReceive();
+    if (flags & (PURGE_RXCLEAR | PURGE_RXABORT)) {
+        const size_t dropped = link->PurgeReceive();
+        std::lock_guard lock(g_lock);
+        if (Port* p = Find(h)) p->purged = static_cast<uint32_t>(dropped);
+    }
     return 1;
 }
 
@@ -336,7 +341,8 @@ __attribute__((visibility("default"))) int SimSetFault(uint32_t location, const 
     return 0;
 }
 
-// The line state a test reads back: baud rate, RTS, break, latency, transfer sizes, read time-out.
+// The line state a test reads back: baud rate, RTS, break, latency, transfer sizes, read time-out,
+// open, and the bytes the last receive purge dropped.
 __attribute__((visibility("default"))) int SimLineState(uint32_t location, uint32_t* values, int count) {
     std::lock_guard lock(g_lock);
     for (auto& p : g_ports) {
@@ -348,8 +354,9 @@ __attribute__((visibility("default"))) int SimLineState(uint32_t location, uint3
                               p->inSize,
                               p->outSize,
                               p->timeouts.ReadTotalTimeoutConstant,
-                              p->link ? 1u : 0u};
-        for (int i = 0; i < count && i < 8; ++i) values[i] = v[i];
+                              p->link ? 1u : 0u,
+                              p->purged};
+        for (int i = 0; i < count && i < 9; ++i) values[i] = v[i];
         return 1;
     }
     return 0;

@@ -1,5 +1,8 @@
 // Loading the stored rows of a processing table (the edit mode's RecordCount rows) into the processing
-// window's table and into the set-up dialog's preview: two float fields and a text field per row.
+// window's table and into the set-up dialog's preview: two float fields and a text field per row; and
+// opening whole experiments with them, the last one with parameters, computed columns, footers, a chart
+// and an answer check. Goal: 100,000 rows in well under 1 s each; the
+// table load also runs at the most rows a scenario may store.
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
@@ -8,6 +11,7 @@
 #include "TJvMemoryData.h"
 #include "TfmProcess.h"
 #include "TfmProcessSetup.h"
+#include "tScenarioReader.h"
 
 namespace {
 
@@ -68,7 +72,55 @@ void BM_LoadExperimentIntoProcessWindow(benchmark::State& state) {
         benchmark::DoNotOptimize(w.jvmdTable->RecordCount());
     }
 }
-BENCHMARK(BM_LoadExperimentIntoProcessWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The last figure is the most rows a scenario may store (tScenarioReader::kMaxRecords).
+BENCHMARK(BM_LoadExperimentIntoProcessWindow)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(tScenarioReader::kMaxRecords)
+    ->Unit(benchmark::kMillisecond);
+
+// A whole experiment of the edit mode: source parameters, the rows, two computed columns (one of a
+// parameter, one reading the previous row from the intermediate list), averaged footers under a value
+// and a computed column, a chart of a value against a computed column, and an answer check.
+tMyExperiment WholeExperiment(int rows) {
+    tMyExperiment e;
+    e.ID = 1;
+    e.Process = {"tsSourceData.TabVisible=TRUE",
+                 "tsTable.TabVisible=TRUE",
+                 "tsTable.Mode=EDIT",
+                 "tsChart.TabVisible=TRUE",
+                 "ChartCount=1",
+                 "Chart0_Points_X=A",
+                 "Chart0_Points_Y=:A*:Source_k"};
+    e.SourceData = {"k=2", "m, g=150", "Note=no number"};
+    QStringList table = Definition(rows);
+    table[0] = "FieldCount=5";
+    table << "Field3_Name=:A*:Source_k"
+          << "Field3_Type=FLOAT"
+          << "Field3_Visible=TRUE"
+          << "Field4_Name=:B-:Temp_B_PREV"
+          << "Field4_Type=FLOAT"
+          << "Field4_Visible=TRUE"
+          << "FooterRowCount=1"
+          << "Field0_FooterCount=1"
+          << "Field0_Footer0_Type=AVG"
+          << "Field3_FooterCount=1"
+          << "Field3_Footer0_Type=AVG"
+          << "CheckValuesCount=1"
+          << "CheckValues0_Func=:Table_Field3_Footer0/2";
+    e.Table = table;
+    return e;
+}
+
+void BM_OpenWholeExperimentInProcessWindow(benchmark::State& state) {
+    const tMyExperiment e = WholeExperiment(int(state.range(0)));
+    for (auto _ : state) {
+        TfmProcess w(nullptr);
+        w.LoadExperiment(e);
+        benchmark::DoNotOptimize(w.jvmdTable->RecordCount());
+    }
+}
+BENCHMARK(BM_OpenWholeExperimentInProcessWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadExperimentIntoSetupDialog(benchmark::State& state) {
     const tMyExperiment e = RowsExperiment(int(state.range(0)));

@@ -43,14 +43,16 @@ QByteArray Encode(const QString& text) {
     const Tables& t = tables();
     QByteArray out;
     out.resize(text.size());
+    char* bytes = out.data();
+    const QChar* chars = text.constData();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t c = text.at(i).unicode();
+        const char16_t c = chars[i].unicode();
         if (c < 128) {
-            out[i] = char(c);
+            bytes[i] = char(c);
             continue;
         }
         auto it = t.fromUnicode.find(c);
-        out[i] = it == t.fromUnicode.end() ? '?' : it->second;
+        bytes[i] = it == t.fromUnicode.end() ? '?' : it->second;
     }
     return out;
 }

@@ -20,6 +20,9 @@ struct tMySensor {
     QString FormatX = QStringLiteral("0.0###");
     QStringList Params;                   // the "<section>_Params" lines
     std::vector<tMySensor> Alternatives;  // alternative sensors for this entry
+    // Where it was read, for the messages about its values.
+    QString FileName;
+    QString Section;
 };
 
 struct tMyExperiment {

@@ -76,7 +76,57 @@ double StrToFloat(const QString& text) {
     return v;
 }
 
+namespace {
+
+// The text of FloatToStr without the general conversion when that is sure to give the same: the
+// shortest digits that read back as the value are, at 15 or fewer, the value rounded to 15 digits too
+// (every decimal of up to 15 digits survives the way through a double), and a decimal exponent from
+// -4 to 14 is written without an exponent. False when the value needs the general conversion.
+bool ShortFloatText(double value, QString& text) {
+    if (!std::isfinite(value) || value == 0) return false;
+    char buf[40];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    if (ec != std::errc()) return false;
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[17];
+    int n = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.') continue;
+        if (n == 15) return false;
+        digits[n++] = *p;
+    }
+    if (p == end) return false;
+    ++p;
+    if (p < end && *p == '+') ++p;
+    int exponent = 0;
+    if (std::from_chars(p, end, exponent).ec != std::errc() || exponent < -4 || exponent > 14) return false;
+    const QChar separator = DecimalSeparator();
+    QChar out[40];
+    int k = 0;
+    if (negative) out[k++] = u'-';
+    if (exponent < 0) {
+        out[k++] = u'0';
+        out[k++] = separator;
+        for (int z = -1; z > exponent; --z) out[k++] = u'0';
+        for (int i = 0; i < n; ++i) out[k++] = QLatin1Char(digits[i]);
+    } else {
+        for (int i = 0; i <= exponent; ++i) out[k++] = i < n ? QLatin1Char(digits[i]) : QChar(u'0');
+        if (n > exponent + 1) {
+            out[k++] = separator;
+            for (int i = exponent + 1; i < n; ++i) out[k++] = QLatin1Char(digits[i]);
+        }
+    }
+    text = QString(out, k);
+    return true;
+}
+
+}  // namespace
+
 QString FloatToStr(double value) {
+    // Most values of a table take the short way; the general conversion is many times slower.
+    if (QString text; ShortFloatText(value, text)) return text;
     QString s = QString::number(value, 'g', 15);
     qsizetype e = s.indexOf(u'e');
     if (e >= 0) {

@@ -16,7 +16,8 @@ int IndexOfName(const QStringList& lines, const QString& name) {
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
         qsizetype eq = line.indexOf(u'=');
-        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0) return i;
+        // Names of other lengths never match, whatever their letter case.
+        if (eq == name.size() && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
 }

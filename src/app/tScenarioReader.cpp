@@ -3,31 +3,81 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
+#include <QRegularExpression>
+#include <QSet>
 
 #include "Cp1251.h"
 #include "Exceptions.h"
 #include "IniFile.h"
+#include "Settings.h"
 #include "StringList.h"
 #include "Utils.h"
+#include "tBoundedInt.h"
 
 namespace {
 
-// An integer as the class library's StrToInt takes it: decimal, or hexadecimal after '$' or "0x".
-bool ParseInt(const QString& text, int* value) {
-    const QString s = text.trimmed();
-    bool ok = false;
-    if (s.startsWith(u'$'))
-        *value = s.mid(1).toInt(&ok, 16);
-    else if (s.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
-        *value = s.mid(2).toInt(&ok, 16);
-    else
-        *value = s.toInt(&ok, 10);
-    return ok;
-}
-
 int IntOr(const QStringList& lines, const QString& name, int def) {
     int v = 0;
-    return strlist::IndexOfName(lines, name) >= 0 && ParseInt(strlist::Value(lines, name), &v) ? v : def;
+    return strlist::IndexOfName(lines, name) >= 0 && ParseSettingInt(strlist::Value(lines, name), v) ? v
+                                                                                                     : def;
+}
+
+// A count of a scenario's processing sections, by a pattern of its key, with the most its use can bear.
+struct CountKey {
+    CountKey(const char* key, tBoundedInt b)
+        : pattern(QRegularExpression::anchoredPattern(QString::fromLatin1(key)),
+                  QRegularExpression::CaseInsensitiveOption),
+          bound(b) {}
+    QRegularExpression pattern;
+    tBoundedInt bound;
+};
+
+using R = tScenarioReader;
+
+// Counts of [Process].
+const std::vector<CountKey>& ProcessCounts() {
+    static const std::vector<CountKey> keys{
+        {"ChartCount", {0, R::kMaxCharts, 0}},
+        {"Chart\\d+_FunctionCount", {0, R::kMaxFunctions, 0}},
+        // Hatch strokes per segment of the area under a chart; the area reads a value not above 0 as 5.
+        {"Chart\\d+_SumIntervalCount", {1, R::kMaxStrokes, 5}},
+        {"Chart\\d+_[XY]_TickCount", {0, R::kMaxTicks, 11}},
+    };
+    return keys;
+}
+
+// Counts of [Table] and [Statistic].
+const std::vector<CountKey>& TableCounts() {
+    static const std::vector<CountKey> keys{
+        {"FieldCount", {0, R::kMaxFields, 0}},
+        {"RecordCount", {0, R::kMaxRecords, 0}},  // stored rows of the edit mode
+        {"FooterRowCount", {0, R::kMaxFooters, 0}},
+        {"Field\\d+_FooterCount", {0, R::kMaxFooters, 0}},
+        {"CheckValuesCount", {0, R::kMaxChecks, 0}},
+        {"_Linearization.*_Count", {0, R::kMaxFunctions, 0}},  // a linearization column's formulas
+    };
+    return keys;
+}
+
+// Holds every count of the section's lines within its bound; the first of equal keys is the one read.
+void HoldCounts(QStringList& lines, const std::vector<CountKey>& keys, const QString& file,
+                const QString& section, QStringList* notes) {
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString name = strlist::NameOf(lines.at(i));
+        // Only a key that ends in "Count" can be one; a table's many Data rows are passed at once.
+        if (!name.endsWith(QLatin1String("Count"), Qt::CaseInsensitive)) continue;
+        const QString folded = name.toLower();
+        if (seen.contains(folded)) continue;
+        seen.insert(folded);
+        for (const CountKey& k : keys)
+            if (k.pattern.match(name).hasMatch()) {
+                k.bound.Hold(lines[i], file, section, notes);
+                break;
+            }
+    }
 }
 
 void ReadReal(const QStringList& lines, const QString& name, double& field) {
@@ -100,7 +150,7 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
         if (line.trimmed().isEmpty()) continue;
         const qsizetype eq = line.indexOf(u'=');
         int id = 0;
-        if (eq < 0 || !ParseInt(line.left(eq), &id)) {
+        if (eq < 0 || !ParseSettingInt(line.left(eq), id)) {
             // Only the start of a long line: a damaged file may hold one line of any length.
             QString shown = line.trimmed();
             if (shown.size() > kShownLineLength) shown = shown.left(kShownLineLength) + QStringLiteral("...");
@@ -126,14 +176,66 @@ QString tScenarioReader::EntryName(const QString& listFile, const ListEntry& ent
         .arg(QFileInfo(listFile).fileName(), QString::number(entry.line), entry.path);
 }
 
-void tScenarioReader::LoadSensor(const TIniFile& ini, const QString& section, tMySensor& sensor) {
+QString tScenarioReader::ScenarioPath(const QString& folder, const QString& listPath) {
+    const QString found = ResolveNewPath(folder, listPath);
+    if (!found.isEmpty()) return found;
+    const QString p = QString(listPath).replace(u'\\', u'/');
+    return QDir::cleanPath(p.startsWith(u'/') ? p : QDir(folder).filePath(p));
+}
+
+QString tScenarioReader::ReadScenario(std::map<int, tMyExperiment>& experiments, int id,
+                                      const QString& fileName, QStringList* notes) {
+    try {
+        QStringList found;
+        LoadExperiment(experiments, id, fileName, &found);
+        if (notes) *notes = found;
+    } catch (const std::exception& e) {
+        return dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
+                                                  : QString::fromLocal8Bit(e.what());
+    }
+    return QString();
+}
+
+void tScenarioReader::ReadChapter(const QString& listFile, const QString& folder,
+                                  std::map<int, tMyExperiment>& experiments,
+                                  std::vector<ListProblem>& problems, size_t* noteCount) {
+    std::map<int, int> usedLine;  // id -> the list line whose scenario was read without an error
+    for (const auto& entry : ReadList(listFile, folder, &problems)) {
+        const QString name = EntryName(listFile, entry) + QStringLiteral(": ");
+        if (auto used = usedLine.find(entry.id); used != usedLine.end()) {
+            problems.push_back(
+                {entry.line, name + QStringLiteral("Experiment %1 error: Repeated id, line %2 is used!")
+                                        .arg(entry.id)
+                                        .arg(used->second)});
+            continue;
+        }
+        QStringList notes;
+        const QString error = ReadScenario(experiments, entry.id, ScenarioPath(folder, entry.path), &notes);
+        if (error.isEmpty())
+            usedLine[entry.id] = entry.line;
+        else
+            problems.push_back({entry.line, name + error});
+        for (const QString& note : notes) problems.push_back({entry.line, note});
+        if (noteCount) *noteCount += size_t(notes.size());
+    }
+    // A broken scenario cannot be chosen: it leaves the map.
+    for (auto it = experiments.begin(); it != experiments.end();)
+        it = usedLine.count(it->first) ? std::next(it) : experiments.erase(it);
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const auto& a, const auto& b) { return a.line < b.line; });
+}
+
+void tScenarioReader::LoadSensor(const TIniFile& ini, const QString& section, tMySensor& sensor,
+                                 QStringList* notes) {
     tMySensor s;
+    s.FileName = ini.FileName();
+    s.Section = section;
     const QStringList lines = ini.ReadSectionValues(section);
     s.Name = strlist::Value(lines, QStringLiteral("Name"));
     s.AltSensor = strlist::Value(lines, QStringLiteral("AltSensor"));
     s.ID = IntOr(lines, QStringLiteral("ID"), -1);
-    if (strlist::IndexOfName(lines, QStringLiteral("Freq")) >= 0)
-        s.Freq = IntOr(lines, QStringLiteral("Freq"), 10000);
+    s.Freq = tBoundedInt(1, kMaxPeriod, s.Freq)
+                 .Read(lines, QStringLiteral("Freq"), ini.FileName(), section, notes);
     if (strlist::IndexOfName(lines, QStringLiteral("FormatX")) >= 0)
         s.FormatX = strlist::Value(lines, QStringLiteral("FormatX"));
     if (strlist::IndexOfName(lines, QStringLiteral("FormatY")) >= 0)
@@ -147,7 +249,7 @@ void tScenarioReader::LoadSensor(const TIniFile& ini, const QString& section, tM
 }
 
 void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, int id,
-                                     const QString& fileName) {
+                                     const QString& fileName, QStringList* notes) {
     const TIniFile ini(fileName);
     const QStringList general = ini.ReadSectionValues(QStringLiteral("General"));
 
@@ -165,6 +267,10 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
     e.Process = ini.ReadSectionValues(QStringLiteral("Process"));
     e.Table = ini.ReadSectionValues(QStringLiteral("Table"));
     e.Statistic = ini.ReadSectionValues(QStringLiteral("Statistic"));
+    // The windows that build charts, lists and rows from these counts read them held within bounds.
+    HoldCounts(e.Process, ProcessCounts(), fileName, QStringLiteral("Process"), notes);
+    HoldCounts(e.Table, TableCounts(), fileName, QStringLiteral("Table"), notes);
+    HoldCounts(e.Statistic, TableCounts(), fileName, QStringLiteral("Statistic"), notes);
 
     // A file that is no scenario (damaged, or not there at all) has no General section.
     if (!ini.SectionExists(QStringLiteral("General")))
@@ -174,7 +280,7 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
     // An absent count makes a group; a count that is given must be a number of sensors.
     if (strlist::IndexOfName(general, QStringLiteral("SensorCount")) >= 0) {
         int given = 0;
-        if (!ParseInt(strlist::Value(general, QStringLiteral("SensorCount")), &given) || given < 0)
+        if (!ParseSettingInt(strlist::Value(general, QStringLiteral("SensorCount")), given) || given < 0)
             throw Exception(QStringLiteral("Experiment %1 error: Bad sensor count (%2)!")
                                 .arg(QString::number(id),
                                      strlist::Value(general, QStringLiteral("SensorCount")).trimmed()));
@@ -191,7 +297,7 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
         const QString section = QStringLiteral("Sensor%1").arg(i);
         requireSection(section);
         tMySensor main;
-        LoadSensor(ini, section, main);
+        LoadSensor(ini, section, main, notes);
         QStringList names{main.Name};
         QStringList sections{section};
         const tMySensor* current = &main;
@@ -201,7 +307,7 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
                 throw Exception(QStringLiteral("Experiment %1 error: Circular link detected!").arg(id));
             requireSection(next);
             tMySensor alt;
-            LoadSensor(ini, next, alt);
+            LoadSensor(ini, next, alt, notes);
             names.append(alt.Name);
             sections.append(next);
             main.Alternatives.push_back(alt);

@@ -28,6 +28,19 @@ public:
     // fill the memory.
     static constexpr int kMaxSensorCount = 1000;
 
+    // The most each count of the processing sections may give; a count past its bound, or one that is
+    // no number, gives way to its default with a note. Each is far above what a lesson asks for and
+    // low enough that the window it builds stays quick and small.
+    static constexpr int kMaxCharts = 100;         // chart pages
+    static constexpr int kMaxFunctions = 1000;     // a chart's fit functions, a column's linearizations
+    static constexpr int kMaxStrokes = 100;        // hatch strokes per segment of an area
+    static constexpr int kMaxTicks = 1000;         // labelled ticks of a chart axis, as many as it draws
+    static constexpr int kMaxFields = 1000;        // table or statistics columns
+    static constexpr int kMaxRecords = 1000000;    // stored rows of a table
+    static constexpr int kMaxFooters = 5;          // footer rows, as many as a grid shows
+    static constexpr int kMaxChecks = 100;         // answer checks under the table
+    static constexpr int kMaxPeriod = 1000000000;  // a sensor's sampling period in microseconds
+
     // The existing file a list path names: backslashes read as '/', a relative path taken from the
     // folder, each part matched without regard to case when the exact one is absent. Empty when no
     // such file exists.
@@ -47,13 +60,35 @@ public:
     // How much of a line that is no entry a problem text shows.
     static constexpr int kShownLineLength = 60;
 
+    // The file a list path names, for reading and for writing: found as ResolveNewPath finds it; in a
+    // folder that does not exist, the path as written, taken from folder, so that writing there fails
+    // with the file's name.
+    static QString ScenarioPath(const QString& folder, const QString& listPath);
+    // LoadExperiment, with the text of a refusal returned rather than raised; empty when it was read.
+    // The notes on values replaced by their defaults go to notes when the scenario can be used.
+    static QString ReadScenario(std::map<int, tMyExperiment>& experiments, int id, const QString& fileName,
+                                QStringList* notes = nullptr);
+    // A chapter as the chooser offers it: the usable entries of the list file (ReadList, relative
+    // paths taken from folder) with their scenarios read into experiments. Of the lines with one id the
+    // first whose scenario reads without an error is used; a broken scenario leaves no entry in
+    // experiments. The list's unusable lines, the broken scenarios and the repeats of an id already
+    // used are added to problems, in line order, as are the notes on values replaced in the usable
+    // scenarios (counted in noteCount when it is given). Raises EFOpenError when the list file cannot
+    // be read.
+    static void ReadChapter(const QString& listFile, const QString& folder,
+                            std::map<int, tMyExperiment>& experiments, std::vector<ListProblem>& problems,
+                            size_t* noteCount = nullptr);
+
     // Reads one scenario file into the map entry of the id, which is reset first. Raises Exception
     // with the text to show; the entry then keeps what was read before the error. A scenario is
     // broken when it has no General section, is its own parent, gives a sensor count that is no
     // number, negative or above kMaxSensorCount, lacks a sensor or alternative section it names, or
-    // links alternatives in a circle.
-    static void LoadExperiment(std::map<int, tMyExperiment>& experiments, int id, const QString& fileName);
+    // links alternatives in a circle. A count or period past its bound is replaced by its default, and
+    // the note naming it goes to notes when they are given.
+    static void LoadExperiment(std::map<int, tMyExperiment>& experiments, int id, const QString& fileName,
+                               QStringList* notes = nullptr);
 
     // One sensor (or alternative) section and its "_Params" section.
-    static void LoadSensor(const TIniFile& ini, const QString& section, tMySensor& sensor);
+    static void LoadSensor(const TIniFile& ini, const QString& section, tMySensor& sensor,
+                           QStringList* notes = nullptr);
 };

@@ -12,6 +12,7 @@
 #include "Sleeper.h"
 #include "StringTable.h"
 #include "Utils.h"
+#include "tProgramSettings.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void tDevice::OpenHID(const QString& path, tSettings* settings) {
     if (!hid) throw Exception(LoadStrFmt(1007, {path, error}));
     tHidRaw* raw = hid.release();
     Handle = raw;
-    DeviceSleep(ReadSetting(settings, QStringLiteral("Timeout"), 5000));
+    DeviceSleep(tProgramSettings::Int(settings, QStringLiteral("Timeout")));
     if (!raw->ReadReportDescriptor()) throw Exception(QStringLiteral("Unable to get HID preparsed data."));
     if (!raw->ParseReportLengths()) throw Exception(QStringLiteral("Unable to get HID Device Capabilities"));
     HidInputLength = raw->InputLength();
@@ -194,8 +195,7 @@ bool tDevice::SendRequestHID(const uint8_t* data, int count, bool log, int timeo
 }
 
 void tDevice::DrainHID() {
-    int limit = ReadSetting(Settings, QStringLiteral("MaxPackets"), 100);
-    if (limit <= 0) limit = 100;
+    const int limit = tProgramSettings::Int(Settings, QStringLiteral("MaxPackets"));
     std::vector<uint8_t> scratch(static_cast<size_t>(std::max(HidInputLength - 2, 1)));
     int i = 0;
     for (;;) {

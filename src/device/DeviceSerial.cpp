@@ -13,6 +13,7 @@
 #include "Sleeper.h"
 #include "StringTable.h"
 #include "Utils.h"
+#include "tProgramSettings.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void tDevice::OpenCOM(const QString& path, tSettings* settings) {
     uint32_t status = 0;
     if (!ComPort->GetModemStatus(status)) throw Exception(ModemStatusError(path));
     HubMode = !(status & ftdi::MS_RLSD_ON);
-    DeviceSleep(ReadSetting(settings, QStringLiteral("Timeout"), 5000));
+    DeviceSleep(tProgramSettings::Int(settings, QStringLiteral("Timeout")));
     if (ReadSetting(settings, QStringLiteral("IgnoreCD"), 0) != 0) HubMode = false;
     if (!HubMode) {
         Baud = ReadSetting(settings, QStringLiteral("DefCDCSpeed"), 38400);
@@ -117,7 +118,7 @@ void tDevice::OpenFTDI(const QString& devId, tSettings* settings) {
     ftdi::DWORD status = 0;
     if (!lib->FT_W32_GetCommModemStatus(h, &status)) throw Exception(ModemStatusError(devId));
     HubMode = !(status & ftdi::MS_RLSD_ON);
-    DeviceSleep(ReadSetting(settings, QStringLiteral("Timeout"), 5000));
+    DeviceSleep(tProgramSettings::Int(settings, QStringLiteral("Timeout")));
     ftdi::FTDCB dcb{};
     lib->FT_W32_GetCommState(h, &dcb);
     dcb.DCBlength = sizeof dcb;
@@ -128,13 +129,10 @@ void tDevice::OpenFTDI(const QString& devId, tSettings* settings) {
     dcb.fDtrControl = ftdi::DTR_CONTROL_ENABLE;
     if (!lib->FT_W32_SetCommState(h, &dcb))
         throw Exception(LoadStrFmt(1008, {devId, FTDIReason(lib, h, "Line settings refused")}));
-    int latency = 16, inSize = 4096, outSize = 4096;
-    if (settings) {
-        latency = ReadSetting(settings, QStringLiteral("Latency"), 16);
-        inSize = ReadSetting(settings, QStringLiteral("InSize"), 4096);
-        outSize = ReadSetting(settings, QStringLiteral("OutSize"), 4096);
-    }
-    lib->FT_SetLatencyTimer(h, static_cast<uint8_t>(latency & 0xFF));
+    const int latency = tProgramSettings::Int(settings, QStringLiteral("Latency"));
+    const int inSize = tProgramSettings::Int(settings, QStringLiteral("InSize"));
+    const int outSize = tProgramSettings::Int(settings, QStringLiteral("OutSize"));
+    lib->FT_SetLatencyTimer(h, static_cast<uint8_t>(latency));  // one byte within its bound
     lib->FT_SetUSBParameters(h, static_cast<ftdi::DWORD>(inSize), static_cast<ftdi::DWORD>(outSize));
     tCommTimeouts t = InitialTimeouts();
     if (!lib->FT_W32_SetCommTimeouts(h, &t))

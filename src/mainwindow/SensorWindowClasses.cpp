@@ -158,13 +158,12 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     factory.Register(QStringLiteral("TfmF147"), [](QWidget* owner) { return new TfmF147(owner); });
     factory.Register(QStringLiteral("TfmG647"), [](QWidget* owner) { return new TfmG647(owner); });
     factory.Register(QStringLiteral("TfmV843"), [](QWidget* owner) { return new TfmV843(owner); });
-    TfmCalibratedSensor::AutoAddOption = [](QWidget* owner) {
+    tAutoAdd::Option = [](QWidget* owner) {
         auto* main = qobject_cast<TfmMain*>(owner);
         return main && main->ProcessWindow &&
                strlist::Value(main->CurrentExperiment().Process, QStringLiteral("UseAutoAdd")).toUpper() ==
                    QLatin1String("TRUE");
     };
-    tAutoAdd::Option = TfmCalibratedSensor::AutoAddOption;
     // The two-state sensors.
     factory.Register(QStringLiteral("TfmG746"), [](QWidget* owner) { return new TfmG746(owner); });
     factory.Register(QStringLiteral("TfmG749"), [](QWidget* owner) { return new TfmG749(owner); });

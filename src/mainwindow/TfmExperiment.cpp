@@ -11,9 +11,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <iterator>
-#include <map>
 #include <vector>
 
 #include "ActionList.h"
@@ -76,27 +73,10 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
     tvExperiments->setUpdatesEnabled(false);
     dmMain->Experiments.clear();
     std::vector<tScenarioReader::ListProblem> problems;
+    size_t noteCount = 0;  // of the problems, the values replaced in scenarios that can be used
     try {
         // Relative scenario paths are taken from the program folder, never from the current directory.
-        std::map<int, int> usedLine;  // id -> the list line whose scenario was read without an error
-        for (const auto& entry : tScenarioReader::ReadList(listFile_, folder, &problems)) {
-            const QString name = tScenarioReader::EntryName(listFile_, entry) + QStringLiteral(": ");
-            if (auto used = usedLine.find(entry.id); used != usedLine.end()) {
-                problems.push_back(
-                    {entry.line, name + QStringLiteral("Experiment %1 error: Repeated id, line %2 is used!")
-                                            .arg(entry.id)
-                                            .arg(used->second)});
-                continue;
-            }
-            const QString error = ReadScenario(entry.id, ScenarioPath(entry.path));
-            if (error.isEmpty())
-                usedLine[entry.id] = entry.line;
-            else
-                problems.push_back({entry.line, name + error});
-        }
-        // A broken scenario cannot be chosen: it leaves the map and so the tree.
-        for (auto it = dmMain->Experiments.begin(); it != dmMain->Experiments.end();)
-            it = usedLine.count(it->first) ? std::next(it) : dmMain->Experiments.erase(it);
+        tScenarioReader::ReadChapter(listFile_, folder, dmMain->Experiments, problems, &noteCount);
     } catch (...) {
         tvExperiments->setUpdatesEnabled(true);
         throw;
@@ -104,11 +84,13 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
     BuildTree();
     tvExperiments->setUpdatesEnabled(true);
     if (!problems.empty()) {
-        std::stable_sort(problems.begin(), problems.end(),
-                         [](const auto& a, const auto& b) { return a.line < b.line; });
         QStringList texts;
         for (const auto& p : problems) texts.append(p.text);
-        MessageBox(ProblemsText(texts), LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+        // Values replaced by their defaults alone leave every entry usable: a warning, not an error.
+        if (problems.size() == noteCount)
+            MessageBox(ProblemsText(texts), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+        else
+            MessageBox(ProblemsText(texts), LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
     }
 }
 
@@ -182,11 +164,7 @@ void TfmExperiment::CreateComponents() {
 }
 
 QString TfmExperiment::ScenarioPath(const QString& listPath) const {
-    const QString found = tScenarioReader::ResolveNewPath(ProgramFolder(), listPath);
-    if (!found.isEmpty()) return found;
-    // In a folder that does not exist: writing there fails with the file's name.
-    QString p = QString(listPath).replace(u'\\', u'/');
-    return QDir::cleanPath(p.startsWith(u'/') ? p : QDir(ProgramFolder()).filePath(p));
+    return tScenarioReader::ScenarioPath(ProgramFolder(), listPath);
 }
 
 QTreeWidgetItem* TfmExperiment::AddNode(QTreeWidgetItem* parent, const QString& text, int id, int picture) {
@@ -205,19 +183,13 @@ void TfmExperiment::BuildTree() {
     tvExperiments->expandAll();
 }
 
-QString TfmExperiment::ReadScenario(int id, const QString& fileName) {
-    try {
-        tScenarioReader::LoadExperiment(dmMain->Experiments, id, fileName);
-    } catch (const std::exception& e) {
-        return dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
-                                                  : QString::fromLocal8Bit(e.what());
-    }
-    return QString();
-}
-
 void TfmExperiment::LoadExperiment(int id, const QString& fileName) {
-    const QString error = ReadScenario(id, fileName);
-    if (!error.isEmpty()) MessageBox(error, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+    QStringList notes;
+    const QString error = tScenarioReader::ReadScenario(dmMain->Experiments, id, fileName, &notes);
+    if (!error.isEmpty())
+        MessageBox(error, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+    else if (!notes.isEmpty())
+        MessageBox(ProblemsText(notes), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
 }
 
 void TfmExperiment::LoadSensor(TIniFile* ini, const QString& section, tMySensor& sensor) {

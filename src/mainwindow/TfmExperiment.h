@@ -46,12 +46,11 @@ public:
     // answering the scripted run); false when the tree has no such experiment.
     bool AcceptID(int id);
 
-    // Reads one scenario into the map entry of the id and shows its error itself.
+    // Reads one scenario into the map entry of the id and shows its error, or the values it replaced,
+    // itself.
     void LoadExperiment(int id, const QString& fileName);
-    // Reads one scenario into the map entry of the id; the error text, empty when none.
-    static QString ReadScenario(int id, const QString& fileName);
-    // The one message naming the unusable entries: one line each, at most kMaxNamedProblems of them
-    // and then how many more there are.
+    // The one message naming the unusable entries and the values replaced: one line each, at most
+    // kMaxNamedProblems of them and then how many more there are.
     static QString ProblemsText(const QStringList& problems);
     static constexpr int kMaxNamedProblems = 30;
     void LoadSensor(TIniFile* ini, const QString& section, tMySensor& sensor);

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -48,6 +49,7 @@
 #include "TfmTT.h"
 #include "Timer.h"
 #include "tBusyGuard.h"
+#include "tProgramSettings.h"
 #include "tScriptRunner.h"
 
 TfmMain* fmMain = nullptr;
@@ -478,7 +480,11 @@ void TfmMain::CreateTimers() {
 }
 
 void TfmMain::ReadSettings() {
-    tmBT->SetInterval(SettingInt(*Settings, QStringLiteral("CheckBluetoothTimeout"), 1000));
+    // A value past its bound is named once here; each reader of it takes the default in its place.
+    const QStringList notes = tProgramSettings::Check(*Settings);
+    if (!notes.isEmpty())
+        MessageBox(notes.join(QStringLiteral("\r\n")), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+    tmBT->SetInterval(tProgramSettings::Int(Settings, QStringLiteral("CheckBluetoothTimeout")));
     const QString key = QStringLiteral("ExperimentsListFile%1").arg(ApplicationID);
     ExperimentsListFile = ApplicationID == 0 ? QStringLiteral("experiments.txt") : QString();
     if (Settings->IndexOfName(key) >= 0) ExperimentsListFile = Settings->GetSettingByName(key);
@@ -570,6 +576,8 @@ void TfmMain::tmStartupTimer(QObject* sender) {
     if (!timer || !timer->Enabled()) return;
     timer->SetEnabled(false);
     alMain->Execute(QStringLiteral("acMeasureConnect"));
+    // A close asked for while the sensors were listed comes next: no chooser opens for it.
+    if (closeAfterListing_) return;
     alMain->Execute(QStringLiteral("acMeasureChooseExperiment"));
 }
 
@@ -613,6 +621,14 @@ void TfmMain::FormClose() {
 
 void TfmMain::closeEvent(QCloseEvent* event) {
     if (askOnClose_ && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    if (IsListing()) {
+        // The devices are in use until the sensor list is made; the window closes then, without
+        // asking again.
+        askOnClose_ = false;
+        closeAfterListing_ = true;
         event->ignore();
         return;
     }
@@ -706,6 +722,20 @@ void TfmMain::ReleaseResources() {
     if (FreeLibraries) FreeLibraries();
     delete Settings;
     Settings = nullptr;
+}
+
+TfmMain::tListing::tListing(TfmMain& main) : main_(&main), busy_(main) {
+    ++main.listing_;
+}
+
+TfmMain::tListing::~tListing() {
+    if (!main_ || --main_->listing_ > 0) return;
+    emit main_->ListingEnded();
+    if (main_->closeAfterListing_)
+        QTimer::singleShot(0, main_, [main = main_.data()] {
+            main->closeAfterListing_ = false;
+            main->close();
+        });
 }
 
 void TfmMain::FreeDevices() {

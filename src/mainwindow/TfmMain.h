@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "WindowConfig.h"
+#include "tBusyGuard.h"
 #include "tCommandRelay.h"
 #include "tMarkedPoints.h"
 
@@ -197,6 +198,10 @@ public:
     // While a wait pumps events (sensor tuning, a window's long device exchange) the device in use
     // must stay: hot-plug and the Bluetooth presence poll do nothing while this is true.
     bool IsBusy() const { return busyCount_ > 0 || actionHolds_ > 0; }
+    // While the sensor list is being made (a connect, a new listing) its windows open on their
+    // sensors, and opening one may pump events: a close asked for meanwhile is carried out once the
+    // list is made, since the devices are in use until then.
+    bool IsListing() const { return listing_ > 0; }
 
     // Measuring: the start and stop actions, the packet timer that routes each channel's bytes to its
     // window, and what they ask of the other windows.
@@ -349,6 +354,8 @@ public:
 signals:
     // The window has closed (after the close question was answered Yes).
     void Closed();
+    // The sensor list has been made (IsListing() turned false).
+    void ListingEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -384,11 +391,26 @@ private:
     void ShowElapsedTime();
     void FeedDependencyWindow(tDependencyWindow* w2, TfmMeasureMDI* parsed);
     friend class tBusyGuard;
+    // Marks the sensor list as being made for its scope, and the window busy with it; the outermost
+    // one ends the listing and carries out a close that came meanwhile.
+    class tListing {
+    public:
+        explicit tListing(TfmMain& main);
+        ~tListing();
+        tListing(const tListing&) = delete;
+        tListing& operator=(const tListing&) = delete;
+
+    private:
+        QPointer<TfmMain> main_;
+        tBusyGuard busy_;
+    };
 
     QLabel* panels_[5] = {};
     bool askOnClose_ = true;
     bool shownOnce_ = false;
     int busyCount_ = 0;
+    int listing_ = 0;
+    bool closeAfterListing_ = false;
     // The exchanges now holding the actions (WM_LAB_SUSPEND_ACTIONS 1 not yet matched by its 0): the
     // actions are suspended while it is above 0.
     int actionHolds_ = 0;

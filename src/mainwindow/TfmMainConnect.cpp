@@ -20,6 +20,7 @@
 #include "TfmMain.h"
 #include "Timer.h"
 #include "tDeviceCandidates.h"
+#include "tProgramSettings.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ QString TextSetting(tSettings& settings, const char* key, const char* def) {
 }  // namespace
 
 void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
+    const tListing listing(*this);
     if (!Devices.empty()) {
         const QString text = LoadStrFmt(15000, {PanelText(2)});
         if (MessageBox(text, LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) != IDYES) return;
@@ -194,8 +196,7 @@ void TfmMain::DetectBLEDevices(std::vector<std::shared_ptr<tDevice>>& devices) {
         tBLELibrary* lib = tBLELibrary::GetInstance();
         if (!lib->IsLoaded()) throw Exception(QString::fromUtf8(BLE_NOT_LOADED_TEXT));
         const QByteArray filter = Settings->GetSettingByName(QStringLiteral("BLEFilter")).toUtf8();
-        int scanTime = SettingInt(*Settings, QStringLiteral("BLEScanTime"), 2000);
-        if (scanTime < 1) scanTime = 2000;
+        const int scanTime = tProgramSettings::Int(Settings, QStringLiteral("BLEScanTime"));
         std::vector<ble::BLEDeviceRecord> records(ble::MAX_RECORDS);
         uint32_t count = ble::MAX_RECORDS;
         lib->WCHBLEEnumDevice(static_cast<uint32_t>(scanTime), filter.constData(), records.data(), &count);

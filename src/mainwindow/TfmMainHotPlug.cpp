@@ -23,6 +23,7 @@
 #include "Timer.h"
 #include "Utils.h"
 #include "tDeviceCandidates.h"
+#include "tProgramSettings.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void TfmMain::AttachFTDIArrivals() {
             "интерфейса FTDI."));
         return;
     }
-    DeviceSleep(SettingInt(*Settings, QStringLiteral("Timeout"), 5000));
+    DeviceSleep(tProgramSettings::Int(Settings, QStringLiteral("Timeout")));
     for (const ftdi::FT_DEVICE_LIST_INFO_NODE& node : lib->DeviceList()) {
         if (node.LocId == 0) continue;
         Attempt attempt;

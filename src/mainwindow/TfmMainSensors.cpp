@@ -128,6 +128,7 @@ void TfmMain::acMeasureListExecute(QObject* sender) {
             if (a) a->setEnabled(true);
         }
     } enable{action};
+    const tListing listing(*this);
 
     ClearSensorList();
     int base = 0;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "ActionList.h"
 #include "Cp1251.h"
@@ -66,6 +68,18 @@ QJsonArray Point(const Tsp_XYDataSeries& s, int index) {
     return QJsonArray{s.X(index), s.Y(index)};
 }
 
+// The experiment chooser that is open, if any (the start-up opens one once the sensors are found).
+TfmExperiment* OpenChooser() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* chooser = dynamic_cast<TfmExperiment*>(w); chooser && chooser->isVisible()) return chooser;
+    return nullptr;
+}
+
+// A step's time as the script wrote it.
+QString TimeText(const tScriptRunner::Step& step) {
+    return (step.afterPrevious ? QStringLiteral("+") : QString()) + QString::number(step.ms);
+}
+
 bool WriteFile(const QString& fileName, const QByteArray& bytes) {
     QFile f(fileName);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
@@ -75,6 +89,10 @@ bool WriteFile(const QString& fileName, const QByteArray& bytes) {
 
 tScriptRunner::tScriptRunner(TfmMain* main, const QString& fileName) : QObject(main), main_(main) {
     clock_.start();
+    connect(main, &TfmMain::ListingEnded, this, [this] {
+        if (!std::exchange(waitingForList_, false)) return;
+        ScheduleNext();
+    });
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         Log(QStringLiteral("cannot read \"%1\": %2").arg(fileName, f.errorString()));
@@ -102,8 +120,11 @@ std::vector<tScriptRunner::Step> tScriptRunner::Parse(const QString& text, QStri
         bool ok = false;
         Step s;
         s.line = i + 1;
-        s.ms = m.captured(1).toLongLong(&ok);
-        if (!ok || s.ms < 0) {
+        QString time = m.captured(1);
+        s.afterPrevious = time.startsWith(u'+');
+        if (s.afterPrevious) time.remove(0, 1);
+        s.ms = time.toLongLong(&ok);
+        if (!ok || s.ms < 0 || !time.front().isDigit()) {
             fail(QStringLiteral("the time is no number of milliseconds"));
             continue;
         }
@@ -125,9 +146,16 @@ std::vector<tScriptRunner::Step> tScriptRunner::Parse(const QString& text, QStri
 
 void tScriptRunner::ScheduleNext() {
     if (next_ >= steps_.size() || quitting_) return;
-    const qint64 wait = std::max<qint64>(0, steps_[next_].ms - clock_.elapsed());
+    const Step& step = steps_[next_];
+    const qint64 wait = step.afterPrevious ? step.ms : std::max<qint64>(0, step.ms - clock_.elapsed());
     QTimer::singleShot(static_cast<int>(std::min<qint64>(wait, INT_MAX)), this, [this] {
         if (!main_ || next_ >= steps_.size()) return;
+        // A step that falls due while the sensor list is being made waits for the list, so a script
+        // sees the same list however long the devices take to answer.
+        if (main_->IsListing()) {
+            waitingForList_ = true;
+            return;
+        }
         const Step step = steps_[next_++];
         QString result;
         try {
@@ -135,13 +163,13 @@ void tScriptRunner::ScheduleNext() {
         } catch (const Exception& e) {
             // The error display shows it as for the user's own click; the script goes on.
             Log(QStringLiteral("%1 %2 %3: raised \"%4\"")
-                    .arg(step.ms)
+                    .arg(TimeText(step))
                     .arg(step.verb, step.argument, e.Message()));
             ScheduleNext();
             throw;
         }
         const QString argument = step.argument.isEmpty() ? QString() : u' ' + step.argument;
-        Log(QStringLiteral("%1 %2%3: %4").arg(step.ms).arg(step.verb, argument, result));
+        Log(QStringLiteral("%1 %2%3: %4").arg(TimeText(step)).arg(step.verb, argument, result));
         // The next step waits for this one to end, also when it pumped events meanwhile.
         ScheduleNext();
     });
@@ -362,15 +390,15 @@ QString tScriptRunner::DoCheck(const QString& caption, bool checked) {
 }
 
 QString tScriptRunner::DoExperiment(const QString& text) {
+    if (text.trimmed() == QLatin1String("cancel")) return CancelChooser();
     bool ok = false;
     const int id = text.trimmed().toInt(&ok);
     if (!ok) return QStringLiteral("no experiment id");
     // A chooser already open (the start-up opens one) takes the choice itself; its own caller then
     // binds the experiment once the dialog has closed.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* open = dynamic_cast<TfmExperiment*>(w); open && open->isVisible())
-            return open->AcceptID(id) ? QStringLiteral("chosen in the open chooser")
-                                      : QStringLiteral("not in the open chooser");
+    if (TfmExperiment* open = OpenChooser())
+        return open->AcceptID(id) ? QStringLiteral("chosen in the open chooser")
+                                  : QStringLiteral("not in the open chooser");
     // The choice goes the user's way: the chooser opens from its action, selects the id and accepts.
     TfmExperiment::ScriptChoice(id);
     const bool ran = main_->alMain->Execute(QStringLiteral("acMeasureChooseExperiment"));
@@ -397,6 +425,32 @@ QString tScriptRunner::DoExperiment(const QString& text) {
         return QStringLiteral("not chosen");
     }
     return main_->ExperimentID == id ? QStringLiteral("chosen") : QStringLiteral("not chosen");
+}
+
+QString tScriptRunner::CancelChooser() {
+    if (TfmExperiment* chooser = OpenChooser()) {
+        chooser->reject();
+        return QStringLiteral("cancelled");
+    }
+    // The start-up opens its chooser once the sensors are found, which takes a while with many devices.
+    // The chooser runs a loop of its own above this one, so it is cancelled from the poll itself.
+    constexpr int kLongestWaitMs = 180000;
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    QTimer poll;
+    bool cancelled = false;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cancelled) return;
+        if (TfmExperiment* chooser = OpenChooser()) {
+            chooser->reject();
+            cancelled = true;
+        }
+        if (cancelled || waited.elapsed() >= kLongestWaitMs) loop.quit();
+    });
+    poll.start(50);
+    loop.exec();
+    return cancelled ? QStringLiteral("cancelled") : QStringLiteral("no chooser opened");
 }
 
 QString tScriptRunner::DoMode(const QString& text) {

@@ -1,8 +1,9 @@
 #pragma once
 // The scripted run of the main window, for whole-program tests and for reproducing a behaviour by
 // hand. A script has one step per line, "<ms> <verb> [argument]": each step runs once that many
-// milliseconds have passed since the main window showed, in file order, and every step and its
-// result go to the debug log. Verbs: action, check, uncheck, experiment, mode, grab, export, state,
+// milliseconds have passed since the main window showed ("+<ms>": since the step before ended), in
+// file order, and every step and its result go to the debug log. Verbs: action, check, uncheck,
+// experiment ("cancel" cancels the start-up's chooser, waiting for it), mode, grab, export, state,
 // quit; and, with the stand-in driver libraries, plug (a device file's devices plugged in, then the
 // arrival notice), unplug (an FTDI location id pulled out, then the removal notice), silence (a
 // Bluetooth LE sensor falls silent), revive (it answers again: "<name> <serial>"), usb (the notice
@@ -31,6 +32,7 @@ public:
     struct Step {
         int line = 0;  // 1-based line of the script
         qint64 ms = 0;
+        bool afterPrevious = false;  // "+<ms>": ms counts from the end of the step before
         QString verb;
         QString argument;
     };
@@ -53,6 +55,7 @@ private:
     QString DoAction(const QString& name);
     QString DoCheck(const QString& caption, bool checked);
     QString DoExperiment(const QString& id);
+    QString CancelChooser();
     QString DoMode(const QString& index);
     QString DoGrab(const QString& fileName);
     QString DoExport(const QString& fileName);
@@ -74,5 +77,7 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     bool quitting_ = false;
+    // A step fell due while the sensor list was being made; it runs once the list is made.
+    bool waitingForList_ = false;
     QElapsedTimer clock_;
 };

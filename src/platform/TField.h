@@ -14,7 +14,7 @@ class TField {
 public:
     TField(TJvMemoryData* dataSet, const QString& name, TFieldType type, int size, int index);
 
-    QString FieldName() const { return name_; }
+    const QString& FieldName() const { return name_; }
     TFieldType DataType() const { return type_; }
     int Size() const { return size_; }
     int Index() const { return index_; }
@@ -27,7 +27,7 @@ public:
     void SetDefaultExpression(const QString& s) { default_expression_ = s; }
     bool ReadOnly() const { return read_only_ || type_ == ftAutoInc; }
     void SetReadOnly(bool on) { read_only_ = on; }
-    QString DisplayFormat() const { return display_format_; }
+    const QString& DisplayFormat() const { return display_format_; }
     void SetDisplayFormat(const QString& s) { display_format_ = s; }
     bool Visible() const { return visible_; }
     void SetVisible(bool on) { visible_ = on; }

@@ -89,9 +89,8 @@ bool Holds(double a, Compare op, double b) {
     return false;
 }
 
-double Run(char* expression, const char* variables, int& error) {
+double Run(char* expression, const tFormulaVariable* list, int& error) {
     error = 0;
-    std::unique_ptr<tFormulaVariable[]> list = ParseFormulaVariables(variables);
     if (!expression) {
         error = FORMULA_ERR_CHAR;
         return 0.0;
@@ -99,8 +98,13 @@ double Run(char* expression, const char* variables, int& error) {
     for (char* c = expression; *c; ++c)
         if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
     const char* cursor = expression;
-    double value = FormulaSum(cursor, list.get(), error, 0);
+    double value = FormulaSum(cursor, list, error, 0);
     return error ? 0.0 : value;
+}
+
+double Run(char* expression, const char* variables, int& error) {
+    const std::unique_ptr<tFormulaVariable[]> list = ParseFormulaVariables(variables);
+    return Run(expression, list.get(), error);
 }
 
 }  // namespace
@@ -167,6 +171,12 @@ double EvaluateFormula(char* expression, const char* variables) {
 int CheckFormula(char* expression, const char* variables) {
     int error = 0;
     Run(expression, variables, error);
+    return error;
+}
+
+int EvaluateFormula(char* expression, const tFormulaVariable* variables, double& value) {
+    int error = 0;
+    value = Run(expression, variables, error);
     return error;
 }
 

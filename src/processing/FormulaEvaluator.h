@@ -38,6 +38,9 @@ std::unique_ptr<tFormulaVariable[]> ParseFormulaVariables(const char* text);
 
 double EvaluateFormula(char* expression, const char* variables);
 int CheckFormula(char* expression, const char* variables);
+// Both at once over a list parsed beforehand, for several formulas over the same values: the error
+// CheckFormula gives and, when it is 0, the value EvaluateFormula gives in value.
+int EvaluateFormula(char* expression, const tFormulaVariable* variables, double& value);
 
 // The grammar levels: each reads from cursor (advancing it), sets error on failure and then answers
 // 0.0 (FormulaCompare 0); a caller returns at once when error is set. depth counts nesting.

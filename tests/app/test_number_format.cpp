@@ -39,3 +39,47 @@ TEST(NumberFormat, FormatLikePrintf) {
     EXPECT_THROW(Format("%q", {1}), EConvertError);
     EXPECT_THROW(Format("50%", {}), EConvertError);
 }
+
+// A value rounded to 15 significant digits (an exact half away from zero), without trailing zeros;
+// "E" and a plain exponent from 1E15 up and below 1E-4; the separator of the moment. Values on
+// either side of the digit count and the exponents where the text changes its form.
+TEST(NumberFormat, FloatToStrOf15SignificantDigits) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.5, "0.5"},
+        {-2.25, "-2.25"},
+        {4999.5, "4999.5"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {-2.0 / 3, "-0.666666666666667"},
+        {123456789012345.0, "123456789012345"},
+        {-99999999999999.9, "-99999999999999.9"},
+        {999999999999999.0, "999999999999999"},
+        {999999999999999.4, "999999999999999"},
+        {1e15, "1E15"},
+        {1234567890123456.0, "1.23456789012346E15"},
+        {0.0001, "0.0001"},
+        {-0.00012345, "-0.00012345"},
+        {0.00009999999999999999, "0.0001"},
+        {0.00001, "1E-5"},
+        {3e-5, "3E-5"},
+        {2.5e-7, "2.5E-7"},
+        {1e300, "1E300"},
+        {100.0, "100"},
+        {1e14, "100000000000000"},
+        {12345678901.2345, "12345678901.2345"},
+        {163377230100.8125, "163377230100.813"},
+        {-0.0, "0"},
+        {0.0, "0"},
+    };
+    for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
+        SeparatorScope scope{separator};
+        for (const auto& c : cases) {
+            QString expected = QString::fromLatin1(c.text);
+            expected.replace(u'.', separator);
+            EXPECT_EQ(FloatToStr(c.value), expected) << c.text;
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include "Settings.h"
 #include "TestFolder.h"
 #include "tExperimentTree.h"
+#include "tProgramSettings.h"
 #include "tScenarioReader.h"
 #include "tScenarioWriter.h"
 
@@ -128,6 +129,69 @@ TEST(ScenarioReader, AbsentAndBrokenValuesKeepTheRecordsDefaults) {
     EXPECT_EQ(broken.Freq, 10000);
     EXPECT_TRUE(std::isnan(broken.Min));
     EXPECT_EQ(broken.MaxX, fresh.MaxX);
+}
+
+// Every count the processing windows build charts, lists and rows from is held within its bound, so
+// no window fills the memory; each replaced value is named by file, section and key.
+TEST(ScenarioReader, CountsPastTheirBoundsGiveWayToTheirDefaults) {
+    TestFolder dir;
+    dir.Write("scn.ini",
+              "[General]\r\nName=Counts\r\nSensorCount=1\r\n"
+              "[Sensor0]\r\nName=F727\r\nFreq=0\r\n"
+              "[Sensor0_Params]\r\nAverage=4\r\n"
+              "[Process]\r\nChartCount=2\r\nChart0_FunctionCount=2147483647\r\nChart0_Function0=Y=A*X\r\n"
+              "Chart1_FunctionCount=2\r\nChart1_SumIntervalCount=-1\r\nChart1_X_TickCount=5000\r\n"
+              "chart1_functioncount=9999999\r\n"
+              "[Table]\r\nFieldCount=$7FFFFFFF\r\nRecordCount=2\r\nData0=1\r\nData1=2\r\n"
+              "CheckValuesCount=many\r\nField0_FooterCount=6\r\n_Linearization1_Count=-3\r\n"
+              "[Statistic]\r\nFieldCount=1\r\nRecordCount=2000000000\r\nFooterRowCount= 3\r\n");
+    std::map<int, tMyExperiment> map;
+    QStringList notes;
+    tScenarioReader::LoadExperiment(map, 1, dir.Path("scn.ini"), &notes);
+    const tMyExperiment& e = map[1];
+    EXPECT_EQ(e.Process, QStringList({"ChartCount=2", "Chart0_FunctionCount=0", "Chart0_Function0=Y=A*X",
+                                      "Chart1_FunctionCount=2", "Chart1_SumIntervalCount=5",
+                                      "Chart1_X_TickCount=11", "chart1_functioncount=9999999"}));
+    EXPECT_EQ(e.Table,
+              QStringList({"FieldCount=0", "RecordCount=2", "Data0=1", "Data1=2", "CheckValuesCount=0",
+                           "Field0_FooterCount=0", "_Linearization1_Count=0"}));
+    EXPECT_EQ(e.Statistic, QStringList({"FieldCount=1", "RecordCount=0", "FooterRowCount=3"}));
+    ASSERT_EQ(e.Sensors.size(), 1u);
+    EXPECT_EQ(e.Sensors[0].Freq, 10000);
+    EXPECT_EQ(e.Sensors[0].FileName, dir.Path("scn.ini"));
+    EXPECT_EQ(e.Sensors[0].Section, "Sensor0");
+    const QString tail = QStringLiteral(". Исправьте значение в файле.");
+    EXPECT_EQ(
+        notes,
+        QStringList({
+            "Файл \"scn.ini\", раздел [Process], ключ Chart0_FunctionCount: значение \"2147483647\" вне "
+            "допустимых пределов 0..1000, использовано 0" +
+                tail,
+            "Файл \"scn.ini\", раздел [Process], ключ Chart1_SumIntervalCount: значение \"-1\" вне "
+            "допустимых пределов 1..100, использовано 5" +
+                tail,
+            "Файл \"scn.ini\", раздел [Process], ключ Chart1_X_TickCount: значение \"5000\" вне "
+            "допустимых пределов 0..1000, использовано 11" +
+                tail,
+            "Файл \"scn.ini\", раздел [Table], ключ FieldCount: значение \"$7FFFFFFF\" вне "
+            "допустимых пределов 0..1000, использовано 0" +
+                tail,
+            "Файл \"scn.ini\", раздел [Table], ключ CheckValuesCount: значение \"many\" не является "
+            "числом, использовано 0" +
+                tail,
+            "Файл \"scn.ini\", раздел [Table], ключ Field0_FooterCount: значение \"6\" вне "
+            "допустимых пределов 0..5, использовано 0" +
+                tail,
+            "Файл \"scn.ini\", раздел [Table], ключ _Linearization1_Count: значение \"-3\" вне "
+            "допустимых пределов 0..1000, использовано 0" +
+                tail,
+            "Файл \"scn.ini\", раздел [Statistic], ключ RecordCount: значение \"2000000000\" вне "
+            "допустимых пределов 0..1000000, использовано 0" +
+                tail,
+            "Файл \"scn.ini\", раздел [Sensor0], ключ Freq: значение \"0\" вне "
+            "допустимых пределов 1..1000000000, использовано 10000" +
+                tail,
+        }));
 }
 
 TEST(ScenarioReader, RealsTakeEitherSeparator) {
@@ -310,6 +374,8 @@ TEST(ShippedScenarios, AllReadWithoutError) {
     const QString folder = QStringLiteral(TARVEL_PROGRAM_FOLDER);
     tSettings settings(folder + "/tarvel.cfg", false);
     settings.Load();
+    // The shipped settings and scenarios hold every count and period within its bound.
+    EXPECT_EQ(tProgramSettings::Check(settings), QStringList());
     int lists = 0;
     for (int chapter = 0; chapter < 6; ++chapter) {
         const QString name = settings.GetSettingByName(QStringLiteral("ExperimentsListFile%1").arg(chapter));
@@ -319,8 +385,10 @@ TEST(ShippedScenarios, AllReadWithoutError) {
         ASSERT_GE(entries.size(), 3u);
         std::map<int, tMyExperiment> map;
         for (const auto& entry : entries) {
+            QStringList notes;
             EXPECT_NO_THROW(tScenarioReader::LoadExperiment(
-                map, entry.id, tScenarioReader::ResolvePath(folder, entry.path)));
+                map, entry.id, tScenarioReader::ResolvePath(folder, entry.path), &notes));
+            EXPECT_EQ(notes, QStringList());
             EXPECT_FALSE(map[entry.id].Name.isEmpty());
         }
         const auto nodes = tExperimentTree::Build(map);

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 #include "Paths.h"
 
 TestFolder::TestFolder() : previous_(ProgramPath()) {
@@ -31,4 +34,10 @@ QByteArray TestFolder::Read(const QString& name) const {
 
 QString TestData(const QString& name) {
     return QDir(QStringLiteral(TARVEL_TEST_DATA)).filePath(name);
+}
+
+bool LayProgram(const QString& built, const QString& to) {
+    std::error_code error;
+    std::filesystem::create_hard_link(built.toStdString(), to.toStdString(), error);
+    return !error || QFile::copy(built, to);
 }

@@ -23,3 +23,10 @@ private:
 
 // The folder of the committed fixtures.
 QString TestData(const QString& name);
+
+// Lays the built program file into a test's program folder as `to`, by a hard link: the sanitized
+// executable is hundreds of megabytes and every whole-program test has a folder of its own. The
+// program takes its folder from the path it was started by, which a hard link keeps and a symbolic
+// link would resolve back to the build folder. Copies where no hard link can be made (the folder on
+// another file system).
+bool LayProgram(const QString& built, const QString& to);

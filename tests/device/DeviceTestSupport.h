@@ -54,14 +54,15 @@ inline bool InstallStandIn(const TestFolder& folder, const QString& builtFile, c
 }
 
 // The line state the stand-in FTDI library of a program folder keeps for one device: baud, RTS,
-// break, latency, in size, out size, read time-out, open.
-inline std::vector<uint32_t> StandInLineState(const TestFolder& folder, uint32_t location) {
+// break, latency, in size, out size, read time-out, open (the first count of these), and as a ninth
+// the bytes its last receive purge dropped.
+inline std::vector<uint32_t> StandInLineState(const TestFolder& folder, uint32_t location, int count = 8) {
     void* h =
         dlopen(folder.Path(QStringLiteral("libftd2xx.so")).toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
     auto f = reinterpret_cast<int (*)(uint32_t, uint32_t*, int)>(h ? dlsym(h, "SimLineState") : nullptr);
     if (h) dlclose(h);
-    std::vector<uint32_t> v(8);
-    if (f) f(location, v.data(), 8);
+    std::vector<uint32_t> v(static_cast<size_t>(count));
+    if (f) f(location, v.data(), count);
     return v;
 }
 

@@ -384,7 +384,8 @@ TEST(DeviceFTDI, HubAndDirectSensorThroughTheDriverLibrary) {
         QString error;
         ASSERT_TRUE(hub.Init(error)) << Str(error);
         EXPECT_TRUE(hub.IsHubMode());
-        EXPECT_EQ(ftdiFolder.Line(4097), (std::vector<uint32_t>{921600, 1, 0, 2, 8192, 4096, 500, 1}));
+        // A latency past what the driver's one-byte timer holds gives way to its default, 16 ms.
+        EXPECT_EQ(ftdiFolder.Line(4097), (std::vector<uint32_t>{921600, 1, 0, 16, 8192, 4096, 500, 1}));
         tDeviceInfo info;
         ASSERT_TRUE(hub.GetInfo(info, true));
         std::map<unsigned char, tInfo> ports;

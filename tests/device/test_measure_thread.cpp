@@ -40,6 +40,8 @@ struct StandInFolder {
         tBLELibrary::FreeInstance();
     }
     std::vector<uint32_t> Line(uint32_t location) { return StandInLineState(folder, location); }
+    // The bytes the device's last receive purge dropped.
+    size_t Purged(uint32_t location) { return StandInLineState(folder, location, 9)[8]; }
 };
 
 void ExpectSequence(const std::vector<std::string>& packets, size_t size) {
@@ -66,16 +68,12 @@ std::string DirectStream(const std::vector<std::string>& packets) {
 }
 
 // The bytes must be the sensor's stream from its start, without a gap or a repeat. After a speed
-// switch the receive side is purged, which drops what the sensor sent before the switch: the first
-// samples may then be missing, never any later ones.
-void ExpectSensorBytes(const std::string& got, const sim::SensorConfig& sensor, int purgedSamples = 0) {
+// switch the receive side is purged, which drops the purged bytes the sensor had sent by then (as
+// many as the stand-in library counted, however long the switch took): the stream then goes on
+// from there, and nothing later may be missing.
+void ExpectSensorBytes(const std::string& got, const sim::SensorConfig& sensor, size_t purged = 0) {
     ASSERT_FALSE(got.empty());
-    sim::SimSensor s(sensor);
-    size_t offset = 0;
-    for (int skip = 0;
-         skip < purgedSamples && got.compare(0, 8, SensorStream(sensor, offset + 8), offset, 8) != 0; ++skip)
-        offset += s.Sample(skip).size();
-    EXPECT_EQ(got, SensorStream(sensor, offset + got.size()).substr(offset, got.size()));
+    EXPECT_EQ(got, SensorStream(sensor, purged + got.size()).substr(purged, got.size()));
 }
 
 sim::DeviceConfig PtyHub() {
@@ -175,10 +173,11 @@ TEST(MeasureFTDI, HubAndDirectSensorStreamEndToEnd) {
     ASSERT_TRUE(sensor.Start(1));
     const std::vector<std::string> packets = Collect(sensor, 12);
     EXPECT_EQ(folder.Line(4098)[6], 100u);  // one block per 100 ms period
+    const size_t purged = folder.Purged(4098);  // by the speed switch; the stop purges again
     sensor.Stop();
     ASSERT_GE(packets.size(), 12u);
     ExpectSequence(packets, 403);
-    ExpectSensorBytes(DirectStream(packets), config.devices[1].sensors[0], 5);
+    ExpectSensorBytes(DirectStream(packets), config.devices[1].sensors[0], purged);
     EXPECT_EQ(folder.Line(4098)[6], 500u);  // the run's time-outs are undone
     EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, 2), 0);
 }

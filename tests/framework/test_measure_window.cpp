@@ -16,6 +16,7 @@
 #include "TestFolder.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "Utils.h"
 
 namespace {
 
@@ -225,6 +226,70 @@ TEST_F(FrameworkTest, SettingsSectionPeriodAndAxis) {
         } else {
             EXPECT_EQ(relay.Sent.back().first, "FREQ=" + QString::number(c.freq));
             EXPECT_TRUE(got.empty());
+        }
+        w->FNotifyClose = false;
+        delete w->SubWindow();
+    }
+}
+
+// A stored or scenario period the sensor cannot take gives way to the one it answered, with one box
+// naming the file, section and key; one within the limits it answered goes out as it stands.
+TEST_F(FrameworkTest, PeriodsAreHeldWithinTheLimitsTheSensorAnswered) {
+    relay.Replies["MIN_FREQ=?"] = "1000";
+    relay.Replies["MAX_FREQ=?"] = "100000";
+    relay.Replies["FREQ=?"] = "5000";
+    owner.SetRow(3, "T045");
+    const struct {
+        const char* stored;  // null: no Freq key
+        int sent;
+        const char* note;  // the value named in the box, null: no box
+    } cases[] = {
+        {nullptr, 5000, nullptr},
+        {"1000", 1000, nullptr},
+        {"100000", 100000, nullptr},
+        {"  ", 5000, nullptr},
+        {"999", 5000, "\"999\" вне допустимых пределов 1000..100000"},
+        {"100001", 5000, "\"100001\" вне допустимых пределов 1000..100000"},
+        {"0", 5000, "\"0\" вне допустимых пределов 1000..100000"},
+        {"-1", 5000, "\"-1\" вне допустимых пределов 1000..100000"},
+        {"fast", 5000, "\"fast\" не является числом"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        folder.Write("tarvel.ini", c.stored ? QByteArray("[T045_1]\r\nFreq=") + c.stored + "\r\n" : "");
+        auto* w = new TfmMeasureMDI(&owner);
+        w->setWindowTitle("3 : T045");
+        w->SetSerialNumber("1");
+        w->Tag = 3;
+        answers.Clear();
+        relay.Sent.clear();
+        w->Init();
+        EXPECT_EQ(relay.Sent.back().first, "FREQ=" + QString::number(c.sent));
+        if (c.note) {
+            ASSERT_EQ(answers.Texts().size(), 1);
+            EXPECT_EQ(answers.Calls()[0].caption, "Внимание");
+            EXPECT_EQ(answers.Texts()[0],
+                      QStringLiteral("Файл \"tarvel.ini\", раздел [T045_1], ключ Freq: значение ") +
+                          QString::fromUtf8(c.note) +
+                          QStringLiteral(", использовано 5000. Исправьте значение в файле."));
+        } else {
+            EXPECT_TRUE(answers.Calls().empty());
+        }
+
+        // A scenario's period is held the same way.
+        tMySensor sensor;
+        sensor.FileName = folder.Path("scenario/005scn.ini");
+        sensor.Section = "Sensor0";
+        sensor.Freq = c.stored ? StrToIntDef(c.stored, -7) : 2000;
+        answers.Clear();
+        relay.Sent.clear();
+        w->InitExperiment(sensor);
+        const bool within = sensor.Freq >= 1000 && sensor.Freq <= 100000;
+        EXPECT_EQ(relay.Sent.back().first, "FREQ=" + QString::number(within ? sensor.Freq : c.sent));
+        EXPECT_EQ(answers.Calls().size(), within ? 0u : 1u);
+        if (!within) {
+            EXPECT_TRUE(
+                answers.Texts()[0].startsWith("Файл \"005scn.ini\", раздел [Sensor0], ключ Freq: значение"));
         }
         w->FNotifyClose = false;
         delete w->SubWindow();

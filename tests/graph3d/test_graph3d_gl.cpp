@@ -1,6 +1,8 @@
 // The surface plot's drawing, under Xvfb with Mesa's software renderer: background, the coloured box
 // edges, the keypad reset and a paraboloid saved as a picture for a person to look at.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <QDir>
 #include <QImage>
@@ -9,6 +11,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -31,6 +34,19 @@ bool Near(QRgb pixel, const QColor& color) {
            std::abs(qBlue(pixel) - Drawn(color.blue())) <= 1;
 }
 
+// Mesa unloads its driver when the display closes at the end, and the blocks the driver keeps in its
+// own globals then look leaked to the sanitized build's leak check, with no library left to name them
+// by. The loaded driver is kept in memory to the end, so they stay reachable.
+void KeepOpenGLDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 // Whether this display makes OpenGL contexts at all; Qt cannot show an OpenGL widget where it does not.
 bool OpenGLAvailable() {
     QOpenGLContext probe;
@@ -49,6 +65,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         plot->grabFramebuffer();
         if (!plot->GLReady()) GTEST_SKIP() << "no OpenGL context on this display";
+        KeepOpenGLDriverLoaded();
     }
 
     // The pixel on which a point of the box, in drawing units from its corner, is drawn.

@@ -11,13 +11,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "TestFolder.h"
+
 class SimProgram {
 public:
     // Lays out the program, the stand-in FTDI driver, the settings and the device file.
     void Lay(const QByteArray& settings, const QByteArray& devices) {
         ASSERT_TRUE(folder_.isValid() && runtime_.isValid());
         QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_EXE), Path("tarvel")));
+        ASSERT_TRUE(LayProgram(QStringLiteral(TARVEL_EXE), Path("tarvel")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_STANDIN_FTDI), Path("libftd2xx.so")));
         ASSERT_NO_FATAL_FAILURE(Write("tarvel.cfg", settings));
         ASSERT_NO_FATAL_FAILURE(Write("tarvel-sim.txt", devices));
@@ -52,7 +54,7 @@ public:
         const bool finished = p.waitForFinished(240000);  // a bound, not a measurement
         if (!finished) p.kill();
         ASSERT_TRUE(finished) << p.readAllStandardError().toStdString();
-        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
 
     QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }

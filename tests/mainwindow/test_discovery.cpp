@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -276,6 +277,32 @@ TEST_F(DiscoveryFixture, HubAndDirectSensorListedAndOpened) {
     EXPECT_EQ(Rows(), QStringList({"0 F727 +", "1 NULL -", "2 G747 +", "3 NULL -", "4 V647 +"}));
     EXPECT_EQ(Windows(),
               QStringList({"0 : F727 [0] Temperature", "2 : G747 [2] State", "4 : V647 [4] Voltage"}));
+}
+
+// A close that comes while the sensor list is being made (here while the old list is cleared, which
+// pumps events; opening a window on its sensor may do the same) waits for the list: the devices in use
+// stay until it is made, and the window closes after.
+TEST_F(DiscoveryFixture, CloseWhileListingWaitsForTheList) {
+    Start("UseFTDI=0\r\nUseCDC=1\r\nTimeout=5000\r\n");
+    sim::DeviceConfig hub = SimHub();
+    hub.sensors = {Sensor("F727", 0, "Temperature"), EmptyPort(1), Sensor("G747", 2, "State"), EmptyPort(3)};
+    Ptys({hub});
+    Connect();
+    const QStringList rows = {"0 F727 +", "1 NULL -", "2 G747 +", "3 NULL -"};
+    ASSERT_EQ(Rows(), rows);
+
+    bool closed = false;
+    QObject::connect(main.get(), &TfmMain::Closed, [&closed] { closed = true; });
+    answers.Answer(IDYES);  // connect again
+    QTimer::singleShot(0, main.get(), [this] { main->CloseWithoutQuestion(); });
+    Connect();
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(main->Devices.size(), 1u);
+
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(main->Devices.empty());
 }
 
 TEST_F(DiscoveryFixture, NothingFound) {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "TestFolder.h"
+
 namespace {
 
 // The real program in a program folder and a runtime folder of its own, with its settings file.
@@ -22,7 +24,7 @@ struct ProgramFolder {
     void Lay() {
         ASSERT_TRUE(folder.isValid() && runtime.isValid());
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_EXE), Path("tarvel")));
+        ASSERT_TRUE(LayProgram(QStringLiteral(TARVEL_EXE), Path("tarvel")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TARVEL_CFG), Path("tarvel.cfg")));
     }
 
@@ -43,7 +45,7 @@ struct ProgramFolder {
         if (!finished) p.kill();
         ASSERT_TRUE(finished) << p.readAllStandardError().toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
 };
 

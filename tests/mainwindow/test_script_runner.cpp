@@ -26,36 +26,44 @@ TEST(ScriptRunner, ParsesStepsAndNamesBadLines) {
         "700 quit now\n"
         "800\n"
         "900 quit\n"
-        "950 experiment 201\n");
+        "950 experiment 201\n"
+        "+6000 action acMeasureStop\n"
+        "+ quit\n"
+        "+-5 quit\n");
     QStringList errors;
     const std::vector<tScriptRunner::Step> steps = tScriptRunner::Parse(script, &errors);
     struct Expected {
         int line;
         qint64 ms;
+        bool afterPrevious;
         const char* verb;
         const char* argument;
     };
-    const Expected expected[] = {{1, 0, "state", "start.json"},
-                                 {3, 250, "check", "2"},
-                                 {4, 300, "action", "acMeasureConnect"},
-                                 {5, 400, "grab", "pictures/main window.png"},
-                                 {12, 900, "quit", ""},
-                                 {13, 950, "experiment", "201"}};
+    const Expected expected[] = {{1, 0, false, "state", "start.json"},
+                                 {3, 250, false, "check", "2"},
+                                 {4, 300, false, "action", "acMeasureConnect"},
+                                 {5, 400, false, "grab", "pictures/main window.png"},
+                                 {12, 900, false, "quit", ""},
+                                 {13, 950, false, "experiment", "201"},
+                                 {14, 6000, true, "action", "acMeasureStop"}};
     ASSERT_EQ(steps.size(), std::size(expected));
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(steps[i].line, expected[i].line);
         EXPECT_EQ(steps[i].ms, expected[i].ms);
+        EXPECT_EQ(steps[i].afterPrevious, expected[i].afterPrevious);
         EXPECT_EQ(steps[i].verb, QString::fromLatin1(expected[i].verb));
         EXPECT_EQ(steps[i].argument, QString::fromUtf8(expected[i].argument));
     }
-    ASSERT_EQ(errors.size(), 6);
+    ASSERT_EQ(errors.size(), 8);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("line 6: the time is no number")));
     EXPECT_TRUE(errors[1].startsWith(QStringLiteral("line 7: the time is no number")));
     EXPECT_TRUE(errors[2].startsWith(QStringLiteral("line 8: no known verb")));
     EXPECT_TRUE(errors[3].startsWith(QStringLiteral("line 9: the argument is missing")));
     EXPECT_TRUE(errors[4].startsWith(QStringLiteral("line 10: quit takes no argument")));
     EXPECT_TRUE(errors[5].startsWith(QStringLiteral("line 11: no known verb")));
+    EXPECT_TRUE(errors[6].startsWith(QStringLiteral("line 15: the time is no number")));
+    EXPECT_TRUE(errors[7].startsWith(QStringLiteral("line 16: the time is no number")));
 }
 
 TEST_F(HubFixture, ScriptStepsActOnTheMainWindow) {
@@ -171,8 +179,8 @@ TEST_F(HubFixture, CheckStepsLogWhetherTheRowTookTheTick) {
     }
 }
 
-// A chooser that is already open (the start-up opens one) takes the scripted choice itself, and
-// quitting cancels a modal dialog left open instead of waiting in its loop.
+// A chooser that is already open (the start-up opens one) takes the scripted choice itself or is
+// cancelled, and quitting cancels a modal dialog left open instead of waiting in its loop.
 TEST_F(HubFixture, AnOpenChooserTakesTheChoiceAndQuitCancelsIt) {
     TdmMain dm;
     dmMain = &dm;
@@ -200,6 +208,12 @@ TEST_F(HubFixture, AnOpenChooserTakesTheChoiceAndQuitCancelsIt) {
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
     EXPECT_EQ(chooser.SelectedID(), 2);
     EXPECT_FALSE(chooser.isVisible());
+
+    TfmExperiment cancelled(main.get(), QStringLiteral("experiments.txt"));
+    cancelled.open();
+    EXPECT_EQ(run("experiment", "cancel"), QStringLiteral("cancelled"));
+    EXPECT_FALSE(cancelled.isVisible());
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
 
     TfmExperiment left(main.get(), QStringLiteral("experiments.txt"));
     left.open();

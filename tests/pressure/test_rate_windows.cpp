@@ -290,9 +290,9 @@ TEST(RateWindow, ClicksMarkersZoomUndoAndExport) {
 
     // Zoom undo of the rate plot.
     bool canZoom = true;
-    win.w->Plot1AxisZoom(bottom, canZoom);
+    win.w->Plot1->OnAxisZoom(bottom, canZoom);
     bottom->SetMinMax(6, 7);
-    win.w->Plot1DblClick();
+    win.w->Plot1->OnDblClick(win.w->Plot1);
     EXPECT_EQ(bottom->Min(), 5);
     EXPECT_EQ(bottom->Max(), 10);
 }

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Exceptions.h"
@@ -286,4 +287,94 @@ TEST(ProcessRecalc, StatisticsRecordsRefreshTheirChartsFromStartChartIndex) {
     AddRecord(w->jvmdTable, {5});
     EXPECT_TRUE(PointsOf(*w, 0).empty());
     EXPECT_EQ(PointsOf(*w, 1).size(), 2u);
+}
+
+// The intermediate list kept from record to record, with only changed values written, holds what a
+// list filled afresh holds: the same rows in the same order and the same texts, a value that is no
+// number leaving only its own row empty; and the formulas reading it give the same columns.
+TEST(ProcessRecalc, RowValuesKeptFromRecordToRecordEqualAFreshList) {
+    QStringList table{"FieldCount=6",
+                      "Field0_Name=A",
+                      "Field0_Type=FLOAT",
+                      "Field1_Name=U, В",
+                      "Field1_Type=FLOAT",
+                      "Field1_DisplayFormat=0.00",
+                      "Field2_Name=N",
+                      "Field2_Type=INTEGER",
+                      "Field3_Name=Note",
+                      "Field3_Type=STRING",
+                      "Field4_Name=:A-:Temp_A_PREV",
+                      "Field4_Type=FLOAT",
+                      "Field5_Name=:Temp_U_LAST+:Temp_COL4_FIRST",
+                      "Field5_Type=FLOAT"};
+    auto kept = LoadProcess({{}, table});
+    auto fresh = LoadProcess({{}, table});
+    const QVariant none;
+    // Each step runs on both windows; the fresh one's list is emptied first, so it is filled anew.
+    const std::vector<std::function<void(TJvMemoryData*)>> steps = {
+        [&](TJvMemoryData* t) {
+            AddRecord(t, {1, kEmpty});
+        },
+        [&](TJvMemoryData* t) {
+            AddRecord(t, {-0.0, 2.5});
+        },
+        [&](TJvMemoryData* t) {
+            AddRecord(t, {3, 2.5});
+        },
+        [&](TJvMemoryData* t) {
+            t->First();
+            t->Next();
+            t->Edit();
+            t->SetFieldValue(0, 4.0);
+            t->SetFieldValue(2, 7);
+            t->Post();
+        },
+        [&](TJvMemoryData* t) {
+            t->First();
+            t->Edit();
+            t->SetFieldValue(1, 1.005);
+            t->SetFieldValue(3, QStringLiteral("abc"));
+            t->Post();
+        },
+        [&](TJvMemoryData* t) {
+            t->Last();
+            t->Edit();
+            t->SetFieldValue(0, none);
+            t->Post();
+        },
+        [&](TJvMemoryData* t) {
+            AddRecord(t, {kEmpty, kEmpty});
+        },
+        [&](TJvMemoryData* t) {
+            t->Last();
+            t->Edit();
+            t->SetFieldValue(0, 0.0);
+            t->Post();
+        },
+    };
+    auto rows = [](TfmProcess& w) {
+        QStringList lines;
+        for (int r = 0; r < w.vleTemp->rowCount(); ++r)
+            lines << w.vleTemp->Key(r) + u'=' + w.vleTemp->item(r, 1)->text();
+        const TJvMemoryData* t = w.jvmdTable;
+        for (int r = 0; r < t->RecordCount(); ++r)
+            for (int i = 0; i < t->FieldCount(); ++i) lines << t->Fields(i)->TextOf(t->StoredValue(r, i));
+        return lines;
+    };
+    for (size_t k = 0; k < steps.size(); ++k) {
+        steps[k](kept->jvmdTable);
+        fresh->vleTemp->setRowCount(0);
+        steps[k](fresh->jvmdTable);
+        EXPECT_EQ(rows(*kept), rows(*fresh)) << "step " << k;
+        EXPECT_EQ(kept->GetTempVariables(), fresh->GetTempVariables()) << "step " << k;
+    }
+    // The whole table recomputed, as when a parameter changes.
+    kept->vleSourceStringsChange();
+    fresh->vleTemp->setRowCount(0);
+    fresh->vleSourceStringsChange();
+    EXPECT_EQ(rows(*kept), rows(*fresh));
+    // What the list ends with: the last record's predecessor, an empty value as an empty text.
+    EXPECT_EQ(kept->vleTemp->Value("A_PREV"), "");
+    EXPECT_EQ(kept->vleTemp->Value("U, В_FIRST"), "1.01");
+    EXPECT_EQ(kept->jvmdTable->StoredValue(3, 4).toDouble(), 0);
 }

@@ -29,6 +29,14 @@ void ExpectCase(const Case& c) {
         EXPECT_EQ(v, 0.0) << c.formula;
     else
         EXPECT_DOUBLE_EQ(v, c.value) << c.formula;
+    // Over the list parsed beforehand: the same error, and the same value.
+    std::string once = c.formula;
+    double value = -1;
+    EXPECT_EQ(EvaluateFormula(once.data(), ParseFormulaVariables(c.variables).get(), value), c.error)
+        << c.formula;
+    if (c.error == 0) {
+        EXPECT_DOUBLE_EQ(value, c.value) << c.formula;
+    }
 }
 
 }  // namespace

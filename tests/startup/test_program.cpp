@@ -17,7 +17,7 @@ namespace {
 class Program {
 public:
     Program() {
-        QFile::copy(QStringLiteral(TARVEL_EXE), dir_.Path("tarvel"));
+        LayProgram(QStringLiteral(TARVEL_EXE), dir_.Path("tarvel"));
         QFile::copy(QFileInfo(QStringLiteral(TARVEL_EXE)).absolutePath() + "/tarvel.cfg",
                     dir_.Path("tarvel.cfg"));
         QDir().mkpath(dir_.Path("run"));

@@ -413,6 +413,8 @@ TEST(TwoQuantityExperiment, TheScenarioLimitsReachTheXYPageAndTheLowerPlot) {
                 relay->Replies[QStringLiteral("MAX_VALUE=?")] = QStringLiteral("2");
                 for (const char* q : {"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"})
                     relay->Replies[QString::fromLatin1(q)] = QStringLiteral("1000");
+                // The scenario's period (10 ms) lies within the limits the sensor answers.
+                relay->Replies[QStringLiteral("MAX_FREQ=?")] = QStringLiteral("100000");
             }
         w->FMin2 = 1;
         w->FMax2 = 2;
@@ -433,6 +435,7 @@ TEST(TwoQuantityExperiment, TheCurrentVoltageScenarioSetsBothGains) {
     b.relay.Replies[QStringLiteral("MAX_VALUE=?")] = QStringLiteral("1");
     for (const char* q : {"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"})
         b.relay.Replies[QString::fromLatin1(q)] = QStringLiteral("1000");
+    b.relay.Replies[QStringLiteral("MAX_FREQ=?")] = QStringLiteral("100000");
     tMySensor sensor;
     sensor.Params = {QStringLiteral("Gain0=2"), QStringLiteral("Gain1=1"), QStringLiteral("Page=1")};
     b.window->InitExperiment(sensor);

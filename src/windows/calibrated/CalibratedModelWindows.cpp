@@ -35,6 +35,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tBarControls.h"
+#include "tVoltageKind.h"
 
 namespace {
 
@@ -71,16 +72,10 @@ int OneCharInteger(const QString& reply) {
     return StrToIntDef(QString(c), 0);
 }
 
-// Direct or alternating: "A" and "D"; any other single character is no answer of this sensor.
-void SelectKind(QComboBox* box, const QString& reply) {
-    QChar c;
-    if (!OneChar(reply, &c)) return;
-    if (c == u'A')
-        box->setCurrentIndex(1);
-    else if (c == u'D')
-        box->setCurrentIndex(0);
-    else
-        throw Exception(QStringLiteral("Invalid voltage response"));
+// Sends the kind of voltage chosen in the box; nothing while none is chosen.
+void SendVoltageKind(TfmMeasureMDI* w, const QComboBox* box) {
+    const QString command = tVoltageKind::Command(box->currentIndex());
+    if (!command.isEmpty()) w->SendCommand(command, CMD_REPLY_NONE);
 }
 
 void ReadValueRange(TfmMeasureMDI* w) {
@@ -618,7 +613,7 @@ void TfmV649::OnSetRange(const QString&, const QString& reply, bool& handled) {
 }
 
 void TfmV649::OnSetVoltage(const QString&, const QString& reply, bool& handled) {
-    SelectKind(cbVoltage, reply);
+    tVoltageKind::Select(cbVoltage, reply);
     ReadValueRange(this);
     handled = true;
 }
@@ -629,8 +624,7 @@ void TfmV649::cbRangeChange() {
 }
 
 void TfmV649::cbVoltageChange() {
-    if (cbVoltage->currentIndex() == 0) SendCommand(QStringLiteral("VOLTAGE=D"), CMD_REPLY_NONE);
-    if (cbVoltage->currentIndex() == 1) SendCommand(QStringLiteral("VOLTAGE=A"), CMD_REPLY_NONE);
+    SendVoltageKind(this, cbVoltage);
 }
 
 void TfmV649::Init() {
@@ -661,14 +655,13 @@ TfmV6UU::TfmV6UU(QWidget* owner) : TfmCalibratedSensor(owner) {
 }
 
 void TfmV6UU::OnSetVoltage(const QString&, const QString& reply, bool& handled) {
-    SelectKind(cbVoltage, reply);
+    tVoltageKind::Select(cbVoltage, reply);
     ReadValueRange(this);
     handled = true;
 }
 
 void TfmV6UU::cbVoltageChange() {
-    if (cbVoltage->currentIndex() == 0) SendCommand(QStringLiteral("VOLTAGE=D"), CMD_REPLY_NONE);
-    if (cbVoltage->currentIndex() == 1) SendCommand(QStringLiteral("VOLTAGE=A"), CMD_REPLY_NONE);
+    SendVoltageKind(this, cbVoltage);
 }
 
 void TfmV6UU::Init() {
@@ -686,9 +679,9 @@ void TfmV6UU::InitExperiment(const tMySensor& sensor) {
     QPointer<TfmV6UU> self(this);
     TfmCalibratedSensor::InitExperiment(sensor);
     if (!self) return;
-    const QString kind = strlist::Value(sensor.Params, QStringLiteral("Voltage"));
-    if (kind == QLatin1String("D") || kind == QLatin1String("A")) {
-        cbVoltage->setCurrentIndex(kind == QLatin1String("D") ? 0 : 1);
+    const int kind = tVoltageKind::Item(strlist::Value(sensor.Params, QStringLiteral("Voltage")));
+    if (kind >= 0) {
+        cbVoltage->setCurrentIndex(kind);
         cbVoltageChange();
     }
 }
@@ -727,7 +720,7 @@ void TfmV664::ApplyRangeLimits() {
 }
 
 void TfmV664::OnSetVoltage(const QString&, const QString& reply, bool& handled) {
-    SelectKind(cbVoltage, reply);
+    tVoltageKind::Select(cbVoltage, reply);
     QPointer<TfmV664> self(this);
     if (cbInterpol->currentIndex() == kRawAdc) ReadValueRange(this);
     if (self) ApplyRangeLimits();
@@ -736,8 +729,7 @@ void TfmV664::OnSetVoltage(const QString&, const QString& reply, bool& handled) 
 
 void TfmV664::cbVoltageChange() {
     QPointer<TfmV664> self(this);
-    if (cbVoltage->currentIndex() == 0) SendCommand(QStringLiteral("VOLTAGE=D"), CMD_REPLY_NONE);
-    if (self && cbVoltage->currentIndex() == 1) SendCommand(QStringLiteral("VOLTAGE=A"), CMD_REPLY_NONE);
+    SendVoltageKind(this, cbVoltage);
     if (self) ApplyRangeLimits();
 }
 

@@ -20,6 +20,7 @@
 #include "Utils.h"
 #include "tChartLegend.h"
 #include "tNearestSample.h"
+#include "tStreamPlot.h"
 
 namespace {
 
@@ -36,20 +37,6 @@ Tsp_LineMarker* NewMarker(QObject* owner, const QString& name, const QColor& col
     m->SetVisible(false);
     m->SetPlot(plot);
     return m;
-}
-
-Tsp_XYLine* NewLine(QObject* owner, const QString& name, const QColor& colour, Tsp_XYPlot* plot) {
-    auto* line = new Tsp_XYLine(owner);
-    line->setObjectName(name);
-    TLineAttr attr = line->LineAttr();
-    attr.Color = colour;
-    attr.Width = 2;
-    line->SetLineAttr(attr);
-    TPointAttr points = line->PointAttr();
-    points.Visible = false;
-    line->SetPointAttr(points);
-    line->SetPlot(plot);
-    return line;
 }
 
 bool IsBlank(QChar c) {
@@ -114,8 +101,8 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
 
     LineMarker0 = NewMarker(this, QStringLiteral("LineMarker0"), Qt::yellow, Plot0);
     StaticMarker0 = NewMarker(this, QStringLiteral("StaticMarker0"), QColor(0x00, 0xFF, 0x00), Plot0);
-    NewLine(this, QStringLiteral("Line0"), Qt::red, Plot0);
-    NewLine(this, QStringLiteral("Line1"), Qt::blue, Plot0);
+    tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line1"), Qt::blue);
 
     KeepZoomHistory();
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int) { Plot0MouseUp(b, x); };

@@ -27,6 +27,7 @@
 #include "tLineRepaintLock.h"
 #include "tNearestSample.h"
 #include "tReadoutLabel.h"
+#include "tStreamPlot.h"
 
 namespace {
 
@@ -65,11 +66,10 @@ TfmG746::TfmG746(QWidget* owner) : TfmBinMeasureMDI(owner) {
         p->BottomAxis()->SetTicksCount(11);
         p->SetZoom(zpdNone);
         p->SetPan(zpdNone);
-        p->OnDblClick = [this, n](Tsp_XYPlot*) { Plot0DblClick(n); };
+        tStreamPlot::ConnectZoomHistory(this, p);
         p->OnMouseUp = [this, n](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int) {
             Plot0MouseUp(n, b, x);
         };
-        p->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { Plot0AxisZoom(axis, canZoom); };
         Plot[n] = p;
 
         Line[n] = new Tsp_XYLine(this);
@@ -452,15 +452,6 @@ void TfmG746::Plot0MouseUp(int n, TMouseButton button, int pixel) {
     lbX[n]->setText(QStringLiteral(" %1 : ").arg(n) + Plot[n]->BottomAxis()->Caption() +
                     QStringLiteral(" = ") + FormatFloat(FFormatX, value));
     lbX[n]->show();
-}
-
-void TfmG746::Plot0DblClick(int n) {
-    Tsp_XYPlot* p = Plot[n];
-    for (Tsp_Axis* a : {p->LeftAxis(), p->BottomAxis(), p->RightAxis(), p->TopAxis()}) PopAxisLimits(a);
-}
-
-void TfmG746::Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) PushAxisLimits(axis);
 }
 
 void TfmG746::lbX0DblClick(int n) {

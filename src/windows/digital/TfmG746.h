@@ -52,8 +52,6 @@ public:
     void FormResize();
     void tb0Click(int channel);
     void Plot0MouseUp(int channel, TMouseButton button, int x);
-    void Plot0DblClick(int channel);
-    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
     void lbX0DblClick(int channel);
     void bb0Click(int channel);
     void acPowerExecute();

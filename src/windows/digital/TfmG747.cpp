@@ -16,6 +16,7 @@
 #include "tNearestSample.h"
 #include "tReadoutLabel.h"
 #include "tSingleStateStream.h"
+#include "tStreamPlot.h"
 
 TfmG747::TfmG747(QWidget* owner) : TfmSingleStateMDI(owner) {
     setObjectName(QStringLiteral("fmG747"));
@@ -59,8 +60,7 @@ TfmG747::TfmG747(QWidget* owner) : TfmSingleStateMDI(owner) {
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int) {
         Plot0MouseUp(button, x);
     };
-    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
-    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { Plot0AxisZoom(axis, canZoom); };
+    tStreamPlot::ConnectZoomHistory(this, Plot0);
 
     AddCommandHandler(QStringLiteral("VIEW"), &TfmG747::OnSetView);
     Plot0->installEventFilter(this);
@@ -179,15 +179,6 @@ void TfmG747::Plot0MouseUp(TMouseButton button, int pixel) {
         tDigitalForm::PlaceMarker(button, Line0, tNearestSample::Find(Line0, x), LineMarker0, StaticMarker0);
     lbX0->setText(QStringLiteral(" ") + caption + QStringLiteral(" = ") + FormatFloat(FFormatX, value));
     lbX0->show();
-}
-
-void TfmG747::Plot0DblClick() {
-    for (Tsp_Axis* a : {Plot0->LeftAxis(), Plot0->BottomAxis(), Plot0->RightAxis(), Plot0->TopAxis()})
-        PopAxisLimits(a);
-}
-
-void TfmG747::Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) PushAxisLimits(axis);
 }
 
 void TfmG747::lbX0DblClick() {

@@ -32,8 +32,6 @@ public:
     // Published handlers.
     void FormResize();
     void Plot0MouseUp(TMouseButton button, int x);
-    void Plot0DblClick();
-    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
     void lbX0DblClick();
     void bb0Click();
     void sbSignalClick();

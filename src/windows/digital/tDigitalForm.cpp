@@ -1,8 +1,6 @@
 #include "tDigitalForm.h"
 
-#include <QApplication>
 #include <QBoxLayout>
-#include <QClipboard>
 #include <QLabel>
 #include <QToolButton>
 
@@ -13,6 +11,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tStreamPlot.h"
 
 void tDigitalForm::AddToBar(TfmMeasureMDI* window, QWidget* widget, int row) {
     auto* bar = static_cast<QVBoxLayout*>(window->cbMDI->layout());
@@ -32,8 +31,7 @@ void tDigitalForm::SetBody(TfmMeasureMDI* window, QWidget* body) {
 }
 
 void tDigitalForm::EnableActions(QWidget* window, bool enabled) {
-    for (TActionList* list : window->findChildren<TActionList*>())
-        for (QAction* a : list->Actions()) a->setEnabled(enabled);
+    tStreamPlot::SetActionsEnabled(window, enabled);
 }
 
 Tsp_XYPlot* tDigitalForm::NewPlot(QWidget* parent, const QString& name) {
@@ -55,7 +53,7 @@ Tsp_LineMarker* tDigitalForm::NewMarker(QObject* owner, Tsp_XYPlot* plot, const 
 }
 
 void tDigitalForm::CopyText(QLabel* label) {
-    if (label) QApplication::clipboard()->setText(label->text());
+    if (label) tStreamPlot::CopyText(label->text());
 }
 
 QToolButton* tDigitalForm::NewSignalButton(TfmMeasureMDI* window, const std::function<void()>& onClick) {

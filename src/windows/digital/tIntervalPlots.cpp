@@ -13,6 +13,7 @@
 #include "Tsp_XYPlot.h"
 #include "tDigitalForm.h"
 #include "tReadoutLabel.h"
+#include "tStreamPlot.h"
 
 tIntervalPlots::tIntervalPlots(TfmMeasureMDI* window, const QString& valueCaption) : Window(window) {
     auto* body = new QWidget(window);
@@ -64,8 +65,7 @@ tIntervalPlots::tIntervalPlots(TfmMeasureMDI* window, const QString& valueCaptio
     Plot1->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int) {
         MouseUp(button, x);
     };
-    Plot1->OnDblClick = [this](Tsp_XYPlot*) { DblClick(); };
-    Plot1->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { AxisZoom(axis, canZoom); };
+    tStreamPlot::ConnectZoomHistory(window, Plot1);
 }
 
 void tIntervalPlots::MouseUp(TMouseButton button, int pixel) {
@@ -107,13 +107,4 @@ void tIntervalPlots::MouseUp(TMouseButton button, int pixel) {
         lbData->show();
         Window->PostMarkerMoved(StaticMarker1);
     }
-}
-
-void tIntervalPlots::DblClick() {
-    for (Tsp_Axis* a : {Plot1->LeftAxis(), Plot1->BottomAxis(), Plot1->RightAxis(), Plot1->TopAxis()})
-        Window->PopAxisLimits(a);
-}
-
-void tIntervalPlots::AxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) Window->PushAxisLimits(axis);
 }

@@ -24,10 +24,8 @@ public:
     // enabled and the interval line has points. Left button: the moving marker to the point nearest
     // in time, its value, time and the time from the static marker; right button: the static marker
     // there and the time between the markers.
+    // The lower plot keeps the window's zoom history.
     void MouseUp(TMouseButton button, int pixel);
-    // Double click: the lower plot's previous limits, axis by axis; zoom: the limits are kept first.
-    void DblClick();
-    void AxisZoom(Tsp_Axis* axis, bool& canZoom);
 
     TfmMeasureMDI* Window;
     Tsp_XYPlot* Plot0 = nullptr;

@@ -135,8 +135,10 @@ void TfmDatMeasureMDI::Init() {
         FMinY = StrToIntDef(settings.GetSettingByName(QStringLiteral("MinY")), static_cast<int>(FMinY));
         FMaxY = FMinY + StrToIntDef(settings.GetSettingByName(QStringLiteral("DeltaY")), span);
         chAVG->setChecked(StrToIntDef(settings.GetSettingByName(QStringLiteral("IsAverage")), 1) != 0);
-        edAVG->setText(QString::number(StrToIntDef(settings.GetSettingByName(QStringLiteral("Average")), 1)));
+        QStringList notes;
+        edAVG->setText(QString::number(kAverage.Read(settings, QStringLiteral("Average"), &notes)));
         SetYLimits(FMinY, FMaxY);
+        ShowValueNotes(notes);
     }
     LogLine(QStringLiteral("TfmDatMeasureMDI::Init Stop"));
 }
@@ -157,17 +159,22 @@ int TfmDatMeasureMDI::AverageCount() const {
     return ok && n >= 1 ? n : 0;
 }
 
+int TfmDatMeasureMDI::StrictAverageCount() const {
+    bool ok = false;
+    const int n = edAVG->text().toInt(&ok, 10);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'") + edAVG->text() +
+                            QStringLiteral("' is not a valid integer value"));
+    return n;
+}
+
 bool TfmDatMeasureMDI::IsReadyToStart() {
     return TfmMeasureMDI::IsReadyToStart() && AverageCount() > 0;
 }
 
 void TfmDatMeasureMDI::OnMeasureStart() {
     // Strict: a count that is no integer ends the start here (the readiness check refuses it first).
-    bool ok = false;
-    const int count = edAVG->text().toInt(&ok, 10);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'") + edAVG->text() +
-                            QStringLiteral("' is not a valid integer value"));
+    const int count = StrictAverageCount();
     TfmMeasureMDI::OnMeasureStart();
     edAVG->setEnabled(false);
     chAVG->setEnabled(false);
@@ -184,7 +191,10 @@ void TfmDatMeasureMDI::OnMeasureStop() {
 
 void TfmDatMeasureMDI::InitExperiment(const tMySensor& sensor) {
     LogLine(QStringLiteral("TfmDatMeasureMDI::InitExperiment Start"));
-    edAVG->setText(QString::number(StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("Average")), 1)));
+    QStringList notes;
+    edAVG->setText(QString::number(kAverage.Read(sensor.Params, QStringLiteral("Average"), sensor.FileName,
+                                                 sensor.Section + QStringLiteral("_Params"), &notes)));
+    ShowValueNotes(notes);
     TfmMeasureMDI::InitExperiment(sensor);
     SetYLimitsOf(sensor);
     LogLine(QStringLiteral("TfmDatMeasureMDI::InitExperiment Stop"));

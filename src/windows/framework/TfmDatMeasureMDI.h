@@ -4,6 +4,7 @@
 // descendants apply, a one-line status bar with a detachable large-print value window, and its keys
 // of the window settings file.
 #include "TfmMeasureMDI.h"
+#include "tBoundedInt.h"
 #include "tStreamDecoder.h"
 #include "tYAxisRange.h"
 
@@ -17,6 +18,10 @@ class TfmDatMeasureMDI : public TfmMeasureMDI, public tYAxisRange {
 public:
     explicit TfmDatMeasureMDI(QWidget* owner);
     ~TfmDatMeasureMDI() override;
+
+    // The readings averaged into one point, as a file gives it: ten thousand make one point a second
+    // at the shortest period a sensor takes; a longer average is a longer period.
+    static constexpr tBoundedInt kAverage{1, 10000, 1};
 
     virtual void RefreshDataWindow();
 
@@ -36,6 +41,8 @@ public:
 
     // The averaging count in edAVG, or 0 when it is no whole number of at least 1.
     int AverageCount() const;
+    // The averaging count in edAVG as it stands; raises EConvertError when it is no whole number.
+    int StrictAverageCount() const;
 
     // Published handlers.
     void sbShowClick();

@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "ActionList.h"
 #include "AppParams.h"
@@ -26,6 +27,7 @@
 #include "ProcessTable.h"
 #include "Settings.h"
 #include "StringList.h"
+#include "StringTable.h"
 #include "TJvMemoryData.h"
 #include "TValueListEditor.h"
 #include "TfmCorrector.h"
@@ -469,12 +471,26 @@ void TfmMeasureMDI::Init() {
     if (QFile::exists(file)) {
         tSettings settings(file, SettingsSection(), false);
         settings.Load();
-        FFreq = StrToIntDef(settings.GetSettingByName(QStringLiteral("Freq")).trimmed(), FFreq);
+        // A stored period the sensor cannot take would give points without time, or stop its start.
+        QStringList notes;
+        FFreq = PeriodBound().Read(settings, QStringLiteral("Freq"), &notes);
         FMinX =
             StrToIntDef(settings.GetSettingByName(QStringLiteral("MinX")).trimmed(), static_cast<int>(FMinX));
         FMaxX = FMinX + StrToIntDef(settings.GetSettingByName(QStringLiteral("DeltaX")).trimmed(), 20);
         SetXLimits(FMinX, FMaxX);
+        ShowValueNotes(notes);
     }
+}
+
+tBoundedInt TfmMeasureMDI::PeriodBound() const {
+    const int low = std::max(1, FMinFreq);
+    const int high = std::max(low, FMaxFreq);
+    return {low, high, std::clamp(FFreq, low, high)};
+}
+
+void TfmMeasureMDI::ShowValueNotes(const QStringList& notes) {
+    if (!notes.isEmpty())
+        MessageBox(notes.join(QStringLiteral("\r\n")), LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
 }
 
 void TfmMeasureMDI::SaveSettings() {
@@ -579,10 +595,17 @@ void TfmMeasureMDI::acFixMaxXExecute(QObject* sender) {
 void TfmMeasureMDI::InitExperiment(const tMySensor& sensor) {
     LogLine(QStringLiteral("TfmMeasureMDI::InitExperiment Start"));
     SetXLimits(sensor.MinX, sensor.MaxX);
-    FFreq = sensor.Freq;
+    // The scenario's period is held within the limits this sensor answered, as the stored one is.
+    const tBoundedInt bound = PeriodBound();
+    const QString period = QString::number(sensor.Freq);
+    if (!bound.Parse(period, FFreq)) {
+        FFreq = bound.Default;
+        ShowValueNotes({bound.Note(
+            tBoundedInt::Place(sensor.FileName, sensor.Section, QStringLiteral("Freq")), period, FFreq)});
+    }
     FFormatX = sensor.FormatX;
     FFormatY = sensor.FormatY;
-    SetDevicePeriod(sensor.Freq);
+    SetDevicePeriod(FFreq);
     const bool fixMinX =
         StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("FixMinX")).trimmed(), 0) == 1;
     // Running the action toggles its check mark, and its handler follows the mark.

@@ -12,6 +12,7 @@
 
 #include "Experiment.h"
 #include "TfmMDI.h"
+#include "tBoundedInt.h"
 
 class QAction;
 class QCheckBox;
@@ -107,6 +108,12 @@ public:
     // The window settings file and this window's section in it.
     static QString SettingsFileName();
     QString SettingsSection() const;
+    // The bound of a sampling period in microseconds: the limits the sensor answered (the window's own
+    // when it answered none), never below 1; its default is the period in force, held the same way.
+    tBoundedInt PeriodBound() const;
+    // Shows, in one box, the notes on values of a file that were replaced because they lay past their
+    // bounds or were no number.
+    static void ShowValueNotes(const QStringList& notes);
 
     // Registrations: the handler is called with the window's most-derived operation.
     void AddRequestHandler(const QString& request, TReplyHandler handler);

@@ -3,6 +3,7 @@
 // inherited ones, each handler run on the user's own action only.
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QStringList>
 #include <QToolBar>
 #include <QToolButton>
@@ -16,6 +17,16 @@ public:
         auto* bar = static_cast<QVBoxLayout*>(w->cbMDI->layout());
         auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
         firstRow->insertWidget(firstRow->count() - 1, control);
+    }
+
+    // The readout label "lbData" at the start of the first row, hidden until there is a reading.
+    static QLabel* Readout(TfmMeasureMDI* w) {
+        auto* label = new QLabel(w->cbMDI);
+        label->setObjectName(QStringLiteral("lbData"));
+        label->hide();
+        auto* bar = static_cast<QVBoxLayout*>(w->cbMDI->layout());
+        static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(0, label);
+        return label;
     }
 
     // A drop-down list whose handler runs on the user's choice only, not on the window's own changes.

@@ -1,42 +1,29 @@
 #include "TfmDatAMeasureMDI.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "ActionList.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
-#include "LabMessageEvent.h"
-#include "LabMessages.h"
 #include "LogFile.h"
-#include "PlainStreamPlot.h"
-#include "ProcessTable.h"
-#include "TJvMemoryData.h"
-#include "TfmCalibratedSensor.h"
 #include "Tsp_Axis.h"
-#include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "tCommandRelay.h"
+#include "tAutoAdd.h"
+#include "tBarControls.h"
+#include "tEntryModePlacer.h"
 #include "tMarkedPoints.h"
-#include "tNearestSample.h"
+#include "tStreamExport.h"
 
 namespace {
 
-enum { kAgainstTime = 0, kByPress = 1, kVariableStep = 2, kEnteredAbscissa = 3 };
 enum { kLinear = 0, kAdc = 1 };
 
 // A number reply into a field; a reply that is no number is reported under the handler's name and
@@ -75,18 +62,17 @@ bool TakesCorrection(const QString& code) {
     return code == QLatin1String("S617-7") || code == QLatin1String("S6177") || code == QLatin1String("S647");
 }
 
-Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour) {
-    auto* m = new Tsp_LineMarker(owner);
-    m->setObjectName(QString::fromLatin1(name));
-    m->SetPen(QPen(colour, 2));
-    m->SetVisible(false);
-    m->SetPlot(plot);
-    return m;
+tSingleLine::tLook Look() {
+    tSingleLine::tLook look;
+    look.grid = false;
+    look.horizontal = false;
+    look.marginReset = false;
+    return look;
 }
 
 }  // namespace
 
-TfmDatAMeasureMDI::TfmDatAMeasureMDI(QWidget* owner) : TfmDatMeasureMDI(owner) {
+TfmDatAMeasureMDI::TfmDatAMeasureMDI(QWidget* owner) : tSingleLineWindow(owner, Look()) {
     setObjectName(QStringLiteral("fmDatAMeasureMDI"));
     CreateComponents();
     using W = TfmDatAMeasureMDI;
@@ -100,38 +86,6 @@ TfmDatAMeasureMDI::TfmDatAMeasureMDI(QWidget* owner) : TfmDatMeasureMDI(owner) {
 TfmDatAMeasureMDI::~TfmDatAMeasureMDI() = default;
 
 void TfmDatAMeasureMDI::CreateComponents() {
-    Plot0 = CreatePlainStreamPlot(this);
-    Plot0->LeftAxis()->SetTicksCount(11);
-    Plot0->BottomAxis()->SetCaption(QStringLiteral("t, с"));
-    Plot0->BottomAxis()->SetTicksCount(11);
-    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
-        Plot0MouseUp(button, x, y);
-    };
-    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
-    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { Plot0AxisZoom(axis, canZoom); };
-
-    Line0 = new Tsp_XYLine(this);
-    Line0->setObjectName(QStringLiteral("Line0"));
-    TLineAttr line;
-    line.Color = Qt::red;
-    line.Width = 2;
-    Line0->SetLineAttr(line);
-    TPointAttr points = Line0->PointAttr();
-    points.Kind = ptDiagCross;
-    points.Visible = true;
-    Line0->SetPointAttr(points);
-    Line0->SetPlot(Plot0);
-
-    LineMarker0 = Marker(this, Plot0, "LineMarker0", QColor(255, 255, 0));
-    StaticMarker0 = Marker(this, Plot0, "StaticMarker0", QColor(0, 255, 0));
-
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    lbData = new QLabel(cbMDI);
-    lbData->setObjectName(QStringLiteral("lbData"));
-    lbData->hide();
-    firstRow->insertWidget(0, lbData);
-
     cbInterpol = new QComboBox(cbMDI);
     cbInterpol->setObjectName(QStringLiteral("cbInterpol"));
     cbInterpol->addItems({QStringLiteral("Линейная"), QStringLiteral("АЦП")});
@@ -149,15 +103,8 @@ void TfmDatAMeasureMDI::CreateComponents() {
     sbCorr->setObjectName(QStringLiteral("sbCorr"));
     sbCorr->setDefaultAction(acCalibrateCorrection);
 
-    const int at = firstRow->count() - 1;
-    firstRow->insertWidget(at, cbInterpol);
-    firstRow->insertWidget(at + 1, sbCorr);
-
-    bb0 = new QPushButton(QStringLiteral("+"), this);
-    bb0->setObjectName(QStringLiteral("bb0"));
-    bb0->setFixedSize(24, 24);
-    bb0->hide();
-    connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
+    tBarControls::Place(this, cbInterpol);
+    tBarControls::Place(this, sbCorr);
 }
 
 // ---- conversions ----
@@ -198,10 +145,6 @@ void TfmDatAMeasureMDI::Init() {
     }
     SendCommand(QStringLiteral("MODE=?"), CMD_REPLY_BYTE);
     LogLine(QStringLiteral("TfmDatAMeasureMDI::Init Stop"));
-}
-
-void TfmDatAMeasureMDI::InitExperiment(const tMySensor& sensor) {
-    TfmDatMeasureMDI::InitExperiment(sensor);
 }
 
 void TfmDatAMeasureMDI::OnGetAdcRef(const QString& request, const QString& reply, bool& handled) {
@@ -254,16 +197,6 @@ void TfmDatAMeasureMDI::OnGetMaxValue(const QString& request, const QString& rep
     handled = true;
 }
 
-void TfmDatAMeasureMDI::SetXLimits(double min, double max) {
-    TfmDatMeasureMDI::SetXLimits(min, max);
-    if (Plot0) Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
-}
-
-void TfmDatAMeasureMDI::SetYLimits(double min, double max) {
-    TfmDatMeasureMDI::SetYLimits(min, max);
-    if (Plot0) Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-}
-
 // ---- samples ----
 
 void TfmDatAMeasureMDI::AddValues(std::vector<double>* values, unsigned char channel, int) {
@@ -282,184 +215,41 @@ void TfmDatAMeasureMDI::AddValues(std::vector<double>* values, unsigned char cha
         double a = FAverageSum / n;
         const double y = FConvert && cbInterpol->currentIndex() == kLinear ? FConvert(&a, &FCorrection) : a;
         PlacePoint(y, n, period);
-        stbData->showMessage(YCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, y));
+        ShowStatus(y);
         FAverageSum = 0;
     }
-    AfterValues();
+    tAutoAdd::WriteNewest(this, bb0, LineMarker0, StaticMarker0, Line0);
+    FollowNewest();
 }
 
 void TfmDatAMeasureMDI::PlacePoint(double y, int count, double period) {
     const int mode = tMarkedPoints::CurrentMode();
-    if (mode == kAgainstTime) {
-        // The middle of the averaged samples.
-        Line0->AddXY(Line0->Count() * count * period + count * period / 2, y);
-    } else if (mode == kByPress || mode == kVariableStep || mode == kEnteredAbscissa) {
-        double x = 0;
-        tMarkedPoints* site = tMarkedPoints::Instance();
-        const bool saved = site && site->TakeSavePoint(&x, static_cast<uint8_t>(Tag), 0);
-        const int n = Line0->Count();
-        if (mode == kEnteredAbscissa) {
-            if (saved) Line0->AddXY(x, y);
-        } else if (n == 0 || saved) {
-            Line0->AddXY(x, y);
-        } else {
-            // The newest point follows the live value until the user keeps it.
-            Line0->ReplaceXY(n - 1, x, y);
-        }
-    }
     // One quantity against another: the dependency window plots it.
-}
-
-void TfmDatAMeasureMDI::AfterValues() {
-    const int n = Line0->Count();
-    if (n == 0) return;
-    LineMarker0->SetTag(n - 1);
-    if (ProcessTableSite() && TfmCalibratedSensor::AutoAddOption &&
-        TfmCalibratedSensor::AutoAddOption(Owner())) {
-        TJvMemoryData* table = ProcessTableSite()->Table();
-        table->DisableControls();
-        struct Restore {
-            TJvMemoryData* t;
-            TBookmark mark;
-            ~Restore() {
-                t->GotoBookmark(mark);
-                t->EnableControls();
-            }
-        } restore{table, table->GetBookmark()};
-        table->Last();
-        AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, false, nullptr, nullptr);
-    }
-    AdjustXAxis(Line0, Line0->X(n - 1));
-    AdjustYAxis(Line0, Line0->Y(n - 1));
+    if (mode == tEntryModePlacer::kOneAgainstOther || mode == tEntryModePlacer::kOneAgainstOtherByPress)
+        return;
+    // Against time at the middle of the averaged samples.
+    tEntryModePlacer::Place(mode, Line0, y, Line0->Count() * count * period + count * period / 2, Tag);
 }
 
 // ---- measuring ----
 
-void TfmDatAMeasureMDI::SetAllActionsEnabled(bool enabled) {
-    for (TActionList* list : findChildren<TActionList*>())
-        for (QAction* a : list->Actions()) a->setEnabled(enabled);
-}
-
 void TfmDatAMeasureMDI::OnMeasureStart() {
     TfmDatMeasureMDI::OnMeasureStart();
     cbInterpol->setEnabled(false);
-    SetAllActionsEnabled(false);
-    Line0->Clear();
-    LineMarker0->SetVisible(false);
-    LineMarker0->SetTag(0);
-    Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
-    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    bb0->hide();
-    StaticMarker0->SetVisible(false);
-    StaticMarker0->SetTag(0);
-    Plot0->SetZoom(zpdNone);
-    Plot0->SetPan(zpdNone);
+    StartLine(false);
 }
 
 void TfmDatAMeasureMDI::OnMeasureStop() {
-    SetAllActionsEnabled(true);
-    Plot0->SetZoom(zpdBoth);
-    Plot0->SetPan(zpdBoth);
-    StaticMarker0->SetPosition(0);
-    StaticMarker0->SetTag(0);
-    bb0->show();
-    FormResize();
+    StopLine();
     cbInterpol->setEnabled(true);
     TfmDatMeasureMDI::OnMeasureStop();
 }
 
-// ---- markers ----
-
-QString TfmDatAMeasureMDI::XCaption() const {
-    return Plot0->BottomAxis()->Caption();
-}
-
-QString TfmDatAMeasureMDI::YCaption() const {
-    return Plot0->LeftAxis()->Caption();
-}
-
-int TfmDatAMeasureMDI::NearestPoint(double x) const {
-    return tNearestSample::Find(Line0, x);
-}
-
-void TfmDatAMeasureMDI::MarkLine(int k) {
-    const double x = Line0->X(k), y = Line0->Y(k);
-    LineMarker0->SetPosition(x);
-    LineMarker0->SetVisible(true);
-    LineMarker0->SetTag(k);
-    lbData->setText(YCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, y) + QStringLiteral("\r\n") +
-                    XCaption() + QStringLiteral(" = ") + FormatFloat(FFormatX, x) + QStringLiteral("\r\nd") +
-                    XCaption() + QStringLiteral(" = ") +
-                    FormatFloat(FFormatX, x - StaticMarker0->Position()));
-    lbData->show();
-    stbData->showMessage(YCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, y));
-}
-
-void TfmDatAMeasureMDI::MarkStatic(int k) {
-    StaticMarker0->SetPosition(Line0->X(k));
-    StaticMarker0->SetVisible(true);
-    StaticMarker0->SetTag(k);
-    LineMarker0->SetVisible(true);
-    lbData->setText(u' ' + XCaption() + QStringLiteral(" = ") +
-                    FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
-    lbData->show();
-}
-
-void TfmDatAMeasureMDI::Plot0MouseUp(TMouseButton button, int x, int) {
-    if (bb0->isHidden()) return;
-    // A click on an empty plot marks nothing.
-    const int k = NearestPoint(Plot0->BottomAxis()->ValueFromPixel(x));
-    if (k < 0) return;
-    if (button == mbLeft) {
-        MarkLine(k);
-        PostMarkerMoved(LineMarker0);
-    } else if (button == mbRight) {
-        MarkStatic(k);
-        PostMarkerMoved(StaticMarker0);
-    }
-}
-
-void TfmDatAMeasureMDI::SyncLineMarker(Tsp_LineMarker* source) {
-    if (!source) return;
-    const int k = NearestPoint(source->Position());
-    if (k >= 0) MarkLine(k);
-}
-
-void TfmDatAMeasureMDI::SyncStaticMarker(Tsp_LineMarker* source) {
-    if (!source) return;
-    const int k = NearestPoint(source->Position());
-    if (k >= 0) MarkStatic(k);
-}
-
-void TfmDatAMeasureMDI::Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) PushAxisLimits(axis);
-}
-
-void TfmDatAMeasureMDI::Plot0DblClick() {
-    PopAxisLimits(Plot0->LeftAxis());
-    PopAxisLimits(Plot0->BottomAxis());
-    PopAxisLimits(Plot0->RightAxis());
-    PopAxisLimits(Plot0->TopAxis());
-}
-
 // ---- processing table and export ----
-
-void TfmDatAMeasureMDI::bb0Click() {
-    AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, Tag, 0));
-}
-
-void TfmDatAMeasureMDI::AddToProcess() {
-    if (bb0->isHidden()) return;
-    AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
-}
 
 void TfmDatAMeasureMDI::ExportToList(QStringList* lines) {
     if (!lines) return;
-    lines->append(QStringLiteral("t, с\t") + YCaption());
-    for (int i = 0; i < Line0->Count(); ++i)
-        lines->append(FormatFloat(FFormatX, Line0->X(i)) + u'\t' + FormatFloat(FFormatY, Line0->Y(i)));
+    tStreamExport::AllPoints(this, QStringLiteral("t, с\t") + YCaption(), Line0, lines);
 }
 
 // ---- correction ----
@@ -474,23 +264,4 @@ void TfmDatAMeasureMDI::acCalibrateCorrectionExecute() {
         return;
     double v = 0;
     if (TryStrToFloatAnySep(text, &v)) FCorrection = v;
-}
-
-// ---- form ----
-
-void TfmDatAMeasureMDI::lbDataDblClick(QObject* sender) {
-    if (auto* label = qobject_cast<QLabel*>(sender))
-        if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(label->text());
-}
-
-void TfmDatAMeasureMDI::FormResize() {
-    const QRect plot = Plot0->geometry();
-    const int top = cbMDI->y() + (cbMDI->isHidden() ? 0 : cbMDI->height()) + 5;
-    bb0->move(plot.x() + plot.width() - bb0->width() - 5, top);
-    bb0->raise();
-}
-
-void TfmDatAMeasureMDI::resizeEvent(QResizeEvent* event) {
-    TfmDatMeasureMDI::resizeEvent(event);
-    FormResize();
 }

@@ -29,6 +29,8 @@
 #include "Utils.h"
 #include "tCommandRelay.h"
 #include "tMarkedPoints.h"
+#include "tStreamMarkers.h"
+#include "tStreamPlot.h"
 
 namespace {
 
@@ -38,15 +40,6 @@ int IntOrMinusOne(const QString& text) {
     bool ok = false;
     const int v = TrimReply(text).toInt(&ok, 10);
     return ok ? v : -1;
-}
-
-Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const QString& name, const QColor& colour) {
-    auto* m = new Tsp_LineMarker(owner);
-    m->setObjectName(name);
-    m->SetPen(QPen(colour, 2));
-    m->SetVisible(false);
-    m->SetPlot(plot);
-    return m;
 }
 
 const QString kRowFormat = QStringLiteral("0.0##");
@@ -86,22 +79,12 @@ void TfmL547::CreateComponents() {
         plot->BottomAxis()->SetCaption(QStringLiteral("t, c"));
         plot->BottomAxis()->SetTicksCount(11);
         grid->addWidget(plot, i % 3, i / 3);
-        auto* line = new Tsp_XYLine(this);
-        line->setObjectName(QStringLiteral("Line") + QString::number(i));
-        TLineAttr attr;
-        attr.Color = Qt::red;
-        attr.Width = 2;
-        line->SetLineAttr(attr);
-        TPointAttr points = line->PointAttr();
-        points.Visible = false;
-        line->SetPointAttr(points);
-        line->SetPlot(plot);
         r.Plot = plot;
-        r.Line = line;
-        r.LineMarker =
-            Marker(this, plot, QStringLiteral("LineMarker") + QString::number(i), QColor(255, 255, 0));
+        r.Line = tStreamPlot::CreateLine(this, plot, QStringLiteral("Line") + QString::number(i), Qt::red);
+        r.LineMarker = tStreamMarkers::Create(this, plot, QStringLiteral("LineMarker") + QString::number(i),
+                                              QColor(255, 255, 0));
         r.StaticMarker =
-            Marker(this, plot, QStringLiteral("StaticMarker") + QString::number(i), QColor(0, 255, 0));
+            tStreamMarkers::CreateStatic(this, plot, QStringLiteral("StaticMarker") + QString::number(i));
         Plots[i] = plot;
     }
 
@@ -368,14 +351,9 @@ void TfmL547::ExportToList(QStringList* lines) {
 
 // ---- measuring ----
 
-void TfmL547::SetAllActionsEnabled(bool enabled) {
-    for (TActionList* list : findChildren<TActionList*>())
-        for (QAction* a : list->Actions()) a->setEnabled(enabled);
-}
-
 void TfmL547::OnMeasureStart() {
     TfmDatCMeasureMDI::OnMeasureStart();
-    SetAllActionsEnabled(false);
+    tStreamPlot::SetActionsEnabled(this, false);
     const int n = AverageCount();
     for (SensorInfo& r : FSensors) {
         for (Tsp_LineMarker* m : {r.LineMarker, r.StaticMarker}) {
@@ -387,8 +365,7 @@ void TfmL547::OnMeasureStart() {
         r.Line->Clear();
         r.Plot->BottomAxis()->SetMinMax(FMinX, FMaxX);
         r.Plot->LeftAxis()->SetMinMax(r.MinY, r.MaxY);
-        r.Plot->SetZoom(zpdNone);
-        r.Plot->SetPan(zpdNone);
+        tStreamPlot::SetZoomable(r.Plot, false);
     }
     pressed_.fill(false);
     sbFile->setEnabled(false);
@@ -399,12 +376,11 @@ void TfmL547::OnMeasureStart() {
 }
 
 void TfmL547::OnMeasureStop() {
-    SetAllActionsEnabled(true);
+    tStreamPlot::SetActionsEnabled(this, true);
     FFileLines.reset();
     log_.reset();
     for (SensorInfo& r : FSensors) {
-        r.Plot->SetZoom(zpdBoth);
-        r.Plot->SetPan(zpdBoth);
+        tStreamPlot::SetZoomable(r.Plot, true);
         r.StaticMarker->SetPosition(0);
         r.StaticMarker->SetTag(0);
     }

@@ -83,7 +83,6 @@ public:
 
 private:
     void CreateComponents();
-    void SetAllActionsEnabled(bool enabled);
     // Asks the six sub-channels for their range, caption and units.
     void AskSubChannels();
     void PlacePoint(int channel, double y, int count, double period);

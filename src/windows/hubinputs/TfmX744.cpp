@@ -12,6 +12,8 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tBarControls.h"
+#include "tStreamPlot.h"
 
 namespace {
 
@@ -53,8 +55,7 @@ void TfmX744::CreateComponents() {
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
     };
-    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
-    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { Plot0AxisZoom(axis, canZoom); };
+    tStreamPlot::ConnectZoomHistory(this, Plot0);
 
     // The cross-hair goes under the lines.
     pV = CrossHair(this, Plot0, "pV", false);
@@ -78,12 +79,7 @@ void TfmX744::CreateComponents() {
         Lines[c] = line;
     }
 
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    lbData = new QLabel(cbMDI);
-    lbData->setObjectName(QStringLiteral("lbData"));
-    lbData->hide();
-    firstRow->insertWidget(0, lbData);
+    lbData = tBarControls::Readout(this);
 }
 
 Tsp_XYLine* TfmX744::LineOf(int channel) const {
@@ -156,28 +152,11 @@ void TfmX744::Plot0MouseUp(TMouseButton button, int x, int y) {
     pH->SetVisible(true);
 }
 
-void TfmX744::Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) PushAxisLimits(axis);
-}
-
-void TfmX744::Plot0DblClick() {
-    PopAxisLimits(Plot0->LeftAxis());
-    PopAxisLimits(Plot0->BottomAxis());
-    PopAxisLimits(Plot0->RightAxis());
-    PopAxisLimits(Plot0->TopAxis());
-}
-
-void TfmX744::SetAllActionsEnabled(bool enabled) {
-    for (TActionList* list : findChildren<TActionList*>())
-        for (QAction* a : list->Actions()) a->setEnabled(enabled);
-}
-
 void TfmX744::OnMeasureStart() {
-    SetAllActionsEnabled(false);
+    tStreamPlot::SetActionsEnabled(this, false);
     pV->SetVisible(false);
     pH->SetVisible(false);
-    Plot0->SetZoom(zpdNone);
-    Plot0->SetPan(zpdNone);
+    tStreamPlot::SetZoomable(Plot0, false);
     Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     const int n = AverageCount();
@@ -192,8 +171,7 @@ void TfmX744::OnMeasureStart() {
 }
 
 void TfmX744::OnMeasureStop() {
-    SetAllActionsEnabled(true);
-    Plot0->SetZoom(zpdBoth);
-    Plot0->SetPan(zpdBoth);
+    tStreamPlot::SetActionsEnabled(this, true);
+    tStreamPlot::SetZoomable(Plot0, true);
     TfmDatCMeasureMDI::OnMeasureStop();
 }

@@ -30,8 +30,6 @@ public:
 
     // Published handlers.
     void Plot0MouseUp(TMouseButton button, int x, int y);
-    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
-    void Plot0DblClick();
 
     // Fields.
     std::array<double, kChannels> FSums{};
@@ -45,7 +43,6 @@ public:
 
 private:
     void CreateComponents();
-    void SetAllActionsEnabled(bool enabled);
     // The channel's line by its name, "Line" and the channel number; null when there is none.
     Tsp_XYLine* LineOf(int channel) const;
 };

@@ -11,16 +11,7 @@ Tsp_XYPlot* tIonPlot::Create(TfmMeasureMDI* window, QWidget* parent, const QStri
     plot->setObjectName(name);
     plot->LeftAxis()->SetCaption(QStringLiteral("Напряжение"));
     plot->BottomAxis()->SetCaption(QStringLiteral("t, c"));
-    TLineAttr grid;
-    grid.Color = Qt::gray;
-    grid.Style = Qt::DotLine;
-    for (Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis()}) {
-        axis->SetTicksCount(11);
-        axis->SetLabelFormat(QStringLiteral("###0.##"));
-        axis->SetGridAttr(grid);
-    }
-    plot->SetBufferedDisplay(true);
-    plot->SetZoomShiftKeys(ssAlt);
+    tStreamPlot::StyleAxes(plot);
     tStreamPlot::ConnectZoomHistory(window, plot);
     return plot;
 }

@@ -1,68 +1,47 @@
 #include "TfmAccGyroSensor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
-#include <algorithm>
-#include <memory>
 
 #include "ActionList.h"
 #include "DeviceTypes.h"
 #include "FormatFloat.h"
-#include "MotionPlot.h"
 #include "NumberFormat.h"
-#include "PlainStreamPlot.h"
 #include "StringList.h"
-#include "TfmChooseCoords.h"
-#include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarControls.h"
+#include "tPointAddedNotice.h"
 
 namespace {
 
-Tsp_XYLine* MakeLine(QObject* owner, Tsp_XYPlot* plot, const char* name, const char* legend,
-                     const QColor& colour, Qt::PenStyle style, Tsp_Axis::TAxisKind axis) {
-    auto* line = new Tsp_XYLine(owner);
-    line->setObjectName(QString::fromLatin1(name));
-    line->SetLegend(QString::fromUtf8(legend));
-    TLineAttr attr;
-    attr.Color = colour;
-    attr.Width = 2;
-    attr.Style = style;
-    line->SetLineAttr(attr);
-    TPointAttr points = line->PointAttr();
-    points.Visible = false;
-    line->SetPointAttr(points);
-    line->SetYAxis(axis);
-    line->SetPlot(plot);
-    return line;
-}
+const QColor kFuchsia(255, 0, 255);
+const QColor kBlue(0, 0, 255);
 
-Tsp_LineMarker* MakeMarker(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour,
-                           bool horizontal) {
-    auto* m = new Tsp_LineMarker(owner);
-    m->setObjectName(QString::fromLatin1(name));
-    if (horizontal) m->SetOrientation(Tsp_LineMarker::moHorizontal);
-    m->SetPen(QPen(colour, 2));
-    m->SetVisible(false);
-    m->SetPlot(plot);
-    return m;
+std::vector<tMotionLine> LinesOf(const tAccGyroTexts& t) {
+    const auto L = Tsp_Axis::akLeft, R = Tsp_Axis::akRight;
+    const auto S = Qt::SolidLine, D = Qt::DotLine;
+    return {{"Line0", "Ускорение X", Qt::red, S, L, "miXAcc", "Ускорение Х", t.Status[0], t.Readout[0],
+             t.Export[0]},
+            {"Line1", "Ускорение Y", Qt::blue, S, L, "miYAcc", "Ускорение Y", t.Status[1], t.Readout[1],
+             t.Export[1]},
+            {"Line2", "Ускорение Z", kFuchsia, S, L, "miZAcc", "Ускорение Z", t.Status[2], t.Readout[2],
+             t.Export[2]},
+            {"WLine0", "Угл. скорость X", QColor(128, 0, 0), D, R, "miXGyro", "Угл. скорость X", t.Status[3],
+             t.Readout[3], t.Export[3]},
+            {"WLine1", "Угл. скорость Y", QColor(0, 0, 128), D, R, "miYGyro", "Угл. скорость Y", t.Status[4],
+             t.Readout[4], t.Export[4]},
+            {"WLine2", "Угл. скорость Z", QColor(128, 0, 128), D, R, "miZGyro", "Угл. скорость Z",
+             t.Status[5], t.Readout[5], t.Export[5]}};
 }
 
 QJsonObject AxisState(const Tsp_Axis* a) {
@@ -74,13 +53,10 @@ QJsonObject AxisState(const Tsp_Axis* a) {
             {QStringLiteral("labels"), !a->NoTicksLabel()}};
 }
 
-const QColor kFuchsia(255, 0, 255);
-const QColor kBlue(0, 0, 255);
-
 }  // namespace
 
 TfmAccGyroSensor::TfmAccGyroSensor(QWidget* owner, const tAccGyroTexts& texts)
-    : TfmDatMeasureMDI(owner), texts_(texts) {
+    : TfmMotionWindow(owner, LinesOf(texts), "alAccGyro"), texts_(texts) {
     CreateComponents();
     acToolsPrint->setVisible(false);
     using W = TfmAccGyroSensor;
@@ -98,58 +74,26 @@ TfmAccGyroSensor::~TfmAccGyroSensor() = default;
 
 void TfmAccGyroSensor::CreateComponents() {
     tbYAxis->hide();
-    edAVG->hide();
     chAVG->setFixedWidth(0);
 
-    Plot0 = CreatePlainStreamPlot(this);
     Tsp_Axis* left = Plot0->LeftAxis();
     Tsp_Axis* right = Plot0->RightAxis();
     Tsp_Axis* bottom = Plot0->BottomAxis();
-    TLineAttr grid;
-    grid.Color = Qt::gray;
-    grid.Style = Qt::DotLine;
     left->SetCaption(QStringLiteral("a, м/с^2"));
     left->SetTicksCount(9);
     left->SetMinMax(-160, 160);
-    left->SetGridAttr(grid);
     right->SetCaption(QStringLiteral("w, рад/c"));
     right->SetTicksCount(11);
     right->SetMinMax(-35, 35);
-    bottom->SetCaption(QStringLiteral("t, с"));
-    bottom->SetTicksCount(11);
+    right->SetLabelFormat(QStringLiteral("###0.##"));
     bottom->SetMinMax(0, 20);
-    bottom->SetGridAttr(grid);
-    for (Tsp_Axis* axis : {left, right, bottom}) axis->SetLabelFormat(QStringLiteral("###0.##"));
-    Plot0->SetZoomShiftKeys(ssAlt);
-    Plot0->SetBufferedDisplay(true);
-    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
-        Plot0MouseUp(button, x, y);
-    };
-    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
-    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { Plot0AxisZoom(axis, canZoom); };
-    Plot0->OnDrawEnd = [this](Tsp_XYPlot*, TCanvas& canvas) { Plot0DrawEnd(canvas); };
 
-    const auto L = Tsp_Axis::akLeft, R = Tsp_Axis::akRight;
-    Line0 = MakeLine(this, Plot0, "Line0", "Ускорение X", Qt::red, Qt::SolidLine, L);
-    Line1 = MakeLine(this, Plot0, "Line1", "Ускорение Y", Qt::blue, Qt::SolidLine, L);
-    Line2 = MakeLine(this, Plot0, "Line2", "Ускорение Z", kFuchsia, Qt::SolidLine, L);
-    WLine0 = MakeLine(this, Plot0, "WLine0", "Угл. скорость X", QColor(128, 0, 0), Qt::DotLine, R);
-    WLine1 = MakeLine(this, Plot0, "WLine1", "Угл. скорость Y", QColor(0, 0, 128), Qt::DotLine, R);
-    WLine2 = MakeLine(this, Plot0, "WLine2", "Угл. скорость Z", QColor(128, 0, 128), Qt::DotLine, R);
-    LineMarker0 = MakeMarker(this, Plot0, "LineMarker0", QColor(255, 255, 0), false);
-    StaticMarker0 = MakeMarker(this, Plot0, "StaticMarker0", QColor(0, 255, 0), false);
-    hLLineMarker0 = MakeMarker(this, Plot0, "hLLineMarker0", kFuchsia, true);
-    hLStaticMarker0 = MakeMarker(this, Plot0, "hLStaticMarker0", kBlue, true);
-    hRLineMarker0 = MakeMarker(this, Plot0, "hRLineMarker0", kFuchsia, true);
-    hRStaticMarker0 = MakeMarker(this, Plot0, "hRStaticMarker0", kBlue, true);
-
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    lbData = new QLabel(cbMDI);
-    lbData->setObjectName(QStringLiteral("lbData"));
-    lbData->hide();
-    lbData->installEventFilter(this);
-    firstRow->insertWidget(0, lbData);
+    NameParts({&Line0, &Line1, &Line2, &WLine0, &WLine1, &WLine2},
+              {&miXAcc, &miYAcc, &miZAcc, &miXGyro, &miYGyro, &miZGyro});
+    hLLineMarker0 = MakeMarker("hLLineMarker0", kFuchsia, true);
+    hLStaticMarker0 = MakeMarker("hLStaticMarker0", kBlue, true);
+    hRLineMarker0 = MakeMarker("hRLineMarker0", kFuchsia, true);
+    hRStaticMarker0 = MakeMarker("hRStaticMarker0", kBlue, true);
 
     sbMarker = new QToolButton(cbMDI);
     sbMarker->setObjectName(QStringLiteral("sbMarker"));
@@ -175,45 +119,13 @@ void TfmAccGyroSensor::CreateComponents() {
     connect(cbAccRange, &QComboBox::activated, this, [this] { cbAccRangeChange(); });
     connect(cbGyroRange, &QComboBox::activated, this, [this] { cbGyroRangeChange(); });
 
-    alAccGyro = new TActionList(this);
-    alAccGyro->setObjectName(QStringLiteral("alAccGyro"));
-    acChooseCoords = alAccGyro->Add(QStringLiteral("acChooseCoords"), QStringLiteral("В&ыбор координат..."));
-    acChooseCoords->setToolTip(QStringLiteral("Выбрать отображаемые координаты"));
+    alAccGyro = alLines;
     alAccGyro->SetExecute(acChooseCoords, [this](QAction*) { acChooseCoordsExecute(); });
 
-    pmZero = new QMenu(this);
-    pmZero->setObjectName(QStringLiteral("pmZero"));
-    QAction* title = pmZero->addAction(QStringLiteral("Относительные показания по:"));
-    title->setEnabled(false);
-    pmZero->addSeparator();
-    auto item = [this](const char* name, const char* caption) {
-        QAction* a = pmZero->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        a->setCheckable(true);
-        return a;
-    };
-    miXAcc = item("miXAcc", "Ускорение Х");
-    miYAcc = item("miYAcc", "Ускорение Y");
-    miZAcc = item("miZAcc", "Ускорение Z");
-    miXGyro = item("miXGyro", "Угл. скорость X");
-    miYGyro = item("miYGyro", "Угл. скорость Y");
-    miZGyro = item("miZGyro", "Угл. скорость Z");
-    tbToolsChooseCoords = new QToolButton(cbMDI);
-    tbToolsChooseCoords->setObjectName(QStringLiteral("tbToolsChooseCoords"));
-    tbToolsChooseCoords->setDefaultAction(acChooseCoords);
-    tbToolsChooseCoords->setMenu(pmZero);
-    tbToolsChooseCoords->setPopupMode(QToolButton::MenuButtonPopup);
-
-    const int at = firstRow->count() - 1;
-    firstRow->insertWidget(at, sbMarker);
-    firstRow->insertWidget(at + 1, cbAccRange);
-    firstRow->insertWidget(at + 2, cbGyroRange);
-    firstRow->insertWidget(at + 3, tbToolsChooseCoords);
-
-    bb0 = new QPushButton(QStringLiteral("+"), this);
-    bb0->setObjectName(QStringLiteral("bb0"));
-    bb0->setFixedSize(26, 25);
-    bb0->hide();
+    tBarControls::Place(this, sbMarker);
+    tBarControls::Place(this, cbAccRange);
+    tBarControls::Place(this, cbGyroRange);
+    PlaceChooser();
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
 }
 
@@ -273,36 +185,41 @@ void TfmAccGyroSensor::OnSetGyroRange(const QString&, const QString& reply, bool
 }
 
 double TfmAccGyroSensor::ReadLimit(const QString& reply) {
-    return StrToFloat(FixDecimalSeparator(TrimmedReply(reply)));
+    return StrToFloat(FixDecimalSeparator(TrimReply(reply)));
+}
+
+void TfmAccGyroSensor::ShowAccLimits() {
+    if (Tsp_Axis* a = GetYAxis(Line0)) a->SetMinMax(FAccMin, FAccMax);
+}
+
+void TfmAccGyroSensor::ShowGyroLimits() {
+    if (Tsp_Axis* a = GetYAxis(WLine0)) {
+        a->SetMinMax(FGyroMin, FGyroMax);
+        a->SetTicksCount(11);
+    }
 }
 
 void TfmAccGyroSensor::OnGetAccMinValue(const QString&, const QString& reply, bool& handled) {
     FAccMin = ReadLimit(reply);
-    if (Tsp_Axis* a = GetYAxis(Line0)) a->SetMinMax(FAccMin, FAccMax);
+    ShowAccLimits();
     handled = true;
 }
 
 void TfmAccGyroSensor::OnGetAccMaxValue(const QString&, const QString& reply, bool& handled) {
     FAccMax = ReadLimit(reply);
-    if (Tsp_Axis* a = GetYAxis(Line0)) a->SetMinMax(FAccMin, FAccMax);
+    ShowAccLimits();
     handled = true;
 }
 
 void TfmAccGyroSensor::OnGetGyroMinValue(const QString&, const QString& reply, bool& handled) {
     FGyroMin = ReadLimit(reply);
-    if (Tsp_Axis* a = GetYAxis(WLine0)) {
-        a->SetMinMax(FGyroMin, FGyroMax);
-        a->SetTicksCount(11);
-    }
+    ShowGyroLimits();
     handled = true;
 }
 
 void TfmAccGyroSensor::OnGetGyroMaxValue(const QString&, const QString& reply, bool& handled) {
     FGyroMax = ReadLimit(reply);
-    if (Tsp_Axis* a = GetYAxis(WLine0)) {
-        a->SetMinMax(FGyroMin, FGyroMax);
-        a->SetTicksCount(11);
-    }
+    ShowGyroLimits();
     handled = true;
 }
 
@@ -341,11 +258,6 @@ void TfmAccGyroSensor::InitExperiment(const tMySensor& sensor) {
     Plot0->setFocus();
 }
 
-void TfmAccGyroSensor::SetXLimits(double min, double max) {
-    TfmDatMeasureMDI::SetXLimits(min, max);
-    if (Tsp_Axis* a = GetXAxis(Line0)) a->SetMinMax(FMinX, FMaxX);
-}
-
 void TfmAccGyroSensor::SetYLimits(double, double) {
     // The Y axes follow the limits the sensor reports for its ranges.
 }
@@ -358,7 +270,7 @@ double TfmAccGyroSensor::SampleTime(int n, double period) const {
 
 void TfmAccGyroSensor::AddValues(std::vector<double>* values, unsigned char channel, int) {
     if (!values || channel > 5) return;
-    Tsp_XYLine* line = Lines()[channel];
+    Tsp_XYLine* line = MotionLines()[channel];
     const QAction* relative = RelativeItems()[channel];
     const double period = FFreq * 0.001 * 0.001;
     for (double v : *values) {
@@ -372,15 +284,6 @@ void TfmAccGyroSensor::AddValues(std::vector<double>* values, unsigned char chan
     if (line->Count() > 0) AdjustXAxis(line, line->X(line->Count() - 1));
 }
 
-void TfmAccGyroSensor::ShowStatusLine() {
-    QString text;
-    const auto lines = Lines();
-    for (int i = 0; i < 6; ++i)
-        if (lines[i]->Active() && lines[i]->Count() > 0)
-            text += texts_.Status[i] + FormatFloat(FFormatY, lines[i]->Y(lines[i]->Count() - 1)) + u'\t';
-    stbData->showMessage(text);
-}
-
 // ---- measuring ----
 
 void TfmAccGyroSensor::SetRunControlsEnabled(bool enabled) {
@@ -391,45 +294,25 @@ void TfmAccGyroSensor::OnMeasureStart() {
     TfmDatMeasureMDI::OnMeasureStart();
     cbAccRange->setEnabled(false);
     cbGyroRange->setEnabled(false);
-    SetFormActionsEnabled(this, false);
-    for (Tsp_XYLine* line : Lines()) line->Clear();
-    LineMarker0->SetVisible(false);
-    LineMarker0->SetTag(0);
-    if (Tsp_Axis* a = GetXAxis(Line0)) a->SetMinMax(FMinX, FMaxX);
+    StartLines();
     if (Tsp_Axis* a = GetYAxis(Line0)) a->SetMinMax(FAccMin, FAccMax);
     if (Tsp_Axis* a = GetYAxis(WLine0)) a->SetMinMax(FGyroMin, FGyroMax);
-    bb0->hide();
-    StaticMarker0->SetVisible(false);
-    StaticMarker0->SetTag(0);
     SetRunControlsEnabled(false);
     for (Tsp_LineMarker* m : {hLLineMarker0, hLStaticMarker0, hRLineMarker0, hRStaticMarker0}) {
         m->SetVisible(false);
         m->SetTag(0);
     }
-    Plot0->SetZoom(zpdNone);
-    Plot0->SetPan(zpdNone);
 }
 
 void TfmAccGyroSensor::OnMeasureStop() {
-    SetFormActionsEnabled(this, true);
-    Plot0->SetZoom(zpdBoth);
-    Plot0->SetPan(zpdBoth);
-    StaticMarker0->SetPosition(0);
-    StaticMarker0->SetTag(0);
-    FormResize();
-    bb0->show();
+    StopLines();
     TfmDatMeasureMDI::OnMeasureStop();
     cbAccRange->setEnabled(true);
     cbGyroRange->setEnabled(true);
     SetRunControlsEnabled(true);
 }
 
-// ---- markers and readouts ----
-
-QString TfmAccGyroSensor::XCaption() const {
-    const Tsp_Axis* a = GetXAxis(Line0);
-    return a ? a->Caption() : QString();
-}
+// ---- markers, points, chooser ----
 
 QString TfmAccGyroSensor::AccAxisCaption() const {
     const Tsp_Axis* a = GetYAxis(Line0);
@@ -441,22 +324,16 @@ QString TfmAccGyroSensor::RateAxisCaption() const {
     return a ? a->Caption() : QString();
 }
 
-QString TfmAccGyroSensor::ValueLines(int index) const {
-    QString text;
-    const auto lines = Lines();
-    for (int i = 0; i < 6; ++i)
-        if (lines[i]->Active() && index >= 0 && index < lines[i]->Count())
-            text += texts_.Readout[i] + FormatFloat(FFormatY, lines[i]->Y(index)) + QStringLiteral("\r\n");
-    return text;
+bool TfmAccGyroSensor::HorizontalClick(TMouseButton button, int y) {
+    if (!sbMarker->isChecked()) return false;
+    const Tsp_Axis* accAxis = GetYAxis(Line0);
+    const Tsp_Axis* rateAxis = GetYAxis(WLine0);
+    if (accAxis && rateAxis)
+        SetHorizontalPair(button, accAxis->ValueFromPixel(y), rateAxis->ValueFromPixel(y));
+    return true;
 }
 
-void TfmAccGyroSensor::PlaceMarker(Tsp_LineMarker* marker, int k) {
-    marker->SetPosition(Line0->X(k));
-    marker->SetVisible(true);
-    marker->SetTag(k);
-}
-
-void TfmAccGyroSensor::HorizontalClick(TMouseButton button, double yl, double yr) {
+void TfmAccGyroSensor::SetHorizontalPair(TMouseButton button, double yl, double yr) {
     const QString capL = AccAxisCaption(), capR = RateAxisCaption();
     auto pair = [&](const QString& prefix, double l, double r) {
         return prefix + capL + QStringLiteral(" = ") + FormatFloat(FFormatY, l) + QStringLiteral("\r\n") +
@@ -485,90 +362,11 @@ void TfmAccGyroSensor::HorizontalClick(TMouseButton button, double yl, double yr
                          QStringLiteral(" = ") + FormatFloat(FFormatY, yr));
 }
 
-void TfmAccGyroSensor::Plot0MouseUp(TMouseButton button, int x, int y) {
-    // Markers are set only after a run, never during one.
-    if (bb0->isHidden()) return;
-    const Tsp_Axis* xAxis = GetXAxis(Line0);
-    const Tsp_Axis* accAxis = GetYAxis(Line0);
-    const Tsp_Axis* rateAxis = GetYAxis(WLine0);
-    if (!xAxis || !accAxis || !rateAxis) return;
-    const double x0 = xAxis->ValueFromPixel(x);
-    if (sbMarker->isChecked()) {
-        HorizontalClick(button, accAxis->ValueFromPixel(y), rateAxis->ValueFromPixel(y));
-        return;
-    }
-    const QString xcap = XCaption();
-    const int marked = LineMarker0->Tag();
-    if (button == mbRight && x0 < xAxis->Min() && marked >= 0 && marked < Line0->Count()) {
-        StaticMarker0->SetVisible(false);
-        StaticMarker0->SetPosition(0);
-        StaticMarker0->SetTag(0);
-        const double p = LineMarker0->Position();
-        const QString text = ValueLines(marked) + xcap + QStringLiteral(" = ") + FormatFloat(FFormatX, p) +
-                             QStringLiteral("\r\nd") + xcap + QStringLiteral(" = ") +
-                             FormatFloat(FFormatX, p - StaticMarker0->Position());
-        PostMarkerMoved(StaticMarker0);
-        lbData->setText(text);
-        lbData->show();
-        return;
-    }
-    // Without samples there is nothing to mark.
-    const int k = NearestPoint(Line0, x0);
-    if (k < 0) return;
-    const double at = Line0->X(k);
-    if (button == mbLeft) {
-        PlaceMarker(LineMarker0, k);
-        const QString values = ValueLines(k);
-        PostMarkerMoved(LineMarker0);
-        lbData->setText(values + xcap + QStringLiteral(" = ") + FormatFloat(FFormatX, at) +
-                        QStringLiteral("\r\nd") + xcap + QStringLiteral(" = ") +
-                        FormatFloat(FFormatX, at - StaticMarker0->Position()));
-        lbData->show();
-        stbData->showMessage(QString(values).replace(QStringLiteral("\r\n"), QStringLiteral("\t")));
-    } else if (button == mbRight) {
-        PlaceMarker(StaticMarker0, k);
-        PostMarkerMoved(StaticMarker0);
-        LineMarker0->SetVisible(true);
-        lbData->show();
-    }
-}
-
-void TfmAccGyroSensor::SyncStaticMarker(Tsp_LineMarker* source) {
-    if (!source) return;
-    const int k = NearestPoint(Line0, source->Position());
-    if (k < 0) return;
-    PlaceMarker(StaticMarker0, k);
-    LineMarker0->SetVisible(true);
-    lbData->setText(u' ' + XCaption() + QStringLiteral(" = ") +
-                    FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
-    lbData->show();
-}
-
-void TfmAccGyroSensor::SyncLineMarker(Tsp_LineMarker* source) {
-    if (!source) return;
-    const int k = NearestPoint(Line0, source->Position());
-    if (k < 0) return;
-    PlaceMarker(LineMarker0, k);
-    const QString value = AccAxisCaption() + QStringLiteral(" = ") + FormatFloat(FFormatY, Line0->Y(k));
-    const QString xcap = XCaption();
-    lbData->setText(value + QStringLiteral("\r\n") + xcap + QStringLiteral(" = ") +
-                    FormatFloat(FFormatX, Line0->X(k)) + QStringLiteral("\r\nd") + xcap +
-                    QStringLiteral(" = ") + FormatFloat(FFormatX, Line0->X(k) - StaticMarker0->Position()));
-    lbData->show();
-    stbData->showMessage(value);
-}
-
-void TfmAccGyroSensor::Plot0DrawEnd(TCanvas& canvas) {
-    DrawLegendBox(Plot0, canvas);
-}
-
-// ---- points, export, chooser ----
-
 void TfmAccGyroSensor::bb0Click() {
     // Per side only the first shown line takes the side's horizontal markers, so an amplitude is
     // written once for the accelerations and once for the rates.
     bool given[2] = {false, false};
-    const auto lines = Lines();
+    const auto& lines = MotionLines();
     for (int i = 0; i < 6; ++i) {
         if (!lines[i]->Active()) continue;
         const int side = i < 3 ? 0 : 1;
@@ -579,94 +377,20 @@ void TfmAccGyroSensor::bb0Click() {
         AddPointToTable(bb0, LineMarker0, StaticMarker0, lines[i], true, passLine, passStatic);
         if (hStatic->Visible() || hLine->Visible()) given[side] = true;
     }
-    PostPointAdded(Tag);
-}
-
-void TfmAccGyroSensor::ExportToList(QStringList* lines) {
-    if (!lines) return;
-    const auto all = Lines();
-    QString header = QStringLiteral("t, с\t");
-    for (int i = 0; i < 6; ++i)
-        if (all[i]->Active()) header += texts_.Export[i] + u'\t';
-    lines->append(header);
-    auto row = [&](int i) {
-        if (i < 0 || i >= Line0->Count()) return;
-        QString text = FormatFloat(FFormatX, Line0->X(i)) + u'\t';
-        for (Tsp_XYLine* line : all)
-            if (line->Active()) {
-                // A line shorter than the time line leaves its cell empty.
-                if (i < line->Count()) text += FormatFloat(FFormatY, line->Y(i));
-                text += u'\t';
-            }
-        lines->append(text);
-    };
-    if (!FMarkedPoints.empty()) {
-        std::sort(FMarkedPoints.begin(), FMarkedPoints.end());
-        for (size_t k = 0; k < FMarkedPoints.size(); ++k)
-            if (k == 0 || FMarkedPoints[k] != FMarkedPoints[k - 1]) row(FMarkedPoints[k]);
-    } else if (Line0->Count() > 0) {
-        const int a = StaticMarker0->Visible() ? StaticMarker0->Tag() : 0;
-        const int b = LineMarker0->Visible() ? LineMarker0->Tag() : Line0->Count() - 1;
-        for (int i = std::min(a, b); i <= std::max(a, b); ++i) row(i);
-    }
+    tPointAddedNotice::Post(Tag);
 }
 
 std::vector<Tsp_XYLine*> TfmAccGyroSensor::ChooserLines() const {
-    const auto all = Lines();
-    return {all.begin(), all.end()};
+    return MotionLines();
 }
 
 void TfmAccGyroSensor::acChooseCoordsExecute() {
-    const std::vector<Tsp_XYLine*> lines = ChooserLines();
-    std::unique_ptr<TfmChooseCoords> dialog(new TfmChooseCoords(this));
-    QStringList legends;
-    for (const Tsp_XYLine* line : lines) legends << line->Legend();
-    dialog->SetItems(legends);
-    for (size_t i = 0; i < lines.size(); ++i) dialog->SetChecked(int(i), lines[i]->Active());
-    if (dialog->exec() != QDialog::Accepted) return;
-    for (size_t i = 0; i < lines.size(); ++i) lines[i]->SetActive(dialog->Checked(int(i)));
-}
-
-// ---- plot and form handlers ----
-
-void TfmAccGyroSensor::Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) PushAxisLimits(axis);
-}
-
-void TfmAccGyroSensor::Plot0DblClick() {
-    PopAxisLimits(Plot0->LeftAxis());
-    PopAxisLimits(Plot0->BottomAxis());
-    PopAxisLimits(Plot0->RightAxis());
-    PopAxisLimits(Plot0->TopAxis());
-}
-
-void TfmAccGyroSensor::lbDataDblClick() {
-    if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(lbData->text());
-}
-
-void TfmAccGyroSensor::FormResize() {
-    const QRect plot = Plot0->geometry();
-    const int top = cbMDI->isVisible() ? cbMDI->y() + cbMDI->height() : cbMDI->y();
-    bb0->move(plot.x() + plot.width() - bb0->width() - 5, top + 5);
-    bb0->raise();
-}
-
-void TfmAccGyroSensor::resizeEvent(QResizeEvent* event) {
-    TfmDatMeasureMDI::resizeEvent(event);
-    FormResize();
-}
-
-bool TfmAccGyroSensor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lbData && event->type() == QEvent::MouseButtonDblClick) {
-        lbDataDblClick();
-        return true;
-    }
-    return TfmDatMeasureMDI::eventFilter(watched, event);
+    ChooseLines(ChooserLines(), true);
 }
 
 QJsonObject TfmAccGyroSensor::State() const {
     QJsonArray shown;
-    for (const Tsp_XYLine* line : Lines())
+    for (const Tsp_XYLine* line : MotionLines())
         if (line->Active()) shown.append(line->objectName());
     QJsonObject o{{QStringLiteral("left"), AxisState(Plot0->LeftAxis())},
                   {QStringLiteral("right"), AxisState(Plot0->RightAxis())},

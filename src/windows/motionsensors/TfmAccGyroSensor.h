@@ -11,19 +11,9 @@
 #include <array>
 #include <vector>
 
-#include "PlotTypes.h"
-#include "TfmDatMeasureMDI.h"
+#include "TfmMotionWindow.h"
 
 class QComboBox;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QToolButton;
-class TCanvas;
-class Tsp_Axis;
-class Tsp_LineMarker;
-class Tsp_XYLine;
-class Tsp_XYPlot;
 
 // The texts of the six channels of one window class, in channel order.
 struct tAccGyroTexts {
@@ -32,7 +22,7 @@ struct tAccGyroTexts {
     std::array<QString, 6> Export;   // export columns
 };
 
-class TfmAccGyroSensor : public TfmDatMeasureMDI {
+class TfmAccGyroSensor : public TfmMotionWindow {
     Q_OBJECT
 public:
     TfmAccGyroSensor(QWidget* owner, const tAccGyroTexts& texts);
@@ -50,59 +40,40 @@ public:
     void OnMeasureStart() override;
     void OnMeasureStop() override;
     void InitExperiment(const tMySensor& sensor) override;
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
-    void ExportToList(QStringList* lines) override;
-    void SetXLimits(double min, double max) override;
     void SetYLimits(double min, double max) override;
 
     // Published handlers.
-    void Plot0MouseUp(TMouseButton button, int x, int y);
-    void Plot0DrawEnd(TCanvas& canvas);
-    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
-    void Plot0DblClick();
     void bb0Click();
     void acChooseCoordsExecute();
     void cbAccRangeChange();
     void cbGyroRangeChange();
-    void FormResize();
-    void lbDataDblClick();
 
     // What the window shows, for the scripted run: both Y axes, the shown lines, the status line and
     // the range lists.
     Q_INVOKABLE QJsonObject State() const;
 
     // Fields, in their order.
-    std::array<double, 256> FFirstValue{};
     double FAccMin = 0;
     double FAccMax = 0;
     double FGyroMin = 0;
     double FGyroMax = 0;
 
     // Components.
-    Tsp_XYPlot* Plot0 = nullptr;
     Tsp_XYLine* Line0 = nullptr;
     Tsp_XYLine* Line1 = nullptr;
     Tsp_XYLine* Line2 = nullptr;
     Tsp_XYLine* WLine0 = nullptr;
     Tsp_XYLine* WLine1 = nullptr;
     Tsp_XYLine* WLine2 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
     Tsp_LineMarker* hLLineMarker0 = nullptr;
     Tsp_LineMarker* hLStaticMarker0 = nullptr;
     Tsp_LineMarker* hRLineMarker0 = nullptr;
     Tsp_LineMarker* hRStaticMarker0 = nullptr;
-    QLabel* lbData = nullptr;
     QToolButton* sbMarker = nullptr;
-    QPushButton* bb0 = nullptr;
     QComboBox* cbAccRange = nullptr;
     QComboBox* cbGyroRange = nullptr;
     TActionList* alAccGyro = nullptr;
-    QAction* acChooseCoords = nullptr;
-    QToolButton* tbToolsChooseCoords = nullptr;
-    QMenu* pmZero = nullptr;
     QAction* miXAcc = nullptr;
     QAction* miYAcc = nullptr;
     QAction* miZAcc = nullptr;
@@ -111,14 +82,8 @@ public:
     QAction* miZGyro = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-    // The six lines and their relative-readings items in channel order.
-    std::array<Tsp_XYLine*, 6> Lines() const { return {Line0, Line1, Line2, WLine0, WLine1, WLine2}; }
-    std::array<QAction*, 6> RelativeItems() const {
-        return {miXAcc, miYAcc, miZAcc, miXGyro, miYGyro, miZGyro};
-    }
+    // The sbMarker mode: each click sets a horizontal marker pair, one on each side's Y axis.
+    bool HorizontalClick(TMouseButton button, int y) override;
     // The time of the n-th sample of a line (from 0) at the sampling period in seconds.
     virtual double SampleTime(int n, double period) const;
     // The lines the chooser lists, in its order.
@@ -138,14 +103,13 @@ protected:
 private:
     void CreateComponents();
     void BindHorizontalMarkers();
-    void ShowStatusLine();
-    QString ValueLines(int index) const;
-    QString XCaption() const;
     QString AccAxisCaption() const;   // the Y axis of Line0
     QString RateAxisCaption() const;  // the Y axis of WLine0
-    void PlaceMarker(Tsp_LineMarker* marker, int k);
-    void HorizontalClick(TMouseButton button, double yl, double yr);
+    void SetHorizontalPair(TMouseButton button, double yl, double yr);
     static double ReadLimit(const QString& reply);
+    // The limits the sensor reported on the Y axes of the accelerations and of the rates.
+    void ShowAccLimits();
+    void ShowGyroLimits();
 
     tAccGyroTexts texts_;
 };

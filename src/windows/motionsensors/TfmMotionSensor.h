@@ -7,23 +7,13 @@
 #include <QString>
 #include <array>
 
-#include "PlotTypes.h"
-#include "TfmDatMeasureMDI.h"
+#include "TfmMotionWindow.h"
 #include "tIirState.h"
 
 class QComboBox;
-class QLabel;
-class QMenu;
 class QProgressBar;
-class QPushButton;
-class QToolButton;
-class TCanvas;
 class TTimer;
 class TfmSetZero;
-class Tsp_Axis;
-class Tsp_LineMarker;
-class Tsp_XYLine;
-class Tsp_XYPlot;
 
 // The texts and choices of one motion window class.
 struct tMotionTexts {
@@ -36,7 +26,7 @@ struct tMotionTexts {
     bool FilterOffered;              // the filter check box can be reached
 };
 
-class TfmMotionSensor : public TfmDatMeasureMDI {
+class TfmMotionSensor : public TfmMotionWindow {
     Q_OBJECT
 public:
     TfmMotionSensor(QWidget* owner, const tMotionTexts& texts);
@@ -53,11 +43,7 @@ public:
     void Init() override;
     void OnMeasureStart() override;
     void OnMeasureStop() override;
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
-    void ExportToList(QStringList* lines) override;
-    void SetXLimits(double min, double max) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
     void SetYLimits(double min, double max) override;
@@ -74,66 +60,36 @@ public:
     void acToolsSetZeroExecute();
     void tmZeroTimer();
     void bb0Click();
-    virtual void Plot0MouseUp(TMouseButton button, int x, int y);
-    void Plot0DrawEnd(TCanvas& canvas);
-    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
-    void Plot0DblClick();
-    void lbDataDblClick();
-    void FormResize();
 
     // Fields, in their order.
-    std::array<double, 256> FFirstValue{};
     tIirState FIirState[3];
     double FAdcRef = 3.3;
     double FAdcDrop = 4096.0;
     TfmSetZero* FSetZero = nullptr;
 
     // Components.
-    Tsp_XYPlot* Plot0 = nullptr;
     Tsp_XYLine* Line0 = nullptr;
     Tsp_XYLine* Line1 = nullptr;
     Tsp_XYLine* Line2 = nullptr;
     Tsp_XYLine* Line3 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
-    QPushButton* bb0 = nullptr;
-    QLabel* lbData = nullptr;
     QProgressBar* cgSignal = nullptr;
     QComboBox* cbMode = nullptr;
     QComboBox* cbRange = nullptr;
     QCheckBox* chIIR = nullptr;
-    QToolButton* tbToolsChooseCoords = nullptr;
-    QMenu* pmZero = nullptr;
     QAction* miXCoord = nullptr;
     QAction* miYCoord = nullptr;
     QAction* miZCoord = nullptr;
     QAction* miSum = nullptr;
     TActionList* alMotion = nullptr;
-    QAction* acChooseCoords = nullptr;
     QAction* acToolsSetZero = nullptr;
     TTimer* tmZero = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     // The four lines in their order.
     std::array<Tsp_XYLine*, 4> AxisLines() const { return {Line0, Line1, Line2, Line3}; }
-    // The readout lines of the active lines that hold a point at index, each ended by CR LF.
-    QString Readouts(int index) const;
-    QString XCaption() const;
     QString YCaption() const;
-    // The label text after a left click at index k: readouts, X and its distance to the static marker.
-    QString MovingText(int k) const;
-    // Places a marker on a sample and shows it.
-    void PlaceMarker(Tsp_LineMarker* marker, int k);
-    // After the static marker was placed by a right click (the gyroscope shows a hidden moving marker
-    // at the start as well).
-    virtual void AfterStaticPlaced();
     // Sends one row of the zero-level list; a row with a control character is refused with a message.
     void SendZeroRow(const QString& row, int replyLen);
-    void SetAllActionsEnabled(bool enabled);
-    void PostPointAdded();
 
     const tMotionTexts& Texts() const { return texts_; }
 
@@ -141,7 +97,6 @@ private:
     void CreateComponents();
     void AddAxisValues(const std::vector<double>& values, int channel);
     void AddMagnitude(double period);
-    void ShowReadouts();
     void AskLimits();
 
     tMotionTexts texts_;

@@ -20,7 +20,7 @@ TfmR447::TfmR447(QWidget* owner) : TfmR773(owner) {
     right->SetTicksCount(9);
     right->SetMinMax(-160, 160);
     HideAxisLabels(right);
-    for (Tsp_XYLine* line : Lines()) line->SetActive(line == WLine2);
+    for (Tsp_XYLine* line : MotionLines()) line->SetActive(line == WLine2);
     // The ranges are still set from the sensor and the scenario, only not offered.
     cbAccRange->hide();
     cbGyroRange->hide();

@@ -9,12 +9,12 @@
 #include "ActionList.h"
 #include "Dialogs.h"
 #include "FormatFloat.h"
-#include "MotionPlot.h"
 #include "StringList.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tNearestSample.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void TfmR746::AfterStaticPlaced() {
 
 void TfmR746::SyncStaticMarker(Tsp_LineMarker* source) {
     if (!source) return;
-    const int k = NearestPoint(Line0, source->Position());
+    const int k = tNearestSample::Find(Line0, source->Position());
     if (k < 0) return;
     PlaceMarker(StaticMarker0, k);
     ShowMovingAtStart();
@@ -74,7 +74,7 @@ void TfmR746::SyncStaticMarker(Tsp_LineMarker* source) {
 
 void TfmR746::SyncLineMarker(Tsp_LineMarker* source) {
     if (!source) return;
-    const int k = NearestPoint(Line0, source->Position());
+    const int k = tNearestSample::Find(Line0, source->Position());
     if (k < 0) return;
     PlaceMarker(LineMarker0, k);
     lbData->setText(MovingText(k));

@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "StringList.h"
 #include "Utils.h"
+#include "tVoltageKind.h"
 
 TfrV6UUSettings::TfrV6UUSettings(QWidget* parent) : TfrSettings(parent) {
     setObjectName(QStringLiteral("frV6UUSettings"));
@@ -29,34 +30,20 @@ void TfrV6UUSettings::RestoreState() {
 void TfrV6UUSettings::GetApplyScript(QStringList* lines) {
     if (!lines) return;
     lines->clear();
-    switch (cbSignal->currentIndex()) {
-        case 0:
-            lines->append(QStringLiteral("0,VOLTAGE=D"));
-            break;
-        case 1:
-            lines->append(QStringLiteral("0,VOLTAGE=A"));
-            break;
-        default:
-            throw Exception(QStringLiteral("Unknown signal type"));
-    }
+    const QString command = tVoltageKind::Command(cbSignal->currentIndex());
+    if (command.isEmpty()) throw Exception(QStringLiteral("Unknown signal type"));
+    lines->append(QStringLiteral("0,") + command);
     lines->append(QStringLiteral("39,MIN_VALUE=?"));
     lines->append(QStringLiteral("39,MAX_VALUE=?"));
 }
 
 void TfrV6UUSettings::LoadSettings(const QStringList& values) {
-    const QString v = strlist::Value(values, QStringLiteral("Voltage"));
-    if (v == u"D") cbSignal->setCurrentIndex(0);
-    if (v == u"A") cbSignal->setCurrentIndex(1);
+    const int kind = tVoltageKind::Item(strlist::Value(values, QStringLiteral("Voltage")));
+    if (kind >= 0) cbSignal->setCurrentIndex(kind);
 }
 
 bool TfrV6UUSettings::ParseReply(const QString& request, const QString& reply) {
-    if (request != u"VOLTAGE=?" || reply.size() != 1) return false;
-    if (reply == u"D")
-        cbSignal->setCurrentIndex(0);
-    else if (reply == u"A")
-        cbSignal->setCurrentIndex(1);
-    else
-        throw Exception(QStringLiteral("Invalid voltage response"));
+    if (request == u"VOLTAGE=?") tVoltageKind::Select(cbSignal, reply);
     return false;
 }
 

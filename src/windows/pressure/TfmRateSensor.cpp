@@ -1,7 +1,6 @@
 #include "TfmRateSensor.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -24,6 +23,8 @@
 #include "tBarControls.h"
 #include "tDecimalPoint.h"
 #include "tNearestSample.h"
+#include "tStreamMarkers.h"
+#include "tStreamPlot.h"
 
 namespace {
 
@@ -34,29 +35,14 @@ constexpr double kTimeSlack = 1e-9;
 constexpr double kMinInterval = 1;
 constexpr double kMaxInterval = 120;
 
-Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour) {
-    auto* m = new Tsp_LineMarker(owner);
-    m->setObjectName(QString::fromLatin1(name));
-    m->SetPen(QPen(colour, 2));
-    m->SetVisible(false);
-    m->SetPlot(plot);
-    return m;
-}
-
 Tsp_XYLine* RateLine(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour) {
-    auto* line = new Tsp_XYLine(owner);
-    line->setObjectName(QString::fromLatin1(name));
-    TLineAttr attr;
-    attr.Color = colour;
-    attr.Width = 2;
-    line->SetLineAttr(attr);
+    Tsp_XYLine* line = tStreamPlot::CreateLine(owner, plot, QString::fromLatin1(name), colour);
     TPointAttr points = line->PointAttr();
     points.Kind = ptDiagCross;
     points.Color = colour;
     points.BorderColor = colour;
     points.Visible = true;
     line->SetPointAttr(points);
-    line->SetPlot(plot);
     return line;
 }
 
@@ -82,21 +68,14 @@ void TfmRateSensor::CreateComponents() {
     Plot1->LeftAxis()->SetTicksCount(rules_.rateTicks);
     Plot1->BottomAxis()->SetCaption(QStringLiteral("t, с"));
     Plot1->BottomAxis()->SetTicksCount(11);
-    TLineAttr grid;
-    grid.Color = Qt::gray;
-    grid.Style = Qt::DotLine;
-    for (Tsp_Axis* axis : {Plot1->LeftAxis(), Plot1->BottomAxis()}) {
-        axis->SetLabelFormat(QStringLiteral("###0.##"));
-        axis->SetGridAttr(grid);
-    }
+    tStreamPlot::GridAxes({Plot1->LeftAxis(), Plot1->BottomAxis()}, QStringLiteral("###0.##"));
     Plot1->LeftAxis()->SetMinMax(rules_.rateMinY, rules_.rateMaxY);
     Plot1->BottomAxis()->SetMinMax(rules_.rateMinX, rules_.rateMaxX);
     Plot1->SetZoomShiftKeys(ssAlt);
     Plot1->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot1MouseUp(button, x, y);
     };
-    Plot1->OnDblClick = [this](Tsp_XYPlot*) { Plot1DblClick(); };
-    Plot1->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { Plot1AxisZoom(axis, canZoom); };
+    tStreamPlot::ConnectZoomHistory(this, Plot1);
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
     };
@@ -105,8 +84,8 @@ void TfmRateSensor::CreateComponents() {
     Line1 = RateLine(this, Plot1, "Line1", Qt::red);
     Line1->SetActive(false);
     Line2 = RateLine(this, Plot1, "Line2", Qt::blue);
-    LineMarker1 = Marker(this, Plot1, "LineMarker1", QColor(255, 255, 0));
-    StaticMarker1 = Marker(this, Plot1, "StaticMarker1", QColor(0, 255, 0));
+    LineMarker1 = tStreamMarkers::Create(this, Plot1, QStringLiteral("LineMarker1"), QColor(255, 255, 0));
+    StaticMarker1 = tStreamMarkers::CreateStatic(this, Plot1, QStringLiteral("StaticMarker1"));
 
     // The value plot on top, the rate plot under the splitter.
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
@@ -147,8 +126,7 @@ void TfmRateSensor::OnMeasureStart() {
     sbAVG->setEnabled(false);
     Plot1->BottomAxis()->SetMinMax(rules_.rateMinX, rules_.rateMaxX);
     Plot1->LeftAxis()->SetMinMax(rules_.rateMinY, rules_.rateMaxY);
-    Plot1->SetZoom(zpdNone);
-    Plot1->SetPan(zpdNone);
+    tStreamPlot::SetZoomable(Plot1, false);
     FLevelMin = 10000;
     FLevelMax = -10000;
     FPeriodStart = -1;
@@ -157,8 +135,7 @@ void TfmRateSensor::OnMeasureStart() {
 }
 
 void TfmRateSensor::OnMeasureStop() {
-    Plot1->SetZoom(zpdBoth);
-    Plot1->SetPan(zpdBoth);
+    tStreamPlot::SetZoomable(Plot1, true);
     StaticMarker1->SetPosition(0);
     StaticMarker1->SetTag(0);
     sbAVG->setEnabled(true);
@@ -177,11 +154,7 @@ void TfmRateSensor::AddValues(std::vector<double>* values, unsigned char channel
         for (double v : *values) {
             FAverageSum += v;
             if (--FAverageLeft != 0) continue;
-            bool ok = false;
-            const int n = edAVG->text().toInt(&ok, 10);
-            if (!ok)
-                throw EConvertError(QStringLiteral("'") + edAVG->text() +
-                                    QStringLiteral("' is not a valid integer value"));
+            const int n = StrictAverageCount();
             FAverageLeft = n;
             // A count of 0 or below never completes an average.
             if (n > 0) Line0->AddXY(Line0->Count() * n * period + n * period * 0.5, FAverageSum / n);
@@ -336,17 +309,6 @@ void TfmRateSensor::Plot0MouseUp(TMouseButton button, int x, int) {
 
 void TfmRateSensor::Plot1MouseUp(TMouseButton button, int x, int) {
     PlotClick(Plot1, Line2, LineMarker1, StaticMarker1, lbData1, stbPanel1, button, x);
-}
-
-void TfmRateSensor::Plot1AxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) PushAxisLimits(axis);
-}
-
-void TfmRateSensor::Plot1DblClick() {
-    PopAxisLimits(Plot1->LeftAxis());
-    PopAxisLimits(Plot1->BottomAxis());
-    PopAxisLimits(Plot1->RightAxis());
-    PopAxisLimits(Plot1->TopAxis());
 }
 
 void TfmRateSensor::FormResize() {

@@ -41,8 +41,6 @@ public:
     void sbAVGClick();
     void Plot0MouseUp(TMouseButton button, int x, int y);
     void Plot1MouseUp(TMouseButton button, int x, int y);
-    void Plot1AxisZoom(Tsp_Axis* axis, bool& canZoom);
-    void Plot1DblClick();
     void FormResize();
 
     // Fields, in their order.

@@ -235,7 +235,11 @@ void TfmProcess::CreatePages() {
         list->SetTitles(QStringLiteral("Параметр"), QStringLiteral("Значение"));
         list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
-        connect(list, &QTableWidget::cellChanged, this, [this] { vleSourceStringsChange(); });
+        // The list tells its own change here before its model's signal reaches the window.
+        connect(list, &QTableWidget::cellChanged, this, [this, list] {
+            ParameterListChanged(list);
+            vleSourceStringsChange();
+        });
     }
     {
         auto* l = new QVBoxLayout(tsTable);
@@ -319,7 +323,9 @@ QObject* TfmProcess::FindComponentByName(const QString& name) const {
 }
 
 TfrProcessCheck* TfmProcess::CheckFrame(int i) const {
-    return findChild<TfrProcessCheck*>(QStringLiteral("frProcessCheck_") + QString::number(i));
+    // The frames are the check panel's own children.
+    return pnCheck->findChild<TfrProcessCheck*>(QStringLiteral("frProcessCheck_") + QString::number(i),
+                                                Qt::FindDirectChildrenOnly);
 }
 
 bool TfmProcess::Option(const QString& name) const {
@@ -439,6 +445,8 @@ void TfmProcess::BuildTable(TJvMemoryData* table, const QStringList& definition)
 }
 
 void TfmProcess::ApplyTableDefinition(TJvMemoryData* table, const QStringList& definition) {
+    // The definition holds a line per row: every name is looked up in one index of it.
+    const tNameIndex lines(definition);
     {
         // The rows are the table's starting state: the handler that follows every post runs once for
         // them afterwards, not per row.
@@ -454,9 +462,9 @@ void TfmProcess::ApplyTableDefinition(TJvMemoryData* table, const QStringList& d
         } restore{table, afterPost, afterDelete};
         const tDecimalPoint point;
         const ControlsOff off(table);
-        const tNameIndex rows(definition);
         for (int n = 0; n < table->Tag(); ++n) {
-            const QStringList items = SplitCommaText(rows.Value(QStringLiteral("Data") + QString::number(n)));
+            const QStringList items =
+                SplitCommaText(lines.Value(QStringLiteral("Data") + QString::number(n)));
             try {
                 table->Append();
             } catch (const EAbort&) {
@@ -481,14 +489,13 @@ void TfmProcess::ApplyTableDefinition(TJvMemoryData* table, const QStringList& d
     for (int i = 0; i < table->FieldCount(); ++i) {
         TField* f = table->Fields(i);
         const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
-        f->SetDisplayLabel(strlist::Value(definition, key + QStringLiteral("DisplayLabel")));
-        f->SetDefaultExpression(strlist::Value(definition, key + QStringLiteral("DefaultExpression")));
+        f->SetDisplayLabel(lines.Value(key + QStringLiteral("DisplayLabel")));
+        f->SetDefaultExpression(lines.Value(key + QStringLiteral("DefaultExpression")));
         // The table numbers an auto-increment field itself.
-        f->SetReadOnly(IsTrueText(strlist::Value(definition, key + QStringLiteral("ReadOnly"))) ||
+        f->SetReadOnly(IsTrueText(lines.Value(key + QStringLiteral("ReadOnly"))) ||
                        f->DataType() == ftAutoInc);
-        if (f->IsNumeric())
-            f->SetDisplayFormat(strlist::Value(definition, key + QStringLiteral("DisplayFormat")));
-        f->SetVisible(IsTrueText(strlist::Value(definition, key + QStringLiteral("Visible"))));
+        if (f->IsNumeric()) f->SetDisplayFormat(lines.Value(key + QStringLiteral("DisplayFormat")));
+        f->SetVisible(IsTrueText(lines.Value(key + QStringLiteral("Visible"))));
     }
 }
 

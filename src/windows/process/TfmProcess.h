@@ -17,6 +17,7 @@
 
 #include "Experiment.h"
 #include "ProcessTable.h"
+#include "TField.h"
 #include "tListRow.h"
 #include "tPhotoSheet.h"
 
@@ -82,6 +83,12 @@ public:
     QString GetStatFooterVariables() const;
     QString GetTableFooterVariables() const;
     QString BaseVariables() const;  // source + statistics footers + intermediate
+    // The name of a parameter list's row as a variable: its key up to the first ','.
+    static QString ListVariableName(const QString& key);
+    // Appends the entry "<prefix><name>=<value>;" to a variable list.
+    static void AddVariable(QString& list, QStringView prefix, QStringView name, QStringView value);
+    // Appends "<name>_<record + 1>=<value>;", a record's value named by its place.
+    static void AddRecordVariable(QString& list, const QString& name, int record, QStringView value);
     // The value text of a numeric field: formatted by its display format when it has one.
     QString GetFieldValueText(const TField* field) const;
     // The same for the field's value in any record.
@@ -111,7 +118,6 @@ public:
     void jvmdTableAfterInsert(TJvMemoryData* DataSet);
     // The intermediate list's _PREV, _FIRST and _LAST rows of the table.
     void UpdateRowFunctions(TJvMemoryData* DataSet, bool edit);
-    void WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix, bool write = true);
     // Recomputes the formula and linearisation columns of every record (parameters changed, a
     // linearisation chosen, an answer accepted), as one batch.
     void vleSourceStringsChange();
@@ -335,6 +341,39 @@ private:
     // The curve series, its legend, the coefficient list, curve type and deviations of chart j.
     void AddFitState(int j, QJsonObject& chart) const;
 
+    // A row the row functions write into the intermediate list, with what its key and value text were
+    // made of: a value whose field and stored value are unchanged keeps its text.
+    struct tTempRow {
+        QString Key, Name, Value;  // Name: the key as a variable, up to its first ','
+        const TField* Field = nullptr;
+        QString FieldName, Suffix, Format;
+        int Index = -1;
+        TFieldType Type = ftUnknown;
+        QVariant Stored;
+    };
+    // Calls visit with the suffix of each record the row functions read, that record current: the one
+    // before the current record (editing one that has one), the first, and the last (when there is one).
+    static void VisitRowGroups(TJvMemoryData* DataSet, bool edit,
+                               const std::function<void(const QString&)>& visit);
+    // Brings the rows from at on up to the values of the current record, as long as they are its
+    // fields' rows with this suffix: false where one is not. Rows whose text changed go into changed.
+    bool RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, size_t& at,
+                         std::vector<int>& changed);
+    // The numeric values of the current record as rows "<name><suffix>" (computed columns as
+    // "COL<index><suffix>"), each written as the list's SetValue would write it.
+    void WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix, std::vector<tTempRow>& rows) const;
+    // A parameter list changed: what was taken from it is taken again.
+    void ParameterListChanged(const TValueListEditor* list);
+
+    std::vector<tTempRow> tempRows_;  // what the row functions last wrote into vleTemp
+    bool tempRowsShown_ = false;      // vleTemp holds exactly tempRows_, nothing changed it since
+    struct tListText {
+        QString Prefix, Text;
+        bool Valid = false;
+    };
+    // The variable lists of vleSource and of vleTemp (while it holds other rows than tempRows_) until
+    // they change.
+    mutable tListText sourceText_, tempText_;
     std::map<QString, QString> fixedFooterTexts_;  // "<grid>:<field>:<footer>" -> TEXT footer value
     bool loaded_ = false;
     bool recordChanging_ = false;

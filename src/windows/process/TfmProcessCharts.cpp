@@ -351,22 +351,27 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics)
             const TField* f = data->Fields(i);
             if (!f->IsNumeric() || !data->StoredValue(r, i).isValid()) continue;
             if (statistics)
-                list += QStringLiteral("Stat_Field") + QString::number(i) + u'=' + ValueTextAt(f, r) + u';';
+                AddVariable(list, u"Stat_Field", QString::number(i), ValueTextAt(f, r));
             else if (!f->FieldName().contains(u':'))
-                list += f->FieldName() + u'=' + ValueTextAt(f, r) + u';';
+                AddVariable(list, {}, f->FieldName(), ValueTextAt(f, r));
         }
-        return cp1251::Encode(list);
+        return ParseFormulaVariables(cp1251::Encode(list).constData());
     };
     // An error expression of a record; 0 when it does not evaluate.
-    auto errorOf = [](const QString& expression, const QByteArray& vars) {
+    auto errorOf = [](const QString& expression, const tFormulaVariable* vars) {
         QByteArray e = cp1251::Encode(expression);
-        if (e.isEmpty() || CheckFormula(e.data(), vars.constData()) != 0) return 0.0;
-        e = cp1251::Encode(expression);
-        return EvaluateFormula(e.data(), vars.constData());
+        double value = 0;
+        if (e.isEmpty() || EvaluateFormula(e.data(), vars, value) != 0) return 0.0;
+        return value;
     };
-    auto addErrors = [&](int r) {
+    // The record's variables serve its point and its errors alike.
+    auto addErrors = [&](int r, const tFormulaVariable* vars) {
         if (!hasErrors) return;
-        const QByteArray vars = rowVariables(r);
+        std::unique_ptr<tFormulaVariable[]> own;
+        if (!vars) {
+            own = rowVariables(r);
+            vars = own.get();
+        }
         EX.push_back(errorOf(errorFormulas->second.first, vars));
         EY.push_back(errorOf(errorFormulas->second.second, vars));
     };
@@ -382,23 +387,22 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics)
                 if (!NumberOf(FX, r, x) || !NumberOf(FY, r, y)) continue;
                 X.push_back(x);
                 Y.push_back(y);
-                addErrors(r);
+                addErrors(r, nullptr);
             }
         }
     } else if (points->Plot()) {
         const QByteArray px = cp1251::Encode(points->Plot()->TopAxis()->Caption());
         const QByteArray py = cp1251::Encode(points->Plot()->RightAxis()->Caption());
         for (int r = 0; r < records; ++r) {
-            const QByteArray vars = rowVariables(r);
+            const auto vars = rowVariables(r);
             QByteArray fx = px, fy = py;
-            if (CheckFormula(fx.data(), vars.constData()) != 0 ||
-                CheckFormula(fy.data(), vars.constData()) != 0)
+            double x = 0, y = 0;
+            if (EvaluateFormula(fx.data(), vars.get(), x) != 0 ||
+                EvaluateFormula(fy.data(), vars.get(), y) != 0)
                 continue;
-            fx = px;
-            fy = py;
-            X.push_back(EvaluateFormula(fx.data(), vars.constData()));
-            Y.push_back(EvaluateFormula(fy.data(), vars.constData()));
-            addErrors(r);
+            X.push_back(x);
+            Y.push_back(y);
+            addErrors(r, vars.get());
         }
     }
 

@@ -4,6 +4,8 @@
 // picture).
 #include <QLineEdit>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <set>
 
 #include "Cp1251.h"
@@ -249,7 +251,7 @@ QString TfmProcess::RowVariables(TJvMemoryData* data, int count, bool skipLinear
         if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
         if (skipLinearization && f->FieldName().contains(QLatin1String("_Linearization"))) continue;
         if (skipEmpty && !data->StoredValue(record, i).isValid()) continue;
-        text += f->FieldName() + u'=' + ValueTextAt(f, record) + u';';
+        AddVariable(text, {}, f->FieldName(), ValueTextAt(f, record));
     }
     return text;
 }
@@ -268,8 +270,7 @@ void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
                     for (int i = 0; i < DataSet->FieldCount(); ++i) {
                         const TField* f = DataSet->Fields(i);
                         if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
-                        list +=
-                            f->FieldName() + u'_' + QString::number(r + 1) + u'=' + ValueTextAt(f, r) + u';';
+                        AddRecordVariable(list, f->FieldName(), r, ValueTextAt(f, r));
                     }
         }
         list += GetTableFooterVariables();
@@ -300,16 +301,13 @@ void TfmProcess::jvmdStatAfterPostDelete(TJvMemoryData* DataSet) {
             for (int r = 0; r < jvmdTable->RecordCount(); ++r)
                 for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
                     const TField* f = jvmdTable->Fields(i);
-                    if (f->IsNumeric())
-                        list +=
-                            f->FieldName() + u'_' + QString::number(r + 1) + u'=' + ValueTextAt(f, r) + u';';
+                    if (f->IsNumeric()) AddRecordVariable(list, f->FieldName(), r, ValueTextAt(f, r));
                 }
         } else if (jvmdTable->Active()) {
             const int r = jvmdTable->CurrentIndex();
             for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
                 const TField* f = jvmdTable->Fields(i);
-                if (f->IsNumeric())
-                    list += f->FieldName() + u'_' + QString::number(r + 1) + u'=' + ValueTextAt(f, r) + u';';
+                if (f->IsNumeric()) AddRecordVariable(list, f->FieldName(), r, ValueTextAt(f, r));
             }
         }
     }
@@ -349,7 +347,8 @@ void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
     const tDecimalPoint point;
     // Computed columns are never variables, so one list serves every column of the record.
     text += RowVariables(DataSet, count, true, true);
-    const QByteArray list = cp1251::Encode(text);
+    // One reading of the list serves every column.
+    const auto list = ParseFormulaVariables(cp1251::Encode(text).constData());
     for (int q = 0; q < count; ++q) {
         const TField* f = DataSet->Fields(q);
         const QString name = f->FieldName();
@@ -365,9 +364,8 @@ void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
             continue;
         }
         QByteArray bytes = cp1251::Encode(formula);
-        if (CheckFormula(bytes.data(), list.constData()) != 0) continue;
-        bytes = cp1251::Encode(formula);
-        const double value = EvaluateFormula(bytes.data(), list.constData());
+        double value = 0;
+        if (EvaluateFormula(bytes.data(), list.get(), value) != 0) continue;
         // The answer checks gate columns of the main table only.
         if (name.contains(u':') && DataSet == jvmdTable && !CheckAllows(q)) continue;
         StoreNumber(DataSet, f, value);
@@ -377,7 +375,9 @@ void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
 void TfmProcess::jvmdTableBeforeInsert(TJvMemoryData* DataSet) {
     if (tsTable->Tag == TABLE_MODE_EDIT && DataSet->Tag() != 0 && DataSet->RecordCount() >= DataSet->Tag())
         throw EAbort();
-    UpdateRowFunctions(DataSet, false);
+    // The stored rows of a loading experiment are the table's starting state: the list takes its row
+    // values when the load recomputes the records, not per row.
+    if (loaded_) UpdateRowFunctions(DataSet, false);
 }
 
 void TfmProcess::jvmdTableBeforeEdit(TJvMemoryData* DataSet) {
@@ -397,15 +397,97 @@ void TfmProcess::jvmdTableAfterInsert(TJvMemoryData* DataSet) {
     }
 }
 
-void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix, bool write) {
-    if (!write) return;
+namespace {
+
+// Whether a stored value is the one a text was made of: the same kind and the same bits (-0 and 0
+// read differently).
+bool SameStored(const QVariant& a, const QVariant& b) {
+    if (a.metaType() != b.metaType()) return false;
+    if (!a.isValid()) return true;
+    switch (a.metaType().id()) {
+        case QMetaType::Double: {
+            const double x = a.toDouble(), y = b.toDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case QMetaType::Int:
+            return a.toInt() == b.toInt();
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void TfmProcess::VisitRowGroups(TJvMemoryData* DataSet, bool edit,
+                                const std::function<void(const QString&)>& visit) {
+    if (edit) {
+        DataSet->Prior();
+        if (!DataSet->Bof()) visit(QStringLiteral("_PREV"));
+    }
+    DataSet->First();
+    visit(QStringLiteral("_FIRST"));
+    DataSet->Last();
+    if (!DataSet->Bof()) visit(QStringLiteral("_LAST"));
+}
+
+bool TfmProcess::RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, size_t& at,
+                                 std::vector<int>& changed) {
+    const int record = DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex();
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         const TField* f = DataSet->Fields(i);
         if (!f->IsNumeric()) continue;
-        const QString name = f->FieldName().contains(u':')
-                                 ? QStringLiteral("COL") + QString::number(i) + suffix
-                                 : f->FieldName() + suffix;
-        vleTemp->SetValue(name, GetFieldValueText(f));
+        if (at >= tempRows_.size()) return false;
+        tTempRow& row = tempRows_[at];
+        if (row.Field != f || row.Index != i || row.Suffix != suffix || row.FieldName != f->FieldName())
+            return false;
+        const QVariant stored = DataSet->StoredValue(record, i);
+        if (row.Type != f->DataType() || row.Format != f->DisplayFormat() ||
+            !SameStored(row.Stored, stored)) {
+            row.Type = f->DataType();
+            row.Format = f->DisplayFormat();
+            row.Stored = stored;
+            QString value = ValueTextAt(f, record);
+            if (value != row.Value) {
+                row.Value = std::move(value);
+                changed.push_back(int(at));
+            }
+        }
+        ++at;
+    }
+    return true;
+}
+
+void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix,
+                                    std::vector<tTempRow>& rows) const {
+    const int record = DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex();
+    const size_t group = rows.size();
+    for (int i = 0; i < DataSet->FieldCount(); ++i) {
+        const TField* f = DataSet->Fields(i);
+        if (!f->IsNumeric()) continue;
+        tTempRow row;
+        row.Field = f;
+        row.FieldName = f->FieldName();
+        row.Index = i;
+        row.Suffix = suffix;
+        row.Format = f->DisplayFormat();
+        row.Type = f->DataType();
+        row.Stored = DataSet->StoredValue(record, i);
+        row.Key = row.FieldName.contains(u':') ? QStringLiteral("COL") + QString::number(i) + suffix
+                                               : row.FieldName + suffix;
+        row.Name = ListVariableName(row.Key);
+        row.Value = ValueTextAt(f, record);
+        // A key the list holds already (in any letter case) gets the new value in its own row. Keys of
+        // different suffixes never meet.
+        bool written = false;
+        for (size_t k = group; k < rows.size() && !written; ++k)
+            if (rows[k].Key.size() == row.Key.size() &&
+                rows[k].Key.compare(row.Key, Qt::CaseInsensitive) == 0) {
+                rows[k].Value = row.Value;
+                // Its key and value no longer come from one field: the next refill makes it anew.
+                rows[k].Field = nullptr;
+                written = true;
+            }
+        if (!written) rows.push_back(std::move(row));
     }
 }
 
@@ -415,15 +497,51 @@ void TfmProcess::UpdateRowFunctions(TJvMemoryData* DataSet, bool edit) {
     const KeepPosition keep(DataSet);
     const tDecimalPoint point;
     const QSignalBlocker block(vleTemp);
-    vleTemp->setRowCount(0);
-    if (edit) {
-        DataSet->Prior();
-        if (!DataSet->Bof()) WriteRowToTempList(DataSet, QStringLiteral("_PREV"));
+    // Mostly the list holds the rows of last time, and only some values change: those are written.
+    if (tempRowsShown_) {
+        std::vector<int> changed;
+        size_t at = 0;
+        bool same = true;
+        VisitRowGroups(DataSet, edit, [&](const QString& suffix) {
+            if (same) same = RefreshTempRows(DataSet, suffix, at, changed);
+        });
+        if (same && at == tempRows_.size()) {
+            if (changed.empty()) return;
+            QAbstractItemModel* model = vleTemp->model();
+            {
+                // The list's views hear of the changed values once, as one span; a list out of sight
+                // reads its rows afresh when it shows.
+                const QSignalBlocker quiet(model);
+                for (const int k : changed) vleTemp->item(k, 1)->setText(tempRows_[size_t(k)].Value);
+            }
+            if (vleTemp->isVisible())
+                emit model->dataChanged(model->index(changed.front(), 1), model->index(changed.back(), 1),
+                                        {Qt::DisplayRole, Qt::EditRole});
+            tempRowsShown_ = true;
+            return;
+        }
     }
-    DataSet->First();
-    WriteRowToTempList(DataSet, QStringLiteral("_FIRST"));
-    DataSet->Last();
-    if (!DataSet->Bof()) WriteRowToTempList(DataSet, QStringLiteral("_LAST"));
+    // Otherwise the list starts empty and takes the rows one by one, from the record it began with.
+    if (DataSet->State() == dsBrowse) DataSet->GotoBookmark(keep.mark);
+    std::vector<tTempRow> rows;
+    VisitRowGroups(DataSet, edit, [&](const QString& suffix) { WriteRowToTempList(DataSet, suffix, rows); });
+    vleTemp->setRowCount(0);
+    for (const tTempRow& row : rows) {
+        const int r = vleTemp->rowCount();
+        vleTemp->insertRow(r);
+        vleTemp->setItem(r, 0, new QTableWidgetItem(row.Key));
+        vleTemp->setItem(r, 1, new QTableWidgetItem(row.Value));
+    }
+    tempRows_ = std::move(rows);
+    tempRowsShown_ = true;
+}
+
+void TfmProcess::ParameterListChanged(const TValueListEditor* list) {
+    if (list == vleTemp) {
+        tempRowsShown_ = false;
+        tempText_.Valid = false;
+    }
+    if (list == vleSource) sourceText_.Valid = false;
 }
 
 void TfmProcess::vleSourceStringsChange() {

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QUrl>
+#include <algorithm>
+#include <charconv>
 
 #include "ActionList.h"
 #include "Cp1251.h"
@@ -34,12 +36,13 @@
 
 namespace {
 
-// Entries of a parameter list: the name is the row's key up to its first ','.
+// Entries of a parameter list.
 QString ListVariables(const TValueListEditor* list, const QString& prefix) {
     QString text;
     for (int r = 0; r < list->rowCount(); ++r) {
         const QTableWidgetItem* value = list->item(r, 1);
-        text += prefix + list->Key(r).section(u',', 0, 0) + u'=' + (value ? value->text() : QString()) + u';';
+        TfmProcess::AddVariable(text, prefix, TfmProcess::ListVariableName(list->Key(r)),
+                                value ? value->text() : QString());
     }
     return text;
 }
@@ -95,7 +98,21 @@ std::function<bool(const QUrl&)> TfmProcess::OpenExternal = [](const QUrl& url) 
 };
 
 void TfmProcess::InstallParameterLists() {
-    for (TValueListEditor* list : {vleSource, vleTemp}) new tDecimalPointKeys(this, list);
+    for (TValueListEditor* list : {vleSource, vleTemp}) {
+        new tDecimalPointKeys(this, list);
+        // Whatever changes a list (the user, a load, the row functions) ends what was taken from it.
+        const QAbstractItemModel* m = list->model();
+        const auto changed = [this, list] { ParameterListChanged(list); };
+        connect(m, &QAbstractItemModel::dataChanged, this, changed);
+        connect(m, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(m, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(m, &QAbstractItemModel::columnsInserted, this, changed);
+        connect(m, &QAbstractItemModel::columnsRemoved, this, changed);
+        connect(m, &QAbstractItemModel::columnsMoved, this, changed);
+        connect(m, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(m, &QAbstractItemModel::modelReset, this, changed);
+    }
     auto on = [this](const char* name, std::function<void(QAction*)> run) {
         QAction* a = Action(QString::fromLatin1(name));
         alMain->SetExecute(a, std::move(run));
@@ -158,16 +175,54 @@ void TfmProcess::acTableRunExternalExecute(QObject* sender) {
     if (OpenExternal) OpenExternal(QUrl::fromLocalFile(path));
 }
 
+QString TfmProcess::ListVariableName(const QString& key) {
+    return key.section(u',', 0, 0);
+}
+
+void TfmProcess::AddVariable(QString& list, QStringView prefix, QStringView name, QStringView value) {
+    // One growth of the list (by its own growing rule) and a copy of each piece.
+    const qsizetype at = list.size();
+    list.resize(at + prefix.size() + name.size() + value.size() + 2);
+    QChar* out = list.data() + at;
+    out = std::copy(prefix.begin(), prefix.end(), out);
+    out = std::copy(name.begin(), name.end(), out);
+    *out++ = u'=';
+    out = std::copy(value.begin(), value.end(), out);
+    *out = u';';
+}
+
+void TfmProcess::AddRecordVariable(QString& list, const QString& name, int record, QStringView value) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, record + 1).ptr;
+    QChar place[17] = {u'_'};
+    qsizetype n = 1;
+    for (const char* d = digits; d != end; ++d) place[n++] = QLatin1Char(*d);
+    AddVariable(list, name, QStringView(place, n), value);
+}
+
 QString TfmProcess::GetSourceVariables() const {
     if (!TabVisible(tsSourceData)) return QString();
-    const tDecimalPoint point;
-    return ListVariables(vleSource, QStringLiteral("Source_"));
+    const QString prefix = QStringLiteral("Source_");
+    if (!sourceText_.Valid || sourceText_.Prefix != prefix)
+        sourceText_ = {prefix, ListVariables(vleSource, prefix), true};
+    return sourceText_.Text;
 }
 
 QString TfmProcess::GetTempVariables() const {
-    const tDecimalPoint point;
     // The experiment numbered 8 names its intermediate values without the prefix.
-    return ListVariables(vleTemp, Experiment.ID == 8 ? QString() : QStringLiteral("Temp_"));
+    const QString prefix = Experiment.ID == 8 ? QString() : QStringLiteral("Temp_");
+    if (!tempRowsShown_) {
+        if (!tempText_.Valid || tempText_.Prefix != prefix)
+            tempText_ = {prefix, ListVariables(vleTemp, prefix), true};
+        return tempText_.Text;
+    }
+    // The list shows the row functions' rows: they are read from there.
+    qsizetype size = 0;
+    for (const tTempRow& row : tempRows_) size += prefix.size() + row.Name.size() + row.Value.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const tTempRow& row : tempRows_) AddVariable(text, prefix, row.Name, row.Value);
+    return text;
 }
 
 QString TfmProcess::GetStatFooterVariables() const {
@@ -228,7 +283,8 @@ QString TfmProcess::GetFieldValueText(const TField* field) const {
 
 void TfmProcess::UpdateAnswerChecks(const QString& variables) {
     if (pnCheck->isHidden()) return;
-    const QByteArray list = cp1251::Encode(variables);
+    // One reading of the list serves every check.
+    const auto list = ParseFormulaVariables(cp1251::Encode(variables).constData());
     std::vector<std::pair<TfrProcessCheck*, QString>> expected;
     {
         const tDecimalPoint point;
@@ -236,9 +292,9 @@ void TfmProcess::UpdateAnswerChecks(const QString& variables) {
             TfrProcessCheck* f = CheckFrame(k);
             if (!f || f->IsRight()) continue;
             QByteArray formula = cp1251::Encode(f->Func);
-            if (CheckFormula(formula.data(), list.constData()) != 0) continue;
-            formula = cp1251::Encode(f->Func);
-            expected.emplace_back(f, FloatToStr(EvaluateFormula(formula.data(), list.constData())));
+            double value = 0;
+            if (EvaluateFormula(formula.data(), list.get(), value) != 0) continue;
+            expected.emplace_back(f, FloatToStr(value));
         }
     }
     // Setting the text re-colours the frame, and an accepted answer recomputes the table: both with

@@ -2,25 +2,17 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <climits>
 #include <cmath>
 
 #include "ActionList.h"
 #include "DeviceTypes.h"
-#include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
-#include "LabMessageEvent.h"
-#include "LabMessages.h"
 #include "LogFile.h"
 #include "TfmL147_Params.h"
 #include "Tsp_Axis.h"
@@ -29,25 +21,9 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tScriptedDialog.h"
-#include "tSweepMarkers.h"
+#include "tStreamPlot.h"
 
 namespace {
-
-Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour,
-                       Tsp_LineMarker::TOrientation orientation) {
-    auto* m = new Tsp_LineMarker(owner);
-    m->setObjectName(QString::fromLatin1(name));
-    m->SetOrientation(orientation);
-    m->SetPen(QPen(colour, 1));
-    m->SetVisible(false);
-    m->SetPlot(plot);
-    return m;
-}
-
-Exception ReplyError(const char* name, const QString& request, const QString& reply) {
-    return Exception(QString::fromLatin1(name) + QStringLiteral(":\r\n -> \"") + request +
-                     QStringLiteral("\"\r\n <- \"") + reply + u'"');
-}
 
 // A whole number of the text, or def.
 int WholeOr(const QString& text, int def) {
@@ -58,7 +34,7 @@ int WholeOr(const QString& text, int def) {
 
 }  // namespace
 
-TfmL147V2::TfmL147V2(QWidget* owner) : TfmDatMeasureMDI(owner) {
+TfmL147V2::TfmL147V2(QWidget* owner) : TfmSweepWindow(owner) {
     setObjectName(QStringLiteral("fmL147V2"));
     FMinY = -0.5;
     FMaxY = 0.5;
@@ -78,110 +54,47 @@ TfmL147V2::~TfmL147V2() {
 }
 
 void TfmL147V2::CreateComponents() {
-    auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    for (int i = 0; i < layout->count(); ++i)
-        if (layout->itemAt(i)->spacerItem()) {
-            delete layout->takeAt(i);
-            break;
-        }
-    Plot0 = new Tsp_XYPlot(this);
-    Plot0->setObjectName(QStringLiteral("Plot0"));
+    CreatePlot(plRoundLabels);
     Plot0->LeftAxis()->SetCaption(QStringLiteral("Значение"));
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, мс"));
-    TLineAttr grid;
-    grid.Color = Qt::gray;
-    grid.Style = Qt::DotLine;
-    for (Tsp_Axis* axis : {Plot0->LeftAxis(), Plot0->BottomAxis()}) {
-        axis->SetTicksCount(11);
-        axis->SetLabelFormat(QStringLiteral("###0.##"));
-        axis->SetGridAttr(grid);
-    }
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    Plot0->SetZoomShiftKeys(ssAlt);
-    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
-        Plot0MouseUp(button, x, y);
-    };
-    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
-    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { Plot0AxisZoom(axis, canZoom); };
-    layout->insertWidget(1, Plot0, 1);
-
-    using O = Tsp_LineMarker;
-    ZeroLine0 = Marker(this, Plot0, "ZeroLine0", Qt::gray, O::moHorizontal);
-    ZeroLine0->SetWhenDraw(Tsp_PlotMarker::wdBeforeSeries);
+    ZeroLine0 = CreateMarker("ZeroLine0", Qt::gray, true, true);
     ZeroLine0->SetPosition(0);
     ZeroLine0->SetVisible(true);
-    Line0 = new Tsp_XYLine(this);
-    Line0->setObjectName(QStringLiteral("Line0"));
-    TLineAttr attr;
-    attr.Color = Qt::red;
-    attr.Width = 2;
-    Line0->SetLineAttr(attr);
+    Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    // Each sample of a packet shows as a point.
     TPointAttr points = Line0->PointAttr();
     points.Visible = true;
     Line0->SetPointAttr(points);
-    Line0->SetPlot(Plot0);
-    LineMarker0 = Marker(this, Plot0, "LineMarker0", QColor(255, 255, 0), O::moVertical);
-    StaticMarker0 = Marker(this, Plot0, "StaticMarker0", QColor(0, 255, 0), O::moVertical);
-    hLineMarker0 = Marker(this, Plot0, "hLineMarker0", QColor(255, 0, 255), O::moHorizontal);
-    hStaticMarker0 = Marker(this, Plot0, "hStaticMarker0", QColor(0, 0, 255), O::moHorizontal);
+    CreateSweepMarkers();
 
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    lbData = new QLabel(cbMDI);
-    lbData->setObjectName(QStringLiteral("lbData"));
-    lbData->hide();
-    firstRow->insertWidget(0, lbData);
-    sbLevel = new QToolButton(cbMDI);
-    sbLevel->setObjectName(QStringLiteral("sbLevel"));
-    sbLevel->setText(QStringLiteral("Интегрирование"));
-    sbLevel->setCheckable(true);
-    firstRow->insertWidget(firstRow->count() - 1, sbLevel);
+    CreateReadout();
+    CreateLevelToggle();
     connect(sbLevel, &QToolButton::clicked, this, [this] { sbLevelClick(); });
-    sbMarker = new QToolButton(cbMDI);
-    sbMarker->setObjectName(QStringLiteral("sbMarker"));
-    sbMarker->setText(QStringLiteral("|"));
-    sbMarker->setCheckable(true);
-    sbMarker->setToolTip(QStringLiteral("Фиксирует на экране вертикальные маркеры"));
-    firstRow->insertWidget(firstRow->count() - 1, sbMarker);
+    CreateMarkerToggle();
+    CreateAddButton();
 
-    bb0 = new QPushButton(QStringLiteral("+"), this);
-    bb0->setObjectName(QStringLiteral("bb0"));
-    bb0->setFixedSize(24, 24);
-    bb0->hide();
-    connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(bb0); });
-
-    acToolsProperties = alTools->Add(QStringLiteral("acToolsProperties"), QStringLiteral("&Настройки..."));
-    acToolsProperties->setToolTip(QStringLiteral("Настроить параметры датчика"));
-    alTools->SetExecute(acToolsProperties, [this](QAction*) { acToolsPropertiesExecute(); });
-    tbMDI->addAction(acToolsProperties);
-    if (QWidget* w = tbMDI->widgetForAction(acToolsProperties))
-        w->setObjectName(QStringLiteral("tbToolsProperties"));
+    acToolsProperties = AddToolAction("acToolsProperties", QStringLiteral("&Настройки..."),
+                                      QStringLiteral("Настроить параметры датчика"), "tbToolsProperties",
+                                      [this] { acToolsPropertiesExecute(); });
     // A period chosen in the common dialog also moves the packet's time axis.
     alTools->SetExecute(acToolsFreq, [this](QAction*) {
         acToolsFreqExecute();
         if (!LevelView()) UpdateTimeAxis();
     });
-
-    tbXAxis->hide();
-    tbYAxis->hide();
-    edAVG->hide();
+    HideLimitBars();
 }
 
 void TfmL147V2::ReleaseResources() {
     delete FParams.data();
     FParams = nullptr;
-    TfmDatMeasureMDI::ReleaseResources();
-}
-
-bool TfmL147V2::LevelView() const {
-    return sbLevel && sbLevel->isChecked();
+    TfmSweepWindow::ReleaseResources();
 }
 
 // ---- replies ----
 
 void TfmL147V2::OnGetDirection(const QString&, const QString& reply, bool& handled) {
-    const QChar c = reply.isEmpty() ? QChar() : reply.at(0);
-    FParams->cbDirection->setCurrentIndex(c == u'D' ? 1 : c == u'U' ? 0 : -1);
+    FParams->cbDirection->setCurrentIndex(DirectionIndex(reply));
     handled = true;
 }
 
@@ -224,30 +137,15 @@ void TfmL147V2::OnGetMaxValue(const QString&, const QString& reply, bool& handle
 }
 
 void TfmL147V2::OnSetLevel(const QString&, const QString& reply, bool& handled) {
-    if (reply.size() == 1) {
-        const char16_t c = reply.at(0).unicode();
-        if (c == 0 || c == 1 || c == u'0' || c == u'1') {
-            sbLevel->setChecked(c == 1 || c == u'1');
-        } else {
-            MessageBox(QStringLiteral("Unknown LEVEL response."), QStringLiteral("Warning"),
-                       MB_ICONWARNING | MB_LAB_STYLE);
-            return;
-        }
-    }
-    handled = true;
-    ApplyView();
+    if (TakeLevelReply(reply, handled)) ApplyView();
 }
 
 void TfmL147V2::SetXLimits(double min, double max) {
-    if (!LevelView()) return;
-    TfmDatMeasureMDI::SetXLimits(min, max);
-    GetXAxis(Line0)->SetMinMax(FMinX, FMaxX);
+    if (LevelView()) TfmSweepWindow::SetXLimits(min, max);
 }
 
 void TfmL147V2::SetYLimits(double min, double max) {
-    if (!LevelView()) return;
-    TfmDatMeasureMDI::SetYLimits(min, max);
-    GetYAxis(Line0)->SetMinMax(FMinY, FMaxY);
+    if (LevelView()) TfmSweepWindow::SetYLimits(min, max);
 }
 
 // ---- views and commands ----
@@ -283,30 +181,24 @@ void TfmL147V2::ApplyView() {
 }
 
 void TfmL147V2::Init() {
-    QPointer<TfmL147V2> self(this);
-    auto send = [&](const char* command, int length) {
-        if (self) SendCommand(QString::fromLatin1(command), length);
-    };
-    send("PACKET_SIZE=?", CMD_REPLY_TEXT);
-    if (!self) return;
-    TfmDatMeasureMDI::Init();
-    for (const char* q : {"PACKET_SIZE=?", "HISTORY_SIZE=?", "START_LEVEL=?"}) send(q, CMD_REPLY_TEXT);
-    for (const char* q : {"DIRECTION=?", "LEVEL=?", "START_CHANNEL=?"}) send(q, CMD_REPLY_BYTE);
+    if (!SendInOrder({{"PACKET_SIZE=?", CMD_REPLY_TEXT}})) return;
+    TfmSweepWindow::Init();
+    SendInOrder({{"PACKET_SIZE=?", CMD_REPLY_TEXT},
+                 {"HISTORY_SIZE=?", CMD_REPLY_TEXT},
+                 {"START_LEVEL=?", CMD_REPLY_TEXT},
+                 {"DIRECTION=?", CMD_REPLY_BYTE},
+                 {"LEVEL=?", CMD_REPLY_BYTE},
+                 {"START_CHANNEL=?", CMD_REPLY_BYTE}});
 }
 
 void TfmL147V2::sbLevelClick() {
     QPointer<TfmL147V2> self(this);
-    SendCommand(LevelView() ? QStringLiteral("LEVEL=1") : QStringLiteral("LEVEL=0"), CMD_REPLY_NONE);
-    for (const char* q : {"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"})
-        if (self) SendCommand(QString::fromLatin1(q), CMD_REPLY_TEXT);
-    if (!self) return;
+    if (!SendLevelView()) return;
     ApplyView();
     if (!self) return;
     Line0->Clear();
     FSamples.clear();
-    stbData->clearMessage();
-    lbData->clear();
-    lbData->hide();
+    ClearReadouts();
 }
 
 int TfmL147V2::StartLevelCode(double level, bool& clamped, double& shown) {
@@ -373,42 +265,19 @@ void TfmL147V2::acToolsPropertiesExecute() {
 
 // ---- measuring ----
 
-void TfmL147V2::SetAllActionsEnabled(bool enabled) {
-    for (TActionList* list : findChildren<TActionList*>())
-        for (QAction* a : list->Actions()) a->setEnabled(enabled);
-}
-
 void TfmL147V2::OnMeasureStart() {
-    TfmDatMeasureMDI::OnMeasureStart();
-    SetAllActionsEnabled(false);
-    Line0->Clear();
+    TfmSweepWindow::OnMeasureStart();
     FSamples.clear();
-    for (Tsp_LineMarker* m : {LineMarker0, hLineMarker0, StaticMarker0, hStaticMarker0}) {
-        m->SetVisible(false);
-        m->SetPosition(0);
-        m->SetTag(0);
-    }
     GetYAxis(Line0)->SetMinMax(FMinY, FMaxY);
     GetXAxis(Line0)->SetMinMax(FMinX, FMaxX);
     sbLevel->setEnabled(false);
-    Plot0->SetZoom(zpdNone);
-    Plot0->SetPan(zpdNone);
-    sbMarker->setEnabled(false);
-    bb0->hide();
 }
 
 void TfmL147V2::OnMeasureStop() {
-    SetAllActionsEnabled(true);
-    Plot0->SetZoom(zpdBoth);
-    Plot0->SetPan(zpdBoth);
-    StaticMarker0->SetPosition(0);
-    StaticMarker0->SetTag(0);
-    sbMarker->setEnabled(true);
+    MarkTrigger(0);
     sbLevel->setEnabled(true);
     FSamples.clear();
-    bb0->show();
-    FormResize();
-    TfmDatMeasureMDI::OnMeasureStop();
+    TfmSweepWindow::OnMeasureStop();
 }
 
 void TfmL147V2::AddValues(std::vector<double>* values, unsigned char channel, int) {
@@ -447,42 +316,13 @@ void TfmL147V2::AddValues(std::vector<double>* values, unsigned char channel, in
 
 // ---- markers, adding, export ----
 
-void TfmL147V2::Plot0MouseUp(TMouseButton button, int x, int y) {
-    if (bb0->isHidden() || Line0->Count() == 0) return;
-    const tSweepMarkers markers{Line0,          LineMarker0, StaticMarker0, hLineMarker0,
-                                hStaticMarker0, lbData,      stbData,       sbMarker};
-    markers.MouseUp(button, GetXAxis(Line0)->ValueFromPixel(x), GetYAxis(Line0)->ValueFromPixel(y), FFormatX,
-                    FFormatY);
-}
-
-void TfmL147V2::Plot0DblClick() {
-    for (Tsp_Axis* axis : {Plot0->LeftAxis(), Plot0->BottomAxis(), Plot0->RightAxis(), Plot0->TopAxis()})
-        PopAxisLimits(axis);
-}
-
-void TfmL147V2::Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) PushAxisLimits(axis);
-}
-
 void TfmL147V2::bb0Click(QObject* sender) {
     AddPointToTable(sender, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, Tag, 0));
+    AnnounceAddedPoint();
 }
 
 void TfmL147V2::ExportToList(QStringList* lines) {
     lines->append(GetXAxis(Line0)->Caption() + QStringLiteral("\tУровень"));
     for (int i = 0; i < Line0->Count(); ++i)
         lines->append(FormatFloat(FFormatX, Line0->X(i)) + u'\t' + FormatFloat(FFormatY, Line0->Y(i)));
-}
-
-void TfmL147V2::FormResize() {
-    if (!bb0 || !Plot0) return;
-    bb0->move(Plot0->x() + Plot0->width() - bb0->width() - 5, Plot0->y() + 5);
-    bb0->raise();
-}
-
-void TfmL147V2::resizeEvent(QResizeEvent* event) {
-    TfmDatMeasureMDI::resizeEvent(event);
-    FormResize();
 }

@@ -9,19 +9,11 @@
 #include <QString>
 #include <vector>
 
-#include "PlotTypes.h"
-#include "TfmDatMeasureMDI.h"
+#include "TfmSweepWindow.h"
 
-class QLabel;
-class QPushButton;
-class QToolButton;
 class TfmL147_Params;
-class Tsp_Axis;
-class Tsp_LineMarker;
-class Tsp_XYLine;
-class Tsp_XYPlot;
 
-class TfmL147V2 : public TfmDatMeasureMDI {
+class TfmL147V2 : public TfmSweepWindow {
     Q_OBJECT
 public:
     explicit TfmL147V2(QWidget* owner);
@@ -29,10 +21,12 @@ public:
 
     void ReleaseResources() override;
     void Init() override;
+    // The packet's codes start over and the level toggle is locked with the rest.
     void OnMeasureStart() override;
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
+    // In the packet view the axes follow the packet, not the limits.
     void SetXLimits(double min, double max) override;
     void SetYLimits(double min, double max) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
@@ -49,13 +43,9 @@ public:
     // Published handlers.
     void sbLevelClick();
     void acToolsPropertiesExecute();
-    void bb0Click(QObject* sender);
-    void Plot0MouseUp(TMouseButton button, int x, int y);
-    void Plot0DblClick();
-    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
-    void FormResize();
+    // Without the level markers, and the main window hears of the point.
+    void bb0Click(QObject* sender) override;
 
-    bool LevelView() const;
     // The start level's code for a normalised level; the level is held to -0.5 .. 0.5 and clamped is
     // set when it had to be.
     static int StartLevelCode(double level, bool& clamped, double& shown);
@@ -68,25 +58,11 @@ public:
     std::vector<double> FSamples;
 
     // Components.
-    Tsp_XYPlot* Plot0 = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
-    Tsp_LineMarker* hLineMarker0 = nullptr;
-    Tsp_LineMarker* hStaticMarker0 = nullptr;
     Tsp_LineMarker* ZeroLine0 = nullptr;
-    QToolButton* sbLevel = nullptr;
-    QToolButton* sbMarker = nullptr;
-    QLabel* lbData = nullptr;
-    QPushButton* bb0 = nullptr;
     QAction* acToolsProperties = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateComponents();
-    void SetAllActionsEnabled(bool enabled);
     // Captions, limits, range queries, tool bars and axes of the view the level button chooses.
     void ApplyView();
     void UpdateTimeAxis();

@@ -8,48 +8,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Dialogs.h"
-
-namespace {
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QComboBox* List(QWidget* parent, const char* name, const QStringList& items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->addItems(items);
-    box->setCurrentIndex(0);
-    return box;
-}
-
-}  // namespace
-
-TfmL147_Params::TfmL147_Params(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("fmL147_Params"));
-    setWindowTitle(QStringLiteral("Настройки датчика"));
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+TfmL147_Params::TfmL147_Params(QWidget* owner)
+    : TfmSweepParams(owner, "fmL147_Params", QStringLiteral("Настройки датчика")) {
     setWindowIcon(QApplication::windowIcon());
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     lbePacketSize = Edit(this, "lbePacketSize");
     lbeHistory = Edit(this, "lbeHistory");
-    cbMode = List(this, "cbMode", {QStringLiteral("Автоматический"), QStringLiteral("Ждущий")});
+    cbMode = List(this, "cbMode", {QStringLiteral("Автоматический"), QStringLiteral("Ждущий")}, 0);
     lbeStartLevel = Edit(this, "lbeStartLevel");
-    cbDirection = List(this, "cbDirection", {QStringLiteral("Вверх"), QStringLiteral("Вниз")});
+    cbDirection = List(this, "cbDirection", {QStringLiteral("Вверх"), QStringLiteral("Вниз")}, 0);
     form->addRow(QStringLiteral("&Количество точек :"), lbePacketSize);
     form->addRow(QStringLiteral("&Предыстория :"), lbeHistory);
     form->addRow(QStringLiteral("&Режим :"), cbMode);
     form->addRow(QStringLiteral("&Уровень запуска :"), lbeStartLevel);
     form->addRow(QStringLiteral("&Направление перехода :"), cbDirection);
     layout->addLayout(form);
-    AddOkCancelRow(this, layout, BitBtn1, BitBtn2);
+    AddButtons(layout, BitBtn1, BitBtn2);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(cbMode, &QComboBox::currentIndexChanged, this, [this] { cbModeChange(); });
     cbModeChange();
 }

@@ -2,13 +2,9 @@
 // The triggered packet sensor's settings ("Настройки датчика"): points per packet, samples kept before
 // the trigger, automatic or waiting mode, the start level (normalised, -0.5 .. 0.5) and its edge. In
 // automatic mode the trigger's fields are greyed.
-#include <QDialog>
+#include "TfmSweepParams.h"
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-class TfmL147_Params : public QDialog {
+class TfmL147_Params : public TfmSweepParams {
     Q_OBJECT
 public:
     explicit TfmL147_Params(QWidget* owner);

@@ -8,95 +8,58 @@
 #include <QPointer>
 #include <QString>
 
-#include "PlotTypes.h"
-#include "TfmDatMeasureMDI.h"
+#include "TfmTwoChannelSweep.h"
 #include "tScopePeriodTable.h"
-#include "tSweepBuffers.h"
 
-class QLabel;
-class QPushButton;
-class QToolButton;
 class TfmL149_Params;
-class Tsp_Axis;
-class Tsp_LineMarker;
-class Tsp_XYLine;
-class Tsp_XYPlot;
 
-class TfmL149 : public TfmDatMeasureMDI {
+class TfmL149 : public TfmTwoChannelSweep {
     Q_OBJECT
 public:
     explicit TfmL149(QWidget* owner);
     ~TfmL149() override;
 
-    // New virtual operations, in slot order.
-    virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetMaxValue0(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetMinValue1(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetMaxValue1(const QString& request, const QString& reply, bool& handled);
-
     void ReleaseResources() override;
     void Init() override;
+    // The screen's axis is logged before and after the start.
     void OnMeasureStart() override;
+    // The marker toggle shows from the first run's end on.
     void OnMeasureStop() override;
     void InitExperiment(const tMySensor& sensor) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void SetXLimits(double min, double max) override;
-    void OnGetFreq(const QString& request, const QString& reply, bool& handled) override;
     void OnSetFreq(const QString& request, const QString& reply, bool& handled) override;
-    // The screen stays at -0.5 .. 0.5 whatever is asked.
-    void SetYLimits(double min, double max) override;
+    // A click on a screen without sweeps reads nothing, not even a level.
+    void Plot0MouseUp(TMouseButton button, int x, int y) override;
+    // The screen value of a code on a channel (its zero line added).
+    double PlotValue(int channel, double code) const override;
+    // A plotted value without its zero line.
+    double SampleValue(int channel, double y) const override;
 
-    void UpdateTimeAxis();
     // Applies the dialog to the plot and sends the settings to the sensor.
     void ApplyScopeSettings();
     // The dialog's settings as the period table reads them.
     tScopeSetup CurrentSetup() const;
 
     // Published handlers.
-    void acToolsDumbPropertiesExecute();
-    void bb0Click(QObject* sender);
-    void Plot0MouseUp(TMouseButton button, int x, int y);
-    void Plot0DblClick();
-    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
-    void FormResize();
-
-    // The screen value of a code on a channel (its zero line added).
-    double ScreenValue(int channel, double code) const;
-    bool LineActive(int channel) const;
+    // The main window also hears of the point added.
+    void bb0Click(QObject* sender) override;
 
     // Fields, in their order.
-    double FMinY0 = -0.5, FMaxY0 = 0.5;
-    double FMinY1 = -0.5, FMaxY1 = 0.5;
-    tSweepBuffers FSweeps;  // FSamples0 and FSamples1
     QPointer<TfmL149_Params> FParams;
-    unsigned FPacketSize = 1024;
-    int FHistorySize = 0;
-
-    // Components.
-    Tsp_XYPlot* Plot0 = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
-    Tsp_XYLine* Line1 = nullptr;
-    Tsp_LineMarker* ZeroLine0 = nullptr;
-    Tsp_LineMarker* ZeroLine1 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
-    Tsp_LineMarker* hLineMarker0 = nullptr;
-    Tsp_LineMarker* hStaticMarker0 = nullptr;
-    QLabel* lbData = nullptr;
-    QPushButton* bb0 = nullptr;
-    QToolButton* sbMarker = nullptr;
-    QAction* acToolsDumbProperties = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void SetAllActionsEnabled(bool enabled);
-    // Both lines refilled from the latest complete sweeps.
-    void DrawSweeps();
-    void ResetScopeLimits();
+    TfmTwoChannelParams* Settings() const override;
+    // Its dialog is always shown, in a scripted run too.
+    int ExecSettings(QDialog* dialog) override;
+    void ApplySettings() override;
+    // Zero lines sit at tenths of the normalised screen.
+    double ZeroLinePosition(int index) const override;
+    int ZeroLineIndex(double position) const override;
+    // The screen stays at -0.5 .. 0.5 whatever the limits; its axis is logged around the reset.
+    void ResetScreenLimits() override;
 
 private:
     void CreateComponents();
-    void StoreValueRange(bool& handled);
     void LogAxis(const char* name) const;
 };

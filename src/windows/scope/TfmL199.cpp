@@ -1,16 +1,11 @@
 #include "TfmL199.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "DeviceTypes.h"
-#include "Dialogs.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
@@ -20,13 +15,7 @@
 
 TfmL199::TfmL199(QWidget* owner) : TfmL149(owner) {
     setObjectName(QStringLiteral("fmL199"));
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    sbLevel = new QToolButton(cbMDI);
-    sbLevel->setObjectName(QStringLiteral("sbLevel"));
-    sbLevel->setText(QStringLiteral("Интегрирование"));
-    sbLevel->setCheckable(true);
-    firstRow->insertWidget(firstRow->count() - 1, sbLevel);
+    CreateLevelToggle();
     connect(sbLevel, &QToolButton::clicked, this, [this] { sbLevelClick(); });
     AddCommandHandler(QStringLiteral("LEVEL"), &TfmL199::OnSetLevel);
     ApplyViewCaptions();
@@ -34,24 +23,9 @@ TfmL199::TfmL199(QWidget* owner) : TfmL149(owner) {
 
 TfmL199::~TfmL199() = default;
 
-bool TfmL199::LevelView() const {
-    return sbLevel && sbLevel->isChecked();
-}
-
 void TfmL199::OnSetLevel(const QString&, const QString& reply, bool& handled) {
-    if (reply.size() != 1) {
-        handled = true;
-        return;
-    }
-    const char16_t c = reply.at(0).unicode();
-    if (c == 0 || c == 1 || c == u'0' || c == u'1') {
-        // The button's state only: the view follows a click.
-        sbLevel->setChecked(c == 1 || c == u'1');
-        handled = true;
-        return;
-    }
-    MessageBox(QStringLiteral("Unknown LEVEL response."), QStringLiteral("Warning"),
-               MB_ICONWARNING | MB_LAB_STYLE);
+    // The button's state only: the view follows a click.
+    TakeLevelReply(reply, handled);
 }
 
 void TfmL199::SetYLimits(double min, double max) {
@@ -106,17 +80,11 @@ void TfmL199::ApplyView() {
 }
 
 void TfmL199::sbLevelClick() {
-    QPointer<TfmL199> self(this);
-    SendCommand(LevelView() ? QStringLiteral("LEVEL=1") : QStringLiteral("LEVEL=0"), CMD_REPLY_NONE);
-    for (const char* q : {"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"})
-        if (self) SendCommand(QString::fromLatin1(q), CMD_REPLY_TEXT);
-    if (!self) return;
+    if (!SendLevelView()) return;
     ApplyView();
     Line0->Clear();
     Line1->Clear();
-    stbData->clearMessage();
-    lbData->clear();
-    lbData->hide();
+    ClearReadouts();
 }
 
 void TfmL199::OnMeasureStart() {

@@ -24,9 +24,6 @@ public:
 
     // Published handler: the user toggled sbLevel.
     void sbLevelClick();
-    bool LevelView() const;
-
-    QToolButton* sbLevel = nullptr;
 
 private:
     // Each channel averages on its own sum and count.

@@ -10,24 +10,15 @@
 #include <QPointer>
 #include <QString>
 
-#include "PlotTypes.h"
-#include "TfmDatMeasureMDI.h"
-#include "tSweepBuffers.h"
+#include "TfmTwoChannelSweep.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QToolButton;
 class TfmV949_Params;
 class TfmY749_Params;
-class Tsp_Axis;
-class Tsp_LineMarker;
-class Tsp_XYLine;
-class Tsp_XYPlot;
 
-class TfmV949 : public TfmDatMeasureMDI {
+class TfmV949 : public TfmTwoChannelSweep {
     Q_OBJECT
 public:
     explicit TfmV949(QWidget* owner);
@@ -35,16 +26,21 @@ public:
 
     void ReleaseResources() override;
     void Init() override;
+    // The view chooser and the channel buttons are locked with the rest.
     void OnMeasureStart() override;
+    // The view chooser comes back with the end of a run.
     void OnMeasureStop() override;
     void InitExperiment(const tMySensor& sensor) override;
     void WriteDescriptor(TIniFile* ini, QString section) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    // The rows of the marked points, else those between the markers, in volts.
     void ExportToList(QStringList* lines) override;
-    void SetXLimits(double min, double max) override;
-    void OnGetFreq(const QString& request, const QString& reply, bool& handled) override;
-    // The vertical axis stays at the code range.
-    void SetYLimits(double min, double max) override;
+    // Codes drawn in the channel's range, stretched in the 0.3 V per division range.
+    double PlotValue(int channel, double code) const override;
+    // Plotted values read in volts.
+    double SampleValue(int channel, double y) const override;
+    // Also places buttons 1 and 2, which add a channel each, at the plot's top right corner.
+    void FormResize() override;
 
     // New virtual operations, in slot order.
     virtual double GetAverageMinimum1();
@@ -52,10 +48,6 @@ public:
     virtual double GetAverageMinimum0();
     virtual double GetAverageMaximum0();
     virtual void OnGetDirection(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetMaxValue0(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetMinValue1(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetMaxValue1(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetGain0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetGain1(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetChannel0(const QString& request, const QString& reply, bool& handled);
@@ -71,27 +63,18 @@ public:
 
     // Sends the whole configuration of FParams and applies it to the plot.
     void ApplyParameters();
-    void UpdateTimeAxis();
 
     // Published handlers.
-    void acToolsDumbPropertiesExecute();
     void acPropertiesExecute();
     void cbViewChange();
-    void bb0Click(QObject* sender);
     void bb1Click(QObject* sender);
     void bb2Click(QObject* sender);
-    void Plot0MouseUp(TMouseButton button, int x, int y);
-    void Plot0DblClick();
-    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
-    void FormResize();
 
-    // A channel's range (volts), whether its codes are stretched (0.3 V per division), its zero line's
-    // position and the volts of a plotted value.
+    // A channel's range (volts), whether its codes are stretched (0.3 V per division) and the volts of
+    // a plotted value.
     double ChannelRange(int channel) const;
     bool Stretched(int channel) const;
-    double ZeroPosition(int channel) const;
     double PlotToVolts(int channel, double y) const;
-    Tsp_XYLine* ChannelLine(int channel) const;
     bool Indicator() const;
     bool SingleChannelModel() const;
 
@@ -99,30 +82,12 @@ public:
     Q_INVOKABLE QJsonObject State() const;
 
     // Fields, in their order.
-    double FMinValue0 = 0, FMaxValue0 = 4095;
-    double FMinValue1 = 0, FMaxValue1 = 4095;
-    tSweepBuffers FSweeps;  // FSamples0 and FSamples1
     QPointer<TfmY749_Params> FScopeSettings;
     QPointer<TfmV949_Params> FParams;
-    int FPacketSize = 1024;
-    int FHistorySize = 0;
 
     // Components.
-    Tsp_XYPlot* Plot0 = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
-    Tsp_XYLine* Line1 = nullptr;
-    Tsp_LineMarker* ZeroLine0 = nullptr;
-    Tsp_LineMarker* ZeroLine1 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
-    Tsp_LineMarker* hLineMarker0 = nullptr;
-    Tsp_LineMarker* hStaticMarker0 = nullptr;
-    QToolButton* sbMarker = nullptr;
-    QLabel* lbData = nullptr;
     QComboBox* cbView = nullptr;
-    QAction* acToolsDumbProperties = nullptr;
     QAction* acProperties = nullptr;
-    QPushButton* bb0 = nullptr;
     QPushButton* bb1 = nullptr;
     QPushButton* bb2 = nullptr;
     QWidget* pnIndicator = nullptr;
@@ -133,14 +98,19 @@ public:
     QRadioButton* chChannel1 = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    TfmTwoChannelParams* Settings() const override;
+    void ApplySettings() override;
+    // Zero lines sit at codes, ten divisions of the 12-bit range.
+    double ZeroLinePosition(int index) const override;
+    int ZeroLineIndex(double position) const override;
+    // The level markers read in volts of channel 1.
+    double LevelValue(double y) const override;
+    // Buttons 1 and 2 take the place of the plain add button once a run has ended.
+    void ShowAddButtons() override;
 
 private:
     void CreateComponents();
-    void SetAllActionsEnabled(bool enabled);
-    void StoreValueRange(bool& handled);
-    void ConfigureSweeps();
-    void DrawSweeps();
+    void CreateIndicator();
     void ShowReadouts(bool shown);
     double AverageRun(int channel, bool maxima);
     void AddChannelToTable(QObject* sender, int channel);

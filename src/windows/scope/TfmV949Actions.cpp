@@ -1,13 +1,9 @@
-// The two-channel voltage oscilloscope's settings dialogs, markers, export and values into the
-// processing table.
+// The two-channel voltage oscilloscope's sensor settings dialog, export and values into the processing
+// table.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QToolButton>
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -21,20 +17,18 @@
 #include "TField.h"
 #include "TJvMemoryData.h"
 #include "TfmV949.h"
-#include "TfmV949_Params.h"
 #include "TfmY749_Params.h"
-#include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "tNearestSample.h"
 #include "tScopeVolts.h"
 #include "tScriptedDialog.h"
 
 namespace {
 
-// A whole number of at least min in the text, else the class library's conversion error.
+// A whole number of at least min in the text; anything else raises the error of a text that is no
+// integer, before a command goes out.
 void RequireWhole(const QString& text, int min) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -42,30 +36,6 @@ void RequireWhole(const QString& text, int min) {
 }
 
 }  // namespace
-
-void TfmV949::acToolsDumbPropertiesExecute() {
-    if (!FParams) return;
-    TfmV949_Params& p = *FParams;
-    p.chDrawZeroLine0->setChecked(ZeroLine0->Visible());
-    p.chDrawZeroLine1->setChecked(ZeroLine1->Visible());
-    p.cbZeroPosition0->setCurrentIndex(tScopeVolts::ZeroLineIndex(ZeroLine0->Position()));
-    p.cbZeroPosition1->setCurrentIndex(tScopeVolts::ZeroLineIndex(ZeroLine1->Position()));
-    p.chDrawSignal0->setChecked(Line0->LineAttr().Visible);
-    p.chDrawSignal1->setChecked(Line1->LineAttr().Visible);
-    p.chChannel0->setChecked(Line0->Active());
-    p.chChannel1->setChecked(Line1->Active());
-    QComboBox* const kept[] = {p.cbSignalType0, p.cbSignalType1, p.cbGain0,      p.cbGain1, p.cbMode,
-                               p.cbSignalType,  p.cbChStartup,   p.cbStartupPos, p.cbFreq};
-    int indexes[std::size(kept)];
-    for (size_t i = 0; i < std::size(kept); ++i) indexes[i] = kept[i]->currentIndex();
-    const QString level = p.cbStartupLevel->currentText();
-    if (tScriptedDialog::Exec(&p) == QDialog::Accepted) {
-        ApplyParameters();
-        return;
-    }
-    for (size_t i = 0; i < std::size(kept); ++i) kept[i]->setCurrentIndex(indexes[i]);
-    p.cbStartupLevel->setEditText(level);
-}
 
 void TfmV949::acPropertiesExecute() {
     if (!FScopeSettings) return;
@@ -137,87 +107,9 @@ void TfmV949::acPropertiesExecute() {
         send(QString::fromLatin1(q), CMD_REPLY_TEXT);
 }
 
-// ---- markers ----
-
-void TfmV949::Plot0MouseUp(TMouseButton button, int x, int y) {
-    const double xv = GetXAxis(Line0)->ValueFromPixel(x);
-    const double yv = GetYAxis(Line0)->ValueFromPixel(y);
-    const bool a0 = Line0->Active(), a1 = Line1->Active();
-    if (sbMarker->isChecked()) {
-        if (button != mbLeft && button != mbRight) {
-            lbData->show();
-            stbData->showMessage(QStringLiteral("U, B = ") + FormatFloat(FFormatY, yv));
-            return;
-        }
-        Tsp_LineMarker* clicked = button == mbLeft ? hLineMarker0 : hStaticMarker0;
-        Tsp_LineMarker* other = button == mbLeft ? hStaticMarker0 : hLineMarker0;
-        clicked->SetPosition(yv);
-        clicked->SetVisible(true);
-        const double moving = PlotToVolts(0, hLineMarker0->Position());
-        const double reference = PlotToVolts(0, hStaticMarker0->Position());
-        const double own = button == mbLeft ? moving : reference;
-        lbData->setText(other->Visible()
-                            ? QStringLiteral(" dU, B = ") + FormatFloat(FFormatY, moving - reference)
-                            : QStringLiteral(" U, B = ") + FormatFloat(FFormatY, own));
-        lbData->show();
-        stbData->showMessage(QStringLiteral("U, B = ") + FormatFloat(FFormatY, own));
-        return;
-    }
-    Tsp_XYLine* reference = a0 ? Line0 : Line1;
-    // A click on an empty screen has no sample to mark.
-    if (reference->Count() == 0) return;
-    const int i = tNearestSample::Find(reference, xv);
-    const double px = reference->X(i);
-    auto volts = [this, i](int c) {
-        Tsp_XYLine* line = ChannelLine(c);
-        return i < line->Count() ? PlotToVolts(c, line->Y(i)) : 0.0;
-    };
-    if (button == mbLeft) {
-        LineMarker0->SetPosition(px);
-        LineMarker0->SetVisible(true);
-        LineMarker0->SetTag(i);
-        double t = px;
-        if (!StaticMarker0->Visible()) t -= FHistorySize * FFreq * 0.001;
-        QString text = QStringLiteral("t, мс = ") + FormatFloat(FFormatX, t - StaticMarker0->Position());
-        QString status;
-        if (a0) {
-            const QString u = QStringLiteral("U1, B = ") + FormatFloat(FFormatY, volts(0));
-            text += QStringLiteral("\r\n") + u;
-            status = u;
-        }
-        if (a1) {
-            const QString u = QStringLiteral("U2, B = ") + FormatFloat(FFormatY, volts(1));
-            text += QStringLiteral("\r\n") + u;
-            status += u'\t' + u;
-        }
-        lbData->setText(text);
-        lbData->show();
-        stbData->showMessage(status);
-    } else if (button == mbRight) {
-        StaticMarker0->SetPosition(px);
-        StaticMarker0->SetVisible(true);
-        StaticMarker0->SetTag(i);
-        LineMarker0->SetVisible(true);
-        lbData->setText(QStringLiteral(" t, мс = ") +
-                        FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
-        lbData->show();
-    }
-}
-
-void TfmV949::Plot0DblClick() {
-    for (Tsp_Axis* axis : {Plot0->LeftAxis(), Plot0->BottomAxis(), Plot0->RightAxis(), Plot0->TopAxis()})
-        PopAxisLimits(axis);
-}
-
-void TfmV949::Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) PushAxisLimits(axis);
-}
-
 // ---- export and the processing table ----
 
 void TfmV949::ExportToList(QStringList* lines) {
-    lines->append(QStringLiteral("t, мс\tU1, В\tU2, В"));
-    const bool a0 = Line0->Active(), a1 = Line1->Active();
     const int count = std::max(Line0->Count(), Line1->Count());
     std::vector<int> rows;
     if (!FMarkedPoints.empty()) {
@@ -228,22 +120,8 @@ void TfmV949::ExportToList(QStringList* lines) {
         const int b = LineMarker0->Visible() ? LineMarker0->Tag() : count - 1;
         for (int i = std::min(a, b); i <= std::max(a, b); ++i) rows.push_back(i);
     }
-    const double history = FHistorySize * FFreq * 0.001;
-    Tsp_XYLine* timeLine = a0 ? Line0 : Line1;
-    for (int i : rows) {
-        if (i < 0 || i >= count) continue;
-        QString row;
-        if (i < timeLine->Count()) row = FormatFloat(FFormatX, timeLine->X(i) - history);
-        row += u'\t';
-        if (a0 && i < Line0->Count()) row += FormatFloat(FFormatY, PlotToVolts(0, Line0->Y(i)));
-        row += u'\t';
-        if (a1 && i < Line1->Count()) row += FormatFloat(FFormatY, PlotToVolts(1, Line1->Y(i)));
-        lines->append(row);
-    }
-}
-
-void TfmV949::bb0Click(QObject* sender) {
-    AddPointToTable(sender, LineMarker0, StaticMarker0, Line0, true, hLineMarker0, hStaticMarker0);
+    // The volts' letter is the Cyrillic В here.
+    ExportRows(lines, QStringLiteral("t, мс\tU1, В\tU2, В"), rows);
 }
 
 void TfmV949::bb1Click(QObject* sender) {

@@ -3,20 +3,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 #include "ActionList.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
-#include "Exceptions.h"
 #include "FormatFloat.h"
 #include "TValueListEditor.h"
 #include "TfmCorrector.h"
@@ -27,30 +21,10 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tAutoAdd.h"
-#include "tSweepMarkers.h"
+#include "tStreamPlot.h"
 #include "tTypedCommandText.h"
 
-namespace {
-
-Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour,
-                       Tsp_LineMarker::TOrientation orientation) {
-    auto* m = new Tsp_LineMarker(owner);
-    m->setObjectName(QString::fromLatin1(name));
-    m->SetOrientation(orientation);
-    m->SetPen(QPen(colour, 1));
-    m->SetVisible(false);
-    m->SetPlot(plot);
-    return m;
-}
-
-Exception ReplyError(const char* name, const QString& request, const QString& reply) {
-    return Exception(QString::fromLatin1(name) + QStringLiteral(":\r\n -> \"") + request +
-                     QStringLiteral("\"\r\n <- \"") + reply + u'"');
-}
-
-}  // namespace
-
-TfmY747::TfmY747(QWidget* owner) : TfmDatMeasureMDI(owner) {
+TfmY747::TfmY747(QWidget* owner) : TfmSweepWindow(owner) {
     setObjectName(QStringLiteral("fmY747"));
     setWindowTitle(QStringLiteral("Датчик напряжения"));
     CreateComponents();
@@ -86,80 +60,28 @@ const QStringList& TfmY747::CorrectorKeys() {
 }
 
 void TfmY747::CreateComponents() {
-    auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    for (int i = 0; i < layout->count(); ++i)
-        if (layout->itemAt(i)->spacerItem()) {
-            delete layout->takeAt(i);
-            break;
-        }
-    Plot0 = new Tsp_XYPlot(this);
-    Plot0->setObjectName(QStringLiteral("Plot0"));
+    CreatePlot(plRoundLabels | plEqualDivisions);  // 10 divisions of the time base and of the sensitivity
     Plot0->LeftAxis()->SetCaption(QStringLiteral("U, B"));
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, мс"));
-    TLineAttr grid;
-    grid.Color = Qt::gray;
-    grid.Style = Qt::DotLine;
-    for (Tsp_Axis* axis : {Plot0->LeftAxis(), Plot0->BottomAxis()}) {
-        axis->SetTicksCount(11);
-        axis->SetLabelFormat(QStringLiteral("###0.##"));
-        axis->SetGridAttr(grid);
-        axis->SetEqualDivisions(true);  // 10 divisions of the time base and of the sensitivity
-    }
-    Plot0->SetZoomShiftKeys(ssAlt);
-    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
-        Plot0MouseUp(button, x, y);
-    };
-    Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
-    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { Plot0AxisZoom(axis, canZoom); };
-    layout->insertWidget(1, Plot0, 1);
-
-    using O = Tsp_LineMarker;
-    ZeroLine = Marker(this, Plot0, "ZeroLine", Qt::gray, O::moHorizontal);
-    ZeroLine->SetWhenDraw(Tsp_PlotMarker::wdBeforeSeries);
+    ZeroLine = CreateMarker("ZeroLine", Qt::gray, true, true);
     ZeroLine->SetPosition(0);
     ZeroLine->SetVisible(true);
-    Line0 = new Tsp_XYLine(this);
-    Line0->setObjectName(QStringLiteral("Line0"));
-    TLineAttr attr;
-    attr.Color = Qt::red;
-    attr.Width = 2;
-    Line0->SetLineAttr(attr);
-    Line0->SetPlot(Plot0);
-    LineMarker0 = Marker(this, Plot0, "LineMarker0", QColor(255, 255, 0), O::moVertical);
-    StaticMarker0 = Marker(this, Plot0, "StaticMarker0", QColor(0, 255, 0), O::moVertical);
-    hLineMarker0 = Marker(this, Plot0, "hLineMarker0", QColor(255, 0, 255), O::moHorizontal);
-    hStaticMarker0 = Marker(this, Plot0, "hStaticMarker0", QColor(0, 0, 255), O::moHorizontal);
+    Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    CreateSweepMarkers();
 
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    lbData = new QLabel(cbMDI);
-    lbData->setObjectName(QStringLiteral("lbData"));
-    lbData->hide();
-    firstRow->insertWidget(0, lbData);
-    sbMarker = new QToolButton(cbMDI);
-    sbMarker->setObjectName(QStringLiteral("sbMarker"));
-    sbMarker->setText(QStringLiteral("|"));
-    sbMarker->setCheckable(true);
-    sbMarker->setToolTip(QStringLiteral("Фиксирует на экране вертикальные маркеры"));
-    firstRow->insertWidget(firstRow->count() - 1, sbMarker);
+    CreateReadout();
+    CreateMarkerToggle();
     // It only shows the sensor's ranges and the current one.
     cbScope = new QComboBox(cbMDI);
     cbScope->setObjectName(QStringLiteral("cbScope"));
     cbScope->setEnabled(false);
-    firstRow->insertWidget(firstRow->count() - 1, cbScope);
+    AddToControlRow(cbScope);
     connect(cbScope, &QComboBox::activated, this, [this] { cbScopeChange(); });
+    CreateAddButton();
 
-    bb0 = new QPushButton(QStringLiteral("+"), this);
-    bb0->setObjectName(QStringLiteral("bb0"));
-    bb0->setFixedSize(24, 24);
-    bb0->hide();
-    connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(bb0); });
-
-    acSetParams = alTools->Add(QStringLiteral("acSetParams"), QStringLiteral("&Параметры"));
-    acSetParams->setToolTip(QStringLiteral("Установить параметры датчика"));
-    alTools->SetExecute(acSetParams, [this](QAction*) { acSetParamsExecute(); });
-    tbMDI->addAction(acSetParams);
-    if (QWidget* w = tbMDI->widgetForAction(acSetParams)) w->setObjectName(QStringLiteral("tbSetParams"));
+    acSetParams = AddToolAction("acSetParams", QStringLiteral("&Параметры"),
+                                QStringLiteral("Установить параметры датчика"), "tbSetParams",
+                                [this] { acSetParamsExecute(); });
     // The service list of this sensor replaces the common one under the same keys.
     acCorrector->setShortcut(QKeySequence());
     acSetCorrector = alTools->Add(QStringLiteral("acSetCorrector"), QStringLiteral("Параметры..."));
@@ -186,7 +108,7 @@ void TfmY747::ReleaseResources() {
     FCorrectorDialog = nullptr;
     delete FParams.data();
     FParams = nullptr;
-    TfmDatMeasureMDI::ReleaseResources();
+    TfmSweepWindow::ReleaseResources();
 }
 
 // ---- replies ----
@@ -234,8 +156,7 @@ void TfmY747::OnGetThreshold(const QString&, const QString& reply, bool& handled
 
 void TfmY747::OnGetDirection(const QString& request, const QString& reply, bool& handled) {
     if (reply.isEmpty()) throw ReplyError("TfmY747::OnGetDirection", request, reply);
-    const QChar c = reply.at(0);
-    FParams->cbDirection->setCurrentIndex(c == u'D' ? 1 : c == u'U' ? 0 : -1);
+    FParams->cbDirection->setCurrentIndex(DirectionIndex(reply));
     handled = true;
 }
 
@@ -271,7 +192,7 @@ void TfmY747::OnGetScope(const QString&, const QString& reply, bool& handled) {
 }
 
 void TfmY747::OnGetFreq(const QString& request, const QString& reply, bool& handled) {
-    TfmDatMeasureMDI::OnGetFreq(request, reply, handled);
+    TfmSweepWindow::OnGetFreq(request, reply, handled);
     // Only a whole text reply names the time base.
     if (reply.size() != 39) return;
     const int period = StrToIntDef(reply.trimmed(), 0);
@@ -300,16 +221,6 @@ void TfmY747::OnGetMinMax(const QString& request, const QString& reply, bool& ha
     handled = true;
 }
 
-void TfmY747::SetXLimits(double min, double max) {
-    TfmDatMeasureMDI::SetXLimits(min, max);
-    GetXAxis(Line0)->SetMinMax(FMinX, FMaxX);
-}
-
-void TfmY747::SetYLimits(double min, double max) {
-    TfmDatMeasureMDI::SetYLimits(min, max);
-    GetYAxis(Line0)->SetMinMax(FMinY, FMaxY);
-}
-
 // ---- commands ----
 
 int TfmY747::SweepValues() const {
@@ -331,7 +242,7 @@ void TfmY747::RequestScopeRanges() {
 
 void TfmY747::Init() {
     QPointer<TfmY747> self(this);
-    TfmDatMeasureMDI::Init();
+    TfmSweepWindow::Init();
     if (self) SendCommand(QStringLiteral("ADC_REF"), CMD_REPLY_TEXT);
     if (self) SendCommand(QStringLiteral("ADC_DROP"), CMD_REPLY_TEXT);
     if (self) SendCommand(QStringLiteral("SAMPLE=100"), CMD_REPLY_NONE);
@@ -417,43 +328,17 @@ void TfmY747::acSetCorrectorExecute() {
 
 // ---- measuring ----
 
-void TfmY747::SetAllActionsEnabled(bool enabled) {
-    const QList<TActionList*> lists = findChildren<TActionList*>();
-    for (auto l = lists.rbegin(); l != lists.rend(); ++l) {
-        const auto actions = (*l)->Actions();
-        for (auto a = actions.rbegin(); a != actions.rend(); ++a) (*a)->setEnabled(enabled);
-    }
-}
-
 void TfmY747::OnMeasureStart() {
-    TfmDatMeasureMDI::OnMeasureStart();
-    SetAllActionsEnabled(false);
-    Line0->Clear();
-    for (Tsp_LineMarker* m : {LineMarker0, hLineMarker0, StaticMarker0, hStaticMarker0}) {
-        m->SetVisible(false);
-        m->SetPosition(0);
-        m->SetTag(0);
-    }
+    TfmSweepWindow::OnMeasureStart();
     UpdateTimeAxis();
     GetYAxis(Line0)->SetMinMax(FMinY, FMaxY);
-    bb0->hide();
-    Plot0->SetZoom(zpdNone);
-    Plot0->SetPan(zpdNone);
     cbScope->setEnabled(false);
-    sbMarker->setEnabled(false);
 }
 
 void TfmY747::OnMeasureStop() {
-    SetAllActionsEnabled(true);
-    Plot0->SetZoom(zpdBoth);
-    Plot0->SetPan(zpdBoth);
-    StaticMarker0->SetPosition(0);
-    StaticMarker0->SetTag(0);
-    bb0->show();
-    FormResize();
-    sbMarker->setEnabled(true);
+    MarkTrigger(0);
     FSamples.clear();
-    TfmDatMeasureMDI::OnMeasureStop();
+    TfmSweepWindow::OnMeasureStop();
 }
 
 void TfmY747::AddValues(std::vector<double>* values, unsigned char channel, int) {
@@ -475,40 +360,8 @@ void TfmY747::AddValues(std::vector<double>* values, unsigned char channel, int)
 
 // ---- markers, adding, export ----
 
-void TfmY747::Plot0MouseUp(TMouseButton button, int x, int y) {
-    if (bb0->isHidden() || Line0->Count() == 0) return;
-    const tSweepMarkers markers{Line0,          LineMarker0, StaticMarker0, hLineMarker0,
-                                hStaticMarker0, lbData,      stbData,       sbMarker};
-    markers.MouseUp(button, GetXAxis(Line0)->ValueFromPixel(x), GetYAxis(Line0)->ValueFromPixel(y), FFormatX,
-                    FFormatY);
-}
-
-void TfmY747::Plot0DblClick() {
-    for (Tsp_Axis* axis : {Plot0->LeftAxis(), Plot0->BottomAxis(), Plot0->RightAxis(), Plot0->TopAxis()})
-        PopAxisLimits(axis);
-}
-
-void TfmY747::Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) PushAxisLimits(axis);
-}
-
-void TfmY747::bb0Click(QObject* sender) {
-    AddPointToTable(sender, LineMarker0, StaticMarker0, Line0, true, hLineMarker0, hStaticMarker0);
-}
-
 void TfmY747::ExportToList(QStringList* lines) {
     lines->append(QStringLiteral("t, мс\t") + GetYAxis(Line0)->Caption());
     for (int i = 0; i < Line0->Count(); ++i)
         lines->append(FormatFloat(FFormatX, Line0->X(i)) + u'\t' + FormatFloat(FFormatY, Line0->Y(i)));
-}
-
-void TfmY747::FormResize() {
-    if (!bb0 || !Plot0) return;
-    bb0->move(Plot0->x() + Plot0->width() - bb0->width() - 5, Plot0->y() + 5);
-    bb0->raise();
-}
-
-void TfmY747::resizeEvent(QResizeEvent* event) {
-    TfmDatMeasureMDI::resizeEvent(event);
-    FormResize();
 }

@@ -10,21 +10,13 @@
 #include <QString>
 #include <vector>
 
-#include "PlotTypes.h"
-#include "TfmDatMeasureMDI.h"
+#include "TfmSweepWindow.h"
 
 class QComboBox;
-class QLabel;
-class QPushButton;
-class QToolButton;
 class TfmCorrector;
 class TfmY747_Params;
-class Tsp_Axis;
-class Tsp_LineMarker;
-class Tsp_XYLine;
-class Tsp_XYPlot;
 
-class TfmY747 : public TfmDatMeasureMDI {
+class TfmY747 : public TfmSweepWindow {
     Q_OBJECT
 public:
     explicit TfmY747(QWidget* owner);
@@ -44,15 +36,14 @@ public:
     void ReleaseResources() override;
     void OnGetParam(const QString& request, const QString& reply, bool& handled) override;
     void Init() override;
+    // The sweep's values start over and its time axis follows the time base.
     void OnMeasureStart() override;
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void SetXLimits(double min, double max) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetFreq(const QString& request, const QString& reply, bool& handled) override;
-    void SetYLimits(double min, double max) override;
 
     void UpdateTimeAxis();
     void RequestScopeRanges();
@@ -63,11 +54,6 @@ public:
     void acSetParamsExecute();
     void acSetCorrectorExecute();
     void cbScopeChange();
-    void bb0Click(QObject* sender);
-    void Plot0MouseUp(TMouseButton button, int x, int y);
-    void Plot0DblClick();
-    void Plot0AxisZoom(Tsp_Axis* axis, bool& canZoom);
-    void FormResize();
 
     // The service list's keys, in row order.
     static const QStringList& CorrectorKeys();
@@ -80,25 +66,12 @@ public:
     std::vector<double> FSamples;
 
     // Components.
-    Tsp_XYPlot* Plot0 = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
-    Tsp_LineMarker* hLineMarker0 = nullptr;
-    Tsp_LineMarker* hStaticMarker0 = nullptr;
     Tsp_LineMarker* ZeroLine = nullptr;
-    QLabel* lbData = nullptr;
-    QPushButton* bb0 = nullptr;
-    QToolButton* sbMarker = nullptr;
     QComboBox* cbScope = nullptr;
     QAction* acSetParams = nullptr;
     QAction* acSetCorrector = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void CreateComponents();
-    void SetAllActionsEnabled(bool enabled);
     void StoreLimit(double& field, const QString& reply, bool& handled);
 };

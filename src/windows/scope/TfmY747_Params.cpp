@@ -3,36 +3,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QComboBox* List(QWidget* parent, const char* name, const QStringList& items, int index) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->addItems(items);
-    box->setCurrentIndex(index);
-    return box;
-}
-
-}  // namespace
-
-TfmY747_Params::TfmY747_Params(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("fmY747_Params"));
-    setWindowTitle(QStringLiteral("Параметры осциллографа"));
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+TfmY747_Params::TfmY747_Params(QWidget* owner)
+    : TfmSweepParams(owner, "fmY747_Params", QStringLiteral("Параметры осциллографа")) {
     setWindowIcon(QApplication::windowIcon());
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     cbMode =
         List(this, "cbMode",
              {QStringLiteral("Автоматический"), QStringLiteral("Ждущий"), QStringLiteral("Однократный")}, 0);
-    edLevel = new QLineEdit(QStringLiteral("0"), this);
-    edLevel->setObjectName(QStringLiteral("edLevel"));
+    edLevel = Edit(this, "edLevel", QStringLiteral("0"));
     cbDirection = List(this, "cbDirection", {QStringLiteral("Возрастание"), QStringLiteral("Убывание")}, 0);
     cbFreq = List(this, "cbFreq",
                   {QStringLiteral("0.2"), QStringLiteral("0.5"), QStringLiteral("1"), QStringLiteral("2"),
@@ -45,8 +29,7 @@ TfmY747_Params::TfmY747_Params(QWidget* owner) : QDialog(owner) {
                     {QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("200"),
                      QStringLiteral("500"), QStringLiteral("1000")},
                     1);
-    edHistory = new QLineEdit(QStringLiteral("0"), this);
-    edHistory->setObjectName(QStringLiteral("edHistory"));
+    edHistory = Edit(this, "edHistory", QStringLiteral("0"));
     form->addRow(QStringLiteral("&Режим :"), cbMode);
     form->addRow(QStringLiteral("&Уровень запуска :"), edLevel);
     form->addRow(QStringLiteral("&Характер сигнала :"), cbDirection);
@@ -60,16 +43,6 @@ TfmY747_Params::TfmY747_Params(QWidget* owner) : QDialog(owner) {
                        static_cast<QWidget*>(lbHistory), static_cast<QWidget*>(edHistory)})
         w->hide();
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    bbOk = new QPushButton(QStringLiteral("OK"), this);
+    AddButtons(layout, bbOk, bbCancel);
     bbOk->setObjectName(QStringLiteral("bbOk"));
-    bbOk->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(bbOk);
-    buttons->addWidget(bbCancel);
-    layout->addLayout(buttons);
-    connect(bbOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

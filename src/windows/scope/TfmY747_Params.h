@@ -1,14 +1,11 @@
 #pragma once
 // The voltage sensor's oscilloscope parameters: trigger mode, level and edge, time base and input
 // range; the sweep length and pre-history are kept hidden.
-#include <QDialog>
+#include "TfmSweepParams.h"
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
-class TfmY747_Params : public QDialog {
+class TfmY747_Params : public TfmSweepParams {
     Q_OBJECT
 public:
     explicit TfmY747_Params(QWidget* owner);

@@ -9,36 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Dialogs.h"
-
-namespace {
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QComboBox* List(QWidget* parent, const char* name, const QStringList& items, int index) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->addItems(items);
-    box->setCurrentIndex(index);
-    return box;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-}  // namespace
-
-TfmY749_Params::TfmY749_Params(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("fmY749_Params"));
-    setWindowTitle(QStringLiteral("Настройки осциллографа"));
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+TfmY749_Params::TfmY749_Params(QWidget* owner)
+    : TfmSweepParams(owner, "fmY749_Params", QStringLiteral("Настройки осциллографа")) {
     setWindowIcon(QApplication::windowIcon());
     resize(322, 355);
     auto* layout = new QVBoxLayout(this);
@@ -60,8 +32,8 @@ TfmY749_Params::TfmY749_Params(QWidget* owner) : QDialog(owner) {
     const QStringList inputs = {QStringLiteral("Переменный"), QStringLiteral("Постоянный")};
     cbChannel0 = List(this, "cbChannel0", inputs, 0);
     cbChannel1 = List(this, "cbChannel1", inputs, 0);
-    chChannel0 = Check(this, "chChannel0", QStringLiteral("Канал 0"));
-    chChannel1 = Check(this, "chChannel1", QStringLiteral("Канал 1"));
+    chChannel0 = Check(this, "chChannel0", QStringLiteral("Канал 0"), false);
+    chChannel1 = Check(this, "chChannel1", QStringLiteral("Канал 1"), false);
     form->addRow(QStringLiteral("&Размер пакета :"), lbePacketSize);
     form->addRow(QStringLiteral("&Предыстория :"), lbeHistory);
     form->addRow(QStringLiteral("&Канал запуска :"), cbStartChannel);
@@ -74,8 +46,7 @@ TfmY749_Params::TfmY749_Params(QWidget* owner) : QDialog(owner) {
     form->addRow(QString(), chChannel0);
     form->addRow(QString(), chChannel1);
     layout->addLayout(form);
-    AddOkCancelRow(this, layout, bbOK, bbCancel);
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    AddButtons(layout, bbOK, bbCancel);
     connect(cbStartChannel, &QComboBox::currentIndexChanged, this, [this] { cbStartChannelChange(); });
 }
 

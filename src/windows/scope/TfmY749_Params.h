@@ -2,14 +2,9 @@
 // The oscilloscope's settings as the sensor reports them ("Настройки осциллографа"): packet size,
 // history, trigger channel (or none), level in volts and edge, each channel's gain code and input type,
 // and the measured channels. With no trigger channel the level is greyed and reads "0".
-#include <QDialog>
+#include "TfmSweepParams.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-class TfmY749_Params : public QDialog {
+class TfmY749_Params : public TfmSweepParams {
     Q_OBJECT
 public:
     explicit TfmY749_Params(QWidget* owner);

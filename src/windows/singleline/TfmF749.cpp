@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +15,6 @@
 #include "ActionList.h"
 #include "DeviceTypes.h"
 #include "FormatFloat.h"
-#include "LabMessageEvent.h"
-#include "LabMessages.h"
 #include "LogFile.h"
 #include "PlainStreamPlot.h"
 #include "Timer.h"
@@ -26,34 +23,11 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarControls.h"
 #include "tPairedBlocks.h"
-
-namespace {
-
-Tsp_XYLine* Line(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour) {
-    auto* line = new Tsp_XYLine(owner);
-    line->setObjectName(QString::fromLatin1(name));
-    TLineAttr attr;
-    attr.Color = colour;
-    attr.Width = 2;
-    line->SetLineAttr(attr);
-    TPointAttr points = line->PointAttr();
-    points.Visible = false;
-    line->SetPointAttr(points);
-    line->SetPlot(plot);
-    return line;
-}
-
-Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour) {
-    auto* m = new Tsp_LineMarker(owner);
-    m->setObjectName(QString::fromLatin1(name));
-    m->SetPen(QPen(colour, 2));
-    m->SetVisible(false);
-    m->SetPlot(plot);
-    return m;
-}
-
-}  // namespace
+#include "tPointAddedNotice.h"
+#include "tStreamMarkers.h"
+#include "tStreamPlot.h"
 
 TfmF749::TfmF749(QWidget* owner) : TfmDatCMeasureMDI(owner) {
     setObjectName(QStringLiteral("fmF749"));
@@ -79,30 +53,20 @@ void TfmF749::CreateComponents() {
     cbChannel->setCurrentIndex(-1);
     firstRow->insertWidget(firstRow->count() - 1, cbChannel);
     connect(cbChannel, &QComboBox::activated, this, [this] { cbChannelChange(); });
-    lbData = new QLabel(cbMDI);
-    lbData->setObjectName(QStringLiteral("lbData"));
-    lbData->hide();
-    firstRow->insertWidget(0, lbData);
+    lbData = tBarControls::Readout(this);
 
     Plot0 = CreatePlainStreamPlot(this);
     Plot0->LeftAxis()->SetCaption(QStringLiteral("a, °"));
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, c"));
-    TLineAttr grid;
-    grid.Color = Qt::gray;
-    grid.Style = Qt::DotLine;
-    for (Tsp_Axis* axis : {Plot0->LeftAxis(), Plot0->BottomAxis()}) {
-        axis->SetLabelFormat(QStringLiteral("###0.##"));
-        axis->SetGridAttr(grid);
-    }
+    tStreamPlot::GridAxes({Plot0->LeftAxis(), Plot0->BottomAxis()}, QStringLiteral("###0.##"));
     Plot0->OnMouseUp = [this](Tsp_XYPlot* p, TMouseButton button, TShiftState, int x, int y) {
         PlotMouseUp(p, button, x, y);
     };
-    Plot0->OnDblClick = [this](Tsp_XYPlot* p) { PlotDblClick(p); };
-    Plot0->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { PlotAxisZoom(axis, canZoom); };
-    Line0 = Line(this, Plot0, "Line0", Qt::red);
-    StaticMarker0 = Marker(this, Plot0, "StaticMarker0", QColor(0, 255, 0));
-    LineMarker0 = Marker(this, Plot0, "LineMarker0", QColor(255, 255, 0));
-    Line1 = Line(this, Plot0, "Line1", Qt::blue);
+    tStreamPlot::ConnectZoomHistory(this, Plot0);
+    Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    StaticMarker0 = tStreamMarkers::CreateStatic(this, Plot0);
+    LineMarker0 = tStreamMarkers::Create(this, Plot0, QStringLiteral("LineMarker0"), QColor(255, 255, 0));
+    Line1 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line1"), Qt::blue);
 
     auto button = [this](const char* name) {
         auto* b = new QPushButton(QStringLiteral("+"), this);
@@ -243,8 +207,7 @@ void TfmF749::EnableChoices(bool enabled) {
 
 void TfmF749::OnMeasureStart() {
     TfmDatCMeasureMDI::OnMeasureStart();
-    for (TActionList* list : findChildren<TActionList*>())
-        for (QAction* a : list->Actions()) a->setEnabled(false);
+    tStreamPlot::LockForMeasure(this, Plot0, true);
     Line0->Clear();
     Line1->Clear();
     Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
@@ -254,8 +217,6 @@ void TfmF749::OnMeasureStart() {
         m->SetPosition(0);
         m->SetTag(0);
     }
-    Plot0->SetZoom(zpdNone);
-    Plot0->SetPan(zpdNone);
     bb0->hide();
     bb1->hide();
     FBuffer1.clear();
@@ -265,10 +226,7 @@ void TfmF749::OnMeasureStart() {
 
 void TfmF749::OnMeasureStop() {
     TfmDatCMeasureMDI::OnMeasureStop();
-    for (TActionList* list : findChildren<TActionList*>())
-        for (QAction* a : list->Actions()) a->setEnabled(true);
-    Plot0->SetZoom(zpdBoth);
-    Plot0->SetPan(zpdBoth);
+    tStreamPlot::LockForMeasure(this, Plot0, false);
     bb0->show();
     bb1->show();
     FormResize();
@@ -366,8 +324,7 @@ void TfmF749::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int) {
 
 void TfmF749::AddLineToTable(QObject* sender, Tsp_XYLine* line) {
     AddPointToTable(sender, LineMarker0, StaticMarker0, line, true, nullptr, nullptr);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, Tag, 0));
+    tPointAddedNotice::Post(Tag);
 }
 
 void TfmF749::bb0Click() {
@@ -387,26 +344,10 @@ void TfmF749::ExportToList(QStringList* lines) {
                       u'\t' + FormatFloat(FFormatY, Line1->Y(i)));
 }
 
-// ---- plot chrome ----
-
-void TfmF749::PlotAxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) PushAxisLimits(axis);
-}
-
-void TfmF749::PlotDblClick(Tsp_XYPlot* plot) {
-    if (!plot) return;
-    PopAxisLimits(plot->LeftAxis());
-    PopAxisLimits(plot->BottomAxis());
-    PopAxisLimits(plot->RightAxis());
-    PopAxisLimits(plot->TopAxis());
-}
+// ---- form ----
 
 void TfmF749::FormResize() {
-    const QRect plot = Plot0->geometry();
-    bb1->move(plot.x() + plot.width() - bb1->width() - 5, plot.y() + 5);
-    bb0->move(bb1->x() - bb0->width() - 5, bb1->y());
-    bb0->raise();
-    bb1->raise();
+    tStreamPlot::PlaceAtTopRight(Plot0, {bb0, bb1}, Plot0->y() + 5);
 }
 
 void TfmF749::resizeEvent(QResizeEvent* event) {

@@ -44,8 +44,6 @@ public:
     // Published handlers.
     void FormResize();
     void cbChannelChange();
-    void PlotAxisZoom(Tsp_Axis* axis, bool& canZoom);
-    void PlotDblClick(Tsp_XYPlot* plot);
     void PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y);
     void bb0Click();
     void bb1Click();

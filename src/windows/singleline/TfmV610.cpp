@@ -7,6 +7,7 @@
 
 #include "DeviceTypes.h"
 #include "Exceptions.h"
+#include "tVoltageKind.h"
 
 TfmV610::TfmV610(QWidget* owner) : TfmF749(owner) {
     setObjectName(QStringLiteral("fmV610"));
@@ -32,27 +33,13 @@ void TfmV610::EnableChoices(bool enabled) {
 
 void TfmV610::cbVoltageChange(QObject* sender) {
     if (!qobject_cast<QComboBox*>(sender)) return;
-    switch (cbVoltage->currentIndex()) {
-        case 0:
-            SendCommand(QStringLiteral("VOLTAGE=D"), CMD_REPLY_NONE);
-            break;
-        case 1:
-            SendCommand(QStringLiteral("VOLTAGE=A"), CMD_REPLY_NONE);
-            break;
-        default:
-            throw Exception(QStringLiteral("Invalid voltage index"));
-    }
+    const QString command = tVoltageKind::Command(cbVoltage->currentIndex());
+    if (command.isEmpty()) throw Exception(QStringLiteral("Invalid voltage index"));
+    SendCommand(command, CMD_REPLY_NONE);
 }
 
 void TfmV610::OnSetVoltage(const QString&, const QString& reply, bool& handled) {
-    if (reply.size() == 1) {
-        if (reply == QStringLiteral("D"))
-            cbVoltage->setCurrentIndex(0);
-        else if (reply == QStringLiteral("A"))
-            cbVoltage->setCurrentIndex(1);
-        else
-            throw Exception(QStringLiteral("Invalid voltage response"));
-    }
+    tVoltageKind::Select(cbVoltage, reply);
     handled = true;
     QPointer<TfmV610> self(this);
     SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);

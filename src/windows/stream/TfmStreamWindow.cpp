@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -63,7 +62,7 @@ TfmStreamWindow::TfmStreamWindow(QWidget* owner, const tLayout& layout)
       }()),
       ranged_(layout.ranged),
       following_(layout.following) {
-    lbData->installEventFilter(this);
+    tStreamPlot::CopyOnDoubleClick(lbData);
     tStreamPlot::ConnectZoomHistory(this, Plot0);
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
@@ -124,8 +123,7 @@ void TfmStreamWindow::bb0Click() {
 }
 
 void TfmStreamWindow::LockForMeasure(bool locked) {
-    tStreamPlot::SetActionsEnabled(this, !locked);
-    tStreamPlot::SetZoomable(Plot0, !locked);
+    tStreamPlot::LockForMeasure(this, Plot0, locked);
 }
 
 void TfmStreamWindow::StartAverage() {
@@ -207,10 +205,6 @@ void TfmStreamWindow::Plot0DblClick() {
     tStreamPlot::UndoZoom(this, Plot0);
 }
 
-void TfmStreamWindow::lbDataDblClick() {
-    tStreamPlot::CopyText(lbData->text());
-}
-
 void TfmStreamWindow::FormResize() {
     if (bb0) tStreamPlot::PlaceAddButton(cbMDI, Plot0, bb0);
 }
@@ -218,14 +212,6 @@ void TfmStreamWindow::FormResize() {
 void TfmStreamWindow::resizeEvent(QResizeEvent* event) {
     TfmDatMeasureMDI::resizeEvent(event);
     FormResize();
-}
-
-bool TfmStreamWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lbData && event->type() == QEvent::MouseButtonDblClick) {
-        lbDataDblClick();
-        return true;
-    }
-    return TfmDatMeasureMDI::eventFilter(watched, event);
 }
 
 QJsonObject TfmStreamWindow::State() {

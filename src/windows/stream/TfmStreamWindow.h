@@ -52,7 +52,6 @@ public:
     // The marked sample into the processing table, then the notice of the added point.
     virtual void bb0Click();
     void Plot0DblClick();
-    void lbDataDblClick();
     void FormResize();
 
     // Components.
@@ -97,7 +96,6 @@ protected:
     virtual void DescribeState(QJsonObject&) {}
 
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     tStreamAverager FAverager;
 

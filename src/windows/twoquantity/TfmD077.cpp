@@ -16,6 +16,8 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tStreamMarkers.h"
+#include "tStreamPlot.h"
 
 namespace {
 
@@ -31,14 +33,10 @@ tTwoQuantityModel D077Model() {
 }
 
 Tsp_LineMarker* HorizontalMarker(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour) {
-    auto* m = new Tsp_LineMarker(owner);
-    m->setObjectName(QString::fromLatin1(name));
+    Tsp_LineMarker* m = tStreamMarkers::Create(owner, plot, QString::fromLatin1(name), colour);
     m->SetOrientation(Tsp_LineMarker::moHorizontal);
     m->SetAxis(Tsp_Axis::akLeft);
-    m->SetPen(QPen(colour, 2));
-    m->SetVisible(false);
     m->SetTag(-1);
-    m->SetPlot(plot);
     return m;
 }
 
@@ -46,17 +44,8 @@ Tsp_LineMarker* HorizontalMarker(QObject* owner, Tsp_XYPlot* plot, const char* n
 
 TfmD077::TfmD077(QWidget* owner) : TfmTwoQuantity(owner, D077Model()) {
     setObjectName(QStringLiteral("fmD077"));
-    LineC = new Tsp_XYLine(this);
-    LineC->setObjectName(QStringLiteral("LineC"));
-    TLineAttr attr;
-    attr.Color = Qt::darkCyan;
-    attr.Width = 2;
-    LineC->SetLineAttr(attr);
-    TPointAttr points = LineC->PointAttr();
-    points.Visible = false;
-    LineC->SetPointAttr(points);
+    LineC = tStreamPlot::CreateLine(this, PlotX, QStringLiteral("LineC"), Qt::darkCyan);
     LineC->SetActive(false);
-    LineC->SetPlot(PlotX);
     hStaticMarkerX = HorizontalMarker(this, PlotX, "hStaticMarkerX", Qt::blue);
     hLineMarkerX = HorizontalMarker(this, PlotX, "hLineMarkerX", Qt::magenta);
     for (Tsp_XYPlot* plot : {PlotF, PlotX}) {
@@ -178,7 +167,7 @@ void TfmD077::PlotAxisZoom(Tsp_Axis* axis, bool& canZoom) {
 
 void TfmD077::PlotDblClick(Tsp_XYPlot* plot) {
     if (plot != PlotF && plot != PlotX) return;
-    for (Tsp_XYPlot* p : {plot, Other(plot)}) TfmTwoQuantity::PlotDblClick(p);
+    for (Tsp_XYPlot* p : {plot, Other(plot)}) tStreamPlot::UndoZoom(this, p);
 }
 
 void TfmD077::PlotMouseMove(Tsp_XYPlot* plot) {

@@ -17,8 +17,6 @@
 #include "DeviceTypes.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
-#include "LabMessageEvent.h"
-#include "LabMessages.h"
 #include "LogFile.h"
 #include "StringList.h"
 #include "TfmCalibrate.h"
@@ -28,17 +26,18 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarControls.h"
 #include "tPairedBlocks.h"
+#include "tPointAddedNotice.h"
+#include "tStreamMarkers.h"
+#include "tStreamPlot.h"
 
 namespace {
 
+// A marker of no sample yet.
 Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const QString& name, const QColor& colour) {
-    auto* m = new Tsp_LineMarker(owner);
-    m->setObjectName(name);
-    m->SetPen(QPen(colour, 2));
-    m->SetVisible(false);
+    Tsp_LineMarker* m = tStreamMarkers::Create(owner, plot, name, colour);
     m->SetTag(-1);
-    m->SetPlot(plot);
     return m;
 }
 
@@ -71,33 +70,16 @@ Tsp_XYPlot* TfmTwoQuantity::CreatePlot(QWidget* parent, const QString& name, con
     plot->setObjectName(QStringLiteral("Plot") + name);
     plot->LeftAxis()->SetCaption(left);
     plot->BottomAxis()->SetCaption(bottom);
-    TLineAttr grid;
-    grid.Color = Qt::gray;
-    grid.Style = Qt::DotLine;
-    for (Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis()}) {
-        axis->SetLabelFormat(QStringLiteral("###0.##"));
-        axis->SetGridAttr(grid);
-    }
+    tStreamPlot::GridAxes({plot->LeftAxis(), plot->BottomAxis()}, QStringLiteral("###0.##"));
     plot->OnMouseUp = [this](Tsp_XYPlot* p, TMouseButton button, TShiftState, int x, int y) {
         PlotMouseUp(p, button, x, y);
     };
-    plot->OnDblClick = [this](Tsp_XYPlot* p) { PlotDblClick(p); };
-    plot->OnAxisZoom = [this](Tsp_Axis* axis, bool& canZoom) { PlotAxisZoom(axis, canZoom); };
+    tStreamPlot::ConnectZoomHistory(this, plot);
     return plot;
 }
 
 Tsp_XYLine* TfmTwoQuantity::CreateLine(Tsp_XYPlot* plot, const QString& name) {
-    auto* line = new Tsp_XYLine(this);
-    line->setObjectName(QStringLiteral("Line") + name);
-    TLineAttr attr;
-    attr.Color = Qt::red;
-    attr.Width = 2;
-    line->SetLineAttr(attr);
-    TPointAttr points = line->PointAttr();
-    points.Visible = false;
-    line->SetPointAttr(points);
-    line->SetPlot(plot);
-    return line;
+    return tStreamPlot::CreateLine(this, plot, QStringLiteral("Line") + name, Qt::red);
 }
 
 void TfmTwoQuantity::CreateComponents() {
@@ -152,10 +134,7 @@ void TfmTwoQuantity::CreateComponents() {
 
     auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
     auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    lbData = new QLabel(cbMDI);
-    lbData->setObjectName(QStringLiteral("lbData"));
-    lbData->hide();
-    firstRow->insertWidget(0, lbData);
+    lbData = tBarControls::Readout(this);
     const int at = firstRow->count() - 1;
     int next = at;
     if (model_.XYPage) {
@@ -397,14 +376,9 @@ void TfmTwoQuantity::InitExperiment(const tMySensor& sensor) {
 
 // ---- measuring ----
 
-void TfmTwoQuantity::SetAllActionsEnabled(bool enabled) {
-    for (TActionList* list : findChildren<TActionList*>())
-        for (QAction* a : list->Actions()) a->setEnabled(enabled);
-}
-
 void TfmTwoQuantity::OnMeasureStart() {
     TfmDatCMeasureMDI::OnMeasureStart();
-    SetAllActionsEnabled(false);
+    tStreamPlot::SetActionsEnabled(this, false);
     auto reset = [](Tsp_LineMarker* m) {
         if (!m) return;
         m->SetVisible(false);
@@ -428,10 +402,7 @@ void TfmTwoQuantity::OnMeasureStart() {
     PlotX->LeftAxis()->SetMinMax(FMin2, FMax2);
     for (Tsp_LineMarker* m : {StaticMarkerF, LineMarkerF, StaticMarkerX, LineMarkerX}) reset(m);
     for (Tsp_XYPlot* p : {PlotFX, PlotF, PlotX})
-        if (p) {
-            p->SetZoom(zpdNone);
-            p->SetPan(zpdNone);
-        }
+        if (p) tStreamPlot::SetZoomable(p, false);
     if (bb0) bb0->hide();
     bb1->hide();
     FBuffer0.clear();
@@ -441,12 +412,9 @@ void TfmTwoQuantity::OnMeasureStart() {
 
 void TfmTwoQuantity::OnMeasureStop() {
     TfmDatCMeasureMDI::OnMeasureStop();
-    SetAllActionsEnabled(true);
+    tStreamPlot::SetActionsEnabled(this, true);
     for (Tsp_XYPlot* p : {PlotFX, PlotF, PlotX})
-        if (p) {
-            p->SetZoom(zpdBoth);
-            p->SetPan(zpdBoth);
-        }
+        if (p) tStreamPlot::SetZoomable(p, true);
     if (bb0) bb0->show();
     bb1->show();
     UpdateYAxisActions();
@@ -581,9 +549,7 @@ void TfmTwoQuantity::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, i
 // ---- adding, export, zoom, layout ----
 
 void TfmTwoQuantity::AfterPointAdded() {
-    if (!model_.PostsPointAdded) return;
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QCoreApplication::postEvent(app, new tLabMessageEvent(WM_LAB_POINT_ADDED, Tag, 0));
+    if (model_.PostsPointAdded) tPointAddedNotice::Post(Tag);
 }
 
 void TfmTwoQuantity::bb1Click(QObject* sender) {
@@ -610,25 +576,10 @@ void TfmTwoQuantity::ExportToList(QStringList* lines) {
                       u'\t' + FormatFloat(FFormat2, LineX->Y(i)));
 }
 
-void TfmTwoQuantity::PlotAxisZoom(Tsp_Axis* axis, bool& canZoom) {
-    if (canZoom) PushAxisLimits(axis);
-}
-
-void TfmTwoQuantity::PlotDblClick(Tsp_XYPlot* plot) {
-    if (!plot) return;
-    PopAxisLimits(plot->LeftAxis());
-    PopAxisLimits(plot->RightAxis());
-    PopAxisLimits(plot->TopAxis());
-    PopAxisLimits(plot->BottomAxis());
-}
-
 void TfmTwoQuantity::FormResize() {
-    for (QPushButton* b : {bb0, bb1}) {
-        if (!b) continue;
-        auto* plot = static_cast<QWidget*>(b->parent());
-        b->move(plot->width() - b->width() - 5, 5);
-        b->raise();
-    }
+    // Each add button stands on its own plot.
+    for (QPushButton* b : {bb0, bb1})
+        if (b) tStreamPlot::PlaceAtTopRight(b->parentWidget(), {b}, 5);
     const int client = height() - (cbMDI->isHidden() ? 0 : cbMDI->height()) -
                        (pnStatusBar->isHidden() ? 0 : pnStatusBar->height());
     const int half = client / 2;

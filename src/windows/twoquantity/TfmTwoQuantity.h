@@ -78,8 +78,6 @@ public:
     void bb1Click(QObject* sender);
     void FormResize();
     void acChangeXLimitsExecute();
-    void PlotDblClick(Tsp_XYPlot* plot);
-    void PlotAxisZoom(Tsp_Axis* axis, bool& canZoom);
     virtual void PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y);
 
     // The page shown: 0 the XY page, 1 the time page (always 1 without an XY page).
@@ -128,7 +126,6 @@ protected:
     virtual double ZeroOffset(double a1) { return a1; }
     // Whether a press of the add button is acted on (lines with points) and what follows it.
     virtual void AfterPointAdded();
-    void SetAllActionsEnabled(bool enabled);
     void UpdateYAxisActions();
     // The three-line readout of a pair, its last line the moving marker's time minus the static one's.
     void ShowReadout(int index, double time);

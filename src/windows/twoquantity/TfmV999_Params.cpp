@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "Dialogs.h"
+
 TfmV999_Params::TfmV999_Params(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("fmV999_Params"));
     setWindowTitle(QStringLiteral("Выбор диапазона"));
@@ -30,18 +32,9 @@ TfmV999_Params::TfmV999_Params(QWidget* owner) : QDialog(owner) {
     rgbCh0 = group("rgbCh0", QStringLiteral(" Ток "), gbCh0);
     rgbCh1 = group("rgbCh1", QStringLiteral(" Напряжение "), gbCh1);
     layout->addLayout(groups);
-    auto* buttons = new QHBoxLayout;
-    bbOk = new QPushButton(QStringLiteral("OK"), this);
+    AddOkCancelRow(this, layout, bbOk, bbCancel);
     bbOk->setObjectName(QStringLiteral("bbOk"));
-    bbOk->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(bbOk);
-    buttons->addWidget(bbCancel);
-    layout->addLayout(buttons);
     connect(bbOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int TfmV999_Params::ItemIndex(const QButtonGroup* group) {

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
+#include <QLabel>
+#include <iterator>
 
 #include "ActionList.h"
 #include "PlainStreamPlot.h"
@@ -15,6 +18,11 @@ Tsp_XYPlot* tStreamPlot::Create(TfmMDI* window, const QString& yCaption) {
     Tsp_XYPlot* plot = CreatePlainStreamPlot(window);
     SetTimeAxes(plot);
     plot->LeftAxis()->SetCaption(yCaption);
+    StyleAxes(plot);
+    return plot;
+}
+
+void tStreamPlot::StyleAxes(Tsp_XYPlot* plot) {
     TLineAttr grid;
     grid.Color = Qt::gray;
     grid.Style = Qt::DotLine;
@@ -23,7 +31,7 @@ Tsp_XYPlot* tStreamPlot::Create(TfmMDI* window, const QString& yCaption) {
         axis->SetGridAttr(grid);
     }
     plot->SetBufferedDisplay(true);
-    return plot;
+    plot->SetZoomShiftKeys(ssAlt);
 }
 
 Tsp_XYLine* tStreamPlot::CreateLine(QObject* owner, Tsp_XYPlot* plot, const QString& name,
@@ -39,6 +47,16 @@ Tsp_XYLine* tStreamPlot::CreateLine(QObject* owner, Tsp_XYPlot* plot, const QStr
     line->SetPointAttr(points);
     line->SetPlot(plot);
     return line;
+}
+
+void tStreamPlot::GridAxes(std::initializer_list<Tsp_Axis*> axes, const QString& labelFormat) {
+    TLineAttr grid;
+    grid.Color = Qt::gray;
+    grid.Style = Qt::DotLine;
+    for (Tsp_Axis* axis : axes) {
+        if (!labelFormat.isEmpty()) axis->SetLabelFormat(labelFormat);
+        axis->SetGridAttr(grid);
+    }
 }
 
 void tStreamPlot::ConnectZoomHistory(TfmMeasureMDI* window, Tsp_XYPlot* plot) {
@@ -65,13 +83,53 @@ void tStreamPlot::SetActionsEnabled(QWidget* window, bool on) {
         for (QAction* a : list->Actions()) a->setEnabled(on);
 }
 
+void tStreamPlot::LockForMeasure(QWidget* window, Tsp_XYPlot* plot, bool locked) {
+    SetActionsEnabled(window, !locked);
+    SetZoomable(plot, !locked);
+}
+
 void tStreamPlot::PlaceAddButton(QWidget* controlBar, Tsp_XYPlot* plot, QWidget* button) {
-    const QRect at = plot->geometry();
-    const int top = (controlBar->isHidden() ? 0 : controlBar->height()) + controlBar->y() + 5;
-    button->move(at.x() + at.width() - button->width() - 5, top);
-    button->raise();
+    PlaceAtTopRight(plot, {button},
+                    (controlBar->isHidden() ? 0 : controlBar->height()) + controlBar->y() + 5);
+}
+
+void tStreamPlot::PlaceAtTopRight(QWidget* plot, std::initializer_list<QWidget*> buttons, int top) {
+    if (buttons.size() == 0) return;
+    const QWidget* parent = (*buttons.begin())->parentWidget();
+    int right = parent == plot ? plot->width() : plot->x() + plot->width();
+    for (auto b = std::rbegin(buttons); b != std::rend(buttons); ++b) {
+        (*b)->move(right - (*b)->width() - 5, top);
+        right = (*b)->x();
+    }
+    for (QWidget* b : buttons) b->raise();
 }
 
 void tStreamPlot::CopyText(const QString& text) {
     if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(text);
+}
+
+namespace {
+
+// Owned by its label: copies the label's text on a double click and keeps the click from the bar.
+class tReadoutCopier : public QObject {
+public:
+    explicit tReadoutCopier(QLabel* label) : QObject(label), label_(label) {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != label_ || event->type() != QEvent::MouseButtonDblClick) return false;
+        tStreamPlot::CopyText(label_->text());
+        return true;
+    }
+
+private:
+    QLabel* label_;
+};
+
+}  // namespace
+
+void tStreamPlot::CopyOnDoubleClick(QLabel* label) {
+    new tReadoutCopier(label);
 }

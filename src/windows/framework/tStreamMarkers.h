@@ -4,12 +4,15 @@
 // table; each keeps the index of its sample in its Tag. Placing one by the mouse tells the other
 // windows (PostMarkerMoved); the other windows' markers are followed through SyncLine/SyncStatic.
 // Readouts use the plot's current axis captions and the window's X and Y formats; the status bar
-// shows "<Y axis caption> = <y>".
+// shows "<Y axis caption> = <y>". A window may add a pair of horizontal markers on the left axis, set
+// instead of the vertical ones while a check button is down.
+#include <QColor>
 #include <QString>
 #include <functional>
 
 #include "PlotTypes.h"
 
+class QAbstractButton;
 class QLabel;
 class QObject;
 class TfmDatMeasureMDI;
@@ -35,11 +38,20 @@ public:
     // A right click in the left axis margin resets the static marker (hidden, at 0, Tag 0) while the
     // moving marker's Tag is a sample of the line.
     bool MarginReset = false;
+    // The reset's readout gives X at the moving marker's sample rather than at the marker's position.
+    bool MarginAtSample = false;
     // Runs after every placement by the mouse.
     std::function<void()> OnPlaced;
 
-    // A mouse button released over the plot at pixel column pixelX; MouseUpAt takes the X value.
+    // The horizontal pair: while toggle is down a left click puts hMoving and a right click hFixed at
+    // the clicked value of the left axis, and the readout gives that value or, while the other one
+    // shows, their difference; any click then shows the readout and the value on the status bar.
+    void SetHorizontal(Tsp_LineMarker* hMoving, Tsp_LineMarker* hFixed, QAbstractButton* toggle);
+
+    // A mouse button released over the plot at pixel column pixelX; MouseUpAt takes the X value. With
+    // the pixel row too, the horizontal pair takes the click while its button is down.
     void MouseUp(TMouseButton button, int pixelX);
+    void MouseUp(TMouseButton button, int pixelX, int pixelY);
     void MouseUpAt(TMouseButton button, double x);
     // The static / moving marker to the sample nearest to the source marker's position; posts nothing.
     // Nothing for a missing source or an empty line.
@@ -56,6 +68,9 @@ public:
     // " <X> = <moving position − static position>".
     QString ReferenceReadout() const;
     void ShowStatus(double y) const;
+    // A vertical marker for a plot with a pen of that colour and width, hidden.
+    static Tsp_LineMarker* Create(QObject* owner, Tsp_XYPlot* plot, const QString& name, const QColor& colour,
+                                  int width = 2);
     // A marker made for a plot: the moving one with a yellow pen of width 2, the static one lime;
     // hidden.
     static Tsp_LineMarker* CreateMoving(QObject* owner, Tsp_XYPlot* plot,
@@ -66,6 +81,7 @@ public:
 private:
     void ShowReadout(const QString& text) const;
     double StaticPosition() const;
+    void HorizontalMouseUp(TMouseButton button, double y);
 
     TfmDatMeasureMDI* window_;
     Tsp_XYPlot* plot_;
@@ -74,4 +90,7 @@ private:
     Tsp_LineMarker* fixed_;
     QLabel* readout_;
     tStyle style_;
+    Tsp_LineMarker* hMoving_ = nullptr;
+    Tsp_LineMarker* hFixed_ = nullptr;
+    QAbstractButton* hToggle_ = nullptr;
 };

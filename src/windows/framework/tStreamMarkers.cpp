@@ -1,5 +1,6 @@
 #include "tStreamMarkers.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -32,9 +33,14 @@ Tsp_LineMarker* tStreamMarkers::CreateMoving(QObject* owner, Tsp_XYPlot* plot, c
 }
 
 Tsp_LineMarker* tStreamMarkers::CreateStatic(QObject* owner, Tsp_XYPlot* plot, const QString& name) {
+    return Create(owner, plot, name, QColor(0, 255, 0));
+}
+
+Tsp_LineMarker* tStreamMarkers::Create(QObject* owner, Tsp_XYPlot* plot, const QString& name,
+                                       const QColor& colour, int width) {
     auto* m = new Tsp_LineMarker(owner);
     m->setObjectName(name);
-    m->SetPen(QPen(QColor(0, 255, 0), 2));
+    m->SetPen(QPen(colour, width));
     m->SetVisible(false);
     m->SetPlot(plot);
     return m;
@@ -99,8 +105,39 @@ void tStreamMarkers::Hide() {
         }
 }
 
+void tStreamMarkers::SetHorizontal(Tsp_LineMarker* hMoving, Tsp_LineMarker* hFixed, QAbstractButton* toggle) {
+    hMoving_ = hMoving;
+    hFixed_ = hFixed;
+    hToggle_ = toggle;
+}
+
 void tStreamMarkers::MouseUp(TMouseButton button, int pixelX) {
     MouseUpAt(button, plot_->BottomAxis()->ValueFromPixel(pixelX));
+}
+
+void tStreamMarkers::MouseUp(TMouseButton button, int pixelX, int pixelY) {
+    if (hToggle_ && hToggle_->isChecked())
+        HorizontalMouseUp(button, plot_->LeftAxis()->ValueFromPixel(pixelY));
+    else
+        MouseUp(button, pixelX);
+}
+
+void tStreamMarkers::HorizontalMouseUp(TMouseButton button, double y) {
+    const QString plain = u' ' + YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, y);
+    auto difference = [this](double d) {
+        return QStringLiteral(" d") + YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, d);
+    };
+    if (button == mbLeft) {
+        hMoving_->SetPosition(y);
+        hMoving_->SetVisible(true);
+        readout_->setText(hFixed_->Visible() ? difference(y - hFixed_->Position()) : plain);
+    } else if (button == mbRight) {
+        hFixed_->SetPosition(y);
+        hFixed_->SetVisible(true);
+        readout_->setText(hMoving_->Visible() ? difference(hMoving_->Position() - y) : plain);
+    }
+    readout_->show();
+    ShowStatus(y);
 }
 
 void tStreamMarkers::MouseUpAt(TMouseButton button, double x) {
@@ -113,7 +150,7 @@ void tStreamMarkers::MouseUpAt(TMouseButton button, double x) {
         fixed_->SetPosition(0);
         fixed_->SetTag(0);
         const double y = line_->Y(marked);
-        const double at = moving_->Position();
+        const double at = MarginAtSample ? line_->X(marked) : moving_->Position();
         ShowReadout(YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, y) +
                     QStringLiteral("\r\n") + XCaption() + QStringLiteral(" = ") +
                     FormatFloat(window_->FFormatX, at) + QStringLiteral("\r\nd") + XCaption() +

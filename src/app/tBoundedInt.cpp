@@ -1,0 +1,64 @@
+#include "tBoundedInt.h"
+
+#include <QFileInfo>
+
+#include "Settings.h"
+#include "StringList.h"
+
+namespace {
+
+// How much of a bad value a note shows: a damaged file may hold a line of any length.
+constexpr int kShownLength = 60;
+
+QString Shown(const QString& text) {
+    const QString t = text.trimmed();
+    return t.size() > kShownLength ? t.left(kShownLength) + QStringLiteral("...") : t;
+}
+
+}  // namespace
+
+bool tBoundedInt::Parse(const QString& text, int& value) const {
+    int v = 0;
+    if (!ParseSettingInt(text, v) || v < Min || v > Max) return false;
+    value = v;
+    return true;
+}
+
+int tBoundedInt::Read(const QStringList& lines, const QString& key, const QString& file,
+                      const QString& section, QStringList* notes) const {
+    const int i = strlist::IndexOfName(lines, key);
+    if (i < 0) return Default;
+    QString line = lines.at(i);
+    return Hold(line, file, section, notes);
+}
+
+int tBoundedInt::Read(tSettings& settings, const QString& key, QStringList* notes) const {
+    return Read(settings.Lines(), key, settings.GetFileName(), settings.GetSection(), notes);
+}
+
+int tBoundedInt::Hold(QString& line, const QString& file, const QString& section, QStringList* notes) const {
+    const QString text = strlist::ValueOf(line);
+    if (text.trimmed().isEmpty()) return Default;
+    int v = Default;
+    if (!Parse(text, v) && notes) notes->append(Note(Place(file, section, strlist::NameOf(line)), text, v));
+    const QString plain = QString::number(v);
+    if (text != plain) line = strlist::NameOf(line) + u'=' + plain;
+    return v;
+}
+
+QString tBoundedInt::Place(const QString& file, const QString& section, const QString& key) {
+    const QString name = QFileInfo(file).fileName();
+    // One multi-argument arg(), so a '%' in a name is never taken for a place marker.
+    if (section.isEmpty()) return QStringLiteral("Файл \"%1\", ключ %2").arg(name, key);
+    return QStringLiteral("Файл \"%1\", раздел [%2], ключ %3").arg(name, section, key);
+}
+
+QString tBoundedInt::Note(const QString& place, const QString& text, int used) const {
+    int v = 0;
+    const QString what = ParseSettingInt(text, v)
+                             ? QStringLiteral("значение \"%1\" вне допустимых пределов %2..%3")
+                                   .arg(Shown(text), QString::number(Min), QString::number(Max))
+                             : QStringLiteral("значение \"%1\" не является числом").arg(Shown(text));
+    return QStringLiteral("%1: %2, использовано %3. Исправьте значение в файле.")
+        .arg(place, what, QString::number(used));
+}

@@ -1,0 +1,43 @@
+#include "TfmSweepParams.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Dialogs.h"
+
+TfmSweepParams::TfmSweepParams(QWidget* owner, const char* name, const QString& caption) : QDialog(owner) {
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+}
+
+QComboBox* TfmSweepParams::List(QWidget* parent, const char* name, const QStringList& items, int index,
+                                bool editable) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addItems(items);
+    box->setEditable(editable);
+    box->setCurrentIndex(index);
+    return box;
+}
+
+QCheckBox* TfmSweepParams::Check(QWidget* parent, const char* name, const QString& caption, bool checked) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    return box;
+}
+
+QLineEdit* TfmSweepParams::Edit(QWidget* parent, const char* name, const QString& text) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+void TfmSweepParams::AddButtons(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel) {
+    AddOkCancelRow(this, layout, ok, cancel);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The base of the oscilloscopes' settings dialogs: a dialog of fixed size with its name and caption,
+// the makers of its lists, check boxes and edits, and the row of OK and Cancel at the bottom.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class TfmSweepParams : public QDialog {
+    Q_OBJECT
+protected:
+    TfmSweepParams(QWidget* owner, const char* name, const QString& caption);
+
+    // A list of the items with the one at index chosen (none for -1).
+    static QComboBox* List(QWidget* parent, const char* name, const QStringList& items, int index,
+                           bool editable = false);
+    static QCheckBox* Check(QWidget* parent, const char* name, const QString& caption, bool checked);
+    static QLineEdit* Edit(QWidget* parent, const char* name, const QString& text = QString());
+    // OK accepts the dialog, Cancel rejects it.
+    void AddButtons(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel);
+};
