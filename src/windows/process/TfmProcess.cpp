@@ -18,10 +18,7 @@
 #include <QToolButton>
 
 #include "ActionList.h"
-#include "CommaText.h"
 #include "Dialogs.h"
-#include "Exceptions.h"
-#include "LogFile.h"
 #include "StringList.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
@@ -36,17 +33,21 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "tDecimalPoint.h"
-#include "tNameIndex.h"
-#include "tTableScope.h"
+#include "tProcessForm.h"
+#include "tTableDefinition.h"
 
 namespace {
-
-using ControlsOff = tTableScope::ControlsOff;
 
 bool IsTrueText(const QString& text) {
     return text.toUpper() == QLatin1String("TRUE");
 }
+
+// An action of the window: its name, caption and hint.
+struct tActionItem {
+    const char* name;
+    const char* caption;
+    const char* hint;
+};
 
 const QColor kPurple(128, 0, 128);
 const QColor kBlue(0, 0, 255);
@@ -112,12 +113,7 @@ QWidget* NewProcessWindow(QWidget* owner, const tMyExperiment& experiment) {
 void TfmProcess::CreateActions() {
     alMain = new TActionList(this);
     alMain->setObjectName(QStringLiteral("alMain"));
-    struct Item {
-        const char* name;
-        const char* caption;
-        const char* hint;
-    };
-    static const Item items[] = {
+    static const tActionItem items[] = {
         {"acStatDropRecord", "&Удалить запись", "Удалить запись из статистики"},
         {"acStatExportTable", "Экспорт &таблицы", "Экспортировать данные в текстовый файл"},
         {"acStatExportPicture", "Экспорт &изображения", "Экспортировать данные как изображение"},
@@ -141,7 +137,7 @@ void TfmProcess::CreateActions() {
         {"acSourceExportText", "Экспорт &данных", ""},
         {"acSourceExportPicture", "Экспорт &изображения", ""},
     };
-    for (const Item& i : items) {
+    for (const tActionItem& i : items) {
         QAction* a = alMain->Add(QString::fromUtf8(i.name), QString::fromUtf8(i.caption));
         a->setStatusTip(QString::fromUtf8(i.hint));
         a->setToolTip(QString::fromUtf8(i.hint).isEmpty() ? a->text().remove(u'&')
@@ -165,30 +161,7 @@ QAction* TfmProcess::Action(const QString& name) const {
 }
 
 QWidget* TfmProcess::CreateToolBar(QWidget* parent, const QString& name, const QStringList& items) {
-    auto* bar = new QWidget(parent);
-    bar->setObjectName(name);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
-    for (const QString& item : items) {
-        const QString itemName = item.contains(u'=') ? strlist::NameOf(item) : item;
-        const QString action = strlist::ValueOf(item);
-        if (action.isEmpty()) {
-            auto* separator = new QFrame(bar);
-            separator->setObjectName(itemName);
-            separator->setFrameShape(QFrame::VLine);
-            separator->setFrameShadow(QFrame::Sunken);
-            row->addWidget(separator);
-            continue;
-        }
-        auto* button = new QToolButton(bar);
-        button->setObjectName(itemName);
-        button->setDefaultAction(Action(action));
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        row->addWidget(button);
-    }
-    row->addStretch();
-    return bar;
+    return tProcessForm::ToolBar(parent, name, items, alMain);
 }
 
 void TfmProcess::CreatePages() {
@@ -202,17 +175,8 @@ void TfmProcess::CreatePages() {
     pcProcess->setDocumentMode(true);
     layout->addWidget(pcProcess);
 
-    auto page = [this](const char* name, const char* caption) {
-        auto* p = new TTabSheet(pcProcess);
-        p->setObjectName(QString::fromLatin1(name));
-        pcProcess->addTab(p, QString::fromUtf8(caption));
-        return p;
-    };
-    tsSourceData = page("tsSourceData", "Исх. данные");
-    tsTempData = page("tsTempData", "Промеж. данные");
-    tsTable = page("tsTable", "Таблица");
-    tsChart = page("tsChart", "График");
-    tsStat = page("tsStat", "Статистика");
+    tProcessForm::AddPages(pcProcess, {"tsSourceData", "tsTempData", "tsTable", "tsChart", "tsStat"},
+                           tsSourceData, tsTempData, tsTable, tsChart, tsStat);
 
     {
         auto* l = new QVBoxLayout(tsSourceData);
@@ -232,9 +196,7 @@ void TfmProcess::CreatePages() {
         l->addWidget(vleTemp);
     }
     for (TValueListEditor* list : {vleSource, vleTemp}) {
-        list->SetTitles(QStringLiteral("Параметр"), QStringLiteral("Значение"));
-        list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed);
+        tProcessForm::SetUpValueList(list);
         // The list tells its own change here before its model's signal reaches the window.
         connect(list, &QTableWidget::cellChanged, this, [this, list] {
             ParameterListChanged(list);
@@ -350,14 +312,7 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
 
     auto fill = [](TValueListEditor* list, const QStringList& lines) {
         const QSignalBlocker block(list);
-        list->setRowCount(0);
-        for (const QString& line : lines) {
-            const int r = list->rowCount();
-            list->insertRow(r);
-            const bool named = line.contains(u'=');
-            list->setItem(r, 0, new QTableWidgetItem(named ? strlist::NameOf(line) : line));
-            list->setItem(r, 1, new QTableWidgetItem(named ? strlist::ValueOf(line) : QString()));
-        }
+        tProcessForm::FillValueList(list, lines);
     };
     if (TabVisible(tsSourceData)) fill(vleSource, experiment.SourceData);
     if (TabVisible(tsTempData)) fill(vleTemp, experiment.TempData);
@@ -409,94 +364,9 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
 }
 
 void TfmProcess::BuildTable(TJvMemoryData* table, const QStringList& definition) {
-    const int fieldCount = StrToIntDef(strlist::Value(definition, QStringLiteral("FieldCount")), 0);
-    table->SetTag(StrToIntDef(strlist::Value(definition, QStringLiteral("RecordCount")), 0));
-    table->Close();
-    table->ClearFieldDefs();
+    const int fieldCount = tTableDefinition::BuildFields(table, definition);
     if (table == jvmdTable) TableFieldCount = fieldCount;
-    for (int i = 0; i < fieldCount; ++i) {
-        const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
-        const QString name = strlist::Value(definition, key + QStringLiteral("Name"));
-        const QString type = strlist::Value(definition, key + QStringLiteral("Type")).toUpper();
-        TFieldType kind = ftString;
-        if (type == QLatin1String("INTEGER"))
-            kind = ftInteger;
-        else if (type == QLatin1String("FLOAT"))
-            kind = ftFloat;
-        else if (type == QLatin1String("AUTOINC"))
-            kind = ftAutoInc;
-        else if (type == QLatin1String("BLOB"))
-            kind = ftBlob;
-        else if (type != QLatin1String("STRING"))
-            LogLine(
-                QStringLiteral("Processing table: field \"%1\" has the unknown type \"%2\"; it holds text.")
-                    .arg(name, type));
-        const int size =
-            kind == ftString ? StrToIntDef(strlist::Value(definition, key + QStringLiteral("Size")), 20) : 0;
-        try {
-            table->AddFieldDef(name, kind, size);
-        } catch (const Exception& e) {
-            // The loading goes on without the field.
-            LogLine(QStringLiteral("Processing table: field %1 \"%2\": %3").arg(i).arg(name, e.Message()));
-        }
-    }
-    table->Open();
-    ApplyTableDefinition(table, definition);
-}
-
-void TfmProcess::ApplyTableDefinition(TJvMemoryData* table, const QStringList& definition) {
-    // The definition holds a line per row: every name is looked up in one index of it.
-    const tNameIndex lines(definition);
-    {
-        // The rows are the table's starting state: the handler that follows every post runs once for
-        // them afterwards, not per row.
-        const TDataSetNotifyEvent afterPost = table->AfterPost, afterDelete = table->AfterDelete;
-        table->AfterPost = table->AfterDelete = nullptr;
-        struct Restore {
-            TJvMemoryData* t;
-            TDataSetNotifyEvent post, del;
-            ~Restore() {
-                t->AfterPost = post;
-                t->AfterDelete = del;
-            }
-        } restore{table, afterPost, afterDelete};
-        const tDecimalPoint point;
-        const ControlsOff off(table);
-        for (int n = 0; n < table->Tag(); ++n) {
-            const QStringList items =
-                SplitCommaText(lines.Value(QStringLiteral("Data") + QString::number(n)));
-            try {
-                table->Append();
-            } catch (const EAbort&) {
-                break;
-            }
-            for (int k = 0; k < items.size() && k < table->FieldCount(); ++k) {
-                TField* f = table->Fields(k);
-                if (f->DataType() == ftAutoInc) continue;
-                try {
-                    StoreFieldText(table, f, items[k]);
-                } catch (const Exception& e) {
-                    LogLine(QStringLiteral("Processing table: Data%1, item %2 \"%3\": %4")
-                                .arg(n)
-                                .arg(k)
-                                .arg(items[k], e.Message()));
-                }
-            }
-            table->Post();
-        }
-        if (!table->IsEmpty()) table->First();
-    }
-    for (int i = 0; i < table->FieldCount(); ++i) {
-        TField* f = table->Fields(i);
-        const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
-        f->SetDisplayLabel(lines.Value(key + QStringLiteral("DisplayLabel")));
-        f->SetDefaultExpression(lines.Value(key + QStringLiteral("DefaultExpression")));
-        // The table numbers an auto-increment field itself.
-        f->SetReadOnly(IsTrueText(lines.Value(key + QStringLiteral("ReadOnly"))) ||
-                       f->DataType() == ftAutoInc);
-        if (f->IsNumeric()) f->SetDisplayFormat(lines.Value(key + QStringLiteral("DisplayFormat")));
-        f->SetVisible(IsTrueText(lines.Value(key + QStringLiteral("Visible"))));
-    }
+    tTableDefinition::Apply(table, definition);
 }
 
 void TfmProcess::SetupTableColumns(const QStringList& table) {
@@ -579,7 +449,7 @@ void TfmProcess::SetupStatistics(const QStringList& process, const QStringList& 
 void TfmProcess::acTableClearTableExecute() {
     jvmdTable->Close();
     jvmdTable->Open();
-    ApplyTableDefinition(jvmdTable, Experiment.Table);
+    tTableDefinition::Apply(jvmdTable, Experiment.Table);
     Checks.clear();
     if (!jvmdTable->AfterPost) return;
     const bool previous = RecalcEnabled;

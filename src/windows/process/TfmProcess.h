@@ -67,9 +67,6 @@ public:
     virtual void LoadExperiment(const tMyExperiment& experiment);
     // (Re)creates a table's fields from a definition section, then its rows and field settings.
     void BuildTable(TJvMemoryData* table, const QStringList& definition);
-    // Appends the Data<n> rows (n below the table's Tag) and sets every field's label, default,
-    // read-only flag, display format and visibility.
-    void ApplyTableDefinition(TJvMemoryData* table, const QStringList& definition);
 
     int GetVisibleTabCount() const;
     // Keeps a picture of the active page under its caption, for the report.
@@ -327,6 +324,10 @@ private:
     void InstallParameterLists();
     // Runs the record-changed handler of the statistics source when one is attached.
     void RecalcStatRow();
+    // The current statistics record recomputed as an edit of its own, posted.
+    void RepostStatRow();
+    // The same, but in place while the grid edits the record.
+    void RecalcStatRecord();
     // Records of a table: each record's numeric values as variable entries.
     QString RowVariables(TJvMemoryData* data, int count, bool skipLinearization, bool skipEmpty) const;
     bool Option(const QString& name) const;
@@ -386,3 +387,6 @@ QWidget* NewProcessWindow(QWidget* owner, const tMyExperiment& experiment);
 // A text into a field as the field's kind, whatever its read-only flag (computed and written columns
 // are read-only to the user, not to the program); EConvertError for a text that is no number.
 void StoreFieldText(TJvMemoryData* table, const TField* field, const QString& text);
+// A number into a field as the field's kind, whatever its read-only flag: a whole-number field takes
+// it rounded (nothing when it lies beyond the field's range), a text field its shortest text.
+void StoreFieldNumber(TJvMemoryData* table, const TField* field, double value);

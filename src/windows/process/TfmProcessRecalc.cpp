@@ -33,9 +33,9 @@ namespace {
 using ControlsOff = tTableScope::ControlsOff;
 using KeepPosition = tTableScope::KeepPosition;
 
-// A computed value into a field, whatever the field's read-only flag (computed columns are read-only
-// to the user, not to the program).
-void StoreNumber(TJvMemoryData* t, const TField* f, double v) {
+}  // namespace
+
+void StoreFieldNumber(TJvMemoryData* t, const TField* f, double v) {
     switch (f->DataType()) {
         case ftFloat:
             t->SetFieldValue(f->Index(), v);
@@ -52,8 +52,6 @@ void StoreNumber(TJvMemoryData* t, const TField* f, double v) {
             break;
     }
 }
-
-}  // namespace
 
 void StoreFieldText(TJvMemoryData* t, const TField* f, const QString& text) {
     switch (f->DataType()) {
@@ -368,7 +366,7 @@ void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
         if (EvaluateFormula(bytes.data(), list.get(), value) != 0) continue;
         // The answer checks gate columns of the main table only.
         if (name.contains(u':') && DataSet == jvmdTable && !CheckAllows(q)) continue;
-        StoreNumber(DataSet, f, value);
+        StoreFieldNumber(DataSet, f, value);
     }
 }
 
@@ -593,7 +591,7 @@ void TfmProcess::jvdsTableRecordChanged(TJvDataSource* sender) {
         formula = cp1251::Encode(name);
         const double value = EvaluateFormula(formula.data(), list.constData());
         if (data == jvmdTable && !CheckAllows(q)) continue;
-        StoreNumber(data, f, value);
+        StoreFieldNumber(data, f, value);
     }
 }
 

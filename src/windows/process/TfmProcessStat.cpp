@@ -82,6 +82,19 @@ void TfmProcess::RecalcStatRow() {
     if (const auto handler = jvdsStat->OnRecordChanged) handler(jvdsStat, nullptr);
 }
 
+void TfmProcess::RepostStatRow() {
+    jvmdStat->Edit();
+    RecalcStatRow();
+    jvmdStat->Post();
+}
+
+void TfmProcess::RecalcStatRecord() {
+    if (jvdsStat->State() == dsEdit && jvmdStat->State() == dsEdit)
+        RecalcStatRow();
+    else
+        RepostStatRow();
+}
+
 void TfmProcess::dbgeStatKeyPress(QChar& key) {
     if (key == u'.' || key == u',') {
         key = DecimalSeparator();
@@ -106,18 +119,14 @@ void TfmProcess::dbgeStatEnter() {
     }
     // Enter on an empty table adds no empty row.
     if (jvmdStat->IsEmpty()) return;
-    jvmdStat->Edit();
-    RecalcStatRow();
-    jvmdStat->Post();
+    RepostStatRow();
 }
 
 void TfmProcess::dbgeStatKeyUp(TDBGridEh* sender, int key, Qt::KeyboardModifiers shift) {
     if (key != Qt::Key_V || !(shift & Qt::ControlModifier) || sender != dbgeStat) return;
     const tEditingOff off(dbgeStat);
     if (!jvdsStat->OnRecordChanged || !jvmdStat->Active() || jvmdStat->IsEmpty()) return;
-    jvmdStat->Edit();
-    RecalcStatRow();
-    jvmdStat->Post();
+    RepostStatRow();
 }
 
 void TfmProcess::jvmdStatBeforePost() {
@@ -127,13 +136,7 @@ void TfmProcess::jvmdStatBeforePost() {
 void TfmProcess::jvmdStatBeforeScroll() {
     if (!loaded_ || !jvdsStat->OnRecordChanged || jvmdStat->RecordCount() == 0) return;
     const tDetached<TDataSetNotifyEvent> scroll(jvmdStat->BeforeScroll);
-    if (jvdsStat->State() == dsEdit && jvmdStat->State() == dsEdit) {
-        RecalcStatRow();
-        return;
-    }
-    jvmdStat->Edit();
-    RecalcStatRow();
-    jvmdStat->Post();
+    RecalcStatRecord();
 }
 
 void TfmProcess::jvdsStatDataSetChanged(TJvDataSource* sender) {
@@ -141,13 +144,7 @@ void TfmProcess::jvdsStatDataSetChanged(TJvDataSource* sender) {
     // A record being inserted is still being filled by its writer: posting it here would end the write.
     if (jvmdStat->State() == dsInsert) return;
     const tDetached<std::function<void(TJvDataSource*)>> changed(jvdsStat->OnDataSetChanged);
-    if (jvdsStat->State() == dsEdit && jvmdStat->State() == dsEdit) {
-        RecalcStatRow();
-        return;
-    }
-    jvmdStat->Edit();
-    RecalcStatRow();
-    jvmdStat->Post();
+    RecalcStatRecord();
 }
 
 void TfmProcess::jvmdStatBeforeEdit() {

@@ -6,12 +6,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTableView>
-#include <cmath>
 
 #include "ActionList.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
-#include "FormatFloat.h"
 #include "NumberFormat.h"
 #include "StringList.h"
 #include "StringTable.h"
@@ -27,25 +25,6 @@ namespace {
 
 using ControlsOff = tTableScope::ControlsOff;
 using KeepPosition = tTableScope::KeepPosition;
-
-// A number into a field as the field's kind.
-void StoreFloat(TJvMemoryData* t, const TField* f, double v) {
-    switch (f->DataType()) {
-        case ftFloat:
-            t->SetFieldValue(f->Index(), v);
-            break;
-        case ftInteger:
-        case ftAutoInc:
-            if (std::isfinite(v) && std::fabs(v) <= 2147483647.0)
-                t->SetFieldValue(f->Index(), int(std::lround(v)));
-            break;
-        case ftString:
-            t->SetFieldValue(f->Index(), FloatToStr(v));
-            break;
-        default:
-            break;
-    }
-}
 
 // The picture of a photo cell as the table keeps it: a bitmap file's bytes.
 QByteArray BitmapBytes(const QImage& image) {
@@ -123,7 +102,7 @@ void TfmProcess::SetFieldValue(const QString& fieldName, double value) {
     TField* f = jvmdTable->FindField(fieldName);
     if (!f) return;
     jvmdTable->Edit();
-    StoreFloat(jvmdTable, f, value);
+    StoreFieldNumber(jvmdTable, f, value);
     jvmdTable->Post();
 }
 
@@ -249,7 +228,7 @@ void TfmProcess::FillIncrement(TJvMemoryData* table, const QString& fieldName) {
     if (table->IsEmpty()) return;
     for (table->First(); !table->Eof(); table->Next()) {
         table->Edit();
-        StoreFloat(table, target, table->RecNo() * step);
+        StoreFieldNumber(table, target, table->RecNo() * step);
         table->Post();
     }
 }

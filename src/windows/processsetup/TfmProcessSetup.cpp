@@ -15,10 +15,7 @@
 #include <QToolButton>
 
 #include "ActionList.h"
-#include "CommaText.h"
 #include "Dialogs.h"
-#include "Exceptions.h"
-#include "LogFile.h"
 #include "StringList.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
@@ -27,16 +24,11 @@
 #include "TValueListEditor.h"
 #include "TfmColumnSelect.h"
 #include "TfmColumnSetup.h"
-#include "TfmProcess.h"
 #include "Utils.h"
-#include "tDecimalPoint.h"
-#include "tNameIndex.h"
+#include "tProcessForm.h"
+#include "tTableDefinition.h"
 
 namespace {
-
-bool IsTrueText(const QString& text) {
-    return text.toUpper() == QLatin1String("TRUE");
-}
 
 // A parameter name is a key of the scenario file: it must read back as the same key.
 bool IsUsableParameterName(const QString& name) {
@@ -82,19 +74,10 @@ QAction* TfmProcessSetup::Action(const QString& name) const {
 }
 
 QWidget* TfmProcessSetup::CreateToolBar(QWidget* parent, const QString& name, const QStringList& actions) {
-    auto* bar = new QWidget(parent);
-    bar->setObjectName(name);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
-    for (const QString& action : actions) {
-        auto* button = new QToolButton(bar);
-        button->setDefaultAction(Action(action));
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        row->addWidget(button);
-    }
-    row->addStretch();
-    return bar;
+    // The dialog's buttons go unnamed.
+    QStringList items;
+    for (const QString& action : actions) items << u'=' + action;
+    return tProcessForm::ToolBar(parent, name, items, alMain);
 }
 
 void TfmProcessSetup::CreateComponents() {
@@ -166,17 +149,8 @@ void TfmProcessSetup::CreateComponents() {
     pcProcess = new QTabWidget(this);
     pcProcess->setObjectName(QStringLiteral("pcProcess"));
     top->addWidget(pcProcess, 1);
-    auto page = [this](const char* name, const char* caption) {
-        auto* p = new QWidget(pcProcess);
-        p->setObjectName(QString::fromLatin1(name));
-        pcProcess->addTab(p, QString::fromUtf8(caption));
-        return p;
-    };
-    tsSource = page("tsSource", "Исх. данные");
-    tsTempData = page("tsTempData", "Промеж. данные");
-    tsTable = page("tsTable", "Таблица");
-    tsChart = page("tsChart", "График");
-    tsStat = page("tsStat", "Статистика");
+    tProcessForm::AddPages(pcProcess, {"tsSource", "tsTempData", "tsTable", "tsChart", "tsStat"}, tsSource,
+                           tsTempData, tsTable, tsChart, tsStat);
 
     auto* side = new QVBoxLayout;
     top->addLayout(side);
@@ -187,8 +161,7 @@ void TfmProcessSetup::CreateComponents() {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    clbConfig->setMaximumWidth(clbConfig->fontMetrics().horizontalAdvance(QStringLiteral("Промеж. данные")) *
-                               2);
+    clbConfig->setMaximumWidth(clbConfig->fontMetrics().horizontalAdvance(tProcessForm::PageCaption(1)) * 2);
     connect(clbConfig, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { clbConfigClickCheck(clbConfig->row(item)); });
     side->addWidget(clbConfig, 1);
@@ -204,9 +177,7 @@ void TfmProcessSetup::CreateComponents() {
                                     prefix + QStringLiteral("ListClear")}));
         auto* list = new TValueListEditor(p);
         list->setObjectName(QString::fromLatin1(name));
-        list->SetTitles(QStringLiteral("Параметр"), QStringLiteral("Значение"));
-        list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed);
+        tProcessForm::SetUpValueList(list);
         list->setSelectionBehavior(QAbstractItemView::SelectItems);
         l->addWidget(list, 1);
         return list;
@@ -329,17 +300,6 @@ QObject* TfmProcessSetup::FindComponentByName(const QString& name) const {
 
 // Parameter lists.
 
-void TfmProcessSetup::FillList(TValueListEditor* list, const QStringList& lines) {
-    list->setRowCount(0);
-    for (const QString& line : lines) {
-        const int r = list->rowCount();
-        list->insertRow(r);
-        const bool named = line.contains(u'=');
-        list->setItem(r, 0, new QTableWidgetItem(named ? strlist::NameOf(line) : line));
-        list->setItem(r, 1, new QTableWidgetItem(named ? strlist::ValueOf(line) : QString()));
-    }
-}
-
 QStringList TfmProcessSetup::ListLines(const TValueListEditor* list) const {
     QStringList lines;
     for (int r = 0; r < list->rowCount(); ++r) {
@@ -410,80 +370,6 @@ void TfmProcessSetup::cbModeChange() {
 
 // Previews.
 
-void TfmProcessSetup::BuildTable(TJvMemoryData* table, const QStringList& definition) {
-    const int fieldCount = StrToIntDef(strlist::Value(definition, QStringLiteral("FieldCount")), 0);
-    table->SetTag(StrToIntDef(strlist::Value(definition, QStringLiteral("RecordCount")), 0));
-    table->Close();
-    table->ClearFieldDefs();
-    for (int i = 0; i < fieldCount; ++i) {
-        const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
-        const QString name = strlist::Value(definition, key + QStringLiteral("Name"));
-        const QString type = strlist::Value(definition, key + QStringLiteral("Type")).toUpper();
-        // A type the table does not know shows as text in the preview.
-        TFieldType kind = ftString;
-        if (type == QLatin1String("INTEGER"))
-            kind = ftInteger;
-        else if (type == QLatin1String("FLOAT"))
-            kind = ftFloat;
-        else if (type == QLatin1String("AUTOINC"))
-            kind = ftAutoInc;
-        else if (type == QLatin1String("BLOB"))
-            kind = ftBlob;
-        try {
-            table->AddFieldDef(name, kind);
-        } catch (const Exception& e) {
-            LogLine(QStringLiteral("Processing set-up: field %1 \"%2\": %3").arg(i).arg(name, e.Message()));
-        }
-    }
-    table->Open();
-    ApplyFieldSettings(table, definition);
-}
-
-void TfmProcessSetup::ApplyFieldSettings(TJvMemoryData* table, const QStringList& definition) {
-    {
-        const tDecimalPoint point;
-        table->DisableControls();
-        struct Enable {
-            TJvMemoryData* t;
-            ~Enable() { t->EnableControls(); }
-        } enable{table};
-        if (!table->IsEmpty()) table->First();
-        const tNameIndex rows(definition);
-        for (int n = 0; n < table->Tag(); ++n) {
-            const QStringList items = SplitCommaText(rows.Value(QStringLiteral("Data") + QString::number(n)));
-            if (table->Eof() || table->IsEmpty())
-                table->Append();
-            else
-                table->Edit();
-            for (int k = 0; k < items.size() && k < table->FieldCount(); ++k) {
-                TField* f = table->Fields(k);
-                if (f->DataType() == ftAutoInc) continue;
-                try {
-                    StoreFieldText(table, f, items[k]);
-                } catch (const Exception& e) {
-                    LogLine(QStringLiteral("Processing set-up: Data%1, item %2 \"%3\": %4")
-                                .arg(n)
-                                .arg(k)
-                                .arg(items[k], e.Message()));
-                }
-            }
-            table->Post();
-            table->Next();
-        }
-        if (!table->IsEmpty()) table->First();
-    }
-    for (int i = 0; i < table->FieldCount(); ++i) {
-        TField* f = table->Fields(i);
-        const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
-        f->SetDisplayLabel(strlist::Value(definition, key + QStringLiteral("DisplayLabel")));
-        f->SetDefaultExpression(strlist::Value(definition, key + QStringLiteral("DefaultExpression")));
-        f->SetReadOnly(IsTrueText(strlist::Value(definition, key + QStringLiteral("ReadOnly"))));
-        if (f->IsNumeric())
-            f->SetDisplayFormat(strlist::Value(definition, key + QStringLiteral("DisplayFormat")));
-        f->SetVisible(IsTrueText(strlist::Value(definition, key + QStringLiteral("Visible"))));
-    }
-}
-
 void TfmProcessSetup::ApplyFooters(TDBGridEh* grid, const QStringList& definition) {
     grid->SetFooterRowCount(StrToIntDef(strlist::Value(definition, QStringLiteral("FooterRowCount")), 0));
     for (int i = 0; i < grid->ColumnCount(); ++i) {
@@ -501,7 +387,7 @@ void TfmProcessSetup::ApplyFooters(TDBGridEh* grid, const QStringList& definitio
 }
 
 void TfmProcessSetup::RebuildPreview(TDBGridEh* grid, TJvMemoryData* table, const QStringList& definition) {
-    BuildTable(table, definition);
+    tTableDefinition::Build(table, definition);
     grid->RebuildColumns();
     ApplyFooters(grid, definition);
 }

@@ -46,11 +46,10 @@ public:
     void SaveToIni(TIniFile& ini);
     void WriteSection(TIniFile& ini, const QString& section, const QStringList& lines);
 
-    // Previews of a store.
-    void BuildTable(TJvMemoryData* table, const QStringList& definition);
-    void ApplyFieldSettings(TJvMemoryData* table, const QStringList& definition);
+    // Previews of a store: the footers of a grid.
     void ApplyFooters(TDBGridEh* grid, const QStringList& definition);
-    // BuildTable, the grid's columns and ApplyFooters, after a change of the store.
+    // The table as the processing window makes it, the grid's columns and ApplyFooters, after a change
+    // of the store.
     void RebuildPreview(TDBGridEh* grid, TJvMemoryData* table, const QStringList& definition);
 
     // The column picker over the grid's titles; the chosen index, -1 when cancelled.
@@ -153,7 +152,6 @@ private:
     void DropColumn(TDBGridEh* grid, TJvMemoryData* table, QStringList* store);
     void ClearColumns(TDBGridEh* grid, TJvMemoryData* table, QStringList* store, QSpinBox* footers);
     void AxisExecute(bool x);
-    void FillList(TValueListEditor* list, const QStringList& lines);
     QStringList ListLines(const TValueListEditor* list) const;
 
     int chartCount_ = 1;

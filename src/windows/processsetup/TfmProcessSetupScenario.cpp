@@ -23,6 +23,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tProcessForm.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
             SetConfigChecked(i, visible);
         }
     }
-    FillList(vleSource, experiment.SourceData);
-    FillList(vleTemp, experiment.TempData);
+    tProcessForm::FillValueList(vleSource, experiment.SourceData);
+    tProcessForm::FillValueList(vleTemp, experiment.TempData);
     chSynch->setChecked(StrToIntDef(strlist::Value(process, QStringLiteral("Syncronized")), 0) > 0);
     const QString mode = strlist::Value(process, QStringLiteral("tsTable.Mode")).toUpper();
     for (int i = 0; i < 5; ++i)

@@ -1,0 +1,23 @@
+#pragma once
+// A processing table made from its definition section ([Table], [Statistic]): the fields
+// (Field<i>_Name, _Type, _Size), the starting rows (Data<n> for n below RecordCount, kept in the
+// table's Tag) and every field's label, default, read-only flag, display format and visibility. The
+// processing window and the set-up dialog's previews both build their tables here, so a preview shows
+// what the window will show.
+#include <QStringList>
+
+class TJvMemoryData;
+class TField;
+
+class tTableDefinition {
+public:
+    // Closes the table, defines its fields anew and opens it empty; returns the FieldCount the
+    // definition names. A type the table does not know makes a text field and is logged; a field the
+    // table refuses (no name, a second field of one name) is logged and left out.
+    static int BuildFields(TJvMemoryData* table, const QStringList& definition);
+    // Appends the Data rows and applies the field settings. The rows are the table's starting state:
+    // the handlers that follow a post or a delete do not run for them.
+    static void Apply(TJvMemoryData* table, const QStringList& definition);
+    // BuildFields, then Apply.
+    static int Build(TJvMemoryData* table, const QStringList& definition);
+};
