@@ -1,7 +1,17 @@
-// One post into a processing table of 10 000 records: the record's computed column, then the
-// after-post work over the whole table (three footer columns, four answer checks, two charts and the
-// active page's picture). The window is on the (offscreen) screen, so the picture is taken too; the
-// baseline is a plain append and post into the same table with no handlers.
+// One post into a processing table of 1 000, 10 000 and 100 000 records: a record appended at the end
+// with its computed column, then the after-post work (three footer columns, four answer checks, two
+// charts, the active page's picture). The window is on the (offscreen) screen. The baseline is a plain
+// append and post into the same table with no handlers.
+//
+// Every case fills its table, posts a warm-up round (the first posts of a process draw its first
+// plots, several times slower), then times a fixed number of posts; the table grows by those posts.
+//
+// Release, ms per post (one run each):
+//   records               1 000   10 000   100 000
+//   before                  3.2      7.0      ~48     every post took the window's picture and read
+//                                                     every record for the footers and the charts
+//   after                   ...      ...      ...     the picture is taken when read; footers and
+//                                                     charts read just the new record
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
@@ -12,7 +22,8 @@
 
 namespace {
 
-constexpr int kRecords = 10000;
+constexpr int kWarmUp = 20;
+constexpr int kPosts = 100;
 
 tMyExperiment Experiment() {
     tMyExperiment e;
@@ -36,10 +47,10 @@ tMyExperiment Experiment() {
     return e;
 }
 
-void Fill(TJvMemoryData* t) {
+void Fill(TJvMemoryData* t, int records) {
     const TDataSetNotifyEvent handler = t->AfterPost;
     t->AfterPost = t->AfterDelete = nullptr;
-    for (int r = 0; r < kRecords; ++r) {
+    for (int r = 0; r < records; ++r) {
         t->Append();
         t->SetFieldValue(0, r * 0.01);
         t->SetFieldValue(1, (r % 100) * 0.05);
@@ -50,50 +61,46 @@ void Fill(TJvMemoryData* t) {
 
 void AppendAndPost(TJvMemoryData* t, int i) {
     t->Append();
-    t->SetFieldValue(0, kRecords * 0.01);
+    t->SetFieldValue(0, t->RecordCount() * 0.01);
     t->SetFieldValue(1, (i % 100) * 0.05);
     t->Post();
 }
 
-void DropLast(TJvMemoryData* t) {
-    const TDataSetNotifyEvent handler = t->AfterPost;
-    t->AfterPost = t->AfterDelete = nullptr;
-    t->Last();
-    t->Delete();
-    t->AfterPost = t->AfterDelete = handler;
+void Run(benchmark::State& state, bool handlers) {
+    const int records = int(state.range(0));
+    TfmProcess w(nullptr);
+    w.LoadExperiment(Experiment());
+    if (handlers) w.show();
+    TJvMemoryData* t = w.jvmdTable;
+    if (!handlers) t->BeforePost = t->BeforeInsert = t->AfterInsert = t->AfterPost = t->AfterDelete = nullptr;
+    Fill(t, records);
+    int i = 0;
+    while (i < kWarmUp) AppendAndPost(t, i++);
+    for (auto _ : state) AppendAndPost(t, i++);
+    state.SetLabel(QStringLiteral("%1 records%2")
+                       .arg(records)
+                       .arg(handlers ? QStringLiteral(", 3 footer columns, 4 checks, 2 charts") : QString())
+                       .toStdString());
 }
 
 void BM_PostIntoProcessTable(benchmark::State& state) {
-    TfmProcess w(nullptr);
-    w.LoadExperiment(Experiment());
-    w.show();
-    TJvMemoryData* t = w.jvmdTable;
-    Fill(t);
-    int i = 0;
-    for (auto _ : state) {
-        AppendAndPost(t, i++);
-        state.PauseTiming();
-        DropLast(t);
-        state.ResumeTiming();
-    }
-    state.SetLabel("10000 records, 3 footer columns, 4 checks, 2 charts");
+    Run(state, true);
 }
-BENCHMARK(BM_PostIntoProcessTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostIntoProcessTable)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(kPosts)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PostIntoPlainTable(benchmark::State& state) {
-    TfmProcess w(nullptr);
-    w.LoadExperiment(Experiment());
-    TJvMemoryData* t = w.jvmdTable;
-    Fill(t);
-    t->BeforePost = t->BeforeInsert = t->AfterInsert = t->AfterPost = t->AfterDelete = nullptr;
-    int i = 0;
-    for (auto _ : state) {
-        AppendAndPost(t, i++);
-        state.PauseTiming();
-        DropLast(t);
-        state.ResumeTiming();
-    }
+    Run(state, false);
 }
-BENCHMARK(BM_PostIntoPlainTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostIntoPlainTable)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(kPosts)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

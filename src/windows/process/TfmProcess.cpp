@@ -366,6 +366,7 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
 void TfmProcess::BuildTable(TJvMemoryData* table, const QStringList& definition) {
     const int fieldCount = tTableDefinition::BuildFields(table, definition);
     if (table == jvmdTable) TableFieldCount = fieldCount;
+    ForgetTableReadings();
     tTableDefinition::Apply(table, definition);
 }
 
@@ -449,6 +450,7 @@ void TfmProcess::SetupStatistics(const QStringList& process, const QStringList& 
 void TfmProcess::acTableClearTableExecute() {
     jvmdTable->Close();
     jvmdTable->Open();
+    ForgetTableReadings();
     tTableDefinition::Apply(jvmdTable, Experiment.Table);
     Checks.clear();
     if (!jvmdTable->AfterPost) return;
@@ -470,6 +472,18 @@ void TfmProcess::ClearTable() {
     alMain->Execute(Action(QStringLiteral("acTableClearTable")));
 }
 
+void TfmProcess::SetRecalcEnabled(bool on) {
+    RecalcEnabled = on;
+    // A batch writes records anywhere in the table.
+    if (!on) otherWritesSinceUpdate_ = true;
+}
+
+void TfmProcess::ForgetTableReadings() {
+    footerSums_.clear();
+    chartPoints_.clear();
+    otherWritesSinceUpdate_ = true;
+}
+
 TDataSetNotifyEvent TfmProcess::AfterPostDelete() {
     return [this](TJvMemoryData* d) { jvmdTableAfterPostDelete(d); };
 }
@@ -484,11 +498,11 @@ void TfmProcess::FormShow() {
 }
 
 void TfmProcess::FormHide() {
-    SnapshotActivePage();
+    TakePageSnapshot();
 }
 
 bool TfmProcess::FormClose() {
-    SnapshotActivePage();
+    TakePageSnapshot();
     // The window of an experiment stays for the next showing; without one it goes.
     if (Experiment.ID != -1) return false;
     if (StopPhotoGrab) StopPhotoGrab(parentWidget());
@@ -499,6 +513,7 @@ bool TfmProcess::FormClose() {
 void TfmProcess::pcProcessChanging() {
     if (jvmdTable->State() == dsEdit || jvmdTable->State() == dsInsert) jvmdTable->Post();
     SnapshotActivePage();
+    TakePageSnapshot();
 }
 
 void TfmProcess::pcProcessChange() {
@@ -536,23 +551,35 @@ bool TfmProcess::eventFilter(QObject* watched, QEvent* event) {
 void TfmProcess::ShowTable() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
-    if (TabVisible(tsTable)) pcProcess->setCurrentWidget(tsTable);
+    if (!TabVisible(tsTable) || pcProcess->currentWidget() == tsTable) return;
+    // The page that goes keeps its picture.
+    TakePageSnapshot();
+    pcProcess->setCurrentWidget(tsTable);
 }
 
 void TfmProcess::SnapshotActivePage() {
     // A window that is not on the screen shows nothing to take: the picture of its last shown state
     // stays.
-    if (!loaded_ || !isVisible()) return;
-    QWidget* page = pcProcess->currentWidget();
-    if (!page) return;
+    if (loaded_ && isVisible()) snapshotDue_ = true;
+}
+
+void TfmProcess::TakePageSnapshot() {
+    if (!snapshotDue_) return;
+    snapshotDue_ = false;
+    if (!loaded_ || !isVisible() || !pcProcess->currentWidget()) return;
     const QString key = pcProcess->tabText(pcProcess->currentIndex());
     const QImage picture = grab().toImage();
-    for (auto& [caption, image] : PageSnapshots)
+    for (auto& [caption, image] : pageSnapshots_)
         if (caption == key) {
             image = picture;
             return;
         }
-    PageSnapshots.emplace_back(key, picture);
+    pageSnapshots_.emplace_back(key, picture);
+}
+
+const std::vector<std::pair<QString, QImage>>& TfmProcess::PageSnapshots() {
+    TakePageSnapshot();
+    return pageSnapshots_;
 }
 
 QJsonObject TfmProcess::State() const {

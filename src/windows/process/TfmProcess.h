@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -69,8 +70,14 @@ public:
     void BuildTable(TJvMemoryData* table, const QStringList& definition);
 
     int GetVisibleTabCount() const;
-    // Keeps a picture of the active page under its caption, for the report.
+    // The active page shows something new: its picture (under its caption, for the report) is due. A
+    // due picture is taken when the pictures are read, or before the page or the window stops showing,
+    // not on every post.
     void SnapshotActivePage();
+    // Takes the due picture now, while its page still shows.
+    void TakePageSnapshot();
+    // The pictures of the pages as they last showed, by caption.
+    const std::vector<std::pair<QString, QImage>>& PageSnapshots();
     // The first component of the window with exactly this name, or null.
     QObject* FindComponentByName(const QString& name) const;
 
@@ -96,13 +103,16 @@ public:
 
     // Footers of a grid from a definition section, and their recomputation from a table.
     void SetupFooters(TDBGridEh* grid, const QStringList& definition);
-    void UpdateFooters(TDBGridEh* grid, TJvMemoryData* data);
+    // With appended, the table's last record is the one record written since the grid's last update:
+    // only its values are added to what the footers are computed from.
+    void UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, bool appended = false);
 
     // The after-post and after-delete handlers of the two tables.
     void jvmdTableAfterPostDelete(TJvMemoryData* DataSet);
     void jvmdStatAfterPostDelete(TJvMemoryData* DataSet);
-    // Refills the points of chart j from a table.
-    void RefreshChartPoints(int j, TJvMemoryData* data, bool statistics);
+    // Refills the points of chart j from a table. With appended, the table's last record is the one
+    // record written since the chart's last refill: only its point is read.
+    void RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, bool appended = false);
     // Draws a point of chart j with its error bars.
     void Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
                                 double y);
@@ -257,7 +267,7 @@ public:
     void UpdateActions() override;
     int VisibleTabCount() override { return GetVisibleTabCount(); }
     void ShowTable() override;
-    void SetRecalcEnabled(bool on) override { RecalcEnabled = on; }
+    void SetRecalcEnabled(bool on) override;
 
     // Components, named as in the form.
     QTabWidget* pcProcess = nullptr;
@@ -287,7 +297,6 @@ public:
     int StartChartIndex = 1;
     std::map<const Tsp_XYPlot*, int> LegendPositions;
     bool RecalcEnabled = true;
-    std::vector<std::pair<QString, QImage>> PageSnapshots;
     std::map<QString, TfmLinearization*> Linearizations;
     std::map<QString, tCheck> Checks;
     // The experiment the window was loaded with.
@@ -366,6 +375,53 @@ private:
     // A parameter list changed: what was taken from it is taken again.
     void ParameterListChanged(const TValueListEditor* list);
 
+    std::vector<std::pair<QString, QImage>> pageSnapshots_;
+    bool snapshotDue_ = false;
+
+    // What the footers of a grid are computed from, read record by record in the table's order.
+    struct tFooterSums {
+        const TJvMemoryData* Data = nullptr;
+        int Records = 0;  // records read
+        struct tColumn {
+            bool Used = false;  // the field's column has footers
+            std::vector<double> Values;
+            double Sum = 0;
+        };
+        std::vector<tColumn> Columns;  // by field
+        struct tGroup {
+            QString Prefix;  // of the fields a TOTAL_AVG<prefix> footer averages
+            double Sum = 0;
+            size_t Count = 0;
+        };
+        std::vector<tGroup> Groups;
+        std::set<QString> Skipped;  // fields with a value that is no number
+    };
+    void AddFooterRecord(tFooterSums& sums, TJvMemoryData* data, int record) const;
+    void WriteFooters(TDBGridEh* grid, TJvMemoryData* data, const tFooterSums& sums);
+    std::map<const TDBGridEh*, tFooterSums> footerSums_;
+
+    // The points of a chart read from a table's records in record order, with what they were read by.
+    struct tChartPoints {
+        const TJvMemoryData* Data = nullptr;
+        int Tag = 0;  // the two fields of the points; 0: the axis captions are formulas
+        bool Sorted = false, Statistics = false, Errors = false, Plotted = false;
+        // The formulas, and the variables they were evaluated over.
+        QString Base, FormulaX, FormulaY, ErrorX, ErrorY;
+        bool SameSource(const tChartPoints& o) const;
+
+        int Records = 0;  // records read
+        std::vector<double> X, Y, EX, EY;
+        std::vector<int> Order;  // the points by ascending X, equal X in record order, when Sorted
+        bool NaN = false;        // an X is no number: the order is not one a new point can join
+        int Shown = -1;          // the points the series got
+    };
+    std::map<int, tChartPoints> chartPoints_;
+    // The table's writes since its footers and charts were last brought up to date: when that was one
+    // record posted at the end and nothing else, they read just that record.
+    int appendsSinceUpdate_ = 0;
+    bool otherWritesSinceUpdate_ = true;
+    // Footers and charts read every record at their next update.
+    void ForgetTableReadings();
     std::vector<tTempRow> tempRows_;  // what the row functions last wrote into vleTemp
     bool tempRowsShown_ = false;      // vleTemp holds exactly tempRows_, nothing changed it since
     struct tListText {

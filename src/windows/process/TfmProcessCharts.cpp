@@ -321,28 +321,53 @@ void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas
     canvas.LineTo(at.x(), ya->PixelFromValue(y + bar.second / 2));
 }
 
-void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics) {
+bool TfmProcess::tChartPoints::SameSource(const tChartPoints& o) const {
+    return Data == o.Data && Tag == o.Tag && Sorted == o.Sorted && Statistics == o.Statistics &&
+           Errors == o.Errors && Plotted == o.Plotted && Base == o.Base && FormulaX == o.FormulaX &&
+           FormulaY == o.FormulaY && ErrorX == o.ErrorX && ErrorY == o.ErrorY;
+}
+
+void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, bool appended) {
     auto* line = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Line", j)));
     auto* points = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Points", j)));
     for (const char* prefix : {"vMarker", "hMarker"})
         if (auto* m = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed(prefix, j))))
             m->SetVisible(false);
-    if (!line || !points) return;
+    if (!line || !points) {
+        chartPoints_.erase(j);
+        return;
+    }
 
     points->SetLockInvalidate(true);
     struct Unlock {
         Tsp_XYLine* s;
         ~Unlock() { s->SetLockInvalidate(false); }
     } unlock{points};
-    points->Clear();
-    line->Clear();
-    std::vector<double> X, Y, EX, EY;
     const int records = data->RecordCount();
-    const int tag = points->Tag();
     const auto errorFormulas = ErrorFormulas.find(j);
     const bool hasErrors = errorFormulas != ErrorFormulas.end() && (!errorFormulas->second.first.isEmpty() ||
                                                                     !errorFormulas->second.second.isEmpty());
     const QString base = BaseVariables();
+    // What the points are read by. Points of two fields are their values; points of formulas and the
+    // errors depend on the base variables as well.
+    tChartPoints source;
+    source.Data = data;
+    source.Tag = points->Tag();
+    source.Statistics = statistics;
+    source.Errors = hasErrors;
+    source.Plotted = points->Plot() != nullptr;
+    const int plotTag = points->Plot() ? points->Plot()->Tag() : 0;
+    source.Sorted = statistics ? plotTag != 0 : plotTag > 0;
+    if (source.Tag <= 0 || hasErrors) source.Base = base;
+    if (hasErrors) {
+        source.ErrorX = errorFormulas->second.first;
+        source.ErrorY = errorFormulas->second.second;
+    }
+    if (source.Tag <= 0 && points->Plot()) {
+        source.FormulaX = points->Plot()->TopAxis()->Caption();
+        source.FormulaY = points->Plot()->RightAxis()->Caption();
+    }
+
     // The variables of a record: the base list and the record's values.
     auto rowVariables = [&](int r) {
         const tDecimalPoint point;
@@ -364,63 +389,77 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics)
         if (e.isEmpty() || EvaluateFormula(e.data(), vars, value) != 0) return 0.0;
         return value;
     };
-    // The record's variables serve its point and its errors alike.
-    auto addErrors = [&](int r, const tFormulaVariable* vars) {
-        if (!hasErrors) return;
-        std::unique_ptr<tFormulaVariable[]> own;
-        if (!vars) {
-            own = rowVariables(r);
-            vars = own.get();
-        }
-        EX.push_back(errorOf(errorFormulas->second.first, vars));
-        EY.push_back(errorOf(errorFormulas->second.second, vars));
-    };
-    if (tag > 0) {
-        const int fx = (tag & 0xFF) - 1, fy = ((tag >> 8) & 0xFF) - 1;
-        if (fx >= 0 && fy >= 0 && fx < data->FieldCount() && fy < data->FieldCount()) {
-            const TField* FX = data->Fields(fx);
-            const TField* FY = data->Fields(fy);
-            for (int r = 0; r < records; ++r) {
-                const QVariant vx = data->StoredValue(r, fx), vy = data->StoredValue(r, fy);
-                if (!vx.isValid() || !vy.isValid()) continue;
-                double x = 0, y = 0;
-                if (!NumberOf(FX, r, x) || !NumberOf(FY, r, y)) continue;
-                X.push_back(x);
-                Y.push_back(y);
-                addErrors(r, nullptr);
-            }
-        }
-    } else if (points->Plot()) {
-        const QByteArray px = cp1251::Encode(points->Plot()->TopAxis()->Caption());
-        const QByteArray py = cp1251::Encode(points->Plot()->RightAxis()->Caption());
-        for (int r = 0; r < records; ++r) {
-            const auto vars = rowVariables(r);
+    const QByteArray px = cp1251::Encode(source.FormulaX), py = cp1251::Encode(source.FormulaY);
+    // The point of record r, when it has one, with its errors.
+    auto read = [&](tChartPoints& c, int r) {
+        std::unique_ptr<tFormulaVariable[]> vars;
+        double x = 0, y = 0;
+        if (c.Tag > 0) {
+            const int fx = (c.Tag & 0xFF) - 1, fy = ((c.Tag >> 8) & 0xFF) - 1;
+            if (fx < 0 || fy < 0 || fx >= data->FieldCount() || fy >= data->FieldCount()) return;
+            if (!data->StoredValue(r, fx).isValid() || !data->StoredValue(r, fy).isValid()) return;
+            if (!NumberOf(data->Fields(fx), r, x) || !NumberOf(data->Fields(fy), r, y)) return;
+        } else if (c.Plotted) {
+            vars = rowVariables(r);
             QByteArray fx = px, fy = py;
-            double x = 0, y = 0;
             if (EvaluateFormula(fx.data(), vars.get(), x) != 0 ||
                 EvaluateFormula(fy.data(), vars.get(), y) != 0)
-                continue;
-            X.push_back(x);
-            Y.push_back(y);
-            addErrors(r, vars.get());
+                return;
+        } else {
+            return;
+        }
+        c.X.push_back(x);
+        c.Y.push_back(y);
+        if (std::isnan(x)) c.NaN = true;
+        if (!c.Errors) return;
+        // The record's variables serve its point and its errors alike.
+        if (!vars) vars = rowVariables(r);
+        c.EX.push_back(errorOf(c.ErrorX, vars.get()));
+        c.EY.push_back(errorOf(c.ErrorY, vars.get()));
+    };
+
+    tChartPoints& c = chartPoints_[j];
+    bool incremental =
+        appended && c.SameSource(source) && c.Records == records - 1 && !c.NaN && c.Shown == points->Count();
+    if (incremental) {
+        // The new record's point joins the order: after every point of a smaller or equal X.
+        const size_t at = c.X.size();
+        read(c, records - 1);
+        c.Records = records;
+        if (c.NaN) {
+            incremental = false;
+        } else if (c.X.size() > at) {
+            const double x = c.X[at];
+            const auto place = c.Sorted
+                                   ? std::upper_bound(c.Order.begin(), c.Order.end(), x,
+                                                      [&c](double v, int i) { return v < c.X[size_t(i)]; })
+                                   : c.Order.end();
+            c.Order.insert(place, int(at));
         }
     }
+    if (!incremental) {
+        c = std::move(source);
+        for (int r = 0; r < records; ++r) read(c, r);
+        c.Records = records;
+        c.Order.resize(c.X.size());
+        std::iota(c.Order.begin(), c.Order.end(), 0);
+        if (c.Sorted)
+            std::stable_sort(c.Order.begin(), c.Order.end(), [&c](int a, int b) { return c.X[a] < c.X[b]; });
+    }
 
-    const int n = static_cast<int>(X.size());
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    const int plotTag = points->Plot() ? points->Plot()->Tag() : 0;
-    if (statistics ? plotTag != 0 : plotTag > 0)
-        std::stable_sort(order.begin(), order.end(), [&X](int a, int b) { return X[a] < X[b]; });
+    points->Clear();
+    line->Clear();
+    const int n = static_cast<int>(c.X.size());
     auto& errors = PointErrors[j];
     errors.clear();
-    const bool withErrors = !EX.empty() && !EY.empty();
+    const bool withErrors = !c.EX.empty() && !c.EY.empty();
     for (int k = n - 1; k >= 0; --k) {
-        const int i = order[k];
-        points->AddXY(X[i], Y[i]);
-        if (withErrors && i < static_cast<int>(EX.size()) && i < static_cast<int>(EY.size()))
-            errors[n - 1 - k] = {EX[i], EY[i]};
+        const int i = c.Order[size_t(k)];
+        points->AddXY(c.X[size_t(i)], c.Y[size_t(i)]);
+        if (withErrors && i < static_cast<int>(c.EX.size()) && i < static_cast<int>(c.EY.size()))
+            errors.emplace_hint(errors.end(), n - 1 - k, std::make_pair(c.EX[size_t(i)], c.EY[size_t(i)]));
     }
+    c.Shown = points->Count();
     if (!statistics && points->Count() > 0) {
         auto* b = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("bMarker", j)));
         auto* e = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("eMarker", j)));

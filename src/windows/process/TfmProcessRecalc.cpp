@@ -92,6 +92,7 @@ bool IsComputed(const QString& name) {
 // ---- Footers ------------------------------------------------------------------------------------
 
 void TfmProcess::SetupFooters(TDBGridEh* grid, const QStringList& definition) {
+    footerSums_.erase(grid);
     grid->SetFooterRowCount(StrToIntDef(strlist::Value(definition, QStringLiteral("FooterRowCount")), 0));
     for (int i = 0; i < grid->ColumnCount(); ++i) {
         TColumnEh* c = grid->Columns(i);
@@ -125,23 +126,58 @@ bool TfmProcess::NumberOf(const TField* field, int record, double& value) const 
     return false;
 }
 
-void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data) {
-    const ControlsOff off(data);
-    const int records = data->RecordCount();
-    std::set<QString> skipped;
-    auto number = [&](const TField* f, int r, double& v) {
-        if (NumberOf(f, r, v)) return true;
-        if (data->StoredValue(r, f->Index()).isValid()) skipped.insert(f->FieldName());
+void TfmProcess::AddFooterRecord(tFooterSums& sums, TJvMemoryData* data, int record) const {
+    auto number = [&](const TField* f, double& v) {
+        if (NumberOf(f, record, v)) return true;
+        if (data->StoredValue(record, f->Index()).isValid()) sums.Skipped.insert(f->FieldName());
         return false;
     };
-    std::map<QString, std::vector<double>> groups;
-    std::map<QString, std::pair<bool, double>> means;
-    for (int i = 0; i < data->FieldCount(); ++i)
-        if (TColumnEh* c = grid->ColumnByFieldName(data->Fields(i)->FieldName()))
-            for (int j = 0; j < c->FooterCount(); ++j)
-                if (c->Footers(j).FieldName.startsWith(QLatin1String("TOTAL_AVG")))
-                    groups[c->Footers(j).FieldName.mid(9)];
+    for (int i = 0; i < data->FieldCount() && i < int(sums.Columns.size()); ++i) {
+        tFooterSums::tColumn& column = sums.Columns[size_t(i)];
+        double v = 0;
+        if (!column.Used || !number(data->Fields(i), v)) continue;
+        column.Sum += v;
+        column.Values.push_back(v);
+    }
+    for (tFooterSums::tGroup& group : sums.Groups)
+        for (int i = 0; i < data->FieldCount(); ++i) {
+            const TField* f = data->Fields(i);
+            double v = 0;
+            if (f->FieldName().startsWith(group.Prefix, Qt::CaseSensitive) && number(f, v)) {
+                group.Sum += v;
+                ++group.Count;
+            }
+        }
+    ++sums.Records;
+}
 
+void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, bool appended) {
+    const ControlsOff off(data);
+    const int records = data->RecordCount();
+    tFooterSums& sums = footerSums_[grid];
+    if (!appended || sums.Data != data || sums.Records != records - 1 ||
+        sums.Columns.size() != size_t(data->FieldCount())) {
+        // Every record is read again, in order: the sums come out as those of the one new record added.
+        sums = tFooterSums();
+        sums.Data = data;
+        sums.Columns.resize(size_t(data->FieldCount()));
+        std::set<QString> prefixes;
+        for (int i = 0; i < data->FieldCount(); ++i)
+            if (TColumnEh* c = grid->ColumnByFieldName(data->Fields(i)->FieldName())) {
+                sums.Columns[size_t(i)].Used = c->FooterCount() > 0;
+                for (int j = 0; j < c->FooterCount(); ++j)
+                    if (c->Footers(j).FieldName.startsWith(QLatin1String("TOTAL_AVG")))
+                        prefixes.insert(c->Footers(j).FieldName.mid(9));
+            }
+        for (const QString& prefix : prefixes)
+            if (!prefix.isEmpty()) sums.Groups.push_back({prefix});
+    }
+    for (int r = sums.Records; r < records; ++r) AddFooterRecord(sums, data, r);
+    WriteFooters(grid, data, sums);
+}
+
+void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, const tFooterSums& sums) {
+    const int records = data->RecordCount();
     for (int i = 0; i < data->FieldCount(); ++i) {
         const TField* f = data->Fields(i);
         TColumnEh* c = grid->ColumnByFieldName(f->FieldName());
@@ -150,21 +186,17 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data) {
         while (column < grid->ColumnCount() && grid->Columns(column) != c) ++column;
         if (records > 0) {
             if (c->FooterCount() == 0) continue;
-            int n = 0;
-            double sum = 0;
-            std::vector<double> values;
-            values.reserve(records);
-            for (int r = 0; r < records; ++r) {
-                double v = 0;
-                if (!number(f, r, v)) continue;
-                ++n;
-                sum += v;
-                values.push_back(v);
-            }
+            const std::vector<double>& values = sums.Columns[size_t(i)].Values;
+            const int n = int(values.size());
+            const double sum = sums.Columns[size_t(i)].Sum;
             const double avg1 = n > 1 ? sum / (n - 1) : 0;
             const double mean = n > 0 ? sum / n : 0;
             double q = 0;
-            for (double v : values) q += (v - mean) * (v - mean);
+            bool deviation = false;
+            for (int j = 0; j < c->FooterCount(); ++j)
+                deviation = deviation || c->Footers(j).FieldName == QLatin1String("ERR_SQR");
+            if (deviation)
+                for (double v : values) q += (v - mean) * (v - mean);
             const double errSqr = n > 0 ? std::sqrt(q) / n : 0;
             for (int j = 0; j < c->FooterCount(); ++j) {
                 TColumnFooterEh& footer = c->Footers(j);
@@ -188,30 +220,17 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data) {
             }
         }
     }
-    for (auto& [prefix, list] : groups) {
-        if (prefix.isEmpty()) continue;
-        for (int r = 0; r < records; ++r)
-            for (int i = 0; i < data->FieldCount(); ++i) {
-                const TField* f = data->Fields(i);
-                double v = 0;
-                if (f->FieldName().startsWith(prefix, Qt::CaseSensitive) && number(f, r, v))
-                    list.push_back(v);
-            }
-        if (!list.empty()) {
-            double sum = 0;
-            for (double v : list) sum += v;
-            means[prefix] = {true, sum / static_cast<double>(list.size())};
-        }
-    }
     for (int i = 0; i < data->FieldCount(); ++i)
         if (TColumnEh* c = grid->ColumnByFieldName(data->Fields(i)->FieldName()))
             for (int j = 0; j < c->FooterCount(); ++j) {
                 TColumnFooterEh& footer = c->Footers(j);
                 if (!footer.FieldName.startsWith(QLatin1String("TOTAL_AVG"))) continue;
-                const auto m = means.find(footer.FieldName.mid(9));
-                if (m != means.end()) footer.Value = FormatFloat(footer.DisplayFormat, m->second.second);
+                const QString prefix = footer.FieldName.mid(9);
+                for (const tFooterSums::tGroup& group : sums.Groups)
+                    if (group.Prefix == prefix && group.Count > 0)
+                        footer.Value = FormatFloat(footer.DisplayFormat, group.Sum / double(group.Count));
             }
-    for (const QString& name : skipped)
+    for (const QString& name : sums.Skipped)
         LogLine(QStringLiteral("Processing table: a value of \"%1\" is no number; the footers leave it out.")
                     .arg(name));
 }
@@ -255,8 +274,15 @@ QString TfmProcess::RowVariables(TJvMemoryData* data, int count, bool skipLinear
 }
 
 void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
-    if (DataSet == jvmdTable) UpdateFooters(dbgeTable, DataSet);
-    if (Option(QStringLiteral("RecalcTable"))) RepostAll(DataSet);
+    // One record posted at the end and nothing else written since the last update: footers and charts
+    // read just that record.
+    const bool appended = DataSet == jvmdTable && appendsSinceUpdate_ == 1 && !otherWritesSinceUpdate_;
+    appendsSinceUpdate_ = 0;
+    otherWritesSinceUpdate_ = false;
+    if (DataSet == jvmdTable) UpdateFooters(dbgeTable, DataSet, appended);
+    // Recomputing every record may change any of them.
+    const bool recalc = Option(QStringLiteral("RecalcTable"));
+    if (recalc) RepostAll(DataSet);
     QString list = BaseVariables();
     if (!pnCheck->isHidden()) {
         {
@@ -277,7 +303,7 @@ void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
     const int statCharts = jvmdStat->Tag();
     for (int j = 0; j <= pcProcessTag - 2; ++j)
         if (j != (statCharts & 0xFF) && j != ((statCharts >> 8) & 0xFF))
-            RefreshChartPoints(j, DataSet, false);
+            RefreshChartPoints(j, DataSet, false, appended && !recalc);
     SnapshotActivePage();
 }
 
@@ -330,6 +356,12 @@ bool TfmProcess::CheckAllows(int q) const {
 }
 
 void TfmProcess::jvmdTableBeforePost(TJvMemoryData* DataSet) {
+    if (DataSet == jvmdTable) {
+        if (DataSet->State() == dsInsert)
+            ++appendsSinceUpdate_;
+        else
+            otherWritesSinceUpdate_ = true;
+    }
     jvmdTableCalcFields(DataSet);
 }
 

@@ -1,0 +1,140 @@
+// Footers and charts after a record posted at the end read just that record; every other write makes
+// them read the whole table again. Either way they show the same: two windows go through the same
+// writes, one of them made to read every record at every update, and show the same after each write.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QVariant>
+
+#include "ProcessTestSupport.h"
+
+namespace {
+
+enum class tWrite { Append, AppendUnhandled, Edit, Delete, Clear };
+
+struct tStep {
+    tWrite write;
+    QVariantList values;  // an invalid value leaves its cell empty
+    int record = -1;
+};
+
+void Store(TJvMemoryData* t, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        if (values[i].isValid()) t->SetFieldValue(i, values[i]);
+}
+
+void Write(TfmProcess& w, const tStep& s) {
+    TJvMemoryData* t = w.jvmdTable;
+    switch (s.write) {
+        case tWrite::Append:
+            t->Append();
+            Store(t, s.values);
+            t->Post();
+            break;
+        case tWrite::AppendUnhandled: {
+            // A writer that runs the handlers once, later (the measurement's automatic adding).
+            const TDataSetNotifyEvent handler = t->AfterPost;
+            t->AfterPost = t->AfterDelete = nullptr;
+            t->Append();
+            Store(t, s.values);
+            t->Post();
+            t->AfterPost = t->AfterDelete = handler;
+            break;
+        }
+        case tWrite::Edit:
+            t->SetRecNo(s.record + 1);
+            t->Edit();
+            Store(t, s.values);
+            t->Post();
+            break;
+        case tWrite::Delete:
+            t->SetRecNo(s.record + 1);
+            t->Delete();
+            break;
+        case tWrite::Clear:
+            w.acTableClearTableExecute();
+            break;
+    }
+}
+
+QStringList Footed(QStringList table, int field, const QStringList& types) {
+    table << QStringLiteral("Field%1_FooterCount=%2").arg(field).arg(types.size());
+    for (int j = 0; j < types.size(); ++j)
+        table << QStringLiteral("Field%1_Footer%2_Type=%3").arg(field).arg(j).arg(types[j])
+              << QStringLiteral("Field%1_Footer%2_DisplayFormat=0.########").arg(field).arg(j);
+    return table;
+}
+
+}  // namespace
+
+TEST(ProcessIncremental, FootersAndChartsOfAppendedRecordsEqualAFullReading) {
+    const QStringList footers{"AVG", "AVG_1", "ERR_SQR", "TOTAL_AVGY"};
+    QStringList numbers = FloatFields({"X", "Y", "Y2"}) << "FooterRowCount=4";
+    numbers = Footed(Footed(numbers, 0, footers), 1, footers);
+    QStringList texts = FloatFields({"X", "Y", "S"}) << "Field2_Type=STRING"
+                                                     << "FooterRowCount=2";
+    texts = Footed(Footed(texts, 2, {"AVG", "ERR_SQR"}), 1, {"AVG", "TEXT"}) << "Field1_Footer1_Value=fixed";
+    const QStringList fieldCharts{
+        "tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=2",      "Chart0_Points_X=X",
+        "Chart0_Points_Y=Y",       "Chart1_Points_X=Y",       "Chart1_Points_Y=X", "Chart1_Sort=0"};
+    const QStringList formulaCharts{"tsTable.TabVisible=TRUE",
+                                    "tsChart.TabVisible=TRUE",
+                                    "ChartCount=2",
+                                    "Chart0_Points_X=:X",
+                                    "Chart0_Points_Y=:Y*2",
+                                    "Chart0_Points_X_Error=:X/10",
+                                    "Chart0_Points_Y_Error=:Y/100",
+                                    "Chart1_Points_X=:Y",
+                                    "Chart1_Points_Y=:X",
+                                    "Chart1_Sort=0",
+                                    "Chart1_Points_Y_Error=0.1"};
+    // Intermediate values that stay, or the row functions' values that change with every record.
+    const QStringList steadyTemp = QStringList(formulaCharts) << "tsTempData.TabVisible=TRUE";
+    const QStringList textChart{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
+                                "Chart0_Points_X=S", "Chart0_Points_Y=Y"};
+    struct Case {
+        const char* name;
+        QStringList process, table;
+    };
+    const Case cases[] = {
+        {"field charts, footers and a total average", fieldCharts, numbers},
+        {"formula charts with errors, steady variables", steadyTemp, numbers},
+        {"formula charts with errors, row function variables", formulaCharts, numbers},
+        {"text values, numbers and not", textChart, texts},
+    };
+    const QVariant none;
+    const std::vector<tStep> steps = {
+        {tWrite::Append, {1.0, 10.0, QStringLiteral("5")}},
+        {tWrite::Append, {3.0, 30.0, QStringLiteral("6")}},
+        {tWrite::Append, {2.0, 20.0, none}},
+        {tWrite::Append, {2.0, 25.0, QStringLiteral("x7")}},  // an X met before; a text that is no number
+        {tWrite::Append, {none, 15.0, QStringLiteral("3")}},
+        {tWrite::Edit, {4.0, 40.0, QStringLiteral("8")}, 0},
+        {tWrite::Append, {0.5, 5.0, QStringLiteral("1")}},
+        {tWrite::Delete, {}, 1},
+        {tWrite::Append, {5.0, 50.0, QStringLiteral("2")}},
+        {tWrite::AppendUnhandled, {6.0, 60.0, QStringLiteral("3")}},
+        {tWrite::Append, {7.0, 70.0, QStringLiteral("4")}},
+        {tWrite::Append, {7.0, 75.0, QStringLiteral("4.5")}},
+        {tWrite::Delete, {}, 7},
+        {tWrite::Append, {-1.0, 1.0, QStringLiteral("-1")}},
+        {tWrite::Clear, {}},
+        {tWrite::Append, {8.0, 80.0, QStringLiteral("9")}},
+        {tWrite::Append, {9.0, 90.0, QStringLiteral("10")}},
+    };
+    for (const Case& c : cases) {
+        auto steady = LoadProcess({c.process, c.table});
+        auto full = LoadProcess({c.process, c.table});
+        for (size_t k = 0; k < steps.size(); ++k) {
+            Write(*steady, steps[k]);
+            // A batch's start tells the window that the table may have changed anywhere.
+            full->SetRecalcEnabled(false);
+            full->SetRecalcEnabled(true);
+            Write(*full, steps[k]);
+            const QJsonObject shown = steady->State(), expected = full->State();
+            ASSERT_EQ(shown, expected) << c.name << ", write " << k << "\n"
+                                       << QJsonDocument(shown).toJson().toStdString() << "\n"
+                                       << QJsonDocument(expected).toJson().toStdString();
+        }
+    }
+}
