@@ -3,15 +3,21 @@
 // charts, the active page's picture). The window is on the (offscreen) screen. The baseline is a plain
 // append and post into the same table with no handlers.
 //
-// Every case fills its table, posts a warm-up round (the first posts of a process draw its first
-// plots, several times slower), then times a fixed number of posts; the table grows by those posts.
+// Every case fills its table, shows the window, posts a warm-up round (the first posts of a process
+// run cold, several times slower), then times a fixed number of posts; the table grows by those 120
+// records.
 //
-// Release, ms per post (one run each):
-//   records               1 000   10 000   100 000
-//   before                  3.2      7.0      ~48     every post took the window's picture and read
-//                                                     every record for the footers and the charts
-//   after                   ...      ...      ...     the picture is taken when read; footers and
-//                                                     charts read just the new record
+// Release, ms per post, wall (CPU), one run each on a shared machine (load about 20 on 8 cores):
+//   records                  1 000         10 000         100 000
+//   before              5.11 (4.02)    5.65 (4.75)    38.6 (31.4)   every post took a picture of the
+//                                                                   window and read every record for
+//                                                                   the footers and the charts
+//   after               0.26 (0.16)    0.36 (0.36)    2.66 (2.41)   the picture is taken when read;
+//                                                                   footers and charts read just the
+//                                                                   new record
+//   plain table         0.017          0.018          0.055
+// What stays proportional to the records is refilling the two chart series in their order (the newest
+// point comes first) and the deviation footers' pass over the column's values.
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
@@ -70,10 +76,11 @@ void Run(benchmark::State& state, bool handlers) {
     const int records = int(state.range(0));
     TfmProcess w(nullptr);
     w.LoadExperiment(Experiment());
-    if (handlers) w.show();
     TJvMemoryData* t = w.jvmdTable;
     if (!handlers) t->BeforePost = t->BeforeInsert = t->AfterInsert = t->AfterPost = t->AfterDelete = nullptr;
+    // The records go in before the window shows: a grid on the screen lays out every row it gets.
     Fill(t, records);
+    if (handlers) w.show();
     int i = 0;
     while (i < kWarmUp) AppendAndPost(t, i++);
     for (auto _ : state) AppendAndPost(t, i++);
