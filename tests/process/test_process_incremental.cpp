@@ -1,12 +1,15 @@
-// Footers and charts after a record posted at the end read just that record; every other write makes
-// them read the whole table again. Either way they show the same: two windows go through the same
-// writes, one of them made to read every record at every update, and show the same after each write.
+// The work after a post. Footers and charts after a record posted at the end read just that record;
+// every other write makes them read the whole table again. Either way they show the same: two windows
+// go through the same writes, one of them made to read every record at every update, and show the same
+// after each write. The picture of the active page is taken when it is read, not at every post.
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QTabWidget>
 #include <QVariant>
 
 #include "ProcessTestSupport.h"
+#include "TTabSheet.h"
 
 namespace {
 
@@ -137,4 +140,27 @@ TEST(ProcessIncremental, FootersAndChartsOfAppendedRecordsEqualAFullReading) {
                                        << QJsonDocument(expected).toJson().toStdString();
         }
     }
+}
+
+TEST(ProcessIncremental, ThePagePictureIsTakenWhenReadOrBeforeThePageGoes) {
+    auto w = LoadProcess({{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
+                           "Chart0_Points_X=X", "Chart0_Points_Y=Y"},
+                          FloatFields({"X", "Y"})});
+    AddRecord(w->jvmdTable, {1, 10});
+    EXPECT_TRUE(w->PageSnapshots().empty()) << "a window off the screen shows nothing to take";
+    w->show();
+    w->pcProcess->setCurrentWidget(w->tsTable);
+    AddRecord(w->jvmdTable, {2, 20});
+    auto captions = [&w] {
+        QStringList list;
+        for (const auto& [caption, picture] : w->PageSnapshots())
+            if (!picture.isNull()) list << caption;
+        return list;
+    };
+    EXPECT_EQ(captions(), QStringList{"Таблица"});
+    // A click on another tab: the page that goes is taken before it goes.
+    AddRecord(w->jvmdTable, {3, 30});
+    w->pcProcessChanging();
+    w->pcProcess->setCurrentWidget(w->tsChart);
+    EXPECT_EQ(captions(), (QStringList{"Таблица", w->pcProcess->tabText(w->pcProcess->currentIndex())}));
 }
