@@ -39,13 +39,8 @@ TfmTarvel::TfmTarvel(QWidget* owner, const QStringList& params) : QWidget(owner)
 
     imBackground = new QLabel(this);
     imBackground->setObjectName(QStringLiteral("imBackground"));
-    imBgN = Picture("N");
-    imBgA = Picture("A");
-    imBgD = Picture("D");
-    imBgP = Picture("P");
     // Until the first layout the background fills the window.
     imBackground->setScaledContents(true);
-    imBackground->setPixmap(QPixmap::fromImage(imBgN));
     imBackground->setGeometry(rect());
 
     bcChemistry = MakeButton("bcChemistry", 1);
@@ -102,7 +97,10 @@ TbcButton* TfmTarvel::ButtonByTag(int tag) const {
     return nullptr;
 }
 
-void TfmTarvel::FormCreate(const QStringList& params) {
+void TfmTarvel::LoadBackground() {
+    if (backgroundLoaded_) return;
+    backgroundLoaded_ = true;
+    imBgN = Picture("N");
     // The margins around the centred background match its corner.
     if (!imBgN.isNull()) {
         QPalette pal = palette();
@@ -110,13 +108,27 @@ void TfmTarvel::FormCreate(const QStringList& params) {
         setPalette(pal);
         setAutoFillBackground(true);
     }
+    if (LayoutCount == 0) imBackground->setPixmap(QPixmap::fromImage(imBgN));
+}
+
+void TfmTarvel::LoadLooks() {
+    if (looksLoaded_) return;
+    looksLoaded_ = true;
+    imBgA = Picture("A");
+    imBgD = Picture("D");
+    imBgP = Picture("P");
+}
+
+void TfmTarvel::FormCreate(const QStringList& params) {
+    const int chapter = ChapterFromParams(params);
+    TbcButton* button = chapter < 0 ? nullptr : ButtonByTag(chapter + 1);
+    // A chapter from the command line keeps the start screen minimised until the program ends, so
+    // its pictures are read only if it is ever restored.
+    if (!button) LoadBackground();
     // Also where no window manager maximises, the screen is filled.
     if (QScreen* sc = screen()) setGeometry(sc->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
-    const int chapter = ChapterFromParams(params);
-    if (chapter < 0) return;
-    TbcButton* button = ButtonByTag(chapter + 1);
     if (!button) return;
     setWindowState(Qt::WindowMinimized);
     tmDelayedInit->Tag = 1;
@@ -126,6 +138,16 @@ void TfmTarvel::FormCreate(const QStringList& params) {
 void TfmTarvel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FormResize();
+}
+
+void TfmTarvel::showEvent(QShowEvent* event) {
+    if (!isMinimized()) LoadBackground();
+    QWidget::showEvent(event);
+}
+
+void TfmTarvel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && isVisible() && !isMinimized()) LoadBackground();
+    QWidget::changeEvent(event);
 }
 
 void TfmTarvel::FormResize() {
@@ -160,6 +182,8 @@ void TfmTarvel::FormDblClick() {
     OffsetX = static_cast<int>((cw - kDesignWidth * Scale) * 0.5);
     OffsetY = static_cast<int>((ch - kDesignHeight * Scale) * 0.5);
 
+    LoadBackground();
+    LoadLooks();
     const int bw = static_cast<int>(kDesignWidth * Scale);
     const int bh = static_cast<int>(kDesignHeight * Scale);
     imBackground->setScaledContents(false);

@@ -49,9 +49,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     TbcButton* MakeButton(const char* name, int tag);
+    // Each picture is read once, when first needed: the background (imBgN) once the start screen can
+    // be seen, the other three looks by the first layout.
+    void LoadBackground();
+    void LoadLooks();
+    bool backgroundLoaded_ = false;
+    bool looksLoaded_ = false;
     std::vector<TbcButton*> buttons_;
 };
 

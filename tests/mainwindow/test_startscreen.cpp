@@ -157,6 +157,20 @@ TEST_F(StartScreenFixture, CommandLineChapterRunsAtOnceAndThenClosesTheStartScre
     EXPECT_EQ(s.LayoutCount, 0);
 }
 
+// The minimised start screen of a command-line chapter reads no picture; restored, it shows its
+// background with the margins in its corner colour, like a start screen that started normally.
+TEST_F(StartScreenFixture, CommandLineStartScreenRestoredShowsItsBackground) {
+    CloseChapterWhenShown();
+    TfmTarvel s(nullptr, {"-ID:1"});
+    ASSERT_TRUE(s.isVisible() && s.isMinimized());
+    EXPECT_TRUE(s.imBgN.isNull());
+    EXPECT_TRUE(s.imBgA.isNull());
+    s.setWindowState(Qt::WindowNoState);
+    ASSERT_FALSE(s.imBgN.isNull());
+    EXPECT_EQ(s.palette().color(QPalette::Window), s.imBgN.pixelColor(0, 0));
+    EXPECT_EQ(s.imBackground->pixmap().size(), s.imBgN.size());
+}
+
 TEST_F(StartScreenFixture, UnknownCommandLineChapterStartsNormally) {
     TfmTarvel s(nullptr, {"/ID:7"});
     EXPECT_FALSE(s.windowState() & Qt::WindowMinimized);
