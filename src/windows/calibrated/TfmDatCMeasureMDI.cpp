@@ -403,10 +403,6 @@ void TfmDatCMeasureMDI::tmCalibrateTimer() {
     SendCommand(QStringLiteral("RAW"), CMD_REPLY_TEXT);
 }
 
-QString TfmDatCMeasureMDI::CheckUpload() const {
-    return FCalibrate ? FCalibrate->CheckUpload() : QString();
-}
-
 void TfmDatCMeasureMDI::tmSetTimer(TTimer* sender) {
     TfmCalibrate::WriteToSensor(FCalibrate, sender, this, tmCalibrate, [this](double min, double max) {
         if (cbInterpol->currentIndex() != kRawAdcMode) SetYLimits(min, max);

@@ -84,7 +84,5 @@ private:
     void CreateComponents();
     void RegisterHandlers();
     void LoadTable();
-    // Checks what the upload would send; the message for the first bad text, empty when all is well.
-    QString CheckUpload() const;
     int points_ = 0;  // rows the open table announced
 };

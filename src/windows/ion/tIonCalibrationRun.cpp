@@ -120,10 +120,6 @@ void tIonCalibrationRun::tmCalibrateTimer() {
     window_->SendCommand(QStringLiteral("RAW"), CMD_REPLY_TEXT);
 }
 
-QString tIonCalibrationRun::CheckUpload() const {
-    return FCalibrate ? FCalibrate->CheckUpload() : QString();
-}
-
 void tIonCalibrationRun::tmSetTimer(TTimer* sender) {
     TfmCalibrate::WriteToSensor(FCalibrate, sender, window_, tmCalibrate, written_);
 }
