@@ -3,13 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
 #include "TfmPreview.h"
 
-TfmVideoSelect::TfmVideoSelect(TfmPreview* owner) : QDialog(owner) {
+TfmVideoSelect::TfmVideoSelect(TfmPreview* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmVideoSelect"));
     setWindowTitle(QStringLiteral("Источник"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -24,8 +23,7 @@ TfmVideoSelect::TfmVideoSelect(TfmPreview* owner) : QDialog(owner) {
     lbSource->setBuddy(cbSource);
     layout->addWidget(lbSource);
     layout->addWidget(cbSource);
-    AddOkCancelRow(this, layout, bbOK, bbCancel);
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    AddButtons(layout);
     adjustSize();
     setFixedSize(size());
     CentreOnOwner(this, QApplication::activeWindow());

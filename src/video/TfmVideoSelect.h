@@ -1,19 +1,16 @@
 #pragma once
 // "Источник": the choice of the camera for a photo.
-#include <QDialog>
+#include "TOkCancelDialog.h"
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 class TfmPreview;
 
-class TfmVideoSelect : public QDialog {
+class TfmVideoSelect : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TfmVideoSelect(TfmPreview* owner);
 
     QLabel* lbSource = nullptr;
     QComboBox* cbSource = nullptr;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
 };

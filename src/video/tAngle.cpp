@@ -19,12 +19,6 @@ double ScreenDirection(int dx, int dy) {
 tAngle::tAngle(int x1, int y1, int x2, int y2, int x3, int y3)
     : P1(x1, y1, true), P2(x2, y2, false), P3(x3, y3, false) {}
 
-void tAngle::Rescale(const QRect& from, const QRect& to) {
-    P1.Rescale(from, to);
-    P2.Rescale(from, to);
-    P3.Rescale(from, to);
-}
-
 void tAngle::Draw(TCanvas& canvas, const QColor& colour) const {
     tLine first(P1.X, P1.Y, P2.X, P2.Y), second(P1.X, P1.Y, P3.X, P3.Y);
     first.DrawSegment(canvas, colour);
@@ -44,36 +38,12 @@ void tAngle::Draw(TCanvas& canvas, const QColor& colour) const {
     DrawSelection(canvas);
 }
 
-bool tAngle::IsComplete() const {
-    return P1.IsComplete() && P2.IsComplete() && P3.IsComplete();
-}
-
 QRegion tAngle::GetRegion() const {
     return tLine(P1.X, P1.Y, P2.X, P2.Y).GetRegion() | tLine(P1.X, P1.Y, P3.X, P3.Y).GetRegion();
 }
 
-void tAngle::Move(int dx, int dy) {
-    P1.Move(dx, dy);
-    P2.Move(dx, dy);
-    P3.Move(dx, dy);
-}
-
 QStringList tAngle::ListTexts(int index, const tAxis* frame) const {
     return tGraphicObject::ListTexts(index, frame) << FigureNumberText(GetAngleValue(frame));
-}
-
-tGraphicObject* tAngle::FindAt(int x, int y) {
-    if (!HitTest(x, y)) return nullptr;
-    // The vertex takes the whole angle.
-    if (P2.HitTest(x, y)) return &P2;
-    if (P3.HitTest(x, y)) return &P3;
-    return this;
-}
-
-tPoint* tAngle::GetFreePoint() {
-    if (!P2.IsComplete()) return &P2;
-    if (!P3.IsComplete()) return &P3;
-    return nullptr;
 }
 
 double tAngle::GetAngleValue(const tAxis*) const {

@@ -7,11 +7,6 @@
 
 tCircle::tCircle(int x1, int y1, int x2, int y2) : Centre(x1, y1, true), Rim(x2, y2, false) {}
 
-void tCircle::Rescale(const QRect& from, const QRect& to) {
-    Centre.Rescale(from, to);
-    Rim.Rescale(from, to);
-}
-
 void tCircle::Draw(TCanvas& canvas, const QColor& colour) const {
     canvas.Brush = Qt::NoBrush;
     Centre.DrawMarker(canvas, colour);
@@ -24,10 +19,6 @@ void tCircle::Draw(TCanvas& canvas, const QColor& colour) const {
     DrawSelection(canvas);
 }
 
-bool tCircle::IsComplete() const {
-    return Centre.IsComplete() && Rim.IsComplete();
-}
-
 QRegion tCircle::GetRegion() const {
     const int r = GetRadius(), cx = Centre.X, cy = Centre.Y;
     const QRegion outer(QRect(cx - r - 2, cy - r - 2, 2 * r + 4, 2 * r + 4), QRegion::Ellipse);
@@ -36,27 +27,11 @@ QRegion tCircle::GetRegion() const {
     return Centre.GetRegion() | Rim.GetRegion() | tLine(cx, cy, Rim.X, Rim.Y).GetRegion() | (outer - inner);
 }
 
-void tCircle::Move(int dx, int dy) {
-    Centre.Move(dx, dy);
-    Rim.Move(dx, dy);
-}
-
 QStringList tCircle::ListTexts(int index, const tAxis* frame) const {
     const QPointF c = FramePoint(frame, Centre.X, Centre.Y);
     const double k = FrameK(frame);
     return tGraphicObject::ListTexts(index, frame)
            << FigureNumberText(c.x() * k) << FigureNumberText(c.y() * k) << FigureNumberText(k * GetRadius());
-}
-
-tGraphicObject* tCircle::FindAt(int x, int y) {
-    if (!HitTest(x, y)) return nullptr;
-    if (Centre.HitTest(x, y)) return &Centre;
-    if (Rim.HitTest(x, y)) return &Rim;
-    return this;
-}
-
-tPoint* tCircle::GetFreePoint() {
-    return Rim.IsComplete() ? nullptr : &Rim;
 }
 
 int tCircle::GetRadius() const {

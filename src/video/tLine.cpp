@@ -17,11 +17,6 @@ int Sign(int v) {
 
 tLine::tLine(int x1, int y1, int x2, int y2) : P1(x1, y1, true), P2(x2, y2, false) {}
 
-void tLine::Rescale(const QRect& from, const QRect& to) {
-    P1.Rescale(from, to);
-    P2.Rescale(from, to);
-}
-
 void tLine::DrawSegment(TCanvas& canvas, const QColor& colour) const {
     P1.DrawMarker(canvas, colour);
     P2.DrawMarker(canvas, colour);
@@ -35,20 +30,11 @@ void tLine::Draw(TCanvas& canvas, const QColor& colour) const {
     DrawSelection(canvas);
 }
 
-bool tLine::IsComplete() const {
-    return P1.IsComplete() && P2.IsComplete();
-}
-
 QRegion tLine::GetRegion() const {
     const int sx = Sign(P1.X - P2.X), sy = Sign(P1.Y - P2.Y);
     const QPolygon band({QPoint(P1.X - 2 * sy, P1.Y + 2 * sx), QPoint(P1.X + 2 * sy, P1.Y - 2 * sx),
                          QPoint(P2.X + 2 * sy, P2.Y - 2 * sx), QPoint(P2.X - 2 * sy, P2.Y + 2 * sx)});
     return P1.GetRegion() | P2.GetRegion() | QRegion(band, Qt::WindingFill);
-}
-
-void tLine::Move(int dx, int dy) {
-    P1.Move(dx, dy);
-    P2.Move(dx, dy);
 }
 
 QStringList tLine::ListTexts(int index, const tAxis* frame) const {
@@ -61,17 +47,6 @@ QStringList tLine::ListTexts(int index, const tAxis* frame) const {
           << FigureNumberText(b.y() * k) << FigureNumberText(k * GetLength())
           << FigureNumberText(e >= 0 ? 360 - e : -e);
     return texts;
-}
-
-tGraphicObject* tLine::FindAt(int x, int y) {
-    if (!HitTest(x, y)) return nullptr;
-    if (P1.HitTest(x, y)) return &P1;
-    if (P2.HitTest(x, y)) return &P2;
-    return this;
-}
-
-tPoint* tLine::GetFreePoint() {
-    return P2.IsComplete() ? nullptr : &P2;
 }
 
 int tLine::GetLength() const {

@@ -1,21 +1,16 @@
 #pragma once
 // A measured segment from P1 to P2; also the arms of an angle and the axes and scale of the frame.
-#include "tPoint.h"
+#include "tPointFigure.h"
 
-class tLine : public tGraphicObject {
+class tLine : public tPointFigure {
 public:
     tLine() = default;
     // P1 is placed, P2 still follows the mouse.
     tLine(int x1, int y1, int x2, int y2);
 
-    void Rescale(const QRect& from, const QRect& to) override;
     void Draw(TCanvas& canvas, const QColor& colour) const override;
-    bool IsComplete() const override;
     QRegion GetRegion() const override;
-    void Move(int dx, int dy) override;
     QStringList ListTexts(int index, const tAxis* frame) const override;
-    tGraphicObject* FindAt(int x, int y) override;
-    tPoint* GetFreePoint() override;
     // Pixels, truncated, at least 1.
     virtual int GetLength() const;
     // The direction from P1 to P2 on the screen in degrees, in [-180, 180) (clockwise positive, as y
@@ -26,4 +21,7 @@ public:
 
     tPoint P1;
     tPoint P2;
+
+protected:
+    std::vector<tPoint*> Points() override { return {&P1, &P2}; }
 };

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -16,15 +17,17 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "Paths.h"
 #include "StringTable.h"
 #include "TValueListEditor.h"
+#include "TextFile.h"
+#include "TfmMeasureMDI.h"
 #include "Timer.h"
 #include "Utils.h"
 #include "tCalibrationFile.h"
-#include "TextFile.h"
 
 int TfmCalibrate::UploadWaitMs = 30000;
 
@@ -335,4 +338,41 @@ bool TfmCalibrate::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfmCalibrate::WriteToSensor(TfmCalibrate* open, TTimer* sender, TfmMeasureMDI* window, TTimer* rawPoll,
+                                 const std::function<void(double min, double max)>& written) {
+    if (!sender || !sender->Enabled()) return;
+    sender->SetEnabled(false);
+    rawPoll->SetEnabled(false);
+    QPointer<TfmCalibrate> dialog(open);
+    if (!dialog) return;
+
+    const QString problem = dialog->CheckUpload();
+    if (!problem.isEmpty()) {
+        MessageBox(problem, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+        if (dialog) {
+            rawPoll->SetEnabled(true);
+            dialog->UploadEnded(false);
+        }
+        return;
+    }
+    const QStringList rows = dialog->Rows();
+    const QString min = dialog->lbeMin->text();
+    const QString max = dialog->lbeMax->text();
+    QPointer<TfmMeasureMDI> self(window);
+    window->SendCommand(QStringLiteral("CLEAR"), CMD_REPLY_NONE);
+    if (self) window->SendCommand(QStringLiteral("MIN_VALUE=") + min, CMD_REPLY_NONE);
+    if (self) window->SendCommand(QStringLiteral("MAX_VALUE=") + max, CMD_REPLY_NONE);
+    if (!self) return;
+    if (written) written(StrToFloatAnySep(min.trimmed()), StrToFloatAnySep(max.trimmed()));
+    for (const QString& row : rows) {
+        if (!self) return;
+        auto [raw, quantity] = SplitRow(row);
+        // The first comma on the wire ends the raw value: a decimal comma there would split it.
+        raw.replace(u',', u'.');
+        window->SendCommand(QStringLiteral("POINT=") + raw + u',' + quantity, CMD_REPLY_NONE);
+        if (dialog) dialog->Gauge->setValue(dialog->Gauge->value() + 1);
+    }
+    if (dialog) dialog->UploadEnded(true);
 }

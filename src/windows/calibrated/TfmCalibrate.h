@@ -6,13 +6,16 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class TTimer;
 class TValueListEditor;
+class TfmMeasureMDI;
 
 class TfmCalibrate : public QDialog {
     Q_OBJECT
@@ -49,6 +52,14 @@ public:
     // message for the first bad text (too many rows, a row or a limit that is no number), empty
     // when all is well.
     QString CheckUpload() const;
+    // The upload that the window's set timer (sender) starts: it acts only while that timer is enabled
+    // and a dialog is open, and stops the timer and the raw poll. It writes the dialog's table into the
+    // sensor through window. Nothing goes out, the erasing "CLEAR" least of all, until every text is
+    // known to be a number: otherwise the error box, the raw poll resumes and the upload ends
+    // unwritten. Then "CLEAR", the range as typed, written with the range's values, and
+    // "POINT=<raw>,<value>" per row, the gauge advancing. Stops where the window or the dialog goes.
+    static void WriteToSensor(TfmCalibrate* dialog, TTimer* sender, TfmMeasureMDI* window, TTimer* rawPoll,
+                              const std::function<void(double min, double max)>& written);
 
     // Published handlers.
     void sbAddPointClick();

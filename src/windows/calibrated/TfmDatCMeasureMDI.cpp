@@ -403,46 +403,10 @@ void TfmDatCMeasureMDI::tmCalibrateTimer() {
     SendCommand(QStringLiteral("RAW"), CMD_REPLY_TEXT);
 }
 
-QString TfmDatCMeasureMDI::CheckUpload() const {
-    return FCalibrate ? FCalibrate->CheckUpload() : QString();
-}
-
 void TfmDatCMeasureMDI::tmSetTimer(TTimer* sender) {
-    if (!sender || !sender->Enabled()) return;
-    sender->SetEnabled(false);
-    tmCalibrate->SetEnabled(false);
-    QPointer<TfmCalibrate> dialog(FCalibrate);
-    if (!dialog) return;
-
-    // Nothing goes out, the erasing CLEAR least of all, until every text is known to be a number.
-    const QString problem = CheckUpload();
-    if (!problem.isEmpty()) {
-        MessageBox(problem, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
-        if (dialog) {
-            tmCalibrate->SetEnabled(true);
-            dialog->UploadEnded(false);
-        }
-        return;
-    }
-    const QStringList rows = dialog->Rows();
-    const QString min = dialog->lbeMin->text();
-    const QString max = dialog->lbeMax->text();
-    QPointer<TfmDatCMeasureMDI> self(this);
-    SendCommand(QStringLiteral("CLEAR"), CMD_REPLY_NONE);
-    if (self) SendCommand(QStringLiteral("MIN_VALUE=") + min, CMD_REPLY_NONE);
-    if (self) SendCommand(QStringLiteral("MAX_VALUE=") + max, CMD_REPLY_NONE);
-    if (!self) return;
-    if (cbInterpol->currentIndex() != 2)
-        SetYLimits(StrToFloatAnySep(min.trimmed()), StrToFloatAnySep(max.trimmed()));
-    for (const QString& row : rows) {
-        if (!self) return;
-        auto [raw, quantity] = TfmCalibrate::SplitRow(row);
-        // The first comma on the wire ends the raw value: a decimal comma there would split it.
-        raw.replace(u',', u'.');
-        SendCommand(QStringLiteral("POINT=") + raw + u',' + quantity, CMD_REPLY_NONE);
-        if (dialog) dialog->Gauge->setValue(dialog->Gauge->value() + 1);
-    }
-    if (dialog) dialog->UploadEnded(true);
+    TfmCalibrate::WriteToSensor(FCalibrate, sender, this, tmCalibrate, [this](double min, double max) {
+        if (cbInterpol->currentIndex() != kRawAdcMode) SetYLimits(min, max);
+    });
 }
 
 // ---- start-up, experiment, measuring ----

@@ -42,6 +42,8 @@ public:
 
     // The index of cbInterpol whose conversion runs in the program.
     static constexpr int kTableMode = 3;
+    // The index of cbInterpol that shows the sensor's raw ADC output.
+    static constexpr int kRawAdcMode = 2;
     // How long loading the table waits for its rows (milliseconds).
     static int TableWaitMs;
 
@@ -82,7 +84,5 @@ private:
     void CreateComponents();
     void RegisterHandlers();
     void LoadTable();
-    // Checks what the upload would send; the message for the first bad text, empty when all is well.
-    QString CheckUpload() const;
     int points_ = 0;  // rows the open table announced
 };

@@ -11,17 +11,14 @@
 #include <QStringList>
 
 #include "PlotTypes.h"
+#include "tMarkedPlot.h"
 #include "tStreamMarkers.h"
 
-class QLabel;
-class QPushButton;
 class QToolButton;
 class TfmDatMeasureMDI;
 class Tsp_LineMarker;
-class Tsp_XYLine;
-class Tsp_XYPlot;
 
-class tSingleLine {
+class tSingleLine : public tMarkedPlot {
     TfmDatMeasureMDI* window_;  // first: the parts below are made for it
 
 public:
@@ -55,16 +52,10 @@ public:
     // "<Y axis caption> = <y>" on the status bar.
     void ShowStatus(double y) const;
 
-    // Components.
-    Tsp_XYPlot* Plot0 = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
+    // Components besides the marked plot's.
     Tsp_LineMarker* hLineMarker0 = nullptr;
     Tsp_LineMarker* hStaticMarker0 = nullptr;
-    QLabel* lbData = nullptr;
     QToolButton* sbMarker = nullptr;
-    QPushButton* bb0 = nullptr;
 
     tStreamMarkers Markers;
 

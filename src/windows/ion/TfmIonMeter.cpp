@@ -60,7 +60,8 @@ void TfmIonMeter::AddTableButtons(QToolBar* bar, int channel, QToolButton*& base
         bar->addWidget(b);
         return b;
     };
-    base = tableButton("Base", QStringLiteral("Б"), QStringLiteral("Использовать базовую калибровочную таблицу"));
+    base = tableButton("Base", QStringLiteral("Б"),
+                       QStringLiteral("Использовать базовую калибровочную таблицу"));
     user = tableButton("User", QStringLiteral("П"),
                        QStringLiteral("Использовать пользовательскую калибровочную таблицу"));
     auto* group = new QButtonGroup(bar);
@@ -76,7 +77,8 @@ void TfmIonMeter::CreateCalibrateAndReadout(QHBoxLayout* firstRow, std::function
     acToolsCalibrate->setStatusTip(QStringLiteral("Перекалибровать электрод"));
     alTools->SetExecute(acToolsCalibrate, [calibrate = std::move(calibrate)](QAction*) { calibrate(); });
     tbMDI->addAction(acToolsCalibrate);
-    if (QWidget* w = tbMDI->widgetForAction(acToolsCalibrate)) w->setObjectName(QStringLiteral("tbCalibrate"));
+    if (QWidget* w = tbMDI->widgetForAction(acToolsCalibrate))
+        w->setObjectName(QStringLiteral("tbCalibrate"));
 
     lbData = new QLabel(cbMDI);
     lbData->setObjectName(QStringLiteral("lbData"));
@@ -117,6 +119,14 @@ void TfmIonMeter::OnGetRaw(const QString&, const QString& reply, bool& handled) 
 
 void TfmIonMeter::OnGetPoint(const QString&, const QString& reply, bool& handled) {
     Calibration->OnGetPoint(reply, handled);
+}
+
+void TfmIonMeter::OnGetTable0(const QString&, const QString& reply, bool& handled) {
+    ReadTableReply(0, reply, tbCh0Base, tbCh0User, handled);
+}
+
+void TfmIonMeter::OnGetSensor0(const QString&, const QString& reply, bool&) {
+    ReadSensorReply(cbCh0, reply);
 }
 
 void TfmIonMeter::ReadTableReply(int channel, const QString& reply, QToolButton* base, QToolButton* user,

@@ -8,18 +8,17 @@
 
 #include "TfmDatMeasureMDI.h"
 #include "tIonCalibrationRun.h"
+#include "tMarkedPlot.h"
 
 class QComboBox;
 class QHBoxLayout;
-class QLabel;
-class QPushButton;
 class QToolBar;
 class QToolButton;
 class TfmCalibrate;
 class Tsp_XYLine;
 class Tsp_XYPlot;
 
-class TfmIonMeter : public TfmDatMeasureMDI {
+class TfmIonMeter : public TfmDatMeasureMDI, public tMarkedPlot {
     Q_OBJECT
 public:
     explicit TfmIonMeter(QWidget* owner);
@@ -36,14 +35,21 @@ public:
     virtual void OnGetLength(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetRaw(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetPoint(const QString& request, const QString& reply, bool& handled);
+    // The first channel's answers to "TABLE0=?" and "SENSOR0=?".
+    virtual void OnGetTable0(const QString& request, const QString& reply, bool& handled);
+    virtual void OnGetSensor0(const QString& request, const QString& reply, bool& handled);
 
     // The calibration-table dialog while a run is under way.
     TfmCalibrate* Calibrating() const { return Calibration->FCalibrate; }
 
     tIonCalibrationRun* Calibration = nullptr;
     QAction* acToolsCalibrate = nullptr;
-    QPushButton* bb0 = nullptr;
-    QLabel* lbData = nullptr;
+    // The first channel, which every ion meter has, is that of the marked plot; its bar holds the
+    // quantity list and the table buttons.
+    QToolBar* tlbChannel0 = nullptr;
+    QComboBox* cbCh0 = nullptr;
+    QToolButton* tbCh0Base = nullptr;
+    QToolButton* tbCh0User = nullptr;
 
 protected:
     // The channels' plots and lines in channel order, as the window made them.

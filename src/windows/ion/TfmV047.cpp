@@ -181,16 +181,8 @@ void TfmV047::OnGetMaxValue1(const QString&, const QString& reply, bool& handled
     handled = true;
 }
 
-void TfmV047::OnGetTable0(const QString&, const QString& reply, bool& handled) {
-    ReadTableReply(0, reply, tbCh0Base, tbCh0User, handled);
-}
-
 void TfmV047::OnGetTable1(const QString&, const QString& reply, bool& handled) {
     ReadTableReply(1, reply, tbCh1Base, tbCh1User, handled);
-}
-
-void TfmV047::OnGetSensor0(const QString&, const QString& reply, bool&) {
-    ReadSensorReply(cbCh0, reply);
 }
 
 void TfmV047::OnGetSensor1(const QString&, const QString& reply, bool&) {

@@ -37,9 +37,7 @@ public:
     virtual void OnGetMaxValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMinValue1(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMaxValue1(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetTable0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetTable1(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetSensor0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetSensor1(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetCaption0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetUnits0(const QString& request, const QString& reply, bool& handled);
@@ -70,22 +68,14 @@ public:
 
     // Components.
     QSplitter* slV = nullptr;
-    Tsp_XYPlot* Plot0 = nullptr;
     Tsp_XYPlot* Plot1 = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
     Tsp_XYLine* Line1 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
     Tsp_LineMarker* LineMarker1 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
     Tsp_LineMarker* StaticMarker1 = nullptr;
-    QToolBar* tlbChannel0 = nullptr;
     QToolBar* tlbChannel1 = nullptr;
     QLabel* lbCh0 = nullptr;
     QLabel* lbCh1 = nullptr;
-    QComboBox* cbCh0 = nullptr;
     QComboBox* cbCh1 = nullptr;
-    QToolButton* tbCh0Base = nullptr;
-    QToolButton* tbCh0User = nullptr;
     QToolButton* tbCh1Base = nullptr;
     QToolButton* tbCh1User = nullptr;
 

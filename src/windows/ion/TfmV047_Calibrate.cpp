@@ -1,47 +1,32 @@
 #include "TfmV047_Calibrate.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
-TfmV047_Calibrate::TfmV047_Calibrate(QWidget* owner) : QDialog(owner) {
+TfmV047_Calibrate::TfmV047_Calibrate(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmV047_Calibrate"));
     setWindowTitle(QStringLiteral("Коэффициенты"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Введите коэффициенты калибровочной зависимости\r\n"
-                                                "показателя активности электрода (Y=A·X+B):"),
-                                 this));
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
+    // A caption over a form of two labelled edits.
+    auto group = [this, layout](const QString& caption, std::pair<const char*, const char*> first,
+                                std::pair<const char*, const char*> second, QLineEdit*& edit1,
+                                QLineEdit*& edit2) {
+        layout->addWidget(new QLabel(caption, this));
+        auto* form = new QFormLayout;
+        for (auto [edit, row] : {std::pair{&edit1, first}, std::pair{&edit2, second}}) {
+            *edit = new QLineEdit(this);
+            (*edit)->setObjectName(QString::fromLatin1(row.first));
+            form->addRow(QString::fromUtf8(row.second), *edit);
+        }
+        layout->addLayout(form);
     };
-    auto* coefficients = new QFormLayout;
-    edA = edit("edA");
-    edB = edit("edB");
-    coefficients->addRow(QStringLiteral("A = "), edA);
-    coefficients->addRow(QStringLiteral("B = "), edB);
-    layout->addLayout(coefficients);
-    layout->addWidget(new QLabel(QStringLiteral("Область значений функции:"), this));
-    auto* range = new QFormLayout;
-    edFrom = edit("edFrom");
-    edTo = edit("edTo");
-    range->addRow(QStringLiteral("&От :"), edFrom);
-    range->addRow(QStringLiteral("До :"), edTo);
-    layout->addLayout(range);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbCancel);
-    layout->addLayout(buttons);
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    group(QStringLiteral("Введите коэффициенты калибровочной зависимости\r\n"
+                         "показателя активности электрода (Y=A·X+B):"),
+          {"edA", "A = "}, {"edB", "B = "}, edA, edB);
+    group(QStringLiteral("Область значений функции:"), {"edFrom", "&От :"}, {"edTo", "До :"}, edFrom, edTo);
+    AddButtons(layout);
 }

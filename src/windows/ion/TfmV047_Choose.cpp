@@ -2,8 +2,6 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -50,7 +48,7 @@ void tRadioGroup::SetItemIndex(int index) {
     }
 }
 
-TfmV047_Choose::TfmV047_Choose(QWidget* owner) : QDialog(owner) {
+TfmV047_Choose::TfmV047_Choose(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmV047_Choose"));
     setWindowTitle(QStringLiteral("Выбор калибровки"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -72,17 +70,6 @@ TfmV047_Choose::TfmV047_Choose(QWidget* owner) : QDialog(owner) {
         g->SetItemIndex(0);
         layout->addWidget(g);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbCancel);
-    layout->addLayout(buttons);
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddButtons(layout);
     CentreOnOwner(this, owner);
 }

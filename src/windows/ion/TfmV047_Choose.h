@@ -1,14 +1,14 @@
 #pragma once
 // The dialog "Выбор калибровки" of the two-channel ion meters: which channel, which of its tables
 // and which electrode kind a calibration run opens.
-#include <QDialog>
 #include <QGroupBox>
 #include <QStringList>
 #include <vector>
 
+#include "TOkCancelDialog.h"
+
 class QButtonGroup;
 class QGridLayout;
-class QPushButton;
 class QRadioButton;
 
 // A titled group of radio buttons in columns; its item index is the checked one (-1 none).
@@ -29,7 +29,7 @@ private:
     int columns_ = 1;
 };
 
-class TfmV047_Choose : public QDialog {
+class TfmV047_Choose : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TfmV047_Choose(QWidget* owner);
@@ -37,6 +37,4 @@ public:
     tRadioGroup* rgbChannel = nullptr;
     tRadioGroup* rgbTable = nullptr;
     tRadioGroup* rgbSensor = nullptr;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
 };

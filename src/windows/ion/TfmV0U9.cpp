@@ -210,14 +210,6 @@ void TfmV0U9::OnGetMaxValue0(const QString&, const QString& reply, bool& handled
     handled = true;
 }
 
-void TfmV0U9::OnGetTable0(const QString&, const QString& reply, bool& handled) {
-    ReadTableReply(0, reply, tbCh0Base, tbCh0User, handled);
-}
-
-void TfmV0U9::OnGetSensor0(const QString&, const QString& reply, bool&) {
-    ReadSensorReply(cbCh0, reply);
-}
-
 void TfmV0U9::OnGetCaption0(const QString&, const QString& reply, bool& handled) {
     FCaption = TrimReply(reply);
     // An empty caption stays empty, so that the axis keeps the quantity's name.

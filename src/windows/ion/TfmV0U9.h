@@ -10,15 +10,9 @@
 #include "TfmIonMeter.h"
 
 class QCheckBox;
-class QComboBox;
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
-class Tsp_LineMarker;
-class Tsp_XYLine;
-class Tsp_XYPlot;
 
 class TfmV0U9 : public TfmIonMeter {
     Q_OBJECT
@@ -36,8 +30,6 @@ public:
     // Virtual operations, in their order after the base's.
     virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMaxValue0(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetTable0(const QString& request, const QString& reply, bool& handled);
-    virtual void OnGetSensor0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetCaption0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetUnits0(const QString& request, const QString& reply, bool& handled);
 
@@ -66,14 +58,6 @@ public:
     char FTable = 'B';
 
     // Components.
-    Tsp_XYPlot* Plot0 = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
-    QToolBar* tlbChannel0 = nullptr;
-    QComboBox* cbCh0 = nullptr;
-    QToolButton* tbCh0Base = nullptr;
-    QToolButton* tbCh0User = nullptr;
     QCheckBox* chAddition = nullptr;
     QFrame* pnAddition = nullptr;
     bool pnAdditionTag = false;  // test mode: presses compute from the typed potentials

@@ -120,42 +120,6 @@ void tIonCalibrationRun::tmCalibrateTimer() {
     window_->SendCommand(QStringLiteral("RAW"), CMD_REPLY_TEXT);
 }
 
-QString tIonCalibrationRun::CheckUpload() const {
-    return FCalibrate ? FCalibrate->CheckUpload() : QString();
-}
-
 void tIonCalibrationRun::tmSetTimer(TTimer* sender) {
-    if (!sender || !sender->Enabled()) return;
-    sender->SetEnabled(false);
-    tmCalibrate->SetEnabled(false);
-    QPointer<TfmCalibrate> dialog(FCalibrate);
-    if (!dialog) return;
-
-    const QString problem = CheckUpload();
-    if (!problem.isEmpty()) {
-        MessageBox(problem, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
-        if (dialog) {
-            tmCalibrate->SetEnabled(true);
-            dialog->UploadEnded(false);
-        }
-        return;
-    }
-    const QStringList rows = dialog->Rows();
-    const QString min = dialog->lbeMin->text();
-    const QString max = dialog->lbeMax->text();
-    QPointer<TfmMeasureMDI> self(window_);
-    window_->SendCommand(QStringLiteral("CLEAR"), CMD_REPLY_NONE);
-    if (self) window_->SendCommand(QStringLiteral("MIN_VALUE=") + min, CMD_REPLY_NONE);
-    if (self) window_->SendCommand(QStringLiteral("MAX_VALUE=") + max, CMD_REPLY_NONE);
-    if (!self) return;
-    if (written_) written_(StrToFloatAnySep(min.trimmed()), StrToFloatAnySep(max.trimmed()));
-    for (const QString& row : rows) {
-        if (!self) return;
-        auto [raw, quantity] = TfmCalibrate::SplitRow(row);
-        // The first comma on the wire ends the raw value: a decimal comma there would split it.
-        raw.replace(u',', u'.');
-        window_->SendCommand(QStringLiteral("POINT=") + raw + u',' + quantity, CMD_REPLY_NONE);
-        if (dialog) dialog->Gauge->setValue(dialog->Gauge->value() + 1);
-    }
-    if (dialog) dialog->UploadEnded(true);
+    TfmCalibrate::WriteToSensor(FCalibrate, sender, window_, tmCalibrate, written_);
 }

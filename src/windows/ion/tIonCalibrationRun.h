@@ -41,8 +41,6 @@ public:
     void tmCalibrateTimer();
     // The upload of the dialog's table; acts only while its timer is enabled.
     void tmSetTimer(TTimer* sender);
-    // What is wrong with the dialog's range and rows for an upload; empty when all are numbers.
-    QString CheckUpload() const;
 
     QPointer<TfmCalibrate> FCalibrate;
     TTimer* tmCalibrate = nullptr;

@@ -17,14 +17,19 @@ void TfrV6UUSettings::GetQueryScript(QStringList* lines) {
     if (!lines) return;
     lines->clear();
     lines->append(QStringLiteral("1,VOLTAGE=?"));
+    QStringList choices;
+    TfrSettings::GetQueryScript(&choices);
+    lines->append(choices);
 }
 
 void TfrV6UUSettings::SaveState() {
     savedSignal_ = cbSignal->currentIndex();
+    TfrSettings::SaveState();
 }
 
 void TfrV6UUSettings::RestoreState() {
     SelectItem(cbSignal, savedSignal_);
+    TfrSettings::RestoreState();
 }
 
 void TfrV6UUSettings::GetApplyScript(QStringList* lines) {
@@ -35,60 +40,33 @@ void TfrV6UUSettings::GetApplyScript(QStringList* lines) {
     lines->append(QStringLiteral("0,") + command);
     lines->append(QStringLiteral("39,MIN_VALUE=?"));
     lines->append(QStringLiteral("39,MAX_VALUE=?"));
+    QStringList choices;
+    TfrSettings::GetApplyScript(&choices);
+    lines->append(choices);
 }
 
 void TfrV6UUSettings::LoadSettings(const QStringList& values) {
     const int kind = tVoltageKind::Item(strlist::Value(values, QStringLiteral("Voltage")));
     if (kind >= 0) cbSignal->setCurrentIndex(kind);
+    TfrSettings::LoadSettings(values);
 }
 
 bool TfrV6UUSettings::ParseReply(const QString& request, const QString& reply) {
     if (request == u"VOLTAGE=?") tVoltageKind::Select(cbSignal, reply);
-    return false;
+    return TfrSettings::ParseReply(request, reply);
 }
 
 TfrV673Settings::TfrV673Settings(QWidget* parent) : TfrV6UUSettings(parent) {
     setObjectName(QStringLiteral("frV673Settings"));
-    cbRange = AddCombo(QStringLiteral("&Диапазон :"), "cbRange",
-                       {QStringLiteral("-15..+15B"), QStringLiteral("-10..+10B"), QStringLiteral("-5..+5B"),
-                        QStringLiteral("-2..+2B")},
-                       -1);
-}
-
-void TfrV673Settings::GetQueryScript(QStringList* lines) {
-    if (!lines) return;
-    TfrV6UUSettings::GetQueryScript(lines);
-    lines->append(QStringLiteral("1,RANGE=?"));
-}
-
-void TfrV673Settings::SaveState() {
-    TfrV6UUSettings::SaveState();
-    savedRange_ = cbRange->currentIndex();
-}
-
-void TfrV673Settings::RestoreState() {
-    TfrV6UUSettings::RestoreState();
-    SelectItem(cbRange, savedRange_);
+    cbRange = AddIndexChoice(QStringLiteral("&Диапазон :"), "cbRange",
+                             {QStringLiteral("-15..+15B"), QStringLiteral("-10..+10B"),
+                              QStringLiteral("-5..+5B"), QStringLiteral("-2..+2B")},
+                             -1, QStringLiteral("RANGE"), QStringLiteral("Range"));
+    FApplyQueries = {QStringLiteral("39,MIN_VALUE=?"), QStringLiteral("39,MAX_VALUE=?")};
 }
 
 void TfrV673Settings::GetApplyScript(QStringList* lines) {
     if (!lines) return;
-    const int i = cbRange->currentIndex();
-    if (i < 0 || i > 3) throw Exception(QStringLiteral("Unknown range"));
+    if (cbRange->currentIndex() < 0) throw Exception(QStringLiteral("Unknown range"));
     TfrV6UUSettings::GetApplyScript(lines);
-    lines->append(QStringLiteral("0,RANGE=") + QString::number(i));
-    lines->append(QStringLiteral("39,MIN_VALUE=?"));
-    lines->append(QStringLiteral("39,MAX_VALUE=?"));
-}
-
-void TfrV673Settings::LoadSettings(const QStringList& values) {
-    TfrV6UUSettings::LoadSettings(values);
-    SelectItem(cbRange, StrToIntDef(strlist::Value(values, QStringLiteral("Range")).trimmed(), 0));
-}
-
-bool TfrV673Settings::ParseReply(const QString& request, const QString& reply) {
-    TfrV6UUSettings::ParseReply(request, reply);
-    int index = 0;
-    if (request == u"RANGE=?" && DigitIndex(reply, cbRange->count(), index)) SelectItem(cbRange, index);
-    return false;
 }

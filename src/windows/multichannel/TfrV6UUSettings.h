@@ -1,5 +1,6 @@
 #pragma once
-// The voltage and current sub-sensors' page: direct or alternating signal; V673 adds its range.
+// The voltage and current sub-sensors' page: direct or alternating signal; V673 adds its range, an
+// index choice whose script lines follow the signal's.
 #include "TfrSettings.h"
 
 class TfrV6UUSettings : public TfrSettings {
@@ -25,16 +26,8 @@ class TfrV673Settings : public TfrV6UUSettings {
     Q_OBJECT
 public:
     explicit TfrV673Settings(QWidget* parent = nullptr);
-    void GetQueryScript(QStringList* lines) override;
-    void SaveState() override;
-    void RestoreState() override;
     // Raises "Unknown range" without a chosen range, before anything is written.
     void GetApplyScript(QStringList* lines) override;
-    void LoadSettings(const QStringList& values) override;
-    bool ParseReply(const QString& request, const QString& reply) override;
 
     QComboBox* cbRange = nullptr;
-
-private:
-    int savedRange_ = -1;
 };

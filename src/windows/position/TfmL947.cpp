@@ -30,27 +30,18 @@ const QString kStepForward = QStringLiteral("STEP=+");
 
 TfmL947::TfmL947(QWidget* owner)
     // The axis caption begins with the Cyrillic capital Ha.
-    : TfmStreamWindow(owner, {QStringLiteral("Х, мм"), tStreamMarkers::tStyle::ThreeLine, true, true, true}) {
+    : TfmDriveWindow(owner, {QStringLiteral("Х, мм"), tStreamMarkers::tStyle::ThreeLine, true, true, true}) {
     setObjectName(QStringLiteral("fmL947"));
     setWindowTitle(QStringLiteral("Датчик положения"));
     // This window writes nothing into the processing table: no add button.
     delete bb0;
     bb0 = nullptr;
     edAVG->hide();
-    ToolBar1 = AddButtonBar();
-    ToolButton1 = AddTextButton(ToolBar1, "ToolButton1", QStringLiteral("> 0 <"), false);
-    ToolButton2 = AddTextButton(ToolBar1, "ToolButton2", QStringLiteral("Назад"), true);
-    ToolButton3 = AddTextButton(ToolBar1, "ToolButton3", QStringLiteral("Вперед"), true);
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(ToolButton1); });
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(ToolButton2); });
-    connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(ToolButton3); });
+    CreateDriveBar({QStringLiteral("> 0 <"), QStringLiteral("Назад"), QStringLiteral("Вперед"), kStepBack,
+                    kStepForward, 100});
     QFont font = lbData->font();
     font.setPixelSize(11);
     lbData->setFont(font);
-
-    tm = new TTimer(this, 100, false);
-    tm->setObjectName(QStringLiteral("tm"));
-    connect(tm, &TTimer::OnTimer, this, [this] { tmTimer(); });
 
     FFreq = 100000;
     FMinFreq = 100000;
@@ -83,16 +74,16 @@ void TfmL947::OnReply(const QString& request, const QString& reply, bool showErr
     if ((request == kStepForward || request == kStepBack) &&
         reply.startsWith(QLatin1String("CONNECT: Error")))
         StopStepping();
-    TfmStreamWindow::OnReply(request, reply, showErrors);
+    TfmDriveWindow::OnReply(request, reply, showErrors);
 }
 
 void TfmL947::Init() {
-    TfmStreamWindow::Init();
+    TfmDriveWindow::Init();
     SendCommand(QStringLiteral("INIT"), 0);
 }
 
 void TfmL947::InitExperiment(const tMySensor& sensor) {
-    TfmStreamWindow::InitExperiment(sensor);
+    TfmDriveWindow::InitExperiment(sensor);
     if (StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("GOTO_ZERO")), 1) == 1)
         SendCommand(QStringLiteral("INIT"), 0);
 }
@@ -101,11 +92,11 @@ bool TfmL947::IsReadyToStart() {
     FReady = -1;
     SendCommand(QStringLiteral("READY=?"), 1);
     tReadyWait::Wait(FReady);
-    return TfmStreamWindow::IsReadyToStart();
+    return TfmDriveWindow::IsReadyToStart();
 }
 
 void TfmL947::OnMeasureStart() {
-    TfmStreamWindow::OnMeasureStart();
+    TfmDriveWindow::OnMeasureStart();
     BeginMeasure();
     Markers.Hide();
     StaticMarker0->SetPosition(0);
@@ -116,7 +107,7 @@ void TfmL947::OnMeasureStart() {
 void TfmL947::OnMeasureStop() {
     EndMeasure();
     for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3}) b->setEnabled(true);
-    TfmStreamWindow::OnMeasureStop();
+    TfmDriveWindow::OnMeasureStop();
     SendCommand(QStringLiteral("ZERO"), 0);
 }
 
@@ -133,36 +124,6 @@ void TfmL947::AddValues(std::vector<double>* values, unsigned char channel, int)
 void TfmL947::ExportToList(QStringList* lines) {
     // The export's caption has a Latin X, unlike the axis.
     tStreamExport::AllPoints(this, QStringLiteral("t, с\tX, мм"), Line0, lines);
-}
-
-void TfmL947::StopStepping() {
-    tm->SetEnabled(false);
-    ToolButton2->setChecked(false);
-    ToolButton3->setChecked(false);
-}
-
-void TfmL947::DirectionClick(QToolButton* pressed, QToolButton* other) {
-    if (other->isChecked()) other->setChecked(false);
-    if (pressed->isChecked() && !IsReadyToStart()) pressed->setChecked(false);
-    tm->SetEnabled(pressed->isChecked());
-}
-
-void TfmL947::ToolButton2Click(QObject* sender) {
-    if (!qobject_cast<QToolButton*>(sender)) return;
-    DirectionClick(ToolButton2, ToolButton3);
-}
-
-void TfmL947::ToolButton3Click(QObject* sender) {
-    if (!qobject_cast<QToolButton*>(sender)) return;
-    DirectionClick(ToolButton3, ToolButton2);
-}
-
-void TfmL947::tmTimer() {
-    if (!tm->Enabled()) return;
-    if (ToolButton2->isChecked())
-        SendCommand(kStepBack, 0);
-    else if (ToolButton3->isChecked())
-        SendCommand(kStepForward, 0);
 }
 
 void TfmL947::ToolButton1Click(QObject*) {

@@ -7,14 +7,11 @@
 // induction-versus-distance window when that is the main window's dependency window.
 #include <functional>
 
-#include "TfmStreamWindow.h"
+#include "TfmDriveWindow.h"
 
-class QToolBar;
-class QToolButton;
-class TTimer;
 class TfmBX;
 
-class TfmL947 : public TfmStreamWindow {
+class TfmL947 : public TfmDriveWindow {
     Q_OBJECT
 public:
     explicit TfmL947(QWidget* owner);
@@ -37,10 +34,8 @@ public:
 
     // Published handlers.
     void Plot0MouseUp(TMouseButton button, int x, int y) override;
-    void ToolButton1Click(QObject* sender);
-    void ToolButton2Click(QObject* sender);
-    void ToolButton3Click(QObject* sender);
-    void tmTimer();
+    // A pressed direction button is released first; the zero is set only when the sensor is ready.
+    void ToolButton1Click(QObject* sender) override;
     void cbModeChange() {}
     void Action1Execute() {}
 
@@ -51,21 +46,12 @@ public:
     // main window); set by the main window's side, none while unset.
     static std::function<TfmBX*(QWidget* owner)> DistanceWindow;
 
-    QToolBar* ToolBar1 = nullptr;
-    QToolButton* ToolButton1 = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QToolButton* ToolButton3 = nullptr;
-    TTimer* tm = nullptr;
-
 protected:
     void DescribeState(QJsonObject& state) override;
+    // A direction button stays down only while the sensor says it is ready.
+    bool MayStep() override { return IsReadyToStart(); }
 
 private:
-    // Both direction buttons up and no further step.
-    void StopStepping();
-    // A direction button pressed or raised: the other one raised, this one kept down only while the
-    // sensor says it is ready, the stepping running while it is down.
-    void DirectionClick(QToolButton* pressed, QToolButton* other);
     // "<Y> = <y>\r\n<X> = <x>\r\nd<X> = <x − static>\r\nd<Y> = <y − y of the static marker's sample>".
     QString DistanceReadout(int index) const;
 };

@@ -15,12 +15,10 @@
 
 namespace {
 
-constexpr int kRawAdc = 2;
-
-const TfmRateSensor::tRateRules kBreathing{25, 25, true, 0.5, 0.5, 2, QStringLiteral("Частота дыхания"),
-                                           11, 25, 225,  0,   30};
-const TfmRateSensor::tRateRules kPulse{5.3, 5, false, 0.7, 0.2, 0, QStringLiteral("Частота пульса, уд./мин"),
-                                       18,  5, 205,   30,  200};
+const TfmRateSensor::tRateRules kBreathing{
+    25, 25, true, 0.5, 0.5, 2, QStringLiteral("Частота дыхания"), 11, 25, 225, 0, 30, 16, 24, false};
+const TfmRateSensor::tRateRules kPulse{
+    5.3, 5, false, 0.7, 0.2, 0, QStringLiteral("Частота пульса, уд./мин"), 18, 5, 205, 30, 200, 0, 1, true};
 
 }  // namespace
 
@@ -31,35 +29,11 @@ TfmF647::TfmF647(QWidget* owner) : TfmRateSensor(owner, kBreathing) {
     edAVG->hide();
 }
 
-void TfmF647::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
-    if (FCalibrate) FCalibrate->lbeMin->setText(TrimReply(reply));
-    SetYLimits(16, FMaxY);
-    handled = true;
-}
-
-void TfmF647::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
-    if (FCalibrate) FCalibrate->lbeMax->setText(TrimReply(reply));
-    SetYLimits(FMinY, 24);
-    handled = true;
-}
-
 TfmL647::TfmL647(QWidget* owner) : TfmRateSensor(owner, kPulse) {
     setObjectName(QStringLiteral("fmL647"));
     Plot0->LeftAxis()->SetCaption(QStringLiteral("Значение"));
     lbData1->hide();
     SetXLimits(0, 5);
-}
-
-void TfmL647::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
-    if (FCalibrate) FCalibrate->lbeMin->setText(TrimReply(reply));
-    SetYLimits(cbInterpol->currentIndex() == kRawAdc ? StrToFloatAnySep(TrimReply(reply)) : 0, FMaxY);
-    handled = true;
-}
-
-void TfmL647::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
-    if (FCalibrate) FCalibrate->lbeMax->setText(TrimReply(reply));
-    SetYLimits(FMinY, cbInterpol->currentIndex() == kRawAdc ? StrToFloatAnySep(TrimReply(reply)) : 1);
-    handled = true;
 }
 
 void TfmL647::ExportToList(QStringList* lines) {

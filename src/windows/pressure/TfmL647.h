@@ -1,6 +1,7 @@
 #pragma once
 // The pulse sensor's window (L647): the sensor's value and the pulse rate from downward crossings of
-// the 70 % level of the last 5 seconds; its export is the averaged rate.
+// the 70 % level of the last 5 seconds; its export is the averaged rate. The value plot shows the
+// sensor's range in raw ADC output, else 0..1.
 #include "TfmRateSensor.h"
 
 class TfmL647 : public TfmRateSensor {
@@ -8,8 +9,5 @@ class TfmL647 : public TfmRateSensor {
 public:
     explicit TfmL647(QWidget* owner);
 
-    // The sensor's range in raw ADC output, else 0..1.
-    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
     void ExportToList(QStringList* lines) override;
 };

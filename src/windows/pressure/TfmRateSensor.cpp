@@ -1,6 +1,8 @@
 #include "TfmRateSensor.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -15,6 +17,7 @@
 #include "LogFile.h"
 #include "NumberFormat.h"
 #include "StringTable.h"
+#include "TfmCalibrate.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
@@ -140,6 +143,24 @@ void TfmRateSensor::OnMeasureStop() {
     StaticMarker1->SetTag(0);
     sbAVG->setEnabled(true);
     TfmCalibratedSensor::OnMeasureStop();
+}
+
+void TfmRateSensor::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
+    if (FCalibrate) FCalibrate->lbeMin->setText(TrimReply(reply));
+    SetYLimits(ValueLimit(reply, rules_.valueMin), FMaxY);
+    handled = true;
+}
+
+void TfmRateSensor::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
+    if (FCalibrate) FCalibrate->lbeMax->setText(TrimReply(reply));
+    SetYLimits(FMinY, ValueLimit(reply, rules_.valueMax));
+    handled = true;
+}
+
+double TfmRateSensor::ValueLimit(const QString& reply, double own) const {
+    if (rules_.rawAdcRange && cbInterpol->currentIndex() == kRawAdcMode)
+        return StrToFloatAnySep(TrimReply(reply));
+    return own;
 }
 
 void TfmRateSensor::AddValues(std::vector<double>* values, unsigned char channel, int) {

@@ -26,6 +26,10 @@ public:
         QString rateCaption;  // the rate plot's left axis
         int rateTicks;
         double rateMinX, rateMaxX, rateMinY, rateMaxY;  // the rate plot's limits at each start
+        // The value plot's limits whatever range the sensor reports; with rawAdcRange, in the raw ADC
+        // mode the sensor's range instead.
+        double valueMin, valueMax;
+        bool rawAdcRange;
     };
 
     TfmRateSensor(QWidget* owner, const tRateRules& rules);
@@ -33,6 +37,9 @@ public:
     void OnMeasureStart() override;
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    // The calibration dialog shows the sensor's range; the value plot takes the window's own.
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
     // One evaluation over Line0 as it stands: the level, then the crossings from FScanIndex on.
     void DetectRates();
@@ -72,6 +79,8 @@ private:
     void PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker* moving, Tsp_LineMarker* fixed,
                    QLabel* label, QLabel* panel, TMouseButton button, int x);
     bool Crossing(int k, double level, int* c, int* p) const;
+    // A value plot limit: the window's own, or the reply's value where the rules take the sensor's.
+    double ValueLimit(const QString& reply, double own) const;
 
     tRateRules rules_;
 };

@@ -24,9 +24,9 @@ TfmL147_Params::TfmL147_Params(QWidget* owner)
     form->addRow(QStringLiteral("&Уровень запуска :"), lbeStartLevel);
     form->addRow(QStringLiteral("&Направление перехода :"), cbDirection);
     layout->addLayout(form);
-    AddButtons(layout, BitBtn1, BitBtn2);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    AddButtons(layout);
+    bbOK->setObjectName(QStringLiteral("BitBtn1"));
+    bbCancel->setObjectName(QStringLiteral("BitBtn2"));
     connect(cbMode, &QComboBox::currentIndexChanged, this, [this] { cbModeChange(); });
     cbModeChange();
 }

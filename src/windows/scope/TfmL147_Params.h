@@ -17,6 +17,4 @@ public:
     QComboBox* cbMode = nullptr;
     QLineEdit* lbeStartLevel = nullptr;
     QComboBox* cbDirection = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
 };

@@ -1,14 +1,11 @@
 #include "TfmSweepParams.h"
 
-#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 
-#include "Dialogs.h"
-
-TfmSweepParams::TfmSweepParams(QWidget* owner, const char* name, const QString& caption) : QDialog(owner) {
+TfmSweepParams::TfmSweepParams(QWidget* owner, const char* name, const QString& caption)
+    : TOkCancelDialog(owner) {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -35,9 +32,4 @@ QLineEdit* TfmSweepParams::Edit(QWidget* parent, const char* name, const QString
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(name));
     return edit;
-}
-
-void TfmSweepParams::AddButtons(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel) {
-    AddOkCancelRow(this, layout, ok, cancel);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -1,17 +1,16 @@
 #pragma once
 // The base of the oscilloscopes' settings dialogs: a dialog of fixed size with its name and caption,
 // the makers of its lists, check boxes and edits, and the row of OK and Cancel at the bottom.
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
-class QBoxLayout;
+#include "TOkCancelDialog.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
-class TfmSweepParams : public QDialog {
+class TfmSweepParams : public TOkCancelDialog {
     Q_OBJECT
 protected:
     TfmSweepParams(QWidget* owner, const char* name, const QString& caption);
@@ -21,6 +20,4 @@ protected:
                            bool editable = false);
     static QCheckBox* Check(QWidget* parent, const char* name, const QString& caption, bool checked);
     static QLineEdit* Edit(QWidget* parent, const char* name, const QString& text = QString());
-    // OK accepts the dialog, Cancel rejects it.
-    void AddButtons(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel);
 };

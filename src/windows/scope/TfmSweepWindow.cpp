@@ -242,8 +242,7 @@ void TfmSweepWindow::ShowAddButtons() {
 
 void TfmSweepWindow::Plot0MouseUp(TMouseButton button, int x, int y) {
     if (bb0->isHidden() || Line0->Count() == 0) return;
-    const tSweepMarkers markers{Line0,          LineMarker0, StaticMarker0, hLineMarker0,
-                                hStaticMarker0, lbData,      stbData,       sbMarker};
+    const tSweepMarkers markers{*this, hLineMarker0, hStaticMarker0, stbData, sbMarker};
     markers.MouseUp(button, GetXAxis(Line0)->ValueFromPixel(x), GetYAxis(Line0)->ValueFromPixel(y), FFormatX,
                     FFormatY);
 }

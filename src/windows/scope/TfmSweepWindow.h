@@ -13,16 +13,14 @@
 #include "Exceptions.h"
 #include "PlotTypes.h"
 #include "TfmDatMeasureMDI.h"
+#include "tMarkedPlot.h"
 
 class QHBoxLayout;
-class QLabel;
 class QPushButton;
 class QToolButton;
 class Tsp_LineMarker;
-class Tsp_XYLine;
-class Tsp_XYPlot;
 
-class TfmSweepWindow : public TfmDatMeasureMDI {
+class TfmSweepWindow : public TfmDatMeasureMDI, public tMarkedPlot {
     Q_OBJECT
 public:
     explicit TfmSweepWindow(QWidget* owner);
@@ -48,15 +46,9 @@ public:
     // levels instead of sweeps.
     bool LevelView() const;
 
-    // Components.
-    Tsp_XYPlot* Plot0 = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
+    // Components besides the marked plot's.
     Tsp_LineMarker* hLineMarker0 = nullptr;
     Tsp_LineMarker* hStaticMarker0 = nullptr;
-    QLabel* lbData = nullptr;
-    QPushButton* bb0 = nullptr;
     QToolButton* sbMarker = nullptr;
     QToolButton* sbLevel = nullptr;  // only in the windows with a level view
 

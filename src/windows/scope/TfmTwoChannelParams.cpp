@@ -69,5 +69,5 @@ void TfmTwoChannelParams::CreateChannelDisplay(QGroupBox* channels) {
 }
 
 void TfmTwoChannelParams::AddButtons() {
-    TfmSweepParams::AddButtons(FLayout, bbOK, bbCancel);
+    TOkCancelDialog::AddButtons(FLayout);
 }

@@ -28,8 +28,6 @@ public:
     QComboBox* cbZeroPosition1 = nullptr;
     QCheckBox* chDrawZeroLine0 = nullptr;
     QCheckBox* chDrawZeroLine1 = nullptr;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
 
 protected:
     TfmTwoChannelParams(QWidget* owner, const char* name);

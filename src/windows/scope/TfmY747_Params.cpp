@@ -43,6 +43,6 @@ TfmY747_Params::TfmY747_Params(QWidget* owner)
                        static_cast<QWidget*>(lbHistory), static_cast<QWidget*>(edHistory)})
         w->hide();
     layout->addLayout(form);
-    AddButtons(layout, bbOk, bbCancel);
-    bbOk->setObjectName(QStringLiteral("bbOk"));
+    AddButtons(layout);
+    bbOK->setObjectName(QStringLiteral("bbOk"));
 }

@@ -19,6 +19,4 @@ public:
     QComboBox* cbSample = nullptr;
     QLabel* lbHistory = nullptr;
     QLineEdit* edHistory = nullptr;
-    QPushButton* bbOk = nullptr;
-    QPushButton* bbCancel = nullptr;
 };

@@ -46,7 +46,7 @@ TfmY749_Params::TfmY749_Params(QWidget* owner)
     form->addRow(QString(), chChannel0);
     form->addRow(QString(), chChannel1);
     layout->addLayout(form);
-    AddButtons(layout, bbOK, bbCancel);
+    AddButtons(layout);
     connect(cbStartChannel, &QComboBox::currentIndexChanged, this, [this] { cbStartChannelChange(); });
 }
 

@@ -23,6 +23,4 @@ public:
     QComboBox* cbChannel1 = nullptr;
     QCheckBox* chChannel0 = nullptr;
     QCheckBox* chChannel1 = nullptr;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
 };

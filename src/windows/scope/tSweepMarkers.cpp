@@ -22,7 +22,7 @@ Tsp_Axis* AxisOf(Tsp_XYLine* line, bool x) {
 
 void tSweepMarkers::MouseUp(TMouseButton button, double xv, double yv, const QString& formatX,
                             const QString& formatY) const {
-    const QString X = AxisOf(Line, true)->Caption(), Y = AxisOf(Line, false)->Caption();
+    const QString X = AxisOf(Plot.Line0, true)->Caption(), Y = AxisOf(Plot.Line0, false)->Caption();
     if (Horizontal->isChecked()) {
         const QString plain = u' ' + Y + QStringLiteral(" = ") + FormatFloat(formatY, yv);
         if (button == mbLeft) {
@@ -34,33 +34,34 @@ void tSweepMarkers::MouseUp(TMouseButton button, double xv, double yv, const QSt
         }
         if (button == mbLeft || button == mbRight) {
             const bool both = button == mbLeft ? hStaticMarker->Visible() : hLineMarker->Visible();
-            Readout->setText(
+            Plot.lbData->setText(
                 both ? QStringLiteral(" d") + Y + QStringLiteral(" = ") +
                            FormatFloat(formatY, hLineMarker->Position() - hStaticMarker->Position())
                      : plain);
         }
-        Readout->show();
+        Plot.lbData->show();
         Status->showMessage(Y + QStringLiteral(" = ") + FormatFloat(formatY, yv));
         return;
     }
-    const int best = tNearestSample::Find(Line, xv);
+    const int best = tNearestSample::Find(Plot.Line0, xv);
     if (button == mbLeft) {
-        LineMarker->SetPosition(Line->X(best));
-        LineMarker->SetVisible(true);
-        LineMarker->SetTag(best);
-        Readout->setText(u' ' + X + QStringLiteral(" = ") +
-                         FormatFloat(formatX, Line->X(best) - StaticMarker->Position()) +
-                         QStringLiteral("\r\n ") + Y + QStringLiteral(" = ") +
-                         FormatFloat(formatY, Line->Y(best)));
-        Readout->show();
-        Status->showMessage(Y + QStringLiteral(" = ") + FormatFloat(formatY, Line->Y(best)));
+        Plot.LineMarker0->SetPosition(Plot.Line0->X(best));
+        Plot.LineMarker0->SetVisible(true);
+        Plot.LineMarker0->SetTag(best);
+        Plot.lbData->setText(u' ' + X + QStringLiteral(" = ") +
+                             FormatFloat(formatX, Plot.Line0->X(best) - Plot.StaticMarker0->Position()) +
+                             QStringLiteral("\r\n ") + Y + QStringLiteral(" = ") +
+                             FormatFloat(formatY, Plot.Line0->Y(best)));
+        Plot.lbData->show();
+        Status->showMessage(Y + QStringLiteral(" = ") + FormatFloat(formatY, Plot.Line0->Y(best)));
     } else if (button == mbRight) {
-        StaticMarker->SetPosition(Line->X(best));
-        StaticMarker->SetVisible(true);
-        StaticMarker->SetTag(best);
-        LineMarker->SetVisible(true);
-        Readout->setText(u' ' + X + QStringLiteral(" = ") +
-                         FormatFloat(formatX, LineMarker->Position() - StaticMarker->Position()));
-        Readout->show();
+        Plot.StaticMarker0->SetPosition(Plot.Line0->X(best));
+        Plot.StaticMarker0->SetVisible(true);
+        Plot.StaticMarker0->SetTag(best);
+        Plot.LineMarker0->SetVisible(true);
+        Plot.lbData->setText(
+            u' ' + X + QStringLiteral(" = ") +
+            FormatFloat(formatX, Plot.LineMarker0->Position() - Plot.StaticMarker0->Position()));
+        Plot.lbData->show();
     }
 }

@@ -7,20 +7,17 @@
 #include <QString>
 
 #include "PlotTypes.h"
+#include "tMarkedPlot.h"
 
-class QLabel;
 class QStatusBar;
 class QToolButton;
 class Tsp_LineMarker;
-class Tsp_XYLine;
 
 struct tSweepMarkers {
-    Tsp_XYLine* Line = nullptr;
-    Tsp_LineMarker* LineMarker = nullptr;
-    Tsp_LineMarker* StaticMarker = nullptr;
+    // The line, its vertical markers and the readout.
+    const tMarkedPlot& Plot;
     Tsp_LineMarker* hLineMarker = nullptr;
     Tsp_LineMarker* hStaticMarker = nullptr;
-    QLabel* Readout = nullptr;
     QStatusBar* Status = nullptr;
     QToolButton* Horizontal = nullptr;  // down: clicks place horizontal markers
 

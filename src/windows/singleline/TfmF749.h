@@ -10,16 +10,15 @@
 
 #include "PlotTypes.h"
 #include "TfmDatCMeasureMDI.h"
+#include "tMarkedPlot.h"
 
 class QComboBox;
-class QLabel;
 class QPushButton;
 class Tsp_Axis;
-class Tsp_LineMarker;
 class Tsp_XYLine;
 class Tsp_XYPlot;
 
-class TfmF749 : public TfmDatCMeasureMDI {
+class TfmF749 : public TfmDatCMeasureMDI, public tMarkedPlot {
     Q_OBJECT
 public:
     explicit TfmF749(QWidget* owner);
@@ -62,13 +61,7 @@ public:
 
     // Components.
     QComboBox* cbChannel = nullptr;
-    QLabel* lbData = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
     Tsp_XYLine* Line1 = nullptr;
-    Tsp_XYPlot* Plot0 = nullptr;
-    QPushButton* bb0 = nullptr;
     QPushButton* bb1 = nullptr;
 
 protected:

@@ -13,6 +13,7 @@
 #include "Exceptions.h"
 #include "FormatFloat.h"
 #include "Sleeper.h"
+#include "TfmKF47.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
@@ -20,20 +21,6 @@
 #include "Utils.h"
 
 namespace {
-
-tTwoQuantityModel KF49Model() {
-    tTwoQuantityModel m;
-    m.Pages = {QStringLiteral("F(X)"), QStringLiteral("F(t); X(t)")};
-    m.FirstPage = 0;
-    m.Channels = {QStringLiteral("Усилие"), QStringLiteral("Перемещение")};
-    m.XYLeft = QStringLiteral("F, Н");
-    m.XYBottom = QStringLiteral("X, мм");
-    m.TimeLeft1 = QStringLiteral("F, Н");
-    m.TimeLeft2 = QStringLiteral("X, мм");
-    // Displacement in the general number format.
-    m.Format2 = QString();
-    return m;
-}
 
 int CommandReplyLength(const QString& command) {
     if (command == QLatin1String("MODE=?") || command == QLatin1String("RANGE=?") ||
@@ -46,7 +33,8 @@ int CommandReplyLength(const QString& command) {
 
 }  // namespace
 
-TfmKF49::TfmKF49(QWidget* owner) : TfmTwoQuantity(owner, KF49Model()) {
+// The force and displacement window's model, displacement in the general number format.
+TfmKF49::TfmKF49(QWidget* owner) : TfmTwoQuantity(owner, TfmKF47::Model()) {
     setObjectName(QStringLiteral("fmKF49"));
     FPageCaptions = model_.Pages;
     // The window always averages.

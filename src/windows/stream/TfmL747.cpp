@@ -15,21 +15,12 @@
 #include "tTypedCommandText.h"
 
 TfmL747::TfmL747(QWidget* owner)
-    : TfmStreamWindow(owner, {QStringLiteral("V, мл"), tStreamMarkers::tStyle::Sample, false}) {
+    : TfmDriveWindow(owner, {QStringLiteral("V, мл"), tStreamMarkers::tStyle::Sample, false}) {
     setObjectName(QStringLiteral("fmL747"));
-    ToolBar1 = AddButtonBar();
-    ToolButton1 = AddTextButton(ToolBar1, "ToolButton1", QStringLiteral("0"), false);
-    ToolButton2 = AddTextButton(ToolBar1, "ToolButton2", QStringLiteral("v"), true);
-    ToolButton3 = AddTextButton(ToolBar1, "ToolButton3", QStringLiteral("^"), true);
+    CreateDriveBar({QStringLiteral("0"), QStringLiteral("v"), QStringLiteral("^"), QStringLiteral("DOWN"),
+                    QStringLiteral("UP"), 50});
     ToolButton4 = AddTextButton(ToolBar1, "ToolButton4", QStringLiteral("d"), false);
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(ToolButton1); });
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(ToolButton2); });
-    connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(ToolButton3); });
     connect(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(ToolButton4); });
-
-    tm = new TTimer(this, 50, false);
-    tm->setObjectName(QStringLiteral("tm"));
-    connect(tm, &TTimer::OnTimer, this, [this] { tmTimer(); });
     tmTest = new TTimer(this, 500, false);
     tmTest->setObjectName(QStringLiteral("tmTest"));
 
@@ -42,14 +33,14 @@ TfmL747::TfmL747(QWidget* owner)
 TfmL747::~TfmL747() = default;
 
 void TfmL747::OnMeasureStart() {
-    TfmStreamWindow::OnMeasureStart();
+    TfmDriveWindow::OnMeasureStart();
     BeginMeasure();
     LineMarker0->SetVisible(false);
 }
 
 void TfmL747::OnMeasureStop() {
     EndMeasure();
-    TfmStreamWindow::OnMeasureStop();
+    TfmDriveWindow::OnMeasureStop();
 }
 
 void TfmL747::AddValues(std::vector<double>* values, unsigned char channel, int) {
@@ -69,25 +60,6 @@ void TfmL747::ExportToList(QStringList* lines) {
 
 void TfmL747::ToolButton1Click(QObject*) {
     SendCommand(QStringLiteral("ZERO"), 0);
-}
-
-void TfmL747::ToolButton2Click(QObject* sender) {
-    if (!qobject_cast<QToolButton*>(sender)) return;
-    if (ToolButton3->isChecked()) ToolButton3->setChecked(false);
-    tm->SetEnabled(ToolButton2->isChecked());
-}
-
-void TfmL747::ToolButton3Click(QObject* sender) {
-    if (!qobject_cast<QToolButton*>(sender)) return;
-    if (ToolButton2->isChecked()) ToolButton2->setChecked(false);
-    tm->SetEnabled(ToolButton3->isChecked());
-}
-
-void TfmL747::tmTimer() {
-    if (ToolButton2->isChecked())
-        SendCommand(QStringLiteral("DOWN"), 0);
-    else if (ToolButton3->isChecked())
-        SendCommand(QStringLiteral("UP"), 0);
 }
 
 void TfmL747::ToolButton4Click(QObject*) {

@@ -8,18 +8,15 @@
 #include <QJsonObject>
 
 #include "TfmDatMeasureMDI.h"
+#include "tMarkedPlot.h"
 #include "tStreamAverager.h"
 #include "tStreamMarkers.h"
 
-class QLabel;
-class QPushButton;
 class QToolBar;
 class QToolButton;
 class Tsp_LineMarker;
-class Tsp_XYLine;
-class Tsp_XYPlot;
 
-class TfmStreamWindow : public TfmDatMeasureMDI {
+class TfmStreamWindow : public TfmDatMeasureMDI, public tMarkedPlot {
     Q_OBJECT
 public:
     struct tLayout {
@@ -53,14 +50,6 @@ public:
     virtual void bb0Click();
     void Plot0DblClick();
     void FormResize();
-
-    // Components.
-    Tsp_XYPlot* Plot0 = nullptr;
-    Tsp_XYLine* Line0 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
-    QLabel* lbData = nullptr;
-    QPushButton* bb0 = nullptr;
 
     tStreamMarkers Markers;
 

@@ -18,7 +18,7 @@ constexpr int kTuningSeconds = 300;
 
 TfmR61U::TfmR61U(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmR61U"));
-    AddRequestHandler(QStringLiteral("READY=?"), &TfmR61U::OnGetReady);
+    readiness::TakeAnswers(this);
     FFreq = 100000;
     FMinFreq = 100000;
     FMaxFreq = 500000;
@@ -35,11 +35,6 @@ TfmR61U::TfmR61U(QWidget* owner) : TfmCalibratedSensor(owner) {
 void TfmR61U::Init() {
     edAVG->setText(FDateHasDots ? QStringLiteral("1") : QStringLiteral("10"));
     TfmCalibratedSensor::Init();
-}
-
-void TfmR61U::OnGetReady(const QString&, const QString& reply, bool& handled) {
-    FReady = readiness::FromReply(reply);
-    handled = true;
 }
 
 bool TfmR61U::AsksReadiness() const {

@@ -14,9 +14,6 @@ class TfmR61U : public TfmCalibratedSensor {
 public:
     explicit TfmR61U(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base: the answer to "READY=?".
-    virtual void OnGetReady(const QString& request, const QString& reply, bool& handled);
-
     void Init() override;
     void OnMeasureStart() override;
     void OnMeasureStop() override;

@@ -6,13 +6,8 @@
 
 TfmS647::TfmS647(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmS647"));
-    AddRequestHandler(QStringLiteral("READY=?"), &TfmS647::OnGetReady);
+    readiness::TakeAnswers(this);
     Plot0->LeftAxis()->SetCaption(QStringLiteral("V, мл"));
-}
-
-void TfmS647::OnGetReady(const QString&, const QString& reply, bool& handled) {
-    FReady = readiness::FromReply(reply);
-    handled = true;
 }
 
 bool TfmS647::IsReadyToStart() {

@@ -8,8 +8,6 @@ class TfmS647 : public TfmCalibratedSensor {
 public:
     explicit TfmS647(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base: the answer to "READY=?".
-    virtual void OnGetReady(const QString& request, const QString& reply, bool& handled);
-
+    // Asks "READY=?" before every start.
     bool IsReadyToStart() override;
 };

@@ -23,6 +23,14 @@ int FromReply(const QString& reply) {
     return !reply.isEmpty() && reply.at(0) == u'Y' ? 1 : 0;
 }
 
+void TakeAnswers(TfmMeasureMDI* window) {
+    window->AddRequestHandler(QStringLiteral("READY=?"),
+                              [window](const QString&, const QString& reply, bool& handled) {
+                                  window->FReady = FromReply(reply);
+                                  handled = true;
+                              });
+}
+
 bool AskInteger(const QString& prompt, int min, int max, const QString& message, QString& text) {
     for (;;) {
         if (!InputQuery(LoadStr(20005), prompt, text)) return false;

@@ -15,6 +15,8 @@ namespace readiness {
 void Ask(TfmMeasureMDI* window);
 // The answer: ready only for a reply that begins with a capital 'Y'.
 int FromReply(const QString& reply);
+// Has the window keep each answer to "READY=?" in its FReady.
+void TakeAnswers(TfmMeasureMDI* window);
 
 // The input box "Ввод данных" asking for a whole number from min to max; a text that is not one, or
 // one outside the range, shows message in a warning box and asks again with the typed text. False

@@ -1,21 +1,13 @@
 #include "TfmKF47.h"
 
-namespace {
-
-tTwoQuantityModel KF47Model() {
+tTwoQuantityModel TfmKF47::Model() {
     tTwoQuantityModel m;
-    m.Pages = {QStringLiteral("F(X)"), QStringLiteral("F(t); X(t)")};
-    m.FirstPage = 0;
+    m.SetQuantities(QStringLiteral("F(X)"), QStringLiteral("F(t); X(t)"), QStringLiteral("F, Н"),
+                    QStringLiteral("X, мм"));
     m.Channels = {QStringLiteral("Усилие"), QStringLiteral("Перемещение")};
-    m.XYLeft = QStringLiteral("F, Н");
-    m.XYBottom = QStringLiteral("X, мм");
-    m.TimeLeft1 = QStringLiteral("F, Н");
-    m.TimeLeft2 = QStringLiteral("X, мм");
     return m;
 }
 
-}  // namespace
-
-TfmKF47::TfmKF47(QWidget* owner) : TfmTwoQuantity(owner, KF47Model()) {
+TfmKF47::TfmKF47(QWidget* owner) : TfmTwoQuantity(owner, Model()) {
     setObjectName(QStringLiteral("fmKF47"));
 }

@@ -6,4 +6,7 @@ class TfmKF47 : public TfmTwoQuantity {
     Q_OBJECT
 public:
     explicit TfmKF47(QWidget* owner);
+
+    // What the force and displacement windows name and show.
+    static tTwoQuantityModel Model();
 };

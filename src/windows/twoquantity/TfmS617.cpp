@@ -14,13 +14,12 @@ namespace {
 
 tTwoQuantityModel S617Model() {
     tTwoQuantityModel m;
-    m.Pages = {QStringLiteral("V(T)"), QStringLiteral("V(t); T(t)")};
+    m.SetQuantities(QStringLiteral("V(T)"), QStringLiteral("V(t); T(t)"), QStringLiteral("V, мл"),
+                    QStringLiteral("T, °C"));
+    // The lower time plot's caption is wider by a space.
+    m.TimeLeft2 = QStringLiteral("T,  °C");
     m.FirstPage = 1;
     m.Channels = {QStringLiteral("Объем"), QStringLiteral("Температура")};
-    m.XYLeft = QStringLiteral("V, мл");
-    m.XYBottom = QStringLiteral("T, °C");
-    m.TimeLeft1 = QStringLiteral("V, мл");
-    m.TimeLeft2 = QStringLiteral("T,  °C");
     m.Format2 = QStringLiteral("0.0#");
     m.LimitsAreRange2 = true;
     m.ReadsFormat2 = true;
@@ -100,12 +99,5 @@ void TfmS617::SyncLineMarker(Tsp_LineMarker* source) {
 
 void TfmS617::AddToProcess() {
     if (bb0->isHidden() || LineFX->Count() == 0) return;
-    const double position = StaticMarkerFX->Position();
-    StaticMarkerFX->SetPosition(0);
-    struct Restore {
-        Tsp_LineMarker* m;
-        double position;
-        ~Restore() { m->SetPosition(position); }
-    } restore{StaticMarkerFX, position};
-    AddPointToTable(bb0, LineMarkerFX, StaticMarkerFX, LineFX, true, nullptr, nullptr);
+    AddXYPoint(bb0);
 }

@@ -14,12 +14,8 @@ namespace {
 tTwoQuantityModel T747Model() {
     tTwoQuantityModel m;
     m.ChannelCommand = QStringLiteral("SUBCHANNEL");
-    m.Pages = {QStringLiteral("P(T)"), QStringLiteral("P(t); T(t)")};
-    m.FirstPage = 0;
-    m.XYLeft = QStringLiteral("P, кПа");
-    m.XYBottom = QStringLiteral("t, °C");
-    m.TimeLeft1 = QStringLiteral("P, кПа");
-    m.TimeLeft2 = QStringLiteral("t, °C");
+    m.SetQuantities(QStringLiteral("P(T)"), QStringLiteral("P(t); T(t)"), QStringLiteral("P, кПа"),
+                    QStringLiteral("t, °C"));
     m.Format2 = QStringLiteral("0.###");
     m.XYName = QStringLiteral("PT");
     m.Name1 = QStringLiteral("P");

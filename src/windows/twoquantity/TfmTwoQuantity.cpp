@@ -30,6 +30,37 @@
 #include "tPairedBlocks.h"
 #include "tPointAddedNotice.h"
 #include "tStreamMarkers.h"
+
+namespace {
+
+// Quantity 2 reaches its axes through the X limits of the XY page: while this lives, its range
+// stands in the X limits.
+class tRange2AsX {
+public:
+    explicit tRange2AsX(TfmTwoQuantity* window) : w_(window), minX_(window->FMinX), maxX_(window->FMaxX) {
+        w_->FMinX = w_->FMin2;
+        w_->FMaxX = w_->FMax2;
+    }
+    ~tRange2AsX() {
+        w_->FMinX = minX_;
+        w_->FMaxX = maxX_;
+    }
+    tRange2AsX(const tRange2AsX&) = delete;
+    tRange2AsX& operator=(const tRange2AsX&) = delete;
+
+private:
+    TfmTwoQuantity* w_;
+    double minX_, maxX_;
+};
+
+}  // namespace
+
+void tTwoQuantityModel::SetQuantities(const QString& xyPage, const QString& timePage, const QString& caption1,
+                                      const QString& caption2) {
+    Pages = {xyPage, timePage};
+    XYLeft = TimeLeft1 = caption1;
+    XYBottom = TimeLeft2 = caption2;
+}
 #include "tStreamPlot.h"
 
 namespace {
@@ -203,13 +234,8 @@ void TfmTwoQuantity::SetYLimits(double min, double max) {
 }
 
 void TfmTwoQuantity::ApplyRange2ToAxes() {
-    // Quantity 2 reaches its axes through the X limits of the XY page.
-    const double minX = FMinX, maxX = FMaxX;
-    FMinX = FMin2;
-    FMaxX = FMax2;
+    const tRange2AsX range2(this);
     SetXLimits(FMin2, FMax2);
-    FMinX = minX;
-    FMaxX = maxX;
 }
 
 void TfmTwoQuantity::acChangeXLimitsExecute() {
@@ -449,12 +475,10 @@ void TfmTwoQuantity::AddValues(std::vector<double>* values, unsigned char channe
     if (!added || LineF->Count() == 0) return;
     const double t = LineF->X(LineF->Count() - 1);
     if (LineFX) {
-        const double minX = FMinX, maxX = FMaxX;
-        FMinX = FMin2;
-        FMaxX = FMax2;
-        AdjustXAxis(LineFX, a2);
-        FMinX = minX;
-        FMaxX = maxX;
+        {
+            const tRange2AsX range2(this);
+            AdjustXAxis(LineFX, a2);
+        }
         AdjustYAxis(LineFX, a1);
     }
     stbData->showMessage(PlotF->LeftAxis()->Caption() + QStringLiteral(" = ") + FormatFloat(FFormatY, a1) +
@@ -555,6 +579,11 @@ void TfmTwoQuantity::AfterPointAdded() {
 void TfmTwoQuantity::bb1Click(QObject* sender) {
     // Lines without pairs have nothing to add.
     if (!LineFX || LineFX->Count() == 0) return;
+    AddXYPoint(sender);
+    AfterPointAdded();
+}
+
+void TfmTwoQuantity::AddXYPoint(QObject* sender) {
     // With the zero marker at 0 the time column receives quantity 2 itself.
     const double position = StaticMarkerFX->Position();
     StaticMarkerFX->SetPosition(0);
@@ -564,7 +593,6 @@ void TfmTwoQuantity::bb1Click(QObject* sender) {
         ~Restore() { m->SetPosition(position); }
     } restore{StaticMarkerFX, position};
     AddPointToTable(sender, LineMarkerFX, StaticMarkerFX, LineFX, true, nullptr, nullptr);
-    AfterPointAdded();
 }
 
 void TfmTwoQuantity::ExportToList(QStringList* lines) {

@@ -48,6 +48,11 @@ struct tTwoQuantityModel {
     // The experiment binding ends with the table window's step (interpolation mode and table
     // options) rather than the stream window's.
     bool TableStepInExperiment = false;
+
+    // The pages' captions and the axes of the two quantities: quantity 1 up the XY plot and the upper
+    // time plot, quantity 2 along the XY plot and up the lower time plot.
+    void SetQuantities(const QString& xyPage, const QString& timePage, const QString& caption1,
+                       const QString& caption2);
 };
 
 class TfmTwoQuantity : public TfmDatCMeasureMDI {
@@ -126,6 +131,8 @@ protected:
     virtual double ZeroOffset(double a1) { return a1; }
     // Whether a press of the add button is acted on (lines with points) and what follows it.
     virtual void AfterPointAdded();
+    // The marked pair into the processing table from the XY line, quantity 2 in the time column.
+    void AddXYPoint(QObject* sender);
     void UpdateYAxisActions();
     // The three-line readout of a pair, its last line the moving marker's time minus the static one's.
     void ShowReadout(int index, double time);

@@ -19,13 +19,9 @@ namespace {
 tTwoQuantityModel V999Model() {
     tTwoQuantityModel m;
     m.ChannelCommand = QStringLiteral("SUB_CHANNEL");
-    m.Pages = {QStringLiteral("I(U)"), QStringLiteral("I(t); U(t)")};
-    m.FirstPage = 0;
+    m.SetQuantities(QStringLiteral("I(U)"), QStringLiteral("I(t); U(t)"), QStringLiteral("I, мкА"),
+                    QStringLiteral("U, В"));
     m.Channels = {QStringLiteral("Ток"), QStringLiteral("Напряжение")};
-    m.XYLeft = QStringLiteral("I, мкА");
-    m.XYBottom = QStringLiteral("U, В");
-    m.TimeLeft1 = QStringLiteral("I, мкА");
-    m.TimeLeft2 = QStringLiteral("U, В");
     m.Format2 = QStringLiteral("0.###");
     m.PostsMarkerMoves = false;
     m.LimitMin = -10;
