@@ -48,7 +48,7 @@ void BM_LoadRowsIntoSetupPreview(benchmark::State& state) {
     const QStringList definition = Definition(int(state.range(0)));
     TfmProcessSetup w(nullptr);
     for (auto _ : state) {
-        w.BuildTable(w.jvmdTable, definition);
+        w.RebuildPreview(w.dbgeTable, w.jvmdTable, definition);
         benchmark::DoNotOptimize(w.jvmdTable->RecordCount());
     }
     state.SetLabel(QString::number(w.jvmdTable->RecordCount()).toStdString() + " rows");
