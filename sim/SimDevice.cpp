@@ -259,14 +259,13 @@ void SimDevice::StopStream() {
     streaming_ = false;
 }
 
-void SimDevice::TakeSamples(SimSensor& sensor, uint64_t untilUs, std::string& out) {
-    if (config_.fault != Fault::Lost && config_.fault != Fault::Empty) {
-        sensor.TakeSamples(untilUs, out);
-        return;
-    }
+size_t SimDevice::TakeSamples(SimSensor& sensor, uint64_t untilUs, std::string& out) {
+    if (config_.fault != Fault::Lost && config_.fault != Fault::Empty)
+        return sensor.TakeSamples(untilUs, out);
     std::string values;
     const size_t n = sensor.TakeSamples(untilUs, values);
     out.append(n, static_cast<char>(config_.fault == Fault::Lost ? 0xF6 : 0xF4));
+    return n;
 }
 
 std::string SimDevice::HubPacket() {
@@ -284,6 +283,10 @@ std::string SimDevice::HubPacket() {
         if (take == 0) continue;
         packet.push_back(static_cast<char>(0xF0 + p));
         packet += data.substr(0, take);
+        if (ports_[p])
+            ports_[p]->CountSent(static_cast<uint64_t>(
+                std::count_if(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(take),
+                              [](char c) { return IsTerminator(static_cast<uint8_t>(c)); })));
         data.erase(0, take);
     }
     packet.resize(size - 1, static_cast<char>(0xF7));
@@ -324,7 +327,7 @@ void SimDevice::Stream(std::string& out, uint64_t nowUs) {
         } else {
             // A one-shot reading streams one 100 ms block's worth.
             const uint64_t until = once_ ? std::min<uint64_t>(elapsed, 100000) : elapsed;
-            TakeSamples(*ports_.front(), until, bytes);
+            ports_.front()->CountSent(TakeSamples(*ports_.front(), until, bytes));
             if (once_ && elapsed >= 100000) streaming_ = false;
         }
     }

@@ -24,6 +24,7 @@ public:
     // A hub holds carrier detect off, a directly attached sensor holds it on.
     bool CarrierDetect() const { return !config_.hub; }
     SimSensor* Sensor(int port);
+    int PortCount() const { return static_cast<int>(ports_.size()); }
 
     void Input(const uint8_t* data, size_t size, uint64_t nowUs);
     void Input(const std::string& bytes, uint64_t nowUs) {
@@ -58,8 +59,9 @@ private:
     bool ApplyFault(std::string& bytes, bool shorten);
     void StartStream(uint8_t mask, uint64_t nowUs, bool once);
     void StopStream();
-    // The samples of a sensor due by untilUs, or the fault's marker byte in place of each.
-    void TakeSamples(SimSensor& sensor, uint64_t untilUs, std::string& out);
+    // The samples of a sensor due by untilUs, or the fault's marker byte in place of each; returns how
+    // many.
+    size_t TakeSamples(SimSensor& sensor, uint64_t untilUs, std::string& out);
     std::string HubPacket();
     void Stream(std::string& out, uint64_t nowUs);
 

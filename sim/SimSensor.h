@@ -44,6 +44,9 @@ public:
     size_t TakeSamples(uint64_t elapsedUs, std::string& out);
     uint64_t NextSampleUs() const { return nextSample_ * static_cast<uint64_t>(config_.freq); }
     std::string Sample(uint64_t index) const;
+    // The samples that have left the device (packed into a hub packet or sent on a direct link).
+    uint64_t Sent() const { return sent_; }
+    void CountSent(uint64_t n) { sent_ += n; }
     double Value(uint64_t index, int channel) const;
 
     // The state a sensor's model keeps (SimModelTable), made on first use.
@@ -62,6 +65,7 @@ private:
     std::map<std::string, Handler> whole_;
     std::map<std::string, Handler> heads_;
     uint64_t nextSample_ = 0;
+    uint64_t sent_ = 0;
     const SimModel* model_ = nullptr;
     std::any modelState_;
 

@@ -4,6 +4,8 @@
 // flags, modem status with carrier detect). Each device keeps the order of the calls made on it; a
 // failed open leaves its status for FT_W32_GetLastError.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -96,6 +98,22 @@ void Record(Port& p, const char* name, long long value = -1) {
     if (p.calls.size() > MAX_CALLS) p.calls.pop_front();
 }
 
+// With TARVEL_SIM_SENT=<file> set, a device that is closed appends the samples each of its sensors has
+// sent, a line each: "<location id> <port> <sensor serial> <samples>" (bench/soak sets it).
+void ReportSent(const Port& p) {
+    const char* name = std::getenv("TARVEL_SIM_SENT");
+    if (!name || !*name || !p.link) return;
+    FILE* f = std::fopen(name, "a");
+    if (!f) return;
+    p.link->With([&](sim::SimDevice& d) {
+        for (int i = 0; i < d.PortCount(); ++i)
+            if (const sim::SimSensor* s = d.Sensor(i))
+                std::fprintf(f, "%u %d %s %llu\n", p.location, i, s->Config().serial.c_str(),
+                             static_cast<unsigned long long>(s->Sent()));
+    });
+    std::fclose(f);
+}
+
 }  // namespace
 
 extern "C" {
@@ -163,6 +181,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_CloseHandle(FT_HANDLE h) {
     Port* p = Find(h);
     if (!p) return 0;
     Record(*p, "FT_W32_CloseHandle");
+    ReportSent(*p);
     p->link.reset();
     return 1;
 }

@@ -16,13 +16,18 @@ void LogLine(const QString& text) {
     if (LogFile) LogFile->WriteLine(text);
 }
 
+void FlushLog() {
+    if (LogFile) LogFile->Flush();
+}
+
 tLogFile::tLogFile(const QString& fileName) {
     try {
         const bool existed = QFile::exists(fileName);
         lock_ = std::make_unique<QReadWriteLock>();
         if (FindCmdLineSwitch(QStringLiteral("LOG"))) {
             auto file = std::make_unique<QFile>(fileName);
-            if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+            // Blocks go straight to the file: they are gathered here already.
+            if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
                 throw EFOpenError(QStringLiteral("Cannot %1 file \"%2\". %3")
                                       .arg(existed ? QStringLiteral("open") : QStringLiteral("create"),
                                            fileName, file->errorString()));
@@ -32,6 +37,7 @@ tLogFile::tLogFile(const QString& fileName) {
                     QStringLiteral("Cannot open file \"%1\". The file is in use by another process")
                         .arg(fileName));
             file_ = std::move(file);
+            writer_ = std::thread([this] { WriterLoop(); });
         }
     } catch (const Exception& e) {
         Cleanup();
@@ -44,8 +50,56 @@ tLogFile::~tLogFile() {
 }
 
 void tLogFile::Cleanup() {
+    if (writer_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> guard(pendingMutex_);
+            stopping_ = true;
+        }
+        pendingChanged_.notify_all();
+        writer_.join();
+    }
+    Flush();
     file_.reset();
     lock_.reset();
+}
+
+void tLogFile::WriterLoop() {
+    std::unique_lock<std::mutex> pending(pendingMutex_);
+    for (;;) {
+        pendingChanged_.wait(pending, [this] { return stopping_ || !pending_.isEmpty(); });
+        if (stopping_) return;
+        // The first line of a block is in: more may join it until it is due or full.
+        pendingChanged_.wait_for(pending, kBlockDelay,
+                                 [this] { return stopping_ || pending_.size() >= kBlockBytes; });
+        if (stopping_) return;
+        pending.unlock();
+        Flush();
+        pending.lock();
+    }
+}
+
+bool tLogFile::WritePending() {
+    QByteArray block;
+    {
+        const std::lock_guard<std::mutex> guard(pendingMutex_);
+        block.swap(pending_);
+    }
+    if (block.isEmpty()) return true;
+    return file_->write(block) == block.size() && file_->flush();
+}
+
+void tLogFile::ReportFailure(const char* what) {
+    if (!failureReported_.exchange(true))
+        std::fprintf(stderr, "tarvel: the debug log cannot be written: %s\n", what);
+}
+
+void tLogFile::Flush() {
+    if (!lock_) return;
+    QWriteLocker locker(lock_.get());
+    if (!file_) return;
+    if (!WritePending())
+        ReportFailure(
+            QStringLiteral("Stream write error: %1").arg(file_->errorString()).toLocal8Bit().constData());
 }
 
 void tLogFile::WriteText(const QString& text) {
@@ -53,7 +107,7 @@ void tLogFile::WriteText(const QString& text) {
     QWriteLocker locker(lock_.get());
     if (!file_) return;
     const QByteArray bytes = cp1251::Encode(text);
-    if (file_->write(bytes) != bytes.size() || !file_->flush())
+    if (!WritePending() || file_->write(bytes) != bytes.size() || !file_->flush())
         throw EStreamError(QStringLiteral("Stream write error: %1").arg(file_->errorString()));
 }
 
@@ -63,11 +117,14 @@ QString tLogFile::TimeStamp() {
 
 void tLogFile::WriteLine(const QString& text) {
     if (!file_) return;
-    const QString line = TimeStamp() + u' ' + text + QStringLiteral("\r\n");
-    try {
-        WriteText(line);
-    } catch (const Exception& e) {
-        if (!failureReported_.exchange(true))
-            std::fprintf(stderr, "tarvel: the debug log cannot be written: %s\n", e.what());
+    const QByteArray line = cp1251::Encode(TimeStamp() + u' ' + text + QStringLiteral("\r\n"));
+    bool wake = false;
+    {
+        const std::lock_guard<std::mutex> guard(pendingMutex_);
+        // The writer waits for a block's first line, and then for a full block.
+        wake = pending_.isEmpty() ||
+               (pending_.size() < kBlockBytes && pending_.size() + line.size() >= kBlockBytes);
+        pending_.append(line);
     }
+    if (wake) pendingChanged_.notify_one();
 }

@@ -1,10 +1,18 @@
 #pragma once
 // The debug log: time-stamped lines appended to "<program>.log", written only with the LOG switch.
-// Any thread may write; each line is one write under the lock, so lines never interleave.
+// Any thread may write; lines are gathered in memory and written in blocks (at the latest 100 ms after
+// the first line of a block, or as soon as 64 KiB are waiting), so a stream of per-packet lines costs
+// one write a block instead of one a line. Lines never interleave and keep their order; whatever is
+// waiting is written before the log closes and whenever Flush is called (before a message box).
+#include <QByteArray>
 #include <QReadWriteLock>
 #include <QString>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class QFile;
 
@@ -16,21 +24,38 @@ public:
     tLogFile& operator=(const tLogFile&) = delete;
 
     virtual void Cleanup();
-    // Writes the text as it is, in Windows-1251; raises EStreamError when the write fails.
+    // Writes the text as it is, in Windows-1251, after the lines still waiting; raises EStreamError
+    // when the write fails.
     virtual void WriteText(const QString& text);
     // One line: time stamp, a blank, the text, CR LF. Never raises: a failed write is reported once on
-    // the standard error and the line is dropped, since measurement threads and library callbacks
+    // the standard error and the lines are dropped, since measurement threads and library callbacks
     // write here.
     void WriteLine(const QString& text);
+    // Writes the lines waiting now; never raises.
+    void Flush();
 
     bool IsOpen() const { return file_ != nullptr; }
     static QString TimeStamp();
 
+    // A block is written once this long has passed since its first line, or once it holds this much.
+    static constexpr std::chrono::milliseconds kBlockDelay{100};
+    static constexpr qsizetype kBlockBytes = 64 * 1024;
+
 private:
-    std::unique_ptr<QReadWriteLock> lock_;
+    void WriterLoop();
+    // Writes what is waiting; the caller holds lock_ for writing.
+    bool WritePending();
+    void ReportFailure(const char* what);
+
+    std::unique_ptr<QReadWriteLock> lock_;  // the file
     std::unique_ptr<QFile> file_;
-    int fd_ = -1;
     std::atomic<bool> failureReported_{false};
+
+    std::mutex pendingMutex_;  // pending_, stopping_
+    std::condition_variable pendingChanged_;
+    QByteArray pending_;
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 // The program's log, valid from just after start-up until just before the end.
@@ -38,3 +63,5 @@ extern tLogFile* LogFile;
 
 // Writes a line when the log exists (for code that can run before or after it).
 void LogLine(const QString& text);
+// Writes the waiting lines when the log exists.
+void FlushLog();

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "LogFile.h"
+
 namespace {
 
 ScriptedAnswerer* g_answerer = nullptr;
@@ -60,6 +62,9 @@ ScriptedAnswerer* CurrentAnswerer() {
 int MessageBox(const QString& text, const QString& caption, unsigned flags) {
     if (g_answerer) return g_answerer->Take({DialogCall::Message, text, caption, flags, QString()}).id;
 
+    // The box may wait for a person a long time, or be the last thing the program shows: the log is
+    // complete up to it.
+    FlushLog();
     QMessageBox box(Owner());
     box.setWindowTitle(caption);
     box.setText(text);

@@ -65,13 +65,13 @@ double Tsp_XYDataSeries::Y(int index) const {
 
 void Tsp_XYDataSeries::AddXY(double x, double y) {
     points_.Append(x, y);
-    Changed();
+    if (lock_ == 0) Changed();
 }
 
 void Tsp_XYDataSeries::QuickAddXY(double x, double y) {
     points_.Append(x, y);
     if (lock_ > 0 || !plot_ || !active_) return;
-    plot_->SeriesAppended(this);
+    plot_->SeriesAppended(this, Count() - 1);
 }
 
 void Tsp_XYDataSeries::ReplaceXY(int index, double x, double y) {
@@ -105,11 +105,17 @@ bool Tsp_XYDataSeries::GetYRange(double& min, double& max) const {
 
 void Tsp_XYDataSeries::SetLockInvalidate(bool lock) {
     if (lock) {
-        ++lock_;
+        if (lock_++ == 0) {
+            lockedCount_ = Count();
+            lockedChange_ = false;
+        }
         return;
     }
-    if (lock_ == 0) return;
-    if (--lock_ == 0 && plot_) plot_->Invalidate();
+    if (lock_ == 0 || --lock_ > 0 || !plot_) return;
+    if (lockedChange_ || Count() < lockedCount_)
+        plot_->Invalidate();
+    else if (Count() > lockedCount_ && active_)
+        plot_->SeriesAppended(this, lockedCount_);
 }
 
 void Tsp_XYDataSeries::BringToFront() {
@@ -117,7 +123,10 @@ void Tsp_XYDataSeries::BringToFront() {
 }
 
 void Tsp_XYDataSeries::Changed() {
-    if (lock_ == 0 && plot_) plot_->Invalidate();
+    if (lock_ > 0)
+        lockedChange_ = true;
+    else if (plot_)
+        plot_->Invalidate();
 }
 
 void Tsp_XYDataSeries::AssignSeriesSettings(const Tsp_XYDataSeries& s) {
@@ -310,5 +319,9 @@ void Tsp_XYDataSeries::XYPolyline(QPolygonF& line, const QRect& field) const {
 }
 
 void Tsp_XYDataSeries::DrawLastSegment(QPainter& painter, const QRect& field) const {
+    Draw(painter, field);
+}
+
+void Tsp_XYDataSeries::DrawAppended(QPainter& painter, const QRect& field, int) const {
     Draw(painter, field);
 }

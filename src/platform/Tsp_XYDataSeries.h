@@ -55,7 +55,9 @@ public:
     bool GetYRange(double& min, double& max) const;
     bool XGrows() const { return points_.XGrows(); }
 
-    void SetLockInvalidate(bool lock);  // unlocking repaints once
+    // Unlocking repaints once, and only what changed: the points appended meanwhile are drawn on what
+    // the plot shows; any other change redraws the plot.
+    void SetLockInvalidate(bool lock);
     bool LockInvalidate() const { return lock_ > 0; }
     void BringToFront();  // drawn over the other series; the series list keeps its order
 
@@ -64,6 +66,8 @@ public:
     virtual void Draw(QPainter& painter, const QRect& field) const = 0;
     // Draws the segment that ends at the last point (QuickAddXY).
     virtual void DrawLastSegment(QPainter& painter, const QRect& field) const;
+    // Draws the points from index from on, joined to the point before them (points appended).
+    virtual void DrawAppended(QPainter& painter, const QRect& field, int from) const;
 
     // Replaces the point symbol of a custom-point series; pen and brush come preset from the point
     // attributes.
@@ -94,5 +98,7 @@ private:
     int tag_ = 0;
     TLineAttr line_;
     int lock_ = 0;
+    int lockedCount_ = 0;        // the point count when the lock began
+    bool lockedChange_ = false;  // something other than appended points changed under the lock
     PointStore points_;
 };

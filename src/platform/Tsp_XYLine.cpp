@@ -119,6 +119,26 @@ void Tsp_XYLine::DrawLastSegment(QPainter& painter, const QRect& field) const {
     painter.restore();
 }
 
+void Tsp_XYLine::DrawAppended(QPainter& painter, const QRect& field, int from) const {
+    const int n = Count();
+    if (!Plot() || !Active() || from >= n) return;
+    if (from == n - 1) return DrawLastSegment(painter, field);
+    painter.save();
+    painter.setClipRect(field);
+    const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
+    if (LineAttr().Visible) {
+        QPolygonF line;
+        line.reserve(n - from + 1);
+        for (int i = std::max(0, from - 1); i < n; ++i) line << QPointF(mx(X(i)), my(Y(i)));
+        painter.setPen(LinePen(LineAttr()));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(line);
+    }
+    if (point_.Visible)
+        for (int i = from; i < n; ++i) DrawPoint(painter, QPointF(mx(X(i)), my(Y(i))), X(i), Y(i));
+    painter.restore();
+}
+
 void Tsp_XYLine::DrawLegendMarker(TCanvas& canvas, const QRect& cell) const {
     QPainter& p = canvas.Painter();
     p.save();

@@ -16,6 +16,7 @@ public:
     void DrawLegendMarker(TCanvas& canvas, const QRect& cell) const override;
     void Draw(QPainter& painter, const QRect& field) const override;
     void DrawLastSegment(QPainter& painter, const QRect& field) const override;
+    void DrawAppended(QPainter& painter, const QRect& field, int from) const override;
 
 private:
     void DrawPoint(QPainter& painter, QPointF at, double x, double y) const;

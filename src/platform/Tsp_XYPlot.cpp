@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -18,10 +20,15 @@ constexpr int kMinDrag = 3;  // a smaller rubber band is a click
 
 }  // namespace
 
+int Tsp_XYPlot::FrameInterval = 0;
+
 Tsp_XYPlot::Tsp_XYPlot(QWidget* parent) : QWidget(parent) {
     for (int k = 0; k < 4; ++k) axes_[k] = new Tsp_Axis(this, static_cast<Tsp_Axis::TAxisKind>(k));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    frame_timer_ = new QTimer(this);
+    frame_timer_->setSingleShot(true);
+    connect(frame_timer_, &QTimer::timeout, this, [this] { RequestPaint(); });
 }
 
 Tsp_XYPlot::~Tsp_XYPlot() {
@@ -94,7 +101,42 @@ void Tsp_XYPlot::SetBorderStyle(int style) {
 void Tsp_XYPlot::Invalidate() {
     cache_valid_ = false;
     field_valid_ = false;
-    update();
+    RequestPaint(rect());
+}
+
+bool Tsp_XYPlot::IsShowing() const {
+    // A minimised MDI window hides its contents; a window above this one (a maximised one) leaves it
+    // no region to paint.
+    return isVisible() && !visibleRegion().isEmpty();
+}
+
+int Tsp_XYPlot::FrameMs() const {
+    if (FrameInterval > 0) return FrameInterval;
+    const QScreen* s = screen();
+    const qreal hz = s && s->refreshRate() > 1 ? s->refreshRate() : 60;
+    return std::max(1, static_cast<int>(1000 / hz));
+}
+
+void Tsp_XYPlot::RequestPaint(const QRect& region) {
+    dirty_ |= region;
+    if (dirty_.isEmpty()) return;
+    // Unseen, the plot paints nothing: its cache is drawn anew in the paint that shows it again.
+    if (!IsShowing()) {
+        cache_valid_ = false;
+        dirty_ = QRect();
+        frame_timer_->stop();
+        return;
+    }
+    // One request a frame: what changes meanwhile joins the next one.
+    if (frame_timer_->isActive()) return;
+    const qint64 since = last_request_.isValid() ? last_request_.elapsed() : FrameMs();
+    if (since < FrameMs()) {
+        frame_timer_->start(static_cast<int>(FrameMs() - since));
+        return;
+    }
+    last_request_.start();
+    update(dirty_);
+    dirty_ = QRect();
 }
 
 void Tsp_XYPlot::Repaint() {
@@ -312,26 +354,39 @@ void Tsp_XYPlot::RenderCache() {
     cache_valid_ = true;
 }
 
-void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s) {
+void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
     const Tsp_Axis *xa = s->XAxis(), *ya = s->YAxis();
     const bool autoAxes = xa->AutoMin() || xa->AutoMax() || ya->AutoMin() || ya->AutoMax();
-    if (!cache_valid_ || autoAxes || cache_.size() != size() * devicePixelRatioF()) {
+    // New segments go onto the cache only where nothing is drawn over them.
+    bool covered = false;
+    for (const auto& m : markers_)
+        if (m && m->Visible() && m->WhenDraw() == Tsp_PlotMarker::wdAfterSeries) covered = true;
+    for (qsizetype i = draw_order_.indexOf(s) + 1; i > 0 && i < draw_order_.size(); ++i)
+        if (draw_order_[i] && draw_order_[i]->Active() && draw_order_[i]->Count() > 0) covered = true;
+    if (!cache_valid_ || autoAxes || covered || cache_.size() != size() * devicePixelRatioF()) {
         Invalidate();
+        return;
+    }
+    if (!IsShowing()) {
+        cache_valid_ = false;
         return;
     }
     const QRect field = FieldRect();
     {
         QPainter p(&cache_);
-        s->DrawLastSegment(p, field);
+        s->DrawAppended(p, field, from);
     }
     const int n = s->Count();
-    QRectF dirty(s->Points().Count() > 1
-                     ? QPointF(xa->Mapping(field)(s->X(n - 2)), ya->Mapping(field)(s->Y(n - 2)))
-                     : QPointF(xa->Mapping(field)(s->X(n - 1)), ya->Mapping(field)(s->Y(n - 1))),
-                 QPointF(xa->Mapping(field)(s->X(n - 1)), ya->Mapping(field)(s->Y(n - 1))));
+    const Tsp_Axis::Map mx = xa->Mapping(field), my = ya->Mapping(field);
+    QRectF dirty;
+    for (int i = std::max(0, from - 1); i < n; ++i) {
+        const QPointF at(mx(s->X(i)), my(s->Y(i)));
+        if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
+        dirty |= QRectF(at, QSizeF(0.001, 0.001));
+    }
     const int pad = 16 + s->LineAttr().Width;
-    const QRect r = dirty.normalized().toAlignedRect().adjusted(-pad, -pad, pad, pad).intersected(field);
-    if (!r.isEmpty()) update(r);
+    const QRect r = dirty.toAlignedRect().adjusted(-pad, -pad, pad, pad).intersected(field);
+    if (!r.isEmpty()) RequestPaint(r);
 }
 
 void Tsp_XYPlot::paintEvent(QPaintEvent*) {

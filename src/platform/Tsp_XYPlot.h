@@ -2,7 +2,13 @@
 // The plot widget: four axes that always exist, the series and markers attached to it, zoom by a
 // rubber band with the zoom shift keys held (OnAxisZoom fires per axis before it changes, and may
 // veto), pan by dragging with the pan shift keys (or the middle button), a cached field image so that
-// QuickAddXY paints only the new segment, and OnDrawEnd after every paint for the program's legend.
+// appended points paint only their new segments, and OnDrawEnd after every paint for the program's
+// legend.
+//
+// Repaints follow the screen: a change asks for one paint, at most one per screen frame, and only
+// while some of the plot can be seen; a plot that is hidden, in a minimised window or covered by other
+// windows draws nothing, and paints everything anew once it shows again.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -12,6 +18,7 @@
 #include "PlotTypes.h"
 #include "Tsp_Axis.h"
 
+class QTimer;
 class TCanvas;
 class Tsp_XYDataSeries;
 class Tsp_PlotMarker;
@@ -59,7 +66,7 @@ public:
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
 
-    void Invalidate();  // repaint soon
+    void Invalidate();  // repaint with the next frame
     void Repaint();     // repaint now
     QImage GrabBitmap();
     void CopyToClipboard();  // as a bitmap
@@ -85,7 +92,13 @@ public:
     void AttachMarker(Tsp_PlotMarker* m);
     void DetachMarker(Tsp_PlotMarker* m);
     void SeriesToFront(Tsp_XYDataSeries* s);
-    void SeriesAppended(Tsp_XYDataSeries* s);  // QuickAddXY: paint the new segment only
+    // Points appended from index from on: paint their segments only.
+    void SeriesAppended(Tsp_XYDataSeries* s, int from);
+    // True while some of the plot can be seen on the screen.
+    bool IsShowing() const;
+    // The least time between two paints a plot asks for, in ms; 0 (the default) takes the screen's
+    // frame.
+    static int FrameInterval;
     // Zooms to a pixel rectangle as the rubber band does (tests and gestures).
     void ZoomToRect(const QRect& pixels);
 
@@ -100,6 +113,9 @@ protected:
 
 private:
     enum Gesture { gsNone, gsZoom, gsPan };
+    // Asks for a paint of the region (the whole plot when empty) with the next frame.
+    void RequestPaint(const QRect& region = QRect());
+    int FrameMs() const;
     void RenderCache();
     void DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
     void DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
@@ -121,6 +137,9 @@ private:
     bool buffered_ = true;
     QImage cache_;
     bool cache_valid_ = false;
+    QRect dirty_;                 // waiting for the next frame
+    QElapsedTimer last_request_;  // since the last paint asked for
+    QTimer* frame_timer_ = nullptr;
     mutable QRect field_;
     mutable bool field_valid_ = false;
     QRect ComputeFieldRect() const;

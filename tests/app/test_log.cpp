@@ -65,6 +65,30 @@ TEST(LogFile, ThreadsWriteWholeLines) {
     }
 }
 
+TEST(LogFile, WaitingLinesGoOutInOrderOnFlushTextAndClose) {
+    TestFolder dir;
+    Switches log_({"-LOG"});
+    auto lines = [&] { return cp1251::Decode(dir.Read("tarvel.log")).split("\r\n", Qt::SkipEmptyParts); };
+    {
+        tLogFile log(dir.Path("tarvel.log"));
+        log.WriteLine("первая");
+        log.Flush();  // as before a message box
+        ASSERT_EQ(lines().size(), 1);
+        EXPECT_TRUE(lines()[0].endsWith(" первая"));
+        // A block larger than one write, then text written as it is: the text comes after the lines.
+        for (int i = 0; i < 2000; ++i) log.WriteLine(QString::number(i) + QString(100, u'ж'));
+        log.WriteText("как есть\r\n");
+        ASSERT_EQ(lines().size(), 2002);
+        EXPECT_EQ(lines().last(), "как есть");
+        log.WriteLine("последняя");
+    }
+    const QStringList all = lines();
+    ASSERT_EQ(all.size(), 2003);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(all[i + 1].endsWith(" " + QString::number(i) + QString(100, u'ж')));
+    EXPECT_TRUE(all.last().endsWith(" последняя"));  // written when the log closes
+}
+
 TEST(LogFile, OpenFailuresRaiseAndWriteFailuresDoNot) {
     TestFolder dir;
     Switches log_({"-LOG"});

@@ -192,6 +192,7 @@ public:
         tAppParams::GetInstance().SetArguments({});
     }
     QString Text() const {
+        log_->Flush();
         QFile f(path_);
         return f.open(QIODevice::ReadOnly) ? cp1251::Decode(f.readAll()) : QString();
     }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
@@ -563,6 +565,105 @@ TEST_F(PlotFixture, LockedLinesRepaintOnceWhenUnlocked) {
     line->SetLockInvalidate(false);
     QApplication::processEvents();
     EXPECT_EQ(paints, 1);
+}
+
+// Plots in the windows of an MDI area, as the measurement windows hold them: each paint a plot gets is
+// counted.
+struct MdiPlots : ::testing::Test {
+    struct Counter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    };
+    QMdiArea area;
+    Tsp_XYPlot* plot[2];
+    Tsp_XYLine* line[2];
+    QMdiSubWindow* sub[2];
+    Counter counter;
+    int savedFrame = Tsp_XYPlot::FrameInterval;
+
+    // Two windows side by side, each with a plot of one line.
+    void Lay() {
+        for (QMdiSubWindow* s : area.subWindowList()) delete s;
+        // A frame longer than any test: every change after the first one waits for the next frame.
+        Tsp_XYPlot::FrameInterval = 3600 * 1000;
+        area.resize(800, 600);
+        for (int i = 0; i < 2; ++i) {
+            auto* content = new QWidget;
+            plot[i] = new Tsp_XYPlot(content);
+            plot[i]->setGeometry(0, 0, 300, 200);
+            plot[i]->LeftAxis()->SetMinMax(0, 100);
+            plot[i]->BottomAxis()->SetMinMax(0, 100);
+            line[i] = new Tsp_XYLine(content);
+            line[i]->SetLineAttr({QColor(Qt::red), 3, Qt::SolidLine, true});
+            line[i]->SetPlot(plot[i]);
+            line[i]->AddXY(0, 0);
+            content->resize(300, 200);
+            sub[i] = area.addSubWindow(content);
+            sub[i]->setGeometry(i * 350, 0, 320, 240);
+            sub[i]->show();
+        }
+        area.show();
+        QApplication::processEvents();
+        plot[0]->installEventFilter(&counter);
+        Paints();
+    }
+    void TearDown() override { Tsp_XYPlot::FrameInterval = savedFrame; }
+    int Paints() {
+        QApplication::processEvents();
+        const int n = counter.paints;
+        counter.paints = 0;
+        return n;
+    }
+    bool ShowsPoint(double x, double y) {
+        const QImage shown = plot[0]->grab().toImage();  // what the plot's cache holds
+        const QPoint at(plot[0]->BottomAxis()->PixelFromValue(x), plot[0]->LeftAxis()->PixelFromValue(y));
+        return shown.pixelColor(at) == QColor(Qt::red);
+    }
+};
+
+TEST_F(MdiPlots, RepaintsFollowWhatTheScreenShows) {
+    // How a window's plot is put out of sight, and how it shows again.
+    struct Case {
+        const char* name;
+        std::function<void(MdiPlots&)> hide, show;
+    };
+    const Case cases[] = {
+        {"hidden", [](MdiPlots& t) { t.sub[0]->hide(); }, [](MdiPlots& t) { t.sub[0]->show(); }},
+        {"minimised", [](MdiPlots& t) { t.sub[0]->showMinimized(); },
+         [](MdiPlots& t) { t.sub[0]->showNormal(); }},
+        {"covered by a maximised window", [](MdiPlots& t) { t.sub[1]->showMaximized(); },
+         [](MdiPlots& t) { t.sub[1]->showNormal(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay();
+        // Points added many times within one frame: one paint.
+        for (int i = 1; i <= 5; ++i) {
+            line[0]->SetLockInvalidate(true);
+            line[0]->AddXY(i, i);
+            line[0]->SetLockInvalidate(false);
+            line[0]->AddXY(i + 0.5, i);
+        }
+        EXPECT_EQ(Paints(), 1);
+        // Nothing that shows changed: no paint, even once the frame is over.
+        Tsp_XYPlot::FrameInterval = 1;
+        line[0]->SetLockInvalidate(true);
+        line[0]->SetLockInvalidate(false);
+        line[1]->AddXY(50, 50);
+        EXPECT_EQ(Paints(), 0);
+        // Out of sight: points come in and nothing is drawn.
+        c.hide(*this);
+        Paints();
+        for (int i = 6; i <= 80; ++i) line[0]->AddXY(i, i);
+        EXPECT_EQ(Paints(), 0);
+        // Back in sight: painted, with every point that came in meanwhile.
+        c.show(*this);
+        EXPECT_GE(Paints(), 1);
+        EXPECT_TRUE(ShowsPoint(78, 78));
+    }
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ void TfmDatMeasureMDI::ParseData(const std::vector<unsigned char>& bytes) {
         for (int n = 0; n < tStreamDecoder::kDecimalChannels; ++n)
             if (!values_[n].empty()) AddValues(&values_[n], static_cast<unsigned char>(n), 0);
     }
-    stbData->repaint();
+    stbData->update();
     RefreshDataWindow();
 }
 

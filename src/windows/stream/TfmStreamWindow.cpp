@@ -179,10 +179,15 @@ void TfmStreamWindow::AverageChannel0(const std::vector<double>* values, unsigne
                                       const std::function<void(double, int, double)>& place) {
     if (channel != 0 || !values) return;
     const double period = tStreamAverager::PeriodSeconds(FFreq);
+    // The status line shows the newest value: it is written once a run, not once a value.
+    bool placed = false;
+    double newest = 0;
     FAverager.Add(0, *values, AverageCount(), [&](double mean, int count, size_t) {
         place(mean, count, period);
-        Markers.ShowStatus(mean);
+        placed = true;
+        newest = mean;
     });
+    if (placed) Markers.ShowStatus(newest);
 }
 
 double TfmStreamWindow::NextTimeX(int count, double period) const {
