@@ -20,7 +20,7 @@ public:
     void Append(double x, double y);  // amortised O(1)
     void Replace(int64_t i, double x, double y);
     void Delete(int64_t i);
-    void Clear();
+    void Clear();  // keeps the buffers for the points that come next
     void Reserve(int64_t points);
 
     // True while every X is not less than the one before it (time plots); it comes back once the
@@ -70,7 +70,8 @@ private:
     struct MinMax {
         double min, max;
     };
-    void Summarise(int64_t fromPoint);  // rebuild the summaries from a point on
+    void Summarise(int64_t fromPoint);
+    void AddLevel();  // a summary level on top, reusing a spare one  // rebuild the summaries from a point on
     void AddToSummaries(int64_t lastPoint);
     void ScanRaw(int64_t from, int64_t to, double& min, double& max) const;
     bool StepsBack(int64_t i) const { return i > 0 && i < count_ && X(i) < X(i - 1); }
@@ -79,6 +80,9 @@ private:
     std::vector<Chunk> chunks_;
     int64_t count_ = 0;
     std::vector<std::vector<MinMax>> levels_;
+    // emptied buffers kept by Clear for the points and summaries that come next
+    std::vector<Chunk> spare_chunks_;
+    std::vector<std::vector<MinMax>> spare_levels_;
     int64_t back_steps_ = 0;
     // sorted; rebuilt by a scan when it was given up for too many steps and they got few again
     mutable std::vector<int64_t> back_step_list_;
