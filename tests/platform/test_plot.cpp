@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -370,6 +371,58 @@ TEST_F(PlotFixture, NoisyXYLineIsThinnedButKeepsLonePoints) {
     bool edge = false;
     for (int y = f.top(); y <= f.bottom(); ++y) edge |= img.pixelColor(f.right() - 1, y) == QColor(Qt::blue);
     EXPECT_TRUE(edge);
+}
+
+// A line is drawn as the painter draws its whole polyline, though wide solid pens draw it in
+// overlapping pieces: the same picture for dense time lines, tiny and retracing steps, gaps of NaN and
+// a spiral, thin and wide.
+TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
+    auto* probe = new ProbeLine(&window);
+    probe->SetPlot(plot);
+    line->SetActive(false);
+    std::mt19937 rng(4);
+    std::normal_distribution<double> step(0, 0.02);
+    double wx = 50, wy = 5;
+    struct Case {
+        const char* name;
+        int n;
+        std::function<QPointF(int)> at;
+    };
+    const Case cases[] = {
+        {"dense time line", 20000, [](int i) { return QPointF(i * 100.0 / 20000, 5 + 4 * std::sin(i * 0.7)); }},
+        {"tiny steps", 4000, [&](int) { return QPointF(wx += 10 * step(rng), wy += step(rng)); }},
+        {"retracing", 3000,
+         [](int i) { return QPointF(20 + 60 * std::fabs(std::sin(i * 0.05)), 5 + 3 * std::sin(i * 0.013)); }},
+        {"NaN gaps", 1500,
+         [&](int i) { return QPointF(i / 15.0, i % 50 == 7 ? std::nan("") : 5 + 20 * step(rng)); }},
+        {"spiral", 3000,
+         [](int i) { return QPointF(50 + 40 * std::cos(i * 0.02) * i / 3000, 5 + 4 * std::sin(i * 0.02) * i / 3000); }},
+    };
+    for (const Case& c : cases) {
+        probe->SetLockInvalidate(true);
+        probe->Clear();
+        for (int i = 0; i < c.n; ++i) probe->AddXY(c.at(i).x(), c.at(i).y());
+        probe->SetLockInvalidate(false);
+        for (int width : {1, 2, 3}) {
+            probe->SetLineAttr({QColor(Qt::blue), width, Qt::SolidLine, true});
+            probe->SetActive(false);
+            QImage whole = plot->GrabBitmap();
+            probe->SetActive(true);
+            const QImage drawn = plot->GrabBitmap();
+            const QPolygonF corners = probe->Corners();
+            EXPECT_GT(corners.size(), 3 * 64) << c.name;  // several pieces
+            {
+                QPainter p(&whole);
+                p.setClipRect(plot->FieldRect());
+                QPen pen(QColor(Qt::blue), width);
+                pen.setCapStyle(Qt::RoundCap);
+                pen.setJoinStyle(Qt::RoundJoin);
+                p.setPen(pen);
+                p.drawPolyline(corners);
+            }
+            EXPECT_TRUE(drawn == whole) << c.name << ", width " << width;
+        }
+    }
 }
 
 // Zooming and panning show the chosen range: they switch the auto limits off on the axes they change.
