@@ -2,6 +2,7 @@
 // The points of one data series: X and Y in chunks (no copying as the series grows, 16 bytes per
 // point plus the last chunk's room), with a min/max summary of Y per block of points on a few levels
 // (like a mipmap), so the extent of Y over any index range costs O(log n), not O(n).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -48,9 +49,15 @@ public:
     // Calls f(x, y) for every point in order (a full pass without the index arithmetic of X and Y).
     template <class F>
     void ForEachPoint(F&& f) const {
-        for (const Chunk& c : chunks_) {
-            const double *x = c.x.data(), *y = c.y.data();
-            for (size_t k = 0, m = c.x.size(); k < m; ++k) f(x[k], y[k]);
+        ForEachPoint(0, f);
+    }
+    // The same from the point at index `from` on.
+    template <class F>
+    void ForEachPoint(int64_t from, F&& f) const {
+        for (size_t c = size_t(std::max<int64_t>(0, from) >> kChunkBits); c < chunks_.size(); ++c) {
+            const double *x = chunks_[c].x.data(), *y = chunks_[c].y.data();
+            const size_t first = int64_t(c << kChunkBits) < from ? size_t(from & kChunkMask) : 0;
+            for (size_t k = first, m = chunks_[c].x.size(); k < m; ++k) f(x[k], y[k]);
         }
     }
 
