@@ -1,9 +1,11 @@
 // Stream costs on one core, in MB/s of stream bytes: decoding alone, and decoding with the values
 // appended to a plain window's lines (the measurement timer's work per channel run), for a
-// three-channel nibble-decimal sensor and a two-state sensor of the simulated devices. The goal for
-// the window: at least 30 MB/s, a hundred times what the fastest transport delivers. Run on the
-// offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/framework/bench_stream
+// three-channel nibble-decimal sensor and a four-channel two-state sensor whose states change on
+// every sample, both of the simulated devices. The goal for the window: at least 30 MB/s. The fastest
+// transport, a converter at 3 Mbaud, carries 3 000 000 / 10 bits (start, 8 data bits, stop) = 300 000
+// bytes a second, so the window's rate over that, both in bytes a second, is its headroom:
+// 30 MB/s = 100 times that transport. Run on the offscreen platform, on one core:
+//   QT_QPA_PLATFORM=offscreen taskset -c 0 build/bench/framework/bench_stream
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -57,18 +59,24 @@ void BM_DecodeStates(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeStates);
 
-// The window starts a fresh measurement every 2000 runs, so its lines stay at a measurement's size.
+// The window starts a fresh measurement every kRuns runs (some 400 000 samples a channel), so its
+// lines stay at a measurement's size; one whole measurement runs before the timing as the warm-up, so
+// the figure is that of a window's later measurements. (The first one also faults in the memory its
+// lines grow into; what a page costs then depends on the machine, not on the window.)
 template <class Window>
 void WindowParse(benchmark::State& state, const std::vector<unsigned char>& run) {
+    constexpr int kRuns = 500;
     auto window = std::make_unique<Window>(nullptr);
     window->resize(640, 480);
     window->show();
     window->FFreq = 100;
     window->OnMeasureStart();
+    for (int r = 0; r < kRuns; ++r) window->ParseData(run);
+    window->OnMeasureStart();
     int runs = 0;
     for (auto _ : state) {
         window->ParseData(run);
-        if (++runs == 2000) {
+        if (++runs == kRuns) {
             state.PauseTiming();
             window->OnMeasureStart();
             runs = 0;
@@ -76,6 +84,9 @@ void WindowParse(benchmark::State& state, const std::vector<unsigned char>& run)
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(run.size()));
+    // the rate as a multiple of the 3 Mbaud transport (shown with "/s")
+    state.counters["x3Mbaud"] = benchmark::Counter(double(state.iterations()) * double(run.size()) / 300000.0,
+                                                 benchmark::Counter::kIsRate);
 }
 
 void BM_DatWindowParse(benchmark::State& state) {

@@ -1,12 +1,15 @@
 // The main window's packet timer on one core, in MB/s of packet bytes (goal: 30 MB/s or more, a
 // hundred times the fastest link): a tick's hub packets (as the queue hands them out: a block of its
 // own each, freed after use) checked for framing and split by port into channel runs, which are handed
-// out in channel order; alone, and with each run handed to its sensor's plain window, which decodes
-// it and appends the values to its lines. Then the redraw of a sensor window's time line of 1, 10 and
-// 100 million points on one plot size (goal: 100 M at most twice 1 M). Run on the offscreen platform:
+// out in channel order; alone, and with each run handed to the window its sensor's model code opens
+// in the program (a temperature sensor F727, a voltage sensor V647 and a photogate G747 on one hub),
+// which decodes it and adds the values to its lines. Then the redraw of a sensor window's time line of
+// 1, 10 and 100 million points on one plot size (goal: 100 M at most twice 1 M). Run on the offscreen
+// platform:
 //   QT_QPA_PLATFORM=offscreen taskset -c 2 build/bench/mainwindow/bench_routing
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -14,10 +17,12 @@
 #include <vector>
 
 #include "SimSensor.h"
-#include "TfmPlainDatStream.h"
+#include "TfmMeasureMDI.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tChannelRuns.h"
+#include "tSensorWindowFactory.h"
+#include "tSensorWindowTable.h"
 
 namespace {
 
@@ -71,29 +76,45 @@ void BM_RouteTick(benchmark::State& state) {
 // one sample (4 bytes) or long runs per marker, and large packets.
 BENCHMARK(BM_RouteTick)->Args({256, 4})->Args({256, 60})->Args({4096, 4})->Args({4096, 1000});
 
-// Hub packets of `size` bytes as a hub sends them: each port's part holds whole nibble-decimal values
-// of its counting sensor (three channels, so every value has its select byte), the four ports sharing
-// the packet evenly.
+// The hub's sensors, port by port, as the simulated classroom has them (the photogate's state
+// changing every 20 ms).
+std::vector<sim::SensorConfig> HubSensors() {
+    std::vector<sim::SensorConfig> sensors(3);
+    sensors[0].model = "F727";
+    sensors[0].wave = "sine";
+    sensors[0].offset = 22;
+    sensors[0].amplitude = 3;
+    sensors[0].wavePeriodMs = 8000;
+    sensors[1].model = "V647";
+    sensors[1].wave = "ramp";
+    sensors[1].offset = 2.5;
+    sensors[1].amplitude = 2.5;
+    sensors[1].wavePeriodMs = 4000;
+    sensors[2].model = "G747";
+    sensors[2].coding = "digital";
+    sensors[2].wave = "square";
+    sensors[2].wavePeriodMs = 40;
+    for (auto& c : sensors) c.freq = 100;  // a sample every 100 us
+    return sensors;
+}
+
+// Hub packets of `size` bytes as a hub sends them: each port's part holds whole samples of its
+// sensor, the ports sharing the packet evenly.
 std::vector<std::vector<uint8_t>> SensorPackets(int count, int size) {
     std::vector<sim::SimSensor> sensors;
-    for (int p = 0; p < 4; ++p) {
-        sim::SensorConfig config;
-        config.wave = "count";
-        config.channels = 3;
-        config.offset = 1000 * (p + 1);
-        config.decimals = 2;
-        config.freq = 100;
+    for (const sim::SensorConfig& config : HubSensors()) {
         sensors.emplace_back(config);
         sensors.back().StartStream();
     }
-    std::vector<uint64_t> taken(4, 0);  // microseconds of samples taken per port
-    std::vector<std::string> next(4);   // a sample that did not fit waits for the next packet
+    const size_t ports = sensors.size();
+    std::vector<uint64_t> taken(ports, 0);  // microseconds of samples taken per port
+    std::vector<std::string> next(ports);   // a sample that did not fit waits for the next packet
     std::vector<std::vector<uint8_t>> packets;
     for (int n = 0; n < count; ++n) {
         std::vector<uint8_t> packet{0xFE, static_cast<uint8_t>(n)};
-        for (int p = 0; p < 4; ++p) {
+        for (size_t p = 0; p < ports; ++p) {
             packet.push_back(static_cast<uint8_t>(0xF0 + p));
-            const size_t share = size_t(size - 2) * size_t(p + 1) / 4;
+            const size_t share = size_t(size - 2) * (p + 1) / ports;
             for (;;) {
                 if (next[p].empty()) sensors[p].TakeSamples(taken[p] += 100, next[p]);
                 if (packet.size() + next[p].size() > share) break;
@@ -108,36 +129,54 @@ std::vector<std::vector<uint8_t>> SensorPackets(int count, int size) {
     return packets;
 }
 
-// One tick of 64 hub packets routed to the four plain windows of the hub's sensors, which decode and
-// append the values. Each window starts a fresh measurement every 2000 ticks, so its lines stay at a
-// measurement's size.
+// The window the program opens for a sensor of this model on channel `tag` of a hub.
+std::unique_ptr<TfmMeasureMDI> OpenWindow(const std::string& model, int tag) {
+    const QString code = QString::fromStdString(model);
+    const tSensorWindowRow& row =
+        tSensorWindowTable::Choose(code, QStringLiteral("01.09.2024"), QStringLiteral("HUB4"));
+    std::unique_ptr<TfmMeasureMDI> w(tSensorWindowFactory::Instance().Create(row.ClassName, row.Family, nullptr));
+    w->FNotifyClose = false;
+    w->setWindowTitle(QString::number(tag) + QStringLiteral(" : ") + code);
+    w->Tag = tag;
+    w->resize(640, 480);
+    w->show();
+    w->FFreq = 100;
+    w->OnMeasureStart();
+    return w;
+}
+
+// One tick of 64 hub packets routed to the windows of the hub's sensors, which decode and add the
+// values. Each window starts a fresh measurement every 32 MB of packets (2000 ticks of 256-byte
+// packets), so its lines stay at a measurement's size; one measurement runs first, untimed, as the
+// warm-up.
 void BM_RouteDecodeAppend(benchmark::State& state) {
     const auto packets = SensorPackets(64, int(state.range(0)));
     int64_t bytes = 0;
     for (const auto& p : packets) bytes += int64_t(p.size());
-    std::vector<std::unique_ptr<TfmPlainDatStream>> windows;
-    for (int p = 0; p < 4; ++p) {
-        windows.push_back(std::make_unique<TfmPlainDatStream>(nullptr));
-        windows.back()->resize(640, 480);
-        windows.back()->show();
-        windows.back()->Tag = 4 + p;
-        windows.back()->FFreq = 100;
-        windows.back()->OnMeasureStart();
-    }
-    int ticks = 0;
-    for (auto _ : state) {
+    std::vector<std::unique_ptr<TfmMeasureMDI>> windows;
+    int tag = 4;
+    for (const sim::SensorConfig& config : HubSensors()) windows.push_back(OpenWindow(config.model, tag++));
+    auto tick = [&] {
         const tChannelRuns runs = RouteTick(state, packets);
         runs.ForEach([&](uint8_t channel, const std::vector<unsigned char>& run) {
             for (const auto& w : windows)
                 if (w->Tag == channel) w->ParseData(run);
         });
-        if (++ticks == 2000) {
+    };
+    const int kTicks = int(std::max<int64_t>(1, 32768000 / bytes));
+    for (int t = 0; t < kTicks; ++t) tick();
+    for (const auto& w : windows) w->OnMeasureStart();
+    int ticks = 0;
+    for (auto _ : state) {
+        tick();
+        if (++ticks == kTicks) {
             state.PauseTiming();
             for (const auto& w : windows) w->OnMeasureStart();
             ticks = 0;
             state.ResumeTiming();
         }
     }
+    for (const auto& w : windows) w->OnMeasureStop();
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_RouteDecodeAppend)->Arg(256)->Arg(4096);

@@ -1,7 +1,11 @@
 // The combined accelerometer-gyroscope window while measuring: the cost of one block (ten samples on
 // each of the six channels, each channel's run appended and the status line rebuilt once) on a shown
-// window with 1 000, 100 000 and 1 000 000 samples per line already drawn. The per-block cost should not
-// grow with the samples behind it. Run on the offscreen platform:
+// window with 1 000, 20 000, 100 000 and 1 000 000 samples per line already drawn. 500 blocks are five
+// seconds of samples. With 1 000 samples behind them they fill the empty part of the 20-second time
+// window, drawn segment by segment. From 20 000 on the window is full, so within the 500 blocks the
+// time axis moves on by a quarter once, and that one full redraw of the window's 6 x 20 000 samples is
+// part of the average. The per-block cost must not grow with the samples behind it: 1 000 000 against
+// 20 000. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/bench/motionsensors/bench_motionsensors
 #include <benchmark/benchmark.h>
 
@@ -47,6 +51,7 @@ void BM_AccGyroBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_AccGyroBlock)
     ->Arg(1000)
+    ->Arg(20000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Iterations(500)

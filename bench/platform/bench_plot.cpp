@@ -1,8 +1,10 @@
 // Plot costs: appending points, redrawing a time line of 1 M and 100 M points on the same plot size
 // (the goal: 100 M at most 1.5 times 1 M), a time line with a few back-steps in X (the goal: close to
 // the plain time line), lines whose X goes back and forth (a spiral, and a noisy X-Y curve: the goal
-// is 1 M points under 15 ms), and the bytes a point costs with its summaries. Run on the offscreen
-// platform:
+// for its redraw is at most 8 times the time line of the same size; once after an axis change, when
+// its thinning visits every point again), and the bytes a point costs with its summaries. Ratios are
+// read within one run: the first plots a process draws are several times slower, so a warm-up redraw
+// of each plot comes first. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/bench/platform/bench_plot
 #include <benchmark/benchmark.h>
 
@@ -67,6 +69,7 @@ Setup& TimePlot(int64_t n, Shape shape) {
     const bool time = shape == kTime || shape == kTimeBackSteps;
     s.plot->BottomAxis()->SetMinMax(time ? 0 : -2, time ? 100 : 2);
     s.plot->LeftAxis()->SetMinMax(-2, 2);
+    s.plot->GrabBitmap();  // the warm-up
     return plots.emplace(std::make_pair(n, shape), std::move(s)).first->second;
 }
 
@@ -104,15 +107,35 @@ void BM_RedrawXYLine(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawXYLine)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// A redraw of the unchanged line (another series, a marker or the window asks for it): the thinning
+// has seen every point already.
 void BM_RedrawNoisyXYLine(benchmark::State& state) {
     Redraw(state, TimePlot(state.range(0), kNoisyXY));
 }
 BENCHMARK(BM_RedrawNoisyXYLine)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The thinning alone, without the painter.
+// A redraw after the Y axis moved a little, so the thinning visits every point again.
+void BM_RedrawNoisyXYLineMoved(benchmark::State& state) {
+    Setup& s = TimePlot(state.range(0), kNoisyXY);
+    int k = 0;
+    for (auto _ : state) {
+        s.plot->LeftAxis()->SetMinMax(-2 + 1e-9 * (++k % 2), 2);
+        QImage img = s.plot->GrabBitmap();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    s.plot->LeftAxis()->SetMinMax(-2, 2);
+}
+BENCHMARK(BM_RedrawNoisyXYLineMoved)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The thinning alone, without the painter, visiting every point (the axis moves a little each time).
 void BM_ThinNoisyXYLine(benchmark::State& state) {
     Setup& s = TimePlot(state.range(0), kNoisyXY);
-    for (auto _ : state) benchmark::DoNotOptimize(s.line->Corners());
+    int k = 0;
+    for (auto _ : state) {
+        s.plot->LeftAxis()->SetMinMax(-2 + 1e-9 * (++k % 2), 2);
+        benchmark::DoNotOptimize(s.line->Corners());
+    }
+    s.plot->LeftAxis()->SetMinMax(-2, 2);
 }
 BENCHMARK(BM_ThinNoisyXYLine)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,12 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 void PointStore::Append(double x, double y) {
     if (count_ == static_cast<int64_t>(chunks_.size()) * kChunkSize) {
-        chunks_.emplace_back();
+        if (spare_chunks_.empty()) {
+            chunks_.emplace_back();
+        } else {
+            chunks_.push_back(std::move(spare_chunks_.back()));
+            spare_chunks_.pop_back();
+        }
         // the first chunk grows as a small series needs; the following ones take their full room once
         if (chunks_.size() > 1) {
             chunks_.back().x.reserve(kChunkSize);
@@ -69,7 +74,7 @@ void PointStore::AddToSummaries(int64_t lastPoint) {
     const int64_t first = done - (int64_t(1) << kBlockBits);
     MinMax m{kInf, -kInf};
     ScanRaw(first, done, m.min, m.max);
-    if (levels_.empty()) levels_.emplace_back();
+    if (levels_.empty()) AddLevel();
     levels_[0].push_back(m);
     for (size_t L = 0; L < levels_.size(); ++L) {
         const auto& level = levels_[L];
@@ -79,7 +84,7 @@ void PointStore::AddToSummaries(int64_t lastPoint) {
             up.min = std::min(up.min, level[i].min);
             up.max = std::max(up.max, level[i].max);
         }
-        if (L + 1 == levels_.size()) levels_.emplace_back();
+        if (L + 1 == levels_.size()) AddLevel();
         levels_[L + 1].push_back(up);
     }
 }
@@ -159,14 +164,34 @@ void PointStore::Delete(int64_t i) {
     Summarise(i);
 }
 
+// The buffers stay with the store: filling it again, as the next measurement does, reuses memory the
+// process has already touched instead of faulting in fresh pages.
 void PointStore::Clear() {
+    for (auto& c : chunks_) {
+        c.x.clear();
+        c.y.clear();
+        spare_chunks_.push_back(std::move(c));
+    }
     chunks_.clear();
+    for (auto& level : levels_) {
+        level.clear();
+        spare_levels_.push_back(std::move(level));
+    }
     levels_.clear();
     count_ = 0;
     back_steps_ = 0;
     back_step_list_.clear();
     back_step_list_valid_ = true;
     x_range_valid_ = true;
+}
+
+void PointStore::AddLevel() {
+    if (spare_levels_.empty()) {
+        levels_.emplace_back();
+    } else {
+        levels_.push_back(std::move(spare_levels_.back()));
+        spare_levels_.pop_back();
+    }
 }
 
 void PointStore::Reserve(int64_t points) {
@@ -310,5 +335,7 @@ size_t PointStore::MemoryBytes() const {
     size_t bytes = 0;
     for (const auto& c : chunks_) bytes += (c.x.capacity() + c.y.capacity()) * sizeof(double);
     for (const auto& l : levels_) bytes += l.capacity() * sizeof(MinMax);
+    for (const auto& c : spare_chunks_) bytes += (c.x.capacity() + c.y.capacity()) * sizeof(double);
+    for (const auto& l : spare_levels_) bytes += l.capacity() * sizeof(MinMax);
     return bytes;
 }

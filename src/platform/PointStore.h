@@ -2,6 +2,7 @@
 // The points of one data series: X and Y in chunks (no copying as the series grows, 16 bytes per
 // point plus the last chunk's room), with a min/max summary of Y per block of points on a few levels
 // (like a mipmap), so the extent of Y over any index range costs O(log n), not O(n).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,7 @@ public:
     void Append(double x, double y);  // amortised O(1)
     void Replace(int64_t i, double x, double y);
     void Delete(int64_t i);
-    void Clear();
+    void Clear();  // keeps the buffers for the points that come next
     void Reserve(int64_t points);
 
     // True while every X is not less than the one before it (time plots); it comes back once the
@@ -48,9 +49,15 @@ public:
     // Calls f(x, y) for every point in order (a full pass without the index arithmetic of X and Y).
     template <class F>
     void ForEachPoint(F&& f) const {
-        for (const Chunk& c : chunks_) {
-            const double *x = c.x.data(), *y = c.y.data();
-            for (size_t k = 0, m = c.x.size(); k < m; ++k) f(x[k], y[k]);
+        ForEachPoint(0, f);
+    }
+    // The same from the point at index `from` on.
+    template <class F>
+    void ForEachPoint(int64_t from, F&& f) const {
+        for (size_t c = size_t(std::max<int64_t>(0, from) >> kChunkBits); c < chunks_.size(); ++c) {
+            const double *x = chunks_[c].x.data(), *y = chunks_[c].y.data();
+            const size_t first = int64_t(c << kChunkBits) < from ? size_t(from & kChunkMask) : 0;
+            for (size_t k = first, m = chunks_[c].x.size(); k < m; ++k) f(x[k], y[k]);
         }
     }
 
@@ -70,7 +77,8 @@ private:
     struct MinMax {
         double min, max;
     };
-    void Summarise(int64_t fromPoint);  // rebuild the summaries from a point on
+    void Summarise(int64_t fromPoint);
+    void AddLevel();  // a summary level on top, reusing a spare one  // rebuild the summaries from a point on
     void AddToSummaries(int64_t lastPoint);
     void ScanRaw(int64_t from, int64_t to, double& min, double& max) const;
     bool StepsBack(int64_t i) const { return i > 0 && i < count_ && X(i) < X(i - 1); }
@@ -79,6 +87,9 @@ private:
     std::vector<Chunk> chunks_;
     int64_t count_ = 0;
     std::vector<std::vector<MinMax>> levels_;
+    // emptied buffers kept by Clear for the points and summaries that come next
+    std::vector<Chunk> spare_chunks_;
+    std::vector<std::vector<MinMax>> spare_levels_;
     int64_t back_steps_ = 0;
     // sorted; rebuilt by a scan when it was given up for too many steps and they got few again
     mutable std::vector<int64_t> back_step_list_;

@@ -8,6 +8,31 @@
 
 #include "Tsp_XYPlot.h"
 
+struct Tsp_XYDataSeries::XYThinning {
+    // what the thinning was made for
+    QRect field;
+    Tsp_Axis::Map mx{}, my{};
+    int margin = 0;
+    uint64_t edits = 0;
+    // the corners so far, without the line's end, and the pass's state after the points seen
+    int64_t seen = 0;
+    QPolygonF line;
+    std::vector<uint8_t> corners;
+    int cols = 0;
+    int outside = 0;
+    bool pending = false, any = false;
+    double pendingX = 0, pendingY = 0, lastX = 0, lastY = 0;
+    int lastIx = -1, lastIy = -1;
+    int minIx = INT_MAX, maxIx = INT_MIN, minIy = INT_MAX, maxIy = INT_MIN;
+
+    bool MadeFor(const QRect& f, const Tsp_Axis::Map& x, const Tsp_Axis::Map& y, int m, uint64_t e) const {
+        auto same = [](const Tsp_Axis::Map& a, const Tsp_Axis::Map& b) {
+            return a.pixel0 == b.pixel0 && a.value0 == b.value0 && a.scale == b.scale;
+        };
+        return field == f && same(mx, x) && same(my, y) && margin == m && edits == e;
+    }
+};
+
 Tsp_XYDataSeries::Tsp_XYDataSeries(QObject* owner) : QObject(owner) {}
 
 Tsp_XYDataSeries::~Tsp_XYDataSeries() {
@@ -77,17 +102,21 @@ void Tsp_XYDataSeries::QuickAddXY(double x, double y) {
 void Tsp_XYDataSeries::ReplaceXY(int index, double x, double y) {
     if (index < 0 || index >= points_.Count()) return;
     points_.Replace(index, x, y);
+    ++edits_;
     Changed();
 }
 
 void Tsp_XYDataSeries::DeletePoint(int index) {
     if (index < 0 || index >= points_.Count()) return;
     points_.Delete(index);
+    ++edits_;
     Changed();
 }
 
 void Tsp_XYDataSeries::Clear() {
     points_.Clear();
+    ++edits_;
+    thinning_.reset();
     Changed();
 }
 
@@ -253,69 +282,77 @@ QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
     return line;
 }
 
-// X goes back and forth: every point is visited once. Points in the pixel of the point before are
+// X goes back and forth: every point is visited once (a redraw for the same field and axes goes on
+// from the first point the last one had not seen). Points in the pixel of the point before are
 // merged; a run of points beyond one side of the field keeps only its first and last point (the line
 // between them cannot cross the field); and once a cell of kCell x kCell pixels holds kCap corners,
 // further points in it are dropped unless they widen the line's extent. A crowded cell is crossed by
 // many segments either way; sparse cells, and so every lone extreme, keep all their points.
 void Tsp_XYDataSeries::XYPolyline(QPolygonF& line, const QRect& field) const {
-    PolylineOut out{line};
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
     const int margin = std::max(1, line_.Width) + 2;
     // pixels relative to the top left of the field with its margin
     const double x0 = field.left() - margin, y0 = field.top() - margin;
     const double w = field.width() + 2 * margin, h = field.height() + 2 * margin;
-    const int cols = int(w) / kCell + 1, rows = int(h) / kCell + 1;
-    std::vector<uint8_t> corners(size_t(cols) * rows, 0);
-    int outside = 0;  // the sides shared by the current run of points off the field
-    bool pending = false;
-    double pendingX = 0, pendingY = 0, lastX = 0, lastY = 0;
-    int lastIx = -1, lastIy = -1;
-    int minIx = INT_MAX, maxIx = INT_MIN, minIy = INT_MAX, maxIy = INT_MIN;
-    bool any = false;
-    points_.ForEachPoint([&](double x, double y) {
+    if (!thinning_ || !thinning_->MadeFor(field, mx, my, margin, edits_) || thinning_->seen > points_.Count()) {
+        thinning_ = std::make_unique<XYThinning>();
+        XYThinning& t = *thinning_;
+        t.field = field;
+        t.mx = mx;
+        t.my = my;
+        t.margin = margin;
+        t.edits = edits_;
+        t.cols = int(w) / kCell + 1;
+        t.corners.assign(size_t(t.cols) * size_t(int(h) / kCell + 1), 0);
+    }
+    XYThinning& t = *thinning_;
+    PolylineOut out{t.line};
+    points_.ForEachPoint(t.seen, [&](double x, double y) {
         const double px = mx(x) - x0, py = my(y) - y0;
         if (!std::isfinite(px) || !std::isfinite(py)) return;
-        lastX = px;
-        lastY = py;
-        any = true;
+        t.lastX = px;
+        t.lastY = py;
+        t.any = true;
         const int code = (px < 0 ? 1 : 0) | (px >= w ? 2 : 0) | (py < 0 ? 4 : 0) | (py >= h ? 8 : 0);
         if (code != 0) {
-            if (outside & code) {
-                outside &= code;
-                pending = true;
-                pendingX = px;
-                pendingY = py;
+            if (t.outside & code) {
+                t.outside &= code;
+                t.pending = true;
+                t.pendingX = px;
+                t.pendingY = py;
                 return;
             }
-            if (pending) out.Add(pendingX + x0, pendingY + y0);
-            pending = false;
-            outside = code;
+            if (t.pending) out.Add(t.pendingX + x0, t.pendingY + y0);
+            t.pending = false;
+            t.outside = code;
             out.Add(px + x0, py + y0);
-            lastIx = -1;
+            t.lastIx = -1;
             return;
         }
-        if (pending) out.Add(pendingX + x0, pendingY + y0);
-        pending = false;
-        outside = 0;
+        if (t.pending) out.Add(t.pendingX + x0, t.pendingY + y0);
+        t.pending = false;
+        t.outside = 0;
         const int ix = int(px), iy = int(py);  // inside, so truncation is the pixel
-        if (ix == lastIx && iy == lastIy) return;
-        lastIx = ix;
-        lastIy = iy;
-        uint8_t& held = corners[size_t(iy / kCell) * cols + ix / kCell];
+        if (ix == t.lastIx && iy == t.lastIy) return;
+        t.lastIx = ix;
+        t.lastIy = iy;
+        uint8_t& held = t.corners[size_t(iy / kCell) * t.cols + ix / kCell];
         if (held >= kCap) {
-            if (ix >= minIx && ix <= maxIx && iy >= minIy && iy <= maxIy) return;
+            if (ix >= t.minIx && ix <= t.maxIx && iy >= t.minIy && iy <= t.maxIy) return;
         } else {
             ++held;
         }
-        minIx = std::min(minIx, ix);
-        maxIx = std::max(maxIx, ix);
-        minIy = std::min(minIy, iy);
-        maxIy = std::max(maxIy, iy);
+        t.minIx = std::min(t.minIx, ix);
+        t.maxIx = std::max(t.maxIx, ix);
+        t.minIy = std::min(t.minIy, iy);
+        t.maxIy = std::max(t.maxIy, iy);
         out.Add(px + x0, py + y0);
     });
-    if (pending) out.Add(pendingX + x0, pendingY + y0);
-    if (any) out.Add(lastX + x0, lastY + y0);  // the line ends where its data ends
+    t.seen = points_.Count();
+    line = t.line;
+    PolylineOut end{line};
+    if (t.pending) end.Add(t.pendingX + x0, t.pendingY + y0);
+    if (t.any) end.Add(t.lastX + x0, t.lastY + y0);  // the line ends where its data ends
 }
 
 void Tsp_XYDataSeries::DrawLastSegment(QPainter& painter, const QRect& field) const {

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "PlotTypes.h"
 #include "PointStore.h"
@@ -88,6 +89,11 @@ protected:
 private:
     void AddColumns(QPolygonF& line, const QRect& field, int64_t from, int64_t to) const;
     void XYPolyline(QPolygonF& line, const QRect& field) const;
+    // The thinning of an X-Y line as far as it got: a redraw with the same field and axes goes on from
+    // the first point it has not seen, so new points cost what they add, and no points nothing.
+    struct XYThinning;
+    mutable std::unique_ptr<XYThinning> thinning_;
+    uint64_t edits_ = 0;  // changes to the points other than appends
     static constexpr int kCell = 4, kCap = 2;  // corners kept per cell of kCell x kCell pixels
     friend class Tsp_XYPlot;                   // forgets itself in its destructor
     QPointer<Tsp_XYPlot> plot_;

@@ -1,7 +1,9 @@
 #include "Tsp_XYLine.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
+#include <algorithm>
 #include <cmath>
 
 #include "TCanvas.h"
@@ -68,16 +70,43 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y) co
     }
 }
 
+// A wide pen's polyline costs the raster engine more than linearly in its corners (a dense time line
+// of 2 000 corners takes a quarter of a second), while short pieces cost little. Opaque, solid and
+// without antialiasing, overlapping pieces give the very pixels of the whole: each piece repeats the
+// segment before it, so every corner still gets its round join, and the round ends a piece adds lie
+// within the round join drawn there anyway. A dash pattern would start again with every piece and
+// blending would cover the overlaps twice, so those are drawn whole, as is a thin pen (whose pixels
+// follow the corner before).
+bool Tsp_XYLine::DrawnInPieces(const QPainter& painter, const QPen& pen) {
+    return pen.width() > 1 && pen.style() == Qt::SolidLine && pen.color().alpha() == 255 &&
+           !painter.testRenderHint(QPainter::Antialiasing) &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.paintEngine() &&
+           painter.paintEngine()->type() == QPaintEngine::Raster && painter.transform().isIdentity();
+}
+
+void Tsp_XYLine::DrawPieces(QPainter& painter, const QPolygonF& line) {
+    constexpr qsizetype kPiece = 64;  // segments a piece adds
+    const qsizetype n = line.size();
+    for (qsizetype from = 0; from + 1 < n; from += kPiece) {
+        const qsizetype start = from > 0 ? from - 1 : 0;
+        const qsizetype end = std::min(n, from + kPiece + 1);
+        painter.drawPolyline(line.constData() + start, int(end - start));
+    }
+}
+
 void Tsp_XYLine::Draw(QPainter& painter, const QRect& field) const {
     if (!Plot() || !Active() || Count() == 0) return;
     painter.save();
     painter.setClipRect(field);
     if (LineAttr().Visible) {
         const QPolygonF line = ReducedPolyline(field);
-        painter.setPen(LinePen(LineAttr()));
+        const QPen pen = LinePen(LineAttr());
+        painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         if (line.size() == 1)
             painter.drawPoint(line[0]);
+        else if (DrawnInPieces(painter, pen))
+            DrawPieces(painter, line);
         else
             painter.drawPolyline(line);
     }

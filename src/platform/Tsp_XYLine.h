@@ -2,6 +2,8 @@
 // A plotted curve: a line through the points and, when shown, a symbol at each point.
 #include "Tsp_XYDataSeries.h"
 
+class QPen;
+
 class Tsp_XYLine : public Tsp_XYDataSeries {
     Q_OBJECT
 public:
@@ -19,6 +21,9 @@ public:
     void DrawAppended(QPainter& painter, const QRect& field, int from) const override;
 
 private:
+    // Whether a polyline drawn with this pen by this painter may go in overlapping pieces.
+    static bool DrawnInPieces(const QPainter& painter, const QPen& pen);
+    static void DrawPieces(QPainter& painter, const QPolygonF& line);
     void DrawPoint(QPainter& painter, QPointF at, double x, double y) const;
     TPointAttr point_;
 };

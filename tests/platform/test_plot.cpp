@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -372,6 +373,118 @@ TEST_F(PlotFixture, NoisyXYLineIsThinnedButKeepsLonePoints) {
     bool edge = false;
     for (int y = f.top(); y <= f.bottom(); ++y) edge |= img.pixelColor(f.right() - 1, y) == QColor(Qt::blue);
     EXPECT_TRUE(edge);
+}
+
+// A line is drawn as the painter draws its whole polyline, though wide solid pens draw it in
+// overlapping pieces: the same picture for dense time lines, tiny and retracing steps, gaps of NaN and
+// a spiral, thin and wide.
+TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
+    auto* probe = new ProbeLine(&window);
+    probe->SetPlot(plot);
+    line->SetActive(false);
+    std::mt19937 rng(4);
+    std::normal_distribution<double> step(0, 0.02);
+    double wx = 50, wy = 5;
+    struct Case {
+        const char* name;
+        int n;
+        std::function<QPointF(int)> at;
+    };
+    const Case cases[] = {
+        {"dense time line", 20000, [](int i) { return QPointF(i * 100.0 / 20000, 5 + 4 * std::sin(i * 0.7)); }},
+        {"tiny steps", 4000, [&](int) { return QPointF(wx += 10 * step(rng), wy += step(rng)); }},
+        {"retracing", 3000,
+         [](int i) { return QPointF(20 + 60 * std::fabs(std::sin(i * 0.05)), 5 + 3 * std::sin(i * 0.013)); }},
+        {"NaN gaps", 1500,
+         [&](int i) { return QPointF(i / 15.0, i % 50 == 7 ? std::nan("") : 5 + 20 * step(rng)); }},
+        {"spiral", 3000,
+         [](int i) { return QPointF(50 + 40 * std::cos(i * 0.02) * i / 3000, 5 + 4 * std::sin(i * 0.02) * i / 3000); }},
+    };
+    for (const Case& c : cases) {
+        probe->SetLockInvalidate(true);
+        probe->Clear();
+        for (int i = 0; i < c.n; ++i) probe->AddXY(c.at(i).x(), c.at(i).y());
+        probe->SetLockInvalidate(false);
+        for (int width : {1, 2, 3}) {
+            probe->SetLineAttr({QColor(Qt::blue), width, Qt::SolidLine, true});
+            probe->SetActive(false);
+            QImage whole = plot->GrabBitmap();
+            probe->SetActive(true);
+            const QImage drawn = plot->GrabBitmap();
+            const QPolygonF corners = probe->Corners();
+            EXPECT_GT(corners.size(), 3 * 64) << c.name;  // several pieces
+            {
+                QPainter p(&whole);
+                p.setClipRect(plot->FieldRect());
+                QPen pen(QColor(Qt::blue), width);
+                pen.setCapStyle(Qt::RoundCap);
+                pen.setJoinStyle(Qt::RoundJoin);
+                p.setPen(pen);
+                p.drawPolyline(corners);
+            }
+            EXPECT_TRUE(drawn == whole) << c.name << ", width " << width;
+        }
+    }
+}
+
+// An X-Y line's thinning goes on from where the last redraw stopped: drawn while its points come in
+// (and after points are replaced or deleted, or the axes change), it shows the very picture of a line
+// given all its points at once.
+TEST_F(PlotFixture, XYLineDrawnWhileGrowingLooksAsDrawnAtOnce) {
+    line->SetActive(false);
+    auto* grown = new ProbeLine(&window);
+    auto* whole = new ProbeLine(&window);
+    std::mt19937 rng(8);
+    std::normal_distribution<double> noise(0, 1);
+    struct Case {
+        const char* name;
+        int n;
+        std::function<QPointF(int)> at;
+    };
+    const Case cases[] = {
+        {"noisy", 60000, [&](int) { return QPointF(50 + 8 * noise(rng), 5 + noise(rng)); }},
+        {"retracing", 20000,
+         [](int i) { return QPointF(20 + 60 * std::fabs(std::sin(i * 0.05)), 5 + 3 * std::sin(i * 0.0013)); }},
+        {"NaN gaps", 20000,
+         [&](int i) { return QPointF(i % 40 == 3 ? std::nan("") : 50 + 20 * noise(rng), 5 + noise(rng)); }},
+        {"off the field", 20000,
+         [&](int i) { return QPointF(i % 50 < 20 ? 150 + noise(rng) : 50 + 8 * noise(rng), 5 + 3 * noise(rng)); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<QPointF> points;
+        for (int i = 0; i < c.n; ++i) points.push_back(c.at(i));
+        for (ProbeLine* l : {grown, whole}) {
+            l->Clear();
+            l->SetPlot(plot);
+            l->SetLineAttr({QColor(Qt::blue), 1, Qt::SolidLine, true});
+        }
+        auto picture = [&](ProbeLine* shown) {
+            grown->SetActive(shown == grown);
+            whole->SetActive(shown == whole);
+            return plot->GrabBitmap();
+        };
+        auto atOnce = [&] {
+            whole->SetLockInvalidate(true);
+            whole->Clear();
+            for (int i = 0; i < grown->Count(); ++i) whole->AddXY(grown->X(i), grown->Y(i));
+            whole->SetLockInvalidate(false);
+            return picture(whole);
+        };
+        for (size_t i = 0; i < points.size(); ++i) {
+            grown->AddXY(points[i].x(), points[i].y());
+            if (i % 997 == 0) picture(grown);  // drawn part of the way
+        }
+        EXPECT_TRUE(picture(grown) == atOnce()) << c.name;
+        grown->ReplaceXY(c.n / 2, 95, 9.5);
+        EXPECT_TRUE(picture(grown) == atOnce()) << c.name << ", replaced";
+        grown->DeletePoint(c.n / 3);
+        grown->AddXY(5, 0.5);  // as many points as before
+        EXPECT_TRUE(picture(grown) == atOnce()) << c.name << ", deleted";
+        plot->LeftAxis()->SetMinMax(2, 8);
+        EXPECT_TRUE(picture(grown) == atOnce()) << c.name << ", zoomed";
+        plot->LeftAxis()->SetMinMax(0, 10);
+        EXPECT_GT(grown->Count(), 3 * grown->Corners().size()) << c.name;  // thinned
+    }
 }
 
 // Zooming and panning show the chosen range: they switch the auto limits off on the axes they change.

@@ -173,4 +173,41 @@ TEST(PointStore, ManyChunks) {
     EXPECT_FALSE(s.YRange(0, 10, mn, mx));
 }
 
+// A cleared store reuses its buffers: filled again, shorter or longer than before, it reads,
+// summarises and orders its points exactly as a fresh store with the same points does.
+TEST(PointStore, RefilledAfterClearActsAsFresh) {
+    struct Case {
+        int64_t before, after;
+    };
+    const Case cases[] = {{3 * 16384 + 5, 100}, {100, 2 * 16384 + 9}, {2 * 16384, 2 * 16384}, {0, 50}};
+    for (const Case& c : cases) {
+        std::mt19937 rng(3);
+        auto fill = [&](PointStore& s, int64_t n, double shift) {
+            std::normal_distribution<double> noise(0, 1);
+            for (int64_t i = 0; i < n; ++i) s.Append(i % 5000 == 4999 ? i - 2.5 : double(i), noise(rng) + shift);
+        };
+        PointStore used, fresh;
+        fill(used, c.before, 100);
+        used.Clear();
+        rng.seed(9);
+        fill(used, c.after, 0);
+        rng.seed(9);
+        fill(fresh, c.after, 0);
+        ASSERT_EQ(used.Count(), fresh.Count()) << c.before;
+        for (int64_t i = 0; i < fresh.Count(); ++i) {
+            ASSERT_EQ(used.X(i), fresh.X(i)) << c.before << " " << i;
+            ASSERT_EQ(used.Y(i), fresh.Y(i)) << c.before << " " << i;
+        }
+        ExpectRangesMatch(used, rng);
+        EXPECT_EQ(used.XBackSteps(), fresh.XBackSteps()) << c.before;
+        std::vector<int64_t> a, b;
+        EXPECT_EQ(used.XBackStepIndices(a), fresh.XBackStepIndices(b));
+        EXPECT_EQ(a, b) << c.before;
+        double u0 = 0, u1 = 0, f0 = 0, f1 = 0;
+        EXPECT_EQ(used.XRange(u0, u1), fresh.XRange(f0, f1));
+        EXPECT_EQ(u0, f0);
+        EXPECT_EQ(u1, f1);
+    }
+}
+
 }  // namespace
