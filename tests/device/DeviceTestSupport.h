@@ -29,7 +29,9 @@ public:
         delete log_;
         tAppParams::GetInstance().SetArguments({});
     }
+    // The lines still gathered in memory are written first.
     QString Text() const {
+        log_->Flush();
         QFile f(path_);
         return f.open(QIODevice::ReadOnly) ? cp1251::Decode(f.readAll()) : QString();
     }

@@ -97,6 +97,12 @@ TfmProcess::~TfmProcess() {
     if (ProcessTableSite() == this) SetProcessTableProvider(nullptr);
     for (auto& [name, dialog] : Linearizations) delete dialog;
     Linearizations.clear();
+    // The parameter lists go with the window's children, after its own members: their last changes
+    // must not reach a window that is already torn down.
+    for (TValueListEditor* list : {vleSource, vleTemp}) {
+        list->disconnect(this);
+        list->model()->disconnect(this);
+    }
     // The tables' handlers would reach members being torn down.
     for (TJvMemoryData* t : {jvmdTable, jvmdStat}) {
         t->BeforePost = t->BeforeInsert = t->BeforeEdit = t->AfterInsert = nullptr;
