@@ -138,19 +138,21 @@ TEST(CameraWindowProgram, MarkersFollowBetweenASensorAndTheCameraAndFiguresReach
     ASSERT_TRUE(cameratest::WriteVideo(video, 100));  // four seconds at 25 frames a second
     ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("6000 check 0\n"
                                                        "6500 experiment 11\n"
-                                                       "7000 file %1\n"
-                                                       "7100 action acFileOpen\n"
-                                                       "9000 action acMeasureStart\n"
-                                                       "11500 action acMeasureStop\n"
-                                                       "11800 click 0 Plot0 1,100\n"
-                                                       "12300 state synced.json\n"
-                                                       "12400 action acVideoStep\n"
-                                                       "12900 state stepped.json\n"
-                                                       "13000 action acFiguresPoint\n"
-                                                       "13100 click -1 PaintBox1 70,40\n"
-                                                       "13200 action acActionProcess\n"
-                                                       "13600 state table.json\n"
-                                                       "13700 quit\n")
+                                                       // The experiment opens the camera; its player is ready
+                                                       // some time later on a busy machine.
+                                                       "8500 file %1\n"
+                                                       "8600 action acFileOpen\n"
+                                                       "10500 action acMeasureStart\n"
+                                                       "13000 action acMeasureStop\n"
+                                                       "13300 click 0 Plot0 1,100\n"
+                                                       "13800 state synced.json\n"
+                                                       "13900 action acVideoStep\n"
+                                                       "14400 state stepped.json\n"
+                                                       "14500 action acFiguresPoint\n"
+                                                       "14600 click -1 PaintBox1 70,40\n"
+                                                       "14700 action acActionProcess\n"
+                                                       "15100 state table.json\n"
+                                                       "15200 quit\n")
                                             .arg(video)
                                             .toUtf8()));
     const QByteArray log = program.Read("tarvel.log");

@@ -218,12 +218,14 @@ TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
                     "10600 action acMeasureStart\n"
                     "10800 state refused.json\n"
                     "10900 revive SENS1 00000001\n"
-                    "12500 state back.json\n"
-                    "12600 action acMeasureStart\n"
-                    "14500 state running.json\n"
-                    "15500 state later.json\n"
-                    "15600 action acMeasureStop\n"
-                    "15700 quit\n"));
+                    // The presence poll finds it again within a few of its rounds, however busy the
+                    // machine.
+                    "15000 state back.json\n"
+                    "15100 action acMeasureStart\n"
+                    "17000 state running.json\n"
+                    "18000 state later.json\n"
+                    "18100 action acMeasureStop\n"
+                    "18200 quit\n"));
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
     EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), 2) << boxes.toStdString();
     EXPECT_EQ(boxes.count(QString::fromUtf8(kRemoval)), 1) << boxes.toStdString();
