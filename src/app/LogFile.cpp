@@ -124,7 +124,8 @@ void tLogFile::WriteLine(const QString& text) {
         // The writer waits for a block's first line, and then for a full block.
         wake = pending_.isEmpty() ||
                (pending_.size() < kBlockBytes && pending_.size() + line.size() >= kBlockBytes);
-        pending_.append(line);
+        // Copied, not shared: the waiting block never holds a buffer another thread still owns.
+        pending_.append(line.constData(), line.size());
     }
     if (wake) pendingChanged_.notify_one();
 }
