@@ -160,7 +160,7 @@ bool SaveFileDialog(QString& fileName, const QString& title, const QString& filt
     return true;
 }
 
-void AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel) {
+QHBoxLayout* AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     ok = new QPushButton(QStringLiteral("OK"), dialog);
@@ -172,6 +172,7 @@ void AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPush
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
 }
 
 void CentreOnOwner(QWidget* window, QWidget* owner) {

@@ -83,10 +83,12 @@ ScriptedAnswerer* CurrentAnswerer();
 
 class QBoxLayout;
 class QDialog;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 // The OK and Cancel buttons of a dialog, right-aligned in a row added to layout; OK is the default
-// button and Cancel rejects the dialog. The dialog connects OK itself.
-void AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel);
+// button and Cancel rejects the dialog. The dialog connects OK itself. Returns the row, for the buttons
+// a dialog puts before them.
+QHBoxLayout* AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel);
 // Centres a window over the window it was opened from (nothing without one).
 void CentreOnOwner(QWidget* window, QWidget* owner);

@@ -7,7 +7,8 @@
 
 TOkCancelDialog::TOkCancelDialog(QWidget* owner, Qt::WindowFlags flags) : QDialog(owner, flags) {}
 
-void TOkCancelDialog::AddButtons(QBoxLayout* layout, bool okAccepts) {
-    AddOkCancelRow(this, layout, bbOK, bbCancel);
+QHBoxLayout* TOkCancelDialog::AddButtons(QBoxLayout* layout, bool okAccepts) {
+    QHBoxLayout* row = AddOkCancelRow(this, layout, bbOK, bbCancel);
     if (okAccepts) connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    return row;
 }

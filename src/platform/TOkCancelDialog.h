@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QBoxLayout;
+class QHBoxLayout;
 class QPushButton;
 
 class TOkCancelDialog : public QDialog {
@@ -15,6 +16,6 @@ protected:
     explicit TOkCancelDialog(QWidget* owner, Qt::WindowFlags flags = {});
 
     // The OK (the default button) and Cancel row under layout. OK accepts the dialog unless the dialog
-    // connects it itself; Cancel rejects it.
-    void AddButtons(QBoxLayout* layout, bool okAccepts = true);
+    // connects it itself; Cancel rejects it. Returns the row, for the buttons a dialog puts before them.
+    QHBoxLayout* AddButtons(QBoxLayout* layout, bool okAccepts = true);
 };

@@ -9,7 +9,7 @@
 
 #include "Dialogs.h"
 
-TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner) : QDialog(owner) {
+TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmFirmwareUpdate"));
     setWindowTitle(QStringLiteral("Обновление прошивки..."));
     auto* column = new QVBoxLayout(this);
@@ -38,8 +38,7 @@ TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner) : QDialog(owner) {
     column->addWidget(lbFileName);
     column->addLayout(fileRow);
 
-    AddOkCancelRow(this, column, bbOK, bbCancel);
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    AddButtons(column);
     column->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The firmware dialog: the device to write and the S-record file to write into it.
-#include <QDialog>
+#include "TOkCancelDialog.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfmFirmwareUpdate : public QDialog {
+class TfmFirmwareUpdate : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TfmFirmwareUpdate(QWidget* owner);
@@ -25,6 +25,4 @@ public:
     QLabel* lbFileName;
     QLineEdit* edFileName;
     QPushButton* sbFile;
-    QPushButton* bbOK;
-    QPushButton* bbCancel;
 };

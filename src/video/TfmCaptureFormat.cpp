@@ -10,7 +10,7 @@
 
 TfmCaptureFormat::TfmCaptureFormat(QWidget* owner, const QString& cameraName,
                                    const std::vector<tCaptureFormat>& formats, const tCaptureFormat& current)
-    : QDialog(owner), formats_(formats) {
+    : TOkCancelDialog(owner), formats_(formats) {
     setObjectName(QStringLiteral("fmCaptureFormat"));
     setWindowTitle(cameraName);
     auto* layout = new QVBoxLayout(this);
@@ -23,8 +23,7 @@ TfmCaptureFormat::TfmCaptureFormat(QWidget* owner, const QString& cameraName,
         if (formats_[i] == current) lbFormats->setCurrentRow(int(i));
     label->setBuddy(lbFormats);
     layout->addWidget(lbFormats);
-    AddOkCancelRow(this, layout, bbOK, bbCancel);
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    AddButtons(layout);
     connect(lbFormats, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     auto update = [this] { bbOK->setEnabled(lbFormats->currentRow() >= 0); };
     connect(lbFormats, &QListWidget::currentRowChanged, this, update);

@@ -1,14 +1,13 @@
 #pragma once
 // The camera's formats to choose from: size and frame rate.
-#include <QDialog>
 #include <vector>
+#include "TOkCancelDialog.h"
 
 #include "tCaptureBackend.h"
 
 class QListWidget;
-class QPushButton;
 
-class TfmCaptureFormat : public QDialog {
+class TfmCaptureFormat : public TOkCancelDialog {
     Q_OBJECT
 public:
     TfmCaptureFormat(QWidget* owner, const QString& cameraName, const std::vector<tCaptureFormat>& formats,
@@ -18,8 +17,6 @@ public:
     static QString FormatText(const tCaptureFormat& format);
 
     QListWidget* lbFormats = nullptr;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
 
 private:
     std::vector<tCaptureFormat> formats_;

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "CalibratedTestSupport.h"
 #include "DeviceTypes.h"
@@ -438,6 +439,41 @@ TEST(CalibratedModels, ChoicesAreLockedWhileMeasuring) {
     m.w->OnMeasureStop();
     EXPECT_TRUE(m.Combo("cbVoltage")->isEnabled());
     EXPECT_TRUE(m.Combo("cbRange")->isEnabled());
+}
+
+// A model's own choices lock with those of every stream window (averaging, conversion, zoom) for a
+// measurement, and all are usable again after it.
+TEST(CalibratedModels, EachModelLocksItsChoicesWhileMeasuring) {
+    const char* const shared[] = {"edAVG", "chAVG", "cbInterpol", "sbAutoMinMax"};
+    const struct {
+        const char* model;
+        Make make;
+        std::vector<const char*> own;
+    } cases[] = {
+        {"V649", Of<TfmV649>(), {"cbRange", "cbVoltage"}},
+        {"V647", Of<TfmV647>(), {"cbMode"}},
+        {"G047", Of<TfmG047>(), {"cbRange"}},
+        {"N747", Of<TfmN747>(), {"cbMeasure"}},
+        {"S046", Of<TfmMagnetSensor>(), {"cbMeasure", "sbZero"}},
+        {"Q747", Of<TfmN749>(), {"sbBalance"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        ModelWindow m(QString::fromLatin1(c.model), "", c.make);
+        m.w->Init();
+        std::vector<QWidget*> locked;
+        for (const char* name : shared) locked.push_back(m.w->findChild<QWidget*>(QString::fromLatin1(name)));
+        for (const char* name : c.own) locked.push_back(m.w->findChild<QWidget*>(QString::fromLatin1(name)));
+        for (QWidget* control : locked) ASSERT_NE(control, nullptr);
+        for (QWidget* control : locked)
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+        m.w->OnMeasureStart();
+        for (QWidget* control : locked)
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        m.w->OnMeasureStop();
+        for (QWidget* control : locked)
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    }
 }
 
 TEST(CalibratedModels, V647TimeAxisOnlyMovesForward) {

@@ -267,7 +267,7 @@ struct SensorOnHub : ::testing::Test {
             button = d->sbCalc->isVisible();
             EXPECT_EQ(d, window->FCorrector);
             if (edit) edit(d);
-            ok ? d->BitBtn1->click() : d->BitBtn2->click();
+            ok ? d->bbOK->click() : d->bbCancel->click();
         });
         EXPECT_TRUE(window->alTools->Execute(action));
         EXPECT_EQ(window->FCorrector, nullptr);

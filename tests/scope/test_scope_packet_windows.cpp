@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "DeviceTypes.h"
@@ -25,6 +26,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tScriptedDialog.h"
 
 namespace {
 
@@ -438,6 +440,36 @@ TEST(Y749Params, CancelAndBadTextsSendNothing) {
     EXPECT_EQ(s.lbePacketSize->text(), QStringLiteral("101"));
     EXPECT_EQ(s.cbStartChannel->currentIndex(), 2);
     EXPECT_EQ(b.relay.Sent.size(), 0u);
+}
+
+// A dialog the user changes and then cancels gets back the named controls, the level after the
+// trigger channel whose change zeroed it; an accepted one keeps what the user set.
+TEST(Y749Params, CancelPutsTheNamedControlsBack) {
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        TfmY749_Params s(nullptr);
+        s.lbePacketSize->setText(QStringLiteral("101"));
+        s.cbStartChannel->setCurrentIndex(0);
+        s.lbeStartLevel->setText(QStringLiteral("1.5"));
+        s.chChannel0->setChecked(true);
+        s.cbGain0->setCurrentIndex(2);
+        QTimer::singleShot(0, &s, [&s, accept] {
+            s.lbePacketSize->setText(QStringLiteral("7"));
+            s.cbStartChannel->setCurrentIndex(2);  // greys the level and makes it "0"
+            s.chChannel0->setChecked(false);
+            s.cbGain0->setCurrentIndex(0);
+            accept ? s.accept() : s.reject();
+        });
+        const int result = tScriptedDialog::ExecKeeping(
+            &s, {s.lbePacketSize, s.cbStartChannel, s.lbeStartLevel, s.chChannel0});
+        EXPECT_EQ(result, accept ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(s.lbePacketSize->text(), accept ? QStringLiteral("7") : QStringLiteral("101"));
+        EXPECT_EQ(s.cbStartChannel->currentIndex(), accept ? 2 : 0);
+        EXPECT_EQ(s.lbeStartLevel->text(), accept ? QStringLiteral("0") : QStringLiteral("1.5"));
+        EXPECT_EQ(s.lbeStartLevel->isEnabled(), !accept);
+        EXPECT_EQ(s.chChannel0->isChecked(), !accept);
+        EXPECT_EQ(s.cbGain0->currentIndex(), 0);  // not named: as the user left it
+    }
 }
 
 TEST(Y749Params, AnswersFillTheDialog) {

@@ -302,7 +302,7 @@ TEST(TwoQuantityRanges, TheRangeDialogsOkSendsBothGainsAndLeavesChannelOne) {
     b.window->cbChannel->setCurrentIndex(0);
     // Before any answer no range is chosen in the current-range group.
     TfmV999_Params::SetItemIndex(b.window->FParams->rgbCh1, 3);
-    QTimer::singleShot(0, [&] { b.window->FParams->bbOk->click(); });
+    QTimer::singleShot(0, [&] { b.window->FParams->bbOK->click(); });
     b.window->acToolsParamsExecute();
     std::vector<QString> sent;
     for (const auto& [command, length] : b.relay.Sent) sent.push_back(command);

@@ -111,6 +111,7 @@ TfmS747::TfmS747(QWidget* owner) : TfmCalibratedSensor(owner) {
     cbMeasure =
         tBarControls::Choice(this, "cbMeasure", {QStringLiteral("Градусы"), QStringLiteral("Радианы")}, 0,
                              &TfmS747::cbMeasureChange);
+    LockWhileMeasuring({cbMeasure});
 }
 
 void TfmS747::OnSetMeasure(const QString&, const QString& reply, bool& handled) {
@@ -129,16 +130,6 @@ void TfmS747::Init() {
     if (cbInterpol->currentIndex() != kRawAdc) SendCommand(QStringLiteral("MEASURE=?"), CMD_REPLY_BYTE);
 }
 
-void TfmS747::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    cbMeasure->setEnabled(false);
-}
-
-void TfmS747::OnMeasureStop() {
-    TfmCalibratedSensor::OnMeasureStop();
-    cbMeasure->setEnabled(true);
-}
-
 // ---- magnetic field ----
 
 TfmMagnetSensor::TfmMagnetSensor(QWidget* owner) : TfmCalibratedSensor(owner) {
@@ -153,6 +144,7 @@ TfmMagnetSensor::TfmMagnetSensor(QWidget* owner) : TfmCalibratedSensor(owner) {
     tBarControls::Place(this, cbMeasure);
     cbMeasure->hide();
     sbZero = tBarControls::Button(this, "sbZero", QStringLiteral("> 0 <"), &TfmMagnetSensor::sbZeroClick);
+    LockWhileMeasuring({cbMeasure, sbZero});
 }
 
 void TfmMagnetSensor::OnSetMeasure(const QString&, const QString& reply, bool& handled) {
@@ -171,18 +163,6 @@ void TfmMagnetSensor::Init() {
     if (cbInterpol->currentIndex() != kRawAdc) SendCommand(QStringLiteral("MEASURE=?"), CMD_REPLY_BYTE);
 }
 
-void TfmMagnetSensor::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    cbMeasure->setEnabled(false);
-    sbZero->setEnabled(false);
-}
-
-void TfmMagnetSensor::OnMeasureStop() {
-    TfmCalibratedSensor::OnMeasureStop();
-    cbMeasure->setEnabled(true);
-    sbZero->setEnabled(true);
-}
-
 // The probe range: "M" the wide range (index 0), "E" the narrow one (index 1).
 TfmProbeSensor::TfmProbeSensor(QWidget* owner, const char* name, const QString& wide, int shown)
     : TfmMagnetSensor(owner) {
@@ -190,6 +170,7 @@ TfmProbeSensor::TfmProbeSensor(QWidget* owner, const char* name, const QString& 
     AddCommandHandler(QStringLiteral("SENSOR"), &TfmProbeSensor::OnSetSensor);
     cbSensor = tBarControls::Choice(this, "cbSensor", {wide, QStringLiteral("±5 мТл")}, shown,
                                     &TfmProbeSensor::cbSensorChange);
+    LockWhileMeasuring({cbSensor});
 }
 
 void TfmProbeSensor::OnSetSensor(const QString&, const QString& reply, bool& handled) {
@@ -215,16 +196,6 @@ void TfmProbeSensor::InitExperiment(const tMySensor& sensor) {
     cbSensorChange();
 }
 
-void TfmProbeSensor::OnMeasureStart() {
-    TfmMagnetSensor::OnMeasureStart();
-    cbSensor->setEnabled(false);
-}
-
-void TfmProbeSensor::OnMeasureStop() {
-    TfmMagnetSensor::OnMeasureStop();
-    cbSensor->setEnabled(true);
-}
-
 // ---- force ----
 
 TfmN747::TfmN747(QWidget* owner) : TfmCalibratedSensor(owner) {
@@ -233,6 +204,7 @@ TfmN747::TfmN747(QWidget* owner) : TfmCalibratedSensor(owner) {
     SetYAxis(Plot0, QStringLiteral("F, Н"));
     cbMeasure = tBarControls::Choice(this, "cbMeasure", {QStringLiteral("Ньютоны"), QStringLiteral("Граммы")},
                                      0, &TfmN747::cbMeasureChange);
+    LockWhileMeasuring({cbMeasure});
 }
 
 void TfmN747::OnSetMeasure(const QString&, const QString& reply, bool& handled) {
@@ -271,35 +243,16 @@ void TfmN747::InitExperiment(const tMySensor& sensor) {
     if (self) TfmDatMeasureMDI::InitExperiment(sensor);
 }
 
-void TfmN747::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    cbMeasure->setEnabled(false);
-}
-
-void TfmN747::OnMeasureStop() {
-    TfmCalibratedSensor::OnMeasureStop();
-    cbMeasure->setEnabled(true);
-}
-
 TfmN749::TfmN749(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmN749"));
     SetYAxis(Plot0, QStringLiteral("F, Н"));
     sbBalance = tBarControls::Button(this, "sbBalance", QStringLiteral("> 0 <"), &TfmN749::sbBalanceClick);
+    LockWhileMeasuring({sbBalance});
 }
 
 void TfmN749::sbBalanceClick() {
     SendCommand(QStringLiteral("BALANCE"), CMD_REPLY_NONE);
     DeviceSleep(kBalanceMs);
-}
-
-void TfmN749::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    sbBalance->setEnabled(false);
-}
-
-void TfmN749::OnMeasureStop() {
-    TfmCalibratedSensor::OnMeasureStop();
-    sbBalance->setEnabled(true);
 }
 
 // ---- windows of the plain quantity ----
@@ -355,6 +308,7 @@ TfmG047::TfmG047(QWidget* owner) : TfmCalibratedSensor(owner) {
     AddCommandHandler(QStringLiteral("MINMAX"), &TfmG047::OnGetMinMax);
     SetYAxis(Plot0, QStringLiteral("E, лк"), 11);
     cbRange = tBarControls::Choice(this, "cbRange", {}, -1, &TfmG047::cbRangeChange);
+    LockWhileMeasuring({cbRange});
 }
 
 void TfmG047::OnSetRange(const QString&, const QString& reply, bool& handled) {
@@ -412,16 +366,6 @@ void TfmG047::cbRangeChange() {
         SendCommand(QStringLiteral("RANGE=") + QString::number(cbRange->currentIndex()), CMD_REPLY_NONE);
 }
 
-void TfmG047::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    cbRange->setEnabled(false);
-}
-
-void TfmG047::OnMeasureStop() {
-    TfmCalibratedSensor::OnMeasureStop();
-    cbRange->setEnabled(true);
-}
-
 // ---- conductivity ----
 
 TfmU949::TfmU949(QWidget* owner) : TfmCalibratedSensor(owner) {
@@ -431,6 +375,7 @@ TfmU949::TfmU949(QWidget* owner) : TfmCalibratedSensor(owner) {
     cbRange =
         tBarControls::Choice(this, "cbRange", {QStringLiteral("0..2 мСм/см"), QStringLiteral("0..10 мСм/см")},
                              -1, &TfmU949::cbRangeChange);
+    LockWhileMeasuring({cbRange});
 }
 
 void TfmU949::OnSetRange(const QString&, const QString& reply, bool& handled) {
@@ -450,16 +395,6 @@ void TfmU949::Init() {
     SendCommand(QStringLiteral("RANGE=?"), CMD_REPLY_BYTE);
 }
 
-void TfmU949::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    cbRange->setEnabled(false);
-}
-
-void TfmU949::OnMeasureStop() {
-    TfmCalibratedSensor::OnMeasureStop();
-    cbRange->setEnabled(true);
-}
-
 TfmU940::TfmU940(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmU940"));
     AddCommandHandler(QStringLiteral("RANGE"), &TfmU940::OnSetRange);
@@ -469,6 +404,7 @@ TfmU940::TfmU940(QWidget* owner) : TfmCalibratedSensor(owner) {
         {QStringLiteral("0-0.2 мСм/см"), QStringLiteral("0-2 мСм/см"), QStringLiteral("0-20 мСм/см")}, -1,
         &TfmU940::cbRangeChange);
     connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
+    LockWhileMeasuring({cbRange});
 }
 
 void TfmU940::ApplyRangeLimits() {
@@ -504,16 +440,6 @@ void TfmU940::Init() {
     SendCommand(QStringLiteral("RANGE=?"), CMD_REPLY_BYTE);
 }
 
-void TfmU940::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    cbRange->setEnabled(false);
-}
-
-void TfmU940::OnMeasureStop() {
-    TfmCalibratedSensor::OnMeasureStop();
-    cbRange->setEnabled(true);
-}
-
 // ---- voltage and current ----
 
 TfmV647::TfmV647(QWidget* owner) : TfmCalibratedSensor(owner) {
@@ -527,6 +453,7 @@ TfmV647::TfmV647(QWidget* owner) : TfmCalibratedSensor(owner) {
         &TfmV647::cbModeChange);
     tlbCalibrate->hide();
     cbInterpol->hide();
+    LockWhileMeasuring({cbMode});
 }
 
 namespace {
@@ -584,16 +511,6 @@ void TfmV647::AdjustXAxis(Tsp_XYDataSeries* series, double x) {
     if (axis && x > axis->Max()) TfmCalibratedSensor::AdjustXAxis(series, x);
 }
 
-void TfmV647::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    cbMode->setEnabled(false);
-}
-
-void TfmV647::OnMeasureStop() {
-    TfmCalibratedSensor::OnMeasureStop();
-    cbMode->setEnabled(true);
-}
-
 TfmV649::TfmV649(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmV649"));
     AddCommandHandler(QStringLiteral("RANGE"), &TfmV649::OnSetRange);
@@ -604,6 +521,7 @@ TfmV649::TfmV649(QWidget* owner) : TfmCalibratedSensor(owner) {
     cbVoltage = tBarControls::Choice(
         this, "cbVoltage", {QStringLiteral("Постоянное напряжение"), QStringLiteral("Переменное напряжение")},
         0, &TfmV649::cbVoltageChange);
+    LockWhileMeasuring({cbRange, cbVoltage});
 }
 
 void TfmV649::OnSetRange(const QString&, const QString& reply, bool& handled) {
@@ -634,24 +552,13 @@ void TfmV649::Init() {
     if (self) SendCommand(QStringLiteral("VOLTAGE=?"), CMD_REPLY_BYTE);
 }
 
-void TfmV649::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    cbRange->setEnabled(false);
-    cbVoltage->setEnabled(false);
-}
-
-void TfmV649::OnMeasureStop() {
-    cbRange->setEnabled(true);
-    cbVoltage->setEnabled(true);
-    TfmCalibratedSensor::OnMeasureStop();
-}
-
 TfmV6UU::TfmV6UU(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmV6UU"));
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV6UU::OnSetVoltage);
     cbVoltage = tBarControls::Choice(this, "cbVoltage",
                                      {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
                                      &TfmV6UU::cbVoltageChange);
+    LockWhileMeasuring({cbVoltage});
 }
 
 void TfmV6UU::OnSetVoltage(const QString&, const QString& reply, bool& handled) {
@@ -686,16 +593,6 @@ void TfmV6UU::InitExperiment(const tMySensor& sensor) {
     }
 }
 
-void TfmV6UU::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    cbVoltage->setEnabled(false);
-}
-
-void TfmV6UU::OnMeasureStop() {
-    cbVoltage->setEnabled(true);
-    TfmCalibratedSensor::OnMeasureStop();
-}
-
 TfmV664::TfmV664(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmV664"));
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV664::OnSetVoltage);
@@ -709,6 +606,7 @@ TfmV664::TfmV664(QWidget* owner) : TfmCalibratedSensor(owner) {
                                    3, &TfmV664::cbRangeChange);
     // After the base's own handling of the user's choice.
     connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
+    LockWhileMeasuring({cbVoltage, cbRange});
 }
 
 void TfmV664::ApplyRangeLimits() {
@@ -748,16 +646,4 @@ void TfmV664::Init() {
     SendCommand(QStringLiteral("MODE=L"), CMD_REPLY_NONE);
     if (self) SendCommand(QStringLiteral("VOLTAGE=?"), CMD_REPLY_BYTE);
     if (self) ApplyRangeLimits();
-}
-
-void TfmV664::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    cbVoltage->setEnabled(false);
-    cbRange->setEnabled(false);
-}
-
-void TfmV664::OnMeasureStop() {
-    cbVoltage->setEnabled(true);
-    cbRange->setEnabled(true);
-    TfmCalibratedSensor::OnMeasureStop();
 }

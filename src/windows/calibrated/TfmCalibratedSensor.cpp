@@ -61,6 +61,7 @@ TfmCalibratedSensor::TfmCalibratedSensor(QWidget* owner) : tSingleLineWindow(own
     FMaxFreq = 1000000;
     SetXLimits(FMinX, FMaxX);
     SetYLimits(0, 3600);
+    LockWhileMeasuring({sbAutoMinMax});
 }
 
 TfmCalibratedSensor::~TfmCalibratedSensor() = default;
@@ -161,7 +162,6 @@ void TfmCalibratedSensor::OnMeasureStart() {
     FLastConverted = 0;
     FFirstSample = true;
     sbMarker->setEnabled(false);
-    sbAutoMinMax->setEnabled(false);
     for (Tsp_LineMarker* m : {hLineMarker0, hStaticMarker0}) {
         m->SetVisible(false);
         m->SetTag(0);
@@ -172,7 +172,6 @@ void TfmCalibratedSensor::OnMeasureStop() {
     StopLine();
     TfmDatCMeasureMDI::OnMeasureStop();
     sbMarker->setEnabled(true);
-    sbAutoMinMax->setEnabled(true);
 }
 
 void TfmCalibratedSensor::Init() {

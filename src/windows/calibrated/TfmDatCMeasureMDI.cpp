@@ -51,6 +51,7 @@ TfmDatCMeasureMDI::TfmDatCMeasureMDI(QWidget* owner) : TfmDatMeasureMDI(owner) {
     setObjectName(QStringLiteral("fmDatCMeasureMDI"));
     CreateComponents();
     RegisterHandlers();
+    LockWhileMeasuring({cbInterpol});
 }
 
 TfmDatCMeasureMDI::~TfmDatCMeasureMDI() {
@@ -439,14 +440,4 @@ void TfmDatCMeasureMDI::InitExperiment(const tMySensor& sensor) {
     }
     TfmDatMeasureMDI::InitExperiment(sensor);
     LogLine(QStringLiteral("TfmDatCMeasureMDI::InitExperiment Stop"));
-}
-
-void TfmDatCMeasureMDI::OnMeasureStart() {
-    TfmDatMeasureMDI::OnMeasureStart();
-    cbInterpol->setEnabled(false);
-}
-
-void TfmDatCMeasureMDI::OnMeasureStop() {
-    cbInterpol->setEnabled(true);
-    TfmDatMeasureMDI::OnMeasureStop();
 }

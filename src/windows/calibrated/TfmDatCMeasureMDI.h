@@ -34,8 +34,6 @@ public:
     virtual void OnSetTable(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void InitExperiment(const tMySensor& sensor) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;

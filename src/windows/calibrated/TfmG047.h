@@ -16,8 +16,6 @@ public:
     virtual void OnGetMinMax(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void OnReply(const QString& request, const QString& reply, bool showErrors) override;
 
     // The list ends here even when the sensor answers every request.

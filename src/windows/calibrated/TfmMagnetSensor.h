@@ -15,8 +15,6 @@ public:
     virtual void OnSetMeasure(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
 
     // How long model S046 settles after its zero (milliseconds).
     static constexpr int kS046ZeroMs = 6000;

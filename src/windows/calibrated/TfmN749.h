@@ -10,9 +10,6 @@ class TfmN749 : public TfmCalibratedSensor {
 public:
     explicit TfmN749(QWidget* owner);
 
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
-
     // How long the sensor tares (milliseconds).
     static constexpr int kBalanceMs = 3000;
 

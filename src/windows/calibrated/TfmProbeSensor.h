@@ -13,8 +13,6 @@ public:
     virtual void OnSetSensor(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void InitExperiment(const tMySensor& sensor) override;
 
     // Published handlers.

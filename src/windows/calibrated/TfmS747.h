@@ -14,8 +14,6 @@ public:
     virtual void OnSetMeasure(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
 
     // Published handlers.
     void cbMeasureChange();

@@ -15,8 +15,6 @@ public:
     virtual void OnSetRange(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
 
     // The display range of the chosen item; never in raw ADC output.
     void ApplyRangeLimits();

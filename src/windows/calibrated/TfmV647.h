@@ -16,8 +16,6 @@ public:
     virtual void OnGetValueMode(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void InitExperiment(const tMySensor& sensor) override;
     void AdjustXAxis(Tsp_XYDataSeries* series, double x) override;
 

@@ -15,8 +15,6 @@ public:
     virtual void OnSetVoltage(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
 
     // Published handlers.
     void cbRangeChange();

@@ -14,8 +14,6 @@ public:
     virtual void OnSetVoltage(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
 
     // The display range of cbRange and cbVoltage; never in raw ADC output.
     void ApplyRangeLimits();

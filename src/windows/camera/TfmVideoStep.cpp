@@ -14,7 +14,7 @@
 #include "FormatFloat.h"
 #include "Utils.h"
 
-TfmVideoStep::TfmVideoStep(QWidget* owner, int frameCount, int framesPerSecond) : QDialog(owner) {
+TfmVideoStep::TfmVideoStep(QWidget* owner, int frameCount, int framesPerSecond) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmVideoStep"));
     setWindowTitle(QStringLiteral("Длительность шага"));
     setWindowIcon(QApplication::windowIcon());
@@ -37,8 +37,7 @@ TfmVideoStep::TfmVideoStep(QWidget* owner, int frameCount, int framesPerSecond) 
     grid->addWidget(rbFrames, 1, 0);
     grid->addWidget(edFrames, 1, 1);
     layout->addLayout(grid);
-    AddOkCancelRow(this, layout, bbOK, bbCancel);
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    AddButtons(layout);
     setFixedSize(sizeHint());
 
     udFrames.Min = 1;

@@ -1,11 +1,10 @@
 #pragma once
 // "Длительность шага": the step length of the camera window's video, typed in seconds or in frames;
 // each edit follows the other. The result is the frames counter's position.
-#include <QDialog>
+#include "TOkCancelDialog.h"
 
 class QLineEdit;
 class QRadioButton;
-class QPushButton;
 
 // The range and position of an up-down counter beside an edit.
 struct tUpDown {
@@ -14,7 +13,7 @@ struct tUpDown {
     int Position = 0;
 };
 
-class TfmVideoStep : public QDialog {
+class TfmVideoStep : public TOkCancelDialog {
     Q_OBJECT
 public:
     TfmVideoStep(QWidget* owner, int frameCount, int framesPerSecond);
@@ -35,8 +34,6 @@ public:
     QLineEdit* edFrames = nullptr;
     tUpDown udTime;
     tUpDown udFrames;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
 
     int FFramesPerSecond = 1;
     int FFrameCount = 0;

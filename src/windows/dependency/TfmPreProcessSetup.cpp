@@ -10,7 +10,7 @@
 #include "Dialogs.h"
 #include "TfmPreProcessTpl.h"
 
-TfmPreProcessSetup::TfmPreProcessSetup(QWidget* owner) : QDialog(owner) {
+TfmPreProcessSetup::TfmPreProcessSetup(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmPreProcessSetup"));
     setWindowTitle(QStringLiteral("Настройка"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
@@ -26,10 +26,7 @@ TfmPreProcessSetup::TfmPreProcessSetup(QWidget* owner) : QDialog(owner) {
     row->addWidget(lbX);
     row->addWidget(cbX, 1);
     layout->addLayout(row);
-    AddOkCancelRow(this, layout, bbOK, bbCancel);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbCancel->setText(QStringLiteral("Отмена"));
+    AddButtons(layout, false);
     connect(bbOK, &QPushButton::clicked, this, [this] {
         bbOKClick();
         accept();

@@ -1,12 +1,11 @@
 #pragma once
 // The small dialog "Настройка" of the one-against-another modes: the abscissa is chosen from a list.
-#include <QDialog>
+#include "TOkCancelDialog.h"
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
-class TfmPreProcessSetup : public QDialog {
+class TfmPreProcessSetup : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TfmPreProcessSetup(QWidget* owner);
@@ -18,8 +17,6 @@ public:
 
     QLabel* lbX = nullptr;
     QComboBox* cbX = nullptr;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
 };
 
 // The main window's set-up of its one-against-another modes: the offered plots with the preset one

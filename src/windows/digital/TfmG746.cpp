@@ -174,6 +174,7 @@ TfmG746::TfmG746(QWidget* owner) : TfmBinMeasureMDI(owner) {
     AddCommandHandler(QStringLiteral("COOPERATIVE"), &W::OnSetCooperative);
     AddCommandHandler(QStringLiteral("SENSOR_TYPE"), &W::OnSetSensorType);
     resize(842, 534);
+    LockWhileMeasuring({tbCooperative, sbSignal, cbSensorType});
 }
 
 TfmG746::~TfmG746() = default;
@@ -335,10 +336,7 @@ void TfmG746::OnMeasureStart() {
         Plot[n]->SetZoom(zpdNone);
         Plot[n]->SetPan(zpdNone);
     }
-    tbCooperative->setEnabled(false);
     acPower->setEnabled(false);
-    sbSignal->setEnabled(false);
-    cbSensorType->setEnabled(false);
 }
 
 void TfmG746::OnMeasureStop() {
@@ -349,10 +347,7 @@ void TfmG746::OnMeasureStop() {
         StaticMarker[n]->SetPosition(0);
         bb[n]->setVisible(!Plot[n]->isHidden());
     }
-    tbCooperative->setEnabled(true);
     acPower->setEnabled(true);
-    sbSignal->setEnabled(true);
-    cbSensorType->setEnabled(true);
     cbAutoPower->setEnabled(true);
     FormResize();
     TfmBinMeasureMDI::OnMeasureStop();

@@ -65,6 +65,7 @@ TfmG747::TfmG747(QWidget* owner) : TfmSingleStateMDI(owner) {
     AddCommandHandler(QStringLiteral("VIEW"), &TfmG747::OnSetView);
     Plot0->installEventFilter(this);
     resize(552, 191);
+    LockWhileMeasuring({sbSignal});
 }
 
 TfmG747::~TfmG747() = default;
@@ -107,7 +108,6 @@ void TfmG747::OnMeasureStart() {
     StaticMarker0->SetVisible(false);
     lbX0->hide();
     bb0->hide();
-    sbSignal->setEnabled(false);
 }
 
 void TfmG747::OnMeasureStop() {
@@ -117,7 +117,6 @@ void TfmG747::OnMeasureStop() {
     StaticMarker0->SetPosition(0);
     bb0->show();
     FormResize();
-    sbSignal->setEnabled(true);
     TfmSingleStateMDI::OnMeasureStop();
 }
 

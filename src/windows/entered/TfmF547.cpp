@@ -34,6 +34,7 @@ TfmF547::TfmF547(QWidget* owner) : TfmF549(owner) {
     sbTemp->setText(kTempPrefix);
     connect(sbTemp, &QToolButton::clicked, this, [this] { sbTempClick(); });
     tEnteredInput::AddToBar(this, sbTemp);
+    LockWhileMeasuring({cbScope, sbTemp});
 }
 
 void TfmF547::Init() {
@@ -79,18 +80,6 @@ void TfmF547::sbTempClick() {
     QPointer<TfmF547> self(this);
     SendCommand(QStringLiteral("EXT_TEMP=") + value, CMD_REPLY_NONE);
     if (self) sbTemp->setText(kTempPrefix + value);
-}
-
-void TfmF547::OnMeasureStart() {
-    TfmF549::OnMeasureStart();
-    cbScope->setEnabled(false);
-    sbTemp->setEnabled(false);
-}
-
-void TfmF547::OnMeasureStop() {
-    cbScope->setEnabled(true);
-    sbTemp->setEnabled(true);
-    TfmF549::OnMeasureStop();
 }
 
 QJsonObject TfmF547::State() const {

@@ -34,6 +34,7 @@ TfmL247::TfmL247(QWidget* owner) : TfmCalibratedSensor(owner) {
     btnMagnet->setObjectName(QStringLiteral("btnMagnet"));
     connect(btnMagnet, &QPushButton::clicked, this, [this] { btnMagnetClick(); });
     tEnteredInput::AddToBar(this, btnMagnet);
+    LockWhileMeasuring({btnMagnet});
 }
 
 void TfmL247::Init() {
@@ -59,16 +60,6 @@ void TfmL247::btnMagnetClick() {
     QPointer<TfmL247> self(this);
     SendCommand(QStringLiteral("MAGNET=") + text, CMD_REPLY_NONE);
     if (self) btnMagnet->setText(kMagnetPrefix + text);
-}
-
-void TfmL247::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    btnMagnet->setEnabled(false);
-}
-
-void TfmL247::OnMeasureStop() {
-    btnMagnet->setEnabled(true);
-    TfmCalibratedSensor::OnMeasureStop();
 }
 
 QJsonObject TfmL247::State() const {

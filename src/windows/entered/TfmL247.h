@@ -16,8 +16,6 @@ public:
     virtual void OnGetMagnet(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
 
     // What the window shows of its settings, for the scripted run.
     Q_INVOKABLE QJsonObject State() const;

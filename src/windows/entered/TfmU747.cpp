@@ -25,6 +25,7 @@ TfmU747::TfmU747(QWidget* owner) : TfmCalibratedSensor(owner) {
     sbTemp->setText(kTempPrefix + QStringLiteral("20"));
     connect(sbTemp, &QToolButton::clicked, this, [this] { sbTempClick(); });
     tEnteredInput::AddToBar(this, sbTemp);
+    LockWhileMeasuring({sbTemp});
 }
 
 void TfmU747::Init() {
@@ -58,16 +59,6 @@ void TfmU747::sbTempClick() {
     QPointer<TfmU747> self(this);
     SendCommand(QStringLiteral("EXT_TEMP=") + value, CMD_REPLY_NONE);
     if (self) sbTemp->setText(kTempPrefix + value);
-}
-
-void TfmU747::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    sbTemp->setEnabled(false);
-}
-
-void TfmU747::OnMeasureStop() {
-    sbTemp->setEnabled(true);
-    TfmCalibratedSensor::OnMeasureStop();
 }
 
 QJsonObject TfmU747::State() const {

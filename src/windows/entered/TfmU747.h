@@ -17,8 +17,6 @@ public:
     virtual void OnGetExtTemp(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void OnGetUnits(const QString& request, const QString& reply, bool& handled) override;
 
     // What the window shows of its settings, for the scripted run.

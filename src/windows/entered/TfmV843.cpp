@@ -19,16 +19,7 @@ TfmV843::TfmV843(QWidget* owner) : TfmCalibratedSensor(owner) {
     sbSHE->setText(kOffsetPrefix + FormatFloat(QStringLiteral("0.000"), FPotentialOffset));
     connect(sbSHE, &QToolButton::clicked, this, [this] { sbSHEClick(); });
     tEnteredInput::AddToBar(this, sbSHE);
-}
-
-void TfmV843::OnMeasureStart() {
-    sbSHE->setEnabled(false);
-    TfmCalibratedSensor::OnMeasureStart();
-}
-
-void TfmV843::OnMeasureStop() {
-    TfmCalibratedSensor::OnMeasureStop();
-    sbSHE->setEnabled(true);
+    LockWhileMeasuring({sbSHE});
 }
 
 void TfmV843::AddValues(std::vector<double>* values, unsigned char channel, int zero) {

@@ -13,8 +13,6 @@ class TfmV843 : public TfmCalibratedSensor {
 public:
     explicit TfmV843(QWidget* owner);
 
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
 
     // What the window shows of its settings, for the scripted run.

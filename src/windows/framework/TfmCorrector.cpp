@@ -15,7 +15,7 @@
 #include "TfmGain.h"
 #include "Utils.h"
 
-TfmCorrector::TfmCorrector(QWidget* owner) : QDialog(owner) {
+TfmCorrector::TfmCorrector(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmCorrector"));
     setWindowTitle(QStringLiteral("Конфигуратор"));
     setWindowIcon(QApplication::windowIcon());
@@ -29,23 +29,14 @@ TfmCorrector::TfmCorrector(QWidget* owner) : QDialog(owner) {
     vleData->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     layout->addWidget(vleData);
-    auto* buttons = new QHBoxLayout;
     sbCalc = new QPushButton(QStringLiteral("..."), this);
     sbCalc->setObjectName(QStringLiteral("sbCalc"));
     sbCalc->setAutoDefault(false);
     sbCalc->hide();
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Отмена"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(sbCalc);
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // The amplifier button stands at the row's left, before its stretch.
+    AddButtons(layout)->insertWidget(0, sbCalc);
+    bbOK->setObjectName(QStringLiteral("BitBtn1"));
+    bbCancel->setObjectName(QStringLiteral("BitBtn2"));
     connect(sbCalc, &QPushButton::clicked, this, [this] { sbCalcClick(); });
     resize(320, 360);
     CentreOnOwner(this, owner);

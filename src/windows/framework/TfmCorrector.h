@@ -2,12 +2,12 @@
 // The device parameter list ("Конфигуратор"): rows of a key and a value that the owning sensor
 // window fills by querying the sensor and sends back on OK. Sensors with a two-stage amplifier get a
 // button that works out the stage settings from a wanted amplification.
-#include <QDialog>
+#include "TOkCancelDialog.h"
 
 class QPushButton;
 class TValueListEditor;
 
-class TfmCorrector : public QDialog {
+class TfmCorrector : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TfmCorrector(QWidget* owner);
@@ -26,8 +26,6 @@ public:
 
     TValueListEditor* vleData = nullptr;
     QPushButton* sbCalc = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

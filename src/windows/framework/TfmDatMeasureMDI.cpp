@@ -30,6 +30,7 @@ TfmDatMeasureMDI::TfmDatMeasureMDI(QWidget* owner) : TfmMeasureMDI(owner), tYAxi
     setObjectName(QStringLiteral("fmDatMeasureMDI"));
     CreateComponents();
     chAVG->hide();
+    LockWhileMeasuring({edAVG, chAVG});
 }
 
 TfmDatMeasureMDI::~TfmDatMeasureMDI() {
@@ -176,17 +177,9 @@ void TfmDatMeasureMDI::OnMeasureStart() {
     // Strict: a count that is no integer ends the start here (the readiness check refuses it first).
     const int count = StrictAverageCount();
     TfmMeasureMDI::OnMeasureStart();
-    edAVG->setEnabled(false);
-    chAVG->setEnabled(false);
     FAverageSum = 0;
     FAverageLeft = count;
     FChannel = 0;
-}
-
-void TfmDatMeasureMDI::OnMeasureStop() {
-    edAVG->setEnabled(true);
-    chAVG->setEnabled(true);
-    TfmMeasureMDI::OnMeasureStop();
 }
 
 void TfmDatMeasureMDI::InitExperiment(const tMySensor& sensor) {

@@ -29,7 +29,6 @@ public:
     void Init() override;
     void SaveSettings() override;
     void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void InitExperiment(const tMySensor& sensor) override;
     void WriteDescriptor(TIniFile* ini, QString section) override;
     // Also refuses an averaging count that is not a whole number of at least 1: the start stops

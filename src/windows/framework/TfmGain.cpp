@@ -21,7 +21,7 @@ constexpr int kFirstCount = 128;
 constexpr int kSecondCount = 8;
 }  // namespace
 
-TfmGain::TfmGain(QWidget* owner) : QDialog(owner) {
+TfmGain::TfmGain(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmGain"));
     setWindowTitle(QStringLiteral("Расчет усилителя"));
     setWindowIcon(QApplication::windowIcon());
@@ -63,8 +63,7 @@ TfmGain::TfmGain(QWidget* owner) : QDialog(owner) {
     udOffset->setValue(0);
     form->addRow(QStringLiteral("&Смещение :"), udOffset);
     layout->addLayout(form);
-    AddOkCancelRow(this, layout, bbOK, bbCancel);
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    AddButtons(layout);
 
     connect(sbCalcGain, &QPushButton::clicked, this, [this] { sbCalcGainClick(); });
     connect(lbeCoeff, &QLineEdit::textChanged, this, [this] { sbCalcGainClick(); });

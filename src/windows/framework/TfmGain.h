@@ -2,14 +2,14 @@
 // "Расчет усилителя": turns a wanted total amplification (70 to 1280) into the settings of a two-stage
 // amplifier, the first stage's 128 gains from 4.000 to 6.400 and the second stage's eight, with the
 // output offset (0 to 255). The stages are chosen only through the wanted amplification.
-#include <QDialog>
+#include "TOkCancelDialog.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-class TfmGain : public QDialog {
+class TfmGain : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TfmGain(QWidget* owner);
@@ -35,6 +35,4 @@ public:
     QLineEdit* edError = nullptr;
     // The output offset: the edit with its up-down.
     QSpinBox* udOffset = nullptr;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
 };

@@ -15,7 +15,7 @@
 #include "StringTable.h"
 #include "Utils.h"
 
-TfmLimits::TfmLimits(QWidget* owner) : QDialog(owner) {
+TfmLimits::TfmLimits(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmLimits"));
     setWindowTitle(QStringLiteral("Ось "));
     setWindowIcon(QApplication::windowIcon());
@@ -32,7 +32,7 @@ TfmLimits::TfmLimits(QWidget* owner) : QDialog(owner) {
     form->addRow(QStringLiteral("&Нижний предел :"), lbeLow);
     form->addRow(QStringLiteral("&Верхний предел :"), lbeHigh);
     layout->addWidget(gbLimits);
-    AddOkCancelRow(this, layout, bbOK, bbCancel);
+    AddButtons(layout, false);
     connect(bbOK, &QPushButton::clicked, this, [this] { bbOKClick(); });
     setFixedSize(270, 162);
     CentreOnOwner(this, owner);

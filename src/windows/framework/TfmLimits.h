@@ -1,13 +1,12 @@
 #pragma once
 // Asks for the lower and upper limit of an axis: the caption names the axis, both edits show the
 // limits, and OK closes only when both texts are numbers and the lower is below the upper.
-#include <QDialog>
+#include "TOkCancelDialog.h"
 
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
 
-class TfmLimits : public QDialog {
+class TfmLimits : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TfmLimits(QWidget* owner);
@@ -22,6 +21,4 @@ public:
     QGroupBox* gbLimits = nullptr;
     QLineEdit* lbeLow = nullptr;
     QLineEdit* lbeHigh = nullptr;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
 };

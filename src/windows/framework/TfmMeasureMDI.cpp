@@ -103,6 +103,7 @@ void TfmMeasureMDI::CreateComponents() {
     secondRow->addWidget(cbMultiSensor);
     secondRow->addStretch(1);
     cbMDI->installEventFilter(this);
+    LockWhileMeasuring({cbChoose, cbMultiSensor});
 
     // User choices only, as the controls' change events fire.
     connect(cbChoose, &QComboBox::activated, this, [this] { cbChooseChange(cbChoose); });
@@ -382,13 +383,17 @@ void TfmMeasureMDI::ParseData(const std::vector<unsigned char>&) {}
 void TfmMeasureMDI::OnMeasureStart() {
     FAxisHistory.clear();
     FMarkedPoints.clear();
-    cbChoose->setEnabled(false);
-    cbMultiSensor->setEnabled(false);
+    for (QWidget* control : measureLocked_)
+        if (control) control->setEnabled(false);
 }
 
 void TfmMeasureMDI::OnMeasureStop() {
-    cbChoose->setEnabled(true);
-    cbMultiSensor->setEnabled(true);
+    for (QWidget* control : measureLocked_)
+        if (control) control->setEnabled(true);
+}
+
+void TfmMeasureMDI::LockWhileMeasuring(std::initializer_list<QWidget*> controls) {
+    measureLocked_.insert(measureLocked_.end(), controls.begin(), controls.end());
 }
 
 void TfmMeasureMDI::ApplyExperimentBindings() {}

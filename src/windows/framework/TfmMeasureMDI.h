@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
@@ -216,6 +217,9 @@ protected:
     void FormDestroy() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Controls that set how the sensor measures: greyed when a measurement starts, usable again when
+    // it stops.
+    void LockWhileMeasuring(std::initializer_list<QWidget*> controls);
 
 private:
     template <class W>
@@ -232,4 +236,6 @@ private:
     // Reads a frequency reply into a field; raises the handler's error text when it is no number.
     void StoreFreqReply(const char* name, const QString& request, const QString& reply, int& field,
                         bool& handled);
+    // Locked while measuring, in the order they were named.
+    std::vector<QPointer<QWidget>> measureLocked_;
 };

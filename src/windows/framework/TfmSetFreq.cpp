@@ -11,7 +11,7 @@
 #include "Dialogs.h"
 #include "Utils.h"
 
-TfmSetFreq::TfmSetFreq(QWidget* owner, int period, int maxPeriod, int minPeriod) : QDialog(owner) {
+TfmSetFreq::TfmSetFreq(QWidget* owner, int period, int maxPeriod, int minPeriod) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmSetFreq"));
     setWindowTitle(QStringLiteral("Период оцифровки"));
     setWindowIcon(QApplication::windowIcon());
@@ -30,8 +30,7 @@ TfmSetFreq::TfmSetFreq(QWidget* owner, int period, int maxPeriod, int minPeriod)
     layout->addWidget(lbTimeout);
     layout->addWidget(cbTimeout);
     layout->addWidget(bevel);
-    AddOkCancelRow(this, layout, bbOK, bbCancel);
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    AddButtons(layout);
     setFixedSize(215, 100);
     CentreOnOwner(this, owner);
 

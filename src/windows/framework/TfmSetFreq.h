@@ -1,13 +1,12 @@
 #pragma once
 // Lets the user pick a sampling period from a fixed list (milliseconds), narrowed to the periods the
 // sensor allows. Periods come in and go out in microseconds.
-#include <QDialog>
+#include "TOkCancelDialog.h"
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
-class TfmSetFreq : public QDialog {
+class TfmSetFreq : public TOkCancelDialog {
     Q_OBJECT
 public:
     // period, maxPeriod, minPeriod in microseconds; items outside [minPeriod, maxPeriod] are removed
@@ -20,6 +19,4 @@ public:
 
     QLabel* lbTimeout = nullptr;
     QComboBox* cbTimeout = nullptr;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
 };

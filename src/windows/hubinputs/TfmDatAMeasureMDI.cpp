@@ -81,6 +81,7 @@ TfmDatAMeasureMDI::TfmDatAMeasureMDI(QWidget* owner) : tSingleLineWindow(owner, 
     AddRequestHandler(QStringLiteral("ADC_REF"), &W::OnGetAdcRef);
     AddRequestHandler(QStringLiteral("ADC_DROP"), &W::OnGetAdcDrop);
     AddCommandHandler(QStringLiteral("MODE"), &W::OnSetMode);
+    LockWhileMeasuring({cbInterpol});
 }
 
 TfmDatAMeasureMDI::~TfmDatAMeasureMDI() = default;
@@ -235,13 +236,11 @@ void TfmDatAMeasureMDI::PlacePoint(double y, int count, double period) {
 
 void TfmDatAMeasureMDI::OnMeasureStart() {
     TfmDatMeasureMDI::OnMeasureStart();
-    cbInterpol->setEnabled(false);
     StartLine(false);
 }
 
 void TfmDatAMeasureMDI::OnMeasureStop() {
     StopLine();
-    cbInterpol->setEnabled(true);
     TfmDatMeasureMDI::OnMeasureStop();
 }
 

@@ -52,6 +52,7 @@ TfmL547::TfmL547(QWidget* owner) : TfmDatCMeasureMDI(owner) {
     using W = TfmL547;
     AddRequestHandler(QStringLiteral("SUB_CHANNEL=?"), &W::OnGetSubChannel);
     AddCommandHandler(QStringLiteral("SUB_CHANNEL"), &W::OnSetSubChannel);
+    LockWhileMeasuring({sbFile});
 }
 
 TfmL547::~TfmL547() = default;
@@ -368,7 +369,6 @@ void TfmL547::OnMeasureStart() {
         tStreamPlot::SetZoomable(r.Plot, false);
     }
     pressed_.fill(false);
-    sbFile->setEnabled(false);
     if (!lbeFile->text().isEmpty()) {
         FFileLines = std::make_unique<QStringList>();
         log_ = std::make_unique<QFile>(lbeFile->text());
@@ -384,6 +384,5 @@ void TfmL547::OnMeasureStop() {
         r.StaticMarker->SetPosition(0);
         r.StaticMarker->SetTag(0);
     }
-    sbFile->setEnabled(true);
     TfmDatCMeasureMDI::OnMeasureStop();
 }

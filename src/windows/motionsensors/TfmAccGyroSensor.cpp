@@ -68,6 +68,7 @@ TfmAccGyroSensor::TfmAccGyroSensor(QWidget* owner, const tAccGyroTexts& texts)
     AddCommandHandler(QStringLiteral("ACC_RANGE"), &W::OnSetAccRange);
     AddCommandHandler(QStringLiteral("GYRO_RANGE"), &W::OnSetGyroRange);
     BindHorizontalMarkers();
+    LockWhileMeasuring({cbAccRange, cbGyroRange});
 }
 
 TfmAccGyroSensor::~TfmAccGyroSensor() = default;
@@ -292,8 +293,6 @@ void TfmAccGyroSensor::SetRunControlsEnabled(bool enabled) {
 
 void TfmAccGyroSensor::OnMeasureStart() {
     TfmDatMeasureMDI::OnMeasureStart();
-    cbAccRange->setEnabled(false);
-    cbGyroRange->setEnabled(false);
     StartLines();
     if (Tsp_Axis* a = GetYAxis(Line0)) a->SetMinMax(FAccMin, FAccMax);
     if (Tsp_Axis* a = GetYAxis(WLine0)) a->SetMinMax(FGyroMin, FGyroMax);
@@ -307,8 +306,6 @@ void TfmAccGyroSensor::OnMeasureStart() {
 void TfmAccGyroSensor::OnMeasureStop() {
     StopLines();
     TfmDatMeasureMDI::OnMeasureStop();
-    cbAccRange->setEnabled(true);
-    cbGyroRange->setEnabled(true);
     SetRunControlsEnabled(true);
 }
 

@@ -6,7 +6,7 @@
 
 #include "Dialogs.h"
 
-TfmChooseCoords::TfmChooseCoords(QWidget* owner) : QDialog(owner) {
+TfmChooseCoords::TfmChooseCoords(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmChooseCoords"));
     setWindowTitle(QStringLiteral("Выбор координат"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
@@ -17,10 +17,8 @@ TfmChooseCoords::TfmChooseCoords(QWidget* owner) : QDialog(owner) {
     SetItems({QStringLiteral("X-Координата"), QStringLiteral("Y-Координата"), QStringLiteral("Z-Координата"),
               QStringLiteral("Сумма")});
     column->addWidget(List);
-    AddOkCancelRow(this, column, bbOk, bbCancel);
-    bbOk->setObjectName(QStringLiteral("bbOk"));
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    connect(bbOk, &QPushButton::clicked, this, &QDialog::accept);
+    AddButtons(column);
+    bbOK->setObjectName(QStringLiteral("bbOk"));
     setFixedSize(221, 134);
     CentreOnOwner(this, owner);
 }

@@ -1,14 +1,13 @@
 #pragma once
 // "Выбор координат": which of a motion window's lines are shown (by default the three axes and the
 // sum; a window with other lines lists its own).
-#include <QDialog>
 #include <QStringList>
+#include "TOkCancelDialog.h"
 
 class QListWidget;
 class QListWidgetItem;
-class QPushButton;
 
-class TfmChooseCoords : public QDialog {
+class TfmChooseCoords : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TfmChooseCoords(QWidget* owner);
@@ -23,6 +22,4 @@ public:
     void ListDrawItem() {}
 
     QListWidget* List = nullptr;
-    QPushButton* bbOk = nullptr;
-    QPushButton* bbCancel = nullptr;
 };

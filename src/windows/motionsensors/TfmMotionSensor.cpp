@@ -75,6 +75,7 @@ TfmMotionSensor::TfmMotionSensor(QWidget* owner, const tMotionTexts& texts)
         AddCommandHandler(QString::fromLatin1(key), &W::OnGetZero);
     SetXLimits(FMinX, FMaxX);
     SetYLimits(FMinY, FMaxY);
+    LockWhileMeasuring({cbRange, cbMode});
 }
 
 TfmMotionSensor::~TfmMotionSensor() = default;
@@ -281,8 +282,6 @@ void TfmMotionSensor::AddMagnitude(double period) {
 
 void TfmMotionSensor::OnMeasureStart() {
     TfmDatMeasureMDI::OnMeasureStart();
-    cbRange->setEnabled(false);
-    cbMode->setEnabled(false);
     StartLines();
     if (Tsp_Axis* a = GetYAxis(Line0)) a->SetMinMax(FMinY, FMaxY);
     ResetFilters();
@@ -292,8 +291,6 @@ void TfmMotionSensor::OnMeasureStop() {
     cgSignal->hide();
     StopLines();
     TfmDatMeasureMDI::OnMeasureStop();
-    cbRange->setEnabled(true);
-    cbMode->setEnabled(true);
 }
 
 QString TfmMotionSensor::YCaption() const {

@@ -86,6 +86,7 @@ TfmMultiChannel::TfmMultiChannel(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmMultiChannel"));
     CreateComponents();
     SetYLimits(0, 100);
+    LockWhileMeasuring({cbChannel});
 }
 
 TfmMultiChannel::~TfmMultiChannel() = default;
@@ -895,7 +896,6 @@ void TfmMultiChannel::acPointsDropPointExecute() {
 
 void TfmMultiChannel::OnMeasureStart() {
     TfmCalibratedSensor::OnMeasureStart();
-    cbChannel->setEnabled(false);
     cbMode->setEnabled(false);
     const int mode = cbMode->currentIndex();
     const bool points = mode == kByPress || mode == kEnteredAbscissa || mode == kOneAgainstAnotherByPress;
@@ -931,7 +931,6 @@ void TfmMultiChannel::OnMeasureStart() {
 }
 
 void TfmMultiChannel::OnMeasureStop() {
-    cbChannel->setEnabled(true);
     cbMode->setEnabled(cbInterpol->currentIndex() == 0);
     TfmCalibratedSensor::OnMeasureStop();
     acPointsSetPoint->setEnabled(false);

@@ -12,7 +12,7 @@ namespace {
 const char* const kPageTag = "Tag";
 }  // namespace
 
-TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
+TfmSettings::TfmSettings(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmSettings"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Tahoma")));
@@ -25,11 +25,8 @@ TfmSettings::TfmSettings(QWidget* owner) : QDialog(owner) {
     tsTpl->setProperty(kPageTag, -1);
     pcMain->addTab(tsTpl, QStringLiteral("tsTpl"));
     layout->addWidget(pcMain);
-    AddOkCancelRow(this, layout, bbOk, bbCancel);
-    bbOk->setObjectName(QStringLiteral("bbOk"));
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbCancel->setText(QStringLiteral("Отмена"));
-    connect(bbOk, &QPushButton::clicked, this, &QDialog::accept);
+    AddButtons(layout);
+    bbOK->setObjectName(QStringLiteral("bbOk"));
     // Cancel puts the remembered controls back before the dialog closes.
     disconnect(bbCancel, nullptr, this, nullptr);
     connect(bbCancel, &QPushButton::clicked, this, [this] { bbCancelClick(); });

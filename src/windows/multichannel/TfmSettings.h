@@ -1,13 +1,12 @@
 #pragma once
 // The settings dialog of a multichannel window: one page per channel with settings, each holding the
 // channel's settings page. Opening remembers every page's controls; Cancel puts them back.
-#include <QDialog>
+#include "TOkCancelDialog.h"
 
-class QPushButton;
 class QTabWidget;
 class TfrSettings;
 
-class TfmSettings : public QDialog {
+class TfmSettings : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TfmSettings(QWidget* owner);
@@ -32,6 +31,4 @@ public:
 
     QTabWidget* pcMain = nullptr;
     QWidget* tsTpl = nullptr;
-    QPushButton* bbOk = nullptr;
-    QPushButton* bbCancel = nullptr;
 };

@@ -41,6 +41,7 @@ TfmR140::TfmR140(QWidget* owner)
     connect(bbSetup, &QPushButton::clicked, this, [this] { bbSetupClick(); });
     connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
     AddRequestHandler(QStringLiteral("READY=?"), &TfmR140::OnGetReady);
+    LockWhileMeasuring({bbSetup, cbType});
 }
 
 TfmR140::~TfmR140() = default;
@@ -69,14 +70,6 @@ bool TfmR140::IsReadyToStart() {
 void TfmR140::OnMeasureStart() {
     TfmThreeLines::OnMeasureStart();
     lbData->hide();
-    bbSetup->setEnabled(false);
-    cbType->setEnabled(false);
-}
-
-void TfmR140::OnMeasureStop() {
-    bbSetup->setEnabled(true);
-    cbType->setEnabled(true);
-    TfmThreeLines::OnMeasureStop();
 }
 
 double TfmR140::ValueFactor() const {

@@ -22,7 +22,6 @@ public:
     void Init() override;
     bool IsReadyToStart() override;
     void OnMeasureStart() override;
-    void OnMeasureStop() override;
     QString LineName(const Tsp_XYLine* line) const override;
 
     // Published handlers.

@@ -74,6 +74,7 @@ TfmR564::TfmR564(QWidget* owner)
     FMaxFreq = 500000;
     SetYLimits(0, 200);
     SetXLimits(0, 20);
+    LockWhileMeasuring({bbSetup});
 }
 
 TfmR564::~TfmR564() = default;
@@ -126,13 +127,11 @@ void TfmR564::OnMeasureStart() {
     tContinueCurve::Apply(Owner(), Line0, Plot0->BottomAxis(), FMinX, FMaxX);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     HideMarking();
-    bbSetup->setEnabled(false);
     StartAverage();
 }
 
 void TfmR564::OnMeasureStop() {
     EndMeasure();
-    bbSetup->setEnabled(true);
     TfmStreamWindow::OnMeasureStop();
 }
 

@@ -22,18 +22,17 @@ TfmD149::TfmD149(QWidget* owner) : TfmD947(owner) {
     sbZero->setCheckable(true);
     tBarControls::Place(this, sbZero);
     HideFit();
+    LockWhileMeasuring({sbZero});
 }
 
 void TfmD149::OnMeasureStart() {
     TfmD947::OnMeasureStart();
-    sbZero->setEnabled(false);
     FZeroOffset = 0;
 }
 
 void TfmD149::OnMeasureStop() {
     TfmD947::OnMeasureStop();
     HideFit();
-    sbZero->setEnabled(true);
 }
 
 void TfmD149::AddValues(std::vector<double>* values, unsigned char channel, int zero) {

@@ -19,6 +19,7 @@ TfmD941::TfmD941(QWidget* owner) : TfmUnknown(owner) {
     cbRange->hide();
     // After the base's own handling of the user's choice.
     connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
+    LockWhileMeasuring({cbRange});
 }
 
 void TfmD941::cbRangeChange() {
@@ -35,14 +36,4 @@ void TfmD941::Init() {
     TfmUnknown::Init();
     cbRange->show();
     cbRangeChange();
-}
-
-void TfmD941::OnMeasureStart() {
-    cbRange->setEnabled(false);
-    TfmUnknown::OnMeasureStart();
-}
-
-void TfmD941::OnMeasureStop() {
-    TfmUnknown::OnMeasureStop();
-    cbRange->setEnabled(true);
 }

@@ -11,8 +11,6 @@ public:
     explicit TfmD941(QWidget* owner);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
 
     // Published handlers.
     void cbRangeChange();

@@ -54,6 +54,7 @@ TfmD947::TfmD947(QWidget* owner) : TfmUnknown(owner) {
     // The table actions also move the range list.
     alCalibrate->SetExecute(acTableUser, [this](QAction*) { acTableUserExecute(); });
     alCalibrate->SetExecute(acTableBase, [this](QAction*) { acTableBaseExecute(); });
+    LockWhileMeasuring({cbRange});
 }
 
 void TfmD947::HideFit() {
@@ -71,7 +72,6 @@ void TfmD947::OnMeasureStart() {
     Line1->Clear();
     Line1->SetLegend(QString());
     tlbCalc->hide();
-    cbRange->setEnabled(false);
     TfmUnknown::OnMeasureStart();
 }
 
@@ -79,7 +79,6 @@ void TfmD947::OnMeasureStop() {
     TfmUnknown::OnMeasureStop();
     tlbCalc->setEnabled(true);
     tlbCalc->show();
-    cbRange->setEnabled(true);
 }
 
 void TfmD947::Plot0DrawEnd(TCanvas& canvas) {

@@ -62,6 +62,7 @@ TfmRateSensor::TfmRateSensor(QWidget* owner, const tRateRules& rules)
     setObjectName(QStringLiteral("fmRateSensor"));
     CreateComponents();
     FRateInterval = 10;
+    LockWhileMeasuring({sbAVG});
 }
 
 void TfmRateSensor::CreateComponents() {
@@ -126,7 +127,6 @@ void TfmRateSensor::OnMeasureStart() {
         m->SetVisible(false);
         m->SetTag(0);
     }
-    sbAVG->setEnabled(false);
     Plot1->BottomAxis()->SetMinMax(rules_.rateMinX, rules_.rateMaxX);
     Plot1->LeftAxis()->SetMinMax(rules_.rateMinY, rules_.rateMaxY);
     tStreamPlot::SetZoomable(Plot1, false);
@@ -141,7 +141,6 @@ void TfmRateSensor::OnMeasureStop() {
     tStreamPlot::SetZoomable(Plot1, true);
     StaticMarker1->SetPosition(0);
     StaticMarker1->SetTag(0);
-    sbAVG->setEnabled(true);
     TfmCalibratedSensor::OnMeasureStop();
 }
 

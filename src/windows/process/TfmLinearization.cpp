@@ -11,7 +11,7 @@
 #include "StringList.h"
 #include "Utils.h"
 
-TfmLinearization::TfmLinearization(QWidget* owner) : QDialog(owner) {
+TfmLinearization::TfmLinearization(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmLinearization"));
     setWindowTitle(QStringLiteral("Тип линеаризации "));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
@@ -28,12 +28,7 @@ TfmLinearization::TfmLinearization(QWidget* owner) : QDialog(owner) {
     label->setBuddy(cbLin);
     layout->addWidget(label);
     layout->addWidget(cbLin);
-    AddOkCancelRow(this, layout, bbOK, bbCancel);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbOK->setText(QStringLiteral("OK"));
-    bbCancel->setText(QStringLiteral("Отмена"));
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    AddButtons(layout);
     setFixedSize(sizeHint().expandedTo(QSize(215, 100)));
 }
 

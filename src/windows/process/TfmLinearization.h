@@ -2,13 +2,12 @@
 // The choice of a linearisation column's formula: the captions of the formulas the experiment offers
 // for the column, one of them selected. The processing window keeps one dialog per such column and
 // opens it from the column's title button.
-#include <QDialog>
 #include <QStringList>
+#include "TOkCancelDialog.h"
 
 class QComboBox;
-class QPushButton;
 
-class TfmLinearization : public QDialog {
+class TfmLinearization : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TfmLinearization(QWidget* owner);
@@ -23,7 +22,5 @@ public:
     int exec() override;
 
     QComboBox* cbLin = nullptr;
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
     QStringList Functions;
 };

@@ -1,13 +1,11 @@
 #pragma once
 // The frame shared by the set-up dialogs: a single border with system menu and minimize box, opened
-// centred on the window it belongs to (its owner unless another is named).
-#include <QDialog>
+// centred on the window it belongs to (its owner unless another is named), with the OK and Cancel row.
 #include <QPointer>
 
-class QBoxLayout;
-class QPushButton;
+#include "TOkCancelDialog.h"
 
-class TSetupDialog : public QDialog {
+class TSetupDialog : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TSetupDialog(QWidget* owner);
@@ -16,13 +14,7 @@ public:
     void SetCentreOn(QWidget* window) { centreOn_ = window; }
 
 protected:
-    // The OK (accepting unless the dialog connects it itself) and Cancel buttons under the layout.
-    void AddButtons(QBoxLayout* layout, bool okAccepts = true);
     void showEvent(QShowEvent* event) override;
-
-public:
-    QPushButton* bbOK = nullptr;
-    QPushButton* bbCancel = nullptr;
 
 private:
     QPointer<QWidget> centreOn_;

@@ -47,6 +47,7 @@ TfmL147V2::TfmL147V2(QWidget* owner) : TfmSweepWindow(owner) {
     AddRequestHandler(QStringLiteral("START_LEVEL=?"), &W::OnGetStartLevel);
     AddRequestHandler(QStringLiteral("START_CHANNEL=?"), &W::OnGetStartChannel);
     AddCommandHandler(QStringLiteral("LEVEL"), &W::OnSetLevel);
+    LockWhileMeasuring({sbLevel});
 }
 
 TfmL147V2::~TfmL147V2() {
@@ -226,16 +227,10 @@ void TfmL147V2::TakePacketText(const QString& text) {
 void TfmL147V2::acToolsPropertiesExecute() {
     if (!FParams) return;
     TfmL147_Params& p = *FParams;
-    const QString packet = p.lbePacketSize->text(), history = p.lbeHistory->text(),
-                  level = p.lbeStartLevel->text();
-    const int direction = p.cbDirection->currentIndex();
-    if (tScriptedDialog::Exec(&p) != QDialog::Accepted) {
-        p.lbePacketSize->setText(packet);
-        p.lbeHistory->setText(history);
-        p.lbeStartLevel->setText(level);
-        p.cbDirection->setCurrentIndex(direction);
+    // A cancelled dialog keeps the mode as the user left it.
+    if (tScriptedDialog::ExecKeeping(&p, {p.lbePacketSize, p.lbeHistory, p.lbeStartLevel, p.cbDirection}) !=
+        QDialog::Accepted)
         return;
-    }
     // The level is read before anything goes out, so a level that is no number leaves the sensor
     // as it was rather than half set.
     const double v = StrToFloatAnySep(p.lbeStartLevel->text());
@@ -270,12 +265,10 @@ void TfmL147V2::OnMeasureStart() {
     FSamples.clear();
     GetYAxis(Line0)->SetMinMax(FMinY, FMaxY);
     GetXAxis(Line0)->SetMinMax(FMinX, FMaxX);
-    sbLevel->setEnabled(false);
 }
 
 void TfmL147V2::OnMeasureStop() {
     MarkTrigger(0);
-    sbLevel->setEnabled(true);
     FSamples.clear();
     TfmSweepWindow::OnMeasureStop();
 }

@@ -68,6 +68,7 @@ TfmV949::TfmV949(QWidget* owner) : TfmTwoChannelSweep(owner) {
     sbMarker->hide();
     sbMarker->show();
     ConfigureSweeps();
+    LockWhileMeasuring({cbView});
 }
 
 TfmV949::~TfmV949() = default;
@@ -448,14 +449,8 @@ void TfmV949::WriteDescriptor(TIniFile* ini, QString section) {
 
 void TfmV949::OnMeasureStart() {
     TfmTwoChannelSweep::OnMeasureStart();
-    cbView->setEnabled(false);
     bb1->hide();
     bb2->hide();
-}
-
-void TfmV949::OnMeasureStop() {
-    cbView->setEnabled(true);
-    TfmTwoChannelSweep::OnMeasureStop();
 }
 
 void TfmV949::ShowAddButtons() {

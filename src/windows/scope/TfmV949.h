@@ -29,7 +29,6 @@ public:
     // The view chooser and the channel buttons are locked with the rest.
     void OnMeasureStart() override;
     // The view chooser comes back with the end of a run.
-    void OnMeasureStop() override;
     void InitExperiment(const tMySensor& sensor) override;
     void WriteDescriptor(TIniFile* ini, QString section) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;

@@ -40,22 +40,11 @@ void RequireWhole(const QString& text, int min) {
 void TfmV949::acPropertiesExecute() {
     if (!FScopeSettings) return;
     TfmY749_Params& s = *FScopeSettings;
-    const QString packet = s.lbePacketSize->text(), history = s.lbeHistory->text(),
-                  level = s.lbeStartLevel->text();
-    QComboBox* const kept[] = {s.cbDirection, s.cbStartChannel, s.cbGain0,
-                               s.cbGain1,     s.cbChannel0,     s.cbChannel1};
-    int indexes[std::size(kept)];
-    for (size_t i = 0; i < std::size(kept); ++i) indexes[i] = kept[i]->currentIndex();
-    const bool channel0 = s.chChannel0->isChecked(), channel1 = s.chChannel1->isChecked();
-    if (tScriptedDialog::Exec(&s) != QDialog::Accepted) {
-        s.lbePacketSize->setText(packet);
-        s.lbeHistory->setText(history);
-        for (size_t i = 0; i < std::size(kept); ++i) kept[i]->setCurrentIndex(indexes[i]);
-        s.lbeStartLevel->setText(level);
-        s.chChannel0->setChecked(channel0);
-        s.chChannel1->setChecked(channel1);
+    // The level is put back after the trigger channel, whose change greys and zeroes it.
+    if (tScriptedDialog::ExecKeeping(&s, {s.lbePacketSize, s.lbeHistory, s.cbDirection, s.cbStartChannel,
+                                          s.cbGain0, s.cbGain1, s.cbChannel0, s.cbChannel1, s.lbeStartLevel,
+                                          s.chChannel0, s.chChannel1}) != QDialog::Accepted)
         return;
-    }
     // Everything typed is read before the first command, so a bad text leaves the sensor as it was.
     RequireWhole(s.lbePacketSize->text(), 1);
     RequireWhole(s.lbeHistory->text(), 0);

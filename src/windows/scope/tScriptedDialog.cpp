@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <vector>
 
 #include "Dialogs.h"
 
@@ -16,6 +17,37 @@ int tScriptedDialog::Exec(QDialog* dialog) {
         return QDialog::Accepted;
     }
     return dialog->exec();
+}
+
+int tScriptedDialog::ExecKeeping(QDialog* dialog, std::initializer_list<QWidget*> kept) {
+    struct tKept {
+        QWidget* control;
+        QString text;
+        int index;
+        bool checked;
+    };
+    std::vector<tKept> was;
+    for (QWidget* control : kept) {
+        tKept k{control, QString(), -1, false};
+        if (auto* list = qobject_cast<QComboBox*>(control))
+            k.index = list->currentIndex();
+        else if (auto* edit = qobject_cast<QLineEdit*>(control))
+            k.text = edit->text();
+        else if (auto* check = qobject_cast<QCheckBox*>(control))
+            k.checked = check->isChecked();
+        was.push_back(k);
+    }
+    const int result = Exec(dialog);
+    if (result == QDialog::Accepted) return result;
+    for (const tKept& k : was) {
+        if (auto* list = qobject_cast<QComboBox*>(k.control))
+            list->setCurrentIndex(k.index);
+        else if (auto* edit = qobject_cast<QLineEdit*>(k.control))
+            edit->setText(k.text);
+        else if (auto* check = qobject_cast<QCheckBox*>(k.control))
+            check->setChecked(k.checked);
+    }
+    return result;
 }
 
 void tScriptedDialog::Apply(QDialog* dialog, const QString& settings) {

@@ -4,12 +4,17 @@
 // separated by ';' (a list's item index, an edit's or editable list's text, a check box's 0 or 1;
 // only enabled controls change, as for a user), or cancels it.
 #include <QString>
+#include <initializer_list>
 
 class QDialog;
+class QWidget;
 
 class tScriptedDialog {
 public:
     // QDialog::Accepted or QDialog::Rejected.
     static int Exec(QDialog* dialog);
+    // As Exec; unless the dialog is accepted, the kept controls (lists by item index, edits by text,
+    // check boxes) are put back as they were before it opened, in the order named.
+    static int ExecKeeping(QDialog* dialog, std::initializer_list<QWidget*> kept);
     static void Apply(QDialog* dialog, const QString& settings);
 };

@@ -33,6 +33,7 @@ TfmDatSensor::TfmDatSensor(QWidget* owner) : tSingleLineWindow(owner, Look()) {
     sbZero->setText(QStringLiteral("> 0 <"));
     sbZero->setToolTip(QStringLiteral("Принять первое значение за ноль"));
     tBarControls::Place(this, sbZero);
+    LockWhileMeasuring({sbZero});
 }
 
 TfmDatSensor::~TfmDatSensor() = default;
@@ -71,14 +72,12 @@ bool TfmDatSensor::GetLastValue(int channel, double* value) {
 void TfmDatSensor::OnMeasureStart() {
     TfmDatMeasureMDI::OnMeasureStart();
     StartLine(true);
-    sbZero->setEnabled(false);
     sbZeroTag = 1;
     FZeroValue = 0;
 }
 
 void TfmDatSensor::OnMeasureStop() {
     StopLine();
-    sbZero->setEnabled(true);
     TfmDatMeasureMDI::OnMeasureStop();
     sbMarker->setEnabled(true);
 }

@@ -55,6 +55,7 @@ TfmKF49::TfmKF49(QWidget* owner) : TfmTwoQuantity(owner, TfmKF47::Model()) {
     connect(cbRange, &QComboBox::activated, this, [this] { cbRangeChange(); });
     using W = TfmKF49;
     AddCommandHandler(QStringLiteral("RANGE"), &W::OnSetRange);
+    LockWhileMeasuring({cbRange, sbBalance});
 }
 
 void TfmKF49::SendAll(std::initializer_list<const char*> commands) {
@@ -159,18 +160,6 @@ void TfmKF49::sbBalanceClick() {
     SendCommand(QStringLiteral("BALANCE"), CMD_REPLY_NONE);
     // The sensor tares for this long and measures nothing meanwhile.
     DeviceSleep(kBalanceMs);
-}
-
-void TfmKF49::OnMeasureStart() {
-    TfmTwoQuantity::OnMeasureStart();
-    cbRange->setEnabled(false);
-    sbBalance->setEnabled(false);
-}
-
-void TfmKF49::OnMeasureStop() {
-    TfmTwoQuantity::OnMeasureStop();
-    cbRange->setEnabled(true);
-    sbBalance->setEnabled(true);
 }
 
 void TfmKF49::ExportToList(QStringList* lines) {

@@ -24,8 +24,6 @@ public:
     void OnGetCaption(const QString& request, const QString& reply, bool& handled) override;
     void OnGetUnits(const QString& request, const QString& reply, bool& handled) override;
     void OnSetMode(const QString& request, const QString& reply, bool& handled) override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void ExportToList(QStringList* lines) override;
     void cbChannelChange() override;
 

@@ -33,6 +33,7 @@ TfmF727::TfmF727(QWidget* owner)
     FMinFreq = 35000;
     FMaxFreq = 1000000;
     SetYLimits(0, 100);
+    LockWhileMeasuring({cbMode});
 }
 
 TfmF727::~TfmF727() = default;
@@ -47,12 +48,10 @@ void TfmF727::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
     BeginMeasure();
     LineMarker0->SetVisible(false);
-    cbMode->setEnabled(false);
 }
 
 void TfmF727::OnMeasureStop() {
     EndMeasure();
-    cbMode->setEnabled(true);
     TfmStreamWindow::OnMeasureStop();
 }
 

@@ -43,6 +43,7 @@ TfmG947::TfmG947(QWidget* owner)
     SetYLimits(0, 100);
     AddCommandHandler(QStringLiteral("MEASURE"), &TfmG947::OnSetMeasure);
     AddCommandHandler(QStringLiteral("TYPE"), &TfmG947::OnSetType);
+    LockWhileMeasuring({cbMeasure, cbType});
 }
 
 TfmG947::~TfmG947() = default;
@@ -101,8 +102,6 @@ void TfmG947::cbTypeChange() {
 
 void TfmG947::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
-    cbMeasure->setEnabled(false);
-    cbType->setEnabled(false);
     BeginMeasure();
     // The markers keep their samples for the next marking.
     LineMarker0->SetVisible(false);
@@ -111,8 +110,6 @@ void TfmG947::OnMeasureStart() {
 }
 
 void TfmG947::OnMeasureStop() {
-    cbMeasure->setEnabled(true);
-    cbType->setEnabled(true);
     TfmStreamWindow::OnMeasureStop();
     LockForMeasure(false);
     StaticMarker0->SetPosition(0);

@@ -21,6 +21,7 @@ TfmR611::TfmR611(QWidget* owner) : TfmR61U(owner) {
     // The user's choice only; the window's own selections send nothing.
     connect(cbLedType, &QComboBox::activated, this, [this] { cbLedTypeChange(); });
     readiness::PlaceOnBar(this, cbLedType);
+    LockWhileMeasuring({cbLedType});
 }
 
 void TfmR611::Init() {
@@ -41,16 +42,6 @@ void TfmR611::OnGetLedSelect(const QString&, const QString& reply, bool& handled
 
 void TfmR611::cbLedTypeChange() {
     SendCommand(QStringLiteral("LED_SELECT=") + QString::number(cbLedType->currentIndex()), CMD_REPLY_NONE);
-}
-
-void TfmR611::OnMeasureStart() {
-    TfmR61U::OnMeasureStart();
-    cbLedType->setEnabled(false);
-}
-
-void TfmR611::OnMeasureStop() {
-    TfmR61U::OnMeasureStop();
-    cbLedType->setEnabled(true);
 }
 
 QJsonObject TfmR611::State() const {

@@ -11,8 +11,6 @@ public:
     explicit TfmR611(QWidget* owner);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
 
     // The answer of the command head "LED_SELECT".
     void OnGetLedSelect(const QString& request, const QString& reply, bool& handled);

@@ -30,6 +30,7 @@ TfmR61U::TfmR61U(QWidget* owner) : TfmCalibratedSensor(owner) {
     bbSetup->setObjectName(QStringLiteral("bbSetup"));
     connect(bbSetup, &QPushButton::clicked, this, [this] { bbSetupClick(); });
     readiness::PlaceOnBar(this, bbSetup);
+    LockWhileMeasuring({bbSetup});
 }
 
 void TfmR61U::Init() {
@@ -44,16 +45,6 @@ bool TfmR61U::AsksReadiness() const {
 bool TfmR61U::IsReadyToStart() {
     if (AsksReadiness()) readiness::Ask(this);
     return TfmCalibratedSensor::IsReadyToStart();
-}
-
-void TfmR61U::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    bbSetup->setEnabled(false);
-}
-
-void TfmR61U::OnMeasureStop() {
-    TfmCalibratedSensor::OnMeasureStop();
-    bbSetup->setEnabled(true);
 }
 
 void TfmR61U::bbSetupClick() {

@@ -15,8 +15,6 @@ public:
     explicit TfmR61U(QWidget* owner);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
     bool IsReadyToStart() override;
 
     // Whether the device is asked "READY=?": those dated from 28 September 2018 on.

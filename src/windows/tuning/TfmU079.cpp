@@ -46,6 +46,7 @@ TfmU079::TfmU079(QWidget* owner) : TfmCalibratedSensor(owner) {
     sbCalibrate->setToolTip(QStringLiteral("Произвести настройку датчика"));
     connect(sbCalibrate, &QToolButton::clicked, this, [this] { sbCalibrateClick(); });
     readiness::PlaceOnBar(this, sbCalibrate);
+    LockWhileMeasuring({sbCalibrate});
 }
 
 void TfmU079::Init() {
@@ -58,16 +59,6 @@ void TfmU079::OnGetConcentration(const QString&, const QString& reply, bool& han
     FConcentration = StrToIntDef(reply.trimmed(), 0);
     // The parameter dialog asks the same question: while it is open, its own answer runs too.
     if (!FCorrector) handled = true;
-}
-
-void TfmU079::OnMeasureStart() {
-    TfmCalibratedSensor::OnMeasureStart();
-    sbCalibrate->setEnabled(false);
-}
-
-void TfmU079::OnMeasureStop() {
-    TfmCalibratedSensor::OnMeasureStop();
-    sbCalibrate->setEnabled(true);
 }
 
 void TfmU079::sbCalibrateClick() {

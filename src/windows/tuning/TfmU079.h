@@ -14,8 +14,6 @@ public:
     explicit TfmU079(QWidget* owner);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
 
     // The answer to "Concentration(ppm)=?".
     void OnGetConcentration(const QString& request, const QString& reply, bool& handled);

@@ -64,6 +64,7 @@ TfmD077::TfmD077(QWidget* owner) : TfmTwoQuantity(owner, D077Model()) {
     firstRow->insertWidget(firstRow->count() - 1, sbMarker);
     tbYAxis->hide();
     stbData->installEventFilter(this);
+    LockWhileMeasuring({sbMarker});
 }
 
 void TfmD077::SetYLimits(double min, double max) {
@@ -86,12 +87,6 @@ void TfmD077::OnMeasureStart() {
         m->SetPosition(0);
         m->SetTag(0);
     }
-    sbMarker->setEnabled(false);
-}
-
-void TfmD077::OnMeasureStop() {
-    TfmTwoQuantity::OnMeasureStop();
-    sbMarker->setEnabled(true);
 }
 
 void TfmD077::VerticalReadout(int index, double lastTime, double statusTime) {

@@ -13,7 +13,6 @@ public:
     explicit TfmD077(QWidget* owner);
 
     void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void InitExperiment(const tMySensor& sensor) override;
     void SetYLimits(double min, double max) override;
     void PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y) override;

@@ -39,6 +39,7 @@ TfmS617::TfmS617(QWidget* owner) : TfmTwoQuantity(owner, S617Model()) {
     sbZero->setText(QStringLiteral("> 0 <"));
     sbZero->setToolTip(QStringLiteral("Принять первое значение за ноль"));
     firstRow->insertWidget(firstRow->count() - 1, sbZero);
+    LockWhileMeasuring({sbZero});
 }
 
 void TfmS617::Init() {
@@ -50,16 +51,6 @@ double TfmS617::ZeroOffset(double a1) {
     if (!sbZero->isChecked()) return a1;
     if (LineF->Count() == 0) FZero = a1;
     return a1 - FZero;
-}
-
-void TfmS617::OnMeasureStart() {
-    TfmTwoQuantity::OnMeasureStart();
-    sbZero->setEnabled(false);
-}
-
-void TfmS617::OnMeasureStop() {
-    TfmTwoQuantity::OnMeasureStop();
-    sbZero->setEnabled(true);
 }
 
 bool TfmS617::IsReadyToStart() {

@@ -15,8 +15,6 @@ public:
     virtual void OnGetReady(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
     bool IsReadyToStart() override;
     void SyncStaticMarker(Tsp_LineMarker* source) override;
     void SyncLineMarker(Tsp_LineMarker* source) override;

@@ -50,6 +50,7 @@ TfmT747::TfmT747(QWidget* owner) : TfmTwoQuantity(owner, T747Model()) {
     cbBits->setCurrentIndex(3);
     firstRow->insertWidget(firstRow->count() - 1, cbBits);
     connect(cbBits, &QComboBox::activated, this, [this] { cbBitsChange(); });
+    LockWhileMeasuring({cbBits});
 }
 
 void TfmT747::Init() {
@@ -85,16 +86,6 @@ void TfmT747::OnGetDsMode(const QString& request, const QString& reply, bool& ha
 
 void TfmT747::cbBitsChange() {
     SendCommand(QStringLiteral("DS_MODE=") + QString::number(cbBits->currentIndex()), CMD_REPLY_NONE);
-}
-
-void TfmT747::OnMeasureStart() {
-    TfmTwoQuantity::OnMeasureStart();
-    cbBits->setEnabled(false);
-}
-
-void TfmT747::OnMeasureStop() {
-    TfmTwoQuantity::OnMeasureStop();
-    cbBits->setEnabled(true);
 }
 
 bool TfmT747::eventFilter(QObject* watched, QEvent* event) {

@@ -13,8 +13,6 @@ public:
     virtual void OnGetDsMode(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
     // The table window's own mode reply: this sensor describes itself anew in each mode.
     void OnSetMode(const QString& request, const QString& reply, bool& handled) override;
 

@@ -9,7 +9,7 @@
 
 #include "Dialogs.h"
 
-TfmV999_Params::TfmV999_Params(QWidget* owner) : QDialog(owner) {
+TfmV999_Params::TfmV999_Params(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmV999_Params"));
     setWindowTitle(QStringLiteral("Выбор диапазона"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -32,9 +32,8 @@ TfmV999_Params::TfmV999_Params(QWidget* owner) : QDialog(owner) {
     rgbCh0 = group("rgbCh0", QStringLiteral(" Ток "), gbCh0);
     rgbCh1 = group("rgbCh1", QStringLiteral(" Напряжение "), gbCh1);
     layout->addLayout(groups);
-    AddOkCancelRow(this, layout, bbOk, bbCancel);
-    bbOk->setObjectName(QStringLiteral("bbOk"));
-    connect(bbOk, &QPushButton::clicked, this, &QDialog::accept);
+    AddButtons(layout);
+    bbOK->setObjectName(QStringLiteral("bbOk"));
 }
 
 int TfmV999_Params::ItemIndex(const QButtonGroup* group) {

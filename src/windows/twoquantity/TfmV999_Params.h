@@ -1,13 +1,12 @@
 #pragma once
 // The range dialog of the current-voltage sensor: one group of five ranges (gain codes 0 to 4) per
 // channel, none chosen at first.
-#include <QDialog>
+#include "TOkCancelDialog.h"
 
 class QButtonGroup;
 class QGroupBox;
-class QPushButton;
 
-class TfmV999_Params : public QDialog {
+class TfmV999_Params : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TfmV999_Params(QWidget* owner);
@@ -20,6 +19,4 @@ public:
     QGroupBox* gbCh1 = nullptr;
     QButtonGroup* rgbCh0 = nullptr;
     QButtonGroup* rgbCh1 = nullptr;
-    QPushButton* bbOk = nullptr;
-    QPushButton* bbCancel = nullptr;
 };
