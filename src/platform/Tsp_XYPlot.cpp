@@ -187,6 +187,21 @@ Tsp_XYPlot* Tsp_XYPlot::Clone(QWidget* parent) const {
     return copy;
 }
 
+int Tsp_XYPlot::TextWidth(const QFontMetrics& fm, const QString& text) const {
+    // Shaping a label costs more than the rest of its drawing; an axis shows the same few labels
+    // redraw after redraw.
+    if (text_font_ != font()) {
+        text_widths_.clear();
+        text_font_ = font();
+    }
+    auto it = text_widths_.constFind(text);
+    if (it != text_widths_.constEnd()) return *it;
+    if (text_widths_.size() >= 4096) text_widths_.clear();
+    const int w = fm.horizontalAdvance(text);
+    text_widths_.insert(text, w);
+    return w;
+}
+
 int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
     const bool main = axis->Kind() == Tsp_Axis::akLeft || axis->Kind() == Tsp_Axis::akBottom;
     if (!main && !AxisInUse(axis)) return axis->Margin();
@@ -198,7 +213,7 @@ int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
         } else {
             int w = 0;
             const Tsp_Axis::TTicks ticks = axis->Ticks();
-            for (double v : ticks.Values) w = std::max(w, fm.horizontalAdvance(ticks.Label(v)));
+            for (double v : ticks.Values) w = std::max(w, TextWidth(fm, ticks.Label(v)));
             space += kGap + w;
         }
     }
@@ -226,7 +241,7 @@ QRect Tsp_XYPlot::ComputeFieldRect() const {
     if (!BottomAxis()->NoTicksLabel()) {
         const Tsp_Axis::TTicks ticks = BottomAxis()->Ticks();
         if (!ticks.Values.isEmpty())
-            right = std::max(right, fm.horizontalAdvance(ticks.Label(ticks.Values.last())) / 2 + 2);
+            right = std::max(right, TextWidth(fm, ticks.Label(ticks.Values.last())) / 2 + 2);
     }
     QRect r(frame + left, frame + top, width() - 2 * frame - left - right,
             height() - 2 * frame - top - bottom);
@@ -266,7 +281,7 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     for (double v : ticks.Values) {
         const int px = static_cast<int>(std::lround(map(v)));
         const QString text = axis->NoTicksLabel() ? QString() : ticks.Label(v);
-        const int tw = fm.horizontalAdvance(text);
+        const int tw = TextWidth(fm, text);
         labelsExtent = std::max(labelsExtent, tw);
         switch (kind) {
             case Tsp_Axis::akLeft:
@@ -293,7 +308,7 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     }
     if (axis->Caption().isEmpty()) return;
     const QString caption = axis->Caption();
-    const int cw = fm.horizontalAdvance(caption);
+    const int cw = TextWidth(fm, caption);
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
     switch (kind) {
         case Tsp_Axis::akBottom:
@@ -493,6 +508,7 @@ void Tsp_XYPlot::resizeEvent(QResizeEvent*) {
 }
 
 void Tsp_XYPlot::changeEvent(QEvent* e) {
+    text_widths_.clear();  // the font or what it is measured on may have changed
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) Invalidate();
     QWidget::changeEvent(e);
 }

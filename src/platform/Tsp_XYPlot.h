@@ -11,6 +11,8 @@
 // while some of the plot can be seen; a plot that is hidden, in a minimised window or covered by other
 // windows draws nothing, and paints everything anew once it shows again.
 #include <QElapsedTimer>
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -20,6 +22,7 @@
 #include "PlotTypes.h"
 #include "Tsp_Axis.h"
 
+class QFontMetrics;
 class QTimer;
 class TCanvas;
 class Tsp_XYDataSeries;
@@ -126,6 +129,10 @@ private:
     void DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
     void DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) const;
     int AxisSpace(const Tsp_Axis* axis) const;
+    // The width of a text in the plot's font (fm is the plot's font metrics).
+    int TextWidth(const QFontMetrics& fm, const QString& text) const;
+    mutable QHash<QString, int> text_widths_;
+    mutable QFont text_font_;
     bool HasKeys(TShiftState held, TShiftState keys) const;
     bool AxisAllowed(TZoomPanDirection d, const Tsp_Axis* axis) const;
 
