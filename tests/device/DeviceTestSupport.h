@@ -30,6 +30,7 @@ public:
         tAppParams::GetInstance().SetArguments({});
     }
     QString Text() const {
+        log_->Flush();  // the log writes its lines in blocks
         QFile f(path_);
         return f.open(QIODevice::ReadOnly) ? cp1251::Decode(f.readAll()) : QString();
     }
