@@ -362,3 +362,11 @@ void Tsp_XYDataSeries::DrawLastSegment(QPainter& painter, const QRect& field) co
 void Tsp_XYDataSeries::DrawAppended(QPainter& painter, const QRect& field, int) const {
     Draw(painter, field);
 }
+
+bool Tsp_XYDataSeries::DrawsOpaque() const {
+    return !OnDrawCustomPoint && (!line_.Visible || line_.Color.alpha() == 255);
+}
+
+int Tsp_XYDataSeries::DrawReach() const {
+    return std::max(1, line_.Width);
+}

@@ -69,6 +69,11 @@ public:
     virtual void DrawLastSegment(QPainter& painter, const QRect& field) const;
     // Draws the points from index from on, joined to the point before them (points appended).
     virtual void DrawAppended(QPainter& painter, const QRect& field, int from) const;
+    // True when every pixel the series draws is covered wholly by an opaque colour, so that drawing it
+    // onto a clear layer and laying that layer over the field gives the pixels of drawing it there.
+    virtual bool DrawsOpaque() const;
+    // How far the series' drawing reaches beyond its points, in pixels.
+    virtual int DrawReach() const;
 
     // Replaces the point symbol of a custom-point series; pen and brush come preset from the point
     // attributes.

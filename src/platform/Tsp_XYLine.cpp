@@ -168,6 +168,18 @@ void Tsp_XYLine::DrawAppended(QPainter& painter, const QRect& field, int from) c
     painter.restore();
 }
 
+bool Tsp_XYLine::DrawsOpaque() const {
+    if (!Tsp_XYDataSeries::DrawsOpaque()) return false;
+    // a custom symbol is drawn by the window, with whatever it likes
+    return !point_.Visible || (point_.Kind != ptCustom && point_.Color.alpha() == 255 &&
+                               point_.BorderColor.alpha() == 255);
+}
+
+int Tsp_XYLine::DrawReach() const {
+    const int reach = Tsp_XYDataSeries::DrawReach();
+    return point_.Visible ? std::max({reach, point_.Width, point_.Height}) : reach;
+}
+
 void Tsp_XYLine::DrawLegendMarker(TCanvas& canvas, const QRect& cell) const {
     QPainter& p = canvas.Painter();
     p.save();

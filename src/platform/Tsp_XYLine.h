@@ -19,6 +19,8 @@ public:
     void Draw(QPainter& painter, const QRect& field) const override;
     void DrawLastSegment(QPainter& painter, const QRect& field) const override;
     void DrawAppended(QPainter& painter, const QRect& field, int from) const override;
+    bool DrawsOpaque() const override;
+    int DrawReach() const override;
 
 private:
     // Whether a polyline drawn with this pen by this painter may go in overlapping pieces.

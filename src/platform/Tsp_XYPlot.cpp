@@ -120,6 +120,9 @@ int Tsp_XYPlot::FrameMs() const {
 void Tsp_XYPlot::RequestPaint(const QRect& region) {
     dirty_ |= region;
     if (dirty_.isEmpty()) return;
+    // A paint already asked for takes this region along; whether the plot can be seen is asked when
+    // the frame comes (that costs more than most changes).
+    if (frame_timer_->isActive()) return;
     // Unseen, the plot paints nothing: its cache is drawn anew in the paint that shows it again.
     if (!IsShowing()) {
         cache_valid_ = false;
@@ -128,7 +131,6 @@ void Tsp_XYPlot::RequestPaint(const QRect& region) {
         return;
     }
     // One request a frame: what changes meanwhile joins the next one.
-    if (frame_timer_->isActive()) return;
     const qint64 since = last_request_.isValid() ? last_request_.elapsed() : FrameMs();
     if (since < FrameMs()) {
         frame_timer_->start(static_cast<int>(FrameMs() - since));
@@ -185,6 +187,21 @@ Tsp_XYPlot* Tsp_XYPlot::Clone(QWidget* parent) const {
     return copy;
 }
 
+int Tsp_XYPlot::TextWidth(const QFontMetrics& fm, const QString& text) const {
+    // Shaping a label costs more than the rest of its drawing; an axis shows the same few labels
+    // redraw after redraw.
+    if (text_font_ != font()) {
+        text_widths_.clear();
+        text_font_ = font();
+    }
+    auto it = text_widths_.constFind(text);
+    if (it != text_widths_.constEnd()) return *it;
+    if (text_widths_.size() >= 4096) text_widths_.clear();
+    const int w = fm.horizontalAdvance(text);
+    text_widths_.insert(text, w);
+    return w;
+}
+
 int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
     const bool main = axis->Kind() == Tsp_Axis::akLeft || axis->Kind() == Tsp_Axis::akBottom;
     if (!main && !AxisInUse(axis)) return axis->Margin();
@@ -196,7 +213,7 @@ int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
         } else {
             int w = 0;
             const Tsp_Axis::TTicks ticks = axis->Ticks();
-            for (double v : ticks.Values) w = std::max(w, fm.horizontalAdvance(ticks.Label(v)));
+            for (double v : ticks.Values) w = std::max(w, TextWidth(fm, ticks.Label(v)));
             space += kGap + w;
         }
     }
@@ -224,7 +241,7 @@ QRect Tsp_XYPlot::ComputeFieldRect() const {
     if (!BottomAxis()->NoTicksLabel()) {
         const Tsp_Axis::TTicks ticks = BottomAxis()->Ticks();
         if (!ticks.Values.isEmpty())
-            right = std::max(right, fm.horizontalAdvance(ticks.Label(ticks.Values.last())) / 2 + 2);
+            right = std::max(right, TextWidth(fm, ticks.Label(ticks.Values.last())) / 2 + 2);
     }
     QRect r(frame + left, frame + top, width() - 2 * frame - left - right,
             height() - 2 * frame - top - bottom);
@@ -264,7 +281,7 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     for (double v : ticks.Values) {
         const int px = static_cast<int>(std::lround(map(v)));
         const QString text = axis->NoTicksLabel() ? QString() : ticks.Label(v);
-        const int tw = fm.horizontalAdvance(text);
+        const int tw = TextWidth(fm, text);
         labelsExtent = std::max(labelsExtent, tw);
         switch (kind) {
             case Tsp_Axis::akLeft:
@@ -291,7 +308,7 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     }
     if (axis->Caption().isEmpty()) return;
     const QString caption = axis->Caption();
-    const int cw = fm.horizontalAdvance(caption);
+    const int cw = TextWidth(fm, caption);
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
     switch (kind) {
         case Tsp_Axis::akBottom:
@@ -326,8 +343,11 @@ void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) 
 
 void Tsp_XYPlot::RenderCache() {
     const qreal dpr = devicePixelRatioF();
-    cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    cache_.setDevicePixelRatio(dpr);
+    // the image is kept while the plot keeps its size: its memory is already touched
+    if (cache_.size() != size() * dpr || cache_.devicePixelRatio() != dpr) {
+        cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        cache_.setDevicePixelRatio(dpr);
+    }
     cache_.fill(palette().color(QPalette::Window));
     QPainter p(&cache_);
     p.setFont(font());
@@ -335,8 +355,39 @@ void Tsp_XYPlot::RenderCache() {
     p.fillRect(field, field_color_);
     for (Tsp_Axis* a : axes_) DrawGrid(p, a, field);
     DrawMarkers(p, field, false);
-    for (const auto& s : draw_order_)
-        if (s) s->Draw(p, field);
+    layered_ = want_layers_ && CanLayer();
+    layers_dirty_ = QRect();
+    if (layered_) {
+        p.end();
+        base_ = cache_.copy();
+        p.begin(&cache_);
+        p.setFont(font());
+        qsizetype k = 0;
+        for (const auto& s : draw_order_) {
+            if (!s || !s->Active() || s->Count() == 0) continue;
+            if (k == layers_.size()) layers_.append(Layer{});
+            Layer& layer = layers_[k++];
+            layer.series = s;
+            layer.pending = -1;
+            if (layer.image.size() != cache_.size()) {
+                layer.image = QImage(cache_.size(), QImage::Format_ARGB32_Premultiplied);
+                layer.image.setDevicePixelRatio(dpr);
+            }
+            layer.image.fill(Qt::transparent);
+            {
+                QPainter lp(&layer.image);
+                lp.setFont(font());
+                s->Draw(lp, field);
+            }
+            p.drawImage(0, 0, layer.image);
+        }
+        layers_.resize(k);
+    } else {
+        base_ = QImage();
+        layers_.clear();
+        for (const auto& s : draw_order_)
+            if (s) s->Draw(p, field);
+    }
     DrawMarkers(p, field, true);
     p.setPen(palette().color(QPalette::WindowText));
     p.setBrush(Qt::NoBrush);
@@ -357,24 +408,36 @@ void Tsp_XYPlot::RenderCache() {
 void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
     const Tsp_Axis *xa = s->XAxis(), *ya = s->YAxis();
     const bool autoAxes = xa->AutoMin() || xa->AutoMax() || ya->AutoMin() || ya->AutoMax();
-    // New segments go onto the cache only where nothing is drawn over them.
-    bool covered = false;
+    bool markersOver = false;
     for (const auto& m : markers_)
-        if (m && m->Visible() && m->WhenDraw() == Tsp_PlotMarker::wdAfterSeries) covered = true;
+        if (m && m->Visible() && m->WhenDraw() == Tsp_PlotMarker::wdAfterSeries) markersOver = true;
+    bool seriesOver = false;
     for (qsizetype i = draw_order_.indexOf(s) + 1; i > 0 && i < draw_order_.size(); ++i)
-        if (draw_order_[i] && draw_order_[i]->Active() && draw_order_[i]->Count() > 0) covered = true;
-    if (!cache_valid_ || autoAxes || covered || cache_.size() != size() * devicePixelRatioF()) {
+        if (draw_order_[i] && draw_order_[i]->Active() && draw_order_[i]->Count() > 0) seriesOver = true;
+    Layer* layer = nullptr;
+    if (layered_)
+        for (Layer& l : layers_)
+            if (l.series == s) layer = &l;
+    // New segments go onto the cache only where nothing is drawn over them, or onto the series' own
+    // layer; a series under others gets layers with the next full redraw.
+    if (seriesOver && !layered_ && !markersOver) want_layers_ = true;
+    const bool direct = !layered_ && !seriesOver;
+    if (!cache_valid_ || autoAxes || markersOver || (!direct && !layer) ||
+        cache_.size() != size() * devicePixelRatioF()) {
         Invalidate();
         return;
     }
-    if (!IsShowing()) {
+    // With a paint waiting for the next frame, the frame asks whether the plot can be seen.
+    if (!frame_timer_->isActive() && !IsShowing()) {
         cache_valid_ = false;
         return;
     }
     const QRect field = FieldRect();
-    {
+    if (direct) {
         QPainter p(&cache_);
         s->DrawAppended(p, field, from);
+    } else if (layer->pending < 0 || from < layer->pending) {
+        layer->pending = from;
     }
     const int n = s->Count();
     const Tsp_Axis::Map mx = xa->Mapping(field), my = ya->Mapping(field);
@@ -384,13 +447,46 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
         if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
         dirty |= QRectF(at, QSizeF(0.001, 0.001));
     }
-    const int pad = 16 + s->LineAttr().Width;
+    const int pad = 16 + s->DrawReach();
     const QRect r = dirty.toAlignedRect().adjusted(-pad, -pad, pad, pad).intersected(field);
+    if (!direct) layers_dirty_ |= r;
     if (!r.isEmpty()) RequestPaint(r);
 }
 
+bool Tsp_XYPlot::CanLayer() const {
+    for (const auto& s : draw_order_)
+        if (s && s->Active() && s->Count() > 0 && !s->DrawsOpaque()) return false;
+    return true;
+}
+
+void Tsp_XYPlot::DrawPendingAppends() {
+    if (!layered_ || layers_dirty_.isEmpty()) return;
+    const QRect field = FieldRect();
+    for (Layer& l : layers_) {
+        if (l.pending < 0 || !l.series) continue;
+        QPainter lp(&l.image);
+        lp.setFont(font());
+        l.series->DrawAppended(lp, field, l.pending);
+        l.pending = -1;
+    }
+    // Opaque pixels replace what is under them and clear ones leave it: laid over each other in
+    // drawing order, the layers give the pixels of the series drawn one over another.
+    const QRect r = layers_dirty_;
+    layers_dirty_ = QRect();
+    const qreal dpr = cache_.devicePixelRatio();
+    const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+    QPainter p(&cache_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(r), base_, source);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const Layer& l : layers_) p.drawImage(QRectF(r), l.image, source);
+}
+
 void Tsp_XYPlot::paintEvent(QPaintEvent*) {
-    if (!cache_valid_ || cache_.size() != size() * devicePixelRatioF()) RenderCache();
+    if (!cache_valid_ || cache_.size() != size() * devicePixelRatioF())
+        RenderCache();
+    else
+        DrawPendingAppends();
     QPainter p(this);
     p.drawImage(0, 0, cache_);
     if (OnDrawEnd) {
@@ -412,6 +508,7 @@ void Tsp_XYPlot::resizeEvent(QResizeEvent*) {
 }
 
 void Tsp_XYPlot::changeEvent(QEvent* e) {
+    text_widths_.clear();  // the font or what it is measured on may have changed
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) Invalidate();
     QWidget::changeEvent(e);
 }

@@ -3,12 +3,16 @@
 // rubber band with the zoom shift keys held (OnAxisZoom fires per axis before it changes, and may
 // veto), pan by dragging with the pan shift keys (or the middle button), a cached field image so that
 // appended points paint only their new segments, and OnDrawEnd after every paint for the program's
-// legend.
+// legend. Once points are appended to a series that others are drawn over, each series is drawn on a
+// layer of its own: appended points go onto their series' layer, and the field is laid together again
+// only where they changed, with the next paint.
 //
 // Repaints follow the screen: a change asks for one paint, at most one per screen frame, and only
 // while some of the plot can be seen; a plot that is hidden, in a minimised window or covered by other
 // windows draws nothing, and paints everything anew once it shows again.
 #include <QElapsedTimer>
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -18,6 +22,7 @@
 #include "PlotTypes.h"
 #include "Tsp_Axis.h"
 
+class QFontMetrics;
 class QTimer;
 class TCanvas;
 class Tsp_XYDataSeries;
@@ -117,10 +122,17 @@ private:
     void RequestPaint(const QRect& region = QRect());
     int FrameMs() const;
     void RenderCache();
+    // Draws the appends waiting on the layers and lays the changed part of the field together again.
+    void DrawPendingAppends();
+    bool CanLayer() const;
     void DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
     void DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
     void DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) const;
     int AxisSpace(const Tsp_Axis* axis) const;
+    // The width of a text in the plot's font (fm is the plot's font metrics).
+    int TextWidth(const QFontMetrics& fm, const QString& text) const;
+    mutable QHash<QString, int> text_widths_;
+    mutable QFont text_font_;
     bool HasKeys(TShiftState held, TShiftState keys) const;
     bool AxisAllowed(TZoomPanDirection d, const Tsp_Axis* axis) const;
 
@@ -137,6 +149,18 @@ private:
     bool buffered_ = true;
     QImage cache_;
     bool cache_valid_ = false;
+    // The layers: the field with its grid and the markers drawn under the series, then one layer per
+    // series drawn, in drawing order, each with the first point appended since it was drawn (-1: none).
+    struct Layer {
+        QPointer<Tsp_XYDataSeries> series;
+        QImage image;
+        int pending = -1;
+    };
+    bool want_layers_ = false;  // a covered series had points appended
+    bool layered_ = false;      // the cache was laid together from layers
+    QImage base_;
+    QList<Layer> layers_;
+    QRect layers_dirty_;  // where the cache waits for the layers
     QRect dirty_;                 // waiting for the next frame
     QElapsedTimer last_request_;  // since the last paint asked for
     QTimer* frame_timer_ = nullptr;

@@ -280,6 +280,67 @@ TEST_F(PlotFixture, QuickAddDrawsTheNewSegmentLikeAFullRedraw) {
     }
 }
 
+// Points appended to a line that other lines are drawn over keep the lines' order: the picture is
+// the one shown before with the new segments drawn on it and the lines above drawn over them again.
+// The lines' layers, laid together by a full redraw, give the pixels of the lines drawn one over
+// another.
+TEST_F(PlotFixture, AppendsUnderOtherLinesKeepTheirOrder) {
+    struct Case {
+        const char* name;
+        TLineAttr under, over;
+        bool symbols;
+    };
+    const Case cases[] = {
+        {"solid under dotted", {QColor(Qt::blue), 2, Qt::SolidLine, true}, {QColor(128, 0, 0), 2, Qt::DotLine, true},
+         false},
+        {"dotted under solid", {QColor(0, 0, 128), 2, Qt::DotLine, true}, {QColor(Qt::red), 3, Qt::SolidLine, true},
+         false},
+        {"thin with symbols under dashed", {QColor(Qt::blue), 1, Qt::SolidLine, true},
+         {QColor(Qt::darkGreen), 1, Qt::DashLine, true}, true},
+    };
+    auto under = [](int i) { return QPointF(i * 0.1, 5 + 4 * std::sin(i * 0.3)); };
+    auto over = [](int i) { return QPointF(i * 0.1, 5 + 3 * std::cos(i * 0.02)); };
+    window.show();
+    QApplication::processEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->Clear();
+        line->SetLineAttr(c.under);
+        line->SetPointAttr({ptEllipse, 5, 5, QColor(Qt::blue), QColor(Qt::black), Qt::SolidPattern, c.symbols});
+        for (int i = 0; i < 300; ++i) line->AddXY(under(i).x(), under(i).y());
+        auto* top = new Tsp_XYLine(&window);
+        top->SetPlot(plot);
+        top->SetLineAttr(c.over);
+        for (int i = 0; i < 1000; ++i) top->AddXY(over(i).x(), over(i).y());
+        line->QuickAddXY(under(300).x(), under(300).y());
+
+        // the same lines on a plot that never had points appended under others
+        Tsp_XYPlot* plain = plot->Clone(&window);
+        for (Tsp_XYLine* l : {line, top}) {
+            Tsp_XYLine* copy = l->Clone(&window);
+            copy->SetPlot(plain);
+            for (int i = 0; i < l->Count(); ++i) copy->AddXY(l->X(i), l->Y(i));
+        }
+        plain->show();
+        EXPECT_TRUE(plain->GrabBitmap() == plot->GrabBitmap());
+        delete plain;
+
+        QImage expected = plot->GrabBitmap();
+        const QRect field = plot->FieldRect();
+        for (int from = 301; from < 700; from += 133) {
+            for (int i = from; i < from + 133; ++i) line->QuickAddXY(under(i).x(), under(i).y());
+            const QImage shown = plot->grab().toImage();  // from the cached field image
+            {
+                QPainter p(&expected);
+                line->DrawAppended(p, field, from);
+                top->Draw(p, field);
+            }
+            EXPECT_TRUE(shown == expected) << from;
+        }
+        delete top;
+    }
+}
+
 TEST_F(PlotFixture, DecimatedLineKeepsEveryExtreme) {
     // a million points with one spike and one dip: both reach the picture
     line->SetLineAttr({QColor(Qt::blue), 1, Qt::SolidLine, true});

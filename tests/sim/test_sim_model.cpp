@@ -1,6 +1,9 @@
 // The simulated device model: replies and streams byte for byte, in both dialects, with its faults.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include <fstream>
 #include <sstream>
 
@@ -63,6 +66,26 @@ TEST(SimCoding, NibbleDecimalAndDigitalState) {
                               EncodeStates(1, false, true), EncodeStates(1, true, true)}),
               "1C 2C 6C 7C ");
     EXPECT_EQ(Pad("RESET: Ok.").size(), 39u);
+}
+
+// Whole values are written without the float formatting: their bytes are those of the printed value.
+TEST(SimCoding, WholeValuesCodedAsPrinted) {
+    auto printed = [](double v, int decimals) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, v);
+        std::string out, symbols;
+        for (const char* p = text; *p; ++p)
+            if (*p == '-' || *p == '.' || (*p >= '0' && *p <= '9'))
+                symbols += static_cast<char>(*p == '-' ? 0xA : *p == '.' ? 0xB : *p - '0');
+        symbols += static_cast<char>(0xC);
+        for (size_t i = 0; i < symbols.size(); i += 2)
+            out += static_cast<char>(symbols[i] << 4 | (i + 1 < symbols.size() ? symbols[i + 1] : 0xC));
+        return out;
+    };
+    for (double v : {0.0, -0.0, 1.0, -1.0, 9.0, 10.0, 59731.0, -120.0, 999999999999999.0, 1e15, -1e15, 1e300,
+                     2.5, -0.5, 0.49999999999999994, 123456.5, std::nan(""), HUGE_VAL})
+        for (int decimals : {0, 1, 2, 6})
+            EXPECT_EQ(Hex(EncodeDecimal(v, decimals)), Hex(printed(v, decimals))) << v << " " << decimals;
 }
 
 TEST(SimConfig, ParsesTheFixtureAndReportsBadLines) {
