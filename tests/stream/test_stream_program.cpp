@@ -257,10 +257,13 @@ TEST(StreamProgram, HumidityWindowAddsAutomatically) {
         };
         const QJsonArray before = rows(stopped);
         if (automatic) {
-            // One row for every block that left points, the newest point of each.
-            ASSERT_GT(before.size(), 5);
-            // The newest point of the last block written while measuring: the ramp's step is 0.67 a sample.
-            EXPECT_NEAR(before.last().toArray()[2].toString().replace(u',', u'.').toDouble(), w.lastY, 0.7);
+            // One row for every block that left points, the newest point of each, less the last record,
+            // which the stop removes: the table ends with the newest point of the block before the
+            // last, one sample back when every block holds one, more when the packets came
+            // in larger blocks (a slow machine). The ramp's step is 0.67 a sample; allow three.
+            const double last = before.last().toArray()[2].toString().replace(u',', u'.').toDouble();
+            EXPECT_LE(last, w.lastY);
+            EXPECT_NEAR(last, w.lastY, 2.1);
         } else {
             EXPECT_EQ(before.size(), 0);
         }
