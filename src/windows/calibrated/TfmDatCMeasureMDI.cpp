@@ -158,24 +158,14 @@ void TfmDatCMeasureMDI::OnGetMaxValue(const QString&, const QString& reply, bool
     handled = true;
 }
 
-namespace {
-void StoreNumber(const char* name, const QString& request, const QString& reply, double& field,
-                 bool& handled) {
-    double v = 0;
-    if (!TryStrToFloatAnySep(TrimReply(reply), &v))
-        throw Exception(QString::fromLatin1(name) + QStringLiteral(":\r\n -> \"") + request +
-                        QStringLiteral("\"\r\n <- \"") + reply + u'"');
-    field = v;
-    handled = true;
-}
-}  // namespace
-
 void TfmDatCMeasureMDI::OnGetAdcRef(const QString& request, const QString& reply, bool& handled) {
-    StoreNumber("TfmDatCMeasureMDI::OnGetAdcRef", request, reply, FAdcRef, handled);
+    StoreNumber(QStringLiteral("TfmDatCMeasureMDI::OnGetAdcRef"), request, reply, FAdcRef);
+    handled = true;
 }
 
 void TfmDatCMeasureMDI::OnGetAdcDrop(const QString& request, const QString& reply, bool& handled) {
-    StoreNumber("TfmDatCMeasureMDI::OnGetAdcDrop", request, reply, FAdcDrop, handled);
+    StoreNumber(QStringLiteral("TfmDatCMeasureMDI::OnGetAdcDrop"), request, reply, FAdcDrop);
+    handled = true;
 }
 
 void TfmDatCMeasureMDI::OnGetLength(const QString&, const QString& reply, bool& handled) {

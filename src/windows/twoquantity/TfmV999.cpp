@@ -44,12 +44,10 @@ TfmV999::TfmV999(QWidget* owner) : TfmTwoQuantity(owner, V999Model()) {
     FFormatY = QStringLiteral("0.###");
     FParams = new TfmV999_Params(this);
     AddRequestHandler(QStringLiteral("GAIN=?"), &TfmV999::OnGetGain);
-    acToolsParams = alTools->Add(QStringLiteral("acToolsParams"), QStringLiteral("&Настройка..."));
-    acToolsParams->setToolTip(QStringLiteral("Настроить параметры датчика"));
-    acToolsParams->setStatusTip(QStringLiteral("Настроить параметры датчика"));
-    alTools->SetExecute(acToolsParams, [this](QAction*) { acToolsParamsExecute(); });
-    tbMDI->addAction(acToolsParams);
-    if (QWidget* w = tbMDI->widgetForAction(acToolsParams)) w->setObjectName(QStringLiteral("tbToolsParams"));
+    acToolsParams = AddToolAction("acToolsParams", QStringLiteral("&Настройка..."),
+                                  QStringLiteral("Настроить параметры датчика"), "tbToolsParams",
+                                  [this] { acToolsParamsExecute(); });
+    acToolsParams->setStatusTip(acToolsParams->toolTip());
 }
 
 void TfmV999::ReleaseResources() {
