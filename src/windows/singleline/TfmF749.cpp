@@ -3,13 +3,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "ActionList.h"
@@ -45,14 +43,9 @@ TfmF749::TfmF749(QWidget* owner) : TfmDatCMeasureMDI(owner) {
 TfmF749::~TfmF749() = default;
 
 void TfmF749::CreateComponents() {
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    cbChannel = new QComboBox(cbMDI);
-    cbChannel->setObjectName(QStringLiteral("cbChannel"));
-    cbChannel->addItems({QStringLiteral("Канал 1"), QStringLiteral("Канал 2")});
-    cbChannel->setCurrentIndex(-1);
-    firstRow->insertWidget(firstRow->count() - 1, cbChannel);
-    connect(cbChannel, &QComboBox::activated, this, [this] { cbChannelChange(); });
+    cbChannel =
+        tBarControls::Choice(this, "cbChannel", {QStringLiteral("Канал 1"), QStringLiteral("Канал 2")}, -1,
+                             &TfmF749::cbChannelChange);
     lbData = tBarControls::Readout(this);
 
     Plot0 = CreatePlainStreamPlot(this);
