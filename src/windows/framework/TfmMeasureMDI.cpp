@@ -403,6 +403,15 @@ void TfmMeasureMDI::LockWhileMeasuring(std::initializer_list<QWidget*> controls)
     measureLocked_.insert(measureLocked_.end(), controls.begin(), controls.end());
 }
 
+bool TfmMeasureMDI::SendInOrder(std::initializer_list<tCommand> commands) {
+    QPointer<TfmMeasureMDI> self(this);
+    for (const tCommand& c : commands) {
+        if (!self) return false;
+        SendCommand(QString::fromLatin1(c.Text), c.ReplyLength);
+    }
+    return bool(self);
+}
+
 QAction* TfmMeasureMDI::AddToolAction(const char* name, const QString& caption, const QString& hint,
                                       const char* buttonName, std::function<void()> run) {
     QAction* action = alTools->Add(QString::fromLatin1(name), caption);

@@ -27,15 +27,6 @@ TfmSweepWindow::TfmSweepWindow(QWidget* owner) : TfmDatMeasureMDI(owner) {}
 
 TfmSweepWindow::~TfmSweepWindow() = default;
 
-bool TfmSweepWindow::SendInOrder(std::initializer_list<tSweepCommand> commands) {
-    QPointer<TfmSweepWindow> self(this);
-    for (const tSweepCommand& c : commands) {
-        if (!self) return false;
-        SendCommand(QString::fromLatin1(c.Text), c.ReplyLength);
-    }
-    return bool(self);
-}
-
 int TfmSweepWindow::DirectionIndex(const QString& reply) {
     const QChar c = reply.isEmpty() ? QChar() : reply.at(0);
     return c == u'D' ? 1 : c == u'U' ? 0 : -1;

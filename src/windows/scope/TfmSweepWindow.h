@@ -53,13 +53,6 @@ public:
     QToolButton* sbLevel = nullptr;  // only in the windows with a level view
 
 protected:
-    // A command and the length of its reply (a CMD_REPLY_ value).
-    struct tSweepCommand {
-        const char* Text;
-        int ReplyLength;
-    };
-    // Sends the commands in order while the window lives; false once it is gone.
-    bool SendInOrder(std::initializer_list<tSweepCommand> commands);
     // The item of a trigger edge list for the answer to "DIRECTION=?": "U" rising (0), "D" falling (1),
     // anything else none (-1).
     static int DirectionIndex(const QString& reply);

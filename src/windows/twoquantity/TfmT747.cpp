@@ -51,17 +51,17 @@ void TfmT747::Init() {
     // The stream window's step, then this sensor's own sequence.
     TfmDatMeasureMDI::Init();
     cbInterpol->hide();
-    QPointer<TfmT747> self(this);
-    const struct {
-        const char* command;
-        int reply;
-    } sequence[] = {
-        {"ADC_REF", CMD_REPLY_TEXT},     {"ADC_DROP", CMD_REPLY_TEXT},     {"TABLE=?", CMD_REPLY_BYTE},
-        {"DS_MODE=?", CMD_REPLY_BYTE},   {"SUBCHANNEL=?", CMD_REPLY_BYTE}, {"SUBCHANNEL=0", CMD_REPLY_NONE},
-        {"MIN_VALUE=?", CMD_REPLY_TEXT}, {"MAX_VALUE=?", CMD_REPLY_TEXT},  {"SUBCHANNEL=1", CMD_REPLY_NONE},
-        {"MIN_VALUE=?", CMD_REPLY_TEXT}, {"MAX_VALUE=?", CMD_REPLY_TEXT}};
-    for (const auto& step : sequence)
-        if (self) SendCommand(QString::fromLatin1(step.command), step.reply);
+    SendInOrder({{"ADC_REF", CMD_REPLY_TEXT},
+                 {"ADC_DROP", CMD_REPLY_TEXT},
+                 {"TABLE=?", CMD_REPLY_BYTE},
+                 {"DS_MODE=?", CMD_REPLY_BYTE},
+                 {"SUBCHANNEL=?", CMD_REPLY_BYTE},
+                 {"SUBCHANNEL=0", CMD_REPLY_NONE},
+                 {"MIN_VALUE=?", CMD_REPLY_TEXT},
+                 {"MAX_VALUE=?", CMD_REPLY_TEXT},
+                 {"SUBCHANNEL=1", CMD_REPLY_NONE},
+                 {"MIN_VALUE=?", CMD_REPLY_TEXT},
+                 {"MAX_VALUE=?", CMD_REPLY_TEXT}});
 }
 
 void TfmT747::OnSetMode(const QString& request, const QString& reply, bool& handled) {

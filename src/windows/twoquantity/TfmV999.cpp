@@ -59,9 +59,8 @@ void TfmV999::ReleaseResources() {
 void TfmV999::InitChannel(int channel) {
     QPointer<TfmV999> self(this);
     TfmTwoQuantity::InitChannel(channel);
-    if (self) SendCommand(QStringLiteral("GAIN=?"), CMD_REPLY_BYTE);
-    if (self) SendCommand(QStringLiteral("CAPTION=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("UNITS=?"), CMD_REPLY_TEXT);
+    if (self)
+        SendInOrder({{"GAIN=?", CMD_REPLY_BYTE}, {"CAPTION=?", CMD_REPLY_TEXT}, {"UNITS=?", CMD_REPLY_TEXT}});
 }
 
 void TfmV999::OnGetCaption(const QString& request, const QString& reply, bool& handled) {
@@ -110,12 +109,8 @@ void TfmV999::acToolsParamsExecute() {
 }
 
 void TfmV999::cbChannelChange() {
-    QPointer<TfmV999> self(this);
-    SelectChannel(cbChannel->currentIndex());
-    if (self) SendCommand(QStringLiteral("MODE=?"), CMD_REPLY_BYTE);
-    if (self) SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
+    // The channel's mode, range and table, as when it is set up, but not its gain and captions again.
+    TfmTwoQuantity::InitChannel(cbChannel->currentIndex());
 }
 
 void TfmV999::InitExperiment(const tMySensor& sensor) {
