@@ -1,12 +1,15 @@
-// The sensor window base: reply dispatch, error boxes, multi-sensor devices, settings section, period,
-// time axis and closing.
+// The sensor window base: reply dispatch, number replies, error boxes, tool actions, multi-sensor
+// devices, settings section, period, time axis and closing.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QToolBar>
+#include <QToolButton>
 
+#include "ActionList.h"
 #include "AppParams.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
@@ -46,6 +49,25 @@ public:
     PROBE(OnGetParam)
 #undef PROBE
     QStringList Reached;
+};
+
+// A window with a number reply of its own and two tool actions, one with a named button.
+class ToolWindow : public TfmMeasureMDI {
+public:
+    explicit ToolWindow(QWidget* owner) : TfmMeasureMDI(owner) {
+        AddRequestHandler(QStringLiteral("ADC_REF"), [this](const QString& rq, const QString& rp, bool& h) {
+            StoreNumber(QStringLiteral("ToolWindow::OnGetAdcRef"), rq, rp, Ref);
+            h = true;
+        });
+        Calibrate = AddToolAction("acToolsCalibrate", QStringLiteral("&Калибровка"),
+                                  QStringLiteral("Перекалибровать"), "tbCalibrate", [this] { ++Runs; });
+        Other = AddToolAction("acToolsOther", QStringLiteral("Другое"), QString(), nullptr,
+                              [this] { Runs += 10; });
+    }
+    double Ref = 3.3;
+    int Runs = 0;
+    QAction* Calibrate = nullptr;
+    QAction* Other = nullptr;
 };
 
 struct FrameworkTest : ::testing::Test {
@@ -105,6 +127,53 @@ TEST_F(FrameworkTest, RepliesReachTheirHandlersAndErrorsTheBox) {
     w->SendCommand("FREQ=?", CMD_REPLY_TEXT);
     ASSERT_EQ(answers.Calls().size(), 1u);
     EXPECT_EQ(answers.Calls()[0].text, "TfmMeasureMDI::OnGetFreq:\r\n -> \"FREQ=?\"\r\n <- \"abc\"");
+}
+
+// A number reply is stored whatever blanks and decimal separator it comes with; any other reply shows
+// the handler's error with the request and the reply, and the field keeps its value.
+TEST_F(FrameworkTest, NumberRepliesAreStoredOrReportedUnderTheHandler) {
+    struct Case {
+        const char* reply;
+        double ref;         // the field afterwards
+        const char* error;  // the box's text, "" for none
+    };
+    const Case cases[] = {
+        {" 2,5 \r\n", 2.5, ""},
+        {"5.0", 5.0, ""},
+        {"-1e1", -10.0, ""},
+        {"x", -10.0, "ToolWindow::OnGetAdcRef:\r\n -> \"ADC_REF\"\r\n <- \"x\""},
+        {"4.5 V", -10.0, "ToolWindow::OnGetAdcRef:\r\n -> \"ADC_REF\"\r\n <- \"4.5 V\""},
+    };
+    auto* w = new ToolWindow(&owner);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        answers.Clear();
+        answers.Answer(IDCANCEL);
+        relay.Replies["ADC_REF"] = QString::fromUtf8(c.reply);
+        w->SendCommand("ADC_REF", CMD_REPLY_TEXT);
+        EXPECT_EQ(w->Ref, c.ref);
+        ASSERT_EQ(answers.Calls().size(), *c.error ? 1u : 0u);
+        if (*c.error) {
+            EXPECT_EQ(answers.Calls()[0].text, QString::fromUtf8(c.error));
+        }
+    }
+}
+
+// A tool action joins the window's tool list with its hint, gets a button on the window's tool bar
+// (named when a name is given) and runs its own code only.
+TEST_F(FrameworkTest, ToolActionsGetTheirButtonAndRunTheirCode) {
+    auto* w = new ToolWindow(&owner);
+    auto* button = w->tbMDI->findChild<QToolButton*>(QStringLiteral("tbCalibrate"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->defaultAction(), w->Calibrate);
+    EXPECT_EQ(w->Calibrate->objectName(), "acToolsCalibrate");
+    EXPECT_EQ(w->Calibrate->toolTip(), "Перекалибровать");
+    EXPECT_NE(w->tbMDI->widgetForAction(w->Other), nullptr);
+    EXPECT_TRUE(w->tbMDI->widgetForAction(w->Other)->objectName().isEmpty());
+    w->alTools->Execute(w->Calibrate);
+    EXPECT_EQ(w->Runs, 1);
+    w->alTools->Execute(w->Other);
+    EXPECT_EQ(w->Runs, 11);
 }
 
 // OK in an error box silences the boxes of every window until a good reply arrives in any of them.

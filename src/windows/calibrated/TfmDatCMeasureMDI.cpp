@@ -158,24 +158,14 @@ void TfmDatCMeasureMDI::OnGetMaxValue(const QString&, const QString& reply, bool
     handled = true;
 }
 
-namespace {
-void StoreNumber(const char* name, const QString& request, const QString& reply, double& field,
-                 bool& handled) {
-    double v = 0;
-    if (!TryStrToFloatAnySep(TrimReply(reply), &v))
-        throw Exception(QString::fromLatin1(name) + QStringLiteral(":\r\n -> \"") + request +
-                        QStringLiteral("\"\r\n <- \"") + reply + u'"');
-    field = v;
-    handled = true;
-}
-}  // namespace
-
 void TfmDatCMeasureMDI::OnGetAdcRef(const QString& request, const QString& reply, bool& handled) {
-    StoreNumber("TfmDatCMeasureMDI::OnGetAdcRef", request, reply, FAdcRef, handled);
+    StoreNumber(QStringLiteral("TfmDatCMeasureMDI::OnGetAdcRef"), request, reply, FAdcRef);
+    handled = true;
 }
 
 void TfmDatCMeasureMDI::OnGetAdcDrop(const QString& request, const QString& reply, bool& handled) {
-    StoreNumber("TfmDatCMeasureMDI::OnGetAdcDrop", request, reply, FAdcDrop, handled);
+    StoreNumber(QStringLiteral("TfmDatCMeasureMDI::OnGetAdcDrop"), request, reply, FAdcDrop);
+    handled = true;
 }
 
 void TfmDatCMeasureMDI::OnGetLength(const QString&, const QString& reply, bool& handled) {
@@ -248,12 +238,14 @@ void TfmDatCMeasureMDI::ShowInterpolation(const QString& reply) {
 void TfmDatCMeasureMDI::OnSetMode(const QString&, const QString& reply, bool& handled) {
     ShowInterpolation(reply);
     // The sensor describes itself anew in each mode.
-    QPointer<TfmDatCMeasureMDI> self(this);
-    for (const char* query :
-         {"CAPTION=?", "UNITS=?", "MIN_VALUE=?", "MAX_VALUE=?", "MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"}) {
-        if (!self) return;
-        SendCommand(QString::fromLatin1(query), CMD_REPLY_TEXT);
-    }
+    if (!SendInOrder({{"CAPTION=?", CMD_REPLY_TEXT},
+                      {"UNITS=?", CMD_REPLY_TEXT},
+                      {"MIN_VALUE=?", CMD_REPLY_TEXT},
+                      {"MAX_VALUE=?", CMD_REPLY_TEXT},
+                      {"MIN_FREQ=?", CMD_REPLY_TEXT},
+                      {"MAX_FREQ=?", CMD_REPLY_TEXT},
+                      {"FREQ=?", CMD_REPLY_TEXT}}))
+        return;
     handled = true;
 }
 
@@ -415,11 +407,10 @@ void TfmDatCMeasureMDI::tmSetTimer(TTimer* sender) {
 void TfmDatCMeasureMDI::Init() {
     LogLine(QStringLiteral("TfmDatCMeasureMDI::Init Start"));
     TfmDatMeasureMDI::Init();
-    QPointer<TfmDatCMeasureMDI> self(this);
-    SendCommand(QStringLiteral("ADC_REF"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("ADC_DROP"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("MODE=?"), CMD_REPLY_BYTE);
-    if (self) SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
+    SendInOrder({{"ADC_REF", CMD_REPLY_TEXT},
+                 {"ADC_DROP", CMD_REPLY_TEXT},
+                 {"MODE=?", CMD_REPLY_BYTE},
+                 {"TABLE=?", CMD_REPLY_BYTE}});
     LogLine(QStringLiteral("TfmDatCMeasureMDI::Init Stop"));
 }
 

@@ -64,13 +64,10 @@ TfmG577::TfmG577(QWidget* owner) : TfmIntervalMDI(owner, QStringLiteral("Отс�
     connect(sbCount, &QToolButton::clicked, this, [this] { sbCountClick(); });
     connect(sbInterval, &QToolButton::clicked, this, [this] { sbIntervalClick(); });
 
-    acToolsProcess = alTools->Add(QStringLiteral("acToolsProcess"), QStringLiteral("Обработать"));
-    acToolsProcess->setToolTip(QStringLiteral("Обработка полученных результатов"));
+    acToolsProcess = AddToolAction("acToolsProcess", QStringLiteral("Обработать"),
+                                   QStringLiteral("Обработка полученных результатов"), "tbToolsProcess",
+                                   [this] { acToolsProcessExecute(); });
     acToolsProcess->setStatusTip(acToolsProcess->toolTip());
-    tbMDI->addAction(acToolsProcess);
-    if (QWidget* b = tbMDI->widgetForAction(acToolsProcess))
-        b->setObjectName(QStringLiteral("tbToolsProcess"));
-    alTools->SetExecute(acToolsProcess, [this](QAction*) { acToolsProcessExecute(); });
     alTools->SetExecute(acToolsTable, [this](QAction*) { acToolsTableExecute(); });
 
     tbXAxis->hide();

@@ -60,11 +60,6 @@ const QStringList& SilentErrorRequests() {
     return list;
 }
 
-Exception ReplyError(const char* name, const QString& request, const QString& reply) {
-    return Exception(QString::fromLatin1(name) + QStringLiteral(":\r\n -> \"") + request +
-                     QStringLiteral("\"\r\n <- \"") + reply + u'"');
-}
-
 }  // namespace
 
 TfmMeasureMDI::TfmMeasureMDI(QWidget* owner) : TfmMDI(owner) {
@@ -253,6 +248,18 @@ void TfmMeasureMDI::OnReply(const QString& request, const QString& reply, bool s
         it->second(request, reply, handled);
 }
 
+Exception TfmMeasureMDI::ReplyError(const QString& handler, const QString& request, const QString& reply) {
+    return Exception(handler + QStringLiteral(":\r\n -> \"") + request + QStringLiteral("\"\r\n <- \"") +
+                     reply + u'"');
+}
+
+void TfmMeasureMDI::StoreNumber(const QString& handler, const QString& request, const QString& reply,
+                                double& field) {
+    double v = 0;
+    if (!TryStrToFloatAnySep(TrimReply(reply), &v)) throw ReplyError(handler, request, reply);
+    field = v;
+}
+
 void TfmMeasureMDI::StoreFreqReply(const char* name, const QString& request, const QString& reply, int& field,
                                    bool& handled) {
     int v = StrToIntDef(TrimReply(reply), -1);
@@ -394,6 +401,26 @@ void TfmMeasureMDI::OnMeasureStop() {
 
 void TfmMeasureMDI::LockWhileMeasuring(std::initializer_list<QWidget*> controls) {
     measureLocked_.insert(measureLocked_.end(), controls.begin(), controls.end());
+}
+
+bool TfmMeasureMDI::SendInOrder(std::initializer_list<tCommand> commands) {
+    QPointer<TfmMeasureMDI> self(this);
+    for (const tCommand& c : commands) {
+        if (!self) return false;
+        SendCommand(QString::fromLatin1(c.Text), c.ReplyLength);
+    }
+    return bool(self);
+}
+
+QAction* TfmMeasureMDI::AddToolAction(const char* name, const QString& caption, const QString& hint,
+                                      const char* buttonName, std::function<void()> run) {
+    QAction* action = alTools->Add(QString::fromLatin1(name), caption);
+    action->setToolTip(hint);
+    alTools->SetExecute(action, [run = std::move(run)](QAction*) { run(); });
+    tbMDI->addAction(action);
+    if (buttonName)
+        if (QWidget* w = tbMDI->widgetForAction(action)) w->setObjectName(QString::fromLatin1(buttonName));
+    return action;
 }
 
 void TfmMeasureMDI::ApplyExperimentBindings() {}

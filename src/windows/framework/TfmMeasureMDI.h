@@ -18,6 +18,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class Exception;
 class QToolBar;
 class TActionList;
 class TIniFile;
@@ -220,6 +221,24 @@ protected:
     // Controls that set how the sensor measures: greyed when a measurement starts, usable again when
     // it stops.
     void LockWhileMeasuring(std::initializer_list<QWidget*> controls);
+    // The error a reply handler raises for a reply it cannot take: the handler's name, the request
+    // sent and the reply received.
+    static Exception ReplyError(const QString& handler, const QString& request, const QString& reply);
+    // The reply, blanks and control characters trimmed, as a number into field; a reply that is no
+    // number raises the handler's reply error and leaves the field as it was.
+    static void StoreNumber(const QString& handler, const QString& request, const QString& reply,
+                            double& field);
+    // A command and the length of its reply (a CMD_REPLY_ value).
+    struct tCommand {
+        const char* Text;
+        int ReplyLength;
+    };
+    // Sends the commands in order while the window lives; false once it is gone.
+    bool SendInOrder(std::initializer_list<tCommand> commands);
+    // A tool action of the window's tool list with its button on the window's tool bar (the button
+    // named buttonName, when given); run is called when the action is executed.
+    QAction* AddToolAction(const char* name, const QString& caption, const QString& hint,
+                           const char* buttonName, std::function<void()> run);
 
 private:
     template <class W>

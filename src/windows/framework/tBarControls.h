@@ -53,6 +53,17 @@ public:
         return b;
     }
 
+    // The toggle "sbZero": while it is down, the first value of a run is the zero of the values after it.
+    static QToolButton* ZeroToggle(TfmMeasureMDI* w) {
+        auto* b = new QToolButton(w->cbMDI);
+        b->setObjectName(QStringLiteral("sbZero"));
+        b->setCheckable(true);
+        b->setText(QStringLiteral("> 0 <"));
+        b->setToolTip(QStringLiteral("Принять первое значение за ноль"));
+        Place(w, b);
+        return b;
+    }
+
     // A tool bar holding one action's button, the button named after the bar.
     static QToolBar* ActionBar(TfmMeasureMDI* w, const char* name, QAction* action) {
         auto* bar = new QToolBar(w->cbMDI);

@@ -26,17 +26,6 @@ namespace {
 
 enum { kLinear = 0, kAdc = 1 };
 
-// A number reply into a field; a reply that is no number is reported under the handler's name and
-// leaves the field as it was.
-bool ReadNumber(const char* name, const QString& request, const QString& reply, double& field) {
-    double v = 0;
-    if (!TryStrToFloatAnySep(TrimReply(reply), &v))
-        throw Exception(QString::fromLatin1(name) + QStringLiteral(":\r\n -> \"") + request +
-                        QStringLiteral("\"\r\n <- \"") + reply + u'"');
-    field = v;
-    return true;
-}
-
 struct ModelRow {
     const char* codes[2];
     TfmDatAMeasureMDI::TConvert convert;
@@ -149,11 +138,13 @@ void TfmDatAMeasureMDI::Init() {
 }
 
 void TfmDatAMeasureMDI::OnGetAdcRef(const QString& request, const QString& reply, bool& handled) {
-    handled = ReadNumber("TfmDatAMeasureMDI::OnGetAdcRef", request, reply, FAdcRef);
+    StoreNumber(QStringLiteral("TfmDatAMeasureMDI::OnGetAdcRef"), request, reply, FAdcRef);
+    handled = true;
 }
 
 void TfmDatAMeasureMDI::OnGetAdcDrop(const QString& request, const QString& reply, bool& handled) {
-    handled = ReadNumber("TfmDatAMeasureMDI::OnGetAdcDrop", request, reply, FAdcDrop);
+    StoreNumber(QStringLiteral("TfmDatAMeasureMDI::OnGetAdcDrop"), request, reply, FAdcDrop);
+    handled = true;
 }
 
 void TfmDatAMeasureMDI::cbInterpolChange() {
@@ -182,7 +173,7 @@ void TfmDatAMeasureMDI::OnSetMode(const QString&, const QString& reply, bool& ha
 
 void TfmDatAMeasureMDI::OnGetMinValue(const QString& request, const QString& reply, bool& handled) {
     if (cbInterpol->currentIndex() != kLinear)
-        ReadNumber("TfmDatAMeasureMDI::OnGetMinValue", request, reply, FMinY);
+        StoreNumber(QStringLiteral("TfmDatAMeasureMDI::OnGetMinValue"), request, reply, FMinY);
     else
         FMinY = FModelMinY;
     SetYLimits(FMinY, FMaxY);
@@ -191,7 +182,7 @@ void TfmDatAMeasureMDI::OnGetMinValue(const QString& request, const QString& rep
 
 void TfmDatAMeasureMDI::OnGetMaxValue(const QString& request, const QString& reply, bool& handled) {
     if (cbInterpol->currentIndex() != kLinear)
-        ReadNumber("TfmDatAMeasureMDI::OnGetMaxValue", request, reply, FMaxY);
+        StoreNumber(QStringLiteral("TfmDatAMeasureMDI::OnGetMaxValue"), request, reply, FMaxY);
     else
         FMaxY = FModelMaxY;
     SetYLimits(FMinY, FMaxY);

@@ -27,6 +27,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarControls.h"
 #include "tCommandRelay.h"
 #include "tMarkedPoints.h"
 #include "tStreamMarkers.h"
@@ -35,12 +36,6 @@
 namespace {
 
 enum { kAgainstTime = 0, kByPress = 1, kVariableStep = 2, kEnteredAbscissa = 3 };
-
-int IntOrMinusOne(const QString& text) {
-    bool ok = false;
-    const int v = TrimReply(text).toInt(&ok, 10);
-    return ok ? v : -1;
-}
 
 const QString kRowFormat = QStringLiteral("0.0##");
 
@@ -97,8 +92,6 @@ void TfmL547::CreateComponents() {
     connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
     alCalibrate->SetExecute(acCalibrateTable, [this](QAction*) { acCalibrateTableExecute(); });
 
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
     cbChannel = new QComboBox(cbMDI);
     cbChannel->setObjectName(QStringLiteral("cbChannel"));
     cbChannel->addItems({QStringLiteral("Температура"), QStringLiteral("Влажность"),
@@ -123,23 +116,22 @@ void TfmL547::CreateComponents() {
     fileRow->addWidget(lbeFile);
     fileRow->addWidget(sbFile);
 
-    const int at = firstRow->count() - 1;
-    firstRow->insertWidget(at, cbChannel);
-    firstRow->insertWidget(at + 1, pnFile);
+    tBarControls::Place(this, cbChannel);
+    tBarControls::Place(this, pnFile);
 }
 
 // ---- sub-channels and their replies ----
 
 void TfmL547::OnSetSubChannel(const QString& request, const QString&, bool& handled) {
     const qsizetype eq = request.indexOf(u'=');
-    const int v = eq < 0 ? -1 : IntOrMinusOne(request.mid(eq + 1));
+    const int v = eq < 0 ? -1 : StrToIntDef(TrimReply(request.mid(eq + 1)), -1);
     if (v == -1) return;
     FSubChannel = v;
     handled = true;
 }
 
 void TfmL547::OnGetSubChannel(const QString&, const QString& reply, bool& handled) {
-    const int v = IntOrMinusOne(reply);
+    const int v = StrToIntDef(TrimReply(reply), -1);
     // The records are those of sub-channels 0 to 5; any other number is left to the other handlers.
     if (v < 0 || v >= kChannels) return;
     FSubChannel = v;

@@ -72,13 +72,10 @@ void TfmIonMeter::AddTableButtons(QToolBar* bar, int channel, QToolButton*& base
 }
 
 void TfmIonMeter::CreateCalibrateAndReadout(QHBoxLayout* firstRow, std::function<void()> calibrate) {
-    acToolsCalibrate = alTools->Add(QStringLiteral("acToolsCalibrate"), QStringLiteral("&Калибровка"));
-    acToolsCalibrate->setToolTip(QStringLiteral("Перекалибровать электрод"));
-    acToolsCalibrate->setStatusTip(QStringLiteral("Перекалибровать электрод"));
-    alTools->SetExecute(acToolsCalibrate, [calibrate = std::move(calibrate)](QAction*) { calibrate(); });
-    tbMDI->addAction(acToolsCalibrate);
-    if (QWidget* w = tbMDI->widgetForAction(acToolsCalibrate))
-        w->setObjectName(QStringLiteral("tbCalibrate"));
+    acToolsCalibrate =
+        AddToolAction("acToolsCalibrate", QStringLiteral("&Калибровка"),
+                      QStringLiteral("Перекалибровать электрод"), "tbCalibrate", std::move(calibrate));
+    acToolsCalibrate->setStatusTip(acToolsCalibrate->toolTip());
 
     lbData = new QLabel(cbMDI);
     lbData->setObjectName(QStringLiteral("lbData"));

@@ -31,12 +31,6 @@
 
 namespace {
 
-Exception ReplyError(const char* className, const char* handler, const QString& request,
-                     const QString& reply) {
-    return Exception(QString::fromLatin1(className) + QStringLiteral("::") + QString::fromLatin1(handler) +
-                     QStringLiteral(":\r\n -> \"") + request + QStringLiteral("\"\r\n <- \"") + reply + u'"');
-}
-
 std::vector<tMotionLine> LinesOf(const tMotionTexts& t) {
     const auto L = Tsp_Axis::akLeft;
     const auto S = Qt::SolidLine;
@@ -165,14 +159,14 @@ void TfmMotionSensor::OnGetMaxValue(const QString&, const QString& reply, bool& 
 }
 
 void TfmMotionSensor::OnGetAdcRef(const QString& request, const QString& reply, bool& handled) {
-    if (!TryStrToFloatAnySep(TrimReply(reply), &FAdcRef))
-        throw ReplyError(texts_.ClassName, "OnGetAdcRef", request, reply);
+    StoreNumber(QString::fromLatin1(texts_.ClassName) + QStringLiteral("::OnGetAdcRef"), request, reply,
+                FAdcRef);
     handled = true;
 }
 
 void TfmMotionSensor::OnGetAdcDrop(const QString& request, const QString& reply, bool& handled) {
-    if (!TryStrToFloatAnySep(TrimReply(reply), &FAdcDrop))
-        throw ReplyError(texts_.ClassName, "OnGetAdcDrop", request, reply);
+    StoreNumber(QString::fromLatin1(texts_.ClassName) + QStringLiteral("::OnGetAdcDrop"), request, reply,
+                FAdcDrop);
     handled = true;
 }
 

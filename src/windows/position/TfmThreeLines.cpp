@@ -21,18 +21,6 @@ namespace {
 
 const char* const kLineNames[3] = {"Line0", "Line1", "Line2"};
 
-// The trimmed reply as a number into field; a reply that is no number raises the handler's error
-// and keeps the field.
-void StoreNumber(const QString& name, const QString& request, const QString& reply, double& field,
-                 bool& handled) {
-    double v = 0;
-    if (!TryStrToFloatAnySep(TrimReply(reply), &v))
-        throw Exception(name + QStringLiteral(":\r\n -> \"") + request + QStringLiteral("\"\r\n <- \"") +
-                        reply + u'"');
-    field = v;
-    handled = true;
-}
-
 }  // namespace
 
 TfmThreeLines::TfmThreeLines(QWidget* owner, const tLines& lines)
@@ -51,11 +39,13 @@ TfmThreeLines::TfmThreeLines(QWidget* owner, const tLines& lines)
 TfmThreeLines::~TfmThreeLines() = default;
 
 void TfmThreeLines::OnGetAdcRef(const QString& request, const QString& reply, bool& handled) {
-    StoreNumber(className_ + QStringLiteral("::OnGetAdcRef"), request, reply, FAdcRef, handled);
+    StoreNumber(className_ + QStringLiteral("::OnGetAdcRef"), request, reply, FAdcRef);
+    handled = true;
 }
 
 void TfmThreeLines::OnGetAdcDrop(const QString& request, const QString& reply, bool& handled) {
-    StoreNumber(className_ + QStringLiteral("::OnGetAdcDrop"), request, reply, FAdcDrop, handled);
+    StoreNumber(className_ + QStringLiteral("::OnGetAdcDrop"), request, reply, FAdcDrop);
+    handled = true;
 }
 
 bool TfmThreeLines::IsShown(const Tsp_XYLine* line) const {

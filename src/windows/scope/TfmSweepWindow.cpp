@@ -27,23 +27,9 @@ TfmSweepWindow::TfmSweepWindow(QWidget* owner) : TfmDatMeasureMDI(owner) {}
 
 TfmSweepWindow::~TfmSweepWindow() = default;
 
-bool TfmSweepWindow::SendInOrder(std::initializer_list<tSweepCommand> commands) {
-    QPointer<TfmSweepWindow> self(this);
-    for (const tSweepCommand& c : commands) {
-        if (!self) return false;
-        SendCommand(QString::fromLatin1(c.Text), c.ReplyLength);
-    }
-    return bool(self);
-}
-
 int TfmSweepWindow::DirectionIndex(const QString& reply) {
     const QChar c = reply.isEmpty() ? QChar() : reply.at(0);
     return c == u'D' ? 1 : c == u'U' ? 0 : -1;
-}
-
-Exception TfmSweepWindow::ReplyError(const char* handler, const QString& request, const QString& reply) {
-    return Exception(QString::fromLatin1(handler) + QStringLiteral(":\r\n -> \"") + request +
-                     QStringLiteral("\"\r\n <- \"") + reply + u'"');
 }
 
 // ---- parts ----
@@ -140,17 +126,6 @@ QPushButton* TfmSweepWindow::CreateGlyphButton(const char* name, const QString& 
 void TfmSweepWindow::CreateAddButton() {
     bb0 = CreateGlyphButton("bb0", QStringLiteral("+"), QString());
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(bb0); });
-}
-
-QAction* TfmSweepWindow::AddToolAction(const char* name, const QString& caption, const QString& hint,
-                                       const char* buttonName, std::function<void()> run) {
-    QAction* action = alTools->Add(QString::fromLatin1(name), caption);
-    action->setToolTip(hint);
-    alTools->SetExecute(action, [run = std::move(run)](QAction*) { run(); });
-    tbMDI->addAction(action);
-    if (buttonName)
-        if (QWidget* w = tbMDI->widgetForAction(action)) w->setObjectName(QString::fromLatin1(buttonName));
-    return action;
 }
 
 void TfmSweepWindow::HideLimitBars() {

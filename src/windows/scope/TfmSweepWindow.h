@@ -53,18 +53,9 @@ public:
     QToolButton* sbLevel = nullptr;  // only in the windows with a level view
 
 protected:
-    // A command and the length of its reply (a CMD_REPLY_ value).
-    struct tSweepCommand {
-        const char* Text;
-        int ReplyLength;
-    };
-    // Sends the commands in order while the window lives; false once it is gone.
-    bool SendInOrder(std::initializer_list<tSweepCommand> commands);
     // The item of a trigger edge list for the answer to "DIRECTION=?": "U" rising (0), "D" falling (1),
     // anything else none (-1).
     static int DirectionIndex(const QString& reply);
-    // The error of a reply handler (named) that cannot take the reply to the request.
-    static Exception ReplyError(const char* handler, const QString& request, const QString& reply);
 
     // How the plot's two axes label their ticks.
     enum TPlotLook {
@@ -88,9 +79,6 @@ protected:
     void CreateLevelToggle();
     QPushButton* CreateGlyphButton(const char* name, const QString& text, const QString& hint);
     void CreateAddButton();
-    // An action of the tools list with its button on the window's tool bar (named buttonName when given).
-    QAction* AddToolAction(const char* name, const QString& caption, const QString& hint,
-                           const char* buttonName, std::function<void()> run);
     // The axis limit bars and the averaging count have no use on a sweep screen.
     void HideLimitBars();
 

@@ -243,14 +243,16 @@ void TfmY747::RequestScopeRanges() {
 void TfmY747::Init() {
     QPointer<TfmY747> self(this);
     TfmSweepWindow::Init();
-    if (self) SendCommand(QStringLiteral("ADC_REF"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("ADC_DROP"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("SAMPLE=100"), CMD_REPLY_NONE);
-    if (self) RequestScopeRanges();
-    if (self) SendCommand(QStringLiteral("MODE=?"), CMD_REPLY_BYTE);
-    if (self) SendCommand(QStringLiteral("THRESHOLD=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("DIRECTION=?"), CMD_REPLY_BYTE);
-    if (self) SendCommand(QStringLiteral("SAMPLE=?"), CMD_REPLY_TEXT);
+    if (!self ||
+        !SendInOrder(
+            {{"ADC_REF", CMD_REPLY_TEXT}, {"ADC_DROP", CMD_REPLY_TEXT}, {"SAMPLE=100", CMD_REPLY_NONE}}))
+        return;
+    RequestScopeRanges();
+    if (self)
+        SendInOrder({{"MODE=?", CMD_REPLY_BYTE},
+                     {"THRESHOLD=?", CMD_REPLY_TEXT},
+                     {"DIRECTION=?", CMD_REPLY_BYTE},
+                     {"SAMPLE=?", CMD_REPLY_TEXT}});
 }
 
 void TfmY747::acSetParamsExecute() {

@@ -27,12 +27,7 @@ tSingleLine::tLook Look() {
 
 TfmDatSensor::TfmDatSensor(QWidget* owner) : tSingleLineWindow(owner, Look()) {
     setObjectName(QStringLiteral("fmDatSensor"));
-    sbZero = new QToolButton(cbMDI);
-    sbZero->setObjectName(QStringLiteral("sbZero"));
-    sbZero->setCheckable(true);
-    sbZero->setText(QStringLiteral("> 0 <"));
-    sbZero->setToolTip(QStringLiteral("Принять первое значение за ноль"));
-    tBarControls::Place(this, sbZero);
+    sbZero = tBarControls::ZeroToggle(this);
     LockWhileMeasuring({sbZero});
 }
 

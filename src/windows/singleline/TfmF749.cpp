@@ -3,13 +3,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "ActionList.h"
@@ -45,14 +43,9 @@ TfmF749::TfmF749(QWidget* owner) : TfmDatCMeasureMDI(owner) {
 TfmF749::~TfmF749() = default;
 
 void TfmF749::CreateComponents() {
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    cbChannel = new QComboBox(cbMDI);
-    cbChannel->setObjectName(QStringLiteral("cbChannel"));
-    cbChannel->addItems({QStringLiteral("Канал 1"), QStringLiteral("Канал 2")});
-    cbChannel->setCurrentIndex(-1);
-    firstRow->insertWidget(firstRow->count() - 1, cbChannel);
-    connect(cbChannel, &QComboBox::activated, this, [this] { cbChannelChange(); });
+    cbChannel =
+        tBarControls::Choice(this, "cbChannel", {QStringLiteral("Канал 1"), QStringLiteral("Канал 2")}, -1,
+                             &TfmF749::cbChannelChange);
     lbData = tBarControls::Readout(this);
 
     Plot0 = CreatePlainStreamPlot(this);
@@ -109,19 +102,18 @@ void TfmF749::OnGetSubChannel(const QString&, const QString& reply, bool& handle
 void TfmF749::InitSubChannel(int n) {
     QPointer<TfmF749> self(this);
     SelectSubChannel(n);
-    if (self) SendCommand(QStringLiteral("MODE=?"), CMD_REPLY_BYTE);
-    if (self) SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
-    if (self) AfterTableQuery();
+    if (self && SendInOrder({{"MODE=?", CMD_REPLY_BYTE},
+                             {"MIN_VALUE=?", CMD_REPLY_TEXT},
+                             {"MAX_VALUE=?", CMD_REPLY_TEXT},
+                             {"TABLE=?", CMD_REPLY_BYTE}}))
+        AfterTableQuery();
 }
 
 void TfmF749::Init() {
     LogLine(QStringLiteral("TfmF749::Init Start"));
     TfmDatCMeasureMDI::Init();
     QPointer<TfmF749> self(this);
-    if (self) SendCommand(QStringLiteral("ADC_REF"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("ADC_DROP"), CMD_REPLY_TEXT);
+    SendInOrder({{"ADC_REF", CMD_REPLY_TEXT}, {"ADC_DROP", CMD_REPLY_TEXT}});
     for (int n : {0, 1})
         if (self) InitSubChannel(n);
     LogLine(QStringLiteral("TfmF749::Init Stop"));
@@ -134,10 +126,10 @@ void TfmF749::InitExperiment(const tMySensor& sensor) {
 void TfmF749::cbChannelChange() {
     QPointer<TfmF749> self(this);
     SelectSubChannel(cbChannel->currentIndex());
-    if (self) SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
-    if (self) AfterTableQuery();
+    if (self &&
+        SendInOrder(
+            {{"MIN_VALUE=?", CMD_REPLY_TEXT}, {"MAX_VALUE=?", CMD_REPLY_TEXT}, {"TABLE=?", CMD_REPLY_BYTE}}))
+        AfterTableQuery();
 }
 
 void TfmF749::OnSetMode(const QString&, const QString& reply, bool& handled) {
@@ -154,8 +146,9 @@ void TfmF749::OnSetMode(const QString&, const QString& reply, bool& handled) {
             if (self) SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
         }
     }
-    for (const char* query : {"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"})
-        if (self) SendCommand(QString::fromLatin1(query), CMD_REPLY_TEXT);
+    if (self)
+        SendInOrder(
+            {{"MIN_FREQ=?", CMD_REPLY_TEXT}, {"MAX_FREQ=?", CMD_REPLY_TEXT}, {"FREQ=?", CMD_REPLY_TEXT}});
 }
 
 // ---- limits ----

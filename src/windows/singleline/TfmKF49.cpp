@@ -2,11 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QPointer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "DeviceTypes.h"
@@ -19,6 +17,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarControls.h"
 
 namespace {
 
@@ -39,8 +38,6 @@ TfmKF49::TfmKF49(QWidget* owner) : TfmTwoQuantity(owner, TfmKF47::Model()) {
     FPageCaptions = model_.Pages;
     // The window always averages.
     chAVG->hide();
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
     sbBalance = new QToolButton(cbMDI);
     sbBalance->setObjectName(QStringLiteral("sbBalance"));
     sbBalance->setText(QStringLiteral("> 0 <"));
@@ -48,9 +45,8 @@ TfmKF49::TfmKF49(QWidget* owner) : TfmTwoQuantity(owner, TfmKF47::Model()) {
     cbRange->setObjectName(QStringLiteral("cbRange"));
     cbRange->addItems({QStringLiteral("до 150 кг"), QStringLiteral("до 500 кг")});
     cbRange->setCurrentIndex(-1);
-    const int at = firstRow->count() - 1;
-    firstRow->insertWidget(at, sbBalance);
-    firstRow->insertWidget(at + 1, cbRange);
+    tBarControls::Place(this, sbBalance);
+    tBarControls::Place(this, cbRange);
     connect(sbBalance, &QToolButton::clicked, this, [this] { sbBalanceClick(); });
     connect(cbRange, &QComboBox::activated, this, [this] { cbRangeChange(); });
     using W = TfmKF49;

@@ -1,23 +1,20 @@
 #include "TfmV610.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include "DeviceTypes.h"
 #include "Exceptions.h"
+#include "tBarControls.h"
 #include "tVoltageKind.h"
 
 TfmV610::TfmV610(QWidget* owner) : TfmF749(owner) {
     setObjectName(QStringLiteral("fmV610"));
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
     cbVoltage = new QComboBox(cbMDI);
     cbVoltage->setObjectName(QStringLiteral("cbVoltage"));
     cbVoltage->addItems({QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")});
     cbVoltage->setCurrentIndex(0);
-    firstRow->insertWidget(firstRow->count() - 1, cbVoltage);
+    tBarControls::Place(this, cbVoltage);
     connect(cbVoltage, &QComboBox::activated, this, [this] { cbVoltageChange(cbVoltage); });
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV610::OnSetVoltage);
 }

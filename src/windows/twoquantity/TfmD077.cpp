@@ -1,7 +1,6 @@
 #include "TfmD077.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -9,13 +8,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "FormatFloat.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tBarControls.h"
 #include "tStreamMarkers.h"
 #include "tStreamPlot.h"
 
@@ -54,14 +53,12 @@ TfmD077::TfmD077(QWidget* owner) : TfmTwoQuantity(owner, D077Model()) {
         plot->OnDblClick = [this](Tsp_XYPlot* p) { PlotDblClick(p); };
         plot->OnMouseMove = [this](Tsp_XYPlot* p, TShiftState, int, int) { PlotMouseMove(p); };
     }
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
     sbMarker = new QToolButton(cbMDI);
     sbMarker->setObjectName(QStringLiteral("sbMarker"));
     sbMarker->setCheckable(true);
     sbMarker->setText(QStringLiteral("↕"));
     sbMarker->setToolTip(QStringLiteral("Фиксирует на экране вертикальные маркеры"));
-    firstRow->insertWidget(firstRow->count() - 1, sbMarker);
+    tBarControls::Place(this, sbMarker);
     tbYAxis->hide();
     stbData->installEventFilter(this);
     LockWhileMeasuring({sbMarker});

@@ -1,14 +1,13 @@
 #include "TfmS617.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "DeviceTypes.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tBarControls.h"
 
 namespace {
 
@@ -31,14 +30,7 @@ tTwoQuantityModel S617Model() {
 TfmS617::TfmS617(QWidget* owner) : TfmTwoQuantity(owner, S617Model()) {
     setObjectName(QStringLiteral("fmS617"));
     AddRequestHandler(QStringLiteral("READY=?"), &TfmS617::OnGetReady);
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    sbZero = new QToolButton(cbMDI);
-    sbZero->setObjectName(QStringLiteral("sbZero"));
-    sbZero->setCheckable(true);
-    sbZero->setText(QStringLiteral("> 0 <"));
-    sbZero->setToolTip(QStringLiteral("Принять первое значение за ноль"));
-    firstRow->insertWidget(firstRow->count() - 1, sbZero);
+    sbZero = tBarControls::ZeroToggle(this);
     LockWhileMeasuring({sbZero});
 }
 

@@ -2,12 +2,11 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include "DeviceTypes.h"
 #include "Exceptions.h"
 #include "Utils.h"
+#include "tBarControls.h"
 
 namespace {
 
@@ -41,15 +40,10 @@ TfmT747::TfmT747(QWidget* owner) : TfmTwoQuantity(owner, T747Model()) {
     LineP = LineF;
     LineT = LineX;
     AddRequestHandler(QStringLiteral("DS_MODE=?"), &TfmT747::OnGetDsMode);
-    auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
-    auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    cbBits = new QComboBox(cbMDI);
-    cbBits->setObjectName(QStringLiteral("cbBits"));
-    cbBits->addItems({QStringLiteral("9 бит"), QStringLiteral("10 бит"), QStringLiteral("11 бит"),
-                      QStringLiteral("12 бит")});
-    cbBits->setCurrentIndex(3);
-    firstRow->insertWidget(firstRow->count() - 1, cbBits);
-    connect(cbBits, &QComboBox::activated, this, [this] { cbBitsChange(); });
+    cbBits = tBarControls::Choice(this, "cbBits",
+                                  {QStringLiteral("9 бит"), QStringLiteral("10 бит"),
+                                   QStringLiteral("11 бит"), QStringLiteral("12 бит")},
+                                  3, &TfmT747::cbBitsChange);
     LockWhileMeasuring({cbBits});
 }
 
@@ -57,17 +51,17 @@ void TfmT747::Init() {
     // The stream window's step, then this sensor's own sequence.
     TfmDatMeasureMDI::Init();
     cbInterpol->hide();
-    QPointer<TfmT747> self(this);
-    const struct {
-        const char* command;
-        int reply;
-    } sequence[] = {
-        {"ADC_REF", CMD_REPLY_TEXT},     {"ADC_DROP", CMD_REPLY_TEXT},     {"TABLE=?", CMD_REPLY_BYTE},
-        {"DS_MODE=?", CMD_REPLY_BYTE},   {"SUBCHANNEL=?", CMD_REPLY_BYTE}, {"SUBCHANNEL=0", CMD_REPLY_NONE},
-        {"MIN_VALUE=?", CMD_REPLY_TEXT}, {"MAX_VALUE=?", CMD_REPLY_TEXT},  {"SUBCHANNEL=1", CMD_REPLY_NONE},
-        {"MIN_VALUE=?", CMD_REPLY_TEXT}, {"MAX_VALUE=?", CMD_REPLY_TEXT}};
-    for (const auto& step : sequence)
-        if (self) SendCommand(QString::fromLatin1(step.command), step.reply);
+    SendInOrder({{"ADC_REF", CMD_REPLY_TEXT},
+                 {"ADC_DROP", CMD_REPLY_TEXT},
+                 {"TABLE=?", CMD_REPLY_BYTE},
+                 {"DS_MODE=?", CMD_REPLY_BYTE},
+                 {"SUBCHANNEL=?", CMD_REPLY_BYTE},
+                 {"SUBCHANNEL=0", CMD_REPLY_NONE},
+                 {"MIN_VALUE=?", CMD_REPLY_TEXT},
+                 {"MAX_VALUE=?", CMD_REPLY_TEXT},
+                 {"SUBCHANNEL=1", CMD_REPLY_NONE},
+                 {"MIN_VALUE=?", CMD_REPLY_TEXT},
+                 {"MAX_VALUE=?", CMD_REPLY_TEXT}});
 }
 
 void TfmT747::OnSetMode(const QString& request, const QString& reply, bool& handled) {
@@ -77,9 +71,7 @@ void TfmT747::OnSetMode(const QString& request, const QString& reply, bool& hand
 void TfmT747::OnGetDsMode(const QString& request, const QString& reply, bool& handled) {
     bool ok = false;
     const int item = TrimReply(reply).toInt(&ok);
-    if (!ok)
-        throw Exception(QStringLiteral("TfmT747::OnGetDsMode:\r\n -> \"") + request +
-                        QStringLiteral("\"\r\n <- \"") + reply + u'"');
+    if (!ok) throw ReplyError(QStringLiteral("TfmT747::OnGetDsMode"), request, reply);
     cbBits->setCurrentIndex(item);
     handled = true;
 }

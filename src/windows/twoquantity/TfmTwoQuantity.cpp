@@ -290,9 +290,9 @@ void TfmTwoQuantity::OnGetSrcChannel(const QString&, const QString& reply, bool&
 void TfmTwoQuantity::cbChannelChange() {
     QPointer<TfmTwoQuantity> self(this);
     SelectChannel(cbChannel ? cbChannel->currentIndex() : 0);
-    if (self) SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
+    if (self)
+        SendInOrder(
+            {{"MIN_VALUE=?", CMD_REPLY_TEXT}, {"MAX_VALUE=?", CMD_REPLY_TEXT}, {"TABLE=?", CMD_REPLY_BYTE}});
 }
 
 void TfmTwoQuantity::OnSetMode(const QString&, const QString& reply, bool& handled) {
@@ -308,8 +308,9 @@ void TfmTwoQuantity::OnSetMode(const QString&, const QString& reply, bool& handl
             if (self) SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
         }
     }
-    for (const char* query : {"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"})
-        if (self) SendCommand(QString::fromLatin1(query), CMD_REPLY_TEXT);
+    if (self)
+        SendInOrder(
+            {{"MIN_FREQ=?", CMD_REPLY_TEXT}, {"MAX_FREQ=?", CMD_REPLY_TEXT}, {"FREQ=?", CMD_REPLY_TEXT}});
 }
 
 void TfmTwoQuantity::StoreRange(bool minimum, const QString& reply, const char*, const QString&) {
@@ -352,10 +353,11 @@ void TfmTwoQuantity::OnGetMaxValue(const QString& request, const QString& reply,
 void TfmTwoQuantity::InitChannel(int channel) {
     QPointer<TfmTwoQuantity> self(this);
     SelectChannel(channel);
-    if (self) SendCommand(QStringLiteral("MODE=?"), CMD_REPLY_BYTE);
-    if (self) SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
+    if (self)
+        SendInOrder({{"MODE=?", CMD_REPLY_BYTE},
+                     {"MIN_VALUE=?", CMD_REPLY_TEXT},
+                     {"MAX_VALUE=?", CMD_REPLY_TEXT},
+                     {"TABLE=?", CMD_REPLY_BYTE}});
 }
 
 void TfmTwoQuantity::Init() {
@@ -363,8 +365,7 @@ void TfmTwoQuantity::Init() {
     // The stream window's step: the table window's queries are asked per channel here.
     TfmDatMeasureMDI::Init();
     QPointer<TfmTwoQuantity> self(this);
-    SendCommand(QStringLiteral("ADC_REF"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("ADC_DROP"), CMD_REPLY_TEXT);
+    SendInOrder({{"ADC_REF", CMD_REPLY_TEXT}, {"ADC_DROP", CMD_REPLY_TEXT}});
     for (int channel : {0, 1})
         if (self) InitChannel(channel);
     LogLine(QStringLiteral("TfmTwoQuantity::Init Stop"));

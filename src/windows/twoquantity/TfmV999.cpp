@@ -44,12 +44,10 @@ TfmV999::TfmV999(QWidget* owner) : TfmTwoQuantity(owner, V999Model()) {
     FFormatY = QStringLiteral("0.###");
     FParams = new TfmV999_Params(this);
     AddRequestHandler(QStringLiteral("GAIN=?"), &TfmV999::OnGetGain);
-    acToolsParams = alTools->Add(QStringLiteral("acToolsParams"), QStringLiteral("&Настройка..."));
-    acToolsParams->setToolTip(QStringLiteral("Настроить параметры датчика"));
-    acToolsParams->setStatusTip(QStringLiteral("Настроить параметры датчика"));
-    alTools->SetExecute(acToolsParams, [this](QAction*) { acToolsParamsExecute(); });
-    tbMDI->addAction(acToolsParams);
-    if (QWidget* w = tbMDI->widgetForAction(acToolsParams)) w->setObjectName(QStringLiteral("tbToolsParams"));
+    acToolsParams = AddToolAction("acToolsParams", QStringLiteral("&Настройка..."),
+                                  QStringLiteral("Настроить параметры датчика"), "tbToolsParams",
+                                  [this] { acToolsParamsExecute(); });
+    acToolsParams->setStatusTip(acToolsParams->toolTip());
 }
 
 void TfmV999::ReleaseResources() {
@@ -61,9 +59,8 @@ void TfmV999::ReleaseResources() {
 void TfmV999::InitChannel(int channel) {
     QPointer<TfmV999> self(this);
     TfmTwoQuantity::InitChannel(channel);
-    if (self) SendCommand(QStringLiteral("GAIN=?"), CMD_REPLY_BYTE);
-    if (self) SendCommand(QStringLiteral("CAPTION=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("UNITS=?"), CMD_REPLY_TEXT);
+    if (self)
+        SendInOrder({{"GAIN=?", CMD_REPLY_BYTE}, {"CAPTION=?", CMD_REPLY_TEXT}, {"UNITS=?", CMD_REPLY_TEXT}});
 }
 
 void TfmV999::OnGetCaption(const QString& request, const QString& reply, bool& handled) {
@@ -112,12 +109,8 @@ void TfmV999::acToolsParamsExecute() {
 }
 
 void TfmV999::cbChannelChange() {
-    QPointer<TfmV999> self(this);
-    SelectChannel(cbChannel->currentIndex());
-    if (self) SendCommand(QStringLiteral("MODE=?"), CMD_REPLY_BYTE);
-    if (self) SendCommand(QStringLiteral("MIN_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("MAX_VALUE=?"), CMD_REPLY_TEXT);
-    if (self) SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
+    // The channel's mode, range and table, as when it is set up, but not its gain and captions again.
+    TfmTwoQuantity::InitChannel(cbChannel->currentIndex());
 }
 
 void TfmV999::InitExperiment(const tMySensor& sensor) {
