@@ -304,7 +304,6 @@ void TfmMain::RouteQueuedPackets(bool lastDrain) {
             if (!measuring()) return;
             const tPacket p = d->PopPacket();
             const std::unique_ptr<uint8_t[]> bytes(p.Data);
-            ShowElapsedTime();
             if (!p.Data || p.Size <= 0) {
                 LogLine(QStringLiteral("NULL"));
                 continue;
