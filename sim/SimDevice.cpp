@@ -271,6 +271,7 @@ size_t SimDevice::TakeSamples(SimSensor& sensor, uint64_t untilUs, std::string& 
 std::string SimDevice::HubPacket() {
     const size_t size = static_cast<size_t>(config_.packetSize);
     std::string packet;
+    packet.reserve(size);
     packet.push_back(static_cast<char>(0xFE));
     packet.push_back(static_cast<char>(sequence_++));
     for (size_t p = 0; p < ports_.size(); ++p) {
@@ -282,7 +283,7 @@ std::string SimDevice::HubPacket() {
         while (take > 0 && !IsTerminator(static_cast<uint8_t>(data[take - 1]))) --take;
         if (take == 0) continue;
         packet.push_back(static_cast<char>(0xF0 + p));
-        packet += data.substr(0, take);
+        packet.append(data, 0, take);
         if (ports_[p])
             ports_[p]->CountSent(static_cast<uint64_t>(
                 std::count_if(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(take),

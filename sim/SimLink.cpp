@@ -50,10 +50,15 @@ int SimLink::Read(uint8_t* data, size_t size, int timeoutMs) {
         got += n;
         if (got == size) return static_cast<int>(got);
         if (gone_) return got ? static_cast<int>(got) : -1;
-        auto wake = timeoutMs < 0 ? Clock::now() + std::chrono::hours(1) : deadline;
+        const auto now = Clock::now();
+        if (timeoutMs >= 0 && now >= deadline) return static_cast<int>(got);
+        auto wake = timeoutMs < 0 ? now + std::chrono::hours(1) : deadline;
+        // A converter hands the stream over in blocks: the bytes due next are taken with those that
+        // follow them within one block interval, not value by value. A request still wakes the read
+        // at once.
         const uint64_t next = device_.NextOutputUs();
-        if (next != UINT64_MAX) wake = std::min(wake, start_ + std::chrono::microseconds(next));
-        if (timeoutMs >= 0 && Clock::now() >= deadline) return static_cast<int>(got);
+        if (next != UINT64_MAX)
+            wake = std::min(wake, std::max(start_ + std::chrono::microseconds(next), now + BLOCK_INTERVAL));
         cv_.wait_until(lock, wake);
     }
 }

@@ -15,6 +15,9 @@ namespace sim {
 
 class SimLink {
 public:
+    // How often a waiting read takes what the device sent, as a USB converter hands data over.
+    static constexpr std::chrono::milliseconds BLOCK_INTERVAL{4};
+
     explicit SimLink(DeviceConfig config);
 
     // False when the device has vanished.
@@ -22,7 +25,7 @@ public:
     // Writes a request and returns the device's reply to it alone; the stream stays for the reads.
     std::string WriteForReply(const uint8_t* data, size_t size);
     // Reads up to size bytes, returning when all arrived or timeoutMs passed (a negative time-out
-    // waits for ever); -1 when the device has vanished.
+    // waits for ever), the stream taken at most every BLOCK_INTERVAL; -1 when the device has vanished.
     int Read(uint8_t* data, size_t size, int timeoutMs);
     // Whatever the device has sent by now, without waiting.
     std::string TakeAvailable();

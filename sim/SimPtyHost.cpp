@@ -6,8 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+
+#include "SimLink.h"
 
 namespace sim {
 namespace {
@@ -75,10 +78,13 @@ void SimPtyHost::Run() {
         {
             std::lock_guard lock(mutex_);
             master = master_;
+            // The stream goes out in blocks, as a USB converter hands it over: the values due next
+            // with those that follow within one block interval. A request wakes the host at once.
             const uint64_t next = device_.NextOutputUs();
             if (next != UINT64_MAX) {
                 const uint64_t now = NowUs(start);
                 timeout = next > now ? static_cast<int>((next - now + 999) / 1000) : 0;
+                timeout = std::max(timeout, static_cast<int>(SimLink::BLOCK_INTERVAL.count()));
             }
             if (!out.empty()) timeout = 1;
         }

@@ -112,7 +112,24 @@ void tLogFile::WriteText(const QString& text) {
 }
 
 QString tLogFile::TimeStamp() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
+    // Measuring writes hundreds of lines a second: each thread formats the local date and time down
+    // to the second once a second, and puts the milliseconds after it.
+    thread_local qint64 second = -1;
+    thread_local QString head;  // "dd.MM.yyyy hh:mm:ss."
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 s = now / 1000;
+    if (s != second) {
+        head = QDateTime::fromMSecsSinceEpoch(s * 1000).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss."));
+        second = s;
+    }
+    const int ms = static_cast<int>(now - s * 1000);
+    QString stamp;
+    stamp.reserve(head.size() + 3);
+    stamp += head;
+    stamp += QChar(u'0' + ms / 100);
+    stamp += QChar(u'0' + ms / 10 % 10);
+    stamp += QChar(u'0' + ms % 10);
+    return stamp;
 }
 
 void tLogFile::WriteLine(const QString& text) {

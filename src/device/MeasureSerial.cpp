@@ -1,4 +1,5 @@
 // The read loops of the serial transports: COM ports and FTDI converters, hub or direct protocol.
+#include <algorithm>
 #include <chrono>
 
 #include "AppParams.h"
@@ -47,12 +48,13 @@ void PaceFailedRead(Clock::time_point began, uint32_t timeoutMs) {
 
 QString HubDump(const uint8_t* data, int count) {
     static const char hex[] = "0123456789ABCDEF";
-    QString s = QStringLiteral("RECV PACKET :size=%1\r\n").arg(count);
-    s.reserve(s.size() + count * 3);
+    const QString head = QStringLiteral("RECV PACKET :size=%1\r\n").arg(count);
+    QString s(head.size() + qsizetype(count) * 3, Qt::Uninitialized);
+    QChar* out = std::copy(head.cbegin(), head.cend(), s.data());
     for (int i = 0; i < count; ++i) {
-        s += QLatin1Char(hex[data[i] >> 4]);
-        s += QLatin1Char(hex[data[i] & 15]);
-        s += QLatin1Char(' ');
+        *out++ = QLatin1Char(hex[data[i] >> 4]);
+        *out++ = QLatin1Char(hex[data[i] & 15]);
+        *out++ = QLatin1Char(' ');
     }
     return s;
 }

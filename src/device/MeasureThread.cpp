@@ -67,11 +67,15 @@ int tMeasureThread::GetPacketCount() {
 }
 
 void tMeasureThread::Queue(tPacket packet) {
+    bool announce = false;
     {
         std::lock_guard lock(QueueLock);
+        const auto now = std::chrono::steady_clock::now();
+        announce = Packets.empty() || now - Announced >= std::chrono::milliseconds(ANNOUNCE_AGAIN_MS);
+        if (announce) Announced = now;
         Packets.push_back(packet);
     }
-    PostLabMessage(WM_LAB_PACKET_READY, DeviceNumber, 0);
+    if (announce) PostLabMessage(WM_LAB_PACKET_READY, DeviceNumber, 0);
 }
 
 void tMeasureThread::PostFailure(uint32_t message, qintptr code) {

@@ -2,11 +2,15 @@
 // One measuring device's sample stream. tDevice::Start creates the thread through CreateMeasureThread;
 // it sends the start command, reads the stream over the device's transport, and queues packets
 // (0xFE ... 0xFF): a hub's own frames unchanged, a directly attached sensor's bytes framed by
-// tPacketFramer. Each queued packet is announced with WM_LAB_PACKET_READY; start and read failures
-// with WM_LAB_SEND_ERROR and WM_LAB_RECEIVE_ERROR. tDevice::Stop stops and deletes it.
+// tPacketFramer. A packet that finds the queue empty is announced with WM_LAB_PACKET_READY, and so
+// is one that finds it still full ANNOUNCE_AGAIN_MS after the last announcement: the main window
+// drains the queues on its timer, and one wake-up per drained queue is enough to start that timer.
+// Start and read failures go with WM_LAB_SEND_ERROR and WM_LAB_RECEIVE_ERROR. tDevice::Stop stops
+// and deletes it.
 #include <QByteArray>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -53,6 +57,9 @@ public:
     // before the thread took it.
     bool WriteRequest(const QByteArray& bytes, int waitMs);
 
+    // How long packets that wait in the queue go unannounced at most (the packet timer's period).
+    static constexpr int ANNOUNCE_AGAIN_MS = 50;
+
     // The block size of the direct protocol at a speed, with 5 % headroom over one read period.
     static int DirectBlockSize(int speed, int periodMs);
     // The hub's packet size from its start reply (39 bytes); 0 when the reply names none or an absurd
@@ -95,6 +102,7 @@ private:
     bool FixWine = true;
     std::mutex QueueLock;
     std::deque<tPacket> Packets;
+    std::chrono::steady_clock::time_point Announced;  // the last WM_LAB_PACKET_READY, under QueueLock
     int StopEvent = -1;  // eventfd, signalled by Stop: ends blocking waits at once
     std::mutex BLEBufferLock;
     QByteArray BLEBuffer;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTreeWidget>
 #include <chrono>
 #include <map>
@@ -71,12 +72,20 @@ TfmMeasureMDI* TfmMain::FindMeasureWindow(uint8_t channel) const {
 }
 
 QWidget* TfmMain::GetPreProcessWindow() {
+    // The packet timer asks on every tick: the window found last is taken while it is still a
+    // top-level dependency window, without going through every widget of the program.
+    static QPointer<QWidget> found;
     QWidget* window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (dynamic_cast<tDependencyWindow*>(w)) {
-            window = w;
-            break;
-        }
+    if (found && found->isWindow() && dynamic_cast<tDependencyWindow*>(found.data())) {
+        window = found;
+    } else {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<tDependencyWindow*>(w)) {
+                window = w;
+                break;
+            }
+        found = window;
+    }
     if (!window && ApplicationID == 1 && NewPreProcessWindow) window = NewPreProcessWindow(this);
     if (auto* d = dynamic_cast<tDependencyWindow*>(window)) d->SetTag(-2);
     return window;
@@ -304,7 +313,6 @@ void TfmMain::RouteQueuedPackets(bool lastDrain) {
             if (!measuring()) return;
             const tPacket p = d->PopPacket();
             const std::unique_ptr<uint8_t[]> bytes(p.Data);
-            ShowElapsedTime();
             if (!p.Data || p.Size <= 0) {
                 LogLine(QStringLiteral("NULL"));
                 continue;

@@ -157,6 +157,8 @@ void tScriptRunner::ScheduleNext() {
             return;
         }
         const Step step = steps_[next_++];
+        // The step acts on what a user would see by now: the actions' state after the last event.
+        TActionList::UpdateEveryList();
         QString result;
         try {
             result = Run(step);

@@ -2,18 +2,79 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QThread>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+// The idle passes of every action list of the program's thread. The event loop goes idle after each
+// event it handled (a queued packet, a repaint, a timer tick), many hundred times a second while
+// measuring; updating every list each time costs more than the frames can show. A pass runs when
+// the loop is about to wait and IDLE_PASS_MS have gone since the last one; sooner, a timer is set
+// for the rest of the time, and the idle moment after it runs the pass. A quiet program sets no
+// timer: only an idle moment that follows some event asks for a pass.
+class IdlePasses : public QObject {
+public:
+    // The passes of the application's thread, made with the first list; null without an application.
+    static IdlePasses* Instance(bool make) {
+        static QPointer<IdlePasses> instance;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!instance && make && app)
+            if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread()))
+                instance = new IdlePasses(app, dispatcher);
+        return instance;
+    }
+
+    void Add(TActionList* list) { lists_.push_back(list); }
+    void Remove(TActionList* list) { lists_.erase(std::remove(lists_.begin(), lists_.end(), list), lists_.end()); }
+
+    void Pass() {
+        due_.stop();
+        last_.start();
+        // An update handler may open or close a window with lists of its own.
+        const std::vector<TActionList*> lists = lists_;
+        for (TActionList* list : lists)
+            if (std::find(lists_.begin(), lists_.end(), list) != lists_.end()) list->updateAll();
+    }
+
+private:
+    IdlePasses(QObject* parent, QAbstractEventDispatcher* dispatcher) : QObject(parent) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { Idle(); });
+        due_.setSingleShot(true);
+        due_.setTimerType(Qt::PreciseTimer);
+        // The timer only wakes the loop; the idle moment after it runs the pass.
+        connect(&due_, &QTimer::timeout, this, [] {});
+    }
+
+    void Idle() {
+        if (due_.isActive()) return;
+        const qint64 left = last_.isValid() ? TActionList::IDLE_PASS_MS - last_.elapsed() : 0;
+        if (left > 0)
+            due_.start(static_cast<int>(left));
+        else
+            Pass();
+    }
+
+    std::vector<TActionList*> lists_;
+    QTimer due_;
+    QElapsedTimer last_;
+};
+
+}  // namespace
 
 TActionList::TActionList(QObject* parent) : QObject(parent) {
-    // The event loop is about to wait: the program is idle, the moment actions are updated.
-    if (auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()
-                                                                  ? QCoreApplication::instance()->thread()
-                                                                  : QThread::currentThread())) {
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TActionList::updateAll);
-    }
+    if (IdlePasses* passes = IdlePasses::Instance(true)) passes->Add(this);
 }
 
-TActionList::~TActionList() = default;
+TActionList::~TActionList() {
+    if (IdlePasses* passes = IdlePasses::Instance(false)) passes->Remove(this);
+}
+
+void TActionList::UpdateEveryList() {
+    if (IdlePasses* passes = IdlePasses::Instance(false)) passes->Pass();
+}
 
 QAction* TActionList::Add(const QString& name, const QString& caption, const QKeySequence& shortcut) {
     auto* action = new QAction(caption, this);

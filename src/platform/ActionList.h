@@ -1,7 +1,9 @@
 #pragma once
-// A list of actions: each action may have an Execute and an Update handler; update handlers run
-// whenever the event loop goes idle; Execute first updates the action and then runs its handler
-// only when the action is enabled and the list is not suspended.
+// A list of actions: each action may have an Execute and an Update handler; update handlers run when
+// the event loop goes idle, at most once every IDLE_PASS_MS for all lists together: an idle moment
+// within that time of the last pass has the pass follow when the time is up, so the actions show
+// the state of any event at the latest IDLE_PASS_MS later. Execute first updates the action and
+// then runs its handler only when the action is enabled and the list is not suspended.
 #include <QAction>
 #include <QObject>
 #include <QString>
@@ -36,6 +38,11 @@ public:
 
     // Runs every update handler once, as an idle pass does (tests and callers that need the state now).
     void updateAll();
+
+    // The shortest time between two idle passes: a screen shows a new frame about every 16 ms.
+    static constexpr int IDLE_PASS_MS = 16;
+    // Runs the idle pass of every list now (a scripted step acts on the state a user would see).
+    static void UpdateEveryList();
 
 private:
     struct Entry {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QRegularExpression>
+#include <chrono>
 #include <thread>
 
 #include "AppParams.h"
@@ -23,6 +25,31 @@ TEST(LogFile, WithoutTheSwitchNothingIsWritten) {
     tLogFile log(dir.Path("tarvel.log"));
     log.WriteLine("Запуск программы.");
     EXPECT_FALSE(QFile::exists(dir.Path("tarvel.log")));
+}
+
+TEST(LogFile, StampsNameTheLocalTimeToTheMillisecond) {
+    // Stamps taken across second changes, in this thread and another: each names the local time it
+    // was taken at, between the clock readings around it.
+    auto check = [] {
+        int seconds = 0;
+        QDateTime last;
+        for (int i = 0; i < 3000 && seconds < 2; ++i) {
+            const QDateTime before = QDateTime::currentDateTime();
+            const QString stamp = tLogFile::TimeStamp();
+            const QDateTime after = QDateTime::currentDateTime();
+            const QDateTime at = QDateTime::fromString(stamp, QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
+            ASSERT_TRUE(at.isValid()) << stamp.toStdString();
+            EXPECT_LE(before, at) << stamp.toStdString();
+            EXPECT_LE(at, after) << stamp.toStdString();
+            if (last.isValid() && at.time().second() != last.time().second()) ++seconds;
+            last = at;
+            std::this_thread::sleep_for(std::chrono::microseconds(700));
+        }
+        EXPECT_EQ(seconds, 2);
+    };
+    std::thread other(check);
+    check();
+    other.join();
 }
 
 TEST(LogFile, AppendsStampedWindowsLines) {

@@ -156,8 +156,9 @@ TEST(MeasureFTDI, HubAndDirectSensorStreamEndToEnd) {
         EXPECT_EQ(ports.size(), 2u);
         ExpectSensorBytes(ports[1], config.devices[0].sensors[0]);
         ExpectSensorBytes(ports[3], config.devices[0].sensors[1]);
+        // Packets taken out as they come mostly find the queue empty and are announced.
         const std::vector<PostedMessage> posts = poster.Posts();
-        EXPECT_GE(posts.size(), packets.size());
+        EXPECT_GE(posts.size(), 1u);
         for (const PostedMessage& m : posts) {
             EXPECT_EQ(m.message, WM_LAB_PACKET_READY);
             EXPECT_EQ(m.wParam, 4097);
@@ -180,6 +181,35 @@ TEST(MeasureFTDI, HubAndDirectSensorStreamEndToEnd) {
     ExpectSensorBytes(DirectStream(packets), config.devices[1].sensors[0], purged);
     EXPECT_EQ(folder.Line(4098)[6], 500u);  // the run's time-outs are undone
     EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, 2), 0);
+}
+
+TEST(MeasureFTDI, PacketsLeftInTheQueueAreAnnouncedOncePerTimerPeriod) {
+    // The hub sends a packet every 10 ms. Nobody drains the queue for a while: the first packet is
+    // announced, the next ones only as the announcement period comes round again; a drained queue
+    // is announced with its next packet.
+    StandInFolder folder;
+    RecordingPoster poster;
+    tSettings settings;
+    InstantSleeper sleeper;
+    tDevice hub(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
+    QString error;
+    ASSERT_TRUE(hub.Init(error)) << error.toStdString();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(hub.Start(0x0A));
+    ASSERT_TRUE(WaitUntil([&] { return hub.GetPacketCount() >= 20; }));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    const int queued = hub.GetPacketCount();
+    const int announced = poster.Count(WM_LAB_PACKET_READY, 4097);
+    EXPECT_GE(announced, 1);
+    // However slowly the machine ran: one announcement at the start and at most one a period.
+    const auto periods = waited / std::chrono::milliseconds(tMeasureThread::ANNOUNCE_AGAIN_MS);
+    EXPECT_LE(announced, 1 + static_cast<int>(periods)) << queued << " packets queued";
+    EXPECT_LT(announced, queued);
+    Collect(hub, static_cast<size_t>(queued));
+    const int drained = poster.Count(WM_LAB_PACKET_READY, 4097);
+    EXPECT_TRUE(WaitUntil([&] { return poster.Count(WM_LAB_PACKET_READY, 4097) > drained; }));
+    hub.Stop();
+    EXPECT_EQ(poster.Count(WM_LAB_PACKET_READY, 4097), static_cast<int>(poster.Posts().size()));
 }
 
 TEST(MeasureFTDI, RequestsAndOneShotReadingsAreRefusedWhileMeasuring) {

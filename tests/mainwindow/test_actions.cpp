@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
 
 #include "ActionList.h"
 #include "Timer.h"
@@ -75,6 +78,66 @@ TEST(ActionList, ExecuteUpdatesFirstAndUpdatesRunOnIdle) {
     list.updateAll();
     EXPECT_EQ(updates, before);
     EXPECT_TRUE(a->isEnabled());
+}
+
+TEST(ActionList, IdlePassesAreBoundedAndShowTheLastChange) {
+    TActionList first, second;
+    QAction* a = first.Add(QStringLiteral("acA"), QStringLiteral("A"));
+    QAction* b = second.Add(QStringLiteral("acB"), QStringLiteral("B"));
+    bool allowed = true;
+    int updates = 0;
+    first.SetUpdate(a, [&](QAction* sender) {
+        ++updates;
+        sender->setEnabled(allowed);
+    });
+    second.SetUpdate(b, [&](QAction* sender) { sender->setEnabled(allowed); });
+    int idles = 0;
+    QObject counting;  // ends the count with the test
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &counting, [&] { ++idles; });
+
+    // A burst of events, each followed by an idle moment, each changing the state: the lists are
+    // updated together, far less often than the loop goes idle, however slowly the burst runs.
+    QElapsedTimer burst;
+    burst.start();
+    QEventLoop loop;
+    int left = 201;  // the last change turns the actions off
+    std::function<void()> next = [&] {
+        allowed = !allowed;
+        if (--left > 0)
+            QTimer::singleShot(1, &loop, next);
+        else
+            loop.quit();
+    };
+    QTimer::singleShot(0, &loop, next);
+    loop.exec();
+    const qint64 spent = burst.elapsed();
+    EXPECT_GE(idles, 200);
+    EXPECT_GE(updates, 1);
+    EXPECT_LE(updates, 2 + spent / TActionList::IDLE_PASS_MS);
+    EXPECT_LT(updates, idles);
+
+    // The last change shows within one bound, in both lists.
+    ASSERT_FALSE(allowed);
+    QEventLoop settle;
+    QTimer::singleShot(3 * TActionList::IDLE_PASS_MS, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_FALSE(b->isEnabled());
+
+    // A quiet program is not woken for passes: only the events the loops leave behind and the one
+    // below come, where passes every bound would be twenty.
+    const int quiet = updates;
+    QEventLoop rest;
+    QTimer::singleShot(20 * TActionList::IDLE_PASS_MS, &rest, &QEventLoop::quit);
+    rest.exec();
+    EXPECT_LE(updates, quiet + 3);
+
+    // A scripted step takes the state at once.
+    allowed = true;
+    TActionList::UpdateEveryList();
+    EXPECT_TRUE(a->isEnabled());
+    EXPECT_TRUE(b->isEnabled());
 }
 
 TEST(Timer, EnablingARunningTimerDoesNotRestartItANewIntervalDoes) {
