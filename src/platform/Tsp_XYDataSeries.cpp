@@ -233,15 +233,23 @@ struct Tsp_XYDataSeries::CornerSink {
     }
 };
 
-// Each pixel column of a dense stretch keeps its first point, its least and greatest Y in the order
-// they come, and its last point: the line enters and leaves the column where it did, and its
+// Each pixel column of a dense stretch of a solid line keeps its first point, its least and greatest Y
+// in the order they come, and its last point: the line enters and leaves the column where it did, and its
 // segments there cover the same span, so a column gives the pixels of all its points but for the
 // odd fringe pixel where an inner point stood a fraction of a pixel aside. Columns of four points or
 // fewer keep them all. The corners are bounded by the field's width, whatever the points behind it.
 void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to) const {
     if (from >= to) return;
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
-    auto add = [&](int64_t i) { out.Add(mx(points_.X(i)), my(points_.Y(i))); };
+    double lastY = 0;  // the pixel row of the point added last
+    auto add = [&](int64_t i) {
+        lastY = my(points_.Y(i));
+        out.Add(mx(points_.X(i)), lastY);
+    };
+    // A dashed line's dashes are laid along its length, so a column walked up and down three times
+    // costs three times the dashes over the same pixels; there the column goes once between its
+    // extremes, the nearer one first.
+    const bool dashed = line_.Style != Qt::SolidLine;
     const int width = std::max(1, field.width());
     if (to - from <= kSparse * int64_t(width)) {
         for (int64_t i = from; i < to; ++i) add(i);
@@ -251,10 +259,36 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
     add(from);
     int64_t i = from + 1;
     const int64_t last = to - 1;
+    // Once a column lies beyond one side of the field, the columns after it are tried in growing
+    // stretches: a stretch beyond the same side gives only its first and last point, as the sink
+    // would keep of it, for the cost of one look at the summaries.
+    bool beyond = false;
+    int stretch = 8;
+    auto offRows = [&](double lo, double hi) {
+        const double p = my(lo), q = my(hi);
+        return std::max(p, q) < out.bounds.top() || std::min(p, q) > out.bounds.bottom();
+    };
+    auto offField = [&](int64_t a, int64_t b) {
+        double lo, hi;
+        return points_.YRange(a, b, lo, hi) && offRows(lo, hi);
+    };
     for (int c = 0; c < width && i < last; ++c) {
+        if (beyond && c + stretch < width - 1) {
+            const int64_t far = points_.UpperBoundX(mx.Value(field.left() + c + stretch + 0.5), i, last);
+            if (far - i > 4 * stretch && offField(i, far)) {
+                add(i);
+                add(far - 1);
+                i = far;
+                c += stretch;
+                stretch *= 2;
+                continue;
+            }
+            stretch = 8;
+        }
         const double right = mx.Value(field.left() + c + 0.5);
         const int64_t end = c == width - 1 ? last : points_.UpperBoundX(right, i, last);
         if (end <= i) continue;
+        beyond = false;
         if (end - i <= 4) {
             for (int64_t k = i; k < end; ++k) add(k);
         } else {
@@ -270,12 +304,21 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
             } else {
                 points_.YExtremes(i, end, lo, hi);
             }
-            add(i);
-            if (lo >= 0 && hi >= 0) {
-                add(std::min(lo, hi));
-                add(std::max(lo, hi));
+            beyond = lo >= 0 && hi >= 0 && offRows(points_.Y(lo), points_.Y(hi));
+            if (dashed) {
+                if (lo >= 0 && hi >= 0) {
+                    const bool loFirst = std::fabs(my(points_.Y(lo)) - lastY) <= std::fabs(my(points_.Y(hi)) - lastY);
+                    add(loFirst ? lo : hi);
+                    add(loFirst ? hi : lo);
+                }
+            } else {
+                add(i);
+                if (lo >= 0 && hi >= 0) {
+                    add(std::min(lo, hi));
+                    add(std::max(lo, hi));
+                }
+                add(end - 1);
             }
-            add(end - 1);
         }
         i = end;
     }
