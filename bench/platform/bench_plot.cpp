@@ -2,9 +2,10 @@
 // (the goal: 100 M at most 1.5 times 1 M), a time line with a few back-steps in X (the goal: close to
 // the plain time line), lines whose X goes back and forth (a spiral, and a noisy X-Y curve: the goal
 // for its redraw is at most 8 times the time line of the same size; once after an axis change, when
-// its thinning visits every point again), and the bytes a point costs with its summaries. Ratios are
-// read within one run: the first plots a process draws are several times slower, so a warm-up redraw
-// of each plot comes first. Run on the offscreen platform:
+// its thinning visits every point again), six wide lines of stepping blocks, three of them dotted, with
+// 2 000 to 200 000 samples on screen (the goal: no growth with the samples), and the bytes a point
+// costs with its summaries. Ratios are read within one run: the first plots a process draws are
+// several times slower, so a warm-up redraw of each plot comes first. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/bench/platform/bench_plot
 #include <benchmark/benchmark.h>
 

@@ -309,13 +309,46 @@ bool PointStore::YRange(int64_t from, int64_t to, double& min, double& max) cons
     return true;
 }
 
+// One walk from left to right over the largest summary entries that fit, keeping the first piece that
+// holds the least and the greatest Y; then a descent into each of those two pieces.
 bool PointStore::YExtremes(int64_t from, int64_t to, int64_t& iMin, int64_t& iMax) const {
-    double mn, mx;
-    if (!YRange(from, to, mn, mx)) return false;
     from = std::max<int64_t>(from, 0);
     to = std::min(to, count_);
-    iMin = FirstY(from, to, mn, true);
-    iMax = FirstY(from, to, mx, false);
+    const int64_t block = int64_t(1) << kBlockBits;
+    double mn = kInf, mx = -kInf;
+    int64_t minAt = -1, minEnd = -1, maxAt = -1, maxEnd = -1;  // the pieces that hold them
+    int64_t i = from;
+    while (i < to) {
+        int64_t span = 1;
+        double lo, hi;
+        if (i % block != 0 || to - i < block || levels_.empty()) {
+            lo = hi = Y(i);
+        } else {
+            size_t level = 0;
+            span = block;
+            while (level + 1 < levels_.size() && i % (span << kFanBits) == 0 && to - i >= (span << kFanBits) &&
+                   int64_t(levels_[level + 1].size()) > i / (span << kFanBits)) {
+                ++level;
+                span <<= kFanBits;
+            }
+            lo = levels_[level][i / span].min;
+            hi = levels_[level][i / span].max;
+        }
+        if (lo < mn) {
+            mn = lo;
+            minAt = i;
+            minEnd = i + span;
+        }
+        if (hi > mx) {
+            mx = hi;
+            maxAt = i;
+            maxEnd = i + span;
+        }
+        i += span;
+    }
+    if (minAt < 0 || maxAt < 0) return false;
+    iMin = FirstY(minAt, minEnd, mn, true);
+    iMax = FirstY(maxAt, maxEnd, mx, false);
     return iMin >= 0 && iMax >= 0;
 }
 
