@@ -318,19 +318,27 @@ bool PointStore::YExtremes(int64_t from, int64_t to, int64_t& iMin, int64_t& iMa
     double mn = kInf, mx = -kInf;
     int64_t minAt = -1, minEnd = -1, maxAt = -1, maxEnd = -1;  // the pieces that hold them
     int64_t i = from;
+    size_t level = 0;  // the level of the last entry taken, where the next one is looked for first
+    int64_t entry = block;
     while (i < to) {
         int64_t span = 1;
         double lo, hi;
         if (i % block != 0 || to - i < block || levels_.empty()) {
             lo = hi = Y(i);
+            level = 0;
+            entry = block;
         } else {
-            size_t level = 0;
-            span = block;
-            while (level + 1 < levels_.size() && i % (span << kFanBits) == 0 && to - i >= (span << kFanBits) &&
-                   int64_t(levels_[level + 1].size()) > i / (span << kFanBits)) {
+            // up while the next level's entry starts here and fits, down while this one does not fit
+            while (level + 1 < levels_.size() && i % (entry << kFanBits) == 0 && to - i >= (entry << kFanBits) &&
+                   int64_t(levels_[level + 1].size()) > i / (entry << kFanBits)) {
                 ++level;
-                span <<= kFanBits;
+                entry <<= kFanBits;
             }
+            while (entry > to - i) {
+                --level;
+                entry >>= kFanBits;
+            }
+            span = entry;
             lo = levels_[level][i / span].min;
             hi = levels_[level][i / span].max;
         }

@@ -101,7 +101,6 @@ bool BoxesMeet(QPointF a, QPointF b, QPointF tl, QPointF br) {
     return (a.x() > tl.x() || b.x() > tl.x()) && (a.x() < br.x() || b.x() < br.x()) &&
            (a.y() > tl.y() || b.y() > tl.y()) && (a.y() < br.y() || b.y() < br.y());
 }
-
 }  // namespace
 
 // The engine strokes a dashed line as one outline of all its dashes, and filling an outline of
@@ -110,7 +109,10 @@ bool BoxesMeet(QPointF a, QPointF b, QPointF tl, QPointF br) {
 // which gives the same pixels: the pattern (in pen widths, from the pen's offset) is walked along the
 // polyline from its start and carried over its corners, each dash being the stretch of the line it
 // covers. Dashes off the field by more than the pen reaches are walked but not drawn. A segment longer
-// than kDashRepeats patterns the engine does not dash; a line with one is left to it whole.
+// than kDashRepeats patterns the engine does not dash; a line with one is left to it whole. The engine
+// also moves its pattern on its own way over stretches that lie far off the device, so after a
+// segment reaching tens of thousands of pixels away a long dash pattern may be shifted along the line
+// from where the engine would put it; the dashes look the same.
 void Tsp_XYLine::DrawDashes(QPainter& painter, const QPolygonF& line, const QRectF& bounds) {
     QPen pen = painter.pen();
     const QList<qreal> pattern = pen.dashPattern();
