@@ -2,9 +2,10 @@
 // (the goal: 100 M at most 1.5 times 1 M), a time line with a few back-steps in X (the goal: close to
 // the plain time line), lines whose X goes back and forth (a spiral, and a noisy X-Y curve: the goal
 // for its redraw is at most 8 times the time line of the same size; once after an axis change, when
-// its thinning visits every point again), and the bytes a point costs with its summaries. Ratios are
-// read within one run: the first plots a process draws are several times slower, so a warm-up redraw
-// of each plot comes first. Run on the offscreen platform:
+// its thinning visits every point again), six wide lines of stepping blocks, three of them dotted, with
+// 2 000 to 200 000 samples on screen (the goal: no growth with the samples), and the bytes a point
+// costs with its summaries. Ratios are read within one run: the first plots a process draws are
+// several times slower, so a warm-up redraw of each plot comes first. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/bench/platform/bench_plot
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
@@ -138,6 +140,39 @@ void BM_ThinNoisyXYLine(benchmark::State& state) {
     s.plot->LeftAxis()->SetMinMax(-2, 2);
 }
 BENCHMARK(BM_ThinNoisyXYLine)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A full redraw of six lines of blocks of ten samples stepping between seven levels, as a motion
+// window's three solid and three dotted lines, 2 px wide, most of the dotted ones' steps reaching past
+// the top of their axis; 2 000, 20 000 and 200 000 samples per line on screen. The goal: no growth
+// with the samples.
+void BM_RedrawBlockLines(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    Tsp_XYPlot plot(nullptr);
+    plot.resize(1000, 600);
+    std::vector<CountedLine*> lines;
+    for (int c = 0; c < 6; ++c) {
+        auto* line = new CountedLine(&plot);
+        line->SetPlot(&plot);
+        line->SetLineAttr({QColor::fromHsv(c * 60, 255, 160), 2, c < 3 ? Qt::SolidLine : Qt::DotLine, true});
+        line->SetYAxis(c < 3 ? Tsp_Axis::akLeft : Tsp_Axis::akRight);
+        line->SetLockInvalidate(true);
+        for (int64_t i = 0; i < n; ++i) line->AddXY(20.0 * double(i) / n, double((i / 10) % 7) + c + 0.01 * (i % 10));
+        line->SetLockInvalidate(false);
+        lines.push_back(line);
+    }
+    plot.BottomAxis()->SetMinMax(0, 20);
+    plot.LeftAxis()->SetMinMax(-20, 20);
+    plot.RightAxis()->SetMinMax(-5, 5);
+    plot.GrabBitmap();  // the warm-up
+    for (auto _ : state) {
+        QImage img = plot.GrabBitmap();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    qsizetype corners = 0;
+    for (const CountedLine* line : lines) corners += line->Corners();
+    state.counters["corners"] = double(corners);
+}
+BENCHMARK(BM_RedrawBlockLines)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_AddXY(benchmark::State& state) {
     Tsp_XYLine line(nullptr);

@@ -309,6 +309,93 @@ bool PointStore::YRange(int64_t from, int64_t to, double& min, double& max) cons
     return true;
 }
 
+// One walk from left to right over the largest summary entries that fit, keeping the first piece that
+// holds the least and the greatest Y; then a descent into each of those two pieces.
+bool PointStore::YExtremes(int64_t from, int64_t to, int64_t& iMin, int64_t& iMax) const {
+    from = std::max<int64_t>(from, 0);
+    to = std::min(to, count_);
+    const int64_t block = int64_t(1) << kBlockBits;
+    double mn = kInf, mx = -kInf;
+    int64_t minAt = -1, minEnd = -1, maxAt = -1, maxEnd = -1;  // the pieces that hold them
+    int64_t i = from;
+    size_t level = 0;  // the level of the last entry taken, where the next one is looked for first
+    int64_t entry = block;
+    while (i < to) {
+        int64_t span = 1;
+        double lo, hi;
+        if (i % block != 0 || to - i < block || levels_.empty()) {
+            lo = hi = Y(i);
+            level = 0;
+            entry = block;
+        } else {
+            // up while the next level's entry starts here and fits, down while this one does not fit
+            while (level + 1 < levels_.size() && i % (entry << kFanBits) == 0 && to - i >= (entry << kFanBits) &&
+                   int64_t(levels_[level + 1].size()) > i / (entry << kFanBits)) {
+                ++level;
+                entry <<= kFanBits;
+            }
+            while (entry > to - i) {
+                --level;
+                entry >>= kFanBits;
+            }
+            span = entry;
+            lo = levels_[level][i / span].min;
+            hi = levels_[level][i / span].max;
+        }
+        if (lo < mn) {
+            mn = lo;
+            minAt = i;
+            minEnd = i + span;
+        }
+        if (hi > mx) {
+            mx = hi;
+            maxAt = i;
+            maxEnd = i + span;
+        }
+        i += span;
+    }
+    if (minAt < 0 || maxAt < 0) return false;
+    iMin = FirstY(minAt, minEnd, mn, true);
+    iMax = FirstY(maxAt, maxEnd, mx, false);
+    return iMin >= 0 && iMax >= 0;
+}
+
+int64_t PointStore::FirstY(int64_t from, int64_t to, double v, bool least) const {
+    const int64_t block = int64_t(1) << kBlockBits;
+    auto entry = [&](size_t level, int64_t k) { return least ? levels_[level][k].min : levels_[level][k].max; };
+    int64_t i = from;
+    while (i < to) {
+        if (i % block != 0 || to - i < block || levels_.empty()) {
+            if (Y(i) == v) return i;
+            ++i;
+            continue;
+        }
+        // the largest summary entry that starts at i and lies within the range
+        size_t level = 0;
+        int64_t span = block;
+        while (level + 1 < levels_.size() && i % (span << kFanBits) == 0 && to - i >= (span << kFanBits) &&
+               int64_t(levels_[level + 1].size()) > i / (span << kFanBits)) {
+            ++level;
+            span <<= kFanBits;
+        }
+        if (entry(level, i / span) != v) {
+            i += span;
+            continue;
+        }
+        // down to the first block of 16 points that holds v
+        while (level > 0) {
+            --level;
+            span >>= kFanBits;
+            int64_t k = i / span;
+            for (int64_t last = k + (int64_t(1) << kFanBits) - 1; k < last && entry(level, k) != v;) ++k;
+            i = k * span;
+        }
+        for (int64_t end = i + block; i < end; ++i)
+            if (Y(i) == v) return i;
+    }
+    return -1;
+}
+
 bool PointStore::XRange(double& min, double& max) const {
     if (count_ == 0) return false;
     if (XGrows()) {

@@ -44,6 +44,9 @@ public:
     int64_t UpperBoundX(double x, int64_t lo, int64_t hi) const;
     // Extent of Y over [from, to); false when the range holds no number.
     bool YRange(int64_t from, int64_t to, double& min, double& max) const;
+    // The first indices of the least and of the greatest Y in [from, to), in O(log n) as YRange; false
+    // when the range holds no number.
+    bool YExtremes(int64_t from, int64_t to, int64_t& iMin, int64_t& iMax) const;
     bool XRange(double& min, double& max) const;
 
     // Calls f(x, y) for every point in order (a full pass without the index arithmetic of X and Y).
@@ -81,6 +84,9 @@ private:
     void AddLevel();  // a summary level on top, reusing a spare one  // rebuild the summaries from a point on
     void AddToSummaries(int64_t lastPoint);
     void ScanRaw(int64_t from, int64_t to, double& min, double& max) const;
+    // First index in [from, to) whose Y is v, found through the summaries of the least (or the
+    // greatest) Y; -1 when there is none.
+    int64_t FirstY(int64_t from, int64_t to, double v, bool least) const;
     bool StepsBack(int64_t i) const { return i > 0 && i < count_ && X(i) < X(i - 1); }
     void CountBackStep(int64_t i, int sign);  // adds (+1) or removes (-1) the step at i, if it is one
 

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <bit>
+#include <cstdint>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 #include "FormatFloat.h"
+#include "NumberFormat.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 
@@ -217,8 +222,31 @@ void Tsp_Axis::DrawRange(double& min, double& max) const {
     }
 }
 
+// A plot redrawn many times a second labels the same few ticks each time, and formatting a number
+// costs more than looking it up. The text depends on the pattern, the value (to the bit: -0 is not 0)
+// and the decimal separator only.
 QString Tsp_Axis::TTicks::Label(double value) const {
-    return FormatFloat(Format, value);
+    struct Key {
+        QString format;
+        uint64_t bits;
+        char16_t separator;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            return qHash(k.format) ^ (std::hash<uint64_t>()(k.bits) * 31) ^ k.separator;
+        }
+    };
+    static std::mutex guard;
+    static std::unordered_map<Key, QString, Hash> labels;
+    Key key{Format, std::bit_cast<uint64_t>(value), DecimalSeparator().unicode()};
+    std::lock_guard lock(guard);
+    const auto it = labels.find(key);
+    if (it != labels.end()) return it->second;
+    if (labels.size() >= 4096) labels.clear();
+    QString text = FormatFloat(Format, value);
+    labels.emplace(std::move(key), text);
+    return text;
 }
 
 Tsp_Axis::TTicks Tsp_Axis::Ticks() const {

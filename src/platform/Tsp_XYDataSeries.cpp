@@ -188,9 +188,6 @@ namespace {
 inline double Tame(double p) {
     return std::clamp(p, -1e6, 1e6);
 }
-}  // namespace
-
-namespace {
 
 // Collects the pixels of a polyline, dropping repeats and pulling far-away points in.
 struct PolylineOut {
@@ -204,43 +201,128 @@ struct PolylineOut {
 
 }  // namespace
 
-void Tsp_XYDataSeries::AddColumns(QPolygonF& line, const QRect& field, int64_t from, int64_t to) const {
+// The corners of a time line as they are found, in order. A run of points beyond one side of the
+// field (beyond the pen's reach) keeps only its first and last point: the segments between them lie
+// beyond that side, and so does the one segment that replaces them, while the round joins at both
+// ends stay where they were. The field shows the same pixels, and a line that has climbed far off the
+// field costs two corners instead of all its points.
+struct Tsp_XYDataSeries::CornerSink {
+    QPolygonF& line;
+    QRectF bounds;  // the field grown by the pen's reach
+    int outside = 0;
+    bool pending = false;
+    double heldX = 0, heldY = 0;
+    void Add(double px, double py) {
+        if (!std::isfinite(px) || !std::isfinite(py)) return;
+        const int code = (px < bounds.left() ? 1 : 0) | (px > bounds.right() ? 2 : 0) |
+                         (py < bounds.top() ? 4 : 0) | (py > bounds.bottom() ? 8 : 0);
+        if (code & outside) {
+            outside &= code;
+            pending = true;
+            heldX = px;
+            heldY = py;
+            return;
+        }
+        Flush();
+        outside = code;
+        PolylineOut{line}.Add(px, py);
+    }
+    void Flush() {
+        if (pending) PolylineOut{line}.Add(heldX, heldY);
+        pending = false;
+    }
+};
+
+// Each pixel column of a dense stretch of a solid line keeps its first point, its least and greatest Y
+// in the order they come, and its last point: the line enters and leaves the column where it did, and its
+// segments there cover the same span, so a column gives the pixels of all its points but for the
+// odd fringe pixel where an inner point stood a fraction of a pixel aside. Columns of four points or
+// fewer keep them all. The corners are bounded by the field's width, whatever the points behind it.
+void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to) const {
     if (from >= to) return;
-    PolylineOut out{line};
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
+    double lastY = 0;  // the pixel row of the point added last
+    auto add = [&](int64_t i) {
+        lastY = my(points_.Y(i));
+        out.Add(mx(points_.X(i)), lastY);
+    };
+    // A dashed line's dashes are laid along its length, so a column walked up and down three times
+    // costs three times the dashes over the same pixels; there the column goes once between its
+    // extremes, the nearer one first.
+    const bool dashed = line_.Style != Qt::SolidLine;
     const int width = std::max(1, field.width());
-    if (to - from <= 4 * int64_t(width)) {
-        for (int64_t i = from; i < to; ++i) out.Add(mx(points_.X(i)), my(points_.Y(i)));
+    if (to - from <= kSparse * int64_t(width)) {
+        for (int64_t i = from; i < to; ++i) add(i);
         return;
     }
-    // one min/max pair per pixel column; the points just outside the field keep the line's ends
-    out.Add(mx(points_.X(from)), my(points_.Y(from)));
+    // the points just outside the field keep the line's ends
+    add(from);
     int64_t i = from + 1;
     const int64_t last = to - 1;
+    // Once a column lies beyond one side of the field, the columns after it are tried in growing
+    // stretches: a stretch beyond the same side gives only its first and last point, as the sink
+    // would keep of it, for the cost of one look at the summaries.
+    bool beyond = false;
+    int stretch = 8;
+    auto offRows = [&](double lo, double hi) {
+        const double p = my(lo), q = my(hi);
+        return std::max(p, q) < out.bounds.top() || std::min(p, q) > out.bounds.bottom();
+    };
+    auto offField = [&](int64_t a, int64_t b) {
+        double lo, hi;
+        return points_.YRange(a, b, lo, hi) && offRows(lo, hi);
+    };
     for (int c = 0; c < width && i < last; ++c) {
+        if (beyond && c + stretch < width - 1) {
+            const int64_t far = points_.UpperBoundX(mx.Value(field.left() + c + stretch + 0.5), i, last);
+            if (far - i > 4 * stretch && offField(i, far)) {
+                add(i);
+                add(far - 1);
+                i = far;
+                c += stretch;
+                stretch *= 2;
+                continue;
+            }
+            stretch = 8;
+        }
         const double right = mx.Value(field.left() + c + 0.5);
-        int64_t end = c == width - 1 ? last : points_.UpperBoundX(right, i, last);
+        const int64_t end = c == width - 1 ? last : points_.UpperBoundX(right, i, last);
         if (end <= i) continue;
-        const double px = field.left() + c;
-        if (end - i == 1) {
-            out.Add(mx(points_.X(i)), my(points_.Y(i)));
+        beyond = false;
+        if (end - i <= 4) {
+            for (int64_t k = i; k < end; ++k) add(k);
         } else {
-            double lo, hi;
-            if (points_.YRange(i, end, lo, hi)) {
-                const double pLo = my(lo), pHi = my(hi);
-                const double prev = line.isEmpty() ? pLo : line.back().y();
-                if (std::fabs(prev - pLo) <= std::fabs(prev - pHi)) {
-                    out.Add(px, pLo);
-                    out.Add(px, pHi);
-                } else {
-                    out.Add(px, pHi);
-                    out.Add(px, pLo);
+            int64_t lo = -1, hi = -1;
+            if (end - i <= 64) {
+                // a short column is cheaper to scan than to look up
+                for (int64_t k = i; k < end; ++k) {
+                    const double y = points_.Y(k);
+                    if (std::isnan(y)) continue;
+                    if (lo < 0 || y < points_.Y(lo)) lo = k;
+                    if (hi < 0 || y > points_.Y(hi)) hi = k;
                 }
+            } else {
+                points_.YExtremes(i, end, lo, hi);
+            }
+            beyond = lo >= 0 && hi >= 0 && offRows(points_.Y(lo), points_.Y(hi));
+            if (dashed) {
+                if (lo >= 0 && hi >= 0) {
+                    const bool loFirst = std::fabs(my(points_.Y(lo)) - lastY) <= std::fabs(my(points_.Y(hi)) - lastY);
+                    add(loFirst ? lo : hi);
+                    add(loFirst ? hi : lo);
+                }
+            } else {
+                add(i);
+                if (lo >= 0 && hi >= 0) {
+                    add(std::min(lo, hi));
+                    add(std::max(lo, hi));
+                }
+                add(end - 1);
             }
         }
         i = end;
     }
-    out.Add(mx(points_.X(last)), my(points_.Y(last)));
+    add(last);
 }
 
 QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
@@ -248,11 +330,14 @@ QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
     if (!plot_ || points_.Count() == 0) return line;
     const int64_t n = points_.Count();
     const int width = std::max(1, field.width());
+    const int reach = std::max(1, line_.Width) + 2;
+    CornerSink out{line, QRectF(field).adjusted(-reach, -reach, reach, reach)};
 
     if (points_.XGrows()) {
         int64_t from, to;
         VisibleRange(from, to);
-        AddColumns(line, field, from, to);
+        AddColumns(out, field, from, to);
+        out.Flush();
         return line;
     }
 
@@ -263,7 +348,6 @@ QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
         double xmin, xmax;
         XAxis()->DrawRange(xmin, xmax);
         const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
-        PolylineOut out{line};
         steps.push_back(n);
         int64_t a = 0;
         for (int64_t b : steps) {
@@ -272,10 +356,11 @@ QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
             out.Add(mx(points_.X(a)), my(points_.Y(a)));
             const int64_t from = std::max(a, points_.LowerBoundX(xmin, a, b) - 1);
             const int64_t to = std::min(b, points_.UpperBoundX(xmax, a, b) + 1);
-            AddColumns(line, field, from, to);
+            AddColumns(out, field, from, to);
             out.Add(mx(points_.X(b - 1)), my(points_.Y(b - 1)));
             a = b;
         }
+        out.Flush();
         return line;
     }
     XYPolyline(line, field);

@@ -1,8 +1,8 @@
 #pragma once
 // A series of (x, y) points drawn on a plot against one of its X axes (bottom or top) and one of its Y
 // axes (left or right). Without a plot it is a plain point store. Points stay in insertion order;
-// reading outside the points gives 0. A redraw draws at most a min/max pair per pixel column, found
-// from the store's summaries where X grows.
+// reading outside the points gives 0. Where X grows, a redraw draws at most four corners per pixel
+// column, found from the store's summaries.
 #include <QObject>
 #include <QPointer>
 #include <QPolygonF>
@@ -83,7 +83,7 @@ public:
     const PointStore& Points() const { return points_; }
 
 protected:
-    // The visible points as pixels: at most a min/max pair per pixel column for each run of growing X;
+    // The visible points as pixels: at most four corners per pixel column for each run of growing X;
     // lines whose X goes back and forth often are thinned per pixel cell.
     QPolygonF ReducedPolyline(const QRect& field) const;
     // Index range [from, to) that can show inside the X range (with one point each side).
@@ -92,7 +92,11 @@ protected:
     void Changed();  // repaint unless locked
 
 private:
-    void AddColumns(QPolygonF& line, const QRect& field, int64_t from, int64_t to) const;
+    // Adds the corners of the points [from, to), where X grows, column by column.
+    struct CornerSink;
+    void AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to) const;
+    // Up to this many points per pixel column on average, every point is a corner.
+    static constexpr int kSparse = 1;
     void XYPolyline(QPolygonF& line, const QRect& field) const;
     // The thinning of an X-Y line as far as it got: a redraw with the same field and axes goes on from
     // the first point it has not seen, so new points cost what they add, and no points nothing.

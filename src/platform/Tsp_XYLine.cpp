@@ -1,6 +1,7 @@
 #include "Tsp_XYLine.h"
 
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -71,14 +72,14 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y) co
 }
 
 // A wide pen's polyline costs the raster engine more than linearly in its corners (a dense time line
-// of 2 000 corners takes a quarter of a second), while short pieces cost little. Opaque, solid and
-// without antialiasing, overlapping pieces give the very pixels of the whole: each piece repeats the
-// segment before it, so every corner still gets its round join, and the round ends a piece adds lie
-// within the round join drawn there anyway. A dash pattern would start again with every piece and
-// blending would cover the overlaps twice, so those are drawn whole, as is a thin pen (whose pixels
-// follow the corner before).
+// of 2 000 corners takes a quarter of a second), while short pieces cost little. Opaque and without
+// antialiasing, overlapping pieces give the very pixels of the whole: each piece repeats the segment
+// before it, so every corner still gets its round join, and the round ends a piece adds lie within the
+// round join drawn there anyway. Blending would cover the overlaps twice, so a translucent line is
+// drawn whole, as is a thin pen (whose pixels follow the corner before, and whose dashes the engine
+// draws cheaply itself). A dashed line goes in pieces of whole dashes (DrawDashes).
 bool Tsp_XYLine::DrawnInPieces(const QPainter& painter, const QPen& pen) {
-    return pen.width() > 1 && pen.style() == Qt::SolidLine && pen.color().alpha() == 255 &&
+    return pen.width() > 1 && pen.style() != Qt::NoPen && pen.color().alpha() == 255 &&
            !painter.testRenderHint(QPainter::Antialiasing) &&
            painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.paintEngine() &&
            painter.paintEngine()->type() == QPaintEngine::Raster && painter.transform().isIdentity();
@@ -94,6 +95,111 @@ void Tsp_XYLine::DrawPieces(QPainter& painter, const QPolygonF& line) {
     }
 }
 
+namespace {
+// Whether the box of the segment a-b overlaps the box tl-br.
+bool BoxesMeet(QPointF a, QPointF b, QPointF tl, QPointF br) {
+    return (a.x() > tl.x() || b.x() > tl.x()) && (a.x() < br.x() || b.x() < br.x()) &&
+           (a.y() > tl.y() || b.y() > tl.y()) && (a.y() < br.y() || b.y() < br.y());
+}
+}  // namespace
+
+// The engine strokes a dashed line as one outline of all its dashes, and filling an outline of
+// thousands of parts costs it several times what filling them a few dozen at a time does. So the
+// dashes are found here as the engine finds them, and drawn with the solid pen a few dozen at a time,
+// which gives the same pixels: the pattern (in pen widths, from the pen's offset) is walked along the
+// polyline from its start and carried over its corners, each dash being the stretch of the line it
+// covers. Dashes off the field by more than the pen reaches are walked but not drawn. A segment longer
+// than kDashRepeats patterns the engine does not dash; a line with one is left to it whole. The engine
+// also moves its pattern on its own way over stretches that lie far off the device, so after a
+// segment reaching tens of thousands of pixels away a long dash pattern may be shifted along the line
+// from where the engine would put it; the dashes look the same.
+void Tsp_XYLine::DrawDashes(QPainter& painter, const QPolygonF& line, const QRectF& bounds) {
+    QPen pen = painter.pen();
+    const QList<qreal> pattern = pen.dashPattern();
+    const int count = int(pattern.size());
+    if (count < 2 || count > 32 || count % 2 != 0) {
+        painter.drawPolyline(line);
+        return;
+    }
+    double dashes[32];
+    double sum = 0;
+    for (int i = 0; i < count; ++i) {
+        dashes[i] = std::max(pattern[i], qreal(0)) * pen.widthF();
+        sum += dashes[i];
+    }
+    if (qFuzzyIsNull(sum)) return;
+    const double perSum = 1 / sum;
+    int at = 0;  // the pattern entry under way: even ones are dashes, odd ones gaps
+    double offset = pen.dashOffset() * pen.widthF();  // how much of it lies behind
+    offset -= std::floor(offset * perSum) * sum;
+    while (offset >= dashes[at]) {
+        offset -= dashes[at];
+        if (++at >= count) at = 0;
+    }
+    for (qsizetype k = 1; k < line.size(); ++k) {
+        if (QLineF(line[k - 1], line[k]).length() * perSum > kDashRepeats) {
+            painter.drawPolyline(line);
+            return;
+        }
+    }
+    pen.setStyle(Qt::SolidLine);
+    painter.setPen(pen);
+
+    const QPointF tl = bounds.topLeft(), br = bounds.bottomRight();
+    constexpr int kDashes = 64;  // dashes drawn together
+    QPainterPath path;
+    int inPath = 0;
+    bool open = false;  // the dash under way has its start in the path
+    double pos = 0;     // where along the line the pattern has got to
+    double start = 0;   // where the segment under way starts
+    QPointF from = line.isEmpty() ? QPointF() : line[0];  // where the next piece of a dash starts
+    auto moveTo = [&](QPointF p) {
+        if (inPath >= kDashes) {
+            painter.drawPath(path);
+            path.clear();
+            inPath = 0;
+        }
+        path.moveTo(p);
+        ++inPath;
+        open = true;
+    };
+    for (qsizetype k = 1; k < line.size(); ++k) {
+        const QLineF seg(line[k - 1], line[k]);
+        const double length = seg.length();
+        const double stop = start + length;
+        bool done = pos >= stop;
+        while (!done) {
+            const bool continued = offset > 0;
+            const bool dash = (at & 1) == 0;
+            const double end = pos + dashes[at] - offset - start;
+            QPointF to = seg.p2();
+            if (end > length) {  // the entry goes on over the next segment
+                offset = dashes[at] - (end - length);
+                pos = stop;
+                done = true;
+            } else {
+                to = seg.pointAt(end / length);
+                pos = end + start;
+                done = pos >= stop;
+                if (++at >= count) at = 0;
+                offset = 0;
+            }
+            if (dash) {
+                if (BoxesMeet(from, to, tl, br)) {
+                    if (!continued || !open) moveTo(from);
+                    path.lineTo(to);
+                } else {
+                    open = false;
+                }
+            }
+            from = to;
+        }
+        start = stop;
+        from = seg.p2();
+    }
+    if (inPath > 0) painter.drawPath(path);
+}
+
 void Tsp_XYLine::Draw(QPainter& painter, const QRect& field) const {
     if (!Plot() || !Active() || Count() == 0) return;
     painter.save();
@@ -103,12 +209,17 @@ void Tsp_XYLine::Draw(QPainter& painter, const QRect& field) const {
         const QPen pen = LinePen(LineAttr());
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        if (line.size() == 1)
+        if (line.size() == 1) {
             painter.drawPoint(line[0]);
-        else if (DrawnInPieces(painter, pen))
-            DrawPieces(painter, line);
-        else
+        } else if (DrawnInPieces(painter, pen)) {
+            const int reach = pen.width() + 2;
+            if (pen.style() == Qt::SolidLine)
+                DrawPieces(painter, line);
+            else
+                DrawDashes(painter, line, QRectF(field).adjusted(-reach, -reach, reach, reach));
+        } else {
             painter.drawPolyline(line);
+        }
     }
     if (point_.Visible) {
         // symbols of the visible points, one per pixel

@@ -437,8 +437,8 @@ TEST_F(PlotFixture, NoisyXYLineIsThinnedButKeepsLonePoints) {
 }
 
 // A line is drawn as the painter draws its whole polyline, though wide solid pens draw it in
-// overlapping pieces: the same picture for dense time lines, tiny and retracing steps, gaps of NaN and
-// a spiral, thin and wide.
+// overlapping pieces and wide dashed ones dash by dash: the same picture for dense time lines, tiny and
+// retracing steps, gaps of NaN and a spiral, thin and wide, solid, dotted and dash-dotted.
 TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
     auto* probe = new ProbeLine(&window);
     probe->SetPlot(plot);
@@ -460,14 +460,20 @@ TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
          [&](int i) { return QPointF(i / 15.0, i % 50 == 7 ? std::nan("") : 5 + 20 * step(rng)); }},
         {"spiral", 3000,
          [](int i) { return QPointF(50 + 40 * std::cos(i * 0.02) * i / 3000, 5 + 4 * std::sin(i * 0.02) * i / 3000); }},
+        {"leaving the field and crossing it", 1500,
+         [](int i) {
+             const int phase = i % 150;
+             return QPointF(i / 15.0, phase < 60 ? 5 + 3 * std::sin(i * 0.3) : phase < 100 ? 10.3 : -0.3);
+         }},
     };
     for (const Case& c : cases) {
         probe->SetLockInvalidate(true);
         probe->Clear();
         for (int i = 0; i < c.n; ++i) probe->AddXY(c.at(i).x(), c.at(i).y());
         probe->SetLockInvalidate(false);
-        for (int width : {1, 2, 3}) {
-            probe->SetLineAttr({QColor(Qt::blue), width, Qt::SolidLine, true});
+        for (auto [width, style] : {std::pair{1, Qt::SolidLine}, {2, Qt::SolidLine}, {3, Qt::SolidLine},
+                                    {1, Qt::DotLine}, {2, Qt::DotLine}, {3, Qt::DashDotLine}}) {
+            probe->SetLineAttr({QColor(Qt::blue), width, style, true});
             probe->SetActive(false);
             QImage whole = plot->GrabBitmap();
             probe->SetActive(true);
@@ -477,13 +483,86 @@ TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
             {
                 QPainter p(&whole);
                 p.setClipRect(plot->FieldRect());
-                QPen pen(QColor(Qt::blue), width);
+                QPen pen(QColor(Qt::blue), width, style);
                 pen.setCapStyle(Qt::RoundCap);
                 pen.setJoinStyle(Qt::RoundJoin);
                 p.setPen(pen);
                 p.drawPolyline(corners);
             }
-            EXPECT_TRUE(drawn == whole) << c.name << ", width " << width;
+            EXPECT_TRUE(drawn == whole) << c.name << ", width " << width << ", style " << style;
+        }
+    }
+}
+
+// A dense time line keeps four corners per pixel column (its first and last point, its least and
+// greatest value in their order), and a run of points beyond one side of the field only its ends; the
+// picture is compared with the line drawn through every point. Runs off the field and columns of a
+// point or none are drawn exactly as before. Where a column holds many points, a wide pen changes only
+// a pixel at the rim of a round join, where a dropped inner point stood a fraction of a pixel aside of
+// the corners kept: under 1 % of the line's pixels (0.8 % measured). A one-pixel pen sets the pixels
+// of each tiny segment by its direction, so the column's span may start or end a pixel apart: under
+// 15 % (13 % measured, on a steep line crossing the field in a few columns).
+TEST_F(PlotFixture, DenseLinesLookAsDrawnThroughEveryPoint) {
+    line->SetActive(false);
+    auto* probe = new ProbeLine(&window);
+    probe->SetPlot(plot);
+    std::mt19937 rng(6);
+    std::normal_distribution<double> noise(0, 1);
+    struct Case {
+        const char* name;
+        int n;
+        std::function<double(int)> y;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"noisy", 200000, [&](int i) { return 5 + 2 * std::sin(i * 2e-4) + 0.8 * noise(rng); }, false},
+        {"square wave", 100000, [](int i) { return (i / 700) % 2 ? 2.0 : 8.0; }, false},
+        {"slow sine", 40000, [](int i) { return 5 + 4 * std::sin(i * 3e-4); }, false},
+        {"counting past the top, sparse", 300, [](int i) { return i * 0.1; }, true},
+        {"counting past the top, dense", 30000, [](int i) { return i * 0.001; }, false},
+        {"counting from below, dense", 30000, [](int i) { return i * 0.001 - 20; }, false},
+    };
+    // differing pixels per pixel of the line drawn through every point
+    auto tolerance = [](const Case& c, int width) { return c.exact ? 0.0 : width == 1 ? 0.15 : 0.01; };
+    const QRect field = plot->FieldRect();
+    for (const Case& c : cases) {
+        probe->SetLockInvalidate(true);
+        probe->Clear();
+        for (int i = 0; i < c.n; ++i) probe->AddXY(i * 100.0 / c.n, c.y(i));
+        probe->SetLockInvalidate(false);
+        EXPECT_LE(probe->Corners().size(), 4 * field.width() + 2) << c.name;
+        for (int width : {1, 2, 3}) {
+            probe->SetLineAttr({QColor(Qt::blue), width, Qt::SolidLine, true});
+            probe->SetActive(false);
+            QImage every = plot->GrabBitmap();
+            probe->SetActive(true);
+            const QImage drawn = plot->GrabBitmap();
+            {
+                const Tsp_Axis::Map mx = plot->BottomAxis()->Mapping(field), my = plot->LeftAxis()->Mapping(field);
+                QPolygonF all;
+                for (int i = 0; i < c.n; ++i) all << QPointF(mx(probe->X(i)), my(probe->Y(i)));
+                QPainter p(&every);
+                p.setClipRect(field);
+                QPen pen(QColor(Qt::blue), width);
+                pen.setCapStyle(Qt::RoundCap);
+                pen.setJoinStyle(Qt::RoundJoin);
+                p.setPen(pen);
+                // a wide pen's whole polyline of this many corners takes minutes: overlapping pieces
+                if (width == 1)
+                    p.drawPolyline(all);
+                else
+                    for (qsizetype from = 0; from + 1 < all.size(); from += 64)
+                        p.drawPolyline(all.constData() + from, int(std::min<qsizetype>(65, all.size() - from)));
+            }
+            int differing = 0, inked = 0;
+            for (int y = field.top(); y <= field.bottom(); ++y)
+                for (int x = field.left(); x <= field.right(); ++x) {
+                    differing += drawn.pixel(x, y) != every.pixel(x, y);
+                    inked += every.pixel(x, y) == QColor(Qt::blue).rgb();
+                }
+            EXPECT_GT(inked, 200) << c.name;
+            EXPECT_LE(differing, tolerance(c, width) * inked) << c.name << ", width " << width << ": " << differing
+                                                      << " of " << inked;
         }
     }
 }

@@ -26,9 +26,17 @@ void ExpectRangesMatch(const PointStore& s, std::mt19937& rng) {
         double m1 = 0, x1 = 0, m2 = 0, x2 = 0;
         const bool ok1 = s.YRange(a, b, m1, x1), ok2 = Brute(s, a, b, m2, x2);
         ASSERT_EQ(ok1, ok2) << a << ".." << b;
+        int64_t iMin = -2, iMax = -2;
+        ASSERT_EQ(s.YExtremes(a, b, iMin, iMax), ok1) << a << ".." << b;
         if (ok1) {
             ASSERT_EQ(m1, m2) << a << ".." << b;
             ASSERT_EQ(x1, x2) << a << ".." << b;
+            // the first of equal extremes: a flat line's are at the range's start
+            int64_t first = a;
+            while (s.Y(first) != m2) ++first;
+            ASSERT_EQ(iMin, first) << a << ".." << b;
+            for (first = a; s.Y(first) != x2;) ++first;
+            ASSERT_EQ(iMax, first) << a << ".." << b;
         }
     }
 }
@@ -58,6 +66,19 @@ TEST(PointStore, SummariesAgreeWithAScan) {
     ExpectRangesMatch(s, rng);
 
     EXPECT_LE(double(s.MemoryBytes()) / s.Count(), 16 * 1.25);
+}
+
+// Coarse readings repeat their extremes many times, and gaps read as NaN: the extremes found through
+// the summaries are still the first ones in the range, and a range of gaps alone has none.
+TEST(PointStore, ExtremesAreTheFirstOfTheirValue) {
+    std::mt19937 rng(5);
+    std::normal_distribution<double> noise(0, 1);
+    PointStore s;
+    for (int64_t i = 0; i < 100000; ++i)
+        s.Append(double(i), i % 97 == 3 || (i >= 5000 && i < 5100) ? NAN : std::round(2 * noise(rng)));
+    ExpectRangesMatch(s, rng);
+    int64_t iMin = 0, iMax = 0;
+    EXPECT_FALSE(s.YExtremes(5010, 5090, iMin, iMax));
 }
 
 TEST(PointStore, XOrderAndExtent) {
