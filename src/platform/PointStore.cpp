@@ -6,7 +6,23 @@
 
 namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The coarsest summary entry that starts at point i and ends by to: from the entry of span points at
+// level, up while the next level's entry starts at i and fits, down while this one does not fit.
+template <typename Levels>
+void CoarsestEntry(const Levels& levels, int64_t i, int64_t to, size_t& level, int64_t& span) {
+    constexpr int fan = PointStore::kFanBits;
+    while (level + 1 < levels.size() && i % (span << fan) == 0 && to - i >= (span << fan) &&
+           int64_t(levels[level + 1].size()) > i / (span << fan)) {
+        ++level;
+        span <<= fan;
+    }
+    while (span > to - i) {
+        --level;
+        span >>= fan;
+    }
 }
+}  // namespace
 
 void PointStore::Append(double x, double y) {
     if (count_ == static_cast<int64_t>(chunks_.size()) * kChunkSize) {
@@ -328,16 +344,7 @@ bool PointStore::YExtremes(int64_t from, int64_t to, int64_t& iMin, int64_t& iMa
             level = 0;
             entry = block;
         } else {
-            // up while the next level's entry starts here and fits, down while this one does not fit
-            while (level + 1 < levels_.size() && i % (entry << kFanBits) == 0 && to - i >= (entry << kFanBits) &&
-                   int64_t(levels_[level + 1].size()) > i / (entry << kFanBits)) {
-                ++level;
-                entry <<= kFanBits;
-            }
-            while (entry > to - i) {
-                --level;
-                entry >>= kFanBits;
-            }
+            CoarsestEntry(levels_, i, to, level, entry);
             span = entry;
             lo = levels_[level][i / span].min;
             hi = levels_[level][i / span].max;
@@ -373,11 +380,7 @@ int64_t PointStore::FirstY(int64_t from, int64_t to, double v, bool least) const
         // the largest summary entry that starts at i and lies within the range
         size_t level = 0;
         int64_t span = block;
-        while (level + 1 < levels_.size() && i % (span << kFanBits) == 0 && to - i >= (span << kFanBits) &&
-               int64_t(levels_[level + 1].size()) > i / (span << kFanBits)) {
-            ++level;
-            span <<= kFanBits;
-        }
+        CoarsestEntry(levels_, i, to, level, span);
         if (entry(level, i / span) != v) {
             i += span;
             continue;
