@@ -1,5 +1,5 @@
 // Plot costs: appending points, redrawing a time line of 1 M and 100 M points on the same plot size
-// (the goal: 100 M at most 1.5 times 1 M), a time line with a few back-steps in X (the goal: close to
+// (the goal: 100 M at most 1.5 times 1 M) and finding its corners alone, a time line with a few back-steps in X (the goal: close to
 // the plain time line), lines whose X goes back and forth (a spiral, and a noisy X-Y curve: the goal
 // for its redraw is at most 8 times the time line of the same size; once after an axis change, when
 // its thinning visits every point again), six wide lines of stepping blocks, three of them dotted, with
@@ -90,6 +90,13 @@ void BM_RedrawTimeLine(benchmark::State& state) {
         double(s.line->Points().MemoryBytes()) / std::max<int64_t>(1, s.line->Points().Count());
 }
 BENCHMARK(BM_RedrawTimeLine)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
+
+// The time line's corners alone, without the painter: the look-ups in the summaries per column.
+void BM_ReduceTimeLine(benchmark::State& state) {
+    Setup& s = TimePlot(state.range(0), kTime);
+    for (auto _ : state) benchmark::DoNotOptimize(s.line->Corners());
+}
+BENCHMARK(BM_ReduceTimeLine)->Arg(1000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawTimeLineZoomed(benchmark::State& state) {
     Setup& s = TimePlot(state.range(0), kTime);

@@ -1,6 +1,7 @@
 #include "PointStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -9,18 +10,28 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The coarsest summary entry that starts at point i and ends by to: from the entry of span points at
 // level, up while the next level's entry starts at i and fits, down while this one does not fit.
+// Spans are powers of two, so positions are found by shifts and masks, not divisions.
 template <typename Levels>
 void CoarsestEntry(const Levels& levels, int64_t i, int64_t to, size_t& level, int64_t& span) {
     constexpr int fan = PointStore::kFanBits;
-    while (level + 1 < levels.size() && i % (span << fan) == 0 && to - i >= (span << fan) &&
-           int64_t(levels[level + 1].size()) > i / (span << fan)) {
+    int shift = std::countr_zero(uint64_t(span));
+    while (level + 1 < levels.size()) {
+        const int up = shift + fan;
+        const int64_t upSpan = int64_t(1) << up;
+        if ((i & (upSpan - 1)) != 0 || to - i < upSpan || int64_t(levels[level + 1].size()) <= (i >> up)) break;
         ++level;
-        span <<= fan;
+        shift = up;
     }
-    while (span > to - i) {
+    while ((int64_t(1) << shift) > to - i) {
         --level;
-        span >>= fan;
+        shift -= fan;
     }
+    span = int64_t(1) << shift;
+}
+
+// The entry of span points (a power of two) that holds point i.
+inline int64_t EntryOf(int64_t i, int64_t span) {
+    return i >> std::countr_zero(uint64_t(span));
 }
 }  // namespace
 
@@ -328,6 +339,12 @@ bool PointStore::YRange(int64_t from, int64_t to, double& min, double& max) cons
 // One walk from left to right over the largest summary entries that fit, keeping the first piece that
 // holds the least and the greatest Y; then a descent into each of those two pieces.
 bool PointStore::YExtremes(int64_t from, int64_t to, int64_t& iMin, int64_t& iMax) const {
+    double min, max;
+    return YExtremes(from, to, iMin, iMax, min, max, 1);
+}
+
+bool PointStore::YExtremes(int64_t from, int64_t to, int64_t& iMin, int64_t& iMax, double& min, double& max,
+                           int64_t within) const {
     from = std::max<int64_t>(from, 0);
     to = std::min(to, count_);
     const int64_t block = int64_t(1) << kBlockBits;
@@ -339,15 +356,16 @@ bool PointStore::YExtremes(int64_t from, int64_t to, int64_t& iMin, int64_t& iMa
     while (i < to) {
         int64_t span = 1;
         double lo, hi;
-        if (i % block != 0 || to - i < block || levels_.empty()) {
+        if ((i & (block - 1)) != 0 || to - i < block || levels_.empty()) {
             lo = hi = Y(i);
             level = 0;
             entry = block;
         } else {
             CoarsestEntry(levels_, i, to, level, entry);
             span = entry;
-            lo = levels_[level][i / span].min;
-            hi = levels_[level][i / span].max;
+            const MinMax& m = levels_[level][EntryOf(i, span)];
+            lo = m.min;
+            hi = m.max;
         }
         if (lo < mn) {
             mn = lo;
@@ -362,17 +380,27 @@ bool PointStore::YExtremes(int64_t from, int64_t to, int64_t& iMin, int64_t& iMa
         i += span;
     }
     if (minAt < 0 || maxAt < 0) return false;
-    iMin = FirstY(minAt, minEnd, mn, true);
-    iMax = FirstY(maxAt, maxEnd, mx, false);
-    return iMin >= 0 && iMax >= 0;
+    int64_t minRun = 1, maxRun = 1;
+    iMin = FirstY(minAt, minEnd, mn, true, within, minRun);
+    iMax = FirstY(maxAt, maxEnd, mx, false, within, maxRun);
+    if (iMin < 0 || iMax < 0) return false;
+    // runs that overlap do not tell which extreme comes first: then both are found exactly
+    if ((minRun > 1 || maxRun > 1) && iMin < iMax + maxRun && iMax < iMin + minRun) {
+        iMin = FirstY(minAt, minEnd, mn, true, 1, minRun);
+        iMax = FirstY(maxAt, maxEnd, mx, false, 1, maxRun);
+    }
+    min = mn;
+    max = mx;
+    return true;
 }
 
-int64_t PointStore::FirstY(int64_t from, int64_t to, double v, bool least) const {
+int64_t PointStore::FirstY(int64_t from, int64_t to, double v, bool least, int64_t within, int64_t& run) const {
     const int64_t block = int64_t(1) << kBlockBits;
+    run = 1;
     auto entry = [&](size_t level, int64_t k) { return least ? levels_[level][k].min : levels_[level][k].max; };
     int64_t i = from;
     while (i < to) {
-        if (i % block != 0 || to - i < block || levels_.empty()) {
+        if ((i & (block - 1)) != 0 || to - i < block || levels_.empty()) {
             if (Y(i) == v) return i;
             ++i;
             continue;
@@ -381,22 +409,40 @@ int64_t PointStore::FirstY(int64_t from, int64_t to, double v, bool least) const
         size_t level = 0;
         int64_t span = block;
         CoarsestEntry(levels_, i, to, level, span);
-        if (entry(level, i / span) != v) {
+        if (entry(level, EntryOf(i, span)) != v) {
             i += span;
             continue;
         }
-        // down to the first block of 16 points that holds v
-        while (level > 0) {
+        // down to the first entry of at most `within` points, or the first block of 16 points, that
+        // holds v
+        while (level > 0 && span > within) {
             --level;
             span >>= kFanBits;
-            int64_t k = i / span;
+            int64_t k = EntryOf(i, span);
             for (int64_t last = k + (int64_t(1) << kFanBits) - 1; k < last && entry(level, k) != v;) ++k;
             i = k * span;
+        }
+        if (span <= within) {
+            run = span;
+            return i;
         }
         for (int64_t end = i + block; i < end; ++i)
             if (Y(i) == v) return i;
     }
     return -1;
+}
+
+void PointStore::Prefetch(int64_t i) const {
+    if (i < 0 || i >= count_) return;
+    const Chunk& c = chunks_[i >> kChunkBits];
+    __builtin_prefetch(c.x.data() + (i & kChunkMask));
+    __builtin_prefetch(c.y.data() + (i & kChunkMask));
+    int64_t entry = i >> kBlockBits;
+    for (const auto& level : levels_) {
+        if (entry >= int64_t(level.size())) break;
+        __builtin_prefetch(level.data() + entry);
+        entry >>= kFanBits;
+    }
 }
 
 bool PointStore::XRange(double& min, double& max) const {

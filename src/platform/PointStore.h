@@ -47,7 +47,18 @@ public:
     // The first indices of the least and of the greatest Y in [from, to), in O(log n) as YRange; false
     // when the range holds no number.
     bool YExtremes(int64_t from, int64_t to, int64_t& iMin, int64_t& iMax) const;
+    // The same with the least and greatest Y, their indices found only to within `within` points:
+    // each is the first index of a run of at most that many points (a summary entry) that holds the
+    // first least (greatest) Y, and iMin < iMax exactly when the first least Y comes before the first
+    // greatest. The descent into the summaries stops there, which saves most of its memory reads in
+    // a long range.
+    bool YExtremes(int64_t from, int64_t to, int64_t& iMin, int64_t& iMax, double& min, double& max,
+                   int64_t within) const;
     bool XRange(double& min, double& max) const;
+    // Asks the processor to fetch what a look-up of the range boundary at point i reads (its X and
+    // Y and the summary entries over it), so that a walk over the points in order, knowing roughly
+    // where it will look next, does not wait on memory there.
+    void Prefetch(int64_t i) const;
 
     // Calls f(x, y) for every point in order (a full pass without the index arithmetic of X and Y).
     template <class F>
@@ -85,8 +96,9 @@ private:
     void AddToSummaries(int64_t lastPoint);
     void ScanRaw(int64_t from, int64_t to, double& min, double& max) const;
     // First index in [from, to) whose Y is v, found through the summaries of the least (or the
-    // greatest) Y; -1 when there is none.
-    int64_t FirstY(int64_t from, int64_t to, double v, bool least) const;
+    // greatest) Y; -1 when there is none. With within > 1 it may stop at the first summary entry of at
+    // most within points that holds v, giving its first index and its length in run (else 1).
+    int64_t FirstY(int64_t from, int64_t to, double v, bool least, int64_t within, int64_t& run) const;
     bool StepsBack(int64_t i) const { return i > 0 && i < count_ && X(i) < X(i - 1); }
     void CountBackStep(int64_t i, int sign);  // adds (+1) or removes (-1) the step at i, if it is one
 

@@ -242,10 +242,11 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
     if (from >= to) return;
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
     double lastY = 0;  // the pixel row of the point added last
-    auto add = [&](int64_t i) {
-        lastY = my(points_.Y(i));
+    auto addAt = [&](int64_t i, double y) {
+        lastY = my(y);
         out.Add(mx(points_.X(i)), lastY);
     };
+    auto add = [&](int64_t i) { addAt(i, points_.Y(i)); };
     // A dashed line's dashes are laid along its length, so a column walked up and down three times
     // costs three times the dashes over the same pixels; there the column goes once between its
     // extremes, the nearer one first.
@@ -288,34 +289,42 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
         const double right = mx.Value(field.left() + c + 0.5);
         const int64_t end = c == width - 1 ? last : points_.UpperBoundX(right, i, last);
         if (end <= i) continue;
+        // the column after next most likely ends as far on as this one does: its look-ups there
+        // find their memory fetched meanwhile
+        points_.Prefetch(end + 2 * (end - i));
         beyond = false;
         if (end - i <= 4) {
             for (int64_t k = i; k < end; ++k) add(k);
         } else {
             int64_t lo = -1, hi = -1;
+            double yLo = 0, yHi = 0;
             if (end - i <= 64) {
                 // a short column is cheaper to scan than to look up
                 for (int64_t k = i; k < end; ++k) {
                     const double y = points_.Y(k);
                     if (std::isnan(y)) continue;
-                    if (lo < 0 || y < points_.Y(lo)) lo = k;
-                    if (hi < 0 || y > points_.Y(hi)) hi = k;
+                    if (lo < 0 || y < yLo) lo = k, yLo = y;
+                    if (hi < 0 || y > yHi) hi = k, yHi = y;
                 }
-            } else {
-                points_.YExtremes(i, end, lo, hi);
+            } else if (!points_.YExtremes(i, end, lo, hi, yLo, yHi, std::max<int64_t>(1, (end - i) / 64))) {
+                lo = hi = -1;
             }
-            beyond = lo >= 0 && hi >= 0 && offRows(points_.Y(lo), points_.Y(hi));
+            // In a long column an extreme's corner stands at the first point of the summary entry
+            // that holds it, an entry of at most a 64th of the column's points: for points evenly
+            // spread, less than a 64th of a pixel from its own X, finer than the raster engine
+            // places a corner. Finding the point itself would read memory far apart, level by level.
+            beyond = lo >= 0 && hi >= 0 && offRows(yLo, yHi);
             if (dashed) {
                 if (lo >= 0 && hi >= 0) {
-                    const bool loFirst = std::fabs(my(points_.Y(lo)) - lastY) <= std::fabs(my(points_.Y(hi)) - lastY);
-                    add(loFirst ? lo : hi);
-                    add(loFirst ? hi : lo);
+                    const bool loFirst = std::fabs(my(yLo) - lastY) <= std::fabs(my(yHi) - lastY);
+                    addAt(loFirst ? lo : hi, loFirst ? yLo : yHi);
+                    addAt(loFirst ? hi : lo, loFirst ? yHi : yLo);
                 }
             } else {
                 add(i);
                 if (lo >= 0 && hi >= 0) {
-                    add(std::min(lo, hi));
-                    add(std::max(lo, hi));
+                    addAt(std::min(lo, hi), lo < hi ? yLo : yHi);
+                    addAt(std::max(lo, hi), lo < hi ? yHi : yLo);
                 }
                 add(end - 1);
             }

@@ -32,11 +32,24 @@ void ExpectRangesMatch(const PointStore& s, std::mt19937& rng) {
             ASSERT_EQ(m1, m2) << a << ".." << b;
             ASSERT_EQ(x1, x2) << a << ".." << b;
             // the first of equal extremes: a flat line's are at the range's start
-            int64_t first = a;
-            while (s.Y(first) != m2) ++first;
-            ASSERT_EQ(iMin, first) << a << ".." << b;
-            for (first = a; s.Y(first) != x2;) ++first;
-            ASSERT_EQ(iMax, first) << a << ".." << b;
+            int64_t firstMin = a, firstMax = a;
+            while (s.Y(firstMin) != m2) ++firstMin;
+            ASSERT_EQ(iMin, firstMin) << a << ".." << b;
+            while (s.Y(firstMax) != x2) ++firstMax;
+            ASSERT_EQ(iMax, firstMax) << a << ".." << b;
+            // found only to within a run of points: the exact values, runs that hold the first
+            // extremes, in their order
+            for (int64_t within : {16, 100, 1000}) {
+                double m3 = 0, x3 = 0;
+                ASSERT_TRUE(s.YExtremes(a, b, iMin, iMax, m3, x3, within)) << a << ".." << b;
+                EXPECT_EQ(m3, m2);
+                EXPECT_EQ(x3, x2);
+                EXPECT_TRUE(iMin <= firstMin && firstMin < iMin + within) << a << ".." << b << " / " << within;
+                EXPECT_TRUE(iMax <= firstMax && firstMax < iMax + within) << a << ".." << b << " / " << within;
+                if (firstMin != firstMax) {
+                    EXPECT_EQ(iMin < iMax, firstMin < firstMax) << a << ".." << b;
+                }
+            }
         }
     }
 }
