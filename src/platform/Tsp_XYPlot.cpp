@@ -21,6 +21,7 @@ constexpr int kMinDrag = 3;  // a smaller rubber band is a click
 }  // namespace
 
 int Tsp_XYPlot::FrameInterval = 0;
+qint64 Tsp_XYPlot::series_changes_ = 0;
 
 Tsp_XYPlot::Tsp_XYPlot(QWidget* parent) : QWidget(parent) {
     for (int k = 0; k < 4; ++k) axes_[k] = new Tsp_Axis(this, static_cast<Tsp_Axis::TAxisKind>(k));
@@ -47,12 +48,14 @@ Tsp_PlotMarker* Tsp_XYPlot::Marker(int index) const {
 }
 
 void Tsp_XYPlot::AttachSeries(Tsp_XYDataSeries* s) {
+    ++series_changes_;
     series_.append(s);
     draw_order_.append(s);
     Invalidate();
 }
 
 void Tsp_XYPlot::DetachSeries(Tsp_XYDataSeries* s) {
+    ++series_changes_;
     series_.removeAll(s);
     draw_order_.removeAll(s);
     Invalidate();
@@ -343,9 +346,11 @@ void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) 
 
 void Tsp_XYPlot::RenderCache() {
     const qreal dpr = devicePixelRatioF();
-    // the image is kept while the plot keeps its size: its memory is already touched
+    // The image is kept while the plot keeps its size: its memory is already touched. Every pixel of
+    // it is opaque, so it is kept without an alpha channel: laid onto the window it is then copied row
+    // by row, where an image with one is blended, and a large one in pieces on threads of their own.
     if (cache_.size() != size() * dpr || cache_.devicePixelRatio() != dpr) {
-        cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        cache_ = QImage(size() * dpr, QImage::Format_RGB32);
         cache_.setDevicePixelRatio(dpr);
     }
     cache_.fill(palette().color(QPalette::Window));
@@ -482,13 +487,20 @@ void Tsp_XYPlot::DrawPendingAppends() {
     for (const Layer& l : layers_) p.drawImage(QRectF(r), l.image, source);
 }
 
-void Tsp_XYPlot::paintEvent(QPaintEvent*) {
+void Tsp_XYPlot::paintEvent(QPaintEvent* e) {
     if (!cache_valid_ || cache_.size() != size() * devicePixelRatioF())
         RenderCache();
     else
         DrawPendingAppends();
     QPainter p(this);
-    p.drawImage(0, 0, cache_);
+    // Where the plot is partly covered (a button over it, another window) the region to paint is no
+    // rectangle, and the raster engine lays an image through such a clip span by span, waking threads
+    // to share the spans. Each rectangle of the region is copied on its own instead.
+    for (const QRect& r : e->region()) {
+        p.setClipRect(r);
+        p.drawImage(0, 0, cache_);
+    }
+    p.setClipping(false);
     if (OnDrawEnd) {
         p.setFont(font());
         TCanvas canvas(p);

@@ -80,7 +80,7 @@ void TfmDatMeasureMDI::ParseData(const std::vector<unsigned char>& bytes) {
 
     {
         // With many lines the repaints are left as they come.
-        QList<Tsp_XYLine*> lines = findChildren<Tsp_XYLine*>();
+        QList<Tsp_XYLine*> lines = WindowLines();
         if (lines.size() > 4) lines.clear();
         const tLineRepaintLock lock(lines);
         for (int n = 0; n < tStreamDecoder::kDecimalChannels; ++n)
