@@ -18,6 +18,21 @@ constexpr int kTick = 4;     // tick mark length
 constexpr int kGap = 3;      // between tick, labels and caption
 constexpr int kMinDrag = 3;  // a smaller rubber band is a click
 
+// The outline drawRect(r) draws with a pen of one pixel in colour c; without scaling its four sides
+// are filled as rectangles, which gives the same pixels at a fraction of a stroke's cost.
+void Outline(QPainter& p, const QRect& r, const QColor& c) {
+    if (!p.transform().isIdentity() || r.width() < 1 || r.height() < 1) {
+        p.setPen(c);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
+    p.fillRect(QRect(r.left(), r.top(), r.width() + 1, 1), c);
+    p.fillRect(QRect(r.left(), r.top() + r.height(), r.width() + 1, 1), c);
+    p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 1), c);
+    p.fillRect(QRect(r.left() + r.width(), r.top() + 1, 1, r.height() - 1), c);
+}
+
 }  // namespace
 
 int Tsp_XYPlot::FrameInterval = 0;
@@ -215,8 +230,7 @@ int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
             space += kGap + fm.height();
         } else {
             int w = 0;
-            const Tsp_Axis::TTicks ticks = axis->Ticks();
-            for (double v : ticks.Values) w = std::max(w, TextWidth(fm, ticks.Label(v)));
+            for (const QString& label : axis->Ticks().Labels) w = std::max(w, TextWidth(fm, label));
             space += kGap + w;
         }
     }
@@ -243,8 +257,7 @@ QRect Tsp_XYPlot::ComputeFieldRect() const {
     bottom = std::max(bottom, fm.height() / 2 + 2);
     if (!BottomAxis()->NoTicksLabel()) {
         const Tsp_Axis::TTicks ticks = BottomAxis()->Ticks();
-        if (!ticks.Values.isEmpty())
-            right = std::max(right, TextWidth(fm, ticks.Label(ticks.Values.last())) / 2 + 2);
+        if (!ticks.Labels.isEmpty()) right = std::max(right, TextWidth(fm, ticks.Labels.last()) / 2 + 2);
     }
     QRect r(frame + left, frame + top, width() - 2 * frame - left - right,
             height() - 2 * frame - top - bottom);
@@ -281,31 +294,31 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     const int tick = axis->TicksLines() ? kTick : 0;
     int labelsExtent = 0;
     const Tsp_Axis::TTicks ticks = axis->Ticks();
-    for (double v : ticks.Values) {
-        const int px = static_cast<int>(std::lround(map(v)));
-        const QString text = axis->NoTicksLabel() ? QString() : ticks.Label(v);
+    for (qsizetype i = 0; i < ticks.Values.size(); ++i) {
+        const int px = static_cast<int>(std::lround(map(ticks.Values[i])));
+        const QString text = axis->NoTicksLabel() ? QString() : ticks.Labels[i];
         const int tw = TextWidth(fm, text);
         labelsExtent = std::max(labelsExtent, tw);
         switch (kind) {
             case Tsp_Axis::akLeft:
                 if (tick) p.drawLine(field.left() - tick - 1, px, field.left() - 1, px);
                 if (!text.isEmpty())
-                    p.drawText(field.left() - 1 - tick - kGap - tw, px - fm.height() / 2 + fm.ascent(), text);
+                    labels_.Draw(p, field.left() - 1 - tick - kGap - tw, px - fm.height() / 2 + fm.ascent(), text);
                 break;
             case Tsp_Axis::akRight:
                 if (tick) p.drawLine(field.right() + 1, px, field.right() + 1 + tick, px);
                 if (!text.isEmpty())
-                    p.drawText(field.right() + 1 + tick + kGap, px - fm.height() / 2 + fm.ascent(), text);
+                    labels_.Draw(p, field.right() + 1 + tick + kGap, px - fm.height() / 2 + fm.ascent(), text);
                 break;
             case Tsp_Axis::akBottom:
                 if (tick) p.drawLine(px, field.bottom() + 1, px, field.bottom() + 1 + tick);
                 if (!text.isEmpty())
-                    p.drawText(px - tw / 2, field.bottom() + 1 + tick + kGap + fm.ascent(), text);
+                    labels_.Draw(p, px - tw / 2, field.bottom() + 1 + tick + kGap + fm.ascent(), text);
                 break;
             case Tsp_Axis::akTop:
                 if (tick) p.drawLine(px, field.top() - 1 - tick, px, field.top() - 1);
                 if (!text.isEmpty())
-                    p.drawText(px - tw / 2, field.top() - 1 - tick - kGap - fm.descent(), text);
+                    labels_.Draw(p, px - tw / 2, field.top() - 1 - tick - kGap - fm.descent(), text);
                 break;
         }
     }
@@ -315,12 +328,12 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
     switch (kind) {
         case Tsp_Axis::akBottom:
-            p.drawText(field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels + fm.ascent(),
-                       caption);
+            labels_.Draw(p, field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels + fm.ascent(),
+                      caption);
             break;
         case Tsp_Axis::akTop:
-            p.drawText(field.center().x() - cw / 2, field.top() - 1 - tick - kGap - labels - fm.descent(),
-                       caption);
+            labels_.Draw(p, field.center().x() - cw / 2, field.top() - 1 - tick - kGap - labels - fm.descent(),
+                      caption);
             break;
         case Tsp_Axis::akLeft:
         case Tsp_Axis::akRight: {
@@ -394,18 +407,13 @@ void Tsp_XYPlot::RenderCache() {
             if (s) s->Draw(p, field);
     }
     DrawMarkers(p, field, true);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(field.adjusted(-1, -1, 0, 0));
+    Outline(p, field.adjusted(-1, -1, 0, 0), palette().color(QPalette::WindowText));
     for (Tsp_Axis* a : axes_) DrawAxis(p, a, field);
     if (border_ == bsFlat) {
-        p.setPen(palette().color(QPalette::Mid));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Mid));
     } else if (border_ == bsGutter) {
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        p.setPen(palette().color(QPalette::Light));
-        p.drawRect(rect().adjusted(1, 1, -2, -2));
+        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Dark));
+        Outline(p, rect().adjusted(1, 1, -2, -2), palette().color(QPalette::Light));
     }
     cache_valid_ = true;
 }
@@ -521,6 +529,7 @@ void Tsp_XYPlot::resizeEvent(QResizeEvent*) {
 
 void Tsp_XYPlot::changeEvent(QEvent* e) {
     text_widths_.clear();  // the font or what it is measured on may have changed
+    labels_.Clear();
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) Invalidate();
     QWidget::changeEvent(e);
 }

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "PlotTypes.h"
+#include "TextRunCache.h"
 #include "Tsp_Axis.h"
 
 class QFontMetrics;
@@ -137,6 +138,9 @@ private:
     int TextWidth(const QFontMetrics& fm, const QString& text) const;
     mutable QHash<QString, int> text_widths_;
     mutable QFont text_font_;
+    // The labels and captions drawn, laid out once: shaping a text costs more than drawing it, and an
+    // axis shows the same few labels redraw after redraw.
+    mutable TextRunCache labels_;
     bool HasKeys(TShiftState held, TShiftState keys) const;
     bool AxisAllowed(TZoomPanDirection d, const Tsp_Axis* axis) const;
 

@@ -10,6 +10,7 @@
 
 #include "SeparatorScope.h"
 #include "Tsp_Axis.h"
+#include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 
 namespace {
@@ -192,6 +193,7 @@ TEST_F(AxisFixture, LabelsPrintRoundValuesCleanly) {
         QStringList labels;
         for (double v : t.Values) labels << t.Label(v);
         EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(t.Labels, c.labels);
     }
     // a format the window sets is the one used
     axis->SetMinMax(0, 1);
@@ -200,6 +202,37 @@ TEST_F(AxisFixture, LabelsPrintRoundValuesCleanly) {
     const Tsp_Axis::TTicks t = axis->Ticks();
     EXPECT_EQ(t.Label(t.Values[1]), QStringLiteral("0.20"));
     EXPECT_EQ(plot->Clone(&window)->LeftAxis()->Ticks().Format, QStringLiteral("0.00"));
+}
+
+TEST_F(AxisFixture, KeptTicksFollowWhatTheyAreMadeFrom) {
+    // The ticks are kept from one call to the next: each thing they follow must make them anew.
+    SeparatorScope dot('.');
+    axis->SetMinMax(0, 1);
+    axis->SetTicksCount(6);
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0", "0.2", "0.4", "0.6", "0.8", "1"}));
+    {
+        SeparatorScope comma(',');
+        EXPECT_EQ(axis->Ticks().Labels[1], "0,2");
+    }
+    EXPECT_EQ(axis->Ticks().Labels[1], "0.2");
+    axis->SetMinMax(0, 10);
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0", "2", "4", "6", "8", "10"}));
+    axis->SetTicksCount(3);
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0", "5", "10"}));
+    axis->SetLabelFormat(QStringLiteral("0.0"));
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0.0", "5.0", "10.0"}));
+    axis->SetEqualDivisions(true);
+    axis->SetTicksCount(5);
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0.0", "2.5", "5.0", "7.5", "10.0"}));
+
+    // an automatic end follows the data drawn against the axis
+    Tsp_XYLine line(&window);
+    line.SetPlot(plot);
+    axis->SetAutoMax(true);
+    line.AddXY(0, 20);
+    EXPECT_EQ(axis->Ticks().Values.last(), 20);
+    line.AddXY(1, 40);
+    EXPECT_EQ(axis->Ticks().Values.last(), 40);
 }
 
 TEST_F(AxisFixture, GridLinesStandAtTheTicks) {
