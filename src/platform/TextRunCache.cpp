@@ -11,11 +11,20 @@ void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
     if (font_ != painter.font() || dpi_ != dpi) {
         texts_.clear();
+        seen_.clear();
         font_ = painter.font();
         dpi_ = dpi;
     }
     auto it = texts_.constFind(text);
     if (it == texts_.constEnd()) {
+        // A text drawn once (the labels of a range that moves on) is drawn as it comes: laying it out
+        // for the cache costs more than drawing it. Its second time it is laid out and kept.
+        if (seen_.size() >= 4096) seen_.clear();
+        if (!seen_.contains(text)) {
+            seen_.insert(text);
+            painter.drawText(x, y, text);
+            return;
+        }
         if (texts_.size() >= 4096) texts_.clear();
         QTextLayout layout(text, font_);
         layout.beginLayout();
@@ -28,4 +37,5 @@ void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
 
 void TextRunCache::Clear() {
     texts_.clear();
+    seen_.clear();
 }

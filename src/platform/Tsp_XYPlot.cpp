@@ -269,18 +269,41 @@ QRect Tsp_XYPlot::ComputeFieldRect() const {
 void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field) const {
     const TLineAttr g = axis->GridAttr();
     if (!g.Visible) return;
-    p.setPen(QPen(g.Color, std::max(1, g.Width), g.Style));
+    const QPen pen(g.Color, std::max(1, g.Width), g.Style);
     const Tsp_Axis::Map map = axis->Mapping(field);
+    const bool vertical = axis->IsHorizontal();  // a horizontal axis stands its grid lines upright
+    QList<int> at;
     for (double v : axis->Ticks().Values) {
         const double px = std::round(map(v));
-        if (axis->IsHorizontal()) {
-            if (px <= field.left() || px >= field.right()) continue;
-            p.drawLine(QPointF(px, field.top()), QPointF(px, field.bottom()));
-        } else {
-            if (px <= field.top() || px >= field.bottom()) continue;
-            p.drawLine(QPointF(field.left(), px), QPointF(field.right(), px));
-        }
+        if (vertical ? px <= field.left() || px >= field.right() : px <= field.top() || px >= field.bottom())
+            continue;
+        at << static_cast<int>(px);
     }
+    const QLineF first = vertical ? QLineF(0, field.top(), 0, field.bottom()) : QLineF(field.left(), 0, field.right(), 0);
+    // A dotted or dashed line is stroked dash by dash. The lines of one axis have one length and start
+    // their dashes alike, so with an opaque pen of one pixel and no scaling the line is stroked once onto
+    // a clear strip and the strip laid where each line goes: its pixels are those of each line stroked.
+    const bool strip = at.size() > 1 && g.Style != Qt::SolidLine && pen.width() == 1 && g.Color.alpha() == 255 &&
+                       p.transform().isIdentity() && !p.testRenderHint(QPainter::Antialiasing);
+    p.setPen(pen);  // left to what draws next, as the lines leave it
+    if (!strip) {
+        for (int px : at)
+            p.drawLine(first.translated(vertical ? QPointF(px, 0) : QPointF(0, px)));
+        return;
+    }
+    constexpr int m = 2;  // room around the line: what the stroke reaches past its ends
+    const QSize size = vertical ? QSize(1 + 2 * m, field.height() + 2 * m) : QSize(field.width() + 2 * m, 1 + 2 * m);
+    QImage& image = grid_strips_[vertical ? 1 : 0];
+    if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // the strip's pixel (m, m) lies on the line's start
+    const QPoint origin = vertical ? QPoint(-m, field.top() - m) : QPoint(field.left() - m, -m);
+    {
+        QPainter sp(&image);
+        sp.setPen(pen);
+        sp.drawLine(first.translated(-origin));
+    }
+    for (int px : at) p.drawImage(origin + (vertical ? QPoint(px, 0) : QPoint(0, px)), image);
 }
 
 void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const {

@@ -141,6 +141,7 @@ private:
     // The labels and captions drawn, laid out once: shaping a text costs more than drawing it, and an
     // axis shows the same few labels redraw after redraw.
     mutable TextRunCache labels_;
+    mutable QImage grid_strips_[2];  // a grid line stroked once: lying, standing
     bool HasKeys(TShiftState held, TShiftState keys) const;
     bool AxisAllowed(TZoomPanDirection d, const Tsp_Axis* axis) const;
 

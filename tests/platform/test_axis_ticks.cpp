@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <cmath>
 #include <limits>
@@ -254,6 +255,46 @@ TEST_F(AxisFixture, GridLinesStandAtTheTicks) {
     axis->SetEqualDivisions(true);
     EXPECT_TRUE(redRow(3.92));
     EXPECT_FALSE(redRow(5));
+}
+
+TEST_F(AxisFixture, DashedGridsLookAsStrokedLineByLine) {
+    // The lines of a dashed grid are laid from one line stroked onto a strip: each must show the
+    // dashes of a line stroked on its own, in every style, on both axes, the left one first.
+    Tsp_Axis* bottom = plot->BottomAxis();
+    axis->SetMinMax(-19.6, 19.6);
+    axis->SetTicksCount(11);
+    bottom->SetMinMax(0, 100);
+    bottom->SetTicksCount(11);
+    for (Qt::PenStyle style : {Qt::DotLine, Qt::DashLine, Qt::DashDotLine, Qt::DashDotDotLine})
+        for (QSize size : {QSize(400, 300), QSize(333, 217)}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << ", " << size.width() << " x " << size.height());
+            plot->resize(size);
+            TLineAttr grid;
+            grid.Style = style;
+            grid.Color = Qt::red;
+            axis->SetGridAttr(grid);
+            grid.Color = Qt::blue;
+            bottom->SetGridAttr(grid);
+            const QImage got = plot->GrabBitmap().convertToFormat(QImage::Format_RGB32);
+            const QRect field = plot->FieldRect();
+            QImage want(got.size(), QImage::Format_RGB32);
+            want.fill(plot->FieldColor());
+            {
+                QPainter p(&want);
+                for (const Tsp_Axis* a : {static_cast<const Tsp_Axis*>(axis), static_cast<const Tsp_Axis*>(bottom)}) {
+                    p.setPen(QPen(a->GridAttr().Color, 1, style));
+                    const Tsp_Axis::Map map = a->Mapping(field);
+                    for (double v : a->Ticks().Values) {
+                        const double px = std::round(map(v));
+                        if (a->IsHorizontal() && px > field.left() && px < field.right())
+                            p.drawLine(QPointF(px, field.top()), QPointF(px, field.bottom()));
+                        if (!a->IsHorizontal() && px > field.top() && px < field.bottom())
+                            p.drawLine(QPointF(field.left(), px), QPointF(field.right(), px));
+                    }
+                }
+            }
+            EXPECT_EQ(got.copy(field), want.copy(field));
+        }
 }
 
 }  // namespace

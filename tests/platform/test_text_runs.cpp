@@ -11,8 +11,8 @@ namespace {
 
 TEST(TextRunCache, DrawsTheTextAsDrawTextDoes) {
     // Labels of every kind an axis shows, in fonts of several sizes, on images of several pixel
-    // ratios and resolutions, each drawn twice (laid out, then from the cache) and after the other
-    // fonts: a glyph of another font or a baseline a fraction off changes pixels.
+    // ratios and resolutions, each drawn three times (as it comes, laid out, from the cache) and after
+    // the other fonts: a glyph of another font or a baseline a fraction off changes pixels.
     const QStringList texts = {"0", "12.5", "-0,25", "1E+06", "t, с", "Сила тока, мА", "AVWAY fi", " "};
     QFont big = QApplication::font();
     big.setPointSize(13);
@@ -20,13 +20,14 @@ TEST(TextRunCache, DrawsTheTextAsDrawTextDoes) {
     QFont small(QStringLiteral("Serif"));
     small.setPixelSize(11);
     TextRunCache cache;
-    for (int pass = 0; pass < 2; ++pass)
-        for (const QFont& font : {QApplication::font(), big, small})
-            for (qreal dpr : {1.0, 1.5, 2.0})
-                for (int dpm : {3780, 5000})
-                    for (const QString& text : texts) {
+    for (const QFont& font : {QApplication::font(), big, small})
+        for (qreal dpr : {1.0, 1.5, 2.0})
+            for (int dpm : {3780, 5000})
+                for (const QString& text : texts)
+                    for (int time = 1; time <= 3; ++time) {
                         SCOPED_TRACE(testing::Message() << text.toStdString() << " in " << font.toString().toStdString()
-                                                        << ", ratio " << dpr << ", " << dpm << " dots a metre");
+                                                        << ", ratio " << dpr << ", " << dpm << " dots a metre, time "
+                                                        << time);
                         QImage want(QSize(160, 40) * dpr, QImage::Format_RGB32);
                         want.setDevicePixelRatio(dpr);
                         want.setDotsPerMeterX(dpm);
