@@ -250,12 +250,31 @@ QString Tsp_Axis::TTicks::Label(double value) const {
 }
 
 Tsp_Axis::TTicks Tsp_Axis::Ticks() const {
+    // A plot redrawn many times a second asks for the same ticks several times a redraw, and mostly
+    // over the same range as the redraw before.
+    double min = 0, max = 0;
+    if (ticks_count_ > 0) DrawRange(min, max);
+    const TicksKey key{min,           max, ticks_count_, equal_divisions_, label_format_set_, label_format_,
+                       DecimalSeparator().unicode()};
+    // the range compared to the bit: -0 labels as "-0"
+    const bool same = ticks_valid_ && std::bit_cast<uint64_t>(min) == std::bit_cast<uint64_t>(ticks_key_.min) &&
+                      std::bit_cast<uint64_t>(max) == std::bit_cast<uint64_t>(ticks_key_.max) &&
+                      key.count == ticks_key_.count && key.equal == ticks_key_.equal &&
+                      key.formatSet == ticks_key_.formatSet && key.separator == ticks_key_.separator &&
+                      key.format == ticks_key_.format;
+    if (!same) {
+        ticks_ = MakeTicks(min, max);
+        ticks_key_ = key;
+        ticks_valid_ = true;
+    }
+    return ticks_;
+}
+
+Tsp_Axis::TTicks Tsp_Axis::MakeTicks(double min, double max) const {
     TTicks t;
     t.Format = label_format_;
     const int n = std::min(ticks_count_, kMaxTicks);
     if (n <= 0) return t;
-    double min, max;
-    DrawRange(min, max);
     if (!std::isfinite(max - min)) return t;
     if (equal_divisions_) {
         if (n == 1) {
@@ -263,12 +282,15 @@ Tsp_Axis::TTicks Tsp_Axis::Ticks() const {
         } else {
             for (int k = 0; k < n; ++k) t.Values << min + (max - min) * k / (n - 1);
         }
-        return t;
+    } else {
+        t.Values = RoundTicks(min, max, n);
+        RoundStep step;
+        if (!label_format_set_ && !t.Values.isEmpty() && ChooseRoundStep(min, max, n, step))
+            t.Format =
+                RoundStepFormat(step, std::max(std::fabs(t.Values.first()), std::fabs(t.Values.last())));
     }
-    t.Values = RoundTicks(min, max, n);
-    RoundStep step;
-    if (!label_format_set_ && !t.Values.isEmpty() && ChooseRoundStep(min, max, n, step))
-        t.Format = RoundStepFormat(step, std::max(std::fabs(t.Values.first()), std::fabs(t.Values.last())));
+    t.Labels.reserve(t.Values.size());
+    for (double v : t.Values) t.Labels << t.Label(v);
     return t;
 }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include "PlotTypes.h"
 
@@ -70,10 +71,13 @@ public:
 
     // The range used for drawing: the effective limits, widened when empty or reversed.
     void DrawRange(double& min, double& max) const;
-    // The ticks over the drawing range, ascending, and the FormatFloat pattern of their labels.
+    // The ticks over the drawing range, ascending, the FormatFloat pattern of their labels and the
+    // label of each. They are worked out again only when the range, a setting they follow or the
+    // decimal separator has changed.
     struct TTicks {
         QList<double> Values;
         QString Format;
+        QStringList Labels;
         QString Label(double value) const;
     };
     TTicks Ticks() const;
@@ -95,6 +99,7 @@ public:
     void AssignSettings(const Tsp_Axis& source);
 
 private:
+    TTicks MakeTicks(double min, double max) const;
     bool DataExtent(double& min, double& max) const;
     void Changed();
 
@@ -111,4 +116,15 @@ private:
     bool ticks_lines_ = true;
     TLineAttr grid_;
     int margin_ = 8;
+    // The last ticks worked out and what they were worked out from.
+    struct TicksKey {
+        double min = 0, max = 0;
+        int count = -1;
+        bool equal = false, formatSet = false;
+        QString format;
+        char16_t separator = 0;
+    };
+    mutable TicksKey ticks_key_;
+    mutable TTicks ticks_;
+    mutable bool ticks_valid_ = false;
 };

@@ -18,9 +18,25 @@ constexpr int kTick = 4;     // tick mark length
 constexpr int kGap = 3;      // between tick, labels and caption
 constexpr int kMinDrag = 3;  // a smaller rubber band is a click
 
+// The outline drawRect(r) draws with a pen of one pixel in colour c; without scaling its four sides
+// are filled as rectangles, which gives the same pixels at a fraction of a stroke's cost.
+void Outline(QPainter& p, const QRect& r, const QColor& c) {
+    if (!p.transform().isIdentity() || r.width() < 1 || r.height() < 1) {
+        p.setPen(c);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
+    p.fillRect(QRect(r.left(), r.top(), r.width() + 1, 1), c);
+    p.fillRect(QRect(r.left(), r.top() + r.height(), r.width() + 1, 1), c);
+    p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 1), c);
+    p.fillRect(QRect(r.left() + r.width(), r.top() + 1, 1, r.height() - 1), c);
+}
+
 }  // namespace
 
 int Tsp_XYPlot::FrameInterval = 0;
+qint64 Tsp_XYPlot::series_changes_ = 0;
 
 Tsp_XYPlot::Tsp_XYPlot(QWidget* parent) : QWidget(parent) {
     for (int k = 0; k < 4; ++k) axes_[k] = new Tsp_Axis(this, static_cast<Tsp_Axis::TAxisKind>(k));
@@ -47,12 +63,14 @@ Tsp_PlotMarker* Tsp_XYPlot::Marker(int index) const {
 }
 
 void Tsp_XYPlot::AttachSeries(Tsp_XYDataSeries* s) {
+    ++series_changes_;
     series_.append(s);
     draw_order_.append(s);
     Invalidate();
 }
 
 void Tsp_XYPlot::DetachSeries(Tsp_XYDataSeries* s) {
+    ++series_changes_;
     series_.removeAll(s);
     draw_order_.removeAll(s);
     Invalidate();
@@ -212,8 +230,7 @@ int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
             space += kGap + fm.height();
         } else {
             int w = 0;
-            const Tsp_Axis::TTicks ticks = axis->Ticks();
-            for (double v : ticks.Values) w = std::max(w, TextWidth(fm, ticks.Label(v)));
+            for (const QString& label : axis->Ticks().Labels) w = std::max(w, TextWidth(fm, label));
             space += kGap + w;
         }
     }
@@ -240,8 +257,7 @@ QRect Tsp_XYPlot::ComputeFieldRect() const {
     bottom = std::max(bottom, fm.height() / 2 + 2);
     if (!BottomAxis()->NoTicksLabel()) {
         const Tsp_Axis::TTicks ticks = BottomAxis()->Ticks();
-        if (!ticks.Values.isEmpty())
-            right = std::max(right, TextWidth(fm, ticks.Label(ticks.Values.last())) / 2 + 2);
+        if (!ticks.Labels.isEmpty()) right = std::max(right, TextWidth(fm, ticks.Labels.last()) / 2 + 2);
     }
     QRect r(frame + left, frame + top, width() - 2 * frame - left - right,
             height() - 2 * frame - top - bottom);
@@ -253,18 +269,41 @@ QRect Tsp_XYPlot::ComputeFieldRect() const {
 void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field) const {
     const TLineAttr g = axis->GridAttr();
     if (!g.Visible) return;
-    p.setPen(QPen(g.Color, std::max(1, g.Width), g.Style));
+    const QPen pen(g.Color, std::max(1, g.Width), g.Style);
     const Tsp_Axis::Map map = axis->Mapping(field);
+    const bool vertical = axis->IsHorizontal();  // a horizontal axis stands its grid lines upright
+    QList<int> at;
     for (double v : axis->Ticks().Values) {
         const double px = std::round(map(v));
-        if (axis->IsHorizontal()) {
-            if (px <= field.left() || px >= field.right()) continue;
-            p.drawLine(QPointF(px, field.top()), QPointF(px, field.bottom()));
-        } else {
-            if (px <= field.top() || px >= field.bottom()) continue;
-            p.drawLine(QPointF(field.left(), px), QPointF(field.right(), px));
-        }
+        if (vertical ? px <= field.left() || px >= field.right() : px <= field.top() || px >= field.bottom())
+            continue;
+        at << static_cast<int>(px);
     }
+    const QLineF first = vertical ? QLineF(0, field.top(), 0, field.bottom()) : QLineF(field.left(), 0, field.right(), 0);
+    // A dotted or dashed line is stroked dash by dash. The lines of one axis have one length and start
+    // their dashes alike, so with an opaque pen of one pixel and no scaling the line is stroked once onto
+    // a clear strip and the strip laid where each line goes: its pixels are those of each line stroked.
+    const bool strip = at.size() > 1 && g.Style != Qt::SolidLine && pen.width() == 1 && g.Color.alpha() == 255 &&
+                       p.transform().isIdentity() && !p.testRenderHint(QPainter::Antialiasing);
+    p.setPen(pen);  // left to what draws next, as the lines leave it
+    if (!strip) {
+        for (int px : at)
+            p.drawLine(first.translated(vertical ? QPointF(px, 0) : QPointF(0, px)));
+        return;
+    }
+    constexpr int m = 2;  // room around the line: what the stroke reaches past its ends
+    const QSize size = vertical ? QSize(1 + 2 * m, field.height() + 2 * m) : QSize(field.width() + 2 * m, 1 + 2 * m);
+    QImage& image = grid_strips_[vertical ? 1 : 0];
+    if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // the strip's pixel (m, m) lies on the line's start
+    const QPoint origin = vertical ? QPoint(-m, field.top() - m) : QPoint(field.left() - m, -m);
+    {
+        QPainter sp(&image);
+        sp.setPen(pen);
+        sp.drawLine(first.translated(-origin));
+    }
+    for (int px : at) p.drawImage(origin + (vertical ? QPoint(px, 0) : QPoint(0, px)), image);
 }
 
 void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const {
@@ -278,31 +317,31 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     const int tick = axis->TicksLines() ? kTick : 0;
     int labelsExtent = 0;
     const Tsp_Axis::TTicks ticks = axis->Ticks();
-    for (double v : ticks.Values) {
-        const int px = static_cast<int>(std::lround(map(v)));
-        const QString text = axis->NoTicksLabel() ? QString() : ticks.Label(v);
+    for (qsizetype i = 0; i < ticks.Values.size(); ++i) {
+        const int px = static_cast<int>(std::lround(map(ticks.Values[i])));
+        const QString text = axis->NoTicksLabel() ? QString() : ticks.Labels[i];
         const int tw = TextWidth(fm, text);
         labelsExtent = std::max(labelsExtent, tw);
         switch (kind) {
             case Tsp_Axis::akLeft:
                 if (tick) p.drawLine(field.left() - tick - 1, px, field.left() - 1, px);
                 if (!text.isEmpty())
-                    p.drawText(field.left() - 1 - tick - kGap - tw, px - fm.height() / 2 + fm.ascent(), text);
+                    labels_.Draw(p, field.left() - 1 - tick - kGap - tw, px - fm.height() / 2 + fm.ascent(), text);
                 break;
             case Tsp_Axis::akRight:
                 if (tick) p.drawLine(field.right() + 1, px, field.right() + 1 + tick, px);
                 if (!text.isEmpty())
-                    p.drawText(field.right() + 1 + tick + kGap, px - fm.height() / 2 + fm.ascent(), text);
+                    labels_.Draw(p, field.right() + 1 + tick + kGap, px - fm.height() / 2 + fm.ascent(), text);
                 break;
             case Tsp_Axis::akBottom:
                 if (tick) p.drawLine(px, field.bottom() + 1, px, field.bottom() + 1 + tick);
                 if (!text.isEmpty())
-                    p.drawText(px - tw / 2, field.bottom() + 1 + tick + kGap + fm.ascent(), text);
+                    labels_.Draw(p, px - tw / 2, field.bottom() + 1 + tick + kGap + fm.ascent(), text);
                 break;
             case Tsp_Axis::akTop:
                 if (tick) p.drawLine(px, field.top() - 1 - tick, px, field.top() - 1);
                 if (!text.isEmpty())
-                    p.drawText(px - tw / 2, field.top() - 1 - tick - kGap - fm.descent(), text);
+                    labels_.Draw(p, px - tw / 2, field.top() - 1 - tick - kGap - fm.descent(), text);
                 break;
         }
     }
@@ -312,12 +351,12 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
     switch (kind) {
         case Tsp_Axis::akBottom:
-            p.drawText(field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels + fm.ascent(),
-                       caption);
+            labels_.Draw(p, field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels + fm.ascent(),
+                      caption);
             break;
         case Tsp_Axis::akTop:
-            p.drawText(field.center().x() - cw / 2, field.top() - 1 - tick - kGap - labels - fm.descent(),
-                       caption);
+            labels_.Draw(p, field.center().x() - cw / 2, field.top() - 1 - tick - kGap - labels - fm.descent(),
+                      caption);
             break;
         case Tsp_Axis::akLeft:
         case Tsp_Axis::akRight: {
@@ -343,9 +382,11 @@ void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) 
 
 void Tsp_XYPlot::RenderCache() {
     const qreal dpr = devicePixelRatioF();
-    // the image is kept while the plot keeps its size: its memory is already touched
+    // The image is kept while the plot keeps its size: its memory is already touched. Every pixel of
+    // it is opaque, so it is kept without an alpha channel: laid onto the window it is then copied row
+    // by row, where an image with one is blended, and a large one in pieces on threads of their own.
     if (cache_.size() != size() * dpr || cache_.devicePixelRatio() != dpr) {
-        cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        cache_ = QImage(size() * dpr, QImage::Format_RGB32);
         cache_.setDevicePixelRatio(dpr);
     }
     cache_.fill(palette().color(QPalette::Window));
@@ -389,18 +430,13 @@ void Tsp_XYPlot::RenderCache() {
             if (s) s->Draw(p, field);
     }
     DrawMarkers(p, field, true);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(field.adjusted(-1, -1, 0, 0));
+    Outline(p, field.adjusted(-1, -1, 0, 0), palette().color(QPalette::WindowText));
     for (Tsp_Axis* a : axes_) DrawAxis(p, a, field);
     if (border_ == bsFlat) {
-        p.setPen(palette().color(QPalette::Mid));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Mid));
     } else if (border_ == bsGutter) {
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        p.setPen(palette().color(QPalette::Light));
-        p.drawRect(rect().adjusted(1, 1, -2, -2));
+        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Dark));
+        Outline(p, rect().adjusted(1, 1, -2, -2), palette().color(QPalette::Light));
     }
     cache_valid_ = true;
 }
@@ -482,13 +518,20 @@ void Tsp_XYPlot::DrawPendingAppends() {
     for (const Layer& l : layers_) p.drawImage(QRectF(r), l.image, source);
 }
 
-void Tsp_XYPlot::paintEvent(QPaintEvent*) {
+void Tsp_XYPlot::paintEvent(QPaintEvent* e) {
     if (!cache_valid_ || cache_.size() != size() * devicePixelRatioF())
         RenderCache();
     else
         DrawPendingAppends();
     QPainter p(this);
-    p.drawImage(0, 0, cache_);
+    // Where the plot is partly covered (a button over it, another window) the region to paint is no
+    // rectangle, and the raster engine lays an image through such a clip span by span, waking threads
+    // to share the spans. Each rectangle of the region is copied on its own instead.
+    for (const QRect& r : e->region()) {
+        p.setClipRect(r);
+        p.drawImage(0, 0, cache_);
+    }
+    p.setClipping(false);
     if (OnDrawEnd) {
         p.setFont(font());
         TCanvas canvas(p);
@@ -509,6 +552,7 @@ void Tsp_XYPlot::resizeEvent(QResizeEvent*) {
 
 void Tsp_XYPlot::changeEvent(QEvent* e) {
     text_widths_.clear();  // the font or what it is measured on may have changed
+    labels_.Clear();
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) Invalidate();
     QWidget::changeEvent(e);
 }

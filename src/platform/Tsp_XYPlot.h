@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "PlotTypes.h"
+#include "TextRunCache.h"
 #include "Tsp_Axis.h"
 
 class QFontMetrics;
@@ -91,6 +92,10 @@ public:
     std::function<void(Tsp_XYPlot* Sender, TShiftState Shift, int X, int Y)> OnMouseMove;
     std::function<void(Tsp_XYPlot* Sender, TCanvas& Canvas)> OnDrawEnd;
 
+    // How many times a series has joined or left a plot, any plot, in the program's life: a list of
+    // lines kept elsewhere is looked for again once it has grown.
+    static qint64 SeriesChanges() { return series_changes_; }
+
     // Called by series and markers.
     void AttachSeries(Tsp_XYDataSeries* s);
     void DetachSeries(Tsp_XYDataSeries* s);
@@ -133,9 +138,14 @@ private:
     int TextWidth(const QFontMetrics& fm, const QString& text) const;
     mutable QHash<QString, int> text_widths_;
     mutable QFont text_font_;
+    // The labels and captions drawn, laid out once: shaping a text costs more than drawing it, and an
+    // axis shows the same few labels redraw after redraw.
+    mutable TextRunCache labels_;
+    mutable QImage grid_strips_[2];  // a grid line stroked once: lying, standing
     bool HasKeys(TShiftState held, TShiftState keys) const;
     bool AxisAllowed(TZoomPanDirection d, const Tsp_Axis* axis) const;
 
+    static qint64 series_changes_;
     Tsp_Axis* axes_[4];
     QList<QPointer<Tsp_XYDataSeries>> series_;
     QList<QPointer<Tsp_XYDataSeries>> draw_order_;

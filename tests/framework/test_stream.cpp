@@ -321,6 +321,34 @@ TEST_F(StreamWindowTest, DecimalWindowKeepsItsChannelAndLocksFewLines) {
     delete w->SubWindow();
 }
 
+TEST_F(StreamWindowTest, HeldBackLinesFollowTheLinesMadeAndDestroyed) {
+    // The window keeps its list of lines from one run of values to the next; each change must reach
+    // it: a line of its own, one made under one of its widgets and put on a plot, one under a widget
+    // and on no plot, and each of them destroyed.
+    auto* w = Open<Recorder<TfmBinMeasureMDI>>(2);
+    auto* plot = new Tsp_XYPlot(w);
+    auto* own = new Tsp_XYLine(w);
+    auto* loose = new Tsp_XYLine(w->cbMDI);
+    auto run = [w](size_t lines) {
+        w->Locked.clear();
+        w->ParseData({});
+        EXPECT_EQ(w->Locked, std::vector<bool>(4 * lines, true)) << lines << " lines";
+    };
+    run(2);
+    auto* deep = new Tsp_XYLine(w->cbMDI);
+    deep->SetPlot(plot);
+    run(3);
+    delete loose;  // no plot and not the window's own child: only the list itself sees it go
+    run(2);
+    delete deep;
+    run(1);
+    delete own;
+    run(0);
+    new Tsp_XYLine(w);
+    run(1);
+    delete w->SubWindow();
+}
+
 TEST_F(StreamWindowTest, AdjustYAxisKeepsTheValueVisible) {
     struct Case {
         const char* what;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <cmath>
 #include <limits>
 
 #include "SeparatorScope.h"
 #include "Tsp_Axis.h"
+#include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 
 namespace {
@@ -192,6 +194,7 @@ TEST_F(AxisFixture, LabelsPrintRoundValuesCleanly) {
         QStringList labels;
         for (double v : t.Values) labels << t.Label(v);
         EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(t.Labels, c.labels);
     }
     // a format the window sets is the one used
     axis->SetMinMax(0, 1);
@@ -200,6 +203,37 @@ TEST_F(AxisFixture, LabelsPrintRoundValuesCleanly) {
     const Tsp_Axis::TTicks t = axis->Ticks();
     EXPECT_EQ(t.Label(t.Values[1]), QStringLiteral("0.20"));
     EXPECT_EQ(plot->Clone(&window)->LeftAxis()->Ticks().Format, QStringLiteral("0.00"));
+}
+
+TEST_F(AxisFixture, KeptTicksFollowWhatTheyAreMadeFrom) {
+    // The ticks are kept from one call to the next: each thing they follow must make them anew.
+    SeparatorScope dot('.');
+    axis->SetMinMax(0, 1);
+    axis->SetTicksCount(6);
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0", "0.2", "0.4", "0.6", "0.8", "1"}));
+    {
+        SeparatorScope comma(',');
+        EXPECT_EQ(axis->Ticks().Labels[1], "0,2");
+    }
+    EXPECT_EQ(axis->Ticks().Labels[1], "0.2");
+    axis->SetMinMax(0, 10);
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0", "2", "4", "6", "8", "10"}));
+    axis->SetTicksCount(3);
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0", "5", "10"}));
+    axis->SetLabelFormat(QStringLiteral("0.0"));
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0.0", "5.0", "10.0"}));
+    axis->SetEqualDivisions(true);
+    axis->SetTicksCount(5);
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0.0", "2.5", "5.0", "7.5", "10.0"}));
+
+    // an automatic end follows the data drawn against the axis
+    Tsp_XYLine line(&window);
+    line.SetPlot(plot);
+    axis->SetAutoMax(true);
+    line.AddXY(0, 20);
+    EXPECT_EQ(axis->Ticks().Values.last(), 20);
+    line.AddXY(1, 40);
+    EXPECT_EQ(axis->Ticks().Values.last(), 40);
 }
 
 TEST_F(AxisFixture, GridLinesStandAtTheTicks) {
@@ -221,6 +255,46 @@ TEST_F(AxisFixture, GridLinesStandAtTheTicks) {
     axis->SetEqualDivisions(true);
     EXPECT_TRUE(redRow(3.92));
     EXPECT_FALSE(redRow(5));
+}
+
+TEST_F(AxisFixture, DashedGridsLookAsStrokedLineByLine) {
+    // The lines of a dashed grid are laid from one line stroked onto a strip: each must show the
+    // dashes of a line stroked on its own, in every style, on both axes, the left one first.
+    Tsp_Axis* bottom = plot->BottomAxis();
+    axis->SetMinMax(-19.6, 19.6);
+    axis->SetTicksCount(11);
+    bottom->SetMinMax(0, 100);
+    bottom->SetTicksCount(11);
+    for (Qt::PenStyle style : {Qt::DotLine, Qt::DashLine, Qt::DashDotLine, Qt::DashDotDotLine})
+        for (QSize size : {QSize(400, 300), QSize(333, 217)}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << ", " << size.width() << " x " << size.height());
+            plot->resize(size);
+            TLineAttr grid;
+            grid.Style = style;
+            grid.Color = Qt::red;
+            axis->SetGridAttr(grid);
+            grid.Color = Qt::blue;
+            bottom->SetGridAttr(grid);
+            const QImage got = plot->GrabBitmap().convertToFormat(QImage::Format_RGB32);
+            const QRect field = plot->FieldRect();
+            QImage want(got.size(), QImage::Format_RGB32);
+            want.fill(plot->FieldColor());
+            {
+                QPainter p(&want);
+                for (const Tsp_Axis* a : {static_cast<const Tsp_Axis*>(axis), static_cast<const Tsp_Axis*>(bottom)}) {
+                    p.setPen(QPen(a->GridAttr().Color, 1, style));
+                    const Tsp_Axis::Map map = a->Mapping(field);
+                    for (double v : a->Ticks().Values) {
+                        const double px = std::round(map(v));
+                        if (a->IsHorizontal() && px > field.left() && px < field.right())
+                            p.drawLine(QPointF(px, field.top()), QPointF(px, field.bottom()));
+                        if (!a->IsHorizontal() && px > field.top() && px < field.bottom())
+                            p.drawLine(QPointF(field.left(), px), QPointF(field.right(), px));
+                    }
+                }
+            }
+            EXPECT_EQ(got.copy(field), want.copy(field));
+        }
 }
 
 }  // namespace

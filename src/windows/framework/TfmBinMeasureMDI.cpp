@@ -16,7 +16,7 @@ void TfmBinMeasureMDI::ParseData(const std::vector<unsigned char>& bytes) {
     for (auto& v : values_) v.clear();
     tStreamDecoder::DecodeStates(bytes.data(), bytes.size(), values_, StreamNotices(this));
 
-    const tLineRepaintLock lock(findChildren<Tsp_XYLine*>());
+    const tLineRepaintLock lock(WindowLines());
     for (int n = tStreamDecoder::kStateChannels - 1; n >= 0; --n)
         AddValues(&values_[n], static_cast<unsigned char>(n), 0);
 }

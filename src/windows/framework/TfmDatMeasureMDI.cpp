@@ -65,6 +65,9 @@ void TfmDatMeasureMDI::CreateComponents() {
     stbData = new QStatusBar(pnStatusBar);
     stbData->setObjectName(QStringLiteral("stbData"));
     stbData->setSizeGripEnabled(false);
+    // The status text changes with nearly every run of values. Filling its own background (the colour
+    // its window shows there anyway), the bar repaints alone, not the window and its frame under it.
+    stbData->setAutoFillBackground(true);
     status->addWidget(sbShow);
     status->addWidget(stbData, 1);
     layout()->addWidget(pnStatusBar);
@@ -80,7 +83,7 @@ void TfmDatMeasureMDI::ParseData(const std::vector<unsigned char>& bytes) {
 
     {
         // With many lines the repaints are left as they come.
-        QList<Tsp_XYLine*> lines = findChildren<Tsp_XYLine*>();
+        QList<Tsp_XYLine*> lines = WindowLines();
         if (lines.size() > 4) lines.clear();
         const tLineRepaintLock lock(lines);
         for (int n = 0; n < tStreamDecoder::kDecimalChannels; ++n)

@@ -1,0 +1,53 @@
+// Texts drawn from glyphs laid out once give the pixels drawText gives.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "TextRunCache.h"
+
+namespace {
+
+TEST(TextRunCache, DrawsTheTextAsDrawTextDoes) {
+    // Labels of every kind an axis shows, in fonts of several sizes, on images of several pixel
+    // ratios and resolutions, each drawn three times (as it comes, laid out, from the cache) and after
+    // the other fonts: a glyph of another font or a baseline a fraction off changes pixels.
+    const QStringList texts = {"0", "12.5", "-0,25", "1E+06", "t, с", "Сила тока, мА", "AVWAY fi", " "};
+    QFont big = QApplication::font();
+    big.setPointSize(13);
+    big.setBold(true);
+    QFont small(QStringLiteral("Serif"));
+    small.setPixelSize(11);
+    TextRunCache cache;
+    for (const QFont& font : {QApplication::font(), big, small})
+        for (qreal dpr : {1.0, 1.5, 2.0})
+            for (int dpm : {3780, 5000})
+                for (const QString& text : texts)
+                    for (int time = 1; time <= 3; ++time) {
+                        SCOPED_TRACE(testing::Message() << text.toStdString() << " in " << font.toString().toStdString()
+                                                        << ", ratio " << dpr << ", " << dpm << " dots a metre, time "
+                                                        << time);
+                        QImage want(QSize(160, 40) * dpr, QImage::Format_RGB32);
+                        want.setDevicePixelRatio(dpr);
+                        want.setDotsPerMeterX(dpm);
+                        want.setDotsPerMeterY(dpm);
+                        want.fill(Qt::lightGray);
+                        QImage got = want.copy();
+                        for (QImage* image : {&want, &got}) {
+                            QPainter p(image);
+                            p.setFont(font);
+                            p.setPen(Qt::darkBlue);
+                            if (image == &want)
+                                p.drawText(7, 25, text);
+                            else
+                                cache.Draw(p, 7, 25, text);
+                        }
+                        EXPECT_EQ(got, want);
+                    }
+    EXPECT_LE(cache.Size(), texts.size());
+    cache.Clear();
+    EXPECT_EQ(cache.Size(), 0);
+}
+
+}  // namespace
