@@ -33,14 +33,20 @@ struct Tsp_XYDataSeries::XYThinning {
     }
 };
 
-Tsp_XYDataSeries::Tsp_XYDataSeries(QObject* owner) : QObject(owner) {}
+qint64 Tsp_XYDataSeries::changes_ = 0;
+
+Tsp_XYDataSeries::Tsp_XYDataSeries(QObject* owner) : QObject(owner) {
+    ++changes_;
+}
 
 Tsp_XYDataSeries::~Tsp_XYDataSeries() {
+    ++changes_;
     if (plot_) plot_->DetachSeries(this);
 }
 
 void Tsp_XYDataSeries::SetPlot(Tsp_XYPlot* plot) {
     if (plot == plot_) return;
+    ++changes_;
     if (plot_) plot_->DetachSeries(this);
     plot_ = plot;
     if (plot_) plot_->AttachSeries(this);

@@ -25,6 +25,10 @@ public:
     explicit Tsp_XYDataSeries(QObject* owner);
     ~Tsp_XYDataSeries() override;
 
+    // How many series have been made, destroyed or put on another plot in the program's life: a list
+    // of series kept elsewhere is looked for again once this has grown.
+    static qint64 Changes() { return changes_; }
+
     Tsp_XYPlot* Plot() const { return plot_; }
     void SetPlot(Tsp_XYPlot* plot);  // nullptr = detached
     void SetXAxis(Tsp_Axis::TAxisKind bottomOrTop);
@@ -92,6 +96,7 @@ protected:
     void Changed();  // repaint unless locked
 
 private:
+    static qint64 changes_;
     // Adds the corners of the points [from, to), where X grows, column by column.
     struct CornerSink;
     void AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to) const;

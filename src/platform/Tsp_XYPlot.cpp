@@ -36,7 +36,6 @@ void Outline(QPainter& p, const QRect& r, const QColor& c) {
 }  // namespace
 
 int Tsp_XYPlot::FrameInterval = 0;
-qint64 Tsp_XYPlot::series_changes_ = 0;
 
 Tsp_XYPlot::Tsp_XYPlot(QWidget* parent) : QWidget(parent) {
     for (int k = 0; k < 4; ++k) axes_[k] = new Tsp_Axis(this, static_cast<Tsp_Axis::TAxisKind>(k));
@@ -63,14 +62,12 @@ Tsp_PlotMarker* Tsp_XYPlot::Marker(int index) const {
 }
 
 void Tsp_XYPlot::AttachSeries(Tsp_XYDataSeries* s) {
-    ++series_changes_;
     series_.append(s);
     draw_order_.append(s);
     Invalidate();
 }
 
 void Tsp_XYPlot::DetachSeries(Tsp_XYDataSeries* s) {
-    ++series_changes_;
     series_.removeAll(s);
     draw_order_.removeAll(s);
     Invalidate();

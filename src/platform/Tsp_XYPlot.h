@@ -92,10 +92,6 @@ public:
     std::function<void(Tsp_XYPlot* Sender, TShiftState Shift, int X, int Y)> OnMouseMove;
     std::function<void(Tsp_XYPlot* Sender, TCanvas& Canvas)> OnDrawEnd;
 
-    // How many times a series has joined or left a plot, any plot, in the program's life: a list of
-    // lines kept elsewhere is looked for again once it has grown.
-    static qint64 SeriesChanges() { return series_changes_; }
-
     // Called by series and markers.
     void AttachSeries(Tsp_XYDataSeries* s);
     void DetachSeries(Tsp_XYDataSeries* s);
@@ -145,7 +141,6 @@ private:
     bool HasKeys(TShiftState held, TShiftState keys) const;
     bool AxisAllowed(TZoomPanDirection d, const Tsp_Axis* axis) const;
 
-    static qint64 series_changes_;
     Tsp_Axis* axes_[4];
     QList<QPointer<Tsp_XYDataSeries>> series_;
     QList<QPointer<Tsp_XYDataSeries>> draw_order_;

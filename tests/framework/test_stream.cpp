@@ -338,7 +338,7 @@ TEST_F(StreamWindowTest, HeldBackLinesFollowTheLinesMadeAndDestroyed) {
     auto* deep = new Tsp_XYLine(w->cbMDI);
     deep->SetPlot(plot);
     run(3);
-    delete loose;  // no plot and not the window's own child: only the list itself sees it go
+    delete loose;  // on no plot and not the window's own child
     run(2);
     delete deep;
     run(1);

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QChildEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -772,25 +771,11 @@ bool TfmMeasureMDI::eventFilter(QObject* watched, QEvent* event) {
     return TfmMDI::eventFilter(watched, event);
 }
 
-void TfmMeasureMDI::childEvent(QChildEvent* event) {
-    // A child comes before it is a line and leaves after it was one: the list is made anew when asked.
-    if (event->added() || event->removed()) windowLinesAt_ = -1;
-    TfmMDI::childEvent(event);
-}
-
 QList<Tsp_XYLine*> TfmMeasureMDI::WindowLines() {
-    QList<Tsp_XYLine*> lines;
-    lines.reserve(windowLines_.size());
-    bool current = windowLinesAt_ == Tsp_XYPlot::SeriesChanges();
-    for (const QPointer<Tsp_XYLine>& line : windowLines_) {
-        if (!line) current = false;
-        lines.append(line.data());
-    }
-    if (current) return lines;
     // A search of every child: a line may have been made under one of the window's own widgets.
-    lines = findChildren<Tsp_XYLine*>();
-    windowLines_.clear();
-    for (Tsp_XYLine* line : lines) windowLines_.append(line);
-    windowLinesAt_ = Tsp_XYPlot::SeriesChanges();
-    return lines;
+    if (windowLinesAt_ != Tsp_XYDataSeries::Changes()) {
+        windowLines_ = findChildren<Tsp_XYLine*>();
+        windowLinesAt_ = Tsp_XYDataSeries::Changes();
+    }
+    return windowLines_;
 }

@@ -102,8 +102,8 @@ public:
     void SetDevicePeriod(int period);
 
     // The window's lines: every Tsp_XYLine under it, in the order a search of its children gives. The
-    // list is kept from one run of values to the next and looked for again only once a child has come
-    // to or left the window, a series has joined or left a plot, or a line of the list is gone.
+    // list is kept from one run of values to the next and looked for again only once a series has been
+    // made, destroyed or put on another plot anywhere in the program.
     QList<Tsp_XYLine*> WindowLines();
 
     Tsp_Axis* GetXAxis(Tsp_XYDataSeries* series) const;
@@ -223,7 +223,6 @@ protected:
     void FormDestroy() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void childEvent(QChildEvent* event) override;
     // Controls that set how the sensor measures: greyed when a measurement starts, usable again when
     // it stops.
     void LockWhileMeasuring(std::initializer_list<QWidget*> controls);
@@ -263,7 +262,7 @@ private:
                         bool& handled);
     // Locked while measuring, in the order they were named.
     std::vector<QPointer<QWidget>> measureLocked_;
-    // WindowLines' list, and the plots' count of series changes when it was made (-1: to be made).
-    QList<QPointer<Tsp_XYLine>> windowLines_;
+    // WindowLines' list, and the count of series changes when it was made (-1: to be made).
+    QList<Tsp_XYLine*> windowLines_;
     qint64 windowLinesAt_ = -1;
 };
