@@ -9,6 +9,7 @@
 
 #include "TCanvas.h"
 #include "Tsp_XYPlot.h"
+#include "WideLineRaster.h"
 
 void Tsp_XYLine::SetPointAttr(const TPointAttr& a) {
     point_ = a;
@@ -113,7 +114,8 @@ bool BoxesMeet(QPointF a, QPointF b, QPointF tl, QPointF br) {
 // also moves its pattern on its own way over stretches that lie far off the device, so after a
 // segment reaching tens of thousands of pixels away a long dash pattern may be shifted along the line
 // from where the engine would put it; the dashes look the same.
-void Tsp_XYLine::DrawDashes(QPainter& painter, const QPolygonF& line, const QRectF& bounds) {
+void Tsp_XYLine::DrawDashes(QPainter& painter, const QPolygonF& line, const QRectF& bounds,
+                            WideLineRaster* raster) {
     QPen pen = painter.pen();
     const QList<qreal> pattern = pen.dashPattern();
     const int count = int(pattern.size());
@@ -185,7 +187,9 @@ void Tsp_XYLine::DrawDashes(QPainter& painter, const QPolygonF& line, const QRec
                 offset = 0;
             }
             if (dash) {
-                if (BoxesMeet(from, to, tl, br)) {
+                if (raster) {
+                    if (BoxesMeet(from, to, tl, br)) raster->Segment(from, to);
+                } else if (BoxesMeet(from, to, tl, br)) {
                     if (!continued || !open) moveTo(from);
                     path.lineTo(to);
                 } else {
@@ -213,10 +217,16 @@ void Tsp_XYLine::Draw(QPainter& painter, const QRect& field) const {
             painter.drawPoint(line[0]);
         } else if (DrawnInPieces(painter, pen)) {
             const int reach = pen.width() + 2;
-            if (pen.style() == Qt::SolidLine)
-                DrawPieces(painter, line);
+            // on an image whose pixels can be set directly, the segments (or the dashes) go straight
+            // into them, at a fraction of the engine's cost for thousands of short, tall strokes
+            std::optional<WideLineRaster> raster = WideLineRaster::For(painter, pen);
+            const QRectF bounds = QRectF(field).adjusted(-reach, -reach, reach, reach);
+            if (pen.style() != Qt::SolidLine)
+                DrawDashes(painter, line, bounds, raster ? &*raster : nullptr);
+            else if (raster)
+                raster->Polyline(line.constData(), line.size());
             else
-                DrawDashes(painter, line, QRectF(field).adjusted(-reach, -reach, reach, reach));
+                DrawPieces(painter, line);
         } else {
             painter.drawPolyline(line);
         }
@@ -249,8 +259,14 @@ void Tsp_XYLine::DrawLastSegment(QPainter& painter, const QRect& field) const {
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
     const QPointF b(mx(X(n - 1)), my(Y(n - 1)));
     if (LineAttr().Visible) {
-        painter.setPen(LinePen(LineAttr()));
-        if (n > 1)
+        const QPen pen = LinePen(LineAttr());
+        painter.setPen(pen);
+        // a solid wide segment gets the pixels the full redraw gives it
+        std::optional<WideLineRaster> raster =
+            n > 1 && pen.style() == Qt::SolidLine ? WideLineRaster::For(painter, pen) : std::nullopt;
+        if (raster)
+            raster->Segment(QPointF(mx(X(n - 2)), my(Y(n - 2))), b);
+        else if (n > 1)
             painter.drawLine(QPointF(mx(X(n - 2)), my(Y(n - 2))), b);
         else
             painter.drawPoint(b);
@@ -270,9 +286,15 @@ void Tsp_XYLine::DrawAppended(QPainter& painter, const QRect& field, int from) c
         QPolygonF line;
         line.reserve(n - from + 1);
         for (int i = std::max(0, from - 1); i < n; ++i) line << QPointF(mx(X(i)), my(Y(i)));
-        painter.setPen(LinePen(LineAttr()));
+        const QPen pen = LinePen(LineAttr());
+        painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawPolyline(line);
+        std::optional<WideLineRaster> raster =
+            pen.style() == Qt::SolidLine ? WideLineRaster::For(painter, pen) : std::nullopt;
+        if (raster)
+            raster->Polyline(line.constData(), line.size());
+        else
+            painter.drawPolyline(line);
     }
     if (point_.Visible)
         for (int i = from; i < n; ++i) DrawPoint(painter, QPointF(mx(X(i)), my(Y(i))), X(i), Y(i));

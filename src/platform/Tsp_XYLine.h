@@ -4,6 +4,7 @@
 
 class QPen;
 class QRectF;
+class WideLineRaster;
 
 class Tsp_XYLine : public Tsp_XYDataSeries {
     Q_OBJECT
@@ -27,8 +28,10 @@ private:
     // Whether a polyline drawn with this pen by this painter may go in overlapping pieces.
     static bool DrawnInPieces(const QPainter& painter, const QPen& pen);
     static void DrawPieces(QPainter& painter, const QPolygonF& line);
-    // Draws a dashed polyline with the painter's pen, skipping what lies beyond bounds.
-    static void DrawDashes(QPainter& painter, const QPolygonF& line, const QRectF& bounds);
+    // Draws a dashed polyline with the painter's pen, skipping what lies beyond bounds; with a raster,
+    // its dashes go straight into the pixels.
+    static void DrawDashes(QPainter& painter, const QPolygonF& line, const QRectF& bounds,
+                           WideLineRaster* raster = nullptr);
     static constexpr double kDashRepeats = 10000;  // patterns on one segment the painter dashes
     void DrawPoint(QPainter& painter, QPointF at, double x, double y) const;
     TPointAttr point_;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "TCanvas.h"
 #include "Tsp_PlotMarker.h"
@@ -397,7 +398,12 @@ void Tsp_XYPlot::RenderCache() {
     layers_dirty_ = QRect();
     if (layered_) {
         p.end();
-        base_ = cache_.copy();
+        // kept from one redraw to the next like the cache: fresh memory costs a fault per page
+        if (base_.size() != cache_.size() || base_.format() != cache_.format() ||
+            base_.bytesPerLine() != cache_.bytesPerLine())
+            base_ = QImage(cache_.size(), cache_.format());
+        std::memcpy(base_.bits(), cache_.constBits(), size_t(cache_.sizeInBytes()));
+        base_.setDevicePixelRatio(dpr);
         p.begin(&cache_);
         p.setFont(font());
         qsizetype k = 0;

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "LinePixels.h"
 #include "TCanvas.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_SpectrLines.h"
@@ -438,7 +439,11 @@ TEST_F(PlotFixture, NoisyXYLineIsThinnedButKeepsLonePoints) {
 
 // A line is drawn as the painter draws its whole polyline, though wide solid pens draw it in
 // overlapping pieces and wide dashed ones dash by dash: the same picture for dense time lines, tiny and
-// retracing steps, gaps of NaN and a spiral, thin and wide, solid, dotted and dash-dotted.
+// retracing steps, gaps of NaN and a spiral, thin and wide, solid, dotted and dash-dotted. On the
+// plot's own image a wide line's pixels are set directly, and only pixels at the rim of its round ends
+// and joins may differ from the painter's (under 1 % of a solid line's pixels, under 4 % of a dashed
+// line's, whose short dashes have many ends: 2.5 % measured); on an image the pixels cannot be set on
+// directly, the painter draws the pieces, and the picture is its very own.
 TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
     auto* probe = new ProbeLine(&window);
     probe->SetPlot(plot);
@@ -480,16 +485,31 @@ TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
             const QImage drawn = plot->GrabBitmap();
             const QPolygonF corners = probe->Corners();
             EXPECT_GT(corners.size(), 3 * 64) << c.name;  // several pieces
-            {
-                QPainter p(&whole);
-                p.setClipRect(plot->FieldRect());
-                QPen pen(QColor(Qt::blue), width, style);
-                pen.setCapStyle(Qt::RoundCap);
-                pen.setJoinStyle(Qt::RoundJoin);
+            QPen pen(QColor(Qt::blue), width, style);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            const QRect field = plot->FieldRect();
+            QImage whole16 = whole.convertToFormat(QImage::Format_RGB16), drawn16 = whole16;
+            for (QImage* img : {&whole, &whole16}) {
+                QPainter p(img);
+                p.setClipRect(field);
                 p.setPen(pen);
                 p.drawPolyline(corners);
             }
-            EXPECT_TRUE(drawn == whole) << c.name << ", width " << width << ", style " << style;
+            {
+                QPainter p(&drawn16);
+                probe->Draw(p, field);
+            }
+            const char* how = width == 1 ? "" : " (pieces)";
+            EXPECT_TRUE(drawn16 == whole16) << c.name << ", width " << width << ", style " << style << how;
+            if (width == 1) {
+                EXPECT_TRUE(drawn == whole) << c.name << ", style " << style;
+                continue;
+            }
+            const LinePixels d(whole, drawn, field, QColor(Qt::white).rgb());
+            EXPECT_EQ(d.offRim, 0) << c.name << ", width " << width << ", style " << style;
+            EXPECT_LE(d.differing, (style == Qt::SolidLine ? 0.01 : 0.04) * d.inked)
+                << c.name << ", width " << width << ", style " << style << ": " << d.differing << " of " << d.inked;
         }
     }
 }
@@ -497,9 +517,10 @@ TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
 // A dense time line keeps four corners per pixel column (its first and last point, its least and
 // greatest value in their order), and a run of points beyond one side of the field only its ends; the
 // picture is compared with the line drawn through every point. Runs off the field and columns of a
-// point or none are drawn exactly as before. Where a column holds many points, a wide pen changes only
-// a pixel at the rim of a round join, where a dropped inner point stood a fraction of a pixel aside of
-// the corners kept: under 1 % of the line's pixels (0.8 % measured). A one-pixel pen sets the pixels
+// point or none are drawn exactly as before with a one-pixel pen. A wide pen's pixels are set directly,
+// and where a column holds many points, a dropped inner point stood a fraction of a pixel aside of the
+// corners kept: either way only pixels at the rim of round ends and joins differ, under 1 % of the
+// line's pixels (0.8 % measured before the pixels were set directly). A one-pixel pen sets the pixels
 // of each tiny segment by its direction, so the column's span may start or end a pixel apart: under
 // 15 % (13 % measured, on a steep line crossing the field in a few columns).
 TEST_F(PlotFixture, DenseLinesLookAsDrawnThroughEveryPoint) {
@@ -523,7 +544,7 @@ TEST_F(PlotFixture, DenseLinesLookAsDrawnThroughEveryPoint) {
         {"counting from below, dense", 30000, [](int i) { return i * 0.001 - 20; }, false},
     };
     // differing pixels per pixel of the line drawn through every point
-    auto tolerance = [](const Case& c, int width) { return c.exact ? 0.0 : width == 1 ? 0.15 : 0.01; };
+    auto tolerance = [](const Case& c, int width) { return width > 1 ? 0.01 : c.exact ? 0.0 : 0.15; };
     const QRect field = plot->FieldRect();
     for (const Case& c : cases) {
         probe->SetLockInvalidate(true);
@@ -561,6 +582,9 @@ TEST_F(PlotFixture, DenseLinesLookAsDrawnThroughEveryPoint) {
                     inked += every.pixel(x, y) == QColor(Qt::blue).rgb();
                 }
             EXPECT_GT(inked, 200) << c.name;
+            if (width > 1) {
+                EXPECT_EQ(LinePixels(every, drawn, field, QColor(Qt::white).rgb()).offRim, 0) << c.name;
+            }
             EXPECT_LE(differing, tolerance(c, width) * inked) << c.name << ", width " << width << ": " << differing
                                                       << " of " << inked;
         }

@@ -1,0 +1,134 @@
+#include "WideLineRaster.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPen>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+
+std::optional<WideLineRaster> WideLineRaster::For(QPainter& painter, const QPen& pen) {
+    if (!painter.isActive() || pen.style() == Qt::NoPen || pen.width() < 2 || pen.color().alpha() != 255 ||
+        pen.capStyle() != Qt::RoundCap || pen.joinStyle() != Qt::RoundJoin ||
+        pen.brush().style() != Qt::SolidPattern)
+        return std::nullopt;
+    if (painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1.0 ||
+        (painter.compositionMode() != QPainter::CompositionMode_SourceOver &&
+         painter.compositionMode() != QPainter::CompositionMode_Source) ||
+        !painter.deviceTransform().isIdentity())
+        return std::nullopt;
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster)
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return std::nullopt;
+    QRect clip = image->rect();
+    if (painter.hasClipping()) {
+        const QRegion region = painter.clipRegion();
+        if (region.rectCount() > 1) return std::nullopt;
+        clip &= region.boundingRect();
+    }
+    WideLineRaster r;
+    r.bits_ = image->bits();
+    r.stride_ = image->bytesPerLine();
+    r.clip_ = clip;
+    // An opaque colour has the same bits premultiplied or not; an image without alpha keeps 0xff there.
+    r.colour_ = pen.color().rgba();
+    r.radius_ = pen.widthF() / 2;
+    r.radius2_ = r.radius_ * r.radius_;
+    return r;
+}
+
+namespace {
+// The least integer i with i >= v, for v well inside the range of int.
+int Ceil(double v) {
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+}
+int Floor(double v) {
+    const int i = static_cast<int>(v);
+    return i > v ? i - 1 : i;
+}
+}  // namespace
+
+void WideLineRaster::Span(int y, double from, double to) {
+    // the pixels whose centres x + 0.5 lie in [from, to]
+    if (!(from <= to)) return;
+    const double lo = clip_.left() + 0.5, hi = clip_.right() + 0.5;
+    if (to < lo || from > hi) return;
+    const int x0 = from < lo ? clip_.left() : Ceil(from - 0.5);
+    const int x1 = to > hi ? clip_.right() : Floor(to - 0.5);
+    if (x0 > x1) return;
+    auto* row = reinterpret_cast<quint32*>(bits_ + qsizetype(y) * stride_);
+    for (int x = x0; x <= x1; ++x) row[x] = colour_;
+}
+
+void WideLineRaster::Segment(QPointF a, QPointF b) {
+    double ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
+    if (clip_.isEmpty() || (ax == bx && ay == by)) return;
+    const double r = radius_;
+    if (std::min(ax, bx) - r - 1 > clip_.right() || std::max(ax, bx) + r + 1 < clip_.left()) return;
+    // rows whose centres y + 0.5 come within r of the segment
+    const double top = std::min(ay, by) - r - 0.5, bottom = std::max(ay, by) + r - 0.5;
+    if (top > clip_.bottom() || bottom < clip_.top()) return;
+    const int y0 = top < clip_.top() ? clip_.top() : Ceil(top);
+    const int y1 = bottom > clip_.bottom() ? clip_.bottom() : Floor(bottom);
+    if (ay > by) {  // from the top down
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const double dx = bx - ax, dy = by - ay, length = std::hypot(dx, dy);
+    // The band between the round ends, along a row: within r across the segment, and within the
+    // segment's length along it. Across gives x in cx -+ half, along gives x between e and e + span
+    // (the segment leaning neither way: x in ax -+ r, for rows from ay to by); both move linearly
+    // from row to row.
+    const double ux = dx / length, uy = dy / length;
+    const bool level = uy == 0, upright = ux == 0;
+    const double slope = level || upright ? 0 : ux / uy;    // cx per row
+    const double half = level || upright ? r : r / uy;      // uy > 0 here
+    const double eSlope = level || upright ? 0 : -uy / ux;  // e per row
+    const double eSpan = level || upright ? 0 : length / ux;
+    for (int y = y0; y <= y1; ++y) {
+        const double yc = y + 0.5;
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        if (level) {
+            if (std::fabs(yc - ay) <= r) {
+                lo = std::min(ax, bx);
+                hi = std::max(ax, bx);
+            }
+        } else if (upright) {
+            if (yc >= ay && yc <= by) {
+                lo = ax - r;
+                hi = ax + r;
+            }
+        } else {
+            const double cx = ax + (yc - ay) * slope, e = ax + (yc - ay) * eSlope;
+            const double from = std::max(cx - half, std::min(e, e + eSpan));
+            const double to = std::min(cx + half, std::max(e, e + eSpan));
+            if (from <= to) {
+                lo = from;
+                hi = to;
+            }
+        }
+        // the round ends, on the rows they reach
+        for (int k = 0; k < 2; ++k) {
+            const double ex = k ? bx : ax, ey = k ? by : ay;
+            const double h2 = radius2_ - (yc - ey) * (yc - ey);
+            if (h2 < 0) continue;
+            const double h = std::sqrt(h2);
+            lo = std::min(lo, ex - h);
+            hi = std::max(hi, ex + h);
+        }
+        Span(y, lo, hi);
+    }
+}
+
+void WideLineRaster::Polyline(const QPointF* points, qsizetype count) {
+    for (qsizetype i = 1; i < count; ++i) Segment(points[i - 1], points[i]);
+}
