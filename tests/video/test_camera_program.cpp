@@ -37,11 +37,14 @@ TEST(CameraProgram, ReportPhotoComesFromTheSimulatedCamera) {
         program.Write("Scenario/11.ini", "[General]\r\nID=11\r\nName=Photo test\r\nSensorCount=0\r\n"));
     ASSERT_NO_FATAL_FAILURE(program.Write("Template.rtf", "{\\rtf1 Report: %EXPERIMENT%\\par}"));
     ASSERT_NO_FATAL_FAILURE(
+        // The export comes a while after the camera step: the report window is active again only
+        // once the preview has closed and the window system has handed the focus back, which on a
+        // busy machine can come after the time an absolute step would have.
         program.Run("3000 experiment 11\n"
                     "3500 action acDataReport\n"
                     "3800 action acCamera\n"
-                    "4500 export report.rtf\n"
-                    "4600 quit\n"));
+                    "+700 export report.rtf\n"
+                    "+100 quit\n"));
     const QByteArray report = program.Read("report.rtf");
     EXPECT_TRUE(report.contains("Report: Photo test")) << report.left(300).toStdString();
     const std::vector<QImage> pictures = Pictures(report);
