@@ -1,17 +1,26 @@
 #include "TextRunCache.h"
 
+#include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
+#include <cmath>
+
+namespace {
+constexpr qsizetype kMaxTexts = 4096;
+constexpr qsizetype kMaxMeasured = 64;  // a layout keeps its shaping: several times a text's glyphs
+}  // namespace
+
+TextRunCache::TextRunCache() = default;
+TextRunCache::~TextRunCache() = default;
 
 void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
-    // The layout takes the painter's font, which is the widget's font made for the device drawn on, as
-    // drawText lays a text out; its glyphs then go where drawText puts them.
+    // The layouts take the painter's font, which is the widget's font made for the device drawn on, as
+    // drawText lays a text out; their glyphs then go where drawText puts them.
     // Fonts compare equal whatever the resolution they were made for.
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
     if (font_ != painter.font() || dpi_ != dpi) {
-        texts_.clear();
-        seen_.clear();
+        Clear();
         font_ = painter.font();
         dpi_ = dpi;
     }
@@ -19,13 +28,20 @@ void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
     if (it == texts_.constEnd()) {
         // A text drawn once (the labels of a range that moves on) is drawn as it comes: laying it out
         // for the cache costs more than drawing it. Its second time it is laid out and kept.
-        if (seen_.size() >= 4096) seen_.clear();
+        if (seen_.size() >= kMaxTexts) seen_.clear();
         if (!seen_.contains(text)) {
             seen_.insert(text);
-            painter.drawText(x, y, text);
+            if (const auto m = measured_.constFind(text); m != measured_.constEnd()) {
+                const std::shared_ptr<QTextLayout> layout = *m;
+                measured_.erase(m);
+                const QTextLine line = layout->lineAt(0);
+                line.draw(&painter, QPointF(x, y - line.ascent()));
+            } else {
+                painter.drawText(x, y, text);
+            }
             return;
         }
-        if (texts_.size() >= 4096) texts_.clear();
+        if (texts_.size() >= kMaxTexts) texts_.clear();
         QTextLayout layout(text, font_);
         layout.beginLayout();
         const QTextLine line = layout.createLine();
@@ -35,7 +51,33 @@ void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
     for (const QGlyphRun& run : it->glyphs) painter.drawGlyphRun(QPointF(x, y - it->ascent), run);
 }
 
+bool TextRunCache::LaysOutIn(const QFont& font, const QFontMetrics& fm) const {
+    return dpi_ > 0 && dpi_ == std::lround(fm.fontDpi()) && font_ == font;
+}
+
+int TextRunCache::Width(const QString& text) {
+    if (text.isEmpty()) return 0;
+    if (auto it = widths_.constFind(text); it != widths_.constEnd()) return *it;
+    // Laid out as QFontMetrics shapes a text; its line's advance is what QFontMetrics sums, rounded as
+    // it rounds. The layout keeps its shaping for the text's first drawing.
+    auto layout = std::make_shared<QTextLayout>(text, font_);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    const QTextLine line = layout->createLine();
+    layout->endLayout();
+    const int width = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
+    if (widths_.size() >= kMaxTexts) widths_.clear();
+    widths_.insert(text, width);
+    if (line.isValid() && !seen_.contains(text) && !texts_.contains(text)) {
+        if (measured_.size() >= kMaxMeasured) measured_.clear();
+        measured_.insert(text, std::move(layout));
+    }
+    return width;
+}
+
 void TextRunCache::Clear() {
     texts_.clear();
     seen_.clear();
+    widths_.clear();
+    measured_.clear();
 }

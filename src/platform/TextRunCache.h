@@ -1,21 +1,33 @@
 #pragma once
 // Texts drawn again and again in one font (a plot's axis labels): each is laid out into glyphs once,
-// the second time it is drawn, and then drawn from them, giving the pixels QPainter::drawText gives. At most 4096 texts are kept;
-// a painter with another font, or a device of another resolution, starts the cache anew.
+// the second time it is drawn, and then drawn from them, giving the pixels QPainter::drawText gives. A
+// text measured before it is drawn (a label placed by its width) is shaped once for both: its first
+// drawing comes from the layout that gave its width. At most 4096 texts are kept; a painter with
+// another font, or a device of another resolution, starts the cache anew.
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 class QPainter;
+class QFontMetrics;
+class QTextLayout;
 
 class TextRunCache {
 public:
+    TextRunCache();
+    ~TextRunCache();
     // As painter.drawText(x, y, text): the text's baseline starts at (x, y), in the painter's font
     // and pen.
     void Draw(QPainter& painter, int x, int y, const QString& text);
+    // True while texts are measured in font for fm's resolution (fm being font's metrics): those of
+    // the painter last drawn with.
+    bool LaysOutIn(const QFont& font, const QFontMetrics& fm) const;
+    // As QFontMetrics::horizontalAdvance(text) in the font texts are laid out in (see LaysOutIn).
+    int Width(const QString& text);
     void Clear();
     int Size() const { return static_cast<int>(texts_.size()); }
 
@@ -26,6 +38,9 @@ private:
     };
     QHash<QString, Runs> texts_;
     QSet<QString> seen_;  // drawn once, not laid out yet
+    QHash<QString, int> widths_;
+    // Measured and not drawn yet: the layout that gave the width, its shaping kept for the drawing.
+    QHash<QString, std::shared_ptr<QTextLayout>> measured_;
     QFont font_;
     int dpi_ = 0;  // the resolution font_ was made for
 };

@@ -152,6 +152,13 @@ void Tsp_XYPlot::RequestPaint(const QRect& region) {
         frame_timer_->start(static_cast<int>(FrameMs() - since));
         return;
     }
+    // Unseen (hidden, or covered), the plot paints nothing: its cache is drawn anew in the paint that
+    // shows it again.
+    if (!IsShowing()) {
+        cache_valid_ = false;
+        dirty_ = QRect();
+        return;
+    }
     last_request_.start();
     update(dirty_);
     dirty_ = QRect();

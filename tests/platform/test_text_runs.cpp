@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -48,6 +49,55 @@ TEST(TextRunCache, DrawsTheTextAsDrawTextDoes) {
     EXPECT_LE(cache.Size(), texts.size());
     cache.Clear();
     EXPECT_EQ(cache.Size(), 0);
+}
+
+TEST(TextRunCache, MeasuresAndDrawsFromOneLayout) {
+    // A text measured before it is drawn (a label placed by its width): the width is what QFontMetrics
+    // gives in the painter's font, and the text, drawn the first time from that layout, has drawText's
+    // pixels. Metrics of another resolution or font are not served; a new painter font starts anew.
+    const QStringList texts = {"0", "12.5", "-0,25", "1E+06", "t, с", "Сила тока, мА", "AVWAY fi", " ", "a  ", ""};
+    QFont big = QApplication::font();
+    big.setPointSize(13);
+    big.setBold(true);
+    QFont small(QStringLiteral("Serif"));
+    small.setPixelSize(11);
+    TextRunCache cache;
+    for (const QFont& font : {QApplication::font(), big, small})
+        for (qreal dpr : {1.0, 2.0})
+            for (int dpm : {3780, 5000}) {
+                QImage want(QSize(160, 40) * dpr, QImage::Format_RGB32);
+                want.setDevicePixelRatio(dpr);
+                want.setDotsPerMeterX(dpm);
+                want.setDotsPerMeterY(dpm);
+                QImage got = want.copy();
+                QPainter wp(&want), gp(&got);
+                for (QPainter* p : {&wp, &gp}) {
+                    p->setFont(font);
+                    p->setPen(Qt::darkBlue);
+                }
+                const QFont drawn = gp.font();
+                const QFontMetrics fm(drawn);
+                QImage other(1, 1, QImage::Format_RGB32);
+                other.setDotsPerMeterY(dpm == 3780 ? 5000 : 3780);
+                EXPECT_FALSE(cache.LaysOutIn(drawn, fm)) << "nothing drawn in this font yet";
+                cache.Draw(gp, 0, 0, QStringLiteral("x"));  // the painter's font taken
+                ASSERT_TRUE(cache.LaysOutIn(drawn, fm));
+                EXPECT_FALSE(cache.LaysOutIn(drawn, QFontMetrics(QFont(font, &other))));
+                QFont bolder = drawn;
+                bolder.setWeight(QFont::Black);
+                EXPECT_FALSE(cache.LaysOutIn(bolder, QFontMetrics(bolder)));
+                for (const QString& text : texts) {
+                    SCOPED_TRACE(testing::Message() << '"' << text.toStdString() << "\" in "
+                                                    << font.toString().toStdString() << ", ratio " << dpr << ", "
+                                                    << dpm << " dots a metre");
+                    EXPECT_EQ(cache.Width(text), fm.horizontalAdvance(text));
+                    want.fill(Qt::lightGray);
+                    got.fill(Qt::lightGray);
+                    wp.drawText(7, 25, text);
+                    cache.Draw(gp, 7, 25, text);
+                    EXPECT_EQ(got, want);
+                }
+            }
 }
 
 }  // namespace
