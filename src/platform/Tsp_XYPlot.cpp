@@ -137,13 +137,11 @@ void Tsp_XYPlot::RequestPaint(const QRect& region) {
     dirty_ |= region;
     if (dirty_.isEmpty()) return;
     // A paint already asked for takes this region along; whether the plot can be seen is asked when
-    // the frame comes (that costs more than most changes).
+    // the frame comes (that costs more than most changes), save for a hidden plot (a flag).
     if (frame_timer_->isActive()) return;
-    // Unseen, the plot paints nothing: its cache is drawn anew in the paint that shows it again.
-    if (!IsShowing()) {
+    if (!isVisible()) {
         cache_valid_ = false;
         dirty_ = QRect();
-        frame_timer_->stop();
         return;
     }
     // One request a frame: what changes meanwhile joins the next one.
@@ -211,8 +209,11 @@ Tsp_XYPlot* Tsp_XYPlot::Clone(QWidget* parent) const {
 }
 
 int Tsp_XYPlot::TextWidth(const QFontMetrics& fm, const QString& text) const {
-    // Shaping a label costs more than the rest of its drawing; an axis shows the same few labels
-    // redraw after redraw.
+    // Shaping a label costs more than the rest of its drawing. A label measured is about to be drawn:
+    // while the labels are drawn in this font, one layout gives both its width and its glyphs.
+    if (labels_.LaysOutIn(font(), fm)) return labels_.Width(text);
+    // Otherwise (before the first paint, or metrics of another resolution) the widths are kept here;
+    // an axis shows the same few labels redraw after redraw.
     if (text_font_ != font()) {
         text_widths_.clear();
         text_font_ = font();
