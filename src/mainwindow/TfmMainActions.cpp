@@ -50,7 +50,8 @@ void TfmMain::acServiceContinueExecute(QAction* sender) {
 }
 
 void TfmMain::acServiceContinueUpdate(QAction* sender) {
-    sender->setEnabled(!MeasureWindows().empty() && !Action(QStringLiteral("acMeasureStop"))->isEnabled());
+    // These update with every idle pass: the list of windows is made only when not measuring.
+    sender->setEnabled(!Action(QStringLiteral("acMeasureStop"))->isEnabled() && !MeasureWindows().empty());
 }
 
 void TfmMain::aeMainActivate() {

@@ -385,7 +385,14 @@ void TfmMain::acWindowCloseAllExecute() {
 }
 
 void TfmMain::acWindowUpdate(QAction* sender) {
+    // Updated with every idle pass: the first window not closing settles it.
     bool any = false;
-    for (QWidget* w : MdiChildren()) any = any || !IsClosing(w);
+    for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
+        QWidget* w = sub->widget();
+        if (w && !IsClosing(w)) {
+            any = true;
+            break;
+        }
+    }
     sender->setEnabled(any);
 }

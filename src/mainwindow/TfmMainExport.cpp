@@ -50,7 +50,7 @@ void TfmMain::CreateDataActions() {
     const auto tableUpdate = [this](QAction* a) {
         // The chapter's hidings keep these off where they do not belong.
         if (ApplicationID != 1) return;
-        a->setEnabled(!MeasureWindows().empty() && !Action(QStringLiteral("acMeasureStop"))->isEnabled());
+        a->setEnabled(!Action(QStringLiteral("acMeasureStop"))->isEnabled() && !MeasureWindows().empty());
     };
     alMain->SetUpdate(Action(QStringLiteral("acMeasureTable")), tableUpdate);
     alMain->SetUpdate(Action(QStringLiteral("acMeasureTableExport")), tableUpdate);

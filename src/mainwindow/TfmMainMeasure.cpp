@@ -98,10 +98,13 @@ void TfmMain::ShowElapsedTime() {
 }
 
 void TfmMain::acMeasureStartUpdate(QAction* sender) {
+    // Updated with every idle pass: the sensor list is gone through only when nothing else holds the
+    // start back.
     bool checked = false;
-    for (int i = 0; i < lvSensors->topLevelItemCount() && !checked; ++i)
-        checked = lvSensors->topLevelItem(i)->checkState(0) == Qt::Checked;
-    sender->setEnabled(!Devices.empty() && !Action(QStringLiteral("acMeasureStop"))->isEnabled() && checked);
+    if (!Devices.empty() && !Action(QStringLiteral("acMeasureStop"))->isEnabled())
+        for (int i = 0; i < lvSensors->topLevelItemCount() && !checked; ++i)
+            checked = lvSensors->topLevelItem(i)->checkState(0) == Qt::Checked;
+    sender->setEnabled(checked);
 }
 
 void TfmMain::acMeasureStopUpdate(QAction* sender) {
