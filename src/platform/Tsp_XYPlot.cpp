@@ -371,7 +371,7 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
                                                    : field.right() + 1 + tick + kGap + labels + fm.ascent();
             p.translate(x, field.center().y() + cw / 2);
             p.rotate(-90);
-            p.drawText(0, 0, caption);
+            labels_.Draw(p, 0, 0, caption);
             p.restore();
             break;
         }

@@ -100,4 +100,34 @@ TEST(TextRunCache, MeasuresAndDrawsFromOneLayout) {
             }
 }
 
+TEST(TextRunCache, DrawsTurnedTextAsDrawTextDoes) {
+    // A vertical axis's caption is drawn turned a quarter left; drawn as it comes, laid out and from
+    // the cache, it has drawText's pixels.
+    QFont small(QStringLiteral("Serif"));
+    small.setPixelSize(11);
+    TextRunCache cache;
+    for (const QFont& font : {QApplication::font(), small})
+        for (qreal dpr : {1.0, 1.5})
+            for (const QString& text : {QStringLiteral("Сила тока, мА"), QStringLiteral("t, с"), QStringLiteral("-12.5")})
+                for (int time = 1; time <= 3; ++time) {
+                    SCOPED_TRACE(testing::Message() << text.toStdString() << " in " << font.toString().toStdString()
+                                                    << ", ratio " << dpr << ", time " << time);
+                    QImage want(QSize(40, 160) * dpr, QImage::Format_RGB32);
+                    want.setDevicePixelRatio(dpr);
+                    want.fill(Qt::white);
+                    QImage got = want.copy();
+                    for (QImage* image : {&want, &got}) {
+                        QPainter p(image);
+                        p.setFont(font);
+                        p.translate(25, 140);
+                        p.rotate(-90);
+                        if (image == &want)
+                            p.drawText(0, 0, text);
+                        else
+                            cache.Draw(p, 0, 0, text);
+                    }
+                    EXPECT_EQ(got, want);
+                }
+}
+
 }  // namespace
