@@ -10,18 +10,26 @@
 
 namespace {
 
-TEST(TextRunCache, DrawsTheTextAsDrawTextDoes) {
-    // Labels of every kind an axis shows, in fonts of several sizes, on images of several pixel
-    // ratios and resolutions, each drawn three times (as it comes, laid out, from the cache) and after
-    // the other fonts: a glyph of another font or a baseline a fraction off changes pixels.
-    const QStringList texts = {"0", "12.5", "-0,25", "1E+06", "t, с", "Сила тока, мА", "AVWAY fi", " "};
+// Labels of every kind an axis shows.
+const QStringList kLabels = {"0", "12.5", "-0,25", "1E+06", "t, с", "Сила тока, мА", "AVWAY fi", " "};
+
+// The application's font, a larger bold one and a small serif one set in pixels.
+QList<QFont> Fonts() {
     QFont big = QApplication::font();
     big.setPointSize(13);
     big.setBold(true);
     QFont small(QStringLiteral("Serif"));
     small.setPixelSize(11);
+    return {QApplication::font(), big, small};
+}
+
+TEST(TextRunCache, DrawsTheTextAsDrawTextDoes) {
+    // Labels in fonts of several sizes, on images of several pixel ratios and resolutions, each drawn
+    // three times (as it comes, laid out, from the cache) and after the other fonts: a glyph of another
+    // font or a baseline a fraction off changes pixels.
+    const QStringList& texts = kLabels;
     TextRunCache cache;
-    for (const QFont& font : {QApplication::font(), big, small})
+    for (const QFont& font : Fonts())
         for (qreal dpr : {1.0, 1.5, 2.0})
             for (int dpm : {3780, 5000})
                 for (const QString& text : texts)
@@ -55,14 +63,9 @@ TEST(TextRunCache, MeasuresAndDrawsFromOneLayout) {
     // A text measured before it is drawn (a label placed by its width): the width is what QFontMetrics
     // gives in the painter's font, and the text, drawn the first time from that layout, has drawText's
     // pixels. Metrics of another resolution or font are not served; a new painter font starts anew.
-    const QStringList texts = {"0", "12.5", "-0,25", "1E+06", "t, с", "Сила тока, мА", "AVWAY fi", " ", "a  ", ""};
-    QFont big = QApplication::font();
-    big.setPointSize(13);
-    big.setBold(true);
-    QFont small(QStringLiteral("Serif"));
-    small.setPixelSize(11);
+    const QStringList texts = kLabels + QStringList{"a  ", ""};
     TextRunCache cache;
-    for (const QFont& font : {QApplication::font(), big, small})
+    for (const QFont& font : Fonts())
         for (qreal dpr : {1.0, 2.0})
             for (int dpm : {3780, 5000}) {
                 QImage want(QSize(160, 40) * dpr, QImage::Format_RGB32);
