@@ -1,8 +1,8 @@
 // Plot costs: appending points, redrawing a time line of 1 M and 100 M points on the same plot size
-// (the goal: 100 M at most 1.5 times 1 M) and finding its corners alone, a time line with a few back-steps in X (the goal: close to
-// the plain time line), lines whose X goes back and forth (a spiral, and a noisy X-Y curve: the goal
-// for its redraw is at most 8 times the time line of the same size; once after an axis change, when
-// its thinning visits every point again), six wide lines of stepping blocks, three of them dotted, with
+// (the goal: 100 M at most 1.5 times 1 M) and finding its corners alone, a time line with a few
+// back-steps in X (the goal: close to the plain time line), lines whose X goes back and forth (a
+// spiral, and a noisy X-Y curve: the goal for its redraw is at most 8 times the time line of the same
+// size; once after an axis change, when its thinning visits every point again), six wide lines of stepping blocks, three of them dotted, with
 // 2 000 to 200 000 samples on screen (the goal: no growth with the samples), and the bytes a point
 // costs with its summaries. Ratios are read within one run: the first plots a process draws are
 // several times slower, so a warm-up redraw of each plot comes first. Run on the offscreen platform:

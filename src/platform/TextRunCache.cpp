@@ -55,8 +55,20 @@ bool TextRunCache::LaysOutIn(const QFont& font, const QFontMetrics& fm) const {
     return dpi_ > 0 && dpi_ == std::lround(fm.fontDpi()) && font_ == font;
 }
 
-int TextRunCache::Width(const QString& text) {
+int TextRunCache::Width(const QFont& font, const QFontMetrics& fm, const QString& text) {
     if (text.isEmpty()) return 0;
+    if (!LaysOutIn(font, fm)) {
+        // before the first drawing, or metrics of another resolution
+        if (metricFont_ != font) {
+            metricWidths_.clear();
+            metricFont_ = font;
+        }
+        if (auto it = metricWidths_.constFind(text); it != metricWidths_.constEnd()) return *it;
+        if (metricWidths_.size() >= kMaxTexts) metricWidths_.clear();
+        const int width = fm.horizontalAdvance(text);
+        metricWidths_.insert(text, width);
+        return width;
+    }
     if (auto it = widths_.constFind(text); it != widths_.constEnd()) return *it;
     // Laid out as QFontMetrics shapes a text; its line's advance is what QFontMetrics sums, rounded as
     // it rounds. The layout keeps its shaping for the text's first drawing.
@@ -79,5 +91,6 @@ void TextRunCache::Clear() {
     texts_.clear();
     seen_.clear();
     widths_.clear();
+    metricWidths_.clear();
     measured_.clear();
 }

@@ -2,8 +2,9 @@
 // Texts drawn again and again in one font (a plot's axis labels): each is laid out into glyphs once,
 // the second time it is drawn, and then drawn from them, giving the pixels QPainter::drawText gives. A
 // text measured before it is drawn (a label placed by its width) is shaped once for both: its first
-// drawing comes from the layout that gave its width. At most 4096 texts are kept; a painter with
-// another font, or a device of another resolution, starts the cache anew.
+// drawing comes from the layout that gave its width. Widths asked for before anything is drawn are
+// measured and kept too. At most 4096 texts are kept; a painter with another font, or a device of
+// another resolution, starts the cache anew.
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -26,8 +27,10 @@ public:
     // True while texts are measured in font for fm's resolution (fm being font's metrics): those of
     // the painter last drawn with.
     bool LaysOutIn(const QFont& font, const QFontMetrics& fm) const;
-    // As QFontMetrics::horizontalAdvance(text) in the font texts are laid out in (see LaysOutIn).
-    int Width(const QString& text);
+    // As fm.horizontalAdvance(text), fm being font's metrics. While texts are laid out in that font
+    // (LaysOutIn), the layout that gives the width is kept for the text's first drawing; otherwise
+    // fm's widths are kept, for as long as the font stays.
+    int Width(const QFont& font, const QFontMetrics& fm, const QString& text);
     void Clear();
     int Size() const { return static_cast<int>(texts_.size()); }
 
@@ -38,7 +41,9 @@ private:
     };
     QHash<QString, Runs> texts_;
     QSet<QString> seen_;  // drawn once, not laid out yet
-    QHash<QString, int> widths_;
+    QHash<QString, int> widths_;  // from the layouts
+    QHash<QString, int> metricWidths_;  // from the metrics of metricFont_, before or beside the layouts
+    QFont metricFont_;
     // Measured and not drawn yet: the layout that gave the width, its shaping kept for the drawing.
     QHash<QString, std::shared_ptr<QTextLayout>> measured_;
     QFont font_;

@@ -209,21 +209,9 @@ Tsp_XYPlot* Tsp_XYPlot::Clone(QWidget* parent) const {
 }
 
 int Tsp_XYPlot::TextWidth(const QFontMetrics& fm, const QString& text) const {
-    // Shaping a label costs more than the rest of its drawing. A label measured is about to be drawn:
-    // while the labels are drawn in this font, one layout gives both its width and its glyphs.
-    if (labels_.LaysOutIn(font(), fm)) return labels_.Width(text);
-    // Otherwise (before the first paint, or metrics of another resolution) the widths are kept here;
-    // an axis shows the same few labels redraw after redraw.
-    if (text_font_ != font()) {
-        text_widths_.clear();
-        text_font_ = font();
-    }
-    auto it = text_widths_.constFind(text);
-    if (it != text_widths_.constEnd()) return *it;
-    if (text_widths_.size() >= 4096) text_widths_.clear();
-    const int w = fm.horizontalAdvance(text);
-    text_widths_.insert(text, w);
-    return w;
+    // Shaping a label costs more than the rest of its drawing, and an axis shows the same few labels
+    // redraw after redraw: the label cache gives the width, from the layout it then draws from.
+    return labels_.Width(font(), fm, text);
 }
 
 int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
@@ -562,8 +550,7 @@ void Tsp_XYPlot::resizeEvent(QResizeEvent*) {
 }
 
 void Tsp_XYPlot::changeEvent(QEvent* e) {
-    text_widths_.clear();  // the font or what it is measured on may have changed
-    labels_.Clear();
+    labels_.Clear();  // the font or what it is measured on may have changed
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) Invalidate();
     QWidget::changeEvent(e);
 }

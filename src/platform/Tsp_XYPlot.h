@@ -12,7 +12,6 @@
 // windows draws nothing, and paints everything anew once it shows again.
 #include <QElapsedTimer>
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -132,10 +131,8 @@ private:
     int AxisSpace(const Tsp_Axis* axis) const;
     // The width of a text in the plot's font (fm is the plot's font metrics).
     int TextWidth(const QFontMetrics& fm, const QString& text) const;
-    mutable QHash<QString, int> text_widths_;
-    mutable QFont text_font_;
-    // The labels and captions drawn, laid out once: shaping a text costs more than drawing it, and an
-    // axis shows the same few labels redraw after redraw.
+    // The labels and captions drawn and measured, laid out once: shaping a text costs more than
+    // drawing it, and an axis shows the same few labels redraw after redraw.
     mutable TextRunCache labels_;
     mutable QImage grid_strips_[2];  // a grid line stroked once: lying, standing
     bool HasKeys(TShiftState held, TShiftState keys) const;

@@ -93,7 +93,7 @@ TEST(TextRunCache, MeasuresAndDrawsFromOneLayout) {
                     SCOPED_TRACE(testing::Message() << '"' << text.toStdString() << "\" in "
                                                     << font.toString().toStdString() << ", ratio " << dpr << ", "
                                                     << dpm << " dots a metre");
-                    EXPECT_EQ(cache.Width(text), fm.horizontalAdvance(text));
+                    EXPECT_EQ(cache.Width(drawn, fm, text), fm.horizontalAdvance(text));
                     want.fill(Qt::lightGray);
                     got.fill(Qt::lightGray);
                     wp.drawText(7, 25, text);
