@@ -164,7 +164,9 @@ TEST(ClassroomProgram, AFirstMeasurementFromTheStartScreenWithRealBoxes) {
     EXPECT_TRUE(kept.value(QStringLiteral("title")).toString().contains(QStringLiteral("[Закон Ома")));
     // The processing window, opened by the start, stands below the menu and the tool bar.
     const QJsonArray area = kept.value(QStringLiteral("area")).toArray();
-    for (const QJsonValue& f : kept.value(QStringLiteral("floating")).toArray()) {
+    const QJsonArray floating = kept.value(QStringLiteral("floating")).toArray();
+    ASSERT_FALSE(floating.isEmpty());
+    for (const QJsonValue& f : floating) {
         const QJsonArray place = f.toObject().value(QStringLiteral("place")).toArray();
         EXPECT_GE(place[1].toInt(), area[1].toInt()) << f.toObject().value(QStringLiteral("class")).toString().toStdString();
     }
