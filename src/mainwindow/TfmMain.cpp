@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -323,6 +324,8 @@ void TfmMain::CreateMenu() {
     add(window, "acWindowTileVertical");
     window->addSeparator();
     add(window, "acWindowCloseAll");
+    miWindow = window;
+    connect(window, &QMenu::aboutToShow, this, [this] { UpdateWindowList(); });
 
     QMenu* help = mmMain->addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("miHelp"));
@@ -443,6 +446,9 @@ void TfmMain::CreatePanels() {
 
     mdiArea = new QMdiArea(central);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    // Windows that do not all fit at their form size are reached by scrolling the area.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     row->addWidget(mdiArea, 1);
     setCentralWidget(central);
 }
@@ -524,6 +530,43 @@ void TfmMain::Button1Click() {
     rollOutContent->setVisible(!RollOutCollapsed);
     slMain->setVisible(!RollOutCollapsed);
     Button1->setText(RollOutCollapsed ? QStringLiteral("»") : QStringLiteral("«"));
+    // The area has changed its width: the panel and then the row beside it take their new sizes at
+    // once, and the windows are laid out again to the area's new width.
+    for (QWidget* w : {JvRollOut1, centralWidget()})
+        if (QLayout* l = w ? w->layout() : nullptr) l->activate();
+    ArrangeAgain();
+}
+
+void TfmMain::UpdateWindowList() {
+    for (QAction* a : windowList_) {
+        miWindow->removeAction(a);
+        delete a;
+    }
+    windowList_.clear();
+    std::vector<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (sub->widget() && !sub->isHidden()) subs.push_back(sub);  // a hidden frame is closing
+    if (subs.empty()) return;
+    windowList_ << miWindow->addSeparator();
+    int number = 0;
+    for (QMdiSubWindow* sub : subs) {
+        ++number;
+        QString title = sub->widget()->windowTitle();
+        title.replace(u'&', QStringLiteral("&&"));
+        QAction* a = miWindow->addAction((number < 10 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2"))
+                                             .arg(number)
+                                             .arg(title));
+        a->setCheckable(true);
+        a->setChecked(sub == mdiArea->activeSubWindow());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (!target) return;
+            if (target->isMinimized()) target->showNormal();
+            mdiArea->setActiveSubWindow(target);
+            ScrollIntoView(target);
+        });
+        windowList_ << a;
+    }
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {

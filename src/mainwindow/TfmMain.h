@@ -22,6 +22,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -247,6 +248,14 @@ public:
     void acWindowTileVerticalExecute();
     void acWindowCloseAllExecute();
     void acWindowUpdate(QAction* sender);
+    // The window menu's list of the open windows, below its commands: one entry per window, the
+    // active one ticked; an entry makes its window the active one and scrolls the area to show it.
+    QMenu* miWindow = nullptr;
+    void UpdateWindowList();
+    // Scrolls the windows' area as little as shows the frame whole.
+    void ScrollIntoView(QMdiSubWindow* sub);
+    // Lays the windows out again as the last arrangement command did (none: they stay).
+    void ArrangeAgain();
     // Makes the experiment's processing window (set by the data processing windows).
     std::function<QWidget*(TfmMain* owner, const tMyExperiment& experiment)> NewProcessWindow;
     // The open dependency window; in chapter 1 a new one when none is open.
@@ -389,6 +398,10 @@ private:
     void SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int abscissa);
     // Tiles the windows that are neither minimised nor closing: side by side, or one above another.
     void TileWindows(bool sideBySide);
+    void ScrollAreaHome();
+    enum class tArrangement { None, TileHorizontal, TileVertical, Cascade };
+    tArrangement arrangement_ = tArrangement::None;
+    QList<QAction*> windowList_;
     // An option of the current experiment's [Process] list that is on when it reads "TRUE".
     bool ExperimentOption(const QString& name) const;
     void ShowElapsedTime();

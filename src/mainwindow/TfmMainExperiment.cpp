@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
@@ -328,45 +329,112 @@ void TfmMain::TileWindows(bool sideBySide) {
         if (!sub->isHidden() && !sub->isMinimized()) subs.push_back(sub);
     const int n = static_cast<int>(subs.size());
     if (n == 0) return;
-    const QRect area = mdiArea->viewport()->rect();
+    ScrollAreaHome();
     // Up to three windows share one row (or column); more make a grid whose last lines take the
-    // windows that do not divide evenly. A cell smaller than a window's form leaves the window at its
-    // form size, moved back into the area as far as it fits: neighbours then overlap.
+    // windows that do not divide evenly. A cell is never smaller than its window's form: where the
+    // area cannot hold them all, the grid runs past the area's edges and the area scrolls.
     const int lines = n <= 3 ? n : static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-    const int across = sideBySide ? area.width() : area.height();
-    const int along = sideBySide ? area.height() : area.width();
-    int index = 0;
-    for (int line = 0; line < lines; ++line) {
-        const int inLine = n / lines + (line >= lines - n % lines ? 1 : 0);
-        const int a0 = across * line / lines, a1 = across * (line + 1) / lines;
-        for (int k = 0; k < inLine; ++k, ++index) {
-            const int b0 = along * k / inLine, b1 = along * (k + 1) / inLine;
-            QMdiSubWindow* sub = subs[index];
-            if (sub->isMaximized()) sub->showNormal();
-            const QRect cell = sideBySide ? QRect(a0, b0, a1 - a0, b1 - b0) : QRect(b0, a0, b1 - b0, a1 - a0);
-            const QSize size = cell.size().expandedTo(LeastFrame(sub));
-            const int x =
-                std::max(area.left(), std::min(cell.left(), area.left() + area.width() - size.width()));
-            const int y =
-                std::max(area.top(), std::min(cell.top(), area.top() + area.height() - size.height()));
-            sub->setGeometry(QRect(QPoint(x, y), size));
+    auto acrossOf = [sideBySide](QSize s) { return sideBySide ? s.width() : s.height(); };
+    auto alongOf = [sideBySide](QSize s) { return sideBySide ? s.height() : s.width(); };
+    auto lay = [&](const QSize area, std::vector<QRect>* cells) {
+        const int across = acrossOf(area);
+        const int along = alongOf(area);
+        int index = 0;
+        int a = 0;
+        for (int line = 0; line < lines; ++line) {
+            const int inLine = n / lines + (line >= lines - n % lines ? 1 : 0);
+            int thickness = across * (line + 1) / lines - across * line / lines;
+            for (int k = 0; k < inLine; ++k)
+                thickness = std::max(thickness, acrossOf(LeastFrame(subs[index + k])));
+            int b = 0;
+            for (int k = 0; k < inLine; ++k, ++index) {
+                const int length =
+                    std::max(along * (k + 1) / inLine - along * k / inLine, alongOf(LeastFrame(subs[index])));
+                cells->push_back(sideBySide ? QRect(a, b, thickness, length) : QRect(b, a, length, thickness));
+                b += length;
+            }
+            a += thickness;
         }
+    };
+    // The cells fill the area the scroll bars leave: a grid that runs past one edge brings the scroll
+    // bar along the other, and is laid out again in the room that bar leaves.
+    const QSize whole = mdiArea->maximumViewportSize();
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdiArea->verticalScrollBar());
+    const int barHeight =
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdiArea->horizontalScrollBar());
+    std::vector<QRect> cells;
+    QSize area = whole;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        cells.clear();
+        lay(area, &cells);
+        QRect extent;
+        for (const QRect& c : cells) extent |= c;
+        const QSize next(whole.width() - (extent.height() > area.height() ? barWidth : 0),
+                         whole.height() - (extent.width() > area.width() ? barHeight : 0));
+        if (next == area) break;
+        area = next;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (subs[i]->isMaximized()) subs[i]->showNormal();
+        subs[i]->setGeometry(cells[i]);
+    }
+}
+
+void TfmMain::ScrollAreaHome() {
+    // Scrolled back to where the windows' places start, so that an arrangement starts at the top left.
+    mdiArea->horizontalScrollBar()->setValue(0);
+    mdiArea->verticalScrollBar()->setValue(0);
+}
+
+void TfmMain::ScrollIntoView(QMdiSubWindow* sub) {
+    const QRect view = mdiArea->viewport()->rect();
+    const QRect frame = sub->geometry();
+    // Moves the view as little as shows the frame whole, its top left first when it is larger.
+    auto shift = [](int low, int high, int viewLow, int viewHigh) {
+        int d = 0;
+        if (high > viewHigh) d = high - viewHigh;
+        if (low - d < viewLow) d = low - viewLow;
+        return d;
+    };
+    const int dx = shift(frame.left(), frame.right(), view.left(), view.right());
+    const int dy = shift(frame.top(), frame.bottom(), view.top(), view.bottom());
+    if (dx) mdiArea->horizontalScrollBar()->setValue(mdiArea->horizontalScrollBar()->value() + dx);
+    if (dy) mdiArea->verticalScrollBar()->setValue(mdiArea->verticalScrollBar()->value() + dy);
+}
+
+void TfmMain::ArrangeAgain() {
+    switch (arrangement_) {
+        case tArrangement::TileHorizontal:
+            acWindowTileHorizontalExecute();
+            break;
+        case tArrangement::TileVertical:
+            acWindowTileVerticalExecute();
+            break;
+        case tArrangement::Cascade:
+            acWindowCascadeExecute();
+            break;
+        case tArrangement::None:
+            break;
     }
 }
 
 void TfmMain::acWindowTileHorizontalExecute() {
+    arrangement_ = tArrangement::TileHorizontal;
     TileWindows(false);
 }
 
 void TfmMain::acWindowTileVerticalExecute() {
+    arrangement_ = tArrangement::TileVertical;
     TileWindows(true);
 }
 
 void TfmMain::acWindowCascadeExecute() {
+    arrangement_ = tArrangement::Cascade;
     std::vector<QMdiSubWindow*> subs;
     for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder))
         if (!sub->isHidden() && !sub->isMinimized()) subs.push_back(sub);
     if (subs.empty()) return;
+    ScrollAreaHome();
     const QRect area = mdiArea->viewport()->rect();
     const int step = std::max(1, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, subs.front()) + 4);
     const int n = static_cast<int>(subs.size());

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QWidget>
 
 #include "Dialogs.h"
@@ -13,7 +14,12 @@ QPointer<QWidget> g_mainForm;
 TarvelApplication::TarvelApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setFont(QFont(QStringLiteral("Tahoma")));
     setApplicationName(QStringLiteral("tarvel"));
-    setApplicationDisplayName(QStringLiteral("Тарвел"));
+    // The program's icon on every window (each window without an icon of its own shows it).
+    setWindowIcon(QIcon(QStringLiteral(":/icon/tarvel.png")));
+}
+
+QString TarvelApplication::Title() {
+    return QStringLiteral("Тарвел");
 }
 
 bool TarvelApplication::notify(QObject* receiver, QEvent* event) {
@@ -31,7 +37,7 @@ bool TarvelApplication::notify(QObject* receiver, QEvent* event) {
 void TarvelApplication::ShowException(const QString& message) {
     QString text = message;
     if (!text.isEmpty() && text.back() > u'.') text += u'.';
-    MessageBox(text, QStringLiteral("Тарвел"), MB_OK | MB_ICONERROR);
+    MessageBox(text, Title(), MB_OK | MB_ICONERROR);
 }
 
 void TarvelApplication::SetMainForm(QWidget* form) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
@@ -369,6 +370,7 @@ TEST_F(ExperimentFixture, AnArrangementLeavesEveryWindowAtLeastItsFormSize) {
     std::vector<BindWindow*> w;
     for (int i = 0; i < 4; ++i) w.push_back(new BindWindow(main.get(), i, QStringLiteral("F727")));
     w[3]->resize(842, 534);  // a window with a larger form of its own
+    QCoreApplication::processEvents();
     const QRect area = main->mdiArea->viewport()->rect();
     for (const char* action : {"acWindowTileHorizontal", "acWindowTileVertical", "acWindowCascade"}) {
         SCOPED_TRACE(action);
@@ -386,8 +388,65 @@ TEST_F(ExperimentFixture, AnArrangementLeavesEveryWindowAtLeastItsFormSize) {
             EXPECT_GE(place.top(), area.top());
         }
         EXPECT_EQ(w[3]->ClientSize(), QSize(842, 534));
-        // The windows overlap, but each keeps a place of its own.
+        // Each keeps a place of its own; tiled windows do not overlap: the area scrolls to them.
         for (size_t i = 1; i < places.size(); ++i) EXPECT_NE(places[i].topLeft(), places[i - 1].topLeft());
+        if (QLatin1String(action) != QLatin1String("acWindowCascade"))
+            for (size_t i = 0; i < places.size(); ++i)
+                for (size_t j = i + 1; j < places.size(); ++j)
+                    EXPECT_FALSE(places[i].intersects(places[j])) << i << " " << j;
+        // The window menu lists the windows below its commands; an entry makes its window the active
+        // one and scrolls the area until the window shows whole (from its top left when it is larger).
+        emit main->miWindow->aboutToShow();
+        for (BindWindow* b : w) {
+            SCOPED_TRACE(b->windowTitle().toStdString());
+            QAction* entry = nullptr;
+            for (QAction* a : main->miWindow->actions())
+                if (a->text().endsWith(QStringLiteral(" ") + b->windowTitle())) entry = a;
+            ASSERT_TRUE(entry);
+            entry->trigger();
+            QCoreApplication::processEvents();
+            const QRect view = main->mdiArea->viewport()->rect();
+            const QRect frame = b->SubWindow()->geometry();
+            EXPECT_EQ(main->mdiArea->activeSubWindow(), b->SubWindow());
+            if (frame.width() <= view.width() && frame.height() <= view.height())
+                EXPECT_TRUE(view.contains(frame)) << frame.x() << "," << frame.y();
+            else
+                EXPECT_EQ(frame.topLeft(), view.topLeft());
+        }
+    }
+    const QStringList menu = [&] {
+        QStringList texts;
+        for (QAction* a : main->miWindow->actions()) texts << a->text();
+        return texts;
+    }();
+    EXPECT_EQ(menu, QStringList({"&Каскад", "Мозаика &горизонтальная", "Мозаика &вертикальная", "",
+                                 "&Закрыть все", "", "&1 0 : F727", "&2 1 : F727", "&3 2 : F727",
+                                 "&4 3 : F727"}));
+    for (BindWindow* b : w) delete b->SubWindow();
+    main->hide();
+}
+
+TEST_F(ExperimentFixture, FoldingOrUnfoldingTheSensorListLaysTheWindowsOutAgain) {
+    main->resize(1100, 800);
+    main->show();
+    main->tmStartup->SetEnabled(false);
+    std::vector<BindWindow*> w;
+    for (int i = 0; i < 3; ++i) w.push_back(new BindWindow(main.get(), i, QStringLiteral("F727")));
+    ASSERT_TRUE(main->RollOutCollapsed);
+    ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acWindowTileHorizontal")));
+    // One above another across the area's whole width, whether the list is folded or not: none
+    // runs off the area's right edge.
+    for (int fold = 0; fold < 3; ++fold) {
+        SCOPED_TRACE(fold);
+        if (fold > 0) main->Button1Click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main->RollOutCollapsed, fold != 1);
+        const QRect view = main->mdiArea->viewport()->rect();
+        for (BindWindow* b : w) {
+            const QRect frame = b->SubWindow()->geometry();
+            EXPECT_EQ(frame.left(), 0);
+            EXPECT_EQ(frame.right(), view.right());
+        }
     }
     for (BindWindow* b : w) delete b->SubWindow();
     main->hide();

@@ -14,6 +14,7 @@
 #include "ProcessTable.h"
 #include "TDBGridEh.h"
 #include "TJvMemoryData.h"
+#include "tBarRow.h"
 
 namespace {
 QMdiArea* AreaOf(QWidget* owner) {
@@ -37,7 +38,9 @@ TfmMDI::TfmMDI(QWidget* owner) : QWidget(nullptr), owner_(owner) {
     auto* bar = new QVBoxLayout(cbMDI);
     bar->setContentsMargins(1, 1, 1, 1);
     bar->setSpacing(0);
-    auto* row = new QHBoxLayout;
+    // The bar's rows wrap: a control that does not fit at the window's width moves whole to the next
+    // line of its row.
+    auto* row = new tBarRow;
     row->setSpacing(0);
     bar->addLayout(row);
     tbMDI = new QToolBar(cbMDI);

@@ -58,6 +58,8 @@ public:
     bool FormCloseQuery();
     bool cbMDIBeginBandMove();
 
+    // The control bar: a column of rows (tBarRow), each a horizontal box to the windows that fill it,
+    // whose controls wrap to further lines where the window is too narrow for them.
     QWidget* cbMDI = nullptr;
     QToolBar* tbMDI = nullptr;
     QObject* dklMDI = nullptr;

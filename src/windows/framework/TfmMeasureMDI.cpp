@@ -36,6 +36,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarRow.h"
 #include "tCommandRelay.h"
 
 bool TfmMeasureMDI::ShowReplyErrors = true;
@@ -81,7 +82,7 @@ void TfmMeasureMDI::CreateComponents() {
     tbXAxis = new QToolBar(cbMDI);
     tbXAxis->setObjectName(QStringLiteral("tbXAxis"));
     firstRow->insertWidget(1, tbXAxis);
-    auto* secondRow = new QHBoxLayout;
+    auto* secondRow = new tBarRow;
     secondRow->setSpacing(2);
     bar->addLayout(secondRow);
     cbChoose = new QComboBox(cbMDI);

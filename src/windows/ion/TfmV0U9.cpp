@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "ActionList.h"
+#include "Application.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -365,7 +366,7 @@ void TfmV0U9::bbSaveClick() {
 void TfmV0U9::pnAdditionDblClick() {
     pnAdditionTag = !pnAdditionTag;
     MessageBox(pnAdditionTag ? QStringLiteral("Test") : QStringLiteral("Real Data"),
-               QApplication::applicationDisplayName(), MB_OK | MB_LAB_STYLE);
+               TarvelApplication::Title(), MB_OK | MB_LAB_STYLE);
     if (pnAdditionTag) bbSaveTag = 2;
 }
 

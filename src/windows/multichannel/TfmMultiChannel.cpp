@@ -112,7 +112,7 @@ void TfmMultiChannel::CreateComponents() {
     disconnect(cbInterpol, &QComboBox::activated, this, nullptr);
 
     chAVG->setChecked(false);
-    chAVG->setFixedWidth(90);
+    chAVG->setMinimumWidth(90);  // no narrower than the form gives it, and never cutting its caption
     chAVG->show();
     edAVG->setProperty("Tag", 1);
     sbMarker->show();

@@ -1,0 +1,102 @@
+#include "tBarRow.h"
+
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+struct Entry {
+    QLayoutItem* item;
+    int width;
+    int stretch;
+};
+
+}  // namespace
+
+QSize tBarRow::minimumSize() const {
+    // As narrow as the widest control: the others then move to lines of their own.
+    int width = 0, height = 0;
+    for (int i = 0; i < count(); ++i) {
+        QLayoutItem* item = itemAt(i);
+        if (item->isEmpty() || item->spacerItem()) continue;
+        width = std::max(width, item->minimumSize().width());
+        height = std::max(height, item->sizeHint().height());
+    }
+    int left = 0, top = 0, right = 0, bottom = 0;
+    getContentsMargins(&left, &top, &right, &bottom);
+    return QSize(width + left + right, height + top + bottom);
+}
+
+int tBarRow::heightForWidth(int width) const {
+    if (width != hfwWidth_) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        getContentsMargins(&left, &top, &right, &bottom);
+        hfwHeight_ = Flow(QRect(0, 0, std::max(0, width - left - right), 0), nullptr) + top + bottom;
+        hfwWidth_ = width;
+    }
+    return hfwHeight_;
+}
+
+void tBarRow::invalidate() {
+    hfwWidth_ = -1;
+    QHBoxLayout::invalidate();
+}
+
+void tBarRow::setGeometry(const QRect& rect) {
+    // The box's own bookkeeping (its geometry, and the stretch it would have laid out) stays, but the
+    // controls are placed here.
+    QLayout::setGeometry(rect);
+    std::vector<Place> places;
+    Flow(contentsRect(), &places);
+    for (const Place& p : places) p.item->setGeometry(p.rect);
+}
+
+int tBarRow::Flow(const QRect& rect, std::vector<Place>* places) const {
+    const int space = std::max(0, spacing());
+    const int right = rect.x() + rect.width();
+    int y = rect.y();
+    std::vector<Entry> line;
+    int lineHeight = 0;
+    int x = rect.x();
+
+    auto endLine = [&] {
+        if (line.empty()) return;
+        if (places) {
+            // The free space of the line goes to the controls that stretch, in proportion.
+            int free = right - x + space;
+            int weights = 0;
+            for (const Entry& e : line) weights += e.stretch;
+            int at = rect.x();
+            for (const Entry& e : line) {
+                int w = e.width;
+                if (weights > 0 && free > 0 && e.stretch > 0) {
+                    const int extra = free * e.stretch / weights;
+                    free -= extra;
+                    weights -= e.stretch;
+                    w += extra;
+                }
+                places->push_back({e.item, QRect(at, y, w, lineHeight)});
+                if (w > 0) at += w + space;
+            }
+        }
+        y += lineHeight;
+        line.clear();
+        lineHeight = 0;
+        x = rect.x();
+    };
+
+    for (int i = 0; i < count(); ++i) {
+        QLayoutItem* item = itemAt(i);
+        if (item->isEmpty() || item->spacerItem()) continue;
+        const QSize hint = item->sizeHint();
+        // Nothing is given less than its content needs while the line is wide enough for it alone; a
+        // tool bar wider than the line takes the line and overflows into its menu.
+        const int width = std::max(std::min(hint.width(), rect.width()), item->minimumSize().width());
+        if (width > 0 && !line.empty() && x + width > right) endLine();
+        line.push_back({item, width, stretch(i)});
+        lineHeight = std::max(lineHeight, hint.height());
+        if (width > 0) x += width + space;
+    }
+    endLine();
+    return y - rect.y();
+}
