@@ -1,6 +1,6 @@
 #include "tBarRow.h"
 
-#include <QWidget>
+#include <QLabel>
 #include <algorithm>
 
 namespace {
@@ -28,18 +28,11 @@ QSize tBarRow::minimumSize() const {
 }
 
 int tBarRow::heightForWidth(int width) const {
-    if (width != hfwWidth_) {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        getContentsMargins(&left, &top, &right, &bottom);
-        hfwHeight_ = Flow(QRect(0, 0, std::max(0, width - left - right), 0), nullptr) + top + bottom;
-        hfwWidth_ = width;
-    }
-    return hfwHeight_;
-}
-
-void tBarRow::invalidate() {
-    hfwWidth_ = -1;
-    QHBoxLayout::invalidate();
+    // Worked out on every call: a control's content may have changed since, and the row hears of
+    // that only when the bar is laid out again.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    getContentsMargins(&left, &top, &right, &bottom);
+    return Flow(QRect(0, 0, std::max(0, width - left - right), 0), nullptr) + top + bottom;
 }
 
 void tBarRow::setGeometry(const QRect& rect) {
@@ -85,9 +78,14 @@ int tBarRow::Flow(const QRect& rect, std::vector<Place>* places) const {
         x = rect.x();
     };
 
+    std::vector<QLayoutItem*> readouts;
     for (int i = 0; i < count(); ++i) {
         QLayoutItem* item = itemAt(i);
         if (item->isEmpty() || item->spacerItem()) continue;
+        if (qobject_cast<QLabel*>(item->widget())) {
+            readouts.push_back(item);
+            continue;
+        }
         const QSize hint = item->sizeHint();
         // Nothing is given less than its content needs while the line is wide enough for it alone; a
         // tool bar wider than the line takes the line and overflows into its menu.
@@ -96,6 +94,15 @@ int tBarRow::Flow(const QRect& rect, std::vector<Place>* places) const {
         line.push_back({item, width, stretch(i)});
         lineHeight = std::max(lineHeight, hint.height());
         if (width > 0) x += width + space;
+    }
+    // The readouts share the free space at the end of the last line: a reading that appears, grows or
+    // shrinks never moves a control nor adds a line.
+    for (size_t k = 0; k < readouts.size(); ++k) {
+        const int free = std::max(0, right - x);
+        const int width = free / static_cast<int>(readouts.size() - k);
+        line.push_back({readouts[k], width, 0});
+        lineHeight = std::max(lineHeight, readouts[k]->sizeHint().height());
+        x += width + space;
     }
     endLine();
     return y - rect.y();

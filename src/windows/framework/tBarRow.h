@@ -5,7 +5,9 @@
 // the line starts the next one, so that no caption is ever squeezed. A tool bar wider than a whole
 // line takes the line and moves the buttons that do not fit into its overflow menu. The row asks the
 // bar for the height its lines need at the width it is given (height for width); a control with a
-// stretch factor shares the free space of its line.
+// stretch factor shares the free space of its line. The row's readouts (its labels, which show
+// values) take no part in the wrapping: they fill the free space at the end of the last line, so
+// that a changing reading never moves a control or changes the bar's height.
 #include <QHBoxLayout>
 #include <vector>
 
@@ -18,7 +20,6 @@ public:
     int heightForWidth(int width) const override;
     int minimumHeightForWidth(int width) const override { return heightForWidth(width); }
     void setGeometry(const QRect& rect) override;
-    void invalidate() override;
 
 private:
     struct Place {
@@ -28,7 +29,4 @@ private:
     // Lays the controls out in rect (margins excluded), filling places when given; returns the height
     // of the lines.
     int Flow(const QRect& rect, std::vector<Place>* places) const;
-
-    mutable int hfwWidth_ = -1;
-    mutable int hfwHeight_ = 0;
 };
