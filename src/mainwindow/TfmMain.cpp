@@ -554,8 +554,7 @@ void TfmMain::UpdateWindowList() {
         QString title = sub->widget()->windowTitle();
         title.replace(u'&', QStringLiteral("&&"));
         QAction* a = miWindow->addAction((number < 10 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2"))
-                                             .arg(number)
-                                             .arg(title));
+                                             .arg(QString::number(number), title));
         a->setCheckable(true);
         a->setChecked(sub == mdiArea->activeSubWindow());
         QPointer<QMdiSubWindow> target(sub);
