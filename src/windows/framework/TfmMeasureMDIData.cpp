@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,7 +12,6 @@
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
-#include "Paths.h"
 #include "ProcessTable.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
@@ -64,7 +62,7 @@ void TfmMeasureMDI::acToolsExportExecute() {
         MessageBox(LoadStr(5004), LoadStr(20002), MB_ICONINFORMATION);
         return;
     }
-    QString fileName = QFileInfo(ProgramPath()).absolutePath();
+    QString fileName;
     if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"),
                         QStringLiteral("txt")))
         return;
@@ -103,7 +101,7 @@ void TfmMeasureMDI::acChangeXLimitsExecute() {
 }
 
 void TfmMeasureMDI::acToolsImageExecute() {
-    QString fileName = QFileInfo(ProgramPath()).absolutePath();
+    QString fileName;
     if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
                         QStringLiteral("bmp")))
         return;
