@@ -146,6 +146,15 @@ bool TfmMain::CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks) {
 
 void TfmMain::acMeasureStartExecute(QObject* sender) {
     if (!qobject_cast<QAction*>(sender)) return;
+    // A device plugged back in while its notice could not be followed (it came during a run) is looked
+    // for again first, so that the refusal below names only devices that are really missing.
+    // Only the passes of those devices' transports run.
+    unsigned goneTransports = 0;
+    for (int r = 0; r < lvSensors->topLevelItemCount(); ++r)
+        if (lvSensors->topLevelItem(r)->checkState(0) == Qt::Checked)
+            if (tDevice* d = GetDeviceByChannel(r); d && !d->IsLinkAlive())
+                goneTransports |= 1u << d->GetDeviceType();
+    if (goneTransports != 0) AttachArrivals(false, goneTransports);
     // Start masks: bit p for every checked row on hub port p of a device.
     std::map<tDevice*, uint8_t> masks;
     for (int r = 0; r < lvSensors->topLevelItemCount(); ++r) {

@@ -196,6 +196,99 @@ TEST(FaultProgram, APulledHubKeptWithItsDataIsAttachedAgainWhenPluggedBackIn) {
     EXPECT_TRUE(log.contains("Script: 15100 action acMeasureStop: done"));
 }
 
+namespace {
+
+// The first point of every open window's line with points, by the window's tag.
+std::map<int, QJsonArray> FirstPoints(const QJsonObject& state) {
+    std::map<int, QJsonArray> first;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        if (w[QStringLiteral("closing")].toBool()) continue;
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
+                if (s[QStringLiteral("count")].toInt() > 0 && !first.count(w[QStringLiteral("tag")].toInt()))
+                    first[w[QStringLiteral("tag")].toInt()] = s[QStringLiteral("first")].toArray();
+    }
+    return first;
+}
+
+// The caption of every open window, by the window's tag.
+std::map<int, QString> Captions(const QJsonObject& state) {
+    std::map<int, QString> captions;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
+        if (!w[QStringLiteral("closing")].toBool())
+            captions[w[QStringLiteral("tag")].toInt()] = w[QStringLiteral("caption")].toString();
+    return captions;
+}
+
+}  // namespace
+
+// A hub pulled out while measuring and plugged back in: the user goes on with the data, so the hub
+// takes its channels again, and the next start (continuing the curves) measures into the same windows
+// with the kept points still on screen; no start is refused, since the hub is there. A port whose
+// sensor was changed meanwhile gets its new sensor's window.
+TEST(FaultProgram, AHubPulledWhileMeasuringAndPluggedBackMeasuresOnWithTheKeptPoints) {
+    struct Case {
+        const char* name;
+        const char* port1;  // the sensor on port 1 when the hub comes back
+    };
+    const Case cases[] = {{"the same sensors", "V647"}, {"another sensor on port 1", "F729"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool same = QByteArray(c.port1) == "V647";
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", Hub("")));
+        program.Write("back.txt", "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 2\n" +
+                                      Counting(0, "F727") + Counting(1, c.port1));
+        // Yes to every box: the receive error's boxes take it as their OK, and the question whether to
+        // go on with the data (when the hub comes back, or also after its removal) is answered Yes.
+        program.Answers = QStringLiteral("6 6 6 6 6 6 6 6 6 6");
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("0 wait listed\n"
+                        "+0 state listed.json\n"
+                        "+0 action acMeasureStart\n"
+                        "+0 wait points TfmF727 30\n"
+                        "+0 unplug 4097\n"
+                        "+0 wait stopped\n"
+                        "+0 state kept.json\n"
+                        "+0 plug " +
+                        program.Path("back.txt").toUtf8() +
+                        "\n"
+                        "+0 action acServiceContinue\n"
+                        "+0 action acMeasureStart\n"
+                        "+0 wait measuring\n"
+                        "+0 wait points TfmF727 200\n"
+                        "+0 state later.json\n"
+                        "+0 action acMeasureStop\n"
+                        "+0 wait stopped\n"
+                        "+0 quit\n"));
+        const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+        EXPECT_GE(boxes.count(QString::fromUtf8(kRemoval)), 1) << boxes.toStdString();
+        EXPECT_FALSE(boxes.contains(QStringLiteral("Подключите устройство заново"))) << boxes.toStdString();
+        const QJsonObject kept = program.State("kept.json");
+        const QJsonObject later = program.State("later.json");
+        EXPECT_EQ(Rows(later), QStringList({"0 F727 +", QStringLiteral("1 %1 +").arg(QLatin1String(c.port1))}));
+        EXPECT_EQ(Captions(later), (std::map<int, QString>{{0, QStringLiteral("0 : F727")},
+                                                           {1, QStringLiteral("1 : ") + QLatin1String(c.port1)}}));
+        const std::map<int, int> before = Points(kept), after = Points(later);
+        ExpectKept(before, before, 2);
+        ASSERT_EQ(after.size(), 2u);
+        // The kept points are the start of each kept window's line, and it grew; the new sensor's
+        // window measures from its first point.
+        const std::map<int, QJsonArray> first = FirstPoints(kept), firstLater = FirstPoints(later);
+        for (int tag : {0, 1}) {
+            if (tag == 1 && !same) continue;
+            EXPECT_GT(after.at(tag), before.at(tag)) << tag;
+            EXPECT_EQ(firstLater.at(tag), first.at(tag)) << tag;
+        }
+        if (!same) EXPECT_GT(after.at(1), 0);
+        const QByteArray log = program.Read("tarvel.log");
+        EXPECT_TRUE(log.contains("4097: the link is gone"));
+        EXPECT_TRUE(log.contains("4097: the device is back and takes its channels again"));
+        EXPECT_TRUE(log.contains("wait points TfmF727 200: met"));
+        EXPECT_FALSE(log.contains("acMeasureStart: disabled"));
+    }
+}
+
 // A Bluetooth LE sensor falls silent while measuring: after the stop the presence poll asks the
 // removal's question before its window goes; answered Yes, the window keeps its points, the start is
 // refused, and once the same sensor answers again the next run measures into the same window.
