@@ -332,12 +332,14 @@ public:
     bool KeepReplacedDevicesData();
     // The answer of that question in the arrival under way: 0 while not asked, else IDYES or IDNO.
     int ReplugAnswer = 0;
-    // The device that came back under the DevID of the device at index, whose link is gone, takes its
+    // True while the arrival passes run.
+    bool Arriving = false;
+    // The device that came back under the DevID of the old device, whose link is gone, takes its
     // place: the rows are those of the returned device's listing, a window whose port holds the same
     // sensor stays with its data and gets its sampling period again, and a port whose sensor changed
     // gets the window of its new sensor. False, with nothing changed, when the returned device has
-    // another number of channels.
-    bool TakeOverDevice(size_t index, const std::shared_ptr<tDevice>& device, const tDeviceInfo& info);
+    // another number of channels or the old device is no longer listed.
+    bool TakeOverDevice(const tDevice* old, const std::shared_ptr<tDevice>& device, const tDeviceInfo& info);
 
     // The Bluetooth presence poll: a lost sensor's window closes once the user gives up its data, and
     // reopens where it was when another sensor answers on the link; a sensor kept with its window is

@@ -71,12 +71,11 @@ struct Attempt {
 // attached as a new device behind it (and the old one goes once the passes end). Raises when it cannot
 // be opened; a device that does not answer INFO is freed and left out.
 static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, Attempt& attempt) {
-    std::ptrdiff_t gone = -1;
-    for (size_t i = 0; i < main.Devices.size(); ++i) {
-        const auto& d = main.Devices[i];
+    std::shared_ptr<tDevice> gone;
+    for (const auto& d : main.Devices) {
         if (d->GetDevID() != devId || d->GetDeviceType() != type) continue;
         if (d->IsLinkAlive()) return;
-        if (!d->IsRunning()) gone = static_cast<std::ptrdiff_t>(i);
+        if (!d->IsRunning()) gone = d;
     }
     // The shared pointer frees the device, and with it closes its port, however the attempt ends.
     auto device = std::make_shared<tDevice>(devId, type, main.Settings, false);
@@ -85,7 +84,7 @@ static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, A
     if (!device->Init(error)) throw Exception(error);
     tDeviceInfo info;
     if (!device->GetInfo(info, true)) return;
-    if (gone >= 0 && main.KeepReplacedDevicesData() && main.TakeOverDevice(size_t(gone), device, info)) return;
+    if (gone && main.KeepReplacedDevicesData() && main.TakeOverDevice(gone.get(), device, info)) return;
     const int base = main.lvSensors->topLevelItemCount();
     main.AddDevice(device);
     main.AppendDeviceRows(device.get(), info, base);
@@ -98,6 +97,14 @@ void TfmMain::USBNotifyUSBArrival(QObject* /*sender*/) {
 }
 
 void TfmMain::AttachArrivals(bool settle, unsigned transports) {
+    // A notice that comes while the passes wait for the user's answer is dropped, as one during a
+    // measurement is.
+    if (Arriving) return;
+    Arriving = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{Arriving};
     ReplugAnswer = 0;
     const auto wanted = [&](uint8_t type, const char* setting, int def) {
         return (transports & (1u << type)) != 0 && SettingInt(*Settings, QString::fromLatin1(setting), def) != 0;
@@ -177,7 +184,7 @@ bool TfmMain::KeepRemovedDevicesData() {
 
 void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {
     LogLine(QStringLiteral("USB REMOVED"));
-    if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy()) return;
+    if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy() || Arriving) return;
     if (!IsWine()) {
         if (Devices.empty()) return;
         if (KeepRemovedDevicesData()) return;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <algorithm>
 #include <map>
 
 #include "ActionList.h"
@@ -185,9 +186,11 @@ void TfmMain::AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int bas
     if (listed) ApplyExperimentLayout();
 }
 
-bool TfmMain::TakeOverDevice(size_t index, const std::shared_ptr<tDevice>& device, const tDeviceInfo& info) {
-    if (index >= Devices.size()) return false;
-    const std::shared_ptr<tDevice> old = Devices[index];
+bool TfmMain::TakeOverDevice(const tDevice* gone, const std::shared_ptr<tDevice>& device, const tDeviceInfo& info) {
+    const auto at = std::find_if(Devices.begin(), Devices.end(), [gone](const auto& d) { return d.get() == gone; });
+    if (at == Devices.end()) return false;
+    const size_t index = static_cast<size_t>(at - Devices.begin());
+    const std::shared_ptr<tDevice> old = *at;
     const int n = device->IsHubMode() ? info.PortCount : 1;
     if (device->IsHubMode() != old->IsHubMode() || n != old->GetPortCount(false)) return false;
     int base = 0;
