@@ -1,8 +1,8 @@
 #pragma once
 // The real program run by a test in a program folder of its own, where it finds simulated sensors
 // with no change to its code: the stand-in FTDI driver reads the folder's device file, and the test's
-// pseudo-terminals stand in for the system's serial ports. The program runs chapter 1 with -LOG and a
-// script, answers its boxes by default and records them in boxes.txt.
+// pseudo-terminals stand in for the system's serial ports. The program runs a chapter (1 unless told)
+// with -LOG and a script, answers its boxes by default and records them in boxes.txt.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -36,6 +36,9 @@ public:
     // answer the others.
     QString Answers;
 
+    // The chapter the program runs (its -ID).
+    int Chapter = 1;
+
     // Runs the script to its end; ttys are the test's serial ports (colon-separated).
     void Run(const QByteArray& script, const QString& ttys = QString()) {
         ASSERT_NO_FATAL_FAILURE(Write("script.txt", script));
@@ -49,7 +52,7 @@ public:
         if (!ttys.isEmpty()) env.insert(QStringLiteral("TARVEL_TEST_TTYS"), ttys);
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(folder_.path());
-        p.start(Path("tarvel"), {QStringLiteral("-ID:1"), QStringLiteral("-LOG")});
+        p.start(Path("tarvel"), {QStringLiteral("-ID:%1").arg(Chapter), QStringLiteral("-LOG")});
         ASSERT_TRUE(p.waitForStarted());
         const bool finished = p.waitForFinished(240000);  // a bound, not a measurement
         if (!finished) p.kill();
