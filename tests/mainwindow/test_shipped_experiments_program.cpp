@@ -150,6 +150,12 @@ TEST(ShippedExperimentsProgram, EveryExperimentMeasuresFitsAndReports) {
         ASSERT_NO_FATAL_FAILURE(program.Run(script.toUtf8()));
         const QByteArray log = program.Read("tarvel.log");
         ASSERT_TRUE(log.contains("Script: 0 experiment cancel: cancelled")) << log.right(3000).toStdString();
+        // Every step found what it works on and ran.
+        const QRegularExpression refused(QStringLiteral("Script: .*: (disabled|no |not |unknown|cannot).*"));
+        QStringList refusals;
+        for (auto it = refused.globalMatch(cp1251::Decode(log)); it.hasNext();)
+            refusals << it.next().captured(0);
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u'\n').toStdString();
 
         for (const Experiment& e : experiments) {
             SCOPED_TRACE(e.id);
