@@ -85,11 +85,15 @@ QString FitState(int id, int chart, int k) {
     return QStringLiteral("fit%1_%2_%3.json").arg(id).arg(chart).arg(k);
 }
 
-// The steps that take one experiment through: chosen, measured, fitted, reported.
+// The steps that take one experiment through: chosen, measured until each of its sensors' windows
+// holds a few points (and the processing table a few rows when there are curves to fit), its curves
+// fitted, its report opened and saved.
 QString Steps(const Experiment& e) {
-    QString s = QStringLiteral("+0 experiment %1\n+0 state chosen%1.json\n").arg(e.id);
-    s += QStringLiteral("+0 action acMeasureStart\n+2500 action acMeasureStop\n+0 state measured%1.json\n")
-             .arg(e.id);
+    QString s =
+        QStringLiteral("+0 experiment %1\n+0 state chosen%1.json\n+0 action acMeasureStart\n").arg(e.id);
+    for (const QString& model : e.models) s += QStringLiteral("+0 wait points Tfm%1 2\n").arg(model);
+    if (!e.charts.empty()) s += QStringLiteral("+0 wait rows 5\n");
+    s += QStringLiteral("+0 action acMeasureStop\n+0 wait stopped\n+0 state measured%1.json\n").arg(e.id);
     if (!e.charts.empty()) s += QStringLiteral("+0 action acDataProcess\n");
     for (const Chart& c : e.charts) {
         s += QStringLiteral("+0 click process pcProcess %1\n").arg(c.name);
@@ -98,7 +102,8 @@ QString Steps(const Experiment& e) {
                      .arg(c.index)
                      .arg(c.functions[k], FitState(e.id, c.index, k));
     }
-    s += QStringLiteral("+0 action acDataReport\n+0 export report%1.rtf\n").arg(e.id);
+    s += QStringLiteral("+0 action acDataReport\n+0 wait active TfmReport\n+0 export report%1.rtf\n")
+             .arg(e.id);
     return s;
 }
 
@@ -143,15 +148,15 @@ TEST(ShippedExperimentsProgram, EveryExperimentMeasuresFitsAndReports) {
         ASSERT_TRUE(QFile::copy(built + u'/' + list, QDir(program.Path("")).filePath(list)));
         ASSERT_NO_FATAL_FAILURE(CopyTree(built + QStringLiteral("/scenario"), program.Path("scenario")));
         ASSERT_TRUE(QFile::copy(built + QStringLiteral("/Template.rtf"), program.Path("Template.rtf")));
-        // The start-up's chooser is left unused; each experiment is then chosen as the user does.
-        QString script = QStringLiteral("0 experiment cancel\n");
+        // The first experiment is chosen in the chooser the start-up opens, the others from the menu.
+        QString script = QStringLiteral("0 wait chooser\n");
         for (const Experiment& e : experiments) script += Steps(e);
         script += QStringLiteral("+0 quit\n");
         ASSERT_NO_FATAL_FAILURE(program.Run(script.toUtf8()));
         const QByteArray log = program.Read("tarvel.log");
-        ASSERT_TRUE(log.contains("Script: 0 experiment cancel: cancelled")) << log.right(3000).toStdString();
-        // Every step found what it works on and ran.
-        const QRegularExpression refused(QStringLiteral("Script: .*: (disabled|no |not |unknown|cannot).*"));
+        // Every step found what it works on and ran, and every condition waited for was met.
+        const QRegularExpression refused(
+            QStringLiteral("Script: .*: (disabled|no |not |unknown|cannot|timed out).*"));
         QStringList refusals;
         for (auto it = refused.globalMatch(cp1251::Decode(log)); it.hasNext();)
             refusals << it.next().captured(0);
