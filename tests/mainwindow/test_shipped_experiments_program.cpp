@@ -17,7 +17,8 @@
 
 namespace {
 
-// The sensors the shipped scenarios name, each once, on one hub.
+// The sensors the shipped scenarios name, each once, on one hub; a scenario naming another model needs
+// it added here (its window's points are waited for by its class, Tfm<model>).
 const QByteArray kHub =
     "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n"
     "[sensor]\nport = 0\nmodel = F727\nserial = 00000011\ncoding = decimal\nwave = sine\noffset = 22\n"
