@@ -594,6 +594,12 @@ void TfmMain::FormShow() {
 void TfmMain::StartScriptedRun() {
     const QString script = qEnvironmentVariable("TARVEL_TEST_SCRIPT");
     if (script.isEmpty() || scriptRunner_) return;
+    // A run that started at the start screen goes on in this chapter.
+    if (tScriptRunner* run = tScriptRunner::Instance()) {
+        run->Attach(this);
+        scriptRunner_ = run;
+        return;
+    }
     scriptRunner_ = new tScriptRunner(this, script);
 }
 

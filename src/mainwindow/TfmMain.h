@@ -251,6 +251,9 @@ public:
     std::function<QWidget*(TfmMain* owner, const tMyExperiment& experiment)> NewProcessWindow;
     // The open dependency window; in chapter 1 a new one when none is open.
     QWidget* GetPreProcessWindow();
+    // Puts a floating window the program opens by itself (processing, dependency) at the top right of
+    // the windows' area, no larger than it, so it never covers the menu and the tool bar.
+    void PlaceFloatingWindow(QWidget* window) const;
 
     // Data-entry modes (the index of cbMode): against time, points by the "Запомнить" key (by press,
     // with a variable step, at an entered abscissa), one reading against another in the dependency

@@ -259,8 +259,19 @@ QWidget* TfmMain::GetProcessWindow() {
         if (w->inherits("TfmProcess")) return w;
     if (!NewProcessWindow) return nullptr;
     QWidget* w = NewProcessWindow(this, CurrentExperiment());
-    if (w) w->resize(rect().width() * 2 / 3, rect().height() * 2 / 3);
+    if (w) {
+        w->resize(rect().width() * 2 / 3, rect().height() * 2 / 3);
+        PlaceFloatingWindow(w);
+    }
     return w;
+}
+
+void TfmMain::PlaceFloatingWindow(QWidget* window) const {
+    const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
+    if (area.isEmpty()) return;
+    const QSize size = window->size().boundedTo(area.size());
+    window->resize(size);
+    window->move(area.right() + 1 - size.width(), area.top());
 }
 
 void TfmMain::acDataProcessExecute() {

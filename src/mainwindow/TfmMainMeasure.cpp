@@ -86,7 +86,10 @@ QWidget* TfmMain::GetPreProcessWindow() {
             }
         found = window;
     }
-    if (!window && ApplicationID == 1 && NewPreProcessWindow) window = NewPreProcessWindow(this);
+    if (!window && ApplicationID == 1 && NewPreProcessWindow) {
+        window = NewPreProcessWindow(this);
+        if (window) PlaceFloatingWindow(window);
+    }
     if (auto* d = dynamic_cast<tDependencyWindow*>(window)) d->SetTag(-2);
     return window;
 }

@@ -12,6 +12,7 @@
 #include "TbcButton.h"
 #include "TfmMain.h"
 #include "Timer.h"
+#include "tScriptRunner.h"
 
 TfmTarvel* fmTarvel = nullptr;
 
@@ -143,6 +144,10 @@ void TfmTarvel::resizeEvent(QResizeEvent* event) {
 void TfmTarvel::showEvent(QShowEvent* event) {
     if (!isMinimized()) LoadBackground();
     QWidget::showEvent(event);
+    // A scripted run without a chapter on the command line starts here, as a person does.
+    const QString script = qEnvironmentVariable("TARVEL_TEST_SCRIPT");
+    if (tmDelayedInit->Tag == 0 && !script.isEmpty() && !tScriptRunner::Instance())
+        new tScriptRunner(nullptr, script);
 }
 
 void TfmTarvel::changeEvent(QEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // The report editor frame: a rich-text editor with its tool bar, actions, popup menu and status bar.
-// Pictures of the measurement plots are pasted into the text; the report is saved as rich text.
+// Pictures of the measurement plots are pasted into the text, each no wider than the page's text (the
+// editor's rule for every picture put in); the report is saved as rich text with the template's page.
 #include <QByteArray>
 #include <QImage>
 #include <QWidget>
@@ -30,6 +31,7 @@ public:
     // Replaces every whole-word occurrence of `placeholder` (any letter case) by `value`; the text
     // put in is not searched again.
     static void ReplacePlaceholder(TJvRichEdit* editor, const QString& placeholder, const QString& value);
+    // Streams the picture in as rich text, replacing the selection; the editor fits it to the page.
     static void InsertBitmapRtf(TJvRichEdit* editor, const QImage& bitmap);
 
     void EditorSelectionChange();

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -29,6 +30,8 @@
 #include <utility>
 
 #include "ActionList.h"
+#include "ProcessTable.h"
+#include "TbcButton.h"
 #include "Cp1251.h"
 #include "DataModule.h"
 #include "Device.h"
@@ -41,6 +44,7 @@
 #include "TfmMeasureMDI.h"
 #include "TfmProcessSetup.h"
 #include "TfmReport.h"
+#include "TfmTarvel.h"
 #include "TfrReport.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYDataSeries.h"
@@ -56,7 +60,11 @@ const QStringList kVerbs = {
     QStringLiteral("quit"),    QStringLiteral("experiment"), QStringLiteral("mode"),
     QStringLiteral("plug"),    QStringLiteral("unplug"),     QStringLiteral("silence"),
     QStringLiteral("revive"),  QStringLiteral("usb"),        QStringLiteral("file"),
-    QStringLiteral("scenario")};
+    QStringLiteral("scenario"), QStringLiteral("wait"),      QStringLiteral("press"),
+    QStringLiteral("chapter")};
+// The steps that wait for a condition and are asked again until it holds or the time-out.
+const QStringList kWaitingVerbs = {QStringLiteral("wait"), QStringLiteral("press"), QStringLiteral("chapter")};
+tScriptRunner* g_instance = nullptr;
 // The verbs that reach into the sensor windows.
 const QStringList kWindowVerbs = {QStringLiteral("click"), QStringLiteral("answer"), QStringLiteral("type")};
 
@@ -87,12 +95,44 @@ bool WriteFile(const QString& fileName, const QByteArray& bytes) {
 
 }  // namespace
 
-tScriptRunner::tScriptRunner(TfmMain* main, const QString& fileName) : QObject(main), main_(main) {
+namespace {
+
+// The modal box or dialog on top: the active modal widget, else the newest visible modal dialog.
+QWidget* BoxOnTop() {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && qobject_cast<QDialog*>(modal))
+        return modal;
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) found = d;
+    return found;
+}
+
+QString BoxText(const QWidget* box) {
+    if (auto* message = qobject_cast<const QMessageBox*>(box)) return message->text();
+    return box->windowTitle();
+}
+
+// The point count of a window as the state counts it: every series of every plot.
+int PointCount(const QWidget* window) {
+    int n = 0;
+    for (const Tsp_XYPlot* plot : window->findChildren<Tsp_XYPlot*>())
+        for (int s = 0; s < plot->SeriesCount(); ++s)
+            if (const Tsp_XYDataSeries* ds = plot->Series(s)) n += ds->Count();
+    return n;
+}
+
+bool Named(const QObject* o, const QString& name) {
+    return o && (QLatin1String(o->metaObject()->className()) == name || o->objectName() == name);
+}
+
+}  // namespace
+
+tScriptRunner::tScriptRunner(TfmMain* main, const QString& fileName)
+    : QObject(main ? static_cast<QObject*>(main) : qApp) {
+    g_instance = this;
     clock_.start();
-    connect(main, &TfmMain::ListingEnded, this, [this] {
-        if (!std::exchange(waitingForList_, false)) return;
-        ScheduleNext();
-    });
+    qApp->installEventFilter(this);
+    Attach(main);
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         Log(QStringLiteral("cannot read \"%1\": %2").arg(fileName, f.errorString()));
@@ -103,6 +143,42 @@ tScriptRunner::tScriptRunner(TfmMain* main, const QString& fileName) : QObject(m
     Log(QStringLiteral("\"%1\", %2 steps").arg(fileName).arg(steps_.size()));
     for (const QString& e : errors) Log(e);
     ScheduleNext();
+}
+
+tScriptRunner::~tScriptRunner() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+tScriptRunner* tScriptRunner::Instance() {
+    return g_instance;
+}
+
+void tScriptRunner::Attach(TfmMain* main) {
+    if (!main || main == main_) return;
+    main_ = main;
+    connect(main, &TfmMain::ListingEnded, this, [this] {
+        if (!std::exchange(waitingForList_, false)) return;
+        ScheduleNext();
+    });
+}
+
+bool tScriptRunner::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (!w->isWindow() || w->windowModality() == Qt::NonModal) return false;
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        const QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        Log(QStringLiteral("box \"%1\" \"%2\", owner %3, %4")
+                .arg(box->windowTitle(), box->text(),
+                     owner ? QString::fromLatin1(owner->metaObject()->className()) : QStringLiteral("none"),
+                     (box->windowFlags() & Qt::WindowStaysOnTopHint) ? QStringLiteral("on top")
+                                                                     : QStringLiteral("not on top")));
+    }
+    // A step that opened this box waits in it until it closes: the steps after it run meanwhile, as a
+    // person answers the box. Boxes the script answers itself (the answers of the tests, the chooser
+    // of an experiment step) need no steps.
+    if (running_ > 0 && !CurrentAnswerer() && !TfmExperiment::ScriptChoicePending()) ScheduleNext();
+    return false;
 }
 
 std::vector<tScriptRunner::Step> tScriptRunner::Parse(const QString& text, QStringList* errors) {
@@ -145,40 +221,83 @@ std::vector<tScriptRunner::Step> tScriptRunner::Parse(const QString& text, QStri
 }
 
 void tScriptRunner::ScheduleNext() {
-    if (next_ >= steps_.size() || quitting_) return;
+    if (pending_ || next_ >= steps_.size() || quitting_) return;
     const Step& step = steps_[next_];
-    const qint64 wait = step.afterPrevious ? step.ms : std::max<qint64>(0, step.ms - clock_.elapsed());
+    qint64 wait = step.afterPrevious ? step.ms : std::max<qint64>(0, step.ms - clock_.elapsed());
+    // A waiting step asks again soon.
+    if (waiting_) wait = 20;
+    pending_ = true;
     QTimer::singleShot(static_cast<int>(std::min<qint64>(wait, INT_MAX)), this, [this] {
-        if (!main_ || next_ >= steps_.size()) return;
-        // A step that falls due while the sensor list is being made waits for the list, so a script
-        // sees the same list however long the devices take to answer.
-        if (main_->IsListing()) {
-            waitingForList_ = true;
-            return;
-        }
-        const Step step = steps_[next_++];
-        // The step acts on what a user would see by now: the actions' state after the last event.
-        TActionList::UpdateEveryList();
-        QString result;
-        try {
-            result = Run(step);
-        } catch (const Exception& e) {
-            // The error display shows it as for the user's own click; the script goes on.
-            Log(QStringLiteral("%1 %2 %3: raised \"%4\"")
-                    .arg(TimeText(step))
-                    .arg(step.verb, step.argument, e.Message()));
-            ScheduleNext();
-            throw;
-        }
-        const QString argument = step.argument.isEmpty() ? QString() : u' ' + step.argument;
-        Log(QStringLiteral("%1 %2%3: %4").arg(TimeText(step)).arg(step.verb, argument, result));
-        // The next step waits for this one to end, also when it pumped events meanwhile.
-        ScheduleNext();
+        pending_ = false;
+        RunDue();
     });
 }
 
+void tScriptRunner::RunDue() {
+    if (next_ >= steps_.size() || quitting_) return;
+    // Inside a step that is still running, the next steps run only while a box it opened waits for its
+    // answer; otherwise they wait for that step to end.
+    if (running_ > 0 && !BoxOnTop()) return;
+    const Step& due = steps_[next_];
+    const bool waits = kWaitingVerbs.contains(due.verb);
+    // A step that falls due while the sensor list is being made waits for the list, so a script
+    // sees the same list however long the devices take to answer. A waiting step only looks, or
+    // answers a box the listing may raise.
+    if (main_ && main_->IsListing() && !waits) {
+        waitingForList_ = true;
+        return;
+    }
+    if (waits) {
+        if (!waiting_) {
+            waiting_ = true;
+            waitClock_.start();
+        }
+        QString result;
+        ++running_;
+        bool done = false;
+        try {
+            done = TryWaitingStep(due, result);
+        } catch (...) {
+            --running_;
+            throw;
+        }
+        --running_;
+        if (!done && waitClock_.elapsed() < kWaitLimitMs) {
+            ScheduleNext();
+            return;
+        }
+        if (!done) result = QStringLiteral("timed out after %1 ms%2").arg(waitClock_.elapsed()).arg(result);
+        waiting_ = false;
+        const Step step = steps_[next_++];
+        Log(QStringLiteral("%1 %2 %3: %4").arg(TimeText(step)).arg(step.verb, step.argument, result));
+        ScheduleNext();
+        return;
+    }
+    const Step step = steps_[next_++];
+    // The step acts on what a user would see by now: the actions' state after the last event.
+    TActionList::UpdateEveryList();
+    QString result;
+    ++running_;
+    try {
+        result = Run(step);
+    } catch (const Exception& e) {
+        --running_;
+        // The error display shows it as for the user's own click; the script goes on.
+        Log(QStringLiteral("%1 %2 %3: raised \"%4\"")
+                .arg(TimeText(step))
+                .arg(step.verb, step.argument, e.Message()));
+        ScheduleNext();
+        throw;
+    }
+    --running_;
+    const QString argument = step.argument.isEmpty() ? QString() : u' ' + step.argument;
+    Log(QStringLiteral("%1 %2%3: %4").arg(TimeText(step)).arg(step.verb, argument, result));
+    // The next step waits for this one to end, also when it pumped events meanwhile.
+    ScheduleNext();
+}
+
 QString tScriptRunner::Run(const Step& step) {
-    if (!main_) return QStringLiteral("no main window");
+    if (!main_ && step.verb != QLatin1String("quit")) return QStringLiteral("no main window");
     if (step.verb == QLatin1String("action")) return DoAction(step.argument);
     if (step.verb == QLatin1String("check")) return DoCheck(step.argument, true);
     if (step.verb == QLatin1String("uncheck")) return DoCheck(step.argument, false);
@@ -212,6 +331,117 @@ QString tScriptRunner::Run(const Step& step) {
         return QStringLiteral("no answerer");
     }
     return QStringLiteral("unknown verb");
+}
+
+
+bool tScriptRunner::TryWaitingStep(const Step& step, QString& result) {
+    if (step.verb == QLatin1String("press")) return DoPress(step.argument.trimmed(), result);
+    if (step.verb == QLatin1String("chapter")) return DoChapter(step.argument.trimmed(), result);
+    QString seen;
+    if (!Condition(step.argument.trimmed(), seen)) {
+        result = seen.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(seen);
+        return false;
+    }
+    result = QStringLiteral("met after %1 ms").arg(waitClock_.elapsed());
+    return true;
+}
+
+bool tScriptRunner::Condition(const QString& text, QString& seen) const {
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    const QString what = parts.value(0);
+    const TfmMain* main = main_.data();
+    auto running = [main] {
+        if (!main) return false;
+        bool any = false;
+        for (const auto& d : main->Devices) any = any || d->IsRunning();
+        return any;
+    };
+    if (what == QLatin1String("chooser")) return OpenChooser() != nullptr;
+    if (what == QLatin1String("chapter")) return main && main->isVisible();
+    if (what == QLatin1String("start")) return !main && fmTarvel && fmTarvel->isVisible();
+    if (what == QLatin1String("listed"))
+        return main && !main->IsListing() && main->lvSensors->topLevelItemCount() > 0;
+    if (what == QLatin1String("measuring")) return running();
+    if (what == QLatin1String("stopped")) return main && !main->StopUnderWay && !running();
+    if (what == QLatin1String("points") || what == QLatin1String("rows")) {
+        bool ok = false;
+        const int wanted = parts.value(what == QLatin1String("points") ? 2 : 1).toInt(&ok);
+        if (!ok || !main) return false;
+        int have = -1;
+        if (what == QLatin1String("rows")) {
+            if (tProcessTableSite* site = ProcessTableSite()) have = site->Table()->RecordCount();
+        } else {
+            for (QWidget* w : main->MdiChildren())
+                if (Named(w, parts.value(1))) have = std::max(have, PointCount(w));
+        }
+        seen = QStringLiteral("%1 so far").arg(have);
+        return have >= wanted;
+    }
+    if (what == QLatin1String("active")) {
+        const QWidget* active = QApplication::activeWindow();
+        seen = active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none");
+        if (Named(active, parts.value(1))) return true;
+        // A window inside the main window counts when the main window is the active one.
+        if (main && active == main)
+            if (const QMdiSubWindow* sub = main->mdiArea->activeSubWindow()) return Named(sub->widget(), parts.value(1));
+        return false;
+    }
+    if (what == QLatin1String("box")) {
+        const QWidget* box = BoxOnTop();
+        if (!box) return false;
+        seen = BoxText(box);
+        return BoxText(box).contains(text.section(u' ', 1).trimmed());
+    }
+    seen = QStringLiteral("no such condition");
+    return false;
+}
+
+bool tScriptRunner::DoPress(const QString& text, QString& result) {
+    QWidget* box = BoxOnTop();
+    if (!box) return false;
+    if (text == QLatin1String("Escape")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &press);
+        result = QStringLiteral("escaped \"%1\"").arg(BoxText(box));
+        return true;
+    }
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled() || b->text().remove(u'&') != text) continue;
+        result = QStringLiteral("pressed in \"%1\"").arg(BoxText(box));
+        b->click();
+        return true;
+    }
+    return false;
+}
+
+bool tScriptRunner::DoChapter(const QString& name, QString& result) {
+    static const QStringList kChapters = {QStringLiteral("close"),          QStringLiteral("Химия"),
+                                          QStringLiteral("Физика"),         QStringLiteral("Биология"),
+                                          QStringLiteral("Естествознание"), QStringLiteral("Экология"),
+                                          QStringLiteral("Физиология")};
+    const int tag = kChapters.indexOf(name);
+    if (tag < 0) {
+        result = QStringLiteral("no such chapter");
+        return true;
+    }
+    // The button is pressed once the start screen shows it, as a person would.
+    if (!fmTarvel || !fmTarvel->isVisible() || main_) return false;
+    TbcButton* button = fmTarvel->ButtonByTag(tag);
+    if (!button || !button->isVisible() || !button->isEnabled()) return false;
+    // Pressed once this step has ended: a chapter runs in a loop of its own until it closes.
+    QPointer<TbcButton> target(button);
+    QTimer::singleShot(0, this, [target] {
+        if (!target) return;
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        const QPointF global = target->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    });
+    result = QStringLiteral("pressed");
+    return true;
 }
 
 QString tScriptRunner::DoClick(const QString& text) {
@@ -510,7 +740,7 @@ void tScriptRunner::CancelModalDialogs() {
 QString tScriptRunner::DoQuit() {
     quitting_ = true;
     CancelModalDialogs();
-    main_->CloseWithoutQuestion();
+    if (main_) main_->CloseWithoutQuestion();
     // Also from the start screen: the program ends.
     QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
     return QStringLiteral("closing");
@@ -607,6 +837,18 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
                       {QStringLiteral("mode"), main.DataEntryMode()},
                       {QStringLiteral("rows"), rows},
                       {QStringLiteral("windows"), windows}};
+    // The windows' area and the floating windows over it, in screen coordinates.
+    const QPoint area = main.mdiArea->mapToGlobal(QPoint(0, 0));
+    state.insert(QStringLiteral("area"),
+                 QJsonArray{area.x(), area.y(), main.mdiArea->width(), main.mdiArea->height()});
+    QJsonArray floating;
+    for (const QWidget* w : {main.ProcessWindow.data(), main.PreProcessWindow.data()})
+        if (w && w->isVisible())
+            floating.append(QJsonObject{
+                {QStringLiteral("class"), QString::fromLatin1(w->metaObject()->className())},
+                {QStringLiteral("place"), QJsonArray{w->frameGeometry().x(), w->frameGeometry().y(),
+                                                     w->frameGeometry().width(), w->frameGeometry().height()}}});
+    state.insert(QStringLiteral("floating"), floating);
     // The processing window tells what it shows itself.
     QJsonObject process;
     if (main.ProcessWindow &&

@@ -16,6 +16,13 @@
 // right button when "right" follows; "process" in place of the tag reaches the processing window,
 // where a page is chosen by its caption and a table row by its number from 0) and answer (the text
 // that answers the next input box).
+// A run may start at the start screen (no chapter on the command line): "chapter <name>" presses the
+// start screen's button of that chapter ("close" its close button). "wait <condition> [arguments]"
+// ends once the condition holds (chooser, listed, measuring, stopped, points <window> <n>, rows <n>,
+// active <name>, box [text], chapter, start) or after a time-out. Without TARVEL_TEST_ANSWERS the
+// program's boxes and dialogs are really shown: "press <button>" presses the button of that text
+// ("Escape": the key) in the modal box or dialog on top, waiting for one that has it; while a step
+// waits in a box it opened, the steps after it run.
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
@@ -37,8 +44,16 @@ public:
         QString argument;
     };
 
-    // Reads the script and runs its steps as their times come; the clock starts now.
+    // Reads the script and runs its steps as their times come; the clock starts now. Without a main
+    // window the run starts at the start screen and follows the chapter windows it opens.
     tScriptRunner(TfmMain* main, const QString& fileName);
+    ~tScriptRunner() override;
+    // The run of the program's script, once one has started.
+    static tScriptRunner* Instance();
+    // The chapter window the steps act on from now on.
+    void Attach(TfmMain* main);
+    // The longest a wait or a press waits for its condition.
+    static constexpr qint64 kWaitLimitMs = 120000;
 
     // The steps of a script text; a line that is no step is described in errors and left out.
     static std::vector<Step> Parse(const QString& text, QStringList* errors);
@@ -52,6 +67,15 @@ public:
 
 private:
     void ScheduleNext();
+    void RunDue();
+    // A step that waits (wait, press, chapter): true once it has done its work; result then holds what
+    // is logged. Asked again about every 20 ms until the time-out.
+    bool TryWaitingStep(const Step& step, QString& result);
+    bool Condition(const QString& text, QString& seen) const;
+    bool DoPress(const QString& text, QString& result);
+    bool DoChapter(const QString& name, QString& result);
+    // A modal box or dialog of the program showed: while a step waits in it, the next steps go on.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QString DoAction(const QString& name);
     QString DoCheck(const QString& caption, bool checked);
     QString DoExperiment(const QString& id);
@@ -77,6 +101,13 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     bool quitting_ = false;
+    // A timer for the next step is set.
+    bool pending_ = false;
+    // Steps running now, a step that waits in a box it opened included.
+    int running_ = 0;
+    // The waiting step's clock, started when it first fell due.
+    QElapsedTimer waitClock_;
+    bool waiting_ = false;
     // A step fell due while the sensor list was being made; it runs once the list is made.
     bool waitingForList_ = false;
     QElapsedTimer clock_;

@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 #include "LogFile.h"
 
@@ -24,9 +26,42 @@ int DefaultButtonOf(unsigned flags) {
     return set[def < set.size() ? def : 0];
 }
 
+// The window a box belongs to: the active window, else the modal window in force, else the program's
+// main window (a chapter's, else the start screen). Right after another box has closed no window may
+// be active yet; a box without an owner would count as the program's last window when it closes.
 QWidget* Owner() {
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* any = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+        if (w->inherits("QMainWindow")) return w;
+        if (!any) any = w;
+    }
+    return any;
 }
+
+// Every box and dialog of the program stands above all its windows, the stay-on-top ones included.
+void PutOnTop(QWidget* window) {
+    if (!(window->windowFlags() & Qt::WindowStaysOnTopHint)) {
+        window->overrideWindowFlags(window->windowFlags() | Qt::WindowStaysOnTopHint);
+        if (QWindow* handle = window->windowHandle()) handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+    }
+    window->raise();
+}
+
+class DialogsOnTop : public QObject {
+public:
+    explicit DialogsOnTop(QObject* parent) : QObject(parent) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The show event comes before the window is mapped, so the window manager maps it on top. The
+        // tool windows a window opens for the user (a sensor's table) count as its dialogs.
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && (qobject_cast<QDialog*>(w) || w->windowType() == Qt::Tool)) PutOnTop(w);
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -59,6 +94,13 @@ ScriptedAnswerer* CurrentAnswerer() {
     return g_answerer;
 }
 
+void KeepDialogsOnTop() {
+    static QPointer<QObject> filter;
+    if (filter) return;
+    filter = new DialogsOnTop(qApp);
+    qApp->installEventFilter(filter);
+}
+
 int MessageBox(const QString& text, const QString& caption, unsigned flags) {
     if (g_answerer) return g_answerer->Take({DialogCall::Message, text, caption, flags, QString()}).id;
 
@@ -69,7 +111,7 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags) {
     box.setWindowTitle(caption);
     box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);
-    if (flags & 0x40000) box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     switch (flags & 0xF0) {
         case MB_ICONERROR:
             box.setIcon(QMessageBox::Critical);
@@ -120,10 +162,14 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
         value = r.text;
         return true;
     }
-    bool ok = false;
-    QString text = QInputDialog::getText(Owner(), caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok) value = text;
-    return ok;
+    QInputDialog dlg(Owner());
+    dlg.setWindowFlags(dlg.windowFlags() | Qt::WindowStaysOnTopHint);
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(value);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    value = dlg.textValue();
+    return true;
 }
 
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
@@ -138,9 +184,12 @@ bool OpenFileDialog(QString& fileName, const QString& title, const QString& filt
         fileName = r.text;
         return true;
     }
-    QString f = QFileDialog::getOpenFileName(Owner(), title, fileName, filter);
-    if (f.isEmpty()) return false;
-    fileName = f;
+    QFileDialog dlg(Owner(), title, fileName, filter);
+    dlg.setWindowFlags(dlg.windowFlags() | Qt::WindowStaysOnTopHint);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    fileName = dlg.selectedFiles().first();
     return true;
 }
 
@@ -153,6 +202,7 @@ bool SaveFileDialog(QString& fileName, const QString& title, const QString& filt
         return true;
     }
     QFileDialog dlg(Owner(), title, fileName, filter);
+    dlg.setWindowFlags(dlg.windowFlags() | Qt::WindowStaysOnTopHint);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(defaultExt);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;

@@ -1,5 +1,6 @@
 #pragma once
-// The program's message, input and file boxes. All are application-modal and stay on top. Tests
+// The program's message, input and file boxes. All are application-modal, stay on top and belong to
+// the window they concern (the active one), so closing one never ends the program. Tests
 // install a ScriptedAnswerer: it records every box (kind, text, caption, flags) and answers from a
 // queue, so no test ever waits on a modal box.
 #include <QString>
@@ -80,6 +81,10 @@ private:
 
 // The answerer in force, or null when real boxes are shown.
 ScriptedAnswerer* CurrentAnswerer();
+
+// From now on every dialog of the program that shows (message, input and file boxes, the program's
+// own dialogs) is put above all the program's windows, the stay-on-top ones included.
+void KeepDialogsOnTop();
 
 class QBoxLayout;
 class QDialog;

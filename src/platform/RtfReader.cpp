@@ -15,6 +15,7 @@
 
 #include "Cp1251.h"
 #include "Exceptions.h"
+#include "RtfPage.h"
 
 namespace {
 
@@ -189,6 +190,7 @@ private:
             if (w == "f") font_index_ = param;
             return;
         }
+        if (hasParam && RtfPage::State(*cursor_.document(), w, param)) return;
         if (w == "ansicpg")
             code_page_ = param;
         else if (w == "deff")

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "Cp1251.h"
+#include "RtfPage.h"
 
 namespace {
 
@@ -60,7 +61,11 @@ public:
         for (const QColor& c : colors_)
             out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
                    "\\blue" + QByteArray::number(c.blue()) + ";";
-        out += "}\n" + body_ + "\n}\n";
+        out += "}\n";
+        // the page as the document was read with it: a report keeps its template's paper and margins
+        const QByteArray page = RtfPage::Keywords(doc_);
+        if (!page.isEmpty()) out += page + "\n";
+        out += body_ + "\n}\n";
         return out;
     }
 

@@ -8,10 +8,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextImageFormat>
 #include <QUrl>
 
 #include "Exceptions.h"
+#include "RtfPage.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 #include "TextFile.h"
@@ -100,6 +102,7 @@ void TJvRichEdit::LoadRtf(const QString& fileName) {
     QTextCursor probe(&fresh);
     ReadRtf(bytes, probe);  // a broken file leaves the editor as it was
     clear();
+    RtfPage::Forget(*document());
     QTextCursor c(document());
     ReadRtf(bytes, c);
     moveCursor(QTextCursor::Start);
@@ -118,9 +121,55 @@ void TJvRichEdit::InsertRtfAtSelection(const QByteArray& rtf) {
     QTextCursor c = textCursor();
     c.beginEditBlock();
     c.removeSelectedText();
+    const int from = c.position();
     ReadRtf(rtf, c);
+    // the pictures streamed in, made to fit the page like pasted ones
+    QList<int> pictures;
+    for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() <= c.position();
+         b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat() && it.fragment().position() >= from &&
+                it.fragment().position() < c.position())
+                for (int k = 0; k < it.fragment().length(); ++k) pictures << it.fragment().position() + k;
+    for (int at : pictures) {
+        QTextCursor picture(document());
+        picture.setPosition(at);
+        picture.setPosition(at + 1, QTextCursor::KeepAnchor);
+        QTextImageFormat f = picture.charFormat().toImageFormat();
+        if (FitToPage(f)) picture.setCharFormat(f);
+    }
     c.endEditBlock();
     setTextCursor(c);
+}
+
+double TJvRichEdit::PageTextWidth() const {
+    // 15 twips make a pixel at 96 dpi, the measure of pictures in the text
+    return RtfPage::Of(*document()).TextWidth() / 15.0;
+}
+
+bool TJvRichEdit::FitToPage(QTextImageFormat& f) const {
+    const QImage image = document()->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+    if (image.isNull()) return false;
+    // a size the format leaves out is the picture's own, or follows the other side's scale
+    double w = f.width(), h = f.height();
+    if (w <= 0 && h <= 0) {
+        w = image.width();
+        h = image.height();
+    } else if (w <= 0) {
+        w = h * image.width() / image.height();
+    } else if (h <= 0) {
+        h = w * image.height() / image.width();
+    }
+    const double limit = PageTextWidth();
+    if (w <= limit) {
+        if (f.width() > 0 && f.height() > 0) return false;
+        f.setWidth(w);
+        f.setHeight(h);
+        return true;
+    }
+    f.setWidth(limit);
+    f.setHeight(h * limit / w);
+    return true;
 }
 
 int TJvRichEdit::FindText(const QString& text, int start, int length, bool wholeWord, bool matchCase) const {
@@ -223,8 +272,7 @@ void TJvRichEdit::InsertImage(const QImage& image) {
     document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;
     f.setName(name);
-    f.setWidth(image.width());
-    f.setHeight(image.height());
+    FitToPage(f);
     QTextCursor c = textCursor();
     c.insertImage(f);
     setTextCursor(c);

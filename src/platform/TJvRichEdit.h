@@ -1,10 +1,13 @@
 #pragma once
 // The report editor: a text editor that loads and saves rich text (RTF), with the selection,
 // attribute, paragraph, line and clipboard members the report window calls. Pictures are pasted
-// from the clipboard and streamed in as rich text.
+// from the clipboard and streamed in as rich text; a picture put in either way is shown, and saved,
+// no wider than the page's text (the paper width less the left and right margins the loaded file
+// states), scaled down with its aspect kept and its pixels as they are.
 #include <QTextEdit>
 #include <functional>
 
+class QTextImageFormat;
 class TJvRichEdit;
 
 // Text attributes of the selection (or, for the default attributes, of what is typed next).
@@ -73,6 +76,8 @@ public:
     void Copy() { copy(); }
     void Paste() { paste(); }
     void InsertImage(const QImage& image);  // at the caret, replacing the selection
+    // The width of the page's text in pixels (96 to the inch): between the loaded file's margins.
+    double PageTextWidth() const;
 
     void BeginUpdate();
     void EndUpdate();
@@ -86,6 +91,9 @@ protected:
 
 private:
     friend class TTextAttributes;
+    // Gives the picture format its shown size: the picture's own, or the size the format states,
+    // scaled down to the text width when wider. False when nothing was to change.
+    bool FitToPage(QTextImageFormat& f) const;
     int updates_ = 0;
     int images_ = 0;
 };

@@ -1,5 +1,9 @@
 #include "Entry.h"
 
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 #include <memory>
 
 #include "AppParams.h"
@@ -17,6 +21,25 @@ void ShowFatalError(const QString& message) {
 }
 
 namespace {
+
+// The program ends when the start screen closes, and only then: a box or a chapter window that closes
+// while the start screen is hidden is no last window.
+class EndWithStartScreen : public QObject {
+public:
+    explicit EndWithStartScreen(QWidget* startScreen) : QObject(startScreen) {
+        startScreen->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            // Looked at once the close has run: a close that was refused leaves the screen shown.
+            QPointer<QWidget> screen(static_cast<QWidget*>(watched));
+            QTimer::singleShot(0, this, [screen] {
+                if (screen && !screen->isVisible()) QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+};
 
 // Steps that run while the log exists: an Exception (other than EAbort) is logged before it goes on.
 template <typename F>
@@ -62,7 +85,11 @@ int RunProgram(const StartScreenFactory& createStartScreen) {
             Logged([&] {
                 LogFile->WriteLine(LoadStr(5000));
                 dmMain = new TdmMain();
+                // A chapter from the command line runs while the start screen is made.
+                QGuiApplication::setQuitOnLastWindowClosed(false);
+                KeepDialogsOnTop();
                 startScreen.reset(createStartScreen());
+                new EndWithStartScreen(startScreen.get());
                 TarvelApplication::SetMainForm(startScreen.get());
                 startScreen->show();
                 QApplication::exec();

@@ -86,4 +86,20 @@ QString OfficeConvert(const QString& office, const QString& file, const QString&
     return converted;
 }
 
+QStringList RenderPdf(const QString& pdftoppm, const QString& pdf, int dpi, const QString& outDir,
+                      QString* error) {
+    const QString prefix = QFileInfo(pdf).completeBaseName() + QStringLiteral("-page");
+    QProcess p;
+    if (!RunReader(p, pdftoppm,
+                   {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), pdf,
+                    QDir(outDir).filePath(prefix)},
+                   error))
+        return {};
+    // <prefix>-1.pgm, ..., numbers padded to the width of the last one: name order is page order
+    QStringList pages = QDir(outDir).entryList({prefix + QStringLiteral("-*.pgm")}, QDir::Files, QDir::Name);
+    if (pages.isEmpty()) *error = QStringLiteral("pdftoppm wrote no page of ") + pdf;
+    for (QString& page : pages) page = QDir(outDir).filePath(page);
+    return pages;
+}
+
 }  // namespace outside

@@ -1,7 +1,8 @@
 #pragma once
 // The programs people open our files with, run on the files the tests write: ffprobe for videos,
-// LibreOffice without its window for reports and table exports. scripts/setup installs both; a test
-// that needs one fails with the reason when it is missing, so a run never passes without reading.
+// LibreOffice without its window for reports and table exports, pdftoppm for the pages LibreOffice
+// prints. scripts/setup installs them; a test that needs one fails with the reason when it is
+// missing, so a run never passes without reading.
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -22,5 +23,10 @@ QJsonObject ProbeVideo(const QString& ffprobe, const QString& file, QString* err
 // extra: arguments before it (an --infilter). The converted file's path, or empty with *error set.
 QString OfficeConvert(const QString& office, const QString& file, const QString& to, const QString& outDir,
                       QString* error, const QStringList& extra = {});
+
+// Renders every page of a PDF file with pdftoppm at `dpi` as grey images (PGM) into outDir. The
+// pages' files in page order, or empty with *error set.
+QStringList RenderPdf(const QString& pdftoppm, const QString& pdf, int dpi, const QString& outDir,
+                      QString* error);
 
 }  // namespace outside

@@ -2,7 +2,8 @@
 // The real program run by a test in a program folder of its own, where it finds simulated sensors
 // with no change to its code: the stand-in FTDI driver reads the folder's device file, and the test's
 // pseudo-terminals stand in for the system's serial ports. The program runs chapter 1 with -LOG and a
-// script, answers its boxes by default and records them in boxes.txt.
+// script, answers its boxes by default and records them in boxes.txt; or, as a person meets it, starts
+// at the start screen and shows its boxes, which the script answers by pressing their buttons.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -35,6 +36,9 @@ public:
     // The answers to the program's message boxes, in order ("7 6": No, then Yes); the default buttons
     // answer the others.
     QString Answers;
+    // The program starts at the start screen (no chapter on the command line), and its boxes are
+    // really shown: the script presses their buttons.
+    bool AsAPerson = false;
 
     // Runs the script to its end; ttys are the test's serial ports (colon-separated).
     void Run(const QByteArray& script, const QString& ttys = QString()) {
@@ -43,13 +47,18 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        env.insert(QStringLiteral("TARVEL_TEST_ANSWERS"), Answers);
-        env.insert(QStringLiteral("TARVEL_TEST_RECORD"), Path("boxes.txt"));
+        env.remove(QStringLiteral("TARVEL_TEST_ANSWERS"));
+        if (!AsAPerson) {
+            env.insert(QStringLiteral("TARVEL_TEST_ANSWERS"), Answers);
+            env.insert(QStringLiteral("TARVEL_TEST_RECORD"), Path("boxes.txt"));
+        }
         env.insert(QStringLiteral("TARVEL_TEST_SCRIPT"), Path("script.txt"));
         if (!ttys.isEmpty()) env.insert(QStringLiteral("TARVEL_TEST_TTYS"), ttys);
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(folder_.path());
-        p.start(Path("tarvel"), {QStringLiteral("-ID:1"), QStringLiteral("-LOG")});
+        const QStringList switches = AsAPerson ? QStringList{QStringLiteral("-LOG")}
+                                               : QStringList{QStringLiteral("-ID:1"), QStringLiteral("-LOG")};
+        p.start(Path("tarvel"), switches);
         ASSERT_TRUE(p.waitForStarted());
         const bool finished = p.waitForFinished(240000);  // a bound, not a measurement
         if (!finished) p.kill();

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QJsonArray>
 
+#include "Cp1251.h"
 #include "SimProgram.h"
 
 namespace {
@@ -32,13 +33,12 @@ QByteArray ReadFile(const QString& path) {
     return f.readAll();
 }
 
-TEST(ClassroomProgram, FindsTheHubChoosesAnExperimentAndMeasures) {
-    // The program folder as scripts/run --demo lays it out: the built settings with a short settle
-    // time, the chapters' experiments, the stand-in driver and camera libraries, the classroom file.
+// The program folder as scripts/run --demo lays it out: the built settings with a short settle time,
+// the chapters' experiments, the stand-in driver and camera libraries, the classroom file.
+void LayClassroom(SimProgram& program) {
     const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
     const QByteArray settings =
         ReadFile(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300");
-    SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(settings, ReadFile(QStringLiteral(TARVEL_CLASSROOM_FILE))));
     ASSERT_TRUE(QFile::copy(QStringLiteral(STANDIN_CAMERA), program.Path("libtarvelcam.so")));
     ASSERT_TRUE(QFile::copy(built + QStringLiteral("/experiments1.txt"), program.Path("experiments1.txt")));
@@ -47,6 +47,11 @@ TEST(ClassroomProgram, FindsTheHubChoosesAnExperimentAndMeasures) {
         const QString file = it.next();
         ASSERT_TRUE(QFile::copy(file, program.Path("scenario") + QLatin1Char('/') + it.fileName()));
     }
+}
+
+TEST(ClassroomProgram, FindsTheHubChoosesAnExperimentAndMeasures) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
     // Yes and Yes: the shipped experiment's table starts empty.
     program.Answers = QStringLiteral("6 6");
     ASSERT_NO_FATAL_FAILURE(
@@ -88,6 +93,81 @@ TEST(ClassroomProgram, FindsTheHubChoosesAnExperimentAndMeasures) {
                                    .toArray();
     ASSERT_EQ(cameras.size(), 2) << log.toStdString();
     EXPECT_TRUE(cameras[1].toString().startsWith(QStringLiteral("Демо-камера")));
+}
+
+// The README's "A first measurement" as a person follows it: from the start screen, with the boxes
+// really shown and answered by their buttons. No answer ends the program; it ends when the chapter
+// and then the start screen are closed.
+TEST(ClassroomProgram, AFirstMeasurementFromTheStartScreenWithRealBoxes) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait start\n"
+                    "+0 chapter Физика\n"
+                    "+0 wait chooser\n"
+                    "+0 experiment 203\n"
+                    "+0 wait listed\n"
+                    // Both clear questions answered Yes: the table starts empty.
+                    "+0 action acMeasureStart\n"
+                    "+0 press Да\n"
+                    "+0 wait box Данные будут\n"
+                    "+0 press Да\n"
+                    "+0 wait points TfmV647 20\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state first.json\n"
+                    // No: the points are added to the table.
+                    "+0 action acMeasureStart\n"
+                    "+0 press Нет\n"
+                    "+0 wait measuring\n"
+                    "+0 wait points TfmV647 20\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state second.json\n"
+                    // The chapter's close question: No and Escape keep it, Yes closes it.
+                    "+0 action acFileExit\n"
+                    "+0 press Нет\n"
+                    "+0 wait chapter\n"
+                    "+0 action acFileExit\n"
+                    "+0 press Escape\n"
+                    "+0 wait chapter\n"
+                    "+0 state kept.json\n"
+                    "+0 action acFileExit\n"
+                    "+0 press Да\n"
+                    "+0 wait start\n"
+                    "+0 chapter close\n"));
+    const QString log = cp1251::Decode(program.Read("tarvel.log"));
+    for (const char* met : {"wait start: met", "chapter Физика: pressed", "experiment 203: chosen in the open chooser",
+                            "wait points TfmV647 20: met", "wait stopped: met", "chapter close: pressed"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(met))) << met << "\n" << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("timed out"))) << log.toStdString();
+
+    // Every box the program showed, in order: each belongs to a window and stands on top.
+    QStringList boxes;
+    for (const QString& line : log.split(u'\n')) {
+        const int at = line.indexOf(QStringLiteral("Script: box \""));
+        if (at < 0) continue;
+        EXPECT_TRUE(line.endsWith(QStringLiteral(", on top")) || line.endsWith(QStringLiteral(", on top\r")))
+            << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral(", owner none,"))) << line.toStdString();
+        boxes << line.section(u'"', 3, 3).left(24);
+    }
+    const QString clear = QStringLiteral("Очистить таблицу накопленных данных?").left(24);
+    const QString exit = QStringLiteral("Вы действительно хотите выйти из программы?").left(24);
+    EXPECT_EQ(boxes, QStringList({clear, QStringLiteral("Данные будут безвозвратно утеряны").left(24), clear, exit, exit, exit}))
+        << log.toStdString();
+
+    const int first = Points(Window(program.State("first.json"), QStringLiteral("TfmV647")));
+    EXPECT_GE(first, 20);
+    const QJsonObject kept = program.State("kept.json");
+    EXPECT_TRUE(kept.value(QStringLiteral("title")).toString().contains(QStringLiteral("[Закон Ома")));
+    // The processing window, opened by the start, stands below the menu and the tool bar.
+    const QJsonArray area = kept.value(QStringLiteral("area")).toArray();
+    for (const QJsonValue& f : kept.value(QStringLiteral("floating")).toArray()) {
+        const QJsonArray place = f.toObject().value(QStringLiteral("place")).toArray();
+        EXPECT_GE(place[1].toInt(), area[1].toInt()) << f.toObject().value(QStringLiteral("class")).toString().toStdString();
+    }
 }
 
 }  // namespace

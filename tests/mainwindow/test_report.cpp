@@ -1,12 +1,13 @@
 // Reports: the template's placeholders, a picture as rich text, the report window opened from the
-// main window, its date in the interface language, and a report with the measurement plots saved and
-// read back.
+// main window, its date in the interface language, and a report with the measurement plots saved,
+// read back and printed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -23,6 +24,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "OutsideReaders.h"
+#include "RtfPage.h"
 #include "TJvRichEdit.h"
 #include "TestFolder.h"
 #include "TfmMain.h"
@@ -407,4 +409,67 @@ TEST_F(ReportFixture, SavedReportOpensInLibreOffice) {
     const QImage plot(QDir(out).filePath(QUrl::fromPercentEncoding(picture.captured(1).toUtf8())));
     EXPECT_EQ(plot.size(), window->findChildren<Tsp_XYPlot*>().first()->size())
         << picture.captured(1).toStdString();
+}
+
+// The shipped template's page is A4 with margins of its own. A report saved from it with two plots
+// wider than the text prints in LibreOffice on A4, everything inside the margins: each plot is scaled
+// down to the text width, so it reaches the right margin and no further.
+TEST_F(ReportFixture, SavedReportPrintsOnA4WithinTheMargins) {
+    const QString office = outside::FindReader({QStringLiteral("soffice"), QStringLiteral("libreoffice")});
+    ASSERT_FALSE(office.isEmpty()) << outside::MissingReader(QStringLiteral("LibreOffice")).toStdString();
+    const QString pdftoppm = outside::FindReader({QStringLiteral("pdftoppm")});
+    ASSERT_FALSE(pdftoppm.isEmpty()) << outside::MissingReader(QStringLiteral("pdftoppm")).toStdString();
+    ASSERT_TRUE(
+        QFile::copy(QString::fromUtf8(TARVEL_SHIPPED_TEMPLATE), folder.Path(QStringLiteral("Template.rtf"))));
+    std::vector<std::unique_ptr<TfmMeasureMDI>> windows;
+    for (int i = 0; i < 2; ++i) {
+        windows.push_back(std::make_unique<TfmMeasureMDI>(main.get()));
+        if (windows.back()->findChildren<Tsp_XYPlot*>().isEmpty()) new Tsp_XYPlot(windows.back().get());
+        windows.back()->resize(1000, 400);
+        windows.back()->show();
+        for (Tsp_XYPlot* plot : windows.back()->findChildren<Tsp_XYPlot*>())
+            plot->setGeometry(0, 0, 900, 300);
+    }
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    TfrReport& frame = *report->frReport1;
+    const RtfPage page = RtfPage::Of(*frame.Editor->document());
+    EXPECT_EQ(QSize(page.paperWidth, page.paperHeight), QSize(11906, 16838));
+    EXPECT_LT(frame.Editor->PageTextWidth(), 900);
+    frame.Editor->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(frame.alReport->Execute(QStringLiteral("acData")));
+    const QString file = folder.Path(QStringLiteral("report.rtf"));
+    answers.AnswerText(file);
+    frame.tbSave->trigger();
+    ASSERT_TRUE(QFile::exists(file));
+
+    const QString out = folder.Path(QStringLiteral("printed"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    QString error;
+    const QString pdf = outside::OfficeConvert(office, file, QStringLiteral("pdf"), out, &error);
+    ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+    // At 72 dots to the inch a dot is a point, 20 twips; a dot of slack for the edges' smoothing.
+    const QStringList pages = outside::RenderPdf(pdftoppm, pdf, 72, out, &error);
+    ASSERT_FALSE(pages.isEmpty()) << error.toStdString();
+    const double left = page.marginLeft / 20.0 - 1, right = (page.paperWidth - page.marginRight) / 20.0 + 1;
+    const double top = page.marginTop / 20.0 - 1, bottom = (page.paperHeight - page.marginBottom) / 20.0 + 1;
+    int widest = 0;  // the right edge of the ink on all pages
+    for (const QString& name : pages) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage sheet(name);
+        ASSERT_FALSE(sheet.isNull());
+        EXPECT_NEAR(sheet.width(), 11906 / 20.0, 1);
+        EXPECT_NEAR(sheet.height(), 16838 / 20.0, 1);
+        QRect ink;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                if (qGray(sheet.pixel(x, y)) < 250) ink |= QRect(x, y, 1, 1);
+        if (ink.isNull()) continue;
+        EXPECT_GE(ink.left(), left);
+        EXPECT_LE(ink.right() + 1, right);
+        EXPECT_GE(ink.top(), top);
+        EXPECT_LE(ink.bottom() + 1, bottom);
+        widest = std::max(widest, ink.right() + 1);
+    }
+    EXPECT_GE(widest, right - 2);
 }

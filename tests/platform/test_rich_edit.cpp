@@ -333,6 +333,90 @@ TEST(RichEdit, PastesPicturesFromTheClipboard) {
     EXPECT_TRUE(e.CanRedo());
 }
 
+QList<QSizeF> ShownSizes(const QTextDocument& doc) {
+    QList<QSizeF> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+                out << QSizeF(f.width(), f.height());
+            }
+    return out;
+}
+
+// A picture put into the text, pasted or streamed in, is shown no wider than the page's text: the paper
+// width less the left and right margins the loaded file states, the format's defaults (12240, 1800,
+// 1800 twips) where it states none; 15 twips make a pixel. It keeps its aspect and its pixels, and the
+// saved file keeps the page.
+TEST(RichEdit, PicturesFitThePagesTextWidth) {
+    struct Page {
+        const char* keywords;
+        double textWidth;
+    };
+    const Page pages[] = {
+        {"", (12240 - 1800 - 1800) / 15.0},
+        {"\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134", (11906 - 2 * 1134) / 15.0},
+        {"\\margl720", (12240 - 720 - 1800) / 15.0},
+    };
+    struct Put {
+        bool paste;
+        QSize pixels;
+        const char* goal;  // the streamed picture's stated size
+        QSizeF shown;      // as put in, before fitting
+    };
+    const Put puts[] = {
+        {true, {1000, 400}, "", {1000, 400}},
+        {true, {300, 120}, "", {300, 120}},
+        {false, {900, 300}, "", {900, 300}},
+        {false, {100, 50}, "\\picwgoal15000\\pichgoal7500", {1000, 500}},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.keywords);
+        TestFolder folder;
+        folder.Write("page.rtf", QByteArray("{\\rtf1") + page.keywords + " Text\\par}");
+        TJvRichEdit e(nullptr);
+        e.LoadRtf(folder.Path("page.rtf"));
+        EXPECT_DOUBLE_EQ(e.PageTextWidth(), page.textWidth);
+        QList<QSizeF> expected;
+        for (const Put& p : puts) {
+            QImage image(p.pixels, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            e.moveCursor(QTextCursor::End);
+            if (p.paste) {
+                QApplication::clipboard()->setImage(image);
+                e.Paste();
+            } else {
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "PNG");
+                e.InsertRtfAtSelection(QByteArray("{\\rtf1 {\\pict\\pngblip") + p.goal + " " + png.toHex() +
+                                       "}}");
+            }
+            const double scale = std::min(1.0, page.textWidth / p.shown.width());
+            expected << p.shown * scale;
+        }
+        const auto expectShown = [&expected](const QList<QSizeF>& shown, double tolerance) {
+            ASSERT_EQ(shown.size(), expected.size());
+            for (int i = 0; i < shown.size(); ++i) {
+                EXPECT_NEAR(shown[i].width(), expected[i].width(), tolerance) << i;
+                EXPECT_NEAR(shown[i].height(), expected[i].height(), tolerance) << i;
+            }
+        };
+        expectShown(ShownSizes(*e.document()), 1e-9);
+
+        e.SaveRtf(folder.Path("report.rtf"));
+        EXPECT_TRUE(folder.Read("report.rtf").contains(page.keywords));
+        TJvRichEdit back(nullptr);
+        back.LoadRtf(folder.Path("report.rtf"));
+        EXPECT_DOUBLE_EQ(back.PageTextWidth(), page.textWidth);
+        expectShown(ShownSizes(*back.document()), 0.1);  // written in whole twips
+        const QList<QImage> images = Images(*back.document());
+        ASSERT_EQ(images.size(), qsizetype(std::size(puts)));
+        for (size_t i = 0; i < std::size(puts); ++i) EXPECT_EQ(images[i].size(), puts[i].pixels) << i;
+    }
+}
+
 TEST(RichEdit, FileErrorsLeaveTheTextAlone) {
     TJvRichEdit e(nullptr);
     e.setPlainText("kept");
