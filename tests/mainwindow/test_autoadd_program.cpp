@@ -73,26 +73,26 @@ TEST(AutoAddProgram, TheTableKeepsEveryPointAtEveryRate) {
         const QString file = it.next();
         ASSERT_TRUE(QFile::copy(file, program.Path("scenario") + QLatin1Char('/') + it.fileName()));
     }
-    // Each rate measures for 2.5 s, which gives at least half the samples of that time also on a slow
-    // machine.
     struct Case {
         int id;
         int period;  // microseconds
-        int points;  // at least, before the stop
-    } cases[] = {{901, 100000, 12}, {902, 10000, 125}, {903, 1000, 1250}};
+        int points;  // measured before the stop: two seconds' worth
+    } cases[] = {{901, 100000, 20}, {902, 10000, 200}, {903, 1000, 2000}};
     QByteArray experiments = ReadFile(built + QStringLiteral("/experiments1.txt"));
-    QByteArray script;
+    QByteArray script = "+0 wait listed\n";
     for (const Case& c : cases) {
         const QByteArray id = QByteArray::number(c.id);
         experiments += "\r\n" + id + "=.\\scenario\\" + id + "scn.ini\r\n";
         ASSERT_NO_FATAL_FAILURE(
             program.Write(("scenario/" + id + "scn.ini").constData(), Scenario(c.id, c.period)));
-        script += (script.isEmpty() ? "4000" : "+300") + QByteArray(" experiment ") + id +
-                  "\n+500 action acMeasureStart\n+2500 action acMeasureStop\n+300 state " + id + ".json\n";
+        script += "+0 experiment " + id + "\n+0 action acMeasureStart\n+0 wait points TfmV647 " +
+                  QByteArray::number(c.points) + "\n+0 action acMeasureStop\n+0 wait stopped\n+0 state " +
+                  id + ".json\n";
     }
     ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", experiments));
     ASSERT_NO_FATAL_FAILURE(program.Run(script + "+0 quit\n"));
     const std::string log = program.Read("tarvel.log").toStdString();
+    EXPECT_EQ(log.find("timed out"), std::string::npos) << log;
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
