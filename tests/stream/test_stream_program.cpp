@@ -213,8 +213,8 @@ TEST(StreamProgram, AveragingWindowFollowsTheDataEntryMode) {
                     EXPECT_DOUBLE_EQ(s[QStringLiteral("last")][0].toDouble(), 7.5);
 }
 
-// "UseAutoAdd" as "true" in any letter case makes the humidity window write its newest point into the
-// processing window after every block; "1" or nothing writes none until the add button is pressed,
+// "UseAutoAdd" as "true" in any letter case makes the humidity window write every point into the
+// processing window as its block comes; "1" or nothing writes none until the add button is pressed,
 // which writes the newest point.
 TEST(StreamProgram, HumidityWindowAddsAutomatically) {
     const std::pair<const char*, bool> cases[] = {
@@ -257,13 +257,9 @@ TEST(StreamProgram, HumidityWindowAddsAutomatically) {
         };
         const QJsonArray before = rows(stopped);
         if (automatic) {
-            // One row for every block that left points, the newest point of each, less the last record,
-            // which the stop removes: the table ends with the newest point of the block before the
-            // last, one sample back when every block holds one, more when the packets came
-            // in larger blocks (a slow machine). The ramp's step is 0.67 a sample; allow three.
-            const double last = before.last().toArray()[2].toString().replace(u',', u'.').toDouble();
-            EXPECT_LE(last, w.lastY);
-            EXPECT_NEAR(last, w.lastY, 2.1);
+            // One row for every point, however the samples came in blocks, the newest one included.
+            ASSERT_EQ(before.size(), w.count);
+            EXPECT_NEAR(before.last().toArray()[2].toString().replace(u',', u'.').toDouble(), w.lastY, 0.006);
         } else {
             EXPECT_EQ(before.size(), 0);
         }
