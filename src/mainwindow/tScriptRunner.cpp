@@ -363,6 +363,19 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         return main && !main->IsListing() && main->lvSensors->topLevelItemCount() > 0;
     if (what == QLatin1String("measuring")) return running();
     if (what == QLatin1String("stopped")) return main && !main->StopUnderWay && !running();
+    // No exchange with a device holds the program: its commands run again.
+    if (what == QLatin1String("idle")) return main && !main->IsBusy();
+    if (what == QLatin1String("linked")) {
+        // Every device answers: its link is there and it answered its last identification. A running
+        // device's link belongs to its measuring thread and counts as answering.
+        if (!main || main->IsListing() || main->lvSensors->topLevelItemCount() == 0) return false;
+        for (const auto& d : main->Devices)
+            if (!d->IsRunning() && !d->IsLinkAlive()) {
+                seen = d->GetDisplayName();
+                return false;
+            }
+        return true;
+    }
     if (what == QLatin1String("points") || what == QLatin1String("rows")) {
         bool ok = false;
         const int wanted = parts.value(what == QLatin1String("points") ? 2 : 1).toInt(&ok);
@@ -371,8 +384,12 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         if (what == QLatin1String("rows")) {
             if (tProcessTableSite* site = ProcessTableSite()) have = site->Table()->RecordCount();
         } else {
-            for (QWidget* w : main->MdiChildren())
-                if (Named(w, parts.value(1))) have = std::max(have, PointCount(w));
+            for (QWidget* w : main->MdiChildren()) {
+                // A window that is closing is no longer open.
+                const QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+                if (Named(w, parts.value(1)) && !(frame && frame->isHidden()))
+                    have = std::max(have, PointCount(w));
+            }
         }
         seen = QStringLiteral("%1 so far").arg(have);
         return have >= wanted;
@@ -387,10 +404,15 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         return false;
     }
     if (what == QLatin1String("box")) {
+        const QString wanted = text.section(u' ', 1).trimmed();
+        // Boxes the test hook answers never show: one answered so far counts.
+        if (const ScriptedAnswerer* answerer = CurrentAnswerer())
+            for (const DialogCall& call : answerer->Calls())
+                if (call.text.contains(wanted)) return true;
         const QWidget* box = BoxOnTop();
         if (!box) return false;
         seen = BoxText(box);
-        return BoxText(box).contains(text.section(u' ', 1).trimmed());
+        return BoxText(box).contains(wanted);
     }
     seen = QStringLiteral("no such condition");
     return false;
