@@ -82,7 +82,7 @@ void TfmReport::FormShow() {
             // Named by its index too, so that a scripted run reaches it as an action.
             item->setObjectName(QStringLiteral("miProcess%1").arg(i));
             item->setProperty("Tag", int(i));
-            QObject::connect(item, &QAction::triggered, &f, [&f, item] { f.miProcessClick(item); });
+            connect(item, &QAction::triggered, frReport1, [this, item] { frReport1->miProcessClick(item); });
             f.miProcess->addAction(item);
         }
     }
