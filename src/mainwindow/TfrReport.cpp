@@ -389,11 +389,14 @@ void TfrReport::acPasteExecute() {
 }
 
 void TfrReport::acDataExecute() {
-    // The plots of the measurement windows, then those of the dependency windows, each window's in
-    // its own order. Each plot goes through the clipboard, which keeps the last one.
+    // The plots of the measurement windows, then those of the dependency windows that show, each
+    // window's in its own order: a dependency window kept hidden (the measurement made one in a mode
+    // that plots against time) holds nothing the user has seen. Each plot goes through the clipboard,
+    // which keeps the last one.
     std::vector<QWidget*> windows;
     for (TfmMeasureMDI* window : Forms<TfmMeasureMDI>()) windows.push_back(window);
-    for (TfmPreProcess* window : Forms<TfmPreProcess>()) windows.push_back(window);
+    for (TfmPreProcess* window : Forms<TfmPreProcess>())
+        if (window->isVisible()) windows.push_back(window);
     for (QWidget* window : windows)
         for (Tsp_XYPlot* plot : window->findChildren<Tsp_XYPlot*>()) {
             plot->CopyToClipboard();
