@@ -1,7 +1,8 @@
 #pragma once
 // The report editor frame: a rich-text editor with its tool bar, actions, popup menu and status bar.
-// Pictures of the measurement plots are pasted into the text, each no wider than the page's text (the
-// editor's rule for every picture put in); the report is saved as rich text with the template's page.
+// Pictures of the plots are pasted into the text and pictures of the processing pages streamed in, each
+// no wider than the page's text (the editor's rule for every picture put in); the report is saved as
+// rich text with the template's page.
 #include <QApplication>
 #include <QByteArray>
 #include <QImage>
