@@ -214,7 +214,8 @@ TEST(ClassroomProgram, AReportTakesAProcessingPageAndEveryPlot) {
                     "+0 quit\n"));
     const QString log = cp1251::Decode(program.Read("tarvel.log"));
     EXPECT_FALSE(log.contains(QStringLiteral("timed out"))) << log.toStdString();
-    for (const char* done : {"mode 4: mode 4", "action miProcess4: done", "action acData: done", "report saved"})
+    for (const char* done :
+         {"mode 4: mode 4", "action miProcess4: done", "action acData: done", "report saved"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(done))) << done << "\n" << log.toStdString();
 
     const QJsonObject state = program.State("report.json");
@@ -238,7 +239,8 @@ TEST(ClassroomProgram, AReportTakesAProcessingPageAndEveryPlot) {
     ASSERT_FALSE(html.isEmpty()) << error.toStdString();
     static const QRegularExpression image(QStringLiteral("<img [^>]*src=\"([^\"]+)\""));
     QStringList pictures;
-    for (auto it = image.globalMatch(QString::fromUtf8(ReadFile(html))); it.hasNext();) pictures << it.next().captured(1);
+    for (auto it = image.globalMatch(QString::fromUtf8(ReadFile(html))); it.hasNext();)
+        pictures << it.next().captured(1);
     EXPECT_EQ(pictures.size(), 4) << pictures.join(u' ').toStdString();
 }
 
