@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -883,6 +884,15 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         QMetaObject::invokeMethod(main.PreProcessWindow.data(), "State", Qt::DirectConnection,
                                   Q_RETURN_ARG(QJsonObject, dependency)))
         state.insert(QStringLiteral("dependency"), dependency);
+    // The report window's processing submenu: whether it is enabled, and its items' captions.
+    if (auto* report = qobject_cast<TfmReport*>(main.ReportWindow.data())) {
+        const QMenu* process = report->frReport1->miProcess;
+        QJsonArray items;
+        for (const QAction* item : process->actions()) items.append(item->text());
+        state.insert(QStringLiteral("report"),
+                     QJsonObject{{QStringLiteral("process"), process->menuAction()->isEnabled()},
+                                 {QStringLiteral("items"), items}});
+    }
     // The processing set-up while it is open.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* setup = qobject_cast<TfmProcessSetup*>(w); setup && setup->isVisible())
