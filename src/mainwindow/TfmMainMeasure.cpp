@@ -275,14 +275,17 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
         TJvMemoryData* table = site->Table();
         // Only a handler saved at the start goes back: one never taken off stays as it is.
         if (ExperimentOption(QStringLiteral("UseAutoAdd")) && SavedTableAfterPost) {
+            // The table's last record is where the next values were to go: the empty record that
+            // "Сохранить точку" appends goes when no value reached it; one that holds a value stays.
+            if (table->RecordCount() > 0) {
+                table->Last();
+                if (!site->RecordHoldsValues()) table->Delete();
+            }
+            // Then the table recomputes once for everything the run wrote.
             const TDataSetNotifyEvent handler = std::exchange(SavedTableAfterPost, nullptr);
             table->AfterPost = handler;
             table->AfterDelete = handler;
             handler(table);
-            if (table->RecordCount() > 0) {
-                table->Last();
-                table->Delete();
-            }
         }
         if (ExperimentOption(QStringLiteral("AutoNext")) && table->FieldCount() > 1 && !table->IsEmpty() &&
             !table->Fields(1)->IsNull()) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QWindow>
 #include <QDir>
 #include <QTimer>
 #include <QWidget>
@@ -87,6 +93,35 @@ TEST(Dialogs, SaveBoxesOfferTheLastFolderOrTheDocumentsNeverTheProgramFolder) {
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// A real box belongs to the program's window also when no window is active (right after another box
+// has closed), and it stands on top; so do the dialogs and tool windows the program shows.
+TEST(Dialogs, RealBoxesBelongToAWindowAndStandOnTop) {
+    QMainWindow main;
+    main.show();
+    QWidget* owner = nullptr;
+    bool onTop = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        owner = box->parentWidget();
+        onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            if (qobject_cast<QMessageBox*>(box)->buttonRole(b) == QMessageBox::YesRole) b->click();
+    });
+    EXPECT_EQ(MessageBox("Очистить?", "Подтверждение", MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(owner, &main);
+    EXPECT_TRUE(onTop);
+
+    KeepDialogsOnTop();
+    QDialog dialog(&main);
+    QWidget tool(&main, Qt::Tool);
+    QWidget plain(&main, Qt::Window);
+    for (QWidget* w : {static_cast<QWidget*>(&dialog), &tool, &plain}) w->show();
+    EXPECT_TRUE(dialog.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(tool.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(plain.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 }
 
 // An exception that escapes an event handler is shown in the error box and the loop goes on.

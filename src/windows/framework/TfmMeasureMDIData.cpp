@@ -116,7 +116,7 @@ void TfmMeasureMDI::acToolsPrintExecute() {}
 
 void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_LineMarker* staticMarker,
                                     Tsp_XYLine* line, bool showTable, Tsp_LineMarker* hLineMarker,
-                                    Tsp_LineMarker* hStaticMarker) {
+                                    Tsp_LineMarker* hStaticMarker, int first) {
     if (!lineMarker || !staticMarker || !line) return;
     if (QWidget* owner = Owner())
         if (auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain")))
@@ -164,17 +164,21 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
 
     if (mode == 1) {
         lookUp(QString());
-        bool freeCell = false;
-        for (const QList<TField*>* list : {&T, &V, &A})
-            for (TField* f : *list) freeCell = freeCell || (!table->IsEmpty() && f->IsNull());
-        if (freeCell)
-            table->Edit();
-        else if (!T.isEmpty() || !V.isEmpty() || !A.isEmpty())
-            table->Append();
-        put(T, t(p));
-        put(V, v(p));
-        if (hasAmplitude) put(A, a);
-        if (table->State() == dsEdit || table->State() == dsInsert) table->Post();
+        // Each sample in turn: into the current record while it has a free cell of this sensor, else
+        // into a record of its own.
+        for (int k = first >= 0 && first <= p ? first : p; k <= p; ++k) {
+            bool freeCell = false;
+            for (const QList<TField*>* list : {&T, &V, &A})
+                for (TField* f : *list) freeCell = freeCell || (!table->IsEmpty() && f->IsNull());
+            if (freeCell)
+                table->Edit();
+            else if (!T.isEmpty() || !V.isEmpty() || !A.isEmpty())
+                table->Append();
+            put(T, t(k));
+            put(V, v(k));
+            if (hasAmplitude) put(A, a);
+            if (table->State() == dsEdit || table->State() == dsInsert) table->Post();
+        }
     } else if (mode == 0) {
         lookUp(QString());
         TField* selected = grid ? grid->SelectedField() : nullptr;
