@@ -107,7 +107,8 @@ void TfmMain::AttachArrivals(bool settle, unsigned transports) {
     } done{Arriving};
     ReplugAnswer = 0;
     const auto wanted = [&](uint8_t type, const char* setting, int def) {
-        return (transports & (1u << type)) != 0 && SettingInt(*Settings, QString::fromLatin1(setting), def) != 0;
+        return (transports & (1u << type)) != 0 &&
+               SettingInt(*Settings, QString::fromLatin1(setting), def) != 0;
     };
     if (wanted(DEVICE_TYPE_FTDI, "UseFTDI", 1)) AttachFTDIArrivals(settle);
     if (wanted(DEVICE_TYPE_HID, "UseHID", 0)) AttachHIDArrivals();
@@ -184,7 +185,8 @@ bool TfmMain::KeepRemovedDevicesData() {
 
 void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {
     LogLine(QStringLiteral("USB REMOVED"));
-    if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy() || Arriving) return;
+    if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy() || Arriving)
+        return;
     if (!IsWine()) {
         if (Devices.empty()) return;
         if (KeepRemovedDevicesData()) return;
@@ -257,7 +259,8 @@ void TfmMain::CloseChannelWindow(int channel) {
         if (!mdi || mdi->Tag != channel || IsClosingWindow(child)) continue;
         // A dialog the window shows modally goes first, or its loop would outlive the window.
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->isModal() && (top->parentWidget() == child || child->isAncestorOf(top)))
+            if (top->isVisible() && top->isModal() &&
+                (top->parentWidget() == child || child->isAncestorOf(top)))
                 top->close();
         mdi->Tag = -3;
         mdi->Close();

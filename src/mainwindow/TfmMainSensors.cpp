@@ -186,8 +186,10 @@ void TfmMain::AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int bas
     if (listed) ApplyExperimentLayout();
 }
 
-bool TfmMain::TakeOverDevice(const tDevice* gone, const std::shared_ptr<tDevice>& device, const tDeviceInfo& info) {
-    const auto at = std::find_if(Devices.begin(), Devices.end(), [gone](const auto& d) { return d.get() == gone; });
+bool TfmMain::TakeOverDevice(const tDevice* gone, const std::shared_ptr<tDevice>& device,
+                             const tDeviceInfo& info) {
+    const auto at =
+        std::find_if(Devices.begin(), Devices.end(), [gone](const auto& d) { return d.get() == gone; });
     if (at == Devices.end()) return false;
     const size_t index = static_cast<size_t>(at - Devices.begin());
     const std::shared_ptr<tDevice> old = *at;
@@ -241,7 +243,8 @@ bool TfmMain::TakeOverDevice(const tDevice* gone, const std::shared_ptr<tDevice>
             continue;
         }
         changed = true;
-        row->setFlags(usable ? row->flags() | Qt::ItemIsUserCheckable : row->flags() & ~Qt::ItemIsUserCheckable);
+        row->setFlags(usable ? row->flags() | Qt::ItemIsUserCheckable
+                             : row->flags() & ~Qt::ItemIsUserCheckable);
         if (usable) row->setCheckState(0, Qt::Checked);
     }
     LogLine(old->GetDisplayName() + QStringLiteral(": the device is back and takes its channels again"));
