@@ -1,17 +1,22 @@
 // The calibrated sensor window's share of the sample road, in MB/s of stream bytes: a simulated sensor
 // in raw output streams codes that the window converts through a 64-point table in blocks of 20 ms,
-// against the same window averaging the sensor's own values and against the plain stream window. Run
-// on the offscreen platform:
+// against the same window averaging the sensor's own values (also with every point added into the
+// processing table automatically) and against the plain stream window. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/bench/calibrated/bench_calibrated
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "Experiment.h"
+#include "ProcessTable.h"
 #include "SimSensor.h"
+#include "TJvMemoryData.h"
 #include "TfmCalibratedSensor.h"
 #include "TfmPlainDatStream.h"
+#include "TfmProcess.h"
 
 namespace {
 
@@ -40,8 +45,10 @@ std::map<int, double> Table() {
     return table;
 }
 
+// restart: what else a fresh measurement starts afresh, every measurement runs.
 template <class Window>
-void WindowParse(benchmark::State& state, Window* window, const std::vector<unsigned char>& run) {
+void WindowParse(benchmark::State& state, Window* window, const std::vector<unsigned char>& run,
+                 int measurement = 2000, const std::function<void()>& restart = {}) {
     window->resize(640, 480);
     window->show();
     window->FFreq = 100;
@@ -50,9 +57,10 @@ void WindowParse(benchmark::State& state, Window* window, const std::vector<unsi
     for (auto _ : state) {
         window->ParseData(run);
         // A fresh measurement now and then keeps the line at a measurement's size.
-        if (++runs == 2000) {
+        if (++runs == measurement) {
             state.PauseTiming();
             window->OnMeasureStart();
+            if (restart) restart();
             runs = 0;
             state.ResumeTiming();
         }
@@ -76,6 +84,34 @@ void BM_CalibratedAverageParse(benchmark::State& state) {
     WindowParse(state, window.get(), Run(false));
 }
 BENCHMARK(BM_CalibratedAverageParse);
+
+// The window averaging with automatic adding into an "APPEND" processing table of time, value and a
+// formula column, its handler off as while measuring: every point the window plots becomes a row.
+// A measurement is 100 runs here (some 10^5 rows), so that the table stays at a measurement's size.
+void BM_CalibratedAverageAutoAdd(benchmark::State& state) {
+    tMyExperiment e;
+    e.ID = 1;
+    e.Process = {"tsTable.TabVisible=TRUE", "tsTable.Mode=APPEND", "UseAutoAdd=TRUE"};
+    e.Table = {"FieldCount=3",      "Field0_Name=_T_V647", "Field0_Type=FLOAT",   "Field0_Visible=TRUE",
+               "Field1_Name=_V647", "Field1_Type=FLOAT",   "Field1_Visible=TRUE", "Field2_Name=:_V647*2",
+               "Field2_Type=FLOAT", "Field2_Visible=TRUE"};
+    TfmProcess process(nullptr);
+    process.LoadExperiment(e);
+    TJvMemoryData* table = process.jvmdTable;
+    table->AfterPost = table->AfterDelete = nullptr;
+    SetProcessTableProvider([&process] { return &process; });
+    tAutoAdd::Option = [](QWidget*) { return true; };
+    auto window = std::make_unique<TfmCalibratedSensor>(nullptr);
+    window->FExperimentSensor = QStringLiteral("V647");
+    WindowParse(state, window.get(), Run(false), 100, [table] {
+        table->Close();
+        table->Open();
+    });
+    state.counters["rows"] = table->RecordCount();
+    tAutoAdd::Option = nullptr;
+    SetProcessTableProvider(nullptr);
+}
+BENCHMARK(BM_CalibratedAverageAutoAdd);
 
 // The baseline: the plain stream window on the same values.
 void BM_PlainDatParse(benchmark::State& state) {

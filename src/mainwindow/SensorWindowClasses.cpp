@@ -1,6 +1,6 @@
-// The measurement window classes the program has, by the class names of the dispatch table, and the
-// plain window of each stream family for the classes still missing. A new window class adds its line
-// here.
+// The measurement window classes the program has, by the class names of the dispatch table (every
+// class the table names), and the plain window of each stream family for a class name without a
+// window of its own. A new window class adds its line here.
 #include "Device.h"
 #include "StringList.h"
 #include "TfmCalibratedSensor.h"
@@ -104,7 +104,7 @@ void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
                               [](QWidget* owner) { return new TfmPlainBinStream(owner); });
     factory.SetFamilyFallback(tWindowFamily::Dat,
                               [](QWidget* owner) { return new TfmPlainDatStream(owner); });
-    // The calibrated sensor base stands in for the model windows not built yet.
+    // The calibrated sensor base, also the calibrated family's plain window.
     factory.Register(QStringLiteral("TfmCalibratedSensor"),
                      [](QWidget* owner) { return new TfmCalibratedSensor(owner); });
     factory.SetFamilyFallback(tWindowFamily::Calibrated,

@@ -317,17 +317,38 @@ public:
     void USBNotifyUSBArrival(QObject* sender);
     void USBNotifyUSBRemove(QObject* sender);
     void USBNotifyDevNodeChanged(QObject* sender);
-    void AttachFTDIArrivals();
+    // The arrival passes of the transports given (bit 1 << transport code), then the replaced devices
+    // dropped and the list shown anew; settle waits the FTDI devices' settling time first (a notice),
+    // which devices plugged in long ago do not need.
+    void AttachArrivals(bool settle, unsigned transports = ~0u);
+    void AttachFTDIArrivals(bool settle = true);
     void AttachCOMArrivals();
     void AttachHIDArrivals();
     // Drops the device at index (its windows closed, rows deleted, the windows and rows behind it
     // renumbered); base is its first channel.
     void DropDevice(size_t index, int base);
+    // Closes the window of the channel (a modal dialog it shows first), holding no channel any more
+    // while it goes, so that its close leaves the rows alone.
+    void CloseChannelWindow(int channel);
     // After an arrival: a device whose link is gone and that came back as a new device goes with its
     // rows and windows, unless the user goes on with their data.
     void DropReplacedDevices();
     // The removal's question; true when the user goes on with the data (windows stay).
     bool KeepRemovedDevicesData();
+    // Asked when a device whose link is gone comes back during an arrival: the removal's question,
+    // asked once per arrival (never under Wine, where the data is given up). True when the user goes
+    // on with the data.
+    bool KeepReplacedDevicesData();
+    // The answer of that question in the arrival under way: 0 while not asked, else IDYES or IDNO.
+    int ReplugAnswer = 0;
+    // True while the arrival passes run.
+    bool Arriving = false;
+    // The device that came back under the DevID of the old device, whose link is gone, takes its
+    // place: the rows are those of the returned device's listing, a window whose port holds the same
+    // sensor stays with its data and gets its sampling period again, and a port whose sensor changed
+    // gets the window of its new sensor. False, with nothing changed, when the returned device has
+    // another number of channels or the old device is no longer listed.
+    bool TakeOverDevice(const tDevice* old, const std::shared_ptr<tDevice>& device, const tDeviceInfo& info);
 
     // The Bluetooth presence poll: a lost sensor's window closes once the user gives up its data, and
     // reopens where it was when another sensor answers on the link; a sensor kept with its window is

@@ -16,7 +16,6 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
-#include "Paths.h"
 #include "StringTable.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
@@ -191,7 +190,7 @@ void TfmMain::acMeasureTableExportExecute() {
         MessageBox(LoadStr(5004), LoadStr(20002), MB_LAB_STYLE | MB_ICONINFORMATION);
         return;
     }
-    QString fileName = ProgramFolder() + u'/';
+    QString fileName;
     if (!SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
                         QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"), QStringLiteral("txt")))
         return;

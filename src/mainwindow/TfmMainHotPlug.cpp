@@ -65,12 +65,18 @@ struct Attempt {
 
 }  // namespace
 
-// Attaches one candidate unless a connected device has its DevID and transport already; a device
-// whose link is gone is no longer connected, and the candidate is attached as a new device behind
-// it. Raises when it cannot be opened; a device that does not answer INFO is freed and left out.
+// Attaches one candidate unless a connected device has its DevID and transport already. A device
+// whose link is gone is no longer connected: when the candidate comes back under its DevID and the
+// user goes on with the data, the returned device takes its place, rows and windows; otherwise it is
+// attached as a new device behind it (and the old one goes once the passes end). Raises when it cannot
+// be opened; a device that does not answer INFO is freed and left out.
 static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, Attempt& attempt) {
-    for (const auto& d : main.Devices)
-        if (d->GetDevID() == devId && d->GetDeviceType() == type && d->IsLinkAlive()) return;
+    std::shared_ptr<tDevice> gone;
+    for (const auto& d : main.Devices) {
+        if (d->GetDevID() != devId || d->GetDeviceType() != type) continue;
+        if (d->IsLinkAlive()) return;
+        if (!d->IsRunning()) gone = d;
+    }
     // The shared pointer frees the device, and with it closes its port, however the attempt ends.
     auto device = std::make_shared<tDevice>(devId, type, main.Settings, false);
     attempt.created = true;
@@ -78,6 +84,7 @@ static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, A
     if (!device->Init(error)) throw Exception(error);
     tDeviceInfo info;
     if (!device->GetInfo(info, true)) return;
+    if (gone && main.KeepReplacedDevicesData() && main.TakeOverDevice(gone.get(), device, info)) return;
     const int base = main.lvSensors->topLevelItemCount();
     main.AddDevice(device);
     main.AppendDeviceRows(device.get(), info, base);
@@ -86,9 +93,26 @@ static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, A
 void TfmMain::USBNotifyUSBArrival(QObject* /*sender*/) {
     LogLine(QStringLiteral("USB ARRIVAL"));
     if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy()) return;
-    if (SettingInt(*Settings, QStringLiteral("UseFTDI"), 1) != 0) AttachFTDIArrivals();
-    if (SettingInt(*Settings, QStringLiteral("UseHID"), 0) != 0) AttachHIDArrivals();
-    if (SettingInt(*Settings, QStringLiteral("UseCDC"), 0) != 0) AttachCOMArrivals();
+    AttachArrivals(true);
+}
+
+void TfmMain::AttachArrivals(bool settle, unsigned transports) {
+    // A notice that comes while the passes wait for the user's answer is dropped, as one during a
+    // measurement is.
+    if (Arriving) return;
+    Arriving = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{Arriving};
+    ReplugAnswer = 0;
+    const auto wanted = [&](uint8_t type, const char* setting, int def) {
+        return (transports & (1u << type)) != 0 &&
+               SettingInt(*Settings, QString::fromLatin1(setting), def) != 0;
+    };
+    if (wanted(DEVICE_TYPE_FTDI, "UseFTDI", 1)) AttachFTDIArrivals(settle);
+    if (wanted(DEVICE_TYPE_HID, "UseHID", 0)) AttachHIDArrivals();
+    if (wanted(DEVICE_TYPE_COM, "UseCDC", 0)) AttachCOMArrivals();
     DropReplacedDevices();
     if (!Devices.empty()) {
         ShowDeviceNames();
@@ -97,7 +121,7 @@ void TfmMain::USBNotifyUSBArrival(QObject* /*sender*/) {
     if (ModeBoxShown()) cbModeChange(cbMode);
 }
 
-void TfmMain::AttachFTDIArrivals() {
+void TfmMain::AttachFTDIArrivals(bool settle) {
     tFTDILibrary* lib = tFTDILibrary::GetInstance();
     if (!lib->IsLoaded()) {
         LogLine(QStringLiteral(
@@ -105,7 +129,7 @@ void TfmMain::AttachFTDIArrivals() {
             "интерфейса FTDI."));
         return;
     }
-    DeviceSleep(tProgramSettings::Int(Settings, QStringLiteral("Timeout")));
+    if (settle) DeviceSleep(tProgramSettings::Int(Settings, QStringLiteral("Timeout")));
     for (const ftdi::FT_DEVICE_LIST_INFO_NODE& node : lib->DeviceList()) {
         if (node.LocId == 0) continue;
         Attempt attempt;
@@ -161,7 +185,8 @@ bool TfmMain::KeepRemovedDevicesData() {
 
 void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {
     LogLine(QStringLiteral("USB REMOVED"));
-    if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy()) return;
+    if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy() || Arriving)
+        return;
     if (!IsWine()) {
         if (Devices.empty()) return;
         if (KeepRemovedDevicesData()) return;
@@ -192,9 +217,16 @@ void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {
     if (ModeBoxShown()) cbModeChange(cbMode);
 }
 
+bool TfmMain::KeepReplacedDevicesData() {
+    if (IsWine()) return false;
+    if (ReplugAnswer == 0) ReplugAnswer = KeepRemovedDevicesData() ? IDYES : IDNO;
+    return ReplugAnswer == IDYES;
+}
+
 void TfmMain::DropReplacedDevices() {
-    // A device whose link is gone and that came back under the same DevID is replaced: the old one
-    // goes with its rows and windows once the user gives up their data, as after a removal.
+    // A device whose link is gone and that came back under the same DevID as a new device goes with
+    // its rows and windows: the user gave up their data, or the returned device has other channels
+    // and its own rows.
     auto replaced = [this](size_t i) {
         tDevice* d = Devices[i].get();
         if (d->IsRunning() || d->IsLinkAlive()) return false;
@@ -206,7 +238,8 @@ void TfmMain::DropReplacedDevices() {
     bool any = false;
     for (size_t i = 0; i < Devices.size() && !any; ++i) any = replaced(i);
     if (!any) return;
-    if (!IsWine() && KeepRemovedDevicesData()) return;
+    // The user keeps the data of a device whose return could not take its place: its windows stay.
+    if (ReplugAnswer == IDYES) return;
     lvSensors->setUpdatesEnabled(false);
     int base = 0;
     for (size_t i = 0; i < Devices.size();) {
@@ -220,22 +253,26 @@ void TfmMain::DropReplacedDevices() {
     lvSensors->setUpdatesEnabled(true);
 }
 
+void TfmMain::CloseChannelWindow(int channel) {
+    for (QWidget* child : MdiChildren()) {
+        auto* mdi = qobject_cast<TfmMDI*>(child);
+        if (!mdi || mdi->Tag != channel || IsClosingWindow(child)) continue;
+        // A dialog the window shows modally goes first, or its loop would outlive the window.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->isModal() &&
+                (top->parentWidget() == child || child->isAncestorOf(top)))
+                top->close();
+        mdi->Tag = -3;
+        mdi->Close();
+        return;
+    }
+}
+
 void TfmMain::DropDevice(size_t index, int base) {
     tDevice* device = Devices.at(index).get();
     const int count = device->GetPortCount(false);
     for (int c = base; c < base + count; ++c) {
-        for (QWidget* child : MdiChildren()) {
-            auto* mdi = qobject_cast<TfmMDI*>(child);
-            if (!mdi || mdi->Tag != c || IsClosingWindow(child)) continue;
-            // A dialog the window shows modally goes first, or its loop would outlive the window.
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top->isModal() &&
-                    (top->parentWidget() == child || child->isAncestorOf(top)))
-                    top->close();
-            mdi->Tag = -3;
-            mdi->Close();
-            break;
-        }
+        CloseChannelWindow(c);
         if (QTreeWidgetItem* row = lvSensors->topLevelItem(c)) row->setCheckState(0, Qt::Unchecked);
     }
     for (QWidget* child : MdiChildren()) {

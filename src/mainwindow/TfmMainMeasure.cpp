@@ -146,6 +146,15 @@ bool TfmMain::CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks) {
 
 void TfmMain::acMeasureStartExecute(QObject* sender) {
     if (!qobject_cast<QAction*>(sender)) return;
+    // A device plugged back in while its notice could not be followed (it came during a run) is looked
+    // for again first, so that the refusal below names only devices that are really missing.
+    // Only the passes of those devices' transports run.
+    unsigned goneTransports = 0;
+    for (int r = 0; r < lvSensors->topLevelItemCount(); ++r)
+        if (lvSensors->topLevelItem(r)->checkState(0) == Qt::Checked)
+            if (tDevice* d = GetDeviceByChannel(r); d && !d->IsLinkAlive())
+                goneTransports |= 1u << d->GetDeviceType();
+    if (goneTransports != 0) AttachArrivals(false, goneTransports);
     // Start masks: bit p for every checked row on hub port p of a device.
     std::map<tDevice*, uint8_t> masks;
     for (int r = 0; r < lvSensors->topLevelItemCount(); ++r) {
@@ -266,14 +275,17 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
         TJvMemoryData* table = site->Table();
         // Only a handler saved at the start goes back: one never taken off stays as it is.
         if (ExperimentOption(QStringLiteral("UseAutoAdd")) && SavedTableAfterPost) {
+            // The table's last record is where the next values were to go: the empty record that
+            // "Сохранить точку" appends goes when no value reached it; one that holds a value stays.
+            if (table->RecordCount() > 0) {
+                table->Last();
+                if (!site->RecordHoldsValues()) table->Delete();
+            }
+            // Then the table recomputes once for everything the run wrote.
             const TDataSetNotifyEvent handler = std::exchange(SavedTableAfterPost, nullptr);
             table->AfterPost = handler;
             table->AfterDelete = handler;
             handler(table);
-            if (table->RecordCount() > 0) {
-                table->Last();
-                table->Delete();
-            }
         }
         if (ExperimentOption(QStringLiteral("AutoNext")) && table->FieldCount() > 1 && !table->IsEmpty() &&
             !table->Fields(1)->IsNull()) {

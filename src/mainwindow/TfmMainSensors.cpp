@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <algorithm>
 #include <map>
 
 #include "ActionList.h"
@@ -183,6 +184,72 @@ void TfmMain::AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int bas
     }
     // The chosen experiment takes the new rows' windows into its set-up.
     if (listed) ApplyExperimentLayout();
+}
+
+bool TfmMain::TakeOverDevice(const tDevice* gone, const std::shared_ptr<tDevice>& device,
+                             const tDeviceInfo& info) {
+    const auto at =
+        std::find_if(Devices.begin(), Devices.end(), [gone](const auto& d) { return d.get() == gone; });
+    if (at == Devices.end()) return false;
+    const size_t index = static_cast<size_t>(at - Devices.begin());
+    const std::shared_ptr<tDevice> old = *at;
+    const int n = device->IsHubMode() ? info.PortCount : 1;
+    if (device->IsHubMode() != old->IsHubMode() || n != old->GetPortCount(false)) return false;
+    int base = 0;
+    for (size_t i = 0; i < index; ++i) base += Devices[i]->GetPortCount(false);
+    if (base + n > lvSensors->topLevelItemCount()) return false;
+
+    tDeviceInfo hubInfo = info;
+    std::map<unsigned char, tInfo> ports;
+    const bool listed = device->GetList(hubInfo, ports);
+    // The channels are the device's from here on: its windows' commands reach the returned device.
+    Devices[index] = device;
+    if (const auto config = WindowConfigs.find(old.get()); config != WindowConfigs.end()) {
+        WindowConfigs[device.get()] = config->second;
+        WindowConfigs.erase(old.get());
+    }
+    KeptBluetoothSensors.erase(old.get());
+    SetListColour(lvSensors, listed);
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem* row = lvSensors->topLevelItem(base + i);
+        QString name = QStringLiteral("<Неизвестно>");
+        tInfo port{QStringLiteral("ERROR"), {}, {}, 0, {}, {}};
+        if (listed) {
+            const auto it = ports.find(static_cast<unsigned char>(i));
+            if (it != ports.end()) port = it->second;
+            name = port.Name;
+        }
+        const bool usable = listed && !Unusable(name);
+        const bool same = usable && row->text(COL_NAME) == name;
+        if (!same) {
+            // A port whose sensor changed loses the old sensor's window.
+            CloseChannelWindow(base + i);
+            const QSignalBlocker quiet(lvSensors);
+            row->setCheckState(0, Qt::Unchecked);
+            row->setData(0, CHECK_ROLE, static_cast<int>(Qt::Unchecked));
+        }
+        row->setText(COL_NAME, name);
+        row->setText(2, listed ? port.Version : QString());
+        row->setText(COL_DATE, listed ? port.Date : QString());
+        row->setText(COL_SERIAL, listed ? port.Serial : QString());
+        if (same) {
+            // The sensor was reset by the re-plug: its window's period goes to it again.
+            for (TfmMeasureMDI* w : MeasureWindows())
+                if (w->Tag == base + i && !Closing(w)) {
+                    w->SetSerialNumber(port.Serial);
+                    w->SetDevicePeriod(w->FFreq);
+                }
+            continue;
+        }
+        changed = true;
+        row->setFlags(usable ? row->flags() | Qt::ItemIsUserCheckable
+                             : row->flags() & ~Qt::ItemIsUserCheckable);
+        if (usable) row->setCheckState(0, Qt::Checked);
+    }
+    LogLine(old->GetDisplayName() + QStringLiteral(": the device is back and takes its channels again"));
+    if (changed && listed) ApplyExperimentLayout();
+    return true;
 }
 
 TfmMeasureMDI* TfmMain::CreateSensorWindow(QTreeWidgetItem* row, const QString& code) {

@@ -16,6 +16,7 @@
 #include "TJvRichEdit.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
+#include "TfmProcess.h"
 #include "TfrReport.h"
 #include "tLanguageManager.h"
 
@@ -68,12 +69,23 @@ void TfmReport::FormShow() {
     f.Editor->setFocus();
 
     QAction* data = f.Action(QStringLiteral("acData"));
-    data->setEnabled(false);
+    data->setEnabled(!TfrReport::Forms<TfmMeasureMDI>().empty());
+    // The processing submenu offers the processing window's page pictures, one item each, in their
+    // order; it is enabled when there is one at least.
     f.miProcess->menuAction()->setEnabled(false);
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (qobject_cast<TfmMeasureMDI*>(top) || !top->findChildren<TfmMeasureMDI*>().isEmpty())
-            data->setEnabled(true);
-    // The processing window's page pictures fill miProcess once that window offers them.
+    for (TfmProcess* process : TfrReport::Forms<TfmProcess>()) {
+        const auto& pictures = process->PageSnapshots();
+        f.miProcess->menuAction()->setEnabled(!pictures.empty());
+        f.miProcess->clear();
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            auto* item = new QAction(pictures[i].first, f.miProcess);
+            // Named by its index too, so that a scripted run reaches it as an action.
+            item->setObjectName(QStringLiteral("miProcess%1").arg(i));
+            item->setProperty("Tag", int(i));
+            connect(item, &QAction::triggered, frReport1, [this, item] { frReport1->miProcessClick(item); });
+            f.miProcess->addAction(item);
+        }
+    }
 
     if (f.Editor->LineCount() > 0) return;
     f.Editor->LoadRtf(TemplateFile);

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtEndian>
+#include <algorithm>
 
 #include "ActionList.h"
 #include "Dialogs.h"
@@ -27,7 +28,9 @@
 #include "StringTable.h"
 #include "TJvRichEdit.h"
 #include "TfmMeasureMDI.h"
+#include "TfmPreProcess.h"
 #include "TfmPreview.h"
+#include "TfmProcess.h"
 #include "Timer.h"
 #include "Tsp_XYPlot.h"
 #include "tCameraFrameSource.h"
@@ -44,16 +47,6 @@ void PutLE16(QByteArray& out, quint16 v) {
     char b[2];
     qToLittleEndian(v, b);
     out.append(b, 2);
-}
-
-// The measurement windows among the application's forms, in form order.
-std::vector<TfmMeasureMDI*> MeasureForms() {
-    std::vector<TfmMeasureMDI*> forms;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* m = qobject_cast<TfmMeasureMDI*>(top)) forms.push_back(m);
-        for (TfmMeasureMDI* m : top->findChildren<TfmMeasureMDI*>()) forms.push_back(m);
-    }
-    return forms;
 }
 
 tCameraFrameSource* FirstCameraWindow() {
@@ -396,9 +389,15 @@ void TfrReport::acPasteExecute() {
 }
 
 void TfrReport::acDataExecute() {
-    // Each plot goes through the clipboard, which keeps the last one. The dependency window's plots
-    // join here once that window exists.
-    for (TfmMeasureMDI* window : MeasureForms())
+    // The plots of the measurement windows, then those of the dependency windows that show, each
+    // window's in its own order: a dependency window kept hidden (the measurement made one in a mode
+    // that plots against time) holds nothing the user has seen. Each plot goes through the clipboard,
+    // which keeps the last one.
+    std::vector<QWidget*> windows;
+    for (TfmMeasureMDI* window : Forms<TfmMeasureMDI>()) windows.push_back(window);
+    for (TfmPreProcess* window : Forms<TfmPreProcess>())
+        if (window->isVisible()) windows.push_back(window);
+    for (QWidget* window : windows)
         for (Tsp_XYPlot* plot : window->findChildren<Tsp_XYPlot*>()) {
             plot->CopyToClipboard();
             Editor->Paste();
@@ -429,7 +428,12 @@ void TfrReport::acCameraUpdate() {}
 
 void TfrReport::miProcessClick(QAction* sender) {
     if (!sender || sender->property("Tag").toInt() == -1) return;
-    // The processing window's page pictures are inserted here once that window offers them.
+    // The picture of that index of the first processing window.
+    const std::vector<TfmProcess*> processes = Forms<TfmProcess>();
+    if (processes.empty()) return;
+    const auto& pictures = processes.front()->PageSnapshots();
+    const int index = sender->property("Tag").toInt();
+    if (index >= 0 && index < int(pictures.size())) InsertBitmapRtf(Editor, pictures[size_t(index)].second);
 }
 
 void TfrReport::tmCameraTimer() {

@@ -1,10 +1,14 @@
 #pragma once
 // The report editor frame: a rich-text editor with its tool bar, actions, popup menu and status bar.
-// Pictures of the measurement plots are pasted into the text, each no wider than the page's text (the
-// editor's rule for every picture put in); the report is saved as rich text with the template's page.
+// Pictures of the plots are pasted into the text and pictures of the processing pages streamed in, each
+// no wider than the page's text (the editor's rule for every picture put in); the report is saved as
+// rich text with the template's page.
+#include <QApplication>
 #include <QByteArray>
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -33,6 +37,21 @@ public:
     static void ReplacePlaceholder(TJvRichEdit* editor, const QString& placeholder, const QString& value);
     // Streams the picture in as rich text, replacing the selection; the editor fits it to the page.
     static void InsertBitmapRtf(TJvRichEdit* editor, const QImage& bitmap);
+    // The forms of class T (or built on it) among the application's forms, each once: the windows
+    // and the windows inside them, in their order there (a window owned by another is a window of its
+    // own and inside its owner as well).
+    template <class T>
+    static std::vector<T*> Forms() {
+        std::vector<T*> forms;
+        auto add = [&forms](T* form) {
+            if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+        };
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* form = qobject_cast<T*>(top)) add(form);
+            for (T* form : top->findChildren<T*>()) add(form);
+        }
+        return forms;
+    }
 
     void EditorSelectionChange();
     void EditorChange();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -363,6 +364,19 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         return main && !main->IsListing() && main->lvSensors->topLevelItemCount() > 0;
     if (what == QLatin1String("measuring")) return running();
     if (what == QLatin1String("stopped")) return main && !main->StopUnderWay && !running();
+    // No exchange with a device holds the program: its commands run again.
+    if (what == QLatin1String("idle")) return main && !main->IsBusy();
+    if (what == QLatin1String("linked")) {
+        // Every device answers: its link is there and it answered its last identification. A running
+        // device's link belongs to its measuring thread and counts as answering.
+        if (!main || main->IsListing() || main->lvSensors->topLevelItemCount() == 0) return false;
+        for (const auto& d : main->Devices)
+            if (!d->IsRunning() && !d->IsLinkAlive()) {
+                seen = d->GetDisplayName();
+                return false;
+            }
+        return true;
+    }
     if (what == QLatin1String("points") || what == QLatin1String("rows")) {
         bool ok = false;
         const int wanted = parts.value(what == QLatin1String("points") ? 2 : 1).toInt(&ok);
@@ -371,8 +385,12 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         if (what == QLatin1String("rows")) {
             if (tProcessTableSite* site = ProcessTableSite()) have = site->Table()->RecordCount();
         } else {
-            for (QWidget* w : main->MdiChildren())
-                if (Named(w, parts.value(1))) have = std::max(have, PointCount(w));
+            for (QWidget* w : main->MdiChildren()) {
+                // A window that is closing is no longer open.
+                const QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+                if (Named(w, parts.value(1)) && !(frame && frame->isHidden()))
+                    have = std::max(have, PointCount(w));
+            }
         }
         seen = QStringLiteral("%1 so far").arg(have);
         return have >= wanted;
@@ -387,10 +405,15 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         return false;
     }
     if (what == QLatin1String("box")) {
+        const QString wanted = text.section(u' ', 1).trimmed();
+        // Boxes the test hook answers never show: one answered so far counts.
+        if (const ScriptedAnswerer* answerer = CurrentAnswerer())
+            for (const DialogCall& call : answerer->Calls())
+                if (call.text.contains(wanted)) return true;
         const QWidget* box = BoxOnTop();
         if (!box) return false;
         seen = BoxText(box);
-        return BoxText(box).contains(text.section(u' ', 1).trimmed());
+        return BoxText(box).contains(wanted);
     }
     seen = QStringLiteral("no such condition");
     return false;
@@ -861,6 +884,15 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         QMetaObject::invokeMethod(main.PreProcessWindow.data(), "State", Qt::DirectConnection,
                                   Q_RETURN_ARG(QJsonObject, dependency)))
         state.insert(QStringLiteral("dependency"), dependency);
+    // The report window's processing submenu: whether it is enabled, and its items' captions.
+    if (auto* report = qobject_cast<TfmReport*>(main.ReportWindow.data())) {
+        const QMenu* process = report->frReport1->miProcess;
+        QJsonArray items;
+        for (const QAction* item : process->actions()) items.append(item->text());
+        state.insert(QStringLiteral("report"),
+                     QJsonObject{{QStringLiteral("process"), process->menuAction()->isEnabled()},
+                                 {QStringLiteral("items"), items}});
+    }
     // The processing set-up while it is open.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* setup = qobject_cast<TfmProcessSetup*>(w); setup && setup->isVisible())

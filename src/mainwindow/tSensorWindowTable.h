@@ -1,8 +1,8 @@
 #pragma once
 // Which measurement window a sensor's model code opens: the ordered dispatch table, tried from the
 // top, then the two rules for codes that are not in it. Each row names the window class and the
-// stream base family that class is built on, so a class that is not yet part of the program can
-// open as its family's plain window.
+// stream base family that class is built on, so a class the program lacked would open as its
+// family's plain window (the program has every class the table names).
 #include <QString>
 #include <QStringList>
 #include <vector>

@@ -2,19 +2,38 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QWindow>
 
 #include "LogFile.h"
+#include "Paths.h"
 
 namespace {
 
 ScriptedAnswerer* g_answerer = nullptr;
+
+// The folder the user last saved to in this run; empty until the first save.
+QString g_saveFolder;
+
+bool IsProgramFolder(const QString& folder) {
+    const QString program = QDir(ProgramFolder()).canonicalPath();
+    return !program.isEmpty() && QDir(folder).canonicalPath() == program;
+}
+
+QString SaveFolder() {
+    if (!g_saveFolder.isEmpty() && QFileInfo(g_saveFolder).isDir()) return g_saveFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir() && !IsProgramFolder(documents)) return documents;
+    return QDir::homePath();
+}
 
 int DefaultButtonOf(unsigned flags) {
     const unsigned buttons = flags & 0xF;
@@ -193,20 +212,37 @@ bool OpenFileDialog(QString& fileName, const QString& title, const QString& filt
     return true;
 }
 
+QString OfferedSavePath(const QString& suggested) {
+    const QFileInfo info(suggested);
+    const bool folderOnly = suggested.isEmpty() || suggested.endsWith(u'/') || info.isDir();
+    const QString folder = SaveFolder();
+    return folder + (folder.endsWith(u'/') ? QString() : QStringLiteral("/")) +
+           (folderOnly ? QString() : info.fileName());
+}
+
+void RememberSaveFolder(const QString& fileName) {
+    if (fileName.isEmpty()) return;
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!IsProgramFolder(folder)) g_saveFolder = folder;
+}
+
 bool SaveFileDialog(QString& fileName, const QString& title, const QString& filter,
                     const QString& defaultExt) {
+    const QString offered = OfferedSavePath(fileName);
     if (g_answerer) {
-        auto r = g_answerer->Take({DialogCall::SaveFile, QString(), title, 0, fileName});
+        auto r = g_answerer->Take({DialogCall::SaveFile, QString(), title, 0, offered});
         if (r.id != IDOK) return false;
         fileName = r.text;
+        RememberSaveFolder(fileName);
         return true;
     }
-    QFileDialog dlg(Owner(), title, fileName, filter);
+    QFileDialog dlg(Owner(), title, offered, filter);
     dlg.setWindowFlags(dlg.windowFlags() | Qt::WindowStaysOnTopHint);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(defaultExt);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     fileName = dlg.selectedFiles().first();
+    RememberSaveFolder(fileName);
     return true;
 }
 

@@ -38,8 +38,17 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
 // File boxes: filter as "Text files (*.txt);;All files (*)". False when cancelled.
 bool OpenFileDialog(QString& fileName, const QString& title, const QString& filter);
+// A save box keeps the name of the file it is given and offers it in the folder the user last saved
+// to in this run, or the user's documents folder the first time (the home folder when there is none),
+// never in the program folder: the program's own files (its settings, its report template) are never
+// offered as a target. On OK fileName is the chosen file, whose folder is then remembered.
 bool SaveFileDialog(QString& fileName, const QString& title, const QString& filter,
                     const QString& defaultExt);
+// The path a save box offers for a suggested file name or path (see SaveFileDialog); a suggestion
+// that names only a folder offers the folder alone, ending in '/'.
+QString OfferedSavePath(const QString& suggested);
+// Remembers the folder of a file the user chose to save to, unless it is the program folder.
+void RememberSaveFolder(const QString& fileName);
 
 struct DialogCall {
     enum Kind { Message, Input, OpenFile, SaveFile } kind;

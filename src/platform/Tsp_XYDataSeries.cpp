@@ -122,6 +122,7 @@ void Tsp_XYDataSeries::DeletePoint(int index) {
 void Tsp_XYDataSeries::Clear() {
     points_.Clear();
     ++edits_;
+    ++clears_;
     thinning_.reset();
     Changed();
 }

@@ -48,6 +48,9 @@ public:
     void SetLineAttr(const TLineAttr& a);
 
     int Count() const { return static_cast<int>(points_.Count()); }
+    // How many times the points were emptied (Clear): a reader that went through the first n points
+    // goes on from n while this stays the same.
+    uint64_t Clears() const { return clears_; }
     double X(int index) const;
     double Y(int index) const;
     void AddXY(double x, double y);
@@ -108,6 +111,7 @@ private:
     struct XYThinning;
     mutable std::unique_ptr<XYThinning> thinning_;
     uint64_t edits_ = 0;  // changes to the points other than appends
+    uint64_t clears_ = 0;
     static constexpr int kCell = 4, kCap = 2;  // corners kept per cell of kCell x kCell pixels
     friend class Tsp_XYPlot;                   // forgets itself in its destructor
     QPointer<Tsp_XYPlot> plot_;

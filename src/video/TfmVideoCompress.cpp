@@ -52,3 +52,13 @@ void TfmVideoCompress::bbParamsClick() {
     if (auto* host = dynamic_cast<tCompressorSettingsHost*>(parentWidget()))
         host->ShowCompressorSettings(GetCompressorName());
 }
+
+int TfmVideoCompress::exec() {
+    openedRow_ = lbVideoCompress->currentRow();
+    return QDialog::exec();
+}
+
+void TfmVideoCompress::reject() {
+    lbVideoCompress->setCurrentRow(openedRow_);
+    QDialog::reject();
+}

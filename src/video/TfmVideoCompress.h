@@ -13,9 +13,16 @@ public:
     // The selected item's text; empty while none is selected (OK is disabled then).
     QString GetCompressorName() const;
     void bbParamsClick();
+    // Remembers the choice it opens with; leaving without OK (Cancel, Escape, the close box) puts
+    // that choice back, so the next opening shows the compressor in use.
+    int exec() override;
+    void reject() override;
 
     QListWidget* lbVideoCompress = nullptr;
     QPushButton* bbOK = nullptr;
     QPushButton* bbCancel = nullptr;
     QPushButton* bbParams = nullptr;
+
+private:
+    int openedRow_ = -1;
 };

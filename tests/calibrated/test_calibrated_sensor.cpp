@@ -621,24 +621,41 @@ TEST(CalibrationDialog, FileWithARangeThatIsNoNumberIsRefused) {
     }
 }
 
-// With the experiment's "UseAutoAdd" every run of values that leaves points writes the newest point
-// into the processing table by its mode; without it nothing is written.
-TEST(CalibratedSensor, AutoAddWritesTheNewestPoint) {
-    for (bool autoAdd : {true, false}) {
-        SCOPED_TRACE(autoAdd);
-        MemoryProcessTable site({QStringLiteral("_T_F747"), QStringLiteral("_F747")}, 1);
-        TfmCalibratedSensor::AutoAddOption = [autoAdd](QWidget*) { return autoAdd; };
+// With the experiment's "UseAutoAdd" the samples of each run of values go into the processing table
+// by its mode, however many one run brings: in "APPEND" every point a row of its own, in "EDIT" one
+// record on the newest point, in "REWRITE" the range up to the newest point; without the option
+// nothing is written.
+TEST(CalibratedSensor, AutoAddWritesEverySampleOfABlock) {
+    struct Case {
+        const char* name;
+        bool autoAdd;
+        int mode;
+        std::vector<std::vector<double>> blocks;
+        std::vector<double> rows;  // the values the table holds afterwards
+    } cases[] = {
+        {"APPEND, one sample a block", true, 1, {{10}, {20}, {30}}, {10, 20, 30}},
+        {"APPEND, three samples in one block", true, 1, {{10, 20, 30}, {40}, {}}, {10, 20, 30, 40}},
+        {"APPEND, all in one block", true, 1, {{10, 20, 30, 40, 50}}, {10, 20, 30, 40, 50}},
+        {"EDIT keeps one record on the newest", true, 0, {{10, 20, 30}, {40}}, {40}},
+        {"REWRITE writes the range up to the newest", true, 2, {{10, 20, 30}, {40}}, {10, 20, 30, 40}},
+        {"option off", false, 1, {{10, 20, 30}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryProcessTable site({QStringLiteral("_T_F747"), QStringLiteral("_F747")}, c.mode);
+        TfmCalibratedSensor::AutoAddOption = [&c](QWidget*) { return c.autoAdd; };
         Window win;
         win.w->FExperimentSensor = QStringLiteral("F747");
         win.w->FFreq = 1000000;
         win.w->OnMeasureStart();
-        for (double v : {10.0, 20.0, 30.0}) win.Add({v});
+        for (const std::vector<double>& block : c.blocks) win.Add(block);
         TfmCalibratedSensor::AutoAddOption = nullptr;
         TJvMemoryData* table = site.Table();
-        ASSERT_EQ(table->RecordCount(), autoAdd ? 3 : 0);
+        ASSERT_EQ(table->RecordCount(), int(c.rows.size()));
+        const int first = win.w->Line0->Count() - int(c.rows.size());
         for (int r = 0; r < table->RecordCount(); ++r) {
-            EXPECT_EQ(table->StoredValue(r, 0).toDouble(), r);
-            EXPECT_EQ(table->StoredValue(r, 1).toDouble(), 10.0 * (r + 1));
+            EXPECT_EQ(table->StoredValue(r, 0).toDouble(), first + r) << r;
+            EXPECT_EQ(table->StoredValue(r, 1).toDouble(), c.rows[size_t(r)]) << r;
         }
         EXPECT_EQ(site.TableShows, 0);
     }

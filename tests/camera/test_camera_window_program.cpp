@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 
 #include "CameraFixtures.h"
+#include "Cp1251.h"
 #include "OutsideReaders.h"
 #include "SimProgram.h"
 #include "tAviReader.h"
@@ -21,6 +22,11 @@ QJsonObject CameraWindow(const QJsonObject& state) {
         if (w.toObject().value(QStringLiteral("class")).toString() == QLatin1String("TfmCamera"))
             return w.toObject();
     return QJsonObject();
+}
+
+// No wait of the script ran out of time (the log is written in Windows-1251).
+void ExpectNoWaitTimedOut(const QByteArray& log) {
+    EXPECT_FALSE(log.contains("timed out")) << cp1251::Decode(log).toStdString();
 }
 
 TEST(CameraWindowProgram, RecordsStopsAndStepsThroughTheRecording) {
@@ -35,22 +41,26 @@ TEST(CameraWindowProgram, RecordsStopsAndStepsThroughTheRecording) {
         program.Write("Scenario/11.ini", "[General]\r\nID=11\r\nName=Camera test\r\nSensorCount=0\r\n"));
     ASSERT_NO_FATAL_FAILURE(program.Write("Template.rtf", "{\\rtf1 Report: %EXPERIMENT%\\par}"));
     const QString recording = program.Path("rec.avi");
-    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("3000 experiment 11\n"
-                                                       "3300 action acMeasureCamera\n"
-                                                       "4500 state live.json\n"
-                                                       "4600 file %1\n"
-                                                       "4700 action acViewRecord\n"
-                                                       "5900 action acViewRecord\n"
-                                                       "6300 state recorded.json\n"
-                                                       "6400 action acVideoStep\n"
-                                                       "6800 state stepped.json\n"
-                                                       "6900 action acDataReport\n"
-                                                       "7300 action acCamera\n"
-                                                       "7900 export report.rtf\n"
-                                                       "8000 quit\n")
+    // No sensor is found, so the start-up opens no chooser; the choice waits for the search.
+    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 experiment 11\n"
+                                                       "+0 action acMeasureCamera\n"
+                                                       "+0 state live.json\n"
+                                                       "+0 file %1\n"
+                                                       // A recording of about a second.
+                                                       "+0 action acViewRecord\n"
+                                                       "+1200 action acViewRecord\n"
+                                                       "+0 state recorded.json\n"
+                                                       "+0 action acVideoStep\n"
+                                                       "+0 state stepped.json\n"
+                                                       "+0 action acDataReport\n"
+                                                       "+0 action acCamera\n"
+                                                       "+0 wait active TfmReport\n"
+                                                       "+0 export report.rtf\n"
+                                                       "+0 quit\n")
                                             .arg(recording)
                                             .toUtf8()));
     const QByteArray log = program.Read("tarvel.log");
+    ExpectNoWaitTimedOut(log);
     const QJsonObject live = CameraWindow(program.State("live.json"));
     ASSERT_FALSE(live.isEmpty()) << log.toStdString();
     EXPECT_EQ(live.value(QStringLiteral("tag")).toInt(), -1);
@@ -136,26 +146,34 @@ TEST(CameraWindowProgram, MarkersFollowBetweenASensorAndTheCameraAndFiguresReach
                       "Field1_Name=_Camera_Point_X\r\nField1_Type=FLOAT\r\nField1_Visible=TRUE\r\n"));
     const QString video = program.Path("v.avi");
     ASSERT_TRUE(cameratest::WriteVideo(video, 100));  // four seconds at 25 frames a second
-    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("6000 check 0\n"
-                                                       "6500 experiment 11\n"
-                                                       // The experiment opens the camera; its player is ready
-                                                       // some time later on a busy machine.
-                                                       "8500 file %1\n"
-                                                       "8600 action acFileOpen\n"
-                                                       "10500 action acMeasureStart\n"
-                                                       "13000 action acMeasureStop\n"
-                                                       "13300 click 0 Plot0 1,100\n"
-                                                       "13800 state synced.json\n"
-                                                       "13900 action acVideoStep\n"
-                                                       "14400 state stepped.json\n"
-                                                       "14500 action acFiguresPoint\n"
-                                                       "14600 click -1 PaintBox1 70,40\n"
-                                                       "14700 action acActionProcess\n"
-                                                       "15100 state table.json\n"
-                                                       "15200 quit\n")
+    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 wait chooser\n"
+                                                       "+0 check 0\n"
+                                                       "+0 experiment 11\n"
+                                                       // The experiment opens the camera window (it holds
+                                                       // no plot: at least 0 points), and the sensor's
+                                                       // window reads its table meanwhile.
+                                                       "+0 wait points TfmCamera 0\n"
+                                                       "+0 wait idle\n"
+                                                       "+0 file %1\n"
+                                                       "+0 action acFileOpen\n"
+                                                       "+0 action acMeasureStart\n"
+                                                       "+0 wait measuring\n"
+                                                       // Two and a half seconds of the four-second video.
+                                                       "+2500 action acMeasureStop\n"
+                                                       "+0 click 0 Plot0 1,100\n"
+                                                       "+0 state synced.json\n"
+                                                       "+0 action acVideoStep\n"
+                                                       "+0 state stepped.json\n"
+                                                       "+0 action acFiguresPoint\n"
+                                                       "+0 click -1 PaintBox1 70,40\n"
+                                                       "+0 action acActionProcess\n"
+                                                       "+0 wait rows 1\n"
+                                                       "+0 state table.json\n"
+                                                       "+0 quit\n")
                                             .arg(video)
                                             .toUtf8()));
     const QByteArray log = program.Read("tarvel.log");
+    ExpectNoWaitTimedOut(log);
     const QJsonObject synced = program.State("synced.json");
     const QJsonObject sensor = WindowOfTag(synced, 0);
     ASSERT_FALSE(sensor.isEmpty()) << log.toStdString();

@@ -398,7 +398,9 @@ TEST_F(DataActionsTest, ExportWritesTheDataLines) {
     ASSERT_EQ(answers.Calls().size(), 1u);
     EXPECT_EQ(answers.Calls()[0].kind, DialogCall::SaveFile);
     EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Экспорт данных"));
-    EXPECT_EQ(answers.Calls()[0].value, QFileInfo(ProgramPath()).absolutePath());
+    // Offered outside the program folder, among the user's own files.
+    EXPECT_FALSE(answers.Calls()[0].value.startsWith(QFileInfo(ProgramPath()).absolutePath()))
+        << answers.Calls()[0].value.toStdString();
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("t, \xF1\tU, \xC2\r\n0.5\t1.25\r\n1\t-2\r\n"));

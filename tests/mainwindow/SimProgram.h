@@ -1,9 +1,10 @@
 #pragma once
 // The real program run by a test in a program folder of its own, where it finds simulated sensors
 // with no change to its code: the stand-in FTDI driver reads the folder's device file, and the test's
-// pseudo-terminals stand in for the system's serial ports. The program runs chapter 1 with -LOG and a
-// script, answers its boxes by default and records them in boxes.txt; or, as a person meets it, starts
-// at the start screen and shows its boxes, which the script answers by pressing their buttons.
+// pseudo-terminals stand in for the system's serial ports. The program runs a chapter (1 unless told)
+// with -LOG and a script, answers its boxes by default and records them in boxes.txt; or, as a person
+// meets it, starts at the start screen and shows its boxes, which the script answers by pressing their
+// buttons.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -40,6 +41,9 @@ public:
     // really shown: the script presses their buttons.
     bool AsAPerson = false;
 
+    // The chapter the program runs (its -ID) when it does not start at the start screen.
+    int Chapter = 1;
+
     // Runs the script to its end; ttys are the test's serial ports (colon-separated).
     void Run(const QByteArray& script, const QString& ttys = QString()) {
         ASSERT_NO_FATAL_FAILURE(Write("script.txt", script));
@@ -56,8 +60,9 @@ public:
         if (!ttys.isEmpty()) env.insert(QStringLiteral("TARVEL_TEST_TTYS"), ttys);
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(folder_.path());
-        const QStringList switches = AsAPerson ? QStringList{QStringLiteral("-LOG")}
-                                               : QStringList{QStringLiteral("-ID:1"), QStringLiteral("-LOG")};
+        const QStringList switches =
+            AsAPerson ? QStringList{QStringLiteral("-LOG")}
+                      : QStringList{QStringLiteral("-ID:%1").arg(Chapter), QStringLiteral("-LOG")};
         p.start(Path("tarvel"), switches);
         ASSERT_TRUE(p.waitForStarted());
         const bool finished = p.waitForFinished(240000);  // a bound, not a measurement

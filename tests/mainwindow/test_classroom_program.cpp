@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include "Cp1251.h"
+#include "OutsideReaders.h"
 #include "SimProgram.h"
 
 namespace {
@@ -34,7 +36,8 @@ QByteArray ReadFile(const QString& path) {
 }
 
 // The program folder as scripts/run --demo lays it out: the built settings with a short settle time,
-// the chapters' experiments, the stand-in driver and camera libraries, the classroom file.
+// the chapters' experiments, the report template, the stand-in driver and camera libraries, the
+// classroom file.
 void LayClassroom(SimProgram& program) {
     const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
     const QByteArray settings =
@@ -42,6 +45,7 @@ void LayClassroom(SimProgram& program) {
     ASSERT_NO_FATAL_FAILURE(program.Lay(settings, ReadFile(QStringLiteral(TARVEL_CLASSROOM_FILE))));
     ASSERT_TRUE(QFile::copy(QStringLiteral(STANDIN_CAMERA), program.Path("libtarvelcam.so")));
     ASSERT_TRUE(QFile::copy(built + QStringLiteral("/experiments1.txt"), program.Path("experiments1.txt")));
+    ASSERT_TRUE(QFile::copy(built + QStringLiteral("/Template.rtf"), program.Path("Template.rtf")));
     ASSERT_TRUE(QDir().mkpath(program.Path("scenario")));
     for (QDirIterator it(built + QStringLiteral("/scenario"), QDir::Files); it.hasNext();) {
         const QString file = it.next();
@@ -170,6 +174,74 @@ TEST(ClassroomProgram, AFirstMeasurementFromTheStartScreenWithRealBoxes) {
         const QJsonArray place = f.toObject().value(QStringLiteral("place")).toArray();
         EXPECT_GE(place[1].toInt(), area[1].toInt()) << f.toObject().value(QStringLiteral("class")).toString().toStdString();
     }
+}
+
+// A report after a run of "Закон Ома" with one reading plotted against the other: the report's
+// "Обработка" submenu offers the processing window's page pictures by their pages' captions, and a
+// page picture and "Данные" put into the report and saved give LibreOffice four pictures: the page
+// and the plots of the two sensor windows and of the dependency window.
+TEST(ClassroomProgram, AReportTakesAProcessingPageAndEveryPlot) {
+    const QString office = outside::FindReader({QStringLiteral("soffice"), QStringLiteral("libreoffice")});
+    ASSERT_FALSE(office.isEmpty()) << outside::MissingReader(QStringLiteral("LibreOffice")).toStdString();
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    // OK to the dependency window's set-up (its first abscissa), then Yes and Yes: the shipped
+    // experiment's table starts empty.
+    program.Answers = QStringLiteral("1 6 6");
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait chooser\n"
+                    "+0 experiment 203\n"
+                    "+0 wait listed\n"
+                    "+0 mode 4\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait measuring\n"
+                    "+0 wait points TfmV647 20\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    // Every page of the processing window looked at, in order.
+                    "+0 action acDataProcess\n"
+                    "+0 click process pcProcess Промеж. данные\n"
+                    "+0 click process pcProcess Измерения\n"
+                    "+0 click process pcProcess Напряжение\n"
+                    "+0 click process pcProcess Ток от напряжения\n"
+                    "+0 click process pcProcess Статистика\n"
+                    "+0 action acDataReport\n"
+                    "+0 wait active TfmReport\n"
+                    "+0 state report.json\n"
+                    "+0 action miProcess4\n"
+                    "+0 action acData\n"
+                    "+0 export report.rtf\n"
+                    "+0 quit\n"));
+    const QString log = cp1251::Decode(program.Read("tarvel.log"));
+    EXPECT_FALSE(log.contains(QStringLiteral("timed out"))) << log.toStdString();
+    for (const char* done :
+         {"mode 4: mode 4", "action miProcess4: done", "action acData: done", "report saved"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(done))) << done << "\n" << log.toStdString();
+
+    const QJsonObject state = program.State("report.json");
+    ASSERT_FALSE(state.value(QStringLiteral("dependency")).toObject().isEmpty()) << log.toStdString();
+    const QJsonObject report = state.value(QStringLiteral("report")).toObject();
+    EXPECT_TRUE(report.value(QStringLiteral("process")).toBool()) << log.toStdString();
+    QStringList items;
+    for (const QJsonValue& item : report.value(QStringLiteral("items")).toArray()) items << item.toString();
+    QStringList pages;
+    for (const QJsonValue& page :
+         state.value(QStringLiteral("process")).toObject().value(QStringLiteral("pages")).toArray())
+        pages << page.toString();
+    EXPECT_EQ(items, pages);
+    EXPECT_EQ(items.value(4), QStringLiteral("Ток от напряжения"));
+
+    QString error;
+    const QString out = program.Path("converted");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString html = outside::OfficeConvert(office, program.Path("report.rtf"),
+                                                QStringLiteral("html:HTML (StarWriter)"), out, &error);
+    ASSERT_FALSE(html.isEmpty()) << error.toStdString();
+    static const QRegularExpression image(QStringLiteral("<img [^>]*src=\"([^\"]+)\""));
+    QStringList pictures;
+    for (auto it = image.globalMatch(QString::fromUtf8(ReadFile(html))); it.hasNext();)
+        pictures << it.next().captured(1);
+    EXPECT_EQ(pictures.size(), 4) << pictures.join(u' ').toStdString();
 }
 
 }  // namespace

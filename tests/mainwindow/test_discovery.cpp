@@ -106,9 +106,10 @@ TEST(SensorWindowFactory, ClassThenFamilyThenTheFamiliesBelow) {
     for (const Case& c : cases)
         EXPECT_EQ(f.OpenedClass(QString::fromLatin1(c.windowClass), c.family), QString::fromLatin1(c.opened))
             << c.windowClass;
-    // The program's own factory opens every row.
+    // The program's own factory opens every row as the row's own class.
     for (const tSensorWindowRow& row : tSensorWindowTable::Rows())
-        EXPECT_FALSE(tSensorWindowFactory::Instance().OpenedClass(row.ClassName, row.Family).isEmpty());
+        EXPECT_EQ(tSensorWindowFactory::Instance().OpenedClass(row.ClassName, row.Family), row.ClassName)
+            << row.Order;
 }
 
 // --- Candidates -----------------------------------------------------------------------------------

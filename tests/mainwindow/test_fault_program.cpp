@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <map>
 
+#include "Cp1251.h"
 #include "SimProgram.h"
 
 namespace {
@@ -70,6 +71,20 @@ void ExpectKept(const std::map<int, int>& before, const std::map<int, int>& afte
     EXPECT_EQ(after, before);
 }
 
+// The script's waits for the program's windows to hold points: the hub's two, the direct sensor's one.
+QByteArray WaitForPoints(size_t windows, int n) {
+    QByteArray waits = "+0 wait points TfmF727 " + QByteArray::number(n) + "\n";
+    if (windows > 1) waits += "+0 wait points TfmV647 " + QByteArray::number(n) + "\n";
+    return waits;
+}
+
+// No wait of the script ran out of time (the log is written in Windows-1251).
+void ExpectNoWaitTimedOut(const QByteArray& log) {
+    EXPECT_FALSE(log.contains("timed out")) << cp1251::Decode(log).toStdString();
+}
+
+const char* const kRemovalWait = "+0 wait box Одно или несколько USB-устройств было извлечено\n";
+
 // Every window holds more points in the later state.
 void ExpectGrowing(const std::map<int, int>& earlier, const std::map<int, int>& later, size_t windows) {
     EXPECT_EQ(earlier.size(), windows);
@@ -111,23 +126,31 @@ TEST(FaultProgram, AVanishedDeviceRefusesTheNextStartAndMeasuresAgainOncePlugged
         // Every box is answered No: the receive error's boxes (one or more) and the refusal take it
         // as their OK, and the removal's question lets the dead device go.
         program.Answers = QStringLiteral("7 7 7 7 7 7 7 7 7 7");
-        ASSERT_NO_FATAL_FAILURE(
-            program.Run("6000 state listed.json\n"
-                        "6500 action acMeasureStart\n"
-                        "10500 action acMeasureStop\n"
-                        "11000 state stopped.json\n"
-                        "11100 action acMeasureStart\n"
-                        "11300 state refused.json\n"
-                        "11500 unplug 4097\n"
-                        "12500 plug " +
-                        program.Path("back.txt").toUtf8() +
-                        "\n"
-                        "15000 state back.json\n"
-                        "15100 action acMeasureStart\n"
-                        "17000 state running.json\n"
-                        "18000 state later.json\n"
-                        "18100 action acMeasureStop\n"
-                        "18200 quit\n"));
+        // The device vanishes 1.5 s into its run. The hub's run stops itself, and the script's stop then
+        // finds nothing to stop; the direct sensor's is stopped well after it has gone.
+        const QByteArray stop =
+            c.stopsItself ? "+0 wait stopped\n+0 action acMeasureStop\n" : "+3000 action acMeasureStop\n";
+        ASSERT_NO_FATAL_FAILURE(program.Run(
+            "0 wait listed\n"
+            "+0 state listed.json\n"
+            "+0 action acMeasureStart\n" +
+            WaitForPoints(c.windows, 50) + stop +
+            "+0 wait stopped\n"
+            "+0 state stopped.json\n"
+            "+0 action acMeasureStart\n"
+            "+0 state refused.json\n"
+            "+0 unplug 4097\n" +
+            kRemovalWait + "+0 plug " + program.Path("back.txt").toUtf8() +
+            "\n"
+            // The removal took the dead device's rows; the device plugged back in fills the list again.
+            "+0 wait linked\n"
+            "+0 state back.json\n"
+            "+0 action acMeasureStart\n" +
+            WaitForPoints(c.windows, 20) +
+            "+0 state running.json\n"
+            "+1000 state later.json\n"
+            "+0 action acMeasureStop\n"
+            "+0 quit\n"));
         const QString refusal =
             QString::fromUtf8(kRefusal) + QString::fromUtf8(c.lost) + QString::fromUtf8(kRefusalEnd);
         const QString all = QString::fromUtf8(program.Read("boxes.txt"));
@@ -135,14 +158,15 @@ TEST(FaultProgram, AVanishedDeviceRefusesTheNextStartAndMeasuresAgainOncePlugged
         EXPECT_EQ(all.count(QString::fromUtf8(kRemoval)), 1) << all.toStdString();
         EXPECT_EQ(all.contains(QStringLiteral("Ошибка получения данных от измерительного устройства.")),
                   c.stopsItself);
-        EXPECT_EQ(program.Read("tarvel.log").contains("Script: 10500 action acMeasureStop: done"),
-                  !c.stopsItself);
+        // The last run's stop, and for the direct sensor the first run's too.
+        EXPECT_EQ(program.Read("tarvel.log").count("action acMeasureStop: done"), c.stopsItself ? 1 : 2);
         ExpectKept(Points(program.State("stopped.json")), Points(program.State("refused.json")), c.windows);
         EXPECT_EQ(Rows(program.State("back.json")), Rows(program.State("listed.json")));
         ExpectGrowing(Points(program.State("running.json")), Points(program.State("later.json")), c.windows);
         const QByteArray log = program.Read("tarvel.log");
-        EXPECT_TRUE(log.contains("Script: 11100 action acMeasureStart: done"));
-        EXPECT_TRUE(log.contains("Script: 18100 action acMeasureStop: done"));
+        // Each start ran: the first, the refused one and the last.
+        EXPECT_EQ(log.count("action acMeasureStart: done"), 3);
+        ExpectNoWaitTimedOut(log);
     }
 }
 
@@ -156,23 +180,29 @@ TEST(FaultProgram, APulledHubKeptWithItsDataIsAttachedAgainWhenPluggedBackIn) {
     // Removal: Yes (go on with the data); the refusal's OK; the replaced hub's question: No.
     program.Answers = QStringLiteral("6 1 7");
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 state listed.json\n"
-                    "6500 action acMeasureStart\n"
-                    "8000 action acMeasureStop\n"
-                    "8200 state stopped.json\n"
-                    "8300 unplug 4097\n"
-                    "9000 state kept.json\n"
-                    "9100 action acMeasureStart\n"
-                    "9300 state refused.json\n"
-                    "9500 plug " +
+        program.Run("0 wait listed\n"
+                    "+0 state listed.json\n"
+                    "+0 action acMeasureStart\n" +
+                    WaitForPoints(2, 20) +
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 unplug 4097\n" +
+                    kRemovalWait +
+                    "+0 state kept.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 state refused.json\n"
+                    "+0 plug " +
                     program.Path("back.txt").toUtf8() +
                     "\n"
-                    "12000 state back.json\n"
-                    "12100 action acMeasureStart\n"
-                    "14000 state running.json\n"
-                    "15000 state later.json\n"
-                    "15100 action acMeasureStop\n"
-                    "15200 quit\n"));
+                    // The new hub is attached and the old one gone with its data.
+                    "+0 wait linked\n"
+                    "+0 state back.json\n"
+                    "+0 action acMeasureStart\n" +
+                    WaitForPoints(2, 20) +
+                    "+0 state running.json\n"
+                    "+1000 state later.json\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 quit\n"));
     // The removal's question, the refusal, and the question when the hub comes back, in this order.
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
     const QString removal = QString::fromUtf8(kRemoval);
@@ -193,7 +223,104 @@ TEST(FaultProgram, APulledHubKeptWithItsDataIsAttachedAgainWhenPluggedBackIn) {
     ExpectGrowing(Points(program.State("running.json")), Points(program.State("later.json")), 2);
     const QByteArray log = program.Read("tarvel.log");
     EXPECT_TRUE(log.contains("4097: the link is gone"));
-    EXPECT_TRUE(log.contains("Script: 15100 action acMeasureStop: done"));
+    // Both runs' stops, the last run's included.
+    EXPECT_EQ(log.count("action acMeasureStop: done"), 2);
+    ExpectNoWaitTimedOut(log);
+}
+
+namespace {
+
+// The first point of every open window's line with points, by the window's tag.
+std::map<int, QJsonArray> FirstPoints(const QJsonObject& state) {
+    std::map<int, QJsonArray> first;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        if (w[QStringLiteral("closing")].toBool()) continue;
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
+                if (s[QStringLiteral("count")].toInt() > 0 && !first.count(w[QStringLiteral("tag")].toInt()))
+                    first[w[QStringLiteral("tag")].toInt()] = s[QStringLiteral("first")].toArray();
+    }
+    return first;
+}
+
+// The caption of every open window, by the window's tag.
+std::map<int, QString> Captions(const QJsonObject& state) {
+    std::map<int, QString> captions;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
+        if (!w[QStringLiteral("closing")].toBool())
+            captions[w[QStringLiteral("tag")].toInt()] = w[QStringLiteral("caption")].toString();
+    return captions;
+}
+
+}  // namespace
+
+// A hub pulled out while measuring and plugged back in: the user goes on with the data, so the hub
+// takes its channels again, and the next start (continuing the curves) measures into the same windows
+// with the kept points still on screen; no start is refused, since the hub is there. A port whose
+// sensor was changed meanwhile gets its new sensor's window.
+TEST(FaultProgram, AHubPulledWhileMeasuringAndPluggedBackMeasuresOnWithTheKeptPoints) {
+    struct Case {
+        const char* name;
+        const char* port1;  // the sensor on port 1 when the hub comes back
+    };
+    const Case cases[] = {{"the same sensors", "V647"}, {"another sensor on port 1", "F729"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool same = QByteArray(c.port1) == "V647";
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", Hub("")));
+        program.Write("back.txt", "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 2\n" +
+                                      Counting(0, "F727") + Counting(1, c.port1));
+        // Yes to every box: the receive error's boxes take it as their OK, and the question whether to
+        // go on with the data (when the hub comes back, or also after its removal) is answered Yes.
+        program.Answers = QStringLiteral("6 6 6 6 6 6 6 6 6 6");
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("0 wait listed\n"
+                        "+0 state listed.json\n"
+                        "+0 action acMeasureStart\n"
+                        "+0 wait points TfmF727 30\n"
+                        "+0 unplug 4097\n"
+                        "+0 wait stopped\n"
+                        "+0 state kept.json\n"
+                        "+0 plug " +
+                        program.Path("back.txt").toUtf8() +
+                        "\n"
+                        // The hub is back in its channels: every device answers again.
+                        "+0 wait linked\n"
+                        "+0 action acServiceContinue\n"
+                        "+0 action acMeasureStart\n"
+                        "+0 wait measuring\n"
+                        "+0 wait points TfmF727 200\n"
+                        "+0 state later.json\n"
+                        "+0 action acMeasureStop\n"
+                        "+0 wait stopped\n"
+                        "+0 quit\n"));
+        const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+        EXPECT_GE(boxes.count(QString::fromUtf8(kRemoval)), 1) << boxes.toStdString();
+        EXPECT_FALSE(boxes.contains(QStringLiteral("Подключите устройство заново"))) << boxes.toStdString();
+        const QJsonObject kept = program.State("kept.json");
+        const QJsonObject later = program.State("later.json");
+        EXPECT_EQ(Rows(later), QStringList({"0 F727 +", QStringLiteral("1 %1 +").arg(QLatin1String(c.port1))}));
+        EXPECT_EQ(Captions(later), (std::map<int, QString>{{0, QStringLiteral("0 : F727")},
+                                                           {1, QStringLiteral("1 : ") + QLatin1String(c.port1)}}));
+        const std::map<int, int> before = Points(kept), after = Points(later);
+        ExpectKept(before, before, 2);
+        ASSERT_EQ(after.size(), 2u);
+        // The kept points are the start of each kept window's line, and it grew; the new sensor's
+        // window measures from its first point.
+        const std::map<int, QJsonArray> first = FirstPoints(kept), firstLater = FirstPoints(later);
+        for (int tag : {0, 1}) {
+            if (tag == 1 && !same) continue;
+            EXPECT_GT(after.at(tag), before.at(tag)) << tag;
+            EXPECT_EQ(firstLater.at(tag), first.at(tag)) << tag;
+        }
+        if (!same) EXPECT_GT(after.at(1), 0);
+        const QByteArray log = program.Read("tarvel.log");
+        EXPECT_TRUE(log.contains("4097: the link is gone"));
+        EXPECT_TRUE(log.contains("4097: the device is back and takes its channels again"));
+        EXPECT_FALSE(log.contains("acMeasureStart: disabled"));
+        ExpectNoWaitTimedOut(log);
+    }
 }
 
 // A Bluetooth LE sensor falls silent while measuring: after the stop the presence poll asks the
@@ -209,23 +336,29 @@ TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
     // The poll's question: Yes; the refusal's OK.
     program.Answers = QStringLiteral("6 1");
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("5000 state listed.json\n"
-                    "5100 action acMeasureStart\n"
-                    "8000 silence SENS1\n"
-                    "8500 action acMeasureStop\n"
-                    "8600 state stopped.json\n"
-                    "10500 state kept.json\n"
-                    "10600 action acMeasureStart\n"
-                    "10800 state refused.json\n"
-                    "10900 revive SENS1 00000001\n"
-                    // The presence poll finds it again within a few of its rounds, however busy the
-                    // machine.
-                    "15000 state back.json\n"
-                    "15100 action acMeasureStart\n"
-                    "17000 state running.json\n"
-                    "18000 state later.json\n"
-                    "18100 action acMeasureStop\n"
-                    "18200 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 state listed.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmV647 20\n"
+                    "+0 silence SENS1\n"
+                    // Measuring on a while with the sensor silent.
+                    "+500 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    // The presence poll asks once the run is down.
+                    + QByteArray(kRemovalWait) +
+                    "+0 state kept.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 state refused.json\n"
+                    "+0 revive SENS1 00000001\n"
+                    // Until the presence poll finds it again.
+                    "+0 wait linked\n"
+                    "+0 state back.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmV647 20\n"
+                    "+0 state running.json\n"
+                    "+1000 state later.json\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 quit\n"));
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
     EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), 2) << boxes.toStdString();
     EXPECT_EQ(boxes.count(QString::fromUtf8(kRemoval)), 1) << boxes.toStdString();
@@ -242,4 +375,5 @@ TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
     const QByteArray log = program.Read("tarvel.log");
     EXPECT_TRUE(log.contains(" BT sensor disconnected"));
     EXPECT_FALSE(log.contains(" BT sensor changed"));
+    ExpectNoWaitTimedOut(log);
 }

@@ -307,25 +307,29 @@ TEST_F(MeasureFixture, StartRefusals) {
 }
 
 // The processing table at start and stop: the clear questions, and with UseAutoAdd its handler held
-// back for the run, run once at the stop and the last record dropped; AutoNext moves on a record.
+// back for the run and run once at the stop, which removes the last record only when it is the empty
+// one left for the next values (a measured last row stays); AutoNext moves on a record.
 TEST_F(MeasureFixture, ProcessingTableHandshake) {
     TdmMain module;
     dmMain = &module;
     struct Case {
         const char* name;
         QStringList options;
+        bool emptyLast;            // the table ends with a record that holds no value
         std::vector<int> answers;  // to the clear questions
         int clears;
         bool hidden;
         int recordsAfterStop;
         int recNoAfterStop;
     };
+    const QString autoAdd = QStringLiteral("UseAutoAdd=true");
     const Case cases[] = {
-        {"no options, both answers Yes", {}, {IDYES, IDYES}, 1, true, 0, 0},
-        {"first No keeps the table", {}, {IDNO}, 0, true, 2, 1},
-        {"second No keeps the table", {}, {IDYES, IDNO}, 0, true, 2, 1},
-        {"auto add", {QStringLiteral("UseAutoAdd=true")}, {IDNO}, 0, false, 1, 1},
-        {"auto next", {QStringLiteral("AutoNext=TRUE")}, {IDNO}, 0, true, 2, 2},
+        {"no options, both answers Yes", {}, false, {IDYES, IDYES}, 1, true, 0, 0},
+        {"first No keeps the table", {}, false, {IDNO}, 0, true, 2, 1},
+        {"second No keeps the table", {}, false, {IDYES, IDNO}, 0, true, 2, 1},
+        {"auto add keeps the measured last row", {autoAdd}, false, {IDNO}, 0, false, 2, 2},
+        {"auto add drops the empty last record", {autoAdd}, true, {IDNO}, 0, false, 2, 2},
+        {"auto next", {QStringLiteral("AutoNext=TRUE")}, false, {IDNO}, 0, true, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,6 +342,7 @@ TEST_F(MeasureFixture, ProcessingTableHandshake) {
         MemoryProcessTable site({QStringLiteral("_T045"), QStringLiteral("_T_T045")});
         site.AddRecord({1, 2});
         site.AddRecord({3, 4});
+        if (c.emptyLast) site.AddRecord({});
         site.Table()->First();
         // The main window frees its processing window.
         auto* processWindow = new QWidget;
@@ -350,9 +355,9 @@ TEST_F(MeasureFixture, ProcessingTableHandshake) {
         ASSERT_TRUE(Measuring());
         EXPECT_EQ(site.Clears, c.clears);
         EXPECT_EQ(processWindow->isHidden(), c.hidden);
-        const bool autoAdd = c.options.contains(QStringLiteral("UseAutoAdd=true"));
-        EXPECT_EQ(bool(site.Table()->AfterPost), !autoAdd);
-        EXPECT_EQ(bool(site.Table()->AfterDelete), !autoAdd);
+        const bool adding = c.options.contains(autoAdd);
+        EXPECT_EQ(bool(site.Table()->AfterPost), !adding);
+        EXPECT_EQ(bool(site.Table()->AfterDelete), !adding);
         EXPECT_EQ(site.ActionUpdates, 1);
         const int postsBeforeStop = site.AfterPostCalls;
 
@@ -361,8 +366,8 @@ TEST_F(MeasureFixture, ProcessingTableHandshake) {
         EXPECT_TRUE(site.Table()->AfterPost);
         EXPECT_TRUE(site.Table()->AfterDelete);
         EXPECT_EQ(site.Table()->RecordCount(), c.recordsAfterStop);
-        // Auto add: the handler once, then once more for the dropped record.
-        EXPECT_EQ(site.AfterPostCalls - postsBeforeStop, autoAdd ? 2 : 0);
+        // Auto add: the handler once, after the empty record went.
+        EXPECT_EQ(site.AfterPostCalls - postsBeforeStop, adding ? 1 : 0);
         EXPECT_EQ(site.Table()->RecNo(), c.recNoAfterStop);
         EXPECT_EQ(site.ActionUpdates, 2);
         main.reset();

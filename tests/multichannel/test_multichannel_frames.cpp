@@ -3,11 +3,15 @@
 // channel record's legend, caption and page factory.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "Dialogs.h"
@@ -265,4 +269,45 @@ TEST(SettingsDialog, PagesFindAndCancel) {
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     ASSERT_EQ(answers.Calls().size(), 2u);
     EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Настройки датчика"));
+}
+
+// Cancel, Escape and the close box are one answer: each puts back what was changed on the pages (a
+// range chosen, a zero request ticked), so the next OK sends nothing the user cancelled; OK keeps it.
+TEST(SettingsDialog, EveryWayOutButOkPutsThePagesBack) {
+    struct Case {
+        const char* name;
+        std::function<void(TfmSettings&)> leave;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Cancel button", [](TfmSettings& d) { d.bbCancel->click(); }, false},
+        {"Escape key",
+         [](TfmSettings& d) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&d, &escape);
+         },
+         false},
+        {"close box", [](TfmSettings& d) { d.close(); }, false},
+        {"OK", [](TfmSettings& d) { d.bbOK->click(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        TfmSettings dialog(&owner);
+        tMultiSensorInfo info;
+        info.Name = QStringLiteral("Датчик 5");
+        info.HwName = QStringLiteral("S047");
+        auto* s047 = static_cast<TfrS047Settings*>(info.CreateSettingsFrame());
+        s047->SetChannel(info, info.HwName, 5);
+        dialog.AddFrame(s047);
+        s047->cbRange->setCurrentIndex(0);
+        QTimer::singleShot(0, &dialog, [&] {
+            s047->cbRange->setCurrentIndex(1);
+            s047->chSetZero->setChecked(true);
+            c.leave(dialog);
+        });
+        EXPECT_EQ(dialog.exec(), c.kept ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(s047->cbRange->currentIndex(), c.kept ? 1 : 0);
+        EXPECT_EQ(s047->chSetZero->isChecked(), c.kept);
+    }
 }

@@ -240,6 +240,32 @@ TEST(ProcessTable, SavePointFollowsTheMeasurementAndTheAutoAddKey) {
     TfmProcess::MeasurementRunning = nullptr;
 }
 
+// The record "Сохранить точку" leaves for the next values holds no value put in: its number and its
+// computed columns do not count, a measured or typed value does.
+TEST(ProcessTable, OnlyAValuePutInMakesARecordHoldValues) {
+    QStringList table = FloatFields({"N", "_V647", "m", ":Source_R*2"});
+    table.replace(table.indexOf("Field0_Type=FLOAT"), "Field0_Type=AUTOINC");
+    auto w = LoadProcess({{"UseAutoAdd=TRUE", "tsTable.Mode=APPEND", "tsSourceData.TabVisible=TRUE"},
+                          table,
+                          {},
+                          {"R=10"},
+                          {}});
+    EXPECT_FALSE(w->RecordHoldsValues());
+    AddRecord(w->jvmdTable, {kEmpty, 2.5});
+    EXPECT_TRUE(w->RecordHoldsValues());
+    TfmProcess::MeasurementRunning = [](QWidget*) { return true; };
+    ASSERT_TRUE(w->alMain->Execute(w->Action("acTableSavePoint")));
+    TfmProcess::MeasurementRunning = nullptr;
+    ASSERT_EQ(w->jvmdTable->RecNo(), 2);
+    EXPECT_FALSE(w->jvmdTable->Fields(0)->IsNull());
+    EXPECT_EQ(Stored(*w, 1, ":Source_R*2").toDouble(), 20);
+    EXPECT_FALSE(w->RecordHoldsValues());
+    w->jvmdTable->Edit();
+    w->jvmdTable->SetFieldValue(2, 0.1);
+    w->jvmdTable->Post();
+    EXPECT_TRUE(w->RecordHoldsValues());
+}
+
 TEST(ProcessTable, FillWithIncrement) {
     ScriptedAnswerer answers;
     auto w = LoadProcess({{}, FloatFields({"Inc", "A"})});

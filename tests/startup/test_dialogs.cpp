@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QWindow>
 #include <QDir>
 #include <QTimer>
 #include <QWidget>
@@ -34,6 +40,88 @@ TEST(Dialogs, AnswererRecordsAndAnswers) {
     EXPECT_EQ(answers.Calls()[0].caption, "Выход из программы");
     EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
     EXPECT_EQ(answers.Calls()[4].value, "1");
+}
+
+// A save box offers the suggested file's name in the folder the user last saved to, else in the
+// documents folder (the home folder while there is none), never in the program folder.
+TEST(Dialogs, SaveBoxesOfferTheLastFolderOrTheDocumentsNeverTheProgramFolder) {
+    TestFolder program;
+    const QString home = program.Path("home");
+    const QString documents = home + "/Documents";
+    const QString saves = program.Path("saves");
+    ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(saves));
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toLocal8Bit());
+    const QString folder = program.Folder();
+    struct Step {
+        QString suggested;
+        QString offered;
+        QString answer;  // empty: cancelled
+    };
+    const Step steps[] = {
+        {"", home + "/", ""},
+        {"+documents", "", ""},
+        {"", documents + "/", ""},
+        {folder + "/", documents + "/", ""},
+        {folder, documents + "/", ""},
+        {folder + "/Template.rtf", documents + "/Template.rtf", folder + "/report.rtf"},
+        {"data.txt", documents + "/data.txt", saves + "/data.txt"},
+        {folder + "/picture.bmp", saves + "/picture.bmp", ""},
+        {"", saves + "/", ""},
+    };
+    for (const Step& step : steps) {
+        if (step.suggested == "+documents") {
+            ASSERT_TRUE(QDir().mkpath(documents));
+            continue;
+        }
+        SCOPED_TRACE(step.suggested.toStdString());
+        ScriptedAnswerer answers;
+        if (step.answer.isEmpty())
+            answers.Cancel();
+        else
+            answers.AnswerText(step.answer);
+        QString fileName = step.suggested;
+        EXPECT_EQ(SaveFileDialog(fileName, "Экспорт данных", "Текстовые файлы (*.txt)", "txt"),
+                  !step.answer.isEmpty());
+        ASSERT_EQ(answers.Calls().size(), 1u);
+        EXPECT_EQ(answers.Calls()[0].kind, DialogCall::SaveFile);
+        EXPECT_EQ(answers.Calls()[0].value, step.offered);
+    }
+    qputenv("HOME", savedHome);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// A real box belongs to the program's window also when no window is active (right after another box
+// has closed), and it stands on top; so do the dialogs and tool windows the program shows.
+TEST(Dialogs, RealBoxesBelongToAWindowAndStandOnTop) {
+    QMainWindow main;
+    main.show();
+    QWidget* owner = nullptr;
+    bool onTop = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        owner = box->parentWidget();
+        onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            if (qobject_cast<QMessageBox*>(box)->buttonRole(b) == QMessageBox::YesRole) b->click();
+    });
+    EXPECT_EQ(MessageBox("Очистить?", "Подтверждение", MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(owner, &main);
+    EXPECT_TRUE(onTop);
+
+    KeepDialogsOnTop();
+    QDialog dialog(&main);
+    QWidget tool(&main, Qt::Tool);
+    QWidget plain(&main, Qt::Window);
+    for (QWidget* w : {static_cast<QWidget*>(&dialog), &tool, &plain}) w->show();
+    EXPECT_TRUE(dialog.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(tool.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(plain.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 }
 
 // An exception that escapes an event handler is shown in the error box and the loop goes on.

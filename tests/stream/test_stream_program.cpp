@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 
+#include "Cp1251.h"
 #include "SimProgram.h"
 
 namespace {
@@ -69,6 +70,11 @@ void Scenario(SimProgram& program, const QByteArray& list, const std::map<QStrin
         ASSERT_NO_FATAL_FAILURE(program.Write(name.toLatin1().constData(), text));
 }
 
+// No wait of the script ran out of time (the log is written in Windows-1251).
+void ExpectNoWaitTimedOut(const QByteArray& log) {
+    EXPECT_FALSE(log.contains("timed out")) << cp1251::Decode(log).toStdString();
+}
+
 }  // namespace
 
 TEST(StreamProgram, WindowsOpenTakeTheirControlsAndPlot) {
@@ -87,22 +93,27 @@ TEST(StreamProgram, WindowsOpenTakeTheirControlsAndPlot) {
         "[sensor]\nport = 1\nmodel = G947\nserial = 00000066\nwave = const\noffset = 2\nunit = R\n"
         "[sensor]\nport = 2\nmodel = S949\nserial = 00000067\nwave = const\noffset = 40\n"));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n6100 check 1\n6200 check 2\n6300 check 3\n"
-                    "6400 check 4\n6500 check 5\n6600 check 6\n"
-                    "7000 state opened.json\n"
-                    "7100 click 0 cbMode   9 Бит\n"
-                    "7200 click 4 ToolButton2\n"
-                    "7800 click 4 ToolButton2\n"
-                    "7900 answer 12,5\n"
-                    "8000 click 4 ToolButton4\n"
-                    "8100 click 4 ToolButton4\n"
-                    "8300 action acMeasureStart\n"
-                    "10300 action acMeasureStop\n"
-                    "10500 state stopped.json\n"
-                    "10600 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n+0 check 1\n+0 check 2\n+0 check 3\n+0 check 4\n+0 check 5\n+0 check 6\n"
+                    "+0 state opened.json\n"
+                    "+0 click 0 cbMode   9 Бит\n"
+                    // "v" held for 0.6 s: the window sends a step down every 50 ms.
+                    "+0 click 4 ToolButton2\n"
+                    "+600 click 4 ToolButton2\n"
+                    "+0 answer 12,5\n"
+                    "+0 click 4 ToolButton4\n"
+                    "+0 click 4 ToolButton4\n"
+                    "+0 action acMeasureStart\n"
+                    // A few points in every window (S947 and S949 share their window class).
+                    "+0 wait points TfmF727 5\n+0 wait points TfmF729 5\n+0 wait points TfmQ947 5\n"
+                    "+0 wait points TfmS947 5\n+0 wait points TfmL747 5\n+0 wait points TfmG947 5\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
     // The log is written in Windows-1251.
-    EXPECT_TRUE(log.contains("Script: 7100 click 0 cbMode   9 ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 click 0 cbMode   9 ")) << cp1251::Decode(log).toStdString();
+    ExpectNoWaitTimedOut(log);
     EXPECT_EQ(log.count(": chosen"), 1);
 
     const std::map<QString, Window> opened = Windows(program.State("opened.json"));
@@ -159,14 +170,18 @@ TEST(StreamProgram, RotationUnitFromTheExperiment) {
                                  sensor + "[Sensor0_Params]\r\nRadiansPerSecond=1\r\n"},
          {"Scenario/22.ini",
           "[General]\r\nID=22\r\nParentID=10\r\nName=Revolutions\r\nSensorCount=1\r\n" + sensor}}));
+    // The start-up opens the chooser once the sensor is found.
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6500 experiment 21\n"
-                    "7500 state radians.json\n"
-                    "7600 experiment 22\n"
-                    "8600 state revolutions.json\n"
-                    "8700 quit\n"));
-    const QStringList sent = SentCommands(program.Read("tarvel.log"));
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 experiment 21\n"
+                    "+0 state radians.json\n"
+                    "+0 experiment 22\n"
+                    "+0 state revolutions.json\n"
+                    "+0 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    ExpectNoWaitTimedOut(log);
+    const QStringList sent = SentCommands(log);
     const qsizetype r = sent.indexOf(QRegularExpression(QStringLiteral(".*MEASURE=R.*")));
     const qsizetype n = sent.indexOf(QRegularExpression(QStringLiteral(".*MEASURE=N.*")));
     ASSERT_GE(r, 0);
@@ -184,24 +199,32 @@ TEST(StreamProgram, AveragingWindowFollowsTheDataEntryMode) {
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings,
                                         "[device]\ntransport = ftdi\nid = 4100\nkind = sensor\n"
                                         "model = F729\nserial = 00000072\nwave = const\noffset = 36\n"));
+    // By press the live point shows once a reading has come, and after each press once the next has.
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6500 action acMeasureStart\n"
-                    "7500 action acMeasureStop\n"
-                    "7600 state time.json\n"
-                    "7700 mode 1\n"
-                    "7800 action acMeasureStart\n"
-                    "8300 action acMeasureSavePoint\n"
-                    "8800 action acMeasureSavePoint\n"
-                    "9300 action acMeasureStop\n"
-                    "9400 state press.json\n"
-                    "9500 mode 3\n"
-                    "9600 action acMeasureStart\n"
-                    "10100 answer 7,5\n"
-                    "10200 action acMeasureSavePoint\n"
-                    "10800 action acMeasureStop\n"
-                    "10900 state entered.json\n"
-                    "11000 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmF729 4\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state time.json\n"
+                    "+0 mode 1\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmF729 1\n"
+                    "+0 action acMeasureSavePoint\n"
+                    "+0 wait points TfmF729 2\n"
+                    "+0 action acMeasureSavePoint\n"
+                    "+0 wait points TfmF729 3\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state press.json\n"
+                    "+0 mode 3\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 answer 7,5\n"
+                    "+0 action acMeasureSavePoint\n"
+                    "+0 wait points TfmF729 1\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state entered.json\n"
+                    "+0 quit\n"));
+    ExpectNoWaitTimedOut(program.Read("tarvel.log"));
     EXPECT_GT(Windows(program.State("time.json")).at("F729").count, 3);
     EXPECT_EQ(Windows(program.State("press.json")).at("F729").count, 3);
     const QJsonObject entered = program.State("entered.json");
@@ -213,8 +236,8 @@ TEST(StreamProgram, AveragingWindowFollowsTheDataEntryMode) {
                     EXPECT_DOUBLE_EQ(s[QStringLiteral("last")][0].toDouble(), 7.5);
 }
 
-// "UseAutoAdd" as "true" in any letter case makes the humidity window write its newest point into the
-// processing window after every block; "1" or nothing writes none until the add button is pressed,
+// "UseAutoAdd" as "true" in any letter case makes the humidity window write every point into the
+// processing window as its block comes; "1" or nothing writes none until the add button is pressed,
 // which writes the newest point.
 TEST(StreamProgram, HumidityWindowAddsAutomatically) {
     const std::pair<const char*, bool> cases[] = {
@@ -240,14 +263,17 @@ TEST(StreamProgram, HumidityWindowAddsAutomatically) {
         ASSERT_NO_FATAL_FAILURE(Scenario(program, "10=.\\Scenario\\10.ini\r\n31=.\\Scenario\\31.ini\r\n",
                                          {{"Scenario/31.ini", scenario}}));
         ASSERT_NO_FATAL_FAILURE(
-            program.Run("6000 check 0\n"
-                        "6500 experiment 31\n"
-                        "7000 action acMeasureStart\n"
-                        "9000 action acMeasureStop\n"
-                        "9200 state stopped.json\n"
-                        "9300 click 0 bb0\n"
-                        "9600 state added.json\n"
-                        "9700 quit\n"));
+            program.Run("0 wait chooser\n"
+                        "+0 check 0\n"
+                        "+0 experiment 31\n"
+                        "+0 action acMeasureStart\n"
+                        "+0 wait points TfmS947 10\n"
+                        "+0 action acMeasureStop\n"
+                        "+0 state stopped.json\n"
+                        "+0 click 0 bb0\n"
+                        "+0 state added.json\n"
+                        "+0 quit\n"));
+        ExpectNoWaitTimedOut(program.Read("tarvel.log"));
         const QJsonObject stopped = program.State("stopped.json");
         const Window w = Windows(stopped).at("S947");
         ASSERT_GT(w.count, 5);
@@ -257,13 +283,9 @@ TEST(StreamProgram, HumidityWindowAddsAutomatically) {
         };
         const QJsonArray before = rows(stopped);
         if (automatic) {
-            // One row for every block that left points, the newest point of each, less the last record,
-            // which the stop removes: the table ends with the newest point of the block before the
-            // last, one sample back when every block holds one, more when the packets came
-            // in larger blocks (a slow machine). The ramp's step is 0.67 a sample; allow three.
-            const double last = before.last().toArray()[2].toString().replace(u',', u'.').toDouble();
-            EXPECT_LE(last, w.lastY);
-            EXPECT_NEAR(last, w.lastY, 2.1);
+            // One row for every point, however the samples came in blocks, the newest one included.
+            ASSERT_EQ(before.size(), w.count);
+            EXPECT_NEAR(before.last().toArray()[2].toString().replace(u',', u'.').toDouble(), w.lastY, 0.006);
         } else {
             EXPECT_EQ(before.size(), 0);
         }

@@ -328,9 +328,10 @@ TEST(StreamExport, MarkedOrBounded) {
     EXPECT_EQ(lines, QStringList{QStringLiteral("t, с\t, °C")});
 }
 
-// Automatic adding writes the newest point by the table's mode, only with the option on and a table;
-// the table's position is kept.
-TEST(AutoAdd, WritesTheNewestPoint) {
+// Automatic adding writes by the table's mode, only with the option on and a table; the table's
+// position is kept. In "APPEND" the points the line gained (all of a line seen for the first time)
+// each get a row.
+TEST(AutoAdd, WritesThePointsTheLineGained) {
     struct Case {
         const char* name;
         bool table;
@@ -338,7 +339,7 @@ TEST(AutoAdd, WritesTheNewestPoint) {
         int points;
         int written;
     } cases[] = {
-        {"on", true, true, 4, 1},
+        {"on", true, true, 4, 4},
         {"option off", true, false, 4, 0},
         {"no table", false, true, 4, 0},
         {"empty line", true, true, 0, 0},
@@ -356,16 +357,49 @@ TEST(AutoAdd, WritesTheNewestPoint) {
         Window win;
         win.w->FExperimentSensor = QStringLiteral("F729");
         win.Fill(c.points);
-        EXPECT_EQ(tAutoAdd::WriteNewest(win.w, nullptr, win.moving, win.fixed, win.line), c.written == 1);
+        tAutoAdd add;
+        EXPECT_EQ(add.Write(win.w, nullptr, win.moving, win.fixed, win.line), c.written > 0);
         tAutoAdd::Option = nullptr;
         if (!c.table) continue;
         TJvMemoryData* table = site->Table();
         ASSERT_EQ(table->RecordCount(), 2 + c.written);
-        if (c.written) {
-            EXPECT_EQ(win.moving->Tag(), c.points - 1);
-            EXPECT_EQ(table->StoredValue(2, 1).toDouble(), 10.0 * (c.points - 1));
-        }
+        if (c.written) EXPECT_EQ(win.moving->Tag(), c.points - 1);
+        for (int k = 0; k < c.written; ++k) EXPECT_EQ(table->StoredValue(2 + k, 1).toDouble(), 10.0 * k);
         EXPECT_EQ(table->RecNo(), 1);
         EXPECT_EQ(site->TableShows, 0);
     }
+}
+
+// Each point of the line goes into the "APPEND" table once, in order, whatever the calls see of it
+// at a time: a call after no new point writes nothing, an emptied line starts again at its first
+// point, and points that came while automatic adding was off are left out.
+TEST(AutoAdd, TakesEachPointOnce) {
+    MemoryProcessTable site({QStringLiteral("_T_F729"), QStringLiteral("_F729")}, 1);
+    bool on = true;
+    tAutoAdd::Option = [&on](QWidget*) { return on; };
+    Window win;
+    win.w->FExperimentSensor = QStringLiteral("F729");
+    tAutoAdd add;
+    std::vector<double> expected;
+    auto gain = [&](std::initializer_list<double> values) {
+        for (double v : values) {
+            win.line->AddXY(win.line->Count(), v);
+            if (on) expected.push_back(v);
+        }
+        add.Write(win.w, nullptr, win.moving, win.fixed, win.line);
+    };
+    gain({1});
+    gain({2, 3, 4});
+    gain({});
+    on = false;
+    gain({5, 6});
+    on = true;
+    gain({7});
+    win.line->Clear();
+    gain({8, 9});
+    tAutoAdd::Option = nullptr;
+    std::vector<double> rows;
+    for (int r = 0; r < site.Table()->RecordCount(); ++r)
+        rows.push_back(site.Table()->StoredValue(r, 1).toDouble());
+    EXPECT_EQ(rows, expected);
 }

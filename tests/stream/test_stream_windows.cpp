@@ -271,7 +271,8 @@ TEST(AveragingWindow, ContinuesTheCurve) {
     EXPECT_EQ(win.w->Plot0->BottomAxis()->Min(), 0);
 }
 
-// Automatic adding after every block of channel 0, also one that completed no average.
+// Automatic adding after every block of channel 0: each new point once, a block that completed no
+// average adds no row.
 TEST(AveragingWindow, AutoAddEveryBlock) {
     MemoryProcessTable site({QStringLiteral("_T_F729"), QStringLiteral("_F729")}, 1);
     tAutoAdd::Option = [](QWidget*) { return true; };
@@ -282,12 +283,12 @@ TEST(AveragingWindow, AutoAddEveryBlock) {
     win.w->OnMeasureStart();
     win.Add({1});  // no point yet: nothing written
     win.Add({3});
-    win.Add({5});  // no new average: the newest point again
+    win.Add({5});  // no new average: nothing more
     win.Add({5}, 1);
     tAutoAdd::Option = nullptr;
     TJvMemoryData* table = site.Table();
-    ASSERT_EQ(table->RecordCount(), 2);
-    for (int r = 0; r < 2; ++r) EXPECT_EQ(table->StoredValue(r, 1).toDouble(), 2);
+    ASSERT_EQ(table->RecordCount(), 1);
+    EXPECT_EQ(table->StoredValue(0, 1).toDouble(), 2);
     EXPECT_FALSE(win.w->LineMarker0->Visible());
 }
 
@@ -465,7 +466,7 @@ TEST(HumidityWindow, AddButtonWritesTheNewestPoint) {
     EXPECT_EQ(lines.size(), 41);
 }
 
-// Automatic adding writes the newest point after every block, also one without a new average.
+// Automatic adding writes each new point after its block; a block without a new average adds no row.
 TEST(HumidityWindow, AutoAdd) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);

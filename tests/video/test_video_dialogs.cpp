@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "CameraTestSupport.h"
 #include "Exceptions.h"
@@ -46,6 +48,40 @@ TEST(VideoCompress, ChoiceOfTheCompressor) {
     QWidget plain;
     TfmVideoCompress other(&plain);
     other.bbParams->click();
+}
+
+// Cancel, Escape and the close box all put back the compressor the dialog opened with; OK keeps the
+// new choice.
+TEST(VideoCompress, EveryWayOutButOkKeepsTheCompressorInUse) {
+    struct Case {
+        const char* name;
+        std::function<void(TfmVideoCompress&)> leave;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Cancel button", [](TfmVideoCompress& d) { d.bbCancel->click(); }, false},
+        {"Escape key",
+         [](TfmVideoCompress& d) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&d, &escape);
+         },
+         false},
+        {"close box", [](TfmVideoCompress& d) { d.close(); }, false},
+        {"OK", [](TfmVideoCompress& d) { d.bbOK->click(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        TfmVideoCompress dialog(&owner);
+        dialog.lbVideoCompress->addItems({QStringLiteral("Отсутствует"), QStringLiteral("MJPEG")});
+        dialog.lbVideoCompress->setCurrentRow(0);
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.lbVideoCompress->setCurrentRow(1);
+            c.leave(dialog);
+        });
+        EXPECT_EQ(dialog.exec(), c.kept ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(dialog.GetCompressorName(), c.kept ? QStringLiteral("MJPEG") : QStringLiteral("Отсутствует"));
+    }
 }
 
 struct Preview : ::testing::Test {

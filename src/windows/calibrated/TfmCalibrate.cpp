@@ -230,7 +230,7 @@ void TfmCalibrate::sbDropAllClick() {
 }
 
 void TfmCalibrate::sbSaveClick() {
-    QString fileName = QFileInfo(ProgramPath()).absolutePath();
+    QString fileName;
     if (!SaveFileDialog(fileName, QStringLiteral("Экспорт таблицы"), kFileFilter, QStringLiteral("txt")))
         return;
     textfile::WriteBytes(fileName, tCalibrationFile::Text(Rows(), lbeMin->text(), lbeMax->text()));

@@ -147,7 +147,7 @@ void TfmCalibratedSensor::AddAveraged(double a, int count, double period) {
 }
 
 void TfmCalibratedSensor::AfterValues() {
-    tAutoAdd::WriteNewest(this, bb0, LineMarker0, StaticMarker0, Line0);
+    FAutoAdd.Write(this, bb0, LineMarker0, StaticMarker0, Line0);
     FollowNewest();
 }
 

@@ -23,7 +23,6 @@
 #include "ActionList.h"
 #include "Dialogs.h"
 #include "LogFile.h"
-#include "Paths.h"
 #include "StringTable.h"
 #include "TModMediaPlayer.h"
 #include "TdxCaptureManager.h"
@@ -502,8 +501,7 @@ void TfmCamera::acViewRecordExecute() {
 }
 
 void TfmCamera::StartRecording() {
-    QString name = ProgramFolder();
-    if (!name.isEmpty() && !name.endsWith(u'/')) name += u'/';
+    QString name;
     if (!SaveFileDialog(
             name, QStringLiteral("Сохранить как"),
             QStringLiteral("AVI-файлы (*.avi);;Архивы изображений (*.bpz *.jpz);;Все файлы (*.*)"),
@@ -556,8 +554,7 @@ void TfmCamera::StopRecording() {
 }
 
 void TfmCamera::acViewSaveExecute() {
-    QString name = ProgramFolder();
-    if (!name.isEmpty() && !name.endsWith(u'/')) name += u'/';
+    QString name;
     if (!SaveFileDialog(name, QStringLiteral("Сохранить как"),
                         QStringLiteral("BMP-файлы (*.bmp);;Все файлы (*.*)"), QStringLiteral("bmp")))
         return;

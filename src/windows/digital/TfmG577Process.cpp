@@ -1,7 +1,6 @@
 #include "TfmG577Process.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QImage>
 #include <QTabWidget>
 #include <QToolBar>
@@ -16,7 +15,6 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
-#include "Paths.h"
 #include "TCanvas.h"
 #include "TColumnEh.h"
 #include "TDBGridEh.h"
@@ -268,7 +266,7 @@ void TfmG577Process::Plot0DrawEnd(TCanvas& canvas) {
 }
 
 void TfmG577Process::ExportGrid(TDBGridEh* grid) {
-    QString fileName = QFileInfo(ProgramPath()).absolutePath();
+    QString fileName;
     // The filter offers spreadsheet files: a name typed without extension gets theirs.
     if (!SaveFileDialog(fileName, kExportTitle,
                         QStringLiteral("Файлы Microsoft Excel (*.xls);;Все файлы (*.*)"),
@@ -278,7 +276,7 @@ void TfmG577Process::ExportGrid(TDBGridEh* grid) {
 }
 
 void TfmG577Process::ExportPlotPicture(Tsp_XYPlot* plot) {
-    QString fileName = QFileInfo(ProgramPath()).absolutePath();
+    QString fileName;
     if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
                         QStringLiteral("bmp")))
         return;

@@ -13,6 +13,14 @@ void SetProcessTableProvider(tProcessTableProvider provider) {
     Provider() = std::move(provider);
 }
 
+bool tProcessTableSite::RecordHoldsValues() {
+    TJvMemoryData* table = Table();
+    if (table->IsEmpty()) return false;
+    for (int i = 0; i < table->FieldCount(); ++i)
+        if (const TField* f = table->Fields(i); f->DataType() != ftAutoInc && !f->IsNull()) return true;
+    return false;
+}
+
 tProcessTableSite* ProcessTableSite() {
     return Provider() ? Provider()() : nullptr;
 }

@@ -31,6 +31,10 @@ public:
     virtual void ShowTable() = 0;
     // Cleared while a writer fills the table in a batch, set again afterwards.
     virtual void SetRecalcEnabled(bool) {}
+    // Whether the table's current record holds a value that was put in (measured, typed, a picture),
+    // not only its number and what the table computes from the other columns; false without a
+    // record. Here: any field other than a counter (AUTOINC) that is not empty.
+    virtual bool RecordHoldsValues();
 };
 
 // Writes a batch into the processing table: the table's controls disabled, its after-post handler

@@ -13,6 +13,7 @@
 
 #include "Experiment.h"
 #include "TfmMDI.h"
+#include "tAutoAdd.h"
 #include "tBoundedInt.h"
 
 class QAction;
@@ -167,10 +168,13 @@ public:
     bool SaveExport(const QString& fileName);
     // Takes the samples under the markers into the processing table by its mode (a marker's Tag is
     // the index of its sample of line); without a processing window the moving marker's sample goes
-    // to FMarkedPoints. sender is not used; the horizontal markers may be null.
+    // to FMarkedPoints. sender is not used; the horizontal markers may be null. With first (0 or more,
+    // not past the moving marker's sample) the mode "APPEND" writes every sample from first up to
+    // the moving marker's, in order, each as a call for it alone would; the other modes write as
+    // without it.
     void AddPointToTable(QObject* sender, Tsp_LineMarker* lineMarker, Tsp_LineMarker* staticMarker,
                          Tsp_XYLine* line, bool showTable, Tsp_LineMarker* hLineMarker,
-                         Tsp_LineMarker* hStaticMarker);
+                         Tsp_LineMarker* hStaticMarker, int first = -1);
 
     // Shared by every sensor window: error boxes for device error replies are shown while set.
     static bool ShowReplyErrors;
@@ -181,6 +185,8 @@ public:
     bool FDateHasDots = false;
     double FDeviceDate = 0;  // days since 30.12.1899
     std::vector<int> FMarkedPoints;
+    // How far automatic adding took the window's line into the processing table.
+    tAutoAdd FAutoAdd;
     int FFreq = 100;
     int FMaxFreq = 100000;
     int FMinFreq = 100;

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,7 +12,6 @@
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
-#include "Paths.h"
 #include "ProcessTable.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
@@ -64,7 +62,7 @@ void TfmMeasureMDI::acToolsExportExecute() {
         MessageBox(LoadStr(5004), LoadStr(20002), MB_ICONINFORMATION);
         return;
     }
-    QString fileName = QFileInfo(ProgramPath()).absolutePath();
+    QString fileName;
     if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"),
                         QStringLiteral("txt")))
         return;
@@ -103,7 +101,7 @@ void TfmMeasureMDI::acChangeXLimitsExecute() {
 }
 
 void TfmMeasureMDI::acToolsImageExecute() {
-    QString fileName = QFileInfo(ProgramPath()).absolutePath();
+    QString fileName;
     if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
                         QStringLiteral("bmp")))
         return;
@@ -118,7 +116,7 @@ void TfmMeasureMDI::acToolsPrintExecute() {}
 
 void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_LineMarker* staticMarker,
                                     Tsp_XYLine* line, bool showTable, Tsp_LineMarker* hLineMarker,
-                                    Tsp_LineMarker* hStaticMarker) {
+                                    Tsp_LineMarker* hStaticMarker, int first) {
     if (!lineMarker || !staticMarker || !line) return;
     if (QWidget* owner = Owner())
         if (auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain")))
@@ -166,17 +164,21 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
 
     if (mode == 1) {
         lookUp(QString());
-        bool freeCell = false;
-        for (const QList<TField*>* list : {&T, &V, &A})
-            for (TField* f : *list) freeCell = freeCell || (!table->IsEmpty() && f->IsNull());
-        if (freeCell)
-            table->Edit();
-        else if (!T.isEmpty() || !V.isEmpty() || !A.isEmpty())
-            table->Append();
-        put(T, t(p));
-        put(V, v(p));
-        if (hasAmplitude) put(A, a);
-        if (table->State() == dsEdit || table->State() == dsInsert) table->Post();
+        // Each sample in turn: into the current record while it has a free cell of this sensor, else
+        // into a record of its own.
+        for (int k = first >= 0 && first <= p ? first : p; k <= p; ++k) {
+            bool freeCell = false;
+            for (const QList<TField*>* list : {&T, &V, &A})
+                for (TField* f : *list) freeCell = freeCell || (!table->IsEmpty() && f->IsNull());
+            if (freeCell)
+                table->Edit();
+            else if (!T.isEmpty() || !V.isEmpty() || !A.isEmpty())
+                table->Append();
+            put(T, t(k));
+            put(V, v(k));
+            if (hasAmplitude) put(A, a);
+            if (table->State() == dsEdit || table->State() == dsInsert) table->Post();
+        }
     } else if (mode == 0) {
         lookUp(QString());
         TField* selected = grid ? grid->SelectedField() : nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// A plain window for a two-state sensor whose own window is not there yet: one plot with the four
+// A plain window for a two-state sensor whose window class the program lacks: one plot with the four
 // channels' states against time.
 #include "TfmBinMeasureMDI.h"
 #include "TfmPlainStream.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A plain window for a nibble-decimal sensor whose own window is not there yet: one plot, one line
+// A plain window for a nibble-decimal sensor whose window class the program lacks: one plot, one line
 // per channel that sends values, against time; the status bar shows each channel's last value.
 #include "TfmDatMeasureMDI.h"
 #include "TfmPlainStream.h"

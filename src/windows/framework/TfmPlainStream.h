@@ -1,5 +1,5 @@
 #pragma once
-// The body of the plain windows of sensors whose own window is not there yet, over the base of their
+// The body of the plain windows that stand in for a window class the program lacks, over the base of their
 // stream coding: one plot, one line per channel (made on first use) against time, a channel's samples
 // one sampling period apart since the start, the newest value of a channel, and the export of every
 // line with samples.

@@ -16,7 +16,6 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "tAutoAdd.h"
 #include "tBarControls.h"
 #include "tEntryModePlacer.h"
 #include "tMarkedPoints.h"
@@ -210,7 +209,7 @@ void TfmDatAMeasureMDI::AddValues(std::vector<double>* values, unsigned char cha
         ShowStatus(y);
         FAverageSum = 0;
     }
-    tAutoAdd::WriteNewest(this, bb0, LineMarker0, StaticMarker0, Line0);
+    FAutoAdd.Write(this, bb0, LineMarker0, StaticMarker0, Line0);
     FollowNewest();
 }
 

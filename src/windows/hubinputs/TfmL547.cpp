@@ -228,12 +228,14 @@ void TfmL547::sbFileClick() {
         return;
     }
     // The log is written anew by every run, so choosing an existing file asks nothing.
-    QFileDialog dialog(this, QString(), name, filter);
+    QFileDialog dialog(this, QString(), OfferedSavePath(name), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         lbeFile->setText(dialog.selectedFiles().first());
+        RememberSaveFolder(lbeFile->text());
+    }
 }
 
 // ---- samples ----

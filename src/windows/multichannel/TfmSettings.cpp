@@ -27,9 +27,6 @@ TfmSettings::TfmSettings(QWidget* owner) : TOkCancelDialog(owner) {
     layout->addWidget(pcMain);
     AddButtons(layout);
     bbOK->setObjectName(QStringLiteral("bbOk"));
-    // Cancel puts the remembered controls back before the dialog closes.
-    disconnect(bbCancel, nullptr, this, nullptr);
-    connect(bbCancel, &QPushButton::clicked, this, [this] { bbCancelClick(); });
 }
 
 void TfmSettings::Reset() {}
@@ -81,8 +78,12 @@ void TfmSettings::FormShow() {
 }
 
 void TfmSettings::bbCancelClick() {
-    RestoreFrames();
     reject();
+}
+
+void TfmSettings::reject() {
+    RestoreFrames();
+    TOkCancelDialog::reject();
 }
 
 int TfmSettings::exec() {
@@ -90,7 +91,7 @@ int TfmSettings::exec() {
     if (ScriptedAnswerer* answerer = CurrentAnswerer()) {
         const auto r = answerer->Take({DialogCall::Input, QString(), windowTitle(), 0, QString()});
         if (r.id == IDOK) return QDialog::Accepted;
-        RestoreFrames();
+        reject();
         return QDialog::Rejected;
     }
     CentreOnOwner(this, parentWidget());

@@ -1,6 +1,7 @@
 #pragma once
 // The settings dialog of a multichannel window: one page per channel with settings, each holding the
-// channel's settings page. Opening remembers every page's controls; Cancel puts them back.
+// channel's settings page. Opening remembers every page's controls; leaving it any way but OK (Cancel,
+// Escape, the close box) puts them back.
 #include "TOkCancelDialog.h"
 
 class QTabWidget;
@@ -28,6 +29,8 @@ public:
     int exec() override;
     void FormShow();
     void bbCancelClick();
+    // Every way of leaving without OK ends here: the pages are put back as they were when it opened.
+    void reject() override;
 
     QTabWidget* pcMain = nullptr;
     QWidget* tsTpl = nullptr;

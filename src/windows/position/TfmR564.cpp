@@ -17,7 +17,6 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tAutoAdd.h"
 #include "tContinueCurve.h"
 #include "tEntryModePlacer.h"
 #include "tReadyWait.h"
@@ -148,7 +147,7 @@ void TfmR564::AddValues(std::vector<double>* values, unsigned char channel, int)
     });
     if (Line0->Count() == 0) return;
     LineMarker0->SetTag(Line0->Count() - 1);
-    tAutoAdd::WriteNewest(this, bb0, LineMarker0, StaticMarker0, Line0);
+    FAutoAdd.Write(this, bb0, LineMarker0, StaticMarker0, Line0);
     FollowNewest();
 }
 

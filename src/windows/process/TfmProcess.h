@@ -268,6 +268,8 @@ public:
     int VisibleTabCount() override { return GetVisibleTabCount(); }
     void ShowTable() override;
     void SetRecalcEnabled(bool on) override;
+    // Its formula and linearisation columns are computed, never put in.
+    bool RecordHoldsValues() override;
 
     // Components, named as in the form.
     QTabWidget* pcProcess = nullptr;

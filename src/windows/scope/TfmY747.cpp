@@ -20,7 +20,6 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "tAutoAdd.h"
 #include "tStreamPlot.h"
 #include "tTypedCommandText.h"
 
@@ -356,7 +355,7 @@ void TfmY747::AddValues(std::vector<double>* values, unsigned char channel, int)
     }
     if (Line0->Count() == 0) return;
     LineMarker0->SetTag(Line0->Count() - 1);
-    tAutoAdd::WriteNewest(this, bb0, LineMarker0, StaticMarker0, Line0);
+    FAutoAdd.Write(this, bb0, LineMarker0, StaticMarker0, Line0);
     AdjustYAxis(Line0, Line0->Y(Line0->Count() - 1));
 }
 

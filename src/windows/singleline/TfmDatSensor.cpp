@@ -4,13 +4,10 @@
 #include <QToolButton>
 
 #include "LogFile.h"
-#include "ProcessTable.h"
-#include "TJvMemoryData.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "tAutoAdd.h"
 #include "tBarControls.h"
 #include "tEntryModePlacer.h"
 
@@ -102,7 +99,7 @@ void TfmDatSensor::AddValues(std::vector<double>* values, unsigned char channel,
     }
     if (Line0->Count() == 0) return;
     LineMarker0->SetTag(Line0->Count() - 1);
-    AutoAddLastPoint();
+    FAutoAdd.Write(this, bb0, LineMarker0, StaticMarker0, Line0);
     FollowNewest();
 }
 
@@ -110,20 +107,4 @@ void TfmDatSensor::PlaceAverage(double y, int count) {
     // Against time at the middle of the averaged block.
     const double period = FFreq * 1e-6;
     tEntryModePlacer::Place(Line0, y, period * count * (Line0->Count() + 0.5), Tag);
-}
-
-void TfmDatSensor::AutoAddLastPoint() {
-    if (!tAutoAdd::IsOn(Owner())) return;
-    tProcessTableSite* site = ProcessTableSite();
-    TJvMemoryData* table = site->Table();
-    ProcessBatchWrite(table, site, [&] {
-        const TBookmark mark = table->GetBookmark();
-        struct Back {
-            TJvMemoryData* t;
-            TBookmark mark;
-            ~Back() { t->GotoBookmark(mark); }
-        } back{table, mark};
-        table->Last();
-        AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, false, nullptr, nullptr);
-    });
 }

@@ -34,6 +34,5 @@ public:
 private:
     // Puts one completed average on the line by the data-entry mode.
     void PlaceAverage(double y, int count);
-    void AutoAddLastPoint();
     double StoreLimit(const QString& reply);
 };

@@ -7,7 +7,6 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tAutoAdd.h"
 #include "tContinueCurve.h"
 #include "tEntryModePlacer.h"
 #include "tStreamExport.h"
@@ -65,7 +64,7 @@ void TfmF729::AddValues(std::vector<double>* values, unsigned char channel, int)
         tEntryModePlacer::Place(Line0, mean, NextTimeX(count, period), Tag);
     });
     FollowNewest();
-    tAutoAdd::WriteNewest(this, bb0, LineMarker0, StaticMarker0, Line0);
+    FAutoAdd.Write(this, bb0, LineMarker0, StaticMarker0, Line0);
 }
 
 void TfmF729::ExportToList(QStringList* lines) {

@@ -6,7 +6,6 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tAutoAdd.h"
 #include "tLineRepaintLock.h"
 #include "tStreamExport.h"
 
@@ -50,7 +49,7 @@ void TfmS947::AddValues(std::vector<double>* values, unsigned char channel, int)
         if (Line0->Count() > 0) {
             // The add button writes the newest point until the user moves the marker.
             LineMarker0->SetTag(Line0->Count() - 1);
-            tAutoAdd::WriteNewest(this, bb0, LineMarker0, StaticMarker0, Line0);
+            FAutoAdd.Write(this, bb0, LineMarker0, StaticMarker0, Line0);
         }
     }
     FollowNewest();
