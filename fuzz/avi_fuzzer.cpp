@@ -1,6 +1,6 @@
 // Fuzz target of the AVI reader: the input is opened as a file and every frame it names (up to a
 // bound) is read. Besides the sanitizers' findings it checks that what opens describes itself
-// consistently and that every frame read has a picture.
+// consistently, names no more frames than its bytes can hold, and that every frame read has a picture.
 #include <QBuffer>
 #include <QImage>
 #include <cstdint>
@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tAviReader reader;
     if (reader.Open(std::move(buffer)) != AVIERR_OK) return 0;
     if (!reader.HasVideoStream() && reader.FrameCount() != 0) std::abort();
+    // Each frame takes at least eight bytes of the file: an index entry or a chunk header.
+    if (reader.FrameCount() > size / 8) std::abort();
     if (reader.HasVideoStream() && (reader.Info().Scale == 0 || reader.Info().Rate == 0)) std::abort();
     const uint32_t frames = std::min<uint32_t>(reader.FrameCount() + 1, 64);
     for (uint32_t i = 0; i < frames; ++i) {

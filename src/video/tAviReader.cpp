@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include <jpeglib.h>
 
@@ -254,11 +255,17 @@ bool tAviReader::IndexFromSuperIndex() {
     if (superIndex_.size() < 24 || Get16(s) != 4 || s[3] != 0) return false;
     const uint32_t used = Get32(s + 4);
     if (used == 0 || uint64_t(used) * 16 > uint64_t(superIndex_.size() - 24)) return false;
+    // Every frame needs at least its 8-byte entry in some standard index of the file, so no index can
+    // name more frames than that; and an entry pointing at a standard index already read names the
+    // same frames again, so it is counted once.
+    const uint64_t maxFrames = fileSize_ / 8;
+    std::set<uint64_t> seen;
     std::vector<Frame> frames;
     for (uint32_t i = 0; i < used; ++i) {
         const uint8_t* e = s + 24 + 16 * i;
         const uint64_t at = Get64(e);
         const uint32_t bytes = Get32(e + 8);
+        if (!seen.insert(at).second) continue;
         uint32_t id = 0, size = 0;
         if (bytes < 32 || bytes > kMaxIndexBytes || !ChunkAt(at, &id, &size) || size + 8ull > bytes ||
             size < 24)
@@ -270,6 +277,7 @@ bool tAviReader::IndexFromSuperIndex() {
         const uint64_t baseOffset = Get64(c + 12);
         if (Get16(c) != 2 || c[3] != 1 || uint64_t(count) * 8 > size - 24 || !IsVideoChunk(Get32(c + 8)))
             return false;
+        if (frames.size() + uint64_t(count) > maxFrames) return false;
         for (uint32_t k = 0; k < count; ++k) {
             const uint64_t data = baseOffset + Get32(c + 24 + 8 * k);
             const uint32_t frameSize = Get32(c + 28 + 8 * k) & 0x7FFFFFFFu;

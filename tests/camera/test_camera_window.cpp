@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QTabWidget>
 
 #include "ActionList.h"
@@ -196,6 +197,22 @@ TEST_F(CameraWindow, StepShowsTheFrameThroughTheNotification) {
     }
     EXPECT_EQ(window->PanelText(2), QStringLiteral("3 / 10"));
     EXPECT_EQ(window->PanelText(1), QStringLiteral("00:00.120 / 00:00.400"));
+}
+
+// The video is opened and indexed once: frames shown later come from the open file, even after
+// its name was removed from the folder.
+TEST_F(CameraWindow, StepsReadTheVideoOpenedOnce) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    const QString file = folder.Path(QStringLiteral("v.avi"));
+    ASSERT_TRUE(WriteVideo(file, 10));
+    window->OpenVideo(file);
+    Deliver();
+    ASSERT_TRUE(QFile::remove(file));
+    for (int expected = 1; expected <= 2; ++expected) {
+        ASSERT_TRUE(window->Execute(QStringLiteral("acVideoStep")));
+        Deliver();
+        EXPECT_EQ(ShownFrame(), expected);
+    }
 }
 
 TEST_F(CameraWindow, PlayAtTheEndRestartsAtFrameZero) {

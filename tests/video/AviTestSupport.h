@@ -37,6 +37,8 @@ struct AviLayout {
     uint32_t rate = 25;
     std::vector<QByteArray> frames;
     Index index = Index::Relative;
+    QByteArray strlExtra;  // chunks put after the stream's format, such as its "indx"
+    QByteArray afterMovi;  // chunks put between the movi list and the old index
 };
 
 // RIFF AVI with avih, one video stream, the frames as "00dc" chunks and the old index.
@@ -66,8 +68,8 @@ inline QByteArray BuildAvi(const AviLayout& s) {
     Put16(strf, uint16_t(s.bitCount));
     strf += s.compression;
     strf += QByteArray(20, '\0');
-    const QByteArray hdrl =
-        List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf)));
+    const QByteArray hdrl = List(
+        "hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf) + s.strlExtra));
     QByteArray movi;
     std::vector<uint32_t> offsets;
     for (const QByteArray& f : s.frames) {
@@ -77,6 +79,7 @@ inline QByteArray BuildAvi(const AviLayout& s) {
     QByteArray body = QByteArray("AVI ") + hdrl;
     const uint32_t moviType = uint32_t(12 + hdrl.size() + 8);
     body += List("movi", movi);
+    body += s.afterMovi;
     if (s.index != Index::None) {
         QByteArray idx;
         for (size_t i = 0; i < s.frames.size(); ++i) {

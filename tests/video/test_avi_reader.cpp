@@ -96,6 +96,64 @@ TEST(AviReader, FramesFoundThroughEveryKindOfIndex) {
     }
 }
 
+// An OpenDML index whose entries all point at one standard index names that index's frames once,
+// and no index names more frames than the file has bytes for.
+TEST(AviReader, ARepeatedStandardIndexIsCountedOnce) {
+    const uint32_t repeats = 4096;
+    AviLayout s;
+    s.width = 4;
+    s.height = 2;
+    s.frames = {QByteArray(24, '\x11'), QByteArray(24, '\x22')};
+    s.index = Index::None;
+    // The offsets are known once the file is laid out; the second build only fills them in.
+    auto fill = [&](uint64_t standardAt, const std::vector<uint32_t>& frameAt) {
+        QByteArray super;
+        Put16(super, 4);
+        super.append('\0').append('\0');
+        Put32(super, repeats);
+        super += "00dc";
+        super += QByteArray(12, '\0');
+        QByteArray standard;
+        Put16(standard, 2);
+        standard.append('\0').append('\1');
+        Put32(standard, uint32_t(frameAt.size()));
+        standard += "00dc";
+        standard += QByteArray(12, '\0');  // base offset 0, reserved
+        for (uint32_t at : frameAt) {
+            Put32(standard, at);
+            Put32(standard, 24);
+        }
+        for (uint32_t i = 0; i < repeats; ++i) {
+            Put32(super, uint32_t(standardAt));
+            Put32(super, uint32_t(standardAt >> 32));
+            Put32(super, uint32_t(standard.size() + 8));
+            Put32(super, uint32_t(frameAt.size()));
+        }
+        s.strlExtra = Chunk("indx", super);
+        s.afterMovi = Chunk("ix00", standard);
+    };
+    fill(0, {0, 0});
+    QByteArray bytes = BuildAvi(s);
+    const qsizetype movi = bytes.indexOf("movi");
+    const qsizetype first = bytes.indexOf("00dc", movi);
+    const qsizetype second = bytes.indexOf("00dc", first + 8);
+    // The standard index lists the frames in the reverse of their file order: frames read in its
+    // order show that it was used.
+    fill(uint64_t(bytes.indexOf("ix00", movi)), {uint32_t(second + 8), uint32_t(first + 8)});
+    bytes = BuildAvi(s);
+
+    tAviReader r;
+    ASSERT_EQ(OpenBytes(r, bytes), AVIERR_OK);
+    EXPECT_EQ(r.FrameCount(), 2u);
+    EXPECT_LE(r.FrameCount(), uint64_t(bytes.size()) / 8);
+    QImage frame;
+    ASSERT_EQ(r.ReadFrame(0, &frame), AVIERR_OK);
+    EXPECT_EQ(frame.pixelColor(0, 0), QColor(0x22, 0x22, 0x22));
+    ASSERT_EQ(r.ReadFrame(1, &frame), AVIERR_OK);
+    EXPECT_EQ(frame.pixelColor(0, 0), QColor(0x11, 0x11, 0x11));
+    EXPECT_EQ(r.ReadFrame(2, &frame), AVIERR_BADPARAM);
+}
+
 TEST(AviReader, UnsupportedCompressionCannotBeDecompressed) {
     AviLayout s;
     s.compression = "H264";

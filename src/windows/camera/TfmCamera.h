@@ -63,6 +63,7 @@ public:
     void OpenVideo(const QString& fileName);
     void OpenPicture(const QString& fileName);
     void ShowCurrentFrame();
+    void OpenAviReader();
     static QRect PictureRect(const QSize& picture, const QSize& client);
     void MediaPlayer1Notify();
     void tmTimer();
@@ -92,6 +93,8 @@ public:
     // Fields shared by the window's parts.
     TdxCaptureManager* FCaptureManager = nullptr;
     tAviFileInfo FAviInfo;
+    // The shown video, opened and indexed once; its frames are read through it.
+    std::unique_ptr<tAviReader> FAviReader;
     tAviWriter* FAviWriter = nullptr;
     QString FFileName;
     // The figures over the picture, their tools and lists.

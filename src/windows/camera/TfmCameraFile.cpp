@@ -127,7 +127,19 @@ void TfmCamera::AddAxisIfNone() {
 }
 
 void TfmCamera::ShowCurrentFrame() {
-    tAviReader reader;
+    if (!FAviReader) OpenAviReader();
+    const int position = Position();
+    uint32_t index = uint32_t(std::max(0, position));
+    if (index >= FAviInfo.Length && FAviInfo.Length > 0) index = FAviInfo.Length - 1;
+    QImage frame;
+    if (FAviReader->ReadFrame(index, &frame) != AVIERR_OK)
+        throw Exception(QStringLiteral("Cannot get AVI frame"));
+    Image1->SetPicture(frame);
+}
+
+void TfmCamera::OpenAviReader() {
+    auto opened = std::make_unique<tAviReader>();
+    tAviReader& reader = *opened;
     const HRESULT hr = reader.Open(FFileName);
     if (hr != AVIERR_OK) {
         switch (hr) {
@@ -151,12 +163,7 @@ void TfmCamera::ShowCurrentFrame() {
     if (FAviInfo.Length == 0 || reader.FrameCount() == 0)
         throw Exception(QStringLiteral("Невозможно открыть видео \"%1\": в файле нет кадров.")
                             .arg(QDir::toNativeSeparators(FFileName)));
-    const int position = Position();
-    uint32_t index = uint32_t(std::max(0, position));
-    if (index >= FAviInfo.Length && FAviInfo.Length > 0) index = FAviInfo.Length - 1;
-    QImage frame;
-    if (reader.ReadFrame(index, &frame) != AVIERR_OK) throw Exception(QStringLiteral("Cannot get AVI frame"));
-    Image1->SetPicture(frame);
+    FAviReader = std::move(opened);
 }
 
 void TfmCamera::OpenVideo(const QString& fileName) {
@@ -167,6 +174,7 @@ void TfmCamera::OpenVideo(const QString& fileName) {
         FPlayer->Close();
         FPlayer->setEnabled(false);
         FFileName.clear();
+        FAviReader.reset();
         ClearFileCaption();
         throw;
     }
@@ -177,6 +185,7 @@ void TfmCamera::LoadVideo(const QString& fileName) {
     FPlayer->Close();
     FPlayer->setEnabled(false);
     FFileName = fileName;
+    FAviReader.reset();
     FPlayer->FileName = fileName;
     FPlayer->OnNotify = [this](TModMediaPlayer*) { Guard([this] { MediaPlayer1Notify(); }); };
     FPlayer->SetWait(true);
@@ -317,6 +326,7 @@ void TfmCamera::acFileCloseExecute() {
     Figures->Action(QStringLiteral("acActionsPin"))->setChecked(false);
     Figures->Action(QStringLiteral("acActionsHide"))->setChecked(false);
     FFileName.clear();
+    FAviReader.reset();
     Image1->SetPicture(QImage());
     const bool keep =
         MessageBox(QStringLiteral("Сохранить положение осей коррдинат и масштабный отрезок?"),
