@@ -40,6 +40,15 @@ QString ValueOfLine(const QString& line) {
     return v;
 }
 
+QString Folded(const QString& name) {
+    return name.toCaseFolded();
+}
+
+// The first line of a name is the one that answers.
+void AddFirst(QHash<QString, int>& index, const QString& name, int at) {
+    if (!index.contains(name)) index.insert(name, at);
+}
+
 }  // namespace
 
 TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) {
@@ -47,40 +56,54 @@ TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) {
 }
 
 void TIniFile::Reload() {
-    lines_.clear();
+    head_.clear();
+    sections_.clear();
     QFile f(fileName_);
-    if (f.open(QIODevice::ReadOnly)) lines_ = strlist::SplitLines(cp1251::Decode(f.readAll()));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QStringList lines = strlist::SplitLines(cp1251::Decode(f.readAll()));
+        QString name;
+        for (const QString& line : lines) {
+            if (IsHeader(line, &name))
+                sections_.push_back(Section{line, name, {}, {}, false});
+            else if (sections_.empty())
+                head_.append(line);
+            else
+                sections_.back().lines.append(line);
+        }
+    }
+    IndexSections();
+    dirty_ = false;
+}
+
+void TIniFile::IndexSections() {
+    sectionIndex_.clear();
+    for (int i = 0; i < int(sections_.size()); ++i) AddFirst(sectionIndex_, Folded(sections_[i].name), i);
 }
 
 int TIniFile::FindSection(const QString& section) const {
     // Looked up by the name a write gives it, so a section named with ']' or a line break is found again.
-    const QString wanted = SanitiseSection(section);
-    QString name;
-    for (int i = 0; i < lines_.size(); ++i)
-        if (IsHeader(lines_.at(i), &name) && name.compare(wanted, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    return sectionIndex_.value(Folded(SanitiseSection(section)), -1);
 }
 
-int TIniFile::SectionEnd(int headerLine) const {
-    for (int i = headerLine + 1; i < lines_.size(); ++i)
-        if (IsHeader(lines_.at(i))) return i;
-    return int(lines_.size());
-}
-
-int TIniFile::FindKey(int headerLine, const QString& key) const {
-    int end = SectionEnd(headerLine);
-    for (int i = headerLine + 1; i < end; ++i) {
-        QString k = KeyOf(lines_.at(i));
-        if (!k.isEmpty() && k.compare(key.trimmed(), Qt::CaseInsensitive) == 0) return i;
+int TIniFile::FindKey(int section, const QString& key) const {
+    const Section& s = sections_[section];
+    if (!s.keysBuilt) {
+        s.keys.clear();
+        for (int i = 0; i < s.lines.size(); ++i) {
+            QString k = KeyOf(s.lines.at(i));
+            if (!k.isEmpty()) AddFirst(s.keys, Folded(k), i);
+        }
+        s.keysBuilt = true;
     }
-    return -1;
+    const QString wanted = key.trimmed();
+    return wanted.isEmpty() ? -1 : s.keys.value(Folded(wanted), -1);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     int h = FindSection(section);
     if (h < 0) return def;
     int k = FindKey(h, key);
-    return k < 0 ? def : ValueOfLine(lines_.at(k));
+    return k < 0 ? def : ValueOfLine(sections_[h].lines.at(k));
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
@@ -102,16 +125,18 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     QString line = key.trimmed() + u'=' + value;
     int h = FindSection(sec);
     if (h < 0) {
-        lines_.append(u'[' + sec + u']');
-        lines_.append(line);
+        sections_.push_back(Section{u'[' + sec + u']', sec, {line}, {}, false});
+        AddFirst(sectionIndex_, Folded(sec), int(sections_.size()) - 1);
     } else if (int k = FindKey(h, key); k >= 0) {
-        lines_[k] = line;
+        sections_[h].lines[k] = line;
     } else {
         // After the section's last non-empty line, so a blank line between sections stays there.
-        int end = SectionEnd(h);
-        int at = end;
-        while (at - 1 > h && lines_.at(at - 1).trimmed().isEmpty()) --at;
-        lines_.insert(at, line);
+        // Only blank lines move, so the key index stays valid.
+        Section& s = sections_[h];
+        int at = int(s.lines.size());
+        while (at > 0 && s.lines.at(at - 1).trimmed().isEmpty()) --at;
+        s.lines.insert(at, line);
+        if (const QString k = KeyOf(line); !k.isEmpty()) AddFirst(s.keys, Folded(k), at);
     }
     Flush();
 }
@@ -141,8 +166,8 @@ QStringList TIniFile::ReadSection(const QString& section) const {
     QStringList keys;
     int h = FindSection(section);
     if (h < 0) return keys;
-    for (int i = h + 1, end = SectionEnd(h); i < end; ++i) {
-        QString k = KeyOf(lines_.at(i));
+    for (const QString& line : sections_[h].lines) {
+        QString k = KeyOf(line);
         if (!k.isEmpty()) keys.append(k);
     }
     return keys;
@@ -150,9 +175,7 @@ QStringList TIniFile::ReadSection(const QString& section) const {
 
 QStringList TIniFile::ReadSections() const {
     QStringList out;
-    QString name;
-    for (const QString& l : lines_)
-        if (IsHeader(l, &name)) out.append(name);
+    for (const Section& s : sections_) out.append(s.name);
     return out;
 }
 
@@ -160,9 +183,9 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const {
     QStringList out;
     int h = FindSection(section);
     if (h < 0) return out;
-    for (int i = h + 1, end = SectionEnd(h); i < end; ++i) {
-        QString k = KeyOf(lines_.at(i));
-        if (!k.isEmpty()) out.append(k + u'=' + ValueOfLine(lines_.at(i)));
+    for (const QString& line : sections_[h].lines) {
+        QString k = KeyOf(line);
+        if (!k.isEmpty()) out.append(k + u'=' + ValueOfLine(line));
     }
     return out;
 }
@@ -170,8 +193,8 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const {
 void TIniFile::EraseSection(const QString& section) {
     int h = FindSection(section);
     if (h < 0) return;
-    int end = SectionEnd(h);
-    lines_.erase(lines_.begin() + h, lines_.begin() + end);
+    sections_.erase(sections_.begin() + h);
+    IndexSections();
     Flush();
 }
 
@@ -180,14 +203,40 @@ void TIniFile::DeleteKey(const QString& section, const QString& key) {
     if (h < 0) return;
     int k = FindKey(h, key);
     if (k < 0) return;
-    lines_.removeAt(k);
+    sections_[h].lines.removeAt(k);
+    sections_[h].keysBuilt = false;
     Flush();
 }
 
+TIniFile::Batch::Batch(TIniFile& ini) : ini_(ini) {
+    ++ini_.batchDepth_;
+}
+
+TIniFile::Batch::~Batch() {
+    if (!open_) return;
+    if (--ini_.batchDepth_ == 0 && ini_.dirty_) ini_.Reload();
+}
+
+void TIniFile::Batch::Commit() {
+    if (!open_) return;
+    open_ = false;
+    if (--ini_.batchDepth_ == 0 && ini_.dirty_) ini_.Flush();
+}
+
 void TIniFile::Flush() {
+    if (batchDepth_ > 0) {
+        dirty_ = true;
+        return;
+    }
+    dirty_ = false;
+    QStringList lines = head_;
+    for (const Section& s : sections_) {
+        lines.append(s.header);
+        lines.append(s.lines);
+    }
     // The file is replaced only by complete content.
     QSaveFile f(fileName_);
-    const QByteArray bytes = cp1251::Encode(strlist::JoinLines(lines_));
+    const QByteArray bytes = cp1251::Encode(strlist::JoinLines(lines));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
         f.cancelWriting();
         throw EStreamError(QStringLiteral("Unable to write to %1").arg(fileName_));

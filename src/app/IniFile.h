@@ -1,9 +1,15 @@
 #pragma once
 // Ini files with the Windows profile rules: section and key names without letter case, the first
 // match wins, values trimmed (one pair of enclosing quotes dropped), ';' comment lines skipped. Every
-// write goes to disk at once and keeps every other line of the file. Files are Windows-1251 with CR LF.
+// write goes to disk at once and keeps every other line of the file; inside a Batch the writes are
+// gathered and the file is written once at its commit. Files are Windows-1251 with CR LF.
+// The file is parsed once into its sections with an index of section and key names, so reading a
+// whole file section by section takes time in proportion to its size.
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class TIniFile {
 public:
@@ -35,12 +41,40 @@ public:
     // Re-reads the file from disk.
     void Reload();
 
+    // Gathers the writes made while it lives; Commit writes the file once, with the bytes the same
+    // writes one by one would have left. Left without Commit (an error on the way), the file stays
+    // as it was and the object is read again from it.
+    class Batch {
+    public:
+        explicit Batch(TIniFile& ini);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void Commit();
+
+    private:
+        TIniFile& ini_;
+        bool open_ = true;
+    };
+
 private:
-    int FindSection(const QString& section) const;  // index of the "[..]" line, -1 if absent
-    int SectionEnd(int headerLine) const;           // index of the next header or line count
-    int FindKey(int headerLine, const QString& key) const;
+    struct Section {
+        QString header;  // the "[..]" line as the file has it
+        QString name;    // the name inside the brackets, trimmed
+        QStringList lines;
+        mutable QHash<QString, int> keys;  // case-folded key -> first line holding it
+        mutable bool keysBuilt = false;
+    };
+
+    int FindSection(const QString& section) const;  // index into sections_, -1 if absent
+    int FindKey(int section, const QString& key) const;  // index into its lines, -1 if absent
+    void IndexSections();
     void Flush();
 
     QString fileName_;
-    QStringList lines_;
+    QStringList head_;  // lines ahead of the first section
+    std::vector<Section> sections_;
+    QHash<QString, int> sectionIndex_;  // case-folded name -> first section of that name
+    int batchDepth_ = 0;
+    bool dirty_ = false;
 };

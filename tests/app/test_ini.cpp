@@ -58,3 +58,50 @@ TEST(IniFile, SectionNamesAreLookedUpAsTheyAreWritten) {
     EXPECT_EQ(ini.ReadSectionValues(name), QStringList({"Freq=1000", "MinX=5"}));
     EXPECT_EQ(ini.ReadSections().size(), 1);
 }
+
+// A batch writes the file once, with the bytes the same writes one by one leave: replaced, added and
+// deleted keys, a key added after another added one, a shadowed section, a new section and an erased
+// one. Until the commit the file is untouched; a batch left without commit changes nothing.
+TEST(IniFile, BatchWritesTheBytesOfSingleWrites) {
+    const auto edit = [](TIniFile& ini) {
+        ini.WriteString("general", "NAME", "Новое");
+        ini.WriteString("General", "Added", "x");
+        ini.WriteString("General", "Added2", "y");
+        ini.WriteString("GENERAL", "added", "z");
+        ini.WriteString("Other", "a=b", "c");
+        ini.WriteString("Table", "Data0", "\"1,2,\"");
+        ini.WriteString("Table", "Data1", "\"3,4,\"");
+        ini.DeleteKey("General", "Quoted");
+        ini.WriteString("General", "Quoted", "back");
+        ini.EraseSection("Other");
+        ini.WriteString("other", "Key", "2");
+    };
+    TestFolder dir;
+    for (const char* name : {"one.ini", "batch.ini", "left.ini"}) {
+        QFile::copy(TestData("app/profile.ini"), dir.Path(name));
+        QFile::setPermissions(dir.Path(name), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const QByteArray original = dir.Read("batch.ini");
+    {
+        TIniFile ini(dir.Path("one.ini"));
+        edit(ini);
+    }
+    {
+        TIniFile ini(dir.Path("batch.ini"));
+        TIniFile::Batch batch(ini);
+        edit(ini);
+        EXPECT_EQ(dir.Read("batch.ini"), original);
+        EXPECT_EQ(ini.ReadString("Table", "data1", ""), "3,4,");
+        batch.Commit();
+    }
+    EXPECT_EQ(dir.Read("batch.ini"), dir.Read("one.ini"));
+    EXPECT_NE(dir.Read("batch.ini"), original);
+
+    TIniFile left(dir.Path("left.ini"));
+    {
+        TIniFile::Batch batch(left);
+        edit(left);
+    }
+    EXPECT_EQ(dir.Read("left.ini"), original);
+    EXPECT_EQ(left.ReadString("General", "Added", "none"), "none");
+}

@@ -146,6 +146,8 @@ void TfmProcessSetup::SaveToIni(const QString& fileName) {
 }
 
 void TfmProcessSetup::SaveToIni(TIniFile& ini) {
+    // Every key goes through the ini rules, the file is written once at the end.
+    TIniFile::Batch batch(ini);
     const QString process = QStringLiteral("Process");
     const QString table = QStringLiteral("Table");
     auto page = [&](int i) {
@@ -192,6 +194,7 @@ void TfmProcessSetup::SaveToIni(TIniFile& ini) {
     page(4);
     ini.WriteString(process, QStringLiteral("Stat_Editable"), TrueFalse(chEditable->isChecked()));
     WriteSection(ini, QStringLiteral("Statistic"), *FStatDef);
+    batch.Commit();
 }
 
 bool TfmProcessSetup::Run(QWidget* owner, TIniFile* ini, bool synch, const tMyExperiment* experiment,
