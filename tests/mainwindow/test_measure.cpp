@@ -425,17 +425,22 @@ TEST_F(MeasureFixture, OneAgainstAnotherFeed) {
     main->XYWindowA = 0x100;
     main->XYWindowB = -10;
 
+    // Mode 4 adds a point to every line each time the abscissa window is fed, mode 5 keeps one point
+    // and moves it, mode 0 feeds nothing. The stop routes what is still queued, so the abscissa
+    // window's feeds, not the ticks, say how many points mode 4 has.
+    enum class Points { EveryFeed, One, None };
     struct Case {
         int mode;
-        int points;  // per line after two ticks
+        Points points;
     };
-    for (const Case c : {Case{4, 2}, Case{5, 1}, Case{0, 0}}) {
+    for (const Case c : {Case{4, Points::EveryFeed}, Case{5, Points::One}, Case{0, Points::None}}) {
         SCOPED_TRACE(c.mode);
         for (Tsp_XYLine* l : pairs.Lines) l->Clear();
         pairs.Tag = 0;
         abscissa->Last[1] = 7.0;
         main->cbMode->setCurrentIndex(c.mode);
         abscissa->Received.clear();
+        abscissa->Parses = 0;
         main->alMain->updateAll();
         ASSERT_TRUE(Execute("acMeasureStart"));
         EXPECT_EQ(pairs.Calls.back(), "start");
@@ -451,12 +456,15 @@ TEST_F(MeasureFixture, OneAgainstAnotherFeed) {
         main->alMain->updateAll();
         ASSERT_TRUE(Execute("acMeasureStop"));
         EXPECT_EQ(pairs.Calls.back(), "stop");
-        ASSERT_EQ(pairs.Lines[0]->Count(), c.points);
-        ASSERT_EQ(pairs.Lines[1]->Count(), c.points);
-        if (c.points == 0) continue;
-        EXPECT_EQ(pairs.Lines[0]->X(c.points - 1), 8.0);
-        EXPECT_DOUBLE_EQ(pairs.Lines[0]->Y(c.points - 1), 50.0);
-        EXPECT_DOUBLE_EQ(pairs.Lines[1]->Y(c.points - 1), 40.0);
+        // Fed at 7, then at 8 (and again at 8 for what the stop routed).
+        ASSERT_GE(abscissa->Parses, 2);
+        const int points = c.points == Points::EveryFeed ? abscissa->Parses : c.points == Points::One ? 1 : 0;
+        ASSERT_EQ(pairs.Lines[0]->Count(), points);
+        ASSERT_EQ(pairs.Lines[1]->Count(), points);
+        if (points == 0) continue;
+        EXPECT_EQ(pairs.Lines[0]->X(points - 1), 8.0);
+        EXPECT_DOUBLE_EQ(pairs.Lines[0]->Y(points - 1), 50.0);
+        EXPECT_DOUBLE_EQ(pairs.Lines[1]->Y(points - 1), 40.0);
         if (c.mode == 4) {
             EXPECT_EQ(pairs.Lines[0]->X(0), 7.0);
         }
