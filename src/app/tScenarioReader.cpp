@@ -80,6 +80,15 @@ void HoldCounts(QStringList& lines, const std::vector<CountKey>& keys, const QSt
     }
 }
 
+// Holds the section's stored rows within the cell budget its (already held) field count leaves.
+void HoldCells(QStringList& lines, const QString& file, const QString& section, QStringList* notes) {
+    const int fields = std::max(1, StrToIntDef(strlist::Value(lines, QStringLiteral("FieldCount")), 0));
+    const int i = strlist::IndexOfName(lines, QStringLiteral("RecordCount"));
+    if (i < 0) return;
+    tBoundedInt{0, std::min(R::kMaxRecords, R::kMaxTableCells / fields), 0}.Hold(lines[i], file, section,
+                                                                                  notes);
+}
+
 void ReadReal(const QStringList& lines, const QString& name, double& field) {
     double v = 0;
     if (strlist::IndexOfName(lines, name) >= 0 &&
@@ -271,6 +280,8 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
     HoldCounts(e.Process, ProcessCounts(), fileName, QStringLiteral("Process"), notes);
     HoldCounts(e.Table, TableCounts(), fileName, QStringLiteral("Table"), notes);
     HoldCounts(e.Statistic, TableCounts(), fileName, QStringLiteral("Statistic"), notes);
+    HoldCells(e.Table, fileName, QStringLiteral("Table"), notes);
+    HoldCells(e.Statistic, fileName, QStringLiteral("Statistic"), notes);
 
     // A file that is no scenario (damaged, or not there at all) has no General section.
     if (!ini.SectionExists(QStringLiteral("General")))
