@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "Settings.h"
 #include "StringList.h"
+#include "TextFile.h"
 #include "Utils.h"
 #include "tBoundedInt.h"
 
@@ -142,10 +143,8 @@ QString tScenarioReader::ResolveNewPath(const QString& folder, const QString& pa
 std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString& listFile,
                                                                   const QString& folder,
                                                                   std::vector<ListProblem>* problems) {
-    QFile f(listFile);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(listFile, f.errorString()));
-    const QStringList lines = strlist::SplitLines(cp1251::Decode(f.readAll()));
+    const QStringList lines =
+        strlist::SplitLines(cp1251::Decode(textfile::ReadBounded(listFile, kMaxListBytes)));
     const QString listName = QFileInfo(listFile).fileName();
     auto problem = [&](int number, const QString& text) {
         if (problems)
