@@ -1,6 +1,8 @@
 #include "TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
 #include "Cp1251.h"
 #include "Exceptions.h"
@@ -11,6 +13,31 @@ QByteArray Cp1251Lines(const QStringList& lines) {
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
     return cp1251::Encode(text);
+}
+
+QByteArray ReadBounded(const QString& fileName, qint64 maxBytes) {
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        throw EFOpenError(
+            QStringLiteral("Файл \"%1\" не является обычным файлом и не будет открыт.").arg(fileName));
+    auto tooBig = [&](qint64 size) {
+        return EFOpenError(QStringLiteral("Файл \"%1\" больше %2 байт (%3 байт) и не будет открыт.")
+                               .arg(fileName, QString::number(maxBytes), QString::number(size)));
+    };
+    if (info.size() > maxBytes) throw tooBig(info.size());
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    // The size is checked on what is read too: the file may have grown since it was asked.
+    QByteArray bytes;
+    bytes.reserve(info.size());
+    for (;;) {
+        const QByteArray chunk = file.read(std::min<qint64>(1 << 20, maxBytes + 1 - bytes.size()));
+        if (chunk.isEmpty()) break;
+        bytes += chunk;
+        if (bytes.size() > maxBytes) throw tooBig(std::max<qint64>(file.size(), bytes.size()));
+    }
+    return bytes;
 }
 
 void WriteBytes(const QString& fileName, const QByteArray& bytes) {

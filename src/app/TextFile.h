@@ -16,4 +16,9 @@ void WriteBytes(const QString& fileName, const QByteArray& bytes);
 // Replaces the file with the lines, as Cp1251Lines writes them.
 void WriteLines(const QString& fileName, const QStringList& lines);
 
+// The bytes of a file that data or a setting names. Only a regular file is opened (a device or a pipe
+// could be read for ever or never answer), and one larger than maxBytes is refused unread: both raise
+// EFOpenError naming the file and, for a large one, its size and the bound.
+QByteArray ReadBounded(const QString& fileName, qint64 maxBytes);
+
 }  // namespace textfile

@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "Settings.h"
 #include "StringList.h"
+#include "TextFile.h"
 #include "Utils.h"
 #include "tBoundedInt.h"
 
@@ -80,6 +81,15 @@ void HoldCounts(QStringList& lines, const std::vector<CountKey>& keys, const QSt
     }
 }
 
+// Holds the section's stored rows within the cell budget its (already held) field count leaves.
+void HoldCells(QStringList& lines, const QString& file, const QString& section, QStringList* notes) {
+    const int fields = std::max(1, StrToIntDef(strlist::Value(lines, QStringLiteral("FieldCount")), 0));
+    const int i = strlist::IndexOfName(lines, QStringLiteral("RecordCount"));
+    if (i < 0) return;
+    tBoundedInt{0, std::min(R::kMaxRecords, R::kMaxTableCells / fields), 0}.Hold(lines[i], file, section,
+                                                                                  notes);
+}
+
 void ReadReal(const QStringList& lines, const QString& name, double& field) {
     double v = 0;
     if (strlist::IndexOfName(lines, name) >= 0 &&
@@ -133,10 +143,8 @@ QString tScenarioReader::ResolveNewPath(const QString& folder, const QString& pa
 std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString& listFile,
                                                                   const QString& folder,
                                                                   std::vector<ListProblem>* problems) {
-    QFile f(listFile);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(listFile, f.errorString()));
-    const QStringList lines = strlist::SplitLines(cp1251::Decode(f.readAll()));
+    const QStringList lines =
+        strlist::SplitLines(cp1251::Decode(textfile::ReadBounded(listFile, kMaxListBytes)));
     const QString listName = QFileInfo(listFile).fileName();
     auto problem = [&](int number, const QString& text) {
         if (problems)
@@ -271,6 +279,8 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
     HoldCounts(e.Process, ProcessCounts(), fileName, QStringLiteral("Process"), notes);
     HoldCounts(e.Table, TableCounts(), fileName, QStringLiteral("Table"), notes);
     HoldCounts(e.Statistic, TableCounts(), fileName, QStringLiteral("Statistic"), notes);
+    HoldCells(e.Table, fileName, QStringLiteral("Table"), notes);
+    HoldCells(e.Statistic, fileName, QStringLiteral("Statistic"), notes);
 
     // A file that is no scenario (damaged, or not there at all) has no General section.
     if (!ini.SectionExists(QStringLiteral("General")))

@@ -40,6 +40,13 @@ public:
     static constexpr int kMaxFooters = 5;          // footer rows, as many as a grid shows
     static constexpr int kMaxChecks = 100;         // answer checks under the table
     static constexpr int kMaxPeriod = 1000000000;  // a sensor's sampling period in microseconds
+    // The most cells (fields times stored rows) a table or statistics section may ask for: each count
+    // within its bound can still multiply into more memory than the machine has. 50 million cells keep
+    // a table within about 1.6 GB of values; a RecordCount past this budget for its FieldCount gives
+    // way to 0 with a note, as a count past its own bound does.
+    static constexpr int kMaxTableCells = 50000000;
+    // An experiment list holds a line per scenario; a file past this size is no list and is refused.
+    static constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;
 
     // The existing file a list path names: backslashes read as '/', a relative path taken from the
     // folder, each part matched without regard to case when the exact one is absent. Empty when no

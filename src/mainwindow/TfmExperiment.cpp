@@ -74,6 +74,8 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
     dmMain->Experiments.clear();
     std::vector<tScenarioReader::ListProblem> problems;
     size_t noteCount = 0;  // of the problems, the values replaced in scenarios that can be used
+    // The settings name a list within the program folder; one elsewhere is refused unread.
+    if (InsideProgramFolder(listFile_).isEmpty()) throw EFOpenError(OutsideProgramFolderText(listFileName));
     try {
         // Relative scenario paths are taken from the program folder, never from the current directory.
         tScenarioReader::ReadChapter(listFile_, folder, dmMain->Experiments, problems, &noteCount);

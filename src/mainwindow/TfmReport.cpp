@@ -25,7 +25,9 @@ TfmReport* fmReport = nullptr;
 TfmReport::TfmReport(QWidget* owner, const QString& templateName) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("fmReport"));
     setWindowTitle(QStringLiteral("Отчет"));
-    TemplateFile = QDir(ProgramFolder()).filePath(templateName);
+    // A scenario names its template within the program folder; one elsewhere is refused when shown.
+    TemplateName = templateName;
+    TemplateFile = InsideProgramFolder(templateName);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     frReport1 = new TfrReport(this);
@@ -88,6 +90,7 @@ void TfmReport::FormShow() {
     }
 
     if (f.Editor->LineCount() > 0) return;
+    if (TemplateFile.isEmpty()) throw EFOpenError(OutsideProgramFolderText(TemplateName));
     f.Editor->LoadRtf(TemplateFile);
     QString experiment;
     if (auto* main = qobject_cast<TfmMain*>(parentWidget())) experiment = main->CurrentExperiment().Name;

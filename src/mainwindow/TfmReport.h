@@ -19,7 +19,8 @@ public:
     void frReport1tbCopyClick();
 
     TfrReport* frReport1 = nullptr;
-    QString TemplateFile;
+    QString TemplateName;  // as the scenario names it
+    QString TemplateFile;  // within the program folder; empty when the name leads out of it
 
 protected:
     void showEvent(QShowEvent* e) override;

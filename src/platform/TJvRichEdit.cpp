@@ -94,10 +94,7 @@ TJvRichEdit::TJvRichEdit(QWidget* parent) : QTextEdit(parent) {
 }
 
 void TJvRichEdit::LoadRtf(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = textfile::ReadBounded(fileName, kMaxRtfBytes);
     QTextDocument fresh;
     QTextCursor probe(&fresh);
     ReadRtf(bytes, probe);  // a broken file leaves the editor as it was

@@ -40,6 +40,8 @@ public:
     explicit TJvRichEdit(QWidget* parent);
 
     // Files: rich text in, rich text out. EFOpenError / EStreamError / EConvertError on failure.
+    // A report template is a page or a few of text and pictures; a larger file is refused unread.
+    static constexpr qint64 kMaxRtfBytes = 64 * 1024 * 1024;
     void LoadRtf(const QString& fileName);
     void SaveRtf(const QString& fileName);
     void InsertRtfAtSelection(const QByteArray& rtf);  // replaces the selection

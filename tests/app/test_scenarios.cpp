@@ -194,6 +194,49 @@ TEST(ScenarioReader, CountsPastTheirBoundsGiveWayToTheirDefaults) {
         }));
 }
 
+TEST(ScenarioReader, FieldsTimesRecordsStayWithinTheCellBudget) {
+    struct Case {
+        const char* section;
+        int fields;
+        int records;
+        int kept;
+        const char* note;  // empty when the count stands
+    } cases[] = {
+        {"Table", 1000, 50000, 50000, ""},  // exactly the budget
+        {"Table", 1000, 50001, 0, "допустимых пределов 0..50000"},
+        {"Statistic", 1000, 100000, 0, "допустимых пределов 0..50000"},
+        {"Table", 51, 1000000, 0, "допустимых пределов 0..980392"},
+        {"Table", 50, 1000000, 1000000, ""},
+        {"Table", 0, 1000000, 1000000, ""},  // no fields, no cells
+    };
+    for (const Case& c : cases) {
+        TestFolder dir;
+        dir.Write("scn.ini", QStringLiteral("[General]\r\nName=Cells\r\nSensorCount=0\r\n[%1]\r\n"
+                                            "FieldCount=%2\r\nRecordCount=%3\r\n")
+                                 .arg(QLatin1String(c.section))
+                                 .arg(c.fields)
+                                 .arg(c.records)
+                                 .toLatin1());
+        std::map<int, tMyExperiment> map;
+        QStringList notes;
+        tScenarioReader::LoadExperiment(map, 1, dir.Path("scn.ini"), &notes);
+        const tMyExperiment& e = map[1];
+        const QStringList& lines = QLatin1String(c.section) == QLatin1String("Table") ? e.Table : e.Statistic;
+        EXPECT_EQ(lines.value(1), QStringLiteral("RecordCount=%1").arg(c.kept)) << c.fields << "x" << c.records;
+        if (*c.note) {
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_TRUE(notes[0].startsWith(QStringLiteral("Файл \"scn.ini\", раздел [%1], ключ RecordCount: "
+                                                           "значение \"%2\" вне ")
+                                                .arg(QLatin1String(c.section))
+                                                .arg(c.records)))
+                << notes[0].toStdString();
+            EXPECT_TRUE(notes[0].contains(QString::fromUtf8(c.note))) << notes[0].toStdString();
+        } else {
+            EXPECT_EQ(notes, QStringList());
+        }
+    }
+}
+
 TEST(ScenarioReader, RealsTakeEitherSeparator) {
     for (QChar separator : {QChar(u','), QChar(u'.')}) {
         SeparatorScope scope(separator);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -160,6 +163,37 @@ TEST_F(ExperimentChooser, MissingListFileRaisesAndLeavesTheMapEmpty) {
     dm.Experiments[5];
     EXPECT_THROW(TfmExperiment(nullptr, "none.txt"), EFOpenError);
     EXPECT_TRUE(dm.Experiments.empty());
+}
+
+TEST_F(ExperimentChooser, AListOutsideTheFolderOrNoRegularFileIsRefusedUnread) {
+    QTemporaryDir outside;
+    const QString outsideList = QDir(outside.path()).filePath(QStringLiteral("experiments.txt"));
+    {
+        QFile f(outsideList);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1=scn.ini\r\n");
+    }
+    ASSERT_TRUE(QFile::link(outsideList, folder.Path(QStringLiteral("link.txt"))));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path(QStringLiteral("pipe.txt"))).constData(), 0600), 0);
+    const struct {
+        QString name;
+        const char* says;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), "находится вне папки программы"},
+        {outsideList, "находится вне папки программы"},
+        {QStringLiteral("link.txt"), "находится вне папки программы"},
+        {QStringLiteral("pipe.txt"), "не является обычным файлом"},
+    };
+    for (const auto& c : cases) {
+        dm.Experiments[5];
+        try {
+            TfmExperiment chooser(nullptr, c.name);
+            ADD_FAILURE() << c.name.toStdString();
+        } catch (const EFOpenError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.says))) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(dm.Experiments.empty()) << c.name.toStdString();
+    }
 }
 
 TEST_F(ExperimentChooser, ScriptedChoiceAcceptsOnlyAChoosableNode) {

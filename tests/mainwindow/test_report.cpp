@@ -2,11 +2,14 @@
 // main window, its date in the interface language, and a report with the measurement plots saved,
 // read back and printed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -154,6 +157,61 @@ TEST_F(ReportFixture, MissingTemplateGivesOneErrorBox) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_EQ(ErrorBoxes(), 1);
     EXPECT_EQ(report->frReport1->Editor->LineCount(), 0);
+}
+
+TEST_F(ReportFixture, ATemplateOutsideTheFolderOrNoRegularFileIsRefusedUnread) {
+    QTemporaryDir outsideDir;  // not the program folder, which the fixture's folder is
+    const QString outsideFile = QDir(outsideDir.path()).filePath(QStringLiteral("tpl.rtf"));
+    {
+        QFile f(outsideFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1 outside\\par}");
+    }
+    ASSERT_TRUE(QFile::link(outsideFile, folder.Path(QStringLiteral("link.rtf"))));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path(QStringLiteral("pipe.rtf"))).constData(), 0600), 0);
+    const QString outsideText = QStringLiteral("находится вне папки программы и не будет открыт.");
+    const QString notRegular = QStringLiteral("не является обычным файлом и не будет открыт.");
+    const QString relative = QStringLiteral("../") + QFileInfo(outsideDir.path()).fileName() + "/tpl.rtf";
+    const struct {
+        QString name;
+        QString says;
+    } cases[] = {
+        {outsideFile, outsideText},
+        {relative, outsideText},
+        {QStringLiteral("link.rtf"), outsideText},
+        {QStringLiteral("/dev/zero"), outsideText},
+        {QStringLiteral("pipe.rtf"), notRegular},
+    };
+    for (const auto& c : cases) {
+        module.Experiments[4].Process = {QStringLiteral("ReportTemplate=") + c.name};
+        answers.Clear();
+        TfmReport* report = Open();
+        ASSERT_NE(report, nullptr);
+        ASSERT_EQ(ErrorBoxes(), 1) << c.name.toStdString();
+        EXPECT_TRUE(answers.Calls().back().text.contains(c.says)) << answers.Calls().back().text.toStdString();
+        EXPECT_EQ(report->frReport1->Editor->LineCount(), 0);
+        delete report;
+        QApplication::processEvents();
+    }
+}
+
+TEST(ReportTemplate, AFileLargerThanTheBoundIsRefusedUnreadAndDevicesAreNoFiles) {
+    TestFolder folder;
+    QFile big(folder.Path(QStringLiteral("big.rtf")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(TJvRichEdit::kMaxRtfBytes + 1));  // sparse: no disk is filled
+    big.close();
+    TJvRichEdit editor(nullptr);
+    for (const QString& name : {big.fileName(), QStringLiteral("/dev/zero")}) {
+        try {
+            editor.LoadRtf(name);
+            ADD_FAILURE() << name.toStdString();
+        } catch (const EFOpenError& e) {
+            EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(name == big.fileName() ? QStringLiteral("байт") : QStringLiteral("обычным")))
+                << e.Message().toStdString();
+        }
+    }
 }
 
 TEST_F(ReportFixture, TheDateIsWrittenAsTheInterfaceLanguageWritesIt) {

@@ -20,6 +20,8 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tScenarioReader.h"
+#include "tTableDefinition.h"
 
 namespace {
 
@@ -133,6 +135,48 @@ TEST(ProcessLoad, EditModeRefusesRecordsBeyondItsCount) {
             EXPECT_EQ(t->RecordCount(), 4);
         }
     }
+}
+
+TEST(ProcessLoad, StartingRowsFollowTheDataLinesUnlessTheModeFixesThem) {
+    struct Case {
+        const char* mode;
+        int recordCount;
+        QStringList data;
+        int rows;
+    } cases[] = {
+        // A count without lines allocates nothing outside edit mode.
+        {"APPEND", 100000, {}, 0},
+        {"REWRITE", 5, {"Data1=1", "Data3=3"}, 4},  // a missing line before the last is an empty row
+        {"APPEND", 2, {"Data0=1", "Data7=7"}, 1},   // a line past the count is no row
+        // Edit mode holds its fixed rows, with lines or without.
+        {"EDIT", 3, {}, 3},
+        {"EDIT", 3, {"Data1=5"}, 3},
+    };
+    for (const Case& c : cases) {
+        QStringList table = FloatFields({"A"});
+        table << QStringLiteral("RecordCount=%1").arg(c.recordCount) << c.data;
+        auto w = LoadProcess({{QStringLiteral("tsTable.Mode=") + c.mode}, table});
+        TJvMemoryData* t = w->jvmdTable;
+        EXPECT_EQ(t->RecordCount(), c.rows) << c.mode << " " << c.recordCount;
+        if (c.rows == 4) {
+            EXPECT_FALSE(t->StoredValue(2, 0).isValid());
+            EXPECT_EQ(t->StoredValue(3, 0).toDouble(), 3);
+        }
+    }
+}
+
+TEST(ProcessLoad, ADefinitionPastTheCellBudgetKeepsItsRowsWithinIt) {
+    // Built outside the scenario reader (which refuses such a count with a note): the table itself
+    // holds the rows within the budget and allocates none for lines that are not there.
+    QStringList names;
+    for (int i = 0; i < 1000; ++i) names << QStringLiteral("F%1").arg(i);
+    QStringList table = FloatFields(names);
+    table << "RecordCount=1000000";
+    TJvMemoryData t(nullptr);
+    EXPECT_EQ(tTableDefinition::Build(&t, table), 1000);
+    EXPECT_EQ(t.Tag(), tScenarioReader::kMaxTableCells / 1000);
+    EXPECT_EQ(t.RecordCount(), 0);
+    EXPECT_EQ(tTableDefinition::StartingRows(table, t.Tag(), true), tScenarioReader::kMaxTableCells / 1000);
 }
 
 TEST(ProcessLoad, ColumnsTitlesAndLinearisationDialogs) {

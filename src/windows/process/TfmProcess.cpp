@@ -325,7 +325,6 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
 
     SetTabVisible(tsTable, StrToIntDef(strlist::Value(table, QStringLiteral("FieldCount")), 0) > 0);
     if (TabVisible(tsTable)) {
-        BuildTable(jvmdTable, table);
         static const std::pair<const char*, int> modes[] = {{"APPEND", TABLE_MODE_APPEND},
                                                             {"REWRITE", TABLE_MODE_REWRITE},
                                                             {"EDIT", TABLE_MODE_EDIT},
@@ -334,6 +333,8 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
         const QString mode = strlist::Value(process, QStringLiteral("tsTable.Mode")).toUpper();
         for (const auto& [text, value] : modes)
             if (mode == QLatin1String(text)) tsTable->Tag = value;
+        // The mode comes first: in edit mode the table is built with its fixed rows.
+        BuildTable(jvmdTable, table);
         const QString caption = strlist::Value(table, QStringLiteral("Caption"));
         if (!caption.isEmpty()) pcProcess->setTabText(pcProcess->indexOf(tsTable), caption);
         SetupTableColumns(table);
@@ -373,7 +374,7 @@ void TfmProcess::BuildTable(TJvMemoryData* table, const QStringList& definition)
     const int fieldCount = tTableDefinition::BuildFields(table, definition);
     if (table == jvmdTable) TableFieldCount = fieldCount;
     ForgetTableReadings();
-    tTableDefinition::Apply(table, definition);
+    tTableDefinition::Apply(table, definition, table == jvmdTable && tsTable->Tag == TABLE_MODE_EDIT);
 }
 
 void TfmProcess::SetupTableColumns(const QStringList& table) {
@@ -457,7 +458,7 @@ void TfmProcess::acTableClearTableExecute() {
     jvmdTable->Close();
     jvmdTable->Open();
     ForgetTableReadings();
-    tTableDefinition::Apply(jvmdTable, Experiment.Table);
+    tTableDefinition::Apply(jvmdTable, Experiment.Table, tsTable->Tag == TABLE_MODE_EDIT);
     Checks.clear();
     if (!jvmdTable->AfterPost) return;
     const bool previous = RecalcEnabled;

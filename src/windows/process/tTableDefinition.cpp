@@ -9,7 +9,10 @@
 #include "Utils.h"
 #include "tDecimalPoint.h"
 #include "tNameIndex.h"
+#include "tScenarioReader.h"
 #include "tTableScope.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -25,7 +28,11 @@ QString FieldKey(int i) {
 
 int tTableDefinition::BuildFields(TJvMemoryData* table, const QStringList& definition) {
     const int fieldCount = StrToIntDef(strlist::Value(definition, QStringLiteral("FieldCount")), 0);
-    table->SetTag(StrToIntDef(strlist::Value(definition, QStringLiteral("RecordCount")), 0));
+    // The scenario reader holds the rows within the cell budget with a note; a definition made
+    // elsewhere is held here too, so no table asks for more cells than the budget.
+    const int records = StrToIntDef(strlist::Value(definition, QStringLiteral("RecordCount")), 0);
+    table->SetTag(records < 0 ? 0
+                              : std::min(records, tScenarioReader::kMaxTableCells / std::max(1, fieldCount)));
     table->Close();
     table->ClearFieldDefs();
     for (int i = 0; i < fieldCount; ++i) {
@@ -58,9 +65,25 @@ int tTableDefinition::BuildFields(TJvMemoryData* table, const QStringList& defin
     return fieldCount;
 }
 
-void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition) {
+int tTableDefinition::StartingRows(const QStringList& definition, int recordCount, bool fixedRows) {
+    if (fixedRows) return recordCount;
+    // Rows up to the last Data line present below the count; a missing line before it is an empty row.
+    int rows = 0;
+    for (const QString& line : definition) {
+        if (!line.startsWith(QLatin1String("Data"), Qt::CaseInsensitive)) continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 4) continue;
+        bool ok = false;
+        const int n = line.mid(4, eq - 4).toInt(&ok);
+        if (ok && n >= 0 && n < recordCount && line.at(4).isDigit()) rows = std::max(rows, n + 1);
+    }
+    return rows;
+}
+
+void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition, bool fixedRows) {
     // The definition holds a line per row: every name is looked up in one index of it.
     const tNameIndex lines(definition);
+    const int rows = StartingRows(definition, table->Tag(), fixedRows);
     {
         const TDataSetNotifyEvent afterPost = table->AfterPost, afterDelete = table->AfterDelete;
         table->AfterPost = table->AfterDelete = nullptr;
@@ -74,7 +97,7 @@ void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition
         } restore{table, afterPost, afterDelete};
         const tDecimalPoint point;
         const tTableScope::ControlsOff off(table);
-        for (int n = 0; n < table->Tag(); ++n) {
+        for (int n = 0; n < rows; ++n) {
             const QStringList items =
                 SplitCommaText(lines.Value(QStringLiteral("Data") + QString::number(n)));
             try {
@@ -111,8 +134,8 @@ void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition
     }
 }
 
-int tTableDefinition::Build(TJvMemoryData* table, const QStringList& definition) {
+int tTableDefinition::Build(TJvMemoryData* table, const QStringList& definition, bool fixedRows) {
     const int fieldCount = BuildFields(table, definition);
-    Apply(table, definition);
+    Apply(table, definition, fixedRows);
     return fieldCount;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A processing table made from its definition section ([Table], [Statistic]): the fields
 // (Field<i>_Name, _Type, _Size), the starting rows (Data<n> for n below RecordCount, kept in the
-// table's Tag) and every field's label, default, read-only flag, display format and visibility. The
+// table's Tag and held within the scenario reader's cell budget) and every field's label, default,
+// read-only flag, display format and visibility. The
 // processing window and the set-up dialog's previews both build their tables here, so a preview shows
 // what the window will show.
 #include <QStringList>
@@ -16,8 +17,12 @@ public:
     // table refuses (no name, a second field of one name) is logged and left out.
     static int BuildFields(TJvMemoryData* table, const QStringList& definition);
     // Appends the Data rows and applies the field settings. The rows are the table's starting state:
-    // the handlers that follow a post or a delete do not run for them.
-    static void Apply(TJvMemoryData* table, const QStringList& definition);
+    // the handlers that follow a post or a delete do not run for them. A table of fixed rows (the
+    // processing table in edit mode) gets all RecordCount rows; any other gets rows only up to the
+    // last Data line present, so a count without lines allocates nothing.
+    static void Apply(TJvMemoryData* table, const QStringList& definition, bool fixedRows = false);
     // BuildFields, then Apply.
-    static int Build(TJvMemoryData* table, const QStringList& definition);
+    static int Build(TJvMemoryData* table, const QStringList& definition, bool fixedRows = false);
+    // How many starting rows Apply appends for a RecordCount (held in the table's Tag).
+    static int StartingRows(const QStringList& definition, int recordCount, bool fixedRows);
 };

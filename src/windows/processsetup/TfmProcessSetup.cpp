@@ -387,7 +387,8 @@ void TfmProcessSetup::ApplyFooters(TDBGridEh* grid, const QStringList& definitio
 }
 
 void TfmProcessSetup::RebuildPreview(TDBGridEh* grid, TJvMemoryData* table, const QStringList& definition) {
-    tTableDefinition::Build(table, definition);
+    // The table preview keeps the fixed rows the scenario names, so saving in edit mode writes them back.
+    tTableDefinition::Build(table, definition, table == jvmdTable);
     grid->RebuildColumns();
     ApplyFooters(grid, definition);
 }
