@@ -371,8 +371,10 @@ double FormulaFunction(const char*& cursor, const tFormulaVariable* variables, i
             if (x == 0) return fail(FORMULA_ERR_COT_ZERO);
             result = std::cos(x) == 0 ? 0.0 : 1.0 / std::tan(x);
         } else if (is("ARCCOS")) {
+            if (!(std::fabs(x) <= 1)) return fail(FORMULA_ERR_LOG_DOMAIN);
             result = std::acos(x);
         } else if (is("ARCSIN")) {
+            if (!(std::fabs(x) <= 1)) return fail(FORMULA_ERR_LOG_DOMAIN);
             result = std::asin(x);
         } else if (is("ARCTG")) {
             result = std::atan(x);
@@ -382,6 +384,7 @@ double FormulaFunction(const char*& cursor, const tFormulaVariable* variables, i
             if (!(x > 0)) return fail(FORMULA_ERR_LOG_DOMAIN);
             result = name[1] == 'N' ? std::log(x) : std::log10(x);
         } else if (is("SQRT")) {
+            if (!(x >= 0)) return fail(FORMULA_ERR_LOG_DOMAIN);
             result = std::sqrt(x);
         } else if (is("SQR")) {
             result = x * x;
@@ -441,6 +444,10 @@ double FormulaFunction(const char*& cursor, const tFormulaVariable* variables, i
         } else {
             return fail(FORMULA_ERR_FUNCTION);
         }
+        // A function has no value for its arguments when it would be no finite number (an overflow of
+        // EXP, SH, CH or POWER, POWER of a negative number to a fraction, an argument that is itself
+        // no number): an argument outside the domain, as for LN.
+        if (!std::isfinite(result)) return fail(FORMULA_ERR_LOG_DOMAIN);
     }
     SkipSpace(cursor);
     if (*cursor != ')') {

@@ -20,7 +20,8 @@ constexpr int FORMULA_ERR_VARIABLE = 10;     // ':NAME' finds no entry of that n
 constexpr int FORMULA_ERR_NESTING = 11;      // brackets, functions or minus signs nested too deep
 constexpr int FORMULA_ERR_DIV_ZERO = 101;    // divisor 0; also integer parts out of the 32-bit range
 constexpr int FORMULA_ERR_COT_ZERO = 102;    // CTG(0)
-constexpr int FORMULA_ERR_LOG_DOMAIN = 103;  // LN, LG, LOG outside their domain
+constexpr int FORMULA_ERR_LOG_DOMAIN = 103;  // a function's argument outside its domain (LN, LG, LOG, SQRT,
+                                             // ARCSIN, ARCCOS), or a function value that is no finite number
 
 // Deeper formulas are refused rather than allowed to exhaust the stack.
 constexpr int FORMULA_MAX_NESTING = 200;

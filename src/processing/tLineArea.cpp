@@ -15,11 +15,20 @@ int tLineArea::StrokesOf(const QString& text) {
     return n > 0 ? n : kDefaultStrokes;
 }
 
+std::vector<QPointF> tLineArea::Finite(const std::vector<QPointF>& points) {
+    std::vector<QPointF> finite;
+    finite.reserve(points.size());
+    for (const QPointF& p : points)
+        if (std::isfinite(p.x()) && std::isfinite(p.y())) finite.push_back(p);
+    return finite;
+}
+
 tLineArea::tLineArea(const std::vector<QPointF>& points, const tChartInterval& interval, int strokes) {
     if (strokes <= 0) strokes = kDefaultStrokes;
-    for (size_t i = 1; i < points.size(); ++i) {
-        const QPointF& p0 = points[i - 1];
-        const QPointF& p1 = points[i];
+    const std::vector<QPointF> finite = Finite(points);
+    for (size_t i = 1; i < finite.size(); ++i) {
+        const QPointF& p0 = finite[i - 1];
+        const QPointF& p1 = finite[i];
         // A segment crossing the interval's border is left out whole; both of its ends must lie within,
         // which for points in abscissa order is the begin at or after the interval's start and the end
         // at or before its end.

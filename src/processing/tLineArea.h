@@ -3,6 +3,7 @@
 // interval, with the hatch that shows it: per segment N strokes from the chord down to the abscissa
 // axis and a closing one at its end, joined by diagonals when the points are drawn joined.
 // Ordinates below zero subtract; a segment whose points run backwards counts with its positive width.
+// A point with a coordinate that is no finite number takes no part: its neighbours are joined.
 #include <QPointF>
 #include <QString>
 #include <vector>
@@ -13,6 +14,9 @@ class tLineArea {
 public:
     // The strokes per segment from the chart's key text: absent, no whole number or not above 0 is 5.
     static int StrokesOf(const QString& text);
+
+    // The points whose coordinates are both finite, in their order.
+    static std::vector<QPointF> Finite(const std::vector<QPointF>& points);
 
     tLineArea(const std::vector<QPointF>& points, const tChartInterval& interval, int strokes);
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <limits>
 
 #include "ActionList.h"
 #include "Dialogs.h"
@@ -181,4 +182,35 @@ TEST(ProcessFit, AreaOfOnePointWarns) {
     EXPECT_EQ(boxes.Calls()[0].text, "Невозможно площадь под кривой.\r\nПричина: Недостаточно данных.");
     EXPECT_EQ(boxes.Calls()[0].caption, "Внимание");
     EXPECT_TRUE(Coefficient(*w, "Sum").isEmpty());
+}
+
+TEST(ProcessFit, PointsOfNoNumberTakeNoPart) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto w = ChartWindow({"Y=A·X+B"}, {}, {{0, 0}, {1, 2}, {2, 2}});
+    auto* points = Part<Tsp_XYLine>(*w, "Points0");
+    auto* line = Part<Tsp_XYLine>(*w, "Line0");
+    points->AddXY(3, nan);
+    points->AddXY(nan, 1);
+    points->AddXY(4, std::numeric_limits<double>::infinity());
+    w->acChartCalcSumExecute();
+    EXPECT_EQ(line->Legend(), "Площадь = 3.00");
+    EXPECT_EQ(Coefficient(*w, "Sum"), "3.00");
+    line->Clear();
+    w->acChartCalcCoeffExecute();
+    EXPECT_EQ(Coefficient(*w, "A"), "1.00");
+
+    // One finite point among points of no number: the area warns as the fit does, and stores nothing.
+    auto one = ChartWindow({"Y=A·X+B"}, {}, {{0, 1}});
+    auto* onePoints = Part<Tsp_XYLine>(*one, "Points0");
+    onePoints->AddXY(nan, 2);
+    onePoints->AddXY(2, nan);
+    ScriptedAnswerer boxes;
+    one->acChartCalcSumExecute();
+    one->acChartCalcCoeffExecute();
+    ASSERT_EQ(boxes.Calls().size(), 2u);
+    EXPECT_EQ(boxes.Calls()[0].text, "Невозможно площадь под кривой.\r\nПричина: Недостаточно данных.");
+    EXPECT_EQ(boxes.Calls()[1].text,
+              "Невозможно вычислить коэффициенты кривой.\r\nПричина: Недостаточно данных.");
+    EXPECT_TRUE(Coefficient(*one, "Sum").isEmpty());
+    EXPECT_TRUE(Part<Tsp_XYLine>(*one, "Line0")->Legend().isEmpty());
 }

@@ -193,6 +193,22 @@ TEST(ProcessRecalc, ErrorPairsFollowTheirPoints) {
     }
 }
 
+TEST(ProcessRecalc, PointsOfNoFiniteNumberAreNotDrawn) {
+    // An overflow gives an infinity, and an infinity less itself no number.
+    QStringList process{"tsChart.TabVisible=TRUE",     "ChartCount=2",
+                        "Chart0_Points_X=:X",          "Chart0_Points_Y=:X*1E308*10-:X*1E308*10",
+                        "Chart1_Points_X=:X*1E308*10", "Chart1_Points_Y=:X"};
+    auto w = LoadProcess({process, FloatFields({"X"})});
+    for (double x : {1, 0, 2}) AddRecord(w->jvmdTable, {x});
+    const std::vector<std::pair<double, double>> origin{{0, 0}};
+    EXPECT_EQ(PointsOf(*w, 0), origin);
+    EXPECT_EQ(PointsOf(*w, 1), origin);
+    // A later record joins the points drawn.
+    AddRecord(w->jvmdTable, {-1});
+    AddRecord(w->jvmdTable, {0});
+    EXPECT_EQ(PointsOf(*w, 0), (std::vector<std::pair<double, double>>{{0, 0}, {0, 0}}));
+}
+
 TEST(ProcessRecalc, StatisticsChartsNamedByChartRecalc) {
     struct Case {
         QString recalc;

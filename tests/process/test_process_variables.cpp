@@ -71,6 +71,14 @@ TEST(ProcessVariables, PiecesOfTheList) {
          nullptr,
          source,
          "Source_R=0.25;Source_U=abc;"},
+        // A text holding the list's separator adds no entries: it is no number, and the entry after it
+        // keeps its own value.
+        {"source, a text holding ';' and '='",
+         {{"tsSourceData.TabVisible=TRUE"}, {}, {}, {"x=a;Source_R=1000", "R, Ом=10", "y=b=2"}},
+         1,
+         nullptr,
+         source,
+         "Source_x=;Source_R=10;Source_y=b=2;"},
         {"source page hidden",
          {{}, {}, {}, {"R=1"}},
          1,

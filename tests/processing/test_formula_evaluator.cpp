@@ -150,7 +150,7 @@ TEST(FormulaEvaluator, DecidedCases) {
         {"[1E300]", "", FORMULA_ERR_DIV_ZERO, kError},
         {"ROUND(-1E10)", "", FORMULA_ERR_DIV_ZERO, kError},
         {"ROUND(2147483647.6)", "", 0, 2147483648.0},
-        {"[SQRT(-1)]", "", FORMULA_ERR_DIV_ZERO, kError},  // NaN has no integer part
+        {"[SQRT(-1)]", "", FORMULA_ERR_LOG_DOMAIN, kError},  // the root fails before the integer part
         {ref31.c_str(), var31.c_str(), 0, 4},
         {ref32.c_str(), var32.c_str(), FORMULA_ERR_VARIABLE, kError},
         {ref31.c_str(), var32.c_str(), FORMULA_ERR_VARIABLE, kError},
@@ -162,12 +162,28 @@ TEST(FormulaEvaluator, DecidedCases) {
     for (const Case& c : cases) ExpectCase(c);
 }
 
-TEST(FormulaEvaluator, UnguardedDomainsGiveWhatTheMathGives) {
-    std::string sqrt = "SQRT(-1)", power = "POWER(-2,2)", big = "EXP(1000)";
-    EXPECT_EQ(CheckFormula(sqrt.data(), ""), 0);
-    EXPECT_TRUE(std::isnan(EvaluateFormula(sqrt.data(), "")));
-    EXPECT_TRUE(std::isnan(EvaluateFormula(power.data(), "")));
-    EXPECT_TRUE(std::isinf(EvaluateFormula(big.data(), "")));
+TEST(FormulaEvaluator, ArgumentsOutsideTheDomainAreErrors) {
+    const Case cases[] = {
+        {"LN(-1)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"SQRT(0-1)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"SQRT(:X)", "X=-0.001", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"SQRT(0)", "", 0, 0},
+        {"ARCSIN(2)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"ARCSIN(-1.0001)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"ARCCOS(-2)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"ARCSIN(-1)+ARCCOS(-1)", "", 0, kPi / 2},
+        {"EXP(1000)-EXP(1000)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"EXP(1000)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"EXP(-1000)", "", 0, 0},
+        {"SH(1000)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"CH(-1000)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"POWER(-2,0.5)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"POWER(10,400)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+        {"POWER(4,0.5)", "", 0, 2},
+        {"SIN(1E308*10)", "", FORMULA_ERR_LOG_DOMAIN, kError},  // an overflowed argument is no number
+        {"IF(1<2,SQRT(-4),1)", "", FORMULA_ERR_LOG_DOMAIN, kError},
+    };
+    for (const Case& c : cases) ExpectCase(c);
 }
 
 TEST(FormulaEvaluator, UpperCasesTheCallersText) {

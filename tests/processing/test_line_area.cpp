@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "tChartInterval.h"
@@ -8,6 +10,9 @@
 namespace {
 
 using Points = std::vector<QPointF>;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
 
 tLineArea AreaOf(const Points& points, std::optional<double> begin = std::nullopt,
                  std::optional<double> end = std::nullopt, int strokes = 5) {
@@ -37,6 +42,15 @@ TEST(LineArea, TrapezoidsOfTheSegmentsWithinTheInterval) {
         {"no segment counted", {{0, 1}, {1, 1}}, 0.2, 0.8, 0, "Площадь = 0"},
         // Points out of order: a segment whose ends both lie outside never counts.
         {"both ends outside", {{5, 1}, {1, 1}, {2, 1}}, 2.0, 4.0, 0, "Площадь = 0"},
+        // Points that are no finite number are left out; their neighbours make one segment.
+        {"a point of no number", {{0, 2}, {1, kNaN}, {2, 2}}, {}, {}, 4, "Площадь = 4.00"},
+        {"an abscissa of no number and an infinity",
+         {{kNaN, 1}, {0, 1}, {1, kInf}, {3, 1}, {-kInf, 5}},
+         {},
+         {},
+         3,
+         "Площадь = 3.00"},
+        {"one finite point", {{kNaN, kNaN}, {1, 2}, {2, kNaN}}, {}, {}, 0, "Площадь = 0"},
     };
     for (const Case& c : cases) {
         const tLineArea area = AreaOf(c.points, c.begin, c.end);
@@ -54,6 +68,10 @@ TEST(LineArea, HatchOfEverySegment) {
     const auto two = AreaOf(below, {}, {}, 2).Hatch();
     EXPECT_EQ(two, (std::vector<QPointF>{{0, -2}, {0, 0}, {1, -3}, {1, 0}, {2, -4}, {2, 0}}));
     EXPECT_TRUE(AreaOf(points, 0.2, 0.8).Hatch().empty());
+    EXPECT_TRUE(AreaOf({{0, kNaN}, {1, 2}}).Hatch().empty());
+    const tLineArea gap = AreaOf({{0, 0}, {1, kNaN}, {2, 2}});
+    for (const QPointF& p : gap.Hatch())
+        EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()));
 }
 
 TEST(LineArea, StrokesPerSegmentFromTheKey) {

@@ -414,7 +414,6 @@ private:
         int Records = 0;  // records read
         std::vector<double> X, Y, EX, EY;
         std::vector<int> Order;  // the points by ascending X, equal X in record order, when Sorted
-        bool NaN = false;        // an X is no number: the order is not one a new point can join
         int Shown = -1;          // the points the series got
     };
     std::map<int, tChartPoints> chartPoints_;

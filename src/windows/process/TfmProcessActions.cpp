@@ -223,8 +223,8 @@ void TfmProcess::acChartAddStatExecute() {
         GetSourceVariables() + GetStatFooterVariables() + GetTempVariables() + GetTableFooterVariables();
     for (int row = 0; row < holder->rowCount(); ++row) {
         const QTableWidgetItem* value = holder->item(row, 1);
-        variables += QStringLiteral("Chart%1_").arg(k) + holder->Key(row) + u'=' +
-                     (value ? value->text() : QString()) + u';';
+        TfmProcess::AddVariable(variables, QStringLiteral("Chart%1_").arg(k), holder->Key(row),
+                                value ? value->text() : QString());
     }
     const QByteArray list = cp1251::Encode(variables);
     TDataSetNotifyEvent scroll = std::move(jvmdTable->BeforeScroll);

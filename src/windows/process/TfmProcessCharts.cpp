@@ -408,9 +408,11 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         } else {
             return;
         }
+        // A point that is no finite number is not drawn, so that nothing computed from the chart
+        // meets it.
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
         c.X.push_back(x);
         c.Y.push_back(y);
-        if (std::isnan(x)) c.NaN = true;
         if (!c.Errors) return;
         // The record's variables serve its point and its errors alike.
         if (!vars) vars = rowVariables(r);
@@ -420,15 +422,13 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
 
     tChartPoints& c = chartPoints_[j];
     bool incremental =
-        appended && c.SameSource(source) && c.Records == records - 1 && !c.NaN && c.Shown == points->Count();
+        appended && c.SameSource(source) && c.Records == records - 1 && c.Shown == points->Count();
     if (incremental) {
         // The new record's point joins the order: after every point of a smaller or equal X.
         const size_t at = c.X.size();
         read(c, records - 1);
         c.Records = records;
-        if (c.NaN) {
-            incremental = false;
-        } else if (c.X.size() > at) {
+        if (c.X.size() > at) {
             const double x = c.X[at];
             const auto place = c.Sorted
                                    ? std::upper_bound(c.Order.begin(), c.Order.end(), x,
@@ -559,8 +559,8 @@ QString TfmProcess::ChartCoefficientVariables() const {
         const auto* holder = qobject_cast<TValueListEditor*>(FindComponentByName(Suffixed("CoeffHolder", c)));
         for (int r = 0; holder && r < holder->rowCount(); ++r) {
             const QTableWidgetItem* value = holder->item(r, 1);
-            text += QStringLiteral("Chart") + QString::number(c) + u'_' + holder->Key(r) + u'=' +
-                    (value ? value->text() : QString()) + u';';
+            AddVariable(text, QStringLiteral("Chart%1_").arg(c), holder->Key(r),
+                        value ? value->text() : QString());
         }
     }
     return text;

@@ -52,11 +52,13 @@ tChartParts PartsOf(const TfmProcess& w, int c) {
     return p;
 }
 
+// The series' points with finite coordinates: a point that is no number takes no part in a fit, an
+// area or the interval they lie in.
 std::vector<QPointF> PointsOf(const Tsp_XYLine* series) {
     std::vector<QPointF> points;
     points.reserve(series->Count());
     for (int k = 0; k < series->Count(); ++k) points.emplace_back(series->X(k), series->Y(k));
-    return points;
+    return tLineArea::Finite(points);
 }
 
 std::optional<double> ShownAt(const Tsp_LineMarker* marker) {

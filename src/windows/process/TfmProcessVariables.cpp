@@ -28,11 +28,11 @@
 #include "TPanel.h"
 #include "TTabSheet.h"
 #include "TValueListEditor.h"
+#include "TextFile.h"
 #include "TfmProcess.h"
 #include "TfrProcessCheck.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
-#include "TextFile.h"
 
 namespace {
 
@@ -180,6 +180,12 @@ QString TfmProcess::ListVariableName(const QString& key) {
 }
 
 void TfmProcess::AddVariable(QString& list, QStringView prefix, QStringView name, QStringView value) {
+    // The list ends each entry with ';' and parts its name from its value with '='. A name holding
+    // either would make or shadow other entries and no formula can refer to it: it is left out. A
+    // value holding ';' would start entries of its own: it is no number, and the entry keeps its name
+    // without a value.
+    if (name.contains(u';') || name.contains(u'=')) return;
+    if (value.contains(u';')) value = {};
     // One growth of the list (by its own growing rule) and a copy of each piece.
     const qsizetype at = list.size();
     list.resize(at + prefix.size() + name.size() + value.size() + 2);
