@@ -1,6 +1,5 @@
 #include "MeasureThread.h"
 
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -15,62 +14,6 @@
 #include "PacketFramer.h"
 #include "SerialLink.h"
 #include "Sleeper.h"
-
-struct tMeasureThreadEnd {
-    std::mutex Lock;
-    std::condition_variable Ended;
-    bool Gone = false;
-    int Rounds = 0;  // clean-up rounds seen, on the thread itself
-};
-
-namespace {
-
-void ThreadEndCleanup(void* p);
-
-// One key for every measurement thread, created on the first run.
-pthread_key_t ThreadEndKey(bool& ok) {
-    static pthread_key_t key;
-    static const bool created = pthread_key_create(&key, ThreadEndCleanup) == 0;
-    ok = created;
-    return key;
-}
-
-// Runs among the ending thread's thread-specific clean-ups. Qt drops its reference to the thread's
-// data in one of them; whatever the keys' order, a clean-up that sets its value again is run once
-// more in a later round, after all of that round's clean-ups.
-void ThreadEndCleanup(void* p) {
-    auto* end = static_cast<std::shared_ptr<tMeasureThreadEnd>*>(p);
-    bool ok = false;
-    const pthread_key_t key = ThreadEndKey(ok);
-    if ((*end)->Rounds++ == 0 && ok && pthread_setspecific(key, p) == 0) return;
-    {
-        std::lock_guard lock((*end)->Lock);
-        (*end)->Gone = true;
-        (*end)->Ended.notify_all();
-    }
-    delete end;
-}
-
-}  // namespace
-
-void tMeasureThread::ArmThreadEnd() {
-    bool ok = false;
-    const pthread_key_t key = ThreadEndKey(ok);
-    if (!ok) return;
-    End = std::make_shared<tMeasureThreadEnd>();
-    auto* held = new std::shared_ptr<tMeasureThreadEnd>(End);
-    if (pthread_setspecific(key, held) != 0) {
-        delete held;
-        return;
-    }
-    EndArmed = true;
-}
-
-void tMeasureThread::AwaitThreadEnd() {
-    if (!EndArmed) return;
-    std::unique_lock lock(End->Lock);
-    End->Ended.wait(lock, [&] { return End->Gone; });
-}
 
 tMeasureThread::tMeasureThread(const tMeasureThreadArgs& args)
     : StartMask(args.StartMask),
@@ -102,7 +45,6 @@ void tMeasureThread::Stop() {
     const uint64_t one = 1;
     (void)!::write(StopEvent, &one, sizeof one);
     wait();
-    AwaitThreadEnd();
 }
 
 void tMeasureThread::FreeQueue() {
@@ -179,7 +121,6 @@ int tMeasureThread::DirectBlockSize(int speed, int periodMs) {
 }
 
 void tMeasureThread::run() {
-    ArmThreadEnd();
     // Nothing may leave the thread: an exception ends it quietly, as the device expects.
     try {
         Execute();

@@ -21,7 +21,6 @@
 
 class tSerialLink;
 class tPacketFramer;
-struct tMeasureThreadEnd;
 
 struct tMeasureThreadArgs {
     uint8_t StartMask = 0;
@@ -118,12 +117,6 @@ private:
     std::condition_variable RequestDone;
     std::deque<std::shared_ptr<tPendingRequest>> Requests;
     bool AcceptsRequests = false;
-    // The thread's very end: its thread-specific clean-ups set it once Qt's own has let go of the
-    // thread's data. Stop awaits it, so no thread outlives its object still holding that data.
-    std::shared_ptr<tMeasureThreadEnd> End;
-    bool EndArmed = false;  // set by the thread; read after wait()
-    void ArmThreadEnd();
-    void AwaitThreadEnd();
 };
 
 // Creates and starts the thread; null when it could not be created.
