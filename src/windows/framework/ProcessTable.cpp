@@ -17,7 +17,9 @@ bool tProcessTableSite::RecordHoldsValues() {
     TJvMemoryData* table = Table();
     if (table->IsEmpty()) return false;
     for (int i = 0; i < table->FieldCount(); ++i)
-        if (const TField* f = table->Fields(i); f->DataType() != ftAutoInc && !f->IsNull()) return true;
+        if (const TField* f = table->Fields(i);
+            f->DataType() != ftAutoInc && !f->IsNull() && !IsComputedField(f->FieldName()))
+            return true;
     return false;
 }
 

@@ -2,6 +2,7 @@
 // How the sensor windows and the measurement start and stop reach the processing window's table: the
 // main window installs the processing window's site once that window exists; without one (no
 // experiment, no processing window) there is no table and the windows find no columns.
+#include <QString>
 #include <functional>
 
 #include "TJvMemoryData.h"
@@ -33,8 +34,10 @@ public:
     virtual void SetRecalcEnabled(bool) {}
     // Whether the table's current record holds a value that was put in (measured, typed, a picture),
     // not only its number and what the table computes from the other columns; false without a
-    // record. Here: any field other than a counter (AUTOINC) that is not empty.
-    virtual bool RecordHoldsValues();
+    // record: any field other than a counter (AUTOINC) or a computed column that is not empty.
+    bool RecordHoldsValues();
+    // Whether the table computes the column of that name from the others; none does here.
+    virtual bool IsComputedField(const QString&) { return false; }
 };
 
 // Writes a batch into the processing table: the table's controls disabled, its after-post handler

@@ -269,7 +269,7 @@ public:
     void ShowTable() override;
     void SetRecalcEnabled(bool on) override;
     // Its formula and linearisation columns are computed, never put in.
-    bool RecordHoldsValues() override;
+    bool IsComputedField(const QString& name) override;
 
     // Components, named as in the form.
     QTabWidget* pcProcess = nullptr;

@@ -89,13 +89,8 @@ bool IsComputed(const QString& name) {
 
 }  // namespace
 
-bool TfmProcess::RecordHoldsValues() {
-    if (jvmdTable->IsEmpty()) return false;
-    for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
-        const TField* f = jvmdTable->Fields(i);
-        if (f->DataType() != ftAutoInc && !IsComputed(f->FieldName()) && !f->IsNull()) return true;
-    }
-    return false;
+bool TfmProcess::IsComputedField(const QString& name) {
+    return IsComputed(name);
 }
 
 // ---- Footers ------------------------------------------------------------------------------------
