@@ -33,6 +33,14 @@ QStringList Definition(int rows) {
     return d;
 }
 
+// The bytes of the Data lines, the rows' text.
+int64_t RowTextBytes(const QStringList& definition) {
+    int64_t bytes = 0;
+    for (const QString& line : definition)
+        if (line.startsWith(QLatin1String("Data"))) bytes += line.size() + 1;
+    return bytes;
+}
+
 void BM_LoadRowsIntoProcessTable(benchmark::State& state) {
     const QStringList definition = Definition(int(state.range(0)));
     TfmProcess w(nullptr);
@@ -40,9 +48,14 @@ void BM_LoadRowsIntoProcessTable(benchmark::State& state) {
         w.BuildTable(w.jvmdTable, definition);
         benchmark::DoNotOptimize(w.jvmdTable->RecordCount());
     }
+    state.SetBytesProcessed(state.iterations() * RowTextBytes(definition));
     state.SetLabel(QString::number(w.jvmdTable->RecordCount()).toStdString() + " rows");
 }
-BENCHMARK(BM_LoadRowsIntoProcessTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRowsIntoProcessTable)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadRowsIntoSetupPreview(benchmark::State& state) {
     const QStringList definition = Definition(int(state.range(0)));

@@ -384,3 +384,62 @@ TEST_F(ProcessSetup, ChartCountAddsCopiesOfTheFirstChartAndDropsTheLast) {
     EXPECT_EQ(ini.ReadString("Process", "Chart1_Name", ""), "График 2");
     EXPECT_FALSE(ini.ValueExists("Process", "Chart2_Name"));
 }
+
+// Rows of every kind read from a scenario and written again give the lines they gave before, and
+// those lines read back give the same lines once more.
+TEST_F(ProcessSetup, RowsOfEveryKindWrittenAndReadBackAsBefore) {
+    const QStringList rows = {
+        "Data0=1,2.5,\"text, with comma\",7",
+        "Data1=-3,-0.125,\"say \"\"hi\"\"\",",
+        "Data2=,,,",
+        "Data3=2147483647,1.5E3,plain,1e-5",
+        "Data4=99999999999,abc,\"longer than ten\",NAN",
+        "Data5=+5, 3.25 ,x,-0",
+        "Data6=0.5,1e400,\"\",0.1",
+        "Data7=7,1.0000000000000002,y,123456789012345678",
+        "Data8=\" 8 \",\"4,5\",z,1,5",
+        "Data9=\"\",0.30000000000000004,,,,,extra",
+        "data10=1 2 3 4",
+        "Data12=-0,1e-300,\"м\",\"0.1\"",
+        "Data12=9,9,9,9",
+        "Data13=,",
+    };
+    QString file = "[General]\r\nName=Rows\r\nSensorCount=0\r\n[Process]\r\ntsTable.TabVisible=TRUE\r\n"
+                   "tsTable.Mode=EDIT\r\n[Table]\r\nFieldCount=4\r\nRecordCount=15\r\nField0_Name=I\r\n"
+                   "Field0_Type=INTEGER\r\nField1_Name=F\r\nField1_Type=FLOAT\r\nField2_Name=S\r\n"
+                   "Field2_Type=STRING\r\nField2_Size=10\r\nField3_Name=:F*2\r\nField3_Type=FLOAT\r\n";
+    for (const QString& row : rows) file += row + "\r\n";
+    folder.Write(QStringLiteral("kinds.ini"), cp1251::Encode(file));
+    auto written = [&](const QString& name) {
+        TfmProcessSetup d(nullptr);
+        d.LoadExperiment(ReadScenario(folder.Path(name)));
+        d.SaveToIni(folder.Path(name));
+        QStringList lines;
+        for (const QString& line : FileLines(folder.Path(name)))
+            if (line.startsWith("Data")) lines << line;
+        return lines;
+    };
+    const QStringList first = written("kinds.ini");
+    // As the dialog wrote them before: numbers with up to 15 digits, a text cut to its size, a
+    // cell that is no number of its kind left empty, a second line of a row's name kept.
+    const QStringList expected = {
+        R"(Data0="1,2.5,"text, with",7,")",
+        R"(Data1="-3,-0.125,"say ""hi""",,")",
+        R"(Data2=",,,,")",
+        R"(Data3="2147483647,1500,plain,1E-5,")",
+        R"(Data4=",,"longer tha",,")",
+        R"(Data5="5,3.25,x,0,")",
+        R"(Data6=",,,0.1,")",
+        R"(Data7="7,1,y,1.23456789012346E17,")",
+        R"(Data8="8,,z,1,")",
+        R"(Data9=",0.3,,,")",
+        R"(Data10="1,2,3,4,")",
+        R"(Data12="0,1E-300,м,0.1,")",
+        R"(Data12=9,9,9,9)",
+        R"(Data13=",,,,")",
+        R"(Data11=",,,,")",
+        R"(Data14=",,,,")",
+    };
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(written("kinds.ini"), first);
+}
