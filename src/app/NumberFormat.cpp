@@ -2,8 +2,10 @@
 
 #include <QLocale>
 #include <atomic>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "Exceptions.h"
 
@@ -25,24 +27,31 @@ void SetDecimalSeparator(QChar separator) {
     g_separator.store(separator.unicode(), std::memory_order_relaxed);
 }
 
-bool TryStrToFloat(const QString& text, double* value) {
+bool TryStrToFloat(QStringView text, double* value) {
     const QChar sep = DecimalSeparator();
-    std::string s;
-    s.reserve(size_t(text.size()));
+    // The number's characters as from_chars reads them; a short number (nearly all) stays on the stack.
+    char small[64];
+    std::string large;
+    char* s = small;
     qsizetype i = 0, n = text.size();
     while (i < n && text.at(i) == u' ') ++i;
     while (n > i && text.at(n - 1) == u' ') --n;
     if (i == n) return false;
-    if (text.at(i) == u'+' || text.at(i) == u'-') s += char(text.at(i++).unicode());
+    if (n - i > qsizetype(sizeof small)) {
+        large.resize(size_t(n - i));
+        s = large.data();
+    }
+    size_t k = 0;
+    if (text.at(i) == u'+' || text.at(i) == u'-') s[k++] = char(text.at(i++).unicode());
     int digits = 0;
     bool seenSep = false;
     for (; i < n; ++i) {
         QChar c = text.at(i);
         if (c >= u'0' && c <= u'9') {
-            s += char(c.unicode());
+            s[k++] = char(c.unicode());
             ++digits;
         } else if (c == sep && !seenSep) {
-            s += '.';
+            s[k++] = '.';
             seenSep = true;
         } else {
             break;
@@ -50,21 +59,21 @@ bool TryStrToFloat(const QString& text, double* value) {
     }
     if (digits == 0) return false;
     if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
-        s += 'e';
+        s[k++] = 'e';
         ++i;
-        if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) s += char(text.at(i++).unicode());
+        if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) s[k++] = char(text.at(i++).unicode());
         int expDigits = 0;
         for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i, ++expDigits)
-            s += char(text.at(i).unicode());
+            s[k++] = char(text.at(i).unicode());
         if (expDigits == 0) return false;
     }
     if (i != n) return false;
     // from_chars ignores the C locale, which Qt sets from the environment.
     double v = 0;
-    const char* first = s.data();
+    const char* first = s;
     if (*first == '+') ++first;
-    auto [end, ec] = std::from_chars(first, s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
+    auto [end, ec] = std::from_chars(first, s + k, v);
+    if (ec != std::errc() || end != s + k || !std::isfinite(v)) return false;
     if (value) *value = v;
     return true;
 }
@@ -78,51 +87,128 @@ double StrToFloat(const QString& text) {
 
 namespace {
 
-// The text of FloatToStr without the general conversion when that is sure to give the same: the
-// shortest digits that read back as the value are, at 15 or fewer, the value rounded to 15 digits too
-// (every decimal of up to 15 digits survives the way through a double), and a decimal exponent from
-// -4 to 14 is written without an exponent. False when the value needs the general conversion.
-bool ShortFloatText(double value, QString& text) {
+// The value's 15 significant digits as FloatToStr writes them (trailing zeros dropped) and its
+// decimal exponent, without the general conversion when that is sure to give the same. A normal
+// value whose shortest digits that read back as it are 15 or fewer has those (every decimal of up to
+// 15 digits survives the way through a double; exact is set). One of 16 or 17 shortest digits lies
+// within 0.12 of a unit of the 15th digit from them, so they round to 15 as the value does unless
+// they end between 38 and 62 hundredths of that unit; else the value is rounded to 16 digits from its
+// exact digits and those to 15, which is the rounding of the value unless the 16th digit is a 5 (the
+// value may lie half way, and the general conversion rounds that up). False when the value needs the
+// general conversion.
+bool FloatDigits(double value, char (&digits)[17], int& n, int& exponent, bool& negative, bool& exact) {
+    exact = false;
     if (!std::isfinite(value) || value == 0) return false;
-    char buf[40];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    if (ec != std::errc()) return false;
-    const char* p = buf;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    char digits[17];
-    int n = 0;
-    for (; p < end && *p != 'e'; ++p) {
-        if (*p == '.') continue;
-        if (n == 15) return false;
-        digits[n++] = *p;
+    char buf[48];
+    const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
+    negative = buf[0] == '-';
+    const bool normal = std::fabs(value) >= std::numeric_limits<double>::min();
+    char all[20];
+    int count = 0;
+    const char* p = buf + (negative ? 1 : 0);
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.' && count < 20) all[count++] = *p;
+    if (p == end || std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent).ec != std::errc()) return false;
+    int tail = 0;
+    if (normal && count > 15) {
+        tail = (all[15] - '0') * 10 + (count > 16 ? all[16] - '0' : 0);
+        if (tail > 38 && tail < 62) tail = -1;
     }
-    if (p == end) return false;
-    ++p;
-    if (p < end && *p == '+') ++p;
-    int exponent = 0;
-    if (std::from_chars(p, end, exponent).ec != std::errc() || exponent < -4 || exponent > 14) return false;
-    const QChar separator = DecimalSeparator();
-    QChar out[40];
-    int k = 0;
-    if (negative) out[k++] = u'-';
-    if (exponent < 0) {
-        out[k++] = u'0';
-        out[k++] = separator;
-        for (int z = -1; z > exponent; --z) out[k++] = u'0';
-        for (int i = 0; i < n; ++i) out[k++] = QLatin1Char(digits[i]);
+    if (normal && count <= 15) {
+        std::copy(all, all + count, digits);
+        n = count;
+        exact = true;
+    } else if (tail >= 0 && normal) {
+        std::copy(all, all + 15, digits);
+        n = 15;
+        if (tail >= 50) {
+            int i = 14;
+            while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits[0] = '1';
+                ++exponent;
+            }
+        }
     } else {
-        for (int i = 0; i <= exponent; ++i) out[k++] = i < n ? QLatin1Char(digits[i]) : QChar(u'0');
-        if (n > exponent + 1) {
-            out[k++] = separator;
-            for (int i = exponent + 1; i < n; ++i) out[k++] = QLatin1Char(digits[i]);
+        // [-]d.ddddddddddddddde[+-]x: the 16 digits are buf[at], buf[at + 2 ..]
+        end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 15).ptr;
+        const int at = negative ? 1 : 0;
+        if (buf[at + 16] == '5') return false;
+        const char* e = std::find(static_cast<const char*>(buf), end, 'e');
+        if (e == end || std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent).ec != std::errc()) return false;
+        digits[0] = buf[at];
+        for (int i = 1; i < 15; ++i) digits[i] = buf[at + 1 + i];
+        n = 15;
+        if (buf[at + 16] > '5') {
+            int i = 14;
+            while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits[0] = '1';
+                ++exponent;
+            }
         }
     }
-    text = QString(out, k);
+    while (n > 1 && digits[n - 1] == '0') --n;
+    return true;
+}
+
+// The text of FloatToStr from those digits, with '.' as the separator: a decimal exponent from -4 to
+// 14 written without an exponent, any other as "E" and the exponent. The length of the text.
+int DigitsText(const char* digits, int n, int exponent, bool negative, char* out) {
+    int k = 0;
+    if (negative) out[k++] = '-';
+    if (exponent < -4 || exponent > 14) {
+        out[k++] = digits[0];
+        if (n > 1) {
+            out[k++] = '.';
+            for (int i = 1; i < n; ++i) out[k++] = digits[i];
+        }
+        out[k++] = 'E';
+        k = int(std::to_chars(out + k, out + k + 8, exponent).ptr - out);
+    } else if (exponent < 0) {
+        out[k++] = '0';
+        out[k++] = '.';
+        for (int z = -1; z > exponent; --z) out[k++] = '0';
+        for (int i = 0; i < n; ++i) out[k++] = digits[i];
+    } else {
+        for (int i = 0; i <= exponent; ++i) out[k++] = i < n ? digits[i] : '0';
+        if (n > exponent + 1) {
+            out[k++] = '.';
+            for (int i = exponent + 1; i < n; ++i) out[k++] = digits[i];
+        }
+    }
+    return k;
+}
+
+bool ShortFloatText(double value, QString& text) {
+    char digits[17];
+    int n = 0, exponent = 0;
+    bool negative = false, exact = false;
+    if (!FloatDigits(value, digits, n, exponent, negative, exact)) return false;
+    char chars[48];
+    const int k = DigitsText(digits, n, exponent, negative, chars);
+    const QChar separator = DecimalSeparator();
+    text.resize(k);
+    QChar* out = text.data();
+    for (int i = 0; i < k; ++i) out[i] = chars[i] == '.' ? separator : QChar(QLatin1Char(chars[i]));
     return true;
 }
 
 }  // namespace
+
+bool FloatToStrPoint(double value, char* text, bool* readsBack) {
+    char digits[17];
+    int n = 0, exponent = 0;
+    bool negative = false, exact = false;
+    if (!FloatDigits(value, digits, n, exponent, negative, exact)) return false;
+    if (readsBack) *readsBack = exact;
+    text[DigitsText(digits, n, exponent, negative, text)] = '\0';
+    return true;
+}
 
 QString FloatToStr(double value) {
     // Most values of a table take the short way; the general conversion is many times slower.

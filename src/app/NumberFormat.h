@@ -10,11 +10,15 @@ void SetDecimalSeparator(QChar separator);
 
 // Text to double with the current decimal separator: optional blanks, sign, digits with at most one
 // separator, an optional exponent, optional blanks. StrToFloat raises EConvertError.
-bool TryStrToFloat(const QString& text, double* value);
+bool TryStrToFloat(QStringView text, double* value);
 double StrToFloat(const QString& text);
 
 // Shortest general form with up to 15 significant digits ("1.5", "1E20").
 QString FloatToStr(double value);
+// The same text with '.' as the separator, as characters into text (room for 32 and the end), for
+// most values: false for 0, a value of no number and a value that takes the general conversion. With
+// readsBack, whether the text reads back as the value itself.
+bool FloatToStrPoint(double value, char* text, bool* readsBack = nullptr);
 
 // printf-like formatting: %[index:][-][width][.precision]type with the types d, u, x (integers), f,
 // e, g, n (numbers, using the current decimal separator; n groups thousands), s (text) and %%. A

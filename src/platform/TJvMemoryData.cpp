@@ -166,10 +166,11 @@ void TJvMemoryData::Post() {
     CheckActive();
     if (state_ != dsEdit && state_ != dsInsert) return;
     if (BeforePost) BeforePost(this);  // an error here leaves the record in edit
+    // The buffer is read again only after the next Append or Edit fills it.
     if (state_ == dsEdit) {
-        records_[current_] = buffer_;
+        records_[current_] = std::move(buffer_);
     } else {
-        records_.push_back(buffer_);
+        records_.push_back(std::move(buffer_));
         current_ = RecordCount() - 1;
     }
     state_ = dsBrowse;

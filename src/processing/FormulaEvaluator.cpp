@@ -107,7 +107,31 @@ double Run(char* expression, const char* variables, int& error) {
     return Run(expression, list.get(), error);
 }
 
+// The number at the start of an entry's value, as the C library's decimal conversion reads it:
+// blanks, a sign, a decimal number. Sets the entry's value when there is one; gives where the number
+// ends, p when there is none.
+const char* ReadVariableValue(const char* p, tFormulaVariable& entry) {
+    const char* q = p;
+    while (*q == ' ' || (*q >= '\t' && *q <= '\r')) ++q;
+    bool negative = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    const char* end = ScanDecimal(q, true);
+    if (end == q) return p;
+    double v = DecimalValue(q, end);
+    entry.Value = negative ? -v : v;
+    entry.HasValue = true;
+    return end;
+}
+
 }  // namespace
+
+bool FormulaVariableValue(const char* text, double& value) {
+    tFormulaVariable entry{};
+    if (!text || *text == ';') return false;
+    ReadVariableValue(text, entry);
+    if (entry.HasValue) value = entry.Value;
+    return entry.HasValue;
+}
 
 std::unique_ptr<tFormulaVariable[]> ParseFormulaVariables(const char* text) {
     if (!text) text = "";
@@ -130,20 +154,7 @@ std::unique_ptr<tFormulaVariable[]> ParseFormulaVariables(const char* text) {
         SkipSpace(p);
         while (*p && *p != '=' && *p != ';') ++p;
         if (*p == '=') ++p;
-        if (*p != ';') {
-            // What the C library's decimal conversion reads: blanks, a sign, a decimal number.
-            const char* q = p;
-            while (*q == ' ' || (*q >= '\t' && *q <= '\r')) ++q;
-            bool negative = *q == '-';
-            if (*q == '+' || *q == '-') ++q;
-            const char* end = ScanDecimal(q, true);
-            if (end != q) {
-                double v = DecimalValue(q, end);
-                entry.Value = negative ? -v : v;
-                entry.HasValue = true;
-                p = end;
-            }
-        }
+        if (*p != ';') p = ReadVariableValue(p, entry);
         // Whatever follows the number up to the separator, or a text that is no number, belongs to
         // this entry alone: it leaves the entry without a value and never starts another entry.
         while (*p && *p != ';') ++p;

@@ -37,6 +37,10 @@ struct tFormulaVariable {
 // reference can name them); a name longer than 31 characters gives an entry without a value.
 std::unique_ptr<tFormulaVariable[]> ParseFormulaVariables(const char* text);
 
+// The number an entry's value text (what follows its '=') gives in a list, read as ParseFormulaVariables
+// reads it: false when the text starts with no number.
+bool FormulaVariableValue(const char* text, double& value);
+
 double EvaluateFormula(char* expression, const char* variables);
 int CheckFormula(char* expression, const char* variables);
 // Both at once over a list parsed beforehand, for several formulas over the same values: the error

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "Exceptions.h"
 #include "NumberFormat.h"
@@ -81,5 +84,37 @@ TEST(NumberFormat, FloatToStrOf15SignificantDigits) {
             expected.replace(u'.', separator);
             EXPECT_EQ(FloatToStr(c.value), expected) << c.text;
         }
+    }
+}
+
+// The text of any value is the one the general conversion gives: values of every digit count and
+// magnitude, subnormal ones and exact halves at the 16th digit among them.
+TEST(NumberFormat, FloatToStrAsTheGeneralConversion) {
+    auto general = [](double v) {
+        QString s = QString::number(v, 'g', 15);
+        if (const qsizetype e = s.indexOf(u'e'); e >= 0) s = s.left(e) + u'E' + QString::number(s.mid(e + 1).toInt());
+        return s.replace(u'.', DecimalSeparator());
+    };
+    std::mt19937_64 random(70);
+    std::vector<double> values = {163377230100.8125, 4.9406564584124654e-324, 2.2250738585072014e-308,
+                                  2.225073858507201e-308, 1.7976931348623157e308, 0.30000000000000004,
+                                  123456789012345.5, -98765.4321, 1e-5, 9.9999999999999995e-08};
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t bits = random();
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+        // Values of a measurement: a few decimals, and sums of them.
+        const double m = double(int64_t(random() % 2000001) - 1000000) / std::pow(10.0, double(random() % 9));
+        values.push_back(m);
+        values.push_back(m * 0.001 + 0.1);
+    }
+    for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
+        SeparatorScope scope{separator};
+        int wrong = 0;
+        for (const double v : values)
+            if (FloatToStr(v) != general(v) && ++wrong <= 5)
+                ADD_FAILURE() << FloatToStr(v).toStdString() << " against " << general(v).toStdString();
+        EXPECT_EQ(wrong, 0);
     }
 }

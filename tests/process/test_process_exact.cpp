@@ -96,7 +96,7 @@ void ExpectRecords(const QStringList& got, const QStringList& expected) {
         return;
     }
     ASSERT_EQ(got.size(), expected.size());
-    for (int r = 0; r < got.size(); ++r) EXPECT_EQ(got[r], expected[r]) << r;
+    for (int r = 0; r < got.size(); ++r) EXPECT_EQ(got[r].toStdString(), expected[r].toStdString()) << r;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "Experiment.h"
+#include "FormulaEvaluator.h"
 #include "ProcessTable.h"
 #include "TField.h"
 #include "tListRow.h"
@@ -87,10 +89,15 @@ public:
     QString GetStatFooterVariables() const;
     QString GetTableFooterVariables() const;
     QString BaseVariables() const;  // source + statistics footers + intermediate
+    // The entries of the row functions' rows, read as GetTempVariables' text would be, each once per
+    // value; false while the intermediate list holds other rows (GetTempVariables gives its text).
+    bool GetTempEntries(std::vector<tFormulaVariable>& list) const;
     // The name of a parameter list's row as a variable: its key up to the first ','.
     static QString ListVariableName(const QString& key);
     // Appends the entry "<prefix><name>=<value>;" to a variable list.
     static void AddVariable(QString& list, QStringView prefix, QStringView name, QStringView value);
+    // The number an entry "<name>=<value>;" of a list gives for its value text: false for none.
+    static bool ListValueNumber(QStringView value, double& number);
     // Appends "<name>_<record + 1>=<value>;", a record's value named by its place.
     static void AddRecordVariable(QString& list, const QString& name, int record, QStringView value);
     // The value text of a numeric field: formatted by its display format when it has one.
@@ -362,15 +369,29 @@ private:
         int Index = -1;
         TFieldType Type = ftUnknown;
         QVariant Stored;
+        // Its entry in the formulas' list, read from its text once the text is set.
+        mutable tFormulaVariable Entry{};
+        mutable int Entries = -1;  // of its name: -1 not read yet, 0 none a formula can name
+        mutable QString EntryPrefix;
+        mutable bool ValueRead = false;  // Entry holds the number of Value
+        bool TextDue = false;            // Value and the list's text are still to be made from Stored
     };
+    // The text of a numeric field's stored value as ValueTextAt gives it, and the number a formula reads
+    // from that text in the list (false for none), made from the field's kind and display format.
+    static QString StoredText(TFieldType type, const QString& format, const QVariant& stored);
+    static bool StoredNumber(TFieldType type, const QString& format, const QVariant& stored, double& number);
+    // Writes the texts of the rows a batch left due into the intermediate list.
+    void FlushTempRows();
     // Calls visit with the suffix of each record the row functions read, that record current: the one
     // before the current record (editing one that has one), the first, and the last (when there is one).
     static void VisitRowGroups(TJvMemoryData* DataSet, bool edit,
                                const std::function<void(const QString&)>& visit);
     // Brings the rows from at on up to the values of the current record, as long as they are its
     // fields' rows with this suffix: false where one is not. Rows whose text changed go into changed.
+    // With later (the table is written in a batch), only the stored values are kept; their texts are
+    // made when the batch ends.
     bool RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, size_t& at,
-                         std::vector<int>& changed);
+                         std::vector<int>& changed, bool later = false);
     // The numeric values of the current record as rows "<name><suffix>" (computed columns as
     // "COL<index><suffix>"), each written as the list's SetValue would write it.
     void WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix, std::vector<tTempRow>& rows) const;
@@ -433,6 +454,33 @@ private:
     // they change.
     mutable tListText sourceText_, tempText_;
     std::map<QString, QString> fixedFooterTexts_;  // "<grid>:<field>:<footer>" -> TEXT footer value
+    // What a table's computed columns are computed from, made once per table definition: the formulas
+    // in the evaluator's text, the entries the record's numeric values fill (their numbers as their
+    // texts would read), and the entries of the parameter lists and footers, read again only when
+    // their text changes.
+    struct tRowFormulas {
+        QPointer<TJvMemoryData> Table;
+        bool Valid = false;
+        int Count = 0;       // the fields read
+        bool Computed = false;
+        struct tFormula {
+            int Field = 0;
+            bool Linearization = false;
+            QByteArray Text;  // of a formula column
+        };
+        std::vector<tFormula> Formulas;
+        struct tVariable {
+            int Field = 0;
+            tFormulaVariable Entry{};
+            bool Named = true;  // false: the name is too long to take a value
+        };
+        std::vector<tVariable> Row;
+        QString Source, Stat, Temp;  // the texts the base entries were read from
+        size_t BaseEntries = 0;
+        std::vector<tFormulaVariable> List;  // the base entries, the record's, the end entry
+    };
+    void MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas& plan);
+    std::map<const TJvMemoryData*, tRowFormulas> rowFormulas_;
     bool loaded_ = false;
     bool recordChanging_ = false;
 };
@@ -443,7 +491,7 @@ QWidget* NewProcessWindow(QWidget* owner, const tMyExperiment& experiment);
 
 // A text into a field as the field's kind, whatever its read-only flag (computed and written columns
 // are read-only to the user, not to the program); EConvertError for a text that is no number.
-void StoreFieldText(TJvMemoryData* table, const TField* field, const QString& text);
+void StoreFieldText(TJvMemoryData* table, const TField* field, QStringView text);
 // A number into a field as the field's kind, whatever its read-only flag: a whole-number field takes
 // it rounded (nothing when it lies beyond the field's range), a text field its shortest text.
 void StoreFieldNumber(TJvMemoryData* table, const TField* field, double value);

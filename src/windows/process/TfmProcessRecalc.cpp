@@ -3,6 +3,8 @@
 // that follow every post and delete of the two tables (footers, answer checks, charts, the page's
 // picture).
 #include <QLineEdit>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -53,11 +55,19 @@ void StoreFieldNumber(TJvMemoryData* t, const TField* f, double v) {
     }
 }
 
-void StoreFieldText(TJvMemoryData* t, const TField* f, const QString& text) {
+void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
     switch (f->DataType()) {
-        case ftFloat:
-            t->SetFieldValue(f->Index(), text.trimmed().isEmpty() ? QVariant() : QVariant(StrToFloat(text)));
+        case ftFloat: {
+            if (text.trimmed().isEmpty()) {
+                t->SetFieldValue(f->Index(), QVariant());
+                break;
+            }
+            double v = 0;
+            if (!TryStrToFloat(text, &v))
+                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            t->SetFieldValue(f->Index(), v);
             break;
+        }
         case ftInteger:
         case ftAutoInc: {
             if (text.trimmed().isEmpty()) {
@@ -71,13 +81,16 @@ void StoreFieldText(TJvMemoryData* t, const TField* f, const QString& text) {
             break;
         }
         case ftString:
-            t->SetFieldValue(f->Index(), f->Size() > 0 ? text.left(f->Size()) : text);
+            // An empty item is a null text, as an item read into a text of its own was.
+            t->SetFieldValue(f->Index(), text.isEmpty() ? QString()
+                                         : f->Size() > 0 ? text.left(f->Size()).toString()
+                                                         : text.toString());
             break;
         case ftBlob:
             t->SetFieldValue(f->Index(), text.toLatin1());
             break;
         default:
-            t->SetFieldValue(f->Index(), text);
+            t->SetFieldValue(f->Index(), text.toString());
     }
 }
 
@@ -278,6 +291,7 @@ QString TfmProcess::RowVariables(TJvMemoryData* data, int count, bool skipLinear
 }
 
 void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
+    FlushTempRows();
     // One record posted at the end and nothing else written since the last update: footers and charts
     // read just that record.
     const bool appended = DataSet == jvmdTable && appendsSinceUpdate_ == 1 && !otherWritesSinceUpdate_;
@@ -312,6 +326,7 @@ void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
 }
 
 void TfmProcess::jvmdStatAfterPostDelete(TJvMemoryData* DataSet) {
+    FlushTempRows();
     const TDataSetNotifyEvent beforeScroll = jvmdStat->BeforeScroll;
     jvmdStat->BeforeScroll = nullptr;
     struct Reattach {
@@ -369,39 +384,150 @@ void TfmProcess::jvmdTableBeforePost(TJvMemoryData* DataSet) {
     jvmdTableCalcFields(DataSet);
 }
 
+namespace {
+
+// The number a formula reads for a value of a FLOAT field: the text FloatToStr gives, as the list
+// reads it.
+bool FloatNumber(double x, double& value) {
+    if (!std::isfinite(x)) return false;  // "NAN", "INF": no number
+    if (x == 0 && !std::signbit(x)) {
+        value = 0;
+        return true;
+    }
+    char text[40];
+    bool readsBack = false;
+    if (FloatToStrPoint(x, text, &readsBack)) {
+        if (!readsBack) return FormulaVariableValue(text, value);
+        value = x;
+        return true;
+    }
+    return TfmProcess::ListValueNumber(FloatToStr(x), value);
+}
+
+}  // namespace
+
+QString TfmProcess::StoredText(TFieldType type, const QString& format, const QVariant& stored) {
+    if (!format.isEmpty()) return FormatFloat(format, stored.toDouble());
+    if (!stored.isValid()) return QString();
+    switch (type) {
+        case ftFloat:
+            return FloatToStr(stored.toDouble());
+        case ftInteger:
+        case ftAutoInc:
+            return QString::number(stored.toInt());
+        default:
+            return stored.toString();
+    }
+}
+
+bool TfmProcess::StoredNumber(TFieldType type, const QString& format, const QVariant& stored, double& number) {
+    if (format.isEmpty() && stored.isValid()) switch (type) {
+            case ftFloat:
+                return FloatNumber(stored.toDouble(), number);
+            case ftInteger:
+            case ftAutoInc:
+                number = stored.toInt();
+                return true;
+            default:
+                break;
+        }
+    return ListValueNumber(StoredText(type, format, stored), number);
+}
+
+void TfmProcess::MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas& plan) {
+    plan.Valid = true;
+    plan.Computed = false;
+    plan.Formulas.clear();
+    plan.Row.clear();
+    plan.List.clear();
+    plan.Count = count;
+    for (int q = 0; q < count && !plan.Computed; ++q) plan.Computed = IsComputed(DataSet->Fields(q)->FieldName());
+    if (!plan.Computed) return;
+    for (int q = 0; q < count; ++q) {
+        const TField* f = DataSet->Fields(q);
+        const QString& name = f->FieldName();
+        if (name.contains(u':'))
+            plan.Formulas.push_back({q, false, cp1251::Encode(name)});
+        else if (name.startsWith(QLatin1String("_Linearization")))
+            plan.Formulas.push_back({q, true, {}});
+        // The record's numeric values other than computed columns, each named as its entry in the list
+        // would name it.
+        if (!f->IsNumeric() || name.contains(u':') || name.contains(QLatin1String("_Linearization"))) continue;
+        QString entry;
+        AddVariable(entry, {}, name, u"0");
+        const auto parsed = ParseFormulaVariables(cp1251::Encode(entry).constData());
+        if (parsed[0].Length == 0) continue;  // no name a formula can refer to
+        tRowFormulas::tVariable v;
+        v.Field = q;
+        v.Entry = parsed[0];
+        v.Named = v.Entry.HasValue;
+        v.Entry.HasValue = false;
+        v.Entry.Value = 0;
+        plan.Row.push_back(v);
+    }
+}
+
 void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
     // While the experiment loads, the checks that gate the columns are not there yet.
     if (!loaded_) return;
     const int count =
         DataSet == jvmdTable ? std::min(TableFieldCount, DataSet->FieldCount()) : DataSet->FieldCount();
-    bool computed = false;
-    for (int q = 0; q < count && !computed; ++q) computed = IsComputed(DataSet->Fields(q)->FieldName());
-    if (!computed) return;
-    QString text = BaseVariables();
+    tRowFormulas& plan = rowFormulas_[DataSet];
+    // The plan holds until the table's fields are defined anew (a table in the place of one gone
+    // starts afresh).
+    if (plan.Table != DataSet) {
+        plan = tRowFormulas();
+        plan.Table = DataSet;
+        connect(DataSet, &TJvMemoryData::structureChanged, this,
+                [this, DataSet] { rowFormulas_[DataSet].Valid = false; });
+    }
+    if (!plan.Valid || plan.Count != count) MakeRowFormulas(DataSet, count, plan);
+    if (!plan.Computed) return;
+    // The entries of the parameter lists and footers (BaseVariables), read again when their text
+    // changed; the row functions' rows each read once per value.
+    QString source = GetSourceVariables(), stat = GetStatFooterVariables();
+    QString temp = tempRowsShown_ ? QString() : GetTempVariables();
     const tDecimalPoint point;
-    // Computed columns are never variables, so one list serves every column of the record.
-    text += RowVariables(DataSet, count, true, true);
-    // One reading of the list serves every column.
-    const auto list = ParseFormulaVariables(cp1251::Encode(text).constData());
-    for (int q = 0; q < count; ++q) {
-        const TField* f = DataSet->Fields(q);
-        const QString name = f->FieldName();
-        QString formula;
-        if (name.contains(u':')) {
-            formula = name;
-        } else if (name.startsWith(QLatin1String("_Linearization"))) {
-            const auto d = Linearizations.find(name);
-            if (d == Linearizations.end() || !d->second) continue;
-            formula = d->second->GetFunction();
-            if (formula.isEmpty()) continue;
-        } else {
-            continue;
-        }
-        QByteArray bytes = cp1251::Encode(formula);
+    if (plan.List.empty() || source != plan.Source || stat != plan.Stat || temp != plan.Temp) {
+        const auto parsed = ParseFormulaVariables(cp1251::Encode(source + stat + temp).constData());
+        plan.List.clear();
+        for (size_t k = 0; parsed[k].Length != 0; ++k) plan.List.push_back(parsed[k]);
+        plan.BaseEntries = plan.List.size();
+        plan.Source = std::move(source);
+        plan.Stat = std::move(stat);
+        plan.Temp = std::move(temp);
+    }
+    plan.List.resize(plan.BaseEntries);
+    GetTempEntries(plan.List);
+    // Then the record's values, kept as numbers: computed columns are never variables, so one list
+    // serves every column of the record; an empty cell has no entry.
+    const int record = DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex();
+    for (const tRowFormulas::tVariable& v : plan.Row) {
+        const QVariant stored = DataSet->StoredValue(record, v.Field);
+        if (!stored.isValid()) continue;
+        tFormulaVariable entry = v.Entry;
+        const TField* f = DataSet->Fields(v.Field);
+        entry.HasValue = v.Named && StoredNumber(f->DataType(), f->DisplayFormat(), stored, entry.Value);
+        if (!entry.HasValue) entry.Value = 0;
+        plan.List.push_back(entry);
+    }
+    plan.List.push_back(tFormulaVariable{});
+    for (tRowFormulas::tFormula& formula : plan.Formulas) {
+        const TField* f = DataSet->Fields(formula.Field);
         double value = 0;
-        if (EvaluateFormula(bytes.data(), list.get(), value) != 0) continue;
-        // The answer checks gate columns of the main table only.
-        if (name.contains(u':') && DataSet == jvmdTable && !CheckAllows(q)) continue;
+        if (formula.Linearization) {
+            const auto d = Linearizations.find(f->FieldName());
+            if (d == Linearizations.end() || !d->second) continue;
+            const QString text = d->second->GetFunction();
+            if (text.isEmpty()) continue;
+            QByteArray bytes = cp1251::Encode(text);
+            if (EvaluateFormula(bytes.data(), plan.List.data(), value) != 0) continue;
+        } else {
+            // The evaluator upper-cases the text in place: once is enough.
+            if (EvaluateFormula(formula.Text.data(), plan.List.data(), value) != 0) continue;
+            // The answer checks gate columns of the main table only.
+            if (DataSet == jvmdTable && !CheckAllows(formula.Field)) continue;
+        }
         StoreFieldNumber(DataSet, f, value);
     }
 }
@@ -465,7 +591,7 @@ void TfmProcess::VisitRowGroups(TJvMemoryData* DataSet, bool edit,
 }
 
 bool TfmProcess::RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, size_t& at,
-                                 std::vector<int>& changed) {
+                                 std::vector<int>& changed, bool later) {
     const int record = DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex();
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         const TField* f = DataSet->Fields(i);
@@ -480,9 +606,17 @@ bool TfmProcess::RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, 
             row.Type = f->DataType();
             row.Format = f->DisplayFormat();
             row.Stored = stored;
+            row.ValueRead = false;
+            if (later) {
+                row.TextDue = true;
+                ++at;
+                continue;
+            }
+            row.TextDue = false;
             QString value = ValueTextAt(f, record);
             if (value != row.Value) {
                 row.Value = std::move(value);
+                row.ValueRead = false;
                 changed.push_back(int(at));
             }
         }
@@ -517,6 +651,7 @@ void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffi
             if (rows[k].Key.size() == row.Key.size() &&
                 rows[k].Key.compare(row.Key, Qt::CaseInsensitive) == 0) {
                 rows[k].Value = row.Value;
+                rows[k].ValueRead = false;
                 // Its key and value no longer come from one field: the next refill makes it anew.
                 rows[k].Field = nullptr;
                 written = true;
@@ -525,8 +660,40 @@ void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffi
     }
 }
 
+void TfmProcess::FlushTempRows() {
+    std::vector<int> changed;
+    {
+        const tDecimalPoint point;
+        for (size_t k = 0; k < tempRows_.size(); ++k) {
+            tTempRow& row = tempRows_[k];
+            if (!row.TextDue) continue;
+            row.TextDue = false;
+            QString value = StoredText(row.Type, row.Format, row.Stored);
+            if (value == row.Value) continue;
+            row.Value = std::move(value);
+            row.ValueRead = false;
+            changed.push_back(int(k));
+        }
+    }
+    // A list that took other rows meanwhile takes them afresh at the next update.
+    if (changed.empty() || !tempRowsShown_ || vleTemp->rowCount() != int(tempRows_.size())) return;
+    const QSignalBlocker block(vleTemp);
+    QAbstractItemModel* model = vleTemp->model();
+    {
+        const QSignalBlocker quiet(model);
+        for (const int k : changed) vleTemp->item(k, 1)->setText(tempRows_[size_t(k)].Value);
+    }
+    if (vleTemp->isVisible())
+        emit model->dataChanged(model->index(changed.front(), 1), model->index(changed.back(), 1),
+                                {Qt::DisplayRole, Qt::EditRole});
+}
+
 void TfmProcess::UpdateRowFunctions(TJvMemoryData* DataSet, bool edit) {
     if (TabVisible(tsTempData)) return;
+    // In a batch (the table's controls off) the rows keep their values as numbers: the formulas read
+    // them so, and their texts are made once the batch ends.
+    const bool later = DataSet->ControlsDisabled();
+    if (!later) FlushTempRows();
     const ControlsOff off(DataSet);
     const KeepPosition keep(DataSet);
     const tDecimalPoint point;
@@ -537,7 +704,7 @@ void TfmProcess::UpdateRowFunctions(TJvMemoryData* DataSet, bool edit) {
         size_t at = 0;
         bool same = true;
         VisitRowGroups(DataSet, edit, [&](const QString& suffix) {
-            if (same) same = RefreshTempRows(DataSet, suffix, at, changed);
+            if (same) same = RefreshTempRows(DataSet, suffix, at, changed, later);
         });
         if (same && at == tempRows_.size()) {
             if (changed.empty()) return;

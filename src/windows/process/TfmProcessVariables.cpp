@@ -224,11 +224,59 @@ QString TfmProcess::GetTempVariables() const {
     }
     // The list shows the row functions' rows: they are read from there.
     qsizetype size = 0;
+    // Rows a batch is writing have their texts made here, as they will be when it ends.
+    const tDecimalPoint point;
     for (const tTempRow& row : tempRows_) size += prefix.size() + row.Name.size() + row.Value.size() + 2;
     QString text;
     text.reserve(size);
-    for (const tTempRow& row : tempRows_) AddVariable(text, prefix, row.Name, row.Value);
+    for (const tTempRow& row : tempRows_)
+        AddVariable(text, prefix, row.Name, row.TextDue ? StoredText(row.Type, row.Format, row.Stored) : row.Value);
     return text;
+}
+
+bool TfmProcess::GetTempEntries(std::vector<tFormulaVariable>& list) const {
+    if (!tempRowsShown_) return false;
+    const QString prefix = Experiment.ID == 8 ? QString() : QStringLiteral("Temp_");
+    for (const tTempRow& row : tempRows_) {
+        if (row.Entries < 0 || row.EntryPrefix != prefix) {
+            // The entry's name as the list reads it, and whether it can hold a value at all.
+            QString text;
+            AddVariable(text, prefix, row.Name, u"0");
+            const auto parsed = ParseFormulaVariables(cp1251::Encode(text).constData());
+            row.Entry = parsed[0];
+            row.Entries = parsed[0].Length == 0 ? 0 : parsed[0].HasValue ? 1 : 2;
+            row.EntryPrefix = prefix;
+            row.ValueRead = false;
+        }
+        if (row.Entries == 0) continue;
+        if (!row.ValueRead) {
+            row.Entry.Value = 0;
+            row.Entry.HasValue = row.Entries == 1 && (row.TextDue ? StoredNumber(row.Type, row.Format, row.Stored,
+                                                                                row.Entry.Value)
+                                                                  : ListValueNumber(row.Value, row.Entry.Value));
+            if (!row.Entry.HasValue) row.Entry.Value = 0;
+            row.ValueRead = true;
+        }
+        list.push_back(row.Entry);
+    }
+    return true;
+}
+
+bool TfmProcess::ListValueNumber(QStringView value, double& number) {
+    // A value holding ';' would start entries of its own: the entry has none.
+    if (value.contains(u';')) return false;
+    // The list is read as single-byte text: a character past ASCII is no part of a number and ends it.
+    char text[64];
+    qsizetype n = 0;
+    for (; n < value.size() && n < qsizetype(sizeof text) - 1; ++n) {
+        const char16_t c = value[n].unicode();
+        if (c == 0 || c >= 0x80) break;
+        text[n] = char(c);
+    }
+    if (n < value.size() && n == qsizetype(sizeof text) - 1)
+        return FormulaVariableValue(cp1251::Encode(value.toString()).constData(), number);
+    text[n] = '\0';
+    return FormulaVariableValue(text, number);
 }
 
 QString TfmProcess::GetStatFooterVariables() const {

@@ -13,6 +13,8 @@
 #include "tTableScope.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace {
 
@@ -24,9 +26,41 @@ QString FieldKey(int i) {
     return QStringLiteral("Field") + QString::number(i) + u'_';
 }
 
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether a line's name is Data followed by digits (in any letter case): a row, no setting. With
+// number, the row's number when the name is exactly Data<n> (no leading zero), else -1.
+bool IsRowLine(const QString& line, int* number = nullptr) {
+    if (line.size() < 6 || !IsDigit(line[4])) return false;
+    const char16_t* c = reinterpret_cast<const char16_t*>(line.constData());
+    if ((c[0] | 0x20) != u'd' || (c[1] | 0x20) != u'a' || (c[2] | 0x20) != u't' || (c[3] | 0x20) != u'a')
+        return false;
+    qsizetype i = 4;
+    qint64 n = 0;
+    while (i < line.size() && IsDigit(line[i])) {
+        n = std::min<qint64>(n * 10 + (c[i] - u'0'), qint64(1) << 40);
+        ++i;
+    }
+    if (i >= line.size() || c[i] != u'=') return false;
+    if (number) *number = (c[4] == u'0' && i > 5) || n > INT_MAX ? -1 : int(n);
+    return true;
+}
+
+// The definition's lines other than its rows: its settings, few, looked up by name.
+QStringList Settings(const QStringList& definition) {
+    QStringList settings;
+    for (const QString& line : definition)
+        if (!IsRowLine(line)) settings << line;
+    return settings;
+}
+
 }  // namespace
 
-int tTableDefinition::BuildFields(TJvMemoryData* table, const QStringList& definition) {
+int tTableDefinition::BuildFields(TJvMemoryData* table, const QStringList& rowsAndSettings) {
+    // A name looked up in a long table's definition would pass its every row.
+    const QStringList definition = Settings(rowsAndSettings);
     const int fieldCount = StrToIntDef(strlist::Value(definition, QStringLiteral("FieldCount")), 0);
     // The scenario reader holds the rows within the cell budget with a note; a definition made
     // elsewhere is held here too, so no table asks for more cells than the budget.
@@ -74,16 +108,23 @@ int tTableDefinition::StartingRows(const QStringList& definition, int recordCoun
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 4) continue;
         bool ok = false;
-        const int n = line.mid(4, eq - 4).toInt(&ok);
+        const int n = QStringView(line).mid(4, eq - 4).toInt(&ok);
         if (ok && n >= 0 && n < recordCount && line.at(4).isDigit()) rows = std::max(rows, n + 1);
     }
     return rows;
 }
 
 void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition, bool fixedRows) {
-    // The definition holds a line per row: every name is looked up in one index of it.
-    const tNameIndex lines(definition);
     const int rows = StartingRows(definition, table->Tag(), fixedRows);
+    // The text of every row, read in one pass over the definition: the first line of a row's name
+    // wins, whatever its letter case.
+    std::vector<const QString*> rowLines(size_t(std::max(rows, 0)), nullptr);
+    for (const QString& line : definition) {
+        int n = -1;
+        if (IsRowLine(line, &n) && n >= 0 && n < rows && !rowLines[size_t(n)]) rowLines[size_t(n)] = &line;
+    }
+    const QStringList settings = Settings(definition);
+    const tNameIndex lines(settings);
     {
         const TDataSetNotifyEvent afterPost = table->AfterPost, afterDelete = table->AfterDelete;
         table->AfterPost = table->AfterDelete = nullptr;
@@ -97,26 +138,32 @@ void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition
         } restore{table, afterPost, afterDelete};
         const tDecimalPoint point;
         const tTableScope::ControlsOff off(table);
+        const int fieldCount = table->FieldCount();
+        std::vector<TField*> fields(static_cast<size_t>(fieldCount), nullptr);
+        for (int k = 0; k < fieldCount; ++k) fields[size_t(k)] = table->Fields(k);
         for (int n = 0; n < rows; ++n) {
-            const QStringList items =
-                SplitCommaText(lines.Value(QStringLiteral("Data") + QString::number(n)));
             try {
                 table->Append();
             } catch (const EAbort&) {
                 break;
             }
-            for (int k = 0; k < items.size() && k < table->FieldCount(); ++k) {
-                TField* f = table->Fields(k);
-                if (f->DataType() == ftAutoInc) continue;
+            QStringView text;
+            if (const QString* line = rowLines[size_t(n)]) text = QStringView(*line).mid(line->indexOf(u'=') + 1);
+            int k = 0;
+            ForEachCommaItem(text, [&](QStringView item) {
+                const int at = k++;
+                if (at >= fieldCount) return;
+                TField* f = fields[size_t(at)];
+                if (f->DataType() == ftAutoInc) return;
                 try {
-                    StoreFieldText(table, f, items[k]);
+                    StoreFieldText(table, f, item);
                 } catch (const Exception& e) {
                     LogLine(QStringLiteral("Processing table: Data%1, item %2 \"%3\": %4")
                                 .arg(n)
-                                .arg(k)
-                                .arg(items[k], e.Message()));
+                                .arg(at)
+                                .arg(item.isEmpty() ? QString() : item.toString(), e.Message()));
                 }
-            }
+            });
             table->Post();
         }
         if (!table->IsEmpty()) table->First();
