@@ -277,6 +277,8 @@ void TJvMemoryData::NotifyRecordChanged(TField* f) {
 }
 
 void TJvMemoryData::NotifyState() {
+    // The grid hears of the state with the data-set-changed that enabling the controls raises.
+    if (ControlsDisabled()) return;
     for (auto s : QList(sources_))
         if (s) s->StateChanged();
 }

@@ -467,6 +467,7 @@ private:
             int Field = 0;
             bool Linearization = false;
             QByteArray Text;  // of a formula column
+            QPointer<TfrProcessCheck> Gate;  // the answer check that holds the column back, if any
         };
         std::vector<tFormula> Formulas;
         struct tVariable {

@@ -446,10 +446,15 @@ void TfmProcess::MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas
     for (int q = 0; q < count; ++q) {
         const TField* f = DataSet->Fields(q);
         const QString& name = f->FieldName();
-        if (name.contains(u':'))
-            plan.Formulas.push_back({q, false, cp1251::Encode(name)});
-        else if (name.startsWith(QLatin1String("_Linearization")))
-            plan.Formulas.push_back({q, true, {}});
+        if (name.contains(u':')) {
+            // The checks are made with the window, before any record is computed.
+            const TfrProcessCheck* gate = nullptr;
+            for (int k = 0; k < pnCheck->Tag; ++k)
+                if (const TfrProcessCheck* c = CheckFrame(k); c && c->LinkedColumn && c->Tag == q) gate = c;
+            plan.Formulas.push_back({q, false, cp1251::Encode(name), const_cast<TfrProcessCheck*>(gate)});
+        } else if (name.startsWith(QLatin1String("_Linearization"))) {
+            plan.Formulas.push_back({q, true, {}, nullptr});
+        }
         // The record's numeric values other than computed columns, each named as its entry in the list
         // would name it.
         if (!f->IsNumeric() || name.contains(u':') || name.contains(QLatin1String("_Linearization"))) continue;
@@ -525,8 +530,9 @@ void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
         } else {
             // The evaluator upper-cases the text in place: once is enough.
             if (EvaluateFormula(formula.Text.data(), plan.List.data(), value) != 0) continue;
-            // The answer checks gate columns of the main table only.
-            if (DataSet == jvmdTable && !CheckAllows(formula.Field)) continue;
+            // The answer checks gate columns of the main table only (CheckAllows).
+            if (DataSet == jvmdTable && !pnCheck->isHidden() && formula.Gate && !formula.Gate->IsRight())
+                continue;
         }
         StoreFieldNumber(DataSet, f, value);
     }
