@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <vector>
 
 #include "Cp1251.h"
 #include "Experiment.h"
@@ -34,12 +35,12 @@ tMyExperiment Experiment(bool computed) {
 
 // Times of a marked range (short decimals, as a sample period gives them) and measured values (all
 // 17 digits).
-void Batch(TJvMemoryData* t, int records) {
+void Batch(TJvMemoryData* t, const std::vector<double>& times, const std::vector<double>& values) {
     ProcessBatchWrite(t, nullptr, [&] {
-        for (int k = 0; k < records; ++k) {
+        for (size_t k = 0; k < times.size(); ++k) {
             t->Append();
-            t->Fields(0)->SetAsFloat(k * 0.001);
-            t->Fields(1)->SetAsFloat(std::sin(k * 0.01) * 5);
+            t->Fields(0)->SetAsFloat(times[k]);
+            t->Fields(1)->SetAsFloat(values[k]);
             t->Post();
         }
     });
@@ -50,12 +51,17 @@ void Run(benchmark::State& state, bool computed) {
     TfmProcess w(nullptr);
     w.LoadExperiment(Experiment(computed));
     TJvMemoryData* t = w.jvmdTable;
+    std::vector<double> times, values;
+    for (int k = 0; k < records; ++k) {
+        times.push_back(k * 0.001);
+        values.push_back(std::sin(k * 0.01) * 5);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         t->Close();
         t->Open();
         state.ResumeTiming();
-        Batch(t, records);
+        Batch(t, times, values);
     }
     state.counters["per_record"] =
         benchmark::Counter(double(records), benchmark::Counter::kIsIterationInvariantRate |
@@ -75,6 +81,19 @@ void BM_BatchWriteWithFormula(benchmark::State& state) {
     Run(state, true);
 }
 BENCHMARK(BM_BatchWriteWithFormula)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Making the two values of a record (the sine the first version of this benchmark computed inside the
+// batch, so its figures hold this too).
+void BM_ValuesAlone(benchmark::State& state) {
+    int k = 0;
+    for (auto _ : state) {
+        double t = k * 0.001, v = std::sin(k * 0.01) * 5;
+        benchmark::DoNotOptimize(t);
+        benchmark::DoNotOptimize(v);
+        ++k;
+    }
+}
+BENCHMARK(BM_ValuesAlone);
 
 // The formula's own evaluation, per record, over its two values read beforehand.
 void BM_FormulaAlone(benchmark::State& state) {

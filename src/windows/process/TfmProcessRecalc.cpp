@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -394,12 +395,27 @@ bool FloatNumber(double x, double& value) {
         value = 0;
         return true;
     }
+    // A record's values come back as the row functions' values of the next one: the last few are kept.
+    struct tRead {
+        std::uint64_t Bits = 0;
+        double Value = 0;
+        bool Has = false;
+    };
+    thread_local tRead read[16];
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    tRead& slot = read[(bits ^ (bits >> 29) ^ (bits >> 47)) & 15];
+    if (slot.Bits == bits && bits != 0) {
+        value = slot.Value;
+        return slot.Has;
+    }
     char text[40];
     bool readsBack = false;
     if (FloatToStrPoint(x, text, &readsBack)) {
-        if (!readsBack) return FormulaVariableValue(text, value);
-        value = x;
-        return true;
+        const bool has = readsBack || FormulaVariableValue(text, value);
+        if (readsBack) value = x;
+        slot = {bits, has ? value : 0, has};
+        return has;
     }
     return TfmProcess::ListValueNumber(FloatToStr(x), value);
 }
