@@ -1,8 +1,9 @@
 // Loading the stored rows of a processing table (the edit mode's RecordCount rows) into the processing
 // window's table and into the set-up dialog's preview: two float fields and a text field per row; and
 // opening whole experiments with them, the last one with parameters, computed columns, footers, a chart
-// and an answer check. Goal: 100,000 rows in well under 1 s each; the
-// table load also runs at the most rows a scenario may store.
+// and an answer check. Goal: the rows load at 100 MB/s of their text or more (a million rows in 0.5 s
+// at most), a whole experiment of 100,000 rows opens in 0.3 s at most; the table load also runs at the
+// most rows a scenario may store.
 #include <benchmark/benchmark.h>
 
 #include <QStringList>

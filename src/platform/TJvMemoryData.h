@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     TField* FindField(const QString& name) const;    // nullptr when absent
 
     int RecordCount() const { return static_cast<int>(records_.size()); }
+    // Room for that many records, for a writer that knows how many it appends.
+    void Reserve(int records) { records_.reserve(size_t(std::max(records, 0))); }
     int RecNo() const;  // 1-based, 0 when empty
     void SetRecNo(int recNo);
     bool IsEmpty() const { return records_.empty(); }

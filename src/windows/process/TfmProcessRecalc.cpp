@@ -569,7 +569,7 @@ void TfmProcess::jvmdTableBeforeEdit(TJvMemoryData* DataSet) {
 void TfmProcess::jvmdTableAfterInsert(TJvMemoryData* DataSet) {
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         const TField* f = DataSet->Fields(i);
-        if (!f->IsNull() || f->DefaultExpression().isEmpty()) continue;
+        if (f->DefaultExpression().isEmpty() || !f->IsNull()) continue;
         try {
             StoreFieldText(DataSet, f, f->DefaultExpression());
         } catch (const Exception& e) {

@@ -141,6 +141,7 @@ void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition
         const int fieldCount = table->FieldCount();
         std::vector<TField*> fields(static_cast<size_t>(fieldCount), nullptr);
         for (int k = 0; k < fieldCount; ++k) fields[size_t(k)] = table->Fields(k);
+        table->Reserve(table->RecordCount() + rows);
         for (int n = 0; n < rows; ++n) {
             try {
                 table->Append();
