@@ -323,6 +323,8 @@ void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
     for (int j = 0; j <= pcProcessTag - 2; ++j)
         if (j != (statCharts & 0xFF) && j != ((statCharts >> 8) & 0xFF))
             RefreshChartPoints(j, DataSet, false, appended && !recalc);
+    // Recomputing every record wrote the row functions' values as numbers only.
+    FlushTempRows();
     SnapshotActivePage();
 }
 
@@ -361,6 +363,7 @@ void TfmProcess::jvmdStatAfterPostDelete(TJvMemoryData* DataSet) {
     if (Option(QStringLiteral("RecalcStat"))) RepostAll(DataSet);
     list += GetTableFooterVariables();
     UpdateAnswerChecks(list);
+    FlushTempRows();
     SnapshotActivePage();
     if (beforeScroll) beforeScroll(DataSet);
 }
