@@ -48,7 +48,7 @@ public:
     void ExportToList(QStringList* lines) override;
     void SetXLimits(double min, double max) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void FormResize();
     void tb0Click(int channel);
     void Plot0MouseUp(int channel, TMouseButton button, int x);

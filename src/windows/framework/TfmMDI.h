@@ -26,7 +26,7 @@ public:
     explicit TfmMDI(QWidget* owner);
     ~TfmMDI() override;
 
-    // Virtual operations, in their fixed order.
+    // Operations a window family does in its own way.
     virtual void ReleaseResources();
     virtual void FindTableFields(QList<TField*>* fields, QString prefix, int flag);
 
@@ -53,7 +53,7 @@ public:
     // MDI area.
     QSize FrameSizeFor(QSize client) const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void FormClose();
     bool FormCloseQuery();
     bool cbMDIBeginBandMove();

@@ -40,7 +40,7 @@ public:
     explicit TfmMeasureMDI(QWidget* owner);
     ~TfmMeasureMDI() override;
 
-    // Virtual operations, in their fixed order after those of TfmMDI.
+    // Reply handlers: the reply dispatcher (OnReply) calls the one of the command replied to.
     virtual void OnGetParam(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetHardwareSensorsCount(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetHardwareSensor(const QString& request, const QString& reply, bool& handled);
@@ -135,7 +135,7 @@ public:
         AddCommandHandler(command, Bind(op));
     }
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void FormShow();
     void FormKeyDown() {}
     void FormKeyPress() {}
@@ -179,7 +179,7 @@ public:
     // Shared by every sensor window: error boxes for device error replies are shown while set.
     static bool ShowReplyErrors;
 
-    // Fields, in their order.
+    // State.
     TfmCorrector* FCorrector = nullptr;
     bool FReopen = false;
     bool FDateHasDots = false;
@@ -206,7 +206,7 @@ public:
     QString FExperimentSensor;
     QString FSerialNumber;
 
-    // Components.
+    // Controls.
     QToolBar* tbXAxis = nullptr;
     QComboBox* cbChoose = nullptr;
     QCheckBox* chMode = nullptr;

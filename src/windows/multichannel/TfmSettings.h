@@ -12,7 +12,7 @@ class TfmSettings : public TOkCancelDialog {
 public:
     explicit TfmSettings(QWidget* owner);
 
-    // Virtual operations, in their order.
+    // What each settings dialog of the family does in its own way.
     virtual void Reset();
     virtual void SaveFrames();
     virtual void RestoreFrames();

@@ -19,8 +19,7 @@ class TfrSettings : public QWidget {
 public:
     explicit TfrSettings(QWidget* parent = nullptr);
 
-    // Virtual operations, in their order. Here they serve the page's index choices (none: they do
-    // nothing).
+    // What a page does for its index choices; a page without any keeps these, which do nothing.
     virtual void GetQueryScript(QStringList* lines);
     virtual void SaveState();
     virtual void RestoreState();

@@ -63,7 +63,7 @@ public:
     // Sends the whole configuration of FParams and applies it to the plot.
     void ApplyParameters();
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void acPropertiesExecute();
     void cbViewChange();
     void bb1Click(QObject* sender);
@@ -80,11 +80,11 @@ public:
     // What the scripted run's state shows of the window: the view and the read-outs.
     Q_INVOKABLE QJsonObject State() const;
 
-    // Fields, in their order.
+    // State.
     QPointer<TfmY749_Params> FScopeSettings;
     QPointer<TfmV949_Params> FParams;
 
-    // Components.
+    // Controls.
     QComboBox* cbView = nullptr;
     QAction* acProperties = nullptr;
     QPushButton* bb1 = nullptr;
