@@ -382,7 +382,6 @@ public:
     void FormCreate();
     // A language item chosen: stored for the next start, which applies it.
     void miChangeLanguage(QAction* item);
-    void DKLangLanguageChanging() {}
 
 signals:
     // The window has closed (after the close question was answered Yes).

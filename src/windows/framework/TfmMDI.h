@@ -56,7 +56,6 @@ public:
     // Handlers of the controls and actions.
     void FormClose();
     bool FormCloseQuery();
-    bool cbMDIBeginBandMove();
 
     // The control bar: a column of rows (tBarRow), each a horizontal box to the windows that fill it,
     // whose controls wrap to further lines where the window is too narrow for them.

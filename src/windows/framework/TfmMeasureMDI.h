@@ -137,8 +137,6 @@ public:
 
     // Handlers of the controls and actions.
     void FormShow();
-    void FormKeyDown() {}
-    void FormKeyPress() {}
     void cbMDIResize();
     void cbMDIDblClick();
     void cbChooseChange(QObject* sender);

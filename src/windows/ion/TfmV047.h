@@ -90,7 +90,6 @@ private:
     void CreateComponents();
     void RegisterHandlers();
     void ChannelQuantityChanged(int channel);
-    void ShowCaption(int channel);
     void MouseUp(int channel, TMouseButton button, int x);
     // Whether "Запомнить" is pending for a channel; the second channel takes the press the first took.
     bool TakePress(int channel, double* x);

@@ -28,7 +28,6 @@ public:
     // Shows the dialog modally; under a scripted run an answered box is OK, a cancelled one Cancel.
     int exec() override;
     void FormShow();
-    void bbCancelClick();
     // Every way of leaving without OK ends here: the pages are put back as they were when it opened.
     void reject() override;
 

@@ -32,7 +32,6 @@ public:
     // "<channel>: <name>(<code>)".
     QString GetTabCaption() const;
     int GetChannel() const { return FChannel; }
-    QString HardwareCode() const { return FHardwareCode; }
 
     // The item index a one-character reply names ('0' the first); -1 for a character outside the
     // list. False for a reply of any other length.

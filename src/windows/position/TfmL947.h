@@ -37,7 +37,6 @@ public:
     // A pressed direction button is released first; the zero is set only when the sensor is ready.
     void ToolButton1Click(QObject* sender) override;
     void cbModeChange() {}
-    void Action1Execute() {}
 
     // A mouse button released over the plot at the X value x.
     void MouseUpAt(TMouseButton button, double x);

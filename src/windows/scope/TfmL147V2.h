@@ -32,7 +32,7 @@ public:
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
-    // New virtual operations, in slot order.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetDirection(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetPacketSize(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetHistorySize(const QString& request, const QString& reply, bool& handled);

@@ -21,7 +21,7 @@ public:
     explicit TfmTwoChannelSweep(QWidget* owner);
     ~TfmTwoChannelSweep() override;
 
-    // New virtual operations, in slot order: the range answers, which never move the fixed screen.
+    // Reply handlers of the range answers, which never move the fixed screen.
     virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMaxValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMinValue1(const QString& request, const QString& reply, bool& handled);

@@ -41,11 +41,7 @@ public:
     // Also places buttons 1 and 2, which add a channel each, at the plot's top right corner.
     void FormResize() override;
 
-    // New virtual operations, in slot order.
-    virtual double GetAverageMinimum1();
-    virtual double GetAverageMaximum1();
-    virtual double GetAverageMinimum0();
-    virtual double GetAverageMaximum0();
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetDirection(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetGain0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetGain1(const QString& request, const QString& reply, bool& handled);

@@ -22,7 +22,7 @@ public:
     explicit TfmY747(QWidget* owner);
     ~TfmY747() override;
 
-    // New virtual operations, in slot order.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetAdcRef(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetAdcDrop(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMode(const QString& request, const QString& reply, bool& handled);
