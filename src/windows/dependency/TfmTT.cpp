@@ -45,7 +45,7 @@ std::vector<TfmMeasureMDI*> F747Windows(QWidget* owner) {
     std::vector<TfmMeasureMDI*> windows;
     if (!owner) return windows;
     for (TfmMeasureMDI* w : owner->findChildren<TfmMeasureMDI*>())
-        if (w->windowTitle().contains(QLatin1String("F747"))) windows.push_back(w);
+        if (w->ShownModel() == QLatin1String("F747")) windows.push_back(w);
     return windows;
 }
 

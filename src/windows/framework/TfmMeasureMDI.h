@@ -94,6 +94,11 @@ public:
     void SendCommand(const QString& command, int replyLen);
 
     QString GetModelCode() const { return FModelCode; }
+    // Shows "<row> : <model>" as the caption and keeps the model code the window was opened for: the
+    // sensor's, or for a multi-sensor device the active hardware sensor's. The window's settings
+    // section and what depends on the model go by ShownModel, never by the caption's text.
+    void ShowRowCaption(int row, const QString& model);
+    const QString& ShownModel() const { return FShownModel; }
     bool NeedsReopen() const { return FReopen; }
     // The device's date text: day.month.year (or with '/') or year first when the first part is 1000
     // or more. Raises EConvertError when the parts make no date.
@@ -203,6 +208,7 @@ public:
     std::map<Tsp_Axis*, std::vector<std::pair<double, double>>> FAxisHistory;
     QString FExperimentSensor;
     QString FSerialNumber;
+    QString FShownModel;
 
     // Controls.
     QToolBar* tbXAxis = nullptr;
