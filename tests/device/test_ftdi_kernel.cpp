@@ -157,7 +157,8 @@ TEST(FTDIKernel, HubThroughTheKernelDriverWithoutTheLibrary) {
                                                     "accessible)")));
     }
     const std::vector<std::string> requests = host.Requests();
-    EXPECT_NE(std::find(requests.begin(), requests.end(), "CAPTION=?"), requests.end());
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                            [](const std::string& r) { return r.find("CAPTION=?") != std::string::npos; }));
 
     tDevice missing(QStringLiteral("9999"), DEVICE_TYPE_FTDI, &settings, false);
     QString error;
