@@ -53,7 +53,8 @@ void SimKernelFTDI::AddNode(const std::string& node, const std::string& portPath
     WriteFile(port / "latency_timer", "16\n");
     // A uevent's DEVNAME is relative to /dev.
     const std::string devName = node.rfind("/dev/", 0) == 0 ? node.substr(5) : ".." + node;
-    WriteFile(port / "tty" / tty / "uevent", "MAJOR=188\nMINOR=" + std::to_string(n) + "\nDEVNAME=" + devName + "\n");
+    WriteFile(port / "tty" / tty / "uevent",
+              "MAJOR=188\nMINOR=" + std::to_string(n) + "\nDEVNAME=" + devName + "\n");
     fs::create_directory_symlink(fs::path(root_) / "bus/usb-serial/drivers/ftdi_sio", port / "driver");
     fs::create_directory_symlink(port, fs::path(root_) / "bus/usb-serial/devices" / tty);
     fs::create_directory_symlink(usb, fs::path(root_) / "bus/usb/devices" / usbName);

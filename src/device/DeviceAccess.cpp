@@ -47,9 +47,11 @@ QString tDeviceAccess::Message() {
     QString text = QStringLiteral("Нет прав доступа к измерительным устройствам: ") +
                    (serial + hid).join(QStringLiteral(", ")) + QStringLiteral(".\r\n");
     if (!serial.isEmpty())
-        text += QStringLiteral("Последовательные порты и преобразователи FTDI (") + serial.join(QStringLiteral(", ")) +
-                QStringLiteral(") открывают члены группы dialout: sudo usermod -aG dialout $USER, затем "
-                               "войдите в систему заново; либо установите правило udev ") +
+        text += QStringLiteral("Последовательные порты и преобразователи FTDI (") +
+                serial.join(QStringLiteral(", ")) +
+                QStringLiteral(
+                    ") открывают члены группы dialout: sudo usermod -aG dialout $USER, затем "
+                    "войдите в систему заново; либо установите правило udev ") +
                 rule + QStringLiteral(" (scripts/setup).\r\n");
     if (!hid.isEmpty())
         text += QStringLiteral("Датчики USB HID (") + hid.join(QStringLiteral(", ")) +

@@ -133,7 +133,8 @@ std::vector<tFTDIKernel::tConverter> tFTDIKernel::Converters() {
         const uint bus = ReadText(usbDir + QStringLiteral("/busnum")).toUInt(&ok);
         if (!ok) continue;
         const QString portPath = ReadText(usbDir + QStringLiteral("/devpath"));
-        const uint interfaceNumber = ReadText(interfaceDir + QStringLiteral("/bInterfaceNumber")).toUInt(&ok, 16);
+        const uint interfaceNumber =
+            ReadText(interfaceDir + QStringLiteral("/bInterfaceNumber")).toUInt(&ok, 16);
         tConverter c;
         c.LocId = LocationId(bus, portPath, ok ? interfaceNumber : 0);
         c.Product = static_cast<uint16_t>(product);
@@ -191,9 +192,10 @@ ftdi::FT_HANDLE tFTDIKernel::CreateFile(const void* name, ftdi::DWORD /*access*/
         if (!handle->Port.Open(c.Node)) {
             const int error = handle->Port.LastErrno();
             t_openStatus = error == ENOENT || error == ENODEV || error == ENXIO ? ftdi::FT_DEVICE_NOT_FOUND
-                                                                               : FT_DEVICE_NOT_OPENED;
+                                                                                : FT_DEVICE_NOT_OPENED;
             LogLine(QStringLiteral("FTDI %1: %2: %3").arg(location).arg(c.Node, handle->Port.LastError()));
-            if (error == EACCES || error == EPERM) tDeviceAccess::Denied(c.Node, tDeviceAccess::tKind::Serial);
+            if (error == EACCES || error == EPERM)
+                tDeviceAccess::Denied(c.Node, tDeviceAccess::tKind::Serial);
             return ftdi::InvalidHandle();
         }
         handle->Node = c.Node;
@@ -306,7 +308,8 @@ ftdi::FT_STATUS tFTDIKernel::SetLatencyTimer(ftdi::FT_HANDLE h, uint8_t latency)
     QFile f(k->LatencyFile);
     if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(latency) + '\n') < 0) {
         // Left at the kernel's setting: the attribute belongs to root unless a udev rule hands it on.
-        LogLine(QStringLiteral("FTDI: latency timer left as it is (%1: %2)").arg(k->LatencyFile, f.errorString()));
+        LogLine(QStringLiteral("FTDI: latency timer left as it is (%1: %2)")
+                    .arg(k->LatencyFile, f.errorString()));
         return k->LastStatus = ftdi::FT_IO_ERROR;
     }
     return k->LastStatus = ftdi::FT_OK;

@@ -20,8 +20,8 @@ public:
     struct tConverter {
         uint32_t LocId = 0;
         uint16_t Product = 0;
-        QString Node;        // the tty device node, /dev/ttyUSB0
-        QString SysfsPath;   // the converter's usb-serial directory (its latency_timer)
+        QString Node;       // the tty device node, /dev/ttyUSB0
+        QString SysfsPath;  // the converter's usb-serial directory (its latency_timer)
         QString Serial;
         QString Description;
     };
@@ -42,11 +42,10 @@ public:
     static ftdi::FT_STATUS GetDeviceInfoList(ftdi::FT_DEVICE_LIST_INFO_NODE* nodes, ftdi::DWORD* count);
     static ftdi::BOOL ReadFile(ftdi::FT_HANDLE, void* buffer, ftdi::DWORD count, ftdi::DWORD* read,
                                void* overlapped);
-    static ftdi::BOOL WriteFile(ftdi::FT_HANDLE, const void* buffer, ftdi::DWORD count,
-                                ftdi::DWORD* written, void* overlapped);
-    static ftdi::FT_HANDLE CreateFile(const void* name, ftdi::DWORD access, ftdi::DWORD share,
-                                      void* security, ftdi::DWORD create, ftdi::DWORD attributes,
-                                      void* templateFile);
+    static ftdi::BOOL WriteFile(ftdi::FT_HANDLE, const void* buffer, ftdi::DWORD count, ftdi::DWORD* written,
+                                void* overlapped);
+    static ftdi::FT_HANDLE CreateFile(const void* name, ftdi::DWORD access, ftdi::DWORD share, void* security,
+                                      ftdi::DWORD create, ftdi::DWORD attributes, void* templateFile);
     static ftdi::BOOL GetCommState(ftdi::FT_HANDLE, ftdi::FTDCB*);
     static ftdi::BOOL SetCommState(ftdi::FT_HANDLE, ftdi::FTDCB*);
     static ftdi::BOOL PurgeComm(ftdi::FT_HANDLE, ftdi::DWORD flags);

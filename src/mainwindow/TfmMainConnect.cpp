@@ -123,7 +123,8 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
     }
     // The driver hint only when no driver serves FTDI converters at all (neither the library nor the
     // kernel's) and nothing was found.
-    if (ftdiCount == 0 && Devices.empty() && denied.isEmpty() && !tFTDILibrary::GetInstance()->DriverPresent())
+    if (ftdiCount == 0 && Devices.empty() && denied.isEmpty() &&
+        !tFTDILibrary::GetInstance()->DriverPresent())
         MessageBox(QString::fromUtf8(FTDI_DRIVER_MISSING), LoadStr(20001),
                    MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
     // The new windows take the current data-entry mode.

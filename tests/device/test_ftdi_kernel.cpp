@@ -87,7 +87,8 @@ TEST(FTDIKernel, LocationIdsFromBusAndPortPath) {
         {2, "1.2.3.4.5", 0, 0x02123450},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tFTDIKernel::LocationId(c.bus, QString::fromLatin1(c.path), c.interfaceNumber), c.id) << c.path;
+        EXPECT_EQ(tFTDIKernel::LocationId(c.bus, QString::fromLatin1(c.path), c.interfaceNumber), c.id)
+            << c.path;
     // Paths that do not fit the digits are hashed: apart, stable, and never taken for a packed id.
     const uint32_t deep = tFTDIKernel::LocationId(1, QStringLiteral("1.2.3.4.5.6"), 0);
     const uint32_t wide = tFTDIKernel::LocationId(1, QStringLiteral("16"), 0);
@@ -163,7 +164,8 @@ TEST(FTDIKernel, HubThroughTheKernelDriverWithoutTheLibrary) {
     tDevice missing(QStringLiteral("9999"), DEVICE_TYPE_FTDI, &settings, false);
     QString error;
     EXPECT_FALSE(missing.Init(error));
-    EXPECT_EQ(error, OpenRefused(QStringLiteral("9999"), QStringLiteral("FT_DEVICE_NOT_FOUND: device not found")));
+    EXPECT_EQ(error,
+              OpenRefused(QStringLiteral("9999"), QStringLiteral("FT_DEVICE_NOT_FOUND: device not found")));
 }
 
 TEST(FTDIKernel, WhatServesTheConvertersAndWhetherADriverIsThere) {
@@ -179,10 +181,12 @@ TEST(FTDIKernel, WhatServesTheConvertersAndWhetherADriverIsThere) {
         const QByteArray previous = qgetenv("TARVEL_TEST_SYSFS");
         if (QByteArray(c.tree) != "none") {
             sim::SimKernelFTDI tree(dir.path().toStdString());
-            if (QByteArray(c.tree) == "usb") QDir(dir.path()).rmdir(QStringLiteral("bus/usb-serial/drivers/ftdi_sio"));
+            if (QByteArray(c.tree) == "usb")
+                QDir(dir.path()).rmdir(QStringLiteral("bus/usb-serial/drivers/ftdi_sio"));
         }
-        qputenv("TARVEL_TEST_SYSFS", (QByteArray(c.tree) == "none" ? dir.path() + QStringLiteral("/none")
-                                                                 : dir.path()).toLocal8Bit());
+        qputenv(
+            "TARVEL_TEST_SYSFS",
+            (QByteArray(c.tree) == "none" ? dir.path() + QStringLiteral("/none") : dir.path()).toLocal8Bit());
         tFTDILibrary::FreeInstance();
         EXPECT_EQ(tFTDILibrary::GetInstance()->IsLoaded(), c.loaded);
         EXPECT_EQ(tFTDILibrary::GetInstance()->DriverPresent(), c.driver);

@@ -6,11 +6,11 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include "SimConfig.h"
@@ -28,7 +28,8 @@ const QByteArray kHub =
     "[sensor]\nport = 3\nstate = NULL\n";
 // The records of boxes.txt, "caption|flags|text" each; a text's own line breaks are CR LF.
 QStringList Boxes(const QByteArray& record) {
-    return QString::fromUtf8(record).split(QRegularExpression(QStringLiteral("(?<!\r)\n")), Qt::SkipEmptyParts);
+    return QString::fromUtf8(record).split(QRegularExpression(QStringLiteral("(?<!\r)\n")),
+                                           Qt::SkipEmptyParts);
 }
 
 const QByteArray kMeasure =
@@ -136,7 +137,8 @@ TEST(KernelFTDIProgram, BoxesWhenNothingIsFound) {
         QTemporaryDir root;
         sim::SimKernelFTDI tree(root.path().toStdString());
         const QByteArray kind(c.tree);
-        if (kind == "bare") ASSERT_TRUE(QDir(root.path()).rmdir(QStringLiteral("bus/usb-serial/drivers/ftdi_sio")));
+        if (kind == "bare")
+            ASSERT_TRUE(QDir(root.path()).rmdir(QStringLiteral("bus/usb-serial/drivers/ftdi_sio")));
         if (kind == "denied") tree.AddNode(refused.toStdString(), "3");
         {
             SysfsFor sysfs(root.path());
