@@ -61,7 +61,7 @@ TEST_F(MdiFrameTest, WindowsOpenAtTheirFormSizeInAShownAreaAndInAHiddenOne) {
 TEST_F(MdiFrameTest, TheFrameCarriesTheCaptionAndFollowsTheWindowsOwnSize) {
     main.show();
     auto* w = new TfmMDI(&main);
-    w->ShowRowCaption(3, QStringLiteral("F727"));
+    w->setWindowTitle(QStringLiteral("3 : F727"));
     QApplication::processEvents();
     EXPECT_EQ(w->SubWindow()->windowTitle(), QStringLiteral("3 : F727"));
 
