@@ -141,7 +141,8 @@ public:
             written = now;
             const std::string temp = std::string(path) + ".new";
             if (FILE* f = std::fopen(temp.c_str(), "w")) {
-                for (const auto& [thread, ns] : spent) std::fprintf(f, "%ld %lld\n", thread, static_cast<long long>(ns));
+                for (const auto& [thread, ns] : spent)
+                    std::fprintf(f, "%ld %lld\n", thread, static_cast<long long>(ns));
                 std::fclose(f);
                 std::rename(temp.c_str(), path);
             }
