@@ -3,10 +3,10 @@
 // back-steps in X (the goal: close to the plain time line), lines whose X goes back and forth (a
 // spiral, and a noisy X-Y curve: the goal for its redraw is at most 8 times the time line of the same
 // size; once after an axis change, when its thinning visits every point again), six wide lines of stepping blocks, three of them dotted, with
-// 2 000 to 200 000 samples on screen (the goal: no growth with the samples), and the bytes a point
-// costs with its summaries; the unlock of a line after a batch of points, against a full redraw.
-// Ratios are read within one run: the first plots a process draws are
-// several times slower, so a warm-up redraw of each plot comes first. Run on the offscreen platform:
+// 2 000 to 200 000 samples on screen (the goal: no growth with the samples), the bytes a point costs
+// with its summaries, and the unlock of a line after a batch of points against a full redraw. Ratios
+// are read within one run: the first plots a process draws are several times slower, so a warm-up
+// redraw of each plot comes first. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/bench/platform/bench_plot
 #include <benchmark/benchmark.h>
 
@@ -220,7 +220,12 @@ void BM_UnlockAppended(benchmark::State& state) {
         benchmark::DoNotOptimize(img.constBits());
     }
 }
-BENCHMARK(BM_UnlockAppended)->Arg(1000)->Arg(1000000)->Arg(10000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnlockAppended)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RedrawAppended(benchmark::State& state) {
     static AppendPlot s;
@@ -234,7 +239,12 @@ void BM_RedrawAppended(benchmark::State& state) {
         benchmark::DoNotOptimize(img.constBits());
     }
 }
-BENCHMARK(BM_RedrawAppended)->Arg(1000)->Arg(1000000)->Arg(10000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawAppended)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AddXY(benchmark::State& state) {
     Tsp_XYLine line(nullptr);
