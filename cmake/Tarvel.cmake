@@ -14,7 +14,10 @@ function(tarvel_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE TARVEL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set(environment QT_QPA_PLATFORM=offscreen TARVEL_PROGRAM_DIR=${TARVEL_PROGRAM_DIR} ${TARVEL_SANITIZER_ENVIRONMENT})
+  # The machine's own FTDI converters stay out of the tests: sysfs is read from a folder that is not
+  # there unless a test lays one out.
+  set(environment QT_QPA_PLATFORM=offscreen TARVEL_PROGRAM_DIR=${TARVEL_PROGRAM_DIR}
+      TARVEL_TEST_SYSFS=${CMAKE_BINARY_DIR}/tests/no-sysfs ${TARVEL_SANITIZER_ENVIRONMENT})
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
 

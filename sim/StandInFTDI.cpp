@@ -3,11 +3,17 @@
 // simulated links; the serial functions behave as the serial API's do (total read time-out, purge
 // flags, modem status with carrier detect). Each device keeps the order of the calls made on it; a
 // failed open leaves its status for FT_W32_GetLastError.
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -114,6 +120,54 @@ void ReportSent(const Port& p) {
     std::fclose(f);
 }
 
+// With TARVEL_SIM_CPU=<file> set, the CPU time each thread spends inside the calls that reach a
+// simulated link (its waits, and the simulated device producing its data, which it does there) is
+// tallied on the thread's own CPU clock, and the file is replaced, at most every 100 ms, by a line per
+// thread: "<thread id> <nanoseconds>". bench/soak sets it to tell the program's own time from the
+// driver's; a real driver's thread would wait in the kernel instead.
+class CallTime {
+public:
+    CallTime() : start_(Path() ? Now(CLOCK_THREAD_CPUTIME_ID) : 0) {}
+    ~CallTime() {
+        const char* path = Path();
+        if (!path) return;
+        static std::mutex lock;
+        static std::map<long, int64_t> spent;
+        static int64_t written = 0;
+        thread_local const long tid = syscall(SYS_gettid);
+        std::lock_guard hold(lock);
+        const int64_t now = Now(CLOCK_MONOTONIC);
+        if (now - written >= 100'000'000) {
+            written = now;
+            const std::string temp = std::string(path) + ".new";
+            if (FILE* f = std::fopen(temp.c_str(), "w")) {
+                for (const auto& [thread, ns] : spent)
+                    std::fprintf(f, "%ld %lld\n", thread, static_cast<long long>(ns));
+                std::fclose(f);
+                std::rename(temp.c_str(), path);
+            }
+        }
+        spent[tid] += Now(CLOCK_THREAD_CPUTIME_ID) - start_;
+    }
+    CallTime(const CallTime&) = delete;
+    CallTime& operator=(const CallTime&) = delete;
+
+private:
+    static const char* Path() {
+        static const char* path = [] {
+            const char* p = std::getenv("TARVEL_SIM_CPU");
+            return p && *p ? p : nullptr;
+        }();
+        return path;
+    }
+    static int64_t Now(clockid_t clock) {
+        timespec ts{};
+        clock_gettime(clock, &ts);
+        return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    }
+    int64_t start_;
+};
+
 }  // namespace
 
 extern "C" {
@@ -188,6 +242,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_CloseHandle(FT_HANDLE h) {
 
 __attribute__((visibility("default"))) BOOL FT_W32_WriteFile(FT_HANDLE h, const void* buffer, DWORD count,
                                                              DWORD* written, void*) {
+    CallTime time;
     std::shared_ptr<sim::SimLink> link;
     {
         std::lock_guard lock(g_lock);
@@ -204,6 +259,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_WriteFile(FT_HANDLE h, const 
 
 __attribute__((visibility("default"))) BOOL FT_W32_ReadFile(FT_HANDLE h, void* buffer, DWORD count,
                                                             DWORD* read, void*) {
+    CallTime time;
     std::shared_ptr<sim::SimLink> link;
     int timeout;
     {
@@ -244,6 +300,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_SetCommState(FT_HANDLE h, FTD
 }
 
 __attribute__((visibility("default"))) BOOL FT_W32_PurgeComm(FT_HANDLE h, DWORD flags) {
+    CallTime time;
     std::shared_ptr<sim::SimLink> link;
     {
         std::lock_guard lock(g_lock);
@@ -329,6 +386,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_SetUSBParameters(FT_HANDLE h
 }
 
 __attribute__((visibility("default"))) BOOL FT_W32_GetCommModemStatus(FT_HANDLE h, DWORD* status) {
+    CallTime time;
     std::lock_guard lock(g_lock);
     Port* p = Find(h);
     if (p) Record(*p, "FT_W32_GetCommModemStatus");

@@ -3,9 +3,10 @@
 // back-steps in X (the goal: close to the plain time line), lines whose X goes back and forth (a
 // spiral, and a noisy X-Y curve: the goal for its redraw is at most 8 times the time line of the same
 // size; once after an axis change, when its thinning visits every point again), six wide lines of stepping blocks, three of them dotted, with
-// 2 000 to 200 000 samples on screen (the goal: no growth with the samples), and the bytes a point
-// costs with its summaries. Ratios are read within one run: the first plots a process draws are
-// several times slower, so a warm-up redraw of each plot comes first. Run on the offscreen platform:
+// 2 000 to 200 000 samples on screen (the goal: no growth with the samples), the bytes a point costs
+// with its summaries, and the unlock of a line after a batch of points against a full redraw. Ratios
+// are read within one run: the first plots a process draws are several times slower, so a warm-up
+// redraw of each plot comes first. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/bench/platform/bench_plot
 #include <benchmark/benchmark.h>
 
@@ -180,6 +181,70 @@ void BM_RedrawBlockLines(benchmark::State& state) {
     state.counters["corners"] = double(corners);
 }
 BENCHMARK(BM_RedrawBlockLines)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// A shown time line of 1 000 points gets a batch of N more under SetLockInvalidate(true); timed: the
+// unlock and the paint that follows it, against a full redraw of the same points painted the same way
+// (the goal: the unlock at most 2 times the full redraw at 10 M points).
+struct AppendPlot {
+    Tsp_XYPlot plot{nullptr};
+    Tsp_XYLine* line = new Tsp_XYLine(&plot);
+    AppendPlot() {
+        plot.resize(1000, 600);
+        line->SetPlot(&plot);
+        line->SetLineAttr({QColor(Qt::blue), 1, Qt::SolidLine, true});
+        plot.BottomAxis()->SetMinMax(0, 100);
+        plot.LeftAxis()->SetMinMax(-2, 2);
+        plot.show();
+    }
+    // The first 1 000 points, painted; then the batch added under the lock.
+    void Fill(int64_t n) {
+        line->Clear();
+        for (int i = 0; i < 1000; ++i) line->AddXY(i * 0.001, std::sin(i * 0.01));
+        plot.GrabBitmap();
+        line->SetLockInvalidate(true);
+        for (int64_t i = 0; i < n; ++i) {
+            const double t = 1 + 99 * double(i) / n;
+            line->AddXY(t, std::sin(t * 2) + 0.1 * std::sin(double(i)));
+        }
+    }
+};
+
+void BM_UnlockAppended(benchmark::State& state) {
+    static AppendPlot s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.Fill(state.range(0));
+        state.ResumeTiming();
+        s.line->SetLockInvalidate(false);
+        QImage img = s.plot.grab().toImage();  // the plot's picture as it paints it
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_UnlockAppended)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RedrawAppended(benchmark::State& state) {
+    static AppendPlot s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.Fill(state.range(0));
+        s.line->SetLockInvalidate(false);
+        s.plot.grab();
+        state.ResumeTiming();
+        QImage img = s.plot.GrabBitmap();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_RedrawAppended)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AddXY(benchmark::State& state) {
     Tsp_XYLine line(nullptr);

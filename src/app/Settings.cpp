@@ -113,11 +113,6 @@ void tSettings::AssignTo(tSettings* target) {
     *target->values_ = strlist::SplitLines(strlist::JoinLines(*values_));
 }
 
-void tSettings::SetSection(const QString& section) {
-    Guard g(lock_.get(), true);
-    section_ = section;
-}
-
 QString tSettings::GetSection() {
     Guard g(lock_.get(), false);
     return section_;

@@ -24,7 +24,6 @@ public:
     void Save(const QString& fileName = QString());
     void AssignTo(tSettings* target);
 
-    void SetSection(const QString& section);
     QString GetSection();
     void SetFileName(const QString& fileName);
     QString GetFileName();

@@ -1,9 +1,11 @@
 // The serial transports of tDevice: COM ports and FTDI converters, opened the same way (carrier detect
 // decides the dialect) and exchanging requests the same way.
+#include <cerrno>
 #include <iterator>
 
 #include "Cp1251.h"
 #include "Device.h"
+#include "DeviceAccess.h"
 #include "DeviceLog.h"
 #include "Exceptions.h"
 #include "FTDILibrary.h"
@@ -72,7 +74,11 @@ QString HexListing(const uint8_t* data, int count) {
 
 void tDevice::OpenCOM(const QString& path, tSettings* settings) {
     auto port = std::make_unique<tSerialPort>();
-    if (!port->Open(path)) throw Exception(LoadStrFmt(1007, {path, port->LastError()}));
+    if (!port->Open(path)) {
+        if (port->LastErrno() == EACCES || port->LastErrno() == EPERM)
+            tDeviceAccess::Denied(path, tDeviceAccess::tKind::Serial);
+        throw Exception(LoadStrFmt(1007, {path, port->LastError()}));
+    }
     ComPort = port.get();
     Link = std::move(port);
     Handle = ComPort;

@@ -1,6 +1,8 @@
 #include "FTDILibrary.h"
 
 #include "Exceptions.h"
+#include "FTDIKernel.h"
+#include "LogFile.h"
 
 tFTDILibrary::tFTDILibrary() {
     try {
@@ -23,9 +25,46 @@ tFTDILibrary::tFTDILibrary() {
         l.Bind(FT_SetUSBParameters, "FT_SetUSBParameters");
         l.Bind(FT_W32_GetCommModemStatus, "FT_W32_GetCommModemStatus");
         l.Bind(FT_W32_GetLastError, "FT_W32_GetLastError");
+        LogLine(QStringLiteral("FTDI: converters through the driver library ") +
+                tLibrary::ResolvePath(QString::fromLatin1(FTDI_LIBRARY_FILE)));
     } catch (const Exception& e) {
-        Unload(QStringLiteral("Использование интерфейса FTDI невозможно!"), e.Message());
+        if (!tFTDIKernel::Usable()) {
+            Unload(QStringLiteral("Использование интерфейса FTDI невозможно!"), e.Message());
+            return;
+        }
+        Library.reset();
+        BindKernel();
+        // The library's absence is no warning here: the transport goes on through the kernel.
+        LogLine(e.Message());
+        LogLine(QStringLiteral("FTDI: converters through the kernel's ftdi_sio driver (") +
+                tFTDIKernel::SysfsRoot() + QStringLiteral(")"));
     }
+}
+
+void tFTDILibrary::BindKernel() {
+    FT_CreateDeviceInfoList = &tFTDIKernel::CreateDeviceInfoList;
+    FT_GetDeviceInfoList = &tFTDIKernel::GetDeviceInfoList;
+    FT_W32_ReadFile = &tFTDIKernel::ReadFile;
+    FT_W32_WriteFile = &tFTDIKernel::WriteFile;
+    FT_W32_CreateFile = &tFTDIKernel::CreateFile;
+    FT_W32_GetCommState = &tFTDIKernel::GetCommState;
+    FT_W32_SetCommState = &tFTDIKernel::SetCommState;
+    FT_W32_PurgeComm = &tFTDIKernel::PurgeComm;
+    FT_W32_SetCommTimeouts = &tFTDIKernel::SetCommTimeouts;
+    FT_W32_GetCommTimeouts = &tFTDIKernel::GetCommTimeouts;
+    FT_W32_CloseHandle = &tFTDIKernel::CloseHandle;
+    FT_W32_EscapeCommFunction = &tFTDIKernel::EscapeCommFunction;
+    FT_W32_SetCommBreak = &tFTDIKernel::SetCommBreak;
+    FT_W32_ClearCommBreak = &tFTDIKernel::ClearCommBreak;
+    FT_SetLatencyTimer = &tFTDIKernel::SetLatencyTimer;
+    FT_SetUSBParameters = &tFTDIKernel::SetUSBParameters;
+    FT_W32_GetCommModemStatus = &tFTDIKernel::GetCommModemStatus;
+    FT_W32_GetLastError = &tFTDIKernel::GetLastError;
+    kernel_ = true;
+}
+
+bool tFTDILibrary::DriverPresent() const {
+    return Library != nullptr || (kernel_ && tFTDIKernel::DriverPresent());
 }
 
 tFTDILibrary::~tFTDILibrary() = default;

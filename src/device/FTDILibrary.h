@@ -1,6 +1,8 @@
 #pragma once
-// The FTDI driver library, loaded once per process on first use. A library that cannot be loaded
-// leaves the singleton not loaded (the FTDI transport is off) until FreeInstance.
+// The FTDI driver library, loaded once per process on first use. When the library file cannot be
+// loaded, the kernel's own FTDI driver serves the converters through the same functions
+// (tFTDIKernel) where the system offers USB in sysfs; otherwise the singleton is not loaded (the FTDI
+// transport is off) until FreeInstance.
 #include <vector>
 
 #include "FTDITypes.h"
@@ -12,6 +14,13 @@ inline const char* const FTDI_LIBRARY_FILE = "libftd2xx.so";
 class tFTDILibrary : public tLibrarySingleton<tFTDILibrary> {
 public:
     ~tFTDILibrary();
+
+    // The functions can be called: the driver library's, or the kernel's in its place.
+    bool IsLoaded() const { return Library != nullptr || kernel_; }
+    // The converters are served by the kernel's driver, not the library.
+    bool ThroughKernel() const { return kernel_; }
+    // A driver for the converters is there: the library, or the kernel's FTDI driver.
+    bool DriverPresent() const;
 
     // The converters the driver lists now; raises Exception with the program's message when it
     // cannot list them. Only for a loaded library.
@@ -39,4 +48,7 @@ public:
 private:
     friend class tLibrarySingleton<tFTDILibrary>;
     tFTDILibrary();
+    void BindKernel();
+
+    bool kernel_ = false;
 };

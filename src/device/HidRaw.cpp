@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstring>
 
+#include "DeviceAccess.h"
 #include "HidBackend.h"
 #include "HidDescriptor.h"
 
@@ -117,7 +118,9 @@ std::unique_ptr<tHidRaw> tHidRaw::Open(const QString& path, QString& error) {
     tHidBackend* backend = GetHidBackend();
     const int fd = backend->Open(path.toStdString());
     if (fd < 0) {
-        error = QString::fromLocal8Bit(strerror(errno));
+        const int number = errno;
+        error = QString::fromLocal8Bit(strerror(number));
+        if (number == EACCES || number == EPERM) tDeviceAccess::Denied(path, tDeviceAccess::tKind::Hid);
         return nullptr;
     }
     return std::unique_ptr<tHidRaw>(new tHidRaw(backend, fd));

@@ -37,7 +37,8 @@ tSerialPort::~tSerialPort() {
 }
 
 bool tSerialPort::Fail() {
-    lastError_ = SystemMessage(errno);
+    lastErrno_ = errno;
+    lastError_ = SystemMessage(lastErrno_);
     return false;
 }
 
@@ -49,6 +50,7 @@ bool tSerialPort::Open(const QString& path) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno == EWOULDBLOCK ? EBUSY : errno;
         ::close(fd);
+        lastErrno_ = e;
         lastError_ = SystemMessage(e);
         return false;
     }

@@ -29,6 +29,8 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
     QString LastError() const { return lastError_; }
+    // The system's error number of the last failure (EACCES: no permission to open the port).
+    int LastErrno() const { return lastErrno_; }
 
     bool SetRTS(bool on);
     bool SetDTR(bool on);
@@ -55,6 +57,7 @@ private:
     int fd_ = -1;
     QString path_;
     QString lastError_;
+    int lastErrno_ = 0;
     tCommTimeouts timeouts_{};
     bool dtr_ = false, rts_ = false;
     bool pseudoTerminal_ = false;

@@ -16,9 +16,7 @@ public:
     void SetGlyphPassive(const QImage& glyph);
     void SetGlyphPushed(const QImage& glyph);
     void SetGlyphDisabled(const QImage& glyph);
-    const QImage& GlyphActive() const { return glyphActive_; }
     const QImage& GlyphPassive() const { return glyphPassive_; }
-    const QImage& GlyphPushed() const { return glyphPushed_; }
     const QImage& GlyphDisabled() const { return glyphDisabled_; }
 
     // The pixels of the mask's bottom-left colour are cut out of the button.

@@ -63,7 +63,7 @@ public:
     static std::function<bool(QWidget* owner, TIniFile* ini, bool synch, const tMyExperiment* experiment)>
         ProcessSetup;
 
-    // Handlers.
+    // Handlers of the controls and actions.
     void acOKUpdate();
     void acOKExecute();
     void tvExperimentsDblClick();
@@ -72,7 +72,7 @@ public:
     void sbEditClick();
     void sbDeleteClick();
 
-    // Components, named as in the form.
+    // Controls.
     QTreeWidget* tvExperiments = nullptr;
     QIcon ilTree[2];
     TActionList* alExperiment = nullptr;

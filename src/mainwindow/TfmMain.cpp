@@ -64,7 +64,8 @@ struct ActionDef {
     const char* hint;
 };
 
-// Every action of the main window; the parts that own them wire their handlers.
+// Every action of the main window; each of the main window's Create...Actions functions wires the handlers
+// of the actions it serves.
 const ActionDef kActions[] = {
     {"acFileExit", "Выход...", "Alt+X", ""},
     {"acHelpAbout", "&О программе...", "Ctrl+F1", ""},
@@ -101,7 +102,7 @@ const ActionDef kActions[] = {
     {"acServiceContinue", "&Продолжить кривую...", "", "Заменить или продолжить кривую на графике"},
 };
 
-// The actions this window handles itself; the others stay disabled until their parts wire them.
+// The actions enabled from the start; the others stay disabled until their update handlers enable them.
 const char* const kOwnActions[] = {"acFileExit", "acHelpAbout", "acHelpContent", "acServiceEditExperiments"};
 
 // The three image lists: the picture, a lighter one under the mouse and a grey one when disabled.
@@ -171,6 +172,15 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
         const auto* main = qobject_cast<const TfmMain*>(sensor->Owner());
         if (auto* tt = main ? qobject_cast<TfmTT*>(main->PreProcessWindow.data()) : nullptr)
             tt->FeedFrom(sensor->Line0, sensor->Tag == 0);
+    };
+    // A record dropped from the processing table brings the two-temperature window's columns up to
+    // date, when that window is open beside the table.
+    TfmProcess::RecordDropped = [](TfmProcess* process) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfmTT*>(w) && w->parentWidget() == process->parentWidget()) {
+                TfmTT::UpdateProcessTable(process);
+                return;
+            }
     };
     InstallCameraServices();
     CreateActions();
@@ -265,7 +275,7 @@ void TfmMain::CreateActions() {
     }
     for (const char* own : kOwnActions) Action(QString::fromLatin1(own))->setEnabled(true);
     Action(QStringLiteral("acServiceContinue"))->setCheckable(true);
-    // Hidden at design time; their parts show them.
+    // Kept out of the menus and bars; they act through their short-cuts.
     for (const char* n : {"acMeasureSavePoint", "acMeasureDropPoint", "acMeasureTable"})
         Action(QString::fromLatin1(n))->setVisible(false);
 

@@ -76,7 +76,7 @@ public:
     void SetPanelText(int panel, const QString& text);
     int PanelWidth(int panel) const;
 
-    // Event handlers, named after the events they serve; public so later parts and tests reach them.
+    // Event handlers, named after the events they serve; public so the scripted run and tests reach them.
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
@@ -126,7 +126,7 @@ public:
     // Makes the chapter's dependency window when none is open (set by the data processing windows).
     std::function<QWidget*(TfmMain* owner)> NewPreProcessWindow;
 
-    // Components, named as in the form.
+    // Controls.
     TActionList* alMain = nullptr;
     QMenuBar* mmMain = nullptr;
     QMenu* miFileLanguage = nullptr;
@@ -382,7 +382,6 @@ public:
     void FormCreate();
     // A language item chosen: stored for the next start, which applies it.
     void miChangeLanguage(QAction* item);
-    void DKLangLanguageChanging() {}
 
 signals:
     // The window has closed (after the close question was answered Yes).

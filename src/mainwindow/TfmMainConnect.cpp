@@ -8,6 +8,7 @@
 
 #include "BLELibrary.h"
 #include "Device.h"
+#include "DeviceAccess.h"
 #include "DeviceDetector.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -94,6 +95,7 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
         KeptBluetoothSensors.clear();
     }
 
+    tDeviceAccess::Clear();
     int ftdiCount = -1;
     if (Use(*Settings, "UseFTDI", 1)) {
         DetectFTDIDevices(Devices);
@@ -103,9 +105,13 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
     if (Use(*Settings, "UseCDC", 0)) DetectCOMDevices(Devices);
     if (Use(*Settings, "UseBLE", 0)) DetectBLEDevices(Devices);
 
+    // Nodes that are there but may not be opened are named with how to grant access, in place of
+    // "not found" and of the driver hint.
+    const QString denied = tDeviceAccess::Message();
     if (Devices.empty()) {
         tmBT->SetEnabled(false);
-        MessageBox(LoadStr(10001), LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(denied.isEmpty() ? LoadStr(10001) : denied, LoadStr(20001),
+                   MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
     } else {
         ShowDeviceNames();
         acMeasureListExecute(Action(QStringLiteral("acMeasureList")));
@@ -113,8 +119,12 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
         for (const auto& d : Devices) bluetooth = bluetooth || d->IsBluetoothSerial();
         // The presence poll watches the Bluetooth devices.
         if (bluetooth) tmBT->SetEnabled(true);
+        if (!denied.isEmpty()) MessageBox(denied, LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
     }
-    if (ftdiCount == 0 && !tFTDILibrary::GetInstance()->IsLoaded())
+    // The driver hint only when no driver serves FTDI converters at all (neither the library nor the
+    // kernel's) and nothing was found.
+    if (ftdiCount == 0 && Devices.empty() && denied.isEmpty() &&
+        !tFTDILibrary::GetInstance()->DriverPresent())
         MessageBox(QString::fromUtf8(FTDI_DRIVER_MISSING), LoadStr(20001),
                    MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
     // The new windows take the current data-entry mode.

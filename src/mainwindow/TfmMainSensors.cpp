@@ -262,9 +262,9 @@ TfmMeasureMDI* TfmMain::CreateSensorWindow(QTreeWidgetItem* row, const QString& 
     if (model == QLatin1String("S040"))
         if (auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0")))
             plot->LeftAxis()->SetCaption(QStringLiteral("B, мкТл"));
-    w->setWindowTitle(row->text(0) + QStringLiteral(" : ") + model);
-    w->SetSerialNumber(row->text(COL_SERIAL));
     w->Tag = channel;
+    w->ShowRowCaption(channel, model);
+    w->SetSerialNumber(row->text(COL_SERIAL));
     w->FDateHasDots = row->text(COL_DATE).contains(u'.');
     w->SetDeviceDate(row->text(COL_DATE));
     w->Init();

@@ -102,10 +102,3 @@ void TfmReport::FormShow() {
         tLanguageManager::Instance().Locale().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
-void TfmReport::frReport1acCopyExecute() {
-    frReport1->acCopyExecute();
-}
-
-void TfmReport::frReport1tbCopyClick() {
-    frReport1->acCopyExecute();
-}

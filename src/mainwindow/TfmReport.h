@@ -14,9 +14,6 @@ public:
     // Brings the tool bar in line, finds what can be inserted and loads the template into an empty
     // editor, the placeholders filled in. A template that cannot be read leaves the editor empty.
     void FormShow();
-    // Copying from the report window copies from its editor.
-    void frReport1acCopyExecute();
-    void frReport1tbCopyClick();
 
     TfrReport* frReport1 = nullptr;
     QString TemplateName;  // as the scenario names it

@@ -22,7 +22,6 @@ public:
     void Register(const QString& className, Constructor constructor);
     // The window a class of this family opens while the class itself has no constructor.
     void SetFamilyFallback(tWindowFamily family, Constructor constructor);
-    bool IsRegistered(const QString& className) const { return classes_.count(className) > 0; }
 
     // The window for a class of the family (never null; a constructor may raise).
     TfmMeasureMDI* Create(const QString& className, tWindowFamily family, QWidget* owner) const;

@@ -383,6 +383,25 @@ QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
     return line;
 }
 
+QPolygonF Tsp_XYDataSeries::AppendedPolyline(const QRect& field, int from) const {
+    QPolygonF line;
+    const int64_t n = points_.Count();
+    const int64_t first = std::max(0, from - 1);
+    if (!plot_ || first >= n) return line;
+    const int reach = std::max(1, line_.Width) + 2;
+    CornerSink out{line, QRectF(field).adjusted(-reach, -reach, reach, reach)};
+    if (points_.XGrows()) {
+        int64_t visibleFrom, visibleTo;
+        VisibleRange(visibleFrom, visibleTo);
+        AddColumns(out, field, std::max(first, visibleFrom), std::min(n, visibleTo));
+    } else {
+        const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
+        for (int64_t i = first; i < n; ++i) out.Add(mx(points_.X(i)), my(points_.Y(i)));
+    }
+    out.Flush();
+    return line;
+}
+
 // X goes back and forth: every point is visited once (a redraw for the same field and axes goes on
 // from the first point the last one had not seen). Points in the pixel of the point before are
 // merged; a run of points beyond one side of the field keeps only its first and last point (the line

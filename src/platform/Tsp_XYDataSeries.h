@@ -93,6 +93,10 @@ protected:
     // The visible points as pixels: at most four corners per pixel column for each run of growing X;
     // lines whose X goes back and forth often are thinned per pixel cell.
     QPolygonF ReducedPolyline(const QRect& field) const;
+    // The points from index from on, joined to the point before them, as pixels: where X grows, column
+    // by column as the redraw takes them (at most four corners per pixel column), else every point; runs
+    // beyond one side of the field keep their ends only, as in the redraw.
+    QPolygonF AppendedPolyline(const QRect& field, int from) const;
     // Index range [from, to) that can show inside the X range (with one point each side).
     void VisibleRange(int64_t& from, int64_t& to) const;
     void AssignSeriesSettings(const Tsp_XYDataSeries& source);

@@ -204,49 +204,53 @@ void Tsp_XYLine::DrawDashes(QPainter& painter, const QPolygonF& line, const QRec
     if (inPath > 0) painter.drawPath(path);
 }
 
+void Tsp_XYLine::Stroke(QPainter& painter, const QRect& field, const QPolygonF& line) const {
+    const QPen pen = LinePen(LineAttr());
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    if (line.size() == 1) {
+        painter.drawPoint(line[0]);
+    } else if (DrawnInPieces(painter, pen)) {
+        const int reach = pen.width() + 2;
+        // on an image whose pixels can be set directly, the segments (or the dashes) go straight
+        // into them, at a fraction of the engine's cost for thousands of short, tall strokes
+        std::optional<WideLineRaster> raster = WideLineRaster::For(painter, pen);
+        const QRectF bounds = QRectF(field).adjusted(-reach, -reach, reach, reach);
+        if (pen.style() != Qt::SolidLine)
+            DrawDashes(painter, line, bounds, raster ? &*raster : nullptr);
+        else if (raster)
+            raster->Polyline(line.constData(), line.size());
+        else
+            DrawPieces(painter, line);
+    } else {
+        painter.drawPolyline(line);
+    }
+}
+
+void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from, int64_t to) const {
+    const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
+    QPoint previous(INT_MIN, INT_MIN);
+    for (int64_t i = from; i < to; ++i) {
+        const double x = Points().X(i), y = Points().Y(i);
+        const QPointF at(mx(x), my(y));
+        if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
+        if (at.x() < field.left() - 20 || at.x() > field.right() + 20) continue;
+        const QPoint p = at.toPoint();
+        if (p == previous) continue;
+        previous = p;
+        DrawPoint(painter, at, x, y);
+    }
+}
+
 void Tsp_XYLine::Draw(QPainter& painter, const QRect& field) const {
     if (!Plot() || !Active() || Count() == 0) return;
     painter.save();
     painter.setClipRect(field);
-    if (LineAttr().Visible) {
-        const QPolygonF line = ReducedPolyline(field);
-        const QPen pen = LinePen(LineAttr());
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        if (line.size() == 1) {
-            painter.drawPoint(line[0]);
-        } else if (DrawnInPieces(painter, pen)) {
-            const int reach = pen.width() + 2;
-            // on an image whose pixels can be set directly, the segments (or the dashes) go straight
-            // into them, at a fraction of the engine's cost for thousands of short, tall strokes
-            std::optional<WideLineRaster> raster = WideLineRaster::For(painter, pen);
-            const QRectF bounds = QRectF(field).adjusted(-reach, -reach, reach, reach);
-            if (pen.style() != Qt::SolidLine)
-                DrawDashes(painter, line, bounds, raster ? &*raster : nullptr);
-            else if (raster)
-                raster->Polyline(line.constData(), line.size());
-            else
-                DrawPieces(painter, line);
-        } else {
-            painter.drawPolyline(line);
-        }
-    }
+    if (LineAttr().Visible) Stroke(painter, field, ReducedPolyline(field));
     if (point_.Visible) {
-        // symbols of the visible points, one per pixel
         int64_t from, to;
         VisibleRange(from, to);
-        const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
-        QPoint previous(INT_MIN, INT_MIN);
-        for (int64_t i = from; i < to; ++i) {
-            const double x = Points().X(i), y = Points().Y(i);
-            const QPointF at(mx(x), my(y));
-            if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
-            if (at.x() < field.left() - 20 || at.x() > field.right() + 20) continue;
-            const QPoint p = at.toPoint();
-            if (p == previous) continue;
-            previous = p;
-            DrawPoint(painter, at, x, y);
-        }
+        DrawPoints(painter, field, from, to);
     }
     painter.restore();
 }
@@ -275,29 +279,23 @@ void Tsp_XYLine::DrawLastSegment(QPainter& painter, const QRect& field) const {
     painter.restore();
 }
 
+// The appended points go as the redraw takes them, at most four corners per pixel column, so a batch
+// of millions costs what a redraw's line does, not a stroke through every point.
 void Tsp_XYLine::DrawAppended(QPainter& painter, const QRect& field, int from) const {
     const int n = Count();
     if (!Plot() || !Active() || from >= n) return;
     if (from == n - 1) return DrawLastSegment(painter, field);
     painter.save();
     painter.setClipRect(field);
-    const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
     if (LineAttr().Visible) {
-        QPolygonF line;
-        line.reserve(n - from + 1);
-        for (int i = std::max(0, from - 1); i < n; ++i) line << QPointF(mx(X(i)), my(Y(i)));
-        const QPen pen = LinePen(LineAttr());
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        std::optional<WideLineRaster> raster =
-            pen.style() == Qt::SolidLine ? WideLineRaster::For(painter, pen) : std::nullopt;
-        if (raster)
-            raster->Polyline(line.constData(), line.size());
-        else
-            painter.drawPolyline(line);
+        const QPolygonF line = AppendedPolyline(field, from);
+        if (!line.isEmpty()) Stroke(painter, field, line);
     }
-    if (point_.Visible)
-        for (int i = from; i < n; ++i) DrawPoint(painter, QPointF(mx(X(i)), my(Y(i))), X(i), Y(i));
+    if (point_.Visible) {
+        int64_t visibleFrom, visibleTo;
+        VisibleRange(visibleFrom, visibleTo);
+        DrawPoints(painter, field, std::max<int64_t>(from, visibleFrom), std::min<int64_t>(n, visibleTo));
+    }
     painter.restore();
 }
 

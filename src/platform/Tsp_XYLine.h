@@ -28,6 +28,10 @@ private:
     // Whether a polyline drawn with this pen by this painter may go in overlapping pieces.
     static bool DrawnInPieces(const QPainter& painter, const QPen& pen);
     static void DrawPieces(QPainter& painter, const QPolygonF& line);
+    // Strokes the line's pixels with its pen, clipped to the field.
+    void Stroke(QPainter& painter, const QRect& field, const QPolygonF& line) const;
+    // Draws the symbols of the points [from, to) that show, one per pixel.
+    void DrawPoints(QPainter& painter, const QRect& field, int64_t from, int64_t to) const;
     // Draws a dashed polyline with the painter's pen, skipping what lies beyond bounds; with a raster,
     // its dashes go straight into the pixels.
     static void DrawDashes(QPainter& painter, const QPolygonF& line, const QRectF& bounds,

@@ -457,8 +457,11 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
     // layer; a series under others gets layers with the next full redraw.
     if (seriesOver && !layered_ && !markersOver) want_layers_ = true;
     const bool direct = !layered_ && !seriesOver;
+    // A batch of more points than the field has columns is reduced to its columns either way, as a
+    // redraw reduces the line; the redraw then gives the very pixels of the whole line.
+    const int n = s->Count();
     if (!cache_valid_ || autoAxes || markersOver || (!direct && !layer) ||
-        cache_.size() != size() * devicePixelRatioF()) {
+        cache_.size() != size() * devicePixelRatioF() || n - from > std::max(1, FieldRect().width())) {
         Invalidate();
         return;
     }
@@ -474,7 +477,6 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
     } else if (layer->pending < 0 || from < layer->pending) {
         layer->pending = from;
     }
-    const int n = s->Count();
     const Tsp_Axis::Map mx = xa->Mapping(field), my = ya->Mapping(field);
     QRectF dirty;
     for (int i = std::max(0, from - 1); i < n; ++i) {

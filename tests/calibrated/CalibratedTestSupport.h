@@ -50,7 +50,7 @@ public:
         main->AddDevice(device);
         main->lvSensors->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("0"), model}));
         window = new TfmCalibratedSensor(main.get());
-        window->setWindowTitle(QStringLiteral("0 : ") + model);
+        window->ShowRowCaption(0, model);
         window->Tag = 0;
     }
     ~SimSensorWindow() {

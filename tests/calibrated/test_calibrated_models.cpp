@@ -63,7 +63,7 @@ struct ModelWindow {
         delete site.window;
         site.window = nullptr;
         w = make(site.main.get());
-        w->setWindowTitle(QStringLiteral("0 : ") + model);
+        w->ShowRowCaption(0, model);
         w->Tag = 0;
         recorder = std::make_unique<Recorder>();
     }

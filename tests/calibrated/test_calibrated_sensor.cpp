@@ -94,7 +94,7 @@ struct Window {
             actions->Add(QStringLiteral("acServiceContinue"), QStringLiteral("&Продолжить кривую..."));
         continueCurve->setCheckable(true);
         w = new TfmCalibratedSensor(&owner);
-        w->setWindowTitle(QStringLiteral("0 : ") + model);
+        w->ShowRowCaption(0, model);
         w->FNotifyClose = false;
         w->Init();
     }

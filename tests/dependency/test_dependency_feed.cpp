@@ -22,7 +22,7 @@ namespace {
 TfmCalibratedSensor* TableWindow(TfmMain* main, int row, const QString& model) {
     auto* w = new TfmCalibratedSensor(main);
     w->Tag = row;
-    w->setWindowTitle(QStringLiteral("%1 : ").arg(row) + model);
+    w->ShowRowCaption(row, model);
     w->FNotifyClose = false;
     w->cbInterpol->setCurrentIndex(TfmDatCMeasureMDI::kTableMode);
     w->FCalibration = {{0, 0.0}, {1000, 100.0}};

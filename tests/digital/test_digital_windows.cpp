@@ -55,7 +55,7 @@ W* Open(Owner& owner, ScriptedRelay& relay, const char* model, int row = 0) {
     owner.SetRow(row, QString::fromLatin1(model));
     auto* w = new W(&owner);
     w->Tag = row;
-    w->setWindowTitle(QStringLiteral("%1 : %2").arg(row).arg(QLatin1String(model)));
+    w->ShowRowCaption(row, QLatin1String(model));
     w->FNotifyClose = false;
     w->Init();
     (void)relay;

@@ -50,7 +50,7 @@ struct Entered {
         delete site.window;
         site.window = nullptr;
         w = new W(site.main.get());
-        w->setWindowTitle(QStringLiteral("0 : ") + model);
+        w->ShowRowCaption(0, model);
         w->Tag = 0;
         if (init) w->Init();
     }

@@ -436,7 +436,7 @@ TEST_F(DataActionsTest, PlainStreamWindowExportsItsLines) {
 }
 
 TEST_F(DataActionsTest, OnlyTheClearButtonOfTheTableDropsTheMarkedPoints) {
-    w->setWindowTitle(QStringLiteral("0 : T045"));
+    w->ShowRowCaption(0, QStringLiteral("T045"));
     w->alTools->Execute(w->acToolsTable);  // no data: the box in the common style
     ASSERT_EQ(answers.Calls().size(), 1u);
     EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_ICONINFORMATION | MB_LAB_STYLE));

@@ -275,7 +275,7 @@ TEST_F(FrameworkTest, SettingsSectionPeriodAndAxis) {
         SCOPED_TRACE(c.section);
         owner.SetRow(c.row, c.model);
         auto* w = new TfmMeasureMDI(&owner);
-        w->setWindowTitle(QString::number(c.row) + " : " + c.model);
+        w->ShowRowCaption(c.row, c.model);
         w->SetSerialNumber(c.serial);
         w->Tag = c.row;
         EXPECT_EQ(w->SettingsSection(), c.section);
@@ -327,7 +327,7 @@ TEST_F(FrameworkTest, PeriodsAreHeldWithinTheLimitsTheSensorAnswered) {
         SCOPED_TRACE(c.stored ? c.stored : "none");
         folder.Write("tarvel.ini", c.stored ? QByteArray("[T045_1]\r\nFreq=") + c.stored + "\r\n" : "");
         auto* w = new TfmMeasureMDI(&owner);
-        w->setWindowTitle("3 : T045");
+        w->ShowRowCaption(3, QStringLiteral("T045"));
         w->SetSerialNumber("1");
         w->Tag = 3;
         answers.Clear();
@@ -372,7 +372,7 @@ TEST_F(FrameworkTest, SettingsAreSavedOnlyWithTheSwitch) {
         tAppParams::GetInstance().SetArguments(withSwitch ? QStringList{"-save_sensor_settings"}
                                                           : QStringList{});
         auto* w = new TfmMeasureMDI(&owner);
-        w->setWindowTitle("3 : T045");
+        w->ShowRowCaption(3, QStringLiteral("T045"));
         w->SetSerialNumber("1");
         w->Tag = 3;
         w->Init();

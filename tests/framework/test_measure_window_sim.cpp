@@ -54,7 +54,7 @@ TEST(MeasureWindowOnSim, InitAsksTheSensorThroughTheMainWindow) {
 
     auto* w = new TfmMeasureMDI(&main);
     new Tsp_XYPlot(w);
-    w->setWindowTitle("1 : T045");
+    w->ShowRowCaption(1, QStringLiteral("T045"));
     w->Tag = 1;
     w->Init();
     EXPECT_EQ(w->GetModelCode(), "T045");

@@ -243,7 +243,7 @@ struct StreamWindowTest : ::testing::Test {
         owner.SetRow(tag, model);
         auto* w = new W(&owner);
         w->Tag = tag;
-        w->setWindowTitle(QString::number(tag) + QStringLiteral(" : ") + model);
+        w->ShowRowCaption(tag, model);
         w->FNotifyClose = false;
         return w;
     }

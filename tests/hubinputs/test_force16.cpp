@@ -20,7 +20,7 @@ struct Force {
         relay.Replies[QStringLiteral("MODE=?")] = QStringLiteral("L");
         owner.SetRow(0, QStringLiteral("X744"));
         w = new TfmX744(&owner);
-        w->setWindowTitle(QStringLiteral("0 : X744"));
+        w->ShowRowCaption(0, QStringLiteral("X744"));
         w->FNotifyClose = false;
         w->Init();
     }

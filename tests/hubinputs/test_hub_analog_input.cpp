@@ -36,7 +36,7 @@ struct Window {
         relay.Replies[QStringLiteral("MODE=?")] = mode;
         owner.SetRow(0, model);
         w = new TfmDatAMeasureMDI(&owner);
-        w->setWindowTitle(QStringLiteral("0 : ") + model);
+        w->ShowRowCaption(0, model);
         w->FNotifyClose = false;
         w->Init();
     }

@@ -78,7 +78,7 @@ struct Station {
     Station() {
         owner.SetRow(0, QStringLiteral("L547"));
         w = new TfmL547(&owner);
-        w->setWindowTitle(QStringLiteral("0 : L547"));
+        w->ShowRowCaption(0, QStringLiteral("L547"));
         w->FNotifyClose = false;
         w->Init();
         w->FFreq = 1000000;

@@ -81,7 +81,7 @@ struct Window {
     explicit Window(const QString& model) {
         owner.SetRow(0, model);
         w = new W(&owner);
-        w->setWindowTitle(QStringLiteral("0 : ") + model);
+        w->ShowRowCaption(0, model);
         w->Tag = 0;
         w->FModelCode = model;
     }

@@ -34,7 +34,7 @@ public:
         Tag = tag;
         FModelCode = model;
         FNotifyClose = false;
-        setWindowTitle(QString::number(tag) + QStringLiteral(" : ") + model);
+        ShowRowCaption(tag, model);
     }
     void ClearExperimentSensor() override {
         Calls << QStringLiteral("clear");

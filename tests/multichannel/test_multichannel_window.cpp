@@ -86,7 +86,7 @@ struct HubWindow {
             return true;
         };
         w = new TfmMultiSensor(&owner);
-        w->setWindowTitle(QStringLiteral("0 : LD47"));
+        w->ShowRowCaption(0, QStringLiteral("LD47"));
         w->Tag = 0;
         w->FModelCode = QStringLiteral("LD47");
         w->resize(800, 500);

@@ -844,6 +844,52 @@ TEST_F(PlotFixture, LockedLinesRepaintOnceWhenUnlocked) {
     EXPECT_EQ(paints, 1);
 }
 
+// A batch of points added under the lock is drawn, once unlocked, as a full redraw draws the whole
+// line: a few points segment by segment, a batch of more points than the field has columns by a
+// redraw. A solid line's appended stretch drawn onto the picture of the points before it, reduced to
+// its columns, gives the same pixels too (a dotted one starts its dashes afresh there).
+TEST_F(PlotFixture, UnlockedBatchLooksAsAFullRedraw) {
+    struct Case {
+        const char* name;
+        TLineAttr attr;
+        int batch;
+    };
+    const Case cases[] = {
+        {"a few points", {QColor(Qt::blue), 1, Qt::SolidLine, true}, 40},
+        {"many points", {QColor(Qt::blue), 1, Qt::SolidLine, true}, 200000},
+        {"a few points, wide", {QColor(Qt::blue), 3, Qt::SolidLine, true}, 40},
+        {"many points, wide", {QColor(Qt::blue), 3, Qt::SolidLine, true}, 200000},
+        {"many points, wide and dotted", {QColor(0, 0, 128), 2, Qt::DotLine, true}, 200000},
+    };
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->Clear();
+        line->SetLineAttr(c.attr);
+        auto y = [](double x) { return 5 + 4 * std::sin(x * 0.3) + 0.5 * std::sin(x * 97); };
+        for (int i = 0; i < 100; ++i) line->AddXY(i * 0.1, y(i * 0.1));
+        const QImage before = plot->GrabBitmap();
+        line->SetLockInvalidate(true);
+        for (int i = 0; i < c.batch; ++i) {
+            const double x = 10 + 80.0 * i / c.batch;
+            line->AddXY(x, y(x));
+        }
+        line->SetLockInvalidate(false);
+        const QImage shown = plot->grab().toImage();  // from the cached field image
+        const QImage full = plot->GrabBitmap();
+        EXPECT_TRUE(shown == full);
+        if (c.attr.Style != Qt::SolidLine) continue;
+
+        QImage appended = before;
+        {
+            QPainter p(&appended);
+            line->DrawAppended(p, plot->FieldRect(), 100);
+        }
+        const LinePixels diff(full, appended, plot->FieldRect(), QColor(Qt::white).rgb());
+        EXPECT_EQ(diff.differing, 0) << diff.inked;
+    }
+}
+
 // Plots in the windows of an MDI area, as the measurement windows hold them: each paint a plot gets is
 // counted.
 struct MdiPlots : ::testing::Test {

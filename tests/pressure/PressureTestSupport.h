@@ -32,7 +32,7 @@ struct TestWindow {
         auto* actions = new TActionList(&owner);
         actions->setObjectName(QStringLiteral("alMain"));
         w = new W(&owner);
-        w->setWindowTitle(QStringLiteral("0 : ") + model);
+        w->ShowRowCaption(0, model);
         w->FNotifyClose = false;
         w->Tag = 0;
     }

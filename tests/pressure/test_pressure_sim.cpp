@@ -22,7 +22,7 @@ struct SimWindow {
         delete site.window;
         site.window = nullptr;
         w = new W(site.main.get());
-        w->setWindowTitle(QStringLiteral("0 : ") + model);
+        w->ShowRowCaption(0, model);
         w->Tag = 0;
     }
     ~SimWindow() {

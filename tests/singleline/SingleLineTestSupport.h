@@ -22,7 +22,7 @@ struct SingleLineBench {
         relay.Replies[QStringLiteral("MAX_VALUE=?")] = QStringLiteral("100");
         window = new W(&owner);
         window->Tag = 0;
-        window->setWindowTitle(QStringLiteral("0 : ") + model);
+        window->ShowRowCaption(0, model);
     }
     ~SingleLineBench() { window->FNotifyClose = false; }
     // Starts a run with the averaging count and the sampling period (microseconds).

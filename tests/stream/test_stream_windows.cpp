@@ -64,7 +64,7 @@ struct Window {
             actions->Add(QStringLiteral("acServiceContinue"), QStringLiteral("&Продолжить кривую..."));
         continueCurve->setCheckable(true);
         w = new W(&owner);
-        w->setWindowTitle(QStringLiteral("0 : ") + model);
+        w->ShowRowCaption(0, model);
         w->FNotifyClose = false;
     }
     ~Window() { delete w; }

@@ -70,7 +70,7 @@ struct Bench {
         relay.Replies[QStringLiteral("TABLE=?")] = QStringLiteral("B");
         window = new W(&owner);
         window->Tag = 0;
-        window->setWindowTitle(QStringLiteral("0 : ") + model);
+        window->ShowRowCaption(0, model);
     }
     ~Bench() { window->FNotifyClose = false; }
     // The commands sent from the given one on.

@@ -47,7 +47,7 @@ public:
         main->AddDevice(device);
         main->lvSensors->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("0"), model}));
         window = new W(main.get());
-        window->setWindowTitle(QStringLiteral("0 : ") + model);
+        window->ShowRowCaption(0, model);
         window->Tag = 0;
     }
     ~SimTwoQuantityWindow() {

@@ -41,7 +41,7 @@ struct Bench {
         owner.resize(900, 700);
         window = new W(&owner);
         window->Tag = 0;
-        window->setWindowTitle(QStringLiteral("0 : ") + model);
+        window->ShowRowCaption(0, model);
     }
     ~Bench() { window->FNotifyClose = false; }
     // Starts a run with the averaging count.

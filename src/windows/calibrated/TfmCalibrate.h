@@ -61,7 +61,7 @@ public:
     static void WriteToSensor(TfmCalibrate* dialog, TTimer* sender, TfmMeasureMDI* window, TTimer* rawPoll,
                               const std::function<void(double min, double max)>& written);
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void sbAddPointClick();
     void sbDropPointClick();
     void sbDropAllClick();

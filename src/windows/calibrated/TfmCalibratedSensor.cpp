@@ -111,7 +111,7 @@ void TfmCalibratedSensor::AddValues(std::vector<double>* values, unsigned char c
     }
     if (status_) ShowStatus(*status_);
     AfterValues();
-    if (FeedDependencyWindow && Line0->Count() > 0 && windowTitle().contains(QLatin1String("F747")))
+    if (FeedDependencyWindow && Line0->Count() > 0 && ShownModel() == QLatin1String("F747"))
         FeedDependencyWindow(this);
 }
 

@@ -42,10 +42,10 @@ public:
     // table (its processing option "UseAutoAdd"): the option of automatic adding every window follows.
     static inline std::function<bool(QWidget* owner)>& AutoAddOption = tAutoAdd::Option;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void sbAutoMinMaxClick();
 
-    // Fields, in their order.
+    // State.
     int FBlockCount = -1;
     std::array<double, kBlockSize> FBlock{};
     double FBlockSum = 0;
@@ -53,7 +53,7 @@ public:
     bool FFirstSample = true;
     int FFastBlocks = 0;
 
-    // Components.
+    // Controls.
     QToolButton* sbAutoMinMax = nullptr;
 
 protected:

@@ -20,8 +20,7 @@ public:
     explicit TfmDatCMeasureMDI(QWidget* owner);
     ~TfmDatCMeasureMDI() override;
 
-    // Virtual operations, in their order after those of TfmDatMeasureMDI: the table protocol's
-    // reply handlers.
+    // The calibration table protocol's reply handlers, which the reply dispatcher calls.
     virtual void OnGetAdcRef(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetAdcDrop(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetLength(const QString& request, const QString& reply, bool& handled);
@@ -45,7 +44,7 @@ public:
     // How long loading the table waits for its rows (milliseconds).
     static int TableWaitMs;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void acCalibrateTableExecute();
     void acTableUserExecute();
     void acTableBaseExecute();
@@ -55,7 +54,7 @@ public:
     // The upload of the dialog's table; acts only while its timer is enabled.
     void tmSetTimer(TTimer* sender);
 
-    // Fields, in their order.
+    // State.
     QPointer<TfmCalibrate> FCalibrate;  // the table dialog while a table is read, edited or loaded
     char FTable = 'B';
     double FAdcRef = 3.3;
@@ -67,7 +66,7 @@ public:
     double FCalMin = 0;
     double FCalMax = 0;
 
-    // Components.
+    // Controls.
     QToolBar* tlbCalibrate = nullptr;
     TActionList* alCalibrate = nullptr;
     QAction* acCalibrateTable = nullptr;

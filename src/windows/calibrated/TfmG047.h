@@ -11,7 +11,7 @@ class TfmG047 : public TfmCalibratedSensor {
 public:
     explicit TfmG047(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetRange(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMinMax(const QString& request, const QString& reply, bool& handled);
 
@@ -21,9 +21,9 @@ public:
     // The list ends here even when the sensor answers every request.
     static constexpr int kMaxRanges = 32;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbRangeChange();
 
-    // Components.
+    // Controls.
     QComboBox* cbRange = nullptr;
 };

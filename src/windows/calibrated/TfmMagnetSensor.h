@@ -11,7 +11,7 @@ class TfmMagnetSensor : public TfmCalibratedSensor {
 public:
     explicit TfmMagnetSensor(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetMeasure(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
@@ -19,10 +19,10 @@ public:
     // How long model S046 settles after its zero (milliseconds).
     static constexpr int kS046ZeroMs = 6000;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void sbZeroClick();
 
-    // Components.
+    // Controls.
     QComboBox* cbMeasure = nullptr;  // the sensor's unit; the user cannot reach it
     QToolButton* sbZero = nullptr;
 };

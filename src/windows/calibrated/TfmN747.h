@@ -10,15 +10,15 @@ class TfmN747 : public TfmCalibratedSensor {
 public:
     explicit TfmN747(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetMeasure(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
     void InitExperiment(const tMySensor& sensor) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbMeasureChange();
 
-    // Components.
+    // Controls.
     QComboBox* cbMeasure = nullptr;
 };

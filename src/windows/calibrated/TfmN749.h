@@ -13,9 +13,9 @@ public:
     // How long the sensor tares (milliseconds).
     static constexpr int kBalanceMs = 3000;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void sbBalanceClick();
 
-    // Components.
+    // Controls.
     QToolButton* sbBalance = nullptr;
 };

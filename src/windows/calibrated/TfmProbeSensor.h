@@ -9,16 +9,16 @@ class QComboBox;
 class TfmProbeSensor : public TfmMagnetSensor {
     Q_OBJECT
 public:
-    // Virtual operations, in their order after those of TfmMagnetSensor.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetSensor(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
     void InitExperiment(const tMySensor& sensor) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbSensorChange();
 
-    // Components.
+    // Controls.
     QComboBox* cbSensor = nullptr;
 
 protected:

@@ -16,6 +16,6 @@ public:
     // The fixed range, unless the sensor gives raw ADC output.
     void ApplyRangeLimits();
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbInterpolChange();
 };

@@ -11,7 +11,7 @@ class TfmU940 : public TfmCalibratedSensor {
 public:
     explicit TfmU940(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetRange(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
@@ -19,10 +19,10 @@ public:
     // The display range of the chosen item; never in raw ADC output.
     void ApplyRangeLimits();
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbRangeChange();
     void cbInterpolChange();
 
-    // Components.
+    // Controls.
     QComboBox* cbRange = nullptr;
 };

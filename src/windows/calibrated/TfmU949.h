@@ -10,14 +10,14 @@ class TfmU949 : public TfmCalibratedSensor {
 public:
     explicit TfmU949(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetRange(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbRangeChange();
 
-    // Components.
+    // Controls.
     QComboBox* cbRange = nullptr;
 };

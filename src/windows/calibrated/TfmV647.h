@@ -11,7 +11,7 @@ class TfmV647 : public TfmCalibratedSensor {
 public:
     explicit TfmV647(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetValueMode(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetValueMode(const QString& request, const QString& reply, bool& handled);
 
@@ -19,9 +19,9 @@ public:
     void InitExperiment(const tMySensor& sensor) override;
     void AdjustXAxis(Tsp_XYDataSeries* series, double x) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbModeChange();
 
-    // Components.
+    // Controls.
     QComboBox* cbMode = nullptr;
 };

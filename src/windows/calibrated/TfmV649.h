@@ -10,17 +10,17 @@ class TfmV649 : public TfmCalibratedSensor {
 public:
     explicit TfmV649(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetRange(const QString& request, const QString& reply, bool& handled);
     virtual void OnSetVoltage(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbRangeChange();
     void cbVoltageChange();
 
-    // Components.
+    // Controls.
     QComboBox* cbRange = nullptr;
     QComboBox* cbVoltage = nullptr;
 };

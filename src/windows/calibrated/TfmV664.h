@@ -10,7 +10,7 @@ class TfmV664 : public TfmCalibratedSensor {
 public:
     explicit TfmV664(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetVoltage(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
@@ -18,12 +18,12 @@ public:
     // The display range of cbRange and cbVoltage; never in raw ADC output.
     void ApplyRangeLimits();
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbVoltageChange();
     void cbRangeChange();
     void cbInterpolChange();
 
-    // Components.
+    // Controls.
     QComboBox* cbVoltage = nullptr;
     QComboBox* cbRange = nullptr;
 };

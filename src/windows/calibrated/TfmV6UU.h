@@ -10,15 +10,15 @@ class TfmV6UU : public TfmCalibratedSensor {
 public:
     explicit TfmV6UU(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetVoltage(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
     void InitExperiment(const tMySensor& sensor) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbVoltageChange();
 
-    // Components.
+    // Controls.
     QComboBox* cbVoltage = nullptr;
 };

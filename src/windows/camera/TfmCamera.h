@@ -69,7 +69,7 @@ public:
     void tmTimer();
     void pnViewResize();
 
-    // Handlers.
+    // Handlers of the controls and actions.
     void cbCameraChange();
     void tsCameraResize() { FitPreview(); }
     void FormActivate();

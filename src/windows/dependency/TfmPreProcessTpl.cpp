@@ -338,10 +338,6 @@ void TfmPreProcessTpl::tbExportTableClick() {
     SaveLinesAs(this, ExportLines());
 }
 
-void TfmPreProcessTpl::tbExportPictureClick() {
-    ExportClientPicture();
-}
-
 QJsonObject TfmPreProcessTpl::State() const {
     QJsonArray curves;
     for (Tsp_XYLine* l : findChildren<Tsp_XYLine*>()) {

@@ -42,7 +42,6 @@ public:
     // The exported text: plain or normalised.
     QStringList ExportLines() const override;
     void tbExportTableClick();
-    void tbExportPictureClick();
 
     Q_INVOKABLE QJsonObject State() const;
 

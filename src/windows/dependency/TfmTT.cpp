@@ -1,6 +1,5 @@
 #include "TfmTT.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -46,7 +45,7 @@ std::vector<TfmMeasureMDI*> F747Windows(QWidget* owner) {
     std::vector<TfmMeasureMDI*> windows;
     if (!owner) return windows;
     for (TfmMeasureMDI* w : owner->findChildren<TfmMeasureMDI*>())
-        if (w->windowTitle().contains(QLatin1String("F747"))) windows.push_back(w);
+        if (w->ShownModel() == QLatin1String("F747")) windows.push_back(w);
     return windows;
 }
 
@@ -94,14 +93,6 @@ TfmTT::TfmTT(QWidget* owner) : TfmPreProcess(owner) {
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int) { Plot0MouseUp(b, x); };
     Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) {
         DrawChartLegendBox(plot, canvas, tLegendCorner::TopLeft, true);
-    };
-    // A record dropped from the processing table brings the temperature columns up to date.
-    TfmProcess::RecordDropped = [](TfmProcess* process) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfmTT*>(w) && w->parentWidget() == process->parentWidget()) {
-                UpdateProcessTable(process);
-                return;
-            }
     };
 }
 

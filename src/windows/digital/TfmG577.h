@@ -30,7 +30,7 @@ public:
     static double CountsSpan(int period);
     int Multiplier() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void sbEditPeriodClick();
     void sbCountClick();
     void sbIntervalClick();
@@ -42,7 +42,7 @@ public:
 
     TfmG577Process* FProcessWindow = nullptr;
 
-    // Components.
+    // Controls.
     QLineEdit* lbePeriod = nullptr;
     QToolButton* sbEditPeriod = nullptr;
     QLineEdit* lbeCount = nullptr;

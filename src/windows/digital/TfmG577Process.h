@@ -40,7 +40,7 @@ public:
     void ExportGrid(TDBGridEh* grid);
     void ExportPlotPicture(Tsp_XYPlot* plot);
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void acTableExportTableExecute();
     void acTableExportPictureExecute();
     void Plot0DrawEnd(TCanvas& canvas);

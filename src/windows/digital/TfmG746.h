@@ -27,7 +27,7 @@ public:
     explicit TfmG746(QWidget* owner);
     ~TfmG746() override;
 
-    // New virtual operations: the reply handlers.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetSensors(const QString& request, const QString& reply, bool& handled);
     virtual void OnSetSensorType(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetSensorType(const QString& request, const QString& reply, bool& handled);
@@ -48,7 +48,7 @@ public:
     void ExportToList(QStringList* lines) override;
     void SetXLimits(double min, double max) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void FormResize();
     void tb0Click(int channel);
     void Plot0MouseUp(int channel, TMouseButton button, int x);

@@ -29,7 +29,7 @@ public:
     void ExportToList(QStringList* lines) override;
     void SetXLimits(double min, double max) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void FormResize();
     void Plot0MouseUp(TMouseButton button, int x);
     void lbX0DblClick();

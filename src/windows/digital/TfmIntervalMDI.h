@@ -21,7 +21,7 @@ public:
 
     int FPulseCount = 0;
 
-    // Components.
+    // Controls.
     std::unique_ptr<tIntervalPlots> Plots;
     Tsp_XYPlot* Plot0 = nullptr;
     Tsp_XYPlot* Plot1 = nullptr;

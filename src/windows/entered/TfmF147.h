@@ -15,7 +15,7 @@ class TfmF147 : public TfmCalibratedSensor {
 public:
     explicit TfmF147(QWidget* owner);
 
-    // Virtual operations, in their order after those of the calibrated base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetHeatMode(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetTempLim(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetTempLow(const QString& request, const QString& reply, bool& handled);
@@ -28,13 +28,13 @@ public:
     // What the window shows of its settings, for the scripted run.
     Q_INVOKABLE QJsonObject State() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbHeatModeChange();
     void sbTempClick();
     void sbLowClick();
     void sbHighClick();
 
-    // Components.
+    // Controls.
     QComboBox* cbHeatMode = nullptr;
     QToolButton* sbTemp = nullptr;
     QToolButton* sbLow = nullptr;

@@ -14,7 +14,7 @@ class TfmF547 : public TfmF549 {
 public:
     explicit TfmF547(QWidget* owner);
 
-    // Virtual operations, in their order after those of the calibrated base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetScope(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetExtTemp(const QString& request, const QString& reply, bool& handled);
 
@@ -23,11 +23,11 @@ public:
     // What the window shows of its settings, for the scripted run.
     Q_INVOKABLE QJsonObject State() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbScopeChange();
     void sbTempClick();
 
-    // Components.
+    // Controls.
     QComboBox* cbScope = nullptr;
     QToolButton* sbTemp = nullptr;
 };

@@ -25,19 +25,19 @@ public:
     // What the window shows of its settings, for the scripted run.
     Q_INVOKABLE QJsonObject State() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void btnLClick();
     void btnVClick();
     void sbAddClick() {}
 
-    // Fields, in their order.
+    // State.
     int FSyringeLength = 57;     // mm
     double FSyringeVolume = 10;  // ml
     double FZeroValue = 0;       // sensor units, taken off before scaling
     bool FFirstBlock = false;    // from the start until the first block with values
     double FAddOffset = 0;       // ml, added after scaling
 
-    // Components.
+    // Controls.
     QToolBar* tlbConfig = nullptr;
     QToolButton* sbAdd = nullptr;
     QToolButton* sbZero = nullptr;

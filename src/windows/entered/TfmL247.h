@@ -20,9 +20,9 @@ public:
     // What the window shows of its settings, for the scripted run.
     Q_INVOKABLE QJsonObject State() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void btnMagnetClick();
 
-    // Components.
+    // Controls.
     QPushButton* btnMagnet = nullptr;
 };

@@ -18,12 +18,12 @@ public:
     // What the window shows of its settings, for the scripted run.
     Q_INVOKABLE QJsonObject State() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void sbSHEClick();
 
     // Fields.
     double FPotentialOffset = 0.21;  // V
 
-    // Components.
+    // Controls.
     QToolButton* sbSHE = nullptr;
 };

@@ -43,17 +43,17 @@ public:
     // The averaging count in edAVG as it stands; raises EConvertError when it is no whole number.
     int StrictAverageCount() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void sbShowClick();
     static QString BoolToText(bool value);
 
-    // Fields, in their order.
+    // State.
     TfmData* FDataWindow = nullptr;
     double FAverageSum = 0;
     int FAverageLeft = 0;
     int FChannel = 0;
 
-    // Components.
+    // Controls.
     QAction* SetCorrector = nullptr;
     QLineEdit* edAVG = nullptr;
     QCheckBox* chAVG = nullptr;

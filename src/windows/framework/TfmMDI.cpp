@@ -140,10 +140,6 @@ bool TfmMDI::FormCloseQuery() {
     return true;
 }
 
-bool TfmMDI::cbMDIBeginBandMove() {
-    return true;
-}
-
 void TfmMDI::closeEvent(QCloseEvent* event) {
     if (closing_ || !FormCloseQuery()) {
         event->setAccepted(closing_);

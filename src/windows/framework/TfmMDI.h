@@ -26,7 +26,7 @@ public:
     explicit TfmMDI(QWidget* owner);
     ~TfmMDI() override;
 
-    // Virtual operations, in their fixed order.
+    // Operations a window family does in its own way.
     virtual void ReleaseResources();
     virtual void FindTableFields(QList<TField*>* fields, QString prefix, int flag);
 
@@ -53,10 +53,9 @@ public:
     // MDI area.
     QSize FrameSizeFor(QSize client) const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void FormClose();
     bool FormCloseQuery();
-    bool cbMDIBeginBandMove();
 
     // The control bar: a column of rows (tBarRow), each a horizontal box to the windows that fill it,
     // whose controls wrap to further lines where the window is too narrow for them.

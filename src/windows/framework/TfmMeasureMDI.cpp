@@ -466,9 +466,15 @@ QString TfmMeasureMDI::SettingsFileName() {
     return ChangeFileExt(ProgramPath(), QStringLiteral(".ini"));
 }
 
+void TfmMeasureMDI::ShowRowCaption(int row, const QString& model) {
+    FShownModel = model;
+    setWindowTitle(QString::number(row) + QStringLiteral(" : ") + model);
+}
+
 QString TfmMeasureMDI::SettingsSection() const {
-    // The caption is "<row> : <model code>": rows 0-9 leave the model code, later rows a blank before it.
-    return windowTitle().mid(4, 256) + u'_' + FSerialNumber;
+    // Sections keep the name they have always had in the settings file: "<row> : <model>" from its
+    // fifth character, the model code for rows 0-9 and a blank before it for later rows.
+    return (QString::number(Tag) + QStringLiteral(" : ") + FShownModel).mid(4, 256) + u'_' + FSerialNumber;
 }
 
 void TfmMeasureMDI::Init() {

@@ -40,7 +40,7 @@ public:
     explicit TfmMeasureMDI(QWidget* owner);
     ~TfmMeasureMDI() override;
 
-    // Virtual operations, in their fixed order after those of TfmMDI.
+    // Reply handlers: the reply dispatcher (OnReply) calls the one of the command replied to.
     virtual void OnGetParam(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetHardwareSensorsCount(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetHardwareSensor(const QString& request, const QString& reply, bool& handled);
@@ -94,6 +94,11 @@ public:
     void SendCommand(const QString& command, int replyLen);
 
     QString GetModelCode() const { return FModelCode; }
+    // Shows "<row> : <model>" as the caption and keeps the model code the window was opened for: the
+    // sensor's, or for a multi-sensor device the active hardware sensor's. The window's settings
+    // section and what depends on the model go by ShownModel, never by the caption's text.
+    void ShowRowCaption(int row, const QString& model);
+    const QString& ShownModel() const { return FShownModel; }
     bool NeedsReopen() const { return FReopen; }
     // The device's date text: day.month.year (or with '/') or year first when the first part is 1000
     // or more. Raises EConvertError when the parts make no date.
@@ -135,10 +140,8 @@ public:
         AddCommandHandler(command, Bind(op));
     }
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void FormShow();
-    void FormKeyDown() {}
-    void FormKeyPress() {}
     void cbMDIResize();
     void cbMDIDblClick();
     void cbChooseChange(QObject* sender);
@@ -179,7 +182,7 @@ public:
     // Shared by every sensor window: error boxes for device error replies are shown while set.
     static bool ShowReplyErrors;
 
-    // Fields, in their order.
+    // State.
     TfmCorrector* FCorrector = nullptr;
     bool FReopen = false;
     bool FDateHasDots = false;
@@ -205,8 +208,9 @@ public:
     std::map<Tsp_Axis*, std::vector<std::pair<double, double>>> FAxisHistory;
     QString FExperimentSensor;
     QString FSerialNumber;
+    QString FShownModel;
 
-    // Components.
+    // Controls.
     QToolBar* tbXAxis = nullptr;
     QComboBox* cbChoose = nullptr;
     QCheckBox* chMode = nullptr;

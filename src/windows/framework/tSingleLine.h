@@ -41,7 +41,7 @@ public:
     tSingleLine(TfmDatMeasureMDI* window, const tLook& look);
     virtual ~tSingleLine();
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void Plot0MouseUp(TMouseButton button, int x, int y);
     void bb0Click();
     // Places the add button.

@@ -23,7 +23,7 @@ public:
     // minimum the axis grows by itself.
     virtual void AdjustYAxis(Tsp_XYDataSeries* series, double y);
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void acFixMinYExecute(QObject* sender);
     void acFixMaxYExecute(QObject* sender);
     void acChangeYLimitsExecute();

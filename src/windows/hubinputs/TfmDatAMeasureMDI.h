@@ -19,7 +19,7 @@ public:
     explicit TfmDatAMeasureMDI(QWidget* owner);
     ~TfmDatAMeasureMDI() override;
 
-    // Virtual operations, in their order after those of TfmDatMeasureMDI.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetAdcRef(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetAdcDrop(const QString& request, const QString& reply, bool& handled);
     virtual void OnSetMode(const QString& request, const QString& reply, bool& handled);
@@ -39,12 +39,12 @@ public:
     static double ConvertPressure(double* x, double* c);
     static double ConvertVolumeLinear(double* x, double* c);
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbInterpolChange();
     void acCalibrateCorrectionExecute();
     void acCalibrateCorrectionUpdate();
 
-    // Fields, in their order.
+    // State.
     double FAdcRef = 3.3;
     double FAdcDrop = 4096.0;
     double FCorrection = 0;
@@ -52,7 +52,7 @@ public:
     double FModelMaxY = 0;
     TConvert FConvert = nullptr;
 
-    // Components.
+    // Controls.
     QComboBox* cbInterpol = nullptr;
     QToolButton* sbCorr = nullptr;
     TActionList* alCorrection = nullptr;

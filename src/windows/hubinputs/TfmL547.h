@@ -41,7 +41,7 @@ public:
     explicit TfmL547(QWidget* owner);
     ~TfmL547() override;
 
-    // Virtual operations, in their order after those of TfmDatCMeasureMDI.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetSubChannel(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetSubChannel(const QString& request, const QString& reply, bool& handled);
 
@@ -57,7 +57,7 @@ public:
     void OnGetUnits(const QString& request, const QString& reply, bool& handled) override;
     void SetYLimits(double min, double max) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbInterpolChange();
     void acCalibrateTableExecute();
     void sbFileClick();
@@ -69,12 +69,12 @@ public:
     int CompleteRows() const;
     QString LogRow(int j) const;
 
-    // Fields, in their order.
+    // State.
     std::array<SensorInfo, kChannels> FSensors;
     int FSubChannel = 0;
     std::unique_ptr<QStringList> FFileLines;
 
-    // Components.
+    // Controls.
     std::array<Tsp_XYPlot*, kChannels> Plots{};
     QComboBox* cbChannel = nullptr;
     QWidget* pnFile = nullptr;

@@ -28,13 +28,13 @@ public:
     void SetXLimits(double min, double max) override;
     void SetYLimits(double min, double max) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void Plot0MouseUp(TMouseButton button, int x, int y);
 
     // Fields.
     std::array<double, kChannels> FSums{};
 
-    // Components.
+    // Controls.
     Tsp_XYPlot* Plot0 = nullptr;
     std::array<Tsp_XYLine*, kChannels> Lines{};
     Tsp_LineMarker* pV = nullptr;

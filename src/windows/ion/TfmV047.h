@@ -32,7 +32,7 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
 
-    // Virtual operations, in their order after the base's.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMaxValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMinValue1(const QString& request, const QString& reply, bool& handled);
@@ -44,7 +44,7 @@ public:
     virtual void OnGetCaption1(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetUnits1(const QString& request, const QString& reply, bool& handled);
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbCh0Change();
     void cbCh1Change();
     void tbCh0BaseClick();
@@ -60,13 +60,13 @@ public:
     // What the window shows, for the scripted run's state.
     Q_INVOKABLE QJsonObject State();
 
-    // Fields, in their order.
+    // State.
     double FMinY1 = 0.0;
     double FMaxY1 = 1.0;
     QString FCaption1;
     QString FUnits1;
 
-    // Components.
+    // Controls.
     QSplitter* slV = nullptr;
     Tsp_XYPlot* Plot1 = nullptr;
     Tsp_XYLine* Line1 = nullptr;
@@ -90,7 +90,6 @@ private:
     void CreateComponents();
     void RegisterHandlers();
     void ChannelQuantityChanged(int channel);
-    void ShowCaption(int channel);
     void MouseUp(int channel, TMouseButton button, int x);
     // Whether "Запомнить" is pending for a channel; the second channel takes the press the first took.
     bool TakePress(int channel, double* x);

@@ -27,7 +27,7 @@ public:
     void ExportToList(QStringList* lines) override;
     void SetYLimits(double min, double max) override;
 
-    // Virtual operations, in their order after the base's.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMaxValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetCaption0(const QString& request, const QString& reply, bool& handled);
@@ -39,7 +39,7 @@ public:
     static double SolveAdditionRatio(double z);
     static double AdditionFunction(double x, double z);
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbCh0Change();
     void tbCh0BaseClick();
     void tbCh0UserClick();
@@ -54,10 +54,10 @@ public:
 
     Q_INVOKABLE QJsonObject State();
 
-    // Fields, in their order.
+    // State.
     char FTable = 'B';
 
-    // Components.
+    // Controls.
     QCheckBox* chAddition = nullptr;
     QFrame* pnAddition = nullptr;
     bool pnAdditionTag = false;  // test mode: presses compute from the typed potentials

@@ -28,7 +28,7 @@ public:
     TfmAccGyroSensor(QWidget* owner, const tAccGyroTexts& texts);
     ~TfmAccGyroSensor() override;
 
-    // Virtual operations, in their order after those of TfmDatMeasureMDI.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnSetAccRange(const QString& request, const QString& reply, bool& handled);
     virtual void OnSetGyroRange(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetAccMinValue(const QString& request, const QString& reply, bool& handled);
@@ -43,7 +43,7 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void SetYLimits(double min, double max) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void bb0Click();
     void acChooseCoordsExecute();
     void cbAccRangeChange();
@@ -53,13 +53,13 @@ public:
     // the range lists.
     Q_INVOKABLE QJsonObject State() const;
 
-    // Fields, in their order.
+    // State.
     double FAccMin = 0;
     double FAccMax = 0;
     double FGyroMin = 0;
     double FGyroMax = 0;
 
-    // Components.
+    // Controls.
     Tsp_XYLine* Line0 = nullptr;
     Tsp_XYLine* Line1 = nullptr;
     Tsp_XYLine* Line2 = nullptr;

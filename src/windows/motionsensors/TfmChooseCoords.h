@@ -18,8 +18,6 @@ public:
     // Replaces the list by these items, all unchecked.
     void SetItems(const QStringList& texts);
 
-    // The list draws its items itself.
-    void ListDrawItem() {}
 
     QListWidget* List = nullptr;
 };

@@ -32,7 +32,7 @@ public:
     TfmMotionSensor(QWidget* owner, const tMotionTexts& texts);
     ~TfmMotionSensor() override;
 
-    // Virtual operations, in their order after those of TfmDatMeasureMDI.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetAdcRef(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetAdcDrop(const QString& request, const QString& reply, bool& handled);
     virtual void OnSetMode(const QString& request, const QString& reply, bool& handled);
@@ -52,7 +52,7 @@ public:
     double IirFilter(tIirState& state, double input) { return IirStep(state, input); }
     void ResetFilters();
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbModeChange();
     void cbRangeChange();
     void chIIRClick();
@@ -61,13 +61,13 @@ public:
     void tmZeroTimer();
     void bb0Click();
 
-    // Fields, in their order.
+    // State.
     tIirState FIirState[3];
     double FAdcRef = 3.3;
     double FAdcDrop = 4096.0;
     TfmSetZero* FSetZero = nullptr;
 
-    // Components.
+    // Controls.
     Tsp_XYLine* Line0 = nullptr;
     Tsp_XYLine* Line1 = nullptr;
     Tsp_XYLine* Line2 = nullptr;

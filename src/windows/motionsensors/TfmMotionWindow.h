@@ -52,15 +52,15 @@ public:
     void ExportToList(QStringList* lines) override;
     void SetXLimits(double min, double max) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     virtual void Plot0MouseUp(TMouseButton button, int x, int y);
     void Plot0DrawEnd(TCanvas& canvas);
     void FormResize();
 
-    // Fields, in their order.
+    // State.
     std::array<double, 256> FFirstValue{};
 
-    // Components.
+    // Controls.
     Tsp_XYPlot* Plot0 = nullptr;
     Tsp_LineMarker* LineMarker0 = nullptr;
     Tsp_LineMarker* StaticMarker0 = nullptr;

@@ -13,7 +13,7 @@ public:
     explicit TfmR777(QWidget* owner);
     ~TfmR777() override;
 
-    // Virtual operations, in their order after those of TfmR747.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetGyroThreshold(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetGyroNoise(const QString& request, const QString& reply, bool& handled);
     virtual void OnSetGyroThreshold(const QString& request, const QString& reply, bool& handled);
@@ -26,7 +26,7 @@ public:
     void ExportToList(QStringList* lines) override;
     void Plot0MouseUp(TMouseButton button, int x, int y) override;
 
-    // Fields, in their order.
+    // State.
     double FRateAxisMin = -180;
     double FRateAxisMax = 180;
     double FGyroNoise = 0.5;

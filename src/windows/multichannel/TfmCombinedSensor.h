@@ -25,7 +25,7 @@ public:
 
     ~TfmCombinedSensor() override;
 
-    // Virtual operations, in their order after those of the calibrated sensor window.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled) override;
     void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled) override;
 
@@ -35,7 +35,7 @@ public:
     bool IsLogChannel(int channel) const override;
     void RefreshReadouts() override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     virtual void cbChannelChange();
     void cbInterpolChange();
     // Vertical markers only: these windows offer no horizontal ones.

@@ -59,7 +59,7 @@ public:
     // The sample of the first active channel line nearest to x; -1 when no line is active or it is empty.
     int NearestSample(double x) const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbModeChange();
     void cbModeDropDown();
     void chListClick(QListWidgetItem* item);
@@ -77,14 +77,14 @@ public:
     // What the window shows, for the scripted run's state.
     Q_INVOKABLE QJsonObject State();
 
-    // Fields, in their order.
+    // State.
     int FCurrentChannel = 0;
     std::vector<tMultiSensorInfo> FChannels;
     bool FPointRequested = false;
     double FAbscissa = 0;
     Tsp_XYLine* FXLine = nullptr;
 
-    // Components.
+    // Controls.
     QComboBox* cbChannel = nullptr;
     QComboBox* cbMode = nullptr;
     QToolBar* tlbPoints = nullptr;

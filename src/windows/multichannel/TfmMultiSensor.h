@@ -17,7 +17,7 @@ public:
     explicit TfmMultiSensor(QWidget* owner);
     ~TfmMultiSensor() override;
 
-    // Virtual operations, in their order after those of the calibrated sensor window.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled) override;
     void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled) override;
     virtual void OnGetName(const QString& request, const QString& reply, bool& handled);
@@ -48,7 +48,7 @@ public:
     // What OK in the settings dialog does: every channel with a page is selected and its page applied.
     void ApplyAllSettings();
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbChannelChange();
     void cbInterpolChange();
     void acToolsSettingsExecute();
@@ -73,11 +73,11 @@ public:
     // The engine's state and the captions of the settings pages.
     Q_INVOKABLE QJsonObject State();
 
-    // Fields, in their order.
+    // State.
     TfmSettings* FSettings = nullptr;
     TfrSettings* FActiveFrame = nullptr;
 
-    // Components.
+    // Controls.
     TActionList* alSettings = nullptr;
     QAction* acToolsSettings = nullptr;
     QToolButton* tbToolsSettings = nullptr;

@@ -77,10 +77,6 @@ void TfmSettings::FormShow() {
     SaveFrames();
 }
 
-void TfmSettings::bbCancelClick() {
-    reject();
-}
-
 void TfmSettings::reject() {
     RestoreFrames();
     TOkCancelDialog::reject();

@@ -12,7 +12,7 @@ class TfmSettings : public TOkCancelDialog {
 public:
     explicit TfmSettings(QWidget* owner);
 
-    // Virtual operations, in their order.
+    // What each settings dialog of the family does in its own way.
     virtual void Reset();
     virtual void SaveFrames();
     virtual void RestoreFrames();
@@ -28,7 +28,6 @@ public:
     // Shows the dialog modally; under a scripted run an answered box is OK, a cancelled one Cancel.
     int exec() override;
     void FormShow();
-    void bbCancelClick();
     // Every way of leaving without OK ends here: the pages are put back as they were when it opened.
     void reject() override;
 

@@ -19,8 +19,7 @@ class TfrSettings : public QWidget {
 public:
     explicit TfrSettings(QWidget* parent = nullptr);
 
-    // Virtual operations, in their order. Here they serve the page's index choices (none: they do
-    // nothing).
+    // What a page does for its index choices; a page without any keeps these, which do nothing.
     virtual void GetQueryScript(QStringList* lines);
     virtual void SaveState();
     virtual void RestoreState();
@@ -33,7 +32,6 @@ public:
     // "<channel>: <name>(<code>)".
     QString GetTabCaption() const;
     int GetChannel() const { return FChannel; }
-    QString HardwareCode() const { return FHardwareCode; }
 
     // The item index a one-character reply names ('0' the first); -1 for a character outside the
     // list. False for a reply of any other length.

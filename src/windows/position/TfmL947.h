@@ -32,12 +32,11 @@ public:
     // The moving marker's readout adds the distance from the static marker's sample.
     void SyncLineMarker(Tsp_LineMarker* source) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void Plot0MouseUp(TMouseButton button, int x, int y) override;
     // A pressed direction button is released first; the zero is set only when the sensor is ready.
     void ToolButton1Click(QObject* sender) override;
     void cbModeChange() {}
-    void Action1Execute() {}
 
     // A mouse button released over the plot at the X value x.
     void MouseUpAt(TMouseButton button, double x);

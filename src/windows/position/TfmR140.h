@@ -24,7 +24,7 @@ public:
     void OnMeasureStart() override;
     QString LineName(const Tsp_XYLine* line) const override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbTypeChange();
     void bbSetupClick();
 

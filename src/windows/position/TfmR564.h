@@ -29,7 +29,7 @@ public:
     void AddToProcess() override;
     bool GetLastValue(int channel, double* value) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void acSetupSensorExecute();
 
     // The set-up asks this many times, once a second, before it gives up.

@@ -28,7 +28,7 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void Plot0MouseUp(TMouseButton button, int x, int y) override;
     // A mouse button released over the plot at the X value x; only after a measurement.
     void MouseUpAt(TMouseButton button, double x);

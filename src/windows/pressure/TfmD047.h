@@ -17,7 +17,7 @@ public:
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void Plot0MouseUp(TMouseButton button, int x, int y);
 
     // The deviation is taken over this many points and drawn this many points behind the newest.

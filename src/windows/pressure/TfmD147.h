@@ -13,7 +13,7 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void InitExperiment(const tMySensor& sensor) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void acToolsIntegralExecute();
     void acToolsIntegralUpdate();
     // The button's state is read when samples arrive.
@@ -22,7 +22,7 @@ public:
     // Fields.
     double FZeroOffset = 0;
 
-    // Components.
+    // Controls.
     QToolButton* sbZero = nullptr;
     QToolBar* tbIntegral = nullptr;
     QAction* acToolsIntegral = nullptr;

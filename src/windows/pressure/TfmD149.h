@@ -15,6 +15,6 @@ public:
     // Fields.
     double FZeroOffset = 0;
 
-    // Components.
+    // Controls.
     QToolButton* sbZero = nullptr;
 };

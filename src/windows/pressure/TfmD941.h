@@ -12,10 +12,10 @@ public:
 
     void Init() override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbRangeChange();
     void cbInterpolChange();
 
-    // Components.
+    // Controls.
     QComboBox* cbRange = nullptr;
 };

@@ -19,7 +19,7 @@ public:
     void OnMeasureStart() override;
     void OnMeasureStop() override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void Plot0DrawEnd(TCanvas& canvas);
     void acToolsHyperbolExecute();
     void acToolsHyperbolUpdate() {}
@@ -28,7 +28,7 @@ public:
     void acTableUserExecute();
     void acTableBaseExecute();
 
-    // Components.
+    // Controls.
     Tsp_XYLine* Line1 = nullptr;
     TActionList* alCalc = nullptr;
     QAction* acToolsHyperbol = nullptr;

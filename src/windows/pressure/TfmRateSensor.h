@@ -44,13 +44,13 @@ public:
     // One evaluation over Line0 as it stands: the level, then the crossings from FScanIndex on.
     void DetectRates();
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void sbAVGClick();
     void Plot0MouseUp(TMouseButton button, int x, int y);
     void Plot1MouseUp(TMouseButton button, int x, int y);
     void FormResize();
 
-    // Fields, in their order.
+    // State.
     double FLevelMin = 10000;
     double FLevelMax = -10000;
     double FPeriodStart = -1;
@@ -58,7 +58,7 @@ public:
     int FScanIndex = 0;
     double FRateInterval = 10;
 
-    // Components.
+    // Controls.
     QSplitter* slV = nullptr;
     Tsp_XYPlot* Plot1 = nullptr;
     Tsp_XYLine* Line1 = nullptr;

@@ -278,7 +278,7 @@ public:
     // Its formula and linearisation columns are computed, never put in.
     bool IsComputedField(const QString& name) override;
 
-    // Components, named as in the form.
+    // Controls.
     QTabWidget* pcProcess = nullptr;
     int pcProcessTag = 0;  // ChartCount + 1 after loading
     QLabel* imPhoto = nullptr;

@@ -30,7 +30,7 @@ public:
     // Fills the dialog from the store's lines of the column; nothing for a negative index or no store.
     void LoadColumn(int index, const QStringList* definition);
 
-    // Handlers.
+    // Handlers of the controls and actions.
     void cbColumnTypeChange();
     void udFootersChangingEx(int newValue);
     void rgbFootersClick();

@@ -57,7 +57,7 @@ public:
     QObject* FindComponentByName(const QString& name) const;
     void CloneComponent(QObject* source, QObject* target);
 
-    // Handlers.
+    // Handlers of the controls and actions.
     void clbConfigClickCheck(int item);
     void acSourceListAddExecute();
     void acSourceListDeleteExecute();
@@ -101,7 +101,7 @@ public:
     QStringList* FStatDef = nullptr;
     std::vector<QStringList*> FChartDefs;
 
-    // Components, named as in the form.
+    // Controls.
     QTabWidget* pcProcess = nullptr;
     QWidget* tsSource = nullptr;
     QWidget* tsTempData = nullptr;

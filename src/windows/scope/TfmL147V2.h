@@ -32,7 +32,7 @@ public:
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
-    // New virtual operations, in slot order.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetDirection(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetPacketSize(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetHistorySize(const QString& request, const QString& reply, bool& handled);
@@ -40,7 +40,7 @@ public:
     virtual void OnSetLevel(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetStartChannel(const QString& request, const QString& reply, bool& handled);
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void sbLevelClick();
     void acToolsPropertiesExecute();
     // Without the level markers, and the main window hears of the point.
@@ -53,11 +53,11 @@ public:
     // sensor's answer or the dialog's text); 0 while there is none.
     int PacketPoints() const { return FPacketPoints; }
 
-    // Fields, in their order.
+    // State.
     QPointer<TfmL147_Params> FParams;
     std::vector<double> FSamples;
 
-    // Components.
+    // Controls.
     Tsp_LineMarker* ZeroLine0 = nullptr;
     QAction* acToolsProperties = nullptr;
 

@@ -41,11 +41,11 @@ public:
     // The dialog's settings as the period table reads them.
     tScopeSetup CurrentSetup() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     // The main window also hears of the point added.
     void bb0Click(QObject* sender) override;
 
-    // Fields, in their order.
+    // State.
     QPointer<TfmL149_Params> FParams;
 
 protected:

@@ -22,7 +22,7 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void SetYLimits(double min, double max) override;
 
-    // Published handler: the user toggled sbLevel.
+    // Handler: the user toggled sbLevel.
     void sbLevelClick();
 
 private:

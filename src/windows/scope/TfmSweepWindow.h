@@ -34,7 +34,7 @@ public:
     void SetXLimits(double min, double max) override;
     void SetYLimits(double min, double max) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     // The samples under the markers, with the level markers, into the processing table.
     virtual void bb0Click(QObject* sender);
     // The one-line readouts of the markers (tSweepMarkers) once a run has ended.

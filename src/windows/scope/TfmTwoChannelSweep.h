@@ -21,7 +21,7 @@ public:
     explicit TfmTwoChannelSweep(QWidget* owner);
     ~TfmTwoChannelSweep() override;
 
-    // New virtual operations, in slot order: the range answers, which never move the fixed screen.
+    // Reply handlers of the range answers, which never move the fixed screen.
     virtual void OnGetMinValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMaxValue0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMinValue1(const QString& request, const QString& reply, bool& handled);
@@ -44,15 +44,15 @@ public:
     virtual double PlotValue(int channel, double code) const = 0;
     virtual double SampleValue(int channel, double y) const = 0;
 
-    // Published handler: the settings dialog. A cancelled dialog puts its kept lists and level back.
+    // Handler: the settings dialog. A cancelled dialog puts its kept lists and level back.
     void acToolsDumbPropertiesExecute();
 
-    // Fields, in their order.
+    // State.
     tSweepBuffers FSweeps;  // FSamples0 and FSamples1
     int FPacketSize = 1024;
     int FHistorySize = 0;
 
-    // Components.
+    // Controls.
     Tsp_XYLine* Line1 = nullptr;
     Tsp_LineMarker* ZeroLine0 = nullptr;
     Tsp_LineMarker* ZeroLine1 = nullptr;

@@ -544,15 +544,3 @@ double TfmV949::AverageRun(int channel, bool maxima) {
     return peaks ? PlotToVolts(channel, sum / peaks) : 0;
 }
 
-double TfmV949::GetAverageMinimum1() {
-    return AverageRun(1, false);
-}
-double TfmV949::GetAverageMaximum1() {
-    return AverageRun(1, true);
-}
-double TfmV949::GetAverageMinimum0() {
-    return AverageRun(0, false);
-}
-double TfmV949::GetAverageMaximum0() {
-    return AverageRun(0, true);
-}

@@ -41,11 +41,7 @@ public:
     // Also places buttons 1 and 2, which add a channel each, at the plot's top right corner.
     void FormResize() override;
 
-    // New virtual operations, in slot order.
-    virtual double GetAverageMinimum1();
-    virtual double GetAverageMaximum1();
-    virtual double GetAverageMinimum0();
-    virtual double GetAverageMaximum0();
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetDirection(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetGain0(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetGain1(const QString& request, const QString& reply, bool& handled);
@@ -63,7 +59,7 @@ public:
     // Sends the whole configuration of FParams and applies it to the plot.
     void ApplyParameters();
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void acPropertiesExecute();
     void cbViewChange();
     void bb1Click(QObject* sender);
@@ -80,11 +76,11 @@ public:
     // What the scripted run's state shows of the window: the view and the read-outs.
     Q_INVOKABLE QJsonObject State() const;
 
-    // Fields, in their order.
+    // State.
     QPointer<TfmY749_Params> FScopeSettings;
     QPointer<TfmV949_Params> FParams;
 
-    // Components.
+    // Controls.
     QComboBox* cbView = nullptr;
     QAction* acProperties = nullptr;
     QPushButton* bb1 = nullptr;

@@ -22,7 +22,7 @@ public:
     explicit TfmY747(QWidget* owner);
     ~TfmY747() override;
 
-    // New virtual operations, in slot order.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetAdcRef(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetAdcDrop(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMode(const QString& request, const QString& reply, bool& handled);
@@ -50,7 +50,7 @@ public:
     // Values per sweep: the sweep length and the closing sample.
     int SweepValues() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void acSetParamsExecute();
     void acSetCorrectorExecute();
     void cbScopeChange();
@@ -58,14 +58,14 @@ public:
     // The service list's keys, in row order.
     static const QStringList& CorrectorKeys();
 
-    // Fields, in their order.
+    // State.
     QPointer<TfmCorrector> FCorrectorDialog;
     QPointer<TfmY747_Params> FParams;
     double FAdcRef = 3.3;
     double FAdcDrop = 4096.0;
     std::vector<double> FSamples;
 
-    // Components.
+    // Controls.
     Tsp_LineMarker* ZeroLine = nullptr;
     QComboBox* cbScope = nullptr;
     QAction* acSetParams = nullptr;

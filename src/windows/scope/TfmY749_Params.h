@@ -9,7 +9,7 @@ class TfmY749_Params : public TfmSweepParams {
 public:
     explicit TfmY749_Params(QWidget* owner);
 
-    // Published handler: the trigger channel changed.
+    // Handler: the trigger channel changed.
     void cbStartChannelChange();
 
     QLineEdit* lbePacketSize = nullptr;

@@ -23,12 +23,12 @@ public:
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
-    // Fields, in their order.
+    // State.
     double FZeroValue = 0;
     // sbZero's tag: 1 while the zero of the run is still to be taken.
     int sbZeroTag = 0;
 
-    // Components.
+    // Controls.
     QToolButton* sbZero = nullptr;
 
 private:

@@ -24,7 +24,7 @@ public:
     explicit TfmF749(QWidget* owner);
     ~TfmF749() override;
 
-    // Virtual operations after those of the table-window base: the sub-channel replies.
+    // Reply handlers of the sub-channel commands, which the reply dispatcher calls.
     virtual void OnSetSubChannel(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetSubChannel(const QString& request, const QString& reply, bool& handled);
 
@@ -40,7 +40,7 @@ public:
     void SetYLimits(double min, double max) override;
     void OnSetMode(const QString& request, const QString& reply, bool& handled) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void FormResize();
     void cbChannelChange();
     void PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y);
@@ -50,7 +50,7 @@ public:
     // What the scripted run's state tells of the window: the sub-channel and the Y limits.
     Q_INVOKABLE QJsonObject State() const;
 
-    // Fields, in their order.
+    // State.
     unsigned char FSubChannel = 0;
     double FMinY2 = 0;
     double FMaxY2 = 0;
@@ -59,7 +59,7 @@ public:
     bool FMinKnown[2] = {false, false};
     bool FMaxKnown[2] = {false, false};
 
-    // Components.
+    // Controls.
     QComboBox* cbChannel = nullptr;
     Tsp_XYLine* Line1 = nullptr;
     QPushButton* bb1 = nullptr;

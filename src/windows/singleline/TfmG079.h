@@ -14,7 +14,7 @@ class TfmG079 : public TfmDatSensor {
 public:
     explicit TfmG079(QWidget* owner);
 
-    // Reply handlers, in their order.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetMinMax(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetRange(const QString& request, const QString& reply, bool& handled);
 
@@ -23,7 +23,7 @@ public:
     void OnMeasureStop() override;
     void OnReply(const QString& request, const QString& reply, bool showErrors) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbRangeChange();
 
     // What the scripted run's state tells of the window: the ranges, the chosen one, the Y limits.

@@ -27,7 +27,7 @@ public:
     void ExportToList(QStringList* lines) override;
     void cbChannelChange() override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void sbBalanceClick();
     void cbRangeChange();
 
@@ -37,7 +37,7 @@ public:
     // How long the tare takes in the sensor (milliseconds); the window waits that long.
     static constexpr int kBalanceMs = 3000;
 
-    // Fields, in their order.
+    // State.
     QString FDispCaption;
     QString FDispUnits;
     QStringList FPageCaptions;

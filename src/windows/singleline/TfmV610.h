@@ -11,7 +11,7 @@ public:
     // The third reply handler: the answer to the voltage kind's command head.
     virtual void OnSetVoltage(const QString& request, const QString& reply, bool& handled);
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbVoltageChange(QObject* sender);
 
     QComboBox* cbVoltage = nullptr;

@@ -22,7 +22,7 @@ public:
 
     using TfmStreamWindow::TfmStreamWindow;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     virtual void ToolButton1Click(QObject* sender) = 0;
     void ToolButton2Click(QObject* sender);
     void ToolButton3Click(QObject* sender);

@@ -19,7 +19,7 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbModeChange(QObject* sender);
     void tmTestTimer();
 

@@ -28,7 +28,7 @@ public:
     // Its own static marker is the reference of its readout: the other windows' one is not followed.
     void SyncStaticMarker(Tsp_LineMarker*) override {}
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     // The marked sample into the processing table, with no notice of it.
     void bb0Click() override;
     void cbMeasureChange();

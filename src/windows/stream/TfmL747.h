@@ -15,7 +15,7 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void ToolButton1Click(QObject* sender) override;
     void ToolButton4Click(QObject* sender);
     void tmTestTimer() {}

@@ -44,7 +44,7 @@ public:
     // captions and limits, the markers and the add button.
     Q_INVOKABLE QJsonObject State();
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     virtual void Plot0MouseUp(TMouseButton button, int x, int y);
     // The marked sample into the processing table, then the notice of the added point.
     virtual void bb0Click();

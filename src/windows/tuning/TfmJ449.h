@@ -14,7 +14,7 @@ class TfmJ449 : public TfmDatSensor {
 public:
     explicit TfmJ449(QWidget* owner);
 
-    // Virtual operations, in their order after those of the base.
+    // Reply handlers of this window's own commands, which the reply dispatcher calls.
     virtual void OnGetPower(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetTime(const QString& request, const QString& reply, bool& handled);
 
@@ -24,7 +24,7 @@ public:
 
     Q_INVOKABLE QJsonObject State() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void btnPowerClick();
     void btnTimeClick();
     void bbStopClick();
@@ -33,7 +33,7 @@ public:
     // The pause before the forced stop.
     static constexpr int kStopPauseMs = 50;
 
-    // Components.
+    // Controls.
     QPushButton* btnPower = nullptr;
     QPushButton* btnTime = nullptr;
     QToolButton* bbStop = nullptr;

@@ -17,9 +17,9 @@ public:
 
     Q_INVOKABLE QJsonObject State() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbLedTypeChange();
 
-    // Components.
+    // Controls.
     QComboBox* cbLedType = nullptr;
 };

@@ -23,9 +23,9 @@ public:
     // What the window shows, for the scripted run.
     Q_INVOKABLE QJsonObject State() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void bbSetupClick();
 
-    // Components.
+    // Controls.
     QPushButton* bbSetup = nullptr;
 };

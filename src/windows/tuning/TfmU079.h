@@ -20,7 +20,7 @@ public:
 
     Q_INVOKABLE QJsonObject State() const;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void sbCalibrateClick();
 
     // The calibration's wait: this many steps of this many milliseconds.
@@ -30,6 +30,6 @@ public:
     // Fields.
     int FConcentration = 0;  // ppm
 
-    // Components.
+    // Controls.
     QToolButton* sbCalibrate = nullptr;
 };

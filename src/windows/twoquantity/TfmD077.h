@@ -17,7 +17,7 @@ public:
     void SetYLimits(double min, double max) override;
     void PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void PlotAxisZoom(Tsp_Axis* axis, bool& canZoom);
     void PlotDblClick(Tsp_XYPlot* plot);
     void PlotMouseMove(Tsp_XYPlot* plot);

@@ -77,7 +77,7 @@ public:
     void SetYLimits(double min, double max) override;
     void OnSetMode(const QString& request, const QString& reply, bool& handled) override;
 
-    // Published handlers.
+    // Handlers of the controls and actions.
     void cbViewChange(QObject* sender);
     virtual void cbChannelChange();
     void bb1Click(QObject* sender);
@@ -92,7 +92,7 @@ public:
     bool OnFirstChannel() const { return (FSrcChannel & 0xFF) == 0; }
     const tTwoQuantityModel& Model() const { return model_; }
 
-    // Fields, in their order.
+    // State.
     int FSrcChannel = 0;
     QString FFormat2;
     double FMin2 = 0;

@@ -1,0 +1,336 @@
+#include "FTDIKernel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QtGlobal>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "DeviceAccess.h"
+#include "LogFile.h"
+#include "SerialPort.h"
+
+namespace {
+
+constexpr uint16_t FTDI_VENDOR = 0x0403;
+
+// The product ids the vendor's library lists without being told others, with its device type codes.
+struct tProduct {
+    uint16_t Id;
+    ftdi::DWORD Type;
+};
+constexpr tProduct PRODUCTS[] = {
+    {0x6001, 5},  // FT232R / FT245R
+    {0x6010, 6},  // FT2232H
+    {0x6011, 7},  // FT4232H
+    {0x6014, 8},  // FT232H
+    {0x6015, 9},  // FT-X series
+};
+
+const tProduct* FindProduct(uint16_t id) {
+    for (const tProduct& p : PRODUCTS)
+        if (p.Id == id) return &p;
+    return nullptr;
+}
+
+constexpr ftdi::DWORD FT_DEVICE_NOT_OPENED = 3;
+
+// One open converter.
+struct tKernelHandle {
+    tSerialPort Port;
+    QString Node;
+    QString LatencyFile;
+    ftdi::DWORD LastStatus = ftdi::FT_OK;
+};
+
+thread_local ftdi::DWORD t_openStatus = ftdi::FT_OK;
+
+QMutex g_listLock;
+std::vector<tFTDIKernel::tConverter> g_list;
+
+tKernelHandle* Port(ftdi::FT_HANDLE h) {
+    if (h == nullptr || h == ftdi::InvalidHandle()) return nullptr;
+    return static_cast<tKernelHandle*>(h);
+}
+
+ftdi::BOOL Done(tKernelHandle* k, bool ok) {
+    if (k) k->LastStatus = ok ? ftdi::FT_OK : ftdi::FT_IO_ERROR;
+    return ok ? 1 : 0;
+}
+
+QString ReadText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+// The device node a tty class directory names in its uevent (DEVNAME, relative to /dev).
+QString NodeOf(const QString& ttyDir, const QString& name) {
+    QFile f(ttyDir + QStringLiteral("/tty/") + name + QStringLiteral("/uevent"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("DEVNAME="))
+                return QDir::cleanPath(QStringLiteral("/dev/") + QString::fromUtf8(line.mid(8).trimmed()));
+    return QStringLiteral("/dev/") + name;
+}
+
+}  // namespace
+
+QString tFTDIKernel::SysfsRoot() {
+    const QString test = qEnvironmentVariable("TARVEL_TEST_SYSFS");
+    return test.isEmpty() ? QStringLiteral("/sys") : test;
+}
+
+bool tFTDIKernel::Usable() {
+    return QFileInfo(SysfsRoot() + QStringLiteral("/bus/usb")).isDir();
+}
+
+bool tFTDIKernel::DriverPresent() {
+    return QFileInfo(SysfsRoot() + QStringLiteral("/bus/usb-serial/drivers/ftdi_sio")).isDir();
+}
+
+uint32_t tFTDIKernel::LocationId(unsigned bus, const QString& portPath, unsigned interfaceNumber) {
+    const QStringList ports = portPath.split(u'.', Qt::SkipEmptyParts);
+    bool fits = bus >= 1 && bus <= 0xFF && ports.size() <= 5 && interfaceNumber <= 15;
+    uint32_t packed = 0;
+    for (const QString& p : ports) {
+        bool ok = false;
+        const uint n = p.toUInt(&ok);
+        fits = fits && ok && n >= 1 && n <= 15;
+        packed = packed << 4 | (n & 0xF);
+    }
+    if (fits) return bus << 24 | packed << 4 | interfaceNumber;
+    // FNV-1a over "bus-path:interface".
+    uint32_t hash = 2166136261u;
+    for (char c : QStringLiteral("%1-%2:%3").arg(bus).arg(portPath).arg(interfaceNumber).toLatin1()) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 16777619u;
+    }
+    return hash | 0x80000000u;
+}
+
+std::vector<tFTDIKernel::tConverter> tFTDIKernel::Converters() {
+    std::vector<tConverter> list;
+    const QString root = SysfsRoot();
+    const QDir devices(root + QStringLiteral("/bus/usb-serial/devices"));
+    for (const QString& name : devices.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+        const QString dir = QFileInfo(devices.filePath(name)).canonicalFilePath();
+        if (dir.isEmpty()) continue;
+        if (QFileInfo(QFileInfo(dir + QStringLiteral("/driver")).canonicalFilePath()).fileName() !=
+            QLatin1String("ftdi_sio"))
+            continue;
+        // The usb-serial port sits in the USB interface, which sits in the USB device.
+        const QString interfaceDir = QFileInfo(dir).path();
+        const QString usbDir = QFileInfo(interfaceDir).path();
+        bool ok = false;
+        if (ReadText(usbDir + QStringLiteral("/idVendor")).toUInt(&ok, 16) != FTDI_VENDOR || !ok) continue;
+        const uint product = ReadText(usbDir + QStringLiteral("/idProduct")).toUInt(&ok, 16);
+        if (!ok || !FindProduct(static_cast<uint16_t>(product))) continue;
+        const uint bus = ReadText(usbDir + QStringLiteral("/busnum")).toUInt(&ok);
+        if (!ok) continue;
+        const QString portPath = ReadText(usbDir + QStringLiteral("/devpath"));
+        const uint interfaceNumber =
+            ReadText(interfaceDir + QStringLiteral("/bInterfaceNumber")).toUInt(&ok, 16);
+        tConverter c;
+        c.LocId = LocationId(bus, portPath, ok ? interfaceNumber : 0);
+        c.Product = static_cast<uint16_t>(product);
+        c.Node = NodeOf(dir, name);
+        c.SysfsPath = dir;
+        c.Serial = ReadText(usbDir + QStringLiteral("/serial"));
+        c.Description = ReadText(usbDir + QStringLiteral("/product"));
+        list.push_back(c);
+    }
+    std::sort(list.begin(), list.end(),
+              [](const tConverter& a, const tConverter& b) { return a.LocId < b.LocId; });
+    return list;
+}
+
+ftdi::FT_STATUS tFTDIKernel::CreateDeviceInfoList(ftdi::DWORD* count) {
+    if (!count) return ftdi::FT_INVALID_PARAMETER;
+    std::vector<tConverter> list = Converters();
+    QMutexLocker lock(&g_listLock);
+    g_list = std::move(list);
+    *count = static_cast<ftdi::DWORD>(g_list.size());
+    return ftdi::FT_OK;
+}
+
+ftdi::FT_STATUS tFTDIKernel::GetDeviceInfoList(ftdi::FT_DEVICE_LIST_INFO_NODE* nodes, ftdi::DWORD* count) {
+    if (!nodes || !count) return ftdi::FT_INVALID_PARAMETER;
+    QMutexLocker lock(&g_listLock);
+    const ftdi::DWORD n = std::min(*count, static_cast<ftdi::DWORD>(g_list.size()));
+    for (ftdi::DWORD i = 0; i < n; ++i) {
+        const tConverter& c = g_list[i];
+        ftdi::FT_DEVICE_LIST_INFO_NODE& node = nodes[i];
+        node = {};
+        node.Type = FindProduct(c.Product)->Type;
+        node.ID = uint32_t{FTDI_VENDOR} << 16 | c.Product;
+        node.LocId = c.LocId;
+        qstrncpy(node.SerialNumber, c.Serial.toLatin1().constData(), sizeof node.SerialNumber);
+        qstrncpy(node.Description, c.Description.toLatin1().constData(), sizeof node.Description);
+        node.ftHandle = nullptr;
+    }
+    *count = n;
+    return ftdi::FT_OK;
+}
+
+ftdi::FT_HANDLE tFTDIKernel::CreateFile(const void* name, ftdi::DWORD /*access*/, ftdi::DWORD /*share*/,
+                                        void* /*security*/, ftdi::DWORD /*create*/, ftdi::DWORD attributes,
+                                        void* /*templateFile*/) {
+    t_openStatus = ftdi::FT_DEVICE_NOT_FOUND;
+    if (!(attributes & ftdi::FT_OPEN_BY_LOCATION)) {
+        t_openStatus = ftdi::FT_INVALID_PARAMETER;
+        return ftdi::InvalidHandle();
+    }
+    const auto location = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
+    for (const tConverter& c : Converters()) {
+        if (c.LocId != location) continue;
+        auto handle = std::make_unique<tKernelHandle>();
+        if (!handle->Port.Open(c.Node)) {
+            const int error = handle->Port.LastErrno();
+            t_openStatus = error == ENOENT || error == ENODEV || error == ENXIO ? ftdi::FT_DEVICE_NOT_FOUND
+                                                                                : FT_DEVICE_NOT_OPENED;
+            LogLine(QStringLiteral("FTDI %1: %2: %3").arg(location).arg(c.Node, handle->Port.LastError()));
+            if (error == EACCES || error == EPERM)
+                tDeviceAccess::Denied(c.Node, tDeviceAccess::tKind::Serial);
+            return ftdi::InvalidHandle();
+        }
+        handle->Node = c.Node;
+        handle->LatencyFile = c.SysfsPath + QStringLiteral("/latency_timer");
+        LogLine(QStringLiteral("FTDI %1: %2 (ftdi_sio)").arg(location).arg(c.Node));
+        t_openStatus = ftdi::FT_OK;
+        return handle.release();
+    }
+    return ftdi::InvalidHandle();
+}
+
+ftdi::BOOL tFTDIKernel::CloseHandle(ftdi::FT_HANDLE h) {
+    tKernelHandle* k = Port(h);
+    if (!k) return 0;
+    delete k;
+    return 1;
+}
+
+ftdi::BOOL tFTDIKernel::ReadFile(ftdi::FT_HANDLE h, void* buffer, ftdi::DWORD count, ftdi::DWORD* read,
+                                 void* /*overlapped*/) {
+    tKernelHandle* k = Port(h);
+    uint32_t n = 0;
+    const bool ok = k && k->Port.Read(static_cast<uint8_t*>(buffer), count, n);
+    if (read) *read = n;
+    return Done(k, ok);
+}
+
+ftdi::BOOL tFTDIKernel::WriteFile(ftdi::FT_HANDLE h, const void* buffer, ftdi::DWORD count,
+                                  ftdi::DWORD* written, void* /*overlapped*/) {
+    tKernelHandle* k = Port(h);
+    uint32_t n = 0;
+    const bool ok = k && k->Port.Write(static_cast<const uint8_t*>(buffer), count, n);
+    if (written) *written = n;
+    return Done(k, ok);
+}
+
+ftdi::BOOL tFTDIKernel::GetCommState(ftdi::FT_HANDLE h, ftdi::FTDCB* dcb) {
+    tKernelHandle* k = Port(h);
+    tCommState s;
+    if (!k || !dcb || !k->Port.GetCommState(s)) return Done(k, false);
+    *dcb = {};
+    dcb->DCBlength = sizeof *dcb;
+    dcb->BaudRate = s.BaudRate;
+    dcb->fBinary = 1;
+    dcb->fDtrControl = s.DtrEnable ? ftdi::DTR_CONTROL_ENABLE : 0;
+    dcb->fRtsControl = s.RtsEnable ? ftdi::RTS_CONTROL_ENABLE : 0;
+    dcb->ByteSize = s.ByteSize;
+    dcb->Parity = s.Parity;
+    dcb->StopBits = s.StopBits;
+    return Done(k, true);
+}
+
+ftdi::BOOL tFTDIKernel::SetCommState(ftdi::FT_HANDLE h, ftdi::FTDCB* dcb) {
+    tKernelHandle* k = Port(h);
+    if (!k || !dcb) return Done(k, false);
+    tCommState s;
+    s.BaudRate = dcb->BaudRate;
+    s.ByteSize = dcb->ByteSize;
+    s.Parity = dcb->Parity;
+    s.StopBits = dcb->StopBits;
+    s.DtrEnable = dcb->fDtrControl == ftdi::DTR_CONTROL_ENABLE;
+    s.RtsEnable = dcb->fRtsControl == ftdi::RTS_CONTROL_ENABLE;
+    return Done(k, k->Port.SetCommState(s));
+}
+
+ftdi::BOOL tFTDIKernel::PurgeComm(ftdi::FT_HANDLE h, ftdi::DWORD flags) {
+    tKernelHandle* k = Port(h);
+    return Done(k, k && k->Port.Purge(flags));
+}
+
+ftdi::BOOL tFTDIKernel::SetCommTimeouts(ftdi::FT_HANDLE h, ftdi::FTTIMEOUTS* timeouts) {
+    tKernelHandle* k = Port(h);
+    return Done(k, k && timeouts && k->Port.SetTimeouts(*timeouts));
+}
+
+ftdi::BOOL tFTDIKernel::GetCommTimeouts(ftdi::FT_HANDLE h, ftdi::FTTIMEOUTS* timeouts) {
+    tKernelHandle* k = Port(h);
+    return Done(k, k && timeouts && k->Port.GetTimeouts(*timeouts));
+}
+
+ftdi::BOOL tFTDIKernel::EscapeCommFunction(ftdi::FT_HANDLE h, ftdi::DWORD function) {
+    tKernelHandle* k = Port(h);
+    if (!k) return 0;
+    switch (function) {
+        case ftdi::SETRTS:
+        case ftdi::CLRRTS:
+            return Done(k, k->Port.SetRTS(function == ftdi::SETRTS));
+        case ftdi::SETDTR:
+        case ftdi::CLRDTR:
+            return Done(k, k->Port.SetDTR(function == ftdi::SETDTR));
+        default:
+            k->LastStatus = ftdi::FT_INVALID_PARAMETER;
+            return 0;
+    }
+}
+
+ftdi::BOOL tFTDIKernel::SetCommBreak(ftdi::FT_HANDLE h) {
+    tKernelHandle* k = Port(h);
+    return Done(k, k && k->Port.SetBreak(true));
+}
+
+ftdi::BOOL tFTDIKernel::ClearCommBreak(ftdi::FT_HANDLE h) {
+    tKernelHandle* k = Port(h);
+    return Done(k, k && k->Port.SetBreak(false));
+}
+
+ftdi::FT_STATUS tFTDIKernel::SetLatencyTimer(ftdi::FT_HANDLE h, uint8_t latency) {
+    tKernelHandle* k = Port(h);
+    if (!k) return ftdi::FT_INVALID_PARAMETER;
+    QFile f(k->LatencyFile);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(latency) + '\n') < 0) {
+        // Left at the kernel's setting: the attribute belongs to root unless a udev rule hands it on.
+        LogLine(QStringLiteral("FTDI: latency timer left as it is (%1: %2)")
+                    .arg(k->LatencyFile, f.errorString()));
+        return k->LastStatus = ftdi::FT_IO_ERROR;
+    }
+    return k->LastStatus = ftdi::FT_OK;
+}
+
+ftdi::FT_STATUS tFTDIKernel::SetUSBParameters(ftdi::FT_HANDLE h, ftdi::DWORD /*inSize*/,
+                                              ftdi::DWORD /*outSize*/) {
+    tKernelHandle* k = Port(h);
+    if (!k) return ftdi::FT_INVALID_PARAMETER;
+    return k->LastStatus = ftdi::FT_OK;
+}
+
+ftdi::BOOL tFTDIKernel::GetCommModemStatus(ftdi::FT_HANDLE h, ftdi::DWORD* status) {
+    tKernelHandle* k = Port(h);
+    uint32_t s = 0;
+    const bool ok = k && status && k->Port.GetModemStatus(s);
+    if (ok) *status = s;
+    return Done(k, ok);
+}
+
+ftdi::DWORD tFTDIKernel::GetLastError(ftdi::FT_HANDLE h) {
+    tKernelHandle* k = Port(h);
+    return k ? k->LastStatus : t_openStatus;
+}
