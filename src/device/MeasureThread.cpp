@@ -51,6 +51,7 @@ void tMeasureThread::FreeQueue() {
     std::lock_guard lock(QueueLock);
     for (tPacket& p : Packets) delete[] p.Data;
     Packets.clear();
+    QueuedBytes = 0;
 }
 
 tPacket tMeasureThread::PopPacket() {
@@ -58,6 +59,7 @@ tPacket tMeasureThread::PopPacket() {
     if (Packets.empty()) return tPacket{};
     tPacket p = Packets.front();
     Packets.pop_front();
+    QueuedBytes -= p.Size + PACKET_OVERHEAD;
     return p;
 }
 
@@ -68,14 +70,35 @@ int tMeasureThread::GetPacketCount() {
 
 void tMeasureThread::Queue(tPacket packet) {
     bool announce = false;
+    int64_t queued = 0;
+    size_t count = 0;
     {
         std::lock_guard lock(QueueLock);
-        const auto now = std::chrono::steady_clock::now();
-        announce = Packets.empty() || now - Announced >= std::chrono::milliseconds(ANNOUNCE_AGAIN_MS);
-        if (announce) Announced = now;
-        Packets.push_back(packet);
+        const int64_t cost = packet.Size + PACKET_OVERHEAD;
+        if (QueuedBytes + cost <= MAX_QUEUED_BYTES) {
+            const auto now = std::chrono::steady_clock::now();
+            announce = Packets.empty() || now - Announced >= std::chrono::milliseconds(ANNOUNCE_AGAIN_MS);
+            if (announce) Announced = now;
+            Packets.push_back(packet);
+            QueuedBytes += cost;
+            packet.Data = nullptr;
+        }
+        queued = QueuedBytes;
+        count = Packets.size();
     }
-    if (announce) PostLabMessage(WM_LAB_PACKET_READY, DeviceNumber, 0);
+    if (!packet.Data) {
+        if (announce) PostLabMessage(WM_LAB_PACKET_READY, DeviceNumber, 0);
+        return;
+    }
+    // The device sends faster than its packets are routed: reading on would only grow the backlog.
+    // The stop routes what is queued.
+    delete[] packet.Data;
+    if (overran_.exchange(true)) return;
+    terminated_ = true;
+    LogLine(QStringLiteral("Queue full: %1 bytes in %2 packets, the device sends faster than they are routed")
+                .arg(queued)
+                .arg(count));
+    PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_OVERRUN, DeviceNumber);
 }
 
 void tMeasureThread::PostFailure(uint32_t message, qintptr code) {
