@@ -244,8 +244,11 @@ TEST(MeasureFTDI, AQueueAtItsBoundEndsTheReadingWithAnOverrun) {
     EXPECT_GT(held, tMeasureThread::MAX_QUEUED_BYTES - 65536 - tMeasureThread::PACKET_OVERHEAD);
     ExpectSequence(packets, 65536);
     EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_OVERRUN), 1);
-    for (const PostedMessage& m : poster.Posts())
-        if (m.message == WM_LAB_RECEIVE_ERROR) EXPECT_EQ(m.lParam, 4097);
+    for (const PostedMessage& m : poster.Posts()) {
+        if (m.message == WM_LAB_RECEIVE_ERROR) {
+            EXPECT_EQ(m.lParam, 4097);
+        }
+    }
     EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA), 0);
 }
 

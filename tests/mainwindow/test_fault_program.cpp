@@ -377,3 +377,35 @@ TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
     EXPECT_FALSE(log.contains(" BT sensor changed"));
     ExpectNoWaitTimedOut(log);
 }
+
+// A hub that sends 64 MB a second, faster than the program routes: once its queue is full the run
+// stops with a box that names the hub, the queue never held more than its bound, the windows show
+// what was queued, and the stop ends.
+TEST(FaultProgram, AHubSendingFasterThanItIsRoutedIsStoppedWithItsQueueBounded) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
+                                        Hub("packet_size = 65536\npacket_ms = 1\n")));
+    program.Answers = QStringLiteral("1");
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n"
+                                        "+0 action acMeasureStart\n"
+                                        "+0 wait box передает данные быстрее\n"
+                                        "+0 wait stopped\n"
+                                        "+0 state stopped.json\n"
+                                        "+0 quit\n"));
+    const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+    EXPECT_EQ(boxes.count(QStringLiteral("Внимание! Измерения были остановлены.\r\nИзмерительный блок 4097 "
+                                         "передает данные быстрее, чем программа успевает их обработать.")),
+              1)
+        << boxes.toStdString();
+    EXPECT_FALSE(boxes.contains(QStringLiteral("Ошибка получения данных"))) << boxes.toStdString();
+    const QByteArray log = program.Read("tarvel.log");
+    ExpectNoWaitTimedOut(log);
+    // The queue as it stood when the thread stopped reading: it grows no further.
+    const qsizetype at = log.indexOf("Queue full: ");
+    ASSERT_GE(at, 0);
+    const qint64 queued = log.mid(at + 12, log.indexOf(' ', at + 12) - at - 12).toLongLong();
+    EXPECT_GT(queued, 0);
+    EXPECT_LE(queued, 8 << 20);
+    EXPECT_EQ(log.count("Queue full: "), 1);
+    EXPECT_FALSE(Points(program.State("stopped.json")).empty());
+}
