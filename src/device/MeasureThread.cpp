@@ -36,6 +36,7 @@ tMeasureThread::tMeasureThread() {
 
 tMeasureThread::~tMeasureThread() {
     Stop();
+    AwaitThreadGone();
     FreeQueue();
     if (StopEvent >= 0) ::close(StopEvent);
 }
@@ -45,6 +46,16 @@ void tMeasureThread::Stop() {
     const uint64_t one = 1;
     (void)!::write(StopEvent, &one, sizeof one);
     wait();
+}
+
+void tMeasureThread::AwaitThreadGone() {
+    // QThread::wait returns when run has ended, but Qt frees the thread's own data in the thread's exit
+    // clean-up, which runs after that: a process that ends meanwhile (a test's last stop, the program's
+    // exit) would leave it allocated. The thread's entry in the process goes once that clean-up is done.
+    const int id = ThreadId.load();
+    if (id <= 0) return;
+    const QByteArray entry = "/proc/self/task/" + QByteArray::number(id);
+    for (int i = 0; i < 1000 && ::access(entry.constData(), F_OK) == 0; ++i) ::usleep(1000);
 }
 
 void tMeasureThread::FreeQueue() {
@@ -144,6 +155,7 @@ int tMeasureThread::DirectBlockSize(int speed, int periodMs) {
 }
 
 void tMeasureThread::run() {
+    ThreadId = static_cast<int>(::gettid());
     // Nothing may leave the thread: an exception ends it quietly, as the device expects.
     try {
         Execute();

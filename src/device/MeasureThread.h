@@ -63,10 +63,9 @@ public:
     // How long packets that wait in the queue go unannounced at most (the packet timer's period).
     static constexpr int ANNOUNCE_AGAIN_MS = 50;
     // The most the queue holds, each packet counted with PACKET_OVERHEAD bytes of bookkeeping (its
-    // block's allocation and its place in the queue): 8 MB, over 90 s of the fastest device link
-    // (921600 baud, about 92 KB a second). Only a device sending faster than the program routes, or a
-    // main window held up that long, fills it; routing the full queue at the stop takes well under a
-    // second.
+    // block's allocation and its place in the queue): 8 MB, about 27 s of the fastest device link (an
+    // FTDI link at 3 Mbaud, about 300 KB a second) and minutes of a usual one. Only a device sending
+    // faster than the program routes, or a main window held up that long, fills it.
     static constexpr int64_t MAX_QUEUED_BYTES = 8 << 20;
     static constexpr int64_t PACKET_OVERHEAD = 32;
 
@@ -94,6 +93,8 @@ private:
     void ExecuteBLE();
     void ExecuteSerial(bool ftdi);
     void FreeQueue();
+    // Waits until the thread is gone from the process, its exit clean-up done (at most a second).
+    void AwaitThreadGone();
     // Opens or closes the thread to WriteRequest; closing fails what is still waiting.
     void AcceptRequests(bool accept);
     // Writes the waiting requests on the line.
@@ -123,6 +124,7 @@ private:
     std::atomic<bool> terminated_{false};
     std::atomic<bool> failed_{false};
     std::atomic<bool> overran_{false};
+    std::atomic<int> ThreadId{0};  // the thread's id in the process, once it runs
     struct tPendingRequest {
         QByteArray Bytes;
         bool Done = false;
