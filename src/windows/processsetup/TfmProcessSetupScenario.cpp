@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -137,7 +138,16 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
 }
 
 void TfmProcessSetup::WriteSection(TIniFile& ini, const QString& section, const QStringList& lines) {
-    for (const QString& line : lines) ini.WriteString(section, strlist::NameOf(line), strlist::ValueOf(line));
+    // A key the store holds twice is read from its first line (in any letter case); a later line
+    // written over it would change what the section says, so it stays in the file as it was.
+    QSet<QString> written;
+    for (const QString& line : lines) {
+        const QString name = strlist::NameOf(line);
+        const QString folded = name.trimmed().toCaseFolded();
+        if (written.contains(folded)) continue;
+        written.insert(folded);
+        ini.WriteString(section, name, strlist::ValueOf(line));
+    }
 }
 
 void TfmProcessSetup::SaveToIni(const QString& fileName) {
