@@ -116,10 +116,15 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
         }
         QStringList& chart = *FChartDefs[size_t(i)];
         const QString prefix = QStringLiteral("Chart") + QString::number(i) + u'_';
+        // The first line of a key is the one the scenario's readers take.
+        QSet<QString> taken;
         for (const QString& line : process) {
             const QString name = strlist::NameOf(line);
-            if (name.startsWith(prefix, Qt::CaseInsensitive))
-                strlist::SetValue(chart, name.mid(prefix.size()), strlist::ValueOf(line));
+            if (!name.startsWith(prefix, Qt::CaseInsensitive)) continue;
+            const QString key = name.mid(prefix.size());
+            if (taken.contains(key.toCaseFolded())) continue;
+            taken.insert(key.toCaseFolded());
+            strlist::SetValue(chart, key, strlist::ValueOf(line));
         }
         pcChart->setTabText(i, strlist::Value(chart, QStringLiteral("Name")));
         auto* plot =
