@@ -9,6 +9,10 @@
 namespace sim {
 namespace {
 constexpr size_t REPLY = 39;
+// The bytes a host may leave unread on the link, as a converter's receive buffer holds them: a hub
+// packet sent while they fill it is lost. Only a hub far faster than its reader (tens of megabytes a
+// second) or a host that stops reading for minutes meets it.
+constexpr size_t RECEIVE_ROOM = 16u << 20;
 
 bool IsTerminator(uint8_t b) {
     return (b & 0x0C) == 0x0C || b >= 0xF0;
@@ -311,7 +315,8 @@ void SimDevice::Stream(std::string& out, uint64_t nowUs) {
             const uint64_t at = (packets_ + 1) * periodUs;
             for (size_t p = 0; p < ports_.size(); ++p)
                 if (ports_[p] && (mask_ >> p & 1)) TakeSamples(*ports_[p], at, portData_[p]);
-            bytes += HubPacket();
+            std::string packet = HubPacket();
+            if (out.size() + bytes.size() + packet.size() <= RECEIVE_ROOM) bytes += packet;
             ++packets_;
             if (once_) {
                 streaming_ = false;

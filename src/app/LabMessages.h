@@ -23,5 +23,6 @@ enum : uint32_t {
     WM_LAB_FORCED_STOP = WM_APP + 1003,
 };
 
-// wParam of WM_LAB_RECEIVE_ERROR.
-enum : int { RECEIVE_ERROR_START = 1, RECEIVE_ERROR_DATA = 2 };
+// wParam of WM_LAB_RECEIVE_ERROR; with RECEIVE_ERROR_OVERRUN (a measurement thread's queue is full)
+// lParam is the device's number.
+enum : int { RECEIVE_ERROR_START = 1, RECEIVE_ERROR_DATA = 2, RECEIVE_ERROR_OVERRUN = 3 };

@@ -67,6 +67,8 @@ public:
     bool IsLinkAlive();
     int GetPacketCount();
     tPacket PopPacket();
+    // The running measurement's queue passed its bound: the device sends faster than it is routed.
+    bool Overran() const { return MeasureThread && MeasureThread->Overran(); }
 
     QString GetDevID() const { return DevID; }
     uint8_t GetDeviceType() const { return DeviceType; }

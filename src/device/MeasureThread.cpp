@@ -36,6 +36,7 @@ tMeasureThread::tMeasureThread() {
 
 tMeasureThread::~tMeasureThread() {
     Stop();
+    AwaitThreadGone();
     FreeQueue();
     if (StopEvent >= 0) ::close(StopEvent);
 }
@@ -47,10 +48,21 @@ void tMeasureThread::Stop() {
     wait();
 }
 
+void tMeasureThread::AwaitThreadGone() {
+    // QThread::wait returns when run has ended, but Qt frees the thread's own data in the thread's exit
+    // clean-up, which runs after that: a process that ends meanwhile (a test's last stop, the program's
+    // exit) would leave it allocated. The thread's entry in the process goes once that clean-up is done.
+    const int id = ThreadId.load();
+    if (id <= 0) return;
+    const QByteArray entry = "/proc/self/task/" + QByteArray::number(id);
+    for (int i = 0; i < 1000 && ::access(entry.constData(), F_OK) == 0; ++i) ::usleep(1000);
+}
+
 void tMeasureThread::FreeQueue() {
     std::lock_guard lock(QueueLock);
     for (tPacket& p : Packets) delete[] p.Data;
     Packets.clear();
+    QueuedBytes = 0;
 }
 
 tPacket tMeasureThread::PopPacket() {
@@ -58,6 +70,7 @@ tPacket tMeasureThread::PopPacket() {
     if (Packets.empty()) return tPacket{};
     tPacket p = Packets.front();
     Packets.pop_front();
+    QueuedBytes -= p.Size + PACKET_OVERHEAD;
     return p;
 }
 
@@ -68,14 +81,35 @@ int tMeasureThread::GetPacketCount() {
 
 void tMeasureThread::Queue(tPacket packet) {
     bool announce = false;
+    int64_t queued = 0;
+    size_t count = 0;
     {
         std::lock_guard lock(QueueLock);
-        const auto now = std::chrono::steady_clock::now();
-        announce = Packets.empty() || now - Announced >= std::chrono::milliseconds(ANNOUNCE_AGAIN_MS);
-        if (announce) Announced = now;
-        Packets.push_back(packet);
+        const int64_t cost = packet.Size + PACKET_OVERHEAD;
+        if (QueuedBytes + cost <= MAX_QUEUED_BYTES) {
+            const auto now = std::chrono::steady_clock::now();
+            announce = Packets.empty() || now - Announced >= std::chrono::milliseconds(ANNOUNCE_AGAIN_MS);
+            if (announce) Announced = now;
+            Packets.push_back(packet);
+            QueuedBytes += cost;
+            packet.Data = nullptr;
+        }
+        queued = QueuedBytes;
+        count = Packets.size();
     }
-    if (announce) PostLabMessage(WM_LAB_PACKET_READY, DeviceNumber, 0);
+    if (!packet.Data) {
+        if (announce) PostLabMessage(WM_LAB_PACKET_READY, DeviceNumber, 0);
+        return;
+    }
+    // The device sends faster than its packets are routed: reading on would only grow the backlog.
+    // The stop routes what is queued.
+    delete[] packet.Data;
+    if (overran_.exchange(true)) return;
+    terminated_ = true;
+    LogLine(QStringLiteral("Queue full: %1 bytes in %2 packets, the device sends faster than they are routed")
+                .arg(queued)
+                .arg(count));
+    PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_OVERRUN, DeviceNumber);
 }
 
 void tMeasureThread::PostFailure(uint32_t message, qintptr code) {
@@ -121,6 +155,7 @@ int tMeasureThread::DirectBlockSize(int speed, int periodMs) {
 }
 
 void tMeasureThread::run() {
+    ThreadId = static_cast<int>(::gettid());
     // Nothing may leave the thread: an exception ends it quietly, as the device expects.
     try {
         Execute();

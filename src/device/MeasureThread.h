@@ -5,8 +5,11 @@
 // tPacketFramer. A packet that finds the queue empty is announced with WM_LAB_PACKET_READY, and so
 // is one that finds it still full ANNOUNCE_AGAIN_MS after the last announcement: the main window
 // drains the queues on its timer, and one wake-up per drained queue is enough to start that timer.
-// Start and read failures go with WM_LAB_SEND_ERROR and WM_LAB_RECEIVE_ERROR. tDevice::Stop stops
-// and deletes it.
+// Start and read failures go with WM_LAB_SEND_ERROR and WM_LAB_RECEIVE_ERROR. A device that sends
+// faster than the main window routes fills the queue up to MAX_QUEUED_BYTES: the packet that would
+// pass it is dropped, the thread stops reading and posts WM_LAB_RECEIVE_ERROR with
+// RECEIVE_ERROR_OVERRUN, and what is queued stays for the stop to route. tDevice::Stop stops and
+// deletes it.
 #include <QByteArray>
 #include <QThread>
 #include <atomic>
@@ -59,6 +62,12 @@ public:
 
     // How long packets that wait in the queue go unannounced at most (the packet timer's period).
     static constexpr int ANNOUNCE_AGAIN_MS = 50;
+    // The most the queue holds, each packet counted with PACKET_OVERHEAD bytes of bookkeeping (its
+    // block's allocation and its place in the queue): 8 MB, about 27 s of the fastest device link (an
+    // FTDI link at 3 Mbaud, about 300 KB a second) and minutes of a usual one. Only a device sending
+    // faster than the program routes, or a main window held up that long, fills it.
+    static constexpr int64_t MAX_QUEUED_BYTES = 8 << 20;
+    static constexpr int64_t PACKET_OVERHEAD = 32;
 
     // The block size of the direct protocol at a speed, with 5 % headroom over one read period.
     static int DirectBlockSize(int speed, int periodMs);
@@ -68,6 +77,8 @@ public:
     // The thread reported that the device did not take a request or did not answer (a send or
     // receive error): the device's link cannot be trusted until it is connected again.
     bool Failed() const { return failed_.load(std::memory_order_relaxed); }
+    // The queue passed MAX_QUEUED_BYTES and the thread stopped reading.
+    bool Overran() const { return overran_.load(std::memory_order_relaxed); }
 
 protected:
     // A thread object that never runs, for stand-ins that take the device's side of the seam in tests.
@@ -82,10 +93,13 @@ private:
     void ExecuteBLE();
     void ExecuteSerial(bool ftdi);
     void FreeQueue();
+    // Waits until the thread is gone from the process, its exit clean-up done (at most a second).
+    void AwaitThreadGone();
     // Opens or closes the thread to WriteRequest; closing fails what is still waiting.
     void AcceptRequests(bool accept);
     // Writes the waiting requests on the line.
     void WriteRequests(tSerialLink& link);
+    // Queues a packet, or drops it and ends the reading when the queue would pass its bound.
     void Queue(tPacket packet);
     // Queues a finished direct-protocol block, or counts its failure.
     void Deliver(tPacketFramer& framer, tPacket packet);
@@ -102,12 +116,15 @@ private:
     bool FixWine = true;
     std::mutex QueueLock;
     std::deque<tPacket> Packets;
+    int64_t QueuedBytes = 0;  // the packets' sizes and their overhead, under QueueLock
     std::chrono::steady_clock::time_point Announced;  // the last WM_LAB_PACKET_READY, under QueueLock
     int StopEvent = -1;  // eventfd, signalled by Stop: ends blocking waits at once
     std::mutex BLEBufferLock;
     QByteArray BLEBuffer;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> failed_{false};
+    std::atomic<bool> overran_{false};
+    std::atomic<int> ThreadId{0};  // the thread's id in the process, once it runs
     struct tPendingRequest {
         QByteArray Bytes;
         bool Done = false;

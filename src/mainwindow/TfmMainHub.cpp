@@ -76,11 +76,26 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
             alMain->Execute(QStringLiteral("acMeasureStop"));
             Warn(LoadStr(10003));
             break;
-        case WM_LAB_RECEIVE_ERROR:
+        case WM_LAB_RECEIVE_ERROR: {
             if (StopUnderWay) break;
+            // A device whose queue overran is named before the stop takes its measurement down.
+            QStringList overran;
+            if (wParam == RECEIVE_ERROR_OVERRUN)
+                for (const std::shared_ptr<tDevice>& d : Devices)
+                    if (d->Overran())
+                        overran << (d->IsHubMode() ? QStringLiteral("Измерительный блок ")
+                                                   : QStringLiteral("Датчик ")) +
+                                       d->GetDisplayName();
             alMain->Execute(QStringLiteral("acMeasureStop"));
-            Warn(LoadStr(10002));
+            if (overran.isEmpty())
+                Warn(LoadStr(10002));
+            else
+                Warn(QStringLiteral("Внимание! Измерения были остановлены.\r\n") +
+                     overran.join(QStringLiteral(", ")) +
+                     (overran.size() > 1 ? QStringLiteral(" передают") : QStringLiteral(" передает")) +
+                     QStringLiteral(" данные быстрее, чем программа успевает их обработать."));
             break;
+        }
         case WM_LAB_PACKET_READY:
             // A measurement runs while its start action is disabled.
             if (!Action(QStringLiteral("acMeasureStart"))->isEnabled()) tmStartTime->SetEnabled(true);

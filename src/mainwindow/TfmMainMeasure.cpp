@@ -327,7 +327,9 @@ void TfmMain::RouteQueuedPackets(bool lastDrain) {
     for (const std::shared_ptr<tDevice>& d : devices) {
         if (!measuring()) return;
         ShowElapsedTime();
-        while (d->IsRunning() && d->GetPacketCount() > 0) {
+        // A tick routes what was queued when it came: a device that queues faster than the packets
+        // are taken cannot hold it in this loop.
+        for (int left = d->GetPacketCount(); left > 0 && d->IsRunning(); --left) {
             if (!measuring()) return;
             const tPacket p = d->PopPacket();
             const std::unique_ptr<uint8_t[]> bytes(p.Data);

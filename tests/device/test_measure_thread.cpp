@@ -26,12 +26,16 @@ sim::Config Fixture() {
     return sim::ParseConfig(f.readAll().toStdString());
 }
 
+QByteArray FixtureText() {
+    QFile f(TestData(QStringLiteral("sim/measure.txt")));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
 struct StandInFolder {
     TestFolder folder;
-    StandInFolder() {
-        QFile f(TestData(QStringLiteral("sim/measure.txt")));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        folder.Write(QStringLiteral("tarvel-sim.txt"), f.readAll());
+    explicit StandInFolder(const QByteArray& devices = FixtureText()) {
+        folder.Write(QStringLiteral("tarvel-sim.txt"), devices);
         EXPECT_TRUE(InstallStandIn(folder, QStringLiteral(STANDIN_FTDI), QStringLiteral("libftd2xx.so")));
         EXPECT_TRUE(InstallStandIn(folder, QStringLiteral(STANDIN_BLE), QStringLiteral("libwchble.so")));
     }
@@ -210,6 +214,42 @@ TEST(MeasureFTDI, PacketsLeftInTheQueueAreAnnouncedOncePerTimerPeriod) {
     EXPECT_TRUE(WaitUntil([&] { return poster.Count(WM_LAB_PACKET_READY, 4097) > drained; }));
     hub.Stop();
     EXPECT_EQ(poster.Count(WM_LAB_PACKET_READY, 4097), static_cast<int>(poster.Posts().size()));
+}
+
+// A hub that sends 64 MB a second while nobody routes its packets: the queue fills up to its bound
+// with the oldest packets, in order, the thread stops reading and posts the overrun once, naming the
+// device, and the stop returns.
+TEST(MeasureFTDI, AQueueAtItsBoundEndsTheReadingWithAnOverrun) {
+    StandInFolder folder(
+        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\npacket_size = 65536\n"
+        "packet_ms = 1\n[sensor]\nport = 0\nfreq = 1000\n");
+    RecordingPoster poster;
+    tSettings settings;
+    InstantSleeper sleeper;
+    tDevice hub(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
+    QString error;
+    ASSERT_TRUE(hub.Init(error)) << error.toStdString();
+    ASSERT_TRUE(hub.Start(1));
+    ASSERT_TRUE(WaitUntil([&] { return poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_OVERRUN) > 0; }));
+    EXPECT_TRUE(hub.Overran());
+    std::vector<std::string> packets;
+    int64_t held = 0;
+    for (tPacket p = hub.PopPacket(); p.Data; p = hub.PopPacket()) {
+        packets.emplace_back(reinterpret_cast<char*>(p.Data), p.Size);
+        held += p.Size + tMeasureThread::PACKET_OVERHEAD;
+        delete[] p.Data;
+    }
+    hub.Stop();
+    EXPECT_LE(held, tMeasureThread::MAX_QUEUED_BYTES);
+    EXPECT_GT(held, tMeasureThread::MAX_QUEUED_BYTES - 65536 - tMeasureThread::PACKET_OVERHEAD);
+    ExpectSequence(packets, 65536);
+    EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_OVERRUN), 1);
+    for (const PostedMessage& m : poster.Posts()) {
+        if (m.message == WM_LAB_RECEIVE_ERROR) {
+            EXPECT_EQ(m.lParam, 4097);
+        }
+    }
+    EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA), 0);
 }
 
 TEST(MeasureFTDI, RequestsAndOneShotReadingsAreRefusedWhileMeasuring) {

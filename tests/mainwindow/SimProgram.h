@@ -44,6 +44,10 @@ public:
     // The chapter the program runs (its -ID) when it does not start at the start screen.
     int Chapter = 1;
 
+    // The program writes its log (-LOG), where the script's steps are logged; without it, as in a
+    // user's run, it spends no time on the log's hub packet dumps.
+    bool Log = true;
+
     // Runs the script to its end; ttys are the test's serial ports (colon-separated).
     void Run(const QByteArray& script, const QString& ttys = QString()) {
         ASSERT_NO_FATAL_FAILURE(Write("script.txt", script));
@@ -60,9 +64,9 @@ public:
         if (!ttys.isEmpty()) env.insert(QStringLiteral("TARVEL_TEST_TTYS"), ttys);
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(folder_.path());
-        const QStringList switches =
-            AsAPerson ? QStringList{QStringLiteral("-LOG")}
-                      : QStringList{QStringLiteral("-ID:%1").arg(Chapter), QStringLiteral("-LOG")};
+        QStringList switches;
+        if (!AsAPerson) switches << QStringLiteral("-ID:%1").arg(Chapter);
+        if (Log) switches << QStringLiteral("-LOG");
         p.start(Path("tarvel"), switches);
         ASSERT_TRUE(p.waitForStarted());
         const bool finished = p.waitForFinished(240000);  // a bound, not a measurement

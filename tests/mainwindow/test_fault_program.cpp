@@ -377,3 +377,30 @@ TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
     EXPECT_FALSE(log.contains(" BT sensor changed"));
     ExpectNoWaitTimedOut(log);
 }
+
+// A hub that sends 64 MB a second, faster than the program routes: once its queue is full the run
+// stops with a box that names the hub, the windows show what was queued, and the stop ends. The
+// program runs without its log, whose dump of every hub packet would slow the reading below the
+// routing; the queue's bound itself is held in test_measure_thread.
+TEST(FaultProgram, AHubSendingFasterThanItIsRoutedIsStoppedWithABoxNamingIt) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
+                                        Hub("packet_size = 65536\npacket_ms = 1\n")));
+    program.Answers = QStringLiteral("1");
+    program.Log = false;
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n"
+                                        "+0 action acMeasureStart\n"
+                                        "+0 wait box передает данные быстрее\n"
+                                        "+0 wait stopped\n"
+                                        "+0 state stopped.json\n"
+                                        "+0 quit\n"));
+    const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+    // One box, "caption|flags|text".
+    EXPECT_EQ(boxes.count(u'|'), 2) << boxes.toStdString();
+    EXPECT_TRUE(boxes.startsWith(QStringLiteral("Внимание|"))) << boxes.toStdString();
+    EXPECT_TRUE(boxes.endsWith(QStringLiteral("|Внимание! Измерения были остановлены.\r\nИзмерительный блок 4097 "
+                                              "передает данные быстрее, чем программа успевает их обработать.\n")))
+        << boxes.toStdString();
+    const QJsonObject stopped = program.State("stopped.json");
+    EXPECT_FALSE(Points(stopped).empty());
+}

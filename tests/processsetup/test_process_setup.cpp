@@ -215,6 +215,26 @@ TEST_F(ProcessSetup, OnlyTheRewriteModeAddsPointsAutomatically) {
     }
 }
 
+// A key a section holds twice is read from its first line; the save keeps that line's value, in the
+// table's section and in a chart's keys alike, so the saved table is the one the dialog showed.
+TEST_F(ProcessSetup, AKeyHeldTwiceIsSavedFromItsFirstLine) {
+    folder.Write(QStringLiteral("twice.ini"),
+                 "[General]\r\nName=Twice\r\nSensorCount=0\r\n[Process]\r\nChartCount=1\r\nChart0_Name=A\r\n"
+                 "chart0_name=B\r\n[Table]\r\nFieldCount=2\r\nField0_Name=x\r\nField0_Type=Float\r\n"
+                 "Field1_Name=y\r\nField1_Type=Float\r\nFieldCount=1\r\n");
+    TfmProcessSetup d(nullptr);
+    d.LoadExperiment(ReadScenario(folder.Path("twice.ini")));
+    ASSERT_EQ(d.jvmdTable->FieldCount(), 2);
+    d.SaveToIni(folder.Path("twice.ini"));
+    const TIniFile ini(folder.Path("twice.ini"));
+    EXPECT_EQ(ini.ReadString("Table", "FieldCount", ""), "2");
+    EXPECT_EQ(ini.ReadString("Process", "Chart0_Name", ""), "A");
+    TfmProcessSetup again(nullptr);
+    again.LoadExperiment(ReadScenario(folder.Path("twice.ini")));
+    EXPECT_EQ(again.jvmdTable->FieldCount(), 2);
+    EXPECT_EQ(again.pcChart->tabText(0), "A");
+}
+
 TEST_F(ProcessSetup, RowsOfTheEditingModeSurviveARoundTrip) {
     TfmProcessSetup d(nullptr);
     *d.FTableDef = QStringList{"FieldCount=3",       "RecordCount=1",     "Data0=1.5,\"a b\"",

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -115,10 +116,15 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
         }
         QStringList& chart = *FChartDefs[size_t(i)];
         const QString prefix = QStringLiteral("Chart") + QString::number(i) + u'_';
+        // The first line of a key is the one the scenario's readers take.
+        QSet<QString> taken;
         for (const QString& line : process) {
             const QString name = strlist::NameOf(line);
-            if (name.startsWith(prefix, Qt::CaseInsensitive))
-                strlist::SetValue(chart, name.mid(prefix.size()), strlist::ValueOf(line));
+            if (!name.startsWith(prefix, Qt::CaseInsensitive)) continue;
+            const QString key = name.mid(prefix.size());
+            if (taken.contains(key.toCaseFolded())) continue;
+            taken.insert(key.toCaseFolded());
+            strlist::SetValue(chart, key, strlist::ValueOf(line));
         }
         pcChart->setTabText(i, strlist::Value(chart, QStringLiteral("Name")));
         auto* plot =
@@ -137,7 +143,16 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
 }
 
 void TfmProcessSetup::WriteSection(TIniFile& ini, const QString& section, const QStringList& lines) {
-    for (const QString& line : lines) ini.WriteString(section, strlist::NameOf(line), strlist::ValueOf(line));
+    // A key the store holds twice is read from its first line (in any letter case); a later line
+    // written over it would change what the section says, so it stays in the file as it was.
+    QSet<QString> written;
+    for (const QString& line : lines) {
+        const QString name = strlist::NameOf(line);
+        const QString folded = name.trimmed().toCaseFolded();
+        if (written.contains(folded)) continue;
+        written.insert(folded);
+        ini.WriteString(section, name, strlist::ValueOf(line));
+    }
 }
 
 void TfmProcessSetup::SaveToIni(const QString& fileName) {
