@@ -49,6 +49,9 @@ void Pass(const QString& prefix, F&& body) {
 // the order does not depend on which detector ends first. In a pass that goes on past a candidate
 // that cannot be prepared, its error is logged alone; otherwise it ends the pass. Detectors that
 // were started are joined and freed however the pass ends.
+// The refusals of devices that answered but were not taken, gathered over one connect's passes.
+QStringList* g_refusals = nullptr;
+
 void RunDetectors(const std::vector<tDeviceCandidate>& candidates, uint8_t type, tSettings* settings,
                   tDevices& devices, bool skipFailedCandidate, const QString& logBeforeStart = QString()) {
     std::vector<std::unique_ptr<tDeviceDetector>> detectors;
@@ -68,6 +71,8 @@ void RunDetectors(const std::vector<tDeviceCandidate>& candidates, uint8_t type,
     for (const auto& d : detectors) {
         d->WaitFor();
         if (tDevice* device = d->GetDevice()) devices.push_back(std::shared_ptr<tDevice>(device));
+        if (const QString refusal = d->GetRefusal(); !refusal.isEmpty() && g_refusals)
+            g_refusals->append(refusal);
     }
     detectors.clear();
     if (devices.empty()) throw Exception(LoadStr(10001));
@@ -94,6 +99,11 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
         KeptBluetoothSensors.clear();
     }
 
+    QStringList refusals;
+    g_refusals = &refusals;
+    struct Gathered {
+        ~Gathered() { g_refusals = nullptr; }
+    } gathered;
     int ftdiCount = -1;
     if (Use(*Settings, "UseFTDI", 1)) {
         DetectFTDIDevices(Devices);
@@ -102,6 +112,9 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
     if (Use(*Settings, "UseHID", 0)) DetectHIDDevices(Devices);
     if (Use(*Settings, "UseCDC", 0)) DetectCOMDevices(Devices);
     if (Use(*Settings, "UseBLE", 0)) DetectBLEDevices(Devices);
+    g_refusals = nullptr;
+    if (!refusals.isEmpty())
+        MessageBox(refusals.join(QStringLiteral("\r\n")), LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
 
     if (Devices.empty()) {
         tmBT->SetEnabled(false);
