@@ -56,10 +56,6 @@ void AddFirst(QHash<QString, int>& index, const QString& name, int at) {
     if (!index.contains(name)) index.insert(name, at);
 }
 
-}  // namespace
-
-namespace {
-
 std::atomic<long> g_filesParsed{0};
 
 // What tells one state of a file from another without reading it: a rewrite changes its size, its

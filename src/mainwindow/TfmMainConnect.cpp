@@ -45,13 +45,14 @@ void Pass(const QString& prefix, F&& body) {
     }
 }
 
+// Where a connect gathers the refusals of its passes, while it runs them.
+QStringList* g_refusals = nullptr;
+
 // Starts one detector per candidate, 100 ms apart, then takes their devices in creation order, so
 // the order does not depend on which detector ends first. In a pass that goes on past a candidate
 // that cannot be prepared, its error is logged alone; otherwise it ends the pass. Detectors that
-// were started are joined and freed however the pass ends.
-// The refusals of devices that answered but were not taken, gathered over one connect's passes.
-QStringList* g_refusals = nullptr;
-
+// were started are joined and freed however the pass ends. The refusals of devices that answered but
+// were not taken go to g_refusals while a connect gathers them.
 void RunDetectors(const std::vector<tDeviceCandidate>& candidates, uint8_t type, tSettings* settings,
                   tDevices& devices, bool skipFailedCandidate, const QString& logBeforeStart = QString()) {
     std::vector<std::unique_ptr<tDeviceDetector>> detectors;

@@ -13,7 +13,6 @@
 #include <QStandardPaths>
 #include <QStringView>
 #include <QWindow>
-#include <algorithm>
 
 #include "LogFile.h"
 #include "Paths.h"

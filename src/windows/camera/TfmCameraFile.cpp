@@ -248,8 +248,8 @@ QSize HeaderSize(QImageReader& loader, const QString& fileName) {
     return QSize(int(qint32(number(18, 4))), int(std::min<qint64>(std::abs(height), INT_MAX)));
 }
 
-// Why the loader refused a picture, in the program's words.
-// size: the picture's size as its header gives it.
+// Why the loader refused a picture, in the program's words; size is the picture's size as its header
+// gives it.
 QString PictureRefusal(const QImageReader& loader, const QSize& size) {
     const qint64 limitMb = QImageReader::allocationLimit();
     // The loader holds every picture as 4 bytes a point, within its allocation limit.
