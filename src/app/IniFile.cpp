@@ -1,10 +1,10 @@
 #include "IniFile.h"
 
+#include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <ctime>
@@ -70,7 +70,7 @@ struct FileStamp {
 };
 
 FileStamp StampOf(const QString& fileName) {
-    struct stat st{};
+    struct stat st {};
     FileStamp stamp;
     if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return stamp;
     stamp.exists = true;
@@ -147,7 +147,8 @@ std::shared_ptr<const TIniFile> TIniFile::Shared(const QString& fileName) {
     const FileStamp stamp = StampOf(key);
     auto it = g_shared.find(key);
     // A stamp taken too close to the reading cannot vouch for the content: it is read again.
-    if (it != g_shared.end() && it->second.stamp == stamp && stamp.modifiedNs + kStampStepNs < it->second.readNs)
+    if (it != g_shared.end() && it->second.stamp == stamp &&
+        stamp.modifiedNs + kStampStepNs < it->second.readNs)
         return it->second.file;
     SharedEntry entry;
     entry.readNs = NowNs();

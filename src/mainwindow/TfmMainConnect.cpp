@@ -115,7 +115,8 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
     if (Use(*Settings, "UseBLE", 0)) DetectBLEDevices(Devices);
     g_refusals = nullptr;
     if (!refusals.isEmpty())
-        MessageBox(refusals.join(QStringLiteral("\r\n")), LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(refusals.join(QStringLiteral("\r\n")), LoadStr(20001),
+                   MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
 
     if (Devices.empty()) {
         tmBT->SetEnabled(false);

@@ -156,7 +156,8 @@ void TfmMain::acMeasureListExecute(QObject* sender) {
     }
     alMain->Execute(QStringLiteral("acWindowTileHorizontal"));
     if (!refusals.isEmpty())
-        MessageBox(refusals.join(QStringLiteral("\r\n")), LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+        MessageBox(refusals.join(QStringLiteral("\r\n")), LoadStr(20001),
+                   MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
 }
 
 void TfmMain::AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int base) {

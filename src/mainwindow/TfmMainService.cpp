@@ -228,7 +228,8 @@ void TfmMain::FormCreate() {
     cbMode->setCurrentIndex(mode);
     const QStringList refused = languages.TakeRefusals();
     if (!refused.isEmpty())
-        MessageBox(refused.join(QStringLiteral("\r\n")), LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+        MessageBox(refused.join(QStringLiteral("\r\n")), LoadStr(20001),
+                   MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
 }
 
 void TfmMain::miChangeLanguage(QAction* item) {

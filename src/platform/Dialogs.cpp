@@ -122,8 +122,8 @@ void KeepDialogsOnTop() {
 }
 
 QString BoxText(const QString& text) {
-    constexpr qsizetype kLongestRun = 120;   // a run without blanks longer than this is shortened
-    constexpr qsizetype kRunEnds = 55;       // ... to this many characters at each end
+    constexpr qsizetype kLongestRun = 120;  // a run without blanks longer than this is shortened
+    constexpr qsizetype kRunEnds = 55;      // ... to this many characters at each end
     constexpr qsizetype kLongestText = 8000;
     const QString ellipsis = QStringLiteral("\u2026");
     QString shown;

@@ -423,7 +423,7 @@ TEST_F(CameraWindow, RefusedPicturesSayWhy) {
         const auto put = [&h](quint32 v, int bytes) {
             for (int i = 0; i < bytes; ++i) h.append(char((v >> (8 * i)) & 0xFF));
         };
-        put(54 + 16, 4), put(0, 4), put(54, 4);                         // file size, reserved, data offset
+        put(54 + 16, 4), put(0, 4), put(54, 4);                       // file size, reserved, data offset
         put(40, 4), put(quint32(width), 4), put(quint32(height), 4);  // info header
         put(1, 2), put(24, 2), put(0, 4), put(0, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
         return h + QByteArray(16, '\0');
@@ -437,7 +437,8 @@ TEST_F(CameraWindow, RefusedPicturesSayWhy) {
         QString says;
     } cases[] = {
         {folder.Path(QStringLiteral("huge.bmp")),
-         QStringLiteral("изображение 20000 × 20000 точек слишком велико (в памяти допускается не более %1 МБ).")
+         QStringLiteral(
+             "изображение 20000 × 20000 точек слишком велико (в памяти допускается не более %1 МБ).")
              .arg(QImageReader::allocationLimit())},
         {folder.Path(QStringLiteral("big.bmp")), QStringLiteral("больше 268435456 байт (268435457 байт)")},
         {folder.Path(QStringLiteral("pipe.jpg")), QStringLiteral("не является обычным файлом")},
@@ -450,8 +451,9 @@ TEST_F(CameraWindow, RefusedPicturesSayWhy) {
         answers.Answer(IDYES);
         window->Execute(QStringLiteral("acFileOpen"));
         const QStringList texts = answers.Texts();
-        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(c.says); }))
-            << texts.join(u'|').toStdString();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) {
+            return t.contains(c.says);
+        })) << texts.join(u'|').toStdString();
         for (const QString& t : texts) EXPECT_FALSE(t.contains(QStringLiteral("MCI"))) << t.toStdString();
         EXPECT_FALSE(window->FPlayer->Opened());
         EXPECT_EQ(window->pcMain->tabText(window->pcMain->indexOf(window->tsFile)), QStringLiteral("Файл"));

@@ -472,7 +472,8 @@ TEST(DeviceDialects, TrafficLogLines) {
     const QString reply = QString::fromStdString(described) + QString(29, u' ');
     QString replyHex;
     for (const QChar c : reply)
-        replyHex += QStringLiteral("0x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0') + u' ';
+        replyHex +=
+            QStringLiteral("0x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0') + u' ';
     const QStringList expected = {
         QStringLiteral("FIX: Empty command"),
         QStringLiteral("FIX: write success"),

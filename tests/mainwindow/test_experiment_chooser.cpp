@@ -276,7 +276,8 @@ TEST_F(ExperimentChooser, TheHiddenEditWritesTheFileTheListNames) {
     f.sbEditClick();
     ASSERT_EQ(answers.Calls().size(), 1u);
     EXPECT_EQ(answers.Calls()[0].kind, DialogCall::Message);
-    EXPECT_TRUE(answers.Calls()[0].text.contains("находится вне папки программы")) << answers.Calls()[0].text.toStdString();
+    EXPECT_TRUE(answers.Calls()[0].text.contains("находится вне папки программы"))
+        << answers.Calls()[0].text.toStdString();
     EXPECT_EQ(TIniFile(outsideFile).ReadString("General", "Name", ""), "Far");
     EXPECT_FALSE(QFile::exists(folder.Path("Scenario/007scn.ini")));
 }
@@ -289,7 +290,8 @@ TEST_F(ExperimentChooser, AHugeLineIsShownShortened) {
     ASSERT_EQ(answers.Calls().size(), 1u);
     const QString shown = answers.Calls()[0].text;
     EXPECT_LT(shown.size(), 300);
-    EXPECT_TRUE(shown.startsWith("experiments.txt, line 2: Experiment 11 error: File \".\\scenario\\nnn")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("experiments.txt, line 2: Experiment 11 error: File \".\\scenario\\nnn"))
+        << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("nnn.ini\" not found!"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("\u2026")));
 }

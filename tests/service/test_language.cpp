@@ -187,7 +187,8 @@ TEST_F(LanguageFixture, FilesOutsideTheFolderOrNoRegularFileAreRefusedUnread) {
         QString says;
     } cases[] = {
         {french, outsideText},
-        {QStringLiteral("../") + QDir(folder.Folder()).dirName() + QStringLiteral("/../French.lng"), outsideText},
+        {QStringLiteral("../") + QDir(folder.Folder()).dirName() + QStringLiteral("/../French.lng"),
+         outsideText},
         {folder.Path(QStringLiteral("Linked.lng")), outsideText},
         {folder.Path(QStringLiteral("Zero.lng")), outsideText},
         {QStringLiteral("/dev/zero"), outsideText},

@@ -127,7 +127,8 @@ TEST(Dialogs, RealBoxesBelongToAWindowAndStandOnTop) {
 // A box shows what a person can read however long the data it quotes: a 50 MB path keeps its start and
 // end, a long text is cut; the recorded and the real box show the same.
 TEST(Dialogs, BoxTextsAreShortened) {
-    const QString path = QStringLiteral("/home/pupil/") + QString(50 * 1024 * 1024, u'x') + QStringLiteral("/end.ini");
+    const QString path =
+        QStringLiteral("/home/pupil/") + QString(50 * 1024 * 1024, u'x') + QStringLiteral("/end.ini");
     const QString notFound = QStringLiteral("Experiment 11 error: File \"%1\" not found!").arg(path);
     QString words;
     for (int i = 0; i < 5000; ++i) words += QStringLiteral("слово ");
@@ -136,10 +137,11 @@ TEST(Dialogs, BoxTextsAreShortened) {
         QString text;
         QString shown;
     } cases[] = {
-        {"short", QStringLiteral("Файл \"a b.ini\" не найден."), QStringLiteral("Файл \"a b.ini\" не найден.")},
+        {"short", QStringLiteral("Файл \"a b.ini\" не найден."),
+         QStringLiteral("Файл \"a b.ini\" не найден.")},
         {"a huge path", notFound,
-         QStringLiteral("Experiment 11 error: File \"/home/pupil/") + QString(42, u'x') + QStringLiteral("\u2026") +
-             QString(46, u'x') + QStringLiteral("/end.ini\" not found!")},
+         QStringLiteral("Experiment 11 error: File \"/home/pupil/") + QString(42, u'x') +
+             QStringLiteral("\u2026") + QString(46, u'x') + QStringLiteral("/end.ini\" not found!")},
         {"many short words", words, words.left(8000) + QStringLiteral("\u2026")},
     };
     for (const auto& c : cases) {

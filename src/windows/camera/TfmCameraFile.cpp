@@ -23,8 +23,8 @@
 #include "Exceptions.h"
 #include "FormatFloat.h"
 #include "LogFile.h"
-#include "TextFile.h"
 #include "TModMediaPlayer.h"
+#include "TextFile.h"
 #include "TfmCamera.h"
 #include "TfmVideoFileInfo.h"
 #include "TfmVideoStep.h"
@@ -254,7 +254,8 @@ QString PictureRefusal(const QImageReader& loader, const QSize& size) {
     const qint64 limitMb = QImageReader::allocationLimit();
     // The loader holds every picture as 4 bytes a point, within its allocation limit.
     if (size.isValid() && limitMb > 0 && qint64(size.width()) * size.height() * 4 > limitMb * 1024 * 1024)
-        return QStringLiteral("изображение %1 × %2 точек слишком велико (в памяти допускается не более %3 МБ).")
+        return QStringLiteral(
+                   "изображение %1 × %2 точек слишком велико (в памяти допускается не более %3 МБ).")
             .arg(size.width())
             .arg(size.height())
             .arg(limitMb);
