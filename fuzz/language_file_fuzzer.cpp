@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "IniFile.h"
+#include "Paths.h"
 #include "StringTable.h"
 #include "tLanguageManager.h"
 
@@ -66,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static QApplication app(argc, argv);
     }
     static QTemporaryDir dir;
+    // Language files are read from the program folder only.
+    static const bool inFolder = (SetProgramPath(dir.filePath(QStringLiteral("tarvel"))), true);
+    (void)inFolder;
     const QString file = dir.filePath(QStringLiteral("Fuzz.lng"));
     {
         QFile f(file);
@@ -97,5 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (languages.LanguageID() != kFormsLanguage) std::abort();
     for (const auto& [number, text] : before)
         if (LoadStr(number) != text) std::abort();
+    // Within its bound and in the program folder, the file is never refused.
+    if (!languages.TakeRefusals().isEmpty()) std::abort();
     return 0;
 }

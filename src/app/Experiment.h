@@ -32,4 +32,5 @@ struct tMyExperiment {
     bool Visible = true;
     std::vector<tMySensor> Sensors;
     QStringList Measure, Process, Table, Statistic, SourceData, TempData;
+    QString FileName;  // the scenario file it was read from
 };

@@ -1,7 +1,14 @@
 #include "IniFile.h"
 
+#include <sys/stat.h>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
+
+#include <atomic>
+#include <ctime>
+#include <map>
 
 #include "Cp1251.h"
 #include "Exceptions.h"
@@ -49,30 +56,115 @@ void AddFirst(QHash<QString, int>& index, const QString& name, int at) {
     if (!index.contains(name)) index.insert(name, at);
 }
 
+std::atomic<long> g_filesParsed{0};
+
+// What tells one state of a file from another without reading it: a rewrite changes its size, its
+// times or (replaced whole) its inode.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    quint64 inode = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const QString& fileName) {
+    struct stat st {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.size = qint64(st.st_size);
+    stamp.inode = quint64(st.st_ino);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+qint64 NowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// File times move in coarse steps (a clock tick, two seconds on some file systems): a file written
+// within this span of its reading may have been written again after it with the same stamp.
+constexpr qint64 kStampStepNs = 2'000'000'000;
+
+struct SharedEntry {
+    std::shared_ptr<const TIniFile> file;
+    FileStamp stamp;
+    qint64 readNs = 0;
+};
+
+QMutex g_sharedLock;
+std::map<QString, SharedEntry> g_shared;
+
+QString SharedKey(const QString& fileName) {
+    return QFileInfo(fileName).absoluteFilePath();
+}
+
 }  // namespace
 
 TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) {
     Reload();
 }
 
+TIniFile::TIniFile(const QString& fileName, const QByteArray& bytes) : fileName_(fileName) {
+    Parse(bytes);
+}
+
 void TIniFile::Reload() {
+    QFile f(fileName_);
+    Parse(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+}
+
+void TIniFile::Parse(const QByteArray& bytes) {
+    ++g_filesParsed;
     head_.clear();
     sections_.clear();
-    QFile f(fileName_);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QStringList lines = strlist::SplitLines(cp1251::Decode(f.readAll()));
-        QString name;
-        for (const QString& line : lines) {
-            if (IsHeader(line, &name))
-                sections_.push_back(Section{line, name, {}, {}, false});
-            else if (sections_.empty())
-                head_.append(line);
-            else
-                sections_.back().lines.append(line);
-        }
+    const QStringList lines = strlist::SplitLines(cp1251::Decode(bytes));
+    QString name;
+    for (const QString& line : lines) {
+        if (IsHeader(line, &name))
+            sections_.push_back(Section{line, name, {}, {}, false});
+        else if (sections_.empty())
+            head_.append(line);
+        else
+            sections_.back().lines.append(line);
     }
     IndexSections();
     dirty_ = false;
+}
+
+long TIniFile::FilesParsed() {
+    return g_filesParsed.load();
+}
+
+std::shared_ptr<const TIniFile> TIniFile::Shared(const QString& fileName) {
+    const QString key = SharedKey(fileName);
+    QMutexLocker lock(&g_sharedLock);
+    const FileStamp stamp = StampOf(key);
+    auto it = g_shared.find(key);
+    // A stamp taken too close to the reading cannot vouch for the content: it is read again.
+    if (it != g_shared.end() && it->second.stamp == stamp &&
+        stamp.modifiedNs + kStampStepNs < it->second.readNs)
+        return it->second.file;
+    SharedEntry entry;
+    entry.readNs = NowNs();
+    entry.stamp = stamp;
+    auto file = std::make_shared<TIniFile>(fileName);
+    // Every index is built before the object is shared, so readers on any thread only read it.
+    for (int i = 0; i < int(file->sections_.size()); ++i) file->FindKey(i, QString());
+    entry.file = std::move(file);
+    g_shared[key] = entry;
+    return entry.file;
+}
+
+void TIniFile::ForgetShared(const QString& fileName) {
+    const QString key = SharedKey(fileName);
+    QMutexLocker lock(&g_sharedLock);
+    g_shared.erase(key);
 }
 
 void TIniFile::IndexSections() {
@@ -242,4 +334,5 @@ void TIniFile::Flush() {
         throw EStreamError(QStringLiteral("Unable to write to %1").arg(fileName_));
     }
     if (!f.commit()) throw EStreamError(QStringLiteral("Unable to write to %1").arg(fileName_));
+    ForgetShared(fileName_);
 }

@@ -5,15 +5,29 @@
 // gathered and the file is written once at its commit. Files are Windows-1251 with CR LF.
 // The file is parsed once into its sections with an index of section and key names, so reading a
 // whole file section by section takes time in proportion to its size.
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class TIniFile {
 public:
     explicit TIniFile(const QString& fileName);
+    // The file's content given as bytes (read by the caller within its bounds); the file itself is
+    // not read. Writes go to the file as usual.
+    TIniFile(const QString& fileName, const QByteArray& bytes);
+
+    // The file parsed once for every reader: the same object until the file changes, by a write of
+    // the program (any TIniFile's) or on disk (its size, times or inode differ). A file changed within
+    // the span its times can tell apart is read again at each call. Readers never write through it.
+    static std::shared_ptr<const TIniFile> Shared(const QString& fileName);
+    // Drops the shared object of a file: the next Shared reads it again.
+    static void ForgetShared(const QString& fileName);
+    // How many times a file's content was parsed in this run.
+    static long FilesParsed();
 
     const QString& FileName() const { return fileName_; }
 
@@ -69,6 +83,7 @@ private:
     int FindSection(const QString& section) const;  // index into sections_, -1 if absent
     int FindKey(int section, const QString& key) const;  // index into its lines, -1 if absent
     void IndexSections();
+    void Parse(const QByteArray& bytes);
     void Flush();
 
     QString fileName_;

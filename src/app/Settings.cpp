@@ -73,9 +73,9 @@ void tSettings::Load(const QString& fileName) {
         *values_ = strlist::SplitLines(cp1251::Decode(f.readAll()));
         if (!fileName.isEmpty()) fileName_ = fileName;
     } else {
-        TIniFile ini(name);
-        *values_ = ini.ReadSectionValues(section_);
-        fileName_ = ini.FileName();
+        // Every window reads its section of the same file: they share one reading of it.
+        *values_ = TIniFile::Shared(name)->ReadSectionValues(section_);
+        fileName_ = name;
     }
 }
 
@@ -93,13 +93,17 @@ void tSettings::Save(const QString& fileName) {
             f.cancelWriting();
             throw EStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, why));
         }
-        if (!f.commit())
+        const bool written = f.commit();
+        TIniFile::ForgetShared(name);
+        if (!written)
             throw EStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, f.errorString()));
         if (!fileName.isEmpty()) fileName_ = fileName;
     } else {
         TIniFile ini(name);
+        TIniFile::Batch batch(ini);
         for (const QString& line : *values_)
             ini.WriteString(section_, strlist::NameOf(line), strlist::ValueOf(line));
+        batch.Commit();
         fileName_ = ini.FileName();
     }
 }

@@ -15,16 +15,27 @@ QByteArray Cp1251Lines(const QStringList& lines) {
     return cp1251::Encode(text);
 }
 
-QByteArray ReadBounded(const QString& fileName, qint64 maxBytes) {
+namespace {
+
+EFOpenError TooBig(const QString& fileName, qint64 maxBytes, qint64 size) {
+    return EFOpenError(QStringLiteral("Файл \"%1\" больше %2 байт (%3 байт) и не будет открыт.")
+                           .arg(fileName, QString::number(maxBytes), QString::number(size)));
+}
+
+}  // namespace
+
+void CheckBounded(const QString& fileName, qint64 maxBytes) {
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile())
         throw EFOpenError(
             QStringLiteral("Файл \"%1\" не является обычным файлом и не будет открыт.").arg(fileName));
-    auto tooBig = [&](qint64 size) {
-        return EFOpenError(QStringLiteral("Файл \"%1\" больше %2 байт (%3 байт) и не будет открыт.")
-                               .arg(fileName, QString::number(maxBytes), QString::number(size)));
-    };
-    if (info.size() > maxBytes) throw tooBig(info.size());
+    if (maxBytes >= 0 && info.size() > maxBytes) throw TooBig(fileName, maxBytes, info.size());
+}
+
+QByteArray ReadBounded(const QString& fileName, qint64 maxBytes) {
+    CheckBounded(fileName, maxBytes);
+    const QFileInfo info(fileName);
+    auto tooBig = [&](qint64 size) { return TooBig(fileName, maxBytes, size); };
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));

@@ -20,5 +20,8 @@ void WriteLines(const QString& fileName, const QStringList& lines);
 // could be read for ever or never answer), and one larger than maxBytes is refused unread: both raise
 // EFOpenError naming the file and, for a large one, its size and the bound.
 QByteArray ReadBounded(const QString& fileName, qint64 maxBytes);
+// The same refusals for a reader that opens the file itself: unless the file, when it exists, is a
+// regular file of at most maxBytes (any size when maxBytes is negative), EFOpenError. Nothing is read.
+void CheckBounded(const QString& fileName, qint64 maxBytes);
 
 }  // namespace textfile

@@ -264,6 +264,7 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
     tMyExperiment& e = experiments[id];
     e = tMyExperiment();
     e.ID = id;
+    e.FileName = fileName;
     e.ParentID = IntOr(general, QStringLiteral("ParentID"), -1);
     e.Name = strlist::Value(general, QStringLiteral("Name"));
     e.Visible = IntOr(general, QStringLiteral("Visible"), 1) == 1;

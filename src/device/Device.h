@@ -93,6 +93,13 @@ public:
 
     // Parses a 39-byte identification reply.
     static tDeviceInfo ParseInfo(const QByteArray& reply);
+    // Whether a hub's identification reply reads as one: a name, version and date, and a port count
+    // of decimal digits (at most 255), in printable text. GetInfo refuses a hub's reply that is not.
+    static bool IsHubInfo(const QByteArray& reply);
+    // Whether the last GetInfo failed because the device answered with something else than a
+    // description, and the message that says so, naming the port.
+    bool IsInfoUnrecognised() const { return InfoUnrecognised; }
+    QString UnexpectedInfoText() const;
     // A numeric setting: decimal, or hexadecimal after "$" or "0x"; def when absent or not a number.
     static int ReadSetting(tSettings* settings, const QString& key, int def);
 
@@ -139,6 +146,7 @@ protected:
     QString InfoSerial;
     std::atomic<bool> LinkGone{false};
     std::atomic<bool> InfoUnanswered{false};
+    std::atomic<bool> InfoUnrecognised{false};
     tSettings* Settings;
     int HidInputLength = 0;
     int HidOutputLength = 0;

@@ -26,6 +26,11 @@ tDevice* tDeviceDetector::GetDevice() {
     return Device;
 }
 
+QString tDeviceDetector::GetRefusal() {
+    QReadLocker locker(&Lock);
+    return Refusal;
+}
+
 void tDeviceDetector::Execute() {
     // Every failure of the probe stays here: it is logged and the detector simply has no device.
     auto fail = [this](const QString& message) {
@@ -39,7 +44,13 @@ void tDeviceDetector::Execute() {
         // The device needs a moment after opening before it answers.
         DeviceSleep(500);
         tDeviceInfo info;
-        if (!device->GetInfo(info, true)) throw Exception(QStringLiteral("INFO failed."));
+        if (!device->GetInfo(info, true)) {
+            if (device->IsInfoUnrecognised()) {
+                QWriteLocker locker(&Lock);
+                Refusal = device->UnexpectedInfoText();
+            }
+            throw Exception(QStringLiteral("INFO failed."));
+        }
         QWriteLocker locker(&Lock);
         Device = device.release();
     } catch (const Exception& e) {

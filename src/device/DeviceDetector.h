@@ -24,6 +24,9 @@ public:
     // The opened and identified device, or nullptr. The detector never frees it: whoever takes it
     // owns it.
     tDevice* GetDevice();
+    // Why a device that answered was not taken, for the user (its identification did not read as
+    // one); empty when it was taken or did not answer.
+    QString GetRefusal();
     QString GetDevID() const { return DevID; }
 
 protected:
@@ -33,6 +36,7 @@ private:
     tSettings* Settings;
     QString DevID;
     tDevice* Device = nullptr;
+    QString Refusal;
     QReadWriteLock Lock;
     uint8_t DeviceType;
     bool BluetoothSerial;

@@ -1,6 +1,7 @@
 // The two command dialects of tDevice: hub mode (text requests, 39-byte text replies) and direct mode
 // (one-letter requests, a status byte first).
 #include <QByteArray>
+#include <QStringList>
 #include <vector>
 
 #include "Cp1251.h"
@@ -101,7 +102,29 @@ tDeviceInfo tDevice::ParseInfo(const QByteArray& reply) {
     return info;
 }
 
+bool tDevice::IsHubInfo(const QByteArray& reply) {
+    const QString text = Trimmed(Text(reply));
+    const QStringList fields = text.split(text.contains(u'\t') ? u'\t' : u',');
+    if (fields.size() < 4 || fields[0].trimmed().isEmpty()) return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && c != u'\t') return false;
+    // The port count: decimal digits only, as a hub writes it.
+    const QString ports = fields[3].trimmed();
+    if (ports.isEmpty() || ports.size() > 3) return false;
+    for (const QChar c : ports)
+        if (c < u'0' || c > u'9') return false;
+    return ports.toInt() <= 255;
+}
+
+QString tDevice::UnexpectedInfoText() const {
+    return QStringLiteral(
+               "Устройство на порту %1 отвечает не так, как ожидается: ответ на запрос INFO не распознан. "
+               "Устройство не подключено.")
+        .arg(GetDisplayName());
+}
+
 bool tDevice::GetInfo(tDeviceInfo& info, bool log) {
+    InfoUnrecognised = false;
     InfoName.clear();
     InfoSerial.clear();
     uint8_t reply[REPLY] = {};
@@ -117,6 +140,14 @@ bool tDevice::GetInfo(tDeviceInfo& info, bool log) {
     }
     InfoUnanswered = !ok;
     if (!ok) return false;
+    // A reply that is no hub's description would take the hub with no ports: the device is not taken.
+    if (HubMode && !IsHubInfo(Bytes(reply, REPLY))) {
+        InfoUnrecognised = true;
+        if (log)
+            LogLine(QStringLiteral("INFO: the reply is not recognised: ") +
+                    QString::fromLatin1(Bytes(reply, REPLY).toHex(' ')));
+        return false;
+    }
     info = ParseInfo(Bytes(reply, REPLY));
     PortCount = info.PortCount;
     bool numeric = false;

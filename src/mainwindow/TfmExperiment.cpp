@@ -281,10 +281,20 @@ void TfmExperiment::sbAddClick() {
 void TfmExperiment::sbEditClick() {
     QTreeWidgetItem* node = tvExperiments->currentItem();
     if (!node) return;
+    const int id = NodeID(node);
+    // The experiment is written back to the file the list named for it, and only inside the program
+    // folder.
+    const auto read = dmMain->Experiments.find(id);
+    const QString listed = read != dmMain->Experiments.end() && !read->second.FileName.isEmpty()
+                               ? read->second.FileName
+                               : ScenarioPath(tScenarioWriter::ScenarioFileName(id));
+    const QString fileName = InsideProgramFolder(listed);
+    if (fileName.isEmpty()) {
+        MessageBox(OutsideProgramFolderText(listed), LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+        return;
+    }
     QString name = node->text(0);
     if (!InputQuery(QString::fromUtf8(kInputCaption), QString::fromUtf8(kInputPrompt), name)) return;
-    const int id = NodeID(node);
-    const QString fileName = ScenarioPath(tScenarioWriter::ScenarioFileName(id));
     TIniFile ini(fileName);
     QStringList general = ini.ReadSectionValues(QStringLiteral("General"));
     strlist::SetValue(general, QStringLiteral("Name"), name);

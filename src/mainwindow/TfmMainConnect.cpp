@@ -46,10 +46,14 @@ void Pass(const QString& prefix, F&& body) {
     }
 }
 
+// Where a connect gathers the refusals of its passes, while it runs them.
+QStringList* g_refusals = nullptr;
+
 // Starts one detector per candidate, 100 ms apart, then takes their devices in creation order, so
 // the order does not depend on which detector ends first. In a pass that goes on past a candidate
 // that cannot be prepared, its error is logged alone; otherwise it ends the pass. Detectors that
-// were started are joined and freed however the pass ends.
+// were started are joined and freed however the pass ends. The refusals of devices that answered but
+// were not taken go to g_refusals while a connect gathers them.
 void RunDetectors(const std::vector<tDeviceCandidate>& candidates, uint8_t type, tSettings* settings,
                   tDevices& devices, bool skipFailedCandidate, const QString& logBeforeStart = QString()) {
     std::vector<std::unique_ptr<tDeviceDetector>> detectors;
@@ -69,6 +73,8 @@ void RunDetectors(const std::vector<tDeviceCandidate>& candidates, uint8_t type,
     for (const auto& d : detectors) {
         d->WaitFor();
         if (tDevice* device = d->GetDevice()) devices.push_back(std::shared_ptr<tDevice>(device));
+        if (const QString refusal = d->GetRefusal(); !refusal.isEmpty() && g_refusals)
+            g_refusals->append(refusal);
     }
     detectors.clear();
     if (devices.empty()) throw Exception(LoadStr(10001));
@@ -96,6 +102,11 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
     }
 
     tDeviceAccess::Clear();
+    QStringList refusals;
+    g_refusals = &refusals;
+    struct Gathered {
+        ~Gathered() { g_refusals = nullptr; }
+    } gathered;
     int ftdiCount = -1;
     if (Use(*Settings, "UseFTDI", 1)) {
         DetectFTDIDevices(Devices);
@@ -104,6 +115,10 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
     if (Use(*Settings, "UseHID", 0)) DetectHIDDevices(Devices);
     if (Use(*Settings, "UseCDC", 0)) DetectCOMDevices(Devices);
     if (Use(*Settings, "UseBLE", 0)) DetectBLEDevices(Devices);
+    g_refusals = nullptr;
+    if (!refusals.isEmpty())
+        MessageBox(refusals.join(QStringLiteral("\r\n")), LoadStr(20001),
+                   MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
 
     // Nodes that are there but may not be opened are named with how to grant access, in place of
     // "not found" and of the driver hint.

@@ -69,7 +69,8 @@ struct Attempt {
 // whose link is gone is no longer connected: when the candidate comes back under its DevID and the
 // user goes on with the data, the returned device takes its place, rows and windows; otherwise it is
 // attached as a new device behind it (and the old one goes once the passes end). Raises when it cannot
-// be opened; a device that does not answer INFO is freed and left out.
+// be opened; a device that does not answer INFO, or answers it with something else than its
+// description (logged), is freed and left out.
 static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, Attempt& attempt) {
     std::shared_ptr<tDevice> gone;
     for (const auto& d : main.Devices) {
@@ -83,7 +84,10 @@ static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, A
     QString error;
     if (!device->Init(error)) throw Exception(error);
     tDeviceInfo info;
-    if (!device->GetInfo(info, true)) return;
+    if (!device->GetInfo(info, true)) {
+        if (device->IsInfoUnrecognised()) LogLine(device->UnexpectedInfoText());
+        return;
+    }
     if (gone && main.KeepReplacedDevicesData() && main.TakeOverDevice(gone.get(), device, info)) return;
     const int base = main.lvSensors->topLevelItemCount();
     main.AddDevice(device);

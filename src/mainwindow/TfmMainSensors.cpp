@@ -15,8 +15,10 @@
 #include "ActionList.h"
 #include "Application.h"
 #include "Device.h"
+#include "Dialogs.h"
 #include "Exceptions.h"
 #include "LogFile.h"
+#include "StringTable.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_Axis.h"
@@ -133,6 +135,7 @@ void TfmMain::acMeasureListExecute(QObject* sender) {
 
     ClearSensorList();
     int base = 0;
+    QStringList refusals;
     // A device that stops answering between its detection and the list would own channels without
     // rows; it is dropped so that row and channel stay one number.
     for (size_t i = 0; i < Devices.size();) {
@@ -141,6 +144,7 @@ void TfmMain::acMeasureListExecute(QObject* sender) {
         if (!device->GetInfo(info, true)) {
             LogLine(
                 QStringLiteral("LIST: %1 does not answer INFO and is dropped").arg(device->GetDisplayName()));
+            if (device->IsInfoUnrecognised()) refusals.append(device->UnexpectedInfoText());
             WindowConfigs.erase(device);
             Devices.erase(Devices.begin() + static_cast<std::ptrdiff_t>(i));
             ShowDeviceNames();
@@ -151,6 +155,9 @@ void TfmMain::acMeasureListExecute(QObject* sender) {
         ++i;
     }
     alMain->Execute(QStringLiteral("acWindowTileHorizontal"));
+    if (!refusals.isEmpty())
+        MessageBox(refusals.join(QStringLiteral("\r\n")), LoadStr(20001),
+                   MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
 }
 
 void TfmMain::AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int base) {

@@ -226,6 +226,10 @@ void TfmMain::FormCreate() {
     const int mode = cbMode->currentIndex();
     languages.SetLanguageID(languages.LanguageIDs(index));
     cbMode->setCurrentIndex(mode);
+    const QStringList refused = languages.TakeRefusals();
+    if (!refused.isEmpty())
+        MessageBox(refused.join(QStringLiteral("\r\n")), LoadStr(20001),
+                   MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
 }
 
 void TfmMain::miChangeLanguage(QAction* item) {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStringView>
 #include <QWindow>
 
 #include "LogFile.h"
@@ -120,7 +121,39 @@ void KeepDialogsOnTop() {
     qApp->installEventFilter(filter);
 }
 
-int MessageBox(const QString& text, const QString& caption, unsigned flags) {
+QString BoxText(const QString& text) {
+    constexpr qsizetype kLongestRun = 120;  // a run without blanks longer than this is shortened
+    constexpr qsizetype kRunEnds = 55;      // ... to this many characters at each end
+    constexpr qsizetype kLongestText = 8000;
+    const QString ellipsis = QStringLiteral("\u2026");
+    QString shown;
+    const qsizetype n = text.size();
+    qsizetype at = 0;
+    while (at < n) {
+        qsizetype end = at;
+        const bool blank = text.at(at).isSpace();
+        while (end < n && text.at(end).isSpace() == blank) ++end;
+        const qsizetype length = end - at;
+        const QStringView run = QStringView(text).mid(at, length);
+        if (!blank && length > kLongestRun) {
+            shown.append(run.left(kRunEnds));
+            shown.append(ellipsis);
+            shown.append(run.right(kRunEnds));
+        } else {
+            shown.append(run.left(kLongestText + 1));
+        }
+        at = end;
+        if (shown.size() > kLongestText) {
+            shown.truncate(kLongestText);
+            shown += ellipsis;
+            break;
+        }
+    }
+    return shown;
+}
+
+int MessageBox(const QString& whole, const QString& caption, unsigned flags) {
+    const QString text = BoxText(whole);
     if (g_answerer) return g_answerer->Take({DialogCall::Message, text, caption, flags, QString()}).id;
 
     // The box may wait for a person a long time, or be the last thing the program shows: the log is

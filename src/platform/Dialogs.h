@@ -31,7 +31,12 @@ enum : unsigned {
 
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
+// A message box shows its text as BoxText gives it.
 int MessageBox(const QString& text, const QString& caption, unsigned flags);
+// The text as a box shows it, readable whatever data it quotes: a run without blanks longer than 120
+// characters (a path, a damaged line) keeps its first and last 55 characters around "…", and a text
+// longer than 8000 characters is cut there and ends in "…".
+QString BoxText(const QString& text);
 // Returns false when cancelled; value holds the default on entry and the typed text on OK.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 // The typed text, or the default when cancelled.

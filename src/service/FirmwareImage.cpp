@@ -36,19 +36,28 @@ bool ReadHex(const QByteArray& line, qsizetype& pos, int digits, uint32_t& value
     throw Exception(QString::fromLatin1(format).replace(QLatin1String("%d"), QString::number(line)));
 }
 
-// The lines of the file as successive reads of at most kMaxRead characters each.
-std::vector<QByteArray> Reads(const QByteArray& text) {
-    std::vector<QByteArray> reads;
+struct Read {
+    int line;  // the number of the file's line the read comes from, counted from 1
+    QByteArray text;
+};
+
+// The lines of the file as successive reads of at most kMaxRead characters each; the reads of one
+// long line all carry that line's number.
+std::vector<Read> Reads(const QByteArray& text) {
+    std::vector<Read> reads;
     qsizetype pos = 0;
+    int line = 1;
     while (pos < text.size()) {
         qsizetype end = text.indexOf('\n', pos);
         qsizetype length = end < 0 ? text.size() - pos : end - pos + 1;
         length = std::min(length, kMaxRead);
         QByteArray read = text.mid(pos, length);
         pos += length;
-        if (read.endsWith('\n')) read.chop(1);
+        const bool lineEnds = read.endsWith('\n');
+        if (lineEnds) read.chop(1);
         if (read.endsWith('\r')) read.chop(1);
-        reads.push_back(read);
+        reads.push_back({line, read});
+        if (lineEnds) ++line;
     }
     return reads;
 }
@@ -75,12 +84,12 @@ void ReadSRecordFile(const QString& path, FirmwareImage& image) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Can't open input file %1\n").arg(path));
-    const std::vector<QByteArray> reads = Reads(file.readAll());
+    const std::vector<Read> reads = Reads(file.readAll());
     file.close();
 
-    int number = 0;
-    for (const QByteArray& line : reads) {
-        ++number;
+    for (const Read& read : reads) {
+        const int number = read.line;
+        const QByteArray& line = read.text;
         if (line.size() < 2 || line[0] != 'S') continue;
         const char type = line[1];
         if (type == '7' || type == '8' || type == '9') break;

@@ -17,9 +17,15 @@
 #include <QSet>
 #include <QTranslator>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
+#include "Exceptions.h"
 #include "IniFile.h"
+#include "LogFile.h"
+#include "Paths.h"
 #include "StringTable.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -150,10 +156,25 @@ void tLanguageManager::SetDefaultLanguageID(int id) {
     defaultID_ = id;
 }
 
+TIniFile tLanguageManager::ReadLanguageFile(const QString& fileName) {
+    const QString inside = InsideProgramFolder(fileName);
+    if (inside.isEmpty()) throw EFOpenError(OutsideProgramFolderText(fileName));
+    return TIniFile(inside, textfile::ReadBounded(inside, kMaxFileBytes));
+}
+
 int tLanguageManager::ReadLanguageID(const QString& fileName) {
-    const TIniFile file(fileName);
+    const TIniFile file = ReadLanguageFile(fileName);
     const int id = file.ReadInteger(kHeader, QStringLiteral("ID"), 0);
     return id > 0 && id <= 0xFFFF ? id : 0;
+}
+
+void tLanguageManager::Refuse(const QString& message) {
+    LogLine(message);
+    refusals_.append(message);
+}
+
+QStringList tLanguageManager::TakeRefusals() {
+    return std::exchange(refusals_, QStringList());
 }
 
 void tLanguageManager::ScanForLangFiles(const QString& folder, const QString& mask) {
@@ -161,7 +182,13 @@ void tLanguageManager::ScanForLangFiles(const QString& folder, const QString& ma
     const QDir dir(folder);
     for (const QString& name : dir.entryList({mask}, QDir::Files | QDir::Readable, QDir::Name)) {
         const QString path = dir.absoluteFilePath(name);
-        const int id = ReadLanguageID(path);
+        int id = 0;
+        try {
+            id = ReadLanguageID(path);
+        } catch (const Exception& e) {
+            Refuse(e.Message());
+            continue;
+        }
         if (id == 0 || id == defaultID_) continue;
         bool repeated = false;
         for (const Entry& e : languages_) repeated = repeated || e.id == id;
@@ -235,8 +262,18 @@ void tLanguageManager::SetLanguageID(int id) {
     forms_.clear();
     RestoreStrings();
     const QString fileName = LanguageFile(index);
+    std::optional<TIniFile> read;
     if (!fileName.isEmpty()) {
-        const TIniFile file(fileName);
+        try {
+            read.emplace(ReadLanguageFile(fileName));
+        } catch (const Exception& e) {
+            // Changed since the scan: the forms keep their own language.
+            Refuse(e.Message());
+            activeID_ = defaultID_;
+        }
+    }
+    if (read) {
+        const TIniFile& file = *read;
         // One pass over each section: a key's first line gives its text, as a lookup by key would,
         // and a section named again is the first one of that name.
         QSet<QString> seenSections;

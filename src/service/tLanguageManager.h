@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "IniFile.h"
+
 class QTranslator;
 class QWidget;
 
@@ -53,8 +55,16 @@ public:
     static QString NameOfLanguageID(int id);
     // The locale of a Windows language identifier; the C locale for one the program does not know.
     static QLocale LocaleOfLanguageID(int id);
-    // Reads the identifier from a language file's header; 0 when it has none.
+    // Reads the identifier from a language file's header; 0 when it has none. Raises as
+    // ReadLanguageFile does.
     static int ReadLanguageID(const QString& fileName);
+    // A language file lies in the program folder (after ".." and links) and is a regular file of at
+    // most kMaxFileBytes; otherwise EFOpenError with the refusal, and nothing is read.
+    static TIniFile ReadLanguageFile(const QString& fileName);
+    static constexpr qint64 kMaxFileBytes = 16 << 20;
+    // The refusals of language files since the last call: a file left out of the scan, or the active
+    // language's file refused when it was read (the forms then keep their own language).
+    QStringList TakeRefusals();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +76,7 @@ private:
         QString file;
     };
     void RestoreStrings();
+    void Refuse(const QString& message);
     void LoadQtTranslations();
 
     int defaultID_ = 1049;
@@ -76,4 +87,5 @@ private:
     std::vector<int> overridden_;
     bool filtering_ = false;
     std::vector<std::unique_ptr<QTranslator>> qtTranslators_;
+    QStringList refusals_;
 };

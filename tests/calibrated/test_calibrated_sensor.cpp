@@ -3,6 +3,7 @@
 // data-entry mode, continuing a curve, the captions by model code, markers, export; and the table
 // dialog's file and the upload's checks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -618,6 +619,33 @@ TEST(CalibrationDialog, FileWithARangeThatIsNoNumberIsRefused) {
                       .arg(path, QString::fromUtf8(named)));
         EXPECT_EQ(d.RowCount(), 0);
         EXPECT_TRUE(d.lbeMin->text().isEmpty());
+    }
+}
+
+// A file that is no regular file, or is larger than a table can be, is refused unread with the reason;
+// the dialog keeps its rows.
+TEST(CalibrationDialog, AFileThatIsNoTableFileIsRefusedUnread) {
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    TfmCalibrate d(nullptr, 'B');
+    folder.Write(QStringLiteral("big.txt"), "1=2\r\n");
+    ASSERT_TRUE(QFile::resize(folder.Path(QStringLiteral("big.txt")), tCalibrationFile::kMaxBytes + 1));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path(QStringLiteral("pipe.txt"))).constData(), 0600), 0);
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("/dev/zero"), QStringLiteral("не является обычным файлом")},
+        {folder.Path(QStringLiteral("pipe.txt")), QStringLiteral("не является обычным файлом")},
+        {folder.Path(QStringLiteral("big.txt")), QStringLiteral("больше 1048576 байт (1048577 байт)")},
+    };
+    for (const auto& [path, says] : cases) {
+        answers.AnswerText(path);
+        QString message;
+        try {
+            d.sbLoadClick();
+        } catch (const EFOpenError& e) {
+            message = e.Message();
+        }
+        EXPECT_TRUE(message.contains(path) && message.contains(says)) << message.toStdString();
+        EXPECT_EQ(d.RowCount(), 0);
     }
 }
 

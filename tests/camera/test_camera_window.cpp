@@ -3,11 +3,14 @@
 // the status panels, closing a file with and without its coordinate frame, the caption after a file
 // that fails to open, and the picture geometry.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QImageReader>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "ActionList.h"
 #include "CameraFixtures.h"
@@ -408,4 +411,51 @@ TEST_F(CameraWindow, AVideoWithoutFramesIsRefusedAndNotOpened) {
     EXPECT_FALSE(window->FPlayer->Opened());
     EXPECT_TRUE(window->FFileName.isEmpty());
     EXPECT_EQ(window->pcMain->tabText(window->pcMain->indexOf(window->tsFile)), QStringLiteral("Файл"));
+}
+
+// A picture the loader refuses for its size says why in the program's words, not the player's; a file
+// that is no regular file, or a picture past its bound, is refused unread. Nothing is left open.
+TEST_F(CameraWindow, RefusedPicturesSayWhy) {
+    ASSERT_NO_FATAL_FAILURE(Make(""));
+    // A bitmap header of 20000 × 20000 points: past the loader's memory limit.
+    const auto bitmapHeader = [](qint32 width, qint32 height) {
+        QByteArray h("BM");
+        const auto put = [&h](quint32 v, int bytes) {
+            for (int i = 0; i < bytes; ++i) h.append(char((v >> (8 * i)) & 0xFF));
+        };
+        put(54 + 16, 4), put(0, 4), put(54, 4);                       // file size, reserved, data offset
+        put(40, 4), put(quint32(width), 4), put(quint32(height), 4);  // info header
+        put(1, 2), put(24, 2), put(0, 4), put(0, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+        return h + QByteArray(16, '\0');
+    };
+    folder.Write(QStringLiteral("huge.bmp"), bitmapHeader(20000, 20000));
+    folder.Write(QStringLiteral("big.bmp"), bitmapHeader(8, 8));
+    ASSERT_TRUE(QFile::resize(folder.Path(QStringLiteral("big.bmp")), TfmCamera::kMaxPictureBytes + 1));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path(QStringLiteral("pipe.jpg"))).constData(), 0600), 0);
+    const struct {
+        QString file;
+        QString says;
+    } cases[] = {
+        {folder.Path(QStringLiteral("huge.bmp")),
+         QStringLiteral(
+             "изображение 20000 × 20000 точек слишком велико (в памяти допускается не более %1 МБ).")
+             .arg(QImageReader::allocationLimit())},
+        {folder.Path(QStringLiteral("big.bmp")), QStringLiteral("больше 268435456 байт (268435457 байт)")},
+        {folder.Path(QStringLiteral("pipe.jpg")), QStringLiteral("не является обычным файлом")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("не является обычным файлом")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        answers.Clear();
+        answers.AnswerText(c.file);
+        answers.Answer(IDYES);
+        window->Execute(QStringLiteral("acFileOpen"));
+        const QStringList texts = answers.Texts();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) {
+            return t.contains(c.says);
+        })) << texts.join(u'|').toStdString();
+        for (const QString& t : texts) EXPECT_FALSE(t.contains(QStringLiteral("MCI"))) << t.toStdString();
+        EXPECT_FALSE(window->FPlayer->Opened());
+        EXPECT_EQ(window->pcMain->tabText(window->pcMain->indexOf(window->tsFile)), QStringLiteral("Файл"));
+    }
 }

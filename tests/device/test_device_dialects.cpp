@@ -73,15 +73,16 @@ const std::vector<Exchange> kExchanges = {
      },
      "true|HUB4|1,0|01.09.2024|4|77|0",
      {500, 500}},
+    // A reply that does not read as a hub's description takes no hub with no ports: it is refused.
     {"hub INFO without separators",
      true,
      {{Z("INFO"), Pad("JUSTNAME")}},
      [](tDevice& d) {
          tDeviceInfo i;
          const bool ok = d.GetInfo(i, true);
-         return Yes(ok) + "|" + Info(i);
+         return Yes(ok) + "|" + Yes(d.IsInfoUnrecognised()) + "|" + Str(d.GetInfoName());
      },
-     "true|JUSTNAME|||0||",
+     "false|true|",
      {500, 500}},
     {"hub INFO port count not a number",
      true,
@@ -89,9 +90,29 @@ const std::vector<Exchange> kExchanges = {
      [](tDevice& d) {
          tDeviceInfo i;
          const bool ok = d.GetInfo(i, true);
-         return Yes(ok) + "|" + Info(i);
+         return Yes(ok) + "|" + Yes(d.IsInfoUnrecognised()) + "|" + Str(d.GetInfoName());
      },
-     "true|H|1|2|0|5|6",
+     "false|true|",
+     {500, 500}},
+    {"hub INFO with control characters",
+     true,
+     {{Z("INFO"), Pad(B({'H', 1, ',', '1', ',', '2', ',', '4'}))}},
+     [](tDevice& d) {
+         tDeviceInfo i;
+         const bool ok = d.GetInfo(i, true);
+         return Yes(ok) + "|" + Yes(d.IsInfoUnrecognised());
+     },
+     "false|true",
+     {500, 500}},
+    {"hub INFO port count with blanks around it",
+     true,
+     {{Z("INFO"), Pad("HUB4, 2.0, 01.09.2024, 4 , 9, 0")}},
+     [](tDevice& d) {
+         tDeviceInfo i;
+         const bool ok = d.GetInfo(i, true);
+         return Yes(ok) + "|" + Yes(d.IsInfoUnrecognised()) + "|" + Info(i);
+     },
+     "true|false|HUB4| 2.0| 01.09.2024|4| 9| 0",
      {500, 500}},
     {"hub INFO short reply",
      true,
@@ -442,12 +463,17 @@ TEST(DeviceDialects, TrafficLogLines) {
     TestFolder folder;
     TestLog log(folder);
     ScriptedDevice d(true);
-    d.line->Expect(Z("INFO"), Pad("HUB4"));
+    const std::string described = "HUB4,1,2,4";
+    d.line->Expect(Z("INFO"), Pad(described));
     tDeviceInfo info;
     ASSERT_TRUE(d.GetInfo(info, true));
     QStringList lines;
     for (const QString& l : log.Text().split(QStringLiteral("\r\n"))) lines << l.mid(24);
-    const QString reply = QStringLiteral("HUB4") + QString(35, u' ');
+    const QString reply = QString::fromStdString(described) + QString(29, u' ');
+    QString replyHex;
+    for (const QChar c : reply)
+        replyHex +=
+            QStringLiteral("0x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0') + u' ';
     const QStringList expected = {
         QStringLiteral("FIX: Empty command"),
         QStringLiteral("FIX: write success"),
@@ -459,14 +485,14 @@ TEST(DeviceDialects, TrafficLogLines) {
         QStringLiteral("SEND: request written"),
         QStringLiteral("RECV: try to read bytes 39"),
         QStringLiteral("RECV: read bytes 39"),
-        QStringLiteral("RECV: HEX 0x48 0x55 0x42 0x34 ") + QStringLiteral("0x20 ").repeated(35),
+        QStringLiteral("RECV: HEX ") + replyHex,
         QStringLiteral("RECV: BIN '") + reply + u'\'',
         QString(),
     };
     EXPECT_EQ(lines.mid(0, expected.size()), expected);
     // Without the flag nothing is written.
     const QString before = log.Text();
-    d.line->Expect(Z("INFO"), Pad("HUB4"));
+    d.line->Expect(Z("INFO"), Pad(described));
     ASSERT_TRUE(d.GetInfo(info, false));
     EXPECT_EQ(log.Text(), before);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FrameworkTestSupport.h"
+#include "IniFile.h"
 #include "LabMessages.h"
 #include "TestFolder.h"
 #include "Tsp_XYLine.h"
@@ -363,6 +365,49 @@ TEST_F(FrameworkTest, PeriodsAreHeldWithinTheLimitsTheSensorAnswered) {
         w->FNotifyClose = false;
         delete w->SubWindow();
     }
+}
+
+// The windows read their sections from one reading of the settings file: windows opened one after
+// another parse it once; a write of the program, or a change on disk, is read again.
+TEST_F(FrameworkTest, TheSettingsFileIsParsedOnceForAllWindows) {
+    const auto age = [this](int minutes) {
+        QFile file(folder.Path("tarvel.ini"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        // A file written long ago: its times vouch for its content.
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutes),
+                                     QFileDevice::FileModificationTime));
+    };
+    const auto open = [this](int serial) {
+        auto* w = new TfmMeasureMDI(&owner);
+        w->setWindowTitle("3 : T045");
+        w->SetSerialNumber(QString::number(serial));
+        w->Tag = 3;
+        w->Init();
+        const int freq = w->FFreq;
+        w->FNotifyClose = false;
+        w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return freq;
+    };
+    owner.SetRow(3, "T045");
+    relay.Replies["FREQ=?"] = "250";
+    folder.Write("tarvel.ini", "[T045_1]\r\nFreq=1000\r\n[T045_2]\r\nFreq=2000\r\n[T045_3]\r\nFreq=3000\r\n");
+    age(60);
+    const long before = TIniFile::FilesParsed();
+    EXPECT_EQ(open(1), 1000);
+    EXPECT_EQ(open(2), 2000);
+    EXPECT_EQ(open(3), 3000);
+    EXPECT_EQ(TIniFile::FilesParsed() - before, 1);
+
+    // The program writes a section: the next window reads the new value.
+    TIniFile(folder.Path("tarvel.ini")).WriteString("T045_2", "Freq", "2500");
+    age(59);
+    EXPECT_EQ(open(2), 2500);
+    // Changed on disk behind the program's back, with other times: read again as well.
+    folder.Write("tarvel.ini", "[T045_1]\r\nFreq=1500\r\n");
+    age(58);
+    EXPECT_EQ(open(1), 1500);
+    EXPECT_EQ(open(3), 250);  // the section is gone: the device's period stays
 }
 
 TEST_F(FrameworkTest, SettingsAreSavedOnlyWithTheSwitch) {

@@ -248,3 +248,50 @@ TEST_F(ExperimentChooser, WritersAddRenameAndDelete) {
     EXPECT_TRUE(folder.Read("experiments.txt").endsWith("4=.\\scenario\\004scn.ini\r\n"));
     EXPECT_FALSE(f.SelectID(5));
 }
+
+// The hidden edit renames an experiment in the file the list names for it, never in a file of its own
+// making; a file the list names outside the program folder is not written.
+TEST_F(ExperimentChooser, TheHiddenEditWritesTheFileTheListNames) {
+    QTemporaryDir outside;
+    const QString outsideFile = QDir(outside.path()).filePath(QStringLiteral("far.ini"));
+    {
+        QFile f(outsideFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\r\nName=Far\r\n");
+    }
+    folder.Write("experiments.txt", ("6=.\\scenario\\my lab.ini\r\n7=" + outsideFile + "\r\n").toUtf8());
+    folder.Write("Scenario/my lab.ini", "[General]\r\nName=Mine\r\nSensorCount=0\r\n");
+    TfmExperiment f(nullptr, "experiments.txt");
+    ASSERT_TRUE(f.SelectID(6));
+    answers.Clear();
+    answers.AnswerText("Renamed");
+    f.sbEditClick();
+    EXPECT_EQ(TIniFile(folder.Path("Scenario/my lab.ini")).ReadString("General", "Name", ""), "Renamed");
+    EXPECT_FALSE(QFile::exists(folder.Path("Scenario/006scn.ini")));
+    EXPECT_EQ(dm.Experiments[6].Name, "Renamed");
+
+    ASSERT_TRUE(f.SelectID(7));
+    answers.Clear();
+    answers.AnswerText("Changed");
+    f.sbEditClick();
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].kind, DialogCall::Message);
+    EXPECT_TRUE(answers.Calls()[0].text.contains("находится вне папки программы"))
+        << answers.Calls()[0].text.toStdString();
+    EXPECT_EQ(TIniFile(outsideFile).ReadString("General", "Name", ""), "Far");
+    EXPECT_FALSE(QFile::exists(folder.Path("Scenario/007scn.ini")));
+}
+
+// A list line of many megabytes that names no file is reported in a box of readable length.
+TEST_F(ExperimentChooser, AHugeLineIsShownShortened) {
+    const QByteArray path = ".\\scenario\\" + QByteArray(15 * 1024 * 1024, 'n') + ".ini";
+    folder.Write("experiments.txt", "1=.\\scenario\\001scn.ini\r\n11=" + path + "\r\n");
+    TfmExperiment f(nullptr, "experiments.txt");
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    const QString shown = answers.Calls()[0].text;
+    EXPECT_LT(shown.size(), 300);
+    EXPECT_TRUE(shown.startsWith("experiments.txt, line 2: Experiment 11 error: File \".\\scenario\\nnn"))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("nnn.ini\" not found!"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\u2026")));
+}

@@ -404,3 +404,23 @@ TEST(FaultProgram, AHubSendingFasterThanItIsRoutedIsStoppedWithABoxNamingIt) {
     const QJsonObject stopped = program.State("stopped.json");
     EXPECT_FALSE(Points(stopped).empty());
 }
+
+// A hub that answers its identification with garbage is not taken with no ports: the connect names its
+// port in a box, and the hub beside it is listed as usual.
+TEST(FaultProgram, AHubAnsweringItsIdentificationWithGarbageIsNamedAndLeftOut) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay("Timeout=300\r\nUseFTDI=1\r\n", Hub("fault = garbage\n") + Hub("", 4098)));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 state listed.json\n"
+                    "+0 quit\n"));
+    const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+    EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), 1) << boxes.toStdString();
+    EXPECT_EQ(boxes.count(QStringLiteral("Устройство на порту 4097 отвечает не так, как ожидается: ответ на "
+                                         "запрос INFO не распознан. Устройство не подключено.")),
+              1)
+        << boxes.toStdString();
+    EXPECT_EQ(Rows(program.State("listed.json")), QStringList({"0 F727 +", "1 V647 +"}));
+    ExpectNoWaitTimedOut(program.Read("tarvel.log"));
+}

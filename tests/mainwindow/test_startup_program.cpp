@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "SimProgram.h"
 
@@ -65,4 +67,25 @@ TEST(StartupProgram, TheChooserOpensOnceTheSensorsAreFoundWithOrWithoutTheBloodP
             << state[QStringLiteral("title")].toString().toStdString();
         EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
     }
+}
+
+// A language file in the program folder that is a link to a file outside it is not offered in the
+// language menu: the start names it in one box, and the program goes on in its own language.
+TEST(StartupProgram, ALanguageFileLinkedFromOutsideIsNamedAtTheStartAndNotOffered) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kFirstHub));
+    QTemporaryDir outside;
+    const QString english = QDir(outside.path()).filePath(QStringLiteral("English.lng"));
+    {
+        QFile f(english);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Language]\r\nID=1033\r\n[Strings]\r\n20001=Attention\r\n");
+    }
+    ASSERT_TRUE(QFile::link(english, program.Path("English.lng")));
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 quit\n"));
+    const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+    EXPECT_EQ(boxes.count(QStringLiteral("Файл \"%1\" находится вне папки программы и не будет открыт.")
+                              .arg(program.Path("English.lng"))),
+              1)
+        << boxes.toStdString();
 }

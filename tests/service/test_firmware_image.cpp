@@ -37,8 +37,8 @@ TEST(SRecordFile, BadFilesRaiseWithTheirLineNumbers) {
         {"out_of_range.s19", "Address out of range at line 2\n"},
         {"parse.s19", "S-record parse error at line 2\n"},
         {"data.s19", "S-record data parse error at line 2\n"},
-        // A line of 600 characters is two reads and so two lines: the record stands on line 4.
-        {"long_line.s19", "S-record checksum error at line 4\n"},
+        // A line of 600 characters is still one line, however it is read: the record stands on line 3.
+        {"long_line.s19", "S-record checksum error at line 3\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadError(Fixture(c.file)), QString::fromLatin1(c.message)) << c.file;

@@ -2,6 +2,7 @@
 // applied to forms by component name and to the string table; Qt's own texts in the program's
 // question and file boxes follow the active language.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -9,17 +10,20 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 
 #include "Dialogs.h"
+#include "Exceptions.h"
 #include "StringTable.h"
 #include "TestFolder.h"
 #include "tLanguageManager.h"
@@ -160,6 +164,64 @@ TEST_F(LanguageFixture, AnIdentifierNoFileProvidesActivatesTheFormsOwnLanguage) 
     SampleForm form;
     form.show();
     EXPECT_EQ(form.text->text(), QStringLiteral("Текст"));
+}
+
+// A language file lies in the program folder after ".." and links and is a regular file within its
+// bound; any other is refused unread with the reason, and the scan leaves it out.
+TEST_F(LanguageFixture, FilesOutsideTheFolderOrNoRegularFileAreRefusedUnread) {
+    QTemporaryDir outside;
+    const QString french = QDir(outside.path()).filePath(QStringLiteral("French.lng"));
+    {
+        QFile f(french);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Language]\r\nID=1036\r\n");
+    }
+    ASSERT_TRUE(QFile::link(french, folder.Path(QStringLiteral("Linked.lng"))));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path(QStringLiteral("Pipe.lng"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder.Path(QStringLiteral("Zero.lng"))));
+    folder.Write(QStringLiteral("Big.lng"), "[Language]\r\nID=1040\r\n");
+    ASSERT_TRUE(QFile::resize(folder.Path(QStringLiteral("Big.lng")), tLanguageManager::kMaxFileBytes + 1));
+    const QString outsideText = QStringLiteral("находится вне папки программы");
+    const struct {
+        QString name;
+        QString says;
+    } cases[] = {
+        {french, outsideText},
+        {QStringLiteral("../") + QDir(folder.Folder()).dirName() + QStringLiteral("/../French.lng"),
+         outsideText},
+        {folder.Path(QStringLiteral("Linked.lng")), outsideText},
+        {folder.Path(QStringLiteral("Zero.lng")), outsideText},
+        {QStringLiteral("/dev/zero"), outsideText},
+        {folder.Path(QStringLiteral("Pipe.lng")), QStringLiteral("не является обычным файлом")},
+        {folder.Path(QStringLiteral("Big.lng")), QStringLiteral("больше 16777216 байт (16777217 байт)")},
+    };
+    for (const auto& c : cases) {
+        try {
+            tLanguageManager::ReadLanguageFile(c.name);
+            ADD_FAILURE() << c.name.toStdString();
+        } catch (const EFOpenError& e) {
+            EXPECT_TRUE(e.Message().contains(c.says)) << e.Message().toStdString();
+        }
+    }
+
+    languages.TakeRefusals();
+    languages.ScanForLangFiles(folder.Folder(), QStringLiteral("*.lng"));
+    EXPECT_EQ(languages.LanguageCount(), 3);
+    const QStringList refused = languages.TakeRefusals();
+    // In name order; the pipe is no file the folder lists.
+    ASSERT_EQ(refused.size(), 3) << refused.join(u'|').toStdString();
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("Big.lng"))) << refused[0].toStdString();
+    EXPECT_TRUE(refused[1].contains(QStringLiteral("Linked.lng")) && refused[1].contains(outsideText));
+    EXPECT_TRUE(refused[2].contains(QStringLiteral("Zero.lng")) && refused[2].contains(outsideText));
+
+    // The active language's file changed into a link out after the scan: refused, and the forms keep
+    // their own language.
+    ASSERT_TRUE(QFile::remove(folder.Path(QStringLiteral("English.lng"))));
+    ASSERT_TRUE(QFile::link(french, folder.Path(QStringLiteral("English.lng"))));
+    languages.SetLanguageID(1033);
+    EXPECT_EQ(languages.LanguageID(), 1049);
+    EXPECT_EQ(LoadStr(20001), QStringLiteral("Внимание"));
+    EXPECT_EQ(languages.TakeRefusals().size(), 1);
 }
 
 TEST_F(LanguageFixture, TheFirstLineOfARepeatedKeyOrSectionGivesTheText) {

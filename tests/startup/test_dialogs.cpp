@@ -124,6 +124,43 @@ TEST(Dialogs, RealBoxesBelongToAWindowAndStandOnTop) {
     EXPECT_FALSE(plain.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 }
 
+// A box shows what a person can read however long the data it quotes: a 50 MB path keeps its start and
+// end, a long text is cut; the recorded and the real box show the same.
+TEST(Dialogs, BoxTextsAreShortened) {
+    const QString path =
+        QStringLiteral("/home/pupil/") + QString(50 * 1024 * 1024, u'x') + QStringLiteral("/end.ini");
+    const QString notFound = QStringLiteral("Experiment 11 error: File \"%1\" not found!").arg(path);
+    QString words;
+    for (int i = 0; i < 5000; ++i) words += QStringLiteral("слово ");
+    const struct {
+        const char* name;
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"short", QStringLiteral("Файл \"a b.ini\" не найден."),
+         QStringLiteral("Файл \"a b.ini\" не найден.")},
+        {"a huge path", notFound,
+         QStringLiteral("Experiment 11 error: File \"/home/pupil/") + QString(42, u'x') +
+             QStringLiteral("\u2026") + QString(46, u'x') + QStringLiteral("/end.ini\" not found!")},
+        {"many short words", words, words.left(8000) + QStringLiteral("\u2026")},
+    };
+    for (const auto& c : cases) {
+        ScriptedAnswerer answers;
+        MessageBox(c.text, QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+        ASSERT_EQ(answers.Texts().size(), 1) << c.name;
+        EXPECT_EQ(answers.Texts()[0], c.shown) << c.name;
+    }
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->accept();
+    });
+    MessageBox(notFound, QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+    EXPECT_EQ(shown, cases[1].shown);
+}
+
 // An exception that escapes an event handler is shown in the error box and the loop goes on.
 TEST(Application, EscapedExceptionsAreShown) {
     ScriptedAnswerer answers;

@@ -239,11 +239,9 @@ void TfmCalibrate::sbSaveClick() {
 void TfmCalibrate::sbLoadClick() {
     QString fileName = QFileInfo(ProgramPath()).absolutePath();
     if (!OpenFileDialog(fileName, QString(), kFileFilter)) return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     QString min, max;
-    const QStringList rows = tCalibrationFile::Parse(file.readAll(), &min, &max);
+    const QStringList rows =
+        tCalibrationFile::Parse(textfile::ReadBounded(fileName, tCalibrationFile::kMaxBytes), &min, &max);
     // A range is a number or absent; a file whose range is other text is refused whole.
     for (const auto& [key, text] :
          {std::pair{QStringLiteral("Min"), min}, std::pair{QStringLiteral("Max"), max}})

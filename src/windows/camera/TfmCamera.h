@@ -59,9 +59,14 @@ public:
     void FitPreview();
     void LayoutStatusBar();
 
-    // Playback. A file that fails to open leaves the page "&Файл" captioned as with no file.
+    // Playback. A file that fails to open leaves the page "&Файл" captioned as with no file. Only a
+    // regular file is opened, a picture of at most kMaxPictureBytes.
     void OpenVideo(const QString& fileName);
     void OpenPicture(const QString& fileName);
+    // Whether the picture loader takes the file for a picture of a format it reads (from its header);
+    // a file that is no regular file is none.
+    static bool IsPictureFile(const QString& fileName);
+    static constexpr qint64 kMaxPictureBytes = 256 << 20;
     void ShowCurrentFrame();
     void OpenAviReader();
     static QRect PictureRect(const QSize& picture, const QSize& client);

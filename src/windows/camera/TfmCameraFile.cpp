@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
@@ -13,13 +14,17 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "ActionList.h"
 #include "Dialogs.h"
+#include "Exceptions.h"
 #include "FormatFloat.h"
 #include "LogFile.h"
 #include "TModMediaPlayer.h"
+#include "TextFile.h"
 #include "TfmCamera.h"
 #include "TfmVideoFileInfo.h"
 #include "TfmVideoStep.h"
@@ -181,6 +186,7 @@ void TfmCamera::OpenVideo(const QString& fileName) {
 }
 
 void TfmCamera::LoadVideo(const QString& fileName) {
+    textfile::CheckBounded(fileName, -1);  // a recording of any length, but a file
     pcMain->setCurrentWidget(tsFile);
     FPlayer->Close();
     FPlayer->setEnabled(false);
@@ -216,13 +222,69 @@ void TfmCamera::LoadVideo(const QString& fileName) {
     UpdateActions();
 }
 
+bool TfmCamera::IsPictureFile(const QString& fileName) {
+    // A device or a pipe is never handed to the loader: it could be read for ever or never answer.
+    return QFileInfo(fileName).isFile() && QImageReader(fileName).canRead();
+}
+
+namespace {
+
+// A picture's size as its header gives it. The loader tells it for most formats; a bitmap's is read
+// from its information header (a core header's 16-bit or a later header's 32-bit width and height).
+QSize HeaderSize(QImageReader& loader, const QString& fileName) {
+    const QSize told = loader.size();
+    if (told.isValid() || QImageReader::imageFormat(fileName) != "bmp") return told;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return told;
+    const QByteArray h = file.read(26);
+    if (h.size() < 26) return told;
+    const auto number = [&h](int at, int bytes) {
+        quint32 v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | quint8(h[at + i]);
+        return v;
+    };
+    if (number(14, 4) == 12) return QSize(int(number(18, 2)), int(number(20, 2)));
+    const qint64 height = qint32(number(22, 4));  // negative for a top-down bitmap
+    return QSize(int(qint32(number(18, 4))), int(std::min<qint64>(std::abs(height), INT_MAX)));
+}
+
+// Why the loader refused a picture, in the program's words; size is the picture's size as its header
+// gives it.
+QString PictureRefusal(const QImageReader& loader, const QSize& size) {
+    const qint64 limitMb = QImageReader::allocationLimit();
+    // The loader holds every picture as 4 bytes a point, within its allocation limit.
+    if (size.isValid() && limitMb > 0 && qint64(size.width()) * size.height() * 4 > limitMb * 1024 * 1024)
+        return QStringLiteral(
+                   "изображение %1 × %2 точек слишком велико (в памяти допускается не более %3 МБ).")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(limitMb);
+    switch (loader.error()) {
+        case QImageReader::FileNotFoundError:
+            return QStringLiteral("файл не найден.");
+        case QImageReader::DeviceError:
+            return QStringLiteral("ошибка чтения файла.");
+        case QImageReader::UnsupportedFormatError:
+            return QStringLiteral("формат файла не поддерживается.");
+        default:
+            return QStringLiteral("данные изображения повреждены.");
+    }
+}
+
+}  // namespace
+
 void TfmCamera::OpenPicture(const QString& fileName) {
-    QImageReader loader(fileName);
     QImage picture;
-    if (!loader.read(&picture)) {
+    try {
+        textfile::CheckBounded(fileName, kMaxPictureBytes);
+        QImageReader loader(fileName);
+        const QSize size = HeaderSize(loader, fileName);
+        if (!loader.read(&picture))
+            throw Exception(QStringLiteral("Невозможно открыть изображение \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(fileName), PictureRefusal(loader, size)));
+    } catch (...) {
         ClearFileCaption();
-        throw Exception(QStringLiteral("Невозможно открыть изображение \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(fileName), loader.errorString()));
+        throw;
     }
     Image1->SetPicture(picture);
     PaintBox1->setGeometry(PictureRect(picture.size(), Image1->size()));
@@ -310,12 +372,12 @@ void TfmCamera::acFileOpenExecute() {
     pcMain->setCurrentWidget(tsFile);
     FPlayer->Close();
     FPlayer->setEnabled(false);
-    // A file the picture loader refuses is opened as a video.
-    try {
+    // A file the picture loader does not know is opened as a video; a picture it knows and cannot
+    // load is refused with the reason.
+    if (IsPictureFile(name))
         OpenPicture(name);
-    } catch (const Exception&) {
+    else
         OpenVideo(name);
-    }
 }
 
 void TfmCamera::acFileCloseExecute() {
