@@ -258,13 +258,13 @@ void tScenarioReader::LoadSensor(const TIniFile& ini, const QString& section, tM
 
 void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, int id,
                                      const QString& fileName, QStringList* notes) {
-    const TIniFile ini(fileName);
-    const QStringList general = ini.ReadSectionValues(QStringLiteral("General"));
-
     tMyExperiment& e = experiments[id];
     e = tMyExperiment();
     e.ID = id;
     e.FileName = fileName;
+    textfile::CheckBounded(fileName, kMaxScenarioBytes);
+    const TIniFile ini(fileName);
+    const QStringList general = ini.ReadSectionValues(QStringLiteral("General"));
     e.ParentID = IntOr(general, QStringLiteral("ParentID"), -1);
     e.Name = strlist::Value(general, QStringLiteral("Name"));
     e.Visible = IntOr(general, QStringLiteral("Visible"), 1) == 1;

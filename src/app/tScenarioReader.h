@@ -45,6 +45,9 @@ public:
     // a table within about 1.6 GB of values; a RecordCount past this budget for its FieldCount gives
     // way to 0 with a note, as a count past its own bound does.
     static constexpr int kMaxTableCells = 50000000;
+    // The largest scenario file read: room for the cell budget's rows of short numbers, and a bound
+    // for a list line that names something no scenario is (a device, a pipe, a huge file).
+    static constexpr qint64 kMaxScenarioBytes = qint64(256) << 20;
     // An experiment list holds a line per scenario; a file past this size is no list and is refused.
     static constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 #include "Exceptions.h"
 #include "IniFile.h"
@@ -234,6 +235,33 @@ TEST(ScenarioReader, FieldsTimesRecordsStayWithinTheCellBudget) {
         } else {
             EXPECT_EQ(notes, QStringList());
         }
+    }
+}
+
+// A list line may name anything: a device, a pipe or a huge file is refused unread with its name, so
+// the chooser neither hangs nor runs out of memory; the entry is left empty.
+TEST(ScenarioReader, NoRegularFileOrOneTooLargeIsRefusedUnread) {
+    TestFolder dir;
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.Path(QStringLiteral("pipe.ini"))).constData(), 0600), 0);
+    QFile huge(dir.Path(QStringLiteral("huge.ini")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(tScenarioReader::kMaxScenarioBytes + 1));  // sparse: nothing is written
+    huge.close();
+    struct Case {
+        QString file;
+        const char* says;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), "не является обычным файлом"},
+        {dir.Path(QStringLiteral("pipe.ini")), "не является обычным файлом"},
+        {dir.Path(QStringLiteral("huge.ini")), "268435457"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        std::map<int, tMyExperiment> map;
+        map[1].Name = QStringLiteral("old");
+        const QString refusal = tScenarioReader::ReadScenario(map, 1, c.file);
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.says))) << refusal.toStdString();
+        EXPECT_TRUE(map[1].Name.isEmpty());
     }
 }
 
