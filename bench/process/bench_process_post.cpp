@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
+#include <QTabWidget>
 
 #include "Experiment.h"
 #include "TJvMemoryData.h"
@@ -56,12 +57,14 @@ tMyExperiment Experiment() {
 void Fill(TJvMemoryData* t, int records) {
     const TDataSetNotifyEvent handler = t->AfterPost;
     t->AfterPost = t->AfterDelete = nullptr;
+    t->DisableControls();
     for (int r = 0; r < records; ++r) {
         t->Append();
         t->SetFieldValue(0, r * 0.01);
         t->SetFieldValue(1, (r % 100) * 0.05);
         t->Post();
     }
+    t->EnableControls();
     t->AfterPost = t->AfterDelete = handler;
 }
 
@@ -72,7 +75,22 @@ void AppendAndPost(TJvMemoryData* t, int i) {
     t->Post();
 }
 
-void Run(benchmark::State& state, bool handlers) {
+enum class Write { Append, EditLast, DeleteLast };
+
+void EditLast(TJvMemoryData* t, int i) {
+    t->Last();
+    t->Edit();
+    t->SetFieldValue(1, (i % 100) * 0.05);
+    t->Post();
+}
+
+void DeleteLast(TJvMemoryData* t, int i) {
+    t->Last();
+    t->Delete();
+    AppendAndPost(t, i);
+}
+
+void Run(benchmark::State& state, bool handlers, bool shown = true, Write write = Write::Append) {
     const int records = int(state.range(0));
     TfmProcess w(nullptr);
     w.LoadExperiment(Experiment());
@@ -80,10 +98,26 @@ void Run(benchmark::State& state, bool handlers) {
     if (!handlers) t->BeforePost = t->BeforeInsert = t->AfterInsert = t->AfterPost = t->AfterDelete = nullptr;
     // The records go in before the window shows: a grid on the screen lays out every row it gets.
     Fill(t, records);
-    if (handlers) w.show();
+    if (shown) {
+        w.pcProcess->setCurrentWidget(w.tsTable);
+        w.show();
+    }
+    auto post = [&](int i) {
+        switch (write) {
+            case Write::Append:
+                AppendAndPost(t, i);
+                break;
+            case Write::EditLast:
+                EditLast(t, i);
+                break;
+            case Write::DeleteLast:
+                DeleteLast(t, i);
+                break;
+        }
+    };
     int i = 0;
-    while (i < kWarmUp) AppendAndPost(t, i++);
-    for (auto _ : state) AppendAndPost(t, i++);
+    while (i < kWarmUp) post(i++);
+    for (auto _ : state) post(i++);
     state.SetLabel(QStringLiteral("%1 records%2")
                        .arg(records)
                        .arg(handlers ? QStringLiteral(", 3 footer columns, 4 checks, 2 charts") : QString())
@@ -97,17 +131,49 @@ BENCHMARK(BM_PostIntoProcessTable)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(kPosts)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
+
+// The last record edited, and deleted with one appended in its place.
+void BM_EditLastProcessRecord(benchmark::State& state) {
+    Run(state, true, true, Write::EditLast);
+}
+BENCHMARK(BM_EditLastProcessRecord)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Iterations(kPosts)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_DeleteLastProcessRecord(benchmark::State& state) {
+    Run(state, true, true, Write::DeleteLast);
+}
+BENCHMARK(BM_DeleteLastProcessRecord)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Iterations(kPosts)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PostIntoPlainTable(benchmark::State& state) {
-    Run(state, false);
+    Run(state, false, false);
 }
 BENCHMARK(BM_PostIntoPlainTable)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(kPosts)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
+
+// One record appended and posted with the table's grid on the screen and no handlers: the grid's own
+// cost of a single record.
+void BM_PostWithGridActive(benchmark::State& state) {
+    Run(state, false, true);
+}
+BENCHMARK(BM_PostWithGridActive)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Iterations(kPosts)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

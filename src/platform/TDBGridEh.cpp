@@ -148,7 +148,17 @@ void TDBGridEh::DataSetChanged() {
         RebuildColumns();
         return;
     }
-    Refresh();
+    // With the same columns shown, the rows follow the table without a reset: the view keeps what it
+    // laid out and reads again only the rows it shows.
+    const std::vector<TColumnEh*> shown = shown_;
+    UpdateShown();
+    if (shown != shown_) {
+        Refresh();
+        return;
+    }
+    model_->SyncRows();
+    SyncCurrentRow();
+    footer_->update();
 }
 
 void TDBGridEh::DataSetScrolled() {

@@ -193,6 +193,7 @@ void TJvMemoryData::Delete() {
     }
     if (state_ == dsEdit) Cancel();
     if (IsEmpty()) throw Exception(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (BeforeDelete) BeforeDelete(this);  // the current record is the one that goes
     records_.erase(records_.begin() + current_);
     if (current_ >= RecordCount()) current_ = RecordCount() - 1;
     bof_ = eof_ = IsEmpty();
@@ -276,6 +277,8 @@ void TJvMemoryData::NotifyRecordChanged(TField* f) {
 }
 
 void TJvMemoryData::NotifyState() {
+    // The grid hears of the state with the data-set-changed that enabling the controls raises.
+    if (ControlsDisabled()) return;
     for (auto s : QList(sources_))
         if (s) s->StateChanged();
 }

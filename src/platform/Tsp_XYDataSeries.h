@@ -1,7 +1,9 @@
 #pragma once
 // A series of (x, y) points drawn on a plot against one of its X axes (bottom or top) and one of its Y
 // axes (left or right). Without a plot it is a plain point store. Points stay in insertion order;
-// reading outside the points gives 0. Where X grows, a redraw draws at most four corners per pixel
+// reading outside the points gives 0. A series read newest first numbers its points from the one added
+// last: adding a point puts it before the others in that numbering, while the store, and the drawing,
+// keep the order they were added in. Where X grows, a redraw draws at most four corners per pixel
 // column, found from the store's summaries.
 #include <QObject>
 #include <QPointer>
@@ -48,6 +50,9 @@ public:
     void SetLineAttr(const TLineAttr& a);
 
     int Count() const { return static_cast<int>(points_.Count()); }
+    // Set while the series is empty.
+    void SetNewestFirst(bool on) { newest_first_ = on; }
+    bool NewestFirst() const { return newest_first_; }
     // How many times the points were emptied (Clear): a reader that went through the first n points
     // goes on from n while this stays the same.
     uint64_t Clears() const { return clears_; }
@@ -124,5 +129,8 @@ private:
     int lock_ = 0;
     int lockedCount_ = 0;        // the point count when the lock began
     bool lockedChange_ = false;  // something other than appended points changed under the lock
+    bool newest_first_ = false;
+    // The store's index of a point as read.
+    int64_t Stored(int index) const { return newest_first_ ? points_.Count() - 1 - index : index; }
     PointStore points_;
 };
