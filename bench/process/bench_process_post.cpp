@@ -20,11 +20,13 @@
 // point comes first) and the deviation footers' pass over the column's values.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTabWidget>
 
 #include "Experiment.h"
 #include "TJvMemoryData.h"
+#include "TTabSheet.h"
 #include "TfmProcess.h"
 
 namespace {
@@ -75,7 +77,7 @@ void AppendAndPost(TJvMemoryData* t, int i) {
     t->Post();
 }
 
-enum class Write { Append, EditLast, DeleteLast };
+enum class Write { Append, EditLast, DeleteLast, AppendAndShow };
 
 void EditLast(TJvMemoryData* t, int i) {
     t->Last();
@@ -112,6 +114,10 @@ void Run(benchmark::State& state, bool handlers, bool shown = true, Write write 
                 break;
             case Write::DeleteLast:
                 DeleteLast(t, i);
+                break;
+            case Write::AppendAndShow:
+                AppendAndPost(t, i);
+                QCoreApplication::processEvents();
                 break;
         }
     };
@@ -171,6 +177,17 @@ void BM_PostWithGridActive(benchmark::State& state) {
     Run(state, false, true);
 }
 BENCHMARK(BM_PostWithGridActive)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Iterations(kPosts)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same with the event loop let run after each post: what the grid does once it comes round (its
+// current row placed, the rows it shows painted).
+void BM_PostWithGridShown(benchmark::State& state) {
+    Run(state, false, true, Write::AppendAndShow);
+}
+BENCHMARK(BM_PostWithGridShown)
     ->Arg(1000)
     ->Arg(1000000)
     ->Iterations(kPosts)
