@@ -121,6 +121,7 @@ void Tsp_XYDataSeries::DeletePoint(int index) {
 
 void Tsp_XYDataSeries::Clear() {
     points_.Clear();
+    read_order_.reset();
     ++edits_;
     ++clears_;
     thinning_.reset();

@@ -1,9 +1,7 @@
 #pragma once
 // A series of (x, y) points drawn on a plot against one of its X axes (bottom or top) and one of its Y
 // axes (left or right). Without a plot it is a plain point store. Points stay in insertion order;
-// reading outside the points gives 0. A series read newest first numbers its points from the one added
-// last: adding a point puts it before the others in that numbering, while the store, and the drawing,
-// keep the order they were added in. Where X grows, a redraw draws at most four corners per pixel
+// reading outside the points gives 0. Where X grows, a redraw draws at most four corners per pixel
 // column, found from the store's summaries.
 #include <QObject>
 #include <QPointer>
@@ -50,9 +48,16 @@ public:
     void SetLineAttr(const TLineAttr& a);
 
     int Count() const { return static_cast<int>(points_.Count()); }
-    // Set while the series is empty.
-    void SetNewestFirst(bool on) { newest_first_ = on; }
-    bool NewestFirst() const { return newest_first_; }
+    // Where the points are read in an order of their own: how many of the first points of the store it
+    // covers, and the store's index of the point read at an index below that; points added beyond it
+    // are read after them, as added. The store keeps, and draws, the points in the order they were
+    // added. Set with the points it describes; emptying the series drops it.
+    struct ReadOrder {
+        virtual ~ReadOrder() = default;
+        virtual int64_t Count() const = 0;
+        virtual int64_t Stored(int64_t index) const = 0;
+    };
+    void SetReadOrder(std::shared_ptr<const ReadOrder> order) { read_order_ = std::move(order); }
     // How many times the points were emptied (Clear): a reader that went through the first n points
     // goes on from n while this stays the same.
     uint64_t Clears() const { return clears_; }
@@ -129,8 +134,10 @@ private:
     int lock_ = 0;
     int lockedCount_ = 0;        // the point count when the lock began
     bool lockedChange_ = false;  // something other than appended points changed under the lock
-    bool newest_first_ = false;
     // The store's index of a point as read.
-    int64_t Stored(int index) const { return newest_first_ ? points_.Count() - 1 - index : index; }
+    std::shared_ptr<const ReadOrder> read_order_;
+    int64_t Stored(int index) const {
+        return read_order_ && index < read_order_->Count() ? read_order_->Stored(index) : index;
+    }
     PointStore points_;
 };

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -39,6 +40,7 @@ class TJvMemoryData;
 class TPanel;
 class TTabSheet;
 class TValueListEditor;
+class tPointOrder;
 class TfmLinearization;
 class TfrProcessCheck;
 class Tsp_LineMarker;
@@ -313,8 +315,10 @@ public:
         const tPair& at(int place) const;  // throws std::out_of_range outside the points
         const tPair* Find(int place) const;
         int size() const { return int(Stored.size()); }
-        // The pairs in the series' store order: ascending X, the reverse of how it reads.
+        // The pairs in the series' store order, and how the series reads its store (none: from the
+        // last point back).
         std::vector<tPair> Stored;
+        std::shared_ptr<const tPointOrder> Order;
     };
     std::map<int, tPointErrors> PointErrors;
     int TableFieldCount = 0;
@@ -427,6 +431,7 @@ private:
 
         private:
             void Spread(double v, double sign);
+            void Respread();  // the sums read again once the slack grows past a millionth of them
             void SumFrom(size_t r);
         };
         std::vector<tColumn> Columns;  // by field
@@ -455,10 +460,13 @@ private:
 
         int Records = 0;  // records read
         std::vector<double> X, Y, EX, EY;
-        std::vector<int> Rec;    // the record of each point
-        std::vector<int> Order;  // the points by ascending X, equal X in record order, when Sorted
-        int Shown = -1;          // the points the series got
-        uint64_t Clears = 0;     // the series' clears when it got them
+        std::vector<int> Rec;  // the record of each point
+        // The points by ascending X, equal X in record order, when Sorted; else in record order.
+        std::shared_ptr<tPointOrder> Order;
+        // The series holds the points in Order when they are joined by a line, else as they were read.
+        bool Connected = false;
+        int Shown = -1;       // the points the series got
+        uint64_t Clears = 0;  // the series' clears when it got them
 
         // Where point i stands in Order, or where it would go.
         size_t PlaceOf(int i) const;

@@ -31,6 +31,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tPointOrder.h"
 
 namespace {
 
@@ -192,7 +193,6 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
         auto* combo0 = qobject_cast<QComboBox*>(same("FuncType"));
         combo->setVisible(!combo0->isHidden());
     }
-    points->SetNewestFirst(true);
     points->SetPlot(plot);
     line->SetPlot(plot);
     for (Tsp_LineMarker* m : {v, h, b, e, xAxis, yAxis}) m->SetPlot(plot);
@@ -346,7 +346,8 @@ void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas
 
 bool TfmProcess::tChartPoints::SameSource(const tChartPoints& o) const {
     return Data == o.Data && Tag == o.Tag && Sorted == o.Sorted && Statistics == o.Statistics &&
-           Errors == o.Errors && Plotted == o.Plotted && Base == o.Base && FormulaX == o.FormulaX &&
+           Errors == o.Errors && Plotted == o.Plotted && Connected == o.Connected && Base == o.Base &&
+           FormulaX == o.FormulaX &&
            FormulaY == o.FormulaY && ErrorX == o.ErrorX && ErrorY == o.ErrorY;
 }
 
@@ -447,12 +448,16 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         c.EY.push_back(errorOf(c.ErrorY, vars.get()));
     };
 
+    source.Connected = points->LineAttr().Visible;
     tChartPoints& c = chartPoints_[j];
-    auto& errors = PointErrors[j].Stored;
-    const bool sameSeries = c.SameSource(source) && c.Shown == points->Count() && c.Clears == points->Clears() &&
-                            (c.EX.empty() || errors.size() == c.Order.size());
+    tPointErrors& pointErrors = PointErrors[j];
+    auto& errors = pointErrors.Stored;
+    const bool sameSeries = c.Order && c.SameSource(source) && c.Shown == points->Count() &&
+                            c.Clears == points->Clears() && (c.EX.empty() || errors.size() == c.Order->size());
     bool updated = false;  // the points follow the write
     bool refill = true;    // the series takes every point again
+    // The series' store holds point i at i, or, joined by a line, at its place in the order.
+    auto stored = [&c](size_t place, size_t i) { return c.Connected ? place : i; };
     if (sameSeries && write.Kind == tRecordWrite::Append && c.Records == records - 1 &&
         write.Record == records - 1) {
         // The new record's point joins the order: after every point of a smaller or equal X.
@@ -463,18 +468,21 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         refill = false;
         if (c.X.size() > at) {
             c.Rec.push_back(records - 1);
-            const size_t place = c.Sorted ? c.InsertPlace(int(at)) : c.Order.size();
-            c.Order.insert(c.Order.begin() + std::ptrdiff_t(place), int(at));
-            // Read newest first, the series gets it before the others when it has the greatest X.
-            refill = place + 1 != c.Order.size();
-            if (!refill) points->AddXY(c.X[at], c.Y[at]);
+            const size_t place = c.Sorted ? c.InsertPlace(int(at)) : c.Order->size();
+            c.Order->insert(place, int(at));
+            // A line goes through the points in their order: one that comes before others is drawn anew.
+            refill = c.Connected && place + 1 != c.Order->size();
+            if (!refill) {
+                points->AddXY(c.X[at], c.Y[at]);
+                if (!c.EX.empty()) errors.emplace_back(c.EX[at], c.EY[at]);
+            }
         }
     } else if (sameSeries && write.Kind == tRecordWrite::Edit && c.Records == records && write.Record >= 0 &&
                write.Record < records) {
         const int r = write.Record;
         const size_t i = size_t(std::lower_bound(c.Rec.begin(), c.Rec.end(), r) - c.Rec.begin());
         const bool had = i < c.Rec.size() && c.Rec[i] == r;
-        // The record's point read again, at the end of the points for a moment.
+        // The record's point read again.
         tChartPoints one;
         one.Tag = c.Tag;
         one.Errors = c.Errors;
@@ -483,10 +491,11 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         one.ErrorY = c.ErrorY;
         read(one, r);
         const bool has = !one.X.empty();
-        updated = true;
+        updated = had || has ? had && has : true;
+        refill = false;
         if (had && has) {
             const size_t from = c.PlaceOf(int(i));
-            c.Order.erase(c.Order.begin() + std::ptrdiff_t(from));
+            c.Order->erase(from);
             c.X[i] = one.X[0];
             c.Y[i] = one.Y[0];
             if (c.Errors) {
@@ -494,19 +503,14 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
                 c.EY[i] = one.EY[0];
             }
             const size_t to = c.Sorted ? c.InsertPlace(int(i)) : from;
-            c.Order.insert(c.Order.begin() + std::ptrdiff_t(to), int(i));
-            // In its place still, the point is written over.
-            if (to == from) {
-                refill = false;
-                points->ReplaceXY(int(c.Order.size() - 1 - to), c.X[i], c.Y[i]);
-                if (!errors.empty()) errors[to] = {c.EX[i], c.EY[i]};
+            c.Order->insert(to, int(i));
+            refill = c.Connected && to != from;
+            if (!refill) {
+                points->ReplaceXY(int(c.Order->size() - 1 - to), c.X[i], c.Y[i]);
+                if (!errors.empty()) errors[stored(to, i)] = {c.EX[i], c.EY[i]};
             }
-        } else if (had || has) {
-            // The record gains or loses its point: the points after it move one place.
-            updated = false;
-        } else {
-            refill = false;
         }
+        // A record that gains or loses its point moves the points after it one place: all are read.
     } else if (sameSeries && write.Kind == tRecordWrite::Delete && c.Records == records + 1 &&
                write.Record >= 0 && write.Record <= records) {
         const int r = write.Record;
@@ -517,6 +521,10 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         for (size_t k = had ? i + 1 : i; k < c.Rec.size(); ++k) --c.Rec[k];
         if (had) {
             const size_t place = c.PlaceOf(int(i));
+            points->DeletePoint(int(c.Order->size() - 1 - place));
+            if (!errors.empty()) errors.erase(errors.begin() + std::ptrdiff_t(stored(place, i)));
+            c.Order->erase(place);
+            if (i + 1 < c.X.size()) c.Order->Renumber(int(i));
             const auto erase = [i](auto& v) {
                 if (i < v.size()) v.erase(v.begin() + std::ptrdiff_t(i));
             };
@@ -525,12 +533,6 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
             erase(c.EX);
             erase(c.EY);
             erase(c.Rec);
-            c.Order.erase(c.Order.begin() + std::ptrdiff_t(place));
-            if (i < c.X.size())
-                for (int& k : c.Order)
-                    if (k > int(i)) --k;
-            points->DeletePoint(int(c.Order.size() - place));
-            if (!errors.empty()) errors.erase(errors.begin() + std::ptrdiff_t(place));
         }
         c.Records = records;
     }
@@ -542,27 +544,32 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
             if (c.X.size() > before) c.Rec.push_back(r);
         }
         c.Records = records;
-        c.Order.resize(c.X.size());
-        std::iota(c.Order.begin(), c.Order.end(), 0);
+        std::vector<int> order(c.X.size());
+        std::iota(order.begin(), order.end(), 0);
         if (c.Sorted)
-            std::stable_sort(c.Order.begin(), c.Order.end(), [&c](int a, int b) { return c.X[a] < c.X[b]; });
+            std::stable_sort(order.begin(), order.end(), [&c](int a, int b) { return c.X[a] < c.X[b]; });
+        c.Order = std::make_shared<tPointOrder>();
+        c.Order->assign(order);
+        c.Order->InOrder = c.Connected;
         refill = true;
     }
 
-    // The series holds the points by ascending X (in record order when not sorted) and reads them
-    // newest first: the greatest X first.
-    const bool withErrors = !c.EX.empty() && !c.EY.empty();
+    // The series reads the points newest first: the greatest X first.
     if (refill) {
+        const bool withErrors = !c.EX.empty() && !c.EY.empty();
         points->Clear();
         errors.clear();
-        for (const int i : c.Order) {
+        auto add = [&](int i) {
             points->AddXY(c.X[size_t(i)], c.Y[size_t(i)]);
             if (withErrors) errors.emplace_back(c.EX[size_t(i)], c.EY[size_t(i)]);
-        }
-    } else if (withErrors && errors.size() + 1 == c.Order.size()) {
-        const int i = c.Order.back();
-        errors.emplace_back(c.EX[size_t(i)], c.EY[size_t(i)]);
+        };
+        if (c.Connected)
+            c.Order->ForEach(add);
+        else
+            for (int i = 0; i < int(c.X.size()); ++i) add(i);
+        points->SetReadOrder(c.Order);
     }
+    pointErrors.Order = c.Order;
     if (line->Count() > 0) line->Clear();
     c.Shown = points->Count();
     c.Clears = points->Clears();
@@ -571,7 +578,14 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         auto* e = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("eMarker", j)));
         if (b && e) {
             double min = 0, max = 0;
-            points->GetXRange(min, max);
+            // Sorted, the ends of the order are the range: the series would look through every point
+            // after an edit or a delete.
+            if (c.Sorted && c.Order && c.Order->size() == size_t(points->Count())) {
+                min = c.X[size_t(c.Order->at(0))];
+                max = c.X[size_t(c.Order->back())];
+            } else {
+                points->GetXRange(min, max);
+            }
             b->SetPosition(min);
             e->SetPosition(max);
         }
@@ -579,25 +593,22 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
 }
 
 size_t TfmProcess::tChartPoints::PlaceOf(int i) const {
-    if (!Order.empty() && Order.back() == i) return Order.size() - 1;
+    if (!Order->empty() && Order->back() == i) return Order->size() - 1;
     if (!Sorted) return size_t(i);
-    // The points stand by X, and by their place among the points where X is the same.
-    return size_t(std::lower_bound(Order.begin(), Order.end(), i,
-                                   [this](int k, int t) {
-                                       const double a = X[size_t(k)], b = X[size_t(t)];
-                                       return a < b || (a == b && k < t);
-                                   }) -
-                  Order.begin());
+    // The points stand by X, and by their number where X is the same.
+    const double x = X[size_t(i)];
+    return Order->First([this, x, i](int k) {
+        const double v = X[size_t(k)];
+        return v > x || (v == x && k >= i);
+    });
 }
 
 size_t TfmProcess::tChartPoints::InsertPlace(int i) const {
     const double x = X[size_t(i)];
-    return size_t(std::upper_bound(Order.begin(), Order.end(), i,
-                                   [this, x](int p, int k) {
-                                       const double v = X[size_t(k)];
-                                       return x < v || (x == v && p < k);
-                                   }) -
-                  Order.begin());
+    return Order->First([this, x, i](int k) {
+        const double v = X[size_t(k)];
+        return v > x || (v == x && k > i);
+    });
 }
 
 TfmProcess::tPointErrors::tPointErrors(std::initializer_list<std::pair<const int, tPair>> byPlace) {
@@ -615,7 +626,7 @@ const TfmProcess::tPointErrors::tPair& TfmProcess::tPointErrors::at(int place) c
 
 const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Find(int place) const {
     if (place < 0 || place >= size()) return nullptr;
-    return &Stored[Stored.size() - 1 - size_t(place)];
+    return &Stored[Order ? size_t(Order->Stored(place)) : Stored.size() - 1 - size_t(place)];
 }
 
 // ---- Chart commands ---------------------------------------------------------------------------------

@@ -181,6 +181,7 @@ void TfmProcess::tFooterSums::tColumn::Set(size_t r, uint8_t kind, double v) {
     if (kind == Number) Spread(v, 1);
     if (kind == Text) ++Texts;
     SumFrom(r);
+    Respread();
 }
 
 void TfmProcess::tFooterSums::tColumn::Erase(size_t r) {
@@ -190,6 +191,7 @@ void TfmProcess::tFooterSums::tColumn::Erase(size_t r) {
     Kinds.erase(Kinds.begin() + std::ptrdiff_t(r));
     Sums.erase(Sums.begin() + std::ptrdiff_t(r) + 1);
     SumFrom(r);
+    Respread();
 }
 
 void TfmProcess::tFooterSums::tColumn::SumFrom(size_t r) {
@@ -218,16 +220,18 @@ void TfmProcess::tFooterSums::tColumn::Spread(double v, double sign) {
              4 * eps * (std::fabs(Squares) + t * t + std::fabs(Shifted) * (std::fabs(Shifted) + std::fabs(t)));
     Shifted -= t;
     Squares -= t * t;
-    if (Slack > 1e-6 * std::fabs(Squares)) {
-        // Read again from the numbers.
-        Shifted = Squares = Slack = 0;
-        for (size_t k = 0; k < Kinds.size(); ++k)
-            if (Kinds[k] == Number) {
-                const double u = Values[k] - Base;
-                Shifted += u;
-                Squares += u * u;
-            }
-    }
+}
+
+void TfmProcess::tFooterSums::tColumn::Respread() {
+    if (Numbers == 0 || Slack <= 1e-6 * std::fabs(Squares)) return;
+    // Read again from the numbers.
+    Shifted = Squares = Slack = 0;
+    for (size_t k = 0; k < Kinds.size(); ++k)
+        if (Kinds[k] == Number) {
+            const double u = Values[k] - Base;
+            Shifted += u;
+            Squares += u * u;
+        }
 }
 
 QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, double mean) const {
