@@ -1,23 +1,22 @@
-// One post into a processing table of 1 000, 10 000 and 100 000 records: a record appended at the end
-// with its computed column, then the after-post work (three footer columns, four answer checks, two
-// charts, the active page's picture). The window is on the (offscreen) screen. The baseline is a plain
-// append and post into the same table with no handlers.
+// One post into a processing table of 1 000 to 1 000 000 records: a record appended at the end with its
+// computed column, then the after-post work (three footer columns, four answer checks, two charts, the
+// active page's picture), the table page on the (offscreen) screen. Beside it: the last record edited;
+// the last record deleted and one appended; a plain append and post with no handlers, the grid bound
+// but not shown; the same with the grid on the screen, and with the event loop let run after each post.
 //
-// Every case fills its table, shows the window, posts a warm-up round (the first posts of a process
-// run cold, several times slower), then times a fixed number of posts; the table grows by those 120
-// records.
+// Every case fills its table (controls disabled), shows the window, writes a warm-up round (the first
+// writes of a process run cold, several times slower), then times a fixed number of writes.
 //
-// Release, ms per post, wall (CPU), one run each on a shared machine (load about 20 on 8 cores):
-//   records                  1 000         10 000         100 000
-//   before              5.11 (4.02)    5.65 (4.75)    38.6 (31.4)   every post took a picture of the
-//                                                                   window and read every record for
-//                                                                   the footers and the charts
-//   after               0.26 (0.16)    0.36 (0.36)    2.66 (2.41)   the picture is taken when read;
-//                                                                   footers and charts read just the
-//                                                                   new record
-//   plain table         0.017          0.018          0.055
-// What stays proportional to the records is refilling the two chart series in their order (the newest
-// point comes first) and the deviation footers' pass over the column's values.
+// Release, CPU us per write, the build before and after run side by side (load 6-7 on 8 cores):
+//   records                  1 000     10 000    100 000    1 000 000
+//   post, before               117        325      2 231       33 522   the chart series refilled, the
+//                                                                       grid's model reset
+//   post, after                 39         42         42           42
+//   edit last, before / after  279 / 55                   246 336 / 232
+//   delete last, before / after 394 / 82                  292 485 / 2 093
+//   grid shown, before / after  30 / 2.0                      436 / 1.9
+// The figures of earlier rounds: before 5.11 / 5.65 / 38.6 ms, then 0.26 / 0.36 / 2.66 ms (wall) for
+// 1 000 / 10 000 / 100 000 records.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

@@ -626,7 +626,8 @@ const TfmProcess::tPointErrors::tPair& TfmProcess::tPointErrors::at(int place) c
 
 const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Find(int place) const {
     if (place < 0 || place >= size()) return nullptr;
-    return &Stored[Order ? size_t(Order->Stored(place)) : Stored.size() - 1 - size_t(place)];
+    if (!Order) return &Stored[Stored.size() - 1 - size_t(place)];
+    return &Stored[place < Order->Count() ? size_t(Order->Stored(place)) : size_t(place)];
 }
 
 // ---- Chart commands ---------------------------------------------------------------------------------
