@@ -175,21 +175,13 @@ BENCHMARK(BM_PostIntoPlainTable)
 void BM_PostWithGridActive(benchmark::State& state) {
     Run(state, false, true);
 }
-BENCHMARK(BM_PostWithGridActive)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Iterations(kPosts)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostWithGridActive)->Arg(1000)->Arg(1000000)->Iterations(kPosts)->Unit(benchmark::kMicrosecond);
 
 // The same with the event loop let run after each post: what the grid does once it comes round (its
 // current row placed, the rows it shows painted).
 void BM_PostWithGridShown(benchmark::State& state) {
     Run(state, false, true, Write::AppendAndShow);
 }
-BENCHMARK(BM_PostWithGridShown)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Iterations(kPosts)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostWithGridShown)->Arg(1000)->Arg(1000000)->Iterations(kPosts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -153,15 +153,25 @@ TEST(ProcessIncremental, RandomWritesShowWhatAFullReadingShows) {
     numbers = Footed(Footed(numbers, 0, footers), 1, footers);
     QStringList previous = FloatFields({"X", "Y", ":Y-:Temp_Y_PREV"}) << "FooterRowCount=3";
     previous = Footed(Footed(previous, 1, footers), 2, footers);
-    const QStringList fieldCharts{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE",
-                                  "tsTempData.TabVisible=TRUE", "ChartCount=3",
-                                  "Chart0_Points_X=X",       "Chart0_Points_Y=Y",
-                                  "Chart1_Points_X=Y",       "Chart1_Points_Y=X",
-                                  "Chart1_Sort=0",           "Chart2_Points_X=:X",
-                                  "Chart2_Points_Y=:Y*2",    "Chart2_Points_X_Error=:X/10"};
-    const QStringList previousCharts{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=2",
-                                     "Chart0_Points_X=:X",      "Chart0_Points_Y=:Y-:Temp_Y_PREV",
-                                     "Chart1_Points_X=X",       "Chart1_Points_Y=:Y-:Temp_Y_PREV"};
+    const QStringList fieldCharts{"tsTable.TabVisible=TRUE",
+                                  "tsChart.TabVisible=TRUE",
+                                  "tsTempData.TabVisible=TRUE",
+                                  "ChartCount=3",
+                                  "Chart0_Points_X=X",
+                                  "Chart0_Points_Y=Y",
+                                  "Chart1_Points_X=Y",
+                                  "Chart1_Points_Y=X",
+                                  "Chart1_Sort=0",
+                                  "Chart2_Points_X=:X",
+                                  "Chart2_Points_Y=:Y*2",
+                                  "Chart2_Points_X_Error=:X/10"};
+    const QStringList previousCharts{"tsTable.TabVisible=TRUE",
+                                     "tsChart.TabVisible=TRUE",
+                                     "ChartCount=2",
+                                     "Chart0_Points_X=:X",
+                                     "Chart0_Points_Y=:Y-:Temp_Y_PREV",
+                                     "Chart1_Points_X=X",
+                                     "Chart1_Points_Y=:Y-:Temp_Y_PREV"};
     struct Case {
         const char* name;
         QStringList process, table;
@@ -183,8 +193,10 @@ TEST(ProcessIncremental, RandomWritesShowWhatAFullReadingShows) {
             const int records = steady->jvmdTable->RecordCount();
             const int roll = pick(10);
             tStep step{tWrite::Append, {value(1), value(10), value(100)}};
-            if (records > 0 && roll >= 7) step = {tWrite::Delete, {}, pick(records)};
-            else if (records > 0 && roll >= 4) step = {tWrite::Edit, {value(1), value(10), QVariant()}, pick(records)};
+            if (records > 0 && roll >= 7)
+                step = {tWrite::Delete, {}, pick(records)};
+            else if (records > 0 && roll >= 4)
+                step = {tWrite::Edit, {value(1), value(10), QVariant()}, pick(records)};
             Write(*steady, step);
             full->SetRecalcEnabled(false);
             full->SetRecalcEnabled(true);

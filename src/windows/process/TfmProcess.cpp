@@ -73,7 +73,9 @@ TfmProcess::TfmProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowS
     jvdsStat->SetDataSet(jvmdStat);
 
     jvmdTable->BeforePost = [this](TJvMemoryData* d) { jvmdTableBeforePost(d); };
-    jvmdTable->BeforeDelete = [this](TJvMemoryData* d) { NoteWrite(tRecordWrite::Delete, d->CurrentIndex()); };
+    jvmdTable->BeforeDelete = [this](TJvMemoryData* d) {
+        NoteWrite(tRecordWrite::Delete, d->CurrentIndex());
+    };
     jvmdTable->BeforeInsert = [this](TJvMemoryData* d) { jvmdTableBeforeInsert(d); };
     jvmdTable->BeforeEdit = [this](TJvMemoryData* d) { jvmdTableBeforeEdit(d); };
     jvmdTable->AfterInsert = [this](TJvMemoryData* d) { jvmdTableAfterInsert(d); };

@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
-#include <initializer_list>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -412,10 +412,10 @@ private:
         int Records = 0;  // records read
         struct tColumn {
             enum tKind : uint8_t { Empty, Number, Text };
-            bool Used = false;            // the field's column has footers
-            std::vector<double> Values;   // by record, 0 where the record holds no number
-            std::vector<uint8_t> Kinds;   // by record
-            std::vector<double> Sums;     // Sums[r]: the numbers of the records before r, added in order
+            bool Used = false;           // the field's column has footers
+            std::vector<double> Values;  // by record, 0 where the record holds no number
+            std::vector<uint8_t> Kinds;  // by record
+            std::vector<double> Sums;    // Sums[r]: the numbers of the records before r, added in order
             size_t Numbers = 0, Texts = 0;
             // The numbers' sums about the first one, for the spread; Slack bounds what adjusting them for
             // edited and deleted records may have lost.

@@ -347,8 +347,7 @@ void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas
 bool TfmProcess::tChartPoints::SameSource(const tChartPoints& o) const {
     return Data == o.Data && Tag == o.Tag && Sorted == o.Sorted && Statistics == o.Statistics &&
            Errors == o.Errors && Plotted == o.Plotted && Connected == o.Connected && Base == o.Base &&
-           FormulaX == o.FormulaX &&
-           FormulaY == o.FormulaY && ErrorX == o.ErrorX && ErrorY == o.ErrorY;
+           FormulaX == o.FormulaX && FormulaY == o.FormulaY && ErrorX == o.ErrorX && ErrorY == o.ErrorY;
 }
 
 void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, tRecordWrite write) {
@@ -394,7 +393,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     // row functions' values of the previous, first and last record), and while they stay the same the
     // points read so far stay the same.
     if (source.Tag <= 0 || hasErrors)
-        source.Base = VariablesNamedIn(base, {source.FormulaX, source.FormulaY, source.ErrorX, source.ErrorY});
+        source.Base =
+            VariablesNamedIn(base, {source.FormulaX, source.FormulaY, source.ErrorX, source.ErrorY});
 
     // The variables of a record: the base list and the record's values.
     auto rowVariables = [&](int r) {
@@ -453,7 +453,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     tPointErrors& pointErrors = PointErrors[j];
     auto& errors = pointErrors.Stored;
     const bool sameSeries = c.Order && c.SameSource(source) && c.Shown == points->Count() &&
-                            c.Clears == points->Clears() && (c.EX.empty() || errors.size() == c.Order->size());
+                            c.Clears == points->Clears() &&
+                            (c.EX.empty() || errors.size() == c.Order->size());
     bool updated = false;  // the points follow the write
     bool refill = true;    // the series takes every point again
     // The series' store holds point i at i, or, joined by a line, at its place in the order.

@@ -195,7 +195,8 @@ void TfmProcess::tFooterSums::tColumn::Erase(size_t r) {
 }
 
 void TfmProcess::tFooterSums::tColumn::SumFrom(size_t r) {
-    for (size_t k = r; k < Kinds.size(); ++k) Sums[k + 1] = Kinds[k] == Number ? Sums[k] + Values[k] : Sums[k];
+    for (size_t k = r; k < Kinds.size(); ++k)
+        Sums[k + 1] = Kinds[k] == Number ? Sums[k] + Values[k] : Sums[k];
 }
 
 void TfmProcess::tFooterSums::tColumn::Spread(double v, double sign) {
@@ -216,8 +217,9 @@ void TfmProcess::tFooterSums::tColumn::Spread(double v, double sign) {
     }
     // What the sums may have lost so far stays in the slack, with what this step loses.
     const double t = v - Base;
-    Slack += 8 * (double(Numbers) + 3) * eps * Squares +
-             4 * eps * (std::fabs(Squares) + t * t + std::fabs(Shifted) * (std::fabs(Shifted) + std::fabs(t)));
+    Slack +=
+        8 * (double(Numbers) + 3) * eps * Squares +
+        4 * eps * (std::fabs(Squares) + t * t + std::fabs(Shifted) * (std::fabs(Shifted) + std::fabs(t)));
     Shifted -= t;
     Squares -= t * t;
 }
@@ -243,8 +245,8 @@ QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, doub
     const double d = (Base + Shifted / n) - mean;
     const double q = Squares - Shifted * Shifted / n + n * d * d;
     const double ed = 4 * (n + 2) * eps * (std::fabs(Base) + std::fabs(mean) + std::fabs(Shifted) / n);
-    const double bound =
-        8 * (n + 2) * eps * (std::fabs(Squares) + n * d * d) + 2 * n * std::fabs(d) * ed + n * ed * ed + Slack;
+    const double bound = 8 * (n + 2) * eps * (std::fabs(Squares) + n * d * d) + 2 * n * std::fabs(d) * ed +
+                         n * ed * ed + Slack;
     if (std::isfinite(q) && std::isfinite(bound)) {
         const double lo = std::sqrt(std::max(0.0, q - bound)) / n * (1 - 4 * eps);
         const double hi = std::sqrt(std::max(0.0, q + bound)) / n * (1 + 4 * eps);
@@ -271,7 +273,8 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrit
         read = true;
     } else if (same && sums.Groups.empty() &&
                ((write.Kind == tRecordWrite::Edit && sums.Records == records && r >= 0 && r < records) ||
-                (write.Kind == tRecordWrite::Delete && sums.Records == records + 1 && r >= 0 && r <= records))) {
+                (write.Kind == tRecordWrite::Delete && sums.Records == records + 1 && r >= 0 &&
+                 r <= records))) {
         sums.Skipped.clear();
         for (int i = 0; i < data->FieldCount(); ++i) {
             tColumn& column = sums.Columns[size_t(i)];
