@@ -80,6 +80,25 @@ void GridEhModel::Reset() {
     endResetModel();
 }
 
+void GridEhModel::SyncRows() {
+    TJvMemoryData* t = Table();
+    const int rows = t && t->Active() ? t->RecordCount() + (t->State() == dsInsert ? 1 : 0) : 0;
+    if (grid_->VisibleColumnCount() != columns_) {
+        Reset();
+        return;
+    }
+    if (rows > rows_) {
+        beginInsertRows(QModelIndex(), rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    } else if (rows < rows_) {
+        beginRemoveRows(QModelIndex(), rows, rows_ - 1);
+        rows_ = rows;
+        endRemoveRows();
+    }
+    if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+}
+
 void GridEhModel::RowChanged(int row) {
     if (row < 0 || row >= rowCount()) return;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));

@@ -19,6 +19,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void Reset();
+    // The rows brought up to the table with the columns as they are: rows the table gained are
+    // inserted at the end, rows it lost removed from the end, the rest read again when shown.
+    void SyncRows();
     void RowChanged(int row);
     TJvMemoryData* Table() const;
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
@@ -38,6 +39,10 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QWidget(parent) {
     footer_->setFixedHeight(0);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TDBGridEh::CurrentCellChanged);
+    // The row header is hidden: it need not repaint the current row's section, which would have it
+    // work out where every row stands after rows came.
+    QObject::disconnect(view_->selectionModel(), SIGNAL(currentChanged(QModelIndex, QModelIndex)),
+                        view_->verticalHeader(), nullptr);
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(view_->horizontalHeader(), &QHeaderView::geometriesChanged, footer_,
             qOverload<>(&QWidget::update));
@@ -148,11 +153,34 @@ void TDBGridEh::DataSetChanged() {
         RebuildColumns();
         return;
     }
-    Refresh();
+    // With the same columns shown, the rows follow the table without a reset: the view keeps what it
+    // laid out and reads again only the rows it shows.
+    const std::vector<TColumnEh*> shown = shown_;
+    UpdateShown();
+    if (shown != shown_) {
+        Refresh();
+        return;
+    }
+    const int rows = model_->rowCount();
+    model_->SyncRows();
+    if (rowSyncDue_ || (model_->rowCount() != rows && view_->isVisible()))
+        SyncCurrentRowLater();
+    else
+        SyncCurrentRow();
+    footer_->update();
+}
+
+void TDBGridEh::SyncCurrentRowLater() {
+    if (rowSyncDue_) return;
+    rowSyncDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rowSyncDue_ = false;
+        SyncCurrentRow();
+    });
 }
 
 void TDBGridEh::DataSetScrolled() {
-    SyncCurrentRow();
+    if (!rowSyncDue_) SyncCurrentRow();
 }
 
 void TDBGridEh::SyncCurrentRow() {

@@ -100,6 +100,9 @@ private:
     void CurrentCellChanged(const QModelIndex& current, const QModelIndex& previous);
     void UpdateShown();
     void SyncCurrentRow();
+    // The current row followed once the event loop comes round: placing the view's current row
+    // after rows came or went has the view's row header lay out every row again.
+    void SyncCurrentRowLater();
     void ApplyOptions();
     void ShowError(const QString& text);
     bool HandleEditKey(QKeyEvent* e);
@@ -116,5 +119,6 @@ private:
     int edit_actions_ = 0;
     bool read_only_ = false, auto_fit_ = false, multi_title_ = false;
     bool syncing_ = false, forwarding_ = false;
+    bool rowSyncDue_ = false;
     QString cell_text_;
 };

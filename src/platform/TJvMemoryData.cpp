@@ -194,6 +194,7 @@ void TJvMemoryData::Delete() {
     }
     if (state_ == dsEdit) Cancel();
     if (IsEmpty()) throw Exception(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (BeforeDelete) BeforeDelete(this);  // the current record is the one that goes
     records_.erase(records_.begin() + current_);
     if (current_ >= RecordCount()) current_ = RecordCount() - 1;
     bof_ = eof_ = IsEmpty();

@@ -70,8 +70,8 @@ public:
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
 
-    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, BeforePost, AfterPost, AfterDelete,
-        BeforeScroll, OnCalcFields;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, BeforePost, AfterPost, BeforeDelete,
+        AfterDelete, BeforeScroll, OnCalcFields;
     std::function<void(TJvMemoryData* DataSet, bool& Accept)> OnFilterRecord;  // kept, never raised
 
     // For the fields and the grid: the value in the current (or edited) record, and stored values

@@ -87,11 +87,11 @@ void Tsp_XYDataSeries::SetLineAttr(const TLineAttr& a) {
 }
 
 double Tsp_XYDataSeries::X(int index) const {
-    return index >= 0 && index < points_.Count() ? points_.X(index) : 0.0;
+    return index >= 0 && index < points_.Count() ? points_.X(Stored(index)) : 0.0;
 }
 
 double Tsp_XYDataSeries::Y(int index) const {
-    return index >= 0 && index < points_.Count() ? points_.Y(index) : 0.0;
+    return index >= 0 && index < points_.Count() ? points_.Y(Stored(index)) : 0.0;
 }
 
 void Tsp_XYDataSeries::AddXY(double x, double y) {
@@ -107,20 +107,21 @@ void Tsp_XYDataSeries::QuickAddXY(double x, double y) {
 
 void Tsp_XYDataSeries::ReplaceXY(int index, double x, double y) {
     if (index < 0 || index >= points_.Count()) return;
-    points_.Replace(index, x, y);
+    points_.Replace(Stored(index), x, y);
     ++edits_;
     Changed();
 }
 
 void Tsp_XYDataSeries::DeletePoint(int index) {
     if (index < 0 || index >= points_.Count()) return;
-    points_.Delete(index);
+    points_.Delete(Stored(index));
     ++edits_;
     Changed();
 }
 
 void Tsp_XYDataSeries::Clear() {
     points_.Clear();
+    read_order_.reset();
     ++edits_;
     ++clears_;
     thinning_.reset();

@@ -48,6 +48,16 @@ public:
     void SetLineAttr(const TLineAttr& a);
 
     int Count() const { return static_cast<int>(points_.Count()); }
+    // Where the points are read in an order of their own: how many of the first points of the store it
+    // covers, and the store's index of the point read at an index below that; points added beyond it
+    // are read after them, as added. The store keeps, and draws, the points in the order they were
+    // added. Set with the points it describes; emptying the series drops it.
+    struct ReadOrder {
+        virtual ~ReadOrder() = default;
+        virtual int64_t Count() const = 0;
+        virtual int64_t Stored(int64_t index) const = 0;
+    };
+    void SetReadOrder(std::shared_ptr<const ReadOrder> order) { read_order_ = std::move(order); }
     // How many times the points were emptied (Clear): a reader that went through the first n points
     // goes on from n while this stays the same.
     uint64_t Clears() const { return clears_; }
@@ -128,5 +138,10 @@ private:
     int lock_ = 0;
     int lockedCount_ = 0;        // the point count when the lock began
     bool lockedChange_ = false;  // something other than appended points changed under the lock
+    // The store's index of a point as read.
+    std::shared_ptr<const ReadOrder> read_order_;
+    int64_t Stored(int index) const {
+        return read_order_ && index < read_order_->Count() ? read_order_->Stored(index) : index;
+    }
     PointStore points_;
 };

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QTabWidget>
 #include <QVariant>
+#include <random>
 
 #include "ProcessTestSupport.h"
 #include "TTabSheet.h"
@@ -134,6 +135,72 @@ TEST(ProcessIncremental, FootersAndChartsOfAppendedRecordsEqualAFullReading) {
             full->SetRecalcEnabled(false);
             full->SetRecalcEnabled(true);
             Write(*full, steps[k]);
+            const QJsonObject shown = steady->State(), expected = full->State();
+            ASSERT_EQ(shown, expected) << c.name << ", write " << k << "\n"
+                                       << QJsonDocument(shown).toJson().toStdString() << "\n"
+                                       << QJsonDocument(expected).toJson().toStdString();
+        }
+    }
+}
+
+// Random appends, edits and deletes: after every write the window that follows the written record
+// shows what one reading every record shows. X comes from a few values, so that points of equal X meet,
+// and cells are left empty now and then. A chart formula and a computed column that read the previous
+// record through the row functions make the window read the whole table where it must.
+TEST(ProcessIncremental, RandomWritesShowWhatAFullReadingShows) {
+    const QStringList footers{"AVG", "AVG_1", "ERR_SQR"};
+    QStringList numbers = FloatFields({"X", "Y", "Z"}) << "FooterRowCount=3";
+    numbers = Footed(Footed(numbers, 0, footers), 1, footers);
+    QStringList previous = FloatFields({"X", "Y", ":Y-:Temp_Y_PREV"}) << "FooterRowCount=3";
+    previous = Footed(Footed(previous, 1, footers), 2, footers);
+    const QStringList fieldCharts{"tsTable.TabVisible=TRUE",
+                                  "tsChart.TabVisible=TRUE",
+                                  "tsTempData.TabVisible=TRUE",
+                                  "ChartCount=3",
+                                  "Chart0_Points_X=X",
+                                  "Chart0_Points_Y=Y",
+                                  "Chart1_Points_X=Y",
+                                  "Chart1_Points_Y=X",
+                                  "Chart1_Sort=0",
+                                  "Chart2_Points_X=:X",
+                                  "Chart2_Points_Y=:Y*2",
+                                  "Chart2_Points_X_Error=:X/10"};
+    const QStringList previousCharts{"tsTable.TabVisible=TRUE",
+                                     "tsChart.TabVisible=TRUE",
+                                     "ChartCount=2",
+                                     "Chart0_Points_X=:X",
+                                     "Chart0_Points_Y=:Y-:Temp_Y_PREV",
+                                     "Chart1_Points_X=X",
+                                     "Chart1_Points_Y=:Y-:Temp_Y_PREV"};
+    struct Case {
+        const char* name;
+        QStringList process, table;
+    };
+    const Case cases[] = {
+        {"field and formula charts, footers", fieldCharts, numbers},
+        {"a chart and a column that read the previous record", previousCharts, previous},
+        {"the same, recomputed at every post", QStringList(previousCharts) << "RecalcTable=TRUE", previous},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 random(20261214);
+        auto pick = [&random](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+        auto value = [&](double scale) {
+            return pick(8) == 0 ? QVariant() : QVariant(pick(6) * scale + (pick(3) == 0 ? 0.5 : 0.0));
+        };
+        auto steady = LoadProcess({c.process, c.table});
+        auto full = LoadProcess({c.process, c.table});
+        for (int k = 0; k < 250; ++k) {
+            const int records = steady->jvmdTable->RecordCount();
+            const int roll = pick(10);
+            tStep step{tWrite::Append, {value(1), value(10), value(100)}};
+            if (records > 0 && roll >= 7)
+                step = {tWrite::Delete, {}, pick(records)};
+            else if (records > 0 && roll >= 4)
+                step = {tWrite::Edit, {value(1), value(10), QVariant()}, pick(records)};
+            Write(*steady, step);
+            full->SetRecalcEnabled(false);
+            full->SetRecalcEnabled(true);
+            Write(*full, step);
             const QJsonObject shown = steady->State(), expected = full->State();
             ASSERT_EQ(shown, expected) << c.name << ", write " << k << "\n"
                                        << QJsonDocument(shown).toJson().toStdString() << "\n"

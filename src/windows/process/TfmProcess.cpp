@@ -73,6 +73,9 @@ TfmProcess::TfmProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowS
     jvdsStat->SetDataSet(jvmdStat);
 
     jvmdTable->BeforePost = [this](TJvMemoryData* d) { jvmdTableBeforePost(d); };
+    jvmdTable->BeforeDelete = [this](TJvMemoryData* d) {
+        NoteWrite(tRecordWrite::Delete, d->CurrentIndex());
+    };
     jvmdTable->BeforeInsert = [this](TJvMemoryData* d) { jvmdTableBeforeInsert(d); };
     jvmdTable->BeforeEdit = [this](TJvMemoryData* d) { jvmdTableBeforeEdit(d); };
     jvmdTable->AfterInsert = [this](TJvMemoryData* d) { jvmdTableAfterInsert(d); };
@@ -106,7 +109,7 @@ TfmProcess::~TfmProcess() {
     // The tables' handlers would reach members being torn down.
     for (TJvMemoryData* t : {jvmdTable, jvmdStat}) {
         t->BeforePost = t->BeforeInsert = t->BeforeEdit = t->AfterInsert = nullptr;
-        t->AfterPost = t->AfterDelete = t->BeforeScroll = nullptr;
+        t->AfterPost = t->BeforeDelete = t->AfterDelete = t->BeforeScroll = nullptr;
     }
 }
 
@@ -482,13 +485,13 @@ void TfmProcess::ClearTable() {
 void TfmProcess::SetRecalcEnabled(bool on) {
     RecalcEnabled = on;
     // A batch writes records anywhere in the table.
-    if (!on) otherWritesSinceUpdate_ = true;
+    if (!on) write_ = {};
 }
 
 void TfmProcess::ForgetTableReadings() {
     footerSums_.clear();
     chartPoints_.clear();
-    otherWritesSinceUpdate_ = true;
+    write_ = {};
 }
 
 TDataSetNotifyEvent TfmProcess::AfterPostDelete() {
@@ -625,8 +628,10 @@ QJsonObject TfmProcess::State() const {
         QJsonArray xy, errors;
         for (int k = 0; points && k < points->Count(); ++k) xy.append(QJsonArray{points->X(k), points->Y(k)});
         if (const auto pairs = PointErrors.find(j); pairs != PointErrors.end())
-            for (const auto& [index, pair] : pairs->second)
+            for (int place = 0; place < pairs->second.size(); ++place) {
+                const auto& pair = pairs->second.at(place);
                 errors.append(QJsonArray{pair.first, pair.second});
+            }
         QJsonObject chart{{QStringLiteral("points"), xy}, {QStringLiteral("errors"), errors}};
         const auto* b =
             qobject_cast<Tsp_LineMarker*>(FindComponentByName(QStringLiteral("bMarker%1").arg(j)));

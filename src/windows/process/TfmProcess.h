@@ -11,8 +11,11 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -39,6 +42,7 @@ class TJvMemoryData;
 class TPanel;
 class TTabSheet;
 class TValueListEditor;
+class tPointOrder;
 class TfmLinearization;
 class TfrProcessCheck;
 class Tsp_LineMarker;
@@ -55,6 +59,13 @@ constexpr int TABLE_MODE_APPEND = 1;
 constexpr int TABLE_MODE_REWRITE = 2;
 constexpr int TABLE_MODE_REWRITE_APPEND = 3;
 constexpr int TABLE_MODE_REWRITE_MULTI = 4;
+
+// One write into a processing table: a record appended at the end, a record edited, or a record deleted;
+// Many stands for writes that may have changed any record.
+struct tRecordWrite {
+    enum tKind { None, Append, Edit, Delete, Many } Kind = Many;
+    int Record = -1;  // the record's place when it was written
+};
 
 class TfmProcess : public QWidget, public tProcessTableSite {
     Q_OBJECT
@@ -110,16 +121,16 @@ public:
 
     // Footers of a grid from a definition section, and their recomputation from a table.
     void SetupFooters(TDBGridEh* grid, const QStringList& definition);
-    // With appended, the table's last record is the one record written since the grid's last update:
-    // only its values are added to what the footers are computed from.
-    void UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, bool appended = false);
+    // With a write given, that write is the only one since the grid's last update: only its record is
+    // read again.
+    void UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrite write = {});
 
     // The after-post and after-delete handlers of the two tables.
     void jvmdTableAfterPostDelete(TJvMemoryData* DataSet);
     void jvmdStatAfterPostDelete(TJvMemoryData* DataSet);
-    // Refills the points of chart j from a table. With appended, the table's last record is the one
-    // record written since the chart's last refill: only its point is read.
-    void RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, bool appended = false);
+    // Refills the points of chart j from a table. With a write given, that write is the only one since
+    // the chart's last refill: only its record is read.
+    void RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, tRecordWrite write = {});
     // Draws a point of chart j with its error bars.
     void Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
                                 double y);
@@ -301,7 +312,22 @@ public:
 
     // State.
     std::map<int, std::pair<QString, QString>> ErrorFormulas;
-    std::map<int, std::map<int, std::pair<double, double>>> PointErrors;
+    // The error bars of a chart's points, by the point's place as the series reads it (newest first).
+    class tPointErrors {
+    public:
+        using tPair = std::pair<double, double>;
+        tPointErrors() = default;
+        // The pairs by place, from place 0 on.
+        tPointErrors(std::initializer_list<std::pair<const int, tPair>> byPlace);
+        const tPair& at(int place) const;  // throws std::out_of_range outside the points
+        const tPair* Find(int place) const;
+        int size() const { return int(Stored.size()); }
+        // The pairs in the series' store order, and how the series reads its store (none: from the
+        // last point back).
+        std::vector<tPair> Stored;
+        std::shared_ptr<const tPointOrder> Order;
+    };
+    std::map<int, tPointErrors> PointErrors;
     int TableFieldCount = 0;
     int StartChartIndex = 1;
     std::map<const Tsp_XYPlot*, int> LegendPositions;
@@ -406,9 +432,28 @@ private:
         const TJvMemoryData* Data = nullptr;
         int Records = 0;  // records read
         struct tColumn {
-            bool Used = false;  // the field's column has footers
-            std::vector<double> Values;
-            double Sum = 0;
+            enum tKind : uint8_t { Empty, Number, Text };
+            bool Used = false;           // the field's column has footers
+            std::vector<double> Values;  // by record, 0 where the record holds no number
+            std::vector<uint8_t> Kinds;  // by record
+            std::vector<double> Sums;    // Sums[r]: the numbers of the records before r, added in order
+            size_t Numbers = 0, Texts = 0;
+            // The numbers' sums about the first one, for the spread; Slack bounds what adjusting them for
+            // edited and deleted records may have lost.
+            double Base = 0, Shifted = 0, Squares = 0, Slack = 0;
+
+            void Add(uint8_t kind, double v);  // the record after the last one
+            void Set(size_t r, uint8_t kind, double v);
+            void Erase(size_t r);
+            double Sum() const { return Sums.empty() ? 0 : Sums.back(); }
+            // sqrt(sum of (v - mean)^2) / n, read from the sums where the text comes out the same as
+            // from a pass over the numbers.
+            QString ErrSqrText(const QString& format, double mean) const;
+
+        private:
+            void Spread(double v, double sign);
+            void Respread();  // the sums read again once the slack grows past a millionth of them
+            void SumFrom(size_t r);
         };
         std::vector<tColumn> Columns;  // by field
         struct tGroup {
@@ -419,6 +464,8 @@ private:
         std::vector<tGroup> Groups;
         std::set<QString> Skipped;  // fields with a value that is no number
     };
+    // The kind and number of a field's value in a record, for the footers.
+    uint8_t FooterValue(const TField* f, int record, double& v) const;
     void AddFooterRecord(tFooterSums& sums, TJvMemoryData* data, int record) const;
     void WriteFooters(TDBGridEh* grid, TJvMemoryData* data, const tFooterSums& sums);
     std::map<const TDBGridEh*, tFooterSums> footerSums_;
@@ -434,14 +481,23 @@ private:
 
         int Records = 0;  // records read
         std::vector<double> X, Y, EX, EY;
-        std::vector<int> Order;  // the points by ascending X, equal X in record order, when Sorted
-        int Shown = -1;          // the points the series got
+        std::vector<int> Rec;  // the record of each point
+        // The points by ascending X, equal X in record order, when Sorted; else in record order.
+        std::shared_ptr<tPointOrder> Order;
+        // The series holds the points in Order when they are joined by a line, else as they were read.
+        bool Connected = false;
+        int Shown = -1;       // the points the series got
+        uint64_t Clears = 0;  // the series' clears when it got them
+
+        // Where point i stands in Order, or where it would go.
+        size_t PlaceOf(int i) const;
+        size_t InsertPlace(int i) const;
     };
     std::map<int, tChartPoints> chartPoints_;
     // The table's writes since its footers and charts were last brought up to date: when that was one
-    // record posted at the end and nothing else, they read just that record.
-    int appendsSinceUpdate_ = 0;
-    bool otherWritesSinceUpdate_ = true;
+    // record appended, edited or deleted and nothing else, they read just that record.
+    tRecordWrite write_;
+    void NoteWrite(tRecordWrite::tKind kind, int record);
     // Footers and charts read every record at their next update.
     void ForgetTableReadings();
     std::vector<tTempRow> tempRows_;  // what the row functions last wrote into vleTemp

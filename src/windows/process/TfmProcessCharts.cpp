@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 #include "ActionList.h"
 #include "Cp1251.h"
@@ -30,6 +31,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tPointOrder.h"
 
 namespace {
 
@@ -45,6 +47,27 @@ bool IsTrueText(const QString& text) {
 double NumberOr(const QStringList& lines, const QString& key, double def) {
     double v = def;
     return TryStrToFloatAnySep(strlist::Value(lines, key), &v) ? v : def;
+}
+
+// The entries "name=value;" of a variable list whose name occurs in one of the formulas (in any
+// letter case).
+QString VariablesNamedIn(const QString& list, std::initializer_list<QString> formulas) {
+    QString named;
+    qsizetype from = 0;
+    while (from < list.size()) {
+        qsizetype end = list.indexOf(u';', from);
+        if (end < 0) end = list.size() - 1;
+        const QStringView entry = QStringView(list).mid(from, end + 1 - from);
+        const qsizetype eq = entry.indexOf(u'=');
+        const QStringView name = (eq < 0 ? entry : entry.left(eq)).trimmed();
+        for (const QString& f : formulas)
+            if (!name.isEmpty() && f.contains(name, Qt::CaseInsensitive)) {
+                named += entry;
+                break;
+            }
+        from = end + 1;
+    }
+    return named;
 }
 
 }  // namespace
@@ -311,7 +334,7 @@ void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas
         if (std::fabs(series->X(k) - x) < 1e-6 && std::fabs(series->Y(k) - y) < 1e-6) position = k;
     std::pair<double, double> bar{0, 0};
     if (const auto errors = PointErrors.find(j); errors != PointErrors.end())
-        if (const auto pair = errors->second.find(position); pair != errors->second.end()) bar = pair->second;
+        if (const auto* pair = errors->second.Find(position)) bar = *pair;
     // An error is the bar's whole length: half of it on either side of the point.
     const Tsp_Axis* xa = series->XAxis();
     const Tsp_Axis* ya = series->YAxis();
@@ -323,11 +346,11 @@ void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas
 
 bool TfmProcess::tChartPoints::SameSource(const tChartPoints& o) const {
     return Data == o.Data && Tag == o.Tag && Sorted == o.Sorted && Statistics == o.Statistics &&
-           Errors == o.Errors && Plotted == o.Plotted && Base == o.Base && FormulaX == o.FormulaX &&
-           FormulaY == o.FormulaY && ErrorX == o.ErrorX && ErrorY == o.ErrorY;
+           Errors == o.Errors && Plotted == o.Plotted && Connected == o.Connected && Base == o.Base &&
+           FormulaX == o.FormulaX && FormulaY == o.FormulaY && ErrorX == o.ErrorX && ErrorY == o.ErrorY;
 }
 
-void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, bool appended) {
+void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, tRecordWrite write) {
     auto* line = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Line", j)));
     auto* points = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Points", j)));
     for (const char* prefix : {"vMarker", "hMarker"})
@@ -358,7 +381,6 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     source.Plotted = points->Plot() != nullptr;
     const int plotTag = points->Plot() ? points->Plot()->Tag() : 0;
     source.Sorted = statistics ? plotTag != 0 : plotTag > 0;
-    if (source.Tag <= 0 || hasErrors) source.Base = base;
     if (hasErrors) {
         source.ErrorX = errorFormulas->second.first;
         source.ErrorY = errorFormulas->second.second;
@@ -367,6 +389,12 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         source.FormulaX = points->Plot()->TopAxis()->Caption();
         source.FormulaY = points->Plot()->RightAxis()->Caption();
     }
+    // Of the base variables, those the formulas name: a point reads other records through them (the
+    // row functions' values of the previous, first and last record), and while they stay the same the
+    // points read so far stay the same.
+    if (source.Tag <= 0 || hasErrors)
+        source.Base =
+            VariablesNamedIn(base, {source.FormulaX, source.FormulaY, source.ErrorX, source.ErrorY});
 
     // The variables of a record: the base list and the record's values.
     auto rowVariables = [&](int r) {
@@ -420,56 +448,187 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         c.EY.push_back(errorOf(c.ErrorY, vars.get()));
     };
 
+    source.Connected = points->LineAttr().Visible;
     tChartPoints& c = chartPoints_[j];
-    bool incremental =
-        appended && c.SameSource(source) && c.Records == records - 1 && c.Shown == points->Count();
-    if (incremental) {
+    tPointErrors& pointErrors = PointErrors[j];
+    auto& errors = pointErrors.Stored;
+    const bool sameSeries = c.Order && c.SameSource(source) && c.Shown == points->Count() &&
+                            c.Clears == points->Clears() &&
+                            (c.EX.empty() || errors.size() == c.Order->size());
+    bool updated = false;  // the points follow the write
+    bool refill = true;    // the series takes every point again
+    // The series' store holds point i at i, or, joined by a line, at its place in the order.
+    auto stored = [&c](size_t place, size_t i) { return c.Connected ? place : i; };
+    if (sameSeries && write.Kind == tRecordWrite::Append && c.Records == records - 1 &&
+        write.Record == records - 1) {
         // The new record's point joins the order: after every point of a smaller or equal X.
         const size_t at = c.X.size();
         read(c, records - 1);
         c.Records = records;
+        updated = true;
+        refill = false;
         if (c.X.size() > at) {
-            const double x = c.X[at];
-            const auto place = c.Sorted
-                                   ? std::upper_bound(c.Order.begin(), c.Order.end(), x,
-                                                      [&c](double v, int i) { return v < c.X[size_t(i)]; })
-                                   : c.Order.end();
-            c.Order.insert(place, int(at));
+            c.Rec.push_back(records - 1);
+            const size_t place = c.Sorted ? c.InsertPlace(int(at)) : c.Order->size();
+            c.Order->insert(place, int(at));
+            // A line goes through the points in their order: one that comes before others is drawn anew.
+            refill = c.Connected && place + 1 != c.Order->size();
+            if (!refill) {
+                points->AddXY(c.X[at], c.Y[at]);
+                if (!c.EX.empty()) errors.emplace_back(c.EX[at], c.EY[at]);
+            }
         }
-    }
-    if (!incremental) {
-        c = std::move(source);
-        for (int r = 0; r < records; ++r) read(c, r);
+    } else if (sameSeries && write.Kind == tRecordWrite::Edit && c.Records == records && write.Record >= 0 &&
+               write.Record < records) {
+        const int r = write.Record;
+        const size_t i = size_t(std::lower_bound(c.Rec.begin(), c.Rec.end(), r) - c.Rec.begin());
+        const bool had = i < c.Rec.size() && c.Rec[i] == r;
+        // The record's point read again.
+        tChartPoints one;
+        one.Tag = c.Tag;
+        one.Errors = c.Errors;
+        one.Plotted = c.Plotted;
+        one.ErrorX = c.ErrorX;
+        one.ErrorY = c.ErrorY;
+        read(one, r);
+        const bool has = !one.X.empty();
+        updated = had || has ? had && has : true;
+        refill = false;
+        if (had && has) {
+            const size_t from = c.PlaceOf(int(i));
+            c.Order->erase(from);
+            c.X[i] = one.X[0];
+            c.Y[i] = one.Y[0];
+            if (c.Errors) {
+                c.EX[i] = one.EX[0];
+                c.EY[i] = one.EY[0];
+            }
+            const size_t to = c.Sorted ? c.InsertPlace(int(i)) : from;
+            c.Order->insert(to, int(i));
+            refill = c.Connected && to != from;
+            if (!refill) {
+                points->ReplaceXY(int(c.Order->size() - 1 - to), c.X[i], c.Y[i]);
+                if (!errors.empty()) errors[stored(to, i)] = {c.EX[i], c.EY[i]};
+            }
+        }
+        // A record that gains or loses its point moves the points after it one place: all are read.
+    } else if (sameSeries && write.Kind == tRecordWrite::Delete && c.Records == records + 1 &&
+               write.Record >= 0 && write.Record <= records) {
+        const int r = write.Record;
+        const size_t i = size_t(std::lower_bound(c.Rec.begin(), c.Rec.end(), r) - c.Rec.begin());
+        const bool had = i < c.Rec.size() && c.Rec[i] == r;
+        updated = true;
+        refill = false;
+        for (size_t k = had ? i + 1 : i; k < c.Rec.size(); ++k) --c.Rec[k];
+        if (had) {
+            const size_t place = c.PlaceOf(int(i));
+            points->DeletePoint(int(c.Order->size() - 1 - place));
+            if (!errors.empty()) errors.erase(errors.begin() + std::ptrdiff_t(stored(place, i)));
+            c.Order->erase(place);
+            if (i + 1 < c.X.size()) c.Order->Renumber(int(i));
+            const auto erase = [i](auto& v) {
+                if (i < v.size()) v.erase(v.begin() + std::ptrdiff_t(i));
+            };
+            erase(c.X);
+            erase(c.Y);
+            erase(c.EX);
+            erase(c.EY);
+            erase(c.Rec);
+        }
         c.Records = records;
-        c.Order.resize(c.X.size());
-        std::iota(c.Order.begin(), c.Order.end(), 0);
+    }
+    if (!updated) {
+        c = std::move(source);
+        for (int r = 0; r < records; ++r) {
+            const size_t before = c.X.size();
+            read(c, r);
+            if (c.X.size() > before) c.Rec.push_back(r);
+        }
+        c.Records = records;
+        std::vector<int> order(c.X.size());
+        std::iota(order.begin(), order.end(), 0);
         if (c.Sorted)
-            std::stable_sort(c.Order.begin(), c.Order.end(), [&c](int a, int b) { return c.X[a] < c.X[b]; });
+            std::stable_sort(order.begin(), order.end(), [&c](int a, int b) { return c.X[a] < c.X[b]; });
+        c.Order = std::make_shared<tPointOrder>();
+        c.Order->assign(order);
+        c.Order->InOrder = c.Connected;
+        refill = true;
     }
 
-    points->Clear();
-    line->Clear();
-    const int n = static_cast<int>(c.X.size());
-    auto& errors = PointErrors[j];
-    errors.clear();
-    const bool withErrors = !c.EX.empty() && !c.EY.empty();
-    for (int k = n - 1; k >= 0; --k) {
-        const int i = c.Order[size_t(k)];
-        points->AddXY(c.X[size_t(i)], c.Y[size_t(i)]);
-        if (withErrors && i < static_cast<int>(c.EX.size()) && i < static_cast<int>(c.EY.size()))
-            errors.emplace_hint(errors.end(), n - 1 - k, std::make_pair(c.EX[size_t(i)], c.EY[size_t(i)]));
+    // The series reads the points newest first: the greatest X first.
+    if (refill) {
+        const bool withErrors = !c.EX.empty() && !c.EY.empty();
+        points->Clear();
+        errors.clear();
+        auto add = [&](int i) {
+            points->AddXY(c.X[size_t(i)], c.Y[size_t(i)]);
+            if (withErrors) errors.emplace_back(c.EX[size_t(i)], c.EY[size_t(i)]);
+        };
+        if (c.Connected)
+            c.Order->ForEach(add);
+        else
+            for (int i = 0; i < int(c.X.size()); ++i) add(i);
+        points->SetReadOrder(c.Order);
     }
+    pointErrors.Order = c.Order;
+    if (line->Count() > 0) line->Clear();
     c.Shown = points->Count();
+    c.Clears = points->Clears();
     if (!statistics && points->Count() > 0) {
         auto* b = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("bMarker", j)));
         auto* e = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("eMarker", j)));
         if (b && e) {
             double min = 0, max = 0;
-            points->GetXRange(min, max);
+            // Sorted, the ends of the order are the range: the series would look through every point
+            // after an edit or a delete.
+            if (c.Sorted && c.Order && c.Order->size() == size_t(points->Count())) {
+                min = c.X[size_t(c.Order->at(0))];
+                max = c.X[size_t(c.Order->back())];
+            } else {
+                points->GetXRange(min, max);
+            }
             b->SetPosition(min);
             e->SetPosition(max);
         }
     }
+}
+
+size_t TfmProcess::tChartPoints::PlaceOf(int i) const {
+    if (!Order->empty() && Order->back() == i) return Order->size() - 1;
+    if (!Sorted) return size_t(i);
+    // The points stand by X, and by their number where X is the same.
+    const double x = X[size_t(i)];
+    return Order->First([this, x, i](int k) {
+        const double v = X[size_t(k)];
+        return v > x || (v == x && k >= i);
+    });
+}
+
+size_t TfmProcess::tChartPoints::InsertPlace(int i) const {
+    const double x = X[size_t(i)];
+    return Order->First([this, x, i](int k) {
+        const double v = X[size_t(k)];
+        return v > x || (v == x && k > i);
+    });
+}
+
+TfmProcess::tPointErrors::tPointErrors(std::initializer_list<std::pair<const int, tPair>> byPlace) {
+    int places = 0;
+    for (const auto& [place, pair] : byPlace) places = std::max(places, place + 1);
+    Stored.resize(size_t(places));
+    for (const auto& [place, pair] : byPlace) Stored[size_t(places - 1 - place)] = pair;
+}
+
+const TfmProcess::tPointErrors::tPair& TfmProcess::tPointErrors::at(int place) const {
+    const tPair* p = Find(place);
+    if (!p) throw std::out_of_range("no error bars at this point");
+    return *p;
+}
+
+const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Find(int place) const {
+    if (place < 0 || place >= size()) return nullptr;
+    if (!Order) return &Stored[Stored.size() - 1 - size_t(place)];
+    return &Stored[place < Order->Count() ? size_t(Order->Stored(place)) : size_t(place)];
 }
 
 // ---- Chart commands ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "Cp1251.h"
@@ -144,38 +145,167 @@ bool TfmProcess::NumberOf(const TField* field, int record, double& value) const 
     return false;
 }
 
+uint8_t TfmProcess::FooterValue(const TField* f, int record, double& v) const {
+    using tColumn = tFooterSums::tColumn;
+    if (NumberOf(f, record, v)) return tColumn::Number;
+    v = 0;
+    return f->DataSet()->StoredValue(record, f->Index()).isValid() ? tColumn::Text : tColumn::Empty;
+}
+
 void TfmProcess::AddFooterRecord(tFooterSums& sums, TJvMemoryData* data, int record) const {
-    auto number = [&](const TField* f, double& v) {
-        if (NumberOf(f, record, v)) return true;
-        if (data->StoredValue(record, f->Index()).isValid()) sums.Skipped.insert(f->FieldName());
-        return false;
-    };
     for (int i = 0; i < data->FieldCount() && i < int(sums.Columns.size()); ++i) {
         tFooterSums::tColumn& column = sums.Columns[size_t(i)];
+        if (!column.Used) continue;
         double v = 0;
-        if (!column.Used || !number(data->Fields(i), v)) continue;
-        column.Sum += v;
-        column.Values.push_back(v);
+        const uint8_t kind = FooterValue(data->Fields(i), record, v);
+        if (kind == tFooterSums::tColumn::Text) sums.Skipped.insert(data->Fields(i)->FieldName());
+        column.Add(kind, v);
     }
     for (tFooterSums::tGroup& group : sums.Groups)
         for (int i = 0; i < data->FieldCount(); ++i) {
             const TField* f = data->Fields(i);
+            if (!f->FieldName().startsWith(group.Prefix, Qt::CaseSensitive)) continue;
             double v = 0;
-            if (f->FieldName().startsWith(group.Prefix, Qt::CaseSensitive) && number(f, v)) {
+            const uint8_t kind = FooterValue(f, record, v);
+            if (kind == tFooterSums::tColumn::Number) {
                 group.Sum += v;
                 ++group.Count;
+            } else if (kind == tFooterSums::tColumn::Text) {
+                sums.Skipped.insert(f->FieldName());
             }
         }
     ++sums.Records;
 }
 
-void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, bool appended) {
+void TfmProcess::tFooterSums::tColumn::Add(uint8_t kind, double v) {
+    if (Sums.empty()) Sums.push_back(0);
+    Values.push_back(kind == Number ? v : 0);
+    Kinds.push_back(kind);
+    Sums.push_back(kind == Number ? Sums.back() + v : Sums.back());
+    if (kind == Number) Spread(v, 1);
+    if (kind == Text) ++Texts;
+}
+
+void TfmProcess::tFooterSums::tColumn::Set(size_t r, uint8_t kind, double v) {
+    if (Kinds[r] == Number) Spread(Values[r], -1);
+    if (Kinds[r] == Text) --Texts;
+    Values[r] = kind == Number ? v : 0;
+    Kinds[r] = kind;
+    if (kind == Number) Spread(v, 1);
+    if (kind == Text) ++Texts;
+    SumFrom(r);
+    Respread();
+}
+
+void TfmProcess::tFooterSums::tColumn::Erase(size_t r) {
+    if (Kinds[r] == Number) Spread(Values[r], -1);
+    if (Kinds[r] == Text) --Texts;
+    Values.erase(Values.begin() + std::ptrdiff_t(r));
+    Kinds.erase(Kinds.begin() + std::ptrdiff_t(r));
+    Sums.erase(Sums.begin() + std::ptrdiff_t(r) + 1);
+    SumFrom(r);
+    Respread();
+}
+
+void TfmProcess::tFooterSums::tColumn::SumFrom(size_t r) {
+    for (size_t k = r; k < Kinds.size(); ++k)
+        Sums[k + 1] = Kinds[k] == Number ? Sums[k] + Values[k] : Sums[k];
+}
+
+void TfmProcess::tFooterSums::tColumn::Spread(double v, double sign) {
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    if (sign > 0) {
+        if (Numbers++ == 0) {
+            Base = v;
+            Shifted = Squares = Slack = 0;
+        }
+        const double t = v - Base;
+        Shifted += t;
+        Squares += t * t;
+        return;
+    }
+    if (--Numbers == 0) {
+        Base = Shifted = Squares = Slack = 0;
+        return;
+    }
+    // What the sums may have lost so far stays in the slack, with what this step loses.
+    const double t = v - Base;
+    Slack +=
+        8 * (double(Numbers) + 3) * eps * Squares +
+        4 * eps * (std::fabs(Squares) + t * t + std::fabs(Shifted) * (std::fabs(Shifted) + std::fabs(t)));
+    Shifted -= t;
+    Squares -= t * t;
+}
+
+void TfmProcess::tFooterSums::tColumn::Respread() {
+    if (Numbers == 0 || Slack <= 1e-6 * std::fabs(Squares)) return;
+    // Read again from the numbers.
+    Shifted = Squares = Slack = 0;
+    for (size_t k = 0; k < Kinds.size(); ++k)
+        if (Kinds[k] == Number) {
+            const double u = Values[k] - Base;
+            Shifted += u;
+            Squares += u * u;
+        }
+}
+
+QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, double mean) const {
+    if (Numbers == 0) return FormatFloat(format, 0.0);
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    const double n = double(Numbers);
+    // sum of (v - mean)^2 = sum of (v - base)^2 - (sum of (v - base))^2 / n + n (exact mean - mean)^2,
+    // within what the rounding of either way of summing can make of it.
+    const double d = (Base + Shifted / n) - mean;
+    const double q = Squares - Shifted * Shifted / n + n * d * d;
+    const double ed = 4 * (n + 2) * eps * (std::fabs(Base) + std::fabs(mean) + std::fabs(Shifted) / n);
+    const double bound = 8 * (n + 2) * eps * (std::fabs(Squares) + n * d * d) + 2 * n * std::fabs(d) * ed +
+                         n * ed * ed + Slack;
+    if (std::isfinite(q) && std::isfinite(bound)) {
+        const double lo = std::sqrt(std::max(0.0, q - bound)) / n * (1 - 4 * eps);
+        const double hi = std::sqrt(std::max(0.0, q + bound)) / n * (1 + 4 * eps);
+        QString text = FormatFloat(format, lo);
+        if (text == FormatFloat(format, hi)) return text;
+    }
+    // Near a change of the text: one pass over the numbers decides.
+    double sum = 0;
+    for (size_t k = 0; k < Kinds.size(); ++k)
+        if (Kinds[k] == Number) sum += (Values[k] - mean) * (Values[k] - mean);
+    return FormatFloat(format, std::sqrt(sum) / n);
+}
+
+void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrite write) {
+    using tColumn = tFooterSums::tColumn;
     const ControlsOff off(data);
     const int records = data->RecordCount();
     tFooterSums& sums = footerSums_[grid];
-    if (!appended || sums.Data != data || sums.Records != records - 1 ||
-        sums.Columns.size() != size_t(data->FieldCount())) {
-        // Every record is read again, in order: the sums come out as those of the one new record added.
+    const bool same = sums.Data == data && sums.Columns.size() == size_t(data->FieldCount());
+    const int r = write.Record;
+    bool read = false;
+    if (same && write.Kind == tRecordWrite::Append && sums.Records == records - 1 && r == records - 1) {
+        AddFooterRecord(sums, data, r);
+        read = true;
+    } else if (same && sums.Groups.empty() &&
+               ((write.Kind == tRecordWrite::Edit && sums.Records == records && r >= 0 && r < records) ||
+                (write.Kind == tRecordWrite::Delete && sums.Records == records + 1 && r >= 0 &&
+                 r <= records))) {
+        sums.Skipped.clear();
+        for (int i = 0; i < data->FieldCount(); ++i) {
+            tColumn& column = sums.Columns[size_t(i)];
+            if (!column.Used) continue;
+            if (write.Kind == tRecordWrite::Edit) {
+                double v = 0;
+                const uint8_t kind = FooterValue(data->Fields(i), r, v);
+                column.Set(size_t(r), kind, v);
+            } else {
+                column.Erase(size_t(r));
+            }
+            if (column.Texts > 0) sums.Skipped.insert(data->Fields(i)->FieldName());
+        }
+        sums.Records = records;
+        read = true;
+    }
+    if (!read) {
+        // Every record is read again, in order.
         sums = tFooterSums();
         sums.Data = data;
         sums.Columns.resize(size_t(data->FieldCount()));
@@ -189,8 +319,8 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, bool append
             }
         for (const QString& prefix : prefixes)
             if (!prefix.isEmpty()) sums.Groups.push_back({prefix});
+        for (int k = 0; k < records; ++k) AddFooterRecord(sums, data, k);
     }
-    for (int r = sums.Records; r < records; ++r) AddFooterRecord(sums, data, r);
     WriteFooters(grid, data, sums);
 }
 
@@ -204,18 +334,11 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, const tFoote
         while (column < grid->ColumnCount() && grid->Columns(column) != c) ++column;
         if (records > 0) {
             if (c->FooterCount() == 0) continue;
-            const std::vector<double>& values = sums.Columns[size_t(i)].Values;
-            const int n = int(values.size());
-            const double sum = sums.Columns[size_t(i)].Sum;
+            const tFooterSums::tColumn& values = sums.Columns[size_t(i)];
+            const int n = int(values.Numbers);
+            const double sum = values.Sum();
             const double avg1 = n > 1 ? sum / (n - 1) : 0;
             const double mean = n > 0 ? sum / n : 0;
-            double q = 0;
-            bool deviation = false;
-            for (int j = 0; j < c->FooterCount(); ++j)
-                deviation = deviation || c->Footers(j).FieldName == QLatin1String("ERR_SQR");
-            if (deviation)
-                for (double v : values) q += (v - mean) * (v - mean);
-            const double errSqr = n > 0 ? std::sqrt(q) / n : 0;
             for (int j = 0; j < c->FooterCount(); ++j) {
                 TColumnFooterEh& footer = c->Footers(j);
                 if (footer.FieldName == QLatin1String("AVG"))
@@ -223,7 +346,7 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, const tFoote
                 else if (footer.FieldName == QLatin1String("AVG_1"))
                     footer.Value = FormatFloat(footer.DisplayFormat, avg1);
                 else if (footer.FieldName == QLatin1String("ERR_SQR"))
-                    footer.Value = FormatFloat(footer.DisplayFormat, errSqr);
+                    footer.Value = values.ErrSqrText(footer.DisplayFormat, mean);
                 else if (footer.FieldName == QLatin1String("TEXT")) {
                     // The fixed text comes back with the records.
                     const auto fixed = fixedFooterTexts_.find(
@@ -293,14 +416,17 @@ QString TfmProcess::RowVariables(TJvMemoryData* data, int count, bool skipLinear
 
 void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
     FlushTempRows();
-    // One record posted at the end and nothing else written since the last update: footers and charts
-    // read just that record.
-    const bool appended = DataSet == jvmdTable && appendsSinceUpdate_ == 1 && !otherWritesSinceUpdate_;
-    appendsSinceUpdate_ = 0;
-    otherWritesSinceUpdate_ = false;
-    if (DataSet == jvmdTable) UpdateFooters(dbgeTable, DataSet, appended);
+    // One record appended, edited or deleted and nothing else written since the last update: footers
+    // and charts read just that record.
+    tRecordWrite write;
+    if (DataSet == jvmdTable) {
+        write = write_;
+        write_ = {tRecordWrite::None, -1};
+    }
     // Recomputing every record may change any of them.
     const bool recalc = Option(QStringLiteral("RecalcTable"));
+    if (recalc) write = {};
+    if (DataSet == jvmdTable) UpdateFooters(dbgeTable, DataSet, write);
     if (recalc) RepostAll(DataSet);
     QString list = BaseVariables();
     if (!pnCheck->isHidden()) {
@@ -322,7 +448,7 @@ void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
     const int statCharts = jvmdStat->Tag();
     for (int j = 0; j <= pcProcessTag - 2; ++j)
         if (j != (statCharts & 0xFF) && j != ((statCharts >> 8) & 0xFF))
-            RefreshChartPoints(j, DataSet, false, appended && !recalc);
+            RefreshChartPoints(j, DataSet, false, write);
     // Recomputing every record wrote the row functions' values as numbers only.
     FlushTempRows();
     SnapshotActivePage();
@@ -379,12 +505,9 @@ bool TfmProcess::CheckAllows(int q) const {
 }
 
 void TfmProcess::jvmdTableBeforePost(TJvMemoryData* DataSet) {
-    if (DataSet == jvmdTable) {
-        if (DataSet->State() == dsInsert)
-            ++appendsSinceUpdate_;
-        else
-            otherWritesSinceUpdate_ = true;
-    }
+    if (DataSet == jvmdTable)
+        NoteWrite(DataSet->State() == dsInsert ? tRecordWrite::Append : tRecordWrite::Edit,
+                  DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex());
     jvmdTableCalcFields(DataSet);
 }
 
@@ -489,6 +612,10 @@ void TfmProcess::MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas
         v.Entry.Value = 0;
         plan.Row.push_back(v);
     }
+}
+
+void TfmProcess::NoteWrite(tRecordWrite::tKind kind, int record) {
+    write_ = write_.Kind == tRecordWrite::None ? tRecordWrite{kind, record} : tRecordWrite{};
 }
 
 void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {

@@ -1,0 +1,59 @@
+#include "tPointOrder.h"
+
+#include <algorithm>
+
+size_t tPointOrder::BlockOf(size_t place) const {
+    return size_t(std::upper_bound(starts_.begin(), starts_.end(), place) - starts_.begin()) - 1;
+}
+
+int tPointOrder::at(size_t place) const {
+    const size_t b = BlockOf(place);
+    return blocks_[b][place - starts_[b]];
+}
+
+void tPointOrder::insert(size_t place, int point) {
+    if (blocks_.empty()) {
+        blocks_.emplace_back();
+        starts_.push_back(0);
+    }
+    const size_t b = place >= size_ ? blocks_.size() - 1 : BlockOf(place);
+    std::vector<int>& block = blocks_[b];
+    block.insert(block.begin() + std::ptrdiff_t(place - starts_[b]), point);
+    ++size_;
+    for (size_t k = b + 1; k < starts_.size(); ++k) ++starts_[k];
+    if (block.size() >= 2 * kBlock) {
+        std::vector<int> upper(block.begin() + std::ptrdiff_t(kBlock), block.end());
+        block.resize(kBlock);
+        blocks_.insert(blocks_.begin() + std::ptrdiff_t(b) + 1, std::move(upper));
+        starts_.insert(starts_.begin() + std::ptrdiff_t(b) + 1, starts_[b] + kBlock);
+    }
+}
+
+void tPointOrder::erase(size_t place) {
+    const size_t b = BlockOf(place);
+    std::vector<int>& block = blocks_[b];
+    block.erase(block.begin() + std::ptrdiff_t(place - starts_[b]));
+    --size_;
+    for (size_t k = b + 1; k < starts_.size(); ++k) --starts_[k];
+    if (block.empty()) {
+        blocks_.erase(blocks_.begin() + std::ptrdiff_t(b));
+        starts_.erase(starts_.begin() + std::ptrdiff_t(b));
+    }
+}
+
+void tPointOrder::assign(const std::vector<int>& points) {
+    blocks_.clear();
+    starts_.clear();
+    size_ = points.size();
+    for (size_t from = 0; from < points.size(); from += kBlock) {
+        const size_t to = std::min(points.size(), from + kBlock);
+        blocks_.emplace_back(points.begin() + std::ptrdiff_t(from), points.begin() + std::ptrdiff_t(to));
+        starts_.push_back(from);
+    }
+}
+
+void tPointOrder::Renumber(int gone) {
+    for (std::vector<int>& b : blocks_)
+        for (int& k : b)
+            if (k > gone) --k;
+}

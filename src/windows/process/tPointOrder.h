@@ -1,0 +1,68 @@
+#pragma once
+// The points of a chart by ascending X (equal X by their number), as numbers of points kept in blocks,
+// so that a point goes in or out at any place without moving all the others. A series reads its points
+// through it, the greatest X first: a series that holds them as they were read, through the numbers; one
+// that holds them in this order (a line joins them), from its last point back.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Tsp_XYDataSeries.h"
+#include "Tsp_XYPlot.h"
+
+class tPointOrder : public Tsp_XYDataSeries::ReadOrder {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    int at(size_t place) const;
+    int back() const { return blocks_.back().back(); }
+    void insert(size_t place, int point);
+    void erase(size_t place);
+    void assign(const std::vector<int>& points);
+    // The numbers above a point that went come one lower.
+    void Renumber(int gone);
+    // The first place whose point has after(point) true; after is false up to some place and true
+    // from there on.
+    template <class After>
+    size_t First(After after) const {
+        size_t lo = 0, hi = blocks_.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (after(blocks_[mid].back()))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        if (lo == blocks_.size()) return size_;
+        const std::vector<int>& b = blocks_[lo];
+        size_t a = 0, z = b.size();
+        while (a < z) {
+            const size_t mid = (a + z) / 2;
+            if (after(b[mid]))
+                z = mid;
+            else
+                a = mid + 1;
+        }
+        return starts_[lo] + a;
+    }
+    template <class F>
+    void ForEach(F f) const {
+        for (const std::vector<int>& b : blocks_)
+            for (int k : b) f(k);
+    }
+    // The series holds the points in this order.
+    bool InOrder = false;
+    // Read newest first: index 0 is the point of the greatest X.
+    int64_t Count() const override { return int64_t(size_); }
+    int64_t Stored(int64_t index) const override {
+        const size_t place = size_ - 1 - size_t(index);
+        return InOrder ? int64_t(place) : at(place);
+    }
+
+private:
+    static constexpr size_t kBlock = 512;
+    std::vector<std::vector<int>> blocks_;
+    std::vector<size_t> starts_;  // the place of each block's first point
+    size_t size_ = 0;
+    size_t BlockOf(size_t place) const;
+};
