@@ -379,7 +379,7 @@ TEST_F(FrameworkTest, TheSettingsFileIsParsedOnceForAllWindows) {
     };
     const auto open = [this](int serial) {
         auto* w = new TfmMeasureMDI(&owner);
-        w->setWindowTitle("3 : T045");
+        w->ShowRowCaption(3, QStringLiteral("T045"));
         w->SetSerialNumber(QString::number(serial));
         w->Tag = 3;
         w->Init();
