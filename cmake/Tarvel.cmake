@@ -22,6 +22,12 @@ function(tarvel_add_test)
   set(environment QT_QPA_PLATFORM=offscreen TARVEL_PROGRAM_DIR=${TARVEL_PROGRAM_DIR} ${TARVEL_SANITIZER_ENVIRONMENT})
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
   tarvel_test_cost(${T_NAME})
+  if(T_NAME MATCHES "_program$")
+    # A program test keeps the program and its simulated devices busy beside the test, and some of its
+    # scripted steps still fall due at fixed times: it counts as two processors, so on a two-core
+    # machine it runs alone (two at once there missed their times) and on eight at most four run.
+    set_tests_properties(${T_NAME} PROPERTIES PROCESSORS 2)
+  endif()
 endfunction()
 
 # The longest tests start first when CTest runs them in parallel, so the last one does not start alone
