@@ -13,12 +13,43 @@ function(tarvel_add_test)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE TARVEL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  if(TARVEL_SANITIZE)
+    # The test's own code is checked as closely without optimisation and compiles much faster; the
+    # program's code it calls keeps the build's level.
+    target_compile_options(${T_NAME} PRIVATE -O0)
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   # The machine's own FTDI converters stay out of the tests: sysfs is read from a folder that is not
   # there unless a test lays one out.
   set(environment QT_QPA_PLATFORM=offscreen TARVEL_PROGRAM_DIR=${TARVEL_PROGRAM_DIR}
       TARVEL_TEST_SYSFS=${CMAKE_BINARY_DIR}/tests/no-sysfs ${TARVEL_SANITIZER_ENVIRONMENT})
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+  tarvel_test_cost(${T_NAME})
+  if(T_NAME MATCHES "_program$")
+    # A program test keeps the program and its simulated devices busy beside the test, and some of its
+    # scripted steps still fall due at fixed times: it counts as two processors, so on a two-core
+    # machine it runs alone (two at once there missed their times) and on eight at most four run.
+    set_tests_properties(${T_NAME} PROPERTIES PROCESSORS 2)
+  endif()
+endfunction()
+
+# The longest tests start first when CTest runs them in parallel, so the last one does not start alone
+# near the end. A build folder's own timings (Testing/Temporary/CTestCostData.txt) take over after its
+# first run; a fresh one takes the seconds of tests/test_costs.txt, and a test missing there that starts
+# the real program (its name ends in _program) counts as a long one.
+file(STRINGS ${CMAKE_SOURCE_DIR}/tests/test_costs.txt TARVEL_TEST_COSTS REGEX "^[a-z0-9_]+ [0-9.]+$")
+function(tarvel_test_cost name)
+  set(cost 0)
+  foreach(line ${TARVEL_TEST_COSTS})
+    if(line MATCHES "^${name} ([0-9.]+)$")
+      set(cost ${CMAKE_MATCH_1})
+      break()
+    endif()
+  endforeach()
+  if(cost STREQUAL "0" AND name MATCHES "_program$")
+    set(cost 20)
+  endif()
+  set_tests_properties(${name} PROPERTIES COST ${cost})
 endfunction()
 
 # What the sanitizers of a sanitized build are told in every test and in the programs a test starts:
