@@ -235,6 +235,30 @@ TEST_F(ProcessSetup, AKeyHeldTwiceIsSavedFromItsFirstLine) {
     EXPECT_EQ(again.pcChart->tabText(0), "A");
 }
 
+// Keys of a chart the scenario does not count are not the dialog's: the chart it saves under that
+// number is the one it showed, and a second save writes the same bytes.
+TEST_F(ProcessSetup, AChartSavedUnderANumberTheScenarioDidNotCountTakesNoKeysLeftThere) {
+    folder.Write(QStringLiteral("left.ini"),
+                 "[General]\r\nName=Left\r\nSensorCount=0\r\n[Process]\r\nChart0_Function0=Y=A*X+B\r\n"
+                 "Chart1_Name=Old\r\n");
+    TfmProcessSetup d(nullptr);
+    d.LoadExperiment(ReadScenario(folder.Path("left.ini")));
+    d.SaveToIni(folder.Path("left.ini"));
+    const TIniFile ini(folder.Path("left.ini"));
+    EXPECT_EQ(ini.ReadString("Process", "ChartCount", ""), "1");
+    EXPECT_FALSE(ini.ValueExists("Process", "Chart0_Function0"));
+    EXPECT_EQ(ini.ReadString("Process", "Chart1_Name", ""), "Old");  // not counted: left as it was
+    const auto bytes = [this] {
+        QFile file(folder.Path("left.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray first = bytes();
+    TfmProcessSetup again(nullptr);
+    again.LoadExperiment(ReadScenario(folder.Path("left.ini")));
+    again.SaveToIni(folder.Path("left.ini"));
+    EXPECT_EQ(bytes(), first);
+}
+
 TEST_F(ProcessSetup, RowsOfTheEditingModeSurviveARoundTrip) {
     TfmProcessSetup d(nullptr);
     *d.FTableDef = QStringList{"FieldCount=3",       "RecordCount=1",     "Data0=1.5,\"a b\"",

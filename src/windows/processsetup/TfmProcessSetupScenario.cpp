@@ -202,10 +202,19 @@ void TfmProcessSetup::SaveToIni(TIniFile& ini) {
     ini.WriteString(process, QStringLiteral("UseAutoAdd"), TrueFalse(chAutoAdd->isChecked()));
     page(3);
     ini.WriteString(process, QStringLiteral("ChartCount"), QString::number(FChartDefs.size()));
-    for (size_t i = 0; i < FChartDefs.size(); ++i)
+    const QStringList processKeys = ini.ReadSection(process);
+    for (size_t i = 0; i < FChartDefs.size(); ++i) {
+        const QString prefix = QStringLiteral("Chart%1_").arg(i);
+        // A saved chart is the one the dialog shows: keys of its number that the dialog does not hold
+        // (left by a chart the scenario did not count) would join it at the next reading.
+        QSet<QString> held;
+        for (const QString& line : *FChartDefs[i]) held.insert(strlist::NameOf(line).toCaseFolded());
+        for (const QString& key : processKeys)
+            if (key.startsWith(prefix, Qt::CaseInsensitive) && !held.contains(key.mid(prefix.size()).toCaseFolded()))
+                ini.DeleteKey(process, key);
         for (const QString& line : *FChartDefs[i])
-            ini.WriteString(process, QStringLiteral("Chart%1_").arg(i) + strlist::NameOf(line),
-                            strlist::ValueOf(line));
+            ini.WriteString(process, prefix + strlist::NameOf(line), strlist::ValueOf(line));
+    }
     page(4);
     ini.WriteString(process, QStringLiteral("Stat_Editable"), TrueFalse(chEditable->isChecked()));
     WriteSection(ini, QStringLiteral("Statistic"), *FStatDef);
