@@ -96,6 +96,18 @@ namespace {
 // exact digits and those to 15, which is the rounding of the value unless the 16th digit is a 5 (the
 // value may lie half way, and the general conversion rounds that up). False when the value needs the
 // general conversion.
+// Adds one to the last of 15 digits, carrying: 999… becomes 100… with the exponent one up.
+void RoundUpFifteen(char (&digits)[17], int& exponent) {
+    int i = 14;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+        ++digits[i];
+    } else {
+        digits[0] = '1';
+        ++exponent;
+    }
+}
+
 bool FloatDigits(double value, char (&digits)[17], int& n, int& exponent, bool& negative, bool& exact) {
     exact = false;
     if (!std::isfinite(value) || value == 0) return false;
@@ -122,14 +134,7 @@ bool FloatDigits(double value, char (&digits)[17], int& n, int& exponent, bool& 
         std::copy(all, all + 15, digits);
         n = 15;
         if (tail >= 50) {
-            int i = 14;
-            while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-            if (i >= 0) {
-                ++digits[i];
-            } else {
-                digits[0] = '1';
-                ++exponent;
-            }
+            RoundUpFifteen(digits, exponent);
         }
     } else {
         // [-]d.ddddddddddddddde[+-]x: the 16 digits are buf[at], buf[at + 2 ..]
@@ -142,14 +147,7 @@ bool FloatDigits(double value, char (&digits)[17], int& n, int& exponent, bool& 
         for (int i = 1; i < 15; ++i) digits[i] = buf[at + 1 + i];
         n = 15;
         if (buf[at + 16] > '5') {
-            int i = 14;
-            while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-            if (i >= 0) {
-                ++digits[i];
-            } else {
-                digits[0] = '1';
-                ++exponent;
-            }
+            RoundUpFifteen(digits, exponent);
         }
     }
     while (n > 1 && digits[n - 1] == '0') --n;

@@ -408,6 +408,8 @@ private:
     static bool StoredNumber(TFieldType type, const QString& format, const QVariant& stored, double& number);
     // Writes the texts of the rows a batch left due into the intermediate list.
     void FlushTempRows();
+    // Writes the changed values (indexes of tempRows_, ascending) into the row-function list.
+    void ShowChangedTempRows(const std::vector<int>& changed);
     // Calls visit with the suffix of each record the row functions read, that record current: the one
     // before the current record (editing one that has one), the first, and the last (when there is one).
     static void VisitRowGroups(TJvMemoryData* DataSet, bool edit,

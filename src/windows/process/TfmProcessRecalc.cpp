@@ -830,6 +830,12 @@ void TfmProcess::FlushTempRows() {
     // A list that took other rows meanwhile takes them afresh at the next update.
     if (changed.empty() || !tempRowsShown_ || vleTemp->rowCount() != int(tempRows_.size())) return;
     const QSignalBlocker block(vleTemp);
+    ShowChangedTempRows(changed);
+}
+
+void TfmProcess::ShowChangedTempRows(const std::vector<int>& changed) {
+    // The list's views hear of the changed values once, as one span; a list out of sight reads its
+    // rows afresh when it shows.
     QAbstractItemModel* model = vleTemp->model();
     {
         const QSignalBlocker quiet(model);
@@ -860,16 +866,7 @@ void TfmProcess::UpdateRowFunctions(TJvMemoryData* DataSet, bool edit) {
         });
         if (same && at == tempRows_.size()) {
             if (changed.empty()) return;
-            QAbstractItemModel* model = vleTemp->model();
-            {
-                // The list's views hear of the changed values once, as one span; a list out of sight
-                // reads its rows afresh when it shows.
-                const QSignalBlocker quiet(model);
-                for (const int k : changed) vleTemp->item(k, 1)->setText(tempRows_[size_t(k)].Value);
-            }
-            if (vleTemp->isVisible())
-                emit model->dataChanged(model->index(changed.front(), 1), model->index(changed.back(), 1),
-                                        {Qt::DisplayRole, Qt::EditRole});
+            ShowChangedTempRows(changed);
             tempRowsShown_ = true;
             return;
         }
