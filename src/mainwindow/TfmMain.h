@@ -167,7 +167,8 @@ public:
     // model code selects, unchecking closes it.
     void acMeasureConnectExecute(QObject* sender);
     void acMeasureListExecute(QObject* sender);
-    // Detection passes: each appends the devices it opened and identified, and never raises.
+    // Detection passes: each appends the devices it opened and identified, and never raises; the texts
+    // of devices that answered but were not taken go to DetectionRefusals.
     void DetectFTDIDevices(std::vector<std::shared_ptr<tDevice>>& devices);
     void DetectHIDDevices(std::vector<std::shared_ptr<tDevice>>& devices);
     // The HID ports with the settings' vendor and product ids (raises on ids that are no numbers).
@@ -177,6 +178,7 @@ public:
     // never opens a real one. Bad test paths are logged; raises the "no ports" message without any.
     static std::vector<tDeviceCandidate> COMCandidates();
     void DetectBLEDevices(std::vector<std::shared_ptr<tDevice>>& devices);
+    QStringList DetectionRefusals;
     // The rows of one device from its INFO reply, the first numbered base.
     void AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int base);
     // The devices' display names in the ports panel.

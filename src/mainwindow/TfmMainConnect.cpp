@@ -46,16 +46,14 @@ void Pass(const QString& prefix, F&& body) {
     }
 }
 
-// Where a connect gathers the refusals of its passes, while it runs them.
-QStringList* g_refusals = nullptr;
-
 // Starts one detector per candidate, 100 ms apart, then takes their devices in creation order, so
 // the order does not depend on which detector ends first. In a pass that goes on past a candidate
 // that cannot be prepared, its error is logged alone; otherwise it ends the pass. Detectors that
 // were started are joined and freed however the pass ends. The refusals of devices that answered but
-// were not taken go to g_refusals while a connect gathers them.
+// were not taken are added to refusals.
 void RunDetectors(const std::vector<tDeviceCandidate>& candidates, uint8_t type, tSettings* settings,
-                  tDevices& devices, bool skipFailedCandidate, const QString& logBeforeStart = QString()) {
+                  tDevices& devices, QStringList& refusals, bool skipFailedCandidate,
+                  const QString& logBeforeStart = QString()) {
     std::vector<std::unique_ptr<tDeviceDetector>> detectors;
     for (const tDeviceCandidate& c : candidates) {
         try {
@@ -73,8 +71,7 @@ void RunDetectors(const std::vector<tDeviceCandidate>& candidates, uint8_t type,
     for (const auto& d : detectors) {
         d->WaitFor();
         if (tDevice* device = d->GetDevice()) devices.push_back(std::shared_ptr<tDevice>(device));
-        if (const QString refusal = d->GetRefusal(); !refusal.isEmpty() && g_refusals)
-            g_refusals->append(refusal);
+        if (const QString refusal = d->GetRefusal(); !refusal.isEmpty()) refusals.append(refusal);
     }
     detectors.clear();
     if (devices.empty()) throw Exception(LoadStr(10001));
@@ -102,11 +99,7 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
     }
 
     tDeviceAccess::Clear();
-    QStringList refusals;
-    g_refusals = &refusals;
-    struct Gathered {
-        ~Gathered() { g_refusals = nullptr; }
-    } gathered;
+    DetectionRefusals.clear();
     int ftdiCount = -1;
     if (Use(*Settings, "UseFTDI", 1)) {
         DetectFTDIDevices(Devices);
@@ -115,9 +108,8 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
     if (Use(*Settings, "UseHID", 0)) DetectHIDDevices(Devices);
     if (Use(*Settings, "UseCDC", 0)) DetectCOMDevices(Devices);
     if (Use(*Settings, "UseBLE", 0)) DetectBLEDevices(Devices);
-    g_refusals = nullptr;
-    if (!refusals.isEmpty())
-        MessageBox(refusals.join(QStringLiteral("\r\n")), LoadStr(20001),
+    if (!DetectionRefusals.isEmpty())
+        MessageBox(DetectionRefusals.join(QStringLiteral("\r\n")), LoadStr(20001),
                    MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
 
     // Nodes that are there but may not be opened are named with how to grant access, in place of
@@ -152,7 +144,8 @@ void TfmMain::DetectFTDIDevices(std::vector<std::shared_ptr<tDevice>>& devices) 
         if (!lib->IsLoaded()) throw Exception(QString::fromUtf8(FTDI_NOT_LOADED));
         std::vector<uint32_t> locations;
         for (const ftdi::FT_DEVICE_LIST_INFO_NODE& node : lib->DeviceList()) locations.push_back(node.LocId);
-        RunDetectors(tDeviceCandidates::FTDI(locations), DEVICE_TYPE_FTDI, Settings, devices, true);
+        RunDetectors(tDeviceCandidates::FTDI(locations), DEVICE_TYPE_FTDI, Settings, devices,
+                     DetectionRefusals, true);
     });
 }
 
@@ -197,13 +190,13 @@ void TfmMain::DetectHIDDevices(std::vector<std::shared_ptr<tDevice>>& devices) {
         uint16_t vendor = 0, product = 0;
         const std::vector<tHidPort> ports = ListHidPorts(vendor, product, true);
         RunDetectors(tDeviceCandidates::HID(ports, vendor, product), DEVICE_TYPE_HID, Settings, devices,
-                     false, QStringLiteral("START DETECTION: "));
+                     DetectionRefusals, false, QStringLiteral("START DETECTION: "));
     });
 }
 
 void TfmMain::DetectCOMDevices(std::vector<std::shared_ptr<tDevice>>& devices) {
     Pass(QStringLiteral("COM: "),
-         [&] { RunDetectors(COMCandidates(), DEVICE_TYPE_COM, Settings, devices, true); });
+         [&] { RunDetectors(COMCandidates(), DEVICE_TYPE_COM, Settings, devices, DetectionRefusals, true); });
 }
 
 std::vector<tDeviceCandidate> TfmMain::COMCandidates() {
@@ -235,7 +228,8 @@ void TfmMain::DetectBLEDevices(std::vector<std::shared_ptr<tDevice>>& devices) {
                 QString::fromUtf8(r.Name, static_cast<qsizetype>(qstrnlen(r.Name, sizeof r.Name))),
                 QString::fromUtf8(r.DevID, static_cast<qsizetype>(qstrnlen(r.DevID, sizeof r.DevID))));
         }
-        RunDetectors(tDeviceCandidates::BLE(found), DEVICE_TYPE_BLE, Settings, devices, true);
+        RunDetectors(tDeviceCandidates::BLE(found), DEVICE_TYPE_BLE, Settings, devices, DetectionRefusals,
+                     true);
     });
 }
 
