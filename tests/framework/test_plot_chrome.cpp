@@ -11,7 +11,8 @@
 
 #include "Exceptions.h"
 #include "Tsp_XYPlot.h"
-#include "tStreamPlot.h"
+#include "tPlotButtons.h"
+#include "tTextCopy.h"
 #include "tVoltageKind.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(PlotChrome, DoubleClickCopiesTheReadout) {
     DoubleClicks barClicks;
     bar.installEventFilter(&barClicks);
     auto* label = new QLabel(QStringLiteral("t, с = 1,5"), &bar);
-    tStreamPlot::CopyOnDoubleClick(label);
+    tTextCopy::CopyOnDoubleClick(label);
     QApplication::clipboard()->setText(QStringLiteral("before"));
     DoubleClick(label);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("t, с = 1,5"));
@@ -61,13 +62,13 @@ TEST(PlotChrome, ButtonsStandAtThePlotsTopRight) {
     auto* b = new QPushButton(&window);
     a->setFixedSize(26, 25);
     b->setFixedSize(24, 24);
-    tStreamPlot::PlaceAtTopRight(plot, {a, b}, 45);
+    tPlotButtons::PlaceAtTopRight(plot, {a, b}, 45);
     EXPECT_EQ(b->geometry(), QRect(10 + 300 - 24 - 5, 45, 24, 24));
     EXPECT_EQ(a->geometry(), QRect(b->x() - 26 - 5, 45, 26, 25));
 
     auto* onPlot = new QPushButton(plot);
     onPlot->setFixedSize(24, 24);
-    tStreamPlot::PlaceAtTopRight(plot, {onPlot}, 5);
+    tPlotButtons::PlaceAtTopRight(plot, {onPlot}, 5);
     EXPECT_EQ(onPlot->geometry(), QRect(300 - 24 - 5, 5, 24, 24));
 }
 

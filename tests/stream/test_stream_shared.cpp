@@ -26,7 +26,7 @@
 #include "tStreamAverager.h"
 #include "tStreamExport.h"
 #include "tStreamMarkers.h"
-#include "tStreamPlot.h"
+#include "tPlotStyle.h"
 
 namespace {
 
@@ -72,9 +72,9 @@ struct Window {
         w = new TfmDatMeasureMDI(&owner);
         w->FNotifyClose = false;
         w->Tag = 3;
-        plot = tStreamPlot::Create(w, QStringLiteral("t, °C"));
+        plot = tPlotStyle::CreateTimePlot(w, QStringLiteral("t, °C"));
         plot->BottomAxis()->SetMinMax(0, 20);
-        line = tStreamPlot::CreateLine(w, plot, QStringLiteral("Line0"), Qt::red);
+        line = tPlotStyle::CreateLine(w, plot, QStringLiteral("Line0"), Qt::red);
         moving = tStreamMarkers::CreateMoving(w, plot);
         fixed = tStreamMarkers::CreateStatic(w, plot);
         label = new QLabel(w);

@@ -20,7 +20,7 @@
 #include "Utils.h"
 #include "tChartLegend.h"
 #include "tNearestSample.h"
-#include "tStreamPlot.h"
+#include "tPlotStyle.h"
 
 namespace {
 
@@ -101,8 +101,8 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
 
     LineMarker0 = NewMarker(this, QStringLiteral("LineMarker0"), Qt::yellow, Plot0);
     StaticMarker0 = NewMarker(this, QStringLiteral("StaticMarker0"), QColor(0x00, 0xFF, 0x00), Plot0);
-    tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
-    tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line1"), Qt::blue);
+    tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line1"), Qt::blue);
 
     KeepZoomHistory();
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int) { Plot0MouseUp(b, x); };

@@ -27,7 +27,7 @@
 #include "tLineRepaintLock.h"
 #include "tNearestSample.h"
 #include "tReadoutLabel.h"
-#include "tStreamPlot.h"
+#include "tZoomHistory.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TfmG746::TfmG746(QWidget* owner) : TfmBinMeasureMDI(owner) {
         p->BottomAxis()->SetTicksCount(11);
         p->SetZoom(zpdNone);
         p->SetPan(zpdNone);
-        tStreamPlot::ConnectZoomHistory(this, p);
+        tZoomHistory::Connect(this, p);
         p->OnMouseUp = [this, n](Tsp_XYPlot*, TMouseButton b, TShiftState, int x, int) {
             Plot0MouseUp(n, b, x);
         };

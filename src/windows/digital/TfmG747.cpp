@@ -16,7 +16,7 @@
 #include "tNearestSample.h"
 #include "tReadoutLabel.h"
 #include "tSingleStateStream.h"
-#include "tStreamPlot.h"
+#include "tZoomHistory.h"
 
 TfmG747::TfmG747(QWidget* owner) : TfmSingleStateMDI(owner) {
     setObjectName(QStringLiteral("fmG747"));
@@ -60,7 +60,7 @@ TfmG747::TfmG747(QWidget* owner) : TfmSingleStateMDI(owner) {
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int) {
         Plot0MouseUp(button, x);
     };
-    tStreamPlot::ConnectZoomHistory(this, Plot0);
+    tZoomHistory::Connect(this, Plot0);
 
     AddCommandHandler(QStringLiteral("VIEW"), &TfmG747::OnSetView);
     Plot0->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tStreamPlot.h"
+#include "tTextCopy.h"
 
 void tDigitalForm::AddToBar(TfmMeasureMDI* window, QWidget* widget, int row) {
     auto* bar = static_cast<QVBoxLayout*>(window->cbMDI->layout());
@@ -53,7 +54,7 @@ Tsp_LineMarker* tDigitalForm::NewMarker(QObject* owner, Tsp_XYPlot* plot, const 
 }
 
 void tDigitalForm::CopyText(QLabel* label) {
-    if (label) tStreamPlot::CopyText(label->text());
+    if (label) tTextCopy::Copy(label->text());
 }
 
 QToolButton* tDigitalForm::NewSignalButton(TfmMeasureMDI* window, const std::function<void()>& onClick) {

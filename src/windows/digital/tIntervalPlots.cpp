@@ -13,7 +13,7 @@
 #include "Tsp_XYPlot.h"
 #include "tDigitalForm.h"
 #include "tReadoutLabel.h"
-#include "tStreamPlot.h"
+#include "tZoomHistory.h"
 
 tIntervalPlots::tIntervalPlots(TfmMeasureMDI* window, const QString& valueCaption) : Window(window) {
     auto* body = new QWidget(window);
@@ -65,7 +65,7 @@ tIntervalPlots::tIntervalPlots(TfmMeasureMDI* window, const QString& valueCaptio
     Plot1->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int) {
         MouseUp(button, x);
     };
-    tStreamPlot::ConnectZoomHistory(window, Plot1);
+    tZoomHistory::Connect(window, Plot1);
 }
 
 void tIntervalPlots::MouseUp(TMouseButton button, int pixel) {

@@ -14,7 +14,11 @@
 #include "tContinueCurve.h"
 #include "tPointAddedNotice.h"
 #include "tStreamExport.h"
+#include "tPlotButtons.h"
+#include "tPlotStyle.h"
 #include "tStreamPlot.h"
+#include "tTextCopy.h"
+#include "tZoomHistory.h"
 
 namespace {
 
@@ -48,13 +52,13 @@ tStreamMarkers tSingleLine::Build(const tLook& look) {
     if (!look.xCaption.isEmpty()) bottom->SetCaption(look.xCaption);
     left->SetTicksCount(look.yTicks);
     bottom->SetTicksCount(11);
-    if (look.grid) tStreamPlot::GridAxes({left, bottom}, look.labelFormat);
+    if (look.grid) tPlotStyle::GridAxes({left, bottom}, look.labelFormat);
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
     };
-    tStreamPlot::ConnectZoomHistory(w, Plot0);
+    tZoomHistory::Connect(w, Plot0);
 
-    Line0 = tStreamPlot::CreateLine(w, Plot0, QStringLiteral("Line0"), Qt::red);
+    Line0 = tPlotStyle::CreateLine(w, Plot0, QStringLiteral("Line0"), Qt::red);
     if (look.pointSymbols) {
         TPointAttr points = Line0->PointAttr();
         points.Kind = ptDiagCross;
@@ -69,7 +73,7 @@ tStreamMarkers tSingleLine::Build(const tLook& look) {
     }
 
     lbData = tBarControls::Readout(w);
-    tStreamPlot::CopyOnDoubleClick(lbData);
+    tTextCopy::CopyOnDoubleClick(lbData);
     if (look.horizontal) {
         sbMarker = new QToolButton(w->cbMDI);
         sbMarker->setObjectName(QStringLiteral("sbMarker"));
@@ -108,7 +112,7 @@ void tSingleLine::bb0Click() {
 }
 
 void tSingleLine::FormResize() {
-    tStreamPlot::PlaceAddButton(window_->cbMDI, Plot0, bb0);
+    tPlotButtons::PlaceAddButton(window_->cbMDI, Plot0, bb0);
 }
 
 QString tSingleLine::XCaption() const {

@@ -31,6 +31,7 @@
 #include "tCommandRelay.h"
 #include "tMarkedPoints.h"
 #include "tStreamMarkers.h"
+#include "tPlotStyle.h"
 #include "tStreamPlot.h"
 
 namespace {
@@ -76,7 +77,7 @@ void TfmL547::CreateComponents() {
         plot->BottomAxis()->SetTicksCount(11);
         grid->addWidget(plot, i % 3, i / 3);
         r.Plot = plot;
-        r.Line = tStreamPlot::CreateLine(this, plot, QStringLiteral("Line") + QString::number(i), Qt::red);
+        r.Line = tPlotStyle::CreateLine(this, plot, QStringLiteral("Line") + QString::number(i), Qt::red);
         r.LineMarker = tStreamMarkers::Create(this, plot, QStringLiteral("LineMarker") + QString::number(i),
                                               QColor(255, 255, 0));
         r.StaticMarker =

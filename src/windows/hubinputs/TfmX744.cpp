@@ -14,6 +14,7 @@
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
 #include "tStreamPlot.h"
+#include "tZoomHistory.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void TfmX744::CreateComponents() {
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
     };
-    tStreamPlot::ConnectZoomHistory(this, Plot0);
+    tZoomHistory::Connect(this, Plot0);
 
     // The cross-hair goes under the lines.
     pV = CrossHair(this, Plot0, "pV", false);

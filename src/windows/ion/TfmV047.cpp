@@ -35,6 +35,7 @@
 #include "tPointAddedNotice.h"
 #include "tStreamAverager.h"
 #include "tStreamMarkers.h"
+#include "tPlotStyle.h"
 #include "tStreamPlot.h"
 
 namespace {
@@ -81,8 +82,8 @@ void TfmV047::CreateComponents() {
     Plot1 = tIonPlot::Create(this, slV, QStringLiteral("Plot1"));
     slV->addWidget(Plot0);
     slV->addWidget(Plot1);
-    Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
-    Line1 = tStreamPlot::CreateLine(this, Plot1, QStringLiteral("Line1"), Qt::blue);
+    Line0 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    Line1 = tPlotStyle::CreateLine(this, Plot1, QStringLiteral("Line1"), Qt::blue);
     channelPlots_ = {Plot0, Plot1};
     channelLines_ = {Line0, Line1};
     LineMarker0 = tStreamMarkers::CreateMoving(this, Plot0, QStringLiteral("LineMarker0"));

@@ -42,6 +42,7 @@
 #include "tNearestSample.h"
 #include "tPointAddedNotice.h"
 #include "tStreamMarkers.h"
+#include "tPlotStyle.h"
 #include "tStreamPlot.h"
 
 namespace {
@@ -74,7 +75,7 @@ void TfmV0U9::CreateComponents() {
     layout->insertWidget(1, area, 1);
     Plot0 = tIonPlot::Create(this, area, QStringLiteral("Plot0"));
     row->addWidget(Plot0, 1);
-    Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    Line0 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
     channelPlots_ = {Plot0};
     channelLines_ = {Line0};
     LineMarker0 = tStreamMarkers::CreateMoving(this, Plot0, QStringLiteral("LineMarker0"));

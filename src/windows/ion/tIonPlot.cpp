@@ -4,15 +4,16 @@
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tStreamPlot.h"
+#include "tPlotStyle.h"
+#include "tZoomHistory.h"
 
 Tsp_XYPlot* tIonPlot::Create(TfmMeasureMDI* window, QWidget* parent, const QString& name) {
     auto* plot = new Tsp_XYPlot(parent);
     plot->setObjectName(name);
     plot->LeftAxis()->SetCaption(QStringLiteral("Напряжение"));
     plot->BottomAxis()->SetCaption(QStringLiteral("t, c"));
-    tStreamPlot::StyleAxes(plot);
-    tStreamPlot::ConnectZoomHistory(window, plot);
+    tPlotStyle::StyleAxes(plot);
+    tZoomHistory::Connect(window, plot);
     return plot;
 }
 

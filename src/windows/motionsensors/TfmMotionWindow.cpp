@@ -21,25 +21,29 @@
 #include "tLegendBox.h"
 #include "tNearestSample.h"
 #include "tStreamMarkers.h"
+#include "tPlotButtons.h"
+#include "tPlotStyle.h"
 #include "tStreamPlot.h"
+#include "tTextCopy.h"
+#include "tZoomHistory.h"
 
 TfmMotionWindow::TfmMotionWindow(QWidget* owner, const std::vector<tMotionLine>& lines,
                                  const char* actionList)
     : TfmDatMeasureMDI(owner) {
     edAVG->hide();
     Plot0 = CreatePlainStreamPlot(this);
-    tStreamPlot::GridAxes({Plot0->LeftAxis(), Plot0->BottomAxis()}, QStringLiteral("###0.##"));
+    tPlotStyle::GridAxes({Plot0->LeftAxis(), Plot0->BottomAxis()}, QStringLiteral("###0.##"));
     Plot0->BottomAxis()->SetTicksCount(11);
     Plot0->SetZoomShiftKeys(ssAlt);
     Plot0->SetBufferedDisplay(true);
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
     };
-    tStreamPlot::ConnectZoomHistory(this, Plot0);
+    tZoomHistory::Connect(this, Plot0);
     Plot0->OnDrawEnd = [this](Tsp_XYPlot*, TCanvas& canvas) { Plot0DrawEnd(canvas); };
 
     for (const tMotionLine& l : lines) {
-        Tsp_XYLine* line = tStreamPlot::CreateLine(this, Plot0, QString::fromLatin1(l.Name), l.Colour);
+        Tsp_XYLine* line = tPlotStyle::CreateLine(this, Plot0, QString::fromLatin1(l.Name), l.Colour);
         line->SetLegend(QString::fromUtf8(l.Legend));
         TLineAttr attr = line->LineAttr();
         attr.Style = l.Style;
@@ -54,7 +58,7 @@ TfmMotionWindow::TfmMotionWindow(QWidget* owner, const std::vector<tMotionLine>&
     StaticMarker0 = MakeMarker("StaticMarker0", QColor(0, 255, 0), false);
 
     lbData = tBarControls::Readout(this);
-    tStreamPlot::CopyOnDoubleClick(lbData);
+    tTextCopy::CopyOnDoubleClick(lbData);
 
     alLines = new TActionList(this);
     alLines->setObjectName(QString::fromLatin1(actionList));
@@ -289,7 +293,7 @@ void TfmMotionWindow::ExportToList(QStringList* out) {
 // ---- form ----
 
 void TfmMotionWindow::FormResize() {
-    tStreamPlot::PlaceAddButton(cbMDI, Plot0, bb0);
+    tPlotButtons::PlaceAddButton(cbMDI, Plot0, bb0);
 }
 
 void TfmMotionWindow::resizeEvent(QResizeEvent* event) {

@@ -18,7 +18,6 @@
 #include "tNearestSample.h"
 #include "tReadyWait.h"
 #include "tStreamExport.h"
-#include "tStreamPlot.h"
 #include "tStreamReplies.h"
 
 std::function<TfmBX*(QWidget* owner)> TfmL947::DistanceWindow;

@@ -15,7 +15,7 @@
 #include "Utils.h"
 #include "tNearestSample.h"
 #include "tStreamAverager.h"
-#include "tStreamPlot.h"
+#include "tPlotStyle.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ TfmThreeLines::TfmThreeLines(QWidget* owner, const tLines& lines)
     TLineAttr attr = Line0->LineAttr();
     attr.Color = lines.colours[0];
     Line0->SetLineAttr(attr);
-    Line1 = tStreamPlot::CreateLine(this, Plot0, QString::fromLatin1(kLineNames[1]), lines.colours[1]);
-    Line2 = tStreamPlot::CreateLine(this, Plot0, QString::fromLatin1(kLineNames[2]), lines.colours[2]);
+    Line1 = tPlotStyle::CreateLine(this, Plot0, QString::fromLatin1(kLineNames[1]), lines.colours[1]);
+    Line2 = tPlotStyle::CreateLine(this, Plot0, QString::fromLatin1(kLineNames[2]), lines.colours[2]);
     edAVG->hide();
     AddRequestHandler(QStringLiteral("ADC_REF"), &TfmThreeLines::OnGetAdcRef);
     AddRequestHandler(QStringLiteral("ADC_DROP"), &TfmThreeLines::OnGetAdcDrop);

@@ -27,7 +27,9 @@
 #include "tDecimalPoint.h"
 #include "tNearestSample.h"
 #include "tStreamMarkers.h"
+#include "tPlotStyle.h"
 #include "tStreamPlot.h"
+#include "tZoomHistory.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ constexpr double kMinInterval = 1;
 constexpr double kMaxInterval = 120;
 
 Tsp_XYLine* RateLine(QObject* owner, Tsp_XYPlot* plot, const char* name, const QColor& colour) {
-    Tsp_XYLine* line = tStreamPlot::CreateLine(owner, plot, QString::fromLatin1(name), colour);
+    Tsp_XYLine* line = tPlotStyle::CreateLine(owner, plot, QString::fromLatin1(name), colour);
     TPointAttr points = line->PointAttr();
     points.Kind = ptDiagCross;
     points.Color = colour;
@@ -72,14 +74,14 @@ void TfmRateSensor::CreateComponents() {
     Plot1->LeftAxis()->SetTicksCount(rules_.rateTicks);
     Plot1->BottomAxis()->SetCaption(QStringLiteral("t, с"));
     Plot1->BottomAxis()->SetTicksCount(11);
-    tStreamPlot::GridAxes({Plot1->LeftAxis(), Plot1->BottomAxis()}, QStringLiteral("###0.##"));
+    tPlotStyle::GridAxes({Plot1->LeftAxis(), Plot1->BottomAxis()}, QStringLiteral("###0.##"));
     Plot1->LeftAxis()->SetMinMax(rules_.rateMinY, rules_.rateMaxY);
     Plot1->BottomAxis()->SetMinMax(rules_.rateMinX, rules_.rateMaxX);
     Plot1->SetZoomShiftKeys(ssAlt);
     Plot1->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot1MouseUp(button, x, y);
     };
-    tStreamPlot::ConnectZoomHistory(this, Plot1);
+    tZoomHistory::Connect(this, Plot1);
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
     };

@@ -33,7 +33,9 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "tProcessForm.h"
+#include "tActionToolBar.h"
+#include "tParameterList.h"
+#include "tProcessPages.h"
 #include "tTableDefinition.h"
 
 namespace {
@@ -170,7 +172,7 @@ QAction* TfmProcess::Action(const QString& name) const {
 }
 
 QWidget* TfmProcess::CreateToolBar(QWidget* parent, const QString& name, const QStringList& items) {
-    return tProcessForm::ToolBar(parent, name, items, alMain);
+    return tActionToolBar::Create(parent, name, items, alMain);
 }
 
 void TfmProcess::CreatePages() {
@@ -184,8 +186,8 @@ void TfmProcess::CreatePages() {
     pcProcess->setDocumentMode(true);
     layout->addWidget(pcProcess);
 
-    tProcessForm::AddPages(pcProcess, {"tsSourceData", "tsTempData", "tsTable", "tsChart", "tsStat"},
-                           tsSourceData, tsTempData, tsTable, tsChart, tsStat);
+    tProcessPages::Add(pcProcess, {"tsSourceData", "tsTempData", "tsTable", "tsChart", "tsStat"},
+                       tsSourceData, tsTempData, tsTable, tsChart, tsStat);
 
     {
         auto* l = new QVBoxLayout(tsSourceData);
@@ -205,7 +207,7 @@ void TfmProcess::CreatePages() {
         l->addWidget(vleTemp);
     }
     for (TValueListEditor* list : {vleSource, vleTemp}) {
-        tProcessForm::SetUpValueList(list);
+        tParameterList::SetUp(list);
         // The list tells its own change here before its model's signal reaches the window.
         connect(list, &QTableWidget::cellChanged, this, [this, list] {
             ParameterListChanged(list);
@@ -321,7 +323,7 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
 
     auto fill = [](TValueListEditor* list, const QStringList& lines) {
         const QSignalBlocker block(list);
-        tProcessForm::FillValueList(list, lines);
+        tParameterList::Fill(list, lines);
     };
     if (TabVisible(tsSourceData)) fill(vleSource, experiment.SourceData);
     if (TabVisible(tsTempData)) fill(vleTemp, experiment.TempData);

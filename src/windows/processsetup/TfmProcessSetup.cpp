@@ -25,7 +25,9 @@
 #include "TfmColumnSelect.h"
 #include "TfmColumnSetup.h"
 #include "Utils.h"
-#include "tProcessForm.h"
+#include "tActionToolBar.h"
+#include "tParameterList.h"
+#include "tProcessPages.h"
 #include "tTableDefinition.h"
 
 namespace {
@@ -77,7 +79,7 @@ QWidget* TfmProcessSetup::CreateToolBar(QWidget* parent, const QString& name, co
     // The dialog's buttons go unnamed.
     QStringList items;
     for (const QString& action : actions) items << u'=' + action;
-    return tProcessForm::ToolBar(parent, name, items, alMain);
+    return tActionToolBar::Create(parent, name, items, alMain);
 }
 
 void TfmProcessSetup::CreateComponents() {
@@ -149,8 +151,8 @@ void TfmProcessSetup::CreateComponents() {
     pcProcess = new QTabWidget(this);
     pcProcess->setObjectName(QStringLiteral("pcProcess"));
     top->addWidget(pcProcess, 1);
-    tProcessForm::AddPages(pcProcess, {"tsSource", "tsTempData", "tsTable", "tsChart", "tsStat"}, tsSource,
-                           tsTempData, tsTable, tsChart, tsStat);
+    tProcessPages::Add(pcProcess, {"tsSource", "tsTempData", "tsTable", "tsChart", "tsStat"}, tsSource,
+                       tsTempData, tsTable, tsChart, tsStat);
 
     auto* side = new QVBoxLayout;
     top->addLayout(side);
@@ -161,7 +163,7 @@ void TfmProcessSetup::CreateComponents() {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    clbConfig->setMaximumWidth(clbConfig->fontMetrics().horizontalAdvance(tProcessForm::PageCaption(1)) * 2);
+    clbConfig->setMaximumWidth(clbConfig->fontMetrics().horizontalAdvance(tProcessPages::Caption(1)) * 2);
     connect(clbConfig, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { clbConfigClickCheck(clbConfig->row(item)); });
     side->addWidget(clbConfig, 1);
@@ -177,7 +179,7 @@ void TfmProcessSetup::CreateComponents() {
                                     prefix + QStringLiteral("ListClear")}));
         auto* list = new TValueListEditor(p);
         list->setObjectName(QString::fromLatin1(name));
-        tProcessForm::SetUpValueList(list);
+        tParameterList::SetUp(list);
         list->setSelectionBehavior(QAbstractItemView::SelectItems);
         l->addWidget(list, 1);
         return list;

@@ -24,7 +24,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
-#include "tProcessForm.h"
+#include "tParameterList.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
             SetConfigChecked(i, visible);
         }
     }
-    tProcessForm::FillValueList(vleSource, experiment.SourceData);
-    tProcessForm::FillValueList(vleTemp, experiment.TempData);
+    tParameterList::Fill(vleSource, experiment.SourceData);
+    tParameterList::Fill(vleTemp, experiment.TempData);
     chSynch->setChecked(StrToIntDef(strlist::Value(process, QStringLiteral("Syncronized")), 0) > 0);
     const QString mode = strlist::Value(process, QStringLiteral("tsTable.Mode")).toUpper();
     for (int i = 0; i < 5; ++i)

@@ -25,7 +25,10 @@
 #include "tPairedBlocks.h"
 #include "tPointAddedNotice.h"
 #include "tStreamMarkers.h"
+#include "tPlotButtons.h"
+#include "tPlotStyle.h"
 #include "tStreamPlot.h"
+#include "tZoomHistory.h"
 
 TfmF749::TfmF749(QWidget* owner) : TfmDatCMeasureMDI(owner) {
     setObjectName(QStringLiteral("fmF749"));
@@ -51,15 +54,15 @@ void TfmF749::CreateComponents() {
     Plot0 = CreatePlainStreamPlot(this);
     Plot0->LeftAxis()->SetCaption(QStringLiteral("a, °"));
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, c"));
-    tStreamPlot::GridAxes({Plot0->LeftAxis(), Plot0->BottomAxis()}, QStringLiteral("###0.##"));
+    tPlotStyle::GridAxes({Plot0->LeftAxis(), Plot0->BottomAxis()}, QStringLiteral("###0.##"));
     Plot0->OnMouseUp = [this](Tsp_XYPlot* p, TMouseButton button, TShiftState, int x, int y) {
         PlotMouseUp(p, button, x, y);
     };
-    tStreamPlot::ConnectZoomHistory(this, Plot0);
-    Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    tZoomHistory::Connect(this, Plot0);
+    Line0 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
     StaticMarker0 = tStreamMarkers::CreateStatic(this, Plot0);
     LineMarker0 = tStreamMarkers::Create(this, Plot0, QStringLiteral("LineMarker0"), QColor(255, 255, 0));
-    Line1 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line1"), Qt::blue);
+    Line1 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line1"), Qt::blue);
 
     auto button = [this](const char* name) {
         auto* b = new QPushButton(QStringLiteral("+"), this);
@@ -340,7 +343,7 @@ void TfmF749::ExportToList(QStringList* lines) {
 // ---- form ----
 
 void TfmF749::FormResize() {
-    tStreamPlot::PlaceAtTopRight(Plot0, {bb0, bb1}, Plot0->y() + 5);
+    tPlotButtons::PlaceAtTopRight(Plot0, {bb0, bb1}, Plot0->y() + 5);
 }
 
 void TfmF749::resizeEvent(QResizeEvent* event) {

@@ -11,13 +11,13 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tStreamExport.h"
-#include "tStreamPlot.h"
+#include "tPlotStyle.h"
 
 TfmG947::TfmG947(QWidget* owner)
     : TfmStreamWindow(owner, {QStringLiteral("w, 1/c"), tStreamMarkers::tStyle::Relative, true, true, true}) {
     setObjectName(QStringLiteral("fmG947"));
     setWindowTitle(QStringLiteral("Датчик частоты вращения"));
-    Line1 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line1"), QColor(0, 255, 0));
+    Line1 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line1"), QColor(0, 255, 0));
     Markers.OnPlaced = [this] { Line1->Clear(); };
     cbMeasure = new QComboBox(cbMDI);
     cbMeasure->setObjectName(QStringLiteral("cbMeasure"));

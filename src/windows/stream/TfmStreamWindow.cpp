@@ -15,7 +15,11 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tPointAddedNotice.h"
+#include "tPlotButtons.h"
+#include "tPlotStyle.h"
 #include "tStreamPlot.h"
+#include "tTextCopy.h"
+#include "tZoomHistory.h"
 #include "tStreamReplies.h"
 
 namespace {
@@ -30,8 +34,8 @@ struct Parts {
 
 Parts MakeParts(TfmDatMeasureMDI* w, const TfmStreamWindow::tLayout& layout) {
     Parts p{};
-    p.plot = tStreamPlot::Create(w, layout.yCaption);
-    p.line = tStreamPlot::CreateLine(w, p.plot, QStringLiteral("Line0"), Qt::red);
+    p.plot = tPlotStyle::CreateTimePlot(w, layout.yCaption);
+    p.line = tPlotStyle::CreateLine(w, p.plot, QStringLiteral("Line0"), Qt::red);
     p.moving = tStreamMarkers::CreateMoving(w, p.plot);
     if (layout.marking) p.fixed = tStreamMarkers::CreateStatic(w, p.plot);
     p.label = new QLabel(w->cbMDI);
@@ -62,8 +66,8 @@ TfmStreamWindow::TfmStreamWindow(QWidget* owner, const tLayout& layout)
       }()),
       ranged_(layout.ranged),
       following_(layout.following) {
-    tStreamPlot::CopyOnDoubleClick(lbData);
-    tStreamPlot::ConnectZoomHistory(this, Plot0);
+    tTextCopy::CopyOnDoubleClick(lbData);
+    tZoomHistory::Connect(this, Plot0);
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
     };
@@ -207,11 +211,11 @@ void TfmStreamWindow::Plot0MouseUp(TMouseButton button, int x, int) {
 }
 
 void TfmStreamWindow::Plot0DblClick() {
-    tStreamPlot::UndoZoom(this, Plot0);
+    tZoomHistory::Undo(this, Plot0);
 }
 
 void TfmStreamWindow::FormResize() {
-    if (bb0) tStreamPlot::PlaceAddButton(cbMDI, Plot0, bb0);
+    if (bb0) tPlotButtons::PlaceAddButton(cbMDI, Plot0, bb0);
 }
 
 void TfmStreamWindow::resizeEvent(QResizeEvent* event) {

@@ -16,7 +16,8 @@
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
 #include "tStreamMarkers.h"
-#include "tStreamPlot.h"
+#include "tPlotStyle.h"
+#include "tZoomHistory.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ Tsp_LineMarker* HorizontalMarker(QObject* owner, Tsp_XYPlot* plot, const char* n
 
 TfmD077::TfmD077(QWidget* owner) : TfmTwoQuantity(owner, D077Model()) {
     setObjectName(QStringLiteral("fmD077"));
-    LineC = tStreamPlot::CreateLine(this, PlotX, QStringLiteral("LineC"), Qt::darkCyan);
+    LineC = tPlotStyle::CreateLine(this, PlotX, QStringLiteral("LineC"), Qt::darkCyan);
     LineC->SetActive(false);
     hStaticMarkerX = HorizontalMarker(this, PlotX, "hStaticMarkerX", Qt::blue);
     hLineMarkerX = HorizontalMarker(this, PlotX, "hLineMarkerX", Qt::magenta);
@@ -159,7 +160,7 @@ void TfmD077::PlotAxisZoom(Tsp_Axis* axis, bool& canZoom) {
 
 void TfmD077::PlotDblClick(Tsp_XYPlot* plot) {
     if (plot != PlotF && plot != PlotX) return;
-    for (Tsp_XYPlot* p : {plot, Other(plot)}) tStreamPlot::UndoZoom(this, p);
+    for (Tsp_XYPlot* p : {plot, Other(plot)}) tZoomHistory::Undo(this, p);
 }
 
 void TfmD077::PlotMouseMove(Tsp_XYPlot* plot) {

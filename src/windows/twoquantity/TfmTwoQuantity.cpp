@@ -61,7 +61,10 @@ void tTwoQuantityModel::SetQuantities(const QString& xyPage, const QString& time
     XYLeft = TimeLeft1 = caption1;
     XYBottom = TimeLeft2 = caption2;
 }
+#include "tPlotButtons.h"
+#include "tPlotStyle.h"
 #include "tStreamPlot.h"
+#include "tZoomHistory.h"
 
 namespace {
 
@@ -101,16 +104,16 @@ Tsp_XYPlot* TfmTwoQuantity::CreatePlot(QWidget* parent, const QString& name, con
     plot->setObjectName(QStringLiteral("Plot") + name);
     plot->LeftAxis()->SetCaption(left);
     plot->BottomAxis()->SetCaption(bottom);
-    tStreamPlot::GridAxes({plot->LeftAxis(), plot->BottomAxis()}, QStringLiteral("###0.##"));
+    tPlotStyle::GridAxes({plot->LeftAxis(), plot->BottomAxis()}, QStringLiteral("###0.##"));
     plot->OnMouseUp = [this](Tsp_XYPlot* p, TMouseButton button, TShiftState, int x, int y) {
         PlotMouseUp(p, button, x, y);
     };
-    tStreamPlot::ConnectZoomHistory(this, plot);
+    tZoomHistory::Connect(this, plot);
     return plot;
 }
 
 Tsp_XYLine* TfmTwoQuantity::CreateLine(Tsp_XYPlot* plot, const QString& name) {
-    return tStreamPlot::CreateLine(this, plot, QStringLiteral("Line") + name, Qt::red);
+    return tPlotStyle::CreateLine(this, plot, QStringLiteral("Line") + name, Qt::red);
 }
 
 void TfmTwoQuantity::CreateComponents() {
@@ -608,7 +611,7 @@ void TfmTwoQuantity::ExportToList(QStringList* lines) {
 void TfmTwoQuantity::FormResize() {
     // Each add button stands on its own plot.
     for (QPushButton* b : {bb0, bb1})
-        if (b) tStreamPlot::PlaceAtTopRight(b->parentWidget(), {b}, 5);
+        if (b) tPlotButtons::PlaceAtTopRight(b->parentWidget(), {b}, 5);
     const int client = height() - (cbMDI->isHidden() ? 0 : cbMDI->height()) -
                        (pnStatusBar->isHidden() ? 0 : pnStatusBar->height());
     const int half = client / 2;

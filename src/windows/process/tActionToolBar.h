@@ -1,0 +1,15 @@
+#pragma once
+// A tool bar over the actions of an action list.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class TActionList;
+
+class tActionToolBar {
+public:
+    // A row of text-only tool buttons named by the items "button=action"; an item without an action
+    // is a separator named by the item.
+    static QWidget* Create(QWidget* parent, const QString& name, const QStringList& items,
+                           const TActionList* actions);
+};
