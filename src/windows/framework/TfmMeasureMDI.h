@@ -1,6 +1,6 @@
 #pragma once
-// The base of every sensor window: its toolbars and choosers, its fields, the virtual operations the
-// main window and the other windows call (in their fixed order), the command sender and the reply
+// The base of every sensor window: its toolbars and choosers, its fields, the virtual operations
+// through which the main window and the other windows drive it, the command sender and the reply
 // dispatcher, and the measuring behaviour every sensor window shares.
 #include <QPointer>
 #include <QString>

@@ -56,7 +56,7 @@ protected:
     std::vector<Tsp_XYPlot*> channelPlots_;
     std::vector<Tsp_XYLine*> channelLines_;
 
-    // The plot area takes the place of the form's stretch.
+    // Takes the stretch out of the window's layout, so that the plot area gets the free space.
     void RemoveFormSpacer();
     // The buttons "Б" and "П" of a channel's bar, one exclusive pair with the base table checked.
     void AddTableButtons(QToolBar* bar, int channel, QToolButton*& base, QToolButton*& user);

@@ -9,7 +9,8 @@ class TfmL147_Params : public TfmSweepParams {
 public:
     explicit TfmL147_Params(QWidget* owner);
 
-    // Published handler: the mode list changed.
+    // The start level, history and direction enabled, on a base-coloured field, only in a waiting mode
+    // (any mode but the first); called when the mode list changes.
     void cbModeChange();
 
     QLineEdit* lbePacketSize = nullptr;
