@@ -237,10 +237,6 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
     WriteString(section, key, QString::number(value));
 }
 
-void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
 void TIniFile::WriteFloat(const QString& section, const QString& key, double value) {
     WriteString(section, key, FloatToStr(value));
 }

@@ -23,7 +23,6 @@ public:
     // A byte that ends a value: bits 2 and 3 set, or 0xF0 and above.
     static bool IsTerminator(uint8_t b) { return (b & 0x0C) == 0x0C || b >= 0xF0; }
 
-    int BlockSize() const { return size_; }
     // Starts the next block: the frame and the carried bytes are in place; the new bytes go to
     // ReadPointer(), at most Room() of them.
     void Begin();

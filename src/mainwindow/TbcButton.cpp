@@ -100,13 +100,11 @@ void TbcButton::changeEvent(QEvent* event) {
 void TbcButton::enterEvent(QEnterEvent* event) {
     // Also a disabled button shows its active look under the mouse.
     SetState(Active);
-    emit OnMouseEnter(this);
     QWidget::enterEvent(event);
 }
 
 void TbcButton::leaveEvent(QEvent* event) {
     SetState(Passive);
-    emit OnMouseLeave(this);
     QWidget::leaveEvent(event);
 }
 

@@ -38,8 +38,6 @@ public:
 
 signals:
     void OnClick(TbcButton* sender);
-    void OnMouseEnter(TbcButton* sender);
-    void OnMouseLeave(TbcButton* sender);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -83,8 +83,6 @@ public:
     QToolButton* sbDelete = nullptr;
     QToolButton* sbEdit = nullptr;
 
-    const QString& ListFile() const { return listFile_; }
-
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

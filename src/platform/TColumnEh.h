@@ -48,7 +48,6 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool on);
     int Width() const { return width_; }
-    void SetWidth(int pixels) { width_ = pixels; }
 
     int FooterCount() const { return static_cast<int>(footers_.size()); }
     TColumnFooterEh& Footers(int index);  // grows the list as needed, as footer rows do

@@ -53,11 +53,9 @@ public:
     void SetFooterRowCount(int rows);
     int Options() const { return options_; }
     void SetOptions(int gridOptions);
-    int EditActions() const { return edit_actions_; }
     void SetEditActions(int actions) { edit_actions_ = actions; }
     bool ReadOnly() const { return read_only_; }
     void SetReadOnly(bool on);
-    bool AutoFitColWidths() const { return auto_fit_; }
     void SetAutoFitColWidths(bool on);
     bool UseMultiTitle() const { return multi_title_; }
     void SetUseMultiTitle(bool on);

@@ -143,18 +143,10 @@ void TField::SetAsString(const QString& text) {
     }
 }
 
-QDateTime TField::AsDateTime() const {
-    return Value().toDateTime();
-}
-
 void TField::SetAsDateTime(const QDateTime& t) {
     SetValue(t);
 }
 
 QByteArray TField::AsBlob() const {
     return Value().toByteArray();
-}
-
-void TField::SetAsBlob(const QByteArray& bytes) {
-    SetValue(bytes);
 }

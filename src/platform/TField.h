@@ -44,10 +44,8 @@ public:
     // Numbers with the current decimal separator; a non-number raises EConvertError, an empty text
     // empties the field.
     void SetAsString(const QString& text);
-    QDateTime AsDateTime() const;
     void SetAsDateTime(const QDateTime& t);
     QByteArray AsBlob() const;
-    void SetAsBlob(const QByteArray& bytes);
     // What the grid and the text export show: numbers through the display format.
     QString DisplayText() const;
 

@@ -248,9 +248,6 @@ int TJvRichEdit::LineStart(int line) const {
 bool TJvRichEdit::Modified() const {
     return document()->isModified();
 }
-void TJvRichEdit::SetModified(bool on) {
-    document()->setModified(on);
-}
 bool TJvRichEdit::CanUndo() const {
     return document()->isUndoAvailable();
 }

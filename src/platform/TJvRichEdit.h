@@ -68,7 +68,6 @@ public:
     int LineStart(int line) const;
 
     bool Modified() const;
-    void SetModified(bool on);
     bool CanUndo() const;
     bool CanRedo() const;
     bool CanPaste() const;  // any clipboard format the editor takes, pictures too

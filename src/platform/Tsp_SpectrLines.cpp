@@ -7,11 +7,6 @@
 #include "TCanvas.h"
 #include "Tsp_XYPlot.h"
 
-void Tsp_SpectrLines::SetBaseValue(double v) {
-    base_ = v;
-    Changed();
-}
-
 void Tsp_SpectrLines::SetShowBaseLine(bool on) {
     show_base_line_ = on;
     Changed();

@@ -8,11 +8,7 @@ class Tsp_SpectrLines : public Tsp_XYDataSeries {
 public:
     using Tsp_XYDataSeries::Tsp_XYDataSeries;
 
-    double BaseValue() const { return base_; }
-    void SetBaseValue(double v);
-    bool ShowBaseLine() const { return show_base_line_; }
     void SetShowBaseLine(bool on);
-    bool ShowValueLabels() const { return show_labels_; }
     void SetShowValueLabels(bool on);
 
     Tsp_SpectrLines* Clone(QObject* owner) const;

@@ -51,22 +51,17 @@ public:
     void SetZoom(TZoomPanDirection d) { zoom_ = d; }
     TZoomPanDirection Pan() const { return pan_; }
     void SetPan(TZoomPanDirection d) { pan_ = d; }
-    TShiftState ZoomShiftKeys() const { return zoom_keys_; }
     void SetZoomShiftKeys(TShiftState keys) { zoom_keys_ = keys; }
-    TShiftState PanShiftKeys() const { return pan_keys_; }
     void SetPanShiftKeys(TShiftState keys) { pan_keys_ = keys; }
     Qt::CursorShape PanCursor() const { return pan_cursor_; }
     void SetPanCursor(Qt::CursorShape c) { pan_cursor_ = c; }
     bool IsPanning() const { return gesture_ == gsPan; }
-    bool IsZooming() const { return gesture_ == gsZoom; }
 
     QRect FieldRect() const;  // the data area in widget pixels
     QColor FieldColor() const { return field_color_; }
     void SetFieldColor(const QColor& c);
-    int BorderStyle() const { return border_; }
     void SetBorderStyle(int style);
     // Drawing always goes through the field image; the flag is kept for the forms that set it.
-    bool BufferedDisplay() const { return buffered_; }
     void SetBufferedDisplay(bool on) { buffered_ = on; }
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }

@@ -26,7 +26,6 @@ public:
     ~tLanguageManager() override;
 
     void SetDefaultLanguageID(int id);
-    int DefaultLanguageID() const { return defaultID_; }
     // Replaces the file entries by the language files matching mask directly in folder (no
     // subfolders), in name order; a file without a language identifier, or repeating one, is left out.
     void ScanForLangFiles(const QString& folder, const QString& mask);

@@ -11,8 +11,6 @@
 
 namespace {
 
-int g_nextDeviceId = 1;
-
 const char* const kButtonCaptions[9] = {"▶", "❚❚", "■", "⏭", "⏮", "→", "←", "●", "⏏"};
 
 qint64 SteadyMs() {
@@ -53,8 +51,8 @@ TModMediaPlayer::~TModMediaPlayer() {
 }
 
 void TModMediaPlayer::SetVisibleButtons(TButtonSet buttons) {
-    visibleButtons_ = buttons & kAllButtons;
-    for (int b = btPlay; b <= btEject; ++b) buttons_[b]->setVisible(visibleButtons_ & (1u << b));
+    const TButtonSet visible = buttons & kAllButtons;
+    for (int b = btPlay; b <= btEject; ++b) buttons_[b]->setVisible(visible & (1u << b));
 }
 
 TModMediaPlayer::CommandFlags TModMediaPlayer::TakeFlags(bool playKind) {
@@ -111,7 +109,6 @@ void TModMediaPlayer::Open() {
     Error = 0;
     const tAviFileInfo& info = reader->Info();
     reader_ = std::move(reader);
-    deviceId_ = g_nextDeviceId++;
     rate_ = info.Rate;
     scale_ = info.Scale;
     length_ = int(std::min<uint32_t>(info.Length, uint32_t(INT32_MAX)));
@@ -123,7 +120,6 @@ void TModMediaPlayer::Open() {
     CanRecord = false;
     CanEject = false;
     HasVideo = true;
-    CanStep = true;  // a digital video device
     DisplayWidth = int(info.Width);
     DisplayHeight = int(info.Height);
     displayRect_ = QRect(0, 0, DisplayWidth, DisplayHeight);
@@ -137,7 +133,6 @@ void TModMediaPlayer::Close() {
     const CommandFlags flags = TakeFlags(false);
     EndPlay(nvAborted);
     reader_.reset();
-    deviceId_ = 0;
     mode_ = mpNotReady;
     position_ = length_ = 0;
     rate_ = scale_ = 0;
@@ -301,12 +296,6 @@ void TModMediaPlayer::SetPosition(int value) {
     UpdateButtons();
 }
 
-void TModMediaPlayer::Rewind() {
-    CheckIfOpen();
-    SetWait(true);
-    SetPosition(0);
-}
-
 void TModMediaPlayer::Next() {
     CheckIfOpen();
     const bool playing = GetMode() == mpPlaying;
@@ -351,10 +340,6 @@ void TModMediaPlayer::SetDisplay(QWidget* display) {
     displayRect_ = QRect(0, 0, DisplayWidth, DisplayHeight);
 }
 
-void TModMediaPlayer::SetOrigDisplay() {
-    if (Opened() && HasVideo) display_ = nullptr;
-}
-
 void TModMediaPlayer::SetDisplayRect(const QRect& rect) {
     if (!Opened() || !HasVideo) return;
     if (rect.right() + 1 == 0 && rect.bottom() + 1 == 0)
@@ -366,11 +351,6 @@ void TModMediaPlayer::SetDisplayRect(const QRect& rect) {
 
 QRect TModMediaPlayer::GetDisplayRect() {
     return Opened() && HasVideo ? displayRect_ : QRect();
-}
-
-int TModMediaPlayer::GetStart() {
-    CheckIfOpen();
-    return 0;
 }
 
 int TModMediaPlayer::GetLength() {
@@ -407,11 +387,6 @@ TModMPTimeFormats TModMediaPlayer::GetTM() {
 }
 
 int TModMediaPlayer::GetTrackLength(int) {
-    Error = MCIERR_UNSUPPORTED_FUNCTION;
-    return 0;
-}
-
-int TModMediaPlayer::GetTrackPosition(int) {
     Error = MCIERR_UNSUPPORTED_FUNCTION;
     return 0;
 }

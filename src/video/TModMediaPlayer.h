@@ -81,17 +81,14 @@ public:
     explicit TModMediaPlayer(QWidget* owner);
     ~TModMediaPlayer() override;
 
-    // Published properties.
-    TButtonSet ColoredButtons = kAllButtons;
+    // The buttons enabled, and shown; the buttons following the device's state; rewinding before a
+    // play from the end; the kind of device and its file.
     TButtonSet EnabledButtons = kAllButtons;
     void SetVisibleButtons(TButtonSet buttons);
-    TButtonSet VisibleButtons() const { return visibleButtons_; }
     bool AutoEnable = true;
-    bool AutoOpen = false;
     bool AutoRewind = true;
     TMPDeviceTypes DeviceType = dtAutoSelect;
     QString FileName;
-    bool Shareable = false;
 
     // State.
     int Error = 0;
@@ -100,12 +97,10 @@ public:
     bool CanRecord = false;
     bool CanEject = false;
     bool HasVideo = false;
-    bool CanStep = false;
     int DisplayWidth = 0;
     int DisplayHeight = 0;
     TMPNotifyValues NotifyValue = nvSuccessful;
     bool Opened() const { return reader_ != nullptr; }
-    int DeviceID() const { return deviceId_; }
 
     void Open();
     void Close();
@@ -118,18 +113,14 @@ public:
     void Step();
     void Back();
     void SetPosition(int value);
-    void Rewind();
     void Next();
     void Previous();
     void Eject();
     void Save();
     void SetTimeFormat(TModMPTimeFormats format);
     void SetDisplay(QWidget* display);
-    QWidget* Display() const { return display_; }
-    void SetOrigDisplay();
     void SetDisplayRect(const QRect& rect);
     QRect GetDisplayRect();
-    int GetStart();
     int GetLength();
     int GetTracks();
     // 0 while closed.
@@ -140,7 +131,6 @@ public:
     TMPModes GetMode();
     TModMPTimeFormats GetTM();
     int GetTrackLength(int track);
-    int GetTrackPosition(int track);
     void SetWait(bool wait);
     void SetNotify(bool notify);
     void SetFrom(int from);
@@ -185,10 +175,8 @@ private:
     std::unique_ptr<tAviReader> reader_;
     QTimer* playTimer_ = nullptr;
     std::array<QToolButton*, 9> buttons_{};
-    TButtonSet visibleButtons_ = kAllButtons;
     QPointer<QWidget> display_;
     QRect displayRect_;
-    int deviceId_ = 0;
     uint32_t rate_ = 0;
     uint32_t scale_ = 0;
     int length_ = 0;

@@ -259,11 +259,3 @@ HRESULT TdxCaptureManager::DisplayVideoCaptureDeviceProperty(QWidget*) {
 HRESULT TdxCaptureManager::DisplayVideoCompressDeviceProperty(QWidget*) {
     return E_FAIL;
 }
-
-HRESULT TdxCaptureManager::DisplayAudioCaptureDeviceProperty(QWidget*) {
-    return E_FAIL;
-}
-
-HRESULT TdxCaptureManager::DisplayAudioCompressDeviceProperty(QWidget*) {
-    return E_FAIL;
-}

@@ -47,8 +47,6 @@ public:
     // Store the name only; the caller rebuilds.
     void SetVideoCaptureDeviceName(const QString& name) { VideoCaptureDeviceName = name; }
     void SetVideoCompressDeviceName(const QString& name) { VideoCompressDeviceName = name; }
-    void SetAudioCaptureDeviceName(const QString& name) { AudioCaptureDeviceName = name; }
-    void SetAudioCompressDeviceName(const QString& name) { AudioCompressDeviceName = name; }
 
     HRESULT SetPreview(bool preview);
     // Starts recording the camera's frames into CaptureFileName; a second start does nothing.
@@ -70,18 +68,14 @@ public:
     // The camera's formats to choose from; the capture restarts in the chosen one. E_FAIL without a
     // camera or when it names no formats, S_FALSE when the choice was cancelled.
     HRESULT DisplayVideoCapturePinPropertyPage(QWidget* owner);
-    // Cameras, compressors and sound devices here have no settings pages of their own: E_FAIL.
+    // Cameras and compressors here have no settings pages of their own: E_FAIL.
     HRESULT DisplayVideoCaptureDeviceProperty(QWidget* owner);
     HRESULT DisplayVideoCompressDeviceProperty(QWidget* owner);
-    HRESULT DisplayAudioCaptureDeviceProperty(QWidget* owner);
-    HRESULT DisplayAudioCompressDeviceProperty(QWidget* owner);
 
     QString CaptureFileName;
 
     // State for the windows that hold the manager and for tests.
-    bool Capturing() const { return capturing_; }
     bool Preview() const { return preview_; }
-    QRect VideoRect() const { return videoRect_; }
     // The chosen camera's identifier, or none.
     std::optional<QString> VideoCaptureDevice() const { return videoDevice_; }
     // The format the camera was asked for (null: its own).
@@ -94,9 +88,7 @@ public:
     QWidget* PreviewWindow() const;
 
     QString VideoCaptureDeviceName;
-    QString AudioCaptureDeviceName;
     QString VideoCompressDeviceName;
-    QString AudioCompressDeviceName;
 
     // "description(Path:id)"
     static QString DeviceName(const tCaptureDevice& device);

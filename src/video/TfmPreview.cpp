@@ -51,8 +51,6 @@ TfmPreview::TfmPreview(QWidget* owner) : QDialog(owner) {
             FCaptureManager->SetVideoCaptureDeviceName(select.cbSource->currentText());
         }
         FCaptureManager->SetVideoCompressDeviceName(kNone);
-        FCaptureManager->SetAudioCaptureDeviceName(kNone);
-        FCaptureManager->SetAudioCompressDeviceName(kNone);
         FCaptureManager->ConstructGraph(true, true);
     } catch (...) {
         FCaptureManager.reset();

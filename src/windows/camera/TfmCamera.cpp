@@ -332,9 +332,6 @@ void TfmCamera::Construct() {
     FVideoCompress->lbVideoCompress->addItems(compressors);
     FVideoCompress->lbVideoCompress->setCurrentRow(0);
     FCaptureManager->SetVideoCompressDeviceName(FVideoCompress->GetCompressorName());
-    // The window never records sound.
-    FCaptureManager->SetAudioCaptureDeviceName(kNone);
-    FCaptureManager->SetAudioCompressDeviceName(kNone);
     FCaptureManager->ConstructGraph(true, true);
 
     Action(QStringLiteral("acViewSync"))->setVisible(false);

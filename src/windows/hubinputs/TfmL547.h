@@ -61,7 +61,6 @@ public:
     void cbInterpolChange();
     void acCalibrateTableExecute();
     void sbFileClick();
-    void cbChannelChange() {}
 
     // The log file's header: "t, c" and the left-axis captions of the six plots.
     QString LogHeader() const;

@@ -36,7 +36,6 @@ public:
     void Plot0MouseUp(TMouseButton button, int x, int y) override;
     // A pressed direction button is released first; the zero is set only when the sensor is ready.
     void ToolButton1Click(QObject* sender) override;
-    void cbModeChange() {}
 
     // A mouse button released over the plot at the X value x.
     void MouseUpAt(TMouseButton button, double x);

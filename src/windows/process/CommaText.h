@@ -4,13 +4,10 @@
 // one). Two commas in a row give an empty item between them; a comma at the end gives an empty last
 // item.
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
-QStringList SplitCommaText(const QString& text);
-
-// The same items, each handed to item(QStringView) in turn without a copy of its own: a view into the
-// text, or into a text of the moment for a quoted item with a doubled quote.
+// Each item handed to item(QStringView) in turn without a copy of its own: a view into the text, or
+// into a text of the moment for a quoted item with a doubled quote.
 template <typename F>
 void ForEachCommaItem(QStringView text, const F& item) {
     auto blank = [](QChar c) { return c.unicode() <= u' '; };

@@ -167,7 +167,6 @@ public:
     void acTableSavePointUpdate(QAction* sender);
     // The photo cell of a BLOB column: opening its editor opens the photo sheet on the stored picture.
     void dbgeTableColumns0GetCellParams(TColumnEh* sender, bool editMode, TColCellParamsEh& params);
-    void dbgeTableColumns0EditButtonClick();
     // Photo cells show the icon of an empty or a filled cell; other cells are drawn as usual.
     void dbgeTableDrawColumnCell(TDBGridEh* grid, TCanvas& canvas, const QRect& rect, int dataCol,
                                  TColumnEh* column, TGridDrawState state);

@@ -186,10 +186,6 @@ void TfmProcess::dbgeTableColumns0GetCellParams(TColumnEh* sender, bool editMode
                   kCircleColumns);
 }
 
-void TfmProcess::dbgeTableColumns0EditButtonClick() {
-    MessageBox(QStringLiteral("Edit"), QString(), MB_LAB_STYLE);
-}
-
 void TfmProcess::dbgeTableDrawColumnCell(TDBGridEh* grid, TCanvas& canvas, const QRect& rect, int dataCol,
                                          TColumnEh* column, TGridDrawState state) {
     const TField* field = column ? column->Field() : nullptr;

@@ -21,7 +21,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tScriptedDialog.h"
-#include "tStreamPlot.h"
+#include "tPlotStyle.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void TfmL147V2::CreateComponents() {
     ZeroLine0 = CreateMarker("ZeroLine0", Qt::gray, true, true);
     ZeroLine0->SetPosition(0);
     ZeroLine0->SetVisible(true);
-    Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    Line0 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
     // Each sample of a packet shows as a point.
     TPointAttr points = Line0->PointAttr();
     points.Visible = true;

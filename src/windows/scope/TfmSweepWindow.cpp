@@ -21,6 +21,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tStreamPlot.h"
+#include "tZoomHistory.h"
 #include "tSweepMarkers.h"
 
 TfmSweepWindow::TfmSweepWindow(QWidget* owner) : TfmDatMeasureMDI(owner) {}
@@ -57,7 +58,7 @@ void TfmSweepWindow::CreatePlot(int look) {
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
     };
-    tStreamPlot::ConnectZoomHistory(this, Plot0);
+    tZoomHistory::Connect(this, Plot0);
     layout->insertWidget(1, Plot0, 1);
 }
 

@@ -19,7 +19,7 @@
 #include "Utils.h"
 #include "tNearestSample.h"
 #include "tScriptedDialog.h"
-#include "tStreamPlot.h"
+#include "tPlotStyle.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ TfmTwoChannelSweep::~TfmTwoChannelSweep() {
 void TfmTwoChannelSweep::CreateChannelLines() {
     ZeroLine0 = CreateMarker("ZeroLine0", Qt::red, true, true);
     ZeroLine1 = CreateMarker("ZeroLine1", QColor(0, 0, 128), true, true);
-    Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
-    Line1 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line1"), QColor(0, 0, 128));
+    Line0 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    Line1 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line1"), QColor(0, 0, 128));
     CreateSweepMarkers();
 }
 

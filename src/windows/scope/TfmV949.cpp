@@ -520,27 +520,3 @@ void TfmV949::FormResize() {
     bb1->move(right - 2 * bb1->width() - 10, Plot0->y() + 5);
     for (QPushButton* b : {bb1, bb2}) b->raise();
 }
-
-// ---- peaks ----
-
-double TfmV949::AverageRun(int channel, bool maxima) {
-    Tsp_XYLine* line = ChannelLine(channel);
-    if (!line->Active()) return 0;
-    double sum = 0, peak = 0;
-    int peaks = 0;
-    bool inRun = false;
-    for (int i = 1; i < line->Count(); ++i) {
-        const double y = line->Y(i), previous = line->Y(i - 1);
-        const bool continues = maxima ? (y >= previous && y > 2048) : (y <= previous && y < 2048);
-        if (continues) {
-            peak = inRun ? (maxima ? std::max(peak, y) : std::min(peak, y)) : y;
-            inRun = true;
-        } else if (inRun) {
-            sum += peak;
-            ++peaks;
-            inRun = false;
-        }
-    }
-    return peaks ? PlotToVolts(channel, sum / peaks) : 0;
-}
-

@@ -107,6 +107,5 @@ private:
     void CreateComponents();
     void CreateIndicator();
     void ShowReadouts(bool shown);
-    double AverageRun(int channel, bool maxima);
     void AddChannelToTable(QObject* sender, int channel);
 };

@@ -20,7 +20,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "tStreamPlot.h"
+#include "tPlotStyle.h"
 #include "tTypedCommandText.h"
 
 TfmY747::TfmY747(QWidget* owner) : TfmSweepWindow(owner) {
@@ -65,7 +65,7 @@ void TfmY747::CreateComponents() {
     ZeroLine = CreateMarker("ZeroLine", Qt::gray, true, true);
     ZeroLine->SetPosition(0);
     ZeroLine->SetVisible(true);
-    Line0 = tStreamPlot::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
+    Line0 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
     CreateSweepMarkers();
 
     CreateReadout();

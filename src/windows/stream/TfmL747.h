@@ -18,8 +18,6 @@ public:
     // Handlers of the controls and actions.
     void ToolButton1Click(QObject* sender) override;
     void ToolButton4Click(QObject* sender);
-    void tmTestTimer() {}
-    void cbModeChange() {}
 
     QToolButton* ToolButton4 = nullptr;
     TTimer* tmTest = nullptr;
