@@ -194,14 +194,6 @@ void TfmExperiment::LoadExperiment(int id, const QString& fileName) {
         MessageBox(ProblemsText(notes), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
 }
 
-void TfmExperiment::LoadSensor(TIniFile* ini, const QString& section, tMySensor& sensor) {
-    tScenarioReader::LoadSensor(*ini, section, sensor);
-}
-
-void TfmExperiment::WriteSection(TIniFile* ini, const QString& section, const QStringList& values) {
-    tScenarioWriter::WriteSection(ini, section, values);
-}
-
 int TfmExperiment::SelectedID() const {
     return tvExperiments->currentItem() ? NodeID(tvExperiments->currentItem()) : -1;
 }
@@ -257,7 +249,7 @@ void TfmExperiment::sbAddClick() {
     const std::vector<TfmMDI*> windows = DescribedWindows(main_);
     const int count = int(windows.size());
     TIniFile ini(fileName);
-    WriteSection(
+    tScenarioWriter::WriteSection(
         &ini, QStringLiteral("General"),
         {QStringLiteral("ID=%1").arg(id), QStringLiteral("ParentID=-1"), QStringLiteral("Name=") + name,
          QStringLiteral("Visible=1"), QStringLiteral("SensorCount=%1").arg(count)});
@@ -298,7 +290,7 @@ void TfmExperiment::sbEditClick() {
     TIniFile ini(fileName);
     QStringList general = ini.ReadSectionValues(QStringLiteral("General"));
     strlist::SetValue(general, QStringLiteral("Name"), name);
-    WriteSection(&ini, QStringLiteral("General"), general);
+    tScenarioWriter::WriteSection(&ini, QStringLiteral("General"), general);
     dmMain->Experiments[id].Name = name;
     node->setText(0, name);
     if (ini.ReadInteger(QStringLiteral("General"), QStringLiteral("SensorCount"), 0) != 0 && ProcessSetup)

@@ -18,7 +18,6 @@ class TActionList;
 class TIniFile;
 class TfmMain;
 struct tMyExperiment;
-struct tMySensor;
 
 class TfmExperiment : public QDialog {
     Q_OBJECT
@@ -53,8 +52,6 @@ public:
     // kMaxNamedProblems of them and then how many more there are.
     static QString ProblemsText(const QStringList& problems);
     static constexpr int kMaxNamedProblems = 30;
-    void LoadSensor(TIniFile* ini, const QString& section, tMySensor& sensor);
-    void WriteSection(TIniFile* ini, const QString& section, const QStringList& values);
 
     // The processing set-up of the add and edit operations: shown with the chooser as owner, the
     // synchronisation box enabled and ticked when synch is set, filled from the experiment when one is

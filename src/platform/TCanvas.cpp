@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -64,10 +63,6 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
         painter_.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), Brush);
     painter_.setPen(FontColor);
     painter_.drawText(x, y + fm.ascent(), text);
-}
-
-void TCanvas::Draw(int x, int y, const QPixmap& picture) {
-    painter_.drawPixmap(x, y, picture);
 }
 
 void TCanvas::DrawFocusRect(const QRect& r) {

@@ -8,7 +8,6 @@
 #include <QPoint>
 
 class QPainter;
-class QPixmap;
 class QRect;
 class QString;
 
@@ -29,7 +28,6 @@ public:
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
     void TextOut(int x, int y, const QString& text);  // background from Brush unless clear
-    void Draw(int x, int y, const QPixmap& picture);
     void DrawFocusRect(const QRect& r);
     QPainter& Painter() { return painter_; }
 

@@ -188,14 +188,6 @@ double TfmV0U9::ToDisplayValue(double v) const {
     }
 }
 
-double TfmV0U9::SolveAdditionRatio(double z) {
-    return tAdditionSolver::SolveAdditionRatio(z);
-}
-
-double TfmV0U9::AdditionFunction(double x, double z) {
-    return tAdditionSolver::AdditionFunction(x, z);
-}
-
 // ---- reply handlers ----
 
 void TfmV0U9::OnGetMinValue0(const QString&, const QString& reply, bool& handled) {
@@ -328,7 +320,7 @@ void TfmV0U9::ComputeAddition() {
     const double z = (e2 - ex) / (e1 - ex);
     lbeZ->setText(FormatFloat(kResultFormat, z));
     const double dc = AdditionIncrement();
-    const double x = SolveAdditionRatio(z);
+    const double x = tAdditionSolver::SolveAdditionRatio(z);
     // A ratio without a root between the bracket's ends gives no concentration.
     if (tAdditionSolver::IsRoot(x, z)) lbeCx->setText(FormatFloat(kResultFormat, dc / x));
 }

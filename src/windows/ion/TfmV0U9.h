@@ -35,9 +35,6 @@ public:
 
     // The value shown for a sensor value v by the chosen quantity.
     double ToDisplayValue(double v) const;
-    // The ratio x = dC / Cx of the standard-addition method for a potential ratio Z.
-    static double SolveAdditionRatio(double z);
-    static double AdditionFunction(double x, double z);
 
     // Handlers of the controls and actions.
     void cbCh0Change();

@@ -287,11 +287,6 @@ void TfmMotionSensor::OnMeasureStop() {
     TfmDatMeasureMDI::OnMeasureStop();
 }
 
-QString TfmMotionSensor::YCaption() const {
-    const Tsp_Axis* a = GetYAxis(Line0);
-    return a ? a->Caption() : QString();
-}
-
 // ---- axis chooser, zero levels, points ----
 
 void TfmMotionSensor::acChooseCoordsExecute() {

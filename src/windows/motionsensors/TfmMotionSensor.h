@@ -87,7 +87,6 @@ public:
 protected:
     // The four lines in their order.
     std::array<Tsp_XYLine*, 4> AxisLines() const { return {Line0, Line1, Line2, Line3}; }
-    QString YCaption() const;
     // Sends one row of the zero-level list; a row with a control character is refused with a message.
     void SendZeroRow(const QString& row, int replyLen);
 
