@@ -26,7 +26,6 @@ public:
     // LastError() holds the system's message.
     bool Open(const QString& path);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
     QString LastError() const { return lastError_; }
     // The system's error number of the last failure (EACCES: no permission to open the port).

@@ -21,7 +21,6 @@ public:
 
     // The pixels of the mask's bottom-left colour are cut out of the button.
     void SetMask(const QImage& mask);
-    const QImage& Mask() const { return mask_; }
 
     void SetEnabled(bool enabled) { setEnabled(enabled); }
     void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }

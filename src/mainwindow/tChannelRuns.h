@@ -18,7 +18,6 @@ public:
     void Clear();
     bool Empty() const { return used_ == 0; }
 
-    const std::vector<unsigned char>& Run(int channel) const { return runs_[channel & 0xFF]; }
     // Calls f(channel, run) for every run in ascending channel order.
     template <typename F>
     void ForEach(F&& f) const {

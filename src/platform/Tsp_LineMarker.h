@@ -13,7 +13,6 @@ public:
 
     using Tsp_PlotMarker::Tsp_PlotMarker;
 
-    TOrientation Orientation() const { return orientation_; }
     void SetOrientation(TOrientation o);
     // Vertical markers stand on the bottom or top axis, horizontal ones on the left or right axis.
     void SetAxis(Tsp_Axis::TAxisKind kind);

@@ -47,7 +47,6 @@ public:
     int MarkerCount() const { return static_cast<int>(markers_.size()); }
     Tsp_PlotMarker* Marker(int index) const;
 
-    TZoomPanDirection Zoom() const { return zoom_; }
     void SetZoom(TZoomPanDirection d) { zoom_ = d; }
     TZoomPanDirection Pan() const { return pan_; }
     void SetPan(TZoomPanDirection d) { pan_ = d; }

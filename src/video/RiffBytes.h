@@ -29,7 +29,6 @@ public:
     }
     void Tag(const char (&s)[5]) { U32(FourCC(s)); }
     void Zeros(int n) { out_.append(n, '\0'); }
-    qsizetype Size() const { return out_.size(); }
 
 private:
     QByteArray& out_;

@@ -150,9 +150,6 @@ public:
     std::function<void(TMPBtnType button, bool& doDefault)> OnClick;
     std::function<void(TMPBtnType button)> OnPostClick;
 
-    // The button row.
-    QToolButton* Button(TMPBtnType button) const { return buttons_[button]; }
-
 private:
     struct CommandFlags {
         bool wait;

@@ -14,7 +14,6 @@ public:
 
     // True when the user confirmed a colour, which is then in Color.
     bool Execute(QWidget* parent);
-    const QString& Name() const { return name_; }
 
     QColor Color = Qt::black;
 

@@ -18,7 +18,6 @@ public:
     tRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent);
     void SetItems(const QStringList& items, int columns);
     QStringList Items() const;
-    int Columns() const { return columns_; }
     int ItemIndex() const;
     void SetItemIndex(int index);
 
