@@ -24,12 +24,6 @@ void Tsp_SpectrLines::AssignSettings(const Tsp_SpectrLines& source) {
     AssignSeriesSettings(source);
 }
 
-Tsp_SpectrLines* Tsp_SpectrLines::Clone(QObject* owner) const {
-    auto* copy = new Tsp_SpectrLines(owner);
-    copy->AssignSettings(*this);
-    return copy;
-}
-
 void Tsp_SpectrLines::Draw(QPainter& painter, const QRect& field) const {
     if (!Plot() || !Active() || Count() == 0) return;
     painter.save();

@@ -11,7 +11,6 @@ public:
     void SetShowBaseLine(bool on);
     void SetShowValueLabels(bool on);
 
-    Tsp_SpectrLines* Clone(QObject* owner) const;
     void AssignSettings(const Tsp_SpectrLines& source);
 
     void DrawLegendMarker(TCanvas& canvas, const QRect& cell) const override;

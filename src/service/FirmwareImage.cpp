@@ -75,10 +75,6 @@ FirmwareImage& TheFirmwareImage() {
     return image;
 }
 
-void ReadSRecordFile(const QString& path) {
-    ReadSRecordFile(path, TheFirmwareImage());
-}
-
 void ReadSRecordFile(const QString& path, FirmwareImage& image) {
     image.Clear();
     QFile file(path);

@@ -27,7 +27,6 @@ FirmwareImage& TheFirmwareImage();
 // malformed record, an address out of range, a checksum error or a record that overlaps an earlier
 // one, and when no data byte was read.
 void ReadSRecordFile(const QString& path, FirmwareImage& image);
-void ReadSRecordFile(const QString& path);
 
 // The image as C source: its lowest address and every data byte of its records in address order,
 // twelve to a line, CR LF line ends.

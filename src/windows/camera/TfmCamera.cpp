@@ -587,10 +587,6 @@ QString TfmCamera::PanelText(int panel) const {
     return stbPanels[panel]->text();
 }
 
-int TfmCamera::PanelWidth(int panel) const {
-    return stbPanels[panel]->width();
-}
-
 void TfmCamera::resizeEvent(QResizeEvent* event) {
     TfmMDI::resizeEvent(event);
     LayoutStatusBar();

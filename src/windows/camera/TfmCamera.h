@@ -90,7 +90,6 @@ public:
     // What the window shows, for the scripted run's state.
     Q_INVOKABLE QJsonObject State() const;
     QString PanelText(int panel) const;
-    int PanelWidth(int panel) const;
     bool Recording() const;
     // The compacted path of the page caption: at most 24 characters, the middle left out.
     static QString CompactPath(const QString& path, int maxChars = 24);
