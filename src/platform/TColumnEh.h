@@ -47,7 +47,6 @@ public:
     void SetReadOnly(bool on) { read_only_ = on; }
     bool Visible() const { return visible_; }
     void SetVisible(bool on);
-    int Width() const { return width_; }
 
     int FooterCount() const { return static_cast<int>(footers_.size()); }
     TColumnFooterEh& Footers(int index);  // grows the list as needed, as footer rows do
@@ -61,6 +60,5 @@ private:
     QString field_name_;
     TColumnTitleEh title_;
     bool read_only_ = false, visible_ = true;
-    int width_ = 64;
     std::vector<TColumnFooterEh> footers_;
 };

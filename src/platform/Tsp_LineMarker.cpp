@@ -34,7 +34,6 @@ void Tsp_LineMarker::AssignSettings(const Tsp_LineMarker& s) {
     orientation_ = s.orientation_;
     top_or_right_ = s.top_or_right_;
     position_ = s.position_;
-    brush_ = s.brush_;
     AssignMarkerSettings(s);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // A full-height (vertical) or full-width (horizontal) line at a value of one axis: readout markers,
 // static markers, zero lines and cross-hairs. Drawn clipped to the plot field.
-#include <QBrush>
 
 #include "Tsp_Axis.h"
 #include "Tsp_PlotMarker.h"
@@ -20,8 +19,6 @@ public:
     Tsp_Axis* Axis() const;  // nullptr without a plot
     double Position() const { return position_; }
     void SetPosition(double value);
-    QBrush Brush() const { return brush_; }
-    void SetBrush(const QBrush& b) { brush_ = b; }
 
     Tsp_LineMarker* Clone(QObject* owner) const;  // settings and plot; owner owns
     void AssignSettings(const Tsp_LineMarker& source);
@@ -33,5 +30,4 @@ private:
     TOrientation orientation_ = moVertical;
     bool top_or_right_ = false;  // top (vertical) or right (horizontal) axis
     double position_ = 0;
-    QBrush brush_{Qt::NoBrush};
 };

@@ -32,7 +32,6 @@ TfmR447::TfmR447(QWidget* owner) : TfmR773(owner) {
     LZeroLine->SetOrientation(Tsp_LineMarker::moHorizontal);
     LZeroLine->SetAxis(Tsp_Axis::akLeft);
     LZeroLine->SetPen(QPen(QColor(128, 0, 128), 1, Qt::DotLine));
-    LZeroLine->SetBrush(Qt::NoBrush);
     LZeroLine->SetWhenDraw(Tsp_PlotMarker::wdBeforeSeries);
     LZeroLine->SetPosition(0);
     LZeroLine->SetPlot(Plot0);
