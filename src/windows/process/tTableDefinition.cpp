@@ -48,19 +48,46 @@ bool IsRowLine(const QString& line, int* number = nullptr) {
     return true;
 }
 
-// The definition's lines other than its rows: its settings, few, looked up by name.
-QStringList Settings(const QStringList& definition) {
-    QStringList settings;
-    for (const QString& line : definition)
-        if (!IsRowLine(line)) settings << line;
-    return settings;
+// The text of a line read a few lines on: a long definition's lines lie apart in memory, and a pass
+// over them would otherwise wait for each in turn.
+void FetchAhead(const QString& line) {
+    const char* text = reinterpret_cast<const char*>(line.constData());
+    __builtin_prefetch(text);
+    __builtin_prefetch(text + 64);
+}
+
+constexpr qsizetype kFetchAhead = 8;
+
+// Each line in turn, the one kFetchAhead on fetched meanwhile.
+template <typename F>
+void ForEachLine(const QStringList& definition, const F& f) {
+    const qsizetype n = definition.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i + kFetchAhead < n) FetchAhead(definition[i + kFetchAhead]);
+        f(definition[i]);
+    }
 }
 
 }  // namespace
 
-int tTableDefinition::BuildFields(TJvMemoryData* table, const QStringList& rowsAndSettings) {
+tTableDefinition::tLines::tLines(const QStringList& definition) : Definition(definition) {
+    Rows.reserve(size_t(definition.size()));
+    ForEachLine(definition, [&](const QString& line) {
+        int n = -1;
+        if (!IsRowLine(line, &n))
+            Settings << line;
+        else if (n >= 0)
+            Rows.emplace_back(n, &line);
+    });
+}
+
+int tTableDefinition::BuildFields(TJvMemoryData* table, const QStringList& definition) {
+    return BuildFields(table, tLines(definition));
+}
+
+int tTableDefinition::BuildFields(TJvMemoryData* table, const tLines& lines) {
     // A name looked up in a long table's definition would pass its every row.
-    const QStringList definition = Settings(rowsAndSettings);
+    const QStringList& definition = lines.Settings;
     const int fieldCount = StrToIntDef(strlist::Value(definition, QStringLiteral("FieldCount")), 0);
     // The scenario reader holds the rows within the cell budget with a note; a definition made
     // elsewhere is held here too, so no table asks for more cells than the budget.
@@ -103,28 +130,28 @@ int tTableDefinition::StartingRows(const QStringList& definition, int recordCoun
     if (fixedRows) return recordCount;
     // Rows up to the last Data line present below the count; a missing line before it is an empty row.
     int rows = 0;
-    for (const QString& line : definition) {
-        if (!line.startsWith(QLatin1String("Data"), Qt::CaseInsensitive)) continue;
+    ForEachLine(definition, [&](const QString& line) {
+        if (!line.startsWith(QLatin1String("Data"), Qt::CaseInsensitive)) return;
         const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 4) continue;
+        if (eq <= 4) return;
         bool ok = false;
         const int n = QStringView(line).mid(4, eq - 4).toInt(&ok);
         if (ok && n >= 0 && n < recordCount && line.at(4).isDigit()) rows = std::max(rows, n + 1);
-    }
+    });
     return rows;
 }
 
 void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition, bool fixedRows) {
-    const int rows = StartingRows(definition, table->Tag(), fixedRows);
-    // The text of every row, read in one pass over the definition: the first line of a row's name
-    // wins, whatever its letter case.
+    Apply(table, tLines(definition), fixedRows);
+}
+
+void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, bool fixedRows) {
+    const int rows = StartingRows(definition.Definition, table->Tag(), fixedRows);
+    // The text of every row: the first line of a row's name wins, whatever its letter case.
     std::vector<const QString*> rowLines(size_t(std::max(rows, 0)), nullptr);
-    for (const QString& line : definition) {
-        int n = -1;
-        if (IsRowLine(line, &n) && n >= 0 && n < rows && !rowLines[size_t(n)]) rowLines[size_t(n)] = &line;
-    }
-    const QStringList settings = Settings(definition);
-    const tNameIndex lines(settings);
+    for (const auto& [n, line] : definition.Rows)
+        if (n < rows && !rowLines[size_t(n)]) rowLines[size_t(n)] = line;
+    const tNameIndex lines(definition.Settings);
     {
         const TDataSetNotifyEvent afterPost = table->AfterPost, afterDelete = table->AfterDelete;
         table->AfterPost = table->AfterDelete = nullptr;
@@ -143,6 +170,8 @@ void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition
         for (int k = 0; k < fieldCount; ++k) fields[size_t(k)] = table->Fields(k);
         table->Reserve(table->RecordCount() + rows);
         for (int n = 0; n < rows; ++n) {
+            if (n + kFetchAhead < rows)
+                if (const QString* ahead = rowLines[size_t(n + kFetchAhead)]) FetchAhead(*ahead);
             try {
                 table->Append();
             } catch (const EAbort&) {
@@ -183,7 +212,8 @@ void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition
 }
 
 int tTableDefinition::Build(TJvMemoryData* table, const QStringList& definition, bool fixedRows) {
-    const int fieldCount = BuildFields(table, definition);
-    Apply(table, definition, fixedRows);
+    const tLines lines(definition);
+    const int fieldCount = BuildFields(table, lines);
+    Apply(table, lines, fixedRows);
     return fieldCount;
 }
