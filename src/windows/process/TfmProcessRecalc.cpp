@@ -57,6 +57,18 @@ void StoreFieldNumber(TJvMemoryData* t, const TField* f, double v) {
     }
 }
 
+namespace {
+
+// A text value made in place: the same value as QVariant(text.toString()), without the count of the
+// text's references going up for the value and down for the text gone.
+QVariant TextValue(QStringView text) {
+    QVariant v{QMetaType::fromType<QString>()};
+    *static_cast<QString*>(v.data()) = text.toString();
+    return v;
+}
+
+}  // namespace
+
 void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
     switch (f->DataType()) {
         case ftFloat: {
@@ -84,9 +96,8 @@ void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
         }
         case ftString:
             // An empty item is a null text, as an item read into a text of its own was.
-            t->SetFieldValue(f->Index(), text.isEmpty() ? QString()
-                                         : f->Size() > 0 ? text.left(f->Size()).toString()
-                                                         : text.toString());
+            t->SetFieldValue(f->Index(), text.isEmpty() ? QVariant(QString())
+                                                        : TextValue(f->Size() > 0 ? text.left(f->Size()) : text));
             break;
         case ftBlob:
             t->SetFieldValue(f->Index(), text.toLatin1());
