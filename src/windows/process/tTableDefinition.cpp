@@ -48,37 +48,17 @@ bool IsRowLine(const QString& line, int* number = nullptr) {
     return true;
 }
 
-// The text of a line read a few lines on: a long definition's lines lie apart in memory, and a pass
-// over them would otherwise wait for each in turn.
-void FetchAhead(const QString& line) {
-    const char* text = reinterpret_cast<const char*>(line.constData());
-    __builtin_prefetch(text);
-    __builtin_prefetch(text + 64);
-}
-
-constexpr qsizetype kFetchAhead = 8;
-
-// Each line in turn, the one kFetchAhead on fetched meanwhile.
-template <typename F>
-void ForEachLine(const QStringList& definition, const F& f) {
-    const qsizetype n = definition.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i + kFetchAhead < n) FetchAhead(definition[i + kFetchAhead]);
-        f(definition[i]);
-    }
-}
-
 }  // namespace
 
 tTableDefinition::tLines::tLines(const QStringList& definition) : Definition(definition) {
     Rows.reserve(size_t(definition.size()));
-    ForEachLine(definition, [&](const QString& line) {
+    for (const QString& line : definition) {
         int n = -1;
         if (!IsRowLine(line, &n))
             Settings << line;
         else if (n >= 0)
             Rows.emplace_back(n, &line);
-    });
+    }
 }
 
 int tTableDefinition::BuildFields(TJvMemoryData* table, const QStringList& definition) {
@@ -130,14 +110,14 @@ int tTableDefinition::StartingRows(const QStringList& definition, int recordCoun
     if (fixedRows) return recordCount;
     // Rows up to the last Data line present below the count; a missing line before it is an empty row.
     int rows = 0;
-    ForEachLine(definition, [&](const QString& line) {
-        if (!line.startsWith(QLatin1String("Data"), Qt::CaseInsensitive)) return;
+    for (const QString& line : definition) {
+        if (!line.startsWith(QLatin1String("Data"), Qt::CaseInsensitive)) continue;
         const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 4) return;
+        if (eq <= 4) continue;
         bool ok = false;
         const int n = QStringView(line).mid(4, eq - 4).toInt(&ok);
         if (ok && n >= 0 && n < recordCount && line.at(4).isDigit()) rows = std::max(rows, n + 1);
-    });
+    }
     return rows;
 }
 
@@ -170,8 +150,6 @@ void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, boo
         for (int k = 0; k < fieldCount; ++k) fields[size_t(k)] = table->Fields(k);
         table->Reserve(table->RecordCount() + rows);
         for (int n = 0; n < rows; ++n) {
-            if (n + kFetchAhead < rows)
-                if (const QString* ahead = rowLines[size_t(n + kFetchAhead)]) FetchAhead(*ahead);
             try {
                 table->Append();
             } catch (const EAbort&) {
