@@ -84,14 +84,6 @@ void TJvMemoryData::Reserve(int records) {
     values_.reserve((n + 1) * fields_.size());
 }
 
-QVariant* TJvMemoryData::Buffer() {
-    return state_ == dsInsert ? values_.data() + ids_.size() * fields_.size() : edited_.data();
-}
-
-const QVariant* TJvMemoryData::Buffer() const {
-    return state_ == dsInsert ? values_.data() + ids_.size() * fields_.size() : edited_.data();
-}
-
 static_assert(QTypeInfo<QVariant>::isRelocatable);
 
 void TJvMemoryData::EraseValues(size_t record) {
@@ -292,7 +284,7 @@ void TJvMemoryData::SetFieldValue(int field, QVariant&& v) {
     if (state_ != dsEdit && state_ != dsInsert)
         throw Exception(QStringLiteral("Dataset not in edit or insert mode"));
     Buffer()[field] = std::move(v);
-    NotifyRecordChanged(fields_[field].get());
+    if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
 }
 
 QVariant TJvMemoryData::StoredValue(int record, int field) const {

@@ -101,8 +101,12 @@ private:
     void NotifyState();
     void EraseValues(size_t record);  // the values of a record taken out
     // The values of the record being edited or appended.
-    QVariant* Buffer();
-    const QVariant* Buffer() const;
+    QVariant* Buffer() {
+        return state_ == dsInsert ? values_.data() + ids_.size() * fields_.size() : edited_.data();
+    }
+    const QVariant* Buffer() const {
+        return state_ == dsInsert ? values_.data() + ids_.size() * fields_.size() : edited_.data();
+    }
 
     std::vector<std::unique_ptr<TField>> fields_;
     // The records: their ids, ascending (records are appended with a new id or removed), and their

@@ -96,8 +96,9 @@ void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
         }
         case ftString:
             // An empty item is a null text, as an item read into a text of its own was.
-            t->SetFieldValue(f->Index(), text.isEmpty() ? QVariant(QString())
-                                                        : TextValue(f->Size() > 0 ? text.left(f->Size()) : text));
+            t->SetFieldValue(f->Index(), text.isEmpty()
+                                             ? QVariant(QString())
+                                             : TextValue(f->Size() > 0 ? text.left(f->Size()) : text));
             break;
         case ftBlob:
             t->SetFieldValue(f->Index(), text.toLatin1());

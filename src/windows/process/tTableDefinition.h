@@ -6,6 +6,7 @@
 // processing window and the set-up dialog's previews both build their tables here, so a preview shows
 // what the window will show.
 #include <QStringList>
+#include <QStringView>
 #include <utility>
 #include <vector>
 
@@ -15,14 +16,14 @@ class TField;
 class tTableDefinition {
 public:
     // A definition's lines gone through once: its settings (few, looked up by name) apart from its
-    // rows, each row line named exactly Data<n> with its n, in the definition's order. It reads the
-    // definition in place: the definition outlives it unchanged.
+    // rows, each row line named exactly Data<n> with its n and its text, in the definition's order. It
+    // reads the definition in place: the definition outlives it unchanged.
     class tLines {
     public:
         explicit tLines(const QStringList& definition);
         const QStringList& Definition;
         QStringList Settings;
-        std::vector<std::pair<int, const QString*>> Rows;
+        std::vector<std::pair<int, QStringView>> Rows;
     };
 
     // Closes the table, defines its fields anew and opens it empty; returns the FieldCount the
