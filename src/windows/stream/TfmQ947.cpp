@@ -1,6 +1,7 @@
 #include "TfmQ947.h"
 
 #include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
 
 TfmQ947::TfmQ947(QWidget* owner) : TfmF729(owner, QStringLiteral("m, г")) {
     setObjectName(QStringLiteral("fmQ947"));
