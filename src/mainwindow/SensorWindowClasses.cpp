@@ -10,7 +10,8 @@
 #include "tSensorWindowFactory.h"
 
 void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
-    for (const tSensorWindowRow& row : tSensorWindowTable::Rows()) factory.Register(row.ClassName, row.Create);
+    for (const tSensorWindowRow& row : tSensorWindowTable::Rows())
+        factory.Register(row.ClassName, row.Create);
     // The window of devices that stream several quantities at once asks after the device behind it.
     TfmMultiSensor::FindLink = [](QWidget* owner, int tag, TfmMultiSensor::tLink& link) {
         auto* main = qobject_cast<TfmMain*>(owner);

@@ -42,7 +42,8 @@ int SensorsWithWindows(const char* path) {
         }
         std::set<int> ports;
         for (const sim::SensorConfig& sensor : device.sensors)
-            if (sensor.port >= 0 && sensor.port < device.ports && sensor.state.empty()) ports.insert(sensor.port);
+            if (sensor.port >= 0 && sensor.port < device.ports && sensor.state.empty())
+                ports.insert(sensor.port);
         count += static_cast<int>(ports.size());
     }
     return count;
