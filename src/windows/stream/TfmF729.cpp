@@ -48,7 +48,7 @@ void TfmF729::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
     LockForMeasure(true);
     HideMarking();
-    tContinueCurve::Apply(Owner(), Line0, Plot0->BottomAxis(), FMinX, FMaxX);
+    tContinueCurve::Apply(Line0, Plot0->BottomAxis(), FMinX, FMaxX);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     StartAverage();
 }
