@@ -158,7 +158,7 @@ void tSingleLine::StartLine(bool continueCurve) {
     Markers.Hide();
     bb0->hide();
     if (continueCurve) {
-        tContinueCurve::Apply(window_->Owner(), Line0, Plot0->BottomAxis(), window_->FMinX, window_->FMaxX);
+        tContinueCurve::Apply(Line0, Plot0->BottomAxis(), window_->FMinX, window_->FMaxX);
     } else {
         Line0->Clear();
         ShowXLimits();

@@ -318,7 +318,7 @@ void TfmV047::OnMeasureStart() {
     for (const auto& c : channels) {
         tStreamPlot::SetZoomable(c.plot, false);
         c.plot->LeftAxis()->SetMinMax(c.min, c.max);
-        tContinueCurve::Apply(Owner(), c.line, c.line->Plot()->BottomAxis(), FMinX, FMaxX);
+        tContinueCurve::Apply(c.line, c.line->Plot()->BottomAxis(), FMinX, FMaxX);
         c.moving->SetVisible(false);
         c.fixed->SetVisible(false);
         c.box->setEnabled(false);

@@ -388,7 +388,7 @@ void TfmV0U9::OnMeasureStart() {
     tStreamPlot::SetActionsEnabled(this, false);
     tStreamPlot::SetZoomable(Plot0, false);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    tContinueCurve::Apply(Owner(), Line0, Line0->Plot()->BottomAxis(), FMinX, FMaxX);
+    tContinueCurve::Apply(Line0, Line0->Plot()->BottomAxis(), FMinX, FMaxX);
     LineMarker0->SetVisible(false);
     StaticMarker0->SetVisible(false);
     for (QWidget* w : std::initializer_list<QWidget*>{cbCh0, tbCh0Base, tbCh0User}) w->setEnabled(false);

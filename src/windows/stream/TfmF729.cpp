@@ -48,7 +48,7 @@ void TfmF729::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
     LockForMeasure(true);
     HideMarking();
-    tContinueCurve::Apply(Owner(), Line0, Plot0->BottomAxis(), FMinX, FMaxX);
+    tContinueCurve::Apply(Line0, Plot0->BottomAxis(), FMinX, FMaxX);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     StartAverage();
 }
@@ -81,14 +81,4 @@ void TfmF729::AddMarkedPoint() {
 void TfmF729::AddToProcess() {
     if (bb0->isHidden()) return;
     AddMarkedPoint();
-}
-
-TfmQ947::TfmQ947(QWidget* owner) : TfmF729(owner, QStringLiteral("m, г")) {
-    setObjectName(QStringLiteral("fmQ947"));
-}
-
-bool TfmQ947::GetLastValue(int, double* value) {
-    if (Line0->Count() == 0) return false;
-    if (value) *value = Line0->Y(Line0->Count() - 1);
-    return true;
 }
