@@ -356,6 +356,10 @@ void TDBGridEh::DefaultDrawColumnCell(TCanvas& c, const QRect& r, int, TColumnEh
     if (s.Focused) c.DrawFocusRect(r);
 }
 
+QImage TDBGridEh::GrabBitmap(bool visibleAreaOnly) {
+    return (visibleAreaOnly ? view_->viewport()->grab() : grab()).toImage();
+}
+
 bool TDBGridEh::HandleEditKey(QKeyEvent* e) {
     const QModelIndex idx = view_->currentIndex();
     TColumnEh* c = VisibleColumn(idx.column());

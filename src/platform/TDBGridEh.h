@@ -68,6 +68,7 @@ public:
 
     // Cell text as drawn by default: background, text, focus frame.
     void DefaultDrawColumnCell(TCanvas& c, const QRect& r, int dataCol, TColumnEh* col, TGridDrawState s);
+    QImage GrabBitmap(bool visibleAreaOnly = false);
     void Refresh();  // re-reads the table and the footers
     QTableView* View() const { return view_; }
     bool Editable(const TColumnEh* column) const;
