@@ -1,7 +1,7 @@
 #pragma once
-// Pieces the two-state windows build their forms from: a place in the control bar, the window's body
-// below it, all actions of the form at once, the readout label's copy, the sensor's signal view
-// button and the markers a click places.
+// Pieces the two-state windows are built from: a place in the control bar, the window's body below
+// it, all the window's actions at once, the readout label's copy, the sensor's signal view button and
+// the markers a click places.
 #include <QColor>
 #include <QString>
 #include <functional>

@@ -105,7 +105,7 @@ void TfmMultiChannel::CreateComponents() {
     disconnect(cbInterpol, &QComboBox::activated, this, nullptr);
 
     chAVG->setChecked(false);
-    chAVG->setMinimumWidth(90);  // no narrower than the form gives it, and never cutting its caption
+    chAVG->setMinimumWidth(90);  // at least 90 pixels, and never cutting its caption
     chAVG->show();
     edAVG->setProperty("Tag", 1);
     sbMarker->show();

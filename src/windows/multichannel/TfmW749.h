@@ -11,6 +11,6 @@ public:
 
     void cbChannelChange() override;
 
-    // The label of the form that no channel uses.
+    // An empty label on the first panel; no channel writes to it.
     QLabel* lb1 = nullptr;
 };
