@@ -25,6 +25,7 @@ TfmG547::TfmG547(QWidget* owner) : TfmIntervalMDI(owner, QStringLiteral("D, мк
     acToolsFreq->setShortcut(QKeySequence());
     SetXLimits(FMinX, FMaxX);
     SetYLimits(FMinY, FMaxY);
+    LockActionsWhileMeasuring();
     resize(648, 465);
 }
 
@@ -73,7 +74,6 @@ void TfmG547::SetYLimits(double min, double max) {
 }
 
 void TfmG547::OnMeasureStart() {
-    tDigitalForm::EnableActions(this, false);
     TfmIntervalMDI::OnMeasureStart();
     Plot0->BottomAxis()->SetMinMax(0, kInterval);
     if (Tsp_Axis* a = GetXAxis(Line1)) a->SetMinMax(FMinX, FMaxX);
@@ -81,7 +81,6 @@ void TfmG547::OnMeasureStart() {
 }
 
 void TfmG547::OnMeasureStop() {
-    tDigitalForm::EnableActions(this, true);
     TfmIntervalMDI::OnMeasureStop();
 }
 

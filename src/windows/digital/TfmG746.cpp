@@ -175,6 +175,7 @@ TfmG746::TfmG746(QWidget* owner) : TfmBinMeasureMDI(owner) {
     AddCommandHandler(QStringLiteral("SENSOR_TYPE"), &W::OnSetSensorType);
     resize(842, 534);
     LockWhileMeasuring({tbCooperative, sbSignal, cbSensorType});
+    LockActionsWhileMeasuring();
 }
 
 TfmG746::~TfmG746() = default;
@@ -320,7 +321,6 @@ void TfmG746::AddValues(std::vector<double>* values, unsigned char channel, int)
 
 void TfmG746::OnMeasureStart() {
     TfmBinMeasureMDI::OnMeasureStart();
-    tDigitalForm::EnableActions(this, false);
     static const char* const kAutoPower[] = {"AUTO_POWER=0", "AUTO_POWER=1", "AUTO_POWER=I"};
     const int choice = cbAutoPower->currentIndex();
     SendCommand(QString::fromLatin1(choice >= 0 && choice < 3 ? kAutoPower[choice] : "AUTO_POWER=N"),
@@ -340,7 +340,6 @@ void TfmG746::OnMeasureStart() {
 }
 
 void TfmG746::OnMeasureStop() {
-    tDigitalForm::EnableActions(this, true);
     for (int n = 0; n < kChannels; ++n) {
         Plot[n]->SetZoom(zpdHorizontal);
         Plot[n]->SetPan(zpdHorizontal);

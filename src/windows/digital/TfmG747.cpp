@@ -66,6 +66,7 @@ TfmG747::TfmG747(QWidget* owner) : TfmSingleStateMDI(owner) {
     Plot0->installEventFilter(this);
     resize(552, 191);
     LockWhileMeasuring({sbSignal});
+    LockActionsWhileMeasuring();
 }
 
 TfmG747::~TfmG747() = default;
@@ -99,7 +100,6 @@ void TfmG747::AddValues(std::vector<double>* values, unsigned char channel, int)
 
 void TfmG747::OnMeasureStart() {
     TfmSingleStateMDI::OnMeasureStart();
-    tDigitalForm::EnableActions(this, false);
     Line0->Clear();
     if (Tsp_Axis* a = GetXAxis(Line0)) a->SetMinMax(FMinX, FMaxX);
     Plot0->SetZoom(zpdNone);
@@ -111,7 +111,6 @@ void TfmG747::OnMeasureStart() {
 }
 
 void TfmG747::OnMeasureStop() {
-    tDigitalForm::EnableActions(this, true);
     Plot0->SetZoom(zpdHorizontal);
     Plot0->SetPan(zpdHorizontal);
     StaticMarker0->SetPosition(0);

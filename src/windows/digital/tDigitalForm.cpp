@@ -30,10 +30,6 @@ void tDigitalForm::SetBody(TfmMeasureMDI* window, QWidget* body) {
     layout->insertWidget(1, body, 1);
 }
 
-void tDigitalForm::EnableActions(QWidget* window, bool enabled) {
-    tStreamPlot::SetActionsEnabled(window, enabled);
-}
-
 Tsp_XYPlot* tDigitalForm::NewPlot(QWidget* parent, const QString& name) {
     auto* plot = new Tsp_XYPlot(parent);
     plot->setObjectName(name);

@@ -1,13 +1,11 @@
 #include "tStreamPlot.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QLabel>
 #include <iterator>
 
-#include "ActionList.h"
 #include "PlainStreamPlot.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_Axis.h"
@@ -71,21 +69,6 @@ void tStreamPlot::UndoZoom(TfmMeasureMDI* window, Tsp_XYPlot* plot) {
     window->PopAxisLimits(plot->BottomAxis());
     window->PopAxisLimits(plot->RightAxis());
     window->PopAxisLimits(plot->TopAxis());
-}
-
-void tStreamPlot::SetZoomable(Tsp_XYPlot* plot, bool on) {
-    plot->SetZoom(on ? zpdBoth : zpdNone);
-    plot->SetPan(on ? zpdBoth : zpdNone);
-}
-
-void tStreamPlot::SetActionsEnabled(QWidget* window, bool on) {
-    for (TActionList* list : window->findChildren<TActionList*>())
-        for (QAction* a : list->Actions()) a->setEnabled(on);
-}
-
-void tStreamPlot::LockForMeasure(QWidget* window, Tsp_XYPlot* plot, bool locked) {
-    SetActionsEnabled(window, !locked);
-    SetZoomable(plot, !locked);
 }
 
 void tStreamPlot::PlaceAddButton(QWidget* controlBar, Tsp_XYPlot* plot, QWidget* button) {

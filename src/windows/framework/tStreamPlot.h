@@ -3,8 +3,7 @@
 // with the quantity's caption, bottom axis "t, с", 11 ticks, labels "###0.##", dotted grey grid on
 // both, zooming with the Alt key), its line, the zoom history (each zoom pushes the axis's limits, a
 // double click undoes one step on every axis), the add button's place at the plot's top right
-// corner, copying a readout, and locking the window while it measures. Every sensor window takes its
-// plot and form handlers from here.
+// corner and copying a readout. Every sensor window takes its plot and form handlers from here.
 #include <QColor>
 #include <QString>
 #include <initializer_list>
@@ -33,12 +32,6 @@ public:
     static void ConnectZoomHistory(TfmMeasureMDI* window, Tsp_XYPlot* plot);
     // One zoom step undone on the left, bottom, right and top axes.
     static void UndoZoom(TfmMeasureMDI* window, Tsp_XYPlot* plot);
-    // Zooming and panning both ways, or neither.
-    static void SetZoomable(Tsp_XYPlot* plot, bool on);
-    // Every action of the window's action lists enabled or disabled.
-    static void SetActionsEnabled(QWidget* window, bool on);
-    // The window locked while it measures, or unlocked: its actions, and the plot's zooming and panning.
-    static void LockForMeasure(QWidget* window, Tsp_XYPlot* plot, bool locked);
     // The add button at the plot's top right corner, 5 pixels under the control bar (its height
     // counted while it is not hidden), in front.
     static void PlaceAddButton(QWidget* controlBar, Tsp_XYPlot* plot, QWidget* button);

@@ -36,6 +36,8 @@ TfmMotionWindow::TfmMotionWindow(QWidget* owner, const std::vector<tMotionLine>&
         Plot0MouseUp(button, x, y);
     };
     tStreamPlot::ConnectZoomHistory(this, Plot0);
+    LockActionsWhileMeasuring();
+    LockZoomWhileMeasuring({Plot0});
     Plot0->OnDrawEnd = [this](Tsp_XYPlot*, TCanvas& canvas) { Plot0DrawEnd(canvas); };
 
     for (const tMotionLine& l : lines) {
@@ -50,6 +52,7 @@ TfmMotionWindow::TfmMotionWindow(QWidget* owner, const std::vector<tMotionLine>&
         readouts_.push_back(l.Readout);
         headers_.push_back(l.Header);
     }
+    Line0 = lines_.front();
     LineMarker0 = MakeMarker("LineMarker0", QColor(255, 255, 0), false);
     StaticMarker0 = MakeMarker("StaticMarker0", QColor(0, 255, 0), false);
 
@@ -112,7 +115,6 @@ void TfmMotionWindow::SetXLimits(double min, double max) {
 // ---- measuring ----
 
 void TfmMotionWindow::StartLines() {
-    tStreamPlot::LockForMeasure(this, Plot0, true);
     for (Tsp_XYLine* line : lines_) line->Clear();
     for (Tsp_LineMarker* m : {LineMarker0, StaticMarker0}) {
         m->SetVisible(false);
@@ -123,7 +125,6 @@ void TfmMotionWindow::StartLines() {
 }
 
 void TfmMotionWindow::StopLines() {
-    tStreamPlot::LockForMeasure(this, Plot0, false);
     StaticMarker0->SetPosition(0);
     StaticMarker0->SetTag(0);
     FormResize();

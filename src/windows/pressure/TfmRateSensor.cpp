@@ -67,6 +67,7 @@ TfmRateSensor::TfmRateSensor(QWidget* owner, const tRateRules& rules)
 
 void TfmRateSensor::CreateComponents() {
     Plot1 = new Tsp_XYPlot(this);
+    LockZoomWhileMeasuring({Plot1});
     Plot1->setObjectName(QStringLiteral("Plot1"));
     Plot1->LeftAxis()->SetCaption(rules_.rateCaption);
     Plot1->LeftAxis()->SetTicksCount(rules_.rateTicks);
@@ -129,7 +130,6 @@ void TfmRateSensor::OnMeasureStart() {
     }
     Plot1->BottomAxis()->SetMinMax(rules_.rateMinX, rules_.rateMaxX);
     Plot1->LeftAxis()->SetMinMax(rules_.rateMinY, rules_.rateMaxY);
-    tStreamPlot::SetZoomable(Plot1, false);
     FLevelMin = 10000;
     FLevelMax = -10000;
     FPeriodStart = -1;
@@ -138,7 +138,6 @@ void TfmRateSensor::OnMeasureStart() {
 }
 
 void TfmRateSensor::OnMeasureStop() {
-    tStreamPlot::SetZoomable(Plot1, true);
     StaticMarker1->SetPosition(0);
     StaticMarker1->SetTag(0);
     TfmCalibratedSensor::OnMeasureStop();

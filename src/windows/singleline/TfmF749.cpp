@@ -49,6 +49,8 @@ void TfmF749::CreateComponents() {
     lbData = tBarControls::Readout(this);
 
     Plot0 = CreatePlainStreamPlot(this);
+    LockActionsWhileMeasuring();
+    LockZoomWhileMeasuring({Plot0});
     Plot0->LeftAxis()->SetCaption(QStringLiteral("a, °"));
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, c"));
     tStreamPlot::GridAxes({Plot0->LeftAxis(), Plot0->BottomAxis()}, QStringLiteral("###0.##"));
@@ -200,7 +202,6 @@ void TfmF749::EnableChoices(bool enabled) {
 
 void TfmF749::OnMeasureStart() {
     TfmDatCMeasureMDI::OnMeasureStart();
-    tStreamPlot::LockForMeasure(this, Plot0, true);
     Line0->Clear();
     Line1->Clear();
     Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
@@ -219,7 +220,6 @@ void TfmF749::OnMeasureStart() {
 
 void TfmF749::OnMeasureStop() {
     TfmDatCMeasureMDI::OnMeasureStop();
-    tStreamPlot::LockForMeasure(this, Plot0, false);
     bb0->show();
     bb1->show();
     FormResize();
