@@ -6,7 +6,6 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tDigitalForm.h"
 #include "tSingleStateStream.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "ActionList.h"
 #include "DeviceTypes.h"
 #include "PlainStreamPlot.h"
 #include "TfmMeasureMDI.h"

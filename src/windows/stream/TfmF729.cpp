@@ -8,7 +8,6 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tEntryModePlacer.h"
-#include "tStreamExport.h"
 
 TfmF729::TfmF729(QWidget* owner) : TfmF729(owner, QStringLiteral("t, °C")) {}
 
