@@ -367,7 +367,8 @@ void ExpectRunLock(const QString& model, std::initializer_list<const char*> cont
     Window<W> win(model);
     auto expectUsable = [&](bool usable) {
         for (TActionList* list : win.w->template findChildren<TActionList*>())
-            for (QAction* a : list->Actions()) EXPECT_EQ(a->isEnabled(), usable) << a->objectName().toStdString();
+            for (QAction* a : list->Actions())
+                EXPECT_EQ(a->isEnabled(), usable) << a->objectName().toStdString();
         EXPECT_EQ(win.w->Plot0->Zoom(), usable ? zpdBoth : zpdNone);
         EXPECT_EQ(win.w->Plot0->Pan(), usable ? zpdBoth : zpdNone);
         for (const char* name : controls) {

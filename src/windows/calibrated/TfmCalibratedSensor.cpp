@@ -51,7 +51,8 @@ tSingleLine::tLook Look() {
 
 }  // namespace
 
-TfmCalibratedSensor::TfmCalibratedSensor(QWidget* owner) : TfmDatCMeasureMDI(owner), tSingleLine(this, Look()) {
+TfmCalibratedSensor::TfmCalibratedSensor(QWidget* owner)
+    : TfmDatCMeasureMDI(owner), tSingleLine(this, Look()) {
     setObjectName(QStringLiteral("fmCalibratedSensor"));
     sbAutoMinMax = tBarControls::Button(this, "sbAutoMinMax", QStringLiteral("⤢"),
                                         &TfmCalibratedSensor::sbAutoMinMaxClick);

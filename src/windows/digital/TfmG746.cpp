@@ -71,6 +71,8 @@ TfmG746::TfmG746(QWidget* owner) : TfmBinMeasureMDI(owner) {
             Plot0MouseUp(n, b, x);
         };
         Plot[n] = p;
+        // Zoomed and panned along time only, once the first run has ended.
+        LockZoomWhileMeasuring({p}, zpdHorizontal);
 
         Line[n] = new Tsp_XYLine(this);
         Line[n]->setObjectName(Numbered("Line", n));
@@ -333,16 +335,12 @@ void TfmG746::OnMeasureStart() {
         LineMarker[n]->SetVisible(false);
         StaticMarker[n]->SetVisible(false);
         bb[n]->hide();
-        Plot[n]->SetZoom(zpdNone);
-        Plot[n]->SetPan(zpdNone);
     }
     acPower->setEnabled(false);
 }
 
 void TfmG746::OnMeasureStop() {
     for (int n = 0; n < kChannels; ++n) {
-        Plot[n]->SetZoom(zpdHorizontal);
-        Plot[n]->SetPan(zpdHorizontal);
         StaticMarker[n]->SetPosition(0);
         bb[n]->setVisible(!Plot[n]->isHidden());
     }

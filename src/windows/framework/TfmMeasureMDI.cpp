@@ -407,8 +407,8 @@ void TfmMeasureMDI::LockActionsWhileMeasuring() {
     actionsLocked_ = true;
 }
 
-void TfmMeasureMDI::LockZoomWhileMeasuring(std::initializer_list<Tsp_XYPlot*> plots) {
-    zoomLocked_.insert(zoomLocked_.end(), plots.begin(), plots.end());
+void TfmMeasureMDI::LockZoomWhileMeasuring(std::initializer_list<Tsp_XYPlot*> plots, TZoomPanDirection free) {
+    for (Tsp_XYPlot* plot : plots) zoomLocked_.emplace_back(plot, free);
 }
 
 void TfmMeasureMDI::LockForMeasure(bool locked) {
@@ -417,10 +417,10 @@ void TfmMeasureMDI::LockForMeasure(bool locked) {
     if (actionsLocked_)
         for (TActionList* list : findChildren<TActionList*>())
             for (QAction* a : list->Actions()) a->setEnabled(!locked);
-    for (Tsp_XYPlot* plot : zoomLocked_)
+    for (const auto& [plot, free] : zoomLocked_)
         if (plot) {
-            plot->SetZoom(locked ? zpdNone : zpdBoth);
-            plot->SetPan(locked ? zpdNone : zpdBoth);
+            plot->SetZoom(locked ? zpdNone : free);
+            plot->SetPan(locked ? zpdNone : free);
         }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Experiment.h"
+#include "PlotTypes.h"
 #include "TfmMDI.h"
 #include "tAutoAdd.h"
 #include "tBoundedInt.h"
@@ -235,8 +236,8 @@ public:
     void LockWhileMeasuring(std::initializer_list<QWidget*> controls);
     // every action of the window's action lists is disabled (all of them enabled again at the stop);
     void LockActionsWhileMeasuring();
-    // the plots stop zooming and panning (both ways again at the stop).
-    void LockZoomWhileMeasuring(std::initializer_list<Tsp_XYPlot*> plots);
+    // the plots stop zooming and panning (in the free directions again at the stop).
+    void LockZoomWhileMeasuring(std::initializer_list<Tsp_XYPlot*> plots, TZoomPanDirection free = zpdBoth);
 
 protected:
     void FormDestroy() override;
@@ -280,7 +281,7 @@ private:
     void LockForMeasure(bool locked);
     // Locked while measuring, in the order they were named.
     std::vector<QPointer<QWidget>> measureLocked_;
-    std::vector<QPointer<Tsp_XYPlot>> zoomLocked_;
+    std::vector<std::pair<QPointer<Tsp_XYPlot>, TZoomPanDirection>> zoomLocked_;
     bool actionsLocked_ = false;
     // WindowLines' list, and the count of series changes when it was made (-1: to be made).
     QList<Tsp_XYLine*> windowLines_;

@@ -38,10 +38,10 @@ public:
         // The static marker and the add button bb0 (hidden until the first measurement has ended;
         // the markers are placed only while it shows).
         bool marking = true;
-        int staticPen = 2;         // the pen width of the static and the horizontal markers
-        bool horizontal = true;    // the horizontal pair and its button
+        int staticPen = 2;       // the pen width of the static and the horizontal markers
+        bool horizontal = true;  // the horizontal pair and its button
         QSize addButton{24, 24};
-        QString addHint;           // the add button's tool tip
+        QString addHint;  // the add button's tool tip
         tStreamMarkers::tStyle style = tStreamMarkers::tStyle::ThreeLine;
         // A right click left of the plot resets the static marker; its readout gives X at the moving
         // marker's sample rather than at its position.
