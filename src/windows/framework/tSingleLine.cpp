@@ -134,6 +134,10 @@ void tSingleLine::bb0Click() {
     tPointAddedNotice::Post(window_->Tag);
 }
 
+void tSingleLine::Plot0DblClick() {
+    tStreamPlot::UndoZoom(window_, Plot0);
+}
+
 void tSingleLine::FormResize() {
     if (bb0) tStreamPlot::PlaceAddButton(window_->cbMDI, Plot0, bb0);
 }

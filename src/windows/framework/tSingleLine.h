@@ -58,6 +58,8 @@ public:
     virtual void Plot0MouseUp(TMouseButton button, int x, int y);
     // The marked point into the processing table, then the notice of the added point.
     virtual void bb0Click();
+    // One zoom step undone on every axis, as a double click on the plot does.
+    void Plot0DblClick();
     // Places the add button.
     void FormResize();
 

@@ -11,7 +11,6 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tStreamPlot.h"
 #include "tStreamReplies.h"
 
 namespace {
@@ -124,10 +123,6 @@ void TfmStreamWindow::AverageChannel0(const std::vector<double>* values, unsigne
 
 double TfmStreamWindow::NextTimeX(int count, double period) const {
     return tStreamAverager::TimeX(Line0->Count(), count, period);
-}
-
-void TfmStreamWindow::Plot0DblClick() {
-    tStreamPlot::UndoZoom(this, Plot0);
 }
 
 void TfmStreamWindow::resizeEvent(QResizeEvent* event) {

@@ -41,9 +41,6 @@ public:
     // captions and limits, the markers and the add button.
     Q_INVOKABLE QJsonObject State();
 
-    // Handlers of the controls and actions.
-    void Plot0DblClick();
-
 protected:
     // A measurement begins: Line0 emptied, the plot at the limits, a fresh average.
     void BeginMeasure();
