@@ -14,6 +14,7 @@
 //   post, after                 39         42         42           42
 //   edit last, before / after  279 / 55                   246 336 / 232
 //   delete last, before / after 394 / 82                  292 485 / 2 093
+//     then, kept rows and footer re-read 82 / 79             2 058 / 184-191
 //   grid shown, before / after  30 / 2.0                      436 / 1.9
 // The figures of earlier rounds: before 5.11 / 5.65 / 38.6 ms, then 0.26 / 0.36 / 2.66 ms (wall) for
 // 1 000 / 10 000 / 100 000 records.

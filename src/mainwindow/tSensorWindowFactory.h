@@ -1,8 +1,8 @@
 #pragma once
 // Constructs the measurement window of a dispatch row. Window classes register their constructors by
-// class name; a class that has none opens as the plain window of its family, and a family without
-// one as the plain window of the family it is built on, down to TfmMeasureMDI. Every window is
-// constructed with the main window as owner.
+// class name (the program's factory takes each row's own); a class that has none opens as the window
+// set for its family, and a family without one as that of the family it is built on, down to
+// TfmMeasureMDI. Every window is constructed with the main window as owner.
 #include <QString>
 #include <functional>
 #include <map>
@@ -16,7 +16,7 @@ class tSensorWindowFactory {
 public:
     using Constructor = std::function<TfmMeasureMDI*(QWidget* owner)>;
 
-    // The program's factory, with the classes of RegisterSensorWindowClasses.
+    // The program's factory, with the classes of RegisterSensorWindowClasses: those of the dispatch table.
     static tSensorWindowFactory& Instance();
 
     void Register(const QString& className, Constructor constructor);
@@ -35,5 +35,6 @@ private:
     std::map<tWindowFamily, Constructor> fallbacks_;
 };
 
-// Registers the window classes the program has (SensorWindowClasses.cpp).
+// Registers the window classes the program has, each dispatch row's with the row's constructor, and
+// sets those windows' hooks (SensorWindowClasses.cpp).
 void RegisterSensorWindowClasses(tSensorWindowFactory& factory);

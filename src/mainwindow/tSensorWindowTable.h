@@ -1,11 +1,14 @@
 #pragma once
 // Which measurement window a sensor's model code opens: the ordered dispatch table, tried from the
-// top, then the two rules for codes that are not in it. Each row names the window class and the
-// stream base family that class is built on, so a class the program lacked would open as its
-// family's plain window (the program has every class the table names).
+// top, then the two rules for codes that are not in it. Each row is the whole registration of its
+// window class: the codes, the class with its constructor, the stream base family the class is built
+// on, and the condition.
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+class QWidget;
+class TfmMeasureMDI;
 
 // The stream base a window class stands on (through the classes between, if any).
 enum class tWindowFamily {
@@ -27,11 +30,12 @@ enum class tWindowCondition {
 };
 
 struct tSensorWindowRow {
-    int Order = 0;
     QStringList Codes;  // empty for the two rules
     QString ClassName;
     tWindowFamily Family = tWindowFamily::Measure;
     tWindowCondition Condition = tWindowCondition::None;
+    // Constructs the window of the class, with the main window as owner.
+    TfmMeasureMDI* (*Create)(QWidget* owner) = nullptr;
 };
 
 class tSensorWindowTable {

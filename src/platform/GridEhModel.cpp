@@ -1,6 +1,7 @@
 #include "GridEhModel.h"
 
 #include <QBrush>
+#include <algorithm>
 
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
@@ -45,6 +46,11 @@ bool GridEhModel::setData(const QModelIndex& index, const QVariant& value, int r
 }
 
 Qt::ItemFlags GridEhModel::flags(const QModelIndex& index) const {
+    if (kept_from_ >= 0) {
+        // A row kept for a record the table no longer has.
+        const TJvMemoryData* t = Table();
+        if (!t || index.row() >= t->RecordCount() + (t->State() == dsInsert ? 1 : 0)) return Qt::NoItemFlags;
+    }
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (grid_->Editable(grid_->VisibleColumn(index.column()))) fl |= Qt::ItemIsEditable;
     return fl;
@@ -77,10 +83,11 @@ void GridEhModel::Reset() {
     TJvMemoryData* t = Table();
     rows_ = t && t->Active() ? t->RecordCount() + (t->State() == dsInsert ? 1 : 0) : 0;
     columns_ = grid_->VisibleColumnCount();
+    kept_from_ = -1;
     endResetModel();
 }
 
-void GridEhModel::SyncRows() {
+void GridEhModel::SyncRows(bool keepLost) {
     TJvMemoryData* t = Table();
     const int rows = t && t->Active() ? t->RecordCount() + (t->State() == dsInsert ? 1 : 0) : 0;
     if (grid_->VisibleColumnCount() != columns_) {
@@ -91,11 +98,14 @@ void GridEhModel::SyncRows() {
         beginInsertRows(QModelIndex(), rows_, rows - 1);
         rows_ = rows;
         endInsertRows();
+    } else if (rows < rows_ && keepLost) {
+        kept_from_ = kept_from_ < 0 ? rows : std::min(kept_from_, rows);
     } else if (rows < rows_) {
         beginRemoveRows(QModelIndex(), rows, rows_ - 1);
         rows_ = rows;
         endRemoveRows();
     }
+    if (!keepLost) kept_from_ = -1;
     if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
 }
 

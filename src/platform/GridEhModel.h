@@ -20,8 +20,13 @@ public:
 
     void Reset();
     // The rows brought up to the table with the columns as they are: rows the table gained are
-    // inserted at the end, rows it lost removed from the end, the rest read again when shown.
-    void SyncRows();
+    // inserted at the end, rows it lost removed from the end, the rest read again when shown. With
+    // keepLost, rows the table lost stay (empty, neither selectable nor editable) until a SyncRows
+    // without it: the view's row header goes through every row for each removal, and a record deleted
+    // and another appended then leave the view's rows as they were.
+    void SyncRows(bool keepLost = false);
+    // The fewest rows the table had while rows it lost were kept; -1 when none is kept.
+    int KeptFrom() const { return kept_from_; }
     void RowChanged(int row);
     TJvMemoryData* Table() const;
 
@@ -29,4 +34,5 @@ private:
     TDBGridEh* grid_;
     // counts as last announced to the view: the table may change while controls are disabled
     int rows_ = 0, columns_ = 0;
+    int kept_from_ = -1;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -31,6 +32,7 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QWidget(parent) {
     view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -162,8 +164,13 @@ void TDBGridEh::DataSetChanged() {
         return;
     }
     const int rows = model_->rowCount();
-    model_->SyncRows();
-    if (rowSyncDue_ || (model_->rowCount() != rows && view_->isVisible()))
+    // On the screen, the rows of records gone stay until the event loop comes round: taking a row
+    // out has the view's row header go through all its rows, and a record deleted with another
+    // appended in its place then costs no row taken out at all.
+    const bool keepLost = view_->isVisible();
+    if (!keepLost) DropKeptRows();
+    model_->SyncRows(keepLost);
+    if (rowSyncDue_ || model_->KeptFrom() >= 0 || (model_->rowCount() != rows && view_->isVisible()))
         SyncCurrentRowLater();
     else
         SyncCurrentRow();
@@ -175,8 +182,33 @@ void TDBGridEh::SyncCurrentRowLater() {
     rowSyncDue_ = true;
     QTimer::singleShot(0, this, [this] {
         rowSyncDue_ = false;
+        DropKeptRows();
         SyncCurrentRow();
     });
+}
+
+void TDBGridEh::DropKeptRows() {
+    const int from = model_->KeptFrom();
+    if (from < 0) return;
+    // Taking the rows out would have made the cell above them current (the view keeps one cell
+    // selected), or none when no row was left, and dropped the selection of their cells; the rows kept
+    // since may hold records again. The table stays where it is: the view follows it here.
+    QItemSelectionModel* selection = view_->selectionModel();
+    const QModelIndex current = view_->currentIndex();
+    const bool synced = syncing_;
+    syncing_ = true;
+    if (current.isValid() && current.row() >= from) {
+        if (from > 0)
+            view_->setCurrentIndex(model_->index(from - 1, current.column()));
+        else
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    if (model_->columnCount() > 0 && from < model_->rowCount())
+        selection->select(QItemSelection(model_->index(from, 0),
+                                         model_->index(model_->rowCount() - 1, model_->columnCount() - 1)),
+                          QItemSelectionModel::Deselect);
+    syncing_ = synced;
+    model_->SyncRows();
 }
 
 void TDBGridEh::DataSetScrolled() {
@@ -355,6 +387,18 @@ bool TDBGridEh::HandleEditKey(QKeyEvent* e) {
 }
 
 bool TDBGridEh::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport()) {
+        // Whatever paints the rows (the event loop, a grab) shows those of the table. The current row
+        // is put in place once the event loop comes round, as after any change of the rows: nothing
+        // scrolls while the rows are painted.
+        if (event->type() == QEvent::Paint && model_->KeptFrom() >= 0) {
+            const bool scroll = view_->hasAutoScroll();
+            view_->setAutoScroll(false);
+            DropKeptRows();
+            view_->setAutoScroll(scroll);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (forwarding_) return false;
     if (event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);

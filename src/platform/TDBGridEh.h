@@ -103,6 +103,9 @@ private:
     // The current row followed once the event loop comes round: placing the view's current row
     // after rows came or went has the view's row header lay out every row again.
     void SyncCurrentRowLater();
+    // The rows the model kept for records the table lost taken out of the view, the view's current
+    // cell and selection leaving them as they would have when they went.
+    void DropKeptRows();
     void ApplyOptions();
     void ShowError(const QString& text);
     bool HandleEditKey(QKeyEvent* e);

@@ -1,6 +1,9 @@
 #include "TJvMemoryData.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
 
 #include "Exceptions.h"
 #include "StringTable.h"
@@ -16,6 +19,7 @@ TJvMemoryData::~TJvMemoryData() {
 void TJvMemoryData::ClearFieldDefs() {
     if (Active()) throw Exception(QStringLiteral("Cannot perform this operation on an open dataset"));
     fields_.clear();
+    has_auto_inc_ = false;
     emit structureChanged();
 }
 
@@ -26,12 +30,14 @@ void TJvMemoryData::AddFieldDef(const QString& name, TFieldType type, int size) 
     if (type == ftUnknown) throw Exception(QStringLiteral("Field '%1' is of an unknown type").arg(name));
     if (type == ftString && size <= 0) size = 20;
     fields_.push_back(std::make_unique<TField>(this, name, type, size, FieldCount()));
+    has_auto_inc_ = has_auto_inc_ || type == ftAutoInc;
     emit structureChanged();
 }
 
 void TJvMemoryData::Open() {
     if (Active()) return;
-    records_.clear();
+    ids_.clear();
+    values_.clear();
     current_ = -1;
     auto_inc_ = 0;
     state_ = dsBrowse;
@@ -43,7 +49,9 @@ void TJvMemoryData::Open() {
 
 void TJvMemoryData::Close() {
     if (!Active()) return;
-    records_.clear();
+    ids_.clear();
+    values_.clear();
+    edited_.clear();
     current_ = -1;
     state_ = dsInactive;
     bof_ = eof_ = true;
@@ -67,6 +75,28 @@ TField* TJvMemoryData::FindField(const QString& name) const {
 TField* TJvMemoryData::FieldByName(const QString& name) const {
     if (TField* f = FindField(name)) return f;
     throw Exception(LoadStrFmt(65525, {name}));
+}
+
+void TJvMemoryData::Reserve(int records) {
+    const size_t n = size_t(std::max(records, 0));
+    ids_.reserve(n);
+    // and the place of a record being appended
+    values_.reserve((n + 1) * fields_.size());
+}
+
+static_assert(QTypeInfo<QVariant>::isRelocatable);
+
+void TJvMemoryData::EraseValues(size_t record) {
+    // A value may be moved by its bytes (Qt keeps in place only values that may): the later records'
+    // values move down at once, where moving each in turn costs several times as much.
+    const size_t n = fields_.size(), size = values_.size();
+    QVariant* first = values_.data() + record * n;
+    std::destroy(first, first + n);
+    std::memmove(static_cast<void*>(first), static_cast<const void*>(first + n),
+                 (size - (record + 1) * n) * sizeof(QVariant));
+    // The last places hold the bytes of values now moved down: they become empty values, to go.
+    for (QVariant* p = values_.data() + (size - n); p != values_.data() + size; ++p) new (p) QVariant();
+    values_.resize(size - n);
 }
 
 void TJvMemoryData::CheckActive() const {
@@ -139,10 +169,14 @@ void TJvMemoryData::Append() {
     CheckBrowseMode();
     if (BeforeInsert) BeforeInsert(this);  // may abort: nothing is appended
     if (BeforeScroll) BeforeScroll(this);
-    buffer_ = Record{next_id_++, std::vector<QVariant>(fields_.size())};
-    for (const auto& f : fields_)
-        if (f->DataType() == ftAutoInc) buffer_.values[f->Index()] = ++auto_inc_;
+    appended_id_ = next_id_++;
+    values_.resize(values_.size() + fields_.size());
     state_ = dsInsert;
+    if (has_auto_inc_) {
+        QVariant* values = Buffer();
+        for (const auto& f : fields_)
+            if (f->DataType() == ftAutoInc) values[f->Index()] = ++auto_inc_;
+    }
     bof_ = eof_ = false;
     NotifyState();
     NotifyChanged();
@@ -157,7 +191,9 @@ void TJvMemoryData::Edit() {
         return;
     }
     if (BeforeEdit) BeforeEdit(this);
-    buffer_ = records_[current_];
+    const size_t n = fields_.size();
+    const auto record = values_.begin() + std::ptrdiff_t(size_t(current_) * n);
+    edited_.assign(record, record + std::ptrdiff_t(n));
     state_ = dsEdit;
     NotifyState();
 }
@@ -166,11 +202,13 @@ void TJvMemoryData::Post() {
     CheckActive();
     if (state_ != dsEdit && state_ != dsInsert) return;
     if (BeforePost) BeforePost(this);  // an error here leaves the record in edit
-    // The buffer is read again only after the next Append or Edit fills it.
     if (state_ == dsEdit) {
-        records_[current_] = std::move(buffer_);
+        // The edited copy is read again only after the next Edit fills it.
+        std::move(edited_.begin(), edited_.end(),
+                  values_.begin() + std::ptrdiff_t(size_t(current_) * fields_.size()));
     } else {
-        records_.push_back(std::move(buffer_));
+        // The record's values are in place already.
+        ids_.push_back(appended_id_);
         current_ = RecordCount() - 1;
     }
     state_ = dsBrowse;
@@ -181,6 +219,7 @@ void TJvMemoryData::Post() {
 
 void TJvMemoryData::Cancel() {
     if (state_ != dsEdit && state_ != dsInsert) return;
+    if (state_ == dsInsert) values_.resize(ids_.size() * fields_.size());
     state_ = dsBrowse;
     NotifyState();
     NotifyChanged();
@@ -195,7 +234,8 @@ void TJvMemoryData::Delete() {
     if (state_ == dsEdit) Cancel();
     if (IsEmpty()) throw Exception(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (BeforeDelete) BeforeDelete(this);  // the current record is the one that goes
-    records_.erase(records_.begin() + current_);
+    EraseValues(size_t(current_));
+    ids_.erase(ids_.begin() + current_);
     if (current_ >= RecordCount()) current_ = RecordCount() - 1;
     bof_ = eof_ = IsEmpty();
     if (AfterDelete) AfterDelete(this);
@@ -213,17 +253,16 @@ void TJvMemoryData::EnableControls() {
 
 TBookmark TJvMemoryData::GetBookmark() const {
     if (current_ < 0 || current_ >= RecordCount()) return 0;
-    return records_[current_].id;
+    return ids_[size_t(current_)];
 }
 
 void TJvMemoryData::GotoBookmark(TBookmark b) {
     // The bookmark of an empty table names no record: going there stays where the table is.
     if (b == 0) return;
     // Records are only ever appended with a new id or removed, so their ids ascend.
-    const auto it = std::lower_bound(records_.begin(), records_.end(), b,
-                                     [](const Record& r, TBookmark id) { return r.id < id; });
-    if (it != records_.end() && it->id == b) {
-        MoveTo(static_cast<int>(it - records_.begin()));
+    const auto it = std::lower_bound(ids_.begin(), ids_.end(), b);
+    if (it != ids_.end() && *it == b) {
+        MoveTo(static_cast<int>(it - ids_.begin()));
         bof_ = eof_ = false;
         return;
     }
@@ -232,23 +271,27 @@ void TJvMemoryData::GotoBookmark(TBookmark b) {
 
 QVariant TJvMemoryData::FieldValue(int field) const {
     if (drawing_ >= 0) return StoredValue(drawing_, field);
-    if (state_ == dsEdit || state_ == dsInsert) return buffer_.values[field];
+    if (state_ == dsEdit || state_ == dsInsert) return Buffer()[field];
     if (current_ < 0 || current_ >= RecordCount()) return QVariant();
-    return records_[current_].values[field];
+    return values_[size_t(current_) * fields_.size() + size_t(field)];
 }
 
 void TJvMemoryData::SetFieldValue(int field, const QVariant& v) {
+    SetFieldValue(field, QVariant(v));
+}
+
+void TJvMemoryData::SetFieldValue(int field, QVariant&& v) {
     if (state_ != dsEdit && state_ != dsInsert)
         throw Exception(QStringLiteral("Dataset not in edit or insert mode"));
-    buffer_.values[field] = v;
-    NotifyRecordChanged(fields_[field].get());
+    Buffer()[field] = std::move(v);
+    if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
 }
 
 QVariant TJvMemoryData::StoredValue(int record, int field) const {
-    if (state_ == dsEdit && record == current_) return buffer_.values[field];
-    if (state_ == dsInsert && record == RecordCount()) return buffer_.values[field];
+    if (state_ == dsEdit && record == current_) return edited_[size_t(field)];
+    if (state_ == dsInsert && record == RecordCount()) return Buffer()[field];
     if (record < 0 || record >= RecordCount() || field < 0 || field >= FieldCount()) return QVariant();
-    return records_[record].values[field];
+    return values_[size_t(record) * fields_.size() + size_t(field)];
 }
 
 void TJvMemoryData::AddSource(TJvDataSource* s) {

@@ -39,12 +39,12 @@ public:
     TField* FieldByName(const QString& name) const;  // raises "Field '%s' not found"
     TField* FindField(const QString& name) const;    // nullptr when absent
 
-    int RecordCount() const { return static_cast<int>(records_.size()); }
+    int RecordCount() const { return static_cast<int>(ids_.size()); }
     // Room for that many records, for a writer that knows how many it appends.
-    void Reserve(int records) { records_.reserve(size_t(std::max(records, 0))); }
+    void Reserve(int records);
     int RecNo() const;  // 1-based, 0 when empty
     void SetRecNo(int recNo);
-    bool IsEmpty() const { return records_.empty(); }
+    bool IsEmpty() const { return ids_.empty(); }
     bool Bof() const { return bof_; }
     bool Eof() const { return eof_; }
     void First();
@@ -78,6 +78,7 @@ public:
     // of any record without moving to it.
     QVariant FieldValue(int field) const;
     void SetFieldValue(int field, const QVariant& v);
+    void SetFieldValue(int field, QVariant&& v);
     QVariant StoredValue(int record, int field) const;
     int CurrentIndex() const { return current_; }  // 0-based, -1 when none
     // While the grid draws a row, the fields read that row, not the current record.
@@ -91,10 +92,6 @@ signals:
     void structureChanged();  // fields defined, table opened or closed
 
 private:
-    struct Record {
-        qint64 id;
-        std::vector<QVariant> values;
-    };
     void CheckActive() const;
     void CheckBrowseMode();  // posts a pending edit
     void MoveTo(int index);  // BeforeScroll, move, scrolled
@@ -102,10 +99,25 @@ private:
     void NotifyScrolled();
     void NotifyRecordChanged(TField* f);
     void NotifyState();
+    void EraseValues(size_t record);  // the values of a record taken out
+    // The values of the record being edited or appended.
+    QVariant* Buffer() {
+        return state_ == dsInsert ? values_.data() + ids_.size() * fields_.size() : edited_.data();
+    }
+    const QVariant* Buffer() const {
+        return state_ == dsInsert ? values_.data() + ids_.size() * fields_.size() : edited_.data();
+    }
 
     std::vector<std::unique_ptr<TField>> fields_;
-    std::vector<Record> records_;  // ids ascending: records are appended with a new id or removed
-    Record buffer_;
+    // The records: their ids, ascending (records are appended with a new id or removed), and their
+    // values, FieldCount() a record, record after record. The record being appended is made in place
+    // after the last one (its values follow the last record's, its id waits in appended_id_); a record
+    // being edited is a copy in edited_ until it is posted.
+    std::vector<qint64> ids_;
+    std::vector<QVariant> values_;
+    std::vector<QVariant> edited_;
+    qint64 appended_id_ = 0;
+    bool has_auto_inc_ = false;
     int current_ = -1;
     TDataSetState state_ = dsInactive;
     bool bof_ = true, eof_ = true;

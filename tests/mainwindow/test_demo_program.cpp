@@ -10,7 +10,9 @@
 #include <QJsonArray>
 #include <QSet>
 #include <cstdio>
+#include <set>
 
+#include "SimConfig.h"
 #include "SimProgram.h"
 
 namespace {
@@ -19,6 +21,32 @@ QByteArray ReadFile(const QString& path) {
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
     return f.readAll();
+}
+
+// The sensors of a device file that open a window, counted as the simulator reads the file: a directly
+// attached sensor is one; a hub offers a sensor on each of its ports that has a [sensor] section without
+// a state, while a port whose section has one ("NULL" an empty port, "ERROR" a failed list entry) lists
+// no sensor and opens no window. Only the devices behind the FTDI stand-in, the one driver laid out
+// here, are found.
+int SensorsWithWindows(const char* path) {
+    sim::Config config;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(sim::LoadConfigFile(path, config, &errors)) << path;
+    for (const std::string& e : errors) ADD_FAILURE() << path << ": " << e;
+    int count = 0;
+    for (const sim::DeviceConfig& device : config.devices) {
+        if (device.transport != "ftdi") continue;
+        if (!device.hub) {
+            ++count;
+            continue;
+        }
+        std::set<int> ports;
+        for (const sim::SensorConfig& sensor : device.sensors)
+            if (sensor.port >= 0 && sensor.port < device.ports && sensor.state.empty())
+                ports.insert(sensor.port);
+        count += static_cast<int>(ports.size());
+    }
+    return count;
 }
 
 // Lines a window draws from something other than six seconds of the stream: a longer interval, an
@@ -90,7 +118,7 @@ TEST(DemoProgram, EveryWindowOfTheFullDemoMeasures) {
         sensors << row[QStringLiteral("caption")].toString();
         EXPECT_TRUE(row[QStringLiteral("checked")].toBool()) << model.toStdString();
     }
-    EXPECT_EQ(sensors.size(), 108);
+    EXPECT_EQ(sensors.size(), SensorsWithWindows(TARVEL_DEMO_FILE));
 
     const QJsonArray windows = program.State("measured.json")[QStringLiteral("windows")].toArray();
     int withData = 0;

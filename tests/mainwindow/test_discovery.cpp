@@ -35,7 +35,8 @@ TEST(SensorWindowTable, EveryRowWinsForItsCodesUnderItsCondition) {
             SCOPED_TRACE(code.toStdString());
             const tSensorWindowRow& chosen = tSensorWindowTable::Choose(code, date, device);
             // S647 on a hub other than a "Zorvik-Box" is row 77's; otherwise the first row with the code.
-            EXPECT_EQ(chosen.Order, row.Order);
+            // The row itself, not another of the same class (R564 and R617 share TfmR61U).
+            EXPECT_EQ(&chosen, &row) << chosen.ClassName.toStdString();
         }
     }
 }
@@ -109,7 +110,7 @@ TEST(SensorWindowFactory, ClassThenFamilyThenTheFamiliesBelow) {
     // The program's own factory opens every row as the row's own class.
     for (const tSensorWindowRow& row : tSensorWindowTable::Rows())
         EXPECT_EQ(tSensorWindowFactory::Instance().OpenedClass(row.ClassName, row.Family), row.ClassName)
-            << row.Order;
+            << row.Codes.join(u',').toStdString();
 }
 
 // --- Candidates -----------------------------------------------------------------------------------

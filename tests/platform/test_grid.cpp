@@ -202,6 +202,52 @@ TEST_F(GridFixture, NoRefreshWhileControlsAreDisabled) {
     EXPECT_EQ(grid->View()->model()->rowCount(), 3);
 }
 
+// On the screen, the rows of deleted records leave the view once the event loop comes round (or
+// before anything paints the rows), and the current cell and the selection end as they would have
+// with the rows taken out at once.
+TEST_F(GridFixture, DeletedRecordsLeaveTheShownGridWithTheCurrentRowInPlace) {
+    window.show();
+    table->Append();
+    table->Post();
+    QApplication::processEvents();
+    QTableView* view = grid->View();
+    ASSERT_EQ(view->currentIndex().row(), 2);
+    const int column = view->currentIndex().column();
+    struct Case {
+        const char* name;
+        int deletes, appends;
+        bool grabFirst;
+    };
+    for (const Case& c : {Case{"the last record deleted", 1, 0, false},
+                          Case{"the last record deleted and one appended", 1, 1, false},
+                          Case{"two deleted and one appended", 2, 1, false},
+                          Case{"the last record deleted, the grid grabbed at once", 1, 0, true}}) {
+        SCOPED_TRACE(c.name);
+        for (int k = 0; k < c.deletes; ++k) {
+            table->Last();
+            table->Delete();
+        }
+        for (int k = 0; k < c.appends; ++k) {
+            table->Append();
+            table->Post();
+        }
+        if (c.grabFirst) {
+            grid->GrabBitmap(true);
+            EXPECT_EQ(view->model()->rowCount(), table->RecordCount());
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(view->model()->rowCount(), table->RecordCount());
+        EXPECT_EQ(view->currentIndex().row(), table->CurrentIndex());
+        EXPECT_EQ(view->currentIndex().column(), column);
+        // The grid keeps one cell selected: the current one.
+        EXPECT_TRUE(view->selectionModel()->isSelected(view->currentIndex()));
+        EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), 1);
+        table->Append();
+        table->Post();
+        QApplication::processEvents();
+    }
+}
+
 }  // namespace
 
 #include "TJvRollOut.h"

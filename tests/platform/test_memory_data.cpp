@@ -159,14 +159,23 @@ TEST_F(TableFixture, EveryBookmarkLeadsToItsRecordAfterScatteredDeletes) {
     constexpr int kRows = 60;
     std::vector<TBookmark> marks;
     for (int i = 0; i < kRows; ++i) {
-        AddRow(i);
+        table.Append();
+        table.FieldByName("_T_")->SetAsFloat(i);
+        table.FieldByName("Name")->SetAsString("r" + QString::number(i));
+        table.Post();
         marks.push_back(table.GetBookmark());
     }
-    // Every third record goes, and one record is edited on the way.
+    // Every third record goes, and one record is edited and one appended and dropped on the way.
     for (int i = kRows - 1; i >= 0; i -= 3) {
         table.SetRecNo(i + 1);
         table.Delete();
+        if (i == 30) {
+            table.Append();
+            table.FieldByName("Name")->SetAsString("gone");
+            table.Cancel();
+        }
     }
+    EXPECT_EQ(table.RecordCount(), kRows - kRows / 3);
     table.SetRecNo(5);
     table.Edit();
     table.FieldByName("_T_")->SetAsFloat(table.FieldByName("_T_")->AsFloat());
@@ -178,6 +187,7 @@ TEST_F(TableFixture, EveryBookmarkLeadsToItsRecordAfterScatteredDeletes) {
         }
         table.GotoBookmark(marks[i]);
         EXPECT_EQ(table.FieldByName("_T_")->AsFloat(), i);
+        EXPECT_EQ(table.FieldByName("Name")->AsString(), "r" + QString::number(i));
         EXPECT_EQ(table.GetBookmark(), marks[i]);
     }
 }

@@ -21,6 +21,7 @@
 #include "TfmF729.h"
 #include "TfmG947.h"
 #include "TfmL747.h"
+#include "TfmQ947.h"
 #include "TfmS947.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"

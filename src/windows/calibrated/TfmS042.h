@@ -6,5 +6,5 @@
 class TfmS042 : public TfmProbeSensor {
     Q_OBJECT
 public:
-    explicit TfmS042(QWidget* owner) : TfmProbeSensor(owner, "fmS042", QStringLiteral("±80 мТл"), -1) {}
+    explicit TfmS042(QWidget* owner);
 };

@@ -5,5 +5,5 @@
 class TfmS047 : public TfmProbeSensor {
     Q_OBJECT
 public:
-    explicit TfmS047(QWidget* owner) : TfmProbeSensor(owner, "fmS047", QStringLiteral("±40 мТл"), 0) {}
+    explicit TfmS047(QWidget* owner);
 };

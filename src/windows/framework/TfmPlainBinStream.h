@@ -1,8 +1,11 @@
 #pragma once
-// A plain window for a two-state sensor whose window class the program lacks: one plot with the four
+// The plain window of a two-state stream, with no sensor's own controls: one plot with the four
 // channels' states against time.
 #include "TfmBinMeasureMDI.h"
 #include "TfmPlainStream.h"
+
+// Made in TfmPlainStream.cpp.
+extern template class TfmPlainStream<TfmBinMeasureMDI, tStreamDecoder::kStateChannels>;
 
 class TfmPlainBinStream : public TfmPlainStream<TfmBinMeasureMDI, tStreamDecoder::kStateChannels> {
     Q_OBJECT

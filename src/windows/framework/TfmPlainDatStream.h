@@ -1,8 +1,11 @@
 #pragma once
-// A plain window for a nibble-decimal sensor whose window class the program lacks: one plot, one line
-// per channel that sends values, against time; the status bar shows each channel's last value.
+// The plain window of a nibble-decimal stream, with no sensor's own controls: one plot, one line per
+// channel that sends values, against time; the status bar shows each channel's last value.
 #include "TfmDatMeasureMDI.h"
 #include "TfmPlainStream.h"
+
+// Made in TfmPlainStream.cpp.
+extern template class TfmPlainStream<TfmDatMeasureMDI, tStreamDecoder::kDecimalChannels>;
 
 class TfmPlainDatStream : public TfmPlainStream<TfmDatMeasureMDI, tStreamDecoder::kDecimalChannels> {
     Q_OBJECT

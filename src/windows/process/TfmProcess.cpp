@@ -374,10 +374,12 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
 }
 
 void TfmProcess::BuildTable(TJvMemoryData* table, const QStringList& definition) {
-    const int fieldCount = tTableDefinition::BuildFields(table, definition);
+    // A long table's lines are gone through once for both.
+    const tTableDefinition::tLines lines(definition);
+    const int fieldCount = tTableDefinition::BuildFields(table, lines);
     if (table == jvmdTable) TableFieldCount = fieldCount;
     ForgetTableReadings();
-    tTableDefinition::Apply(table, definition, table == jvmdTable && tsTable->Tag == TABLE_MODE_EDIT);
+    tTableDefinition::Apply(table, lines, table == jvmdTable && tsTable->Tag == TABLE_MODE_EDIT);
 }
 
 void TfmProcess::SetupTableColumns(const QStringList& table) {

@@ -449,12 +449,13 @@ private:
             void Erase(size_t r);
             double Sum() const { return Sums.empty() ? 0 : Sums.back(); }
             // sqrt(sum of (v - mean)^2) / n, read from the sums where the text comes out the same as
-            // from a pass over the numbers.
-            QString ErrSqrText(const QString& format, double mean) const;
+            // from a pass over the numbers (the sums read again first when their slack leaves it open).
+            QString ErrSqrText(const QString& format, double mean);
 
         private:
             void Spread(double v, double sign);
             void Respread();  // the sums read again once the slack grows past a millionth of them
+            void ReadSpread();  // the sums read again from the numbers, with no slack
             void SumFrom(size_t r);
         };
         std::vector<tColumn> Columns;  // by field
@@ -469,7 +470,7 @@ private:
     // The kind and number of a field's value in a record, for the footers.
     uint8_t FooterValue(const TField* f, int record, double& v) const;
     void AddFooterRecord(tFooterSums& sums, TJvMemoryData* data, int record) const;
-    void WriteFooters(TDBGridEh* grid, TJvMemoryData* data, const tFooterSums& sums);
+    void WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums& sums);
     std::map<const TDBGridEh*, tFooterSums> footerSums_;
 
     // The points of a chart read from a table's records in record order, with what they were read by.

@@ -57,6 +57,18 @@ void StoreFieldNumber(TJvMemoryData* t, const TField* f, double v) {
     }
 }
 
+namespace {
+
+// A text value made in place: the same value as QVariant(text.toString()), without the count of the
+// text's references going up for the value and down for the text gone.
+QVariant TextValue(QStringView text) {
+    QVariant v{QMetaType::fromType<QString>()};
+    *static_cast<QString*>(v.data()) = text.toString();
+    return v;
+}
+
+}  // namespace
+
 void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
     switch (f->DataType()) {
         case ftFloat: {
@@ -84,9 +96,9 @@ void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
         }
         case ftString:
             // An empty item is a null text, as an item read into a text of its own was.
-            t->SetFieldValue(f->Index(), text.isEmpty() ? QString()
-                                         : f->Size() > 0 ? text.left(f->Size()).toString()
-                                                         : text.toString());
+            t->SetFieldValue(f->Index(), text.isEmpty()
+                                             ? QVariant(QString())
+                                             : TextValue(f->Size() > 0 ? text.left(f->Size()) : text));
             break;
         case ftBlob:
             t->SetFieldValue(f->Index(), text.toLatin1());
@@ -239,17 +251,33 @@ void TfmProcess::tFooterSums::tColumn::Spread(double v, double sign) {
 
 void TfmProcess::tFooterSums::tColumn::Respread() {
     if (Numbers == 0 || Slack <= 1e-6 * std::fabs(Squares)) return;
-    // Read again from the numbers.
-    Shifted = Squares = Slack = 0;
-    for (size_t k = 0; k < Kinds.size(); ++k)
-        if (Kinds[k] == Number) {
-            const double u = Values[k] - Base;
-            Shifted += u;
-            Squares += u * u;
-        }
+    ReadSpread();
 }
 
-QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, double mean) const {
+void TfmProcess::tFooterSums::tColumn::ReadSpread() {
+    // Four sums side by side, then added: the bound on what the sums may have lost holds for any order
+    // of adding, and the four run at once.
+    double shifted[4] = {0, 0, 0, 0}, squares[4] = {0, 0, 0, 0};
+    const size_t n = Kinds.size();
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4)
+        for (size_t j = 0; j < 4; ++j) {
+            // A record without a number adds nothing.
+            const double u = Kinds[k + j] == Number ? Values[k + j] - Base : 0.0;
+            shifted[j] += u;
+            squares[j] += u * u;
+        }
+    for (; k < n; ++k) {
+        const double u = Kinds[k] == Number ? Values[k] - Base : 0.0;
+        shifted[0] += u;
+        squares[0] += u * u;
+    }
+    Shifted = (shifted[0] + shifted[1]) + (shifted[2] + shifted[3]);
+    Squares = (squares[0] + squares[1]) + (squares[2] + squares[3]);
+    Slack = 0;
+}
+
+QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, double mean) {
     if (Numbers == 0) return FormatFloat(format, 0.0);
     constexpr double eps = std::numeric_limits<double>::epsilon();
     const double n = double(Numbers);
@@ -266,7 +294,14 @@ QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, doub
         QString text = FormatFloat(format, lo);
         if (text == FormatFloat(format, hi)) return text;
     }
-    // Near a change of the text: one pass over the numbers decides.
+    // Near a change of the text. When what edits and deletes left in the slack may be all that keeps
+    // the text open, the sums are read again: the writes that follow start from no slack, and most
+    // then decide without a pass of their own.
+    if (Slack > 0) {
+        ReadSpread();
+        return ErrSqrText(format, mean);
+    }
+    // One pass over the numbers decides.
     double sum = 0;
     for (size_t k = 0; k < Kinds.size(); ++k)
         if (Kinds[k] == Number) sum += (Values[k] - mean) * (Values[k] - mean);
@@ -324,7 +359,7 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrit
     WriteFooters(grid, data, sums);
 }
 
-void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, const tFooterSums& sums) {
+void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums& sums) {
     const int records = data->RecordCount();
     for (int i = 0; i < data->FieldCount(); ++i) {
         const TField* f = data->Fields(i);
@@ -334,7 +369,7 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, const tFoote
         while (column < grid->ColumnCount() && grid->Columns(column) != c) ++column;
         if (records > 0) {
             if (c->FooterCount() == 0) continue;
-            const tFooterSums::tColumn& values = sums.Columns[size_t(i)];
+            tFooterSums::tColumn& values = sums.Columns[size_t(i)];
             const int n = int(values.Numbers);
             const double sum = values.Sum();
             const double avg1 = n > 1 ? sum / (n - 1) : 0;

@@ -31,8 +31,9 @@ bool IsDigit(QChar c) {
 }
 
 // Whether a line's name is Data followed by digits (in any letter case): a row, no setting. With
-// number, the row's number when the name is exactly Data<n> (no leading zero), else -1.
-bool IsRowLine(const QString& line, int* number = nullptr) {
+// number, the row's number when the name is exactly Data<n> (no leading zero), else -1; with text,
+// the row's text after the name's '='.
+bool IsRowLine(const QString& line, int* number = nullptr, QStringView* text = nullptr) {
     if (line.size() < 6 || !IsDigit(line[4])) return false;
     const char16_t* c = reinterpret_cast<const char16_t*>(line.constData());
     if ((c[0] | 0x20) != u'd' || (c[1] | 0x20) != u'a' || (c[2] | 0x20) != u't' || (c[3] | 0x20) != u'a')
@@ -45,22 +46,31 @@ bool IsRowLine(const QString& line, int* number = nullptr) {
     }
     if (i >= line.size() || c[i] != u'=') return false;
     if (number) *number = (c[4] == u'0' && i > 5) || n > INT_MAX ? -1 : int(n);
+    if (text) *text = QStringView(line).mid(i + 1);
     return true;
-}
-
-// The definition's lines other than its rows: its settings, few, looked up by name.
-QStringList Settings(const QStringList& definition) {
-    QStringList settings;
-    for (const QString& line : definition)
-        if (!IsRowLine(line)) settings << line;
-    return settings;
 }
 
 }  // namespace
 
-int tTableDefinition::BuildFields(TJvMemoryData* table, const QStringList& rowsAndSettings) {
+tTableDefinition::tLines::tLines(const QStringList& definition) : Definition(definition) {
+    Rows.reserve(size_t(definition.size()));
+    for (const QString& line : definition) {
+        int n = -1;
+        QStringView text;
+        if (!IsRowLine(line, &n, &text))
+            Settings << line;
+        else if (n >= 0)
+            Rows.emplace_back(n, text);
+    }
+}
+
+int tTableDefinition::BuildFields(TJvMemoryData* table, const QStringList& definition) {
+    return BuildFields(table, tLines(definition));
+}
+
+int tTableDefinition::BuildFields(TJvMemoryData* table, const tLines& lines) {
     // A name looked up in a long table's definition would pass its every row.
-    const QStringList definition = Settings(rowsAndSettings);
+    const QStringList& definition = lines.Settings;
     const int fieldCount = StrToIntDef(strlist::Value(definition, QStringLiteral("FieldCount")), 0);
     // The scenario reader holds the rows within the cell budget with a note; a definition made
     // elsewhere is held here too, so no table asks for more cells than the budget.
@@ -115,16 +125,17 @@ int tTableDefinition::StartingRows(const QStringList& definition, int recordCoun
 }
 
 void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition, bool fixedRows) {
-    const int rows = StartingRows(definition, table->Tag(), fixedRows);
-    // The text of every row, read in one pass over the definition: the first line of a row's name
-    // wins, whatever its letter case.
-    std::vector<const QString*> rowLines(size_t(std::max(rows, 0)), nullptr);
-    for (const QString& line : definition) {
-        int n = -1;
-        if (IsRowLine(line, &n) && n >= 0 && n < rows && !rowLines[size_t(n)]) rowLines[size_t(n)] = &line;
-    }
-    const QStringList settings = Settings(definition);
-    const tNameIndex lines(settings);
+    Apply(table, tLines(definition), fixedRows);
+}
+
+void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, bool fixedRows) {
+    const int rows = StartingRows(definition.Definition, table->Tag(), fixedRows);
+    // The text of every row: the first line of a row's name wins, whatever its letter case. A row
+    // without a line has no text (and no place in the definition).
+    std::vector<QStringView> rowTexts(size_t(std::max(rows, 0)));
+    for (const auto& [n, text] : definition.Rows)
+        if (n < rows && !rowTexts[size_t(n)].data()) rowTexts[size_t(n)] = text;
+    const tNameIndex lines(definition.Settings);
     {
         const TDataSetNotifyEvent afterPost = table->AfterPost, afterDelete = table->AfterDelete;
         table->AfterPost = table->AfterDelete = nullptr;
@@ -148,10 +159,8 @@ void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition
             } catch (const EAbort&) {
                 break;
             }
-            QStringView text;
-            if (const QString* line = rowLines[size_t(n)]) text = QStringView(*line).mid(line->indexOf(u'=') + 1);
             int k = 0;
-            ForEachCommaItem(text, [&](QStringView item) {
+            ForEachCommaItem(rowTexts[size_t(n)], [&](QStringView item) {
                 const int at = k++;
                 if (at >= fieldCount) return;
                 TField* f = fields[size_t(at)];
@@ -183,7 +192,8 @@ void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition
 }
 
 int tTableDefinition::Build(TJvMemoryData* table, const QStringList& definition, bool fixedRows) {
-    const int fieldCount = BuildFields(table, definition);
-    Apply(table, definition, fixedRows);
+    const tLines lines(definition);
+    const int fieldCount = BuildFields(table, lines);
+    Apply(table, lines, fixedRows);
     return fieldCount;
 }

@@ -23,11 +23,3 @@ public:
 protected:
     TfmF729(QWidget* owner, const QString& yCaption);
 };
-
-// The mass window of the Q947 sensors: the F729 window in grams that reports its newest value.
-class TfmQ947 : public TfmF729 {
-    Q_OBJECT
-public:
-    explicit TfmQ947(QWidget* owner);
-    bool GetLastValue(int channel, double* value) override;
-};

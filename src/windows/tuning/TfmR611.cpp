@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "DeviceTypes.h"
-#include "TfmR613.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
 #include "tReadinessCheck.h"
@@ -48,12 +47,4 @@ QJsonObject TfmR611::State() const {
     QJsonObject o = TfmR61U::State();
     o.insert(QStringLiteral("led"), cbLedType->currentText());
     return o;
-}
-
-TfmR613::TfmR613(QWidget* owner) : TfmR611(owner) {
-    setObjectName(QStringLiteral("fmR613"));
-    cbLedType->clear();
-    cbLedType->addItems({QStringLiteral("Красный"), QStringLiteral("Зеленый"), QStringLiteral("Синий")});
-    cbLedType->setCurrentIndex(0);
-    Plot0->LeftAxis()->SetCaption(QStringLiteral("т, %"));
 }

@@ -1,33 +1,20 @@
-// The two rate windows: their rules, plots and value ranges.
-#include <QComboBox>
+#include "TfmL647.h"
+
 #include <QLabel>
-#include <QLineEdit>
 #include <algorithm>
 
 #include "FormatFloat.h"
-#include "TfmF647.h"
-#include "TfmL647.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "Utils.h"
 
 namespace {
 
-const TfmRateSensor::tRateRules kBreathing{
-    25, 25, true, 0.5, 0.5, 2, QStringLiteral("Частота дыхания"), 11, 25, 225, 0, 30, 16, 24, false};
 const TfmRateSensor::tRateRules kPulse{
     5.3, 5, false, 0.7, 0.2, 0, QStringLiteral("Частота пульса, уд./мин"), 18, 5, 205, 30, 200, 0, 1, true};
 
 }  // namespace
-
-TfmF647::TfmF647(QWidget* owner) : TfmRateSensor(owner, kBreathing) {
-    setObjectName(QStringLiteral("fmF647"));
-    Plot0->LeftAxis()->SetCaption(QStringLiteral("dT, °C"));
-    edAVG->setText(QStringLiteral("2"));
-    edAVG->hide();
-}
 
 TfmL647::TfmL647(QWidget* owner) : TfmRateSensor(owner, kPulse) {
     setObjectName(QStringLiteral("fmL647"));

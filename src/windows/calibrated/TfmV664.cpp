@@ -1,0 +1,67 @@
+#include "TfmV664.h"
+
+#include <QComboBox>
+#include <QPointer>
+
+#include "DeviceTypes.h"
+#include "SensorChoices.h"
+#include "Tsp_XYPlot.h"
+#include "tBarControls.h"
+#include "tVoltageKind.h"
+
+using namespace sensorchoices;
+
+TfmV664::TfmV664(QWidget* owner) : TfmCalibratedSensor(owner) {
+    setObjectName(QStringLiteral("fmV664"));
+    AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV664::OnSetVoltage);
+    SetYAxis(Plot0, QStringLiteral("U, В"));
+    cbVoltage = tBarControls::Choice(this, "cbVoltage",
+                                     {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
+                                     &TfmV664::cbVoltageChange);
+    cbRange = tBarControls::Choice(this, "cbRange",
+                                   {QStringLiteral("До 2 В"), QStringLiteral("До 5 В"),
+                                    QStringLiteral("До 10 В"), QStringLiteral("До 15 В")},
+                                   3, &TfmV664::cbRangeChange);
+    // After the base's own handling of the user's choice.
+    connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
+    LockWhileMeasuring({cbVoltage, cbRange});
+}
+
+void TfmV664::ApplyRangeLimits() {
+    if (cbInterpol->currentIndex() == kRawAdc) return;
+    static const double kMax[] = {2, 5, 10, 15};
+    const int i = cbRange->currentIndex();
+    if (i < 0 || i > 3) return;
+    SetYLimits(cbVoltage->currentIndex() == 1 ? 0 : -kMax[i], kMax[i]);
+}
+
+void TfmV664::OnSetVoltage(const QString&, const QString& reply, bool& handled) {
+    tVoltageKind::Select(cbVoltage, reply);
+    QPointer<TfmV664> self(this);
+    if (cbInterpol->currentIndex() == kRawAdc) ReadValueRange(this);
+    if (self) ApplyRangeLimits();
+    handled = true;
+}
+
+void TfmV664::cbVoltageChange() {
+    QPointer<TfmV664> self(this);
+    SendVoltageKind(this, cbVoltage);
+    if (self) ApplyRangeLimits();
+}
+
+void TfmV664::cbRangeChange() {
+    ApplyRangeLimits();
+}
+
+void TfmV664::cbInterpolChange() {
+    ApplyRangeLimits();
+}
+
+void TfmV664::Init() {
+    TfmCalibratedSensor::Init();
+    SetYAxis(Plot0, QStringLiteral("U, В"));
+    QPointer<TfmV664> self(this);
+    SendCommand(QStringLiteral("MODE=L"), CMD_REPLY_NONE);
+    if (self) SendCommand(QStringLiteral("VOLTAGE=?"), CMD_REPLY_BYTE);
+    if (self) ApplyRangeLimits();
+}
