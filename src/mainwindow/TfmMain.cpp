@@ -182,7 +182,10 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
                 return;
             }
     };
-    InstallCameraServices();
+    // The processing window's photo sheet and its photo come from the camera windows.
+    TfmProcess::NewPhotoSheet = &NewCameraPhotoSheet;
+    TfmProcess::StartPhotoGrab = &StartCameraPhotoGrab;
+    TfmProcess::StopPhotoGrab = &StopCameraPhotoGrab;
     CreateActions();
     CreateMenu();
     CreateToolBar();
@@ -242,11 +245,13 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     qApp->installEventFilter(this);
     tCommandRelay::SetInstance(this);
     tMarkedPoints::SetInstance(this);
+    tMainWindowSite::SetInstance(this);
 }
 
 TfmMain::~TfmMain() {
     if (tCommandRelay::Instance() == this) tCommandRelay::SetInstance(nullptr);
     if (tMarkedPoints::Instance() == this) tMarkedPoints::SetInstance(nullptr);
+    if (tMainWindowSite::Instance() == this) tMainWindowSite::SetInstance(nullptr);
     ReleaseResources();
     if (fmMain == this) fmMain = nullptr;
 }

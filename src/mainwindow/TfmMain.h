@@ -16,6 +16,7 @@
 #include "WindowConfig.h"
 #include "tBusyGuard.h"
 #include "tCommandRelay.h"
+#include "tMainWindowSite.h"
 #include "tMarkedPoints.h"
 
 class QAction;
@@ -48,7 +49,7 @@ class tScriptRunner;
 class tSettings;
 struct tMyExperiment;
 
-class TfmMain : public QMainWindow, public tCommandRelay, public tMarkedPoints {
+class TfmMain : public QMainWindow, public tCommandRelay, public tMarkedPoints, public tMainWindowSite {
     Q_OBJECT
 public:
     // Raises "Unknown ApplicationID" for a chapter outside 0..5 and the settings store's error when the
@@ -123,7 +124,7 @@ public:
     std::function<void()> FreeLibraries;
     // The pauses after a start and after the devices are gone; tests replace it.
     std::function<void(int ms)> Sleep;
-    // Makes the chapter's dependency window when none is open (set by the data processing windows).
+    // Makes the chapter's dependency window when none is open (set in the constructor).
     std::function<QWidget*(TfmMain* owner)> NewPreProcessWindow;
 
     // Controls.
@@ -160,6 +161,14 @@ public:
     // Sends a window's command to the device behind its channel and hands the reply to its OnReply.
     int WMCopyData(TfmMeasureMDI* sender, const QString& command, int replyLen);
     int RelayCommand(TfmMeasureMDI* sender, const QString& command, int replyLen) override;
+
+    // What the windows ask of the main window and the commands they give it (TfmMainSite.cpp).
+    QString SensorModelCode(int row) const override;
+    bool PacketClockRunning() const override;
+    bool MeasurementRunning() const override;
+    bool CurveContinued() const override;
+    void StopMeasurement() override;
+    void ShowDataProcessing() override;
     // Puts an opened device behind the existing ones (its channels follow theirs).
     void AddDevice(std::shared_ptr<tDevice> device);
 
@@ -258,7 +267,7 @@ public:
     void ScrollIntoView(QMdiSubWindow* sub);
     // Lays the windows out again as the last arrangement command did (none: they stay).
     void ArrangeAgain();
-    // Makes the experiment's processing window (set by the data processing windows).
+    // Makes the experiment's processing window (set in the constructor).
     std::function<QWidget*(TfmMain* owner, const tMyExperiment& experiment)> NewProcessWindow;
     // The open dependency window; in chapter 1 a new one when none is open.
     QWidget* GetPreProcessWindow();
@@ -281,7 +290,7 @@ public:
     uint32_t PendingPoints() const;
     // Whether the mode box is in the tool bar (the chapter with data entry).
     bool ModeBoxShown() const;
-    // The set-up dialog of the one-against-another modes (set by the data processing windows): shows the
+    // The set-up dialog of the one-against-another modes (set in the constructor): shows the
     // offered plots with the preset one selected (its choice disabled when fixed) and returns the item
     // chosen as the abscissa, or -1 when cancelled. Without it those modes fall back to mode 0.
     std::function<int(TfmMain* owner, const QStringList& items, int preset, bool fixed)> ShowDependencySetup;

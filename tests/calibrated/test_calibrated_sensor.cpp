@@ -89,11 +89,6 @@ struct Window {
     explicit Window(const QString& model = QStringLiteral("F747")) {
         SensorReplies(relay);
         owner.SetRow(0, model);
-        auto* actions = new TActionList(&owner);
-        actions->setObjectName(QStringLiteral("alMain"));
-        continueCurve =
-            actions->Add(QStringLiteral("acServiceContinue"), QStringLiteral("&Продолжить кривую..."));
-        continueCurve->setCheckable(true);
         w = new TfmCalibratedSensor(&owner);
         w->ShowRowCaption(0, model);
         w->FNotifyClose = false;
@@ -118,7 +113,6 @@ struct Window {
     ScriptedAnswerer answers;
     ScriptedRelay relay;
     TestOwner owner;
-    QAction* continueCurve = nullptr;
     TfmCalibratedSensor* w = nullptr;
 };
 
@@ -311,13 +305,13 @@ TEST(CalibratedSensor, ContinuingACurve) {
     win.Add({1});
     win.w->OnMeasureStop();
     win.w->Line0->AddXY(47, 2);
-    win.continueCurve->setChecked(true);
+    win.owner.ContinuesCurve = true;
     win.w->OnMeasureStart();
     EXPECT_EQ(win.w->Line0->Count(), 2);
     EXPECT_EQ(win.w->Plot0->BottomAxis()->Min(), 40);
     EXPECT_EQ(win.w->Plot0->BottomAxis()->Max(), 60);
     win.w->OnMeasureStop();
-    win.continueCurve->setChecked(false);
+    win.owner.ContinuesCurve = false;
     win.w->OnMeasureStart();
     EXPECT_EQ(win.w->Line0->Count(), 0);
     EXPECT_EQ(win.w->Plot0->BottomAxis()->Min(), 0);

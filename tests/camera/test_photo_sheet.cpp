@@ -111,7 +111,9 @@ TEST_F(PhotoSheet, TheRulerTakesEitherSeparatorAndIgnoresOtherText) {
 }
 
 TEST_F(PhotoSheet, ThePictureCellOfTheProcessingTableOpensTheSheetAndOkWritesItsRows) {
-    InstallCameraServices();
+    TfmProcess::NewPhotoSheet = &NewCameraPhotoSheet;
+    TfmProcess::StartPhotoGrab = &StartCameraPhotoGrab;
+    TfmProcess::StopPhotoGrab = &StopCameraPhotoGrab;
     tMyExperiment e;
     e.ID = 5;
     e.Process = QStringList{"tsTable.TabVisible=TRUE", "UseAutoAdd=TRUE", "tsTable.Mode=APPEND"};

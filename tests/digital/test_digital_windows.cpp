@@ -36,17 +36,10 @@ namespace {
 
 using Values = std::vector<double>;
 
-// The owner with the main window's stop action, which counts its runs.
+// The owner standing in for the main window, which counts the stops asked of it (Stops).
 class Owner : public TestOwner {
 public:
-    Owner() {
-        auto* actions = new TActionList(this);
-        actions->setObjectName(QStringLiteral("alMain"));
-        QAction* stop = actions->Add(QStringLiteral("acMeasureStop"), QStringLiteral("Стоп"));
-        actions->SetExecute(stop, [this](QAction*) { ++Stops; });
-        resize(900, 700);
-    }
-    int Stops = 0;
+    Owner() { resize(900, 700); }
 };
 
 // A window of class W on row `row` with model code `model`, initialised through the relay.

@@ -1,6 +1,7 @@
 #pragma once
-// An owner for sensor windows without the main window: an MDI area and the sensor list the windows
-// read their model code from, and a relay that answers every command from a script.
+// An owner for sensor windows without the main window: an MDI area, and the main window's side the
+// windows ask (the sensor list they read their model code from); and a relay that answers every
+// command from a script.
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QTreeWidget>
@@ -9,15 +10,15 @@
 #include <map>
 
 #include "LabMessageEvent.h"
+#include "StandInMainWindow.h"
 #include "TfmMeasureMDI.h"
 #include "tCommandRelay.h"
 
-class TestOwner : public QWidget {
+class TestOwner : public QWidget, public StandInMainWindow {
 public:
     TestOwner() {
         auto* l = new QVBoxLayout(this);
         lvSensors = new QTreeWidget(this);
-        lvSensors->setObjectName(QStringLiteral("lvSensors"));
         mdiArea = new QMdiArea(this);
         l->addWidget(lvSensors);
         l->addWidget(mdiArea);
@@ -27,6 +28,10 @@ public:
         while (lvSensors->topLevelItemCount() <= row) lvSensors->addTopLevelItem(new QTreeWidgetItem);
         lvSensors->topLevelItem(row)->setText(0, QString::number(row));
         lvSensors->topLevelItem(row)->setText(1, model);
+    }
+    QString SensorModelCode(int row) const override {
+        const QTreeWidgetItem* item = lvSensors->topLevelItem(row);
+        return item ? item->text(1) : QString();
     }
     QTreeWidget* lvSensors;
     QMdiArea* mdiArea;

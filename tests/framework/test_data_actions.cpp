@@ -323,19 +323,17 @@ TEST_F(DataActionsTest, EditDuringAMeasurementKeepsTheUsersColumn) {
     source.SetDataSet(site.Table());
     grid.SetDataSource(&source);
     site.SetGrid(&grid);
-    auto* clock = new TTimer(&owner, 50, false);
-    clock->setObjectName(QStringLiteral("tmStartTime"));
     // The writes move the selection on; during a measurement the user's column comes back.
     for (const bool measuring : {false, true}) {
         SCOPED_TRACE(measuring);
-        clock->SetEnabled(measuring);
+        owner.PacketClockOn = measuring;
         grid.SetSelectedField(site.Table()->FieldByName(QStringLiteral("X")));
         Add(4, 0);
         EXPECT_EQ(Rows(site.Table()), QStringList({"3,14,3"}));
         ASSERT_TRUE(grid.SelectedField());
         EXPECT_EQ(grid.SelectedField()->FieldName() == QStringLiteral("X"), measuring);
     }
-    clock->SetEnabled(false);
+    owner.PacketClockOn = false;
 }
 
 TEST_F(DataActionsTest, FieldWriterFollowsTheGridSelection) {

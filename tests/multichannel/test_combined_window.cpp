@@ -362,12 +362,7 @@ TEST(CombinedWindow, ReadoutsAfterTheLastChannel) {
 // A measurement start empties every line, also when the main window continues curves.
 TEST(CombinedWindow, StartAlwaysClearsTheLines) {
     Window<TfmW749> h(W749Sensor());
-    auto* actions = new TActionList(&h.owner);
-    actions->setObjectName(QStringLiteral("alMain"));
-    QAction* keep =
-        actions->Add(QStringLiteral("acServiceContinue"), QStringLiteral("&Продолжить кривую..."));
-    keep->setCheckable(true);
-    keep->setChecked(true);
+    h.owner.ContinuesCurve = true;
     h.w->Init();
     h.w->OnMeasureStart();
     h.Cycle({20, 7, 1000, 50});

@@ -56,7 +56,7 @@ public:
 };
 
 // A window of class W for a sensor of the model, with an owner standing in for the main window and
-// its continue-curve action.
+// its continue-curve switch.
 template <class W>
 struct Window {
     explicit Window(const QString& model) {
@@ -65,11 +65,6 @@ struct Window {
                          {QStringLiteral("MIN_VALUE=?"), {QStringLiteral("0")}},
                          {QStringLiteral("MAX_VALUE=?"), {QStringLiteral("20")}}};
         owner.SetRow(0, model);
-        auto* actions = new TActionList(&owner);
-        actions->setObjectName(QStringLiteral("alMain"));
-        continueCurve =
-            actions->Add(QStringLiteral("acServiceContinue"), QStringLiteral("&Продолжить кривую..."));
-        continueCurve->setCheckable(true);
         w = new W(&owner);
         w->ShowRowCaption(0, model);
         w->FNotifyClose = false;
@@ -89,7 +84,6 @@ struct Window {
     CountingSleeper sleeper;
     QueueRelay relay;
     TestOwner owner;
-    QAction* continueCurve = nullptr;
     W* w = nullptr;
 };
 

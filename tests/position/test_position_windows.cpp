@@ -208,13 +208,13 @@ TEST(TurbidityWindow, AveragesAndReadiness) {
 TEST(TurbidityWindow, ContinuesTheCurve) {
     Window<TfmR564> win(QStringLiteral("R564"));
     win.w->Line0->AddXY(47, 1);
-    win.continueCurve->setChecked(true);
+    win.owner.ContinuesCurve = true;
     win.w->OnMeasureStart();
     EXPECT_EQ(win.w->Line0->Count(), 1);
     EXPECT_EQ(win.w->Plot0->BottomAxis()->Min(), 40);
     EXPECT_EQ(win.w->Plot0->BottomAxis()->Max(), 60);
     win.w->OnMeasureStop();
-    win.continueCurve->setChecked(false);
+    win.owner.ContinuesCurve = false;
     win.w->OnMeasureStart();
     EXPECT_EQ(win.w->Line0->Count(), 0);
     EXPECT_EQ(win.w->Plot0->BottomAxis()->Max(), 20);

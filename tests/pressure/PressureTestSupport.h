@@ -29,8 +29,6 @@ struct TestWindow {
         for (const auto& [request, reply] : replies)
             relay.Replies[QString::fromLatin1(request)] = QString::fromLatin1(reply);
         owner.SetRow(0, model);
-        auto* actions = new TActionList(&owner);
-        actions->setObjectName(QStringLiteral("alMain"));
         w = new W(&owner);
         w->ShowRowCaption(0, model);
         w->FNotifyClose = false;

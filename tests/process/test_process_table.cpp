@@ -17,6 +17,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "ProcessTestSupport.h"
+#include "StandInMainWindow.h"
 #include "TCanvas.h"
 #include "TTabSheet.h"
 
@@ -228,16 +229,14 @@ TEST(ProcessTable, SavePointFollowsTheMeasurementAndTheAutoAddKey) {
     };
     const std::vector<Case> cases = {
         {"TRUE", true, true}, {"true", true, true}, {"TRUE", false, false}, {"FALSE", true, false}};
-    bool running = false;
-    TfmProcess::MeasurementRunning = [&](QWidget*) { return running; };
+    StandInMainWindow main;
     for (const Case& c : cases) {
-        running = c.running;
+        main.Measuring = c.running;
         auto w = LoadProcess({{QStringLiteral("UseAutoAdd=") + c.autoAdd}, FloatFields({"A"})});
         QAction* save = w->Action("acTableSavePoint");
         w->alMain->updateAll();
         EXPECT_EQ(save->isEnabled(), c.enabled) << c.autoAdd << c.running;
     }
-    TfmProcess::MeasurementRunning = nullptr;
 }
 
 // The record "Сохранить точку" leaves for the next values holds no value put in: its number and its
@@ -253,9 +252,11 @@ TEST(ProcessTable, OnlyAValuePutInMakesARecordHoldValues) {
     EXPECT_FALSE(w->RecordHoldsValues());
     AddRecord(w->jvmdTable, {kEmpty, 2.5});
     EXPECT_TRUE(w->RecordHoldsValues());
-    TfmProcess::MeasurementRunning = [](QWidget*) { return true; };
-    ASSERT_TRUE(w->alMain->Execute(w->Action("acTableSavePoint")));
-    TfmProcess::MeasurementRunning = nullptr;
+    {
+        StandInMainWindow main;
+        main.Measuring = true;
+        ASSERT_TRUE(w->alMain->Execute(w->Action("acTableSavePoint")));
+    }
     ASSERT_EQ(w->jvmdTable->RecNo(), 2);
     EXPECT_FALSE(w->jvmdTable->Fields(0)->IsNull());
     EXPECT_EQ(Stored(*w, 1, ":Source_R*2").toDouble(), 20);

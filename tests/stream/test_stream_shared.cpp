@@ -64,11 +64,6 @@ private:
 struct Window {
     Window() {
         owner.SetRow(0, QStringLiteral("F729"));
-        auto* actions = new TActionList(&owner);
-        actions->setObjectName(QStringLiteral("alMain"));
-        continueCurve =
-            actions->Add(QStringLiteral("acServiceContinue"), QStringLiteral("&Продолжить кривую..."));
-        continueCurve->setCheckable(true);
         w = new TfmDatMeasureMDI(&owner);
         w->FNotifyClose = false;
         w->Tag = 3;
@@ -84,7 +79,6 @@ struct Window {
         for (int i = 0; i < n; ++i) line->AddXY(i, 10 * i);
     }
     TestOwner owner;
-    QAction* continueCurve = nullptr;
     TfmDatMeasureMDI* w = nullptr;
     Tsp_XYPlot* plot = nullptr;
     Tsp_XYLine* line = nullptr;
@@ -182,9 +176,9 @@ TEST(ContinueCurve, KeepsThePageOfTheLastPoint) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         Window win;
-        win.continueCurve->setChecked(on);
+        win.owner.ContinuesCurve = on;
         for (int i = 0; i < 12; ++i) win.line->AddXY(i == 11 ? 47 : i * 4, i);
-        tContinueCurve::Apply(&win.owner, win.line, win.plot->BottomAxis(), 0, 20);
+        tContinueCurve::Apply(win.line, win.plot->BottomAxis(), 0, 20);
         EXPECT_EQ(win.line->Count(), on ? 12 : 0);
         EXPECT_EQ(win.plot->BottomAxis()->Min(), on ? 40 : 0);
         EXPECT_EQ(win.plot->BottomAxis()->Max(), on ? 60 : 20);

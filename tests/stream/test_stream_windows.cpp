@@ -59,11 +59,6 @@ struct Window {
                          {QStringLiteral("MAX_VALUE=?"), QStringLiteral("100")}};
         for (auto& [k, v] : replies) relay.Replies[k] = v;
         owner.SetRow(0, model);
-        auto* actions = new TActionList(&owner);
-        actions->setObjectName(QStringLiteral("alMain"));
-        continueCurve =
-            actions->Add(QStringLiteral("acServiceContinue"), QStringLiteral("&Продолжить кривую..."));
-        continueCurve->setCheckable(true);
         w = new W(&owner);
         w->ShowRowCaption(0, model);
         w->FNotifyClose = false;
@@ -81,7 +76,6 @@ struct Window {
     ScriptedAnswerer answers;
     ScriptedRelay relay;
     TestOwner owner;
-    QAction* continueCurve = nullptr;
     W* w = nullptr;
 };
 
@@ -257,7 +251,7 @@ TEST(AveragingWindow, ContinuesTheCurve) {
     Window<TfmF729> win(QStringLiteral("F729"));
     win.w->FFreq = 1000000;
     win.Measure({{1, 2, 3}});
-    win.continueCurve->setChecked(true);
+    win.owner.ContinuesCurve = true;
     for (int i = 0; i < 9; ++i) win.w->Line0->AddXY(20 + 3 * i, i);
     win.w->OnMeasureStart();
     EXPECT_EQ(win.w->Line0->Count(), 12);
@@ -266,7 +260,7 @@ TEST(AveragingWindow, ContinuesTheCurve) {
     win.Add({7});
     EXPECT_EQ(win.w->Line0->X(12), 12.5);
     win.w->OnMeasureStop();
-    win.continueCurve->setChecked(false);
+    win.owner.ContinuesCurve = false;
     win.w->OnMeasureStart();
     EXPECT_EQ(win.w->Line0->Count(), 0);
     EXPECT_EQ(win.w->Plot0->BottomAxis()->Min(), 0);

@@ -29,6 +29,7 @@
 #include "Tsp_XYPlot.h"
 #include "tFigureEditor.h"
 #include "tGraphicObject.h"
+#include "tMainWindowSite.h"
 
 namespace {
 
@@ -205,19 +206,17 @@ void TfmCamera::GrabPhoto() {
 namespace {
 
 // Runs the main window's data-processing command, which creates or shows the processing window.
-void RunDataProcess(QWidget* owner) {
-    if (!owner) return;
-    if (auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain")))
-        actions->Execute(QStringLiteral("acDataProcess"));
+void RunDataProcess() {
+    if (tMainWindowSite* main = tMainWindowSite::Instance()) main->ShowDataProcessing();
 }
 
 }  // namespace
 
 void TfmCamera::AddToProcess() {
-    RunDataProcess(Owner());
+    RunDataProcess();
     if (!ProcessTableSite()) return;
     if (Recording()) return;
-    RunDataProcess(Owner());
+    RunDataProcess();
     tProcessTableSite* site = ProcessTableSite();
     auto* process = dynamic_cast<TfmProcess*>(site);
     if (!process) return;

@@ -1,6 +1,5 @@
 #include "TfmPreProcessTpl.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QStatusBar>
@@ -19,6 +18,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tChartLegend.h"
+#include "tContinueCurve.h"
 #include "tNearestSample.h"
 #include "tStreamPlot.h"
 
@@ -211,9 +211,7 @@ double TfmPreProcessTpl::GetSeriesValue(const Tsp_XYDataSeries* series, int poin
 
 void TfmPreProcessTpl::OnMeasureStart() {
     const QString xSymbol = CaptionSymbol(Plot0->BottomAxis()->Caption());
-    const QAction* cont =
-        parentWidget() ? parentWidget()->findChild<QAction*>(QStringLiteral("acServiceContinue")) : nullptr;
-    const bool keep = cont && cont->isChecked();
+    const bool keep = tContinueCurve::IsOn();
     for (Tsp_XYLine* line : findChildren<Tsp_XYLine*>()) {
         if (Normalised()) {
             if (const TJvLabel* l = LabelOf(line->Tag()))

@@ -21,6 +21,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDigitalForm.h"
+#include "tMainWindowSite.h"
 #include "tSingleStateStream.h"
 
 namespace {
@@ -181,9 +182,7 @@ void TfmG577::AddValues(std::vector<double>* values, unsigned char channel, int)
         stopAsked_ = true;
         // The main window's stop runs here, inside the packet timer's tick: the tick's other runs
         // still reach their windows, and the values of this block stay the window's own.
-        if (QWidget* owner = Owner())
-            if (auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain")))
-                actions->Execute(QStringLiteral("acMeasureStop"));
+        if (tMainWindowSite* main = tMainWindowSite::Instance()) main->StopMeasurement();
         if (Line0->Count() > 0) {
             const double last = Line0->X(Line0->Count() - 1);
             Plot0->BottomAxis()->SetMinMax(last - p, last);

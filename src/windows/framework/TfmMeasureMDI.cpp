@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <algorithm>
 
 #include "ActionList.h"
@@ -38,6 +37,7 @@
 #include "Utils.h"
 #include "tBarRow.h"
 #include "tCommandRelay.h"
+#include "tMainWindowSite.h"
 
 bool TfmMeasureMDI::ShowReplyErrors = true;
 
@@ -499,9 +499,7 @@ QString TfmMeasureMDI::SettingsSection() const {
 void TfmMeasureMDI::Init() {
     LogLine(QStringLiteral("TfmMeasureMDI::Init Start"));
     FModelCode.clear();
-    if (QWidget* owner = Owner())
-        if (auto* list = owner->findChild<QTreeWidget*>(QStringLiteral("lvSensors")))
-            if (QTreeWidgetItem* row = list->topLevelItem(Tag)) FModelCode = row->text(1);
+    if (tMainWindowSite* main = tMainWindowSite::Instance()) FModelCode = main->SensorModelCode(Tag);
 
     if (FModelCode.startsWith(QStringLiteral("UU"))) {
         cbMultiSensor->show();

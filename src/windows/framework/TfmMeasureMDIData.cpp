@@ -20,12 +20,12 @@
 #include "TfmMeasureMDI.h"
 #include "TfmSetFreq.h"
 #include "TfmTable.h"
-#include "Timer.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "TextFile.h"
+#include "tMainWindowSite.h"
 
 namespace {
 
@@ -118,9 +118,7 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
                                     Tsp_XYLine* line, bool showTable, Tsp_LineMarker* hLineMarker,
                                     Tsp_LineMarker* hStaticMarker, int first) {
     if (!lineMarker || !staticMarker || !line) return;
-    if (QWidget* owner = Owner())
-        if (auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain")))
-            actions->Execute(QStringLiteral("acDataProcess"));
+    if (tMainWindowSite* main = tMainWindowSite::Instance()) main->ShowDataProcessing();
 
     const int p = lineMarker->Tag();
     tProcessTableSite* site = ProcessTableSite();
@@ -187,10 +185,8 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
         put(V, v(p));
         if (hasAmplitude) put(A, a);
         table->Post();
-        bool measuring = false;
-        if (QWidget* owner = Owner())
-            if (auto* clock = owner->findChild<TTimer*>(QStringLiteral("tmStartTime")))
-                measuring = clock->Enabled();
+        const tMainWindowSite* main = tMainWindowSite::Instance();
+        const bool measuring = main && main->PacketClockRunning();
         if (measuring && grid && selected) grid->SetSelectedField(selected);
     } else if (mode == 2 || mode == 3) {
         ProcessBatchWrite(table, site, [&] {

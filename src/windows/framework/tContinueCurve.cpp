@@ -1,19 +1,15 @@
 #include "tContinueCurve.h"
 
-#include <QAction>
-#include <QWidget>
 #include <cmath>
 
-#include "ActionList.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
+#include "tMainWindowSite.h"
 
-bool tContinueCurve::IsOn(QWidget* owner) {
-    if (!owner) return false;
-    auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain"));
-    QAction* action = actions ? actions->Find(QStringLiteral("acServiceContinue")) : nullptr;
-    return action && action->isChecked();
+bool tContinueCurve::IsOn() {
+    const tMainWindowSite* main = tMainWindowSite::Instance();
+    return main && main->CurveContinued();
 }
 
 std::pair<double, double> tContinueCurve::XWindow(double lastX, double minX, double maxX) {
@@ -23,13 +19,12 @@ std::pair<double, double> tContinueCurve::XWindow(double lastX, double minX, dou
     return {span * d, span * (d + 1)};
 }
 
-void tContinueCurve::Apply(QWidget* owner, Tsp_XYDataSeries* line, Tsp_Axis* xAxis, double minX,
-                           double maxX) {
-    if (IsOn(owner) && line->Count() > 0) {
+void tContinueCurve::Apply(Tsp_XYDataSeries* line, Tsp_Axis* xAxis, double minX, double maxX) {
+    if (IsOn() && line->Count() > 0) {
         const auto [from, to] = XWindow(line->X(line->Count() - 1), minX, maxX);
         xAxis->SetMinMax(from, to);
         return;
     }
-    if (!IsOn(owner)) line->Clear();
+    if (!IsOn()) line->Clear();
     xAxis->SetMinMax(minX, maxX);
 }

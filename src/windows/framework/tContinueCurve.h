@@ -4,17 +4,16 @@
 // it is off the line starts empty at the window's X limits.
 #include <utility>
 
-class QWidget;
 class Tsp_Axis;
 class Tsp_XYDataSeries;
 
 class tContinueCurve {
 public:
-    // The check mark of the owner's (the main window's) continue action; off without one.
-    static bool IsOn(QWidget* owner);
+    // The check mark of the main window's continue action; off without a main window.
+    static bool IsOn();
     // The page of width span = maxX − minX that holds lastX: span × d .. span × (d + 1), d the integer
     // part of lastX / span; minX..maxX for a span that is not positive.
     static std::pair<double, double> XWindow(double lastX, double minX, double maxX);
-    // At a measurement start: keeps or clears the line by the owner's action and sets its X axis.
-    static void Apply(QWidget* owner, Tsp_XYDataSeries* line, Tsp_Axis* xAxis, double minX, double maxX);
+    // At a measurement start: keeps or clears the line by the main window's action and sets its X axis.
+    static void Apply(Tsp_XYDataSeries* line, Tsp_Axis* xAxis, double minX, double maxX);
 };

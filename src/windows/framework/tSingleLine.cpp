@@ -183,7 +183,7 @@ void tSingleLine::FollowNewest() {
 void tSingleLine::StartLine(bool continueCurve) {
     HideMarking();
     if (continueCurve) {
-        tContinueCurve::Apply(window_->Owner(), Line0, Plot0->BottomAxis(), window_->FMinX, window_->FMaxX);
+        tContinueCurve::Apply(Line0, Plot0->BottomAxis(), window_->FMinX, window_->FMaxX);
     } else {
         Line0->Clear();
         ShowXLimits();

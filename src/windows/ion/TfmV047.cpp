@@ -317,7 +317,7 @@ void TfmV047::OnMeasureStart() {
                     {Plot1, Line1, FMinY1, FMaxY1, LineMarker1, StaticMarker1, cbCh1, tbCh1Base, tbCh1User}};
     for (const auto& c : channels) {
         c.plot->LeftAxis()->SetMinMax(c.min, c.max);
-        tContinueCurve::Apply(Owner(), c.line, c.line->Plot()->BottomAxis(), FMinX, FMaxX);
+        tContinueCurve::Apply(c.line, c.line->Plot()->BottomAxis(), FMinX, FMaxX);
         c.moving->SetVisible(false);
         c.fixed->SetVisible(false);
         c.box->setEnabled(false);

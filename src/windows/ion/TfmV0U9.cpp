@@ -395,7 +395,7 @@ void TfmV0U9::OnMeasureStart() {
     for (QLineEdit* e : {lbeEx, lbeE1, lbeE2, lbeZ, lbeCx}) e->clear();
     bbSaveTag = 0;
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    tContinueCurve::Apply(Owner(), Line0, Line0->Plot()->BottomAxis(), FMinX, FMaxX);
+    tContinueCurve::Apply(Line0, Line0->Plot()->BottomAxis(), FMinX, FMaxX);
     LineMarker0->SetVisible(false);
     StaticMarker0->SetVisible(false);
     for (QWidget* w : std::initializer_list<QWidget*>{cbCh0, tbCh0Base, tbCh0User}) w->setEnabled(false);

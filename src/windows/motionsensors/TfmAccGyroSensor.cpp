@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include "ActionList.h"
 #include "DeviceTypes.h"
@@ -20,6 +19,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tBarControls.h"
+#include "tMainWindowSite.h"
 #include "tPointAddedNotice.h"
 
 namespace {
@@ -153,9 +153,7 @@ void TfmAccGyroSensor::HideAxisLabels(Tsp_Axis* axis) {
 void TfmAccGyroSensor::Init() {
     // The device keeps its own period and the window no stored settings: only the sensor is asked.
     FModelCode.clear();
-    if (QWidget* owner = Owner())
-        if (auto* list = owner->findChild<QTreeWidget*>(QStringLiteral("lvSensors")))
-            if (QTreeWidgetItem* row = list->topLevelItem(Tag)) FModelCode = row->text(1);
+    if (tMainWindowSite* main = tMainWindowSite::Instance()) FModelCode = main->SensorModelCode(Tag);
     for (const char* query : {"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"})
         SendCommand(QString::fromLatin1(query), CMD_REPLY_TEXT);
     SendCommand(QStringLiteral("ACC_RANGE=?"), CMD_REPLY_BYTE);

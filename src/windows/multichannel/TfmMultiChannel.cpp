@@ -35,6 +35,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tContinueCurve.h"
 #include "tLegendBox.h"
 #include "tNearestSample.h"
 
@@ -54,14 +55,6 @@ const char* const kModes[] = {"Зависимость от времени", "В�
 const QString kMotionBlock = QStringLiteral("R773");
 constexpr double kSpanGuard = 1e-6;
 constexpr double kLogFloor = 1e-6;
-
-// The continuation switch of the main window's measure menu, when the owner has one.
-bool ContinueChecked(QWidget* owner) {
-    if (!owner) return false;
-    if (auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain")))
-        if (QAction* a = actions->Find(QStringLiteral("acServiceContinue"))) return a->isChecked();
-    return false;
-}
 
 }  // namespace
 
@@ -904,7 +897,7 @@ void TfmMultiChannel::OnMeasureStart() {
     FAbscissa = 0;
     FPointRequested = false;
     previousChannel_ = -1;
-    const bool keep = FContinuesCurves && ContinueChecked(Owner());
+    const bool keep = FContinuesCurves && tContinueCurve::IsOn();
     if (keep) {
         const double w = FMaxX - FMinX;
         if (Line0->Count() == 0 || w <= 0) {

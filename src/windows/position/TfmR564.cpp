@@ -122,7 +122,7 @@ void TfmR564::acSetupSensorExecute() {
 
 void TfmR564::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
-    tContinueCurve::Apply(Owner(), Line0, Plot0->BottomAxis(), FMinX, FMaxX);
+    tContinueCurve::Apply(Line0, Plot0->BottomAxis(), FMinX, FMaxX);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     HideMarking();
     StartAverage();

@@ -189,9 +189,6 @@ public:
     static std::function<void(QWidget* owner)> StopPhotoGrab;
     // Makes the window's photo sheet in its constructor.
     static tPhotoSheetFactory NewPhotoSheet;
-    // Whether a measurement runs (the main window's stop action is enabled); by default the owner's
-    // action "acMeasureStop" is asked.
-    static std::function<bool(QWidget* owner)> MeasurementRunning;
     tPhotoSheet* PhotoDialog = nullptr;
 
     // Charts: the axis-limits commands, the mouse on a plot, and the answer checks on a row change.

@@ -19,6 +19,7 @@
 #include "TTabSheet.h"
 #include "TfmProcess.h"
 #include "Utils.h"
+#include "tMainWindowSite.h"
 #include "tTableScope.h"
 
 namespace {
@@ -67,10 +68,6 @@ const QStringList kCircleColumns = {"N", "Frame", "Time", "X0", "Y0", "Radius"};
 std::function<void(QWidget*, QLabel*)> TfmProcess::StartPhotoGrab;
 std::function<void(QWidget*)> TfmProcess::StopPhotoGrab;
 tPhotoSheetFactory TfmProcess::NewPhotoSheet;
-std::function<bool(QWidget*)> TfmProcess::MeasurementRunning = [](QWidget* owner) {
-    const QAction* stop = owner ? owner->findChild<QAction*>(QStringLiteral("acMeasureStop")) : nullptr;
-    return stop && stop->isEnabled();
-};
 
 const std::vector<QImage>& TfmProcess::ilPhoto() {
     static const std::vector<QImage> images = {Icon(false), Icon(true)};
@@ -140,7 +137,8 @@ QImage TfmProcess::PhotoImage() const {
 void TfmProcess::acTableSavePointUpdate(QAction* sender) {
     const bool cameraOnly =
         Experiment.Sensors.size() == 1 && Experiment.Sensors.front().Name == QLatin1String("CAMERA");
-    const bool running = MeasurementRunning && MeasurementRunning(parentWidget());
+    const tMainWindowSite* main = tMainWindowSite::Instance();
+    const bool running = main && main->MeasurementRunning();
     sender->setEnabled((running || cameraOnly) && Option(QStringLiteral("UseAutoAdd")));
 }
 

@@ -22,6 +22,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tMainWindowSite.h"
 #include "tScopeVolts.h"
 #include "tScriptedDialog.h"
 
@@ -146,9 +147,7 @@ void TfmV949::AddChannelToTable(QObject* sender, int channel) {
 }
 
 void TfmV949::WriteAmplitudeToTable(const QString& field, double first, double second) {
-    if (QWidget* owner = Owner())
-        if (auto* actions = owner->findChild<TActionList*>(QStringLiteral("alMain")))
-            actions->Execute(QStringLiteral("acDataProcess"));
+    if (tMainWindowSite* main = tMainWindowSite::Instance()) main->ShowDataProcessing();
     TJvMemoryData* table = ProcessTable();
     if (!table) return;
     if (!hStaticMarker0->Visible() || !hLineMarker0->Visible()) {

@@ -1,0 +1,34 @@
+// The main window as the windows' site: the questions they ask of it and the commands they give it.
+#include <QAction>
+#include <QTreeWidget>
+
+#include "ActionList.h"
+#include "TfmMain.h"
+#include "Timer.h"
+
+QString TfmMain::SensorModelCode(int row) const {
+    const QTreeWidgetItem* item = lvSensors ? lvSensors->topLevelItem(row) : nullptr;
+    return item ? item->text(1) : QString();
+}
+
+bool TfmMain::PacketClockRunning() const {
+    return tmStartTime && tmStartTime->Enabled();
+}
+
+bool TfmMain::MeasurementRunning() const {
+    const QAction* stop = alMain ? Action(QStringLiteral("acMeasureStop")) : nullptr;
+    return stop && stop->isEnabled();
+}
+
+bool TfmMain::CurveContinued() const {
+    const QAction* next = alMain ? Action(QStringLiteral("acServiceContinue")) : nullptr;
+    return next && next->isChecked();
+}
+
+void TfmMain::StopMeasurement() {
+    if (alMain) alMain->Execute(QStringLiteral("acMeasureStop"));
+}
+
+void TfmMain::ShowDataProcessing() {
+    if (alMain) alMain->Execute(QStringLiteral("acDataProcess"));
+}
