@@ -47,6 +47,7 @@ public:
     int MarkerCount() const { return static_cast<int>(markers_.size()); }
     Tsp_PlotMarker* Marker(int index) const;
 
+    TZoomPanDirection Zoom() const { return zoom_; }
     void SetZoom(TZoomPanDirection d) { zoom_ = d; }
     TZoomPanDirection Pan() const { return pan_; }
     void SetPan(TZoomPanDirection d) { pan_ = d; }
@@ -60,8 +61,6 @@ public:
     QColor FieldColor() const { return field_color_; }
     void SetFieldColor(const QColor& c);
     void SetBorderStyle(int style);
-    // Drawing always goes through the field image; the flag is kept for the forms that set it.
-    void SetBufferedDisplay(bool on) { buffered_ = on; }
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
 
@@ -142,7 +141,6 @@ private:
     QColor field_color_ = Qt::white;
     int border_ = bsFlat;
     int tag_ = 0;
-    bool buffered_ = true;
     QImage cache_;
     bool cache_valid_ = false;
     // The layers: the field with its grid and the markers drawn under the series, then one layer per

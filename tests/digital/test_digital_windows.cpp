@@ -489,6 +489,32 @@ TEST_F(WindowFixture, G746StartSendsTheMagnetChoiceAndStopReadsThePowerBack) {
     }
 }
 
+// A run stops the zooming and panning of the time plots; the stop gives it back in their own
+// directions (along time for the state plots, both ways for the counts plot).
+TEST_F(WindowFixture, RunLocksZoomAndGivesBackItsDirections) {
+    auto* g746 = Open<TfmG746>(owner, relay, "G746");
+    auto* g747 = Open<TfmG747>(owner, relay, "G747", 1);
+    auto* g547 = Open<TfmG547>(owner, relay, "G547", 2);
+    const struct {
+        TfmMeasureMDI* window;
+        Tsp_XYPlot* plot;
+        TZoomPanDirection free;
+    } cases[] = {{g746, g746->Plot[0], zpdHorizontal},
+                 {g747, g747->Plot0, zpdHorizontal},
+                 {g547, g547->Plot1, zpdBoth}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window->objectName().toStdString());
+        c.window->OnMeasureStart();
+        EXPECT_EQ(c.plot->Zoom(), zpdNone);
+        EXPECT_EQ(c.plot->Pan(), zpdNone);
+        EXPECT_FALSE(c.window->acToolsExport->isEnabled());
+        c.window->OnMeasureStop();
+        EXPECT_EQ(c.plot->Zoom(), c.free);
+        EXPECT_EQ(c.plot->Pan(), c.free);
+        EXPECT_TRUE(c.window->acToolsExport->isEnabled());
+    }
+}
+
 TEST_F(WindowFixture, G746CooperativeModeFromTheSensorAndFromTheScenario) {
     relay.Replies["COOPERATIVE=?"] = "A";
     auto* w = Open<TfmG746>(owner, relay, "G746");

@@ -244,6 +244,28 @@ TEST(MotionWindows, TwoMarkedEntriesOfOneSampleGiveOneRow) {
     EXPECT_EQ(lines, (QStringList{"t, с\tax, м/с^2\ta, м/с^2\t", "0.01\t2\t2\t"}));
 }
 
+// A run locks the line chooser with the window's other actions and the plot's zooming and panning;
+// the stop gives them back.
+TEST(MotionWindows, RunLocksActionsAndZoom) {
+    ScriptedRelay relay;
+    SensorReplies(relay);
+    Owner owner;
+    for (TfmMotionWindow* w : {static_cast<TfmMotionWindow*>(Open<TfmR747>(owner, "R747")),
+                               static_cast<TfmMotionWindow*>(Open<TfmR777>(owner, "R777", 1))}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        for (const bool measuring : {true, false}) {
+            if (measuring)
+                w->OnMeasureStart();
+            else
+                w->OnMeasureStop();
+            EXPECT_EQ(w->acChooseCoords->isEnabled(), !measuring);
+            EXPECT_EQ(w->acToolsExport->isEnabled(), !measuring);
+            EXPECT_EQ(w->Plot0->Zoom(), measuring ? zpdNone : zpdBoth);
+            EXPECT_EQ(w->Plot0->Pan(), measuring ? zpdNone : zpdBoth);
+        }
+    }
+}
+
 TEST(MotionWindows, GyroscopeLinesFollowTheScenarioParameters) {
     const struct {
         QStringList params;

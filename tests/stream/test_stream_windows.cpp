@@ -354,6 +354,38 @@ TEST(SyringeWindow, ToolBar) {
     EXPECT_EQ(calls[3].text, QString::fromUtf8(tTypedCommandText::kRefusal));
 }
 
+// A run locks every action of the window's action lists, the plot's zooming and panning and the
+// controls that set how the sensor measures; the stop gives all of them back.
+template <class W>
+void ExpectRunLock(const QString& model, std::initializer_list<const char*> controls) {
+    SCOPED_TRACE(model.toStdString());
+    Window<W> win(model);
+    auto expectUsable = [&](bool usable) {
+        for (TActionList* list : win.w->template findChildren<TActionList*>())
+            for (QAction* a : list->Actions())
+                EXPECT_EQ(a->isEnabled(), usable) << a->objectName().toStdString();
+        EXPECT_EQ(win.w->Plot0->Zoom(), usable ? zpdBoth : zpdNone);
+        EXPECT_EQ(win.w->Plot0->Pan(), usable ? zpdBoth : zpdNone);
+        for (const char* name : controls) {
+            auto* control = win.w->template findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_EQ(control->isEnabled(), usable) << name;
+        }
+    };
+    win.w->OnMeasureStart();
+    expectUsable(false);
+    win.w->OnMeasureStop();
+    expectUsable(true);
+}
+
+TEST(StreamWindows, RunLocksActionsZoomAndSettings) {
+    ExpectRunLock<TfmF727>(QStringLiteral("F727"), {"edAVG", "cbMode"});
+    ExpectRunLock<TfmF729>(QStringLiteral("F729"), {"edAVG"});
+    ExpectRunLock<TfmG947>(QStringLiteral("G947"), {"edAVG", "cbMeasure", "cbType"});
+    ExpectRunLock<TfmS947>(QStringLiteral("S947"), {"edAVG"});
+    ExpectRunLock<TfmL747>(QStringLiteral("L747"), {"edAVG"});
+}
+
 TEST(TypedCommandText, ControlCharacters) {
     const std::pair<const char*, bool> cases[] = {{"12,5", false}, {"", false},   {"abc def", false},
                                                   {"1\t2", true},  {"1\r", true}, {"\x7f", true}};

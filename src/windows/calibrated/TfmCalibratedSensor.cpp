@@ -51,7 +51,8 @@ tSingleLine::tLook Look() {
 
 }  // namespace
 
-TfmCalibratedSensor::TfmCalibratedSensor(QWidget* owner) : tSingleLineWindow(owner, Look()) {
+TfmCalibratedSensor::TfmCalibratedSensor(QWidget* owner)
+    : TfmDatCMeasureMDI(owner), tSingleLine(this, Look()) {
     setObjectName(QStringLiteral("fmCalibratedSensor"));
     sbAutoMinMax = tBarControls::Button(this, "sbAutoMinMax", QStringLiteral("⤢"),
                                         &TfmCalibratedSensor::sbAutoMinMaxClick);
@@ -65,6 +66,39 @@ TfmCalibratedSensor::TfmCalibratedSensor(QWidget* owner) : tSingleLineWindow(own
 }
 
 TfmCalibratedSensor::~TfmCalibratedSensor() = default;
+
+// ---- the plot ----
+
+void TfmCalibratedSensor::SetXLimits(double min, double max) {
+    TfmDatCMeasureMDI::SetXLimits(min, max);
+    ShowXLimits();
+}
+
+void TfmCalibratedSensor::SetYLimits(double min, double max) {
+    TfmDatCMeasureMDI::SetYLimits(min, max);
+    ShowYLimits();
+}
+
+void TfmCalibratedSensor::SyncStaticMarker(Tsp_LineMarker* source) {
+    Markers.SyncStatic(source);
+}
+
+void TfmCalibratedSensor::SyncLineMarker(Tsp_LineMarker* source) {
+    Markers.SyncLine(source);
+}
+
+void TfmCalibratedSensor::AddToProcess() {
+    AddMarkedPoint();
+}
+
+void TfmCalibratedSensor::ExportToList(QStringList* lines) {
+    ExportMarked(lines);
+}
+
+void TfmCalibratedSensor::resizeEvent(QResizeEvent* event) {
+    TfmDatCMeasureMDI::resizeEvent(event);
+    FormResize();
+}
 
 // ---- values ----
 

@@ -83,7 +83,6 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
     Plot0 = new Tsp_XYPlot(column);
     Plot0->setObjectName(QStringLiteral("Plot0"));
     Plot0->SetZoomShiftKeys(ssAlt);
-    Plot0->SetBufferedDisplay(true);
     Plot0->SetFieldColor(palette().color(QPalette::Button));
     const TLineAttr grid{Qt::gray, 1, Qt::DotLine, true};
     Plot0->LeftAxis()->SetTicksCount(11);

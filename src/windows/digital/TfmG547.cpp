@@ -6,7 +6,6 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tDigitalForm.h"
 #include "tSingleStateStream.h"
 
 namespace {
@@ -25,6 +24,7 @@ TfmG547::TfmG547(QWidget* owner) : TfmIntervalMDI(owner, QStringLiteral("D, мк
     acToolsFreq->setShortcut(QKeySequence());
     SetXLimits(FMinX, FMaxX);
     SetYLimits(FMinY, FMaxY);
+    LockActionsWhileMeasuring();
     resize(648, 465);
 }
 
@@ -73,7 +73,6 @@ void TfmG547::SetYLimits(double min, double max) {
 }
 
 void TfmG547::OnMeasureStart() {
-    tDigitalForm::EnableActions(this, false);
     TfmIntervalMDI::OnMeasureStart();
     Plot0->BottomAxis()->SetMinMax(0, kInterval);
     if (Tsp_Axis* a = GetXAxis(Line1)) a->SetMinMax(FMinX, FMaxX);
@@ -81,7 +80,6 @@ void TfmG547::OnMeasureStart() {
 }
 
 void TfmG547::OnMeasureStop() {
-    tDigitalForm::EnableActions(this, true);
     TfmIntervalMDI::OnMeasureStop();
 }
 

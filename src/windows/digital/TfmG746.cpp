@@ -71,6 +71,8 @@ TfmG746::TfmG746(QWidget* owner) : TfmBinMeasureMDI(owner) {
             Plot0MouseUp(n, b, x);
         };
         Plot[n] = p;
+        // Zoomed and panned along time only, once the first run has ended.
+        LockZoomWhileMeasuring({p}, zpdHorizontal);
 
         Line[n] = new Tsp_XYLine(this);
         Line[n]->setObjectName(Numbered("Line", n));
@@ -175,6 +177,7 @@ TfmG746::TfmG746(QWidget* owner) : TfmBinMeasureMDI(owner) {
     AddCommandHandler(QStringLiteral("SENSOR_TYPE"), &W::OnSetSensorType);
     resize(842, 534);
     LockWhileMeasuring({tbCooperative, sbSignal, cbSensorType});
+    LockActionsWhileMeasuring();
 }
 
 TfmG746::~TfmG746() = default;
@@ -320,7 +323,6 @@ void TfmG746::AddValues(std::vector<double>* values, unsigned char channel, int)
 
 void TfmG746::OnMeasureStart() {
     TfmBinMeasureMDI::OnMeasureStart();
-    tDigitalForm::EnableActions(this, false);
     static const char* const kAutoPower[] = {"AUTO_POWER=0", "AUTO_POWER=1", "AUTO_POWER=I"};
     const int choice = cbAutoPower->currentIndex();
     SendCommand(QString::fromLatin1(choice >= 0 && choice < 3 ? kAutoPower[choice] : "AUTO_POWER=N"),
@@ -333,17 +335,12 @@ void TfmG746::OnMeasureStart() {
         LineMarker[n]->SetVisible(false);
         StaticMarker[n]->SetVisible(false);
         bb[n]->hide();
-        Plot[n]->SetZoom(zpdNone);
-        Plot[n]->SetPan(zpdNone);
     }
     acPower->setEnabled(false);
 }
 
 void TfmG746::OnMeasureStop() {
-    tDigitalForm::EnableActions(this, true);
     for (int n = 0; n < kChannels; ++n) {
-        Plot[n]->SetZoom(zpdHorizontal);
-        Plot[n]->SetPan(zpdHorizontal);
         StaticMarker[n]->SetPosition(0);
         bb[n]->setVisible(!Plot[n]->isHidden());
     }

@@ -33,6 +33,7 @@ TfmG747::TfmG747(QWidget* owner) : TfmSingleStateMDI(owner) {
     Plot0->BottomAxis()->SetTicksCount(11);
     Plot0->SetZoom(zpdHorizontal);
     Plot0->SetPan(zpdHorizontal);
+    LockZoomWhileMeasuring({Plot0}, zpdHorizontal);
     tDigitalForm::SetBody(this, Plot0);
 
     Line0 = new Tsp_XYLine(this);
@@ -66,6 +67,7 @@ TfmG747::TfmG747(QWidget* owner) : TfmSingleStateMDI(owner) {
     Plot0->installEventFilter(this);
     resize(552, 191);
     LockWhileMeasuring({sbSignal});
+    LockActionsWhileMeasuring();
 }
 
 TfmG747::~TfmG747() = default;
@@ -99,11 +101,8 @@ void TfmG747::AddValues(std::vector<double>* values, unsigned char channel, int)
 
 void TfmG747::OnMeasureStart() {
     TfmSingleStateMDI::OnMeasureStart();
-    tDigitalForm::EnableActions(this, false);
     Line0->Clear();
     if (Tsp_Axis* a = GetXAxis(Line0)) a->SetMinMax(FMinX, FMaxX);
-    Plot0->SetZoom(zpdNone);
-    Plot0->SetPan(zpdNone);
     LineMarker0->SetVisible(false);
     StaticMarker0->SetVisible(false);
     lbX0->hide();
@@ -111,9 +110,6 @@ void TfmG747::OnMeasureStart() {
 }
 
 void TfmG747::OnMeasureStop() {
-    tDigitalForm::EnableActions(this, true);
-    Plot0->SetZoom(zpdHorizontal);
-    Plot0->SetPan(zpdHorizontal);
     StaticMarker0->SetPosition(0);
     bb0->show();
     FormResize();

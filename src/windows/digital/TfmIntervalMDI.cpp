@@ -10,6 +10,7 @@ TfmIntervalMDI::TfmIntervalMDI(QWidget* owner, const QString& valueCaption) : Tf
     Plot1 = Plots->Plot1;
     Line0 = Plots->Line0;
     Line1 = Plots->Line1;
+    LockZoomWhileMeasuring({Plot1});
 }
 
 TfmIntervalMDI::~TfmIntervalMDI() = default;
@@ -17,17 +18,9 @@ TfmIntervalMDI::~TfmIntervalMDI() = default;
 void TfmIntervalMDI::OnMeasureStart() {
     TfmSingleStateMDI::OnMeasureStart();
     Plot0->LeftAxis()->SetMinMax(0, 1);
-    Plot1->SetZoom(zpdNone);
-    Plot1->SetPan(zpdNone);
     Line0->Clear();
     Line1->Clear();
     Plots->LineMarker1->SetVisible(false);
     Plots->StaticMarker1->SetVisible(false);
     FPulseCount = 0;
-}
-
-void TfmIntervalMDI::OnMeasureStop() {
-    TfmSingleStateMDI::OnMeasureStop();
-    Plot1->SetZoom(zpdBoth);
-    Plot1->SetPan(zpdBoth);
 }

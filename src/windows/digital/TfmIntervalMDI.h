@@ -14,10 +14,8 @@ public:
     TfmIntervalMDI(QWidget* owner, const QString& valueCaption);
     ~TfmIntervalMDI() override;
 
-    // Both plots emptied, the markers hidden, the count at 0, the lower plot no longer zoomed.
+    // Both plots emptied, the markers hidden, the count at 0 (the lower plot locked by the run).
     void OnMeasureStart() override;
-    // The lower plot zooms and pans again.
-    void OnMeasureStop() override;
 
     int FPulseCount = 0;
 

@@ -4,14 +4,12 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "ActionList.h"
 #include "DeviceTypes.h"
 #include "PlainStreamPlot.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tStreamPlot.h"
 #include "tTextCopy.h"
 
 void tDigitalForm::AddToBar(TfmMeasureMDI* window, QWidget* widget, int row) {
@@ -29,10 +27,6 @@ void tDigitalForm::SetBody(TfmMeasureMDI* window, QWidget* body) {
             break;
         }
     layout->insertWidget(1, body, 1);
-}
-
-void tDigitalForm::EnableActions(QWidget* window, bool enabled) {
-    tStreamPlot::SetActionsEnabled(window, enabled);
 }
 
 Tsp_XYPlot* tDigitalForm::NewPlot(QWidget* parent, const QString& name) {

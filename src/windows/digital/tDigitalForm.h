@@ -24,8 +24,6 @@ public:
     static void AddToBar(TfmMeasureMDI* window, QWidget* widget, int row = 0);
     // Puts the widget under the control bar, taking the window's free space.
     static void SetBody(TfmMeasureMDI* window, QWidget* body);
-    // Enables or disables every action of the window's action lists.
-    static void EnableActions(QWidget* window, bool enabled);
     // A time plot as the two-state windows set it up: named, the bottom axis "t, с" with labels
     // "###0.##", Alt for zooming.
     static Tsp_XYPlot* NewPlot(QWidget* parent, const QString& name);

@@ -392,17 +392,36 @@ void TfmMeasureMDI::ParseData(const std::vector<unsigned char>&) {}
 void TfmMeasureMDI::OnMeasureStart() {
     FAxisHistory.clear();
     FMarkedPoints.clear();
-    for (QWidget* control : measureLocked_)
-        if (control) control->setEnabled(false);
+    LockForMeasure(true);
 }
 
 void TfmMeasureMDI::OnMeasureStop() {
-    for (QWidget* control : measureLocked_)
-        if (control) control->setEnabled(true);
+    LockForMeasure(false);
 }
 
 void TfmMeasureMDI::LockWhileMeasuring(std::initializer_list<QWidget*> controls) {
     measureLocked_.insert(measureLocked_.end(), controls.begin(), controls.end());
+}
+
+void TfmMeasureMDI::LockActionsWhileMeasuring() {
+    actionsLocked_ = true;
+}
+
+void TfmMeasureMDI::LockZoomWhileMeasuring(std::initializer_list<Tsp_XYPlot*> plots, TZoomPanDirection free) {
+    for (Tsp_XYPlot* plot : plots) zoomLocked_.emplace_back(plot, free);
+}
+
+void TfmMeasureMDI::LockForMeasure(bool locked) {
+    for (QWidget* control : measureLocked_)
+        if (control) control->setEnabled(!locked);
+    if (actionsLocked_)
+        for (TActionList* list : findChildren<TActionList*>())
+            for (QAction* a : list->Actions()) a->setEnabled(!locked);
+    for (const auto& [plot, free] : zoomLocked_)
+        if (plot) {
+            plot->SetZoom(locked ? zpdNone : free);
+            plot->SetPan(locked ? zpdNone : free);
+        }
 }
 
 bool TfmMeasureMDI::SendInOrder(std::initializer_list<tCommand> commands) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Experiment.h"
+#include "PlotTypes.h"
 #include "TfmMDI.h"
 #include "tAutoAdd.h"
 #include "tBoundedInt.h"
@@ -29,6 +30,7 @@ class Tsp_LineMarker;
 class Tsp_PlotMarker;
 class Tsp_XYDataSeries;
 class Tsp_XYLine;
+class Tsp_XYPlot;
 
 class TfmMeasureMDI : public TfmMDI {
     Q_OBJECT
@@ -229,13 +231,18 @@ public:
     QAction* acChangeXLimits = nullptr;
     QAction* acFixMaxX = nullptr;
 
+    // What a measurement locks, named once while the window is made: OnMeasureStart locks all of it,
+    // OnMeasureStop makes it usable again. Controls that set how the sensor measures are greyed;
+    void LockWhileMeasuring(std::initializer_list<QWidget*> controls);
+    // every action of the window's action lists is disabled (all of them enabled again at the stop);
+    void LockActionsWhileMeasuring();
+    // the plots stop zooming and panning (in the free directions again at the stop).
+    void LockZoomWhileMeasuring(std::initializer_list<Tsp_XYPlot*> plots, TZoomPanDirection free = zpdBoth);
+
 protected:
     void FormDestroy() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Controls that set how the sensor measures: greyed when a measurement starts, usable again when
-    // it stops.
-    void LockWhileMeasuring(std::initializer_list<QWidget*> controls);
     // The error a reply handler raises for a reply it cannot take: the handler's name, the request
     // sent and the reply received.
     static Exception ReplyError(const QString& handler, const QString& request, const QString& reply);
@@ -270,8 +277,12 @@ private:
     // Reads a frequency reply into a field; raises the handler's error text when it is no number.
     void StoreFreqReply(const char* name, const QString& request, const QString& reply, int& field,
                         bool& handled);
+    // Locks or unlocks what a measurement locks.
+    void LockForMeasure(bool locked);
     // Locked while measuring, in the order they were named.
     std::vector<QPointer<QWidget>> measureLocked_;
+    std::vector<std::pair<QPointer<Tsp_XYPlot>, TZoomPanDirection>> zoomLocked_;
+    bool actionsLocked_ = false;
     // WindowLines' list, and the count of series changes when it was made (-1: to be made).
     QList<Tsp_XYLine*> windowLines_;
     qint64 windowLinesAt_ = -1;

@@ -21,7 +21,6 @@ void tPlotStyle::StyleAxes(Tsp_XYPlot* plot) {
         axis->SetTicksCount(11);
         axis->SetGridAttr(grid);
     }
-    plot->SetBufferedDisplay(true);
     plot->SetZoomShiftKeys(ssAlt);
 }
 

@@ -1,8 +1,10 @@
 #include "tSingleLine.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "PlainStreamPlot.h"
 #include "TfmDatMeasureMDI.h"
@@ -12,11 +14,10 @@
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
 #include "tContinueCurve.h"
-#include "tPointAddedNotice.h"
-#include "tStreamExport.h"
 #include "tPlotButtons.h"
 #include "tPlotStyle.h"
-#include "tStreamPlot.h"
+#include "tPointAddedNotice.h"
+#include "tStreamExport.h"
 #include "tTextCopy.h"
 #include "tZoomHistory.h"
 
@@ -32,6 +33,21 @@ Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const char* name, const
     return m;
 }
 
+// The readout in bold 16-pixel Tahoma, taking the free width of the bar's first row.
+QLabel* LargeReadout(TfmDatMeasureMDI* w) {
+    auto* label = new QLabel(w->cbMDI);
+    label->setObjectName(QStringLiteral("lbData"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    label->hide();
+    auto* bar = static_cast<QVBoxLayout*>(w->cbMDI->layout());
+    static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(0, label, 1);
+    return label;
+}
+
 Tsp_LineMarker* IfShown(Tsp_LineMarker* marker) {
     return marker && marker->Visible() ? marker : nullptr;
 }
@@ -39,24 +55,30 @@ Tsp_LineMarker* IfShown(Tsp_LineMarker* marker) {
 }  // namespace
 
 tSingleLine::tSingleLine(TfmDatMeasureMDI* window, const tLook& look)
-    : window_(window), Markers(Build(look)) {}
+    : window_(window), Markers(Build(look)), tagNewest_(look.tagNewest) {}
 
 tSingleLine::~tSingleLine() = default;
 
 tStreamMarkers tSingleLine::Build(const tLook& look) {
     TfmDatMeasureMDI* w = window_;
-    Plot0 = CreatePlainStreamPlot(w);
-    Tsp_Axis* left = Plot0->LeftAxis();
-    Tsp_Axis* bottom = Plot0->BottomAxis();
-    if (!look.yCaption.isEmpty()) left->SetCaption(look.yCaption);
-    if (!look.xCaption.isEmpty()) bottom->SetCaption(look.xCaption);
-    left->SetTicksCount(look.yTicks);
-    bottom->SetTicksCount(11);
-    if (look.grid) tPlotStyle::GridAxes({left, bottom}, look.labelFormat);
+    if (look.streamPlot) {
+        Plot0 = tPlotStyle::CreateTimePlot(w, look.yCaption);
+    } else {
+        Plot0 = CreatePlainStreamPlot(w);
+        Tsp_Axis* left = Plot0->LeftAxis();
+        Tsp_Axis* bottom = Plot0->BottomAxis();
+        if (!look.yCaption.isEmpty()) left->SetCaption(look.yCaption);
+        if (!look.xCaption.isEmpty()) bottom->SetCaption(look.xCaption);
+        left->SetTicksCount(look.yTicks);
+        bottom->SetTicksCount(11);
+        if (look.grid) tPlotStyle::GridAxes({left, bottom}, look.labelFormat);
+    }
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
     };
     tZoomHistory::Connect(w, Plot0);
+    w->LockActionsWhileMeasuring();
+    w->LockZoomWhileMeasuring({Plot0});
 
     Line0 = tPlotStyle::CreateLine(w, Plot0, QStringLiteral("Line0"), Qt::red);
     if (look.pointSymbols) {
@@ -65,14 +87,16 @@ tStreamMarkers tSingleLine::Build(const tLook& look) {
         points.Visible = true;
         Line0->SetPointAttr(points);
     }
-    LineMarker0 = Marker(w, Plot0, "LineMarker0", QColor(255, 255, 0), 2, false);
-    StaticMarker0 = Marker(w, Plot0, "StaticMarker0", QColor(0, 255, 0), look.staticPen, false);
+    LineMarker0 = look.streamPlot ? tStreamMarkers::CreateMoving(w, Plot0)
+                                  : Marker(w, Plot0, "LineMarker0", QColor(255, 255, 0), 2, false);
+    if (look.marking)
+        StaticMarker0 = Marker(w, Plot0, "StaticMarker0", QColor(0, 255, 0), look.staticPen, false);
     if (look.horizontal) {
         hLineMarker0 = Marker(w, Plot0, "hLineMarker0", QColor(255, 0, 255), look.staticPen, true);
         hStaticMarker0 = Marker(w, Plot0, "hStaticMarker0", QColor(0, 0, 255), look.staticPen, true);
     }
 
-    lbData = tBarControls::Readout(w);
+    lbData = look.streamPlot ? LargeReadout(w) : tBarControls::Readout(w);
     tTextCopy::CopyOnDoubleClick(lbData);
     if (look.horizontal) {
         sbMarker = new QToolButton(w->cbMDI);
@@ -84,14 +108,16 @@ tStreamMarkers tSingleLine::Build(const tLook& look) {
         tBarControls::Place(w, sbMarker);
     }
 
-    bb0 = new QPushButton(QStringLiteral("+"), w);
-    bb0->setObjectName(QStringLiteral("bb0"));
-    bb0->setFixedSize(look.addButton);
-    bb0->hide();
-    QObject::connect(bb0, &QPushButton::clicked, w, [this] { bb0Click(); });
+    if (look.marking) {
+        bb0 = new QPushButton(QStringLiteral("+"), w);
+        bb0->setObjectName(QStringLiteral("bb0"));
+        if (!look.addHint.isEmpty()) bb0->setToolTip(look.addHint);
+        bb0->setFixedSize(look.addButton);
+        bb0->hide();
+        QObject::connect(bb0, &QPushButton::clicked, w, [this] { bb0Click(); });
+    }
 
-    tStreamMarkers markers(w, Plot0, Line0, LineMarker0, StaticMarker0, lbData,
-                           tStreamMarkers::tStyle::ThreeLine);
+    tStreamMarkers markers(w, Plot0, Line0, LineMarker0, StaticMarker0, lbData, look.style);
     markers.MarginReset = look.marginReset;
     markers.MarginAtSample = look.marginAtSample;
     if (look.horizontal) markers.SetHorizontal(hLineMarker0, hStaticMarker0, sbMarker);
@@ -102,7 +128,7 @@ tStreamMarkers tSingleLine::Build(const tLook& look) {
 
 void tSingleLine::Plot0MouseUp(TMouseButton button, int x, int y) {
     // Markers are set between measurements only.
-    if (bb0->isHidden()) return;
+    if (bb0 && bb0->isHidden()) return;
     Markers.MouseUp(button, x, y);
 }
 
@@ -111,8 +137,12 @@ void tSingleLine::bb0Click() {
     tPointAddedNotice::Post(window_->Tag);
 }
 
+void tSingleLine::Plot0DblClick() {
+    tZoomHistory::Undo(window_, Plot0);
+}
+
 void tSingleLine::FormResize() {
-    tPlotButtons::PlaceAddButton(window_->cbMDI, Plot0, bb0);
+    if (bb0) tPlotButtons::PlaceAddButton(window_->cbMDI, Plot0, bb0);
 }
 
 QString tSingleLine::XCaption() const {
@@ -146,7 +176,7 @@ void tSingleLine::ShowYLimits() {
 void tSingleLine::FollowNewest() {
     const int n = Line0->Count();
     if (n == 0) return;
-    LineMarker0->SetTag(n - 1);
+    if (tagNewest_) LineMarker0->SetTag(n - 1);
     window_->AdjustXAxis(Line0, Line0->X(n - 1));
     window_->AdjustYAxis(Line0, Line0->Y(n - 1));
 }
@@ -154,9 +184,7 @@ void tSingleLine::FollowNewest() {
 // ---- measuring ----
 
 void tSingleLine::StartLine(bool continueCurve) {
-    tStreamPlot::LockForMeasure(window_, Plot0, true);
-    Markers.Hide();
-    bb0->hide();
+    HideMarking();
     if (continueCurve) {
         tContinueCurve::Apply(Line0, Plot0->BottomAxis(), window_->FMinX, window_->FMaxX);
     } else {
@@ -166,8 +194,19 @@ void tSingleLine::StartLine(bool continueCurve) {
     ShowYLimits();
 }
 
+void tSingleLine::ClearLine() {
+    Line0->Clear();
+    ShowXLimits();
+    ShowYLimits();
+}
+
+void tSingleLine::HideMarking() {
+    Markers.Hide();
+    if (bb0) bb0->hide();
+}
+
 void tSingleLine::StopLine() {
-    tStreamPlot::LockForMeasure(window_, Plot0, false);
+    if (!bb0) return;
     StaticMarker0->SetPosition(0);
     StaticMarker0->SetTag(0);
     bb0->show();
@@ -182,7 +221,7 @@ void tSingleLine::WriteMarkedPoint() {
 }
 
 void tSingleLine::AddMarkedPoint() {
-    if (!bb0->isHidden()) WriteMarkedPoint();
+    if (bb0 && !bb0->isHidden()) WriteMarkedPoint();
 }
 
 void tSingleLine::ExportMarked(QStringList* lines) {

@@ -1,11 +1,13 @@
 #pragma once
-// The body of a window that draws one quantity over time: the plot Plot0 in the window's free space
-// with its red line Line0, the moving marker LineMarker0 and the static marker StaticMarker0 with the
-// readout label lbData at the start of the control bar (a double click copies it), optionally the
-// horizontal pair hLineMarker0 and hStaticMarker0 set while the hidden button sbMarker is down, and
-// the add button bb0 at the plot's top right corner, shown between measurements, that writes the
-// marked point into the processing table. The plot keeps its zoom history. tSingleLineWindow puts it
-// into a window class; what differs between the windows is their tLook.
+// The body of every window that draws one quantity over time: the plot Plot0 in the window's free
+// space with its red line Line0, the moving marker LineMarker0 and (in a marking window) the static
+// marker StaticMarker0 with the readout label lbData at the start of the control bar (a double click
+// copies it), optionally the horizontal pair hLineMarker0 and hStaticMarker0 set while the hidden
+// button sbMarker is down, and (in a marking window) the add button bb0 at the plot's top right
+// corner, shown between measurements, that writes the marked point into the processing table. The
+// plot keeps its zoom history; the window's actions and the plot's zooming are locked while it
+// measures. A window class derives from its window base and from tSingleLine, and hands the window
+// operations on the plot to it; what differs between the windows is their tLook.
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -23,27 +25,41 @@ class tSingleLine : public tMarkedPlot {
 
 public:
     struct tLook {
-        QString yCaption;          // the left axis's caption; empty leaves the axis's own
+        QString yCaption;  // the left axis's caption; empty leaves the axis's own
+        // The stream plot (tPlotStyle::CreateTimePlot: time axes, 11 ticks and a grid on both, zooming with
+        // Alt), the moving marker drawn over the line and the readout in large bold print stretching
+        // over the bar. Without it the plot takes the options below and the readout is plain.
+        bool streamPlot = false;
         QString xCaption;          // the bottom axis's caption; empty leaves "t, с"
         int yTicks = 11;           // the left axis's ticks (the bottom axis has 11)
         bool grid = true;          // a dotted grey grid on both axes
         QString labelFormat;       // with the grid, both axes' label format; empty leaves their own
         bool pointSymbols = true;  // a diagonal cross at each point
-        int staticPen = 2;         // the pen width of the static and the horizontal markers
-        bool horizontal = true;    // the horizontal pair and its button
+        // The static marker and the add button bb0 (hidden until the first measurement has ended;
+        // the markers are placed only while it shows).
+        bool marking = true;
+        int staticPen = 2;       // the pen width of the static and the horizontal markers
+        bool horizontal = true;  // the horizontal pair and its button
         QSize addButton{24, 24};
+        QString addHint;  // the add button's tool tip
+        tStreamMarkers::tStyle style = tStreamMarkers::tStyle::ThreeLine;
         // A right click left of the plot resets the static marker; its readout gives X at the moving
         // marker's sample rather than at its position.
         bool marginReset = true;
         bool marginAtSample = false;
+        // Following the newest point moves the moving marker's Tag to it.
+        bool tagNewest = true;
     };
 
     tSingleLine(TfmDatMeasureMDI* window, const tLook& look);
     virtual ~tSingleLine();
 
     // Handlers of the controls and actions.
-    void Plot0MouseUp(TMouseButton button, int x, int y);
-    void bb0Click();
+    virtual void Plot0MouseUp(TMouseButton button, int x, int y);
+    // The marked point into the processing table, then the notice of the added point.
+    virtual void bb0Click();
+    // One zoom step undone on every axis, as a double click on the plot does.
+    void Plot0DblClick();
     // Places the add button.
     void FormResize();
 
@@ -65,16 +81,22 @@ protected:
     // The window's limits on the plot's axes.
     void ShowXLimits();
     void ShowYLimits();
-    // At a measurement's start: the window locked, the markers and the add button hidden, the bottom
-    // axis at the window's X limits (continuing the curve by the main window's choice, else the line
-    // cleared), the left axis at its Y limits.
+    // At a measurement's start: the markers and the add button hidden, the bottom axis at the
+    // window's X limits (continuing the curve by the main window's choice, else the line cleared),
+    // the left axis at its Y limits.
     void StartLine(bool continueCurve);
-    // At its stop: the window unlocked, the static marker back at 0, the add button shown and placed.
+    // The line cleared and the plot at the window's limits.
+    void ClearLine();
+    // Both markers hidden (tStreamMarkers::Hide) and the add button with them.
+    void HideMarking();
+    // At its stop: a marking window's static marker back at 0 and its add button shown and placed.
     void StopLine();
-    // After a run of values: the moving marker's Tag at the newest point, and that point kept in view.
+    // After a run of values: the newest point kept in view (and marked, as the look asks).
     void FollowNewest();
     // Writes the marked point into the processing table (with the horizontal pair where it shows), as
-    // the add button does without telling the other windows; nothing while the button is hidden.
+    // the add button does without telling the other windows.
+    virtual void WriteMarkedPoint();
+    // The same from outside the add button; nothing while the button is hidden.
     void AddMarkedPoint();
     // The caption line "<X>\t<Y>", then the marked samples, or those between the markers.
     void ExportMarked(QStringList* lines);
@@ -82,5 +104,5 @@ protected:
 private:
     // Makes the parts and the markers that work them.
     tStreamMarkers Build(const tLook& look);
-    void WriteMarkedPoint();
+    bool tagNewest_;
 };

@@ -60,7 +60,7 @@ tSingleLine::tLook Look() {
 
 }  // namespace
 
-TfmDatAMeasureMDI::TfmDatAMeasureMDI(QWidget* owner) : tSingleLineWindow(owner, Look()) {
+TfmDatAMeasureMDI::TfmDatAMeasureMDI(QWidget* owner) : TfmDatMeasureMDI(owner), tSingleLine(this, Look()) {
     setObjectName(QStringLiteral("fmDatAMeasureMDI"));
     CreateComponents();
     using W = TfmDatAMeasureMDI;
@@ -73,6 +73,35 @@ TfmDatAMeasureMDI::TfmDatAMeasureMDI(QWidget* owner) : tSingleLineWindow(owner, 
 }
 
 TfmDatAMeasureMDI::~TfmDatAMeasureMDI() = default;
+
+// ---- the plot ----
+
+void TfmDatAMeasureMDI::SetXLimits(double min, double max) {
+    TfmDatMeasureMDI::SetXLimits(min, max);
+    ShowXLimits();
+}
+
+void TfmDatAMeasureMDI::SetYLimits(double min, double max) {
+    TfmDatMeasureMDI::SetYLimits(min, max);
+    ShowYLimits();
+}
+
+void TfmDatAMeasureMDI::SyncStaticMarker(Tsp_LineMarker* source) {
+    Markers.SyncStatic(source);
+}
+
+void TfmDatAMeasureMDI::SyncLineMarker(Tsp_LineMarker* source) {
+    Markers.SyncLine(source);
+}
+
+void TfmDatAMeasureMDI::AddToProcess() {
+    AddMarkedPoint();
+}
+
+void TfmDatAMeasureMDI::resizeEvent(QResizeEvent* event) {
+    TfmDatMeasureMDI::resizeEvent(event);
+    FormResize();
+}
 
 void TfmDatAMeasureMDI::CreateComponents() {
     cbInterpol = new QComboBox(cbMDI);

@@ -5,12 +5,12 @@
 // mode. Two markers read points off the plot, and the add button writes the marked point into the
 // processing table; the volume models take a correction that the user types.
 #include "TfmDatMeasureMDI.h"
-#include "tSingleLineWindow.h"
+#include "tSingleLine.h"
 
 class QComboBox;
 class QToolButton;
 
-class TfmDatAMeasureMDI : public tSingleLineWindow<TfmDatMeasureMDI> {
+class TfmDatAMeasureMDI : public TfmDatMeasureMDI, public tSingleLine {
     Q_OBJECT
 public:
     // Turns an averaged reading x into the quantity, less the correction c where the model takes one.
@@ -32,6 +32,12 @@ public:
     void ExportToList(QStringList* lines) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+    // The window operations on the plot, handed to the body.
+    void SetXLimits(double min, double max) override;
+    void SetYLimits(double min, double max) override;
+    void SyncStaticMarker(Tsp_LineMarker* source) override;
+    void SyncLineMarker(Tsp_LineMarker* source) override;
+    void AddToProcess() override;
 
     // The conversions of the model table.
     static double ConvertVolumeCubic(double* x, double* c);
@@ -57,6 +63,9 @@ public:
     QToolButton* sbCorr = nullptr;
     TActionList* alCorrection = nullptr;
     QAction* acCalibrateCorrection = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateComponents();

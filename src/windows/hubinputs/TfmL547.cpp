@@ -30,9 +30,8 @@
 #include "tBarControls.h"
 #include "tCommandRelay.h"
 #include "tMarkedPoints.h"
-#include "tStreamMarkers.h"
 #include "tPlotStyle.h"
-#include "tStreamPlot.h"
+#include "tStreamMarkers.h"
 
 namespace {
 
@@ -49,6 +48,7 @@ TfmL547::TfmL547(QWidget* owner) : TfmDatCMeasureMDI(owner) {
     AddRequestHandler(QStringLiteral("SUB_CHANNEL=?"), &W::OnGetSubChannel);
     AddCommandHandler(QStringLiteral("SUB_CHANNEL"), &W::OnSetSubChannel);
     LockWhileMeasuring({sbFile});
+    LockActionsWhileMeasuring();
 }
 
 TfmL547::~TfmL547() = default;
@@ -77,6 +77,7 @@ void TfmL547::CreateComponents() {
         plot->BottomAxis()->SetTicksCount(11);
         grid->addWidget(plot, i % 3, i / 3);
         r.Plot = plot;
+        LockZoomWhileMeasuring({plot});
         r.Line = tPlotStyle::CreateLine(this, plot, QStringLiteral("Line") + QString::number(i), Qt::red);
         r.LineMarker = tStreamMarkers::Create(this, plot, QStringLiteral("LineMarker") + QString::number(i),
                                               QColor(255, 255, 0));
@@ -349,7 +350,6 @@ void TfmL547::ExportToList(QStringList* lines) {
 
 void TfmL547::OnMeasureStart() {
     TfmDatCMeasureMDI::OnMeasureStart();
-    tStreamPlot::SetActionsEnabled(this, false);
     const int n = AverageCount();
     for (SensorInfo& r : FSensors) {
         for (Tsp_LineMarker* m : {r.LineMarker, r.StaticMarker}) {
@@ -361,7 +361,6 @@ void TfmL547::OnMeasureStart() {
         r.Line->Clear();
         r.Plot->BottomAxis()->SetMinMax(FMinX, FMaxX);
         r.Plot->LeftAxis()->SetMinMax(r.MinY, r.MaxY);
-        tStreamPlot::SetZoomable(r.Plot, false);
     }
     pressed_.fill(false);
     if (!lbeFile->text().isEmpty()) {
@@ -371,11 +370,9 @@ void TfmL547::OnMeasureStart() {
 }
 
 void TfmL547::OnMeasureStop() {
-    tStreamPlot::SetActionsEnabled(this, true);
     FFileLines.reset();
     log_.reset();
     for (SensorInfo& r : FSensors) {
-        tStreamPlot::SetZoomable(r.Plot, true);
         r.StaticMarker->SetPosition(0);
         r.StaticMarker->SetTag(0);
     }

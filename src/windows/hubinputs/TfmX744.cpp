@@ -13,7 +13,6 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
-#include "tStreamPlot.h"
 #include "tZoomHistory.h"
 
 namespace {
@@ -49,6 +48,8 @@ TfmX744::~TfmX744() = default;
 
 void TfmX744::CreateComponents() {
     Plot0 = CreatePlainStreamPlot(this);
+    LockActionsWhileMeasuring();
+    LockZoomWhileMeasuring({Plot0});
     Plot0->LeftAxis()->SetCaption(QStringLiteral("F, Н"));
     Plot0->LeftAxis()->SetTicksCount(10);
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, с"));
@@ -154,10 +155,8 @@ void TfmX744::Plot0MouseUp(TMouseButton button, int x, int y) {
 }
 
 void TfmX744::OnMeasureStart() {
-    tStreamPlot::SetActionsEnabled(this, false);
     pV->SetVisible(false);
     pH->SetVisible(false);
-    tStreamPlot::SetZoomable(Plot0, false);
     Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     const int n = AverageCount();
@@ -172,7 +171,5 @@ void TfmX744::OnMeasureStart() {
 }
 
 void TfmX744::OnMeasureStop() {
-    tStreamPlot::SetActionsEnabled(this, true);
-    tStreamPlot::SetZoomable(Plot0, true);
     TfmDatCMeasureMDI::OnMeasureStop();
 }

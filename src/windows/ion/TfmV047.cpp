@@ -36,7 +36,6 @@
 #include "tStreamAverager.h"
 #include "tStreamMarkers.h"
 #include "tPlotStyle.h"
-#include "tStreamPlot.h"
 
 namespace {
 
@@ -80,6 +79,8 @@ void TfmV047::CreateComponents() {
     layout->insertWidget(1, slV, 1);
     Plot0 = tIonPlot::Create(this, slV, QStringLiteral("Plot0"));
     Plot1 = tIonPlot::Create(this, slV, QStringLiteral("Plot1"));
+    LockActionsWhileMeasuring();
+    LockZoomWhileMeasuring({Plot0, Plot1});
     slV->addWidget(Plot0);
     slV->addWidget(Plot1);
     Line0 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
@@ -305,7 +306,6 @@ void TfmV047::RunCalibration(TfmV047_Choose* choose) {
 
 void TfmV047::OnMeasureStart() {
     TfmIonMeter::OnMeasureStart();
-    tStreamPlot::SetActionsEnabled(this, false);
     const struct {
         Tsp_XYPlot* plot;
         Tsp_XYLine* line;
@@ -316,7 +316,6 @@ void TfmV047::OnMeasureStart() {
     } channels[] = {{Plot0, Line0, FMinY, FMaxY, LineMarker0, StaticMarker0, cbCh0, tbCh0Base, tbCh0User},
                     {Plot1, Line1, FMinY1, FMaxY1, LineMarker1, StaticMarker1, cbCh1, tbCh1Base, tbCh1User}};
     for (const auto& c : channels) {
-        tStreamPlot::SetZoomable(c.plot, false);
         c.plot->LeftAxis()->SetMinMax(c.min, c.max);
         tContinueCurve::Apply(c.line, c.line->Plot()->BottomAxis(), FMinX, FMaxX);
         c.moving->SetVisible(false);
@@ -332,8 +331,6 @@ void TfmV047::OnMeasureStart() {
 
 void TfmV047::OnMeasureStop() {
     TfmIonMeter::OnMeasureStop();
-    tStreamPlot::SetActionsEnabled(this, true);
-    for (Tsp_XYPlot* plot : {Plot0, Plot1}) tStreamPlot::SetZoomable(plot, true);
     for (QWidget* w :
          std::initializer_list<QWidget*>{cbCh0, cbCh1, tbCh0Base, tbCh0User, tbCh1Base, tbCh1User})
         w->setEnabled(true);

@@ -43,7 +43,6 @@
 #include "tPointAddedNotice.h"
 #include "tStreamMarkers.h"
 #include "tPlotStyle.h"
-#include "tStreamPlot.h"
 
 namespace {
 
@@ -74,6 +73,8 @@ void TfmV0U9::CreateComponents() {
     row->setContentsMargins(0, 0, 0, 0);
     layout->insertWidget(1, area, 1);
     Plot0 = tIonPlot::Create(this, area, QStringLiteral("Plot0"));
+    LockActionsWhileMeasuring();
+    LockZoomWhileMeasuring({Plot0});
     row->addWidget(Plot0, 1);
     Line0 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
     channelPlots_ = {Plot0};
@@ -385,8 +386,6 @@ void TfmV0U9::OnMeasureStart() {
     SetInputsEnabled(false);
     for (QLineEdit* e : {lbeEx, lbeE1, lbeE2, lbeZ, lbeCx}) e->clear();
     bbSaveTag = 0;
-    tStreamPlot::SetActionsEnabled(this, false);
-    tStreamPlot::SetZoomable(Plot0, false);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     tContinueCurve::Apply(Line0, Line0->Plot()->BottomAxis(), FMinX, FMaxX);
     LineMarker0->SetVisible(false);
@@ -398,8 +397,6 @@ void TfmV0U9::OnMeasureStart() {
 void TfmV0U9::OnMeasureStop() {
     TfmIonMeter::OnMeasureStop();
     SetInputsEnabled(true);
-    tStreamPlot::SetActionsEnabled(this, true);
-    tStreamPlot::SetZoomable(Plot0, true);
     for (QWidget* w : std::initializer_list<QWidget*>{cbCh0, tbCh0Base, tbCh0User}) w->setEnabled(true);
     bb0->show();
     FormResize();

@@ -59,8 +59,7 @@ public:
     double FGyroMin = 0;
     double FGyroMax = 0;
 
-    // Controls.
-    Tsp_XYLine* Line0 = nullptr;
+    // Controls (Line0 is the marked plot's).
     Tsp_XYLine* Line1 = nullptr;
     Tsp_XYLine* Line2 = nullptr;
     Tsp_XYLine* WLine0 = nullptr;

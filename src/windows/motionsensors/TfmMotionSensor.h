@@ -67,8 +67,7 @@ public:
     double FAdcDrop = 4096.0;
     TfmSetZero* FSetZero = nullptr;
 
-    // Controls.
-    Tsp_XYLine* Line0 = nullptr;
+    // Controls (Line0 is the marked plot's).
     Tsp_XYLine* Line1 = nullptr;
     Tsp_XYLine* Line2 = nullptr;
     Tsp_XYLine* Line3 = nullptr;

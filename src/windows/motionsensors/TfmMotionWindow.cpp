@@ -20,10 +20,9 @@
 #include "tBarControls.h"
 #include "tLegendBox.h"
 #include "tNearestSample.h"
-#include "tStreamMarkers.h"
 #include "tPlotButtons.h"
 #include "tPlotStyle.h"
-#include "tStreamPlot.h"
+#include "tStreamMarkers.h"
 #include "tTextCopy.h"
 #include "tZoomHistory.h"
 
@@ -35,11 +34,12 @@ TfmMotionWindow::TfmMotionWindow(QWidget* owner, const std::vector<tMotionLine>&
     tPlotStyle::GridAxes({Plot0->LeftAxis(), Plot0->BottomAxis()}, QStringLiteral("###0.##"));
     Plot0->BottomAxis()->SetTicksCount(11);
     Plot0->SetZoomShiftKeys(ssAlt);
-    Plot0->SetBufferedDisplay(true);
     Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
         Plot0MouseUp(button, x, y);
     };
     tZoomHistory::Connect(this, Plot0);
+    LockActionsWhileMeasuring();
+    LockZoomWhileMeasuring({Plot0});
     Plot0->OnDrawEnd = [this](Tsp_XYPlot*, TCanvas& canvas) { Plot0DrawEnd(canvas); };
 
     for (const tMotionLine& l : lines) {
@@ -54,6 +54,7 @@ TfmMotionWindow::TfmMotionWindow(QWidget* owner, const std::vector<tMotionLine>&
         readouts_.push_back(l.Readout);
         headers_.push_back(l.Header);
     }
+    Line0 = lines_.front();
     LineMarker0 = MakeMarker("LineMarker0", QColor(255, 255, 0), false);
     StaticMarker0 = MakeMarker("StaticMarker0", QColor(0, 255, 0), false);
 
@@ -116,7 +117,6 @@ void TfmMotionWindow::SetXLimits(double min, double max) {
 // ---- measuring ----
 
 void TfmMotionWindow::StartLines() {
-    tStreamPlot::LockForMeasure(this, Plot0, true);
     for (Tsp_XYLine* line : lines_) line->Clear();
     for (Tsp_LineMarker* m : {LineMarker0, StaticMarker0}) {
         m->SetVisible(false);
@@ -127,7 +127,6 @@ void TfmMotionWindow::StartLines() {
 }
 
 void TfmMotionWindow::StopLines() {
-    tStreamPlot::LockForMeasure(this, Plot0, false);
     StaticMarker0->SetPosition(0);
     StaticMarker0->SetTag(0);
     FormResize();

@@ -15,6 +15,7 @@
 #include "PlotTypes.h"
 #include "TfmDatMeasureMDI.h"
 #include "Tsp_Axis.h"
+#include "tMarkedPlot.h"
 
 class QLabel;
 class QMenu;
@@ -39,7 +40,7 @@ struct tMotionLine {
     QString Header;   // its export column
 };
 
-class TfmMotionWindow : public TfmDatMeasureMDI {
+class TfmMotionWindow : public TfmDatMeasureMDI, public tMarkedPlot {
     Q_OBJECT
 public:
     // The lines in their order; the first one gives the time axis. actionList names the window's
@@ -60,12 +61,7 @@ public:
     // State.
     std::array<double, 256> FFirstValue{};
 
-    // Controls.
-    Tsp_XYPlot* Plot0 = nullptr;
-    Tsp_LineMarker* LineMarker0 = nullptr;
-    Tsp_LineMarker* StaticMarker0 = nullptr;
-    QLabel* lbData = nullptr;
-    QPushButton* bb0 = nullptr;
+    // Controls besides the marked plot's (whose Line0 is the first line).
     TActionList* alLines = nullptr;
     QAction* acChooseCoords = nullptr;
     QMenu* pmZero = nullptr;
@@ -98,9 +94,9 @@ protected:
     // After the static marker was placed by a right click: the moving marker shows.
     virtual void AfterStaticPlaced();
 
-    // At a measurement's start: the window locked, the lines cleared, the markers and the add button
-    // hidden, the time axis at the window's X limits. At its stop: the window unlocked, the static
-    // marker back at 0 and the add button shown.
+    // At a measurement's start: the lines cleared, the markers and the add button hidden, the time
+    // axis at the window's X limits. At its stop: the static marker back at 0 and the add button
+    // shown. The window's actions and the plot's zooming are locked while it measures.
     void StartLines();
     void StopLines();
 

@@ -104,7 +104,7 @@ void TfmL947::OnMeasureStart() {
 }
 
 void TfmL947::OnMeasureStop() {
-    EndMeasure();
+    StopLine();
     for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3}) b->setEnabled(true);
     TfmDriveWindow::OnMeasureStop();
     SendCommand(QStringLiteral("ZERO"), 0);

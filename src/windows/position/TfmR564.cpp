@@ -122,7 +122,6 @@ void TfmR564::acSetupSensorExecute() {
 
 void TfmR564::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
-    LockForMeasure(true);
     tContinueCurve::Apply(Line0, Plot0->BottomAxis(), FMinX, FMaxX);
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     HideMarking();
@@ -130,7 +129,7 @@ void TfmR564::OnMeasureStart() {
 }
 
 void TfmR564::OnMeasureStop() {
-    EndMeasure();
+    StopLine();
     TfmStreamWindow::OnMeasureStop();
 }
 
@@ -156,7 +155,6 @@ void TfmR564::ExportToList(QStringList* lines) {
 }
 
 void TfmR564::AddToProcess() {
-    if (bb0->isHidden()) return;
     AddMarkedPoint();
 }
 

@@ -54,7 +54,6 @@ bool TfmThreeLines::IsShown(const Tsp_XYLine* line) const {
 
 void TfmThreeLines::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
-    LockForMeasure(true);
     for (int i = 0; i < 3; ++i) Lines(i)->Clear();
     HideMarking();
     Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
@@ -62,7 +61,7 @@ void TfmThreeLines::OnMeasureStart() {
 }
 
 void TfmThreeLines::OnMeasureStop() {
-    EndMeasure();
+    StopLine();
     TfmStreamWindow::OnMeasureStop();
 }
 
@@ -180,7 +179,7 @@ void TfmThreeLines::MouseUpAt(TMouseButton button, double x) {
     }
 }
 
-void TfmThreeLines::AddMarkedPoint() {
+void TfmThreeLines::WriteMarkedPoint() {
     for (int i = 0; i < 3; ++i)
         if (IsShown(Lines(i)))
             AddPointToTable(bb0, LineMarker0, StaticMarker0, Lines(i), true, nullptr, nullptr);

@@ -45,7 +45,7 @@ public:
 
 protected:
     // The marked sample of every active line.
-    void AddMarkedPoint() override;
+    void WriteMarkedPoint() override;
     // What a sample becomes on the plot.
     virtual double ValueFactor() const { return 1.0; }
     // What a right click shows: the reading of the moving marker (true), or the readout left as it

@@ -28,7 +28,6 @@
 #include "tNearestSample.h"
 #include "tStreamMarkers.h"
 #include "tPlotStyle.h"
-#include "tStreamPlot.h"
 #include "tZoomHistory.h"
 
 namespace {
@@ -69,6 +68,7 @@ TfmRateSensor::TfmRateSensor(QWidget* owner, const tRateRules& rules)
 
 void TfmRateSensor::CreateComponents() {
     Plot1 = new Tsp_XYPlot(this);
+    LockZoomWhileMeasuring({Plot1});
     Plot1->setObjectName(QStringLiteral("Plot1"));
     Plot1->LeftAxis()->SetCaption(rules_.rateCaption);
     Plot1->LeftAxis()->SetTicksCount(rules_.rateTicks);
@@ -131,7 +131,6 @@ void TfmRateSensor::OnMeasureStart() {
     }
     Plot1->BottomAxis()->SetMinMax(rules_.rateMinX, rules_.rateMaxX);
     Plot1->LeftAxis()->SetMinMax(rules_.rateMinY, rules_.rateMaxY);
-    tStreamPlot::SetZoomable(Plot1, false);
     FLevelMin = 10000;
     FLevelMax = -10000;
     FPeriodStart = -1;
@@ -140,7 +139,6 @@ void TfmRateSensor::OnMeasureStart() {
 }
 
 void TfmRateSensor::OnMeasureStop() {
-    tStreamPlot::SetZoomable(Plot1, true);
     StaticMarker1->SetPosition(0);
     StaticMarker1->SetTag(0);
     TfmCalibratedSensor::OnMeasureStop();

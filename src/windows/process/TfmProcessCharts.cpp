@@ -148,7 +148,6 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
         plot->LeftAxis()->SetLabelFormat(QStringLiteral("###0.##"));
         plot->BottomAxis()->SetLabelFormat(QStringLiteral("###0.###"));
         plot->SetFieldColor(Qt::white);
-        plot->SetBufferedDisplay(true);
         plot->SetZoom(zpdNone);
         plot->SetPan(zpdNone);
         TPointAttr red;

@@ -20,7 +20,6 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tStreamPlot.h"
 #include "tZoomHistory.h"
 #include "tSweepMarkers.h"
 
@@ -43,6 +42,8 @@ void TfmSweepWindow::CreatePlot(int look) {
             break;
         }
     Plot0 = new Tsp_XYPlot(this);
+    LockActionsWhileMeasuring();
+    LockZoomWhileMeasuring({Plot0});
     Plot0->setObjectName(QStringLiteral("Plot0"));
     TLineAttr grid;
     grid.Color = Qt::gray;
@@ -184,21 +185,17 @@ void TfmSweepWindow::ClearReadouts() {
 
 void TfmSweepWindow::OnMeasureStart() {
     TfmDatMeasureMDI::OnMeasureStart();
-    tStreamPlot::SetActionsEnabled(this, false);
     Line0->Clear();
     for (Tsp_LineMarker* m : {LineMarker0, hLineMarker0, StaticMarker0, hStaticMarker0}) {
         m->SetVisible(false);
         m->SetPosition(0);
         m->SetTag(0);
     }
-    tStreamPlot::SetZoomable(Plot0, false);
     sbMarker->setEnabled(false);
     bb0->hide();
 }
 
 void TfmSweepWindow::OnMeasureStop() {
-    tStreamPlot::SetActionsEnabled(this, true);
-    tStreamPlot::SetZoomable(Plot0, true);
     sbMarker->setEnabled(true);
     ShowAddButtons();
     FormResize();

@@ -5,11 +5,11 @@
 // with a readout, horizontal markers while sbMarker is down, an add button for the processing table
 // and, for V349, the button that takes the run's first value as zero. The range windows build on it.
 #include "TfmDatMeasureMDI.h"
-#include "tSingleLineWindow.h"
+#include "tSingleLine.h"
 
 class QToolButton;
 
-class TfmDatSensor : public tSingleLineWindow<TfmDatMeasureMDI> {
+class TfmDatSensor : public TfmDatMeasureMDI, public tSingleLine {
     Q_OBJECT
 public:
     explicit TfmDatSensor(QWidget* owner);
@@ -22,6 +22,13 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+    // The window operations on the plot, handed to the body.
+    void SetXLimits(double min, double max) override;
+    void SetYLimits(double min, double max) override;
+    void SyncStaticMarker(Tsp_LineMarker* source) override;
+    void SyncLineMarker(Tsp_LineMarker* source) override;
+    void AddToProcess() override;
+    void ExportToList(QStringList* lines) override;
 
     // State.
     double FZeroValue = 0;
@@ -30,6 +37,9 @@ public:
 
     // Controls.
     QToolButton* sbZero = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Puts one completed average on the line by the data-entry mode.

@@ -27,7 +27,6 @@
 #include "tStreamMarkers.h"
 #include "tPlotButtons.h"
 #include "tPlotStyle.h"
-#include "tStreamPlot.h"
 #include "tZoomHistory.h"
 
 TfmF749::TfmF749(QWidget* owner) : TfmDatCMeasureMDI(owner) {
@@ -52,6 +51,8 @@ void TfmF749::CreateComponents() {
     lbData = tBarControls::Readout(this);
 
     Plot0 = CreatePlainStreamPlot(this);
+    LockActionsWhileMeasuring();
+    LockZoomWhileMeasuring({Plot0});
     Plot0->LeftAxis()->SetCaption(QStringLiteral("a, °"));
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, c"));
     tPlotStyle::GridAxes({Plot0->LeftAxis(), Plot0->BottomAxis()}, QStringLiteral("###0.##"));
@@ -203,7 +204,6 @@ void TfmF749::EnableChoices(bool enabled) {
 
 void TfmF749::OnMeasureStart() {
     TfmDatCMeasureMDI::OnMeasureStart();
-    tStreamPlot::LockForMeasure(this, Plot0, true);
     Line0->Clear();
     Line1->Clear();
     Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
@@ -222,7 +222,6 @@ void TfmF749::OnMeasureStart() {
 
 void TfmF749::OnMeasureStop() {
     TfmDatCMeasureMDI::OnMeasureStop();
-    tStreamPlot::LockForMeasure(this, Plot0, false);
     bb0->show();
     bb1->show();
     FormResize();

@@ -51,7 +51,7 @@ void TfmF727::OnMeasureStart() {
 }
 
 void TfmF727::OnMeasureStop() {
-    EndMeasure();
+    StopLine();
     TfmStreamWindow::OnMeasureStop();
 }
 

@@ -7,9 +7,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tContinueCurve.h"
 #include "tEntryModePlacer.h"
-#include "tStreamExport.h"
 
 TfmF729::TfmF729(QWidget* owner) : TfmF729(owner, QStringLiteral("t, °C")) {}
 
@@ -23,6 +21,8 @@ TfmF729::TfmF729(QWidget* owner, const QString& yCaption)
     points.Color = points.BorderColor = Qt::red;
     points.Visible = false;
     Line0->SetPointAttr(points);
+    // The body's horizontal pair and its button, made here and kept hidden: the marked point takes
+    // their values only where they show.
     hStaticMarker0 = tStreamMarkers::CreateStatic(this, Plot0, QStringLiteral("hStaticMarker0"));
     hLineMarker0 = tStreamMarkers::CreateStatic(this, Plot0, QStringLiteral("hLineMarker0"));
     for (auto [m, colour] :
@@ -46,15 +46,12 @@ TfmF729::~TfmF729() = default;
 
 void TfmF729::OnMeasureStart() {
     TfmStreamWindow::OnMeasureStart();
-    LockForMeasure(true);
-    HideMarking();
-    tContinueCurve::Apply(Line0, Plot0->BottomAxis(), FMinX, FMaxX);
-    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    StartLine(true);
     StartAverage();
 }
 
 void TfmF729::OnMeasureStop() {
-    EndMeasure();
+    StopLine();
     TfmStreamWindow::OnMeasureStop();
 }
 
@@ -68,17 +65,9 @@ void TfmF729::AddValues(std::vector<double>* values, unsigned char channel, int)
 }
 
 void TfmF729::ExportToList(QStringList* lines) {
-    tStreamExport::MarkedOrBounded(this, Markers.XCaption() + u'\t' + Markers.YCaption(), Line0, LineMarker0,
-                                   StaticMarker0, lines);
-}
-
-void TfmF729::AddMarkedPoint() {
-    AddPointToTable(bb0, LineMarker0, StaticMarker0, Line0, true,
-                    hLineMarker0->Visible() ? hLineMarker0 : nullptr,
-                    hStaticMarker0->Visible() ? hStaticMarker0 : nullptr);
+    ExportMarked(lines);
 }
 
 void TfmF729::AddToProcess() {
-    if (bb0->isHidden()) return;
     AddMarkedPoint();
 }

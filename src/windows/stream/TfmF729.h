@@ -20,13 +20,6 @@ public:
     void ExportToList(QStringList* lines) override;
     void AddToProcess() override;
 
-    // The horizontal markers and their button stay hidden in this window.
-    Tsp_LineMarker* hStaticMarker0 = nullptr;
-    Tsp_LineMarker* hLineMarker0 = nullptr;
-    QToolButton* sbMarker = nullptr;
-
 protected:
     TfmF729(QWidget* owner, const QString& yCaption);
-    // With the horizontal markers' values when they show.
-    void AddMarkedPoint() override;
 };

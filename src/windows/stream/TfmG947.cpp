@@ -111,7 +111,6 @@ void TfmG947::OnMeasureStart() {
 
 void TfmG947::OnMeasureStop() {
     TfmStreamWindow::OnMeasureStop();
-    LockForMeasure(false);
     StaticMarker0->SetPosition(0);
     bb0->show();
     FormResize();
@@ -130,7 +129,7 @@ void TfmG947::ExportToList(QStringList* lines) {
 }
 
 void TfmG947::bb0Click() {
-    AddMarkedPoint();
+    WriteMarkedPoint();
 }
 
 void TfmG947::DescribeState(QJsonObject& state) {

@@ -39,7 +39,7 @@ void TfmL747::OnMeasureStart() {
 }
 
 void TfmL747::OnMeasureStop() {
-    EndMeasure();
+    StopLine();
     TfmDriveWindow::OnMeasureStop();
 }
 

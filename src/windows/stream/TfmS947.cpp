@@ -35,7 +35,7 @@ void TfmS947::OnMeasureStart() {
 }
 
 void TfmS947::OnMeasureStop() {
-    EndMeasure();
+    StopLine();
     TfmStreamWindow::OnMeasureStop();
 }
 

@@ -63,7 +63,6 @@ void tTwoQuantityModel::SetQuantities(const QString& xyPage, const QString& time
 }
 #include "tPlotButtons.h"
 #include "tPlotStyle.h"
-#include "tStreamPlot.h"
 #include "tZoomHistory.h"
 
 namespace {
@@ -152,6 +151,8 @@ void TfmTwoQuantity::CreateComponents() {
     Splitter1->addWidget(PlotF);
     Splitter1->addWidget(PlotX);
     timeLayout->addWidget(Splitter1);
+    LockActionsWhileMeasuring();
+    LockZoomWhileMeasuring({PlotFX, PlotF, PlotX});
 
     if (PlotFX) LineFX = CreateLine(PlotFX, model_.XYName);
     LineF = CreateLine(PlotF, model_.Name1);
@@ -408,7 +409,6 @@ void TfmTwoQuantity::InitExperiment(const tMySensor& sensor) {
 
 void TfmTwoQuantity::OnMeasureStart() {
     TfmDatCMeasureMDI::OnMeasureStart();
-    tStreamPlot::SetActionsEnabled(this, false);
     auto reset = [](Tsp_LineMarker* m) {
         if (!m) return;
         m->SetVisible(false);
@@ -431,8 +431,6 @@ void TfmTwoQuantity::OnMeasureStart() {
     PlotX->BottomAxis()->SetMinMax(FMinX, FMaxX);
     PlotX->LeftAxis()->SetMinMax(FMin2, FMax2);
     for (Tsp_LineMarker* m : {StaticMarkerF, LineMarkerF, StaticMarkerX, LineMarkerX}) reset(m);
-    for (Tsp_XYPlot* p : {PlotFX, PlotF, PlotX})
-        if (p) tStreamPlot::SetZoomable(p, false);
     if (bb0) bb0->hide();
     bb1->hide();
     FBuffer0.clear();
@@ -442,9 +440,6 @@ void TfmTwoQuantity::OnMeasureStart() {
 
 void TfmTwoQuantity::OnMeasureStop() {
     TfmDatCMeasureMDI::OnMeasureStop();
-    tStreamPlot::SetActionsEnabled(this, true);
-    for (Tsp_XYPlot* p : {PlotFX, PlotF, PlotX})
-        if (p) tStreamPlot::SetZoomable(p, true);
     if (bb0) bb0->show();
     bb1->show();
     UpdateYAxisActions();
