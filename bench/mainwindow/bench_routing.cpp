@@ -134,7 +134,7 @@ std::unique_ptr<TfmMeasureMDI> OpenWindow(const std::string& model, int tag) {
     const QString code = QString::fromStdString(model);
     const tSensorWindowRow& row =
         tSensorWindowTable::Choose(code, QStringLiteral("01.09.2024"), QStringLiteral("HUB4"));
-    std::unique_ptr<TfmMeasureMDI> w(tSensorWindowFactory::Instance().Create(row.ClassName, row.Family, nullptr));
+    std::unique_ptr<TfmMeasureMDI> w(tSensorWindowFactory::Instance().Create(row.ClassName, nullptr));
     w->FNotifyClose = false;
     w->setWindowTitle(QString::number(tag) + QStringLiteral(" : ") + code);
     w->Tag = tag;

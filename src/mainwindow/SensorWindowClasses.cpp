@@ -8,6 +8,7 @@
 #include "TfmMultiSensor.h"
 #include "tAutoAdd.h"
 #include "tSensorWindowFactory.h"
+#include "tSensorWindowTable.h"
 
 void RegisterSensorWindowClasses(tSensorWindowFactory& factory) {
     for (const tSensorWindowRow& row : tSensorWindowTable::Rows())

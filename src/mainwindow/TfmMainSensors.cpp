@@ -265,7 +265,7 @@ TfmMeasureMDI* TfmMain::CreateSensorWindow(QTreeWidgetItem* row, const QString& 
     const tDevice* device = GetDeviceByChannel(channel);
     const tSensorWindowRow& choice =
         tSensorWindowTable::Choose(model, row->text(COL_DATE), device ? device->GetInfoName() : QString());
-    TfmMeasureMDI* w = tSensorWindowFactory::Instance().Create(choice.ClassName, choice.Family, this);
+    TfmMeasureMDI* w = tSensorWindowFactory::Instance().Create(choice.ClassName, this);
     if (model == QLatin1String("S040"))
         if (auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0")))
             plot->LeftAxis()->SetCaption(QStringLiteral("B, мкТл"));

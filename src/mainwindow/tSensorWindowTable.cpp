@@ -90,108 +90,107 @@
 
 namespace {
 
-using F = tWindowFamily;
 using C = tWindowCondition;
 
 // The window class W opens for the codes; the row names W by its class name.
 template <class W>
-tSensorWindowRow Row(QStringList codes, F family, C condition = C::None) {
+tSensorWindowRow Row(QStringList codes, C condition = C::None) {
     // Without its own Q_OBJECT a class would carry its base's name.
     static_assert(std::is_same_v<decltype(&W::qt_metacall), int (W::*)(QMetaObject::Call, int, void**)>,
                   "a window class of the table declares Q_OBJECT");
-    return {std::move(codes), QString::fromLatin1(W::staticMetaObject.className()), family, condition,
+    return {std::move(codes), QString::fromLatin1(W::staticMetaObject.className()), condition,
             [](QWidget* owner) -> TfmMeasureMDI* { return new W(owner); }};
 }
 
 // Tried from the top; the first row whose codes hold the code exactly and whose condition holds wins.
 std::vector<tSensorWindowRow> MakeRows() {
     return {
-        Row<TfmF727>({"F727"}, F::Dat),
-        Row<TfmF729>({"F729"}, F::Dat),
-        Row<TfmG746>({"G746"}, F::Bin),
-        Row<TfmG747>({"G747"}, F::Bin),
-        Row<TfmG749>({"G749"}, F::Bin),
-        Row<TfmR140>({"R140"}, F::Dat),
-        Row<TfmS747>({"S747"}, F::Calibrated),
-        Row<TfmL247>({"L247"}, F::Calibrated),
-        Row<TfmJ449>({"J449"}, F::Dat),
-        Row<TfmR273>({"R273"}, F::Dat),
-        Row<TfmD941>({"D941"}, F::Calibrated),
-        Row<TfmQ646>({"Q646"}, F::Calibrated),
-        Row<TfmS042>({"S042"}, F::Calibrated),
-        Row<TfmG072>({"G072"}, F::Dat),
-        Row<TfmU940>({"U940"}, F::Calibrated),
-        Row<TfmV664>({"V664"}, F::Calibrated),
-        Row<TfmW747>({"W747"}, F::Calibrated),
-        Row<TfmW749>({"W749"}, F::Calibrated),
-        Row<TfmDatSensor>({"V349"}, F::Dat),
-        Row<TfmG079>({"G079"}, F::Dat),
-        Row<TfmV0U9>({"V079", "V099"}, F::Dat),
-        Row<TfmMeasureMDI>({"UU47"}, F::Measure),
-        Row<TfmU079>({"U079"}, F::Calibrated),
-        Row<TfmL547>({"L547"}, F::DatC),
-        Row<TfmQ947>({"Q947"}, F::Dat),
-        Row<TfmV610>({"V610"}, F::DatC),
-        Row<TfmU076>({"U076"}, F::Dat),
-        Row<TfmV6UU>({"V677", "V679", "V607", "V609", "V676", "V671", "V697", "V699"}, F::Calibrated),
-        Row<TfmR564>({"R564"}, F::Dat, C::DateWithoutDot),
-        Row<TfmR61U>({"R564"}, F::Calibrated, C::DateWithDot),
-        Row<TfmV999>({"V999"}, F::DatC),
-        Row<TfmU949>({"U949"}, F::Calibrated),
-        Row<TfmL147V2>({"L147"}, F::Dat),
-        Row<TfmU947>({"U947"}, F::Calibrated),
-        Row<TfmU747>({"U747"}, F::Calibrated),
-        Row<TfmL647>({"L647"}, F::Calibrated),
-        Row<TfmG047>({"G047"}, F::Calibrated),
-        Row<TfmO747>({"O747"}, F::Calibrated),
-        Row<TfmKF47>({"KF47"}, F::DatC),
-        Row<TfmKF49>({"KF49"}, F::DatC),
-        Row<TfmS617>({"S617", "S697", "S619", "S677"}, F::DatC),
-        Row<TfmS947>({"S947", "S949"}, F::Dat),
-        Row<TfmN749>({"N749", "Q747", "Q040", "Q047", "Q774"}, F::Calibrated),
-        Row<TfmD947>({"D947", "D647", "D747"}, F::Calibrated),
-        Row<TfmD047>({"D047"}, F::Calibrated),
-        Row<TfmD147>({"D147", "D177", "D197"}, F::Calibrated),
-        Row<TfmD149>({"D149", "D174"}, F::Calibrated),
-        Row<TfmF647>({"F647"}, F::Calibrated),
-        Row<TfmG647>({"G647"}, F::Calibrated),
-        Row<TfmX744>({"X744"}, F::DatC),
-        Row<TfmN747>({"N747"}, F::Calibrated),
-        Row<TfmR747>({"R747", "R740"}, F::Dat),
-        Row<TfmR746>({"R746"}, F::Dat),
-        Row<TfmR777>({"R777", "R770"}, F::Dat),
-        Row<TfmR773>({"R773"}, F::Dat),
-        Row<TfmR447>({"R447"}, F::Dat),
-        Row<TfmL747>({"L747"}, F::Dat),
-        Row<TfmL947>({"L947"}, F::Dat),
-        Row<TfmV647>({"V647", "V147"}, F::Calibrated),
-        Row<TfmV649>({"V649"}, F::Calibrated),
-        Row<TfmV843>({"V843"}, F::Calibrated),
-        Row<TfmG947>({"G947"}, F::Dat),
-        Row<TfmS047>({"S047"}, F::Calibrated),
-        Row<TfmV047>({"V047"}, F::Dat),
-        Row<TfmV007>({"V007"}, F::Dat),
-        Row<TfmL149>({"L149", "L179"}, F::Dat),
-        Row<TfmL199>({"L199"}, F::Dat),
-        Row<TfmY747>({"Y747"}, F::Dat),
-        Row<TfmT747>({"T747"}, F::DatC),
-        Row<TfmF549>({"F549"}, F::Calibrated),
-        Row<TfmF547>({"F547", "F540"}, F::Calibrated),
-        Row<TfmG547>({"G547"}, F::Bin),
-        Row<TfmD077>({"D077"}, F::DatC),
-        Row<TfmV949>({"Y749", "Y947", "Y949", "V947", "V949"}, F::Dat),
+        Row<TfmF727>({"F727"}),
+        Row<TfmF729>({"F729"}),
+        Row<TfmG746>({"G746"}),
+        Row<TfmG747>({"G747"}),
+        Row<TfmG749>({"G749"}),
+        Row<TfmR140>({"R140"}),
+        Row<TfmS747>({"S747"}),
+        Row<TfmL247>({"L247"}),
+        Row<TfmJ449>({"J449"}),
+        Row<TfmR273>({"R273"}),
+        Row<TfmD941>({"D941"}),
+        Row<TfmQ646>({"Q646"}),
+        Row<TfmS042>({"S042"}),
+        Row<TfmG072>({"G072"}),
+        Row<TfmU940>({"U940"}),
+        Row<TfmV664>({"V664"}),
+        Row<TfmW747>({"W747"}),
+        Row<TfmW749>({"W749"}),
+        Row<TfmDatSensor>({"V349"}),
+        Row<TfmG079>({"G079"}),
+        Row<TfmV0U9>({"V079", "V099"}),
+        Row<TfmMeasureMDI>({"UU47"}),
+        Row<TfmU079>({"U079"}),
+        Row<TfmL547>({"L547"}),
+        Row<TfmQ947>({"Q947"}),
+        Row<TfmV610>({"V610"}),
+        Row<TfmU076>({"U076"}),
+        Row<TfmV6UU>({"V677", "V679", "V607", "V609", "V676", "V671", "V697", "V699"}),
+        Row<TfmR564>({"R564"}, C::DateWithoutDot),
+        Row<TfmR61U>({"R564"}, C::DateWithDot),
+        Row<TfmV999>({"V999"}),
+        Row<TfmU949>({"U949"}),
+        Row<TfmL147V2>({"L147"}),
+        Row<TfmU947>({"U947"}),
+        Row<TfmU747>({"U747"}),
+        Row<TfmL647>({"L647"}),
+        Row<TfmG047>({"G047"}),
+        Row<TfmO747>({"O747"}),
+        Row<TfmKF47>({"KF47"}),
+        Row<TfmKF49>({"KF49"}),
+        Row<TfmS617>({"S617", "S697", "S619", "S677"}),
+        Row<TfmS947>({"S947", "S949"}),
+        Row<TfmN749>({"N749", "Q747", "Q040", "Q047", "Q774"}),
+        Row<TfmD947>({"D947", "D647", "D747"}),
+        Row<TfmD047>({"D047"}),
+        Row<TfmD147>({"D147", "D177", "D197"}),
+        Row<TfmD149>({"D149", "D174"}),
+        Row<TfmF647>({"F647"}),
+        Row<TfmG647>({"G647"}),
+        Row<TfmX744>({"X744"}),
+        Row<TfmN747>({"N747"}),
+        Row<TfmR747>({"R747", "R740"}),
+        Row<TfmR746>({"R746"}),
+        Row<TfmR777>({"R777", "R770"}),
+        Row<TfmR773>({"R773"}),
+        Row<TfmR447>({"R447"}),
+        Row<TfmL747>({"L747"}),
+        Row<TfmL947>({"L947"}),
+        Row<TfmV647>({"V647", "V147"}),
+        Row<TfmV649>({"V649"}),
+        Row<TfmV843>({"V843"}),
+        Row<TfmG947>({"G947"}),
+        Row<TfmS047>({"S047"}),
+        Row<TfmV047>({"V047"}),
+        Row<TfmV007>({"V007"}),
+        Row<TfmL149>({"L149", "L179"}),
+        Row<TfmL199>({"L199"}),
+        Row<TfmY747>({"Y747"}),
+        Row<TfmT747>({"T747"}),
+        Row<TfmF549>({"F549"}),
+        Row<TfmF547>({"F547", "F540"}),
+        Row<TfmG547>({"G547"}),
+        Row<TfmD077>({"D077"}),
+        Row<TfmV949>({"Y749", "Y947", "Y949", "V947", "V949"}),
         // For S040 the window's left axis reads "B, мкТл" (set by the window's creator).
-        Row<TfmMagnetSensor>({"S049", "S040", "S046"}, F::Calibrated),
-        Row<TfmDatAMeasureMDI>({"S617-7", "S617-9", "S6177", "S6179", "D949", "S647"}, F::Dat, C::ZorvikBox),
-        Row<TfmS647>({"S647"}, F::Calibrated),
-        Row<TfmF749>({"F749"}, F::DatC),
-        Row<TfmR61U>({"R617", "R619", "R610", "R616"}, F::Calibrated),
-        Row<TfmR611>({"R611"}, F::Calibrated),
-        Row<TfmR613>({"R613"}, F::Calibrated),
-        Row<TfmF147>({"F147"}, F::Calibrated),
-        Row<TfmG577>({"G577"}, F::Bin),
-        Row<TfmMultiSensor>({}, F::Calibrated, C::MultiSensorRule),
-        Row<TfmUnknown>({}, F::Calibrated, C::AnyCode),
+        Row<TfmMagnetSensor>({"S049", "S040", "S046"}),
+        Row<TfmDatAMeasureMDI>({"S617-7", "S617-9", "S6177", "S6179", "D949", "S647"}, C::ZorvikBox),
+        Row<TfmS647>({"S647"}),
+        Row<TfmF749>({"F749"}),
+        Row<TfmR61U>({"R617", "R619", "R610", "R616"}),
+        Row<TfmR611>({"R611"}),
+        Row<TfmR613>({"R613"}),
+        Row<TfmF147>({"F147"}),
+        Row<TfmG577>({"G577"}),
+        Row<TfmMultiSensor>({}, C::MultiSensorRule),
+        Row<TfmUnknown>({}, C::AnyCode),
     };
 }
 
@@ -238,20 +237,4 @@ int tSensorWindowTable::CodeNumber(const QString& code) {
     const QString part = code.mid(1, 3);
     if (!number.match(part).hasMatch()) return -1;
     return part.toInt();
-}
-
-QString tSensorWindowTable::FamilyClass(tWindowFamily family) {
-    switch (family) {
-        case F::Measure:
-            return QStringLiteral("TfmMeasureMDI");
-        case F::Bin:
-            return QStringLiteral("TfmBinMeasureMDI");
-        case F::Dat:
-            return QStringLiteral("TfmDatMeasureMDI");
-        case F::DatC:
-            return QStringLiteral("TfmDatCMeasureMDI");
-        case F::Calibrated:
-            return QStringLiteral("TfmCalibratedSensor");
-    }
-    return QString();
 }

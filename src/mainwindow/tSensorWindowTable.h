@@ -1,23 +1,13 @@
 #pragma once
 // Which measurement window a sensor's model code opens: the ordered dispatch table, tried from the
 // top, then the two rules for codes that are not in it. Each row is the whole registration of its
-// window class: the codes, the class with its constructor, the stream base family the class is built
-// on, and the condition.
+// window class: the codes, the class with its constructor, and the condition.
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 class QWidget;
 class TfmMeasureMDI;
-
-// The stream base a window class stands on (through the classes between, if any).
-enum class tWindowFamily {
-    Measure,     // TfmMeasureMDI itself
-    Bin,         // TfmBinMeasureMDI: two-state (digital) stream
-    Dat,         // TfmDatMeasureMDI: nibble-decimal stream
-    DatC,        // TfmDatCMeasureMDI: nibble-decimal with sensor-resident calibration tables
-    Calibrated,  // TfmCalibratedSensor (on TfmDatCMeasureMDI)
-};
 
 // What must hold besides the code for a row to win.
 enum class tWindowCondition {
@@ -32,7 +22,6 @@ enum class tWindowCondition {
 struct tSensorWindowRow {
     QStringList Codes;  // empty for the two rules
     QString ClassName;
-    tWindowFamily Family = tWindowFamily::Measure;
     tWindowCondition Condition = tWindowCondition::None;
     // Constructs the window of the class, with the main window as owner.
     TfmMeasureMDI* (*Create)(QWidget* owner) = nullptr;
@@ -48,6 +37,4 @@ public:
                                           const QString& deviceName);
     // Characters 2 to 4 of the code as a decimal integer, -1 when they are none.
     static int CodeNumber(const QString& code);
-    // The name of a family's base class.
-    static QString FamilyClass(tWindowFamily family);
 };

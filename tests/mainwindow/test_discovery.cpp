@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "HidBackend.h"
 #include "HubTestSupport.h"
@@ -82,34 +83,26 @@ TEST(SensorWindowTable, ConditionsAndRules) {
     }
 }
 
-// A class without a constructor opens as its family's plain window, or the plain window of the family
-// that one is built on.
-TEST(SensorWindowFactory, ClassThenFamilyThenTheFamiliesBelow) {
+// A registered class opens as itself, a class without a constructor as the plain measurement window;
+// the program's own factory has every row's class.
+TEST(SensorWindowFactory, ARegisteredClassOrThePlainWindow) {
     tSensorWindowFactory f;
-    EXPECT_EQ(f.OpenedClass(QStringLiteral("TfmV647"), tWindowFamily::Calibrated),
-              QStringLiteral("TfmMeasureMDI"));
-    f.SetFamilyFallback(tWindowFamily::Dat, [](QWidget* o) { return new TfmMeasureMDI(o); });
-    f.SetFamilyFallback(tWindowFamily::Bin, [](QWidget* o) { return new TfmMeasureMDI(o); });
+    EXPECT_EQ(f.OpenedClass(QStringLiteral("TfmV647")), QStringLiteral("TfmMeasureMDI"));
     f.Register(QStringLiteral("TfmV647"), [](QWidget* o) { return new TfmMeasureMDI(o); });
-    struct Case {
-        const char* windowClass;
-        tWindowFamily family;
-        const char* opened;
+    const std::pair<const char*, const char*> cases[] = {
+        {"TfmV647", "TfmV647"},
+        {"TfmV649", "TfmMeasureMDI"},
+        {"TfmMeasureMDI", "TfmMeasureMDI"},
     };
-    const Case cases[] = {
-        {"TfmV647", tWindowFamily::Calibrated, "TfmV647"},
-        {"TfmV649", tWindowFamily::Calibrated, "TfmDatMeasureMDI"},
-        {"TfmL547", tWindowFamily::DatC, "TfmDatMeasureMDI"},
-        {"TfmF727", tWindowFamily::Dat, "TfmDatMeasureMDI"},
-        {"TfmG747", tWindowFamily::Bin, "TfmBinMeasureMDI"},
-        {"TfmMeasureMDI", tWindowFamily::Measure, "TfmMeasureMDI"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(f.OpenedClass(QString::fromLatin1(c.windowClass), c.family), QString::fromLatin1(c.opened))
-            << c.windowClass;
+    for (const auto& [windowClass, opened] : cases)
+        EXPECT_EQ(f.OpenedClass(QString::fromLatin1(windowClass)), QString::fromLatin1(opened))
+            << windowClass;
+    std::unique_ptr<TfmMeasureMDI> plain(f.Create(QStringLiteral("TfmV649"), nullptr));
+    ASSERT_TRUE(plain);
+    EXPECT_STREQ(plain->metaObject()->className(), "TfmMeasureMDI");
     // The program's own factory opens every row as the row's own class.
     for (const tSensorWindowRow& row : tSensorWindowTable::Rows())
-        EXPECT_EQ(tSensorWindowFactory::Instance().OpenedClass(row.ClassName, row.Family), row.ClassName)
+        EXPECT_EQ(tSensorWindowFactory::Instance().OpenedClass(row.ClassName), row.ClassName)
             << row.Codes.join(u',').toStdString();
 }
 

@@ -60,13 +60,13 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAtItsFormSize) {
     QStringList seen;
     int checked = 0;
     for (const tSensorWindowRow& row : tSensorWindowTable::Rows()) {
-        const QString opened = tSensorWindowFactory::Instance().OpenedClass(row.ClassName, row.Family);
+        const QString opened = tSensorWindowFactory::Instance().OpenedClass(row.ClassName);
         if (seen.contains(opened)) continue;
         seen << opened;
         SCOPED_TRACE(opened.toStdString());
         TfmMeasureMDI* w = nullptr;
         try {
-            w = tSensorWindowFactory::Instance().Create(row.ClassName, row.Family, main.get());
+            w = tSensorWindowFactory::Instance().Create(row.ClassName, main.get());
         } catch (const Exception& e) {
             ADD_FAILURE() << e.Message().toStdString();
             continue;

@@ -67,39 +67,6 @@ TfmCalibratedSensor::TfmCalibratedSensor(QWidget* owner)
 
 TfmCalibratedSensor::~TfmCalibratedSensor() = default;
 
-// ---- the plot ----
-
-void TfmCalibratedSensor::SetXLimits(double min, double max) {
-    TfmDatCMeasureMDI::SetXLimits(min, max);
-    ShowXLimits();
-}
-
-void TfmCalibratedSensor::SetYLimits(double min, double max) {
-    TfmDatCMeasureMDI::SetYLimits(min, max);
-    ShowYLimits();
-}
-
-void TfmCalibratedSensor::SyncStaticMarker(Tsp_LineMarker* source) {
-    Markers.SyncStatic(source);
-}
-
-void TfmCalibratedSensor::SyncLineMarker(Tsp_LineMarker* source) {
-    Markers.SyncLine(source);
-}
-
-void TfmCalibratedSensor::AddToProcess() {
-    AddMarkedPoint();
-}
-
-void TfmCalibratedSensor::ExportToList(QStringList* lines) {
-    ExportMarked(lines);
-}
-
-void TfmCalibratedSensor::resizeEvent(QResizeEvent* event) {
-    TfmDatCMeasureMDI::resizeEvent(event);
-    FormResize();
-}
-
 // ---- values ----
 
 bool TfmCalibratedSensor::GetLastValue(int channel, double* value) {

@@ -26,13 +26,6 @@ public:
     void OnMeasureStop() override;
     bool GetLastValue(int channel, double* value) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
-    // The window operations on the plot, handed to the body.
-    void SetXLimits(double min, double max) override;
-    void SetYLimits(double min, double max) override;
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
-    void AddToProcess() override;
-    void ExportToList(QStringList* lines) override;
 
     // One raw ADC code through the loaded table: linear between the two codes around it, the end
     // lines continued outside, clamped to the table's range. No value with fewer than two entries.
@@ -64,7 +57,6 @@ public:
     QToolButton* sbAutoMinMax = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     // One sample converted by the program-side table: collected into blocks as long as the averaging
     // time and drawn as their means, or sample by sample for a while after a sudden change.
     void AddConverted(double c, double period);

@@ -25,6 +25,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tLineRepaintLock.h"
+#include "tSingleLine.h"
 
 TfmDatMeasureMDI::TfmDatMeasureMDI(QWidget* owner) : TfmMeasureMDI(owner), tYAxisRange(this) {
     setObjectName(QStringLiteral("fmDatMeasureMDI"));
@@ -203,4 +204,37 @@ void TfmDatMeasureMDI::WriteDescriptor(TIniFile* ini, QString section) {
     ini->WriteString(section, QStringLiteral("Min"), FormatFloat(FFormatY, FMinY));
     ini->WriteString(section, QStringLiteral("Max"), FormatFloat(FFormatY, FMaxY));
     ini->WriteString(section + QStringLiteral("_Params"), QStringLiteral("Average"), edAVG->text());
+}
+
+// ---- the single-quantity body's operations ----
+
+void TfmDatMeasureMDI::SetXLimits(double min, double max) {
+    TfmMeasureMDI::SetXLimits(min, max);
+    if (body_) body_->ShowXLimits();
+}
+
+void TfmDatMeasureMDI::SetYLimits(double min, double max) {
+    tYAxisRange::SetYLimits(min, max);
+    if (body_) body_->ShowYLimits();
+}
+
+void TfmDatMeasureMDI::SyncStaticMarker(Tsp_LineMarker* source) {
+    if (body_ && body_->followsMarkers_) body_->Markers.SyncStatic(source);
+}
+
+void TfmDatMeasureMDI::SyncLineMarker(Tsp_LineMarker* source) {
+    if (body_ && body_->followsMarkers_) body_->Markers.SyncLine(source);
+}
+
+void TfmDatMeasureMDI::AddToProcess() {
+    if (body_ && body_->addsAndExports_) body_->AddMarkedPoint();
+}
+
+void TfmDatMeasureMDI::ExportToList(QStringList* lines) {
+    if (body_ && body_->addsAndExports_) body_->ExportMarked(lines);
+}
+
+void TfmDatMeasureMDI::resizeEvent(QResizeEvent* event) {
+    TfmMeasureMDI::resizeEvent(event);
+    if (body_) body_->FormResize();
 }

@@ -12,6 +12,7 @@ class QLineEdit;
 class QStatusBar;
 class QToolButton;
 class TfmData;
+class tSingleLine;
 
 class TfmDatMeasureMDI : public TfmMeasureMDI, public tYAxisRange {
     Q_OBJECT
@@ -34,6 +35,16 @@ public:
     // Also refuses an averaging count that is not a whole number of at least 1: the start stops
     // before anything changes, rather than starting a run that could never complete an average.
     bool IsReadyToStart() override;
+
+    // With a single-quantity body (tSingleLine), the body shows the limits on its plot, follows the
+    // other windows' markers, adds and exports its marked samples and places its add button, as its
+    // look asks; without one these are the window base's.
+    void SetXLimits(double min, double max) override;
+    void SetYLimits(double min, double max) override;
+    void SyncStaticMarker(Tsp_LineMarker* source) override;
+    void SyncLineMarker(Tsp_LineMarker* source) override;
+    void AddToProcess() override;
+    void ExportToList(QStringList* lines) override;
 
     // The Y range of a scenario sensor: an end the scenario does not give keeps the window's own.
     void SetYLimitsOf(const tMySensor& sensor);
@@ -61,7 +72,12 @@ public:
     QToolButton* sbShow = nullptr;
     QStatusBar* stbData = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    friend class tSingleLine;  // attaches itself while it lives
+    tSingleLine* body_ = nullptr;
     void CreateComponents();
     tStreamDecoder::tDecimalValues values_;  // reused from run to run, emptied each time
 };

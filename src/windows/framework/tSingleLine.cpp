@@ -55,9 +55,18 @@ Tsp_LineMarker* IfShown(Tsp_LineMarker* marker) {
 }  // namespace
 
 tSingleLine::tSingleLine(TfmDatMeasureMDI* window, const tLook& look)
-    : window_(window), Markers(Build(look)), tagNewest_(look.tagNewest) {}
+    : window_(window),
+      Markers(Build(look)),
+      tagNewest_(look.tagNewest),
+      followsMarkers_(look.followsMarkers),
+      addsAndExports_(look.addsAndExports) {
+    window_->body_ = this;
+}
 
-tSingleLine::~tSingleLine() = default;
+tSingleLine::~tSingleLine() {
+    // The window base outlives its body while the window is taken down.
+    window_->body_ = nullptr;
+}
 
 tStreamMarkers tSingleLine::Build(const tLook& look) {
     TfmDatMeasureMDI* w = window_;

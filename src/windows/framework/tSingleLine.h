@@ -6,8 +6,10 @@
 // button sbMarker is down, and (in a marking window) the add button bb0 at the plot's top right
 // corner, shown between measurements, that writes the marked point into the processing table. The
 // plot keeps its zoom history; the window's actions and the plot's zooming are locked while it
-// measures. A window class derives from its window base and from tSingleLine, and hands the window
-// operations on the plot to it; what differs between the windows is their tLook.
+// measures. A window class derives from its window base and from tSingleLine, which attaches itself
+// to the window base: the base hands it the window's operations on the plot (limits, the other
+// windows' markers, adding and exporting the marked samples, placing the add button). What differs
+// between the windows is their tLook.
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,11 @@ public:
         bool marginAtSample = false;
         // Following the newest point moves the moving marker's Tag to it.
         bool tagNewest = true;
+        // The markers follow the other windows' markers.
+        bool followsMarkers = true;
+        // The window adds its marked point to the processing table and exports its marked samples
+        // when the main window asks it to.
+        bool addsAndExports = true;
     };
 
     tSingleLine(TfmDatMeasureMDI* window, const tLook& look);
@@ -102,7 +109,11 @@ protected:
     void ExportMarked(QStringList* lines);
 
 private:
+    friend class TfmDatMeasureMDI;  // hands the window's operations on the plot to its body
+
     // Makes the parts and the markers that work them.
     tStreamMarkers Build(const tLook& look);
     bool tagNewest_;
+    bool followsMarkers_;
+    bool addsAndExports_;
 };

@@ -76,33 +76,6 @@ TfmDatAMeasureMDI::~TfmDatAMeasureMDI() = default;
 
 // ---- the plot ----
 
-void TfmDatAMeasureMDI::SetXLimits(double min, double max) {
-    TfmDatMeasureMDI::SetXLimits(min, max);
-    ShowXLimits();
-}
-
-void TfmDatAMeasureMDI::SetYLimits(double min, double max) {
-    TfmDatMeasureMDI::SetYLimits(min, max);
-    ShowYLimits();
-}
-
-void TfmDatAMeasureMDI::SyncStaticMarker(Tsp_LineMarker* source) {
-    Markers.SyncStatic(source);
-}
-
-void TfmDatAMeasureMDI::SyncLineMarker(Tsp_LineMarker* source) {
-    Markers.SyncLine(source);
-}
-
-void TfmDatAMeasureMDI::AddToProcess() {
-    AddMarkedPoint();
-}
-
-void TfmDatAMeasureMDI::resizeEvent(QResizeEvent* event) {
-    TfmDatMeasureMDI::resizeEvent(event);
-    FormResize();
-}
-
 void TfmDatAMeasureMDI::CreateComponents() {
     cbInterpol = new QComboBox(cbMDI);
     cbInterpol->setObjectName(QStringLiteral("cbInterpol"));

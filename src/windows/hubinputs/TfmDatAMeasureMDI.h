@@ -32,12 +32,6 @@ public:
     void ExportToList(QStringList* lines) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
-    // The window operations on the plot, handed to the body.
-    void SetXLimits(double min, double max) override;
-    void SetYLimits(double min, double max) override;
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
-    void AddToProcess() override;
 
     // The conversions of the model table.
     static double ConvertVolumeCubic(double* x, double* c);
@@ -63,9 +57,6 @@ public:
     QToolButton* sbCorr = nullptr;
     TActionList* alCorrection = nullptr;
     QAction* acCalibrateCorrection = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateComponents();

@@ -30,39 +30,6 @@ TfmDatSensor::TfmDatSensor(QWidget* owner) : TfmDatMeasureMDI(owner), tSingleLin
 
 TfmDatSensor::~TfmDatSensor() = default;
 
-// ---- the plot ----
-
-void TfmDatSensor::SetXLimits(double min, double max) {
-    TfmDatMeasureMDI::SetXLimits(min, max);
-    ShowXLimits();
-}
-
-void TfmDatSensor::SetYLimits(double min, double max) {
-    TfmDatMeasureMDI::SetYLimits(min, max);
-    ShowYLimits();
-}
-
-void TfmDatSensor::SyncStaticMarker(Tsp_LineMarker* source) {
-    Markers.SyncStatic(source);
-}
-
-void TfmDatSensor::SyncLineMarker(Tsp_LineMarker* source) {
-    Markers.SyncLine(source);
-}
-
-void TfmDatSensor::AddToProcess() {
-    AddMarkedPoint();
-}
-
-void TfmDatSensor::ExportToList(QStringList* lines) {
-    ExportMarked(lines);
-}
-
-void TfmDatSensor::resizeEvent(QResizeEvent* event) {
-    TfmDatMeasureMDI::resizeEvent(event);
-    FormResize();
-}
-
 // ---- start-up and limits ----
 
 void TfmDatSensor::Init() {

@@ -22,13 +22,6 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
-    // The window operations on the plot, handed to the body.
-    void SetXLimits(double min, double max) override;
-    void SetYLimits(double min, double max) override;
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
-    void AddToProcess() override;
-    void ExportToList(QStringList* lines) override;
 
     // State.
     double FZeroValue = 0;
@@ -37,9 +30,6 @@ public:
 
     // Controls.
     QToolButton* sbZero = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Puts one completed average on the line by the data-entry mode.

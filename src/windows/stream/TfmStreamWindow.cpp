@@ -26,31 +26,20 @@ tSingleLine::tLook Look(const TfmStreamWindow::tLayout& layout) {
     look.style = layout.style;
     look.marginReset = false;
     look.tagNewest = false;
+    look.followsMarkers = layout.following;
+    look.addsAndExports = false;
     return look;
 }
 
 }  // namespace
 
 TfmStreamWindow::TfmStreamWindow(QWidget* owner, const tLayout& layout)
-    : TfmDatMeasureMDI(owner),
-      tSingleLine(this, Look(layout)),
-      ranged_(layout.ranged),
-      following_(layout.following) {
+    : TfmDatMeasureMDI(owner), tSingleLine(this, Look(layout)), ranged_(layout.ranged) {
     SetXLimits(FMinX, FMaxX);
     SetYLimits(FMinY, FMaxY);
 }
 
 TfmStreamWindow::~TfmStreamWindow() = default;
-
-void TfmStreamWindow::SetXLimits(double min, double max) {
-    TfmDatMeasureMDI::SetXLimits(min, max);
-    ShowXLimits();
-}
-
-void TfmStreamWindow::SetYLimits(double min, double max) {
-    TfmDatMeasureMDI::SetYLimits(min, max);
-    ShowYLimits();
-}
 
 void TfmStreamWindow::OnGetMinValue(const QString& request, const QString& reply, bool& handled) {
     if (!ranged_) return TfmDatMeasureMDI::OnGetMinValue(request, reply, handled);
@@ -64,14 +53,6 @@ void TfmStreamWindow::OnGetMaxValue(const QString& request, const QString& reply
     FMaxY = tStreamReplies::Number(reply);
     SetYLimits(FMinY, FMaxY);
     handled = true;
-}
-
-void TfmStreamWindow::SyncStaticMarker(Tsp_LineMarker* source) {
-    if (following_) Markers.SyncStatic(source);
-}
-
-void TfmStreamWindow::SyncLineMarker(Tsp_LineMarker* source) {
-    if (following_) Markers.SyncLine(source);
 }
 
 void TfmStreamWindow::StartAverage() {
@@ -123,11 +104,6 @@ void TfmStreamWindow::AverageChannel0(const std::vector<double>* values, unsigne
 
 double TfmStreamWindow::NextTimeX(int count, double period) const {
     return tStreamAverager::TimeX(Line0->Count(), count, period);
-}
-
-void TfmStreamWindow::resizeEvent(QResizeEvent* event) {
-    TfmDatMeasureMDI::resizeEvent(event);
-    FormResize();
 }
 
 QJsonObject TfmStreamWindow::State() {

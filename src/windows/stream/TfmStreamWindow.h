@@ -30,12 +30,8 @@ public:
     TfmStreamWindow(QWidget* owner, const tLayout& layout);
     ~TfmStreamWindow() override;
 
-    void SetXLimits(double min, double max) override;
-    void SetYLimits(double min, double max) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
 
     // What the window shows, for the scripted run's state: the readout, the status text, the axes'
     // captions and limits, the markers and the add button.
@@ -61,11 +57,8 @@ protected:
     // What a descendant adds to State().
     virtual void DescribeState(QJsonObject&) {}
 
-    void resizeEvent(QResizeEvent* event) override;
-
     tStreamAverager FAverager;
 
 private:
     bool ranged_;
-    bool following_;
 };
