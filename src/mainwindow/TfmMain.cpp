@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "About.h"
 #include "ActionList.h"
 #include "CameraServices.h"
 #include "ConcurrentStop.h"
@@ -44,6 +43,7 @@
 #include "Paths.h"
 #include "Settings.h"
 #include "StringTable.h"
+#include "TfmAbout.h"
 #include "TfmCalibratedSensor.h"
 #include "TfmPreProcessSetup.h"
 #include "TfmProcess.h"

@@ -11,15 +11,15 @@
 #include <chrono>
 #include <thread>
 
-#include "Command.h"
 #include "Device.h"
-#include "Info.h"
 #include "SerialPort.h"
 #include "Settings.h"
 #include "SimPtyHost.h"
 #include "Sleeper.h"
 #include "TValueListEditor.h"
 #include "TestFolder.h"
+#include "TfmCommand.h"
+#include "TfmInfo.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "About.h"
 #include "TestFolder.h"
+#include "TfmAbout.h"
 
 TEST(About, ShowsTheVersionBlock) {
     TfmAbout box(nullptr);

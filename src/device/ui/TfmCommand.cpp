@@ -1,4 +1,4 @@
-#include "Command.h"
+#include "TfmCommand.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "About.h"
+#include "TfmAbout.h"
 
 #include <QFrame>
 #include <QLabel>

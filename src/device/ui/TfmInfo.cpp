@@ -1,4 +1,4 @@
-#include "Info.h"
+#include "TfmInfo.h"
 
 #include <QFrame>
 #include <QLabel>
