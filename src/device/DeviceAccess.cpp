@@ -1,6 +1,7 @@
 #include "DeviceAccess.h"
 
 #include <QMutex>
+#include <cerrno>
 #include <vector>
 
 #include "LogFile.h"
@@ -16,7 +17,8 @@ std::vector<tDenial> g_denials;
 const char* const RULE_FILE = "70-tarvel.rules";
 }  // namespace
 
-void tDeviceAccess::Denied(const QString& node, tKind kind) {
+void tDeviceAccess::Refused(const QString& node, tKind kind, int error) {
+    if (error != EACCES && error != EPERM) return;
     {
         QMutexLocker lock(&g_lock);
         for (const tDenial& d : g_denials)

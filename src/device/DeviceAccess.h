@@ -8,8 +8,9 @@
 class tDeviceAccess {
 public:
     enum class tKind { Serial, Hid };
-    // Notes a refused node once.
-    static void Denied(const QString& node, tKind kind);
+    // Notes a node once when opening it failed with error (an errno) for want of permission; other
+    // errors are not noted.
+    static void Refused(const QString& node, tKind kind, int error);
     // Forgets the nodes noted so far.
     static void Clear();
     static QStringList Nodes();

@@ -75,8 +75,7 @@ QString HexListing(const uint8_t* data, int count) {
 void tDevice::OpenCOM(const QString& path, tSettings* settings) {
     auto port = std::make_unique<tSerialPort>();
     if (!port->Open(path)) {
-        if (port->LastErrno() == EACCES || port->LastErrno() == EPERM)
-            tDeviceAccess::Denied(path, tDeviceAccess::tKind::Serial);
+        tDeviceAccess::Refused(path, tDeviceAccess::tKind::Serial, port->LastErrno());
         throw Exception(LoadStrFmt(1007, {path, port->LastError()}));
     }
     ComPort = port.get();

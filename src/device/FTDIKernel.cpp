@@ -42,7 +42,6 @@ constexpr ftdi::DWORD FT_DEVICE_NOT_OPENED = 3;
 // One open converter.
 struct tKernelHandle {
     tSerialPort Port;
-    QString Node;
     QString LatencyFile;
     ftdi::DWORD LastStatus = ftdi::FT_OK;
 };
@@ -194,11 +193,9 @@ ftdi::FT_HANDLE tFTDIKernel::CreateFile(const void* name, ftdi::DWORD /*access*/
             t_openStatus = error == ENOENT || error == ENODEV || error == ENXIO ? ftdi::FT_DEVICE_NOT_FOUND
                                                                                 : FT_DEVICE_NOT_OPENED;
             LogLine(QStringLiteral("FTDI %1: %2: %3").arg(location).arg(c.Node, handle->Port.LastError()));
-            if (error == EACCES || error == EPERM)
-                tDeviceAccess::Denied(c.Node, tDeviceAccess::tKind::Serial);
+            tDeviceAccess::Refused(c.Node, tDeviceAccess::tKind::Serial, error);
             return ftdi::InvalidHandle();
         }
-        handle->Node = c.Node;
         handle->LatencyFile = c.SysfsPath + QStringLiteral("/latency_timer");
         LogLine(QStringLiteral("FTDI %1: %2 (ftdi_sio)").arg(location).arg(c.Node));
         t_openStatus = ftdi::FT_OK;

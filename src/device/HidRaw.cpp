@@ -120,7 +120,7 @@ std::unique_ptr<tHidRaw> tHidRaw::Open(const QString& path, QString& error) {
     if (fd < 0) {
         const int number = errno;
         error = QString::fromLocal8Bit(strerror(number));
-        if (number == EACCES || number == EPERM) tDeviceAccess::Denied(path, tDeviceAccess::tKind::Hid);
+        tDeviceAccess::Refused(path, tDeviceAccess::tKind::Hid, number);
         return nullptr;
     }
     return std::unique_ptr<tHidRaw>(new tHidRaw(backend, fd));

@@ -50,9 +50,8 @@ bool tSerialPort::Open(const QString& path) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno == EWOULDBLOCK ? EBUSY : errno;
         ::close(fd);
-        lastErrno_ = e;
-        lastError_ = SystemMessage(e);
-        return false;
+        errno = e;
+        return Fail();
     }
     ::ioctl(fd, TIOCEXCL);
     struct stat st {};

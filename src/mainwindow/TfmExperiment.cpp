@@ -282,7 +282,7 @@ void TfmExperiment::sbEditClick() {
                                : ScenarioPath(tScenarioWriter::ScenarioFileName(id));
     const QString fileName = InsideProgramFolder(listed);
     if (fileName.isEmpty()) {
-        MessageBox(OutsideProgramFolderText(listed), LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+        WarningBox(OutsideProgramFolderText(listed));
         return;
     }
     QString name = node->text(0);
@@ -311,7 +311,7 @@ void TfmExperiment::sbDeleteClick() {
     // The list's entry goes; its file is deleted only when it lies in the program folder.
     const QString file = InsideProgramFolder(ScenarioPath(path));
     if (file.isEmpty())
-        MessageBox(OutsideProgramFolderText(path), LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+        WarningBox(OutsideProgramFolderText(path));
     else
         QFile::remove(file);
     dmMain->Experiments.erase(id);

@@ -773,7 +773,7 @@ void TfmMain::acHelpContentExecute() {
     else if (!(OpenDocument ? OpenDocument(document) : QDesktopServices::openUrl(document)))
         problem = QStringLiteral("Невозможно открыть файл справки \"%1\": нет программы для его просмотра.")
                       .arg(name);
-    if (!problem.isEmpty()) MessageBox(problem, LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+    if (!problem.isEmpty()) WarningBox(problem);
 }
 
 void TfmMain::ReleaseResources() {

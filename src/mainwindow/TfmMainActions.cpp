@@ -32,13 +32,12 @@ void TfmMain::acServiceRunExtExecute() {
         refusal = QStringLiteral("Файл \"%1\" не найден.").arg(target);
     if (!refusal.isEmpty()) {
         LogLine(QStringLiteral("RUN EXT refused: ") + target);
-        MessageBox(refusal, LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+        WarningBox(refusal);
         return;
     }
     const QUrl url = QUrl::fromLocalFile(path);
     if (!(OpenDocument ? OpenDocument(url) : QDesktopServices::openUrl(url)))
-        MessageBox(QStringLiteral("Невозможно открыть файл \"%1\".").arg(target), LoadStr(20001),
-                   MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+        WarningBox(QStringLiteral("Невозможно открыть файл \"%1\".").arg(target));
 }
 
 void TfmMain::acServiceContinueExecute(QAction* sender) {

@@ -108,17 +108,14 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
     if (Use(*Settings, "UseHID", 0)) DetectHIDDevices(Devices);
     if (Use(*Settings, "UseCDC", 0)) DetectCOMDevices(Devices);
     if (Use(*Settings, "UseBLE", 0)) DetectBLEDevices(Devices);
-    if (!DetectionRefusals.isEmpty())
-        MessageBox(DetectionRefusals.join(QStringLiteral("\r\n")), LoadStr(20001),
-                   MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+    if (!DetectionRefusals.isEmpty()) WarningBox(DetectionRefusals.join(QStringLiteral("\r\n")));
 
     // Nodes that are there but may not be opened are named with how to grant access, in place of
     // "not found" and of the driver hint.
     const QString denied = tDeviceAccess::Message();
     if (Devices.empty()) {
         tmBT->SetEnabled(false);
-        MessageBox(denied.isEmpty() ? LoadStr(10001) : denied, LoadStr(20001),
-                   MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+        WarningBox(denied.isEmpty() ? LoadStr(10001) : denied);
     } else {
         ShowDeviceNames();
         acMeasureListExecute(Action(QStringLiteral("acMeasureList")));
@@ -126,14 +123,13 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
         for (const auto& d : Devices) bluetooth = bluetooth || d->IsBluetoothSerial();
         // The presence poll watches the Bluetooth devices.
         if (bluetooth) tmBT->SetEnabled(true);
-        if (!denied.isEmpty()) MessageBox(denied, LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+        if (!denied.isEmpty()) WarningBox(denied);
     }
     // The driver hint only when no driver serves FTDI converters at all (neither the library nor the
     // kernel's) and nothing was found.
     if (ftdiCount == 0 && Devices.empty() && denied.isEmpty() &&
         !tFTDILibrary::GetInstance()->DriverPresent())
-        MessageBox(QString::fromUtf8(FTDI_DRIVER_MISSING), LoadStr(20001),
-                   MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+        WarningBox(QString::fromUtf8(FTDI_DRIVER_MISSING));
     // The new windows take the current data-entry mode.
     if (ModeBoxShown()) cbModeChange(cbMode);
 }

@@ -30,10 +30,6 @@
 
 namespace {
 
-void Warn(const QString& text) {
-    MessageBox(text, LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
-}
-
 // The camera window gets marker moves and added points as the measurement windows do, through its
 // own operations. Each tells whether the child was the camera.
 bool CameraSyncLineMarker(QWidget* child, Tsp_LineMarker* marker) {
@@ -74,7 +70,7 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
         case WM_LAB_SEND_ERROR:
             if (StopUnderWay) break;
             alMain->Execute(QStringLiteral("acMeasureStop"));
-            Warn(LoadStr(10003));
+            WarningBox(LoadStr(10003));
             break;
         case WM_LAB_RECEIVE_ERROR: {
             if (StopUnderWay) break;
@@ -88,12 +84,12 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
                                        d->GetDisplayName();
             alMain->Execute(QStringLiteral("acMeasureStop"));
             if (overran.isEmpty())
-                Warn(LoadStr(10002));
+                WarningBox(LoadStr(10002));
             else
-                Warn(QStringLiteral("Внимание! Измерения были остановлены.\r\n") +
-                     overran.join(QStringLiteral(", ")) +
-                     (overran.size() > 1 ? QStringLiteral(" передают") : QStringLiteral(" передает")) +
-                     QStringLiteral(" данные быстрее, чем программа успевает их обработать."));
+                WarningBox(QStringLiteral("Внимание! Измерения были остановлены.\r\n") +
+                           overran.join(QStringLiteral(", ")) +
+                           (overran.size() > 1 ? QStringLiteral(" передают") : QStringLiteral(" передает")) +
+                           QStringLiteral(" данные быстрее, чем программа успевает их обработать."));
             break;
         }
         case WM_LAB_PACKET_READY:
@@ -222,9 +218,9 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
             QString name;
             if (c >= 0 && c < lvSensors->topLevelItemCount())
                 name = lvSensors->topLevelItem(static_cast<int>(c))->text(1);
-            Warn(QStringLiteral("Внимание! Измерения были остановлены.\r\nДатчик ") + name +
-                 QStringLiteral(", подключенный к порту ") + QString::number(c) +
-                 QStringLiteral(", был отключен в процессе проведения измерений."));
+            WarningBox(QStringLiteral("Внимание! Измерения были остановлены.\r\nДатчик ") + name +
+                       QStringLiteral(", подключенный к порту ") + QString::number(c) +
+                       QStringLiteral(", был отключен в процессе проведения измерений."));
             break;
         }
         default:
@@ -278,10 +274,10 @@ void TfmMain::TuneSensor(TfmMeasureMDI* window, int seconds) {
     if (result < 0) {
         QString none;
         device->SendTextRequest(QStringLiteral("T"), 0, 1500, none);
-        Warn(LoadStr(15011));
+        WarningBox(LoadStr(15011));
     } else if (result == 0) {
         MessageBox(LoadStr(15010), LoadStr(20002), MB_ICONINFORMATION | MB_OK | MB_LAB_STYLE);
     } else {
-        Warn(LoadStr(15012) + QStringLiteral("%1").arg(result, 2, 16, QChar(u'0')).toUpper());
+        WarningBox(LoadStr(15012) + QStringLiteral("%1").arg(result, 2, 16, QChar(u'0')).toUpper());
     }
 }

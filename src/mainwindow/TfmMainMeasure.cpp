@@ -32,10 +32,6 @@
 
 namespace {
 
-void Warn(const QString& text) {
-    MessageBox(text, LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
-}
-
 bool Ask(const QString& text) {
     return MessageBox(text, LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES;
 }
@@ -138,9 +134,10 @@ bool TfmMain::CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks) {
         base += count;
     }
     if (lost.isEmpty()) return true;
-    Warn(QStringLiteral("Внимание! Невозможно начать измерения.\r\nНет связи с устройством:\r\n") +
-         lost.join(QStringLiteral("\r\n")) +
-         QStringLiteral("\r\nПодключите устройство заново и повторите запуск. Данные в окнах сохранены."));
+    WarningBox(
+        QStringLiteral("Внимание! Невозможно начать измерения.\r\nНет связи с устройством:\r\n") +
+        lost.join(QStringLiteral("\r\n")) +
+        QStringLiteral("\r\nПодключите устройство заново и повторите запуск. Данные в окнах сохранены."));
     return false;
 }
 
@@ -166,13 +163,13 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
     if (!CheckSetupComplete()) return;
     for (TfmMeasureMDI* w : MeasureWindows()) {
         if (w->IsReadyToStart()) continue;
-        Warn(QStringLiteral("Внимание! Невозможно начать измерения.\r\nДатчик ") + w->GetModelCode() +
-             QStringLiteral(", подключенный к порту ") + QString::number(w->Tag) +
-             QStringLiteral(", не готов к проведению измерений."));
+        WarningBox(QStringLiteral("Внимание! Невозможно начать измерения.\r\nДатчик ") + w->GetModelCode() +
+                   QStringLiteral(", подключенный к порту ") + QString::number(w->Tag) +
+                   QStringLiteral(", не готов к проведению измерений."));
         return;
     }
     if (masks.empty()) {
-        Warn(LoadStr(15004));
+        WarningBox(LoadStr(15004));
         return;
     }
     // Nothing is cleared before every device of the run is known to be there: a device whose link
@@ -212,7 +209,7 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
     for (const auto& [device, mask] : masks) {
         if (device->Start(mask)) continue;
         acMeasureStopExecute(stop);
-        Warn(LoadStr(10003));
+        WarningBox(LoadStr(10003));
         return;
     }
     if (Sleep) Sleep(100);
@@ -344,7 +341,7 @@ void TfmMain::RouteQueuedPackets(bool lastDrain) {
                 LogLine(dump);
                 if (lastDrain) break;
                 alMain->Execute(stop);
-                Warn(LoadStr(10004));
+                WarningBox(LoadStr(10004));
                 break;
             }
             runs.Add(p.Data, p.Size, base);

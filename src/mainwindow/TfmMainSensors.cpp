@@ -155,9 +155,7 @@ void TfmMain::acMeasureListExecute(QObject* sender) {
         ++i;
     }
     alMain->Execute(QStringLiteral("acWindowTileHorizontal"));
-    if (!refusals.isEmpty())
-        MessageBox(refusals.join(QStringLiteral("\r\n")), LoadStr(20001),
-                   MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+    if (!refusals.isEmpty()) WarningBox(refusals.join(QStringLiteral("\r\n")));
 }
 
 void TfmMain::AppendDeviceRows(tDevice* device, const tDeviceInfo& info, int base) {

@@ -227,9 +227,7 @@ void TfmMain::FormCreate() {
     languages.SetLanguageID(languages.LanguageIDs(index));
     cbMode->setCurrentIndex(mode);
     const QStringList refused = languages.TakeRefusals();
-    if (!refused.isEmpty())
-        MessageBox(refused.join(QStringLiteral("\r\n")), LoadStr(20001),
-                   MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+    if (!refused.isEmpty()) WarningBox(refused.join(QStringLiteral("\r\n")));
 }
 
 void TfmMain::miChangeLanguage(QAction* item) {

@@ -446,6 +446,5 @@ void TfrReport::acCharMapExecute() {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!program.isEmpty() && QProcess::startDetached(program, {})) return;
     }
-    MessageBox(QStringLiteral("Программа таблицы символов не установлена."), LoadStr(20001),
-               MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+    WarningBox(QStringLiteral("Программа таблицы символов не установлена."));
 }

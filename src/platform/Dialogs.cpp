@@ -16,6 +16,7 @@
 
 #include "LogFile.h"
 #include "Paths.h"
+#include "StringTable.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ QWidget* Owner() {
 void PutOnTop(QWidget* window) {
     if (!(window->windowFlags() & Qt::WindowStaysOnTopHint)) {
         window->overrideWindowFlags(window->windowFlags() | Qt::WindowStaysOnTopHint);
-        if (QWindow* handle = window->windowHandle()) handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+        if (QWindow* handle = window->windowHandle())
+            handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
     }
     window->raise();
 }
@@ -205,6 +207,10 @@ int MessageBox(const QString& whole, const QString& caption, unsigned flags) {
     for (const B& b : set)
         if (b.id == IDCANCEL) return IDCANCEL;
     return set.size() == 1 ? set.front().id : IDCANCEL;
+}
+
+void WarningBox(const QString& text) {
+    MessageBox(text, LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
 }
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value) {

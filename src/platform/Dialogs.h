@@ -33,6 +33,8 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDY
 
 // A message box shows its text as BoxText gives it.
 int MessageBox(const QString& text, const QString& caption, unsigned flags);
+// The program's warning: the text under the caption "Внимание" of the string table, with OK.
+void WarningBox(const QString& text);
 // The text as a box shows it, readable whatever data it quotes: a run without blanks longer than 120
 // characters (a path, a damaged line) keeps its first and last 55 characters around "…", and a text
 // longer than 8000 characters is cut there and ends in "…".

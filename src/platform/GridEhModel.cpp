@@ -48,8 +48,7 @@ bool GridEhModel::setData(const QModelIndex& index, const QVariant& value, int r
 Qt::ItemFlags GridEhModel::flags(const QModelIndex& index) const {
     if (kept_from_ >= 0) {
         // A row kept for a record the table no longer has.
-        const TJvMemoryData* t = Table();
-        if (!t || index.row() >= t->RecordCount() + (t->State() == dsInsert ? 1 : 0)) return Qt::NoItemFlags;
+        if (index.row() >= TableRows()) return Qt::NoItemFlags;
     }
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (grid_->Editable(grid_->VisibleColumn(index.column()))) fl |= Qt::ItemIsEditable;
@@ -78,18 +77,21 @@ QVariant GridEhModel::headerData(int section, Qt::Orientation orientation, int r
     }
 }
 
+int GridEhModel::TableRows() const {
+    const TJvMemoryData* t = Table();
+    return t && t->Active() ? t->RecordCount() + (t->State() == dsInsert ? 1 : 0) : 0;
+}
+
 void GridEhModel::Reset() {
     beginResetModel();
-    TJvMemoryData* t = Table();
-    rows_ = t && t->Active() ? t->RecordCount() + (t->State() == dsInsert ? 1 : 0) : 0;
+    rows_ = TableRows();
     columns_ = grid_->VisibleColumnCount();
     kept_from_ = -1;
     endResetModel();
 }
 
 void GridEhModel::SyncRows(bool keepLost) {
-    TJvMemoryData* t = Table();
-    const int rows = t && t->Active() ? t->RecordCount() + (t->State() == dsInsert ? 1 : 0) : 0;
+    const int rows = TableRows();
     if (grid_->VisibleColumnCount() != columns_) {
         Reset();
         return;

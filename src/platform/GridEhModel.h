@@ -31,6 +31,9 @@ public:
     TJvMemoryData* Table() const;
 
 private:
+    // The rows the table has now: its records and, while one is inserted, the new one.
+    int TableRows() const;
+
     TDBGridEh* grid_;
     // counts as last announced to the view: the table may change while controls are disabled
     int rows_ = 0, columns_ = 0;

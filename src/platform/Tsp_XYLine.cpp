@@ -1,8 +1,8 @@
 #include "Tsp_XYLine.h"
 
 #include <QPaintEngine>
-#include <QPainterPath>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
@@ -151,9 +151,9 @@ void Tsp_XYLine::DrawDashes(QPainter& painter, const QPolygonF& line, const QRec
     constexpr int kDashes = 64;  // dashes drawn together
     QPainterPath path;
     int inPath = 0;
-    bool open = false;  // the dash under way has its start in the path
-    double pos = 0;     // where along the line the pattern has got to
-    double start = 0;   // where the segment under way starts
+    bool open = false;                                    // the dash under way has its start in the path
+    double pos = 0;                                       // where along the line the pattern has got to
+    double start = 0;                                     // where the segment under way starts
     QPointF from = line.isEmpty() ? QPointF() : line[0];  // where the next piece of a dash starts
     auto moveTo = [&](QPointF p) {
         if (inPath >= kDashes) {
@@ -261,7 +261,10 @@ void Tsp_XYLine::DrawLastSegment(QPainter& painter, const QRect& field) const {
     painter.save();
     painter.setClipRect(field);
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
-    const QPointF b(mx(X(n - 1)), my(Y(n - 1)));
+    // The segment joins the last two points as they were added, as the full redraw joins them,
+    // whatever order the series reads its points in.
+    const PointStore& points = Points();
+    const QPointF b(mx(points.X(n - 1)), my(points.Y(n - 1)));
     if (LineAttr().Visible) {
         const QPen pen = LinePen(LineAttr());
         painter.setPen(pen);
@@ -269,13 +272,13 @@ void Tsp_XYLine::DrawLastSegment(QPainter& painter, const QRect& field) const {
         std::optional<WideLineRaster> raster =
             n > 1 && pen.style() == Qt::SolidLine ? WideLineRaster::For(painter, pen) : std::nullopt;
         if (raster)
-            raster->Segment(QPointF(mx(X(n - 2)), my(Y(n - 2))), b);
+            raster->Segment(QPointF(mx(points.X(n - 2)), my(points.Y(n - 2))), b);
         else if (n > 1)
-            painter.drawLine(QPointF(mx(X(n - 2)), my(Y(n - 2))), b);
+            painter.drawLine(QPointF(mx(points.X(n - 2)), my(points.Y(n - 2))), b);
         else
             painter.drawPoint(b);
     }
-    if (point_.Visible) DrawPoint(painter, b, X(n - 1), Y(n - 1));
+    if (point_.Visible) DrawPoint(painter, b, points.X(n - 1), points.Y(n - 1));
     painter.restore();
 }
 
@@ -302,8 +305,8 @@ void Tsp_XYLine::DrawAppended(QPainter& painter, const QRect& field, int from) c
 bool Tsp_XYLine::DrawsOpaque() const {
     if (!Tsp_XYDataSeries::DrawsOpaque()) return false;
     // a custom symbol is drawn by the window, with whatever it likes
-    return !point_.Visible || (point_.Kind != ptCustom && point_.Color.alpha() == 255 &&
-                               point_.BorderColor.alpha() == 255);
+    return !point_.Visible ||
+           (point_.Kind != ptCustom && point_.Color.alpha() == 255 && point_.BorderColor.alpha() == 255);
 }
 
 int Tsp_XYLine::DrawReach() const {

@@ -273,20 +273,22 @@ void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field)
             continue;
         at << static_cast<int>(px);
     }
-    const QLineF first = vertical ? QLineF(0, field.top(), 0, field.bottom()) : QLineF(field.left(), 0, field.right(), 0);
+    const QLineF first =
+        vertical ? QLineF(0, field.top(), 0, field.bottom()) : QLineF(field.left(), 0, field.right(), 0);
     // A dotted or dashed line is stroked dash by dash. The lines of one axis have one length and start
     // their dashes alike, so with an opaque pen of one pixel and no scaling the line is stroked once onto
     // a clear strip and the strip laid where each line goes: its pixels are those of each line stroked.
-    const bool strip = at.size() > 1 && g.Style != Qt::SolidLine && pen.width() == 1 && g.Color.alpha() == 255 &&
-                       p.transform().isIdentity() && !p.testRenderHint(QPainter::Antialiasing);
+    const bool strip = at.size() > 1 && g.Style != Qt::SolidLine && pen.width() == 1 &&
+                       g.Color.alpha() == 255 && p.transform().isIdentity() &&
+                       !p.testRenderHint(QPainter::Antialiasing);
     p.setPen(pen);  // left to what draws next, as the lines leave it
     if (!strip) {
-        for (int px : at)
-            p.drawLine(first.translated(vertical ? QPointF(px, 0) : QPointF(0, px)));
+        for (int px : at) p.drawLine(first.translated(vertical ? QPointF(px, 0) : QPointF(0, px)));
         return;
     }
     constexpr int m = 2;  // room around the line: what the stroke reaches past its ends
-    const QSize size = vertical ? QSize(1 + 2 * m, field.height() + 2 * m) : QSize(field.width() + 2 * m, 1 + 2 * m);
+    const QSize size =
+        vertical ? QSize(1 + 2 * m, field.height() + 2 * m) : QSize(field.width() + 2 * m, 1 + 2 * m);
     QImage& image = grid_strips_[vertical ? 1 : 0];
     if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -320,12 +322,14 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
             case Tsp_Axis::akLeft:
                 if (tick) p.drawLine(field.left() - tick - 1, px, field.left() - 1, px);
                 if (!text.isEmpty())
-                    labels_.Draw(p, field.left() - 1 - tick - kGap - tw, px - fm.height() / 2 + fm.ascent(), text);
+                    labels_.Draw(p, field.left() - 1 - tick - kGap - tw, px - fm.height() / 2 + fm.ascent(),
+                                 text);
                 break;
             case Tsp_Axis::akRight:
                 if (tick) p.drawLine(field.right() + 1, px, field.right() + 1 + tick, px);
                 if (!text.isEmpty())
-                    labels_.Draw(p, field.right() + 1 + tick + kGap, px - fm.height() / 2 + fm.ascent(), text);
+                    labels_.Draw(p, field.right() + 1 + tick + kGap, px - fm.height() / 2 + fm.ascent(),
+                                 text);
                 break;
             case Tsp_Axis::akBottom:
                 if (tick) p.drawLine(px, field.bottom() + 1, px, field.bottom() + 1 + tick);
@@ -345,12 +349,12 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
     switch (kind) {
         case Tsp_Axis::akBottom:
-            labels_.Draw(p, field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels + fm.ascent(),
-                      caption);
+            labels_.Draw(p, field.center().x() - cw / 2,
+                         field.bottom() + 1 + tick + kGap + labels + fm.ascent(), caption);
             break;
         case Tsp_Axis::akTop:
-            labels_.Draw(p, field.center().x() - cw / 2, field.top() - 1 - tick - kGap - labels - fm.descent(),
-                      caption);
+            labels_.Draw(p, field.center().x() - cw / 2,
+                         field.top() - 1 - tick - kGap - labels - fm.descent(), caption);
             break;
         case Tsp_Axis::akLeft:
         case Tsp_Axis::akRight: {
@@ -479,8 +483,9 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
     }
     const Tsp_Axis::Map mx = xa->Mapping(field), my = ya->Mapping(field);
     QRectF dirty;
+    // The appended points and the one before them as they were added, as DrawAppended joins them.
     for (int i = std::max(0, from - 1); i < n; ++i) {
-        const QPointF at(mx(s->X(i)), my(s->Y(i)));
+        const QPointF at(mx(s->Points().X(i)), my(s->Points().Y(i)));
         if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
         dirty |= QRectF(at, QSizeF(0.001, 0.001));
     }

@@ -22,14 +22,18 @@ QString TestFolder::Path(const QString& name) const {
 }
 
 void TestFolder::Write(const QString& name, const QByteArray& bytes) const {
-    QFile f(Path(name));
-    QDir().mkpath(QFileInfo(f).absolutePath());
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    WriteFile(Path(name), bytes);
 }
 
 QByteArray TestFolder::Read(const QString& name) const {
     QFile f(Path(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QDir().mkpath(QFileInfo(f).absolutePath());
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QString TestData(const QString& name) {

@@ -21,6 +21,9 @@ private:
     QString previous_;
 };
 
+// Writes bytes as they are into the file at path (its folder made as needed); false when it cannot.
+bool WriteFile(const QString& path, const QByteArray& bytes);
+
 // The folder of the committed fixtures.
 QString TestData(const QString& name);
 

@@ -168,11 +168,7 @@ TEST_F(ExperimentChooser, MissingListFileRaisesAndLeavesTheMapEmpty) {
 TEST_F(ExperimentChooser, AListOutsideTheFolderOrNoRegularFileIsRefusedUnread) {
     QTemporaryDir outside;
     const QString outsideList = QDir(outside.path()).filePath(QStringLiteral("experiments.txt"));
-    {
-        QFile f(outsideList);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("1=scn.ini\r\n");
-    }
+    ASSERT_TRUE(WriteFile(outsideList, "1=scn.ini\r\n"));
     ASSERT_TRUE(QFile::link(outsideList, folder.Path(QStringLiteral("link.txt"))));
     ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path(QStringLiteral("pipe.txt"))).constData(), 0600), 0);
     const struct {
@@ -254,11 +250,7 @@ TEST_F(ExperimentChooser, WritersAddRenameAndDelete) {
 TEST_F(ExperimentChooser, TheHiddenEditWritesTheFileTheListNames) {
     QTemporaryDir outside;
     const QString outsideFile = QDir(outside.path()).filePath(QStringLiteral("far.ini"));
-    {
-        QFile f(outsideFile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[General]\r\nName=Far\r\n");
-    }
+    ASSERT_TRUE(WriteFile(outsideFile, "[General]\r\nName=Far\r\n"));
     folder.Write("experiments.txt", ("6=.\\scenario\\my lab.ini\r\n7=" + outsideFile + "\r\n").toUtf8());
     folder.Write("Scenario/my lab.ini", "[General]\r\nName=Mine\r\nSensorCount=0\r\n");
     TfmExperiment f(nullptr, "experiments.txt");

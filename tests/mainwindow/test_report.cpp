@@ -9,12 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -162,11 +162,7 @@ TEST_F(ReportFixture, MissingTemplateGivesOneErrorBox) {
 TEST_F(ReportFixture, ATemplateOutsideTheFolderOrNoRegularFileIsRefusedUnread) {
     QTemporaryDir outsideDir;  // not the program folder, which the fixture's folder is
     const QString outsideFile = QDir(outsideDir.path()).filePath(QStringLiteral("tpl.rtf"));
-    {
-        QFile f(outsideFile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\\rtf1 outside\\par}");
-    }
+    ASSERT_TRUE(WriteFile(outsideFile, "{\\rtf1 outside\\par}"));
     ASSERT_TRUE(QFile::link(outsideFile, folder.Path(QStringLiteral("link.rtf"))));
     ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path(QStringLiteral("pipe.rtf"))).constData(), 0600), 0);
     const QString outsideText = QStringLiteral("находится вне папки программы и не будет открыт.");
@@ -188,7 +184,8 @@ TEST_F(ReportFixture, ATemplateOutsideTheFolderOrNoRegularFileIsRefusedUnread) {
         TfmReport* report = Open();
         ASSERT_NE(report, nullptr);
         ASSERT_EQ(ErrorBoxes(), 1) << c.name.toStdString();
-        EXPECT_TRUE(answers.Calls().back().text.contains(c.says)) << answers.Calls().back().text.toStdString();
+        EXPECT_TRUE(answers.Calls().back().text.contains(c.says))
+            << answers.Calls().back().text.toStdString();
         EXPECT_EQ(report->frReport1->Editor->LineCount(), 0);
         delete report;
         QApplication::processEvents();
@@ -208,7 +205,8 @@ TEST(ReportTemplate, AFileLargerThanTheBoundIsRefusedUnreadAndDevicesAreNoFiles)
             ADD_FAILURE() << name.toStdString();
         } catch (const EFOpenError& e) {
             EXPECT_TRUE(e.Message().contains(name)) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(name == big.fileName() ? QStringLiteral("байт") : QStringLiteral("обычным")))
+            EXPECT_TRUE(e.Message().contains(name == big.fileName() ? QStringLiteral("байт")
+                                                                    : QStringLiteral("обычным")))
                 << e.Message().toStdString();
         }
     }

@@ -76,11 +76,7 @@ TEST(StartupProgram, ALanguageFileLinkedFromOutsideIsNamedAtTheStartAndNotOffere
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kFirstHub));
     QTemporaryDir outside;
     const QString english = QDir(outside.path()).filePath(QStringLiteral("English.lng"));
-    {
-        QFile f(english);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Language]\r\nID=1033\r\n[Strings]\r\n20001=Attention\r\n");
-    }
+    ASSERT_TRUE(WriteFile(english, "[Language]\r\nID=1033\r\n[Strings]\r\n20001=Attention\r\n"));
     ASSERT_TRUE(QFile::link(english, program.Path("English.lng")));
     ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 quit\n"));
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -281,6 +282,38 @@ TEST_F(PlotFixture, QuickAddDrawsTheNewSegmentLikeAFullRedraw) {
     }
 }
 
+// A series that reads its points in an order of its own (the processing charts read theirs greatest X
+// first) still draws a newly added point joined to the point added before it, as the full redraw
+// joins them.
+TEST_F(PlotFixture, TheLastSegmentJoinsTheLastAddedPointsWhateverTheReadOrder) {
+    struct Reversed : Tsp_XYDataSeries::ReadOrder {
+        int64_t Count() const override { return 2; }
+        int64_t Stored(int64_t index) const override { return 1 - index; }
+    };
+    line->SetLineAttr({QColor(Qt::blue), 1, Qt::SolidLine, true});
+    line->AddXY(10, 1);
+    line->AddXY(50, 9);
+    line->SetReadOrder(std::make_shared<Reversed>());
+    line->AddXY(90, 3);
+    ASSERT_EQ(line->X(0), 50);
+    ASSERT_EQ(line->X(1), 10);
+    QImage image(plot->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        line->DrawLastSegment(painter, plot->FieldRect());
+    }
+    const auto blueNear = [&](double x, double y) {
+        const QPoint p = Pixel(x, y);
+        for (int dy = -2; dy <= 2; ++dy)
+            if (image.pixelColor(p.x(), p.y() + dy) == QColor(Qt::blue)) return true;
+        return false;
+    };
+    // On the segment from (50, 9) to (90, 3); not on one from (10, 1) to (90, 3).
+    EXPECT_TRUE(blueNear(70, 6));
+    EXPECT_FALSE(blueNear(70, 2.5));
+}
+
 // Points appended to a line that other lines are drawn over keep the lines' order: the picture is
 // the one shown before with the new segments drawn on it and the lines above drawn over them again.
 // The lines' layers, laid together by a full redraw, give the pixels of the lines drawn one over
@@ -292,12 +325,18 @@ TEST_F(PlotFixture, AppendsUnderOtherLinesKeepTheirOrder) {
         bool symbols;
     };
     const Case cases[] = {
-        {"solid under dotted", {QColor(Qt::blue), 2, Qt::SolidLine, true}, {QColor(128, 0, 0), 2, Qt::DotLine, true},
+        {"solid under dotted",
+         {QColor(Qt::blue), 2, Qt::SolidLine, true},
+         {QColor(128, 0, 0), 2, Qt::DotLine, true},
          false},
-        {"dotted under solid", {QColor(0, 0, 128), 2, Qt::DotLine, true}, {QColor(Qt::red), 3, Qt::SolidLine, true},
+        {"dotted under solid",
+         {QColor(0, 0, 128), 2, Qt::DotLine, true},
+         {QColor(Qt::red), 3, Qt::SolidLine, true},
          false},
-        {"thin with symbols under dashed", {QColor(Qt::blue), 1, Qt::SolidLine, true},
-         {QColor(Qt::darkGreen), 1, Qt::DashLine, true}, true},
+        {"thin with symbols under dashed",
+         {QColor(Qt::blue), 1, Qt::SolidLine, true},
+         {QColor(Qt::darkGreen), 1, Qt::DashLine, true},
+         true},
     };
     auto under = [](int i) { return QPointF(i * 0.1, 5 + 4 * std::sin(i * 0.3)); };
     auto over = [](int i) { return QPointF(i * 0.1, 5 + 3 * std::cos(i * 0.02)); };
@@ -307,7 +346,8 @@ TEST_F(PlotFixture, AppendsUnderOtherLinesKeepTheirOrder) {
         SCOPED_TRACE(c.name);
         line->Clear();
         line->SetLineAttr(c.under);
-        line->SetPointAttr({ptEllipse, 5, 5, QColor(Qt::blue), QColor(Qt::black), Qt::SolidPattern, c.symbols});
+        line->SetPointAttr(
+            {ptEllipse, 5, 5, QColor(Qt::blue), QColor(Qt::black), Qt::SolidPattern, c.symbols});
         for (int i = 0; i < 300; ++i) line->AddXY(under(i).x(), under(i).y());
         auto* top = new Tsp_XYLine(&window);
         top->SetPlot(plot);
@@ -457,14 +497,17 @@ TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
         std::function<QPointF(int)> at;
     };
     const Case cases[] = {
-        {"dense time line", 20000, [](int i) { return QPointF(i * 100.0 / 20000, 5 + 4 * std::sin(i * 0.7)); }},
+        {"dense time line", 20000,
+         [](int i) { return QPointF(i * 100.0 / 20000, 5 + 4 * std::sin(i * 0.7)); }},
         {"tiny steps", 4000, [&](int) { return QPointF(wx += 10 * step(rng), wy += step(rng)); }},
         {"retracing", 3000,
          [](int i) { return QPointF(20 + 60 * std::fabs(std::sin(i * 0.05)), 5 + 3 * std::sin(i * 0.013)); }},
         {"NaN gaps", 1500,
          [&](int i) { return QPointF(i / 15.0, i % 50 == 7 ? std::nan("") : 5 + 20 * step(rng)); }},
         {"spiral", 3000,
-         [](int i) { return QPointF(50 + 40 * std::cos(i * 0.02) * i / 3000, 5 + 4 * std::sin(i * 0.02) * i / 3000); }},
+         [](int i) {
+             return QPointF(50 + 40 * std::cos(i * 0.02) * i / 3000, 5 + 4 * std::sin(i * 0.02) * i / 3000);
+         }},
         {"leaving the field and crossing it", 1500,
          [](int i) {
              const int phase = i % 150;
@@ -476,8 +519,12 @@ TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
         probe->Clear();
         for (int i = 0; i < c.n; ++i) probe->AddXY(c.at(i).x(), c.at(i).y());
         probe->SetLockInvalidate(false);
-        for (auto [width, style] : {std::pair{1, Qt::SolidLine}, {2, Qt::SolidLine}, {3, Qt::SolidLine},
-                                    {1, Qt::DotLine}, {2, Qt::DotLine}, {3, Qt::DashDotLine}}) {
+        for (auto [width, style] : {std::pair{1, Qt::SolidLine},
+                                    {2, Qt::SolidLine},
+                                    {3, Qt::SolidLine},
+                                    {1, Qt::DotLine},
+                                    {2, Qt::DotLine},
+                                    {3, Qt::DashDotLine}}) {
             probe->SetLineAttr({QColor(Qt::blue), width, style, true});
             probe->SetActive(false);
             QImage whole = plot->GrabBitmap();
@@ -509,7 +556,8 @@ TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
             const LinePixels d(whole, drawn, field, QColor(Qt::white).rgb());
             EXPECT_EQ(d.offRim, 0) << c.name << ", width " << width << ", style " << style;
             EXPECT_LE(d.differing, (style == Qt::SolidLine ? 0.01 : 0.04) * d.inked)
-                << c.name << ", width " << width << ", style " << style << ": " << d.differing << " of " << d.inked;
+                << c.name << ", width " << width << ", style " << style << ": " << d.differing << " of "
+                << d.inked;
         }
     }
 }
@@ -559,7 +607,8 @@ TEST_F(PlotFixture, DenseLinesLookAsDrawnThroughEveryPoint) {
             probe->SetActive(true);
             const QImage drawn = plot->GrabBitmap();
             {
-                const Tsp_Axis::Map mx = plot->BottomAxis()->Mapping(field), my = plot->LeftAxis()->Mapping(field);
+                const Tsp_Axis::Map mx = plot->BottomAxis()->Mapping(field),
+                                    my = plot->LeftAxis()->Mapping(field);
                 QPolygonF all;
                 for (int i = 0; i < c.n; ++i) all << QPointF(mx(probe->X(i)), my(probe->Y(i)));
                 QPainter p(&every);
@@ -573,7 +622,8 @@ TEST_F(PlotFixture, DenseLinesLookAsDrawnThroughEveryPoint) {
                     p.drawPolyline(all);
                 else
                     for (qsizetype from = 0; from + 1 < all.size(); from += 64)
-                        p.drawPolyline(all.constData() + from, int(std::min<qsizetype>(65, all.size() - from)));
+                        p.drawPolyline(all.constData() + from,
+                                       int(std::min<qsizetype>(65, all.size() - from)));
             }
             int differing = 0, inked = 0;
             for (int y = field.top(); y <= field.bottom(); ++y)
@@ -585,8 +635,8 @@ TEST_F(PlotFixture, DenseLinesLookAsDrawnThroughEveryPoint) {
             if (width > 1) {
                 EXPECT_EQ(LinePixels(every, drawn, field, QColor(Qt::white).rgb()).offRim, 0) << c.name;
             }
-            EXPECT_LE(differing, tolerance(c, width) * inked) << c.name << ", width " << width << ": " << differing
-                                                      << " of " << inked;
+            EXPECT_LE(differing, tolerance(c, width) * inked)
+                << c.name << ", width " << width << ": " << differing << " of " << inked;
         }
     }
 }
@@ -608,11 +658,15 @@ TEST_F(PlotFixture, XYLineDrawnWhileGrowingLooksAsDrawnAtOnce) {
     const Case cases[] = {
         {"noisy", 60000, [&](int) { return QPointF(50 + 8 * noise(rng), 5 + noise(rng)); }},
         {"retracing", 20000,
-         [](int i) { return QPointF(20 + 60 * std::fabs(std::sin(i * 0.05)), 5 + 3 * std::sin(i * 0.0013)); }},
+         [](int i) {
+             return QPointF(20 + 60 * std::fabs(std::sin(i * 0.05)), 5 + 3 * std::sin(i * 0.0013));
+         }},
         {"NaN gaps", 20000,
          [&](int i) { return QPointF(i % 40 == 3 ? std::nan("") : 50 + 20 * noise(rng), 5 + noise(rng)); }},
         {"off the field", 20000,
-         [&](int i) { return QPointF(i % 50 < 20 ? 150 + noise(rng) : 50 + 8 * noise(rng), 5 + 3 * noise(rng)); }},
+         [&](int i) {
+             return QPointF(i % 50 < 20 ? 150 + noise(rng) : 50 + 8 * noise(rng), 5 + 3 * noise(rng));
+         }},
     };
     for (const Case& c : cases) {
         std::vector<QPointF> points;

@@ -171,11 +171,7 @@ TEST_F(LanguageFixture, AnIdentifierNoFileProvidesActivatesTheFormsOwnLanguage) 
 TEST_F(LanguageFixture, FilesOutsideTheFolderOrNoRegularFileAreRefusedUnread) {
     QTemporaryDir outside;
     const QString french = QDir(outside.path()).filePath(QStringLiteral("French.lng"));
-    {
-        QFile f(french);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Language]\r\nID=1036\r\n");
-    }
+    ASSERT_TRUE(WriteFile(french, "[Language]\r\nID=1036\r\n"));
     ASSERT_TRUE(QFile::link(french, folder.Path(QStringLiteral("Linked.lng"))));
     ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path(QStringLiteral("Pipe.lng"))).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder.Path(QStringLiteral("Zero.lng"))));

@@ -62,7 +62,7 @@ TfmCalibratedSensor::TfmCalibratedSensor(QWidget* owner)
     FMaxFreq = 1000000;
     SetXLimits(FMinX, FMaxX);
     SetYLimits(0, 3600);
-    LockWhileMeasuring({sbAutoMinMax});
+    LockWhileMeasuring({sbAutoMinMax, sbMarker});
 }
 
 TfmCalibratedSensor::~TfmCalibratedSensor() = default;
@@ -162,7 +162,6 @@ void TfmCalibratedSensor::OnMeasureStart() {
     FFastBlocks = FPacketCount;
     FLastConverted = 0;
     FFirstSample = true;
-    sbMarker->setEnabled(false);
     for (Tsp_LineMarker* m : {hLineMarker0, hStaticMarker0}) {
         m->SetVisible(false);
         m->SetTag(0);
@@ -172,7 +171,6 @@ void TfmCalibratedSensor::OnMeasureStart() {
 void TfmCalibratedSensor::OnMeasureStop() {
     StopLine();
     TfmDatCMeasureMDI::OnMeasureStop();
-    sbMarker->setEnabled(true);
 }
 
 void TfmCalibratedSensor::Init() {

@@ -38,7 +38,7 @@ namespace {
 const QString kNone = QStringLiteral("Отсутствует");
 
 void Warn(const QString& text) {
-    MessageBox(text, LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+    WarningBox(text);
 }
 
 // The program's error box for a failure that reaches no handler of its own.

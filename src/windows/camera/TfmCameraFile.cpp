@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QtEndian>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -238,14 +239,11 @@ QSize HeaderSize(QImageReader& loader, const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly)) return told;
     const QByteArray h = file.read(26);
     if (h.size() < 26) return told;
-    const auto number = [&h](int at, int bytes) {
-        quint32 v = 0;
-        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | quint8(h[at + i]);
-        return v;
-    };
-    if (number(14, 4) == 12) return QSize(int(number(18, 2)), int(number(20, 2)));
-    const qint64 height = qint32(number(22, 4));  // negative for a top-down bitmap
-    return QSize(int(qint32(number(18, 4))), int(std::min<qint64>(std::abs(height), INT_MAX)));
+    const char* at = h.constData();
+    if (qFromLittleEndian<quint32>(at + 14) == 12)
+        return QSize(qFromLittleEndian<quint16>(at + 18), qFromLittleEndian<quint16>(at + 20));
+    const qint64 height = qFromLittleEndian<qint32>(at + 22);  // negative for a top-down bitmap
+    return QSize(qFromLittleEndian<qint32>(at + 18), int(std::min<qint64>(std::abs(height), INT_MAX)));
 }
 
 // Why the loader refused a picture, in the program's words; size is the picture's size as its header

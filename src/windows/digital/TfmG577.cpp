@@ -61,6 +61,7 @@ TfmG577::TfmG577(QWidget* owner) : TfmIntervalMDI(owner, QStringLiteral("Отс�
                                          QStringLiteral("400"), "sbCount", lbeCount, sbCount));
     tDigitalForm::AddToBar(this, Setting(cbMDI, "pnInterval", QStringLiteral("Множитель :"), "lbeInterval",
                                          QStringLiteral("1"), "sbInterval", lbeInterval, sbInterval));
+    LockWhileMeasuring({sbEditPeriod, sbCount, sbInterval});
     connect(sbEditPeriod, &QToolButton::clicked, this, [this] { sbEditPeriodClick(); });
     connect(sbCount, &QToolButton::clicked, this, [this] { sbCountClick(); });
     connect(sbInterval, &QToolButton::clicked, this, [this] { sbIntervalClick(); });
@@ -221,7 +222,6 @@ void TfmG577::acToolsProcessExecute() {
 
 void TfmG577::OnMeasureStart() {
     TfmIntervalMDI::OnMeasureStart();
-    for (QToolButton* b : {sbEditPeriod, sbCount, sbInterval}) b->setEnabled(false);
     const int p = Period();
     Plot0->BottomAxis()->SetMinMax(0, p);
     Plot1->LeftAxis()->SetMinMax(0, 100);
@@ -231,7 +231,6 @@ void TfmG577::OnMeasureStart() {
 
 void TfmG577::OnMeasureStop() {
     TfmIntervalMDI::OnMeasureStop();
-    for (QToolButton* b : {sbEditPeriod, sbCount, sbInterval}) b->setEnabled(true);
     FProcessWindow->hist0->Clear();
     FProcessWindow->hist1->Clear();
 }

@@ -336,7 +336,6 @@ void TfmG746::OnMeasureStart() {
         StaticMarker[n]->SetVisible(false);
         bb[n]->hide();
     }
-    acPower->setEnabled(false);
 }
 
 void TfmG746::OnMeasureStop() {
@@ -344,7 +343,6 @@ void TfmG746::OnMeasureStop() {
         StaticMarker[n]->SetPosition(0);
         bb[n]->setVisible(!Plot[n]->isHidden());
     }
-    acPower->setEnabled(true);
     cbAutoPower->setEnabled(true);
     FormResize();
     TfmBinMeasureMDI::OnMeasureStop();

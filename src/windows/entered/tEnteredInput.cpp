@@ -31,7 +31,7 @@ bool tEnteredInput::AskInRange(const QString& prompt, QString& text, double low,
 }
 
 void tEnteredInput::Warn(const QString& message) {
-    MessageBox(message, LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+    WarningBox(message);
 }
 
 QString tEnteredInput::WithPoint(const QString& pattern, double value) {

@@ -109,7 +109,7 @@ void TfmGain::sbCalcGainClick() {
     // While the user types, a text that is not yet a valid amplification is left alone.
     auto refuse = [this](const QString& text) {
         if (lbeCoeff->hasFocus()) return;
-        MessageBox(text, LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+        WarningBox(text);
         lbeCoeff->setFocus();
     };
     double wanted = 0;

@@ -546,8 +546,7 @@ tBoundedInt TfmMeasureMDI::PeriodBound() const {
 }
 
 void TfmMeasureMDI::ShowValueNotes(const QStringList& notes) {
-    if (!notes.isEmpty())
-        MessageBox(notes.join(QStringLiteral("\r\n")), LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+    if (!notes.isEmpty()) WarningBox(notes.join(QStringLiteral("\r\n")));
 }
 
 void TfmMeasureMDI::SaveSettings() {

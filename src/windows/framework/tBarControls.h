@@ -19,13 +19,14 @@ public:
         firstRow->insertWidget(firstRow->count() - 1, control);
     }
 
-    // The readout label "lbData" at the start of the first row, hidden until there is a reading.
-    static QLabel* Readout(TfmMeasureMDI* w) {
+    // The readout label "lbData" at the start of the first row, hidden until there is a reading;
+    // with a stretch it takes that share of the row's free width.
+    static QLabel* Readout(TfmMeasureMDI* w, int stretch = 0) {
         auto* label = new QLabel(w->cbMDI);
         label->setObjectName(QStringLiteral("lbData"));
         label->hide();
         auto* bar = static_cast<QVBoxLayout*>(w->cbMDI->layout());
-        static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(0, label);
+        static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(0, label, stretch);
         return label;
     }
 

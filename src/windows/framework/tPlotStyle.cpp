@@ -14,13 +14,8 @@ Tsp_XYPlot* tPlotStyle::CreateTimePlot(TfmMDI* window, const QString& yCaption) 
 }
 
 void tPlotStyle::StyleAxes(Tsp_XYPlot* plot) {
-    TLineAttr grid;
-    grid.Color = Qt::gray;
-    grid.Style = Qt::DotLine;
-    for (Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis()}) {
-        axis->SetTicksCount(11);
-        axis->SetGridAttr(grid);
-    }
+    for (Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis()}) axis->SetTicksCount(11);
+    GridAxes({plot->LeftAxis(), plot->BottomAxis()});
     plot->SetZoomShiftKeys(ssAlt);
 }
 

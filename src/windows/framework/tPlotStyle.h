@@ -16,8 +16,7 @@ class tPlotStyle {
 public:
     // The time plot put in place of the window's free space, its left axis captioned yCaption.
     static Tsp_XYPlot* CreateTimePlot(TfmMDI* window, const QString& yCaption);
-    // Eleven dotted grid divisions with "###0.##" labels on the left and bottom axes, a buffered
-    // display, and zooming with Alt held.
+    // Eleven divisions with a dotted grey grid on the left and bottom axes, and zooming with Alt held.
     static void StyleAxes(Tsp_XYPlot* plot);
     // A line of width 2 without point symbols.
     static Tsp_XYLine* CreateLine(QObject* owner, Tsp_XYPlot* plot, const QString& name,

@@ -1,10 +1,8 @@
 #include "tSingleLine.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "PlainStreamPlot.h"
 #include "TfmDatMeasureMDI.h"
@@ -35,16 +33,12 @@ Tsp_LineMarker* Marker(QObject* owner, Tsp_XYPlot* plot, const char* name, const
 
 // The readout in bold 16-pixel Tahoma, taking the free width of the bar's first row.
 QLabel* LargeReadout(TfmDatMeasureMDI* w) {
-    auto* label = new QLabel(w->cbMDI);
-    label->setObjectName(QStringLiteral("lbData"));
+    QLabel* label = tBarControls::Readout(w, 1);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(16);
     font.setBold(true);
     label->setFont(font);
     label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    label->hide();
-    auto* bar = static_cast<QVBoxLayout*>(w->cbMDI->layout());
-    static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(0, label, 1);
     return label;
 }
 

@@ -38,6 +38,7 @@ TfmL947::TfmL947(QWidget* owner)
     edAVG->hide();
     CreateDriveBar({QStringLiteral("> 0 <"), QStringLiteral("Назад"), QStringLiteral("Вперед"), kStepBack,
                     kStepForward, 100});
+    LockWhileMeasuring({ToolButton1, ToolButton2, ToolButton3});
     QFont font = lbData->font();
     font.setPixelSize(11);
     lbData->setFont(font);
@@ -100,12 +101,10 @@ void TfmL947::OnMeasureStart() {
     Markers.Hide();
     StaticMarker0->SetPosition(0);
     StopStepping();
-    for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3}) b->setEnabled(false);
 }
 
 void TfmL947::OnMeasureStop() {
     StopLine();
-    for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3}) b->setEnabled(true);
     TfmDriveWindow::OnMeasureStop();
     SendCommand(QStringLiteral("ZERO"), 0);
 }

@@ -18,22 +18,14 @@
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
 #include "tLegendBox.h"
+#include "tPlotStyle.h"
 
 TfmD947::TfmD947(QWidget* owner) : TfmUnknown(owner) {
     setObjectName(QStringLiteral("fmD947"));
     Plot0->LeftAxis()->SetCaption(QStringLiteral("P, кПа"));
     Plot0->LeftAxis()->SetTicksCount(16);
 
-    Line1 = new Tsp_XYLine(this);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    TLineAttr line;
-    line.Color = Qt::magenta;
-    line.Width = 2;
-    Line1->SetLineAttr(line);
-    TPointAttr points = Line1->PointAttr();
-    points.Visible = false;
-    Line1->SetPointAttr(points);
-    Line1->SetPlot(Plot0);
+    Line1 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line1"), Qt::magenta);
     Plot0->OnDrawEnd = [this](Tsp_XYPlot*, TCanvas& canvas) { Plot0DrawEnd(canvas); };
 
     alCalc = new TActionList(this);

@@ -26,8 +26,8 @@
 #include "tBarControls.h"
 #include "tDecimalPoint.h"
 #include "tNearestSample.h"
-#include "tStreamMarkers.h"
 #include "tPlotStyle.h"
+#include "tStreamMarkers.h"
 #include "tZoomHistory.h"
 
 namespace {
@@ -274,12 +274,11 @@ void TfmRateSensor::sbAVGClick() {
         if (!InputQuery(LoadStr(20005), QStringLiteral("Введите интервал усреднения, с:"), text)) return;
         double v = 0;
         if (!TryStrToFloatAnySep(text.trimmed(), &v)) {
-            MessageBox(LoadStr(1010), LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+            WarningBox(LoadStr(1010));
             continue;
         }
         if (v < kMinInterval || v > kMaxInterval) {
-            MessageBox(QStringLiteral("Введите интервал усреднения должен лежать в пределах от 1 до 120 с."),
-                       LoadStr(20001), MB_OK | MB_ICONWARNING | MB_LAB_STYLE);
+            WarningBox(QStringLiteral("Введите интервал усреднения должен лежать в пределах от 1 до 120 с."));
             continue;
         }
         FRateInterval = v;

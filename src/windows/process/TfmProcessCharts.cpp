@@ -416,7 +416,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         if (e.isEmpty() || EvaluateFormula(e.data(), vars, value) != 0) return 0.0;
         return value;
     };
-    const QByteArray px = cp1251::Encode(source.FormulaX), py = cp1251::Encode(source.FormulaY);
+    // The evaluator upper-cases a formula in place, which leaves it the same for the next record.
+    QByteArray px = cp1251::Encode(source.FormulaX), py = cp1251::Encode(source.FormulaY);
     // The point of record r, when it has one, with its errors.
     auto read = [&](tChartPoints& c, int r) {
         std::unique_ptr<tFormulaVariable[]> vars;
@@ -428,9 +429,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
             if (!NumberOf(data->Fields(fx), r, x) || !NumberOf(data->Fields(fy), r, y)) return;
         } else if (c.Plotted) {
             vars = rowVariables(r);
-            QByteArray fx = px, fy = py;
-            if (EvaluateFormula(fx.data(), vars.get(), x) != 0 ||
-                EvaluateFormula(fy.data(), vars.get(), y) != 0)
+            if (EvaluateFormula(px.data(), vars.get(), x) != 0 ||
+                EvaluateFormula(py.data(), vars.get(), y) != 0)
                 return;
         } else {
             return;

@@ -16,6 +16,7 @@
 TfmL199::TfmL199(QWidget* owner) : TfmL149(owner) {
     setObjectName(QStringLiteral("fmL199"));
     CreateLevelToggle();
+    LockWhileMeasuring({sbLevel});
     connect(sbLevel, &QToolButton::clicked, this, [this] { sbLevelClick(); });
     AddCommandHandler(QStringLiteral("LEVEL"), &TfmL199::OnSetLevel);
     ApplyViewCaptions();
@@ -101,12 +102,10 @@ void TfmL199::OnMeasureStart() {
     Line0->Clear();
     Line1->Clear();
     levels_.Start(AverageCount());
-    sbLevel->setEnabled(false);
 }
 
 void TfmL199::OnMeasureStop() {
     TfmL149::OnMeasureStop();
-    sbLevel->setEnabled(true);
 }
 
 void TfmL199::AddValues(std::vector<double>* values, unsigned char channel, int zero) {

@@ -20,8 +20,8 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "tZoomHistory.h"
 #include "tSweepMarkers.h"
+#include "tZoomHistory.h"
 
 TfmSweepWindow::TfmSweepWindow(QWidget* owner) : TfmDatMeasureMDI(owner) {}
 
@@ -106,6 +106,7 @@ void TfmSweepWindow::CreateMarkerToggle() {
     sbMarker->setCheckable(true);
     sbMarker->setToolTip(QStringLiteral("Фиксирует на экране вертикальные маркеры"));
     AddToControlRow(sbMarker);
+    LockWhileMeasuring({sbMarker});
 }
 
 void TfmSweepWindow::CreateLevelToggle() {
@@ -191,12 +192,10 @@ void TfmSweepWindow::OnMeasureStart() {
         m->SetPosition(0);
         m->SetTag(0);
     }
-    sbMarker->setEnabled(false);
     bb0->hide();
 }
 
 void TfmSweepWindow::OnMeasureStop() {
-    sbMarker->setEnabled(true);
     ShowAddButtons();
     FormResize();
     TfmDatMeasureMDI::OnMeasureStop();

@@ -36,7 +36,7 @@ bool AskInteger(const QString& prompt, int min, int max, const QString& message,
         if (!InputQuery(LoadStr(20005), prompt, text)) return false;
         const int value = StrToIntDef(text, -1);
         if (value >= min && value <= max) return true;
-        MessageBox(message, LoadStr(20001), MB_ICONWARNING | MB_OK | MB_LAB_STYLE);
+        WarningBox(message);
     }
 }
 
