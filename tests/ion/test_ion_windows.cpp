@@ -433,3 +433,24 @@ TEST(IonWindows, EnteredAbscissaAddsToBothChannelsOnAPress) {
         EXPECT_EQ(w->Line1->Count(), 1) << model;
     }
 }
+
+// A run greys what sets the sensor or the addition inputs and gives it back at the stop.
+TEST(IonWindows, ARunLocksTheChannelChoicesAndTheAdditionInputs) {
+    Window<TfmV0U9> one(QStringLiteral("V079"));
+    Window<TfmV047> two(QStringLiteral("V047"));
+    const struct {
+        TfmMeasureMDI* window;
+        std::vector<QWidget*> locked;
+    } cases[] = {
+        {one.w, {one.w->cbCh0, one.w->tbCh0Base, one.w->tbCh0User, one.w->bbSet, one.w->lbeCo, one.w->lbeVo,
+                 one.w->lbeVx}},
+        {two.w, {two.w->cbCh0, two.w->cbCh1, two.w->tbCh0Base, two.w->tbCh0User, two.w->tbCh1Base,
+                 two.w->tbCh1User}},
+    };
+    for (const auto& c : cases) {
+        c.window->OnMeasureStart();
+        for (QWidget* w : c.locked) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        c.window->OnMeasureStop();
+        for (QWidget* w : c.locked) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    }
+}

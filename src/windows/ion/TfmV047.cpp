@@ -127,6 +127,7 @@ void TfmV047::CreateComponents() {
     connect(tbCh0User, &QToolButton::clicked, this, [this] { tbCh0UserClick(); });
     connect(tbCh1Base, &QToolButton::clicked, this, [this] { tbCh1BaseClick(); });
     connect(tbCh1User, &QToolButton::clicked, this, [this] { tbCh1UserClick(); });
+    LockWhileMeasuring({cbCh0, cbCh1, tbCh0Base, tbCh0User, tbCh1Base, tbCh1User});
 
     CreateCalibrateAndReadout(firstRow, [this] { acToolsCalibrateExecute(); });
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
@@ -311,18 +312,13 @@ void TfmV047::OnMeasureStart() {
         Tsp_XYLine* line;
         double min, max;
         Tsp_LineMarker *moving, *fixed;
-        QComboBox* box;
-        QToolButton *base, *user;
-    } channels[] = {{Plot0, Line0, FMinY, FMaxY, LineMarker0, StaticMarker0, cbCh0, tbCh0Base, tbCh0User},
-                    {Plot1, Line1, FMinY1, FMaxY1, LineMarker1, StaticMarker1, cbCh1, tbCh1Base, tbCh1User}};
+    } channels[] = {{Plot0, Line0, FMinY, FMaxY, LineMarker0, StaticMarker0},
+                    {Plot1, Line1, FMinY1, FMaxY1, LineMarker1, StaticMarker1}};
     for (const auto& c : channels) {
         c.plot->LeftAxis()->SetMinMax(c.min, c.max);
         tContinueCurve::Apply(c.line, c.line->Plot()->BottomAxis(), FMinX, FMaxX);
         c.moving->SetVisible(false);
         c.fixed->SetVisible(false);
-        c.box->setEnabled(false);
-        c.base->setEnabled(false);
-        c.user->setEnabled(false);
     }
     bb0->hide();
     FAverager.Start(AverageCount());
@@ -331,9 +327,6 @@ void TfmV047::OnMeasureStart() {
 
 void TfmV047::OnMeasureStop() {
     TfmIonMeter::OnMeasureStop();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{cbCh0, cbCh1, tbCh0Base, tbCh0User, tbCh1Base, tbCh1User})
-        w->setEnabled(true);
     bb0->show();
     FormResize();
 }

@@ -107,6 +107,7 @@ void TfmV0U9::CreateComponents() {
     connect(tbCh0Base, &QToolButton::clicked, this, [this] { tbCh0BaseClick(); });
     connect(tbCh0User, &QToolButton::clicked, this, [this] { tbCh0UserClick(); });
     connect(chAddition, &QCheckBox::clicked, this, [this] { chAdditionClick(); });
+    LockWhileMeasuring({cbCh0, tbCh0Base, tbCh0User});
 
     CreateCalibrateAndReadout(firstRow, [this] { acToolsCalibrateExecute(); });
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
@@ -154,6 +155,8 @@ void TfmV0U9::CreateAdditionPanel(QWidget* area) {
     lbeCx = edit("lbeCx", QStringLiteral("Cx ="), QString(), true);
     column->addStretch(1);
     connect(bbSet, &QPushButton::clicked, this, [this] { bbSetClick(); });
+    // The standard-addition inputs are taken between runs only.
+    LockWhileMeasuring({bbSet, lbeCo, lbeVo, lbeVx});
     connect(bbSave, &QPushButton::clicked, this, [this] { bbSaveClick(); });
 }
 
@@ -374,30 +377,19 @@ bool TfmV0U9::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- measuring ----
 
-void TfmV0U9::SetInputsEnabled(bool on) {
-    bbSet->setEnabled(on);
-    for (QLineEdit* e : {lbeCo, lbeVo, lbeVx}) {
-        e->setEnabled(on);
-    }
-}
-
 void TfmV0U9::OnMeasureStart() {
     TfmIonMeter::OnMeasureStart();
-    SetInputsEnabled(false);
     for (QLineEdit* e : {lbeEx, lbeE1, lbeE2, lbeZ, lbeCx}) e->clear();
     bbSaveTag = 0;
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     tContinueCurve::Apply(Line0, Line0->Plot()->BottomAxis(), FMinX, FMaxX);
     LineMarker0->SetVisible(false);
     StaticMarker0->SetVisible(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbCh0, tbCh0Base, tbCh0User}) w->setEnabled(false);
     bb0->hide();
 }
 
 void TfmV0U9::OnMeasureStop() {
     TfmIonMeter::OnMeasureStop();
-    SetInputsEnabled(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbCh0, tbCh0Base, tbCh0User}) w->setEnabled(true);
     bb0->show();
     FormResize();
 }

@@ -79,7 +79,6 @@ private:
     void CreateComponents();
     void CreateAdditionPanel(QWidget* area);
     void RegisterHandlers();
-    void SetInputsEnabled(bool on);
     double AdditionIncrement() const;
     void ComputeAddition();
 };

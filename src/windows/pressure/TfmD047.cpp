@@ -60,13 +60,6 @@ void TfmD047::Init() {
     SendCommand(QStringLiteral("FREQ=") + QString::number(kPeriodUs), CMD_REPLY_NONE);
 }
 
-void TfmD047::OnMeasureStop() {
-    TfmD947::OnMeasureStop();
-    acToolsFreq->setVisible(false);
-    acToolsFreq->setEnabled(false);
-    HideFit();
-}
-
 void TfmD047::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
     if (FCalibrate) FCalibrate->lbeMin->setText(TrimReply(reply));
     SetYLimits(kMinY, FMaxY);

@@ -11,7 +11,6 @@ public:
     explicit TfmD047(QWidget* owner);
 
     void Init() override;
-    void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;

@@ -39,11 +39,6 @@ TfmD147::TfmD147(QWidget* owner) : TfmD947(owner) {
     HideFit();
 }
 
-void TfmD147::OnMeasureStop() {
-    TfmD947::OnMeasureStop();
-    HideFit();
-}
-
 void TfmD147::InitExperiment(const tMySensor& sensor) {
     sbZero->setChecked(StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("Zero")), 1) == 1);
     TfmD947::InitExperiment(sensor);

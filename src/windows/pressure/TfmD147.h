@@ -9,7 +9,6 @@ class TfmD147 : public TfmD947 {
 public:
     explicit TfmD147(QWidget* owner);
 
-    void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void InitExperiment(const tMySensor& sensor) override;
 

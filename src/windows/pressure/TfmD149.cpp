@@ -30,11 +30,6 @@ void TfmD149::OnMeasureStart() {
     FZeroOffset = 0;
 }
 
-void TfmD149::OnMeasureStop() {
-    TfmD947::OnMeasureStop();
-    HideFit();
-}
-
 void TfmD149::AddValues(std::vector<double>* values, unsigned char channel, int zero) {
     if (!values || channel != 0) return;
     if (cbInterpol->currentIndex() == kRawAdc)

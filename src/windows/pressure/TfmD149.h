@@ -9,7 +9,6 @@ public:
     explicit TfmD149(QWidget* owner);
 
     void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
 
     // Fields.

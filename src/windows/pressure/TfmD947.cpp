@@ -34,7 +34,6 @@ TfmD947::TfmD947(QWidget* owner) : TfmUnknown(owner) {
     acToolsHyperbol->setToolTip(QStringLiteral("Провести экспоненту в заданном интервале"));
     acToolsHyperbol->setStatusTip(acToolsHyperbol->toolTip());
     alCalc->SetExecute(acToolsHyperbol, [this](QAction*) { acToolsHyperbolExecute(); });
-    alCalc->SetUpdate(acToolsHyperbol, [this](QAction*) { acToolsHyperbolUpdate(); });
     tlbCalc = tBarControls::ActionBar(this, "tlbCalc", acToolsHyperbol);
     tlbCalc->hide();
 
@@ -53,6 +52,7 @@ void TfmD947::HideFit() {
     acToolsHyperbol->setVisible(false);
     acToolsHyperbol->setEnabled(false);
     tlbCalc->hide();
+    fitOffered_ = false;
 }
 
 void TfmD947::Init() {
@@ -69,6 +69,7 @@ void TfmD947::OnMeasureStart() {
 
 void TfmD947::OnMeasureStop() {
     TfmUnknown::OnMeasureStop();
+    if (!fitOffered_) return;
     tlbCalc->setEnabled(true);
     tlbCalc->show();
 }

@@ -22,7 +22,6 @@ public:
     // Handlers of the controls and actions.
     void Plot0DrawEnd(TCanvas& canvas);
     void acToolsHyperbolExecute();
-    void acToolsHyperbolUpdate() {}
     void cbRangeChange();
     // The table actions, followed by the range list.
     void acTableUserExecute();
@@ -36,6 +35,9 @@ public:
     QComboBox* cbRange = nullptr;
 
 protected:
-    // Hides and disables the fit, for the windows that do not offer it.
+    // Hides and disables the fit, for the windows that do not offer it; their runs end without it.
     void HideFit();
+
+private:
+    bool fitOffered_ = true;
 };

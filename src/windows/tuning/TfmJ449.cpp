@@ -54,6 +54,7 @@ TfmJ449::TfmJ449(QWidget* owner) : TfmDatSensor(owner) {
     for (QWidget* w : {static_cast<QWidget*>(btnPower), static_cast<QWidget*>(btnTime),
                        static_cast<QWidget*>(bbStop), static_cast<QWidget*>(bbCooling)})
         readiness::PlaceOnBar(this, w);
+    LockWhileMeasuring({btnPower, btnTime, bbCooling, sbMarker});
     // The horizontal markers serve this window too.
     sbMarker->show();
 }
@@ -109,9 +110,6 @@ void TfmJ449::bbCoolingClick() {
 }
 
 void TfmJ449::OnMeasureStart() {
-    for (QWidget* w : {static_cast<QWidget*>(btnPower), static_cast<QWidget*>(btnTime),
-                       static_cast<QWidget*>(bbCooling), static_cast<QWidget*>(sbMarker)})
-        w->setEnabled(false);
     for (Tsp_LineMarker* m : {hLineMarker0, hStaticMarker0}) {
         m->SetVisible(false);
         m->SetTag(0);
@@ -119,12 +117,6 @@ void TfmJ449::OnMeasureStart() {
     TfmDatSensor::OnMeasureStart();
 }
 
-void TfmJ449::OnMeasureStop() {
-    for (QWidget* w : {static_cast<QWidget*>(btnPower), static_cast<QWidget*>(btnTime),
-                       static_cast<QWidget*>(bbCooling), static_cast<QWidget*>(sbMarker)})
-        w->setEnabled(true);
-    TfmDatSensor::OnMeasureStop();
-}
 
 QJsonObject TfmJ449::State() const {
     return {{QStringLiteral("power"), btnPower->text()},

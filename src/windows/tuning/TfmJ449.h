@@ -20,7 +20,6 @@ public:
 
     void Init() override;
     void OnMeasureStart() override;
-    void OnMeasureStop() override;
 
     Q_INVOKABLE QJsonObject State() const;
 
