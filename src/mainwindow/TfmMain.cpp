@@ -37,18 +37,24 @@
 #include "CameraServices.h"
 #include "ConcurrentStop.h"
 #include "DataModule.h"
+#include "Device.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "LabMessageEvent.h"
 #include "Paths.h"
 #include "Settings.h"
+#include "StringList.h"
 #include "StringTable.h"
 #include "TfmAbout.h"
+#include "TfmBX.h"
 #include "TfmCalibratedSensor.h"
+#include "TfmL947.h"
+#include "TfmMultiSensor.h"
 #include "TfmPreProcessSetup.h"
 #include "TfmProcess.h"
 #include "TfmTT.h"
 #include "Timer.h"
+#include "tAutoAdd.h"
 #include "tBusyGuard.h"
 #include "tProgramSettings.h"
 #include "tScriptRunner.h"
@@ -186,6 +192,29 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     TfmProcess::NewPhotoSheet = &NewCameraPhotoSheet;
     TfmProcess::StartPhotoGrab = &StartCameraPhotoGrab;
     TfmProcess::StopPhotoGrab = &StopCameraPhotoGrab;
+    // The window of devices that stream several quantities at once asks after the device behind it.
+    TfmMultiSensor::FindLink = [](QWidget* owner, int tag, TfmMultiSensor::tLink& link) {
+        auto* main = qobject_cast<TfmMain*>(owner);
+        const tDevice* device = main ? main->GetDeviceByChannel(tag) : nullptr;
+        if (!device) return false;
+        link.name = device->GetInfoName();
+        link.ports = device->GetPortCount(true);
+        link.running = device->IsRunning();
+        return true;
+    };
+    // Automatic adding is offered while the experiment's processing asks for it ("UseAutoAdd").
+    tAutoAdd::Option = [](QWidget* owner) {
+        auto* main = qobject_cast<TfmMain*>(owner);
+        return main && main->ProcessWindow &&
+               strlist::Value(main->CurrentExperiment().Process, QStringLiteral("UseAutoAdd")).toUpper() ==
+                   QLatin1String("TRUE");
+    };
+    // The position window's averages go to the induction-versus-distance window when that is the
+    // dependency window.
+    TfmL947::DistanceWindow = [](QWidget* owner) -> TfmBX* {
+        auto* main = qobject_cast<TfmMain*>(owner);
+        return main ? qobject_cast<TfmBX*>(main->PreProcessWindow.data()) : nullptr;
+    };
     CreateActions();
     CreateMenu();
     CreateToolBar();

@@ -23,7 +23,6 @@
 #include "TfmMeasureMDI.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
-#include "tSensorWindowFactory.h"
 #include "tSensorWindowTable.h"
 
 namespace {
@@ -263,7 +262,7 @@ TfmMeasureMDI* TfmMain::CreateSensorWindow(QTreeWidgetItem* row, const QString& 
     const tDevice* device = GetDeviceByChannel(channel);
     const tSensorWindowRow& choice =
         tSensorWindowTable::Choose(model, row->text(COL_DATE), device ? device->GetInfoName() : QString());
-    TfmMeasureMDI* w = tSensorWindowFactory::Instance().Create(choice.ClassName, this);
+    TfmMeasureMDI* w = choice.Create(this);
     if (model == QLatin1String("S040"))
         if (auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0")))
             plot->LeftAxis()->SetCaption(QStringLiteral("B, мкТл"));

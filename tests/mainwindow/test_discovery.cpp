@@ -17,7 +17,6 @@
 #include "SimHidHost.h"
 #include "Timer.h"
 #include "tDeviceCandidates.h"
-#include "tSensorWindowFactory.h"
 #include "tSensorWindowTable.h"
 
 namespace {
@@ -81,29 +80,6 @@ TEST(SensorWindowTable, ConditionsAndRules) {
                       .ClassName,
                   QString::fromLatin1(c.windowClass));
     }
-}
-
-// A registered class opens as itself, a class without a constructor as the plain measurement window;
-// the program's own factory has every row's class.
-TEST(SensorWindowFactory, ARegisteredClassOrThePlainWindow) {
-    tSensorWindowFactory f;
-    EXPECT_EQ(f.OpenedClass(QStringLiteral("TfmV647")), QStringLiteral("TfmMeasureMDI"));
-    f.Register(QStringLiteral("TfmV647"), [](QWidget* o) { return new TfmMeasureMDI(o); });
-    const std::pair<const char*, const char*> cases[] = {
-        {"TfmV647", "TfmV647"},
-        {"TfmV649", "TfmMeasureMDI"},
-        {"TfmMeasureMDI", "TfmMeasureMDI"},
-    };
-    for (const auto& [windowClass, opened] : cases)
-        EXPECT_EQ(f.OpenedClass(QString::fromLatin1(windowClass)), QString::fromLatin1(opened))
-            << windowClass;
-    std::unique_ptr<TfmMeasureMDI> plain(f.Create(QStringLiteral("TfmV649"), nullptr));
-    ASSERT_TRUE(plain);
-    EXPECT_STREQ(plain->metaObject()->className(), "TfmMeasureMDI");
-    // The program's own factory opens every row as the row's own class.
-    for (const tSensorWindowRow& row : tSensorWindowTable::Rows())
-        EXPECT_EQ(tSensorWindowFactory::Instance().OpenedClass(row.ClassName), row.ClassName)
-            << row.Codes.join(u',').toStdString();
 }
 
 // --- Candidates -----------------------------------------------------------------------------------

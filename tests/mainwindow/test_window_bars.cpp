@@ -12,7 +12,6 @@
 
 #include "HubTestSupport.h"
 #include "Timer.h"
-#include "tSensorWindowFactory.h"
 #include "tSensorWindowTable.h"
 
 namespace {
@@ -60,18 +59,20 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAtItsFormSize) {
     QStringList seen;
     int checked = 0;
     for (const tSensorWindowRow& row : tSensorWindowTable::Rows()) {
-        const QString opened = tSensorWindowFactory::Instance().OpenedClass(row.ClassName);
+        const QString opened = row.ClassName;
         if (seen.contains(opened)) continue;
         seen << opened;
         SCOPED_TRACE(opened.toStdString());
         TfmMeasureMDI* w = nullptr;
         try {
-            w = tSensorWindowFactory::Instance().Create(row.ClassName, main.get());
+            w = row.Create(main.get());
         } catch (const Exception& e) {
             ADD_FAILURE() << e.Message().toStdString();
             continue;
         }
         w->FNotifyClose = false;
+        // A row opens a window of the class it names.
+        EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), opened);
         w->setWindowTitle(opened);
         QCoreApplication::processEvents();
         // The window stands at its form size.
