@@ -73,12 +73,9 @@ void WindowSettings(const QString& file, const QString& section) {
         const QStringList keys = ini.ReadSection(s);
         if (values.GetCount() != keys.size()) std::abort();
         for (const QString& key : keys) {
-            if (!ini.ValueExists(s, key)) std::abort();
             const QString text = ini.ReadString(s, key, QStringLiteral("-"));
             if (text != values.GetSettingByName(key)) std::abort();
             if (ini.ReadInteger(s, key, -7) != SettingInt(values, key, -7)) std::abort();
-            ini.ReadFloat(s, key, 0.0);
-            ini.ReadBool(s, key, false);
         }
     }
 

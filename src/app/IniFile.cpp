@@ -203,15 +203,6 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int def) c
     return ParseSettingInt(ReadString(section, key, QString()), v) ? v : def;
 }
 
-bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
-}
-
-double TIniFile::ReadFloat(const QString& section, const QString& key, double def) const {
-    double v;
-    return TryStrToFloat(ReadString(section, key, QString()), &v) ? v : def;
-}
-
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     QString sec = SanitiseSection(section);
     QString line = key.trimmed() + u'=' + value;
@@ -245,11 +236,6 @@ bool TIniFile::SectionExists(const QString& section) const {
     return FindSection(section) >= 0;
 }
 
-bool TIniFile::ValueExists(const QString& section, const QString& key) const {
-    int h = FindSection(section);
-    return h >= 0 && FindKey(h, key) >= 0;
-}
-
 QStringList TIniFile::ReadSection(const QString& section) const {
     QStringList keys;
     int h = FindSection(section);
@@ -276,14 +262,6 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const {
         if (!k.isEmpty()) out.append(k + u'=' + ValueOfLine(line));
     }
     return out;
-}
-
-void TIniFile::EraseSection(const QString& section) {
-    int h = FindSection(section);
-    if (h < 0) return;
-    sections_.erase(sections_.begin() + h);
-    IndexSections();
-    Flush();
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key) {

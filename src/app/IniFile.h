@@ -33,22 +33,18 @@ public:
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
-    bool ReadBool(const QString& section, const QString& key, bool def) const;
-    double ReadFloat(const QString& section, const QString& key, double def) const;
 
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteFloat(const QString& section, const QString& key, double value);
 
     bool SectionExists(const QString& section) const;
-    bool ValueExists(const QString& section, const QString& key) const;
     // Key names of a section in file order.
     QStringList ReadSection(const QString& section) const;
     QStringList ReadSections() const;
     // "key=value" lines of a section in file order.
     QStringList ReadSectionValues(const QString& section) const;
 
-    void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
 
     // Re-reads the file from disk.

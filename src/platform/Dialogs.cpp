@@ -230,11 +230,6 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
     return true;
 }
 
-QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
-    QString value = defaultValue;
-    return InputQuery(caption, prompt, value) ? value : defaultValue;
-}
-
 bool OpenFileDialog(QString& fileName, const QString& title, const QString& filter) {
     if (g_answerer) {
         auto r = g_answerer->Take({DialogCall::OpenFile, QString(), title, 0, fileName});

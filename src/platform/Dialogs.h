@@ -41,8 +41,6 @@ void WarningBox(const QString& text);
 QString BoxText(const QString& text);
 // Returns false when cancelled; value holds the default on entry and the typed text on OK.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
-// The typed text, or the default when cancelled.
-QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
 // File boxes: filter as "Text files (*.txt);;All files (*)". False when cancelled.
 bool OpenFileDialog(QString& fileName, const QString& title, const QString& filter);
 // A save box keeps the name of the file it is given and offers it in the folder the user last saved

@@ -15,9 +15,8 @@ TEST(IniFile, ReadsWithTheProfileRules) {
     EXPECT_EQ(ini.ReadString("Missing", "Name", "def"), "def");
     EXPECT_EQ(ini.ReadSection("General"), QStringList({"Name", "name", "Quoted", "Hex"}));
     EXPECT_EQ(ini.ReadSectionValues("Other"), QStringList({"Key=1"}));
-    EXPECT_TRUE(ini.ReadBool("Other", "Key", false));
     EXPECT_TRUE(ini.SectionExists("other"));
-    EXPECT_FALSE(ini.ValueExists("Other", "Name"));
+    EXPECT_FALSE(ini.ReadSection("Other").contains("Name"));
 }
 
 TEST(IniFile, WritesKeepEveryOtherLine) {
@@ -38,8 +37,6 @@ TEST(IniFile, WritesKeepEveryOtherLine) {
         "Added=x\r\n\r\n[general]\r\nName=shadowed\r\n[Other]\r\n[New_  Section]\r\nk=v\r\n");
     TIniFile again(dir.Path("p.ini"));
     EXPECT_EQ(again.ReadString("New_  Section", "k", ""), "v");
-    again.EraseSection("General");
-    EXPECT_EQ(again.ReadString("General", "Name", "gone"), "shadowed");  // the second [general] now answers
 }
 
 // A window's section is named after its caption and serial number, which may hold ']' or a line
@@ -60,8 +57,8 @@ TEST(IniFile, SectionNamesAreLookedUpAsTheyAreWritten) {
 }
 
 // A batch writes the file once, with the bytes the same writes one by one leave: replaced, added and
-// deleted keys, a key added after another added one, a shadowed section, a new section and an erased
-// one. Until the commit the file is untouched; a batch left without commit changes nothing.
+// deleted keys, a key added after another added one, a shadowed section, a new section and a key
+// deleted and written again. Until the commit the file is untouched; a batch left without commit changes nothing.
 TEST(IniFile, BatchWritesTheBytesOfSingleWrites) {
     const auto edit = [](TIniFile& ini) {
         ini.WriteString("general", "NAME", "Новое");
@@ -73,7 +70,7 @@ TEST(IniFile, BatchWritesTheBytesOfSingleWrites) {
         ini.WriteString("Table", "Data1", "\"3,4,\"");
         ini.DeleteKey("General", "Quoted");
         ini.WriteString("General", "Quoted", "back");
-        ini.EraseSection("Other");
+        ini.DeleteKey("Other", "Key");
         ini.WriteString("other", "Key", "2");
     };
     TestFolder dir;

@@ -246,7 +246,7 @@ TEST_F(ProcessSetup, AChartSavedUnderANumberTheScenarioDidNotCountTakesNoKeysLef
     d.SaveToIni(folder.Path("left.ini"));
     const TIniFile ini(folder.Path("left.ini"));
     EXPECT_EQ(ini.ReadString("Process", "ChartCount", ""), "1");
-    EXPECT_FALSE(ini.ValueExists("Process", "Chart0_Function0"));
+    EXPECT_FALSE(ini.ReadSection("Process").contains("Chart0_Function0"));
     EXPECT_EQ(ini.ReadString("Process", "Chart1_Name", ""), "Old");  // not counted: left as it was
     const auto bytes = [this] {
         QFile file(folder.Path("left.ini"));
@@ -426,7 +426,7 @@ TEST_F(ProcessSetup, ChartCountAddsCopiesOfTheFirstChartAndDropsTheLast) {
     TIniFile ini(folder.Path("c.ini"));
     EXPECT_EQ(ini.ReadString("Process", "ChartCount", ""), "2");
     EXPECT_EQ(ini.ReadString("Process", "Chart1_Name", ""), "График 2");
-    EXPECT_FALSE(ini.ValueExists("Process", "Chart2_Name"));
+    EXPECT_FALSE(ini.ReadSection("Process").contains("Chart2_Name"));
 }
 
 // Rows of every kind read from a scenario and written again give the lines they gave before, and

@@ -35,8 +35,7 @@ TEST(Dialogs, AnswererRecordsAndAnswers) {
     answers.AnswerText("2,5");
     EXPECT_TRUE(InputQuery("Ввод данных", "Введите шаг инкремента :", value));
     EXPECT_EQ(value, "2,5");
-    EXPECT_EQ(InputBox("Ввод данных", "p", "d"), "d");  // cancelled
-    ASSERT_EQ(answers.Calls().size(), 6u);
+    ASSERT_EQ(answers.Calls().size(), 5u);
     EXPECT_EQ(answers.Calls()[0].caption, "Выход из программы");
     EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
     EXPECT_EQ(answers.Calls()[4].value, "1");
