@@ -132,7 +132,7 @@ TEST(CombinedScale, BuiltInScales) {
     Window<TfmW747> w747({});
     Window<TfmW749> w749({});
     const struct {
-        TfmCombinedSensor* w;
+        TfmMultiChannel* w;
         int channel;
         double value, percent;
     } cases[] = {
@@ -160,7 +160,7 @@ TEST(CombinedWindow, FixedTablesAndTheirPlaces) {
     Window<TfmW747> w747({});
     Window<TfmW749> w749({});
     struct Expect {
-        TfmCombinedSensor* w;
+        TfmMultiChannel* w;
         QStringList names, lines;
         QStringList rows;
     };

@@ -19,11 +19,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "ActionList.h"
 #include "CloneComponent.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
+#include "Exceptions.h"
 #include "FormatFloat.h"
 #include "LabMessageEvent.h"
 #include "LabMessages.h"
@@ -55,6 +57,8 @@ const char* const kModes[] = {"Зависимость от времени", "В�
 const QString kMotionBlock = QStringLiteral("R773");
 constexpr double kSpanGuard = 1e-6;
 constexpr double kLogFloor = 1e-6;
+// The width of a fixed table's status-bar labels.
+constexpr int kFixedLabelWidth = 80;
 
 }  // namespace
 
@@ -75,11 +79,59 @@ QColor TfmMultiChannel::BlockColour(int index) {
     return colours[index % 6];
 }
 
-TfmMultiChannel::TfmMultiChannel(QWidget* owner) : TfmCalibratedSensor(owner) {
+TfmMultiChannel::TfmMultiChannel(QWidget* owner, const std::vector<tFixedChannel>& fixedTable, int logChannel)
+    : TfmCalibratedSensor(owner), fixedTable_(!fixedTable.empty()), logChannel_(logChannel) {
     setObjectName(QStringLiteral("fmMultiChannel"));
     CreateComponents();
     SetYLimits(0, 100);
     LockWhileMeasuring({cbChannel});
+    RegisterChannelAnswers();
+    if (fixedTable_) MakeFixedTable(fixedTable);
+    connect(cbChannel, &QComboBox::activated, this, [this] { cbChannelChange(); });
+    connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
+}
+
+void TfmMultiChannel::MakeFixedTable(const std::vector<tFixedChannel>& table) {
+    // A fixed table offers no horizontal markers.
+    sbMarker->hide();
+    lb0->resize(kFixedLabelWidth, lb0->sizeHint().height());
+    FChannels.clear();
+    for (const tFixedChannel& f : table) {
+        tMultiSensorInfo record;
+        record.Name = QString::fromUtf8(f.name);
+        record.Units = QString::fromUtf8(f.units);
+        record.Min = f.min;
+        record.Max = f.max;
+        if (f.line == 0) {
+            record.Line = Line0;
+            record.Label = lb0;
+        } else {
+            MakeChannelLine(record, f.line);
+        }
+        SetChannelColour(record, f.colour);
+        FChannels.push_back(record);
+    }
+
+    Panel1->hide();
+    cbChannel->clear();
+    const QSignalBlocker block(chList);
+    chList->clear();
+    int x = 4;
+    for (const tMultiSensorInfo& c : FChannels) {
+        cbChannel->addItem(c.Name);
+        auto* item = new QListWidgetItem(c.Name, chList);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Checked);
+        QLabel* label = c.Label;
+        label->resize(kFixedLabelWidth, label->height());
+        label->hide();
+        label->setParent(stbData);
+        label->move(x, (stbData->height() - label->height()) / 2);
+        x += label->width() + 10;
+    }
+    cbChannel->setCurrentIndex(FCurrentChannel);
+    // Only a click on an entry's check box changes it.
+    disconnect(chList, &QListWidget::itemClicked, this, nullptr);
 }
 
 TfmMultiChannel::~TfmMultiChannel() = default;
@@ -202,7 +254,7 @@ void TfmMultiChannel::CreateComponents() {
 // ---- scale ----
 
 bool TfmMultiChannel::IsLogChannel(int channel) const {
-    return FChannels[static_cast<size_t>(channel)].HwName == u"G079";
+    return channel == logChannel_ || FChannels[static_cast<size_t>(channel)].HwName == u"G079";
 }
 
 double TfmMultiChannel::ValueToPercent(double value, int channel) const {
@@ -274,6 +326,7 @@ void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
 }
 
 void TfmMultiChannel::LayoutChannelLabels() {
+    if (fixedTable_) return;
     int x = 4;
     for (const tMultiSensorInfo& c : FChannels) {
         QLabel* l = c.Label;
@@ -306,7 +359,7 @@ QString TfmMultiChannel::CaptionWithUnits(const tMultiSensorInfo& c) {
 
 QString TfmMultiChannel::ReadingText(const tMultiSensorInfo& c, const QString& value) const {
     QString text = CaptionWithUnits(c);
-    if (text.isEmpty()) text = c.Name;
+    if (text.isEmpty() && !fixedTable_) text = c.Name;
     return text + QStringLiteral("=") + value + QStringLiteral("   ");
 }
 
@@ -339,6 +392,7 @@ void TfmMultiChannel::AddValues(std::vector<double>* values, unsigned char chann
 }
 
 bool TfmMultiChannel::ReadoutsDue(unsigned char channel) {
+    if (fixedTable_) return channel + 1u == FChannels.size();
     const bool due = channel < previousChannel_;
     previousChannel_ = channel;
     return due;
@@ -401,7 +455,7 @@ void TfmMultiChannel::PlacePoint(int channel, double y, double period, int count
     }
 }
 
-void TfmMultiChannel::FillReadouts() {
+void TfmMultiChannel::RefreshReadouts() {
     vleData->setUpdatesEnabled(false);
     int row = 0;
     for (tMultiSensorInfo& c : FChannels) {
@@ -418,10 +472,6 @@ void TfmMultiChannel::FillReadouts() {
         }
     }
     vleData->setUpdatesEnabled(true);
-}
-
-void TfmMultiChannel::RefreshReadouts() {
-    FillReadouts();
     LayoutChannelLabels();
 }
 
@@ -429,6 +479,56 @@ void TfmMultiChannel::RebuildLegend(int channel) {
     if (channel < 0 || channel >= static_cast<int>(FChannels.size())) return;
     const tMultiSensorInfo& c = FChannels[static_cast<size_t>(channel)];
     if (c.Line) c.Line->SetLegend(c.GetLegend());
+}
+
+// ---- a fixed table's start-up and channel choice ----
+
+void TfmMultiChannel::Init() {
+    // The stream window's start-up only; its channel answers land in channel 0, selected now.
+    TfmDatMeasureMDI::Init();
+    for (size_t i = 0; i < FChannels.size(); ++i) {
+        SendCommand(QStringLiteral("SRC_CHANNEL=") + QString::number(i), CMD_REPLY_NONE);
+        const int row = static_cast<int>(i);
+        if (row >= chList->count()) continue;
+        switch (cbInterpol->currentIndex()) {
+            case 0:
+                SetCheck(row, true);
+                break;
+            case 2:
+                SetCheck(row, FChannels[i].Calibratable);
+                if (!FChannels[i].Calibratable) SetEntryEnabled(row, false);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void TfmMultiChannel::cbChannelChange() {
+    const int entry = cbChannel->currentIndex();
+    if (entry >= 0) SendCommand(QStringLiteral("SRC_CHANNEL=") + QString::number(entry), CMD_REPLY_NONE);
+}
+
+void TfmMultiChannel::cbInterpolChange() {
+    const int shown = cbChannel->currentIndex();
+    const int m = cbInterpol->currentIndex();
+    TfmDatCMeasureMDI::cbInterpolChange();
+    for (size_t i = 0; i < FChannels.size(); ++i) {
+        SendCommand(QStringLiteral("SRC_CHANNEL=") + QString::number(i), CMD_REPLY_NONE);
+        if (m != 0 && m != 2) continue;
+        const bool on = m == 0 || FChannels[i].Calibratable;
+        FChannels[i].Line->SetActive(on);
+        if (static_cast<int>(i) < chList->count()) SetCheck(static_cast<int>(i), on);
+    }
+    // The calibration actions and the table dialogs act on the selected channel: the one shown.
+    if (shown >= 0) SendCommand(QStringLiteral("SRC_CHANNEL=") + QString::number(shown), CMD_REPLY_NONE);
+    cbChannel->setCurrentIndex(shown);
+    {
+        const QSignalBlocker block(cbMode);
+        cbMode->setCurrentIndex(0);
+    }
+    cbMode->setEnabled(m == 0);
+    chListClickCheck();
 }
 
 // ---- channel answers ----
@@ -454,6 +554,52 @@ void TfmMultiChannel::RegisterChannelAnswers() {
     AddRequestHandler(QStringLiteral("MAX_VALUE=?"), &W::OnGetMaxValue);
     AddRequestHandler(QStringLiteral("CAPTION=?"), &W::OnGetCaption);
     AddRequestHandler(QStringLiteral("UNITS=?"), &W::OnGetUnits);
+}
+
+int TfmMultiChannel::SourceChannel(const QString& text, bool& ok) const {
+    const int n = text.trimmed().toInt(&ok, 10);
+    if (ok && (n < 0 || n >= static_cast<int>(FChannels.size())))
+        throw Exception(QStringLiteral("Unknown SubChannel"));
+    return n;
+}
+
+void TfmMultiChannel::OnSetSrcChannel(const QString& request, const QString&, bool& handled) {
+    bool ok = false;
+    const int n = SourceChannel(request.mid(request.indexOf(u'=') + 1).left(255), ok);
+    if (!ok) return;
+    FTable = '?';
+    ReadChannel(n, false);
+    FChannels[static_cast<size_t>(n)].Calibratable = FTable != '?';
+    handled = true;
+    cbChannel->setCurrentIndex(EntryOfChannel(n));
+    UpdateCalibrationActions();
+}
+
+void TfmMultiChannel::OnGetSrcChannel(const QString&, const QString& reply, bool& handled) {
+    bool ok = false;
+    const int n = SourceChannel(TrimReply(reply), ok);
+    if (!ok) return;
+    ReadChannel(n, true);
+    handled = true;
+    cbChannel->setCurrentIndex(EntryOfChannel(n));
+}
+
+void TfmMultiChannel::ReadChannel(int n, bool full) {
+    FCurrentChannel = n;
+    if (!full) {
+        for (const char* q : {"MIN_VALUE=?", "MAX_VALUE=?", "CAPTION=?", "UNITS=?"})
+            SendCommand(QLatin1String(q), CMD_REPLY_TEXT);
+        AskTable();
+        return;
+    }
+    for (const char* q : {"MIN_VALUE=?", "MAX_VALUE=?", "CAPTION=?", "ADC_REF", "ADC_DROP", "UNITS=?"})
+        SendCommand(QLatin1String(q), CMD_REPLY_TEXT);
+    SendCommand(QStringLiteral("MODE=?"), CMD_REPLY_BYTE);
+    SendCommand(QStringLiteral("TABLE=?"), CMD_REPLY_BYTE);
+}
+
+int TfmMultiChannel::EntryOfChannel(int channel) const {
+    return channel;
 }
 
 void TfmMultiChannel::AskTable() {
@@ -612,7 +758,7 @@ void TfmMultiChannel::ShowLevels(double level) {
 
 void TfmMultiChannel::Plot0MouseUp(TMouseButton button, int x, int y) {
     if (bb0->isHidden()) return;
-    if (sbMarker->isChecked()) {
+    if (!fixedTable_ && sbMarker->isChecked()) {
         const double level = Plot0->LeftAxis()->ValueFromPixel(y);
         if (button == mbLeft) {
             hLineMarker0->SetPosition(level);
@@ -676,6 +822,15 @@ void TfmMultiChannel::ExportToList(QStringList* lines) {
         std::sort(marked.begin(), marked.end());
         for (int k : marked) row(k);
     }
+}
+
+void TfmMultiChannel::AddToProcess() {
+    if (bb0->isHidden()) return;
+    // Line0 holds percents of channel 0's scale; the table takes the channel's own values.
+    auto values = std::make_unique<Tsp_XYLine>(this);
+    CopyLineAsValues(Line0, values.get(), 0);
+    // A fixed table offers no horizontal markers.
+    AddPointToTable(bb0, LineMarker0, StaticMarker0, values.get(), true, nullptr, nullptr);
 }
 
 void TfmMultiChannel::bb0Click() {
@@ -897,7 +1052,9 @@ void TfmMultiChannel::OnMeasureStart() {
     FAbscissa = 0;
     FPointRequested = false;
     previousChannel_ = -1;
-    const bool keep = FContinuesCurves && tContinueCurve::IsOn();
+    // A fixed table starts new curves at every measurement: the main window's continuation is not
+    // offered there.
+    const bool keep = !fixedTable_ && tContinueCurve::IsOn();
     if (keep) {
         const double w = FMaxX - FMinX;
         if (Line0->Count() == 0 || w <= 0) {
@@ -963,10 +1120,12 @@ QJsonObject TfmMultiChannel::State() {
     for (int r = 0; r < vleData->rowCount(); ++r)
         values.append((vleData->item(r, 0) ? vleData->item(r, 0)->text() : QString()) + u'=' +
                       (vleData->item(r, 1) ? vleData->item(r, 1)->text() : QString()));
-    return {{QStringLiteral("channels"), channels},
-            {QStringLiteral("cbChannel"), combo},
-            {QStringLiteral("channel"), cbChannel->currentIndex()},
-            {QStringLiteral("current"), FCurrentChannel},
-            {QStringLiteral("mode"), cbMode->currentIndex()},
-            {QStringLiteral("values"), values}};
+    QJsonObject state{{QStringLiteral("channels"), channels},
+                      {QStringLiteral("cbChannel"), combo},
+                      {QStringLiteral("channel"), cbChannel->currentIndex()},
+                      {QStringLiteral("current"), FCurrentChannel},
+                      {QStringLiteral("mode"), cbMode->currentIndex()},
+                      {QStringLiteral("values"), values}};
+    if (fixedTable_) state.insert(QStringLiteral("readout"), lbData->isHidden() ? QString() : lbData->text());
+    return state;
 }

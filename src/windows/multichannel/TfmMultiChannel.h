@@ -3,8 +3,16 @@
 // one plot whose vertical axis is the percent of each channel's own scale, a check list of the shown
 // channels, a value list and status-bar labels with the newest readings, the running average of each
 // channel, and five measurement modes that decide each point's abscissa (time, key presses, an
-// entered abscissa, or another channel, live or by key presses). The hub window and the fixed
-// combined-sensor windows are this engine with their own channel tables.
+// entered abscissa, or another channel, live or by key presses). The device answers for one channel
+// at a time, chosen with "SRC_CHANNEL=<n>".
+//
+// A window either learns its channels from the device (the hub window, which reads the table itself)
+// or has a table fixed when it is made (the combined sensors: names, scale ends, lines and labels).
+// A fixed table's sensor is only asked, channel by channel, for captions, units, scale ends and its
+// calibration tables; its logarithmic scale belongs to a channel's place in the table, its labels keep
+// the places the window gave them, its curves start afresh at every measurement, it offers no
+// horizontal markers, and its add button writes channel 0's point in its own units.
+#include <QColor>
 #include <QJsonObject>
 #include <vector>
 
@@ -20,9 +28,25 @@ class TValueListEditor;
 class TfmMultiChannel : public TfmCalibratedSensor {
     Q_OBJECT
 public:
-    explicit TfmMultiChannel(QWidget* owner);
+    // One channel of a fixed table.
+    struct tFixedChannel {
+        const char* name;
+        const char* units;  // built-in units, empty for none
+        double min, max;
+        int line;  // the number of its line and label: Line<n>, lb<n>
+        QColor colour;
+    };
+
+    // fixedTable: the channels of a window whose table is fixed, none for a table the device tells;
+    // logChannel: the place of the fixed table's channel drawn on the logarithmic scale.
+    explicit TfmMultiChannel(QWidget* owner, const std::vector<tFixedChannel>& fixedTable = {},
+                             int logChannel = -1);
     ~TfmMultiChannel() override;
 
+    // A fixed table's start-up: every channel selected and asked in turn.
+    void Init() override;
+    // A fixed table's point: channel 0's marked point in its own units.
+    void AddToProcess() override;
     void OnMeasureStart() override;
     void OnMeasureStop() override;
     void SyncStaticMarker(Tsp_LineMarker* source) override;
@@ -35,31 +59,40 @@ public:
     // The common percent scale; a channel on the logarithmic scale maps the logarithm of its value.
     double ValueToPercent(double value, int channel) const;
     double PercentToValue(double percent, int channel) const;
-    // Whether the channel's values are drawn on the logarithmic scale.
-    virtual bool IsLogChannel(int channel) const;
+    // Whether the channel's values are drawn on the logarithmic scale: the fixed table's channel at its
+    // place, or a channel whose hardware is G079.
+    bool IsLogChannel(int channel) const;
 
     bool ApplyMode();
     void ApplyChannelChecks();
+    // The labels side by side on the status bar, each at least as wide as its text; a fixed table's
+    // labels keep the places and widths the window gave them.
     void LayoutChannelLabels();
     void UpdateCalibrationActions();
     void DrawLegend(Tsp_XYPlot* plot, TCanvas& canvas);
     // The value list and the labels from the channels' newest readings, the labels laid out again.
-    virtual void RefreshReadouts();
+    void RefreshReadouts();
     // The answers of the selected channel: its scale ends (with its legend), caption and units (with
     // the left axis's caption); a table dialog at work takes the scale ends itself.
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetCaption(const QString& request, const QString& reply, bool& handled) override;
     void OnGetUnits(const QString& request, const QString& reply, bool& handled) override;
-    // The source channel set by "SRC_CHANNEL=<n>" and asked by "SRC_CHANNEL=?", by each channel table.
-    virtual void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled) = 0;
-    virtual void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled) = 0;
+    // The source channel set by "SRC_CHANNEL=<n>" (read again, its calibration tables looked for) and
+    // asked by "SRC_CHANNEL=?" (read in full); a number outside the table raises "Unknown SubChannel".
+    void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled);
+    void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled);
+    // The cbChannel entry of a channel, -1 when it has none: a fixed table has one entry a channel.
+    virtual int EntryOfChannel(int channel) const;
     // The target gets the source's points with their Y turned from percent into the channel's units.
     void CopyLineAsValues(Tsp_XYLine* source, Tsp_XYLine* target, int channel) const;
     // The sample of the first active channel line nearest to x; -1 when no line is active or it is empty.
     int NearestSample(double x) const;
 
-    // Handlers of the controls and actions.
+    // Handlers of the controls and actions. A fixed table selects the channel of the entry picked, and
+    // on a change of interpolation shows only the channels the new one can convert.
+    virtual void cbChannelChange();
+    virtual void cbInterpolChange();
     void cbModeChange();
     void cbModeDropDown();
     void chListClick(QListWidgetItem* item);
@@ -69,12 +102,13 @@ public:
     void acPointsSetPointExecute();
     void acPointsDropPointExecute();
     // Clicks on the plot while no measurement runs: the vertical markers read every shown channel at a
-    // sample, the horizontal ones read a level or the difference of two levels on every channel.
+    // sample, the horizontal ones (not offered with a fixed table) read a level or the difference of two
+    // levels on every channel.
     void Plot0MouseUp(TMouseButton button, int x, int y);
     // Writes the marked point and tells the other windows that a point was added.
     void bb0Click();
 
-    // What the window shows, for the scripted run's state.
+    // What the window shows, for the scripted run's state; with a fixed table also the marker readout.
     Q_INVOKABLE QJsonObject State();
 
     // State.
@@ -111,19 +145,12 @@ protected:
     void SetChannelColour(tMultiSensorInfo& record, const QColor& colour);
     // Fills cbChannel, chList and the value list from the table and places the labels.
     void FillChannelControls(const QStringList& comboItems);
-    // Whether a measurement started with the main window's continuation keeps its curves.
-    bool FContinuesCurves = true;
-    // Whether the readouts are refreshed after this channel's values: by default once the channel
-    // numbers start again from below, a new cycle of channels.
-    virtual bool ReadoutsDue(unsigned char channel);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // "Caption, Units", or the caption alone without units.
     static QString CaptionWithUnits(const tMultiSensorInfo& c);
-    // A label's reading: the caption with units (the name when both are empty), "=", the value and
-    // three blanks.
-    virtual QString ReadingText(const tMultiSensorInfo& c, const QString& value) const;
-    // The value list and the labels from the channels' newest readings, in the labels' places.
-    void FillReadouts();
+    // A label's reading: the caption with units, "=", the value and three blanks; with both empty the
+    // name stands in, except in a fixed table.
+    QString ReadingText(const tMultiSensorInfo& c, const QString& value) const;
     // The channel's line legend from its scale ends.
     void RebuildLegend(int channel);
     // The record of the selected channel; none, with the answer taken as handled, when the selection
@@ -139,14 +166,26 @@ protected:
     bool IsMotionBlock(int channel) const;
     // The channels' captions, in the table's order.
     QStringList ChannelCaptions() const;
-    // The answers every channel table takes: the source channel set and asked, and the selected
-    // channel's scale ends, caption and units.
-    void RegisterChannelAnswers();
     // "TABLE=?", then for a channel without a calibration table its ADC reference and full scale.
     void AskTable();
+    // Selects channel n as the current one and asks the device about it: in full when the device
+    // reported the channel, else again after "SRC_CHANNEL=<n>" (then the tables with AskTable). A fixed
+    // table asks for the scale ends, caption and units.
+    virtual void ReadChannel(int n, bool full);
 
 private:
     void CreateComponents();
+    // The fixed table's records, lines, labels and list entries.
+    void MakeFixedTable(const std::vector<tFixedChannel>& table);
+    // The answers every channel table takes: the source channel set and asked, and the selected
+    // channel's scale ends, caption and units.
+    void RegisterChannelAnswers();
+    // The channel number of a "SRC_CHANNEL=<n>" request or of an answer to "SRC_CHANNEL=?"; false in ok
+    // when the text is no number, "Unknown SubChannel" raised when the table has no such channel.
+    int SourceChannel(const QString& text, bool& ok) const;
+    // Whether the readouts are refreshed after this channel's values: after a fixed table's last
+    // channel, else once the channel numbers start again from below, a new cycle of channels.
+    bool ReadoutsDue(unsigned char channel);
     bool Shown(const tMultiSensorInfo& c) const;
     // The first active channel line: the markers stand on its samples.
     const Tsp_XYLine* ReferenceLine() const;
@@ -159,4 +198,6 @@ private:
     // The channel whose call last refreshed the readouts' cycle; kept per window.
     int previousChannel_ = -1;
     bool started_ = false;
+    bool fixedTable_ = false;
+    int logChannel_ = -1;
 };

@@ -55,16 +55,12 @@ TfmMultiSensor::TfmMultiSensor(QWidget* owner) : TfmMultiChannel(owner) {
     auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
     auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
     firstRow->insertWidget(0, tbToolsSettings);
-
-    connect(cbChannel, &QComboBox::activated, this, [this] { cbChannelChange(); });
-    connect(cbInterpol, &QComboBox::activated, this, [this] { cbInterpolChange(); });
 }
 
 TfmMultiSensor::~TfmMultiSensor() = default;
 
 void TfmMultiSensor::RegisterHandlers() {
     using W = TfmMultiSensor;
-    RegisterChannelAnswers();
     AddRequestHandler(QStringLiteral("NAME=?"), &W::OnGetName);
     AddRequestHandler(QStringLiteral("HW_NAME=?"), &W::OnGetHwName);
     AddRequestHandler(QStringLiteral("ACC_MIN_VALUE=?"), &W::OnGetAccMinValue);
@@ -138,10 +134,6 @@ void TfmMultiSensor::Init() {
     cbChannel->setCurrentIndex(EntryOfChannel(FCurrentChannel));
 }
 
-int TfmMultiSensor::ChannelArgument(const QString& text, bool& ok) const {
-    return text.trimmed().toInt(&ok, 10);
-}
-
 void TfmMultiSensor::ReadChannel(int n, bool full) {
     FCurrentChannel = n;
     for (const char* q : {"NAME=?", "HW_NAME=?"}) SendCommand(QLatin1String(q), CMD_REPLY_TEXT);
@@ -158,31 +150,6 @@ void TfmMultiSensor::ReadChannel(int n, bool full) {
         return;
     }
     AskTable();
-}
-
-void TfmMultiSensor::OnSetSrcChannel(const QString& request, const QString&, bool& handled) {
-    bool ok = false;
-    const int n = ChannelArgument(request.mid(request.indexOf(u'=') + 1).left(255), ok);
-    if (!ok) return;
-    if (n < 0 || n >= static_cast<int>(FChannels.size()))
-        throw Exception(QStringLiteral("Unknown SubChannel"));
-    FTable = '?';
-    ReadChannel(n, false);
-    FChannels[static_cast<size_t>(n)].Calibratable = FTable != '?';
-    handled = true;
-    cbChannel->setCurrentIndex(EntryOfChannel(n));
-    UpdateCalibrationActions();
-}
-
-void TfmMultiSensor::OnGetSrcChannel(const QString&, const QString& reply, bool& handled) {
-    bool ok = false;
-    const int n = ChannelArgument(TrimReply(reply), ok);
-    if (!ok) return;
-    if (n < 0 || n >= static_cast<int>(FChannels.size()))
-        throw Exception(QStringLiteral("Unknown SubChannel"));
-    ReadChannel(n, true);
-    handled = true;
-    cbChannel->setCurrentIndex(EntryOfChannel(n));
 }
 
 // ---- channel answers ----

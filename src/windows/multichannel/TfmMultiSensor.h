@@ -18,8 +18,6 @@ public:
     ~TfmMultiSensor() override;
 
     // Reply handlers of this window's own commands, which the reply dispatcher calls.
-    void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled) override;
-    void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled) override;
     virtual void OnGetName(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetHwName(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetAccMinValue(const QString& request, const QString& reply, bool& handled);
@@ -49,8 +47,8 @@ public:
     void ApplyAllSettings();
 
     // Handlers of the controls and actions.
-    void cbChannelChange();
-    void cbInterpolChange();
+    void cbChannelChange() override;
+    void cbInterpolChange() override;
     void acToolsSettingsExecute();
     void acToolsSettingsUpdate();
 
@@ -66,7 +64,7 @@ public:
     // The channel that entry k of cbChannel stands for, -1 for none.
     int ChannelOfEntry(int entry) const;
     // The cbChannel entry of a channel, -1 when it has none.
-    int EntryOfChannel(int channel) const;
+    int EntryOfChannel(int channel) const override;
     // The first channel whose "<model>.<hardware code>" is the name, -1 for none.
     int ChannelNamed(const QString& name) const;
 
@@ -85,8 +83,7 @@ public:
 private:
     void RegisterHandlers();
     // Reads the channel the device has selected now: its name, hardware code and scale.
-    void ReadChannel(int n, bool full);
-    int ChannelArgument(const QString& text, bool& ok) const;
+    void ReadChannel(int n, bool full) override;
     void RunScript(TfrSettings* frame, bool apply);
     // The motion block's records from a first channel c on, as far as the table reaches.
     void SetMotion(int from, const char* const names[3], const char* const captions[3], const QString& units,

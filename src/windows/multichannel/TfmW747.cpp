@@ -4,8 +4,8 @@
 
 namespace {
 
-const std::vector<TfmCombinedSensor::tFixedChannel>& Channels() {
-    static const std::vector<TfmCombinedSensor::tFixedChannel> table = {
+const std::vector<TfmMultiChannel::tFixedChannel>& Channels() {
+    static const std::vector<TfmMultiChannel::tFixedChannel> table = {
         {"Температура", "", -20, 110, 0, Qt::red},
         {"Давление", "", 0, 200, 1, Qt::blue},
         {"Кислотность (pH)", "", 0, 12, 2, QColor(0, 128, 0)},
@@ -19,7 +19,7 @@ constexpr int kIlluminance = 3;
 
 }  // namespace
 
-TfmW747::TfmW747(QWidget* owner) : TfmCombinedSensor(owner, Channels(), kIlluminance) {
+TfmW747::TfmW747(QWidget* owner) : TfmMultiChannel(owner, Channels(), kIlluminance) {
     setObjectName(QStringLiteral("fmW747"));
     // The value list's own rows stand until the shown channels rebuild them.
     vleData->SetKeys({QStringLiteral("Температура, °С"), QStringLiteral("Давление, кПа"),

@@ -6,8 +6,8 @@
 
 namespace {
 
-const std::vector<TfmCombinedSensor::tFixedChannel>& Channels() {
-    static const std::vector<TfmCombinedSensor::tFixedChannel> table = {
+const std::vector<TfmMultiChannel::tFixedChannel>& Channels() {
+    static const std::vector<TfmMultiChannel::tFixedChannel> table = {
         {"Температура", "°С", -20, 110, 0, Qt::red},
         {"Кислотность (pH)", "", 0, 12, 2, QColor(0, 128, 0)},
         {"Освещенность", "лк", 0, 200000, 3, QColor(255, 0, 255)},
@@ -20,7 +20,7 @@ constexpr int kIlluminance = 2;
 
 }  // namespace
 
-TfmW749::TfmW749(QWidget* owner) : TfmCombinedSensor(owner, Channels(), kIlluminance) {
+TfmW749::TfmW749(QWidget* owner) : TfmMultiChannel(owner, Channels(), kIlluminance) {
     setObjectName(QStringLiteral("fmW749"));
     lb1 = new QLabel(Panel1);
     lb1->setObjectName(QStringLiteral("lb1"));
@@ -31,6 +31,6 @@ TfmW749::TfmW749(QWidget* owner) : TfmCombinedSensor(owner, Channels(), kIllumin
 TfmW749::~TfmW749() = default;
 
 void TfmW749::cbChannelChange() {
-    TfmCombinedSensor::cbChannelChange();
+    TfmMultiChannel::cbChannelChange();
     UpdateCalibrationActions();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The window of the combined sensor W749: temperature, acidity, illuminance (on the logarithmic
 // scale) and relative humidity, streamed as channels 0 to 3, with their units built in.
-#include "TfmCombinedSensor.h"
+#include "TfmMultiChannel.h"
 
-class TfmW749 : public TfmCombinedSensor {
+class TfmW749 : public TfmMultiChannel {
     Q_OBJECT
 public:
     explicit TfmW749(QWidget* owner);
