@@ -409,6 +409,44 @@ TEST(CalibratedModels, IlluminanceListEndsAtItsBoundWhenTheSensorNeverStops) {
     EXPECT_EQ(m.YLimits(), (std::pair<double, double>(0, 10000)));
 }
 
+// Only the magnetic field windows with two probe ranges have the probe choice: they ask for the probe
+// after the unit, and a scenario's "Range" sets it; the others never send a probe command.
+TEST(CalibratedModels, ProbeChoiceOnlyWhereTheSensorHasTwoProbes) {
+    const struct {
+        const char* model;
+        Make make;
+        std::vector<QString> init;  // the unit and probe commands of Init, in order
+        std::vector<QString> range;
+    } cases[] = {
+        {"S049", Of<TfmMagnetSensor>(), {QStringLiteral("MEASURE=?")}, {}},
+        {"S042",
+         Of<TfmS042>(),
+         {QStringLiteral("MEASURE=?"), QStringLiteral("SENSOR=?")},
+         {QStringLiteral("SENSOR=E")}},
+        {"S047",
+         Of<TfmS047>(),
+         {QStringLiteral("MEASURE=?"), QStringLiteral("SENSOR=?")},
+         {QStringLiteral("SENSOR=E")}},
+    };
+    const auto unitAndProbe = [](const Sent& sent) {
+        std::vector<QString> commands;
+        for (const auto& [command, length] : sent)
+            if (command.startsWith(QLatin1String("MEASURE")) || command.startsWith(QLatin1String("SENSOR")))
+                commands.push_back(command);
+        return commands;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        ModelWindow m(QString::fromLatin1(c.model), "", c.make);
+        EXPECT_EQ(m.Combo("cbSensor") != nullptr, !c.range.empty());
+        m.w->Init();
+        EXPECT_EQ(unitAndProbe(m.recorder->sent), c.init);
+        m.recorder->sent.clear();
+        m.Experiment({QStringLiteral("Range=1")});
+        EXPECT_EQ(unitAndProbe(m.recorder->sent), c.range);
+    }
+}
+
 TEST(CalibratedModels, ZeroAndTarePauseTheWindow) {
     {
         ModelWindow m(QStringLiteral("S046"), "", Of<TfmMagnetSensor>());

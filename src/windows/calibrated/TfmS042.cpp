@@ -1,3 +1,4 @@
 #include "TfmS042.h"
 
-TfmS042::TfmS042(QWidget* owner) : TfmProbeSensor(owner, "fmS042", QStringLiteral("±80 мТл"), -1) {}
+TfmS042::TfmS042(QWidget* owner)
+    : TfmMagnetSensor(owner, "fmS042", ProbeRanges{QStringLiteral("±80 мТл"), -1}) {}

@@ -1,3 +1,4 @@
 #include "TfmS047.h"
 
-TfmS047::TfmS047(QWidget* owner) : TfmProbeSensor(owner, "fmS047", QStringLiteral("±40 мТл"), 0) {}
+TfmS047::TfmS047(QWidget* owner)
+    : TfmMagnetSensor(owner, "fmS047", ProbeRanges{QStringLiteral("±40 мТл"), 0}) {}

@@ -1,8 +1,8 @@
 #pragma once
 // The magnetic field sensor with two probe ranges, ±40 mT and ±5 mT.
-#include "TfmProbeSensor.h"
+#include "TfmMagnetSensor.h"
 
-class TfmS047 : public TfmProbeSensor {
+class TfmS047 : public TfmMagnetSensor {
     Q_OBJECT
 public:
     explicit TfmS047(QWidget* owner);
