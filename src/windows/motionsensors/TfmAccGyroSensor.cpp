@@ -90,7 +90,7 @@ void TfmAccGyroSensor::CreateComponents() {
     bottom->SetMinMax(0, 20);
 
     MotionPlot.NameParts({&Line0, &Line1, &Line2, &WLine0, &WLine1, &WLine2},
-              {&miXAcc, &miYAcc, &miZAcc, &miXGyro, &miYGyro, &miZGyro});
+                         {&miXAcc, &miYAcc, &miZAcc, &miXGyro, &miYGyro, &miZGyro});
     hLLineMarker0 = MotionPlot.MakeMarker("hLLineMarker0", kFuchsia, true);
     hLStaticMarker0 = MotionPlot.MakeMarker("hLStaticMarker0", kBlue, true);
     hRLineMarker0 = MotionPlot.MakeMarker("hRLineMarker0", kFuchsia, true);

@@ -140,26 +140,29 @@ QString tMotionPlot::XCaption() const {
 }
 
 void tMotionPlot::ShowStatusLine() {
+    const QString& format = window_->FFormatY;
     QString text;
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i]->Active() && lines_[i]->Count() > 0)
-            text += statuses_[i] + FormatFloat(window_->FFormatY, lines_[i]->Y(lines_[i]->Count() - 1)) + u'\t';
+            text += statuses_[i] + FormatFloat(format, lines_[i]->Y(lines_[i]->Count() - 1)) + u'\t';
     window_->stbData->showMessage(text);
 }
 
 QString tMotionPlot::Readouts(int index) const {
+    const QString& format = window_->FFormatY;
     QString text;
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i]->Active() && index >= 0 && index < lines_[i]->Count())
-            text += readouts_[i] + FormatFloat(window_->FFormatY, lines_[i]->Y(index)) + QStringLiteral("\r\n");
+            text += readouts_[i] + FormatFloat(format, lines_[i]->Y(index)) + QStringLiteral("\r\n");
     return text;
 }
 
 QString tMotionPlot::MovingText(int k) const {
     const QString& format = window_->FFormatX;
     const double x = lines_.front()->X(k);
-    return Readouts(k) + XCaption() + QStringLiteral(" = ") + FormatFloat(format, x) + QStringLiteral("\r\nd") +
-           XCaption() + QStringLiteral(" = ") + FormatFloat(format, x - parts_->StaticMarker0->Position());
+    return Readouts(k) + XCaption() + QStringLiteral(" = ") + FormatFloat(format, x) +
+           QStringLiteral("\r\nd") + XCaption() + QStringLiteral(" = ") +
+           FormatFloat(format, x - parts_->StaticMarker0->Position());
 }
 
 void tMotionPlot::PlaceMarker(Tsp_LineMarker* marker, int k) {
