@@ -373,6 +373,9 @@ TEST(MotionWindows, RatesGoRightAndALeftClickWritesTheLegendsInsteadOfTheLabel) 
     EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20"));
     w->Plot0MouseUp(mbLeft, x->PixelFromValue(0.02), 10);
     EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=30"));
+    // A click the plot reports takes the same way.
+    w->Plot0->OnMouseUp(w->Plot0, mbLeft, {}, x->PixelFromValue(0.01), 10);
+    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20"));
 
     QStringList lines;
     w->ExportToList(&lines);

@@ -43,9 +43,10 @@ struct tMotionLine {
 
 class tMotionPlot {
 public:
-    // Makes the window's plot parts (the marked plot's, whose Line0 is the first line) and the line
-    // chooser. The lines in their order; the first one gives the time axis. actionList names the
-    // window's action list, which starts with the line chooser acChooseCoords.
+    // Makes the plot for the window that owns it: the parts of the window's marked plot (whose Line0
+    // is the first line) and the line chooser. The lines in their order; the first one gives the time
+    // axis. actionList names the window's action list, which starts with the line chooser
+    // acChooseCoords.
     tMotionPlot(TfmDatMeasureMDI* window, tMarkedPlot* parts, const std::vector<tMotionLine>& lines,
                 const char* actionList);
 
