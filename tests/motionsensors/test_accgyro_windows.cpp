@@ -261,10 +261,10 @@ TEST(AccGyroWindows, AStartBeforeAnyLimitGivesBothYAxesZeroToZero) {
         EXPECT_EQ(a->Max(), 0);
     }
     EXPECT_FALSE(w->sbMarker->isEnabled());
-    EXPECT_FALSE(w->acChooseCoords->isEnabled());
+    EXPECT_FALSE(w->MotionPlot.acChooseCoords->isEnabled());
     w->OnMeasureStop();
     EXPECT_TRUE(w->sbMarker->isEnabled());
-    EXPECT_TRUE(w->acChooseCoords->isEnabled());
+    EXPECT_TRUE(w->MotionPlot.acChooseCoords->isEnabled());
     EXPECT_TRUE(w->cbAccRange->isEnabled());
 }
 
@@ -290,7 +290,7 @@ TEST(AccGyroWindows, VerticalMarkersTieToTheEarlierSampleAndResetLeftOfTheField)
 
     // The field's left edge reads the axis minimum exactly: 1.5 s, between samples 1 and 2.
     x->SetMinMax(1.5, 10);
-    w->Plot0MouseUp(mbLeft, x->PixelFromValue(1.5), 10);
+    w->MotionPlot.Plot0MouseUp(mbLeft, x->PixelFromValue(1.5), 10);
     EXPECT_EQ(w->LineMarker0->Tag(), 1);
     EXPECT_EQ(w->LineMarker0->Position(), 1);
     EXPECT_EQ(w->lbData->text(),
@@ -303,14 +303,14 @@ TEST(AccGyroWindows, VerticalMarkersTieToTheEarlierSampleAndResetLeftOfTheField)
     // The static marker on sample 3, the moving one moved to sample 2; a right click left of the
     // field hides the static marker and measures from 0.
     x->SetMinMax(0, 4);
-    w->Plot0MouseUp(mbRight, x->PixelFromValue(3), 10);
+    w->MotionPlot.Plot0MouseUp(mbRight, x->PixelFromValue(3), 10);
     EXPECT_EQ(w->StaticMarker0->Tag(), 3);
-    w->Plot0MouseUp(mbLeft, x->PixelFromValue(2), 10);
+    w->MotionPlot.Plot0MouseUp(mbLeft, x->PixelFromValue(2), 10);
     EXPECT_EQ(w->lbData->text(),
               QStringLiteral("ax, м/c^2 = 2\r\naz, м/c^2 = 22\r\nt, с = 2.0\r\ndt, с = -1.0"));
     messages.Take();
     const QString status = w->stbData->currentMessage();
-    w->Plot0MouseUp(mbRight, x->PixelFromValue(0) - 20, 10);
+    w->MotionPlot.Plot0MouseUp(mbRight, x->PixelFromValue(0) - 20, 10);
     EXPECT_FALSE(w->StaticMarker0->Visible());
     EXPECT_EQ(w->StaticMarker0->Position(), 0);
     EXPECT_EQ(w->StaticMarker0->Tag(), 0);
@@ -322,7 +322,7 @@ TEST(AccGyroWindows, VerticalMarkersTieToTheEarlierSampleAndResetLeftOfTheField)
     EXPECT_EQ(got[0].message, uint32_t(WM_LAB_STATIC_MARKER_MOVED));
 
     // The middle button marks nothing.
-    w->Plot0MouseUp(mbMiddle, x->PixelFromValue(1), 10);
+    w->MotionPlot.Plot0MouseUp(mbMiddle, x->PixelFromValue(1), 10);
     EXPECT_EQ(w->LineMarker0->Tag(), 2);
     EXPECT_TRUE(messages.Take().empty());
 }
@@ -346,21 +346,21 @@ TEST(AccGyroWindows, HorizontalMarkersReadBothAxesAndTheMiddleButtonMovesNone) {
     LabMessages messages;
     messages.Take();
 
-    w->Plot0MouseUp(mbMiddle, 100, top);
+    w->MotionPlot.Plot0MouseUp(mbMiddle, 100, top);
     EXPECT_FALSE(w->hLLineMarker0->Visible());
     EXPECT_FALSE(w->hLStaticMarker0->Visible());
     EXPECT_EQ(w->hLLineMarker0->Position(), 0);
     EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("a, м/с^2 = 20\tw, рад/c = 2"));
 
-    w->Plot0MouseUp(mbLeft, 100, bottom);
+    w->MotionPlot.Plot0MouseUp(mbLeft, 100, bottom);
     EXPECT_TRUE(w->hLLineMarker0->Visible());
     EXPECT_TRUE(w->hRLineMarker0->Visible());
     EXPECT_EQ(w->hRLineMarker0->Position(), -2);
     EXPECT_EQ(w->lbData->text(), QStringLiteral(" a, м/с^2 = -20\r\n w, рад/c = -2"));
-    w->Plot0MouseUp(mbRight, 100, top);
+    w->MotionPlot.Plot0MouseUp(mbRight, 100, top);
     EXPECT_TRUE(w->hRStaticMarker0->Visible());
     EXPECT_EQ(w->lbData->text(), QStringLiteral(" da, м/с^2 = -40\r\n dw, рад/c = -4"));
-    w->Plot0MouseUp(mbLeft, 100, top);
+    w->MotionPlot.Plot0MouseUp(mbLeft, 100, top);
     EXPECT_EQ(w->lbData->text(), QStringLiteral(" da, м/с^2 = 0\r\n dw, рад/c = 0"));
     // The vertical markers stay where they were, and nothing is announced.
     EXPECT_FALSE(w->LineMarker0->Visible());
@@ -505,8 +505,8 @@ TEST(AccGyroWindows, RatesFirstWindowShowsOnlyWzAndTakesTheScenariosLimits) {
     EXPECT_EQ(w->hRLineMarker0->AxisKind(), Tsp_Axis::akLeft);
     EXPECT_TRUE(w->cbAccRange->isHidden());
     EXPECT_TRUE(w->cbGyroRange->isHidden());
-    EXPECT_TRUE(w->tbToolsChooseCoords->isHidden());
-    EXPECT_FALSE(w->acChooseCoords->isVisible());
+    EXPECT_TRUE(w->MotionPlot.tbToolsChooseCoords->isHidden());
+    EXPECT_FALSE(w->MotionPlot.acChooseCoords->isVisible());
     EXPECT_TRUE(w->LZeroLine->Visible());
     EXPECT_EQ(w->LZeroLine->Position(), 0);
     EXPECT_EQ(w->LZeroLine->AxisKind(), Tsp_Axis::akLeft);

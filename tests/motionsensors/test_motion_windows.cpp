@@ -250,15 +250,15 @@ TEST(MotionWindows, RunLocksActionsAndZoom) {
     ScriptedRelay relay;
     SensorReplies(relay);
     Owner owner;
-    for (TfmMotionWindow* w : {static_cast<TfmMotionWindow*>(Open<TfmR747>(owner, "R747")),
-                               static_cast<TfmMotionWindow*>(Open<TfmR777>(owner, "R777", 1))}) {
+    for (TfmMotionSensor* w : {static_cast<TfmMotionSensor*>(Open<TfmR747>(owner, "R747")),
+                               static_cast<TfmMotionSensor*>(Open<TfmR777>(owner, "R777", 1))}) {
         SCOPED_TRACE(w->objectName().toStdString());
         for (const bool measuring : {true, false}) {
             if (measuring)
                 w->OnMeasureStart();
             else
                 w->OnMeasureStop();
-            EXPECT_EQ(w->acChooseCoords->isEnabled(), !measuring);
+            EXPECT_EQ(w->MotionPlot.acChooseCoords->isEnabled(), !measuring);
             EXPECT_EQ(w->acToolsExport->isEnabled(), !measuring);
             EXPECT_EQ(w->Plot0->Zoom(), measuring ? zpdNone : zpdBoth);
             EXPECT_EQ(w->Plot0->Pan(), measuring ? zpdNone : zpdBoth);
@@ -311,7 +311,7 @@ TEST(MotionWindows, GyroscopeRightClickWithHiddenMovingMarkerPostsStaticThenMovi
     LabMessages messages;
     messages.Take();
     const Tsp_Axis* x = w->Plot0->BottomAxis();
-    w->Plot0MouseUp(mbRight, x->PixelFromValue(0.02), 10);
+    w->MotionPlot.Plot0MouseUp(mbRight, x->PixelFromValue(0.02), 10);
     const auto got = messages.Take();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].message, uint32_t(WM_LAB_STATIC_MARKER_MOVED));
@@ -324,7 +324,7 @@ TEST(MotionWindows, GyroscopeRightClickWithHiddenMovingMarkerPostsStaticThenMovi
     EXPECT_EQ(w->LineMarker0->Tag(), 0);
 
     // With the moving marker shown, only the static marker is announced.
-    w->Plot0MouseUp(mbRight, x->PixelFromValue(0.03), 10);
+    w->MotionPlot.Plot0MouseUp(mbRight, x->PixelFromValue(0.03), 10);
     EXPECT_EQ(messages.Take().size(), 1u);
 
     // The hidden integral: the area between the markers.
@@ -373,6 +373,9 @@ TEST(MotionWindows, RatesGoRightAndALeftClickWritesTheLegendsInsteadOfTheLabel) 
     EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20"));
     w->Plot0MouseUp(mbLeft, x->PixelFromValue(0.02), 10);
     EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=30"));
+    // A click the plot reports takes the same way.
+    w->Plot0->OnMouseUp(w->Plot0, mbLeft, {}, x->PixelFromValue(0.01), 10);
+    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20"));
 
     QStringList lines;
     w->ExportToList(&lines);

@@ -56,7 +56,7 @@ QJsonObject AxisState(const Tsp_Axis* a) {
 }  // namespace
 
 TfmAccGyroSensor::TfmAccGyroSensor(QWidget* owner, const tAccGyroTexts& texts)
-    : TfmMotionWindow(owner, LinesOf(texts), "alAccGyro"), texts_(texts) {
+    : TfmDatMeasureMDI(owner), MotionPlot(this, this, LinesOf(texts), "alAccGyro"), texts_(texts) {
     CreateComponents();
     acToolsPrint->setVisible(false);
     using W = TfmAccGyroSensor;
@@ -89,12 +89,12 @@ void TfmAccGyroSensor::CreateComponents() {
     right->SetLabelFormat(QStringLiteral("###0.##"));
     bottom->SetMinMax(0, 20);
 
-    NameParts({&Line0, &Line1, &Line2, &WLine0, &WLine1, &WLine2},
-              {&miXAcc, &miYAcc, &miZAcc, &miXGyro, &miYGyro, &miZGyro});
-    hLLineMarker0 = MakeMarker("hLLineMarker0", kFuchsia, true);
-    hLStaticMarker0 = MakeMarker("hLStaticMarker0", kBlue, true);
-    hRLineMarker0 = MakeMarker("hRLineMarker0", kFuchsia, true);
-    hRStaticMarker0 = MakeMarker("hRStaticMarker0", kBlue, true);
+    MotionPlot.NameParts({&Line0, &Line1, &Line2, &WLine0, &WLine1, &WLine2},
+                         {&miXAcc, &miYAcc, &miZAcc, &miXGyro, &miYGyro, &miZGyro});
+    hLLineMarker0 = MotionPlot.MakeMarker("hLLineMarker0", kFuchsia, true);
+    hLStaticMarker0 = MotionPlot.MakeMarker("hLStaticMarker0", kBlue, true);
+    hRLineMarker0 = MotionPlot.MakeMarker("hRLineMarker0", kFuchsia, true);
+    hRStaticMarker0 = MotionPlot.MakeMarker("hRStaticMarker0", kBlue, true);
 
     sbMarker = new QToolButton(cbMDI);
     sbMarker->setObjectName(QStringLiteral("sbMarker"));
@@ -120,13 +120,14 @@ void TfmAccGyroSensor::CreateComponents() {
     connect(cbAccRange, &QComboBox::activated, this, [this] { cbAccRangeChange(); });
     connect(cbGyroRange, &QComboBox::activated, this, [this] { cbGyroRangeChange(); });
 
-    alAccGyro = alLines;
-    alAccGyro->SetExecute(acChooseCoords, [this](QAction*) { acChooseCoordsExecute(); });
+    alAccGyro = MotionPlot.alLines;
+    alAccGyro->SetExecute(MotionPlot.acChooseCoords, [this](QAction*) { acChooseCoordsExecute(); });
 
     tBarControls::Place(this, sbMarker);
     tBarControls::Place(this, cbAccRange);
     tBarControls::Place(this, cbGyroRange);
-    PlaceChooser();
+    MotionPlot.PlaceChooser();
+    MotionPlot.HorizontalClick = [this](TMouseButton button, int y) { return HorizontalClick(button, y); };
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
 }
 
@@ -257,6 +258,11 @@ void TfmAccGyroSensor::InitExperiment(const tMySensor& sensor) {
     Plot0->setFocus();
 }
 
+void TfmAccGyroSensor::SetXLimits(double min, double max) {
+    TfmDatMeasureMDI::SetXLimits(min, max);
+    MotionPlot.ShowXLimits();
+}
+
 void TfmAccGyroSensor::SetYLimits(double, double) {
     // The Y axes follow the limits the sensor reports for its ranges.
 }
@@ -269,8 +275,8 @@ double TfmAccGyroSensor::SampleTime(int n, double period) const {
 
 void TfmAccGyroSensor::AddValues(std::vector<double>* values, unsigned char channel, int) {
     if (!values || channel > 5) return;
-    Tsp_XYLine* line = MotionLines()[channel];
-    const QAction* relative = RelativeItems()[channel];
+    Tsp_XYLine* line = MotionPlot.Lines()[channel];
+    const QAction* relative = MotionPlot.RelativeItems()[channel];
     const double period = FFreq * 0.001 * 0.001;
     for (double v : *values) {
         const int n = line->Count();
@@ -279,7 +285,7 @@ void TfmAccGyroSensor::AddValues(std::vector<double>* values, unsigned char chan
         line->QuickAddXY(SampleTime(n, period), relative->isChecked() ? v - FFirstValue[channel] : v);
         LineMarker0->SetTag(line->Count() - 1);
     }
-    ShowStatusLine();
+    MotionPlot.ShowStatusLine();
     if (line->Count() > 0) AdjustXAxis(line, line->X(line->Count() - 1));
 }
 
@@ -291,7 +297,7 @@ void TfmAccGyroSensor::SetRunControlsEnabled(bool enabled) {
 
 void TfmAccGyroSensor::OnMeasureStart() {
     TfmDatMeasureMDI::OnMeasureStart();
-    StartLines();
+    MotionPlot.StartLines();
     if (Tsp_Axis* a = GetYAxis(Line0)) a->SetMinMax(FAccMin, FAccMax);
     if (Tsp_Axis* a = GetYAxis(WLine0)) a->SetMinMax(FGyroMin, FGyroMax);
     SetRunControlsEnabled(false);
@@ -302,7 +308,7 @@ void TfmAccGyroSensor::OnMeasureStart() {
 }
 
 void TfmAccGyroSensor::OnMeasureStop() {
-    StopLines();
+    MotionPlot.StopLines();
     TfmDatMeasureMDI::OnMeasureStop();
     SetRunControlsEnabled(true);
 }
@@ -361,7 +367,7 @@ void TfmAccGyroSensor::bb0Click() {
     // Per side only the first shown line takes the side's horizontal markers, so an amplitude is
     // written once for the accelerations and once for the rates.
     bool given[2] = {false, false};
-    const auto& lines = MotionLines();
+    const auto& lines = MotionPlot.Lines();
     for (int i = 0; i < 6; ++i) {
         if (!lines[i]->Active()) continue;
         const int side = i < 3 ? 0 : 1;
@@ -376,16 +382,16 @@ void TfmAccGyroSensor::bb0Click() {
 }
 
 std::vector<Tsp_XYLine*> TfmAccGyroSensor::ChooserLines() const {
-    return MotionLines();
+    return MotionPlot.Lines();
 }
 
 void TfmAccGyroSensor::acChooseCoordsExecute() {
-    ChooseLines(ChooserLines(), true);
+    MotionPlot.ChooseLines(ChooserLines(), true);
 }
 
 QJsonObject TfmAccGyroSensor::State() const {
     QJsonArray shown;
-    for (const Tsp_XYLine* line : MotionLines())
+    for (const Tsp_XYLine* line : MotionPlot.Lines())
         if (line->Active()) shown.append(line->objectName());
     QJsonObject o{{QStringLiteral("left"), AxisState(Plot0->LeftAxis())},
                   {QStringLiteral("right"), AxisState(Plot0->RightAxis())},
@@ -396,4 +402,11 @@ QJsonObject TfmAccGyroSensor::State() const {
     if (const auto* offset = findChild<QToolButton*>(QStringLiteral("sbOffset")))
         o.insert(QStringLiteral("offset"), offset->text());
     return o;
+}
+
+// ---- form ----
+
+void TfmAccGyroSensor::resizeEvent(QResizeEvent* event) {
+    TfmDatMeasureMDI::resizeEvent(event);
+    MotionPlot.FormResize();
 }

@@ -3,17 +3,20 @@
 // on channels 0-2, angular rates on 3-5) on two Y axes whose limits the sensor reports for the ranges
 // chosen in two lists, readings relative to the run's first values, vertical markers or a horizontal
 // marker pair on each Y axis with their readouts, the legend box, export, marked points with the
-// amplitude of each side's first shown line, and the line chooser. What differs between the windows
-// (texts, which axis carries which quantity, the lines offered, the abscissa) is data or an override
-// of the window class.
+// amplitude of each side's first shown line, and the line chooser (the motion plot, tMotionPlot). What
+// differs between the windows (texts, which axis carries which quantity, the lines offered, the
+// abscissa) is data or an override of the window class.
 #include <QJsonObject>
 #include <QString>
 #include <array>
 #include <vector>
 
-#include "TfmMotionWindow.h"
+#include "TfmDatMeasureMDI.h"
+#include "tMarkedPlot.h"
+#include "tMotionPlot.h"
 
 class QComboBox;
+class QToolButton;
 
 // The texts of the six channels of one window class, in channel order.
 struct tAccGyroTexts {
@@ -22,7 +25,7 @@ struct tAccGyroTexts {
     std::array<QString, 6> Export;   // export columns
 };
 
-class TfmAccGyroSensor : public TfmMotionWindow {
+class TfmAccGyroSensor : public TfmDatMeasureMDI, public tMarkedPlot {
     Q_OBJECT
 public:
     TfmAccGyroSensor(QWidget* owner, const tAccGyroTexts& texts);
@@ -41,7 +44,12 @@ public:
     void OnMeasureStop() override;
     void InitExperiment(const tMySensor& sensor) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void SetXLimits(double min, double max) override;
     void SetYLimits(double min, double max) override;
+    // The plot follows the other windows' markers and exports the marked samples.
+    void SyncStaticMarker(Tsp_LineMarker* source) override { MotionPlot.SyncStaticMarker(source); }
+    void SyncLineMarker(Tsp_LineMarker* source) override { MotionPlot.SyncLineMarker(source); }
+    void ExportToList(QStringList* lines) override { MotionPlot.ExportToList(lines); }
 
     // Handlers of the controls and actions.
     void bb0Click();
@@ -54,10 +62,14 @@ public:
     Q_INVOKABLE QJsonObject State() const;
 
     // State.
+    std::array<double, 256> FFirstValue{};
     double FAccMin = 0;
     double FAccMax = 0;
     double FGyroMin = 0;
     double FGyroMax = 0;
+
+    // The plot, its lines and markers, and the line chooser.
+    tMotionPlot MotionPlot;
 
     // Controls (Line0 is the marked plot's).
     Tsp_XYLine* Line1 = nullptr;
@@ -81,8 +93,6 @@ public:
     QAction* miZGyro = nullptr;
 
 protected:
-    // The sbMarker mode: each click sets a horizontal marker pair, one on each side's Y axis.
-    bool HorizontalClick(TMouseButton button, int y) override;
     // The time of the n-th sample of a line (from 0) at the sampling period in seconds.
     virtual double SampleTime(int n, double period) const;
     // The lines the chooser lists, in its order.
@@ -99,8 +109,12 @@ protected:
 
     const tAccGyroTexts& Texts() const { return texts_; }
 
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void CreateComponents();
+    // The sbMarker mode: each click sets a horizontal marker pair, one on each side's Y axis.
+    bool HorizontalClick(TMouseButton button, int y);
     void BindHorizontalMarkers();
     QString AccAxisCaption() const;   // the Y axis of Line0
     QString RateAxisCaption() const;  // the Y axis of WLine0

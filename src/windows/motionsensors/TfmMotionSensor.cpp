@@ -54,7 +54,7 @@ bool HasControlCharacter(const QString& text) {
 }  // namespace
 
 TfmMotionSensor::TfmMotionSensor(QWidget* owner, const tMotionTexts& texts)
-    : TfmMotionWindow(owner, LinesOf(texts), "alMotion"), texts_(texts) {
+    : TfmDatMeasureMDI(owner), MotionPlot(this, this, LinesOf(texts), "alMotion"), texts_(texts) {
     CreateComponents();
     for (tIirState& s : FIirState) s.Reset();
     using W = TfmMotionSensor;
@@ -77,7 +77,7 @@ TfmMotionSensor::~TfmMotionSensor() = default;
 void TfmMotionSensor::CreateComponents() {
     Plot0->LeftAxis()->SetCaption(texts_.YCaption);
     Plot0->LeftAxis()->SetTicksCount(11);
-    NameParts({&Line0, &Line1, &Line2, &Line3}, {&miXCoord, &miYCoord, &miZCoord, &miSum});
+    MotionPlot.NameParts({&Line0, &Line1, &Line2, &Line3}, {&miXCoord, &miYCoord, &miZCoord, &miSum});
 
     cbMode = new QComboBox(cbMDI);
     cbMode->setObjectName(QStringLiteral("cbMode"));
@@ -99,8 +99,8 @@ void TfmMotionSensor::CreateComponents() {
     if (!texts_.FilterOffered) chIIR->setFixedWidth(0);
     connect(chIIR, &QCheckBox::clicked, this, [this] { chIIRClick(); });
 
-    alMotion = alLines;
-    alMotion->SetExecute(acChooseCoords, [this](QAction*) { acChooseCoordsExecute(); });
+    alMotion = MotionPlot.alLines;
+    alMotion->SetExecute(MotionPlot.acChooseCoords, [this](QAction*) { acChooseCoordsExecute(); });
     acToolsSetZero = alMotion->Add(QStringLiteral("acToolsSetZero"), QStringLiteral("Установка нуля"),
                                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
     acToolsSetZero->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -110,7 +110,7 @@ void TfmMotionSensor::CreateComponents() {
     tBarControls::Place(this, cbMode);
     tBarControls::Place(this, cbRange);
     tBarControls::Place(this, chIIR);
-    PlaceChooser();
+    MotionPlot.PlaceChooser();
 
     cgSignal = new QProgressBar(this);
     cgSignal->setObjectName(QStringLiteral("cgSignal"));
@@ -140,6 +140,11 @@ void TfmMotionSensor::CreateComponents() {
 }
 
 // ---- limits and device replies ----
+
+void TfmMotionSensor::SetXLimits(double min, double max) {
+    TfmDatMeasureMDI::SetXLimits(min, max);
+    MotionPlot.ShowXLimits();
+}
 
 void TfmMotionSensor::SetYLimits(double min, double max) {
     TfmDatMeasureMDI::SetYLimits(min, max);
@@ -236,7 +241,7 @@ void TfmMotionSensor::AddValues(std::vector<double>* values, unsigned char chann
     if (channel > 2) return;
     AddAxisValues(*values, channel);
     AddMagnitude(FFreq * 0.001 * 0.001);
-    ShowStatusLine();
+    MotionPlot.ShowStatusLine();
     Tsp_XYLine* line = AxisLines()[channel];
     if (line->Count() > 0) {
         AdjustXAxis(line, line->X(line->Count() - 1));
@@ -276,21 +281,21 @@ void TfmMotionSensor::AddMagnitude(double period) {
 
 void TfmMotionSensor::OnMeasureStart() {
     TfmDatMeasureMDI::OnMeasureStart();
-    StartLines();
+    MotionPlot.StartLines();
     if (Tsp_Axis* a = GetYAxis(Line0)) a->SetMinMax(FMinY, FMaxY);
     ResetFilters();
 }
 
 void TfmMotionSensor::OnMeasureStop() {
     cgSignal->hide();
-    StopLines();
+    MotionPlot.StopLines();
     TfmDatMeasureMDI::OnMeasureStop();
 }
 
 // ---- axis chooser, zero levels, points ----
 
 void TfmMotionSensor::acChooseCoordsExecute() {
-    ChooseLines(MotionLines(), false);
+    MotionPlot.ChooseLines(MotionPlot.Lines(), false);
 }
 
 void TfmMotionSensor::SendZeroRow(const QString& row, int replyLen) {
@@ -370,4 +375,11 @@ void TfmMotionSensor::bb0Click() {
     for (Tsp_XYLine* line : AxisLines())
         if (line->Active()) AddPointToTable(bb0, LineMarker0, StaticMarker0, line, true, nullptr, nullptr);
     tPointAddedNotice::Post(Tag);
+}
+
+// ---- form ----
+
+void TfmMotionSensor::resizeEvent(QResizeEvent* event) {
+    TfmDatMeasureMDI::resizeEvent(event);
+    MotionPlot.FormResize();
 }

@@ -2,13 +2,16 @@
 // The motion sensor windows' common base: three axis lines and their magnitude against time, the
 // radio level gauge, the sensor's output and range lists, the low-pass filter, readings relative to
 // the run's first values, the zero-level dialog with live readings, the axis chooser, two markers
-// with their readouts, the legend box, export and marked points. What differs between the
-// accelerometer and the gyroscope (texts, the range choice, the filter offer) is data of the window.
+// with their readouts, the legend box, export and marked points (the motion plot, tMotionPlot). What
+// differs between the accelerometer and the gyroscope (texts, the range choice, the filter offer) is
+// data of the window.
 #include <QString>
 #include <array>
 
-#include "TfmMotionWindow.h"
+#include "TfmDatMeasureMDI.h"
 #include "tIirState.h"
+#include "tMarkedPlot.h"
+#include "tMotionPlot.h"
 
 class QComboBox;
 class QProgressBar;
@@ -26,7 +29,7 @@ struct tMotionTexts {
     bool FilterOffered;              // the filter check box can be reached
 };
 
-class TfmMotionSensor : public TfmMotionWindow {
+class TfmMotionSensor : public TfmDatMeasureMDI, public tMarkedPlot {
     Q_OBJECT
 public:
     TfmMotionSensor(QWidget* owner, const tMotionTexts& texts);
@@ -46,7 +49,12 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+    void SetXLimits(double min, double max) override;
     void SetYLimits(double min, double max) override;
+    // The plot follows the other windows' markers and exports the marked samples.
+    void SyncStaticMarker(Tsp_LineMarker* source) override { MotionPlot.SyncStaticMarker(source); }
+    void SyncLineMarker(Tsp_LineMarker* source) override { MotionPlot.SyncLineMarker(source); }
+    void ExportToList(QStringList* lines) override { MotionPlot.ExportToList(lines); }
 
     // One filter step on the state of an axis.
     double IirFilter(tIirState& state, double input) { return IirStep(state, input); }
@@ -62,10 +70,14 @@ public:
     void bb0Click();
 
     // State.
+    std::array<double, 256> FFirstValue{};
     tIirState FIirState[3];
     double FAdcRef = 3.3;
     double FAdcDrop = 4096.0;
     TfmSetZero* FSetZero = nullptr;
+
+    // The plot, its lines and markers, and the line chooser.
+    tMotionPlot MotionPlot;
 
     // Controls (Line0 is the marked plot's).
     Tsp_XYLine* Line1 = nullptr;
@@ -90,6 +102,8 @@ protected:
     void SendZeroRow(const QString& row, int replyLen);
 
     const tMotionTexts& Texts() const { return texts_; }
+
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateComponents();

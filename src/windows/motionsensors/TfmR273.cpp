@@ -57,7 +57,7 @@ TfmR273::TfmR273(QWidget* owner) : TfmAccGyroSensor(owner, OffsetTexts()) {
     connect(sbOffset, &QToolButton::clicked, this, [this] { sbOffsetClick(); });
     auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
     auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
-    firstRow->insertWidget(firstRow->indexOf(tbToolsChooseCoords) + 1, sbOffset);
+    firstRow->insertWidget(firstRow->indexOf(MotionPlot.tbToolsChooseCoords) + 1, sbOffset);
 }
 
 TfmR273::~TfmR273() = default;

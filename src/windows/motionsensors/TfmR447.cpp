@@ -20,12 +20,12 @@ TfmR447::TfmR447(QWidget* owner) : TfmR773(owner) {
     right->SetTicksCount(9);
     right->SetMinMax(-160, 160);
     HideAxisLabels(right);
-    for (Tsp_XYLine* line : MotionLines()) line->SetActive(line == WLine2);
+    for (Tsp_XYLine* line : MotionPlot.Lines()) line->SetActive(line == WLine2);
     // The ranges are still set from the sensor and the scenario, only not offered.
     cbAccRange->hide();
     cbGyroRange->hide();
-    acChooseCoords->setVisible(false);
-    tbToolsChooseCoords->hide();
+    MotionPlot.acChooseCoords->setVisible(false);
+    MotionPlot.tbToolsChooseCoords->hide();
 
     LZeroLine = new Tsp_LineMarker(this);
     LZeroLine->setObjectName(QStringLiteral("LZeroLine"));

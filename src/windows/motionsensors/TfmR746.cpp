@@ -38,6 +38,7 @@ TfmR746::TfmR746(QWidget* owner) : TfmMotionSensor(owner, GyroscopeTexts()) {
     acToolsIntegral->setToolTip(QStringLiteral("Вычислить площадь под кривой"));
     acToolsIntegral->setVisible(false);
     alMotion->SetExecute(acToolsIntegral, [this](QAction*) { acToolsIntegralExecute(); });
+    MotionPlot.AfterStaticPlaced = [this] { ShowMovingAtStart(); };
 }
 
 TfmR746::~TfmR746() = default;
@@ -59,15 +60,11 @@ void TfmR746::ShowMovingAtStart() {
     PostMarkerMoved(LineMarker0);
 }
 
-void TfmR746::AfterStaticPlaced() {
-    ShowMovingAtStart();
-}
-
 void TfmR746::SyncStaticMarker(Tsp_LineMarker* source) {
     if (!source) return;
     const int k = tNearestSample::Find(Line0, source->Position());
     if (k < 0) return;
-    PlaceMarker(StaticMarker0, k);
+    MotionPlot.PlaceMarker(StaticMarker0, k);
     ShowMovingAtStart();
     lbData->show();
 }
@@ -76,10 +73,10 @@ void TfmR746::SyncLineMarker(Tsp_LineMarker* source) {
     if (!source) return;
     const int k = tNearestSample::Find(Line0, source->Position());
     if (k < 0) return;
-    PlaceMarker(LineMarker0, k);
-    lbData->setText(MovingText(k));
+    MotionPlot.PlaceMarker(LineMarker0, k);
+    lbData->setText(MotionPlot.MovingText(k));
     lbData->show();
-    stbData->showMessage(Readouts(k).replace(QStringLiteral("\r\n"), QStringLiteral("\t")));
+    stbData->showMessage(MotionPlot.Readouts(k).replace(QStringLiteral("\r\n"), QStringLiteral("\t")));
 }
 
 void TfmR746::acToolsIntegralExecute() {

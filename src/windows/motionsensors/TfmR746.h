@@ -19,9 +19,6 @@ public:
 
     QAction* acToolsIntegral = nullptr;
 
-protected:
-    void AfterStaticPlaced() override;
-
 private:
     // A hidden moving marker is shown at the start and announced.
     void ShowMovingAtStart();

@@ -58,6 +58,9 @@ TfmR777::TfmR777(QWidget* owner) : TfmR747(owner) {
     AddRequestHandler(QStringLiteral("GYRO_NOISE=?"), &W::OnGetGyroNoise);
     AddCommandHandler(QStringLiteral("GYRO_THRESHOLD"), &W::OnSetGyroThreshold);
     AddCommandHandler(QStringLiteral("GYRO_NOISE"), &W::OnSetGyroNoise);
+    Plot0->OnMouseUp = [this](Tsp_XYPlot*, TMouseButton button, TShiftState, int x, int y) {
+        Plot0MouseUp(button, x, y);
+    };
 }
 
 TfmR777::~TfmR777() = default;
@@ -110,7 +113,7 @@ void TfmR777::OnMeasureStart() {
 
 void TfmR777::OnMeasureStop() {
     TfmR747::OnMeasureStop();
-    Plot0->OnDrawEnd = [this](Tsp_XYPlot*, TCanvas& canvas) { Plot0DrawEnd(canvas); };
+    Plot0->OnDrawEnd = [this](Tsp_XYPlot*, TCanvas& canvas) { MotionPlot.Plot0DrawEnd(canvas); };
     Plot0->Invalidate();
 }
 
@@ -149,7 +152,7 @@ void TfmR777::AddValues(std::vector<double>* values, unsigned char channel, int 
 }
 
 void TfmR777::Plot0MouseUp(TMouseButton button, int x, int y) {
-    TfmR747::Plot0MouseUp(button, x, y);
+    MotionPlot.Plot0MouseUp(button, x, y);
     lbData->hide();
     const int i = LineMarker0->Tag();
     for (int s = 0; s < Plot0->SeriesCount(); ++s) {

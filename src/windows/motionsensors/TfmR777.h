@@ -24,7 +24,9 @@ public:
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    void Plot0MouseUp(TMouseButton button, int x, int y) override;
+    // A click on the plot as in the accelerometer window, then each line's value at the moving
+    // marker written into its legend in place of the label.
+    void Plot0MouseUp(TMouseButton button, int x, int y);
 
     // State.
     double FRateAxisMin = -180;

@@ -1,30 +1,31 @@
 #pragma once
-// The common part of the motion windows (the accelerometer and gyroscope windows and the combined
-// accelerometer-gyroscope windows): their lines against time on one plot with the legend box, each
+// The plot of a motion window (the accelerometer and gyroscope windows and the combined
+// accelerometer-gyroscope windows): its lines against time on one plot with the legend box, each
 // line's readings made relative to the run's first value by its item of the menu "Относительные
 // показания по:", the moving and the static marker with their readout (a double click copies it) and
 // the other windows' markers followed, the line chooser's button, the add button at the plot's top
-// right corner, export of the marked samples and the window locked while it measures. The window
-// class describes its lines and adds its own controls.
+// right corner, export of the marked samples and the window locked while it measures. The window owns
+// it, makes it with the description of its lines, hands it its operations on the plot and adds its own
+// controls.
 #include <QColor>
 #include <QString>
-#include <array>
+#include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
 #include "PlotTypes.h"
-#include "TfmDatMeasureMDI.h"
 #include "Tsp_Axis.h"
-#include "tMarkedPlot.h"
 
-class QLabel;
+class QAction;
 class QMenu;
-class QPushButton;
 class QToolButton;
+class TActionList;
 class TCanvas;
+class TfmDatMeasureMDI;
 class Tsp_LineMarker;
 class Tsp_XYLine;
-class Tsp_XYPlot;
+struct tMarkedPlot;
 
 // One line of a motion window.
 struct tMotionLine {
@@ -40,36 +41,31 @@ struct tMotionLine {
     QString Header;   // its export column
 };
 
-class TfmMotionWindow : public TfmDatMeasureMDI, public tMarkedPlot {
-    Q_OBJECT
+class tMotionPlot {
 public:
-    // The lines in their order; the first one gives the time axis. actionList names the window's
-    // action list, which starts with the line chooser acChooseCoords.
-    TfmMotionWindow(QWidget* owner, const std::vector<tMotionLine>& lines, const char* actionList);
-    ~TfmMotionWindow() override;
+    // Makes the plot for the window that owns it: the parts of the window's marked plot (whose Line0
+    // is the first line) and the line chooser. The lines in their order; the first one gives the time
+    // axis. actionList names the window's action list, which starts with the line chooser
+    // acChooseCoords.
+    tMotionPlot(TfmDatMeasureMDI* window, tMarkedPlot* parts, const std::vector<tMotionLine>& lines,
+                const char* actionList);
 
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
-    void ExportToList(QStringList* lines) override;
-    void SetXLimits(double min, double max) override;
-
-    // Handlers of the controls and actions.
-    virtual void Plot0MouseUp(TMouseButton button, int x, int y);
-    void Plot0DrawEnd(TCanvas& canvas);
+    // The window's operations on the plot: the X limits on the time axis, the other windows' markers
+    // followed, the marked samples exported (or those between the markers), the add button placed.
+    void ShowXLimits();
+    void SyncStaticMarker(Tsp_LineMarker* source);
+    void SyncLineMarker(Tsp_LineMarker* source);
+    void ExportToList(QStringList* lines);
     void FormResize();
 
-    // State.
-    std::array<double, 256> FFirstValue{};
+    // A click on the plot: a left click moves the moving marker, a right one places the static marker
+    // (left of the plot it resets it), only after a run.
+    void Plot0MouseUp(TMouseButton button, int x, int y);
+    // The legend box.
+    void Plot0DrawEnd(TCanvas& canvas);
 
-    // Controls besides the marked plot's (whose Line0 is the first line).
-    TActionList* alLines = nullptr;
-    QAction* acChooseCoords = nullptr;
-    QMenu* pmZero = nullptr;
-    QToolButton* tbToolsChooseCoords = nullptr;
-
-protected:
     // The lines and their relative-readings items, in their order.
-    const std::vector<Tsp_XYLine*>& MotionLines() const { return lines_; }
+    const std::vector<Tsp_XYLine*>& Lines() const { return lines_; }
     const std::vector<QAction*>& RelativeItems() const { return items_; }
     // Points the window's own names at the lines and at their relative-readings items, in their order.
     void NameParts(std::initializer_list<Tsp_XYLine**> lines, std::initializer_list<QAction**> items) const;
@@ -89,10 +85,6 @@ protected:
     void PlaceMarker(Tsp_LineMarker* marker, int k);
     // "Выбор координат" for these lines, listed by their legends or by the dialog's own items.
     void ChooseLines(const std::vector<Tsp_XYLine*>& lines, bool byLegends);
-    // A click the window takes for its horizontal markers; false leaves it to the vertical ones.
-    virtual bool HorizontalClick(TMouseButton button, int y);
-    // After the static marker was placed by a right click: the moving marker shows.
-    virtual void AfterStaticPlaced();
 
     // At a measurement's start: the lines cleared, the markers and the add button hidden, the time
     // axis at the window's X limits. At its stop: the static marker back at 0 and the add button
@@ -100,9 +92,22 @@ protected:
     void StartLines();
     void StopLines();
 
-    void resizeEvent(QResizeEvent* event) override;
+    // A click the window takes for its horizontal markers; false (or none given) leaves it to the
+    // vertical ones.
+    std::function<bool(TMouseButton button, int y)> HorizontalClick;
+    // After the static marker was placed by a right click; without one the moving marker shows.
+    std::function<void()> AfterStaticPlaced;
+
+    // The line chooser: the window's action list, its action, the relative-readings menu and the
+    // button that runs the one and drops down the other.
+    TActionList* alLines = nullptr;
+    QAction* acChooseCoords = nullptr;
+    QMenu* pmZero = nullptr;
+    QToolButton* tbToolsChooseCoords = nullptr;
 
 private:
+    TfmDatMeasureMDI* window_;
+    tMarkedPlot* parts_;
     std::vector<Tsp_XYLine*> lines_;
     std::vector<QAction*> items_;
     std::vector<QString> statuses_;
