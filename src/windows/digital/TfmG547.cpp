@@ -13,7 +13,14 @@ constexpr double kInterval = 40;  // seconds of stream per dose-rate point
 constexpr int kPulseUs = 25000;   // a high counts one pulse per this many microseconds
 }  // namespace
 
-TfmG547::TfmG547(QWidget* owner) : TfmIntervalMDI(owner, QStringLiteral("D, мкР/ч")), tYAxisRange(this) {
+TfmG547::TfmG547(QWidget* owner)
+    : TfmBinMeasureMDI(owner),
+      tYAxisRange(this),
+      Plots(std::make_unique<tIntervalPlots>(this, QStringLiteral("D, мкР/ч"))),
+      Plot0(Plots->Plot0),
+      Plot1(Plots->Plot1),
+      Line0(Plots->Line0),
+      Line1(Plots->Line1) {
     setObjectName(QStringLiteral("fmG547"));
     FMinX = 0;
     FMaxX = 240;
@@ -35,6 +42,10 @@ int TfmG547::PulsesOfHigh(double span, int periodUs) {
     const double dt = periodUs * 0.001 * 0.001;
     const long long samples = std::llround(span / dt);
     return static_cast<int>(samples * periodUs / kPulseUs);
+}
+
+void TfmG547::ParseData(const std::vector<unsigned char>& bytes) {
+    parser_.Parse(bytes, Line0);
 }
 
 void TfmG547::AddValues(std::vector<double>* values, unsigned char channel, int) {
@@ -63,7 +74,7 @@ void TfmG547::AddValues(std::vector<double>* values, unsigned char channel, int)
 }
 
 void TfmG547::SetXLimits(double min, double max) {
-    TfmIntervalMDI::SetXLimits(min, max);
+    TfmBinMeasureMDI::SetXLimits(min, max);
     if (Tsp_Axis* a = GetXAxis(Line1)) a->SetMinMax(FMinX, FMaxX);
 }
 
@@ -73,14 +84,16 @@ void TfmG547::SetYLimits(double min, double max) {
 }
 
 void TfmG547::OnMeasureStart() {
-    TfmIntervalMDI::OnMeasureStart();
+    TfmBinMeasureMDI::OnMeasureStart();
+    Plots->Clear();
+    FPulseCount = 0;
     Plot0->BottomAxis()->SetMinMax(0, kInterval);
     if (Tsp_Axis* a = GetXAxis(Line1)) a->SetMinMax(FMinX, FMaxX);
     if (Tsp_Axis* a = GetYAxis(Line1)) a->SetMinMax(FMinY, FMaxY);
 }
 
 void TfmG547::OnMeasureStop() {
-    TfmIntervalMDI::OnMeasureStop();
+    TfmBinMeasureMDI::OnMeasureStop();
 }
 
 void TfmG547::ExportToList(QStringList* lines) {

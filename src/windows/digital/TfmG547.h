@@ -3,16 +3,23 @@
 // the upper plot shows the current 40 s of it, the lower one a point per completed 40 s, the number
 // of pulses counted in it (read as the dose rate in microroentgen per hour).
 // The counts' plot keeps a Y range (tYAxisRange) shown on its left axis.
-#include "TfmIntervalMDI.h"
+#include <memory>
+
+#include "TfmBinMeasureMDI.h"
+#include "tIntervalPlots.h"
+#include "tSingleStateParser.h"
 #include "tYAxisRange.h"
 
-class TfmG547 : public TfmIntervalMDI, public tYAxisRange {
+class TfmG547 : public TfmBinMeasureMDI, public tYAxisRange {
     Q_OBJECT
 public:
     explicit TfmG547(QWidget* owner);
     ~TfmG547() override;
 
     void SetYLimits(double min, double max) override;
+    void ParseData(const std::vector<unsigned char>& bytes) override;
+    // A run starts with both plots emptied, the markers hidden and the count at 0, the upper plot over
+    // the first 40 s, the lower one over the window's ranges.
     void OnMeasureStart() override;
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
@@ -23,4 +30,16 @@ public:
     // period (microseconds) are measured, not the sum of the sample times, which may fall a hair
     // short of a whole multiple.
     static int PulsesOfHigh(double span, int periodUs);
+
+    int FPulseCount = 0;
+
+    // Controls. The two plots and their lines are built and kept by Plots.
+    std::unique_ptr<tIntervalPlots> Plots;
+    Tsp_XYPlot* Plot0;
+    Tsp_XYPlot* Plot1;
+    Tsp_XYLine* Line0;
+    Tsp_XYLine* Line1;
+
+private:
+    tSingleStateParser parser_{this};
 };

@@ -51,7 +51,13 @@ QWidget* Setting(QWidget* parent, const char* panel, const QString& caption, con
 
 }  // namespace
 
-TfmG577::TfmG577(QWidget* owner) : TfmIntervalMDI(owner, QStringLiteral("Отсчетов за период")) {
+TfmG577::TfmG577(QWidget* owner)
+    : TfmBinMeasureMDI(owner),
+      Plots(std::make_unique<tIntervalPlots>(this, QStringLiteral("Отсчетов за период"))),
+      Plot0(Plots->Plot0),
+      Plot1(Plots->Plot1),
+      Line0(Plots->Line0),
+      Line1(Plots->Line1) {
     setObjectName(QStringLiteral("fmG577"));
     Plots->lbData->hide();
 
@@ -155,6 +161,10 @@ void TfmG577::sbIntervalClick() {
 
 void TfmG577::SetXLimits(double, double) {}
 
+void TfmG577::ParseData(const std::vector<unsigned char>& bytes) {
+    parser_.Parse(bytes, Line0);
+}
+
 void TfmG577::AddValues(std::vector<double>* values, unsigned char channel, int) {
     if (channel != 0 || !values) return;
     const int p = Period();
@@ -221,7 +231,9 @@ void TfmG577::acToolsProcessExecute() {
 }
 
 void TfmG577::OnMeasureStart() {
-    TfmIntervalMDI::OnMeasureStart();
+    TfmBinMeasureMDI::OnMeasureStart();
+    Plots->Clear();
+    FPulseCount = 0;
     const int p = Period();
     Plot0->BottomAxis()->SetMinMax(0, p);
     Plot1->LeftAxis()->SetMinMax(0, 100);
@@ -230,7 +242,7 @@ void TfmG577::OnMeasureStart() {
 }
 
 void TfmG577::OnMeasureStop() {
-    TfmIntervalMDI::OnMeasureStop();
+    TfmBinMeasureMDI::OnMeasureStop();
     FProcessWindow->hist0->Clear();
     FProcessWindow->hist1->Clear();
 }

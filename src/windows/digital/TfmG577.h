@@ -4,18 +4,25 @@
 // completed period below, stops the measurement itself after the set number of periods, and lists
 // the counts summed over groups of a set number of periods as a table with mean and deviation, and
 // as their distribution in its count distribution window.
-#include "TfmIntervalMDI.h"
+#include <memory>
+
+#include "TfmBinMeasureMDI.h"
+#include "tIntervalPlots.h"
+#include "tSingleStateParser.h"
 
 class QLineEdit;
 class QToolButton;
 class TfmG577Process;
 
-class TfmG577 : public TfmIntervalMDI {
+class TfmG577 : public TfmBinMeasureMDI {
     Q_OBJECT
 public:
     explicit TfmG577(QWidget* owner);
     ~TfmG577() override;
 
+    void ParseData(const std::vector<unsigned char>& bytes) override;
+    // A run starts with both plots emptied, the markers hidden and the count at 0, the upper plot over
+    // the first period, the lower one over six.
     void OnMeasureStart() override;
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
@@ -40,9 +47,15 @@ public:
     // The footers of the count table: mean and deviation under the sums.
     static const QStringList& TableFooters();
 
+    int FPulseCount = 0;
     TfmG577Process* FProcessWindow = nullptr;
 
-    // Controls.
+    // Controls. The two plots and their lines are built and kept by Plots.
+    std::unique_ptr<tIntervalPlots> Plots;
+    Tsp_XYPlot* Plot0;
+    Tsp_XYPlot* Plot1;
+    Tsp_XYLine* Line0;
+    Tsp_XYLine* Line1;
     QLineEdit* lbePeriod = nullptr;
     QToolButton* sbEditPeriod = nullptr;
     QLineEdit* lbeCount = nullptr;
@@ -55,4 +68,5 @@ private:
     // Asks for a whole number of at least 1 until one is given; false when cancelled.
     bool AskWholeNumber(const QString& prompt, QLineEdit* edit);
     bool stopAsked_ = false;  // the run's own stop has been asked for
+    tSingleStateParser parser_{this};
 };

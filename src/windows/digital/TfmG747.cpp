@@ -18,7 +18,7 @@
 #include "tSingleStateStream.h"
 #include "tZoomHistory.h"
 
-TfmG747::TfmG747(QWidget* owner) : TfmSingleStateMDI(owner) {
+TfmG747::TfmG747(QWidget* owner) : TfmBinMeasureMDI(owner) {
     setObjectName(QStringLiteral("fmG747"));
     FFreq = 100;
     FMinFreq = 100;
@@ -82,14 +82,18 @@ void TfmG747::OnSetView(const QString& request, const QString& reply, bool& hand
     }
 }
 
+void TfmG747::ParseData(const std::vector<unsigned char>& bytes) {
+    parser_.Parse(bytes, Line0);
+}
+
 void TfmG747::Init() {
-    TfmSingleStateMDI::Init();
+    TfmBinMeasureMDI::Init();
     LineMarker0->SetVisible(false);
     SendCommand(QStringLiteral("VIEW=?"), CMD_REPLY_BYTE);
 }
 
 void TfmG747::SetXLimits(double min, double max) {
-    TfmSingleStateMDI::SetXLimits(min, max);
+    TfmBinMeasureMDI::SetXLimits(min, max);
     if (Tsp_Axis* a = GetXAxis(Line0)) a->SetMinMax(FMinX, FMaxX);
 }
 
@@ -100,7 +104,7 @@ void TfmG747::AddValues(std::vector<double>* values, unsigned char channel, int)
 }
 
 void TfmG747::OnMeasureStart() {
-    TfmSingleStateMDI::OnMeasureStart();
+    TfmBinMeasureMDI::OnMeasureStart();
     Line0->Clear();
     if (Tsp_Axis* a = GetXAxis(Line0)) a->SetMinMax(FMinX, FMaxX);
     LineMarker0->SetVisible(false);
@@ -113,7 +117,7 @@ void TfmG747::OnMeasureStop() {
     StaticMarker0->SetPosition(0);
     bb0->show();
     FormResize();
-    TfmSingleStateMDI::OnMeasureStop();
+    TfmBinMeasureMDI::OnMeasureStop();
 }
 
 void TfmG747::ExportToList(QStringList* lines) {
@@ -195,5 +199,5 @@ void TfmG747::FormResize() {
 
 bool TfmG747::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Plot0 && event->type() == QEvent::Resize) FormResize();
-    return TfmSingleStateMDI::eventFilter(watched, event);
+    return TfmBinMeasureMDI::eventFilter(watched, event);
 }

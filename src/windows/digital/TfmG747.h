@@ -3,7 +3,8 @@
 // a moving and a static marker with the time between them, the marked instant into the processing
 // table, the export of the state changes between the markers, and the sensor's signal view.
 #include "PlotTypes.h"
-#include "TfmSingleStateMDI.h"
+#include "TfmBinMeasureMDI.h"
+#include "tSingleStateParser.h"
 
 class QLabel;
 class Tsp_Axis;
@@ -13,7 +14,7 @@ class Tsp_LineMarker;
 class Tsp_XYLine;
 class Tsp_XYPlot;
 
-class TfmG747 : public TfmSingleStateMDI {
+class TfmG747 : public TfmBinMeasureMDI {
     Q_OBJECT
 public:
     explicit TfmG747(QWidget* owner);
@@ -22,6 +23,7 @@ public:
     // New virtual operation: the reply to every VIEW request.
     virtual void OnSetView(const QString& request, const QString& reply, bool& handled);
 
+    void ParseData(const std::vector<unsigned char>& bytes) override;
     void Init() override;
     void OnMeasureStart() override;
     void OnMeasureStop() override;
@@ -37,6 +39,7 @@ public:
     void sbSignalClick();
 
     Tsp_XYPlot* Plot0 = nullptr;
+    Tsp_XYLine* Line0 = nullptr;
     Tsp_LineMarker* LineMarker0 = nullptr;
     Tsp_LineMarker* StaticMarker0 = nullptr;
     QLabel* lbX0 = nullptr;
@@ -45,4 +48,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    tSingleStateParser parser_{this};
 };

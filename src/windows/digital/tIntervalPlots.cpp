@@ -66,6 +66,15 @@ tIntervalPlots::tIntervalPlots(TfmMeasureMDI* window, const QString& valueCaptio
         MouseUp(button, x);
     };
     tZoomHistory::Connect(window, Plot1);
+    window->LockZoomWhileMeasuring({Plot1});
+}
+
+void tIntervalPlots::Clear() {
+    Plot0->LeftAxis()->SetMinMax(0, 1);
+    Line0->Clear();
+    Line1->Clear();
+    LineMarker1->SetVisible(false);
+    StaticMarker1->SetVisible(false);
 }
 
 void tIntervalPlots::MouseUp(TMouseButton button, int pixel) {

@@ -1,7 +1,8 @@
 #pragma once
 // The two plots of the counting windows (dose-rate meter, pulse counter): the raw state of the
 // current interval above, one point per completed interval below, with the lower plot's markers,
-// their readout label in the control bar and the status bar under the plots.
+// their readout label in the control bar and the status bar under the plots. The lower plot is locked
+// for zooming while the window measures.
 #include <QString>
 
 #include "PlotTypes.h"
@@ -26,6 +27,10 @@ public:
     // there and the time between the markers.
     // The lower plot keeps the window's zoom history.
     void MouseUp(TMouseButton button, int pixel);
+
+    // At the start of a run: both lines emptied, the upper plot's state axis at 0..1, the lower plot's
+    // markers hidden.
+    void Clear();
 
     TfmMeasureMDI* Window;
     Tsp_XYPlot* Plot0 = nullptr;
