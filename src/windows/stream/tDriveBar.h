@@ -30,6 +30,13 @@ public:
     tDriveBar(TfmMeasureMDI* window, QToolBar* bar, tAddButton addButton, const tDrive& drive,
               std::function<void()> zero, std::function<bool()> mayStep = {});
 
+    // The window's bar, the zero, back and forward buttons, and the step timer.
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* ToolButton3 = nullptr;
+    TTimer* tm = nullptr;
+
     // Handlers of the controls and actions.
     void ToolButton2Click(QObject* sender);
     void ToolButton3Click(QObject* sender);
@@ -37,12 +44,6 @@ public:
 
     // Both direction buttons up and no further step.
     void StopStepping();
-
-    QToolBar* ToolBar1 = nullptr;
-    QToolButton* ToolButton1 = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QToolButton* ToolButton3 = nullptr;
-    TTimer* tm = nullptr;
 
 private:
     // A direction button pressed or raised: the other one raised, this one kept down only while the
