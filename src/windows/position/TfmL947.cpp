@@ -38,10 +38,11 @@ TfmL947::TfmL947(QWidget* owner)
     bb0 = nullptr;
     edAVG->hide();
     // A direction button stays down only while the sensor says it is ready.
-    Drive = new tDriveBar(this, AddButtonBar(), &TfmL947::AddTextButton,
-                          {QStringLiteral("> 0 <"), QStringLiteral("Назад"), QStringLiteral("Вперед"), kStepBack,
-                           kStepForward, 100},
-                          [this] { ToolButton1Click(Drive->ToolButton1); }, [this] { return IsReadyToStart(); });
+    Drive = new tDriveBar(
+        this, AddButtonBar(), &TfmL947::AddTextButton,
+        {QStringLiteral("> 0 <"), QStringLiteral("Назад"), QStringLiteral("Вперед"), kStepBack, kStepForward,
+         100},
+        [this] { ToolButton1Click(Drive->ToolButton1); }, [this] { return IsReadyToStart(); });
     LockWhileMeasuring({Drive->ToolButton1, Drive->ToolButton2, Drive->ToolButton3});
     QFont font = lbData->font();
     font.setPixelSize(11);

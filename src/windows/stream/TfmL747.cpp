@@ -19,8 +19,8 @@ TfmL747::TfmL747(QWidget* owner)
     : TfmStreamWindow(owner, {QStringLiteral("V, мл"), tStreamMarkers::tStyle::Sample, false}) {
     setObjectName(QStringLiteral("fmL747"));
     Drive = new tDriveBar(this, AddButtonBar(), &TfmL747::AddTextButton,
-                          {QStringLiteral("0"), QStringLiteral("v"), QStringLiteral("^"), QStringLiteral("DOWN"),
-                           QStringLiteral("UP"), 50},
+                          {QStringLiteral("0"), QStringLiteral("v"), QStringLiteral("^"),
+                           QStringLiteral("DOWN"), QStringLiteral("UP"), 50},
                           [this] { ToolButton1Click(Drive->ToolButton1); });
     ToolButton4 = AddTextButton(Drive->ToolBar1, "ToolButton4", QStringLiteral("d"), false);
     connect(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(ToolButton4); });
