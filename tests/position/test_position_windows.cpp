@@ -21,6 +21,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tDriveBar.h"
 
 namespace {
 
@@ -57,37 +58,37 @@ TEST(PositionWindow, ReadinessAnswers) {
 TEST(PositionWindow, Stepping) {
     Window<TfmL947> win(QStringLiteral("L947"));
     win.Reply(kReady, {QStringLiteral("N")});
-    win.w->ToolButton2->click();
-    EXPECT_FALSE(win.w->ToolButton2->isChecked());
-    EXPECT_FALSE(win.w->tm->Enabled());
-    win.w->tm->Trigger();
+    win.w->Drive->ToolButton2->click();
+    EXPECT_FALSE(win.w->Drive->ToolButton2->isChecked());
+    EXPECT_FALSE(win.w->Drive->tm->Enabled());
+    win.w->Drive->tm->Trigger();
     EXPECT_EQ(win.TakeSent(), (std::vector<QString>{kReady}));
 
     win.Reply(kReady, {QStringLiteral("Y")});
     win.Reply(QStringLiteral("STEP=-"), {QStringLiteral("CONNECT: Ok.")});
     win.Reply(QStringLiteral("STEP=+"), {QStringLiteral("CONNECT: Ok.")});
-    win.w->ToolButton2->click();
-    EXPECT_TRUE(win.w->tm->Enabled());
-    EXPECT_EQ(win.w->tm->Interval(), 100);
-    win.w->tm->Trigger();
-    win.w->ToolButton3->click();
-    EXPECT_FALSE(win.w->ToolButton2->isChecked());
-    EXPECT_TRUE(win.w->ToolButton3->isChecked());
-    win.w->tm->Trigger();
-    win.w->tm->Trigger();
+    win.w->Drive->ToolButton2->click();
+    EXPECT_TRUE(win.w->Drive->tm->Enabled());
+    EXPECT_EQ(win.w->Drive->tm->Interval(), 100);
+    win.w->Drive->tm->Trigger();
+    win.w->Drive->ToolButton3->click();
+    EXPECT_FALSE(win.w->Drive->ToolButton2->isChecked());
+    EXPECT_TRUE(win.w->Drive->ToolButton3->isChecked());
+    win.w->Drive->tm->Trigger();
+    win.w->Drive->tm->Trigger();
     EXPECT_EQ(win.TakeSent(), (std::vector<QString>{kReady, QStringLiteral("STEP=-"), kReady,
                                                     QStringLiteral("STEP=+"), QStringLiteral("STEP=+")}));
 
     for (const char* end : {"CONNECT: End.", "CONNECT: Error #18(005)"}) {
         win.answers.Clear();
-        win.w->ToolButton3->setChecked(false);
-        win.w->ToolButton3->click();
-        ASSERT_TRUE(win.w->tm->Enabled());
+        win.w->Drive->ToolButton3->setChecked(false);
+        win.w->Drive->ToolButton3->click();
+        ASSERT_TRUE(win.w->Drive->tm->Enabled());
         win.Reply(QStringLiteral("STEP=+"), {QString::fromLatin1(end)});
-        win.w->tm->Trigger();
-        EXPECT_FALSE(win.w->tm->Enabled()) << end;
-        EXPECT_FALSE(win.w->ToolButton3->isChecked()) << end;
-        win.w->tm->Trigger();
+        win.w->Drive->tm->Trigger();
+        EXPECT_FALSE(win.w->Drive->tm->Enabled()) << end;
+        EXPECT_FALSE(win.w->Drive->ToolButton3->isChecked()) << end;
+        win.w->Drive->tm->Trigger();
         EXPECT_EQ(win.relay.Count(QStringLiteral("STEP=+")), 1) << end;
         win.relay.Sent.clear();
         win.Reply(QStringLiteral("STEP=+"), {QStringLiteral("CONNECT: Ok.")});
@@ -100,14 +101,14 @@ TEST(PositionWindow, Stepping) {
 TEST(PositionWindow, ZeroWhileStepping) {
     Window<TfmL947> win(QStringLiteral("L947"));
     win.Reply(kReady, {QStringLiteral("Y")});
-    win.w->ToolButton3->click();
+    win.w->Drive->ToolButton3->click();
     win.TakeSent();
-    win.w->ToolButton1->click();
-    EXPECT_FALSE(win.w->ToolButton3->isChecked());
-    EXPECT_FALSE(win.w->tm->Enabled());
+    win.w->Drive->ToolButton1->click();
+    EXPECT_FALSE(win.w->Drive->ToolButton3->isChecked());
+    EXPECT_FALSE(win.w->Drive->tm->Enabled());
     EXPECT_EQ(win.TakeSent(), (std::vector<QString>{kReady, QStringLiteral("ZERO")}));
     win.Reply(kReady, {QStringLiteral("N")});
-    win.w->ToolButton1->click();
+    win.w->Drive->ToolButton1->click();
     EXPECT_EQ(win.TakeSent(), (std::vector<QString>{kReady}));
 }
 
@@ -130,9 +131,9 @@ TEST(PositionWindow, InitAndZero) {
             << params.join(u';').toStdString();
     }
     win.w->OnMeasureStart();
-    EXPECT_FALSE(win.w->ToolButton2->isEnabled());
+    EXPECT_FALSE(win.w->Drive->ToolButton2->isEnabled());
     win.w->OnMeasureStop();
-    EXPECT_TRUE(win.w->ToolButton2->isEnabled());
+    EXPECT_TRUE(win.w->Drive->ToolButton2->isEnabled());
     EXPECT_EQ(win.TakeSent(), (std::vector<QString>{QStringLiteral("ZERO")}));
 }
 

@@ -29,6 +29,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tAutoAdd.h"
+#include "tDriveBar.h"
 #include "tMarkedPoints.h"
 #include "tTypedCommandText.h"
 
@@ -321,21 +322,21 @@ TEST(SyringeWindow, BlocksCountATenthOfASecond) {
 // typed control character is refused with a message.
 TEST(SyringeWindow, ToolBar) {
     Window<TfmL747> win(QStringLiteral("L747"));
-    win.w->ToolButton1->click();
+    win.w->Drive->ToolButton1->click();
     EXPECT_EQ(win.TakeSent(), (Sent{{QStringLiteral("ZERO"), 0}}));
-    EXPECT_EQ(win.w->tm->Interval(), 50);
-    win.w->ToolButton2->click();
-    EXPECT_TRUE(win.w->tm->Enabled());
-    win.w->tm->Trigger();
-    win.w->tm->Trigger();
-    win.w->ToolButton3->click();  // raises "v"
-    EXPECT_FALSE(win.w->ToolButton2->isChecked());
-    EXPECT_TRUE(win.w->tm->Enabled());
-    win.w->tm->Trigger();
+    EXPECT_EQ(win.w->Drive->tm->Interval(), 50);
+    win.w->Drive->ToolButton2->click();
+    EXPECT_TRUE(win.w->Drive->tm->Enabled());
+    win.w->Drive->tm->Trigger();
+    win.w->Drive->tm->Trigger();
+    win.w->Drive->ToolButton3->click();  // raises "v"
+    EXPECT_FALSE(win.w->Drive->ToolButton2->isChecked());
+    EXPECT_TRUE(win.w->Drive->tm->Enabled());
+    win.w->Drive->tm->Trigger();
     win.w->OnMeasureStart();  // the tool bar stays usable while measuring
-    win.w->ToolButton3->click();
-    EXPECT_FALSE(win.w->tm->Enabled());
-    win.w->tmTimer();
+    win.w->Drive->ToolButton3->click();
+    EXPECT_FALSE(win.w->Drive->tm->Enabled());
+    win.w->Drive->tmTimer();
     EXPECT_EQ(win.TakeSent(),
               (Sent{{QStringLiteral("DOWN"), 0}, {QStringLiteral("DOWN"), 0}, {QStringLiteral("UP"), 0}}));
 

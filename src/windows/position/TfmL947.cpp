@@ -15,6 +15,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tDriveBar.h"
 #include "tNearestSample.h"
 #include "tReadyWait.h"
 #include "tStreamExport.h"
@@ -29,16 +30,20 @@ const QString kStepForward = QStringLiteral("STEP=+");
 
 TfmL947::TfmL947(QWidget* owner)
     // The axis caption begins with the Cyrillic capital Ha.
-    : TfmDriveWindow(owner, {QStringLiteral("Х, мм"), tStreamMarkers::tStyle::ThreeLine, true, true, true}) {
+    : TfmStreamWindow(owner, {QStringLiteral("Х, мм"), tStreamMarkers::tStyle::ThreeLine, true, true, true}) {
     setObjectName(QStringLiteral("fmL947"));
     setWindowTitle(QStringLiteral("Датчик положения"));
     // This window writes nothing into the processing table: no add button.
     delete bb0;
     bb0 = nullptr;
     edAVG->hide();
-    CreateDriveBar({QStringLiteral("> 0 <"), QStringLiteral("Назад"), QStringLiteral("Вперед"), kStepBack,
-                    kStepForward, 100});
-    LockWhileMeasuring({ToolButton1, ToolButton2, ToolButton3});
+    // A direction button stays down only while the sensor says it is ready.
+    Drive = new tDriveBar(
+        this, AddButtonBar(), &TfmL947::AddTextButton,
+        {QStringLiteral("> 0 <"), QStringLiteral("Назад"), QStringLiteral("Вперед"), kStepBack, kStepForward,
+         100},
+        [this] { ToolButton1Click(Drive->ToolButton1); }, [this] { return IsReadyToStart(); });
+    LockWhileMeasuring({Drive->ToolButton1, Drive->ToolButton2, Drive->ToolButton3});
     QFont font = lbData->font();
     font.setPixelSize(11);
     lbData->setFont(font);
@@ -59,7 +64,7 @@ TfmL947::~TfmL947() = default;
 
 void TfmL947::OnStep(const QString&, const QString& reply, bool& handled) {
     // The sensor ends a movement by answering a step otherwise.
-    if (tStreamReplies::Trim(reply) != QLatin1String("CONNECT: Ok.")) StopStepping();
+    if (tStreamReplies::Trim(reply) != QLatin1String("CONNECT: Ok.")) Drive->StopStepping();
     handled = true;
 }
 
@@ -73,17 +78,17 @@ void TfmL947::OnReply(const QString& request, const QString& reply, bool showErr
     // handler: the stepping stops first, so that one box is shown and no step follows meanwhile.
     if ((request == kStepForward || request == kStepBack) &&
         reply.startsWith(QLatin1String("CONNECT: Error")))
-        StopStepping();
-    TfmDriveWindow::OnReply(request, reply, showErrors);
+        Drive->StopStepping();
+    TfmStreamWindow::OnReply(request, reply, showErrors);
 }
 
 void TfmL947::Init() {
-    TfmDriveWindow::Init();
+    TfmStreamWindow::Init();
     SendCommand(QStringLiteral("INIT"), 0);
 }
 
 void TfmL947::InitExperiment(const tMySensor& sensor) {
-    TfmDriveWindow::InitExperiment(sensor);
+    TfmStreamWindow::InitExperiment(sensor);
     if (StrToIntDef(strlist::Value(sensor.Params, QStringLiteral("GOTO_ZERO")), 1) == 1)
         SendCommand(QStringLiteral("INIT"), 0);
 }
@@ -92,20 +97,20 @@ bool TfmL947::IsReadyToStart() {
     FReady = -1;
     SendCommand(QStringLiteral("READY=?"), 1);
     tReadyWait::Wait(FReady);
-    return TfmDriveWindow::IsReadyToStart();
+    return TfmStreamWindow::IsReadyToStart();
 }
 
 void TfmL947::OnMeasureStart() {
-    TfmDriveWindow::OnMeasureStart();
+    TfmStreamWindow::OnMeasureStart();
     BeginMeasure();
     Markers.Hide();
     StaticMarker0->SetPosition(0);
-    StopStepping();
+    Drive->StopStepping();
 }
 
 void TfmL947::OnMeasureStop() {
     StopLine();
-    TfmDriveWindow::OnMeasureStop();
+    TfmStreamWindow::OnMeasureStop();
     SendCommand(QStringLiteral("ZERO"), 0);
 }
 
@@ -126,10 +131,10 @@ void TfmL947::ExportToList(QStringList* lines) {
 
 void TfmL947::ToolButton1Click(QObject*) {
     // A pressed direction button is released as the user's click would, which stops the stepping.
-    for (QToolButton* b : {ToolButton2, ToolButton3})
+    for (QToolButton* b : {Drive->ToolButton2, Drive->ToolButton3})
         if (b->isChecked()) {
             b->setChecked(false);
-            b == ToolButton2 ? ToolButton2Click(b) : ToolButton3Click(b);
+            b == Drive->ToolButton2 ? Drive->ToolButton2Click(b) : Drive->ToolButton3Click(b);
         }
     if (IsReadyToStart()) SendCommand(QStringLiteral("ZERO"), 0);
 }
@@ -187,8 +192,8 @@ void TfmL947::SyncLineMarker(Tsp_LineMarker* source) {
 }
 
 void TfmL947::DescribeState(QJsonObject& state) {
-    state.insert(QStringLiteral("back"), ToolButton2->isChecked());
-    state.insert(QStringLiteral("forward"), ToolButton3->isChecked());
-    state.insert(QStringLiteral("stepping"), tm->Enabled());
+    state.insert(QStringLiteral("back"), Drive->ToolButton2->isChecked());
+    state.insert(QStringLiteral("forward"), Drive->ToolButton3->isChecked());
+    state.insert(QStringLiteral("stepping"), Drive->tm->Enabled());
     state.insert(QStringLiteral("ready"), FReady);
 }

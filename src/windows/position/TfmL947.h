@@ -7,11 +7,12 @@
 // induction-versus-distance window when that is the main window's dependency window.
 #include <functional>
 
-#include "TfmDriveWindow.h"
+#include "TfmStreamWindow.h"
 
 class TfmBX;
+class tDriveBar;
 
-class TfmL947 : public TfmDriveWindow {
+class TfmL947 : public TfmStreamWindow {
     Q_OBJECT
 public:
     explicit TfmL947(QWidget* owner);
@@ -35,7 +36,7 @@ public:
     // Handlers of the controls and actions.
     void Plot0MouseUp(TMouseButton button, int x, int y) override;
     // A pressed direction button is released first; the zero is set only when the sensor is ready.
-    void ToolButton1Click(QObject* sender) override;
+    void ToolButton1Click(QObject* sender);
 
     // A mouse button released over the plot at the X value x.
     void MouseUpAt(TMouseButton button, double x);
@@ -44,10 +45,11 @@ public:
     // main window); set by the main window's side, none while unset.
     static std::function<TfmBX*(QWidget* owner)> DistanceWindow;
 
+    // The zero and direction buttons and the step timer.
+    tDriveBar* Drive = nullptr;
+
 protected:
     void DescribeState(QJsonObject& state) override;
-    // A direction button stays down only while the sensor says it is ready.
-    bool MayStep() override { return IsReadyToStart(); }
 
 private:
     // "<Y> = <y>\r\n<X> = <x>\r\nd<X> = <x − static>\r\nd<Y> = <y − y of the static marker's sample>".

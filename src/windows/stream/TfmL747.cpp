@@ -11,15 +11,18 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tDriveBar.h"
 #include "tStreamExport.h"
 #include "tTypedCommandText.h"
 
 TfmL747::TfmL747(QWidget* owner)
-    : TfmDriveWindow(owner, {QStringLiteral("V, мл"), tStreamMarkers::tStyle::Sample, false}) {
+    : TfmStreamWindow(owner, {QStringLiteral("V, мл"), tStreamMarkers::tStyle::Sample, false}) {
     setObjectName(QStringLiteral("fmL747"));
-    CreateDriveBar({QStringLiteral("0"), QStringLiteral("v"), QStringLiteral("^"), QStringLiteral("DOWN"),
-                    QStringLiteral("UP"), 50});
-    ToolButton4 = AddTextButton(ToolBar1, "ToolButton4", QStringLiteral("d"), false);
+    Drive = new tDriveBar(this, AddButtonBar(), &TfmL747::AddTextButton,
+                          {QStringLiteral("0"), QStringLiteral("v"), QStringLiteral("^"),
+                           QStringLiteral("DOWN"), QStringLiteral("UP"), 50},
+                          [this] { ToolButton1Click(Drive->ToolButton1); });
+    ToolButton4 = AddTextButton(Drive->ToolBar1, "ToolButton4", QStringLiteral("d"), false);
     connect(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(ToolButton4); });
     tmTest = new TTimer(this, 500, false);
     tmTest->setObjectName(QStringLiteral("tmTest"));
@@ -33,14 +36,14 @@ TfmL747::TfmL747(QWidget* owner)
 TfmL747::~TfmL747() = default;
 
 void TfmL747::OnMeasureStart() {
-    TfmDriveWindow::OnMeasureStart();
+    TfmStreamWindow::OnMeasureStart();
     BeginMeasure();
     LineMarker0->SetVisible(false);
 }
 
 void TfmL747::OnMeasureStop() {
     StopLine();
-    TfmDriveWindow::OnMeasureStop();
+    TfmStreamWindow::OnMeasureStop();
 }
 
 void TfmL747::AddValues(std::vector<double>* values, unsigned char channel, int) {
@@ -73,7 +76,7 @@ void TfmL747::ToolButton4Click(QObject*) {
 }
 
 void TfmL747::DescribeState(QJsonObject& state) {
-    state.insert(QStringLiteral("down"), ToolButton2->isChecked());
-    state.insert(QStringLiteral("up"), ToolButton3->isChecked());
-    state.insert(QStringLiteral("moving"), tm->Enabled());
+    state.insert(QStringLiteral("down"), Drive->ToolButton2->isChecked());
+    state.insert(QStringLiteral("up"), Drive->ToolButton3->isChecked());
+    state.insert(QStringLiteral("moving"), Drive->tm->Enabled());
 }

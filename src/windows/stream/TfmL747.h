@@ -2,9 +2,12 @@
 // The syringe volume window of the L747 sensors: the volume over time, every block of samples counting
 // 0.1 s, and a tool bar that sets the sensor's zero ("0"), moves the plunger down ("v") or up ("^")
 // every 50 ms while its button is down, and tells the sensor the syringe's diameter ("d").
-#include "TfmDriveWindow.h"
+#include "TfmStreamWindow.h"
 
-class TfmL747 : public TfmDriveWindow {
+class TTimer;
+class tDriveBar;
+
+class TfmL747 : public TfmStreamWindow {
     Q_OBJECT
 public:
     explicit TfmL747(QWidget* owner);
@@ -16,9 +19,11 @@ public:
     void ExportToList(QStringList* lines) override;
 
     // Handlers of the controls and actions.
-    void ToolButton1Click(QObject* sender) override;
+    void ToolButton1Click(QObject* sender);
     void ToolButton4Click(QObject* sender);
 
+    // The zero and plunger buttons and the step timer.
+    tDriveBar* Drive = nullptr;
     QToolButton* ToolButton4 = nullptr;
     TTimer* tmTest = nullptr;
 
