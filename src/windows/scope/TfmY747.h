@@ -42,7 +42,7 @@ public:
     void OnMeasureStart() override;
     // Marks the trigger point at the sweep's start and shows the add button.
     void OnMeasureStop() override;
-    // Both follow the base's limits onto the line's axis.
+    // The limits also go onto the line's axes.
     void SetXLimits(double min, double max) override;
     void SetYLimits(double min, double max) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
