@@ -40,8 +40,8 @@ void tSweepScreen::CreatePlot(int look, TMouseUp mouseUp) {
             delete layout->takeAt(i);
             break;
         }
-    Tsp_XYPlot* plot = new Tsp_XYPlot(window_);
-    plot_->Plot0 = plot;
+    plot_->Plot0 = new Tsp_XYPlot(window_);
+    Tsp_XYPlot* plot = plot_->Plot0;
     window_->LockActionsWhileMeasuring();
     window_->LockZoomWhileMeasuring({plot});
     plot->setObjectName(QStringLiteral("Plot0"));
