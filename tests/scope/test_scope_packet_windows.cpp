@@ -181,7 +181,7 @@ TEST(L147, LevelAnswersChooseTheView) {
         b.relay.Replies = {{"MIN_VALUE=?", Padded("20")}, {"MAX_VALUE=?", Padded("110")}};
         bool handled = false;
         b.window->OnSetLevel("LEVEL=?", c.reply, handled);
-        EXPECT_EQ(b.window->sbLevel->isChecked(), c.down);
+        EXPECT_EQ(b.window->Screen.sbLevel->isChecked(), c.down);
         EXPECT_EQ(!b.answers.Calls().empty(), c.warned);
         EXPECT_EQ(handled, !c.warned);
         if (c.warned) {
@@ -199,7 +199,7 @@ TEST(L147, LevelViewPlotsEveryValueOverSeconds) {
     Bench<TfmL147V2> b(QStringLiteral("L147"));
     b.relay.Replies = {
         {"FREQ=?", Padded("100000")}, {"MIN_VALUE=?", Padded("20")}, {"MAX_VALUE=?", Padded("110")}};
-    b.window->sbLevel->setChecked(true);
+    b.window->Screen.sbLevel->setChecked(true);
     b.window->sbLevelClick();
     EXPECT_TRUE(b.SentSince(0).contains(QStringLiteral("LEVEL=1")));
     EXPECT_EQ(b.window->Plot0->BottomAxis()->Caption(), QStringLiteral("t, c"));
@@ -383,8 +383,8 @@ TEST(V949, AmplitudeIntoTheTable) {
     b.window->WriteAmplitudeToTable(QStringLiteral("_AMP"), 1, 3);
     ASSERT_EQ(b.answers.Calls().size(), 1u);  // the markers are not set
     EXPECT_EQ(site.Table()->RecordCount(), 0);
-    b.window->hLineMarker0->SetVisible(true);
-    b.window->hStaticMarker0->SetVisible(true);
+    b.window->Screen.hLineMarker0->SetVisible(true);
+    b.window->Screen.hStaticMarker0->SetVisible(true);
     b.window->WriteAmplitudeToTable(QStringLiteral("_AMP"), 1, 3);
     b.window->WriteAmplitudeToTable(QStringLiteral("_AMP"), 1, 4);
     ASSERT_EQ(site.Table()->RecordCount(), 2);

@@ -231,7 +231,7 @@ TEST(L199, LevelAnswers) {
         Bench<TfmL199> b(QStringLiteral("L199"));
         bool handled = false;
         b.window->OnSetLevel("LEVEL=1", c.reply, handled);
-        EXPECT_EQ(b.window->sbLevel->isChecked(), c.down) << c.reply.toStdString();
+        EXPECT_EQ(b.window->Screen.sbLevel->isChecked(), c.down) << c.reply.toStdString();
         EXPECT_EQ(!b.answers.Calls().empty(), c.warned) << c.reply.toStdString();
         if (c.warned) {
             EXPECT_EQ(b.answers.Calls().front().text, QStringLiteral("Unknown LEVEL response."));
@@ -244,7 +244,7 @@ TEST(L199, LevelAnswers) {
 TEST(L199, LevelViewAveragesEachChannel) {
     Bench<TfmL199> b(QStringLiteral("L199"));
     b.relay.Replies = {{"FREQ=?", Padded("1000")}};
-    b.window->sbLevel->setChecked(true);
+    b.window->Screen.sbLevel->setChecked(true);
     b.window->sbLevelClick();
     EXPECT_EQ(b.window->Plot0->BottomAxis()->Caption(), QStringLiteral("t, c"));
     EXPECT_TRUE(b.SentSince(0).contains(QStringLiteral("LEVEL=1")));
@@ -331,12 +331,12 @@ TEST(ScopeScreens, KeepTheirFixedDivisions) {
         // screen has its divisions again
         Bench<TfmL199> b(QStringLiteral("L199"));
         b.relay.Replies = {{"FREQ=?", Padded("1000")}};
-        b.window->sbLevel->setChecked(true);
+        b.window->Screen.sbLevel->setChecked(true);
         b.window->sbLevelClick();
         Tsp_Axis* left = b.window->Plot0->LeftAxis();
         EXPECT_FALSE(left->NoTicksLabel());
         EXPECT_EQ(left->Ticks().Values, (QList<double>{20, 30, 40, 50, 60, 70, 80, 90, 100, 110}));
-        b.window->sbLevel->setChecked(false);
+        b.window->Screen.sbLevel->setChecked(false);
         b.window->sbLevelClick();
         EXPECT_TRUE(left->NoTicksLabel());
         ExpectTenDivisions(b.window->Plot0, "L199");
@@ -372,11 +372,11 @@ TEST(L199, OscilloscopeCaptionsFromTheStart) {
     expectScope("after Init");
     EXPECT_TRUE(b.answers.Calls().empty());
 
-    b.window->sbLevel->setChecked(true);
+    b.window->Screen.sbLevel->setChecked(true);
     b.window->sbLevelClick();
     EXPECT_EQ(plot->BottomAxis()->Caption(), QStringLiteral("t, c"));
     EXPECT_EQ(plot->LeftAxis()->Caption(), QStringLiteral("д Б"));
-    b.window->sbLevel->setChecked(false);
+    b.window->Screen.sbLevel->setChecked(false);
     b.window->sbLevelClick();
     expectScope("toggled down and up");
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,7 +35,7 @@ int WholeOr(const QString& text, int def) {
 
 }  // namespace
 
-TfmL147V2::TfmL147V2(QWidget* owner) : TfmSweepWindow(owner) {
+TfmL147V2::TfmL147V2(QWidget* owner) : TfmDatMeasureMDI(owner) {
     setObjectName(QStringLiteral("fmL147V2"));
     FMinY = -0.5;
     FMaxY = 0.5;
@@ -47,7 +48,7 @@ TfmL147V2::TfmL147V2(QWidget* owner) : TfmSweepWindow(owner) {
     AddRequestHandler(QStringLiteral("START_LEVEL=?"), &W::OnGetStartLevel);
     AddRequestHandler(QStringLiteral("START_CHANNEL=?"), &W::OnGetStartChannel);
     AddCommandHandler(QStringLiteral("LEVEL"), &W::OnSetLevel);
-    LockWhileMeasuring({sbLevel});
+    LockWhileMeasuring({Screen.sbLevel});
 }
 
 TfmL147V2::~TfmL147V2() {
@@ -55,11 +56,11 @@ TfmL147V2::~TfmL147V2() {
 }
 
 void TfmL147V2::CreateComponents() {
-    CreatePlot(plRoundLabels);
+    Screen.CreatePlot(tSweepScreen::plRoundLabels);
     Plot0->LeftAxis()->SetCaption(QStringLiteral("Значение"));
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, мс"));
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    ZeroLine0 = CreateMarker("ZeroLine0", Qt::gray, true, true);
+    ZeroLine0 = Screen.CreateMarker("ZeroLine0", Qt::gray, true, true);
     ZeroLine0->SetPosition(0);
     ZeroLine0->SetVisible(true);
     Line0 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
@@ -67,13 +68,13 @@ void TfmL147V2::CreateComponents() {
     TPointAttr points = Line0->PointAttr();
     points.Visible = true;
     Line0->SetPointAttr(points);
-    CreateSweepMarkers();
+    Screen.CreateSweepMarkers();
 
-    CreateReadout();
-    CreateLevelToggle();
-    connect(sbLevel, &QToolButton::clicked, this, [this] { sbLevelClick(); });
-    CreateMarkerToggle();
-    CreateAddButton();
+    Screen.CreateReadout();
+    Screen.CreateLevelToggle();
+    connect(Screen.sbLevel, &QToolButton::clicked, this, [this] { sbLevelClick(); });
+    Screen.CreateMarkerToggle();
+    Screen.CreateAddButton([this] { bb0Click(bb0); });
 
     acToolsProperties = AddToolAction("acToolsProperties", QStringLiteral("&Настройки..."),
                                       QStringLiteral("Настроить параметры датчика"), "tbToolsProperties",
@@ -81,21 +82,21 @@ void TfmL147V2::CreateComponents() {
     // A period chosen in the common dialog also moves the packet's time axis.
     alTools->SetExecute(acToolsFreq, [this](QAction*) {
         acToolsFreqExecute();
-        if (!LevelView()) UpdateTimeAxis();
+        if (!Screen.LevelView()) UpdateTimeAxis();
     });
-    HideLimitBars();
+    Screen.HideLimitBars();
 }
 
 void TfmL147V2::ReleaseResources() {
     delete FParams.data();
     FParams = nullptr;
-    TfmSweepWindow::ReleaseResources();
+    TfmDatMeasureMDI::ReleaseResources();
 }
 
 // ---- replies ----
 
 void TfmL147V2::OnGetDirection(const QString&, const QString& reply, bool& handled) {
-    FParams->cbDirection->setCurrentIndex(DirectionIndex(reply));
+    FParams->cbDirection->setCurrentIndex(tSweepScreen::DirectionIndex(reply));
     handled = true;
 }
 
@@ -105,7 +106,7 @@ void TfmL147V2::OnGetPacketSize(const QString& request, const QString& reply, bo
     if (size < 1) throw ReplyError("TfmL147V2::OnGetPacketSize", request, reply);
     FParams->lbePacketSize->setText(QString::number(size - 1));
     FPacketPoints = size;
-    if (!LevelView()) UpdateTimeAxis();
+    if (!Screen.LevelView()) UpdateTimeAxis();
     handled = true;
 }
 
@@ -127,26 +128,30 @@ void TfmL147V2::OnGetStartChannel(const QString&, const QString& reply, bool&) {
 
 void TfmL147V2::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
     FMinY = StrToFloatAnySep(TrimReply(reply));
-    if (LevelView()) SetYLimits(FMinY, FMaxY);
+    if (Screen.LevelView()) SetYLimits(FMinY, FMaxY);
     handled = true;
 }
 
 void TfmL147V2::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
     FMaxY = StrToFloatAnySep(TrimReply(reply));
-    if (LevelView()) SetYLimits(FMinY, FMaxY);
+    if (Screen.LevelView()) SetYLimits(FMinY, FMaxY);
     handled = true;
 }
 
 void TfmL147V2::OnSetLevel(const QString&, const QString& reply, bool& handled) {
-    if (TakeLevelReply(reply, handled)) ApplyView();
+    if (Screen.TakeLevelReply(reply, handled)) ApplyView();
 }
 
 void TfmL147V2::SetXLimits(double min, double max) {
-    if (LevelView()) TfmSweepWindow::SetXLimits(min, max);
+    if (!Screen.LevelView()) return;
+    TfmDatMeasureMDI::SetXLimits(min, max);
+    Screen.ShowXLimits();
 }
 
 void TfmL147V2::SetYLimits(double min, double max) {
-    if (LevelView()) TfmSweepWindow::SetYLimits(min, max);
+    if (!Screen.LevelView()) return;
+    TfmDatMeasureMDI::SetYLimits(min, max);
+    Screen.ShowYLimits();
 }
 
 // ---- views and commands ----
@@ -160,7 +165,7 @@ void TfmL147V2::UpdateTimeAxis() {
 
 void TfmL147V2::ApplyView() {
     QPointer<TfmL147V2> self(this);
-    const bool level = LevelView();
+    const bool level = Screen.LevelView();
     if (level) {
         Plot0->BottomAxis()->SetCaption(QStringLiteral("t, c"));
         Plot0->LeftAxis()->SetCaption(QStringLiteral("д Б"));
@@ -183,7 +188,7 @@ void TfmL147V2::ApplyView() {
 
 void TfmL147V2::Init() {
     if (!SendInOrder({{"PACKET_SIZE=?", CMD_REPLY_TEXT}})) return;
-    TfmSweepWindow::Init();
+    TfmDatMeasureMDI::Init();
     SendInOrder({{"PACKET_SIZE=?", CMD_REPLY_TEXT},
                  {"HISTORY_SIZE=?", CMD_REPLY_TEXT},
                  {"START_LEVEL=?", CMD_REPLY_TEXT},
@@ -194,12 +199,12 @@ void TfmL147V2::Init() {
 
 void TfmL147V2::sbLevelClick() {
     QPointer<TfmL147V2> self(this);
-    if (!SendLevelView()) return;
+    if (!Screen.SendLevelView()) return;
     ApplyView();
     if (!self) return;
     Line0->Clear();
     FSamples.clear();
-    ClearReadouts();
+    Screen.ClearReadouts();
 }
 
 int TfmL147V2::StartLevelCode(double level, bool& clamped, double& shown) {
@@ -255,27 +260,34 @@ void TfmL147V2::acToolsPropertiesExecute() {
     send(QStringLiteral("MAX_FREQ=?"), CMD_REPLY_TEXT);
     if (!self) return;
     TakePacketText(p.lbePacketSize->text());
-    if (!LevelView()) UpdateTimeAxis();
+    if (!Screen.LevelView()) UpdateTimeAxis();
 }
 
 // ---- measuring ----
 
 void TfmL147V2::OnMeasureStart() {
-    TfmSweepWindow::OnMeasureStart();
+    TfmDatMeasureMDI::OnMeasureStart();
+    Screen.Start();
     FSamples.clear();
     GetYAxis(Line0)->SetMinMax(FMinY, FMaxY);
     GetXAxis(Line0)->SetMinMax(FMinX, FMaxX);
 }
 
 void TfmL147V2::OnMeasureStop() {
-    MarkTrigger(0);
+    Screen.MarkTrigger(0);
     FSamples.clear();
-    TfmSweepWindow::OnMeasureStop();
+    Screen.ShowAddButton();
+    TfmDatMeasureMDI::OnMeasureStop();
+}
+
+void TfmL147V2::resizeEvent(QResizeEvent* event) {
+    TfmDatMeasureMDI::resizeEvent(event);
+    Screen.PlaceAddButton();
 }
 
 void TfmL147V2::AddValues(std::vector<double>* values, unsigned char channel, int) {
     if (channel != 0 || !values) return;
-    if (LevelView()) {
+    if (Screen.LevelView()) {
         const double step = FFreq * 0.001 * 0.001;
         for (double v : *values) Line0->AddXY(Line0->Count() * step, v);
         if (Line0->Count() > 0) AdjustXAxis(Line0, Line0->X(Line0->Count() - 1));
@@ -311,7 +323,7 @@ void TfmL147V2::AddValues(std::vector<double>* values, unsigned char channel, in
 
 void TfmL147V2::bb0Click(QObject* sender) {
     AddPointToTable(sender, LineMarker0, StaticMarker0, Line0, true, nullptr, nullptr);
-    AnnounceAddedPoint();
+    Screen.AnnounceAddedPoint();
 }
 
 void TfmL147V2::ExportToList(QStringList* lines) {

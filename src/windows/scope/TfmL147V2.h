@@ -9,11 +9,13 @@
 #include <QString>
 #include <vector>
 
-#include "TfmSweepWindow.h"
+#include "TfmDatMeasureMDI.h"
+#include "tMarkedPlot.h"
+#include "tSweepScreen.h"
 
 class TfmL147_Params;
 
-class TfmL147V2 : public TfmSweepWindow {
+class TfmL147V2 : public TfmDatMeasureMDI, public tMarkedPlot {
     Q_OBJECT
 public:
     explicit TfmL147V2(QWidget* owner);
@@ -21,12 +23,14 @@ public:
 
     void ReleaseResources() override;
     void Init() override;
-    // The packet's codes start over and the level toggle is locked with the rest.
+    // The packet's codes and the screen start over and the level toggle is locked with the rest.
     void OnMeasureStart() override;
+    // Marks the trigger point at the packet's start and shows the add button.
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
-    // In the packet view the axes follow the packet, not the limits.
+    // In the packet view the axes follow the packet, not the limits; in the level view the line's axes
+    // follow the limits.
     void SetXLimits(double min, double max) override;
     void SetYLimits(double min, double max) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
@@ -43,8 +47,9 @@ public:
     // Handlers of the controls and actions.
     void sbLevelClick();
     void acToolsPropertiesExecute();
-    // Without the level markers, and the main window hears of the point.
-    void bb0Click(QObject* sender) override;
+    // The add button: the samples under the markers into the processing table, without the level
+    // markers, and the main window hears of the point.
+    void bb0Click(QObject* sender);
 
     // The start level's code for a normalised level; the level is held to -0.5 .. 0.5 and clamped is
     // set when it had to be.
@@ -58,8 +63,12 @@ public:
     std::vector<double> FSamples;
 
     // Controls.
+    tSweepScreen Screen{this, this};
     Tsp_LineMarker* ZeroLine0 = nullptr;
     QAction* acToolsProperties = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateComponents();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QToolButton>
 #include <cmath>
 
@@ -26,7 +27,7 @@ TfmL149::TfmL149(QWidget* owner) : TfmTwoChannelSweep(owner) {
     FChannelName[0] = QStringLiteral("Канал1");
     FChannelName[1] = QStringLiteral("Канал2");
     CreateComponents();
-    sbMarker->hide();
+    Screen.sbMarker->hide();
     FParams = new TfmL149_Params(this);
     ConfigureSweeps();
 }
@@ -34,16 +35,17 @@ TfmL149::TfmL149(QWidget* owner) : TfmTwoChannelSweep(owner) {
 TfmL149::~TfmL149() = default;
 
 void TfmL149::CreateComponents() {
-    CreatePlot(plRoundLabels | plNoTickLabels | plEqualDivisions);  // the screen's 10 x 10 divisions
+    // The screen's 10 x 10 divisions.
+    CreatePlot(tSweepScreen::plRoundLabels | tSweepScreen::plNoTickLabels | tSweepScreen::plEqualDivisions);
     Plot0->LeftAxis()->SetMinMax(-0.5, 0.5);
     CreateChannelLines();
     ZeroLine0->SetVisible(true);
     ZeroLine1->SetVisible(true);
-    CreateReadout();
-    CreateMarkerToggle();
-    CreateAddButton();
+    Screen.CreateReadout();
+    Screen.CreateMarkerToggle();
+    Screen.CreateAddButton([this] { bb0Click(bb0); });
     CreateSettingsAction();
-    HideLimitBars();
+    Screen.HideLimitBars();
 }
 
 void TfmL149::ReleaseResources() {
@@ -140,7 +142,7 @@ void TfmL149::InitExperiment(const tMySensor& sensor) {
     if (!FParams) return;
     ReadChannelParams(sensor.Params);
     ApplyScopeSettings();
-    sbMarker->hide();
+    Screen.sbMarker->hide();
 }
 
 // ---- measuring ----
@@ -166,7 +168,7 @@ void TfmL149::OnMeasureStart() {
 }
 
 void TfmL149::OnMeasureStop() {
-    sbMarker->show();
+    Screen.sbMarker->show();
     TfmTwoChannelSweep::OnMeasureStop();
 }
 
@@ -187,8 +189,8 @@ void TfmL149::Plot0MouseUp(TMouseButton button, int x, int y) {
 }
 
 void TfmL149::bb0Click(QObject* sender) {
-    TfmTwoChannelSweep::bb0Click(sender);
-    AnnounceAddedPoint();
+    Screen.AddMarkedPoint(sender);
+    Screen.AnnounceAddedPoint();
 }
 
 void TfmL149::ExportToList(QStringList* lines) {

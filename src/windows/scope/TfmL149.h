@@ -42,8 +42,9 @@ public:
     tScopeSetup CurrentSetup() const;
 
     // Handlers of the controls and actions.
-    // The main window also hears of the point added.
-    void bb0Click(QObject* sender) override;
+    // The samples under the markers, with the level markers, into the processing table; the main window
+    // also hears of the point added.
+    void bb0Click(QObject* sender);
 
     // State.
     QPointer<TfmL149_Params> FParams;

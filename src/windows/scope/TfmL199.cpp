@@ -15,9 +15,9 @@
 
 TfmL199::TfmL199(QWidget* owner) : TfmL149(owner) {
     setObjectName(QStringLiteral("fmL199"));
-    CreateLevelToggle();
-    LockWhileMeasuring({sbLevel});
-    connect(sbLevel, &QToolButton::clicked, this, [this] { sbLevelClick(); });
+    Screen.CreateLevelToggle();
+    LockWhileMeasuring({Screen.sbLevel});
+    connect(Screen.sbLevel, &QToolButton::clicked, this, [this] { sbLevelClick(); });
     AddCommandHandler(QStringLiteral("LEVEL"), &TfmL199::OnSetLevel);
     ApplyViewCaptions();
 }
@@ -26,11 +26,11 @@ TfmL199::~TfmL199() = default;
 
 void TfmL199::OnSetLevel(const QString&, const QString& reply, bool& handled) {
     // The button's state only: the view follows a click.
-    TakeLevelReply(reply, handled);
+    Screen.TakeLevelReply(reply, handled);
 }
 
 void TfmL199::SetYLimits(double min, double max) {
-    if (!LevelView()) return;
+    if (!Screen.LevelView()) return;
     FMinY = min;
     FMaxY = max;
     GetYAxis(Line0)->SetMinMax(FMinY, FMaxY);
@@ -44,7 +44,7 @@ void TfmL199::Init() {
 }
 
 void TfmL199::ApplyViewCaptions() {
-    const bool level = LevelView();
+    const bool level = Screen.LevelView();
     Plot0->BottomAxis()->SetCaption(level ? QStringLiteral("t, c") : QStringLiteral("t, мс"));
     Plot0->LeftAxis()->SetCaption(level ? QStringLiteral("д Б") : QStringLiteral("Значение"));
     Plot0->BottomAxis()->SetNoTicksLabel(!level);
@@ -55,7 +55,7 @@ void TfmL199::ApplyViewCaptions() {
 }
 
 void TfmL199::ApplyView() {
-    const bool level = LevelView();
+    const bool level = Screen.LevelView();
     ApplyViewCaptions();
     if (level) {
         FMinX = 0;
@@ -81,11 +81,11 @@ void TfmL199::ApplyView() {
 }
 
 void TfmL199::sbLevelClick() {
-    if (!SendLevelView()) return;
+    if (!Screen.SendLevelView()) return;
     ApplyView();
     Line0->Clear();
     Line1->Clear();
-    ClearReadouts();
+    Screen.ClearReadouts();
 }
 
 void TfmL199::OnMeasureStart() {
@@ -95,7 +95,7 @@ void TfmL199::OnMeasureStart() {
     FMaxX = maxX;
     FMinY = minY;
     FMaxY = maxY;
-    if (LevelView()) {
+    if (Screen.LevelView()) {
         Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
         Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     }
@@ -109,7 +109,7 @@ void TfmL199::OnMeasureStop() {
 }
 
 void TfmL199::AddValues(std::vector<double>* values, unsigned char channel, int zero) {
-    if (!LevelView()) {
+    if (!Screen.LevelView()) {
         TfmL149::AddValues(values, channel, zero);
         return;
     }

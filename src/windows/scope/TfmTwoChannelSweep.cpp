@@ -31,7 +31,7 @@ void SetLineDrawn(Tsp_XYLine* line, bool drawn) {
 
 }  // namespace
 
-TfmTwoChannelSweep::TfmTwoChannelSweep(QWidget* owner) : TfmSweepWindow(owner) {
+TfmTwoChannelSweep::TfmTwoChannelSweep(QWidget* owner) : TfmDatMeasureMDI(owner) {
     using W = TfmTwoChannelSweep;
     AddRequestHandler(QStringLiteral("MIN_VALUE0=?"), &W::OnGetMinValue0);
     AddRequestHandler(QStringLiteral("MAX_VALUE0=?"), &W::OnGetMaxValue0);
@@ -45,11 +45,15 @@ TfmTwoChannelSweep::~TfmTwoChannelSweep() {
 }
 
 void TfmTwoChannelSweep::CreateChannelLines() {
-    ZeroLine0 = CreateMarker("ZeroLine0", Qt::red, true, true);
-    ZeroLine1 = CreateMarker("ZeroLine1", QColor(0, 0, 128), true, true);
+    ZeroLine0 = Screen.CreateMarker("ZeroLine0", Qt::red, true, true);
+    ZeroLine1 = Screen.CreateMarker("ZeroLine1", QColor(0, 0, 128), true, true);
     Line0 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
     Line1 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line1"), QColor(0, 0, 128));
-    CreateSweepMarkers();
+    Screen.CreateSweepMarkers();
+}
+
+void TfmTwoChannelSweep::CreatePlot(int look) {
+    Screen.CreatePlot(look, [this](TMouseButton button, int x, int y) { Plot0MouseUp(button, x, y); });
 }
 
 void TfmTwoChannelSweep::CreateSettingsAction() {
@@ -93,8 +97,13 @@ void TfmTwoChannelSweep::OnGetMaxValue1(const QString&, const QString&, bool& ha
 }
 
 void TfmTwoChannelSweep::OnGetFreq(const QString& request, const QString& reply, bool& handled) {
-    TfmSweepWindow::OnGetFreq(request, reply, handled);
+    TfmDatMeasureMDI::OnGetFreq(request, reply, handled);
     UpdateTimeAxis();
+}
+
+void TfmTwoChannelSweep::SetXLimits(double min, double max) {
+    TfmDatMeasureMDI::SetXLimits(min, max);
+    Screen.ShowXLimits();
 }
 
 void TfmTwoChannelSweep::SetYLimits(double, double) {}
@@ -209,7 +218,8 @@ void TfmTwoChannelSweep::ResetScreenLimits() {
 }
 
 void TfmTwoChannelSweep::OnMeasureStart() {
-    TfmSweepWindow::OnMeasureStart();
+    TfmDatMeasureMDI::OnMeasureStart();
+    Screen.Start();
     Line1->Clear();
     FSweeps.Clear();
     UpdateTimeAxis();
@@ -217,10 +227,25 @@ void TfmTwoChannelSweep::OnMeasureStart() {
 }
 
 void TfmTwoChannelSweep::OnMeasureStop() {
-    MarkTrigger(FHistorySize);
+    Screen.MarkTrigger(FHistorySize);
     StaticMarker0->SetVisible(true);
     FSweeps.Clear();
-    TfmSweepWindow::OnMeasureStop();
+    ShowAddButtons();
+    FormResize();
+    TfmDatMeasureMDI::OnMeasureStop();
+}
+
+void TfmTwoChannelSweep::ShowAddButtons() {
+    bb0->show();
+}
+
+void TfmTwoChannelSweep::FormResize() {
+    Screen.PlaceAddButton();
+}
+
+void TfmTwoChannelSweep::resizeEvent(QResizeEvent* event) {
+    TfmDatMeasureMDI::resizeEvent(event);
+    FormResize();
 }
 
 void TfmTwoChannelSweep::AppendBlock(int channel, const std::vector<double>& values, const char* who) {
@@ -274,19 +299,19 @@ double TfmTwoChannelSweep::LevelValue(double y) const {
 void TfmTwoChannelSweep::Plot0MouseUp(TMouseButton button, int x, int y) {
     const double xv = GetXAxis(Line0)->ValueFromPixel(x);
     const double yv = GetYAxis(Line0)->ValueFromPixel(y);
-    if (sbMarker->isChecked()) {
+    if (Screen.sbMarker->isChecked()) {
         const QString status = FLevelStatusName + QStringLiteral(" = ");
         if (button != mbLeft && button != mbRight) {
             lbData->show();
             stbData->showMessage(status + FormatFloat(FFormatY, yv));
             return;
         }
-        Tsp_LineMarker* clicked = button == mbLeft ? hLineMarker0 : hStaticMarker0;
-        Tsp_LineMarker* other = button == mbLeft ? hStaticMarker0 : hLineMarker0;
+        Tsp_LineMarker* clicked = button == mbLeft ? Screen.hLineMarker0 : Screen.hStaticMarker0;
+        Tsp_LineMarker* other = button == mbLeft ? Screen.hStaticMarker0 : Screen.hLineMarker0;
         clicked->SetPosition(yv);
         clicked->SetVisible(true);
-        const double moving = LevelValue(hLineMarker0->Position());
-        const double reference = LevelValue(hStaticMarker0->Position());
+        const double moving = LevelValue(Screen.hLineMarker0->Position());
+        const double reference = LevelValue(Screen.hStaticMarker0->Position());
         const double own = button == mbLeft ? moving : reference;
         lbData->setText(other->Visible()
                             ? QStringLiteral(" d") + FLevelName + QStringLiteral(" = ") +

@@ -6,16 +6,20 @@
 // the screen, and what a point reads as, each window says itself. Here: the lines and zero lines, the
 // sweeps' buffers, the time axis of a packet, the queries and defaults of the start-up, the channels'
 // part of the settings dialog, the trigger point marked when a run ends, the markers' readouts of both
-// channels and the export rows.
+// channels and the export rows. The oscilloscope screen itself (plot, markers, toggles, add button) is
+// the window's tSweepScreen.
 #include <QString>
 
-#include "TfmSweepWindow.h"
+#include "PlotTypes.h"
+#include "TfmDatMeasureMDI.h"
+#include "tMarkedPlot.h"
 #include "tSweepBuffers.h"
+#include "tSweepScreen.h"
 
 class QDialog;
 class TfmTwoChannelParams;
 
-class TfmTwoChannelSweep : public TfmSweepWindow {
+class TfmTwoChannelSweep : public TfmDatMeasureMDI, public tMarkedPlot {
     Q_OBJECT
 public:
     explicit TfmTwoChannelSweep(QWidget* owner);
@@ -27,14 +31,19 @@ public:
     virtual void OnGetMinValue1(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetMaxValue1(const QString& request, const QString& reply, bool& handled);
 
+    // Locks the window for the run and starts the screen over.
     void OnMeasureStart() override;
-    // Marks the trigger point (the history's end) with the reference marker.
+    // Marks the trigger point (the history's end) with the reference marker, shows the add buttons and
+    // unlocks the window.
     void OnMeasureStop() override;
     void OnGetFreq(const QString& request, const QString& reply, bool& handled) override;
-    // The screen stays where it is whatever is asked.
+    // The time axis follows the limits; the screen's height stays where it is whatever is asked.
+    void SetXLimits(double min, double max) override;
     void SetYLimits(double min, double max) override;
     // Readouts of both channels at the nearest sample, or of the level markers.
-    void Plot0MouseUp(TMouseButton button, int x, int y) override;
+    virtual void Plot0MouseUp(TMouseButton button, int x, int y);
+    // Places the add buttons at the plot's top right corner.
+    virtual void FormResize();
 
     void UpdateTimeAxis();
     Tsp_XYLine* ChannelLine(int channel) const;
@@ -53,12 +62,18 @@ public:
     int FHistorySize = 0;
 
     // Controls.
+    tSweepScreen Screen{this, this};
     Tsp_XYLine* Line1 = nullptr;
     Tsp_LineMarker* ZeroLine0 = nullptr;
     Tsp_LineMarker* ZeroLine1 = nullptr;
     QAction* acToolsDumbProperties = nullptr;
 
 protected:
+    // Plot0 in the window's free space (tSweepScreen::CreatePlot); a click goes to Plot0MouseUp.
+    void CreatePlot(int look);
+    // The buttons that add to the processing table, shown once a run has ended.
+    virtual void ShowAddButtons();
+    void resizeEvent(QResizeEvent* event) override;
     // The settings dialog; it lives as long as the window.
     virtual TfmTwoChannelParams* Settings() const = 0;
     // Shows the settings dialog (QDialog::Accepted or Rejected).

@@ -47,7 +47,7 @@ TfmV949::TfmV949(QWidget* owner) : TfmTwoChannelSweep(owner) {
     FLevelStatusName = FLevelName;
     FChannelName[0] = QStringLiteral("U1, B");
     FChannelName[1] = QStringLiteral("U2, B");
-    FMarkerPenWidth = 2;
+    Screen.MarkerPenWidth = 2;
     CreateComponents();
     FScopeSettings = new TfmY749_Params(this);
     FParams = new TfmV949_Params(this);
@@ -65,8 +65,8 @@ TfmV949::TfmV949(QWidget* owner) : TfmTwoChannelSweep(owner) {
     ShowReadouts(false);
     lbeCh0->clear();
     lbeCh1->clear();
-    sbMarker->hide();
-    sbMarker->show();
+    Screen.sbMarker->hide();
+    Screen.sbMarker->show();
     ConfigureSweeps();
     LockWhileMeasuring({cbView});
 }
@@ -74,18 +74,18 @@ TfmV949::TfmV949(QWidget* owner) : TfmTwoChannelSweep(owner) {
 TfmV949::~TfmV949() = default;
 
 void TfmV949::CreateComponents() {
-    CreatePlot(plNoTickLabels | plEqualDivisions);  // the screen's 10 x 10 cells
+    CreatePlot(tSweepScreen::plNoTickLabels | tSweepScreen::plEqualDivisions);  // the screen's 10 x 10 cells
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, мс"));
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     CreateIndicator();
     CreateChannelLines();
-    CreateReadout();
-    CreateMarkerToggle();
+    Screen.CreateReadout();
+    Screen.CreateMarkerToggle();
     cbView = new QComboBox(cbMDI);
     cbView->setObjectName(QStringLiteral("cbView"));
     cbView->addItems({QStringLiteral("Осциллограмма"), QStringLiteral("Цифровой индикатор")});
     cbView->setCurrentIndex(0);
-    AddToControlRow(cbView);
+    Screen.AddToControlRow(cbView);
     connect(cbView, &QComboBox::activated, this, [this] { cbViewChange(); });
 
     // Hidden choices that only travel with the experiment scenario.
@@ -100,9 +100,9 @@ void TfmV949::CreateComponents() {
         r->hide();
     }
 
-    CreateAddButton();
-    bb1 = CreateGlyphButton("bb1", QStringLiteral("1"), QStringLiteral("Канал №1"));
-    bb2 = CreateGlyphButton("bb2", QStringLiteral("2"), QStringLiteral("Канал №2"));
+    Screen.CreateAddButton();
+    bb1 = Screen.CreateGlyphButton("bb1", QStringLiteral("1"), QStringLiteral("Канал №1"));
+    bb2 = Screen.CreateGlyphButton("bb2", QStringLiteral("2"), QStringLiteral("Канал №2"));
     connect(bb1, &QPushButton::clicked, this, [this] { bb1Click(bb1); });
     connect(bb2, &QPushButton::clicked, this, [this] { bb2Click(bb2); });
 
@@ -111,7 +111,7 @@ void TfmV949::CreateComponents() {
                                  QStringLiteral("Настройка параметров осциллографа"), nullptr,
                                  [this] { acPropertiesExecute(); });
     acProperties->setVisible(false);
-    HideLimitBars();
+    Screen.HideLimitBars();
 }
 
 void TfmV949::CreateIndicator() {
@@ -231,7 +231,7 @@ void TfmV949::OnGetChannel1(const QString&, const QString& reply, bool& handled)
 }
 
 void TfmV949::OnGetDirection(const QString&, const QString& reply, bool& handled) {
-    FScopeSettings->cbDirection->setCurrentIndex(DirectionIndex(reply));
+    FScopeSettings->cbDirection->setCurrentIndex(tSweepScreen::DirectionIndex(reply));
     handled = true;
 }
 
@@ -409,8 +409,8 @@ void TfmV949::InitExperiment(const tMySensor& sensor) {
     chTime->setChecked(ParamInt(params, "CheckedTime", 1) != 0);
     chChannel1->setChecked(ParamInt(params, "Checked1", 1) != 0);
     chChannel0->setChecked(ParamInt(params, "Checked0", 1) != 0);
-    sbMarker->hide();
-    sbMarker->show();
+    Screen.sbMarker->hide();
+    Screen.sbMarker->show();
 }
 
 void TfmV949::WriteDescriptor(TIniFile* ini, QString section) {

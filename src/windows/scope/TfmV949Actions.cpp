@@ -135,22 +135,22 @@ void TfmV949::AddChannelToTable(QObject* sender, int channel) {
     };
     auto lineMarker = copy(LineMarker0, LineMarker0->Position());
     auto staticMarker = copy(StaticMarker0, StaticMarker0->Position());
-    auto hLine = copy(hLineMarker0, PlotToVolts(channel, hLineMarker0->Position()));
-    auto hStatic = copy(hStaticMarker0, PlotToVolts(channel, hStaticMarker0->Position()));
+    auto hLine = copy(Screen.hLineMarker0, PlotToVolts(channel, Screen.hLineMarker0->Position()));
+    auto hStatic = copy(Screen.hStaticMarker0, PlotToVolts(channel, Screen.hStaticMarker0->Position()));
     auto series = std::make_unique<Tsp_XYLine>(nullptr);
     series->SetCapacity(line->Count());
     for (int i = 0; i < line->Count(); ++i) series->AddXY(line->X(i), PlotToVolts(channel, line->Y(i)));
     series->SetTag(1);
     AddPointToTable(sender, lineMarker.get(), staticMarker.get(), series.get(), true,
-                    hLineMarker0->Visible() ? hLine.get() : nullptr,
-                    hStaticMarker0->Visible() ? hStatic.get() : nullptr);
+                    Screen.hLineMarker0->Visible() ? hLine.get() : nullptr,
+                    Screen.hStaticMarker0->Visible() ? hStatic.get() : nullptr);
 }
 
 void TfmV949::WriteAmplitudeToTable(const QString& field, double first, double second) {
     if (tMainWindowSite* main = tMainWindowSite::Instance()) main->ShowDataProcessing();
     TJvMemoryData* table = ProcessTable();
     if (!table) return;
-    if (!hStaticMarker0->Visible() || !hLineMarker0->Visible()) {
+    if (!Screen.hStaticMarker0->Visible() || !Screen.hLineMarker0->Visible()) {
         MessageBox(QStringLiteral("Установите горизонатльные маркеры соответствующие амплитуде сигнала."),
                    QStringLiteral("Внимание"), MB_ICONWARNING | MB_LAB_STYLE);
         return;

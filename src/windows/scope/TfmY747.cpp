@@ -23,7 +23,7 @@
 #include "tPlotStyle.h"
 #include "tTypedCommandText.h"
 
-TfmY747::TfmY747(QWidget* owner) : TfmSweepWindow(owner) {
+TfmY747::TfmY747(QWidget* owner) : TfmDatMeasureMDI(owner) {
     setObjectName(QStringLiteral("fmY747"));
     setWindowTitle(QStringLiteral("Датчик напряжения"));
     CreateComponents();
@@ -59,24 +59,25 @@ const QStringList& TfmY747::CorrectorKeys() {
 }
 
 void TfmY747::CreateComponents() {
-    CreatePlot(plRoundLabels | plEqualDivisions);  // 10 divisions of the time base and of the sensitivity
+    // 10 divisions of the time base and of the sensitivity.
+    Screen.CreatePlot(tSweepScreen::plRoundLabels | tSweepScreen::plEqualDivisions);
     Plot0->LeftAxis()->SetCaption(QStringLiteral("U, B"));
     Plot0->BottomAxis()->SetCaption(QStringLiteral("t, мс"));
-    ZeroLine = CreateMarker("ZeroLine", Qt::gray, true, true);
+    ZeroLine = Screen.CreateMarker("ZeroLine", Qt::gray, true, true);
     ZeroLine->SetPosition(0);
     ZeroLine->SetVisible(true);
     Line0 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line0"), Qt::red);
-    CreateSweepMarkers();
+    Screen.CreateSweepMarkers();
 
-    CreateReadout();
-    CreateMarkerToggle();
+    Screen.CreateReadout();
+    Screen.CreateMarkerToggle();
     // It only shows the sensor's ranges and the current one.
     cbScope = new QComboBox(cbMDI);
     cbScope->setObjectName(QStringLiteral("cbScope"));
     cbScope->setEnabled(false);
-    AddToControlRow(cbScope);
+    Screen.AddToControlRow(cbScope);
     connect(cbScope, &QComboBox::activated, this, [this] { cbScopeChange(); });
-    CreateAddButton();
+    Screen.CreateAddButton();
 
     acSetParams = AddToolAction("acSetParams", QStringLiteral("&Параметры"),
                                 QStringLiteral("Установить параметры датчика"), "tbSetParams",
@@ -107,7 +108,7 @@ void TfmY747::ReleaseResources() {
     FCorrectorDialog = nullptr;
     delete FParams.data();
     FParams = nullptr;
-    TfmSweepWindow::ReleaseResources();
+    TfmDatMeasureMDI::ReleaseResources();
 }
 
 // ---- replies ----
@@ -155,7 +156,7 @@ void TfmY747::OnGetThreshold(const QString&, const QString& reply, bool& handled
 
 void TfmY747::OnGetDirection(const QString& request, const QString& reply, bool& handled) {
     if (reply.isEmpty()) throw ReplyError("TfmY747::OnGetDirection", request, reply);
-    FParams->cbDirection->setCurrentIndex(DirectionIndex(reply));
+    FParams->cbDirection->setCurrentIndex(tSweepScreen::DirectionIndex(reply));
     handled = true;
 }
 
@@ -191,7 +192,7 @@ void TfmY747::OnGetScope(const QString&, const QString& reply, bool& handled) {
 }
 
 void TfmY747::OnGetFreq(const QString& request, const QString& reply, bool& handled) {
-    TfmSweepWindow::OnGetFreq(request, reply, handled);
+    TfmDatMeasureMDI::OnGetFreq(request, reply, handled);
     // Only a whole text reply names the time base.
     if (reply.size() != 39) return;
     const int period = StrToIntDef(reply.trimmed(), 0);
@@ -241,7 +242,7 @@ void TfmY747::RequestScopeRanges() {
 
 void TfmY747::Init() {
     QPointer<TfmY747> self(this);
-    TfmSweepWindow::Init();
+    TfmDatMeasureMDI::Init();
     if (!self ||
         !SendInOrder(
             {{"ADC_REF", CMD_REPLY_TEXT}, {"ADC_DROP", CMD_REPLY_TEXT}, {"SAMPLE=100", CMD_REPLY_NONE}}))
@@ -330,16 +331,33 @@ void TfmY747::acSetCorrectorExecute() {
 // ---- measuring ----
 
 void TfmY747::OnMeasureStart() {
-    TfmSweepWindow::OnMeasureStart();
+    TfmDatMeasureMDI::OnMeasureStart();
+    Screen.Start();
     UpdateTimeAxis();
     GetYAxis(Line0)->SetMinMax(FMinY, FMaxY);
     cbScope->setEnabled(false);
 }
 
 void TfmY747::OnMeasureStop() {
-    MarkTrigger(0);
+    Screen.MarkTrigger(0);
     FSamples.clear();
-    TfmSweepWindow::OnMeasureStop();
+    Screen.ShowAddButton();
+    TfmDatMeasureMDI::OnMeasureStop();
+}
+
+void TfmY747::SetXLimits(double min, double max) {
+    TfmDatMeasureMDI::SetXLimits(min, max);
+    Screen.ShowXLimits();
+}
+
+void TfmY747::SetYLimits(double min, double max) {
+    TfmDatMeasureMDI::SetYLimits(min, max);
+    Screen.ShowYLimits();
+}
+
+void TfmY747::resizeEvent(QResizeEvent* event) {
+    TfmDatMeasureMDI::resizeEvent(event);
+    Screen.PlaceAddButton();
 }
 
 void TfmY747::AddValues(std::vector<double>* values, unsigned char channel, int) {

@@ -10,13 +10,15 @@
 #include <QString>
 #include <vector>
 
-#include "TfmSweepWindow.h"
+#include "TfmDatMeasureMDI.h"
+#include "tMarkedPlot.h"
+#include "tSweepScreen.h"
 
 class QComboBox;
 class TfmCorrector;
 class TfmY747_Params;
 
-class TfmY747 : public TfmSweepWindow {
+class TfmY747 : public TfmDatMeasureMDI, public tMarkedPlot {
     Q_OBJECT
 public:
     explicit TfmY747(QWidget* owner);
@@ -36,9 +38,13 @@ public:
     void ReleaseResources() override;
     void OnGetParam(const QString& request, const QString& reply, bool& handled) override;
     void Init() override;
-    // The sweep's values start over and its time axis follows the time base.
+    // The sweep's values and the screen start over and its time axis follows the time base.
     void OnMeasureStart() override;
+    // Marks the trigger point at the sweep's start and shows the add button.
     void OnMeasureStop() override;
+    // The limits also go onto the line's axes.
+    void SetXLimits(double min, double max) override;
+    void SetYLimits(double min, double max) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
@@ -66,10 +72,14 @@ public:
     std::vector<double> FSamples;
 
     // Controls.
+    tSweepScreen Screen{this, this};
     Tsp_LineMarker* ZeroLine = nullptr;
     QComboBox* cbScope = nullptr;
     QAction* acSetParams = nullptr;
     QAction* acSetCorrector = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateComponents();
