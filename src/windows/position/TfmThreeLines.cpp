@@ -14,8 +14,9 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tNearestSample.h"
-#include "tStreamAverager.h"
 #include "tPlotStyle.h"
+#include "tStreamAverager.h"
+#include "tStreamLayout.h"
 
 namespace {
 
@@ -24,8 +25,12 @@ const char* const kLineNames[3] = {"Line0", "Line1", "Line2"};
 }  // namespace
 
 TfmThreeLines::TfmThreeLines(QWidget* owner, const tLines& lines)
-    : TfmStreamWindow(owner, {lines.yCaption, tStreamMarkers::tStyle::ThreeLine, true, true, true}),
+    : TfmDatMeasureMDI(owner),
+      tSingleLine(this,
+                  tStreamLayout{lines.yCaption, tStreamMarkers::tStyle::ThreeLine, true, true, true}.Look()),
       className_(QString::fromLatin1(lines.className)) {
+    SetXLimits(FMinX, FMaxX);
+    SetYLimits(FMinY, FMaxY);
     TLineAttr attr = Line0->LineAttr();
     attr.Color = lines.colours[0];
     Line0->SetLineAttr(attr);
@@ -48,12 +53,28 @@ void TfmThreeLines::OnGetAdcDrop(const QString& request, const QString& reply, b
     handled = true;
 }
 
+void TfmThreeLines::OnGetMinValue(const QString&, const QString& reply, bool& handled) {
+    tStreamLayout::TakeYLimit(*this, FMinY, reply);
+    handled = true;
+}
+
+void TfmThreeLines::OnGetMaxValue(const QString&, const QString& reply, bool& handled) {
+    tStreamLayout::TakeYLimit(*this, FMaxY, reply);
+    handled = true;
+}
+
+QJsonObject TfmThreeLines::State() {
+    QJsonObject o = tStreamLayout::State(*this, *this);
+    DescribeState(o);
+    return o;
+}
+
 bool TfmThreeLines::IsShown(const Tsp_XYLine* line) const {
     return line && line->Active();
 }
 
 void TfmThreeLines::OnMeasureStart() {
-    TfmStreamWindow::OnMeasureStart();
+    TfmDatMeasureMDI::OnMeasureStart();
     for (int i = 0; i < 3; ++i) Lines(i)->Clear();
     HideMarking();
     Plot0->BottomAxis()->SetMinMax(FMinX, FMaxX);
@@ -62,7 +83,7 @@ void TfmThreeLines::OnMeasureStart() {
 
 void TfmThreeLines::OnMeasureStop() {
     StopLine();
-    TfmStreamWindow::OnMeasureStop();
+    TfmDatMeasureMDI::OnMeasureStop();
 }
 
 void TfmThreeLines::AddValues(std::vector<double>* values, unsigned char channel, int) {

@@ -5,10 +5,15 @@
 // the marked samples or of those between the markers with a column per active line, the add button
 // writing the marked sample of every active line into the processing table, and the sensor's ADC
 // reference and full-scale answers, which are kept but convert nothing. A line takes part in all of
-// this only while it is active.
-#include "TfmStreamWindow.h"
+// this only while it is active. The single-quantity body (tSingleLine) is laid out as in the stream
+// windows (tStreamLayout), with both markers and the add button, the sensor's value range on the Y
+// axis, and markers that follow the other windows'.
+#include <QJsonObject>
 
-class TfmThreeLines : public TfmStreamWindow {
+#include "TfmDatMeasureMDI.h"
+#include "tSingleLine.h"
+
+class TfmThreeLines : public TfmDatMeasureMDI, public tSingleLine {
     Q_OBJECT
 public:
     struct tLines {
@@ -22,6 +27,11 @@ public:
 
     virtual void OnGetAdcRef(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetAdcDrop(const QString& request, const QString& reply, bool& handled);
+    void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
+    void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+
+    // What the window shows, for the scripted run's state, as a stream window shows it.
+    Q_INVOKABLE QJsonObject State();
 
     void OnMeasureStart() override;
     void OnMeasureStop() override;
@@ -53,6 +63,8 @@ protected:
     virtual bool RightClickShowsReading() const = 0;
     // What a left click shows in the status bar: the readout lines alone (true), or the whole readout.
     virtual bool StatusShowsLinesOnly() const = 0;
+    // What a descendant adds to State().
+    virtual void DescribeState(QJsonObject&) {}
 
     Tsp_XYLine* Lines(int i) const { return i == 0 ? Line0 : i == 1 ? Line1 : Line2; }
     bool IsShown(const Tsp_XYLine* line) const;

@@ -1,40 +1,14 @@
 #include "TfmStreamWindow.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Tsp_Axis.h"
-#include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
-#include "Tsp_XYPlot.h"
-#include "tStreamReplies.h"
 
-namespace {
-
-tSingleLine::tLook Look(const TfmStreamWindow::tLayout& layout) {
-    tSingleLine::tLook look;
-    look.yCaption = layout.yCaption;
-    look.streamPlot = true;
-    look.pointSymbols = false;
-    look.marking = layout.marking;
-    look.horizontal = false;
-    look.addHint = QStringLiteral("Добавить точку в таблицу");
-    look.style = layout.style;
-    look.marginReset = false;
-    look.tagNewest = false;
-    look.followsMarkers = layout.following;
-    look.addsAndExports = false;
-    return look;
-}
-
-}  // namespace
-
-TfmStreamWindow::TfmStreamWindow(QWidget* owner, const tLayout& layout)
-    : TfmDatMeasureMDI(owner), tSingleLine(this, Look(layout)), ranged_(layout.ranged) {
+TfmStreamWindow::TfmStreamWindow(QWidget* owner, const tStreamLayout& layout)
+    : TfmDatMeasureMDI(owner), tSingleLine(this, layout.Look()), ranged_(layout.ranged) {
     SetXLimits(FMinX, FMaxX);
     SetYLimits(FMinY, FMaxY);
 }
@@ -43,15 +17,13 @@ TfmStreamWindow::~TfmStreamWindow() = default;
 
 void TfmStreamWindow::OnGetMinValue(const QString& request, const QString& reply, bool& handled) {
     if (!ranged_) return TfmDatMeasureMDI::OnGetMinValue(request, reply, handled);
-    FMinY = tStreamReplies::Number(reply);
-    SetYLimits(FMinY, FMaxY);
+    tStreamLayout::TakeYLimit(*this, FMinY, reply);
     handled = true;
 }
 
 void TfmStreamWindow::OnGetMaxValue(const QString& request, const QString& reply, bool& handled) {
     if (!ranged_) return TfmDatMeasureMDI::OnGetMaxValue(request, reply, handled);
-    FMaxY = tStreamReplies::Number(reply);
-    SetYLimits(FMinY, FMaxY);
+    tStreamLayout::TakeYLimit(*this, FMaxY, reply);
     handled = true;
 }
 
@@ -107,21 +79,7 @@ double TfmStreamWindow::NextTimeX(int count, double period) const {
 }
 
 QJsonObject TfmStreamWindow::State() {
-    auto marker = [](const Tsp_LineMarker* m) {
-        return m ? QJsonValue(QJsonObject{{QStringLiteral("visible"), m->Visible()},
-                                          {QStringLiteral("tag"), m->Tag()},
-                                          {QStringLiteral("position"), m->Position()}})
-                 : QJsonValue(QJsonValue::Null);
-    };
-    QJsonObject o{{QStringLiteral("readout"), lbData->isHidden() ? QString() : lbData->text()},
-                  {QStringLiteral("status"), stbData->currentMessage()},
-                  {QStringLiteral("left"), Plot0->LeftAxis()->Caption()},
-                  {QStringLiteral("y"), QJsonArray{Plot0->LeftAxis()->Min(), Plot0->LeftAxis()->Max()}},
-                  {QStringLiteral("x"), QJsonArray{Plot0->BottomAxis()->Min(), Plot0->BottomAxis()->Max()}},
-                  {QStringLiteral("period"), FFreq},
-                  {QStringLiteral("lineMarker"), marker(LineMarker0)},
-                  {QStringLiteral("staticMarker"), marker(StaticMarker0)},
-                  {QStringLiteral("addButton"), bb0 ? !bb0->isHidden() : false}};
+    QJsonObject o = tStreamLayout::State(*this, *this);
     DescribeState(o);
     return o;
 }

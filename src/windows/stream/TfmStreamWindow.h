@@ -1,40 +1,29 @@
 #pragma once
 // The common base of the stream windows of one quantity over time: the single-quantity body
 // (tSingleLine) in the stream look, averaging of channel 0 on the time axis, the limits applied to
-// the plot, and, as the window's layout asks, the sensor's value range for the Y axis and the other
-// windows' markers followed.
+// the plot, and, as the window's layout (tStreamLayout) asks, the sensor's value range for the Y
+// axis and the other windows' markers followed.
 #include <QJsonObject>
 
 #include "TfmDatMeasureMDI.h"
 #include "tSingleLine.h"
 #include "tStreamAverager.h"
+#include "tStreamLayout.h"
 
 class QToolBar;
 class QToolButton;
-class Tsp_LineMarker;
 
 class TfmStreamWindow : public TfmDatMeasureMDI, public tSingleLine {
     Q_OBJECT
 public:
-    struct tLayout {
-        QString yCaption;
-        tStreamMarkers::tStyle style = tStreamMarkers::tStyle::Sample;
-        // The static marker and the add button bb0 (hidden until the first measurement has ended; the
-        // markers are placed only while it shows).
-        bool marking = false;
-        // The sensor's MIN_VALUE and MAX_VALUE answers set the Y limits.
-        bool ranged = false;
-        // The markers follow the other windows' markers.
-        bool following = false;
-    };
-    TfmStreamWindow(QWidget* owner, const tLayout& layout);
+    TfmStreamWindow(QWidget* owner, const tStreamLayout& layout);
     ~TfmStreamWindow() override;
 
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
 
-    // What the window shows, for the scripted run's state: the readout, the status text, the axes'
-    // captions and limits, the markers and the add button.
+    // What the window shows, for the scripted run's state (tStreamLayout::State), and what a
+    // descendant adds.
     Q_INVOKABLE QJsonObject State();
 
 protected:
