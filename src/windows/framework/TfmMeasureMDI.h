@@ -239,6 +239,14 @@ public:
     // the plots stop zooming and panning (in the free directions again at the stop).
     void LockZoomWhileMeasuring(std::initializer_list<Tsp_XYPlot*> plots, TZoomPanDirection free = zpdBoth);
 
+    // A command and the length of its reply (a CMD_REPLY_ value).
+    struct tCommand {
+        const char* Text;
+        int ReplyLength;
+    };
+    // Sends the commands in order while the window lives; false once it is gone.
+    bool SendInOrder(std::initializer_list<tCommand> commands);
+
 protected:
     void FormDestroy() override;
     void showEvent(QShowEvent* event) override;
@@ -250,13 +258,6 @@ protected:
     // number raises the handler's reply error and leaves the field as it was.
     static void StoreNumber(const QString& handler, const QString& request, const QString& reply,
                             double& field);
-    // A command and the length of its reply (a CMD_REPLY_ value).
-    struct tCommand {
-        const char* Text;
-        int ReplyLength;
-    };
-    // Sends the commands in order while the window lives; false once it is gone.
-    bool SendInOrder(std::initializer_list<tCommand> commands);
     // A tool action of the window's tool list with its button on the window's tool bar (the button
     // named buttonName, when given); run is called when the action is executed.
     QAction* AddToolAction(const char* name, const QString& caption, const QString& hint,

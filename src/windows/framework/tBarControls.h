@@ -65,6 +65,16 @@ public:
         return b;
     }
 
+    // A text button at the end of a tool bar; a checkable one stays down until clicked again.
+    static QToolButton* TextButton(QToolBar* bar, const char* name, const QString& caption, bool checkable) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setCheckable(checkable);
+        bar->addWidget(b);
+        return b;
+    }
+
     // A tool bar holding one action's button, the button named after the bar.
     static QToolBar* ActionBar(TfmMeasureMDI* w, const char* name, QAction* action) {
         auto* bar = new QToolBar(w->cbMDI);

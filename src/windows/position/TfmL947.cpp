@@ -39,7 +39,7 @@ TfmL947::TfmL947(QWidget* owner)
     edAVG->hide();
     // A direction button stays down only while the sensor says it is ready.
     Drive = new tDriveBar(
-        this, AddButtonBar(), &TfmL947::AddTextButton,
+        this, AddButtonBar(),
         {QStringLiteral("> 0 <"), QStringLiteral("Назад"), QStringLiteral("Вперед"), kStepBack, kStepForward,
          100},
         [this] { ToolButton1Click(Drive->ToolButton1); }, [this] { return IsReadyToStart(); });

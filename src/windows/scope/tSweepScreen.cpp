@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -157,14 +156,10 @@ bool tSweepScreen::LevelView() const {
 }
 
 bool tSweepScreen::SendLevelView() {
-    // The screen goes with its window, so only the window's guard is read once a command has gone.
-    const QPointer<TfmDatMeasureMDI> window(window_);
-    window->SendCommand(LevelView() ? QStringLiteral("LEVEL=1") : QStringLiteral("LEVEL=0"), CMD_REPLY_NONE);
-    for (const char* query : {"MIN_FREQ=?", "MAX_FREQ=?", "FREQ=?"}) {
-        if (!window) return false;
-        window->SendCommand(QString::fromLatin1(query), CMD_REPLY_TEXT);
-    }
-    return !window.isNull();
+    return window_->SendInOrder({{LevelView() ? "LEVEL=1" : "LEVEL=0", CMD_REPLY_NONE},
+                                 {"MIN_FREQ=?", CMD_REPLY_TEXT},
+                                 {"MAX_FREQ=?", CMD_REPLY_TEXT},
+                                 {"FREQ=?", CMD_REPLY_TEXT}});
 }
 
 bool tSweepScreen::TakeLevelReply(const QString& reply, bool& handled) {

@@ -11,6 +11,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tBarControls.h"
 #include "tDriveBar.h"
 #include "tStreamExport.h"
 #include "tTypedCommandText.h"
@@ -18,11 +19,11 @@
 TfmL747::TfmL747(QWidget* owner)
     : TfmStreamWindow(owner, {QStringLiteral("V, мл"), tStreamMarkers::tStyle::Sample, false}) {
     setObjectName(QStringLiteral("fmL747"));
-    Drive = new tDriveBar(this, AddButtonBar(), &TfmL747::AddTextButton,
+    Drive = new tDriveBar(this, AddButtonBar(),
                           {QStringLiteral("0"), QStringLiteral("v"), QStringLiteral("^"),
                            QStringLiteral("DOWN"), QStringLiteral("UP"), 50},
                           [this] { ToolButton1Click(Drive->ToolButton1); });
-    ToolButton4 = AddTextButton(Drive->ToolBar1, "ToolButton4", QStringLiteral("d"), false);
+    ToolButton4 = tBarControls::TextButton(Drive->ToolBar1, "ToolButton4", QStringLiteral("d"), false);
     connect(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(ToolButton4); });
     tmTest = new TTimer(this, 500, false);
     tmTest->setObjectName(QStringLiteral("tmTest"));

@@ -44,16 +44,6 @@ QToolBar* TfmStreamWindow::AddButtonBar() {
     return bar;
 }
 
-QToolButton* TfmStreamWindow::AddTextButton(QToolBar* bar, const char* name, const QString& caption,
-                                            bool checkable) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setCheckable(checkable);
-    bar->addWidget(b);
-    return b;
-}
-
 void TfmStreamWindow::InsertInBar(QWidget* widget, int place) {
     auto* bar = static_cast<QVBoxLayout*>(cbMDI->layout());
     static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(place, widget);

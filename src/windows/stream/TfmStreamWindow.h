@@ -29,10 +29,9 @@ public:
 protected:
     // A measurement begins: Line0 emptied, the plot at the limits, a fresh average.
     void BeginMeasure();
-    // A tool bar of text buttons at the second place of the control bar's first row, and its buttons.
+    // A tool bar for text buttons (tBarControls::TextButton) at the second place of the control bar's
+    // first row.
     QToolBar* AddButtonBar();
-    static QToolButton* AddTextButton(QToolBar* bar, const char* name, const QString& caption,
-                                      bool checkable);
     // The widget at that place of the control bar's first row.
     void InsertInBar(QWidget* widget, int place);
     // Starts a fresh average of the count in edAVG.

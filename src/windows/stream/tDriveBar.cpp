@@ -5,13 +5,14 @@
 
 #include "TfmMeasureMDI.h"
 #include "Timer.h"
+#include "tBarControls.h"
 
-tDriveBar::tDriveBar(TfmMeasureMDI* window, QToolBar* bar, tAddButton addButton, const tDrive& drive,
-                     std::function<void()> zero, std::function<bool()> mayStep)
+tDriveBar::tDriveBar(TfmMeasureMDI* window, QToolBar* bar, const tDrive& drive, std::function<void()> zero,
+                     std::function<bool()> mayStep)
     : QObject(window), ToolBar1(bar), window_(window), drive_(drive), mayStep_(std::move(mayStep)) {
-    ToolButton1 = addButton(ToolBar1, "ToolButton1", drive.zero, false);
-    ToolButton2 = addButton(ToolBar1, "ToolButton2", drive.back, true);
-    ToolButton3 = addButton(ToolBar1, "ToolButton3", drive.forward, true);
+    ToolButton1 = tBarControls::TextButton(ToolBar1, "ToolButton1", drive.zero, false);
+    ToolButton2 = tBarControls::TextButton(ToolBar1, "ToolButton2", drive.back, true);
+    ToolButton3 = tBarControls::TextButton(ToolBar1, "ToolButton3", drive.forward, true);
     connect(ToolButton1, &QToolButton::clicked, this, std::move(zero));
     connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(ToolButton2); });
     connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(ToolButton3); });

@@ -20,15 +20,10 @@ public:
         QString backStep, forwardStep;
         int stepMs;
     };
-    // How the window puts a text button on its bar: the button's object name, caption and whether it
-    // stays down.
-    using tAddButton = QToolButton* (*)(QToolBar* bar, const char* name, const QString& caption,
-                                        bool checkable);
-
     // Fills the window's bar: the zero button runs zero; a direction button stays down only while
     // mayStep says so (any time without it); the steps go through the window's commands.
-    tDriveBar(TfmMeasureMDI* window, QToolBar* bar, tAddButton addButton, const tDrive& drive,
-              std::function<void()> zero, std::function<bool()> mayStep = {});
+    tDriveBar(TfmMeasureMDI* window, QToolBar* bar, const tDrive& drive, std::function<void()> zero,
+              std::function<bool()> mayStep = {});
 
     // The window's bar, the zero, back and forward buttons, and the step timer.
     QToolBar* ToolBar1 = nullptr;
