@@ -33,6 +33,7 @@
 #include "TfmProcess.h"
 #include "Timer.h"
 #include "Tsp_XYPlot.h"
+#include "tBarControls.h"
 #include "tCameraFrameSource.h"
 
 namespace {
@@ -152,12 +153,7 @@ TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
     tbReport->addAction(Action(QStringLiteral("acCut")));
     tbReport->addSeparator();
     auto check = [this](const char* name, const QString& text) {
-        auto* b = new QToolButton(tbReport);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setCheckable(true);
-        tbReport->addWidget(b);
-        return b;
+        return tBarControls::TextButton(tbReport, name, text, true);
     };
     tbBold = check("tbBold", QStringLiteral("Ж"));
     tbItalic = check("tbItalic", QStringLiteral("К"));

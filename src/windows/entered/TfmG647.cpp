@@ -16,6 +16,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarControls.h"
 #include "tEnteredInput.h"
 
 namespace {
@@ -35,12 +36,7 @@ TfmG647::TfmG647(QWidget* owner) : TfmCalibratedSensor(owner) {
     tlbConfig = new QToolBar(cbMDI);
     tlbConfig->setObjectName(QStringLiteral("tlbConfig"));
     const auto button = [this](const char* name, const QString& caption, bool toggle) {
-        auto* b = new QToolButton(tlbConfig);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setCheckable(toggle);
-        tlbConfig->addWidget(b);
-        return b;
+        return tBarControls::TextButton(tlbConfig, name, caption, toggle);
     };
     sbAdd = button("sbAdd", QStringLiteral("+ Д"), true);
     sbAdd->setToolTip(QStringLiteral("Добавлять полученное значение к предыдущим"));

@@ -1,6 +1,6 @@
 #pragma once
 // Controls a sensor window adds to its control bar: placed on the bar's first row, after the
-// inherited ones, each handler run on the user's own action only.
+// inherited ones, each handler run on the user's own action only; and the text buttons of any tool bar.
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
