@@ -92,10 +92,6 @@ void TfmG547::OnMeasureStart() {
     if (Tsp_Axis* a = GetYAxis(Line1)) a->SetMinMax(FMinY, FMaxY);
 }
 
-void TfmG547::OnMeasureStop() {
-    TfmBinMeasureMDI::OnMeasureStop();
-}
-
 void TfmG547::ExportToList(QStringList* lines) {
     if (!lines) return;
     lines->append(QStringLiteral("t, с\t") + Plot1->LeftAxis()->Caption());

@@ -21,7 +21,6 @@ public:
     // A run starts with both plots emptied, the markers hidden and the count at 0, the upper plot over
     // the first 40 s, the lower one over the window's ranges.
     void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
     void SetXLimits(double min, double max) override;

@@ -169,7 +169,3 @@ void TfmX744::OnMeasureStart() {
     }
     TfmDatCMeasureMDI::OnMeasureStart();
 }
-
-void TfmX744::OnMeasureStop() {
-    TfmDatCMeasureMDI::OnMeasureStop();
-}

@@ -22,7 +22,6 @@ public:
     ~TfmX744() override;
 
     void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
     void SetXLimits(double min, double max) override;

@@ -104,10 +104,6 @@ void TfmL199::OnMeasureStart() {
     levels_.Start(AverageCount());
 }
 
-void TfmL199::OnMeasureStop() {
-    TfmL149::OnMeasureStop();
-}
-
 void TfmL199::AddValues(std::vector<double>* values, unsigned char channel, int zero) {
     if (!Screen.LevelView()) {
         TfmL149::AddValues(values, channel, zero);

@@ -18,7 +18,6 @@ public:
 
     void Init() override;
     void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void SetYLimits(double min, double max) override;
 

@@ -123,10 +123,6 @@ void TfmF749::Init() {
     LogLine(QStringLiteral("TfmF749::Init Stop"));
 }
 
-void TfmF749::InitExperiment(const tMySensor& sensor) {
-    TfmDatCMeasureMDI::InitExperiment(sensor);
-}
-
 void TfmF749::cbChannelChange() {
     QPointer<TfmF749> self(this);
     SelectSubChannel(cbChannel->currentIndex());

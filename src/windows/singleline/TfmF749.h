@@ -31,7 +31,6 @@ public:
     void Init() override;
     void OnMeasureStart() override;
     void OnMeasureStop() override;
-    void InitExperiment(const tMySensor& sensor) override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
     void SetXLimits(double min, double max) override;
