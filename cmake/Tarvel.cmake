@@ -55,10 +55,13 @@ endfunction()
 # What the sanitizers of a sanitized build are told in every test and in the programs a test starts:
 # every report fails the process, leaks are looked for, and the reports that come from inside Qt and
 # the system libraries are suppressed by name (tests/lsan.supp, tests/tsan.supp).
+# The runtime's hook on __tls_get_addr is off: in GCC 12's runtime it takes a thread-local block that
+# happens to start at a certain offset of a page for one with an old glibc header, and the leak check at
+# the exit of a program with several threads then dies in its tracer, now and then, with no leak found.
 set(TARVEL_SANITIZER_ENVIRONMENT "")
 if(TARVEL_SANITIZE)
   set(TARVEL_SANITIZER_ENVIRONMENT
-      "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
+      "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:intercept_tls_get_addr=0"
       "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 elseif(TARVEL_TSAN)
