@@ -26,10 +26,12 @@ function(tarvel_add_test)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
   tarvel_test_cost(${T_NAME})
   if(T_NAME MATCHES "_program$")
-    # A program test keeps the program and its simulated devices busy beside the test, and some of its
-    # scripted steps still fall due at fixed times: it counts as two processors, so on a two-core
-    # machine it runs alone (two at once there missed their times) and on eight at most four run.
+    # A program test keeps the program and its simulated devices busy beside the test: it counts as
+    # two processors, so on a two-core machine it runs alone and on eight at most four run.
     set_tests_properties(${T_NAME} PROPERTIES PROCESSORS 2)
+    # Its steps wait for what the program shows, not for the clock, so a slow machine takes longer
+    # rather than failing; the bound only ends a test that hangs.
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1200)
   endif()
 endfunction()
 

@@ -48,6 +48,11 @@ public:
     // user's run, it spends no time on the log's hub packet dumps.
     bool Log = true;
 
+    // Every wait and press of the script is met: one that timed out fails the test, since the steps
+    // after it ran on a program that had not got there. A test that wants a wait to time out (to show
+    // that something does not happen) clears it.
+    bool WaitsMustBeMet = true;
+
     // Runs the script to its end; ttys are the test's serial ports (colon-separated).
     void Run(const QByteArray& script, const QString& ttys = QString()) {
         ASSERT_NO_FATAL_FAILURE(Write("script.txt", script));
@@ -69,10 +74,19 @@ public:
         if (Log) switches << QStringLiteral("-LOG");
         p.start(Path("tarvel"), switches);
         ASSERT_TRUE(p.waitForStarted());
-        const bool finished = p.waitForFinished(240000);  // a bound, not a measurement
+        // A bound, not a measurement: the steps wait for what they need, each wait two minutes at most.
+        const bool finished = p.waitForFinished(600000);
         if (!finished) p.kill();
         ASSERT_TRUE(finished) << p.readAllStandardError().toStdString();
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        if (Log && WaitsMustBeMet) ExpectEveryWaitMet(Read("tarvel.log"));
+    }
+
+    // The script's waits and presses in a log that timed out, each as its line.
+    static void ExpectEveryWaitMet(const QByteArray& log) {
+        for (const QByteArray& line : log.split('\n'))
+            if (line.contains("Script: ") && line.contains(": timed out after "))
+                ADD_FAILURE() << "a step timed out: " << line.toStdString();
     }
 
     QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
