@@ -79,7 +79,24 @@ int tMeasureThread::GetPacketCount() {
     return static_cast<int>(Packets.size());
 }
 
+bool tMeasureThread::WithinRate(int64_t bytes) {
+    const auto now = std::chrono::steady_clock::now();
+    if (RateStarted) {
+        const double seconds = std::chrono::duration<double>(now - RateChecked).count();
+        RateAllowance = std::min<double>(MAX_BURST_BYTES, RateAllowance + seconds * MAX_BYTES_PER_SECOND);
+    }
+    RateStarted = true;
+    RateChecked = now;
+    RateAllowance -= static_cast<double>(bytes);
+    return RateAllowance >= 0;
+}
+
 void tMeasureThread::Queue(tPacket packet) {
+    if (!WithinRate(packet.Size)) {
+        Overrun(packet, QStringLiteral("Rate too high: the device sends more than %1 bytes a second")
+                            .arg(MAX_BYTES_PER_SECOND));
+        return;
+    }
     bool announce = false;
     int64_t queued = 0;
     size_t count = 0;
@@ -102,13 +119,17 @@ void tMeasureThread::Queue(tPacket packet) {
         return;
     }
     // The device sends faster than its packets are routed: reading on would only grow the backlog.
+    Overrun(packet, QStringLiteral("Queue full: %1 bytes in %2 packets, the device sends faster than they are routed")
+                        .arg(queued)
+                        .arg(count));
+}
+
+void tMeasureThread::Overrun(tPacket packet, const QString& why) {
     // The stop routes what is queued.
     delete[] packet.Data;
     if (overran_.exchange(true)) return;
     terminated_ = true;
-    LogLine(QStringLiteral("Queue full: %1 bytes in %2 packets, the device sends faster than they are routed")
-                .arg(queued)
-                .arg(count));
+    LogLine(why);
     PostLabMessage(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_OVERRUN, DeviceNumber);
 }
 

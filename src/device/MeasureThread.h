@@ -6,8 +6,10 @@
 // is one that finds it still full ANNOUNCE_AGAIN_MS after the last announcement: the main window
 // drains the queues on its timer, and one wake-up per drained queue is enough to start that timer.
 // Start and read failures go with WM_LAB_SEND_ERROR and WM_LAB_RECEIVE_ERROR. A device that sends
-// faster than the main window routes fills the queue up to MAX_QUEUED_BYTES: the packet that would
-// pass it is dropped, the thread stops reading and posts WM_LAB_RECEIVE_ERROR with
+// faster than the main window routes fills the queue up to MAX_QUEUED_BYTES, and one that sends
+// faster than any device link carries (MAX_BYTES_PER_SECOND, beyond a burst of MAX_BURST_BYTES) is no
+// sensor streaming samples, however fast the routing keeps up: either way the packet that passes the
+// bound is dropped, the thread stops reading and posts WM_LAB_RECEIVE_ERROR with
 // RECEIVE_ERROR_OVERRUN, and what is queued stays for the stop to route. tDevice::Stop stops and
 // deletes it.
 #include <QByteArray>
@@ -68,6 +70,13 @@ public:
     // faster than the program routes, or a main window held up that long, fills it.
     static constexpr int64_t MAX_QUEUED_BYTES = 8 << 20;
     static constexpr int64_t PACKET_OVERHEAD = 32;
+    // The most a device sends for long: 2 MB a second, beyond the fastest FTDI converters (12 Mbaud,
+    // about 1.2 MB a second) and far beyond a sensor hub. Above it a device may send MAX_BURST_BYTES
+    // at once, a second's worth (a read that catches up after the thread was held up brings what the
+    // converter buffered meanwhile, a few kilobytes); more is an overrun: a device sending 4 MB a
+    // second is stopped after a second, one sending 64 MB a second after a thirtieth.
+    static constexpr int64_t MAX_BYTES_PER_SECOND = 2 << 20;
+    static constexpr int64_t MAX_BURST_BYTES = MAX_BYTES_PER_SECOND;
 
     // The block size of the direct protocol at a speed, with 5 % headroom over one read period.
     static int DirectBlockSize(int speed, int periodMs);
@@ -77,7 +86,8 @@ public:
     // The thread reported that the device did not take a request or did not answer (a send or
     // receive error): the device's link cannot be trusted until it is connected again.
     bool Failed() const { return failed_.load(std::memory_order_relaxed); }
-    // The queue passed MAX_QUEUED_BYTES and the thread stopped reading.
+    // The queue passed MAX_QUEUED_BYTES, or the device MAX_BYTES_PER_SECOND, and the thread stopped
+    // reading.
     bool Overran() const { return overran_.load(std::memory_order_relaxed); }
 
 protected:
@@ -99,8 +109,14 @@ private:
     void AcceptRequests(bool accept);
     // Writes the waiting requests on the line.
     void WriteRequests(tSerialLink& link);
-    // Queues a packet, or drops it and ends the reading when the queue would pass its bound.
+    // Queues a packet, or drops it and ends the reading when the queue or the device's rate would
+    // pass its bound.
     void Queue(tPacket packet);
+    // Takes a packet's bytes from the device's rate allowance: false once the device has sent more
+    // than MAX_BURST_BYTES above MAX_BYTES_PER_SECOND. Only the reading thread calls it.
+    bool WithinRate(int64_t bytes);
+    // Drops the packet that passed a bound, ends the reading and posts the overrun once.
+    void Overrun(tPacket packet, const QString& why);
     // Queues a finished direct-protocol block, or counts its failure.
     void Deliver(tPacketFramer& framer, tPacket packet);
     bool Terminated() const { return terminated_.load(std::memory_order_relaxed); }
@@ -118,6 +134,10 @@ private:
     std::deque<tPacket> Packets;
     int64_t QueuedBytes = 0;  // the packets' sizes and their overhead, under QueueLock
     std::chrono::steady_clock::time_point Announced;  // the last WM_LAB_PACKET_READY, under QueueLock
+    // The bytes the device may still send at once, as of RateChecked; the reading thread's own.
+    double RateAllowance = MAX_BURST_BYTES;
+    std::chrono::steady_clock::time_point RateChecked;
+    bool RateStarted = false;
     int StopEvent = -1;  // eventfd, signalled by Stop: ends blocking waits at once
     std::mutex BLEBufferLock;
     QByteArray BLEBuffer;

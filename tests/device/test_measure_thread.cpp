@@ -216,13 +216,13 @@ TEST(MeasureFTDI, PacketsLeftInTheQueueAreAnnouncedOncePerTimerPeriod) {
     EXPECT_EQ(poster.Count(WM_LAB_PACKET_READY, 4097), static_cast<int>(poster.Posts().size()));
 }
 
-// A hub that sends 64 MB a second while nobody routes its packets: the queue fills up to its bound
-// with the oldest packets, in order, the thread stops reading and posts the overrun once, naming the
-// device, and the stop returns.
+// A hub that sends 1.3 MB a second, within what a device link carries, while nobody routes its
+// packets: the queue fills up to its bound with the oldest packets, in order, the thread stops reading
+// and posts the overrun once, naming the device, and the stop returns.
 TEST(MeasureFTDI, AQueueAtItsBoundEndsTheReadingWithAnOverrun) {
     StandInFolder folder(
         "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\npacket_size = 65536\n"
-        "packet_ms = 1\n[sensor]\nport = 0\nfreq = 1000\n");
+        "packet_ms = 50\n[sensor]\nport = 0\nfreq = 1000\n");
     RecordingPoster poster;
     tSettings settings;
     InstantSleeper sleeper;
@@ -250,6 +250,47 @@ TEST(MeasureFTDI, AQueueAtItsBoundEndsTheReadingWithAnOverrun) {
         }
     }
     EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA), 0);
+}
+
+// A hub that sends 6.5 MB a second, more than any device link carries, while its packets are routed
+// as they come: the queue never fills, yet the reading ends with one overrun, naming the device, once
+// the hub has sent its burst allowance beyond the rate; everything queued before it is routed in order.
+TEST(MeasureFTDI, ADeviceSendingFasterThanAnyLinkIsStoppedWhileItsPacketsAreRouted) {
+    StandInFolder folder(
+        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\npacket_size = 65536\n"
+        "packet_ms = 10\n[sensor]\nport = 0\nfreq = 1000\n");
+    RecordingPoster poster;
+    tSettings settings;
+    InstantSleeper sleeper;
+    tDevice hub(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
+    QString error;
+    ASSERT_TRUE(hub.Init(error)) << error.toStdString();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(hub.Start(1));
+    std::vector<std::string> packets;
+    int waitedMost = 0;
+    auto route = [&] {
+        waitedMost = std::max(waitedMost, hub.GetPacketCount());
+        for (tPacket p = hub.PopPacket(); p.Data; p = hub.PopPacket()) {
+            packets.emplace_back(reinterpret_cast<char*>(p.Data), p.Size);
+            delete[] p.Data;
+        }
+        return poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_OVERRUN) > 0;
+    };
+    ASSERT_TRUE(WaitUntil(route, 60000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_TRUE(hub.Overran());
+    route();
+    hub.Stop();
+    EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_OVERRUN), 1);
+    for (const PostedMessage& m : poster.Posts())
+        if (m.message == WM_LAB_RECEIVE_ERROR) EXPECT_EQ(m.lParam, 4097);
+    // The rate ended it, not the queue's bound.
+    EXPECT_LT(waitedMost * int64_t{65536}, tMeasureThread::MAX_QUEUED_BYTES / 2);
+    const int64_t sent = static_cast<int64_t>(packets.size()) * 65536;
+    EXPECT_GT(sent, tMeasureThread::MAX_BURST_BYTES - 65536);
+    EXPECT_LE(sent, tMeasureThread::MAX_BURST_BYTES + tMeasureThread::MAX_BYTES_PER_SECOND * seconds);
+    ExpectSequence(packets, 65536);
 }
 
 TEST(MeasureFTDI, RequestsAndOneShotReadingsAreRefusedWhileMeasuring) {

@@ -4,6 +4,8 @@
 // window keeps its points, and once the device is back the next run measures again.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <map>
@@ -378,10 +380,12 @@ TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
     ExpectNoWaitTimedOut(log);
 }
 
-// A hub that sends 64 MB a second, faster than the program routes: once its queue is full the run
-// stops with a box that names the hub, the windows show what was queued, and the stop ends. The
-// program runs without its log, whose dump of every hub packet would slow the reading below the
-// routing; the queue's bound itself is held in test_measure_thread.
+// A hub that sends 64 MB a second, more than any device link carries: however fast the program
+// routes its packets and however busy the machine, the run stops with a box that names the hub within
+// five seconds of the stream's start (the time is what is tested here: from the state written once
+// the start has ended to the one written once the box came), the windows show what was queued, and
+// the stop ends. The program runs without its log, whose dump of every hub packet would slow the
+// reading; the queue's and the rate's bounds themselves are held in test_measure_thread.
 TEST(FaultProgram, AHubSendingFasterThanItIsRoutedIsStoppedWithABoxNamingIt) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
@@ -390,10 +394,16 @@ TEST(FaultProgram, AHubSendingFasterThanItIsRoutedIsStoppedWithABoxNamingIt) {
     program.Log = false;
     ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n"
                                         "+0 action acMeasureStart\n"
+                                        "+0 state started.json\n"
                                         "+0 wait box передает данные быстрее\n"
+                                        "+0 state boxed.json\n"
                                         "+0 wait stopped\n"
                                         "+0 state stopped.json\n"
                                         "+0 quit\n"));
+    const QDateTime started = QFileInfo(program.Path("started.json")).lastModified();
+    const QDateTime boxed = QFileInfo(program.Path("boxed.json")).lastModified();
+    ASSERT_TRUE(started.isValid() && boxed.isValid());
+    EXPECT_LE(started.msecsTo(boxed), 5000);
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
     // One box, "caption|flags|text".
     EXPECT_EQ(boxes.count(u'|'), 2) << boxes.toStdString();
