@@ -2,19 +2,23 @@
 // report's editor as the report window loads it, and the experiment, user and date placeholders are
 // filled in. Besides the sanitizers' findings it checks that a refused file raises only the program's
 // own exception and leaves the editor as it was, that a loaded one shows the text its rich text holds,
-// that no placeholder is left as a word of its own once filled in, and that a text without a
-// placeholder's sign stays as it was.
+// that no placeholder is left as a word of its own once filled in, that a text without a
+// placeholder's sign stays as it was, and that the text streamed into the loaded page and a picture
+// inserted there are fitted to the page's text width, whatever page sizes the file states.
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
 
 #include "Exceptions.h"
+#include "RtfPage.h"
 #include "RtfReader.h"
 #include "TJvRichEdit.h"
 #include "TfrReport.h"
@@ -71,5 +75,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!editor.document()->find(QString::fromLatin1(p), 0, QTextDocument::FindWholeWords).isNull())
             std::abort();
     if (!loaded.contains(u'%') && editor.toPlainText() != loaded) std::abort();
+
+    // Inserted into the loaded page as a processing page, a plot or a photo is: the same rich text
+    // streamed in at the end, then a picture wider than any page, which is fitted to the page's text.
+    editor.moveCursor(QTextCursor::End);
+    try {
+        editor.InsertRtfAtSelection(bytes);
+    } catch (const Exception&) {
+    }
+    QImage wide(20000, 1, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    editor.moveCursor(QTextCursor::End);
+    editor.InsertImage(wide);
+    const double limit = editor.PageTextWidth();
+    if (!(limit >= 1440 / 15.0 && limit <= RtfPage::kMaxTwips / 15.0)) std::abort();
+    const QTextImageFormat inserted = editor.textCursor().charFormat().toImageFormat();
+    if (inserted.isValid() && !(inserted.width() > 0 && inserted.width() <= limit + 1e-6)) std::abort();
     return 0;
 }

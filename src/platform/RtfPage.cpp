@@ -39,7 +39,7 @@ bool RtfPage::State(QTextDocument& document, const QByteArray& keyword, int twip
     const bool paper = known - std::begin(kKeywords) < 2;
     if (paper ? twips <= 0 : twips < 0) return true;
     QVariantMap stated = Stated(document);
-    stated.insert(QString::fromLatin1(keyword), twips);
+    stated.insert(QString::fromLatin1(keyword), std::min(twips, kMaxTwips));
     document.setProperty(kProperty, stated);
     return true;
 }

@@ -23,8 +23,13 @@ public:
 
     // The page the document states, the defaults where it states nothing.
     static RtfPage Of(const QTextDocument& document);
+    // The most twips a page side, a margin or a picture's side may measure: 100,000 (about 69 in,
+    // beyond the largest paper). Larger values read from a file are taken as this.
+    static constexpr int kMaxTwips = 100000;
+
     // Keeps a page keyword read from a file on the document; true when `keyword` is one. Paper sizes
-    // must be positive and margins not negative: other values are left out, as if not stated.
+    // must be positive and margins not negative: other values are left out, as if not stated; values
+    // beyond kMaxTwips are kept as kMaxTwips.
     static bool State(QTextDocument& document, const QByteArray& keyword, int twips);
     // Forgets what the document stated, before another file is read into it.
     static void Forget(QTextDocument& document);

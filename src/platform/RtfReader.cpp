@@ -461,8 +461,13 @@ private:
         QTextImageFormat f;
         f.setName(name);
         // goal sizes are in twips; 15 twips make a pixel at 96 dpi
-        if (picture_.goalW > 0) f.setWidth(double(picture_.goalW) * picture_.scaleX / 100.0 / 15.0);
-        if (picture_.goalH > 0) f.setHeight(double(picture_.goalH) * picture_.scaleY / 100.0 / 15.0);
+        // A scale that is no percentage is left out; a side is at most the largest page's, so what is
+        // written back reads the same.
+        auto side = [](int goal, int scale) {
+            return std::min<double>(double(goal) * (scale > 0 ? scale : 100) / 100.0, RtfPage::kMaxTwips) / 15.0;
+        };
+        if (picture_.goalW > 0) f.setWidth(side(picture_.goalW, picture_.scaleX));
+        if (picture_.goalH > 0) f.setHeight(side(picture_.goalH, picture_.scaleY));
         cursor_.insertImage(f);
     }
 

@@ -13,6 +13,7 @@
 #include "Exceptions.h"
 #include "OutsideReaders.h"
 #include "RtfReader.h"
+#include "RtfPage.h"
 #include "TJvRichEdit.h"
 #include "TestFolder.h"
 
@@ -414,6 +415,49 @@ TEST(RichEdit, PicturesFitThePagesTextWidth) {
         const QList<QImage> images = Images(*back.document());
         ASSERT_EQ(images.size(), qsizetype(std::size(puts)));
         for (size_t i = 0; i < std::size(puts); ++i) EXPECT_EQ(images[i].size(), puts[i].pixels) << i;
+    }
+}
+
+// Page and picture sizes beyond any paper (up to the largest number a keyword holds) are taken as the
+// largest the page allows before any arithmetic on them; what is saved reads back the same.
+TEST(RichEdit, HugePageAndPictureSizesAreBoundedAndReadBackTheSame) {
+    QImage image(QSize(40, 20), QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const double most = RtfPage::kMaxTwips / 15.0;
+    const struct {
+        const char* page;
+        const char* picture;
+        double textWidth;
+        QSizeF shown;
+    } cases[] = {
+        {"\\paperw1\\margl2147483647\\margr2147483647", "\\picwgoal600\\pichgoal300", 1440 / 15.0, {40, 20}},
+        {"\\paperw2147483647\\margl0\\margr0", "\\picwgoal2147483647\\pichgoal2147483647", most, {most, most}},
+        {"", "\\picwgoal1500\\pichgoal1500\\picscalex2147483647\\picscaley-5", (12240 - 3600) / 15.0, {most, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page + std::string(" ") + c.picture);
+        TestFolder folder;
+        folder.Write("page.rtf", QByteArray("{\\rtf1") + c.page + " Text{\\pict\\pngblip" + c.picture + " " +
+                                     png.toHex() + "}\\par}");
+        TJvRichEdit e(nullptr);
+        e.LoadRtf(folder.Path("page.rtf"));
+        EXPECT_DOUBLE_EQ(e.PageTextWidth(), c.textWidth);
+        ASSERT_EQ(ShownSizes(*e.document()).size(), 1);
+        const QSizeF shown = ShownSizes(*e.document()).first();
+        EXPECT_NEAR(shown.width(), c.shown.width(), 1e-9);
+        EXPECT_NEAR(shown.height(), c.shown.height(), 1e-9);
+        e.SaveRtf(folder.Path("saved.rtf"));
+        TJvRichEdit back(nullptr);
+        back.LoadRtf(folder.Path("saved.rtf"));
+        EXPECT_DOUBLE_EQ(back.PageTextWidth(), c.textWidth);
+        EXPECT_EQ(RtfPage::Keywords(*back.document()), RtfPage::Keywords(*e.document()));
+        ASSERT_EQ(ShownSizes(*back.document()).size(), 1);
+        EXPECT_NEAR(ShownSizes(*back.document()).first().width(), shown.width(), 0.1);
+        EXPECT_NEAR(ShownSizes(*back.document()).first().height(), shown.height(), 0.1);
     }
 }
 
