@@ -56,36 +56,42 @@ TEST(EnteredProgram, EachWindowOpensFromTheDemoAndItsSettingReachesTheSensor) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(
         program.Lay("Timeout=300\r\nUseFTDI=1\r\n", all.mid(from, to < 0 ? -1 : to - from)));
-    ASSERT_NO_FATAL_FAILURE(program.Run("6000 state rows.json\n6100 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 state rows.json\n+0 quit\n"));
 
     // The sensor list's rows of the models; a window's tag is its row.
     std::map<QString, int> tags;
-    QByteArray script;
+    QByteArray script = "0 wait listed\n";
     const QJsonArray rows = program.State("rows.json")[QStringLiteral("rows")].toArray();
     for (int i = 0; i < rows.size(); ++i) {
         const QString model = rows[i][QStringLiteral("subitems")].toArray().first().toString();
         if (!kClasses.count(model)) continue;
         tags[model] = i;
-        script += "6500 check " + rows[i][QStringLiteral("caption")].toString().toUtf8() + "\n";
+        script += "+0 check " + rows[i][QStringLiteral("caption")].toString().toUtf8() + "\n";
     }
     ASSERT_EQ(tags.size(), kClasses.size()) << program.Read("rows.json").toStdString();
+    // Each window has read its sensor's settings before its control is pressed, and each setting has
+    // gone out before the next.
+    script += "+0 wait idle\n";
     QList<QByteArray> clicks;
-    const auto click = [&](int ms, const char* model, const char* control, const QByteArray& answer) {
+    const auto click = [&](const char* model, const char* control, const QByteArray& answer) {
         const QByteArray tag = QByteArray::number(tags[QString::fromLatin1(model)]);
-        if (!answer.isEmpty()) script += QByteArray::number(ms) + " answer " + answer + "\n";
-        clicks << QByteArray::number(ms + 10) + " click " + tag + " " + control;
-        script += clicks.back() + "\n";
+        if (!answer.isEmpty()) script += "+0 answer " + answer + "\n";
+        clicks << "+0 click " + tag + " " + control;
+        script += clicks.back() + "\n+0 wait idle\n";
     };
-    click(7500, "F547", "sbTemp", "25,5");
-    script += "7600 click " + QByteArray::number(tags[QStringLiteral("F547")]) + " cbScope до 1000 °C\n";
-    click(7700, "U747", "sbTemp", "36,6");
-    click(7800, "L247", "btnMagnet", "0");
-    click(7900, "F147", "sbTemp", "36,6");
-    click(8000, "G647", "btnV", "20");
-    click(8100, "V843", "sbSHE", "-0,5");
-    script +=
-        "8500 state set.json\n9000 action acMeasureStart\n11000 action acMeasureStop\n"
-        "11200 state stopped.json\n11300 quit\n";
+    click("F547", "sbTemp", "25,5");
+    script += "+0 click " + QByteArray::number(tags[QStringLiteral("F547")]) +
+              " cbScope до 1000 °C\n+0 wait idle\n";
+    click("U747", "sbTemp", "36,6");
+    click("L247", "btnMagnet", "0");
+    click("F147", "sbTemp", "36,6");
+    click("G647", "btnV", "20");
+    click("V843", "sbSHE", "-0,5");
+    script += "+0 state set.json\n+0 action acMeasureStart\n";
+    // Every window has plotted more than two points before the stop.
+    for (const auto& [model, windowClass] : kClasses)
+        script += "+0 wait points " + windowClass.toUtf8() + " 3\n";
+    script += "+0 action acMeasureStop\n+0 state stopped.json\n+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     const QByteArray log = program.Read("tarvel.log");
     for (const QByteArray& step : clicks)

@@ -56,13 +56,22 @@ TEST(HubInputsProgram, EachWindowOpensFromItsSimulatedSensor) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kDevices));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("8000 check 0\n8100 check 1\n8200 check 2\n8300 check 3\n8400 check 4\n"
-                    "9500 action acMeasureStart\n"
-                    "12000 action acMeasureStop\n"
-                    "12300 state stopped.json\n"
-                    "12400 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n+0 check 1\n+0 check 2\n+0 check 3\n+0 check 4\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    // A window's points are those of all its lines, which a sample fills in turn: six a
+                    // line for the station, 51 for the force sensor. The two inputs' windows share their
+                    // class and name and the wait sees the fuller one; both come in the hub's one stream,
+                    // a sample apart at most, so 7 in it leaves 6 in the other.
+                    "+0 wait points TfmDatAMeasureMDI 7\n"
+                    "+0 wait points TfmL547 36\n"
+                    "+0 wait points TfmX744 816\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 9500 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done")) << log.toStdString();
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     const std::vector<Window> windows = Windows(program.State("stopped.json"));

@@ -55,15 +55,20 @@ TEST(TuningProgram, TheOpticalSensorsSetupTunesItAndItMeasuresWhenReady) {
                                         "date = 01.10.2020\nfreq = 100000\nmin_freq = 100000\nwave = const\n"
                                         "offset = 40\ntuning_ms = 700\n"));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6500 click 0 bbSetup\n"
-                    "9000 action acMeasureStart\n"
-                    "11000 action acMeasureStop\n"
-                    "11300 state stopped.json\n"
-                    "11400 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 wait idle\n"
+                    "+0 click 0 bbSetup\n"
+                    "+0 wait box Настройка датчика успешно завершена\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmR61U 4\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 6500 click 0 bbSetup: clicked")) << log.toStdString();
-    EXPECT_TRUE(log.contains("Script: 9000 action acMeasureStart: done"));
+    EXPECT_TRUE(log.contains("Script: +0 click 0 bbSetup: clicked")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done"));
     EXPECT_EQ(Boxes(program),
               QStringList{QStringLiteral("Информация|53040|Настройка датчика успешно завершена.")});
     const QJsonObject w = Window(program.State("stopped.json"), "R617");
@@ -85,18 +90,25 @@ TEST(TuningProgram, ANotReadySensorRefusesTheStartAndTheWindowsOpenWithTheirSens
                                         "[sensor]\nport = 2\nmodel = S647\n"
                                         "[sensor]\nport = 3\nmodel = U079\nconcentration = 450\n"));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n6050 check 1\n6100 check 2\n6150 check 3\n"
-                    "7000 state opened.json\n"
-                    "7100 click 1 cbLedType 590 нм\n"
-                    "7200 answer 500\n"
-                    "7300 click 3 sbCalibrate\n"
-                    "7400 uncheck 1\n"
-                    "7450 uncheck 3\n"
-                    "7800 check 1\n"
-                    "7850 check 3\n"
-                    "8500 action acMeasureStart\n"
-                    "9500 state refused.json\n"
-                    "9600 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n+0 check 1\n+0 check 2\n+0 check 3\n"
+                    "+0 wait idle\n"
+                    "+0 state opened.json\n"
+                    "+0 click 1 cbLedType 590 нм\n"
+                    "+0 wait idle\n"
+                    "+0 answer 500\n"
+                    "+0 click 3 sbCalibrate\n"
+                    "+0 wait idle\n"
+                    "+0 uncheck 1\n"
+                    "+0 uncheck 3\n"
+                    "+0 check 1\n"
+                    "+0 check 3\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait box не готов\n"
+                    "+0 wait stopped\n"
+                    "+0 state refused.json\n"
+                    "+0 quit\n"));
     const QJsonObject opened = program.State("opened.json");
     const struct {
         const char* model;
@@ -110,7 +122,7 @@ TEST(TuningProgram, ANotReadySensorRefusesTheStartAndTheWindowsOpenWithTheirSens
     EXPECT_EQ(Window(opened, "U079")[QStringLiteral("state")][QStringLiteral("concentration")].toInt(), 450);
 
     // The calibration's concentration reached U079 (its 30 s wait over, the window opened again reads it).
-    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 7300 click 3 sbCalibrate: clicked"));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 click 3 sbCalibrate: clicked"));
     const QJsonObject refused = program.State("refused.json");
     EXPECT_EQ(Window(refused, "U079")[QStringLiteral("state")][QStringLiteral("concentration")].toInt(), 500);
     EXPECT_EQ(Window(refused, "R611")[QStringLiteral("state")][QStringLiteral("led")].toString(),
@@ -142,18 +154,24 @@ TEST(TuningProgram, TheHeatingUnitsStopReachesItWhileItStreams) {
     direct.sensors = {unit};
     sim::SimPtyHost pty(direct);
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6200 answer 60\n"
-                    "6300 click 0 btnPower\n"
-                    "7000 action acMeasureStart\n"
-                    "8000 click 0 bbStop\n"
-                    "9000 action acMeasureStop\n"
-                    "9300 state stopped.json\n"
-                    "9400 quit\n",
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 wait idle\n"
+                    "+0 answer 60\n"
+                    "+0 click 0 btnPower\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    // The stop goes out once the unit streams, and the samples go on after it.
+                    "+0 wait points TfmJ449 20\n"
+                    "+0 click 0 bbStop\n"
+                    "+0 wait points TfmJ449 41\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n",
                     QString::fromStdString(pty.SlavePath())));
     // The power's input box only.
     EXPECT_EQ(Boxes(program), QStringList{QStringLiteral("Ввод данных|0|Введите мощность (1..100):")});
-    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 8000 click 0 bbStop: clicked"));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 click 0 bbStop: clicked"));
     const QJsonObject w = Window(program.State("stopped.json"), "J449");
     EXPECT_EQ(w[QStringLiteral("class")].toString(), QStringLiteral("TfmJ449"));
     EXPECT_EQ(w[QStringLiteral("state")][QStringLiteral("power")].toString(),
@@ -177,22 +195,22 @@ TEST(TuningProgram, TheDemoDeviceFileOpensEveryModelsWindow) {
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, demo.readAll()));
-    ASSERT_NO_FATAL_FAILURE(program.Run("6000 state rows.json\n6100 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 state rows.json\n+0 quit\n"));
     const struct {
         const char* model;
         const char* windowClass;
     } expected[] = {{"R617", "TfmR61U"}, {"R619", "TfmR61U"}, {"R564", "TfmR61U"}, {"R611", "TfmR611"},
                     {"R613", "TfmR613"}, {"S647", "TfmS647"}, {"U079", "TfmU079"}, {"J449", "TfmJ449"}};
-    QByteArray script;
+    QByteArray script = "0 wait listed\n";
     for (const QJsonValue row : program.State("rows.json")[QStringLiteral("rows")].toArray()) {
         const QString model = row[QStringLiteral("subitems")].toArray().first().toString();
         for (const auto& e : expected)
             if (model == QLatin1String(e.model))
-                script += "6500 check " + row[QStringLiteral("caption")].toString().toUtf8() + "\n";
+                script += "+0 check " + row[QStringLiteral("caption")].toString().toUtf8() + "\n";
     }
     // S647 also sits on the hub of analog inputs, which opens it in that hub's window.
     ASSERT_GE(script.count("check"), 8) << program.Read("rows.json").toStdString();
-    script += "8000 state open.json\n8100 quit\n";
+    script += "+0 wait idle\n+0 state open.json\n+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     const QJsonArray windows = program.State("open.json")[QStringLiteral("windows")].toArray();
     for (const auto& e : expected) {
