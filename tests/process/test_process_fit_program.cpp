@@ -60,33 +60,41 @@ TEST(ProcessFitProgram, MeasuredVoltageFittedAndItsPowerIntegrated) {
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
     ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6100 check 1\n"
-                    "6500 experiment 202\n"
-                    "7100 action acMeasureStart\n"
-                    "9600 action acMeasureStop\n"
-                    "10000 click process pcProcess Напряжение\n"
-                    "10100 click process FuncType0 Y=A·X+B\n"
-                    "10200 action acChartCalcCoeff\n"
-                    "10300 click process pcProcess Измерения\n"
-                    "10400 click process dbgeTable 0\n"
-                    "10500 state line.json\n"
-                    "10600 click process pcProcess Напряжение\n"
-                    "10700 click process FuncType0 Y=B·e^(A·X)\n"
-                    "10800 action acChartCalcCoeff\n"
-                    "10900 state exponential.json\n"
-                    "11000 click process pcProcess Теплота\n"
-                    "11100 action acChartCalcSum\n"
-                    "11200 click process pcProcess Измерения\n"
-                    "11300 click process dbgeTable 1\n"
-                    "11400 state area.json\n"
-                    "11500 quit\n"));
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 experiment 202\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait rows 20\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 click process pcProcess Напряжение\n"
+                    "+0 click process FuncType0 Y=A·X+B\n"
+                    "+0 action acChartCalcCoeff\n"
+                    "+0 click process pcProcess Измерения\n"
+                    "+0 click process dbgeTable 0\n"
+                    "+0 state line.json\n"
+                    "+0 click process pcProcess Напряжение\n"
+                    "+0 click process FuncType0 Y=B·e^(A·X)\n"
+                    "+0 action acChartCalcCoeff\n"
+                    "+0 state exponential.json\n"
+                    "+0 click process pcProcess Теплота\n"
+                    "+0 action acChartCalcSum\n"
+                    "+0 click process pcProcess Измерения\n"
+                    "+0 click process dbgeTable 1\n"
+                    "+0 state area.json\n"
+                    "+0 quit\n"));
+    // The steps' results in the log, in the order the steps ran.
     const QByteArray log = program.Read("tarvel.log");
+    qsizetype from = 0;
     for (const char* step :
-         {"10000 click process pcProcess Напряжение: chosen", "10100 click process FuncType0 Y=A·X+B: chosen",
-          "10200 action acChartCalcCoeff: done", "10400 click process dbgeTable 0: chosen",
-          "10800 action acChartCalcCoeff: done", "11100 action acChartCalcSum: done"})
-        EXPECT_TRUE(log.contains(cp1251::Encode(QString::fromUtf8(step)))) << step;
+         {"+0 click process pcProcess Напряжение: chosen", "+0 click process FuncType0 Y=A·X+B: chosen",
+          "+0 action acChartCalcCoeff: done", "+0 click process dbgeTable 0: chosen",
+          "+0 action acChartCalcCoeff: done", "+0 action acChartCalcSum: done"}) {
+        const QByteArray line = cp1251::Encode(QString::fromUtf8(step));
+        const qsizetype at = log.indexOf(line, from);
+        EXPECT_GE(at, 0) << step;
+        if (at >= 0) from = at + line.size();
+    }
 
     // The straight line through the measured voltages, as the legend and the coefficients show it.
     const QJsonObject line = Chart(program, "line.json", 0);
@@ -126,6 +134,7 @@ TEST(ProcessFitProgram, MeasuredVoltageFittedAndItsPowerIntegrated) {
     EXPECT_EQ(power["lineLegend"].toString(), "Площадь = " + sum);
     EXPECT_EQ(power["line"].toArray().size(), int(watts.size() - 1) * 10);
     EXPECT_DOUBLE_EQ(Number(Check(program, "area.json", 1)["expected"]), sum.toDouble());
-    if (QFile::exists(program.Path("boxes.txt")))
+    if (QFile::exists(program.Path("boxes.txt"))) {
         EXPECT_FALSE(program.Read("boxes.txt").contains("Невозможно"));
+    }
 }

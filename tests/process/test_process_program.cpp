@@ -20,14 +20,16 @@ TEST(ProcessProgram, ShippedScenarioFollowsTheMeasuredPoints) {
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
     ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6100 check 1\n"
-                    "6500 experiment 203\n"
-                    "7000 state chosen.json\n"
-                    "7100 action acMeasureStart\n"
-                    "10100 action acMeasureStop\n"
-                    "10600 state stopped.json\n"
-                    "10700 quit\n"));
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 experiment 203\n"
+                    "+0 state chosen.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait rows 10\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
     const QJsonObject chosen = program.State("chosen.json")[QStringLiteral("process")].toObject();
     EXPECT_EQ(chosen[QStringLiteral("pages")].toArray().size(), 6);
     EXPECT_EQ(chosen[QStringLiteral("mode")].toInt(), 1);
@@ -99,21 +101,23 @@ TEST(ProcessProgram, ActionsExportTheTableAddStatisticsAndDropARecord) {
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
     ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6100 check 1\n"
-                    "6500 experiment 203\n"
-                    "7100 action acMeasureStart\n"
-                    "9100 action acMeasureStop\n"
-                    "9500 state measured.json\n"
-                    "9600 file table.txt\n"
-                    "9700 action acTableExportTable\n"
-                    "9800 action acTableAddStat\n"
-                    "9900 action acTableDropRecord\n"
-                    "10200 state acted.json\n"
-                    "10300 quit\n"));
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 experiment 203\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait rows 10\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state measured.json\n"
+                    "+0 file table.txt\n"
+                    "+0 action acTableExportTable\n"
+                    "+0 action acTableAddStat\n"
+                    "+0 action acTableDropRecord\n"
+                    "+0 state acted.json\n"
+                    "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
-    for (const char* line : {"9700 action acTableExportTable: done", "9800 action acTableAddStat: done",
-                             "9900 action acTableDropRecord: done"})
+    for (const char* line : {"+0 action acTableExportTable: done", "+0 action acTableAddStat: done",
+                             "+0 action acTableDropRecord: done"})
         EXPECT_TRUE(log.contains(line)) << line;
 
     const QJsonArray measured = program.State("measured.json")[QStringLiteral("process")]

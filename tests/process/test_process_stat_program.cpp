@@ -25,22 +25,24 @@ TEST(ProcessStatProgram, TypedParameterAnswerAndStatisticsValue) {
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
     ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6100 check 1\n"
-                    "6500 experiment 203\n"
-                    "7100 action acMeasureStart\n"
-                    "9100 action acMeasureStop\n"
-                    "9500 state measured.json\n"
-                    "9600 type process vleSource 0,1 20\n"
-                    "9900 type process frProcessCheck_2/edValue 0,3\n"
-                    "10100 state wrong.json\n"
-                    "10200 type process frProcessCheck_2/edValue 0,25\n"
-                    "10300 action acTableAddStat\n"
-                    "10500 type process dbgeStat 0,3 12,5\n"
-                    "10700 state typed.json\n"
-                    "10800 quit\n"));
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 experiment 203\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait rows 10\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state measured.json\n"
+                    "+0 type process vleSource 0,1 20\n"
+                    "+0 type process frProcessCheck_2/edValue 0,3\n"
+                    "+0 state wrong.json\n"
+                    "+0 type process frProcessCheck_2/edValue 0,25\n"
+                    "+0 action acTableAddStat\n"
+                    "+0 type process dbgeStat 0,3 12,5\n"
+                    "+0 state typed.json\n"
+                    "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("9600 type process vleSource 0,1 20: typed")) << log.toStdString();
+    EXPECT_TRUE(log.contains("+0 type process vleSource 0,1 20: typed")) << log.toStdString();
 
     const QJsonObject measured = program.State("measured.json")[QStringLiteral("process")].toObject();
     const QJsonArray checksBefore = measured[QStringLiteral("checks")].toArray();
