@@ -65,10 +65,12 @@ TEST(BoundsProgram, ScenarioWithCountsPastTheirBoundsOpensWithItsDefaults) {
                        "Field0_Name=N\r\nField0_Type=AUTOINC\r\nField0_Visible=TRUE\r\n"
                        "Field1_Name=_V647\r\nField1_Type=FLOAT\r\nField1_Visible=TRUE\r\n")));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6500 experiment 7\n"
-                    "7500 state chosen.json\n"
-                    "7600 quit\n"));
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 experiment 7\n"
+                    "+0 wait idle\n"
+                    "+0 state chosen.json\n"
+                    "+0 quit\n"));
     const QJsonObject state = program.State("chosen.json");
     EXPECT_TRUE(state[QStringLiteral("title")].toString().endsWith(QStringLiteral("[Границы]")));
     const QJsonObject process = state[QStringLiteral("process")].toObject();
@@ -97,14 +99,19 @@ TEST(BoundsProgram, StoredPeriodsTheSensorsCannotTakeGiveWayToTheirOwn) {
                                           "[V647_00000010]\r\nFreq=0\r\n"
                                           "[V647_00000011]\r\nFreq=-1\r\n"
                                           "[V647_00000012]\r\nFreq=1\r\n"));
+    // The three windows share their class and name, and a wait sees the one with the most points: the
+    // hub's windows fill together, and the margin covers a packet that reached one window first.
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6100 check 1\n"
-                    "6200 check 2\n"
-                    "6500 action acMeasureStart\n"
-                    "8500 action acMeasureStop\n"
-                    "8700 state measured.json\n"
-                    "8800 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 check 2\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmV647 40\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state measured.json\n"
+                    "+0 quit\n"));
     // Every sensor started and measured at the 10 ms it answered: one count per hundredth of a second.
     const std::vector<Line> lines = Lines(program.State("measured.json"));
     ASSERT_EQ(lines.size(), 3u);
@@ -135,8 +142,9 @@ TEST(BoundsProgram, ProgramSettingsPastTheirBoundsAreNamedAtStartAndTheirDefault
     ASSERT_NO_FATAL_FAILURE(
         program.Lay("Timeout=2147483647\r\nUseFTDI=1\r\nUseCDC=0\r\nCheckBluetoothTimeout=fast\r\n", kHub));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("10000 state found.json\n"
-                    "10100 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 state found.json\n"
+                    "+0 quit\n"));
     // The hub opened after the default wait of 5 s, and its sensors are listed.
     QStringList rows;
     for (const QJsonValue r : program.State("found.json")[QStringLiteral("rows")].toArray())

@@ -28,13 +28,16 @@ TEST(Program, FindsTheHubAndTheDirectSensorAndOpensTheirWindows) {
     sim::SimPtyHost pty(direct);
     // Rows are checked as they are made; the script takes one away and puts it back.
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("1000 state before.json\n"
-                    "1100 uncheck 2\n"
-                    "1200 check 3\n"
-                    "1300 state unchecked.json\n"
-                    "1400 check 2\n"
-                    "1500 state after.json\n"
-                    "1600 quit\n",
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 state before.json\n"
+                    "+0 uncheck 2\n"
+                    "+0 check 3\n"
+                    "+0 state unchecked.json\n"
+                    "+0 check 2\n"
+                    "+0 wait idle\n"
+                    "+0 state after.json\n"
+                    "+0 quit\n",
                     QString::fromStdString(pty.SlavePath())));
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
@@ -75,7 +78,7 @@ TEST(Program, FindsTheHubAndTheDirectSensorAndOpensTheirWindows) {
     EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
                             [](const std::string& r) { return r.find("CAPTION=?") != std::string::npos; }));
     // The empty port's row did not take the tick.
-    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 1200 check 3: refused"));
-    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 1100 uncheck 2: unchecked"));
-    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 1400 check 2: checked"));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 check 3: refused"));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 uncheck 2: unchecked"));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 check 2: checked"));
 }

@@ -33,11 +33,15 @@ TEST(ExternalFileProgram, FilesOutsideTheProgramFolderAreRefusedAndNeverRun) {
             "[General]\r\nID=1\r\nName=Opyt\r\nSensorCount=0\r\n[Process]\r\nExternalApp=" + named.toUtf8() +
                 "\r\n"));
         ASSERT_NO_FATAL_FAILURE(
-            program.Run("2000 experiment 1\n"
-                        "2500 action acServiceRunExt\n"
-                        "4000 quit\n"));
+            // The refusal's box comes at once; the time after it is for a file that was started
+            // nonetheless to leave its mark.
+            program.Run("0 wait chooser\n"
+                        "+0 experiment 1\n"
+                        "+0 action acServiceRunExt\n"
+                        "+0 wait box находится вне папки программы\n"
+                        "+1500 quit\n"));
         const QString log = QString::fromUtf8(program.Read("tarvel.log"));
-        EXPECT_TRUE(log.contains(QStringLiteral("Script: 2000 experiment 1: chosen"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Script: +0 experiment 1: chosen"))) << log.toStdString();
         const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
         EXPECT_TRUE(boxes.contains(
             QStringLiteral("Файл \"%1\" находится вне папки программы и не будет открыт.").arg(named)))

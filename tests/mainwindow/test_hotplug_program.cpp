@@ -1,7 +1,7 @@
 // Hot-plug and the Bluetooth presence poll in the real program: simulated devices are plugged in and
 // pulled out through the stand-in driver while the program idles, and a simulated Bluetooth LE sensor
-// falls silent (its window going once the user gives up its data) and comes back; the scripted run raises the USB notices and writes what the program
-// shows.
+// falls silent (its window going once the user gives up its data) and comes back; the scripted run raises the
+// USB notices and writes what the program shows.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -58,15 +58,22 @@ TEST(HotPlugProgram, AHubPluggedInIsListedAndAPulledDeviceGoesWhenAnsweredNo) {
     program.Write("hub.txt", kHub);
     // The only box: the removal's question, answered No.
     program.Answers = QStringLiteral("7");
+    // A wait for 0 points is met once a window of that class is open: here the plugged hub's last one.
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("1000 state before.json\n"
-                    "1100 plug " +
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 state before.json\n"
+                    "+0 plug " +
                     program.Path("hub.txt").toUtf8() +
                     "\n"
-                    "3000 state plugged.json\n"
-                    "3100 unplug 4097\n"
-                    "7000 state unplugged.json\n"
-                    "7100 quit\n"));
+                    "+0 wait points TfmG747 0\n"
+                    "+0 wait idle\n"
+                    "+0 state plugged.json\n"
+                    "+0 unplug 4097\n"
+                    "+0 wait box Продолжить работу с данными?\n"
+                    "+0 wait idle\n"
+                    "+0 state unplugged.json\n"
+                    "+0 quit\n"));
     EXPECT_EQ(Rows(program.State("before.json")), QStringList({"0 V647 +"}));
     const QJsonObject plugged = program.State("plugged.json");
     EXPECT_EQ(Rows(plugged), QStringList({"0 V647 +", "1 F727 +", "2 G747 +"}));
@@ -90,15 +97,22 @@ TEST(HotPlugProgram, ABluetoothSensorFallsSilentAndItsWindowReturnsWhereItWas) {
                     "[device]\ntransport = ble\nid = SENS1\nkind = sensor\nmodel = V647\n"
                     "serial = 00000001\n"));
     ASSERT_NO_FATAL_FAILURE(program.LayBLE());
-    // The window goes once the user gives up its data: the removal's question, answered No.
+    // The window goes once the user gives up its data: the removal's question, answered No. The presence
+    // poll holds the program while it runs: once idle again, it has closed or reopened the window.
     program.Answers = QStringLiteral("7");
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("1500 state before.json\n"
-                    "1600 silence SENS1\n"
-                    "6000 state lost.json\n"
-                    "6100 revive SENS1 00000077\n"
-                    "11000 state back.json\n"
-                    "11100 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 state before.json\n"
+                    "+0 silence SENS1\n"
+                    "+0 wait box Продолжить работу с данными?\n"
+                    "+0 wait idle\n"
+                    "+0 state lost.json\n"
+                    "+0 revive SENS1 00000077\n"
+                    "+0 wait points TfmV647 0\n"
+                    "+0 wait idle\n"
+                    "+0 state back.json\n"
+                    "+0 quit\n"));
     const QJsonObject before = program.State("before.json");
     ASSERT_EQ(Rows(before), QStringList({"0 V647 +"}));
     const QJsonArray place = Place(before, 0);

@@ -52,15 +52,17 @@ sim::DeviceConfig Direct() {
     return direct;
 }
 
-// Rows are checked as they are made; the script checks them again before it starts. Its times leave
-// the search for sensors room to end first also on a busy machine.
+// Rows are checked as they are made; the script checks them again, once the windows have read their
+// sensors, before it starts.
 const QByteArray kConnectAndStart =
-    "6000 state listed.json\n"
-    "6100 check 0\n"
-    "6150 check 1\n"
-    "6200 check 2\n"
-    "6250 check 4\n"
-    "6500 action acMeasureStart\n";
+    "0 wait listed\n"
+    "+0 wait idle\n"
+    "+0 state listed.json\n"
+    "+0 check 0\n"
+    "+0 check 1\n"
+    "+0 check 2\n"
+    "+0 check 4\n"
+    "+0 action acMeasureStart\n";
 
 struct Line {
     int count = 0;
@@ -128,15 +130,20 @@ TEST(ProgramMeasure, EveryWindowHoldsAllItsSensorSentInOrder) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("")));
     sim::SimPtyHost pty(Direct());
-    ASSERT_NO_FATAL_FAILURE(program.Run(kConnectAndStart + "10500 state running.json\n"
-                                                           "10600 action acMeasureStop\n"
-                                                           "10700 state stopped.json\n"
-                                                           "10800 quit\n",
+    // The two temperature windows share their class and name, and a wait sees the one with the most
+    // points: the hub's windows fill together, so its voltage window's count stands for them all.
+    ASSERT_NO_FATAL_FAILURE(program.Run(kConnectAndStart + "+0 wait points TfmF727 10\n"
+                                                           "+0 wait points TfmV647 10\n"
+                                                           "+0 wait points TfmF729 2\n"
+                                                           "+0 state running.json\n"
+                                                           "+0 action acMeasureStop\n"
+                                                           "+0 state stopped.json\n"
+                                                           "+0 quit\n",
                                         QString::fromStdString(pty.SlavePath())));
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 6500 action acMeasureStart: done"));
-    EXPECT_TRUE(log.contains("Script: 10600 action acMeasureStop: done"));
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done"));
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStop: done"));
     EXPECT_EQ(Rows(program.State("listed.json")), kRows);
 
     const std::vector<int> channels = {0, 1, 2, 4};
@@ -157,10 +164,13 @@ TEST(ProgramMeasure, AVanishedHubStopsTheRunAndTheWindowsKeepTheirValues) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("fault = vanish\nvanish_after_ms = 1500\n")));
     sim::SimPtyHost pty(Direct());
-    ASSERT_NO_FATAL_FAILURE(program.Run(kConnectAndStart + "13000 state stopped.json\n"
-                                                           "13100 action acMeasureStop\n"
-                                                           "13200 quit\n",
-                                        QString::fromStdString(pty.SlavePath())));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run(kConnectAndStart + "+0 wait box Ошибка получения данных от измерительного устройства.\n"
+                                       "+0 wait stopped\n"
+                                       "+0 state stopped.json\n"
+                                       "+0 action acMeasureStop\n"
+                                       "+0 quit\n",
+                    QString::fromStdString(pty.SlavePath())));
     const QStringList boxes = QString::fromUtf8(program.Read("boxes.txt")).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(boxes.isEmpty());
     for (const QString& box : boxes)
@@ -168,7 +178,7 @@ TEST(ProgramMeasure, AVanishedHubStopsTheRunAndTheWindowsKeepTheirValues) {
             << box.toStdString();
     EXPECT_EQ(Rows(program.State("listed.json")), kRows);
     // The stop had already come: the script's own stop finds the action disabled.
-    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 13100 action acMeasureStop: disabled, not run"));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 action acMeasureStop: disabled, not run"));
     ExpectUnbroken(Lines(program.State("stopped.json")), {0, 1, 2, 4});
 }
 
@@ -188,17 +198,21 @@ TEST(MeasureProgram, ReportOfAMeasuredExperiment) {
         "[Sensor0]\r\nName=F727\r\nID=1\r\nFreq=10000\r\n[Sensor1]\r\nName=V647\r\nID=2\r\nFreq=10000\r\n"));
     ASSERT_NO_FATAL_FAILURE(program.Write("Template.rtf", "{\\rtf1 Report: %EXPERIMENT%\\par}"));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6100 check 1\n"
-                    "6200 check 2\n"
-                    "6500 experiment 11\n"
-                    "7000 action acMeasureStart\n"
-                    "8500 action acMeasureStop\n"
-                    "9000 state stopped.json\n"
-                    "9100 action acDataReport\n"
-                    "9300 action acData\n"
-                    "9500 export report.rtf\n"
-                    "9600 quit\n"));
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 check 2\n"
+                    "+0 experiment 11\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmF727 1\n"
+                    "+0 wait points TfmV647 1\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 action acDataReport\n"
+                    "+0 action acData\n"
+                    "+0 export report.rtf\n"
+                    "+0 quit\n"));
     const QJsonArray windows = program.State("stopped.json")[QStringLiteral("windows")].toArray();
     ASSERT_EQ(windows.size(), 2);  // the unused sensor's window closed
     for (const QJsonValue& w : windows) {

@@ -39,8 +39,7 @@ const QByteArray kBloodPressureHub =
 }  // namespace
 
 // The chooser the start-up opens takes the scripted choice ("chosen in the open chooser"); had it not
-// opened, the step would have opened one of its own ("chosen"). The start-up is long over when the step
-// runs, also on a busy machine.
+// opened, the wait for it would have timed out.
 TEST(StartupProgram, TheChooserOpensOnceTheSensorsAreFoundWithOrWithoutTheBloodPressureSensor) {
     const struct {
         const char* name;
@@ -56,11 +55,13 @@ TEST(StartupProgram, TheChooserOpensOnceTheSensorsAreFoundWithOrWithoutTheBloodP
             "Scenario/10.ini",
             "[General]\r\nID=10\r\nName=Free run\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n"));
         ASSERT_NO_FATAL_FAILURE(
-            program.Run("12000 experiment 10\n"
-                        "12500 state chosen.json\n"
-                        "12600 quit\n"));
+            program.Run("0 wait chooser\n"
+                        "+0 experiment 10\n"
+                        "+0 wait idle\n"
+                        "+0 state chosen.json\n"
+                        "+0 quit\n"));
         const QByteArray log = program.Read("tarvel.log");
-        EXPECT_TRUE(log.contains("Script: 12000 experiment 10: chosen in the open chooser"))
+        EXPECT_TRUE(log.contains("Script: +0 experiment 10: chosen in the open chooser"))
             << log.right(2000).toStdString();
         const QJsonObject state = program.State("chosen.json");
         EXPECT_TRUE(state[QStringLiteral("title")].toString().endsWith(QStringLiteral(" - [Free run]")))

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,6 +14,10 @@
 
 // The real executable in a program folder of its own, with its own runtime folder.
 namespace {
+
+// How long a wait for the program looks, a bound and not a pace: a sanitized build on a busy machine
+// starts several times slower.
+constexpr int kBoundMs = 120000;
 
 class Program {
 public:
@@ -37,23 +42,26 @@ public:
     // Waits (bounded) until the running copy listens for a second start.
     bool WaitListening() {
         const QString socket = dir_.Path("run") + "/" + tSingleInstance::kGuid + ".sock";
-        for (int i = 0; i < 500; ++i) {
-            if (QFile::exists(socket)) return true;
-            QThread::msleep(20);
-        }
-        return false;
+        return WaitFor([&] { return QFile::exists(socket); });
     }
     QString Log() { return cp1251::Decode(dir_.Read("tarvel.log")); }
     // Waits (bounded) until the log holds n start lines.
     bool WaitStarts(int n) {
-        for (int i = 0; i < 500; ++i) {
-            if (Log().count(" Запуск программы.\r\n") >= n) return true;
-            QThread::msleep(20);
-        }
-        return false;
+        return WaitFor([&] { return Log().count(" Запуск программы.\r\n") >= n; });
     }
 
 private:
+    template <class Condition>
+    static bool WaitFor(Condition holds) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!holds()) {
+            if (waited.elapsed() >= kBoundMs) return false;
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
     TestFolder dir_;
     QProcessEnvironment env_;
 };
@@ -63,23 +71,23 @@ private:
 TEST(Program, RunsAsOneInstanceAndSurvivesAKilledOwner) {
     Program program;
     auto first = program.Start({"-LOG"});
-    ASSERT_TRUE(first->waitForStarted(10000));
+    ASSERT_TRUE(first->waitForStarted(kBoundMs));
     ASSERT_TRUE(program.WaitListening());
     ASSERT_TRUE(program.WaitStarts(1));  // the lock comes before the log's first line
     const QString logBefore = program.Log();
 
     auto second = program.Start({"-LOG"});
-    ASSERT_TRUE(second->waitForFinished(20000));
+    ASSERT_TRUE(second->waitForFinished(kBoundMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(program.Log(), logBefore);  // the second copy writes nothing
 
     ::kill(pid_t(first->processId()), SIGKILL);
-    ASSERT_TRUE(first->waitForFinished(10000));
+    ASSERT_TRUE(first->waitForFinished(kBoundMs));
 
     auto third = program.Start({"-LOG"});
-    ASSERT_TRUE(third->waitForStarted(10000));
+    ASSERT_TRUE(third->waitForStarted(kBoundMs));
     EXPECT_TRUE(program.WaitStarts(2));  // it runs: the dead copy's lock died with it
     EXPECT_EQ(third->state(), QProcess::Running);
     third->kill();
