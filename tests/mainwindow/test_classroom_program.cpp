@@ -59,15 +59,23 @@ TEST(ClassroomProgram, FindsTheHubChoosesAnExperimentAndMeasures) {
     // Yes and Yes: the shipped experiment's table starts empty.
     program.Answers = QStringLiteral("6 6");
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("4000 state found.json\n"
-                    "6000 experiment 203\n"
-                    "6500 state chosen.json\n"
-                    "7000 action acMeasureStart\n"
-                    "10000 action acMeasureStop\n"
-                    "10500 state measured.json\n"
-                    "11000 action acMeasureCamera\n"
-                    "12500 state camera.json\n"
-                    "13000 quit\n"));
+        program.Run("0 wait chooser\n"
+                    "+0 wait listed\n"
+                    "+0 state found.json\n"
+                    "+0 experiment 203\n"
+                    // The windows the experiment does not keep are closed; the wait gives the
+                    // event loop the turn that frees them.
+                    "+0 wait idle\n"
+                    "+0 state chosen.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait measuring\n"
+                    "+0 wait points TfmV647 6\n"
+                    "+0 wait points TfmF727 1\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state measured.json\n"
+                    "+0 action acMeasureCamera\n"
+                    "+0 state camera.json\n"
+                    "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
 
     const QJsonArray rows = program.State("found.json").value(QStringLiteral("rows")).toArray();

@@ -95,11 +95,14 @@ TEST(DemoProgram, EveryWindowOfTheFullDemoMeasures) {
         ASSERT_TRUE(QFile::copy(file, program.Path("scenario") + QLatin1Char('/') + it.fileName()));
     }
     // Each step waits for the one before: the chooser opens once the many devices are found, however
-    // long that takes, and the measurement lasts six seconds from the accepted start.
+    // long that takes. The six seconds of measuring are what is tested: the lines a stream draws within
+    // them (LaterLines names those it need not), counted from the devices running.
     ASSERT_NO_FATAL_FAILURE(
         program.Run("0 experiment cancel\n"
+                    "+0 wait listed\n"
                     "+0 state found.json\n"
                     "+0 action acMeasureStart\n"
+                    "+0 wait measuring\n"
                     "+6000 action acMeasureStop\n"
                     "+0 state measured.json\n"
                     "+0 quit\n"));

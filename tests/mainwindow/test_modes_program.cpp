@@ -54,22 +54,25 @@ std::vector<bool> Checked(const QJsonObject& state) {
 TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindowAndMarksTheCalibratedOne) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
-    // The times leave the search for sensors room to end first also on a busy machine.
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6100 check 1\n"
-                    "6200 check 2\n"
-                    "6600 state before.json\n"
-                    "6700 mode 7\n"
-                    "6800 mode 1\n"
-                    "7300 state marking.json\n"
-                    "7400 mode 0\n"
-                    "7500 state time.json\n"
-                    "7600 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 check 2\n"
+                    "+0 wait idle\n"
+                    "+0 state before.json\n"
+                    "+0 mode 7\n"
+                    "+0 mode 1\n"
+                    // The two-state window closes; the wait gives the event loop the turn that frees it.
+                    "+0 wait idle\n"
+                    "+0 state marking.json\n"
+                    "+0 mode 0\n"
+                    "+0 state time.json\n"
+                    "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 6700 mode 7: no such mode")) << log.toStdString();
-    EXPECT_TRUE(log.contains("Script: 6800 mode 1: mode 1"));
-    EXPECT_TRUE(log.contains("Script: 7400 mode 0: mode 0"));
+    EXPECT_TRUE(log.contains("Script: +0 mode 7: no such mode")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 mode 1: mode 1"));
+    EXPECT_TRUE(log.contains("Script: +0 mode 0: mode 0"));
 
     const QJsonObject before = program.State("before.json");
     EXPECT_EQ(before[QStringLiteral("mode")].toInt(), 0);

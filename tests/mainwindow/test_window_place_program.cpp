@@ -92,17 +92,22 @@ TEST_F(WindowPlaceProgram, EveryPathOpensAWindowAtItsFormSize) {
     // chooser the script answers; the experiment keeps two windows and tiles them. Then a row is
     // ticked, one is ticked again, and the menu opens the camera window.
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 state startup.json\n"
-                    "6100 experiment 11\n"
-                    "6600 state layout.json\n"
-                    "6700 check 2\n"
-                    "7200 state ticked.json\n"
-                    "7300 uncheck 0\n"
-                    "7600 check 0\n"
-                    "8100 state again.json\n"
-                    "8200 action acMeasureCamera\n"
-                    "9000 state camera.json\n"
-                    "9100 quit\n"));
+        program.Run("0 wait chooser\n"
+                    "+0 wait listed\n"
+                    "+0 state startup.json\n"
+                    "+0 experiment 11\n"
+                    "+0 wait idle\n"
+                    "+0 state layout.json\n"
+                    "+0 check 2\n"
+                    "+0 wait idle\n"
+                    "+0 state ticked.json\n"
+                    "+0 uncheck 0\n"
+                    "+0 check 0\n"
+                    "+0 wait idle\n"
+                    "+0 state again.json\n"
+                    "+0 action acMeasureCamera\n"
+                    "+0 state camera.json\n"
+                    "+0 quit\n"));
     const std::string log = program.Read("tarvel.log").toStdString();
 
     // Start-up: four windows, tiled, none smaller than its form and each inside the area as far as
