@@ -82,19 +82,27 @@ TEST(CalibratedModelsProgram, EachModelOpensItsWindowAndTheScenarioChoicesReachT
                       "[Sensor3]\r\nName=G047\r\nID=4\r\nFreq=20000\r\nMin=0\r\nMax=1000\r\n"
                       "[Sensor4]\r\nName=K500\r\nID=5\r\nFreq=20000\r\nMin=0\r\nMax=100\r\n"));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6100 check 1\n"
-                    "6200 check 2\n"
-                    "6300 check 3\n"
-                    "6400 check 4\n"
-                    "6600 state opened.json\n"
-                    "7000 experiment 11\n"
-                    "9000 action acMeasureStart\n"
-                    "11000 action acMeasureStop\n"
-                    "11200 state stopped.json\n"
-                    "11300 quit\n"));
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 check 2\n"
+                    "+0 check 3\n"
+                    "+0 check 4\n"
+                    "+0 wait idle\n"
+                    "+0 state opened.json\n"
+                    "+0 experiment 11\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmN747 3\n"
+                    "+0 wait points fmV6UU 3\n"
+                    "+0 wait points fmG047 3\n"
+                    "+0 wait points fmUnknown 3\n"
+                    "+0 wait points fmV647 3\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 9000 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done")) << log.toStdString();
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     const QJsonObject openedState = program.State("opened.json");
@@ -156,11 +164,13 @@ TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsAndPlot) {
         "wave = const\noffset = 1.5\namplitude = 0\nfreq = 20000\nmin_freq = 20000\n";
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", devices));
-    QByteArray script;
-    for (int row = 0; row < 13; ++row)
-        script += QByteArray::number(7000 + row * 100) + " check " + QByteArray::number(row) + "\n";
-    script +=
-        "9000 action acMeasureStart\n11000 action acMeasureStop\n11200 state stopped.json\n11300 quit\n";
+    QByteArray script = "0 wait listed\n";
+    for (int row = 0; row < 13; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    script += "+0 wait idle\n+0 action acMeasureStart\n";
+    // Each window is the only one of its class; its one line holds what it plots.
+    for (const auto& [model, windowClass] : classes)
+        script += "+0 wait points " + windowClass.toLatin1() + " 3\n";
+    script += "+0 action acMeasureStop\n+0 state stopped.json\n+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 

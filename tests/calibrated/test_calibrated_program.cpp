@@ -67,16 +67,21 @@ TEST(CalibratedProgram, AScenarioLoadsTheTableAndTheRunPlotsConvertedValues) {
                       "[General]\r\nID=11\r\nParentID=10\r\nName=Calibrated\r\nSensorCount=1\r\n"
                       "[Sensor0]\r\nName=F747\r\nID=1\r\nFreq=20000\r\nMin=0\r\nMax=100\r\n"
                       "[Sensor0_Params]\r\nMode=3\r\nTimeout=0.2\r\nDeflection=50\r\n"));
-    // The times leave the search for sensors room to end first also on a busy machine.
+    // The start-up's chooser takes the choice; the run goes on until the window holds the points
+    // checked below.
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6500 experiment 11\n"
-                    "9000 action acMeasureStart\n"
-                    "11000 action acMeasureStop\n"
-                    "11200 state stopped.json\n"
-                    "11300 quit\n"));
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 experiment 11\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmUnknown 3\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 9000 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 experiment 11: chosen in the open chooser")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done"));
     EXPECT_TRUE(log.contains("TfmDatCMeasureMDI::InitExperiment Stop"));
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
@@ -94,18 +99,24 @@ TEST(CalibratedProgram, ByPressEachSaveFixesAPoint) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHub));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6500 mode 1\n"
-                    "7000 action acMeasureStart\n"
-                    "7600 action acMeasureSavePoint\n"
-                    "8000 action acMeasureSavePoint\n"
-                    "8400 action acMeasureSavePoint\n"
-                    "8800 action acMeasureStop\n"
-                    "9000 state stopped.json\n"
-                    "9100 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 mode 1\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmUnknown 1\n"
+                    "+0 action acMeasureSavePoint\n"
+                    "+0 wait points fmUnknown 2\n"
+                    "+0 action acMeasureSavePoint\n"
+                    "+0 wait points fmUnknown 3\n"
+                    "+0 action acMeasureSavePoint\n"
+                    "+0 wait points fmUnknown 4\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 6500 mode 1: mode 1")) << log.toStdString();
-    EXPECT_TRUE(log.contains("Script: 8400 action acMeasureSavePoint: done"));
+    EXPECT_TRUE(log.contains("Script: +0 mode 1: mode 1")) << log.toStdString();
+    EXPECT_EQ(log.count("Script: +0 action acMeasureSavePoint: done"), 3);
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     // The point at 0 the line opened with, and one more for each press, each at the next number.

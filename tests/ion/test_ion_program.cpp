@@ -32,13 +32,18 @@ QJsonObject Window(const QJsonArray& windows, const char* model) {
 TEST(IonProgram, EveryModelOpensItsWindowAndMeasures) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHub));
-    QByteArray script;
-    for (int row = 0; row < 4; ++row)
-        script += QByteArray::number(6000 + row * 50) + " check " + QByteArray::number(row) + "\n";
-    script += "7000 action acMeasureStart\n9500 action acMeasureStop\n9800 state stopped.json\n9900 quit\n";
+    QByteArray script = "0 wait listed\n";
+    for (int row = 0; row < 4; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    // Each line of a window needs 4 points. The two one-channel windows share their class and name,
+    // so the wait sees only the fuller one; both sit on the one hub with the others, which sends all
+    // its ports at once, and the wait asks twice the points of it.
+    script +=
+        "+0 wait idle\n+0 action acMeasureStart\n"
+        "+0 wait points fmV047 8\n+0 wait points fmV007 8\n+0 wait points fmV0U9 8\n"
+        "+0 action acMeasureStop\n+0 state stopped.json\n+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 7000 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done")) << log.toStdString();
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     const QJsonArray windows = program.State("stopped.json")[QStringLiteral("windows")].toArray();

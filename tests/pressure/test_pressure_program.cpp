@@ -73,19 +73,31 @@ std::map<QString, Window> Windows(const QJsonObject& state) {
 TEST(PressureProgram, EachModelOpensItsWindowThePulseRateAndTheDeviationCurve) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kDevices));
-    QByteArray script;
-    for (int row = 0; row < 12; ++row)
-        script += QByteArray::number(6000 + row * 150) + " check " + QByteArray::number(row) + "\n";
+    QByteArray script = "0 wait listed\n";
+    for (int row = 0; row < 12; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    // The run goes on until the pulse window holds 12 s of its sensor (601 points, 6 rates and 6
+    // averages) and the blood pressure window has passed the 10 s (500 points) its deviation curve
+    // waits for; each other window needs 3 points. Windows of one class share their name, so a wait
+    // sees the fullest of them; the long waits give every hub's windows their points many times over.
     script +=
-        "8500 answer 2\n"
-        "8600 click 0 sbAVG\n"
-        "10000 action acMeasureStart\n"
-        "22500 action acMeasureStop\n"
-        "22700 state stopped.json\n"
-        "22800 quit\n";
+        "+0 wait idle\n"
+        "+0 answer 2\n"
+        "+0 click 0 sbAVG\n"
+        "+0 wait idle\n"
+        "+0 action acMeasureStart\n"
+        "+0 wait points fmL647 613\n"
+        "+0 wait points fmD047 501\n"
+        "+0 wait points fmF647 3\n"
+        "+0 wait points fmD947 3\n"
+        "+0 wait points fmD147 3\n"
+        "+0 wait points fmD149 3\n"
+        "+0 wait points fmD941 3\n"
+        "+0 action acMeasureStop\n"
+        "+0 state stopped.json\n"
+        "+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 8600 click 0 sbAVG: clicked")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 click 0 sbAVG: clicked")) << log.toStdString();
     // The interval's input box and nothing else.
     const QByteArray boxes = program.Read("boxes.txt");
     EXPECT_EQ(boxes.count('\n'), 1) << boxes.toStdString();

@@ -38,24 +38,29 @@ TEST(ProcessSetupProgram, ScenarioMadeInTheDialogOpensInTheProcessingWindow) {
     ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", ""));
     ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("scenario")));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6100 check 1\n"
-                    "6600 scenario add Опыт с таблицей\n"
-                    "6900 scenario column 0 N №\n"
-                    "7000 scenario column 2 _V647 Напряжение\n"
-                    "7100 scenario column 2 _T_F727 Время\n"
-                    "7200 scenario column 2 _F727 Температура\n"
-                    "7300 scenario column 2 _Q947 Нет такого\n"
-                    "7400 scenario column 3 :_V647*2 Удвоенное\n"
-                    "7500 state setup.json\n"
-                    "7600 scenario ok\n"
-                    "8100 experiment 2\n"
-                    "8600 action acDataProcess\n"
-                    "9000 state chosen.json\n"
-                    "9200 scenario edit 2\n"
-                    "9600 state edit.json\n"
-                    "9700 scenario cancel\n"
-                    "9800 quit\n"));
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 wait idle\n"
+                    "+0 scenario add Опыт с таблицей\n"
+                    "+0 wait box Настройка обработки\n"
+                    "+0 scenario column 0 N №\n"
+                    "+0 scenario column 2 _V647 Напряжение\n"
+                    "+0 scenario column 2 _T_F727 Время\n"
+                    "+0 scenario column 2 _F727 Температура\n"
+                    "+0 scenario column 2 _Q947 Нет такого\n"
+                    "+0 scenario column 3 :_V647*2 Удвоенное\n"
+                    "+0 state setup.json\n"
+                    "+0 scenario ok\n"
+                    "+0 experiment 2\n"
+                    "+0 wait idle\n"
+                    "+0 action acDataProcess\n"
+                    "+0 state chosen.json\n"
+                    "+0 scenario edit 2\n"
+                    "+0 wait box Настройка обработки\n"
+                    "+0 state edit.json\n"
+                    "+0 scenario cancel\n"
+                    "+0 quit\n"));
 
     const QJsonObject setup = program.State("setup.json")[QStringLiteral("setup")].toObject();
     EXPECT_EQ(Texts(setup[QStringLiteral("sensors")].toArray()), QStringList({"V647", "F727"}));

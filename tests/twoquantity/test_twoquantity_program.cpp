@@ -46,14 +46,19 @@ Series Find(const QJsonObject& window, const QString& name) {
 TEST(TwoQuantityProgram, EveryModelMeasuresBothQuantities) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHubs));
-    QByteArray script;
-    for (int row = 0; row < 8; ++row)
-        script += QByteArray::number(6000 + row * 50) + " check " + QByteArray::number(row) + "\n";
+    QByteArray script = "0 wait listed\n";
+    for (int row = 0; row < 8; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    // Every line needs 6 points: a window counts the points of all its lines (D077's third line stays
+    // empty). The four windows of the first hub share their class and name, so the wait sees only the
+    // fullest; the hub sends all its ports in each packet, and the wait asks twice the points of it.
     script +=
-        "7000 action acMeasureStart\n10000 action acMeasureStop\n10300 state stopped.json\n10400 quit\n";
+        "+0 wait idle\n+0 action acMeasureStart\n"
+        "+0 wait points fmS617 36\n+0 wait points fmKF47 18\n+0 wait points fmT747 18\n"
+        "+0 wait points fmD077 12\n+0 wait points fmV999 18\n"
+        "+0 action acMeasureStop\n+0 state stopped.json\n+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 7000 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done")) << log.toStdString();
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     const struct {
