@@ -63,7 +63,7 @@ TEST(CombinedProgram, WindowsOpenMeasureMarkAndWrite) {
                                   // or five, all at the same pace (the two W747 share their class, and
                                   // the wait sees the fuller one).
                                   "+0 action acMeasureStart\n"
-                                  "+0 wait points TfmW749 32\n+0 wait points TfmW747 40\n"
+                                  "+0 wait points TfmW749 32\n+0 wait points TfmW747 50\n"
                                   "+0 action acMeasureStop\n"
                                   "+0 state stopped.json\n+0 click 1 Plot0 300,100\n+0 click 1 bb0\n"
                                   "+0 export %1\n+0 state marked.json\n+0 quit\n")

@@ -77,7 +77,8 @@ TEST(PositionProgram, WindowsOpenTakeTheirControlsAndMeasure) {
                     "+0 check 0\n+0 check 1\n+0 check 2\n+0 check 3\n+0 check 4\n"
                     "+0 wait idle\n"
                     "+0 state opened.json\n"
-                    // "Вперед" held down for a second, a time the test holds: the window's timer steps every 100 ms.
+                    // "Вперед" held down for a second, a time the test holds: the window's timer
+                    // steps every 100 ms.
                     "+0 click 0 ToolButton3\n"
                     "+1000 state stepping.json\n"
                     "+0 click 0 ToolButton1\n"
@@ -88,7 +89,7 @@ TEST(PositionProgram, WindowsOpenTakeTheirControlsAndMeasure) {
                     "+0 wait idle\n"
                     "+0 action acMeasureStart\n"
                     // A point on every line (the two photometers share their class).
-                    "+0 wait points TfmL947 1\n+0 wait points TfmU076 3\n+0 wait points TfmR140 6\n"
+                    "+0 wait points TfmL947 1\n+0 wait points TfmU076 3\n+0 wait points TfmR140 12\n"
                     "+0 wait points TfmR564 1\n"
                     "+0 action acMeasureStop\n"
                     "+0 state stopped.json\n"
