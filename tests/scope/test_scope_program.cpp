@@ -54,8 +54,9 @@ TEST(ScopeProgram, EveryModelDrawsWholeSweeps) {
         EXPECT_EQ(window[QStringLiteral("class")].toString(), QString::fromLatin1(e.windowClass)) << e.model;
         // 0.1 ms per division, both channels: ten divisions of ten samples and the closing one.
         EXPECT_EQ(Count(window, QStringLiteral("Line0")), 101) << e.model;
-        if (QString::fromLatin1(e.model) != QStringLiteral("Y747"))
+        if (QString::fromLatin1(e.model) != QStringLiteral("Y747")) {
             EXPECT_EQ(Count(window, QStringLiteral("Line1")), 101) << e.model;
+        }
     }
 
     // L199 opens in its oscilloscope view with that view's time axis caption.
