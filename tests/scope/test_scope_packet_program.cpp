@@ -52,6 +52,8 @@ TEST(ScopePacketProgram, PacketsDialogsAndIndicator) {
     for (const char* step : {"+0 action acToolsDumbProperties: done", "+0 action acToolsProperties: done",
                              "+0 click 1 cbView", "+0 action acMeasureStart: done"})
         EXPECT_TRUE(log.contains(QByteArray("Script: ") + step)) << step << "\n" << log.toStdString();
+    // The last start too, after the view's change.
+    EXPECT_EQ(log.count("Script: +0 action acMeasureStart: done"), 3) << log.toStdString();
     // The two dialogs were answered and nothing went wrong.
     const QByteArray boxes = program.Read("boxes.txt");
     EXPECT_TRUE(boxes.contains("Параметры")) << boxes.toStdString();
