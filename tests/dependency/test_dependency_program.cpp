@@ -24,20 +24,25 @@ TEST(DependencyProgram, ModeFourPlotsOneSensorAgainstTheOther) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n"
-                    "6100 check 1\n"
-                    "6500 file 0\n"
-                    "6600 mode 4\n"
-                    "6900 state chosen.json\n"
-                    "7000 action acMeasureStart\n"
-                    "9500 state running.json\n"
-                    "9600 action acMeasureStop\n"
-                    "10000 file dependency.txt\n"
-                    "10100 action acMeasureTableExport\n"
-                    "10300 state stopped.json\n"
-                    "10500 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 wait idle\n"
+                    "+0 file 0\n"
+                    "+0 mode 4\n"
+                    "+0 state chosen.json\n"
+                    "+0 action acMeasureStart\n"
+                    // Both mass windows stream at one pace (they share the class); the curve gets a
+                    // point per abscissa packet.
+                    "+0 wait points TfmQ947 20\n"
+                    "+0 state running.json\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 file dependency.txt\n"
+                    "+0 action acMeasureTableExport\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("6600 mode 4: mode 4")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 mode 4: mode 4")) << log.toStdString();
 
     const QJsonObject chosen = program.State("chosen.json");
     const QJsonObject dependency = chosen[QStringLiteral("dependency")].toObject();

@@ -65,18 +65,24 @@ TEST(DigitalProgram, EachTwoStateSensorOpensItsWindowAndMeasures) {
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
     sim::SimPtyHost pty(Photogate());
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 state listed.json\n"
-                    "6500 action acMeasureStart\n"
-                    "9500 state running.json\n"
-                    "9600 action acMeasureStop\n"
-                    "9700 state stopped.json\n"
-                    "9800 export last.txt\n"
-                    "9900 quit\n",
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 state listed.json\n"
+                    "+0 action acMeasureStart\n"
+                    // Edges only: the channels of a photogate, a quarter period apart, differ by a
+                    // few, so each line of the four-channel one holds five once the four hold 28.
+                    "+0 wait points TfmG746 28\n+0 wait points TfmG749 12\n+0 wait points TfmG547 5\n"
+                    "+0 wait points TfmG577 5\n+0 wait points TfmG747 21\n"
+                    "+0 state running.json\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 export last.txt\n"
+                    "+0 quit\n",
                     QString::fromStdString(pty.SlavePath())));
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 6500 action acMeasureStart: done"));
-    EXPECT_TRUE(log.contains("Script: 9600 action acMeasureStop: done"));
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done"));
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStop: done"));
 
     const std::map<int, Shown> listed = Windows(program.State("listed.json"));
     std::map<int, QString> classes;
@@ -93,7 +99,6 @@ TEST(DigitalProgram, EachTwoStateSensorOpensItsWindowAndMeasures) {
     EXPECT_GT(stopped.at(2).counts.at("Plot0.Line0"), 4);
     EXPECT_GT(stopped.at(3).counts.at("Plot0.Line0"), 4);
     EXPECT_GT(stopped.at(4).counts.at("Plot0.Line0"), 20);
-    // A state line holds only its edges: a square wave of 50 ms for about three seconds, not 30000
-    // samples.
+    // A state line holds only its edges: a square wave of 50 ms sampled every 0.1 ms, not every sample.
     EXPECT_LT(stopped.at(4).counts.at("Plot0.Line0"), 400);
 }

@@ -55,10 +55,18 @@ TEST(CombinedProgram, WindowsOpenMeasureMarkAndWrite) {
     ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/31.ini", kScenario));
     const QString exported = program.Path("exported.txt");
     const QByteArray script = QStringLiteral(
-                                  "6000 experiment 31\n6500 check 0\n6550 check 1\n6600 check 2\n"
-                                  "7200 action acMeasureStart\n10200 action acMeasureStop\n"
-                                  "10400 state stopped.json\n10500 click 1 Plot0 300,100\n10600 click 1 bb0\n"
-                                  "10700 export %1\n10900 state marked.json\n11000 quit\n")
+                                  // The experiment is applied once its processing table shows: the
+                                  // windows it leaves out are closed before the rows are checked again.
+                                  "0 wait chooser\n+0 experiment 31\n+0 wait rows 0\n"
+                                  "+0 check 0\n+0 check 1\n+0 check 2\n+0 wait idle\n"
+                                  // More than five points a channel: W749 streams four, each W747 four
+                                  // or five, all at the same pace (the two W747 share their class, and
+                                  // the wait sees the fuller one).
+                                  "+0 action acMeasureStart\n"
+                                  "+0 wait points TfmW749 32\n+0 wait points TfmW747 50\n"
+                                  "+0 action acMeasureStop\n"
+                                  "+0 state stopped.json\n+0 click 1 Plot0 300,100\n+0 click 1 bb0\n"
+                                  "+0 export %1\n+0 state marked.json\n+0 quit\n")
                                   .arg(exported)
                                   .toUtf8();
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
@@ -127,8 +135,8 @@ TEST(CombinedProgram, TheDemoDeviceFileOpensBothWindows) {
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", demo.readAll()));
-    // The demo's many devices take a while to be found.
-    ASSERT_NO_FATAL_FAILURE(program.Run("15000 state open.json\n15100 quit\n"));
+    // The demo's many devices take a while to be found; each checked row's window opens as it is listed.
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 wait idle\n+0 state open.json\n+0 quit\n"));
     QStringList classes;
     for (const QJsonValue w : program.State("open.json")[QStringLiteral("windows")].toArray())
         classes << w[QStringLiteral("class")].toString();

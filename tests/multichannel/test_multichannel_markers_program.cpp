@@ -49,19 +49,26 @@ TEST(MultichannelMarkersProgram, AMarkedPointIsReadExportedAndWrittenInTheChanne
         "[Table]\r\nFieldCount=2\r\nField0_Name=_T_LD47.G079\r\nField0_Type=FLOAT\r\nField0_Visible=TRUE\r\n"
         "Field1_Name=_LD47.G079\r\nField1_Type=FLOAT\r\nField1_Visible=TRUE\r\n"));
     const QString exported = program.Path("hub.txt");
-    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("6000 check 0\n"
-                                                       "6500 experiment 11\n"
-                                                       "8000 action acMeasureStart\n"
-                                                       "10000 action acMeasureStop\n"
-                                                       "10300 click 0 Plot0 150,100\n"
-                                                       "10400 export %1\n"
-                                                       "10500 click 0 bb0\n"
-                                                       "10900 state marked.json\n"
-                                                       "11000 quit\n")
+    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 wait listed\n"
+                                                       "+0 check 0\n"
+                                                       "+0 wait idle\n"
+                                                       "+0 experiment 11\n"
+                                                       // Applied once its processing table shows.
+                                                       "+0 wait rows 0\n"
+                                                       "+0 action acMeasureStart\n"
+                                                       // Every channel streams: eleven samples each.
+                                                       "+0 wait points TfmMultiSensor 99\n"
+                                                       "+0 action acMeasureStop\n"
+                                                       "+0 state stopped.json\n"
+                                                       "+0 click 0 Plot0 150,100\n"
+                                                       "+0 export %1\n"
+                                                       "+0 click 0 bb0\n"
+                                                       "+0 state marked.json\n"
+                                                       "+0 quit\n")
                                             .arg(exported)
                                             .toUtf8()));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 10500 click 0 bb0: clicked")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 click 0 bb0: clicked")) << log.toStdString();
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     const QJsonObject state = program.State("marked.json");

@@ -41,16 +41,19 @@ TEST(MultichannelProgram, HubWindowsDiscoverMeasureAndApplySettings) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kDevices));
     const QByteArray script =
-        "6000 check 0\n6050 check 1\n7000 action acMeasureStart\n9000 action acMeasureStop\n"
-        "9300 state measured.json\n9400 answer ok\n9500 click 0 tbToolsSettings\n9800 state applied.json\n"
-        "9900 quit\n";
+        "0 wait listed\n+0 check 0\n+0 check 1\n+0 wait idle\n+0 action acMeasureStart\n"
+        // Every channel gets each sample: seven a channel of LD47's nine. LD49 shares the class, and its
+        // four channels at the same pace stay below LD47's count.
+        "+0 wait points TfmMultiSensor 63\n+0 action acMeasureStop\n"
+        "+0 state measured.json\n+0 answer ok\n+0 click 0 tbToolsSettings\n+0 state applied.json\n"
+        "+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     // The only box is the settings dialog, answered OK.
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
     EXPECT_EQ(boxes.count(u'\n'), 1) << boxes.toStdString();
     EXPECT_TRUE(boxes.contains(QStringLiteral("Настройки датчика"))) << boxes.toStdString();
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 9500 click 0 tbToolsSettings: clicked")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 click 0 tbToolsSettings: clicked")) << log.toStdString();
 
     const QJsonObject measured = program.State("measured.json");
     const QJsonObject ld47 = Window(measured, "LD47");

@@ -73,18 +73,27 @@ TEST(PositionProgram, WindowsOpenTakeTheirControlsAndMeasure) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kDevices));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n6100 check 1\n6200 check 2\n6300 check 3\n6400 check 4\n"
-                    "7000 state opened.json\n"
-                    "7100 click 0 ToolButton3\n"
-                    "8100 state stepping.json\n"
-                    "8200 click 0 ToolButton1\n"
-                    "8400 click 3 bbSetup\n"
-                    "8500 state setup.json\n"
-                    "13000 click 4 bbSetup\n"
-                    "16000 action acMeasureStart\n"
-                    "18500 action acMeasureStop\n"
-                    "18700 state stopped.json\n"
-                    "18800 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n+0 check 1\n+0 check 2\n+0 check 3\n+0 check 4\n"
+                    "+0 wait idle\n"
+                    "+0 state opened.json\n"
+                    // "Вперед" held down for a second, a time the test holds: the window's timer
+                    // steps every 100 ms.
+                    "+0 click 0 ToolButton3\n"
+                    "+1000 state stepping.json\n"
+                    "+0 click 0 ToolButton1\n"
+                    "+0 click 3 bbSetup\n"
+                    "+0 state setup.json\n"
+                    "+0 click 4 bbSetup\n"
+                    "+0 wait box Настройка датчика успешно завершена\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    // A point on every line (the two photometers share their class).
+                    "+0 wait points TfmL947 1\n+0 wait points TfmU076 3\n+0 wait points TfmR140 12\n"
+                    "+0 wait points TfmR564 1\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
     const std::map<int, Window> opened = Windows(program.State("opened.json"));
     const std::map<int, QString> classes = {
         {0, "TfmL947"}, {1, "TfmU076"}, {2, "TfmR140"}, {3, "TfmR564"}, {4, "TfmR140"}};
@@ -143,8 +152,8 @@ TEST(PositionProgram, UnansweredReadinessKeepsTheMeasurementFromStarting) {
                                         "[sensor]\nport = 0\nmodel = L947\nserial = 00000091\n"
                                         "ready_reply = reject\n"));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 check 0\n6500 action acMeasureStart\n"
-                    "11000 state after.json\n11100 quit\n"));
+        program.Run("0 wait listed\n+0 check 0\n+0 action acMeasureStart\n"
+                    "+0 wait box READY=?\n+0 wait stopped\n+0 state after.json\n+0 quit\n"));
     const std::map<int, Window> after = Windows(program.State("after.json"));
     ASSERT_TRUE(after.count(0));
     EXPECT_EQ(after.at(0).own[QStringLiteral("ready")].toInt(), 0);

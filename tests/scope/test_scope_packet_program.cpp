@@ -34,19 +34,26 @@ TEST(ScopePacketProgram, PacketsDialogsAndIndicator) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHub));
     const QByteArray script =
-        "6000 check 0\n6050 check 1\n"
-        "7000 action acMeasureStart\n9000 action acMeasureStop\n9300 state first.json\n"
+        "0 wait listed\n+0 check 0\n+0 check 1\n"
+        "+0 action acMeasureStart\n+0 wait points TfmL147V2 101\n+0 wait points TfmV949 202\n"
+        "+0 action acMeasureStop\n+0 state first.json\n"
         // 1 ms per division with both channels: 201 codes a packet; the packet sensor's 200 points.
-        "9400 answer cbFreq=3\n9450 action acToolsDumbProperties\n"
-        "9500 answer lbePacketSize=200\n9550 action acToolsProperties\n"
-        "9700 action acMeasureStart\n12000 action acMeasureStop\n12300 state second.json\n"
-        "12400 click 1 cbView Цифровой индикатор\n"
-        "12500 action acMeasureStart\n14500 action acMeasureStop\n14800 state third.json\n15000 quit\n";
+        "+0 answer cbFreq=3\n+0 action acToolsDumbProperties\n"
+        "+0 answer lbePacketSize=200\n+0 action acToolsProperties\n"
+        "+0 action acMeasureStart\n+0 wait points TfmL147V2 201\n+0 wait points TfmV949 402\n"
+        "+0 action acMeasureStop\n+0 state second.json\n"
+        "+0 click 1 cbView Цифровой индикатор\n"
+        // The indicator plots nothing: a new packet of the other window since the start shows that
+        // the oscilloscope's faster packets have come too.
+        "+0 action acMeasureStart\n+0 wait points TfmL147V2 201\n+0 action acMeasureStop\n"
+        "+0 state third.json\n+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     const QByteArray log = program.Read("tarvel.log");
-    for (const char* step : {"9450 action acToolsDumbProperties: done", "9550 action acToolsProperties: done",
-                             "12400 click 1 cbView", "12500 action acMeasureStart: done"})
+    for (const char* step : {"+0 action acToolsDumbProperties: done", "+0 action acToolsProperties: done",
+                             "+0 click 1 cbView", "+0 action acMeasureStart: done"})
         EXPECT_TRUE(log.contains(QByteArray("Script: ") + step)) << step << "\n" << log.toStdString();
+    // The last start too, after the view's change.
+    EXPECT_EQ(log.count("Script: +0 action acMeasureStart: done"), 3) << log.toStdString();
     // The two dialogs were answered and nothing went wrong.
     const QByteArray boxes = program.Read("boxes.txt");
     EXPECT_TRUE(boxes.contains("Параметры")) << boxes.toStdString();

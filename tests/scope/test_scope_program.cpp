@@ -27,15 +27,17 @@ int Count(const QJsonObject& window, const QString& name) {
 TEST(ScopeProgram, EveryModelDrawsWholeSweeps) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHub));
-    QByteArray script;
-    for (int row = 0; row < 4; ++row)
-        script += QByteArray::number(6000 + row * 50) + " check " + QByteArray::number(row) + "\n";
+    QByteArray script = "0 wait listed\n";
+    for (int row = 0; row < 4; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    // A whole sweep in every window: 101 points a line (L149 and L179 share their class, and their
+    // sweeps come at one pace).
     script +=
-        "6600 state shown.json\n7000 action acMeasureStart\n10000 action acMeasureStop\n10300 state "
-        "stopped.json\n10400 quit\n";
+        "+0 state shown.json\n+0 action acMeasureStart\n"
+        "+0 wait points TfmY747 101\n+0 wait points TfmL149 202\n+0 wait points TfmL199 202\n"
+        "+0 action acMeasureStop\n+0 state stopped.json\n+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 7000 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done")) << log.toStdString();
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     const struct {
@@ -52,8 +54,9 @@ TEST(ScopeProgram, EveryModelDrawsWholeSweeps) {
         EXPECT_EQ(window[QStringLiteral("class")].toString(), QString::fromLatin1(e.windowClass)) << e.model;
         // 0.1 ms per division, both channels: ten divisions of ten samples and the closing one.
         EXPECT_EQ(Count(window, QStringLiteral("Line0")), 101) << e.model;
-        if (QString::fromLatin1(e.model) != QStringLiteral("Y747"))
+        if (QString::fromLatin1(e.model) != QStringLiteral("Y747")) {
             EXPECT_EQ(Count(window, QStringLiteral("Line1")), 101) << e.model;
+        }
     }
 
     // L199 opens in its oscilloscope view with that view's time axis caption.
