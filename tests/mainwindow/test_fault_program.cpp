@@ -153,8 +153,7 @@ TEST(FaultProgram, AVanishedDeviceRefusesTheNextStartAndMeasuresAgainOncePlugged
             "+0 wait linked\n"
             "+0 state back.json\n"
             "+0 action acMeasureStart\n" +
-            WaitForPoints(c.windows, 20) +
-            "+0 state running.json\n" +
+            WaitForPoints(c.windows, 20) + "+0 state running.json\n" +
             // Grown well past what the state before can hold.
             WaitForPoints(c.windows, kLater) +
             "+0 state later.json\n"
@@ -207,9 +206,7 @@ TEST(FaultProgram, APulledHubKeptWithItsDataIsAttachedAgainWhenPluggedBackIn) {
                     "+0 wait linked\n"
                     "+0 state back.json\n"
                     "+0 action acMeasureStart\n" +
-                    WaitForPoints(2, 20) +
-                    "+0 state running.json\n" +
-                    WaitForPoints(2, kLater) +
+                    WaitForPoints(2, 20) + "+0 state running.json\n" + WaitForPoints(2, kLater) +
                     "+0 state later.json\n"
                     "+0 action acMeasureStop\n"
                     "+0 quit\n"));
@@ -367,7 +364,9 @@ TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
                     "+0 action acMeasureStart\n"
                     "+0 wait points TfmV647 20\n"
                     "+0 state running.json\n"
-                    "+0 wait points TfmV647 " + QByteArray::number(kLater) + "\n"
+                    "+0 wait points TfmV647 " +
+                    QByteArray::number(kLater) +
+                    "\n"
                     "+0 state later.json\n"
                     "+0 action acMeasureStop\n"
                     "+0 quit\n"));

@@ -65,7 +65,8 @@ TEST(ServiceProgram, ALanguageChosenInTheMenuIsInEffectAtTheNextStart) {
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
     ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", english.readAll()));
 
-    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 action miFileLanguage1\n+0 state first.json\n+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n+0 action miFileLanguage1\n+0 state first.json\n+0 quit\n"));
     EXPECT_TRUE(program.Read("boxes.txt").contains("Внимание|53040|Reastart application to apply changes."));
     EXPECT_TRUE(program.Read("tarvel.cfg").contains("LanguageID=1033"));
     EXPECT_EQ(program.State("first.json")[QStringLiteral("menus")].toArray().first().toString(),

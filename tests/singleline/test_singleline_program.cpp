@@ -55,7 +55,8 @@ TEST(SingleLineProgram, EveryModelOpensItsWindowAndMeasures) {
     script += "+0 wait idle\n+0 action acMeasureStart\n";
     // Every window holds more than five points on the line checked below; its other lines take each
     // sample alike (F749 and V610 plot two lines, KF49 three).
-    for (const char* wait : {"TfmDatSensor 6", "TfmG079 6", "TfmG072 6", "TfmF749 12", "TfmV610 12", "TfmKF49 18"})
+    for (const char* wait :
+         {"TfmDatSensor 6", "TfmG079 6", "TfmG072 6", "TfmF749 12", "TfmV610 12", "TfmKF49 18"})
         script += QByteArray("+0 wait points ") + wait + "\n";
     script += "+0 action acMeasureStop\n+0 state stopped.json\n+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
