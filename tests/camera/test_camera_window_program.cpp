@@ -41,12 +41,15 @@ TEST(CameraWindowProgram, RecordsStopsAndStepsThroughTheRecording) {
         program.Write("Scenario/11.ini", "[General]\r\nID=11\r\nName=Camera test\r\nSensorCount=0\r\n"));
     ASSERT_NO_FATAL_FAILURE(program.Write("Template.rtf", "{\\rtf1 Report: %EXPERIMENT%\\par}"));
     const QString recording = program.Path("rec.avi");
-    // No sensor is found, so the start-up opens no chooser; the choice waits for the search.
-    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 experiment 11\n"
+    // The start-up opens the chooser once its search for sensors, which finds none, has ended; the
+    // experiment is chosen there.
+    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 wait chooser\n"
+                                                       "+0 experiment 11\n"
                                                        "+0 action acMeasureCamera\n"
                                                        "+0 state live.json\n"
                                                        "+0 file %1\n"
-                                                       // A recording of about a second.
+                                                       // A recording of about a second: its length in
+                                                       // time is what is tested, so it is timed.
                                                        "+0 action acViewRecord\n"
                                                        "+1200 action acViewRecord\n"
                                                        "+0 state recorded.json\n"
@@ -158,8 +161,10 @@ TEST(CameraWindowProgram, MarkersFollowBetweenASensorAndTheCameraAndFiguresReach
                                                        "+0 action acFileOpen\n"
                                                        "+0 action acMeasureStart\n"
                                                        "+0 wait measuring\n"
-                                                       // Two and a half seconds of the four-second video.
-                                                       "+2500 action acMeasureStop\n"
+                                                       // Two and a half seconds of the four-second video:
+                                                       // the sensor's 13 samples, five a second from 0 s.
+                                                       "+0 wait points TfmUnknown 13\n"
+                                                       "+0 action acMeasureStop\n"
                                                        "+0 click 0 Plot0 1,100\n"
                                                        "+0 state synced.json\n"
                                                        "+0 action acVideoStep\n"

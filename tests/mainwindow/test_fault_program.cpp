@@ -80,6 +80,11 @@ QByteArray WaitForPoints(size_t windows, int n) {
     return waits;
 }
 
+// The points every window holds before the state that shows a run growing: well past the 20 the state
+// before waits for (and past what a window keeps of a run before), so that state, even taken late,
+// holds fewer; three seconds of a sensor's samples.
+const int kLater = 300;
+
 // No wait of the script ran out of time (the log is written in Windows-1251).
 void ExpectNoWaitTimedOut(const QByteArray& log) {
     EXPECT_FALSE(log.contains("timed out")) << cp1251::Decode(log).toStdString();
@@ -128,8 +133,10 @@ TEST(FaultProgram, AVanishedDeviceRefusesTheNextStartAndMeasuresAgainOncePlugged
         // Every box is answered No: the receive error's boxes (one or more) and the refusal take it
         // as their OK, and the removal's question lets the dead device go.
         program.Answers = QStringLiteral("7 7 7 7 7 7 7 7 7 7");
-        // The device vanishes 1.5 s into its run. The hub's run stops itself, and the script's stop then
-        // finds nothing to stop; the direct sensor's is stopped well after it has gone.
+        // The device vanishes 1.5 s into its run (the simulated device's own timer). The hub's run stops
+        // itself, and the script's stop then finds nothing to stop; the direct sensor's run shows no
+        // sign of the loss the script could wait for, so it is stopped three seconds on, well after the
+        // device has gone: that time is what the case is about, a stop that comes after the loss.
         const QByteArray stop =
             c.stopsItself ? "+0 wait stopped\n+0 action acMeasureStop\n" : "+3000 action acMeasureStop\n";
         ASSERT_NO_FATAL_FAILURE(program.Run(
@@ -148,9 +155,10 @@ TEST(FaultProgram, AVanishedDeviceRefusesTheNextStartAndMeasuresAgainOncePlugged
             "+0 wait linked\n"
             "+0 state back.json\n"
             "+0 action acMeasureStart\n" +
-            WaitForPoints(c.windows, 20) +
-            "+0 state running.json\n"
-            "+1000 state later.json\n"
+            WaitForPoints(c.windows, 20) + "+0 state running.json\n" +
+            // Grown well past what the state before can hold.
+            WaitForPoints(c.windows, kLater) +
+            "+0 state later.json\n"
             "+0 action acMeasureStop\n"
             "+0 quit\n"));
         const QString refusal =
@@ -200,9 +208,8 @@ TEST(FaultProgram, APulledHubKeptWithItsDataIsAttachedAgainWhenPluggedBackIn) {
                     "+0 wait linked\n"
                     "+0 state back.json\n"
                     "+0 action acMeasureStart\n" +
-                    WaitForPoints(2, 20) +
-                    "+0 state running.json\n"
-                    "+1000 state later.json\n"
+                    WaitForPoints(2, 20) + "+0 state running.json\n" + WaitForPoints(2, kLater) +
+                    "+0 state later.json\n"
                     "+0 action acMeasureStop\n"
                     "+0 quit\n"));
     // The removal's question, the refusal, and the question when the hub comes back, in this order.
@@ -343,7 +350,8 @@ TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
                     "+0 action acMeasureStart\n"
                     "+0 wait points TfmV647 20\n"
                     "+0 silence SENS1\n"
-                    // Measuring on a while with the sensor silent.
+                    // Measuring on half a second with the sensor silent: the time is what is tested,
+                    // the run goes on and adds nothing while its sensor says nothing.
                     "+500 action acMeasureStop\n"
                     "+0 state stopped.json\n"
                     // The presence poll asks once the run is down.
@@ -358,7 +366,10 @@ TEST(FaultProgram, ASilentBluetoothSensorKeepsItsWindowUntilTheUserGivesItUp) {
                     "+0 action acMeasureStart\n"
                     "+0 wait points TfmV647 20\n"
                     "+0 state running.json\n"
-                    "+1000 state later.json\n"
+                    "+0 wait points TfmV647 " +
+                    QByteArray::number(kLater) +
+                    "\n"
+                    "+0 state later.json\n"
                     "+0 action acMeasureStop\n"
                     "+0 quit\n"));
     const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));

@@ -50,13 +50,19 @@ TEST(AccGyroProgram, EachCombinedSensorOpensItsWindowTakesItsRangeLimitsAndMeasu
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 state listed.json\n"
-                    "6500 action acMeasureStart\n"
-                    "9000 action acMeasureStop\n"
-                    "9200 state stopped.json\n"
-                    "9400 quit\n"));
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 state listed.json\n"
+                    "+0 action acMeasureStart\n"
+                    // More than 20 points on each of a window's six lines.
+                    "+0 wait points TfmR773 126\n"
+                    "+0 wait points TfmR447 126\n"
+                    "+0 wait points TfmR273 126\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
-    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 6500 action acMeasureStart: done"));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 action acMeasureStart: done"));
 
     const QJsonObject listed = program.State("listed.json");
     const char* classes[] = {"TfmR773", "TfmR447", "TfmR273"};

@@ -64,15 +64,24 @@ TEST(MotionProgram, EachMotionSensorOpensItsWindowAndMeasures) {
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
     sim::SimPtyHost pty(DirectRates());
     ASSERT_NO_FATAL_FAILURE(
-        program.Run("6000 state listed.json\n"
-                    "6500 action acMeasureStart\n"
-                    "9000 action acMeasureStop\n"
-                    "9200 state stopped.json\n"
-                    "9400 quit\n",
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 state listed.json\n"
+                    "+0 action acMeasureStart\n"
+                    // Fifty points on each line of every window (four lines, ten with the rates),
+                    // more than the 21 checked below: two windows share each of the classes R747 and
+                    // R777, and a wait sees the fuller one; the hub's two R747 windows fill alike, and
+                    // the directly attached R777 keeps up with the hub's well within the margin.
+                    "+0 wait points TfmR747 200\n"
+                    "+0 wait points TfmR746 200\n"
+                    "+0 wait points TfmR777 500\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n",
                     QString::fromStdString(pty.SlavePath())));
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 6500 action acMeasureStart: done"));
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done"));
 
     const std::map<int, Shown> listed = Windows(program.State("listed.json"));
     std::map<int, QString> classes;

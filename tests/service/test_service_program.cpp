@@ -37,10 +37,10 @@ TEST(ServiceProgram, AFirmwareFileArrivesInTheHubBlockByBlock) {
     ASSERT_NO_FATAL_FAILURE(program.Write("firmware.s19", Fixture("hundred.s19")));
     // OK in the dialog keeps its file name, ".\firmware.s19" in the program's folder.
     program.Answers = QStringLiteral("1");
-    ASSERT_NO_FATAL_FAILURE(program.Run("1500 action acMeasureFlash\n1600 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 action acMeasureFlash\n+0 quit\n"));
     EXPECT_EQ(program.Read("blocks.txt"), "4096 " + Hex(0, 56) + "\n4152 " + Hex(56, 100) + "\n-1 00\n");
     EXPECT_TRUE(program.Read("firmware.inc").startsWith("static DWORD Addr = 0x1000;\r\n"));
-    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: 1500 action acMeasureFlash: done"));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 action acMeasureFlash: done"));
 }
 
 TEST(ServiceProgram, ARefusedBlockAnsweredNoEndsWithBootFailed) {
@@ -48,7 +48,7 @@ TEST(ServiceProgram, ARefusedBlockAnsweredNoEndsWithBootFailed) {
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("boot_refuse = 2\n")));
     ASSERT_NO_FATAL_FAILURE(program.Write("firmware.s19", Fixture("hundred.s19")));
     program.Answers = QStringLiteral("1 7");
-    ASSERT_NO_FATAL_FAILURE(program.Run("1500 action acMeasureFlash\n1600 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 action acMeasureFlash\n+0 quit\n"));
     EXPECT_EQ(program.Read("blocks.txt"), "4096 " + Hex(0, 56) + "\n4152 " + Hex(56, 100) + " refused\n");
     const QByteArray boxes = program.Read("boxes.txt");
     EXPECT_TRUE(
@@ -65,13 +65,14 @@ TEST(ServiceProgram, ALanguageChosenInTheMenuIsInEffectAtTheNextStart) {
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
     ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", english.readAll()));
 
-    ASSERT_NO_FATAL_FAILURE(program.Run("1000 action miFileLanguage1\n1100 state first.json\n1200 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n+0 action miFileLanguage1\n+0 state first.json\n+0 quit\n"));
     EXPECT_TRUE(program.Read("boxes.txt").contains("Внимание|53040|Reastart application to apply changes."));
     EXPECT_TRUE(program.Read("tarvel.cfg").contains("LanguageID=1033"));
     EXPECT_EQ(program.State("first.json")[QStringLiteral("menus")].toArray().first().toString(),
               QStringLiteral("&Файл"));
 
-    ASSERT_NO_FATAL_FAILURE(program.Run("1000 state second.json\n1100 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 state second.json\n+0 quit\n"));
     const QJsonArray menus = program.State("second.json")[QStringLiteral("menus")].toArray();
     ASSERT_FALSE(menus.isEmpty());
     EXPECT_EQ(menus.first().toString(), QStringLiteral("&File"));

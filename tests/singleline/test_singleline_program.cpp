@@ -49,13 +49,19 @@ QJsonObject Window(const QJsonArray& windows, const char* model) {
 TEST(SingleLineProgram, EveryModelOpensItsWindowAndMeasures) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHubs));
-    QByteArray script;
-    for (int row = 0; row < 6; ++row)
-        script += QByteArray::number(6000 + row * 50) + " check " + QByteArray::number(row) + "\n";
-    script += "7000 action acMeasureStart\n9500 action acMeasureStop\n9800 state stopped.json\n9900 quit\n";
+    QByteArray script = "0 wait listed\n";
+    for (int row = 0; row < 6; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    // The windows read their sensors' settings as they open; the start waits for that.
+    script += "+0 wait idle\n+0 action acMeasureStart\n";
+    // Every window holds more than five points on the line checked below; its other lines take each
+    // sample alike (F749 and V610 plot two lines, KF49 three).
+    for (const char* wait :
+         {"TfmDatSensor 6", "TfmG079 6", "TfmG072 6", "TfmF749 12", "TfmV610 12", "TfmKF49 18"})
+        script += QByteArray("+0 wait points ") + wait + "\n";
+    script += "+0 action acMeasureStop\n+0 state stopped.json\n+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: 7000 action acMeasureStart: done")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done")) << log.toStdString();
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     const QJsonArray windows = program.State("stopped.json")[QStringLiteral("windows")].toArray();
@@ -102,17 +108,20 @@ TEST(SingleLineProgram, TheDemoDeviceFileOpensEveryModelsWindow) {
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", demo.readAll()));
-    ASSERT_NO_FATAL_FAILURE(program.Run("6000 state rows.json\n6100 quit\n"));
-    QByteArray script;
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 state rows.json\n+0 quit\n"));
+    QByteArray script = "0 wait listed\n";
     const QJsonArray rows = program.State("rows.json")[QStringLiteral("rows")].toArray();
     for (const QJsonValue row : rows) {
         const QString model = row[QStringLiteral("subitems")].toArray().first().toString();
         for (const char* m : {"V349", "G079", "G072", "F749", "V610", "KF49"})
             if (model == QLatin1String(m))
-                script += "6500 check " + row[QStringLiteral("caption")].toString().toUtf8() + "\n";
+                script += "+0 check " + row[QStringLiteral("caption")].toString().toUtf8() + "\n";
     }
     ASSERT_EQ(script.count("check"), 6) << program.Read("rows.json").toStdString();
-    script += "8000 state open.json\n8100 quit\n";
+    // Each window is open (it holds at least no point) once its sensor's settings are read.
+    for (const char* c : {"TfmDatSensor", "TfmG079", "TfmG072", "TfmF749", "TfmV610", "TfmKF49"})
+        script += QByteArray("+0 wait points ") + c + " 0\n";
+    script += "+0 wait idle\n+0 state open.json\n+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     const QJsonArray windows = program.State("open.json")[QStringLiteral("windows")].toArray();
     for (const char* c : {"TfmDatSensor", "TfmG079", "TfmG072", "TfmF749", "TfmV610", "TfmKF49"}) {

@@ -97,14 +97,17 @@ TEST(StreamProgram, WindowsOpenTakeTheirControlsAndPlot) {
                     "+0 check 0\n+0 check 1\n+0 check 2\n+0 check 3\n+0 check 4\n+0 check 5\n+0 check 6\n"
                     "+0 state opened.json\n"
                     "+0 click 0 cbMode   9 Бит\n"
-                    // "v" held for 0.6 s: the window sends a step down every 50 ms.
+                    // "v" held for 0.6 s: the window sends a step down every 50 ms, so the time held
+                    // is what is tested.
                     "+0 click 4 ToolButton2\n"
                     "+600 click 4 ToolButton2\n"
                     "+0 answer 12,5\n"
                     "+0 click 4 ToolButton4\n"
                     "+0 click 4 ToolButton4\n"
                     "+0 action acMeasureStart\n"
-                    // A few points in every window (S947 and S949 share their window class).
+                    // A few points in every window. S947 and S949 share their window class, whose wait
+                    // sees the fuller one; S949 samples alike with L747 and G947 on the second hub, so
+                    // their waits hold its points too.
                     "+0 wait points TfmF727 5\n+0 wait points TfmF729 5\n+0 wait points TfmQ947 5\n"
                     "+0 wait points TfmS947 5\n+0 wait points TfmL747 5\n+0 wait points TfmG947 5\n"
                     "+0 action acMeasureStop\n"

@@ -37,14 +37,17 @@ TEST(CameraProgram, ReportPhotoComesFromTheSimulatedCamera) {
         program.Write("Scenario/11.ini", "[General]\r\nID=11\r\nName=Photo test\r\nSensorCount=0\r\n"));
     ASSERT_NO_FATAL_FAILURE(program.Write("Template.rtf", "{\\rtf1 Report: %EXPERIMENT%\\par}"));
     ASSERT_NO_FATAL_FAILURE(
-        // The export comes a while after the camera step: the report window is active again only
-        // once the preview has closed and the window system has handed the focus back, which on a
-        // busy machine can come after the time an absolute step would have.
-        program.Run("3000 experiment 11\n"
-                    "3500 action acDataReport\n"
-                    "3800 action acCamera\n"
-                    "+700 export report.rtf\n"
-                    "+100 quit\n"));
+        // The start-up opens the chooser once its search for sensors, which finds none, has ended; the
+        // experiment is chosen there. The export waits for the report window to be the active one
+        // again: that comes only once the preview has closed and the window system has handed the
+        // focus back.
+        program.Run("0 wait chooser\n"
+                    "+0 experiment 11\n"
+                    "+0 action acDataReport\n"
+                    "+0 action acCamera\n"
+                    "+0 wait active TfmReport\n"
+                    "+0 export report.rtf\n"
+                    "+0 quit\n"));
     const QByteArray report = program.Read("report.rtf");
     EXPECT_TRUE(report.contains("Report: Photo test")) << report.left(300).toStdString();
     const std::vector<QImage> pictures = Pictures(report);
