@@ -385,11 +385,12 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         if (what == QLatin1String("rows")) {
             if (tProcessTableSite* site = ProcessTableSite()) have = site->Table()->RecordCount();
         } else {
+            // Every open window of that name: windows of one class share their object name.
             for (QWidget* w : main->MdiChildren()) {
                 // A window that is closing is no longer open.
                 const QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
                 if (Named(w, parts.value(1)) && !(frame && frame->isHidden()))
-                    have = std::max(have, PointCount(w));
+                    have = have < 0 ? PointCount(w) : std::min(have, PointCount(w));
             }
         }
         seen = QStringLiteral("%1 so far").arg(have);

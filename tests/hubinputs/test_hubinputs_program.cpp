@@ -62,8 +62,7 @@ TEST(HubInputsProgram, EachWindowOpensFromItsSimulatedSensor) {
                     "+0 action acMeasureStart\n"
                     // A window's points are those of all its lines, which a sample fills in turn: six a
                     // line for the station, 51 for the force sensor. The two inputs' windows share their
-                    // class and name and the wait sees the fuller one; both come in the hub's one stream,
-                    // a sample apart at most, so 7 in it leaves 6 in the other.
+                    // class and name, and the wait asks both of them.
                     "+0 wait points TfmDatAMeasureMDI 7\n"
                     "+0 wait points TfmL547 36\n"
                     "+0 wait points TfmX744 816\n"

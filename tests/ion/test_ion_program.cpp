@@ -35,8 +35,7 @@ TEST(IonProgram, EveryModelOpensItsWindowAndMeasures) {
     QByteArray script = "0 wait listed\n";
     for (int row = 0; row < 4; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
     // Each line of a window needs 4 points. The two one-channel windows share their class and name,
-    // so the wait sees only the fuller one; both sit on the one hub with the others, which sends all
-    // its ports at once, and the wait asks twice the points of it.
+    // and the wait asks both of them.
     script +=
         "+0 wait idle\n+0 action acMeasureStart\n"
         "+0 wait points fmV047 8\n+0 wait points fmV007 8\n+0 wait points fmV0U9 8\n"

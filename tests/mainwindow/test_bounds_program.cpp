@@ -99,8 +99,7 @@ TEST(BoundsProgram, StoredPeriodsTheSensorsCannotTakeGiveWayToTheirOwn) {
                                           "[V647_00000010]\r\nFreq=0\r\n"
                                           "[V647_00000011]\r\nFreq=-1\r\n"
                                           "[V647_00000012]\r\nFreq=1\r\n"));
-    // The three windows share their class and name, and a wait sees the one with the most points: the
-    // hub's windows fill together, and the margin covers a packet that reached one window first.
+    // The three windows share their class and name, and a wait on it asks every one of them.
     ASSERT_NO_FATAL_FAILURE(
         program.Run("0 wait listed\n"
                     "+0 wait idle\n"

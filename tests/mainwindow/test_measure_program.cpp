@@ -130,8 +130,7 @@ TEST(ProgramMeasure, EveryWindowHoldsAllItsSensorSentInOrder) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("")));
     sim::SimPtyHost pty(Direct());
-    // The two temperature windows share their class and name, and a wait sees the one with the most
-    // points: the hub's windows fill together, so its voltage window's count stands for them all.
+    // The two temperature windows share their class and name, and a wait on it asks both of them.
     ASSERT_NO_FATAL_FAILURE(program.Run(kConnectAndStart + "+0 wait points TfmF727 10\n"
                                                            "+0 wait points TfmV647 10\n"
                                                            "+0 wait points TfmF729 2\n"

@@ -69,9 +69,8 @@ TEST(MotionProgram, EachMotionSensorOpensItsWindowAndMeasures) {
                     "+0 state listed.json\n"
                     "+0 action acMeasureStart\n"
                     // Fifty points on each line of every window (four lines, ten with the rates),
-                    // more than the 21 checked below: two windows share each of the classes R747 and
-                    // R777, and a wait sees the fuller one; the hub's two R747 windows fill alike, and
-                    // the directly attached R777 keeps up with the hub's well within the margin.
+                    // more than the 21 checked below; two windows share each of the classes R747 and
+                    // R777, and a wait asks both.
                     "+0 wait points TfmR747 200\n"
                     "+0 wait points TfmR746 200\n"
                     "+0 wait points TfmR777 500\n"

@@ -61,7 +61,7 @@ TEST(CombinedProgram, WindowsOpenMeasureMarkAndWrite) {
                                   "+0 check 0\n+0 check 1\n+0 check 2\n+0 wait idle\n"
                                   // More than five points a channel: W749 streams four, each W747 four
                                   // or five, all at the same pace (the two W747 share their class, and
-                                  // the wait sees the fuller one).
+                                  // the wait asks both).
                                   "+0 action acMeasureStart\n"
                                   "+0 wait points TfmW749 32\n+0 wait points TfmW747 50\n"
                                   "+0 action acMeasureStop\n"

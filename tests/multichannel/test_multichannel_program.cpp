@@ -42,8 +42,8 @@ TEST(MultichannelProgram, HubWindowsDiscoverMeasureAndApplySettings) {
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kDevices));
     const QByteArray script =
         "0 wait listed\n+0 check 0\n+0 check 1\n+0 wait idle\n+0 action acMeasureStart\n"
-        // Every channel gets each sample: seven a channel of LD47's nine. LD49 shares the class, and its
-        // four channels at the same pace stay below LD47's count.
+        // Every channel gets each sample: seven a channel of LD47's nine. LD49 shares the class and the
+        // wait asks it too: its four channels at the same pace reach the count later.
         "+0 wait points TfmMultiSensor 63\n+0 action acMeasureStop\n"
         "+0 state measured.json\n+0 answer ok\n+0 click 0 tbToolsSettings\n+0 state applied.json\n"
         "+0 quit\n";

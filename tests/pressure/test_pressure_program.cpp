@@ -77,8 +77,8 @@ TEST(PressureProgram, EachModelOpensItsWindowThePulseRateAndTheDeviationCurve) {
     for (int row = 0; row < 12; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
     // The run goes on until the pulse window holds 12 s of its sensor (601 points, 6 rates and 6
     // averages) and the blood pressure window has passed the 10 s (500 points) its deviation curve
-    // waits for; each other window needs 3 points. Windows of one class share their name, so a wait
-    // sees the fullest of them; the long waits give every hub's windows their points many times over.
+    // waits for; each other window needs 3 points. Windows of one class share their name, and a wait
+    // on it asks every one of them.
     script +=
         "+0 wait idle\n"
         "+0 answer 2\n"

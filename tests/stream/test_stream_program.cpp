@@ -105,9 +105,8 @@ TEST(StreamProgram, WindowsOpenTakeTheirControlsAndPlot) {
                     "+0 click 4 ToolButton4\n"
                     "+0 click 4 ToolButton4\n"
                     "+0 action acMeasureStart\n"
-                    // A few points in every window. S947 and S949 share their window class, whose wait
-                    // sees the fuller one; S949 samples alike with L747 and G947 on the second hub, so
-                    // their waits hold its points too.
+                    // A few points in every window (S947 and S949 share their window class, whose wait
+                    // asks both).
                     "+0 wait points TfmF727 5\n+0 wait points TfmF729 5\n+0 wait points TfmQ947 5\n"
                     "+0 wait points TfmS947 5\n+0 wait points TfmL747 5\n+0 wait points TfmG947 5\n"
                     "+0 action acMeasureStop\n"

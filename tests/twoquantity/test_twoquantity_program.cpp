@@ -49,8 +49,8 @@ TEST(TwoQuantityProgram, EveryModelMeasuresBothQuantities) {
     QByteArray script = "0 wait listed\n";
     for (int row = 0; row < 8; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
     // Every line needs 6 points: a window counts the points of all its lines (D077's third line stays
-    // empty). The four windows of the first hub share their class and name, so the wait sees only the
-    // fullest; the hub sends all its ports in each packet, and the wait asks twice the points of it.
+    // empty). The four windows of the first hub share their class and name, and the wait asks every
+    // one of them.
     script +=
         "+0 wait idle\n+0 action acMeasureStart\n"
         "+0 wait points fmS617 36\n+0 wait points fmKF47 18\n+0 wait points fmT747 18\n"
