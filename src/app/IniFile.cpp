@@ -15,6 +15,7 @@
 #include "NumberFormat.h"
 #include "Settings.h"
 #include "StringList.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ QString SharedKey(const QString& fileName) {
 
 }  // namespace
 
-TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) {
+TIniFile::TIniFile(const QString& fileName, qint64 maxBytes) : fileName_(fileName), maxBytes_(maxBytes) {
     Reload();
 }
 
@@ -115,8 +116,8 @@ TIniFile::TIniFile(const QString& fileName, const QByteArray& bytes) : fileName_
 }
 
 void TIniFile::Reload() {
-    QFile f(fileName_);
-    Parse(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    // A file not there yet is empty: the first write makes it. A link that leads nowhere is one too.
+    Parse(QFileInfo::exists(fileName_) ? textfile::ReadBounded(fileName_, maxBytes_) : QByteArray());
 }
 
 void TIniFile::Parse(const QByteArray& bytes) {
@@ -141,7 +142,7 @@ long TIniFile::FilesParsed() {
     return g_filesParsed.load();
 }
 
-std::shared_ptr<const TIniFile> TIniFile::Shared(const QString& fileName) {
+std::shared_ptr<const TIniFile> TIniFile::Shared(const QString& fileName, qint64 maxBytes) {
     const QString key = SharedKey(fileName);
     QMutexLocker lock(&g_sharedLock);
     const FileStamp stamp = StampOf(key);
@@ -153,7 +154,7 @@ std::shared_ptr<const TIniFile> TIniFile::Shared(const QString& fileName) {
     SharedEntry entry;
     entry.readNs = NowNs();
     entry.stamp = stamp;
-    auto file = std::make_shared<TIniFile>(fileName);
+    auto file = std::make_shared<TIniFile>(fileName, maxBytes);
     // Every index is built before the object is shared, so readers on any thread only read it.
     for (int i = 0; i < int(file->sections_.size()); ++i) file->FindKey(i, QString());
     entry.file = std::move(file);
@@ -280,7 +281,15 @@ TIniFile::Batch::Batch(TIniFile& ini) : ini_(ini) {
 
 TIniFile::Batch::~Batch() {
     if (!open_) return;
-    if (--ini_.batchDepth_ == 0 && ini_.dirty_) ini_.Reload();
+    if (--ini_.batchDepth_ == 0 && ini_.dirty_) {
+        // Runs while an error unwinds: a file refused now leaves the object empty, and the error that
+        // is on its way is the one reported.
+        try {
+            ini_.Reload();
+        } catch (const Exception&) {
+            ini_.Parse(QByteArray());
+        }
+    }
 }
 
 void TIniFile::Batch::Commit() {
