@@ -33,9 +33,10 @@ TdmMain::TdmMain(const QString& clientLibrary) {
             settings.Load();
             db_->UserName = settings.GetSettingByName(QStringLiteral("DBUser"));
             db_->Password = settings.GetSettingByName(QStringLiteral("DBPassword"));
-        } catch (const Exception&) {
-            // The credential is never used for a connection; an unreadable file is reported by the
-            // main window, which must read it.
+        } catch (const Exception& e) {
+            // The credential is never used for a connection; the chapters cannot open without the
+            // file, and the start says why.
+            SettingsRefusal = e.Message();
         }
     }
 }

@@ -30,13 +30,18 @@ private:
 
 class TdmMain {
 public:
-    // Reads the database credential from the program settings file when it exists.
+    // Reads the database credential from the program settings file when it exists. A file there that
+    // cannot be read (no regular file, larger than the settings bound) is kept in SettingsRefusal.
     explicit TdmMain(const QString& clientLibrary = QString::fromLatin1(tDatabase::kDefaultClientLibrary));
     virtual ~TdmMain();
     TdmMain(const TdmMain&) = delete;
     TdmMain& operator=(const TdmMain&) = delete;
 
     virtual void Cleanup();
+
+    // Why the program settings file was refused at start, naming it; empty when it was read or is
+    // missing. The start shows it in an error box.
+    QString SettingsRefusal;
 
     int UserLevel = 2;
     QString UserName;

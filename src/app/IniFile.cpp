@@ -15,15 +15,17 @@
 #include "NumberFormat.h"
 #include "Settings.h"
 #include "StringList.h"
+#include "TextFile.h"
 
 namespace {
 
+// Read through views: a file of a million lines is parsed without a copy of each.
 bool IsHeader(const QString& line, QString* name = nullptr) {
-    QString t = line.trimmed();
+    const QStringView t = QStringView(line).trimmed();
     if (!t.startsWith(u'[')) return false;
     qsizetype close = t.indexOf(u']');
     if (close < 0) return false;
-    if (name) *name = t.mid(1, close - 1).trimmed();
+    if (name) *name = t.mid(1, close - 1).trimmed().toString();
     return true;
 }
 
@@ -32,12 +34,20 @@ QString SanitiseSection(QString s) {
     return s.trimmed();
 }
 
-QString KeyOf(const QString& line) {
-    QString t = line.trimmed();
-    if (t.isEmpty() || t.startsWith(u';')) return QString();
+QStringView KeyView(const QString& line) {
+    const QStringView t = QStringView(line).trimmed();
+    if (t.isEmpty() || t.startsWith(u';')) return {};
     qsizetype eq = t.indexOf(u'=');
-    return eq < 0 ? QString() : t.left(eq).trimmed();
+    return eq < 0 ? QStringView() : t.left(eq).trimmed();
 }
+
+QString KeyOf(const QString& line) {
+    return KeyView(line).toString();
+}
+
+// A section of at most this many lines is searched line by line: an index of its own would cost more
+// than it saves (a window's section holds a handful of keys, a file may hold many thousand sections).
+constexpr int kIndexedLines = 32;
 
 QString ValueOfLine(const QString& line) {
     qsizetype eq = line.indexOf(u'=');
@@ -106,7 +116,7 @@ QString SharedKey(const QString& fileName) {
 
 }  // namespace
 
-TIniFile::TIniFile(const QString& fileName) : fileName_(fileName) {
+TIniFile::TIniFile(const QString& fileName, qint64 maxBytes) : fileName_(fileName), maxBytes_(maxBytes) {
     Reload();
 }
 
@@ -115,24 +125,47 @@ TIniFile::TIniFile(const QString& fileName, const QByteArray& bytes) : fileName_
 }
 
 void TIniFile::Reload() {
-    QFile f(fileName_);
-    Parse(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    // A file not there yet is empty: the first write makes it. A link that leads nowhere is one too.
+    Parse(QFileInfo::exists(fileName_) ? textfile::ReadBounded(fileName_, maxBytes_) : QByteArray());
 }
 
 void TIniFile::Parse(const QByteArray& bytes) {
     ++g_filesParsed;
     head_.clear();
     sections_.clear();
-    const QStringList lines = strlist::SplitLines(cp1251::Decode(bytes));
+    // Line by line straight from the bytes (CR, LF or CR LF end a line, as strlist::SplitLines splits),
+    // each decoded on its own: no copy of the whole text is made on the way.
+    const char* data = bytes.constData();
+    const qsizetype n = bytes.size();
+    // A section's lines are gathered in one list kept for the whole file and copied into the section
+    // once it is complete: growing every section's own list line by line churns the allocator.
+    QStringList pending;
+    auto close = [&] {
+        QStringList& lines = sections_.empty() ? head_ : sections_.back().lines;
+        lines.reserve(pending.size());
+        lines.append(pending);
+        pending.clear();
+    };
     QString name;
-    for (const QString& line : lines) {
-        if (IsHeader(line, &name))
-            sections_.push_back(Section{line, name, {}, {}, false});
-        else if (sections_.empty())
-            head_.append(line);
-        else
-            sections_.back().lines.append(line);
+    auto take = [&](qsizetype from, qsizetype to) {
+        QString line = cp1251::Decode(data + from, to - from);
+        if (IsHeader(line, &name)) {
+            close();
+            sections_.push_back(Section{std::move(line), name, {}, {}, false});
+        } else {
+            pending.append(std::move(line));
+        }
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n') continue;
+        take(start, i);
+        if (c == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
+        start = i + 1;
     }
+    if (start < n) take(start, n);
+    close();
     IndexSections();
     dirty_ = false;
 }
@@ -141,7 +174,7 @@ long TIniFile::FilesParsed() {
     return g_filesParsed.load();
 }
 
-std::shared_ptr<const TIniFile> TIniFile::Shared(const QString& fileName) {
+std::shared_ptr<const TIniFile> TIniFile::Shared(const QString& fileName, qint64 maxBytes) {
     const QString key = SharedKey(fileName);
     QMutexLocker lock(&g_sharedLock);
     const FileStamp stamp = StampOf(key);
@@ -153,7 +186,7 @@ std::shared_ptr<const TIniFile> TIniFile::Shared(const QString& fileName) {
     SharedEntry entry;
     entry.readNs = NowNs();
     entry.stamp = stamp;
-    auto file = std::make_shared<TIniFile>(fileName);
+    auto file = std::make_shared<TIniFile>(fileName, maxBytes);
     // Every index is built before the object is shared, so readers on any thread only read it.
     for (int i = 0; i < int(file->sections_.size()); ++i) file->FindKey(i, QString());
     entry.file = std::move(file);
@@ -169,6 +202,7 @@ void TIniFile::ForgetShared(const QString& fileName) {
 
 void TIniFile::IndexSections() {
     sectionIndex_.clear();
+    sectionIndex_.reserve(qsizetype(sections_.size()));
     for (int i = 0; i < int(sections_.size()); ++i) AddFirst(sectionIndex_, Folded(sections_[i].name), i);
 }
 
@@ -179,16 +213,24 @@ int TIniFile::FindSection(const QString& section) const {
 
 int TIniFile::FindKey(int section, const QString& key) const {
     const Section& s = sections_[section];
+    const QStringView wanted = QStringView(key).trimmed();
+    if (s.lines.size() <= kIndexedLines) {
+        if (wanted.isEmpty()) return -1;
+        for (int i = 0; i < s.lines.size(); ++i) {
+            const QStringView k = KeyView(s.lines.at(i));
+            if (!k.isEmpty() && k.compare(wanted, Qt::CaseInsensitive) == 0) return i;
+        }
+        return -1;
+    }
     if (!s.keysBuilt) {
         s.keys.clear();
         for (int i = 0; i < s.lines.size(); ++i) {
-            QString k = KeyOf(s.lines.at(i));
-            if (!k.isEmpty()) AddFirst(s.keys, Folded(k), i);
+            const QStringView k = KeyView(s.lines.at(i));
+            if (!k.isEmpty()) AddFirst(s.keys, k.toString().toCaseFolded(), i);
         }
         s.keysBuilt = true;
     }
-    const QString wanted = key.trimmed();
-    return wanted.isEmpty() ? -1 : s.keys.value(Folded(wanted), -1);
+    return wanted.isEmpty() ? -1 : s.keys.value(wanted.toString().toCaseFolded(), -1);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
@@ -219,7 +261,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         int at = int(s.lines.size());
         while (at > 0 && s.lines.at(at - 1).trimmed().isEmpty()) --at;
         s.lines.insert(at, line);
-        if (const QString k = KeyOf(line); !k.isEmpty()) AddFirst(s.keys, Folded(k), at);
+        if (const QString k = KeyOf(line); s.keysBuilt && !k.isEmpty()) AddFirst(s.keys, Folded(k), at);
     }
     Flush();
 }
@@ -280,7 +322,15 @@ TIniFile::Batch::Batch(TIniFile& ini) : ini_(ini) {
 
 TIniFile::Batch::~Batch() {
     if (!open_) return;
-    if (--ini_.batchDepth_ == 0 && ini_.dirty_) ini_.Reload();
+    if (--ini_.batchDepth_ == 0 && ini_.dirty_) {
+        // Runs while an error unwinds: a file refused now leaves the object empty, and the error that
+        // is on its way is the one reported.
+        try {
+            ini_.Reload();
+        } catch (const Exception&) {
+            ini_.Parse(QByteArray());
+        }
+    }
 }
 
 void TIniFile::Batch::Commit() {

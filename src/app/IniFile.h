@@ -15,7 +15,13 @@
 
 class TIniFile {
 public:
-    explicit TIniFile(const QString& fileName);
+    // The bound of a file read from disk unless the reader sets its own: that of the largest ini
+    // files the program reads, experiment scenarios with their tables (settings files set a far
+    // smaller one). A larger file, or one that is no regular file, is refused with EFOpenError naming
+    // it; a missing file reads as empty.
+    static constexpr qint64 kMaxBytes = qint64(256) << 20;
+
+    explicit TIniFile(const QString& fileName, qint64 maxBytes = kMaxBytes);
     // The file's content given as bytes (read by the caller within its bounds); the file itself is
     // not read. Writes go to the file as usual.
     TIniFile(const QString& fileName, const QByteArray& bytes);
@@ -23,7 +29,7 @@ public:
     // The file parsed once for every reader: the same object until the file changes, by a write of
     // the program (any TIniFile's) or on disk (its size, times or inode differ). A file changed within
     // the span its times can tell apart is read again at each call. Readers never write through it.
-    static std::shared_ptr<const TIniFile> Shared(const QString& fileName);
+    static std::shared_ptr<const TIniFile> Shared(const QString& fileName, qint64 maxBytes = kMaxBytes);
     // Drops the shared object of a file: the next Shared reads it again.
     static void ForgetShared(const QString& fileName);
     // How many times a file's content was parsed in this run.
@@ -47,7 +53,7 @@ public:
 
     void DeleteKey(const QString& section, const QString& key);
 
-    // Re-reads the file from disk.
+    // Re-reads the file from disk (within the object's bound; EFOpenError when it is refused).
     void Reload();
 
     // Gathers the writes made while it lives; Commit writes the file once, with the bytes the same
@@ -82,6 +88,7 @@ private:
     void Flush();
 
     QString fileName_;
+    qint64 maxBytes_ = kMaxBytes;
     QStringList head_;  // lines ahead of the first section
     std::vector<Section> sections_;
     QHash<QString, int> sectionIndex_;  // case-folded name -> first section of that name

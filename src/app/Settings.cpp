@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "StringList.h"
 #include "StringTable.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -67,14 +68,11 @@ void tSettings::Load(const QString& fileName) {
     const QString name = fileName.isEmpty() ? fileName_ : fileName;
     if (name.isEmpty() || !QFile::exists(name)) throw EFOpenError(LoadStrFmt(1004, {name}));
     if (section_.isEmpty()) {
-        QFile f(name);
-        if (!f.open(QIODevice::ReadOnly))
-            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, f.errorString()));
-        *values_ = strlist::SplitLines(cp1251::Decode(f.readAll()));
+        *values_ = strlist::SplitLines(cp1251::Decode(textfile::ReadBounded(name, kMaxBytes)));
         if (!fileName.isEmpty()) fileName_ = fileName;
     } else {
         // Every window reads its section of the same file: they share one reading of it.
-        *values_ = TIniFile::Shared(name)->ReadSectionValues(section_);
+        *values_ = TIniFile::Shared(name, kMaxBytes)->ReadSectionValues(section_);
         fileName_ = name;
     }
 }
@@ -99,7 +97,7 @@ void tSettings::Save(const QString& fileName) {
             throw EStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, f.errorString()));
         if (!fileName.isEmpty()) fileName_ = fileName;
     } else {
-        TIniFile ini(name);
+        TIniFile ini(name, kMaxBytes);
         TIniFile::Batch batch(ini);
         for (const QString& line : *values_)
             ini.WriteString(section_, strlist::NameOf(line), strlist::ValueOf(line));

@@ -19,7 +19,13 @@ public:
     virtual void Init(bool threadSafe);
     virtual void Cleanup();
 
-    // An empty name means the stored file name. A missing file raises EFOpenError (string 1004).
+    // The bound of a settings file, whole or the file a section lies in: no settings file the program
+    // writes comes near it.
+    static constexpr qint64 kMaxBytes = qint64(16) << 20;
+
+    // An empty name means the stored file name. A missing file raises EFOpenError (string 1004); so
+    // does one larger than kMaxBytes or one that is no regular file (a pipe, a device, a folder),
+    // naming it, and the list is left as it was.
     void Load(const QString& fileName = QString());
     void Save(const QString& fileName = QString());
     void AssignTo(tSettings* target);

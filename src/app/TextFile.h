@@ -16,9 +16,11 @@ void WriteBytes(const QString& fileName, const QByteArray& bytes);
 // Replaces the file with the lines, as Cp1251Lines writes them.
 void WriteLines(const QString& fileName, const QStringList& lines);
 
-// The bytes of a file that data or a setting names. Only a regular file is opened (a device or a pipe
-// could be read for ever or never answer), and one larger than maxBytes is refused unread: both raise
-// EFOpenError naming the file and, for a large one, its size and the bound.
+// The bytes of a file the program reads: its own settings and lists, or one that data or a setting
+// names. Every such file is read through here. Only a regular file is opened (a device or a pipe could
+// be read for ever or never answer; links are followed to what they name), and one larger than
+// maxBytes (any size when negative) is refused unread: both raise EFOpenError naming the file and,
+// for a large one, its size and the bound. A missing file raises EFOpenError with the system's reason.
 QByteArray ReadBounded(const QString& fileName, qint64 maxBytes);
 // The same refusals for a reader that opens the file itself: unless the file, when it exists, is a
 // regular file of at most maxBytes (any size when maxBytes is negative), EFOpenError. Nothing is read.

@@ -262,8 +262,7 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
     e = tMyExperiment();
     e.ID = id;
     e.FileName = fileName;
-    textfile::CheckBounded(fileName, kMaxScenarioBytes);
-    const TIniFile ini(fileName);
+    const TIniFile ini(fileName, kMaxScenarioBytes);
     const QStringList general = ini.ReadSectionValues(QStringLiteral("General"));
     e.ParentID = IntOr(general, QStringLiteral("ParentID"), -1);
     e.Name = strlist::Value(general, QStringLiteral("Name"));

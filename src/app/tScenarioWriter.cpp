@@ -7,15 +7,15 @@
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "StringList.h"
+#include "TextFile.h"
+#include "tScenarioReader.h"
 
 namespace {
 
 QStringList LoadLines(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.exists()) return {};
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    return strlist::SplitLines(cp1251::Decode(f.readAll()));
+    if (!QFile::exists(fileName)) return {};
+    return strlist::SplitLines(
+        cp1251::Decode(textfile::ReadBounded(fileName, tScenarioReader::kMaxListBytes)));
 }
 
 void SaveLines(const QString& fileName, const QStringList& lines) {

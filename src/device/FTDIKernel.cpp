@@ -1,5 +1,9 @@
 #include "FTDIKernel.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +15,10 @@
 #include <memory>
 
 #include "DeviceAccess.h"
+#include "Exceptions.h"
 #include "LogFile.h"
 #include "SerialPort.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -42,7 +48,7 @@ constexpr ftdi::DWORD FT_DEVICE_NOT_OPENED = 3;
 // One open converter.
 struct tKernelHandle {
     tSerialPort Port;
-    QString LatencyFile;
+    QString SysfsPath;  // the port's usb-serial directory
     ftdi::DWORD LastStatus = ftdi::FT_OK;
 };
 
@@ -61,20 +67,75 @@ ftdi::BOOL Done(tKernelHandle* k, bool ok) {
     return ok ? 1 : 0;
 }
 
+// A sysfs attribute is a page at most; a file larger than this, or no regular file, is no attribute.
+constexpr qint64 kMaxAttributeBytes = 64 * 1024;
+
+// An attribute's text, trimmed; empty when it is missing or refused.
 QString ReadText(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(f.readAll()).trimmed();
+    try {
+        return QString::fromUtf8(textfile::ReadBounded(path, kMaxAttributeBytes)).trimmed();
+    } catch (const Exception& e) {
+        if (QFileInfo::exists(path)) LogLine(QStringLiteral("FTDI: %1").arg(e.Message()));
+        return QString();
+    }
 }
 
-// The device node a tty class directory names in its uevent (DEVNAME, relative to /dev).
+// A USB id as sysfs writes it: exactly four hexadecimal digits.
+bool ParseId(const QString& text, uint16_t& id) {
+    if (text.size() != 4) return false;
+    for (QChar c : text)
+        if (!QLatin1String("0123456789abcdefABCDEF").contains(c)) return false;
+    id = static_cast<uint16_t>(text.toUInt(nullptr, 16));
+    return true;
+}
+
+// The device node a tty class directory names in its uevent (DEVNAME, relative to /dev): a path
+// inside /dev with no ".." in it, else empty.
 QString NodeOf(const QString& ttyDir, const QString& name) {
-    QFile f(ttyDir + QStringLiteral("/tty/") + name + QStringLiteral("/uevent"));
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith("DEVNAME="))
-                return QDir::cleanPath(QStringLiteral("/dev/") + QString::fromUtf8(line.mid(8).trimmed()));
-    return QStringLiteral("/dev/") + name;
+    QString devName = name;
+    const QString uevent = ReadText(ttyDir + QStringLiteral("/tty/") + name + QStringLiteral("/uevent"));
+    for (const QString& line : uevent.split(u'\n'))
+        if (line.startsWith(QLatin1String("DEVNAME="))) {
+            devName = line.mid(8).trimmed();
+            break;
+        }
+    if (devName.isEmpty() || devName.startsWith(u'/') || devName.split(u'/').contains(QLatin1String("..")))
+        return QString();
+    const QString node = QDir::cleanPath(QStringLiteral("/dev/") + devName);
+    return node.startsWith(QLatin1String("/dev/")) ? node : QString();
+}
+
+// Only a character device is opened as a converter's port: a link there must lead to one.
+bool IsCharacterDevice(const QString& node) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(node).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// Writes an attribute of the port's own sysfs directory: a regular file right in it, never one a link
+// leads to.
+bool WriteAttribute(const QString& dir, const char* name, const QByteArray& value, QString& error) {
+    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const int fd = ::openat(dirFd, name, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int openError = errno;
+    ::close(dirFd);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(openError));
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) error = QStringLiteral("not a regular file");
+    if (ok) {
+        const ssize_t n = ::write(fd, value.constData(), size_t(value.size()));
+        ok = n == value.size();
+        if (!ok) error = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+    }
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -125,10 +186,17 @@ std::vector<tFTDIKernel::tConverter> tFTDIKernel::Converters() {
         // The usb-serial port sits in the USB interface, which sits in the USB device.
         const QString interfaceDir = QFileInfo(dir).path();
         const QString usbDir = QFileInfo(interfaceDir).path();
+        uint16_t vendor = 0, product = 0;
+        if (!ParseId(ReadText(usbDir + QStringLiteral("/idVendor")), vendor) || vendor != FTDI_VENDOR)
+            continue;
+        if (!ParseId(ReadText(usbDir + QStringLiteral("/idProduct")), product) || !FindProduct(product))
+            continue;
+        const QString node = NodeOf(dir, name);
+        if (node.isEmpty()) {
+            LogLine(QStringLiteral("FTDI: %1 names no device node inside /dev").arg(dir));
+            continue;
+        }
         bool ok = false;
-        if (ReadText(usbDir + QStringLiteral("/idVendor")).toUInt(&ok, 16) != FTDI_VENDOR || !ok) continue;
-        const uint product = ReadText(usbDir + QStringLiteral("/idProduct")).toUInt(&ok, 16);
-        if (!ok || !FindProduct(static_cast<uint16_t>(product))) continue;
         const uint bus = ReadText(usbDir + QStringLiteral("/busnum")).toUInt(&ok);
         if (!ok) continue;
         const QString portPath = ReadText(usbDir + QStringLiteral("/devpath"));
@@ -136,8 +204,8 @@ std::vector<tFTDIKernel::tConverter> tFTDIKernel::Converters() {
             ReadText(interfaceDir + QStringLiteral("/bInterfaceNumber")).toUInt(&ok, 16);
         tConverter c;
         c.LocId = LocationId(bus, portPath, ok ? interfaceNumber : 0);
-        c.Product = static_cast<uint16_t>(product);
-        c.Node = NodeOf(dir, name);
+        c.Product = product;
+        c.Node = node;
         c.SysfsPath = dir;
         c.Serial = ReadText(usbDir + QStringLiteral("/serial"));
         c.Description = ReadText(usbDir + QStringLiteral("/product"));
@@ -187,6 +255,10 @@ ftdi::FT_HANDLE tFTDIKernel::CreateFile(const void* name, ftdi::DWORD /*access*/
     const auto location = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
     for (const tConverter& c : Converters()) {
         if (c.LocId != location) continue;
+        if (!IsCharacterDevice(c.Node)) {
+            LogLine(QStringLiteral("FTDI %1: %2 is no character device").arg(location).arg(c.Node));
+            return ftdi::InvalidHandle();
+        }
         auto handle = std::make_unique<tKernelHandle>();
         if (!handle->Port.Open(c.Node)) {
             const int error = handle->Port.LastErrno();
@@ -196,7 +268,7 @@ ftdi::FT_HANDLE tFTDIKernel::CreateFile(const void* name, ftdi::DWORD /*access*/
             tDeviceAccess::Refused(c.Node, tDeviceAccess::tKind::Serial, error);
             return ftdi::InvalidHandle();
         }
-        handle->LatencyFile = c.SysfsPath + QStringLiteral("/latency_timer");
+        handle->SysfsPath = c.SysfsPath;
         LogLine(QStringLiteral("FTDI %1: %2 (ftdi_sio)").arg(location).arg(c.Node));
         t_openStatus = ftdi::FT_OK;
         return handle.release();
@@ -302,11 +374,11 @@ ftdi::BOOL tFTDIKernel::ClearCommBreak(ftdi::FT_HANDLE h) {
 ftdi::FT_STATUS tFTDIKernel::SetLatencyTimer(ftdi::FT_HANDLE h, uint8_t latency) {
     tKernelHandle* k = Port(h);
     if (!k) return ftdi::FT_INVALID_PARAMETER;
-    QFile f(k->LatencyFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(latency) + '\n') < 0) {
+    QString error;
+    if (!WriteAttribute(k->SysfsPath, "latency_timer", QByteArray::number(latency) + '\n', error)) {
         // Left at the kernel's setting: the attribute belongs to root unless a udev rule hands it on.
-        LogLine(QStringLiteral("FTDI: latency timer left as it is (%1: %2)")
-                    .arg(k->LatencyFile, f.errorString()));
+        LogLine(QStringLiteral("FTDI: latency timer left as it is (%1/latency_timer: %2)")
+                    .arg(k->SysfsPath, error));
         return k->LastStatus = ftdi::FT_IO_ERROR;
     }
     return k->LastStatus = ftdi::FT_OK;

@@ -33,7 +33,9 @@ public:
     // The kernel's FTDI driver is there (registered with the USB serial core).
     static bool DriverPresent();
     // The FTDI converters the kernel offers now, in location order: vendor 0403 with the product ids
-    // the vendor's library lists by default, bound to ftdi_sio.
+    // the vendor's library lists by default, bound to ftdi_sio. Attributes are read as small regular
+    // files (anything else reads as empty), ids must be four hexadecimal digits, and a port whose
+    // device node would lie outside /dev is left out.
     static std::vector<tConverter> Converters();
     static uint32_t LocationId(unsigned bus, const QString& portPath, unsigned interfaceNumber);
 
@@ -55,7 +57,8 @@ public:
     static ftdi::BOOL EscapeCommFunction(ftdi::FT_HANDLE, ftdi::DWORD function);
     static ftdi::BOOL SetCommBreak(ftdi::FT_HANDLE);
     static ftdi::BOOL ClearCommBreak(ftdi::FT_HANDLE);
-    // Through the converter's latency_timer in sysfs where it is writable.
+    // Through the converter's latency_timer in sysfs where it is writable: only a regular file right in
+    // the port's own directory, never one a link there leads to.
     static ftdi::FT_STATUS SetLatencyTimer(ftdi::FT_HANDLE, uint8_t latency);
     // ftdi_sio keeps its own USB transfer sizes: accepted and left as they are.
     static ftdi::FT_STATUS SetUSBParameters(ftdi::FT_HANDLE, ftdi::DWORD inSize, ftdi::DWORD outSize);

@@ -85,6 +85,14 @@ int RunProgram(const StartScreenFactory& createStartScreen) {
             Logged([&] {
                 LogFile->WriteLine(LoadStr(5000));
                 dmMain = new TdmMain();
+                // A settings file that was refused is named in a box once the start screen is up (a
+                // scripted run's steps can answer it then).
+                if (!dmMain->SettingsRefusal.isEmpty()) {
+                    LogLine(dmMain->SettingsRefusal + QStringLiteral("\r\n"));
+                    QTimer::singleShot(0, qApp, [text = dmMain->SettingsRefusal] {
+                        TarvelApplication::ShowException(text);
+                    });
+                }
                 // A chapter from the command line runs while the start screen is made.
                 QGuiApplication::setQuitOnLastWindowClosed(false);
                 KeepDialogsOnTop();

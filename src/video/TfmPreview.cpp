@@ -72,8 +72,8 @@ void TfmPreview::done(int result) {
 void TfmPreview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // In a scripted run no one is there to close the window: it closes itself once it has shown a
-    // frame, or after five seconds without one.
-    if (!qEnvironmentVariableIsSet("TARVEL_TEST_SCRIPT")) return;
+    // frame, or after five seconds without one. An empty script names none, as everywhere else.
+    if (qEnvironmentVariableIsEmpty("TARVEL_TEST_SCRIPT")) return;
     auto* timer = new QTimer(this);
     auto ticks = std::make_shared<int>(0);
     connect(timer, &QTimer::timeout, this, [this, timer, ticks] {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "Exceptions.h"
 #include "Settings.h"
 #include "TestFolder.h"
+#include "TextFile.h"
 
 TEST(Settings, WholeFileLookupRules) {
     tSettings s(TestData("app/program.cfg"), false);
@@ -78,6 +81,49 @@ TEST(Settings, MissingFileRaisesString1004AndChangesNothing) {
     EXPECT_THROW(s.Load(dir.Path("other.cfg")), EFOpenError);
     EXPECT_EQ(s.GetFileName(), dir.Path("absent.cfg"));
     EXPECT_EQ(s.GetSettingByName("Keep"), "1");
+}
+
+// The settings files are read whole: one that is no regular file (a pipe would never answer, a device
+// never end) or that is larger than the bound is refused unread, with an error naming it, and the
+// settings stay as they were. Both forms: the program settings file and a section of the window file.
+TEST(Settings, OnlyARegularFileWithinTheBoundIsRead) {
+    TestFolder dir;
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.Path("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.Path("zero")));
+    ASSERT_TRUE(QDir().mkpath(dir.Path("folder")));
+    QFile huge(dir.Path("huge"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(tSettings::kMaxBytes + 1));  // sparse: nothing is written
+    huge.close();
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"huge", "больше 16777216 байт (16777217 байт)"},
+        {"pipe", "не является обычным файлом"},
+        {"zero", "не является обычным файлом"},
+        {"folder", "не является обычным файлом"},
+    };
+    for (const auto& c : cases) {
+        for (const QString& section : {QString(), QStringLiteral("Датчик")}) {
+            SCOPED_TRACE(std::string(c.file) + " [" + section.toStdString() + "]");
+            const QString file = dir.Path(QString::fromLatin1(c.file));
+            tSettings s(file, section, false);
+            s.SetSettingByName("Keep", "1");
+            try {
+                s.Load();
+                ADD_FAILURE() << "read";
+            } catch (const EFOpenError& e) {
+                EXPECT_TRUE(e.Message().contains("\"" + file + "\"")) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.says))) << e.Message().toStdString();
+            }
+            EXPECT_EQ(s.Lines(), QStringList({"Keep=1"}));
+        }
+    }
+    // Up to the bound the file is read: the helper every reader uses, with a small bound.
+    dir.Write("small", "A=1\r\n");
+    EXPECT_EQ(textfile::ReadBounded(dir.Path("small"), 5), QByteArray("A=1\r\n"));
+    EXPECT_THROW(textfile::ReadBounded(dir.Path("small"), 4), EFOpenError);
 }
 
 TEST(Settings, WholeFileSaveWritesWindowsTextAndRecordsTheName) {

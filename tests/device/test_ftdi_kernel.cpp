@@ -3,6 +3,7 @@
 // and nodes the user may not open named with the access they need.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -69,6 +70,59 @@ QString RefusedNode(const TestFolder& folder) {
         return folder.Path(QStringLiteral("locked"));
     }
     return QStringLiteral("/sys/devices/system/cpu/online");
+}
+
+// A character device under /dev that only its owner, root, may open: a read-write open by anyone else
+// is refused with EACCES before any driver sees it.
+QString RootOnlyDevice() {
+    for (const QFileInfo& f : QDir(QStringLiteral("/dev")).entryInfoList(QDir::System | QDir::Files)) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(f.filePath()).constData(), &st) == 0 && S_ISCHR(st.st_mode) &&
+            st.st_uid == 0 && (st.st_mode & 0066) == 0)
+            return f.filePath();
+    }
+    return QString();
+}
+
+// An ordinary user's rights while it lives: root takes those of nobody (and with them no
+// capabilities), anyone else keeps their own.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() : lowered_(geteuid() == 0 && ::setegid(65534) == 0 && ::seteuid(65534) == 0) {}
+    ~AsOrdinaryUser() {
+        if (geteuid() != 0 && lowered_) {
+            [[maybe_unused]] const int u = ::seteuid(0);
+            [[maybe_unused]] const int g = ::setegid(0);
+        }
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+private:
+    bool lowered_;
+};
+
+// Makes path a pipe, a link to /dev/zero, a sparse file of 300 MB or the given text.
+enum class Spoil { Pipe, LinkToZero, Huge, Text };
+void SpoilFile(const QString& path, Spoil how, const char* text = "") {
+    QFile::remove(path);
+    switch (how) {
+        case Spoil::Pipe:
+            ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
+        case Spoil::LinkToZero:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+            break;
+        case Spoil::Huge: {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(qint64(300) << 20));
+            break;
+        }
+        case Spoil::Text:
+            ASSERT_TRUE(WriteFile(path, QByteArray(text) + "\n"));
+            break;
+    }
 }
 
 }  // namespace
@@ -195,14 +249,99 @@ TEST(FTDIKernel, WhatServesTheConvertersAndWhetherADriverIsThere) {
     }
 }
 
+// A sysfs tree is read as data that may be hostile: an attribute that is a pipe, a device or a huge
+// file is refused unread, an id must be four hexadecimal digits, the device node must lie inside /dev
+// and be a character device, and latency_timer is written only as a file of the port's own directory.
+// The listing returns (a pipe read would never end) and no file outside the tree is touched.
+TEST(FTDIKernel, AHostileSysfsTreeIsRefusedPieceByPiece) {
+    NoSleep sleeper;
+    TestFolder folder;
+    KernelTree kernel;
+    folder.Write(QStringLiteral("victim"), "untouched");
+    const QString victim = folder.Path(QStringLiteral("victim"));
+    const QString devices = kernel.dir.path() + QStringLiteral("/bus/usb/devices/1-");
+
+    // A converter behind a simulated hub whose latency_timer leads out of its directory.
+    kernel.tree.Add(Hub(), "2");
+    const QString latency = QString::fromStdString(kernel.tree.LatencyFile(0));
+    QFile::remove(latency);
+    ASSERT_TRUE(QFile::link(victim, latency));
+
+    struct Case {
+        const char* port;
+        const char* attribute;
+        Spoil how;
+        const char* text;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"3", "idVendor", Spoil::Pipe, "", false},       {"4", "idVendor", Spoil::LinkToZero, "", false},
+        {"5", "idProduct", Spoil::Text, "16001", false}, {"6", "idProduct", Spoil::Text, "601", false},
+        {"7", "serial", Spoil::Huge, "", true},          {"8", "serial", Spoil::LinkToZero, "", true},
+        {"9", "product", Spoil::Pipe, "", true},
+    };
+    std::map<uint32_t, const Case*> expected;
+    for (const Case& c : cases) {
+        kernel.tree.AddNode("/dev/null", c.port);
+        ASSERT_NO_FATAL_FAILURE(SpoilFile(devices + c.port + u'/' + c.attribute, c.how, c.text));
+        if (c.listed) expected[tFTDIKernel::LocationId(1, QString::fromLatin1(c.port), 0)] = &c;
+    }
+    // Device nodes: one through ".." out of /dev, one inside /dev that is no character device.
+    kernel.tree.AddNode(victim.toStdString(), "10");
+    const QString plainInDev = QStringLiteral("/dev/shm/tarvel-test-%1").arg(::getpid());
+    const bool shm = WriteFile(plainInDev, "untouched");
+    if (shm) kernel.tree.AddNode(plainInDev.toStdString(), "11");
+
+    const std::vector<tFTDIKernel::tConverter> list = tFTDIKernel::Converters();
+    std::vector<uint32_t> listed;
+    for (const tFTDIKernel::tConverter& c : list) {
+        listed.push_back(c.LocId);
+        const auto it = expected.find(c.LocId);
+        if (it == expected.end()) continue;
+        SCOPED_TRACE(it->second->port);
+        EXPECT_EQ(c.Node, QStringLiteral("/dev/null"));
+        EXPECT_EQ(c.Serial.isEmpty(), QByteArray(it->second->attribute) == "serial");
+        EXPECT_EQ(c.Description.isEmpty(), QByteArray(it->second->attribute) == "product");
+    }
+    std::vector<uint32_t> wanted{tFTDIKernel::LocationId(1, QStringLiteral("2"), 0)};
+    for (const auto& e : expected) wanted.push_back(e.first);
+    if (shm) wanted.push_back(tFTDIKernel::LocationId(1, QStringLiteral("11"), 0));
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(listed, wanted);
+
+    auto open = [](const QString& port) {
+        const uintptr_t location = tFTDIKernel::LocationId(1, port, 0);
+        return tFTDIKernel::CreateFile(reinterpret_cast<void*>(location), 0, 0, nullptr, 0,
+                                       ftdi::FT_OPEN_BY_LOCATION, nullptr);
+    };
+    if (shm) {
+        EXPECT_EQ(open(QStringLiteral("11")), ftdi::InvalidHandle());
+        QFile plain(plainInDev);
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+        EXPECT_EQ(plain.readAll(), QByteArray("untouched"));
+        plain.remove();
+    }
+    ftdi::FT_HANDLE hub = open(QStringLiteral("2"));
+    ASSERT_NE(hub, ftdi::InvalidHandle());
+    EXPECT_EQ(tFTDIKernel::SetLatencyTimer(hub, 2), ftdi::FT_IO_ERROR);
+    tFTDIKernel::CloseHandle(hub);
+    EXPECT_EQ(folder.Read(QStringLiteral("victim")), QByteArray("untouched"));
+}
+
 // Each transport notes a node it may not open, and the text names it with the access it needs.
 TEST(DeviceAccess, RefusedNodesAreNamedWithTheAccessTheyNeed) {
     NoSleep sleeper;
     TestFolder folder;
     const QString refused = RefusedNode(folder);
     if (!QFile::exists(refused)) GTEST_SKIP() << "no node here that refuses a read-write open";
+    // The kernel backend opens only character devices under /dev: its node is one of root's own, which
+    // it opens with an ordinary user's rights.
+    const QString device = RootOnlyDevice();
+    if (device.isEmpty()) GTEST_SKIP() << "no character device here that only root may open";
     KernelTree kernel;
-    kernel.tree.AddNode(refused.toStdString(), "4");
+    QFile::setPermissions(kernel.dir.path(), QFile::permissions(kernel.dir.path()) | QFileDevice::ReadOther |
+                                                 QFileDevice::ExeOther);
+    kernel.tree.AddNode(device.toStdString(), "4");
     const QString location = QString::number(tFTDIKernel::LocationId(1, QStringLiteral("4"), 0));
 
     struct Case {
@@ -221,11 +360,16 @@ TEST(DeviceAccess, RefusedNodesAreNamedWithTheAccessTheyNeed) {
             // A COM port's id is its path under /dev.
             tDevice d(transport == "FTDI" ? location : QStringLiteral("..") + refused,
                       transport == "FTDI" ? DEVICE_TYPE_FTDI : DEVICE_TYPE_COM, nullptr, false);
-            EXPECT_FALSE(d.Init(error));
+            if (transport == "FTDI") {
+                AsOrdinaryUser user;
+                EXPECT_FALSE(d.Init(error));
+            } else {
+                EXPECT_FALSE(d.Init(error));
+            }
         }
         const QStringList nodes = tDeviceAccess::Nodes();
         ASSERT_EQ(nodes.size(), 1);
-        EXPECT_EQ(QDir::cleanPath(nodes[0]), refused);
+        EXPECT_EQ(QDir::cleanPath(nodes[0]), transport == "FTDI" ? device : refused);
         const QString message = tDeviceAccess::Message();
         EXPECT_TRUE(message.startsWith(QStringLiteral("Нет прав доступа к измерительным устройствам: ")))
             << message.toStdString();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -220,6 +221,27 @@ TEST(Entry, ARunLogsStartAndStopAndFreesEverything) {
     EXPECT_TRUE(lines[0].endsWith(" Запуск программы."));
     EXPECT_TRUE(lines[1].endsWith(" Остановка программы."));
     EXPECT_EQ(lines[2], "");
+}
+
+// A program settings file that cannot be read (here a pipe, which would never answer) is named in an
+// error box once the start screen is up, and the start goes on.
+TEST(Entry, ARefusedSettingsFileIsNamedAndTheStartGoesOn) {
+    RuntimeFolder env;
+    ScriptedAnswerer answers;
+    const QString cfg = env.dir.Path("tarvel.cfg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(cfg).constData(), 0600), 0);
+    int created = 0;
+    RunProgram([&] {
+        ++created;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return new QWidget;
+    });
+    EXPECT_EQ(created, 1);
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_TRUE(answers.Calls()[0].text.contains("\"" + cfg + "\" не является обычным файлом"))
+        << answers.Calls()[0].text.toStdString();
+    EXPECT_EQ(answers.Calls()[0].flags & 0xF0, unsigned(MB_ICONERROR));
+    EXPECT_TRUE(cp1251::Decode(env.dir.Read("tarvel.log")).contains(cfg));
 }
 
 // A second start (here from another thread of this process) does not run: it asks the running copy
