@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "TestFolder.h"
 
@@ -48,6 +49,9 @@ public:
     // user's run, it spends no time on the log's hub packet dumps.
     bool Log = true;
 
+    // Runs in the program's process before it starts (after the fork): async-signal-safe calls only.
+    std::function<void()> ChildSetup;
+
     // Every wait and press of the script is met: one that timed out fails the test, since the steps
     // after it ran on a program that had not got there. A test that wants a wait to time out (to show
     // that something does not happen) clears it.
@@ -68,6 +72,7 @@ public:
         env.insert(QStringLiteral("TARVEL_TEST_SCRIPT"), Path("script.txt"));
         if (!ttys.isEmpty()) env.insert(QStringLiteral("TARVEL_TEST_TTYS"), ttys);
         p.setProcessEnvironment(env);
+        if (ChildSetup) p.setChildProcessModifier(ChildSetup);
         p.setWorkingDirectory(folder_.path());
         QStringList switches;
         if (!AsAPerson) switches << QStringLiteral("-ID:%1").arg(Chapter);

@@ -4,10 +4,19 @@
 // may not open is named with the access it needs; and the driver hint comes only where no driver is.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -116,24 +125,49 @@ TEST(KernelFTDIProgram, BoxesWhenNothingIsFound) {
         {"driver", {kNone}},
         {"denied", {kDenied}},
     };
-    // The node refused to the program also when the tests run as root: a read-only sysfs attribute,
-    // which the kernel opens for writing to no one; for an ordinary user a file of mode 000.
-    QTemporaryDir locked;
-    QString refused = QStringLiteral("/sys/devices/system/cpu/online");
+    // A converter's character device under /dev that the program may not open. For an ordinary user,
+    // one of the system's nodes that refuses this process a read-write open; as root, a node of mode
+    // 000 made for the test, which root opens only through its right to override file modes: the
+    // program runs without it (dropped from its bounding set, as for a process of an ordinary user).
+    QString refused;
+    std::function<void()> unprivileged;
+    struct NodeGone {
+        QString path;
+        ~NodeGone() {
+            if (!path.isEmpty()) ::unlink(path.toLocal8Bit().constData());
+        }
+    } made;
     if (geteuid() != 0) {
-        refused = locked.filePath(QStringLiteral("ttyUSB9"));
-        QFile f(refused);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.close();
-        QFile::setPermissions(refused, QFileDevice::Permissions());
-    } else if (!QFile::exists(refused)) {
-        GTEST_SKIP() << "no node here that refuses a read-write open";
+        for (const QFileInfo& node : QDir(QStringLiteral("/dev")).entryInfoList(QDir::System)) {
+            struct stat st {};
+            if (::lstat(node.filePath().toLocal8Bit().constData(), &st) != 0 || !S_ISCHR(st.st_mode)) continue;
+            const int fd = ::open(node.filePath().toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_NOCTTY);
+            if (fd >= 0) {
+                ::close(fd);
+            } else if (errno == EACCES || errno == EPERM) {
+                refused = node.filePath();
+                break;
+            }
+        }
+        if (refused.isEmpty()) GTEST_SKIP() << "no character device here that refuses a read-write open";
+    } else {
+        refused = QStringLiteral("/dev/tarvel-refused-%1").arg(getpid());
+        if (::mknod(refused.toLocal8Bit().constData(), S_IFCHR, makedev(1, 3)) != 0)
+            GTEST_SKIP() << "no device node can be made under /dev here";
+        made.path = refused;
+        unprivileged = [] {
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+        };
+        if (::prctl(PR_CAPBSET_READ, CAP_SETPCAP, 0, 0, 0) != 1)
+            GTEST_SKIP() << "the program's rights cannot be narrowed here";
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tree);
         SimProgram program;
         ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, QByteArray()));
         ASSERT_TRUE(QFile::remove(program.Path("libftd2xx.so")));
+        program.ChildSetup = unprivileged;
         QTemporaryDir root;
         sim::SimKernelFTDI tree(root.path().toStdString());
         const QByteArray kind(c.tree);
