@@ -1,7 +1,6 @@
 // Re-plugging in the real program: a hub pulled out and plugged back in over and over while idle is
-// asked about once; another hub
-// plugged in at its place is a new device beside it, and a start asks before the old hub's windows
-// and data go.
+// asked about once; another hub plugged in at its place is a new device beside it, and a start asks
+// before the old hub's windows and data go.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
