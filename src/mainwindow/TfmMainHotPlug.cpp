@@ -1,10 +1,12 @@
 // Hot-plug: while no measurement runs, USB devices plugged in are attached behind the connected ones
 // (synchronously, without detector threads), and after a removal the devices that no longer answer go
-// with their rows and windows, the channels behind them closing up.
+// with their rows and windows, the channels behind them closing up. The notices are followed once they
+// have settled, so that a burst of plugging and pulling is one pass over what is there at its end.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QTreeWidget>
 #include <memory>
 
@@ -39,6 +41,90 @@ bool IsClosingWindow(QWidget* w) {
     return sub && sub->isHidden();
 }
 
+bool Measuring(TfmMain& main) {
+    return main.Action(QStringLiteral("acMeasureStop"))->isEnabled() || main.tmOnce->Enabled();
+}
+
+// The notices of plugging and pulling, followed once the devices have settled: every notice puts the
+// pass off, so a burst of them, however long, is followed by one pass over what is plugged in at its
+// end. The question a pass asks (whether to go on with the data) is asked once for the burst: a notice
+// that comes while it is open waits for the answer, and the passes after it apply that answer to what
+// is plugged in then. The burst ends with a pass that leaves no notice behind.
+class tHotPlugQueue : public QObject {
+public:
+    explicit tHotPlugQueue(TfmMain& main) : QObject(&main), main_(main) {
+        setObjectName(QStringLiteral("HotPlugQueue"));
+        settle_.setSingleShot(true);
+        connect(&settle_, &QTimer::timeout, this, [this] { Run(); });
+    }
+
+    static tHotPlugQueue* Of(const TfmMain& main) {
+        return dynamic_cast<tHotPlugQueue*>(
+            main.findChild<QObject*>(QStringLiteral("HotPlugQueue"), Qt::FindDirectChildrenOnly));
+    }
+
+    void Notice(bool arrival) {
+        LogLine(arrival ? QStringLiteral("USB ARRIVAL") : QStringLiteral("USB REMOVED"));
+        // A notice during a measurement is not followed; the start looks for returned devices itself.
+        if (Measuring(main_)) return;
+        pending_ |= arrival ? kArrival : kRemoval;
+        settle_.start(SettleMs());
+    }
+
+    // A pass of the burst runs: the answer given in the burst holds.
+    bool InBurst() const { return running_; }
+    // The arrival passes follow a notice (a pass, or a notice handled at once): a device that came back
+    // as another one keeps its windows unless the user gave them up.
+    bool FollowingNotice() const { return running_ || direct_ > 0; }
+
+    struct Direct {
+        tHotPlugQueue* queue;
+        explicit Direct(tHotPlugQueue* q) : queue(q) {
+            if (queue) ++queue->direct_;
+        }
+        ~Direct() {
+            if (queue) --queue->direct_;
+        }
+    };
+
+private:
+    static constexpr unsigned kRemoval = 1, kArrival = 2;
+
+    int SettleMs() const { return std::max(0, tProgramSettings::Int(main_.Settings, QStringLiteral("Timeout"))); }
+
+    void Run() {
+        // A question of the pass is open: the notices that came meanwhile are followed after it.
+        if (running_) return;
+        if (Measuring(main_)) {
+            pending_ = 0;
+            main_.ReplugAnswer = 0;
+            return;
+        }
+        // An exchange or a listing holds the devices, or a start looks for returned devices: later.
+        if (main_.IsBusy() || main_.IsListing() || main_.Arriving) {
+            settle_.start(SettleMs());
+            return;
+        }
+        running_ = true;
+        const unsigned work = std::exchange(pending_, 0);
+        if (work & kRemoval) main_.USBNotifyUSBRemove(this);
+        if ((work & kArrival) && !Measuring(main_)) main_.AttachArrivals(false);
+        running_ = false;
+        if (pending_ == 0) {
+            main_.ReplugAnswer = 0;
+            return;
+        }
+        // The burst goes on: its answer holds for the pass that follows its last notice.
+        if (!settle_.isActive()) settle_.start(SettleMs());
+    }
+
+    TfmMain& main_;
+    QTimer settle_;
+    unsigned pending_ = 0;
+    bool running_ = false;
+    int direct_ = 0;
+};
+
 }  // namespace
 
 void TfmMain::CreateHotPlug() {
@@ -51,8 +137,9 @@ void TfmMain::CreateHotPlug() {
     }
     USBNotify = new TComponentUSB(this, std::move(source));
     USBNotify->setObjectName(QStringLiteral("USBNotify"));
-    USBNotify->OnUSBArrival = [this](QObject* s) { USBNotifyUSBArrival(s); };
-    USBNotify->OnUSBRemove = [this](QObject* s) { USBNotifyUSBRemove(s); };
+    auto* queue = new tHotPlugQueue(*this);
+    USBNotify->OnUSBArrival = [queue](QObject*) { queue->Notice(true); };
+    USBNotify->OnUSBRemove = [queue](QObject*) { queue->Notice(false); };
     USBNotify->OnDevNodeChanged = [this](QObject* s) { USBNotifyDevNodeChanged(s); };
 }
 
@@ -65,18 +152,27 @@ struct Attempt {
 
 }  // namespace
 
+// The device plugged in at a gone device's place is that device back when it tells the same identity:
+// a hub or a sensor alike, with as many ports, the same name and serial number. A gone device that
+// failed its last identification has no name left to tell, and is known by its kind and ports alone.
+static bool SameDevice(const tDevice& gone, const tDevice& back) {
+    if (gone.IsHubMode() != back.IsHubMode() || gone.GetPortCount(false) != back.GetPortCount(false)) return false;
+    if (gone.GetInfoName().isEmpty() && gone.GetSerial().isEmpty()) return true;
+    return gone.GetInfoName() == back.GetInfoName() && gone.GetSerial() == back.GetSerial();
+}
+
 // Attaches one candidate unless a connected device has its DevID and transport already. A device
-// whose link is gone is no longer connected: when the candidate comes back under its DevID and the
-// user goes on with the data, the returned device takes its place, rows and windows; otherwise it is
-// attached as a new device behind it (and the old one goes once the passes end). Raises when it cannot
-// be opened; a device that does not answer INFO, or answers it with something else than its
-// description (logged), is freed and left out.
+// whose link is gone is no longer connected: when the candidate comes back under its DevID with its
+// identity and the user goes on with the data, the returned device takes its place, rows and windows;
+// otherwise it is attached as a new device behind it (and the old one goes once the passes end, if the
+// user gives up its data). Raises when it cannot be opened; a device that does not answer INFO, or
+// answers it with something else than its description (logged), is freed and left out.
 static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, Attempt& attempt) {
-    std::shared_ptr<tDevice> gone;
+    std::vector<std::shared_ptr<tDevice>> gone;
     for (const auto& d : main.Devices) {
         if (d->GetDevID() != devId || d->GetDeviceType() != type) continue;
         if (d->IsLinkAlive()) return;
-        if (!d->IsRunning()) gone = d;
+        if (!d->IsRunning()) gone.push_back(d);
     }
     // The shared pointer frees the device, and with it closes its port, however the attempt ends.
     auto device = std::make_shared<tDevice>(devId, type, main.Settings, false);
@@ -88,7 +184,11 @@ static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, A
         if (device->IsInfoUnrecognised()) LogLine(device->UnexpectedInfoText());
         return;
     }
-    if (gone && main.KeepReplacedDevicesData() && main.TakeOverDevice(gone.get(), device, info)) return;
+    // Another device at the same place is a new device: the gone one keeps its rows and windows.
+    std::shared_ptr<tDevice> back;
+    for (const auto& d : gone)
+        if (SameDevice(*d, *device)) back = d;
+    if (back && main.KeepReplacedDevicesData() && main.TakeOverDevice(back.get(), device, info)) return;
     const int base = main.lvSensors->topLevelItemCount();
     main.AddDevice(device);
     main.AppendDeviceRows(device.get(), info, base);
@@ -96,20 +196,21 @@ static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, A
 
 void TfmMain::USBNotifyUSBArrival(QObject* /*sender*/) {
     LogLine(QStringLiteral("USB ARRIVAL"));
-    if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy()) return;
+    if (Measuring(*this) || IsBusy()) return;
+    const tHotPlugQueue::Direct notice(tHotPlugQueue::Of(*this));
     AttachArrivals(true);
 }
 
 void TfmMain::AttachArrivals(bool settle, unsigned transports) {
-    // A notice that comes while the passes wait for the user's answer is dropped, as one during a
-    // measurement is.
+    // One arrival at a time: the notices wait for the user's answer (see tHotPlugQueue).
     if (Arriving) return;
     Arriving = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
     } done{Arriving};
-    ReplugAnswer = 0;
+    // The question is asked once per arrival, and once per burst of notices.
+    if (const tHotPlugQueue* queue = tHotPlugQueue::Of(*this); !queue || !queue->InBurst()) ReplugAnswer = 0;
     const auto wanted = [&](uint8_t type, const char* setting, int def) {
         return (transports & (1u << type)) != 0 &&
                SettingInt(*Settings, QString::fromLatin1(setting), def) != 0;
@@ -188,12 +289,17 @@ bool TfmMain::KeepRemovedDevicesData() {
 }
 
 void TfmMain::USBNotifyUSBRemove(QObject* /*sender*/) {
-    LogLine(QStringLiteral("USB REMOVED"));
-    if (Action(QStringLiteral("acMeasureStop"))->isEnabled() || tmOnce->Enabled() || IsBusy() || Arriving)
-        return;
+    // In a burst of notices the pass follows them (logged as they came), with the burst's answer.
+    const tHotPlugQueue* queue = tHotPlugQueue::Of(*this);
+    const bool burst = queue && queue->InBurst();
+    if (!burst) LogLine(QStringLiteral("USB REMOVED"));
+    if (Measuring(*this) || IsBusy() || Arriving) return;
     if (!IsWine()) {
         if (Devices.empty()) return;
-        if (KeepRemovedDevicesData()) return;
+        if (!burst || ReplugAnswer == 0) ReplugAnswer = KeepRemovedDevicesData() ? IDYES : IDNO;
+        const bool keep = ReplugAnswer == IDYES;
+        if (!burst) ReplugAnswer = 0;
+        if (keep) return;
     }
     lvSensors->setUpdatesEnabled(false);
     struct Finally {
@@ -228,9 +334,10 @@ bool TfmMain::KeepReplacedDevicesData() {
 }
 
 void TfmMain::DropReplacedDevices() {
-    // A device whose link is gone and that came back under the same DevID as a new device goes with
-    // its rows and windows: the user gave up their data, or the returned device has other channels
-    // and its own rows.
+    // A device whose link is gone and that has another device at its place (under its DevID) goes with
+    // its rows and windows once the user gives up their data; a device without windows has none to
+    // give up. An arrival keeps the windows unless the user answered so in it (the gone device's data
+    // was asked about when it went); a start, which would drop them without a word, asks first.
     auto replaced = [this](size_t i) {
         tDevice* d = Devices[i].get();
         if (d->IsRunning() || d->IsLinkAlive()) return false;
@@ -239,19 +346,34 @@ void TfmMain::DropReplacedDevices() {
                 return true;
         return false;
     };
+    auto windowed = [this](int base, int count) {
+        for (QWidget* child : MdiChildren()) {
+            const auto* mdi = qobject_cast<TfmMDI*>(child);
+            if (mdi && mdi->Tag >= base && mdi->Tag < base + count && !IsClosingWindow(child)) return true;
+        }
+        return false;
+    };
+    const tHotPlugQueue* queue = tHotPlugQueue::Of(*this);
+    const bool ask = !queue || !queue->FollowingNotice();
     bool any = false;
     for (size_t i = 0; i < Devices.size() && !any; ++i) any = replaced(i);
     if (!any) return;
-    // The user keeps the data of a device whose return could not take its place: its windows stay.
-    if (ReplugAnswer == IDYES) return;
     lvSensors->setUpdatesEnabled(false);
     int base = 0;
     for (size_t i = 0; i < Devices.size();) {
+        const int count = Devices[i]->GetPortCount(false);
         if (replaced(i)) {
-            DropDevice(i, base);
-            continue;
+            bool drop = ReplugAnswer != IDYES;
+            if (drop && !IsWine() && windowed(base, count)) {
+                if (ReplugAnswer == 0 && ask) KeepReplacedDevicesData();
+                drop = ReplugAnswer == IDNO;
+            }
+            if (drop) {
+                DropDevice(i, base);
+                continue;
+            }
         }
-        base += Devices[i]->GetPortCount(false);
+        base += count;
         ++i;
     }
     lvSensors->setUpdatesEnabled(true);
