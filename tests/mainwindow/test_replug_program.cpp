@@ -74,7 +74,9 @@ std::map<QString, int> Points(const QJsonObject& s) {
 // for the other hub's; at the first start Yes again, and the refusal's OK; at the second start No.
 TEST(ReplugProgram, AStormIsAskedOnceAndAnotherHubAtItsPlaceIsANewDevice) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kFirst));
+    // The program settles on a notice after the Timeout's second: a busy machine that holds the storm
+    // up for a moment still leaves it well inside that.
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=1000\r\nUseFTDI=1\r\n", kFirst));
     program.Write("first.txt", kFirst);
     program.Write("other.txt", kOther);
     program.Answers = QStringLiteral("6 6 6 1 7");
