@@ -52,15 +52,24 @@ bool IsRowLine(const QString& line, int* number = nullptr, QStringView* text = n
 
 }  // namespace
 
-tTableDefinition::tLines::tLines(const QStringList& definition) : Definition(definition) {
-    Rows.reserve(size_t(definition.size()));
+namespace {
+
+QStringList SettingsOf(const QStringList& definition) {
+    QStringList settings;
+    for (const QString& line : definition)
+        if (!IsRowLine(line)) settings << line;
+    return settings;
+}
+
+}  // namespace
+
+tTableDefinition::tLines::tLines(const QStringList& definition)
+    : Definition(definition), Settings(SettingsOf(definition)), Names(Settings) {
+    Rows.reserve(size_t(definition.size() - Settings.size()));
     for (const QString& line : definition) {
         int n = -1;
         QStringView text;
-        if (!IsRowLine(line, &n, &text))
-            Settings << line;
-        else if (n >= 0)
-            Rows.emplace_back(n, text);
+        if (IsRowLine(line, &n, &text) && n >= 0) Rows.emplace_back(n, text);
     }
 }
 
@@ -69,20 +78,21 @@ int tTableDefinition::BuildFields(TJvMemoryData* table, const QStringList& defin
 }
 
 int tTableDefinition::BuildFields(TJvMemoryData* table, const tLines& lines) {
-    // A name looked up in a long table's definition would pass its every row.
-    const QStringList& definition = lines.Settings;
-    const int fieldCount = StrToIntDef(strlist::Value(definition, QStringLiteral("FieldCount")), 0);
+    // A name looked up in a long table's definition would pass its every row, and a scan of the
+    // settings per name would pass them all for every field.
+    const tNameIndex& definition = lines.Names;
+    const int fieldCount = StrToIntDef(definition.Value(QStringLiteral("FieldCount")), 0);
     // The scenario reader holds the rows within the cell budget with a note; a definition made
     // elsewhere is held here too, so no table asks for more cells than the budget.
-    const int records = StrToIntDef(strlist::Value(definition, QStringLiteral("RecordCount")), 0);
+    const int records = StrToIntDef(definition.Value(QStringLiteral("RecordCount")), 0);
     table->SetTag(records < 0 ? 0
                               : std::min(records, tScenarioReader::kMaxTableCells / std::max(1, fieldCount)));
     table->Close();
     table->ClearFieldDefs();
     for (int i = 0; i < fieldCount; ++i) {
         const QString key = FieldKey(i);
-        const QString name = strlist::Value(definition, key + QStringLiteral("Name"));
-        const QString type = strlist::Value(definition, key + QStringLiteral("Type")).toUpper();
+        const QString name = definition.Value(key + QStringLiteral("Name"));
+        const QString type = definition.Value(key + QStringLiteral("Type")).toUpper();
         TFieldType kind = ftString;
         if (type == QLatin1String("INTEGER"))
             kind = ftInteger;
@@ -97,7 +107,7 @@ int tTableDefinition::BuildFields(TJvMemoryData* table, const tLines& lines) {
                 QStringLiteral("Processing table: field \"%1\" has the unknown type \"%2\"; it holds text.")
                     .arg(name, type));
         const int size =
-            kind == ftString ? StrToIntDef(strlist::Value(definition, key + QStringLiteral("Size")), 20) : 0;
+            kind == ftString ? StrToIntDef(definition.Value(key + QStringLiteral("Size")), 20) : 0;
         try {
             table->AddFieldDef(name, kind, size);
         } catch (const Exception& e) {
@@ -135,7 +145,7 @@ void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, boo
     std::vector<QStringView> rowTexts(size_t(std::max(rows, 0)));
     for (const auto& [n, text] : definition.Rows)
         if (n < rows && !rowTexts[size_t(n)].data()) rowTexts[size_t(n)] = text;
-    const tNameIndex lines(definition.Settings);
+    const tNameIndex& lines = definition.Names;
     {
         const TDataSetNotifyEvent afterPost = table->AfterPost, afterDelete = table->AfterDelete;
         table->AfterPost = table->AfterDelete = nullptr;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tNameIndex.h"
+
 class TJvMemoryData;
 class TField;
 
@@ -21,8 +23,11 @@ public:
     class tLines {
     public:
         explicit tLines(const QStringList& definition);
+        tLines(const tLines&) = delete;
         const QStringList& Definition;
         QStringList Settings;
+        // The settings by name: a table of many fields asks for several names per field.
+        tNameIndex Names;
         std::vector<std::pair<int, QStringView>> Rows;
     };
 
