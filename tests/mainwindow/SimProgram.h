@@ -8,13 +8,26 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "TestFolder.h"
+
+// The sensor list's rows in a state file, "caption name checked" each ("0 F727 +").
+inline QStringList Rows(const QJsonObject& state) {
+    QStringList list;
+    for (const QJsonValue r : state[QStringLiteral("rows")].toArray())
+        list << QStringLiteral("%1 %2 %3")
+                    .arg(r[QStringLiteral("caption")].toString(),
+                         r[QStringLiteral("subitems")].toArray()[0].toString(),
+                         r[QStringLiteral("checked")].toBool() ? "+" : "-");
+    return list;
+}
 
 class SimProgram {
 public:

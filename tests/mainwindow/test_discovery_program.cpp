@@ -42,16 +42,7 @@ TEST(Program, FindsTheHubAndTheDirectSensorAndOpensTheirWindows) {
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     auto state = [&](const char* name) { return program.State(name); };
-    // "caption name checked" per row; "caption tag device:port" per window.
-    auto rows = [](const QJsonObject& s) {
-        QStringList list;
-        for (const QJsonValue r : s[QStringLiteral("rows")].toArray())
-            list << QStringLiteral("%1 %2 %3")
-                        .arg(r[QStringLiteral("caption")].toString(),
-                             r[QStringLiteral("subitems")].toArray()[0].toString(),
-                             r[QStringLiteral("checked")].toBool() ? "+" : "-");
-        return list;
-    };
+    // "caption tag device:port" per window.
     auto windows = [](const QJsonObject& s) {
         QStringList list;
         for (const QJsonValue w : s[QStringLiteral("windows")].toArray())
@@ -64,13 +55,13 @@ TEST(Program, FindsTheHubAndTheDirectSensorAndOpensTheirWindows) {
     };
     const QStringList listed = {"0 F727 +", "1 NULL -", "2 V647 +", "3 NULL -", "4 G747 +"};
     const QJsonObject before = state("before.json");
-    EXPECT_EQ(rows(before), listed);
+    EXPECT_EQ(Rows(before), listed);
     EXPECT_EQ(windows(before), QStringList({"0 : F727 [0] 0:0", "2 : V647 [2] 0:2", "4 : G747 [4] 1:0"}));
     const QJsonObject unchecked = state("unchecked.json");
-    EXPECT_EQ(rows(unchecked), QStringList({"0 F727 +", "1 NULL -", "2 V647 -", "3 NULL -", "4 G747 +"}));
+    EXPECT_EQ(Rows(unchecked), QStringList({"0 F727 +", "1 NULL -", "2 V647 -", "3 NULL -", "4 G747 +"}));
     EXPECT_EQ(windows(unchecked), QStringList({"0 : F727 [0] 0:0", "4 : G747 [4] 1:0"}));
     const QJsonObject after = state("after.json");
-    EXPECT_EQ(rows(after), listed);
+    EXPECT_EQ(Rows(after), listed);
     EXPECT_EQ(windows(after), QStringList({"0 : F727 [0] 0:0", "4 : G747 [4] 1:0", "2 : V647 [2] 0:2"}));
 
     // Each window asked its own sensor about itself as it opened.

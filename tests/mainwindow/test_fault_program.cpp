@@ -28,17 +28,6 @@ std::map<int, int> Points(const QJsonObject& state) {
     return points;
 }
 
-// "caption name checked" per row.
-QStringList Rows(const QJsonObject& s) {
-    QStringList list;
-    for (const QJsonValue r : s[QStringLiteral("rows")].toArray())
-        list << QStringLiteral("%1 %2 %3")
-                    .arg(r[QStringLiteral("caption")].toString(),
-                         r[QStringLiteral("subitems")].toArray()[0].toString(),
-                         r[QStringLiteral("checked")].toBool() ? "+" : "-");
-    return list;
-}
-
 const char* const kRefusal = "Внимание! Невозможно начать измерения.\r\nНет связи с устройством:\r\n";
 const char* const kRefusalEnd =
     "\r\nПодключите устройство заново и повторите запуск. Данные в окнах сохранены.";

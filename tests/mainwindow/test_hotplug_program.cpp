@@ -11,17 +11,6 @@
 
 namespace {
 
-// "caption name checked" per row.
-QStringList Rows(const QJsonObject& s) {
-    QStringList list;
-    for (const QJsonValue r : s[QStringLiteral("rows")].toArray())
-        list << QStringLiteral("%1 %2 %3")
-                    .arg(r[QStringLiteral("caption")].toString(),
-                         r[QStringLiteral("subitems")].toArray()[0].toString(),
-                         r[QStringLiteral("checked")].toBool() ? "+" : "-");
-    return list;
-}
-
 // "caption [tag] device:port" per open window.
 QStringList Windows(const QJsonObject& s) {
     QStringList list;

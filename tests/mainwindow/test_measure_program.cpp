@@ -112,16 +112,6 @@ void ExpectUnbroken(const std::map<int, Line>& lines, const std::vector<int>& ch
     }
 }
 
-QStringList Rows(const QJsonObject& state) {
-    QStringList list;
-    for (const QJsonValue r : state[QStringLiteral("rows")].toArray())
-        list << QStringLiteral("%1 %2 %3")
-                    .arg(r[QStringLiteral("caption")].toString(),
-                         r[QStringLiteral("subitems")].toArray()[0].toString(),
-                         r[QStringLiteral("checked")].toBool() ? "+" : "-");
-    return list;
-}
-
 const QStringList kRows = {"0 F727 +", "1 V647 +", "2 F727 +", "3 NULL -", "4 F729 +"};
 
 }  // namespace

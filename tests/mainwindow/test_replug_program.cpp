@@ -44,17 +44,6 @@ QByteArray Storm(const QString& hub) {
     return steps;
 }
 
-// "caption name checked" per row.
-QStringList Rows(const QJsonObject& s) {
-    QStringList list;
-    for (const QJsonValue r : s[QStringLiteral("rows")].toArray())
-        list << QStringLiteral("%1 %2 %3")
-                    .arg(r[QStringLiteral("caption")].toString(),
-                         r[QStringLiteral("subitems")].toArray()[0].toString(),
-                         r[QStringLiteral("checked")].toBool() ? "+" : "-");
-    return list;
-}
-
 // The points of every open window's lines, by the window's caption.
 std::map<QString, int> Points(const QJsonObject& s) {
     std::map<QString, int> points;
