@@ -19,10 +19,11 @@ function(tarvel_add_test)
     target_compile_options(${T_NAME} PRIVATE -O0)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  # The machine's own FTDI converters stay out of the tests: sysfs is read from a folder that is not
-  # there unless a test lays one out.
+  # The machine's own FTDI converters and kernel modules stay out of the tests: sysfs and the kernel's
+  # module folder are read from folders that are not there unless a test lays them out.
   set(environment QT_QPA_PLATFORM=offscreen TARVEL_PROGRAM_DIR=${TARVEL_PROGRAM_DIR}
-      TARVEL_TEST_SYSFS=${CMAKE_BINARY_DIR}/tests/no-sysfs ${TARVEL_SANITIZER_ENVIRONMENT})
+      TARVEL_TEST_SYSFS=${CMAKE_BINARY_DIR}/tests/no-sysfs TARVEL_TEST_MODULES=${CMAKE_BINARY_DIR}/tests/no-modules
+      ${TARVEL_SANITIZER_ENVIRONMENT})
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
   tarvel_test_cost(${T_NAME})
   if(T_NAME MATCHES "_program$")

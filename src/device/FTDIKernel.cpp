@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -80,6 +81,44 @@ QString ReadText(const QString& path) {
     }
 }
 
+// The kernel's module lists run to a few megabytes at most.
+constexpr qint64 kMaxModuleListBytes = 32 << 20;
+
+// A module file as the kernel tree installs it: plain or compressed.
+bool ModuleFileExists(const QString& path) {
+    for (const char* suffix : {"", ".xz", ".zst", ".gz"})
+        if (QFileInfo(path + QLatin1String(suffix)).isFile()) return true;
+    return false;
+}
+
+// Whether a module list of the kernel's module folder (modules.builtin, modules.dep) names ftdi_sio: a
+// line whose module path (in modules.dep the part before ':') ends in ftdi_sio.ko, with or without a
+// compression suffix. A module of modules.dep counts only when its file is there.
+bool ListsDriver(const QString& folder, const QString& list, bool file) {
+    QByteArray text;
+    try {
+        text = textfile::ReadBounded(folder + u'/' + list, kMaxModuleListBytes);
+    } catch (const Exception&) {
+        return false;
+    }
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        const QByteArray path = (colon >= 0 ? line.left(colon) : line).trimmed();
+        QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+        for (const char* suffix : {".xz", ".zst", ".gz"})
+            if (name.endsWith(suffix)) {
+                name.chop(qsizetype(std::strlen(suffix)));
+                break;
+            }
+        if (name != "ftdi_sio.ko") continue;
+        if (!file) return true;
+        // Older module tools wrote whole paths.
+        const QString named = QString::fromUtf8(path);
+        if (QFileInfo(named.startsWith(u'/') ? named : folder + u'/' + named).isFile()) return true;
+    }
+    return false;
+}
+
 // A USB id as sysfs writes it: exactly four hexadecimal digits.
 bool ParseId(const QString& text, uint16_t& id) {
     if (text.size() != 4) return false;
@@ -149,8 +188,28 @@ bool tFTDIKernel::Usable() {
     return QFileInfo(SysfsRoot() + QStringLiteral("/bus/usb")).isDir();
 }
 
+QString tFTDIKernel::ModulesFolder() {
+    const QString test = qEnvironmentVariable("TARVEL_TEST_MODULES");
+    if (!test.isEmpty()) return test;
+    struct utsname system {};
+    if (::uname(&system) != 0) return QString();
+    return QStringLiteral("/lib/modules/") + QString::fromLocal8Bit(system.release);
+}
+
 bool tFTDIKernel::DriverPresent() {
-    return QFileInfo(SysfsRoot() + QStringLiteral("/bus/usb-serial/drivers/ftdi_sio")).isDir();
+    // Loaded: registered with the USB serial core (at the first converter plugged, or at boot when
+    // built in), or a module in memory.
+    const QString sysfs = SysfsRoot();
+    if (QFileInfo(sysfs + QStringLiteral("/bus/usb-serial/drivers/ftdi_sio")).isDir() ||
+        QFileInfo(sysfs + QStringLiteral("/module/ftdi_sio")).isDir())
+        return true;
+    // Not loaded yet: the running kernel has it built in, or as a module file it loads when a converter
+    // is plugged in.
+    const QString modules = ModulesFolder();
+    if (modules.isEmpty()) return false;
+    if (ListsDriver(modules, QStringLiteral("modules.builtin"), false)) return true;
+    if (ListsDriver(modules, QStringLiteral("modules.dep"), true)) return true;
+    return ModuleFileExists(modules + QStringLiteral("/kernel/drivers/usb/serial/ftdi_sio.ko"));
 }
 
 uint32_t tFTDIKernel::LocationId(unsigned bus, const QString& portPath, unsigned interfaceNumber) {

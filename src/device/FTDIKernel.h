@@ -30,7 +30,12 @@ public:
     static QString SysfsRoot();
     // The kernel can serve converters: the system has a USB bus in sysfs.
     static bool Usable();
-    // The kernel's FTDI driver is there (registered with the USB serial core).
+    // The running kernel's module folder: /lib/modules/<release>, or for a test the folder in
+    // TARVEL_TEST_MODULES.
+    static QString ModulesFolder();
+    // The kernel's FTDI driver is there: loaded (registered with the USB serial core, or a module in
+    // memory), built into the running kernel (modules.builtin), or a module file of it (modules.dep,
+    // else kernel/drivers/usb/serial/ftdi_sio.ko) that the kernel loads at the first plug.
     static bool DriverPresent();
     // The FTDI converters the kernel offers now, in location order: vendor 0403 with the product ids
     // the vendor's library lists by default, bound to ftdi_sio. Attributes are read as small regular

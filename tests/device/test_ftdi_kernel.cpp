@@ -8,9 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "Device.h"
 #include "DeviceAccess.h"
@@ -222,30 +224,80 @@ TEST(FTDIKernel, HubThroughTheKernelDriverWithoutTheLibrary) {
               OpenRefused(QStringLiteral("9999"), QStringLiteral("FT_DEVICE_NOT_FOUND: device not found")));
 }
 
+// Whether the kernel has ftdi_sio decides the driver hint of an empty search: loaded (registered, or a
+// module in memory), built in, or a module file the kernel loads at the first plug all count; a module
+// list naming a file that is not there, or another module, does not.
 TEST(FTDIKernel, WhatServesTheConvertersAndWhetherADriverIsThere) {
     struct Case {
+        const char* what;
         const char* tree;  // "none": no sysfs at all; "usb": a USB bus without ftdi_sio; "ftdi": with it
+        // Files of the kernel's module folder, "path=content" (content "" for an empty file).
+        std::vector<const char*> modules;
         bool loaded;
         bool driver;
     };
-    const Case cases[] = {{"none", false, false}, {"usb", true, false}, {"ftdi", true, true}};
+    const char* dep =
+        "modules.dep=kernel/drivers/usb/serial/usbserial.ko.xz:\n"
+        "kernel/drivers/usb/serial/ftdi_sio.ko.xz: kernel/drivers/usb/serial/usbserial.ko.xz\n";
+    const Case cases[] = {
+        {"no USB bus", "none", {}, false, false},
+        {"no USB bus, though the kernel has the module",
+         "none",
+         {"modules.builtin=kernel/drivers/usb/serial/ftdi_sio.ko\n"},
+         false,
+         false},
+        {"registered", "ftdi", {}, true, true},
+        {"nothing anywhere", "usb", {}, true, false},
+        {"a module in memory", "usb", {"@sysfs/module/ftdi_sio/refcnt=0"}, true, true},
+        {"built in",
+         "usb",
+         {"modules.builtin=kernel/drivers/usb/core/usbcore.ko\nkernel/drivers/usb/serial/ftdi_sio.ko\n"},
+         true,
+         true},
+        {"a module file", "usb", {dep, "kernel/drivers/usb/serial/ftdi_sio.ko.xz="}, true, true},
+        {"a module list naming a file that is not there", "usb", {dep}, true, false},
+        {"a module file without a module list",
+         "usb",
+         {"kernel/drivers/usb/serial/ftdi_sio.ko.zst="},
+         true,
+         true},
+        {"other modules only",
+         "usb",
+         {"modules.builtin=kernel/drivers/usb/serial/usbserial.ko\n",
+          "modules.dep=kernel/drivers/usb/serial/ftdi_sio_extra.ko: kernel/drivers/usb/serial/ftdi_sio.ko\n",
+          "kernel/drivers/usb/serial/ftdi_sio_extra.ko="},
+         true,
+         false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tree);
+        SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        const QByteArray previous = qgetenv("TARVEL_TEST_SYSFS");
+        const QString sysfs = dir.path() + QStringLiteral("/sys"),
+                      modules = dir.path() + QStringLiteral("/modules");
         if (QByteArray(c.tree) != "none") {
-            sim::SimKernelFTDI tree(dir.path().toStdString());
+            sim::SimKernelFTDI tree(sysfs.toStdString());
             if (QByteArray(c.tree) == "usb")
-                QDir(dir.path()).rmdir(QStringLiteral("bus/usb-serial/drivers/ftdi_sio"));
+                QDir(sysfs).rmdir(QStringLiteral("bus/usb-serial/drivers/ftdi_sio"));
         }
-        qputenv(
-            "TARVEL_TEST_SYSFS",
-            (QByteArray(c.tree) == "none" ? dir.path() + QStringLiteral("/none") : dir.path()).toLocal8Bit());
+        for (const char* file : c.modules) {
+            QString path = QString::fromUtf8(file).section(u'=', 0, 0);
+            const QByteArray content = QByteArray(file).mid(path.toUtf8().size() + 1);
+            path = path.startsWith(QLatin1String("@sysfs/")) ? sysfs + path.mid(6) : modules + u'/' + path;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+        const QByteArray previousSysfs = qgetenv("TARVEL_TEST_SYSFS"),
+                         previousModules = qgetenv("TARVEL_TEST_MODULES");
+        qputenv("TARVEL_TEST_SYSFS", sysfs.toLocal8Bit());
+        qputenv("TARVEL_TEST_MODULES", modules.toLocal8Bit());
         tFTDILibrary::FreeInstance();
         EXPECT_EQ(tFTDILibrary::GetInstance()->IsLoaded(), c.loaded);
         EXPECT_EQ(tFTDILibrary::GetInstance()->DriverPresent(), c.driver);
         tFTDILibrary::FreeInstance();
-        qputenv("TARVEL_TEST_SYSFS", previous);
+        qputenv("TARVEL_TEST_SYSFS", previousSysfs);
+        qputenv("TARVEL_TEST_MODULES", previousModules);
     }
 }
 

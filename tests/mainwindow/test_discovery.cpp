@@ -4,17 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "HidBackend.h"
 #include "HubTestSupport.h"
 #include "SimHidHost.h"
+#include "SimKernelFTDI.h"
 #include "Timer.h"
 #include "tDeviceCandidates.h"
 #include "tSensorWindowTable.h"
@@ -280,6 +286,10 @@ TEST_F(DiscoveryFixture, NothingFound) {
     struct Case {
         const char* cfg;
         QStringList boxes;
+        // Through the kernel: a USB bus with nothing plugged (ftdi_sio not loaded yet), and the kernel's
+        // modules.builtin, when not null.
+        bool kernel = false;
+        const char* builtin = nullptr;
     };
     const QString driver = QStringLiteral(
         "Была предпринята попытка работы с датчиками через интерфейс FTDI, при этом драйверы установлены не "
@@ -292,9 +302,28 @@ TEST_F(DiscoveryFixture, NothingFound) {
         {"UseFTDI=0\r\n", {none}},
         {"UseFTDI=1\r\n", {none, driver}},
         {"UseFTDI=0\r\nUseBLE=1\r\n", {none}},
+        {"UseFTDI=1\r\n", {none, driver}, true, nullptr},
+        {"UseFTDI=1\r\n", {none, driver}, true, "kernel/drivers/usb/serial/usbserial.ko\n"},
+        // The driver is there and loads at the first plug: no sensor, but no driver hint.
+        {"UseFTDI=1\r\n", {none}, true, "kernel/drivers/usb/serial/ftdi_sio.ko\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.cfg);
+        SCOPED_TRACE(std::string(c.cfg) + (c.kernel ? " kernel" : "") + (c.builtin ? c.builtin : ""));
+        QTemporaryDir kernel;
+        std::optional<sim::SimKernelFTDI> bus;
+        const QByteArray previousSysfs = qgetenv("TARVEL_TEST_SYSFS"),
+                         previousModules = qgetenv("TARVEL_TEST_MODULES");
+        if (c.kernel) {
+            bus.emplace((kernel.path() + QStringLiteral("/sys")).toStdString());
+            QDir(kernel.path()).rmdir(QStringLiteral("sys/bus/usb-serial/drivers/ftdi_sio"));
+            qputenv("TARVEL_TEST_SYSFS", (kernel.path() + QStringLiteral("/sys")).toLocal8Bit());
+            qputenv("TARVEL_TEST_MODULES", kernel.path().toLocal8Bit());
+            if (c.builtin) {
+                QFile list(kernel.path() + QStringLiteral("/modules.builtin"));
+                ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+                list.write(c.builtin);
+            }
+        }
         Start(c.cfg);
         answers.Clear();
         Connect();
@@ -305,6 +334,8 @@ TEST_F(DiscoveryFixture, NothingFound) {
         EXPECT_TRUE(main->Devices.empty());
         EXPECT_EQ(main->lvSensors->topLevelItemCount(), 0);
         main.reset();
+        qputenv("TARVEL_TEST_SYSFS", previousSysfs);
+        qputenv("TARVEL_TEST_MODULES", previousModules);
     }
 }
 
