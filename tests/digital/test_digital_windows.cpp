@@ -179,6 +179,26 @@ TEST_F(WindowFixture, G747MarkersAndExport) {
     EXPECT_EQ(w->LineMarker0->Position(), 0);
     EXPECT_TRUE(w->lbX0->isHidden());
     EXPECT_EQ(messages.Take().size(), 3u);
+
+    // The time between the markers, whichever is set first and whichever stands to the left.
+    struct Case {
+        TMouseButton first;
+        double at;
+        TMouseButton second;
+        double then;
+        const char* readout;
+    } cases[] = {
+        {mbLeft, 0.1, mbRight, 0.41, " t, с = 0,3"},
+        {mbRight, 0.41, mbLeft, 0.1, " t, с = 0,3"},
+        {mbLeft, 0.41, mbRight, 0.1, " t, с = 0,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readout);
+        w->Plot0MouseUp(mbLeft, x->PixelFromValue(0) - 5);
+        w->Plot0MouseUp(c.first, x->PixelFromValue(c.at));
+        w->Plot0MouseUp(c.second, x->PixelFromValue(c.then));
+        EXPECT_EQ(w->lbX0->text(), QString::fromUtf8(c.readout));
+    }
     owner.hide();
 }
 

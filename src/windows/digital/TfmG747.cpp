@@ -157,7 +157,7 @@ void TfmG747::Plot0MouseUp(TMouseButton button, int pixel) {
         StaticMarker0->SetPosition(0);
         StaticMarker0->SetTag(0);
         lbX0->setText(caption + QStringLiteral(" = ") +
-                      FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
+                      FormatFloat(FFormatX, std::fabs(LineMarker0->Position() - StaticMarker0->Position())));
         PostMarkerMoved(StaticMarker0);
         lbX0->show();
         return;

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <cmath>
 
 #include "DeviceTypes.h"
 #include "PlainStreamPlot.h"
@@ -83,11 +84,11 @@ double tDigitalForm::PlaceMarker(TMouseButton button, const Tsp_XYLine* line, in
         moving->SetPosition(line->X(sample));
         moving->SetVisible(true);
         moving->SetTag(sample);
-        return line->X(sample) - fixed->Position();
+        return std::fabs(line->X(sample) - fixed->Position());
     }
     fixed->SetPosition(line->X(sample));
     fixed->SetVisible(true);
     fixed->SetTag(sample);
     moving->SetVisible(true);
-    return moving->Position() - fixed->Position();
+    return std::fabs(moving->Position() - fixed->Position());
 }

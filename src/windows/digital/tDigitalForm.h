@@ -43,8 +43,8 @@ public:
     static bool TakeViewLetter(QToolButton* button, const QString& reply, bool& handled);
 
     // A click of the left (moving marker) or right button (static marker; the moving marker shown
-    // too) puts the marker on the sample of that index. Returns the time from the static marker to
-    // the moving one.
+    // too) puts the marker on the sample of that index. Returns the time between the static marker and
+    // the moving one, never negative, whichever stands to the left.
     static double PlaceMarker(TMouseButton button, const Tsp_XYLine* line, int sample, Tsp_LineMarker* moving,
                               Tsp_LineMarker* fixed);
 };

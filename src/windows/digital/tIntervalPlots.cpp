@@ -5,6 +5,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "FormatFloat.h"
 #include "TfmMeasureMDI.h"
@@ -99,7 +100,7 @@ void tIntervalPlots::MouseUp(TMouseButton button, int pixel) {
         LineMarker1->SetVisible(true);
         LineMarker1->SetPosition(xi);
         LineMarker1->SetTag(i);
-        const double dx = xi - StaticMarker1->Position();
+        const double dx = std::fabs(xi - StaticMarker1->Position());
         Window->PostMarkerMoved(LineMarker1);
         const QString value = yc + QStringLiteral(" = ") + FormatFloat(Window->FFormatY, yi);
         lbData->setText(value + QStringLiteral("\r\n") + xc + QStringLiteral(" = ") + fx(xi) +
@@ -112,7 +113,7 @@ void tIntervalPlots::MouseUp(TMouseButton button, int pixel) {
         StaticMarker1->SetTag(i);
         LineMarker1->SetVisible(true);
         lbData->setText(QStringLiteral(" ") + xc + QStringLiteral(" = ") +
-                        fx(LineMarker1->Position() - StaticMarker1->Position()));
+                        fx(std::fabs(LineMarker1->Position() - StaticMarker1->Position())));
         lbData->show();
         Window->PostMarkerMoved(StaticMarker1);
     }
