@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -202,7 +203,11 @@ int tLanguageManager::LanguageIDs(int index) const {
 }
 
 QString tLanguageManager::LanguageNames(int index) const {
-    return NameOfLanguageID(LanguageIDs(index));
+    // A language file names its language by its own file name (English.lng); the forms' own language
+    // goes by its name in that language.
+    const QString file = LanguageFile(index);
+    if (!file.isEmpty()) return QFileInfo(file).completeBaseName();
+    return OwnNameOfLanguageID(LanguageIDs(index));
 }
 
 QString tLanguageManager::LanguageFile(int index) const {
@@ -222,6 +227,15 @@ QString tLanguageManager::NameOfLanguageID(int id) {
             return QLocale::languageToString(k.language) + QStringLiteral(" (") +
                    QLocale::territoryToString(k.territory) + u')';
     return QStringLiteral("Language %1").arg(id);
+}
+
+QString tLanguageManager::OwnNameOfLanguageID(int id) {
+    for (const KnownLanguage& k : kKnown)
+        if (k.id == id) {
+            const QString name = QLocale(k.language, k.territory).nativeLanguageName();
+            if (!name.isEmpty()) return name.left(1).toUpper() + name.mid(1);
+        }
+    return NameOfLanguageID(id);
 }
 
 QLocale tLanguageManager::LocaleOfLanguageID(int id) {

@@ -32,6 +32,8 @@ public:
 
     int LanguageCount() const { return static_cast<int>(languages_.size()) + 1; }
     int LanguageIDs(int index) const;
+    // The menu's name of a language: a file's language by the file's own name ("English" for
+    // English.lng), the forms' own language by its name in itself ("Русский").
     QString LanguageNames(int index) const;
     QString LanguageFile(int index) const;
     // The entry of an identifier; 0 when no entry has it.
@@ -52,6 +54,8 @@ public:
     void Translate(QWidget* form);
     // The name the system gives a Windows language identifier ("English (United States)").
     static QString NameOfLanguageID(int id);
+    // The name a language gives itself ("Русский"); NameOfLanguageID for one the program does not know.
+    static QString OwnNameOfLanguageID(int id);
     // The locale of a Windows language identifier; the C locale for one the program does not know.
     static QLocale LocaleOfLanguageID(int id);
     // Reads the identifier from a language file's header; 0 when it has none. Raises as

@@ -130,8 +130,10 @@ TEST_F(LanguageFixture, TheFormsOwnLanguageComesFirstThenTheFilesInNameOrder) {
     EXPECT_EQ(languages.LanguageIDs(0), 1049);
     EXPECT_EQ(languages.LanguageIDs(1), 1031);
     EXPECT_EQ(languages.LanguageIDs(2), 1033);
-    EXPECT_EQ(languages.LanguageNames(0), QStringLiteral("Russian (Russia)"));
-    EXPECT_EQ(languages.LanguageNames(2), QStringLiteral("English (United States)"));
+    // Each by its own name: the forms' language in itself, a file's by the file.
+    EXPECT_EQ(languages.LanguageNames(0), QStringLiteral("Русский"));
+    EXPECT_EQ(languages.LanguageNames(1), QStringLiteral("Deutsch"));
+    EXPECT_EQ(languages.LanguageNames(2), QStringLiteral("English"));
     EXPECT_EQ(languages.IndexOfLanguageID(1033), 2);
     EXPECT_EQ(languages.IndexOfLanguageID(1036), 0);
 }

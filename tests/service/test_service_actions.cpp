@@ -207,7 +207,8 @@ TEST_F(ServiceActions, TheLanguageMenuStoresTheChoiceForTheNextStart) {
     QList<QAction*> items = main->miFileLanguage->actions();
     ASSERT_EQ(items.size(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(items[i]->objectName(), QStringLiteral("miFileLanguage%1").arg(i));
-    EXPECT_EQ(items[0]->text(), QStringLiteral("Russian (Russia)"));
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Русский"));
+    EXPECT_EQ(items[2]->text(), QStringLiteral("English"));
     EXPECT_TRUE(items[0]->isChecked());
 
     // The checked item: nothing written, nothing shown.

@@ -61,6 +61,7 @@ TEST(ServiceProgram, ARefusedBlockAnsweredNoEndsWithBootFailed) {
 TEST(ServiceProgram, ALanguageChosenInTheMenuIsInEffectAtTheNextStart) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, Hub("")));
+    // The file as the program's build lays it out in its folder.
     QFile english(QStringLiteral(TARVEL_ENGLISH_LNG));
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
     ASSERT_NO_FATAL_FAILURE(program.Write("English.lng", english.readAll()));
