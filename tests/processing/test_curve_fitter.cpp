@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "NumberFormat.h"
+#include "SeparatorScope.h"
 #include "tChartInterval.h"
 #include "tCurveFitter.h"
 
@@ -107,13 +108,18 @@ TEST(CurveFitter, LegendTakesTheFormattedCoefficients) {
         // Three significant digits without a format.
         {"Y=A·X+B", {{0, 0.5}, {1, 1.734}}, "", "", "Y=1.23·X+0.500"},
     };
-    for (const Case& c : cases) {
-        tCurveKeys keys;
-        keys.FormatA = QString::fromUtf8(c.formatA);
-        keys.FormatB = QString::fromUtf8(c.formatB);
-        const auto r = FitOver(QString::fromUtf8(c.label), c.points, keys);
-        ASSERT_EQ(r.Outcome, Outcome::Fitted) << c.legend;
-        EXPECT_EQ(r.Legend, QString::fromUtf8(c.legend));
+    // The legend is written with '.' whatever separator the tables use, which the fit leaves as it was.
+    for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
+        const SeparatorScope tables(separator);
+        for (const Case& c : cases) {
+            tCurveKeys keys;
+            keys.FormatA = QString::fromUtf8(c.formatA);
+            keys.FormatB = QString::fromUtf8(c.formatB);
+            const auto r = FitOver(QString::fromUtf8(c.label), c.points, keys);
+            ASSERT_EQ(r.Outcome, Outcome::Fitted) << c.legend;
+            EXPECT_EQ(r.Legend, QString::fromUtf8(c.legend)) << "tables with " << separator.toLatin1();
+            EXPECT_EQ(DecimalSeparator(), separator);
+        }
     }
 }
 
