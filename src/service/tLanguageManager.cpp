@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSet>
 #include <QTranslator>
 #include <QWidget>
@@ -343,7 +344,20 @@ bool tLanguageManager::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         const bool form = w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget());
-        if (form && w->property(kTranslatedProperty).toInt() != activeID_) Translate(w);
+        if (form && w->property(kTranslatedProperty).toInt() != activeID_) {
+            Translate(w);
+            // A form that its base class's constructor shows has not its own name yet (a sensor
+            // window shows in its frame before its model's constructor names it and makes its
+            // components): once the construction has ended it is translated under the name it then
+            // has.
+            const QString shownAs = w->objectName();
+            QMetaObject::invokeMethod(
+                this,
+                [this, late = QPointer<QWidget>(w), shownAs] {
+                    if (late && late->objectName() != shownAs) Translate(late);
+                },
+                Qt::QueuedConnection);
+        }
     }
     return false;
 }

@@ -4,7 +4,8 @@
 // its Windows identifier (ID=1033); every other section is a form by its object name, whose keys
 // "component.property" give the texts of that form's components (Caption, Hint, Text, Items; "\n"
 // breaks lines and list items); the section [Strings] replaces string-table entries by number.
-// Making a language active translates every form as it is first shown, for the rest of the run, and
+// Making a language active translates every form as it is first shown (a form shown while it is being
+// made, under another name, again once it is made), for the rest of the run, and
 // loads Qt's own texts (standard buttons, file and input boxes) in that language.
 #include <QHash>
 #include <QLocale>

@@ -15,6 +15,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@ struct LanguageFixture : ::testing::Test {
                      "[Language]\r\nID=1033\r\n[fmSample]\r\nfmSample.Caption=Sample\r\n"
                      "lbText.Caption=Two\\nlines\r\nacGo.Caption=&Go\r\nacGo.Hint=Go on\r\n"
                      "cbKind.Items=First\\nSecond\r\nmiTop.Caption=&Top\r\n"
+                     "[fmLate]\r\nlbText.Caption=Late\r\n"
                      "[Strings]\r\n20001=Attention\r\n");
         folder.Write(QStringLiteral("Deutsch.lng"), "[Language]\r\nID=1031\r\n");
         // Left out: no header, a repeated identifier, another extension, a subfolder.
@@ -158,6 +161,28 @@ TEST_F(LanguageFixture, AnActiveLanguageTranslatesFormsAsTheyShowAndTheStringTab
     SampleForm own;
     own.show();
     EXPECT_EQ(own.windowTitle(), QStringLiteral("Образец"));
+}
+
+// A form shown in its frame by its base class's constructor, before its own constructor names it and
+// makes its components, as a sensor window is.
+struct LateNamedForm : QWidget {
+    explicit LateNamedForm(QMdiArea& area) {
+        setObjectName(QStringLiteral("fmBase"));
+        area.addSubWindow(this)->show();
+        setObjectName(QStringLiteral("fmLate"));
+        text = new QLabel(QStringLiteral("Поздно"), this);
+        text->setObjectName(QStringLiteral("lbText"));
+    }
+    QLabel* text;
+};
+
+TEST_F(LanguageFixture, AFormShownWhileItIsMadeIsTranslatedUnderItsOwnName) {
+    languages.SetLanguageID(1033);
+    QMdiArea area;
+    area.show();
+    auto* form = new LateNamedForm(area);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->text->text(), QStringLiteral("Late"));
 }
 
 TEST_F(LanguageFixture, AnIdentifierNoFileProvidesActivatesTheFormsOwnLanguage) {
