@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -65,10 +66,24 @@ bool ScanLiteral(const QString& text, int& at, const QString& literal) {
 
 TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
     setObjectName(QStringLiteral("fmPreProcessTpl"));
-    // The range labels go in at the left edge of this row.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The range labels go in at the left edge of the strip's row (lyRangeLabels), which scrolls once
+    // they need more than its share of the width, so that however many there are each is shown whole
+    // and the plot keeps its room.
+    sbRangeLabels = new QScrollArea(this);
+    sbRangeLabels->setObjectName(QStringLiteral("sbRangeLabels"));
+    sbRangeLabels->setFrameShape(QFrame::NoFrame);
+    sbRangeLabels->setWidgetResizable(true);
+    sbRangeLabels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto* strip = new QWidget(sbRangeLabels);
+    auto* labels = new QHBoxLayout(strip);
+    labels->setObjectName(QStringLiteral("lyRangeLabels"));
+    labels->setContentsMargins(0, 0, 0, 0);
+    labels->setSpacing(0);
+    sbRangeLabels->setWidget(strip);
+    row->addWidget(sbRangeLabels);
     auto* column = new QWidget(this);
     row->addWidget(column, 1);
     auto* layout = new QVBoxLayout(column);
@@ -108,6 +123,11 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
     Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) {
         DrawChartLegendBox(plot, canvas, tLegendCorner::TopLeft, true);
     };
+}
+
+void TfmPreProcessTpl::resizeEvent(QResizeEvent* e) {
+    sbRangeLabels->setMaximumWidth(width() / 3);
+    TfmPreProcess::resizeEvent(e);
 }
 
 Tsp_XYLine* TfmPreProcessTpl::Line0() const {
@@ -349,11 +369,17 @@ QJsonObject TfmPreProcessTpl::State() const {
         curves.append(o);
     }
     QJsonArray labels;
-    for (const TJvLabel* l : Labels()) labels.append(l->text());
+    int whole = 0;
+    for (const TJvLabel* l : Labels()) {
+        labels.append(l->text());
+        if (l->width() >= l->sizeHint().width() && l->height() >= l->sizeHint().height()) ++whole;
+    }
     return QJsonObject{{QStringLiteral("caption"), windowTitle()},
                        {QStringLiteral("visible"), isVisible()},
                        {QStringLiteral("bottom"), Plot0->BottomAxis()->Caption()},
                        {QStringLiteral("curves"), curves},
                        {QStringLiteral("labels"), labels},
+                       {QStringLiteral("whole"), whole},
+                       {QStringLiteral("plot"), QJsonArray{Plot0->width(), Plot0->height()}},
                        {QStringLiteral("status"), stb->currentMessage()}};
 }
