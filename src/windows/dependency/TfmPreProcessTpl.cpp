@@ -1,5 +1,6 @@
 #include "TfmPreProcessTpl.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QScrollArea>
@@ -40,6 +41,28 @@ Tsp_LineMarker* NewMarker(QObject* owner, const QString& name, const QColor& col
     return m;
 }
 
+// The range labels' strip: as wide as its labels, at most a third of the window; beyond that it
+// scrolls. Its height asks nothing of the window.
+class tRangeLabelStrip : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return {Wanted(), QScrollArea::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {Wanted(), QScrollArea::minimumSizeHint().height()}; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // A label added or taken away changes the width the strip asks for.
+        if (o == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
+
+private:
+    int Wanted() const {
+        const int all = widget() ? widget()->sizeHint().width() : 0;
+        return parentWidget() ? std::min(all, parentWidget()->width() / 3) : all;
+    }
+};
+
 bool IsBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
 }
@@ -72,11 +95,10 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
     // The range labels go in at the left edge of the strip's row (lyRangeLabels), which scrolls once
     // they need more than its share of the width, so that however many there are each is shown whole
     // and the plot keeps its room.
-    sbRangeLabels = new QScrollArea(this);
+    sbRangeLabels = new tRangeLabelStrip(this);
     sbRangeLabels->setObjectName(QStringLiteral("sbRangeLabels"));
     sbRangeLabels->setFrameShape(QFrame::NoFrame);
     sbRangeLabels->setWidgetResizable(true);
-    sbRangeLabels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* strip = new QWidget(sbRangeLabels);
     auto* labels = new QHBoxLayout(strip);
     labels->setObjectName(QStringLiteral("lyRangeLabels"));
@@ -126,7 +148,7 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
 }
 
 void TfmPreProcessTpl::resizeEvent(QResizeEvent* e) {
-    sbRangeLabels->setMaximumWidth(width() / 3);
+    sbRangeLabels->updateGeometry();
     TfmPreProcess::resizeEvent(e);
 }
 
