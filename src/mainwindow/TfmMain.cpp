@@ -46,9 +46,6 @@
 #include "StringList.h"
 #include "StringTable.h"
 #include "TfmAbout.h"
-#include "TfmBX.h"
-#include "TfmCalibratedSensor.h"
-#include "TfmL947.h"
 #include "TfmMultiSensor.h"
 #include "TfmPreProcessSetup.h"
 #include "TfmProcess.h"
@@ -173,12 +170,6 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     ShowDependencySetup = [](TfmMain* main, const QStringList& items, int preset, bool fixed) {
         return ShowDependencySetupDialog(main, items, preset, fixed);
     };
-    // The two-temperature window plots the F747 windows' lines; nothing else takes their points.
-    TfmCalibratedSensor::FeedDependencyWindow = [](TfmCalibratedSensor* sensor) {
-        const auto* main = qobject_cast<const TfmMain*>(sensor->Owner());
-        if (auto* tt = main ? qobject_cast<TfmTT*>(main->PreProcessWindow.data()) : nullptr)
-            tt->FeedFrom(sensor->Line0, sensor->Tag == 0);
-    };
     // A record dropped from the processing table brings the two-temperature window's columns up to
     // date, when that window is open beside the table.
     TfmProcess::RecordDropped = [](TfmProcess* process) {
@@ -208,12 +199,6 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
         return main && main->ProcessWindow &&
                strlist::Value(main->CurrentExperiment().Process, QStringLiteral("UseAutoAdd")).toUpper() ==
                    QLatin1String("TRUE");
-    };
-    // The position window's averages go to the induction-versus-distance window when that is the
-    // dependency window.
-    TfmL947::DistanceWindow = [](QWidget* owner) -> TfmBX* {
-        auto* main = qobject_cast<TfmMain*>(owner);
-        return main ? qobject_cast<TfmBX*>(main->PreProcessWindow.data()) : nullptr;
     };
     CreateActions();
     CreateMenu();

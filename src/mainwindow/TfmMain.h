@@ -271,6 +271,13 @@ public:
     std::function<QWidget*(TfmMain* owner, const tMyExperiment& experiment)> NewProcessWindow;
     // The open dependency window; in chapter 1 a new one when none is open.
     QWidget* GetPreProcessWindow();
+    // The one road into the dependency windows, after a measurement window parsed a run of values: a
+    // dependency window of its own kind takes what the window plots; in the one-against-another modes
+    // the abscissa window's run adds a point to every curve (mode 5: moves the last one).
+    void FeedDependencyWindow(TfmMeasureMDI* parsed);
+    // A point of every curve of the one-against-another window from the windows' last values, the
+    // abscissa on the channel chosen for it; replaceLast moves a curve's last point instead.
+    void AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa, bool replaceLast);
     // Puts a floating window the program opens by itself (processing, dependency) at the top right of
     // the windows' area, no larger than it, so it never covers the menu and the tool bar.
     void PlaceFloatingWindow(QWidget* window) const;
@@ -436,7 +443,6 @@ private:
     // An option of the current experiment's [Process] list that is on when it reads "TRUE".
     bool ExperimentOption(const QString& name) const;
     void ShowElapsedTime();
-    void FeedDependencyWindow(tDependencyWindow* w2, TfmMeasureMDI* parsed);
     friend class tBusyGuard;
     // Marks the sensor list as being made for its scope, and the window busy with it; the outermost
     // one ends the listing and carries out a close that came meanwhile.

@@ -241,7 +241,7 @@ void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int a
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
         // Docked at the window's left edge.
-        if (auto* row = qobject_cast<QHBoxLayout*>(dependency->layout()))
+        if (auto* row = dependency->findChild<QHBoxLayout*>(QStringLiteral("lyRangeLabels")))
             row->insertWidget(0, label);
         else
             label->setGeometry(0, 0, label->sizeHint().width(), dependency->height());
@@ -307,17 +307,8 @@ void TfmMain::acMeasureSavePointExecute(QObject* /*sender*/) {
     if (m != 5) return;
     auto* w2 = dynamic_cast<tDependencyWindow*>(GetPreProcessWindow());
     if (!w2 || XYWindowA < 0 || XYWindowB != -10) return;
-    TfmMeasureMDI* wA = FindMeasureWindow(static_cast<uint8_t>(XYWindowA & 0xFF));
-    for (Tsp_XYLine* line : w2->PlottedLines()) {
-        if (!line) continue;
-        const int tag = line->Tag();
-        TfmMeasureMDI* wB = FindMeasureWindow(static_cast<uint8_t>(tag & 0xFF));
-        double a = 0, b = 0;
-        if (!wA || !wB || !wA->GetLastValue((XYWindowA >> 8) & 0xFF, &a) ||
-            !wB->GetLastValue((tag >> 8) & 0xFF, &b))
-            continue;
-        line->AddXY(a, w2->PercentOfRange(tag, b));
-    }
+    if (TfmMeasureMDI* wA = FindMeasureWindow(static_cast<uint8_t>(XYWindowA & 0xFF)))
+        AddDependencyPoints(w2, wA, false);
 }
 
 void TfmMain::acMeasureDropPointExecute(QObject* /*sender*/) {

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "ActionList.h"
 #include "ProcessTable.h"
@@ -75,6 +76,54 @@ void Log(const QString& text) {
 
 QJsonArray Point(const Tsp_XYDataSeries& s, int index) {
     return QJsonArray{s.X(index), s.Y(index)};
+}
+
+// The plots of a window as the state lists them: each plot's bottom-axis caption and its series.
+QJsonArray PlotsState(const QWidget* w) {
+    QJsonArray plots;
+    for (const Tsp_XYPlot* plot : w->findChildren<Tsp_XYPlot*>()) {
+        QJsonArray series;
+        for (int s = 0; s < plot->SeriesCount(); ++s) {
+            const Tsp_XYDataSeries* ds = plot->Series(s);
+            if (!ds) continue;
+            QJsonObject so{{QStringLiteral("name"), ds->objectName()},
+                           {QStringLiteral("legend"), ds->Legend()},
+                           {QStringLiteral("count"), ds->Count()}};
+            if (ds->Count() > 0) {
+                so.insert(QStringLiteral("first"), Point(*ds, 0));
+                so.insert(QStringLiteral("last"), Point(*ds, ds->Count() - 1));
+            }
+            // For a counting sensor, whose every sample is one more than the one before: a repeated
+            // value is a double, any other step a gap.
+            int gaps = 0;
+            int doubles = 0;
+            for (int i = 1; i < ds->Count(); ++i) {
+                const double step = ds->Y(i) - ds->Y(i - 1);
+                if (std::abs(step) < 1e-9)
+                    ++doubles;
+                else if (std::abs(step - 1) > 1e-6)
+                    ++gaps;
+            }
+            if (auto* line = qobject_cast<const Tsp_XYLine*>(ds))
+                so.insert(QStringLiteral("markers"), line->PointAttr().Visible);
+            so.insert(QStringLiteral("gaps"), gaps);
+            so.insert(QStringLiteral("doubles"), doubles);
+            series.append(so);
+        }
+        plots.append(QJsonObject{{QStringLiteral("name"), plot->objectName()},
+                                 {QStringLiteral("bottom"), plot->BottomAxis()->Caption()},
+                                 {QStringLiteral("series"), series}});
+    }
+    return plots;
+}
+
+// The floating windows the main window keeps over its windows' area while they show: the processing
+// window and the dependency window.
+std::vector<const QWidget*> FloatingWindows(const TfmMain& main) {
+    std::vector<const QWidget*> shown;
+    for (const QWidget* w : {main.ProcessWindow.data(), main.PreProcessWindow.data()})
+        if (w && w->isVisible()) shown.push_back(w);
+    return shown;
 }
 
 // The experiment chooser that is open, if any (the start-up opens one once the sensors are found).
@@ -392,6 +441,8 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
                 if (Named(w, parts.value(1)) && !(frame && frame->isHidden()))
                     have = have < 0 ? PointCount(w) : std::min(have, PointCount(w));
             }
+            for (const QWidget* w : FloatingWindows(*main))
+                if (Named(w, parts.value(1))) have = have < 0 ? PointCount(w) : std::min(have, PointCount(w));
         }
         seen = QStringLiteral("%1 so far").arg(have);
         return have >= wanted;
@@ -811,41 +862,7 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         if (w->metaObject()->indexOfMethod("State()") >= 0 &&
             QMetaObject::invokeMethod(w, "State", Qt::DirectConnection, Q_RETURN_ARG(QJsonObject, own)))
             o.insert(QStringLiteral("state"), own);
-        QJsonArray plots;
-        for (const Tsp_XYPlot* plot : w->findChildren<Tsp_XYPlot*>()) {
-            QJsonArray series;
-            for (int s = 0; s < plot->SeriesCount(); ++s) {
-                const Tsp_XYDataSeries* ds = plot->Series(s);
-                if (!ds) continue;
-                QJsonObject so{{QStringLiteral("name"), ds->objectName()},
-                               {QStringLiteral("legend"), ds->Legend()},
-                               {QStringLiteral("count"), ds->Count()}};
-                if (ds->Count() > 0) {
-                    so.insert(QStringLiteral("first"), Point(*ds, 0));
-                    so.insert(QStringLiteral("last"), Point(*ds, ds->Count() - 1));
-                }
-                // For a counting sensor, whose every sample is one more than the one before: a
-                // repeated value is a double, any other step a gap.
-                int gaps = 0;
-                int doubles = 0;
-                for (int i = 1; i < ds->Count(); ++i) {
-                    const double step = ds->Y(i) - ds->Y(i - 1);
-                    if (std::abs(step) < 1e-9)
-                        ++doubles;
-                    else if (std::abs(step - 1) > 1e-6)
-                        ++gaps;
-                }
-                if (auto* line = qobject_cast<const Tsp_XYLine*>(ds))
-                    so.insert(QStringLiteral("markers"), line->PointAttr().Visible);
-                so.insert(QStringLiteral("gaps"), gaps);
-                so.insert(QStringLiteral("doubles"), doubles);
-                series.append(so);
-            }
-            plots.append(QJsonObject{{QStringLiteral("name"), plot->objectName()},
-                                     {QStringLiteral("bottom"), plot->BottomAxis()->Caption()},
-                                     {QStringLiteral("series"), series}});
-        }
-        o.insert(QStringLiteral("plots"), plots);
+        o.insert(QStringLiteral("plots"), PlotsState(w));
         // Where the window's named line markers stand.
         QJsonObject markers;
         for (const Tsp_LineMarker* m : w->findChildren<Tsp_LineMarker*>())
@@ -866,12 +883,14 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
     state.insert(QStringLiteral("area"),
                  QJsonArray{area.x(), area.y(), main.mdiArea->width(), main.mdiArea->height()});
     QJsonArray floating;
-    for (const QWidget* w : {main.ProcessWindow.data(), main.PreProcessWindow.data()})
-        if (w && w->isVisible())
-            floating.append(QJsonObject{
-                {QStringLiteral("class"), QString::fromLatin1(w->metaObject()->className())},
-                {QStringLiteral("place"), QJsonArray{w->frameGeometry().x(), w->frameGeometry().y(),
-                                                     w->frameGeometry().width(), w->frameGeometry().height()}}});
+    for (const QWidget* w : FloatingWindows(main))
+        floating.append(QJsonObject{
+            {QStringLiteral("class"), QString::fromLatin1(w->metaObject()->className())},
+            {QStringLiteral("name"), w->objectName()},
+            {QStringLiteral("caption"), w->windowTitle()},
+            {QStringLiteral("place"), QJsonArray{w->frameGeometry().x(), w->frameGeometry().y(),
+                                                 w->frameGeometry().width(), w->frameGeometry().height()}},
+            {QStringLiteral("plots"), PlotsState(w)}});
     state.insert(QStringLiteral("floating"), floating);
     // The processing window tells what it shows itself.
     QJsonObject process;

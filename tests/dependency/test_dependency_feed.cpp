@@ -33,8 +33,10 @@ TfmCalibratedSensor* TableWindow(TfmMain* main, int row, const QString& model) {
     return w;
 }
 
-void Add(TfmCalibratedSensor* w, std::vector<double> codes) {
+// A run of values, then the main window's road into its dependency window, as after a packet.
+void Add(TfmMain* main, TfmCalibratedSensor* w, std::vector<double> codes) {
     w->AddValues(&codes, 0, 0);
+    main->FeedDependencyWindow(w);
 }
 
 std::vector<double> Ys(const Tsp_XYLine* line) {
@@ -56,7 +58,7 @@ TEST(TwoTemperatureFeed, F747WindowsFeedTheMainWindowsTwoTemperatureWindow) {
     TfmCalibratedSensor* second = TableWindow(main.get(), 1, QStringLiteral("F747"));
     TfmCalibratedSensor* other = TableWindow(main.get(), 2, QStringLiteral("F047"));
 
-    Add(first, {200, 300});
+    Add(main.get(), first, {200, 300});
     ASSERT_EQ(Ys(first->Line0), (std::vector<double>{20, 30}));
     EXPECT_EQ(Ys(tt->Line0), (std::vector<double>{20, 30}));
     EXPECT_EQ(tt->Line0->X(1), first->Line0->X(1));
@@ -66,21 +68,21 @@ TEST(TwoTemperatureFeed, F747WindowsFeedTheMainWindowsTwoTemperatureWindow) {
               QStringLiteral("t1,°C=") + FormatFloat(QStringLiteral("0.0"), 30) + QStringLiteral("  t, с=0"));
 
     // Another row's window feeds the second curve; a window of another model feeds nothing.
-    Add(second, {400, 500});
-    Add(other, {600, 700});
+    Add(main.get(), second, {400, 500});
+    Add(main.get(), other, {600, 700});
     EXPECT_EQ(Ys(tt->Line1), (std::vector<double>{40, 50}));
     EXPECT_EQ(tt->Line1->Legend(),
               QStringLiteral("t2,°C=") + FormatFloat(QStringLiteral("0.0"), 50) + QStringLiteral("  t, с=0"));
 
     // Only the points the curve lacks are copied.
-    Add(first, {500, 700});
+    Add(main.get(), first, {500, 700});
     ASSERT_EQ(first->Line0->Count(), 4);
     EXPECT_EQ(Ys(tt->Line0), (std::vector<double>{20, 30, 50, 70}));
     EXPECT_EQ(tt->LineMarker0->Tag(), 3);
 
     // While another window, or none, is the dependency window, the two-temperature window hears nothing.
     main->PreProcessWindow = nullptr;
-    Add(first, {100, 100});
+    Add(main.get(), first, {100, 100});
     EXPECT_EQ(first->Line0->Count(), 6);
     EXPECT_EQ(tt->Line0->Count(), 4);
 }

@@ -3,7 +3,10 @@
 // made of the two windows' last values, and the measured-data export writes its curve.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <map>
 
@@ -96,4 +99,141 @@ TEST(DependencyProgram, ModeFourPlotsOneSensorAgainstTheOther) {
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0].count(u'\t'), 1) << lines[0].toStdString();
     EXPECT_GE(lines.size() - 2, points - 1);
+}
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+// The program folder of scripts/run --demo with the device file given: the built settings with a short
+// settle time and the chapter's experiments.
+void LayDemo(SimProgram& program, const char* devices) {
+    const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
+    const QByteArray settings =
+        ReadFile(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300");
+    ASSERT_NO_FATAL_FAILURE(program.Lay(settings, ReadFile(QString::fromUtf8(devices))));
+    ASSERT_TRUE(QFile::copy(built + QStringLiteral("/experiments1.txt"), program.Path("experiments1.txt")));
+    ASSERT_TRUE(QDir().mkpath(program.Path("scenario")));
+    for (QDirIterator it(built + QStringLiteral("/scenario"), QDir::Files); it.hasNext();) {
+        const QString file = it.next();
+        ASSERT_TRUE(QFile::copy(file, program.Path("scenario") + QLatin1Char('/') + it.fileName()));
+    }
+}
+
+QJsonObject Floating(const QJsonObject& state, const QString& name) {
+    for (const QJsonValue w : state[QStringLiteral("floating")].toArray())
+        if (w[QStringLiteral("name")].toString() == name) return w.toObject();
+    return QJsonObject();
+}
+
+QJsonObject Window(const QJsonObject& state, const QString& cls) {
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
+        if (w[QStringLiteral("class")].toString() == cls) return w.toObject();
+    return QJsonObject();
+}
+
+// The series of a window's plot of that name, as the state lists them.
+QJsonArray Series(const QJsonObject& window, const QString& plot) {
+    for (const QJsonValue p : window[QStringLiteral("plots")].toArray())
+        if (p[QStringLiteral("name")].toString() == plot) return p[QStringLiteral("series")].toArray();
+    return QJsonArray();
+}
+
+// A frame (left, top, width, height) lies inside the area.
+bool Inside(const QJsonArray& frame, const QJsonArray& area) {
+    return frame[0].toInt() >= area[0].toInt() && frame[1].toInt() >= area[1].toInt() &&
+           frame[0].toInt() + frame[2].toInt() <= area[0].toInt() + area[2].toInt() &&
+           frame[1].toInt() + frame[3].toInt() <= area[1].toInt() + area[3].toInt();
+}
+
+}  // namespace
+
+// The classroom set's experiment "Закон Ома: ток через резистор" against the temperature: the voltage
+// over the temperature sensor's readings, whose window keeps no last value of its own (its plot's
+// newest point serves), a point per run of temperature values, counted by the script's wait.
+TEST(DependencyProgram, ClassroomVoltageAgainstTemperature) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayDemo(program, TARVEL_CLASSROOM_FILE));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait chooser\n"
+                    "+0 wait listed\n"
+                    "+0 experiment 203\n"
+                    "+0 wait idle\n"
+                    "+0 file 0\n"
+                    "+0 mode 4\n"
+                    "+0 state chosen.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmPreProcessTpl 4\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    const QJsonObject chosen = program.State("chosen.json");
+    const QJsonObject dependency = chosen[QStringLiteral("dependency")].toObject();
+    ASSERT_FALSE(dependency.isEmpty()) << log.toStdString();
+    // The first item offered, the temperature window's plot, is the abscissa.
+    EXPECT_EQ(dependency[QStringLiteral("bottom")].toString(), QStringLiteral("Температура, °C"));
+    const QJsonArray labels = dependency[QStringLiteral("labels")].toArray();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_TRUE(labels[0].toString().startsWith(QStringLiteral("Напряжение")))
+        << labels[0].toString().toStdString();
+    EXPECT_EQ(dependency[QStringLiteral("whole")].toInt(), 1);
+    const QJsonObject shown = Floating(chosen, QStringLiteral("fmPreProcessTpl"));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown[QStringLiteral("caption")].toString(), QStringLiteral("Зависимость"));
+    EXPECT_TRUE(Inside(shown[QStringLiteral("place")].toArray(), chosen[QStringLiteral("area")].toArray()));
+
+    // After the stop the curve's last point stands at the temperature window's newest reading, its
+    // ordinate a voltage inside the label's range; the state lists the floating window's plot as the
+    // dependency window counts it.
+    const QJsonObject stopped = program.State("stopped.json");
+    const QJsonArray temperature =
+        Series(Window(stopped, QStringLiteral("TfmF727")), QStringLiteral("Plot0"));
+    ASSERT_EQ(temperature.size(), 1);
+    const QJsonArray curve =
+        Series(Floating(stopped, QStringLiteral("fmPreProcessTpl")), QStringLiteral("Plot0"));
+    ASSERT_EQ(curve.size(), 1);
+    const QJsonObject line = curve[0].toObject();
+    const int points = line[QStringLiteral("count")].toInt();
+    EXPECT_GE(points, 4);
+    const QJsonObject fed = stopped[QStringLiteral("dependency")][QStringLiteral("curves")][0].toObject();
+    EXPECT_EQ(fed[QStringLiteral("count")].toInt(), points);
+    EXPECT_NEAR(fed[QStringLiteral("last")][0].toDouble(),
+                temperature[0][QStringLiteral("last")][1].toDouble(), 1e-9);
+    EXPECT_NEAR(line[QStringLiteral("last")][0].toDouble(), fed[QStringLiteral("last")][0].toDouble(), 1e-9);
+    const double volts = fed[QStringLiteral("last")][1].toDouble();
+    EXPECT_GE(volts, 0);
+    EXPECT_LE(volts, 5);
+    EXPECT_FALSE(stopped[QStringLiteral("dependency")][QStringLiteral("status")].toString().isEmpty());
+}
+
+// Every simulated model at once: the one-against-another mode gives the dependency window a range
+// label for every other plot; the window still fits the windows' area, each label shows whole and
+// the plot keeps most of the width.
+TEST(DependencyProgram, EveryModelFitsTheArea) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayDemo(program, TARVEL_DEMO_FILE));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 file 0\n"
+                    "+0 mode 4\n"
+                    "+0 state chosen.json\n"
+                    "+0 quit\n"));
+    const QJsonObject chosen = program.State("chosen.json");
+    const QJsonObject dependency = chosen[QStringLiteral("dependency")].toObject();
+    ASSERT_FALSE(dependency.isEmpty()) << program.Read("tarvel.log").toStdString();
+    const int labels = dependency[QStringLiteral("labels")].toArray().size();
+    EXPECT_GT(labels, 40);
+    EXPECT_EQ(dependency[QStringLiteral("whole")].toInt(), labels);
+    const QJsonObject shown = Floating(chosen, QStringLiteral("fmPreProcessTpl"));
+    ASSERT_FALSE(shown.isEmpty());
+    const QJsonArray place = shown[QStringLiteral("place")].toArray();
+    EXPECT_TRUE(Inside(place, chosen[QStringLiteral("area")].toArray()))
+        << QJsonDocument(place).toJson().toStdString();
+    EXPECT_GT(dependency[QStringLiteral("plot")][0].toInt(), place[2].toInt() / 2);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -11,6 +12,7 @@
 #include "TField.h"
 #include "TJvMemoryData.h"
 #include "TfmBX.h"
+#include "TfmMeasureMDI.h"
 #include "TfmProcess.h"
 #include "TfmTT.h"
 #include "Tsp_LineMarker.h"
@@ -59,6 +61,33 @@ TEST(InductionWindow, PairsTheLatestValuesOfEachKind) {
     w.SetInduction(3);
     w.SetDistance(20);
     EXPECT_EQ(Points(w.Line0), (std::vector<std::pair<double, double>>{{10, 1}, {20, 3}}));
+}
+
+// What the main window hands it after each run of values: every average the position window's line
+// gained since, once and in order, as a distance; another model's window gives none.
+TEST(InductionWindow, TakesThePositionWindowsNewAveragesOnce) {
+    QWidget owner;
+    TfmMeasureMDI position(&owner);
+    TfmMeasureMDI other(&owner);
+    std::map<TfmMeasureMDI*, Tsp_XYLine*> lines;
+    for (auto [window, model] : {std::pair{&position, "L947"}, std::pair{&other, "F747"}}) {
+        window->ShowRowCaption(0, QString::fromLatin1(model));
+        lines[window] = new Tsp_XYLine(window);
+        lines[window]->setObjectName(QStringLiteral("Line0"));
+    }
+    TfmBX w(nullptr);
+    lines[&position]->AddXY(1, 10);
+    lines[&position]->AddXY(2, 20);
+    w.TakeValuesOf(&position);
+    w.SetInduction(5);
+    // Nothing new: the distance already paired is not given again.
+    w.TakeValuesOf(&position);
+    lines[&other]->AddXY(1, 99);
+    w.TakeValuesOf(&other);
+    w.SetInduction(6);
+    lines[&position]->AddXY(3, 30);
+    w.TakeValuesOf(&position);
+    EXPECT_EQ(Points(w.Line0), (std::vector<std::pair<double, double>>{{20, 5}, {30, 6}}));
 }
 
 TEST(InductionWindow, CurvesPerRunAndTheirColours) {

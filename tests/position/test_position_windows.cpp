@@ -142,11 +142,11 @@ TEST(PositionWindow, InitAndZero) {
 TEST(PositionWindow, AveragesMarkersAndExport) {
     Window<TfmL947> win(QStringLiteral("L947"));
     TfmBX bx(&win.owner);
-    TfmL947::DistanceWindow = [&bx](QWidget*) { return &bx; };
     win.w->FFreq = 1000000;
     win.w->OnMeasureStart();
     win.Add({0, 1, 2, 2, 3, 4, 5, 5.5, 6, 7});
-    TfmL947::DistanceWindow = nullptr;
+    // As the main window hands it the window after the run.
+    bx.TakeValuesOf(win.w);
     ASSERT_EQ(win.w->Line0->Count(), 10);
     EXPECT_DOUBLE_EQ(win.w->Line0->X(0), 0.5);
     EXPECT_EQ(bx.FDistance, 7);

@@ -85,8 +85,6 @@ std::optional<double> TfmCalibratedSensor::TableToValue(double code) const {
     return r;
 }
 
-std::function<void(TfmCalibratedSensor*)> TfmCalibratedSensor::FeedDependencyWindow;
-
 void TfmCalibratedSensor::AddValues(std::vector<double>* values, unsigned char channel, int) {
     if (channel != 0 || !values) return;
     const double period = FFreq * 0.001 * 0.001;
@@ -112,8 +110,6 @@ void TfmCalibratedSensor::AddValues(std::vector<double>* values, unsigned char c
     }
     if (status_) ShowStatus(*status_);
     AfterValues();
-    if (FeedDependencyWindow && Line0->Count() > 0 && ShownModel() == QLatin1String("F747"))
-        FeedDependencyWindow(this);
 }
 
 void TfmCalibratedSensor::AddConverted(double c, double period) {

@@ -31,10 +31,6 @@ public:
     // lines continued outside, clamped to the table's range. No value with fewer than two entries.
     std::optional<double> TableToValue(double code) const;
 
-    // Given an F747 window whose line holds points, after each run of values: the main window hands
-    // them to its dependency window when that plots the F747 temperatures.
-    static std::function<void(TfmCalibratedSensor*)> FeedDependencyWindow;
-
     // A block is complete at this many samples, however long the averaging time.
     static constexpr int kBlockSize = 2000;
 

@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
+#include "TfmMeasureMDI.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
@@ -97,6 +98,16 @@ void TfmBX::AddPointIfComplete() {
     if (FReceived != 3) return;
     if (Line0) Line0->AddXY(FDistance, FInduction);
     FReceived = 0;
+}
+
+void TfmBX::TakeValuesOf(TfmMeasureMDI* window) {
+    if (!window || window->ShownModel() != QLatin1String("L947")) return;
+    const auto* line = window->findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
+    if (!line) return;
+    int& taken = FTaken[window];
+    // A line cleared for a new run is taken from its start.
+    if (taken > line->Count()) taken = 0;
+    for (; taken < line->Count(); ++taken) SetDistance(line->Y(taken));
 }
 
 void TfmBX::SetToolsEnabled(bool on) {

@@ -5,6 +5,7 @@
 // a distance and an induction have arrived since the last point, with the latest value of each.
 #include <QColor>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 #include "TfmPreProcess.h"
@@ -22,6 +23,9 @@ public:
     void SetDistance(double r);
     void SetInduction(double b);
     void AddPointIfComplete();
+    // The position window's averages: every point its line gained since the window was last heard is
+    // a distance, in order.
+    void TakeValuesOf(TfmMeasureMDI* window) override;
 
     // Asks for Z and prepares the run's curve; raises when every colour is taken by a full curve.
     void OnMeasureStart() override;
@@ -48,4 +52,6 @@ public:
 
 private:
     void SetToolsEnabled(bool on);
+    // How many points of each position window's line were taken as distances.
+    std::map<const QObject*, int> FTaken;
 };

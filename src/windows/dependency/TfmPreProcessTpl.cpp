@@ -1,7 +1,9 @@
 #include "TfmPreProcessTpl.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -39,6 +41,28 @@ Tsp_LineMarker* NewMarker(QObject* owner, const QString& name, const QColor& col
     return m;
 }
 
+// The range labels' strip: as wide as its labels, at most a third of the window; beyond that it
+// scrolls. Its height asks nothing of the window.
+class tRangeLabelStrip : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return {Wanted(), QScrollArea::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {Wanted(), QScrollArea::minimumSizeHint().height()}; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // A label added or taken away changes the width the strip asks for.
+        if (o == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
+
+private:
+    int Wanted() const {
+        const int all = widget() ? widget()->sizeHint().width() : 0;
+        return parentWidget() ? std::min(all, parentWidget()->width() / 3) : all;
+    }
+};
+
 bool IsBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
 }
@@ -65,10 +89,23 @@ bool ScanLiteral(const QString& text, int& at, const QString& literal) {
 
 TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
     setObjectName(QStringLiteral("fmPreProcessTpl"));
-    // The range labels go in at the left edge of this row.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The range labels go in at the left edge of the strip's row (lyRangeLabels), which scrolls once
+    // they need more than its share of the width, so that however many there are each is shown whole
+    // and the plot keeps its room.
+    sbRangeLabels = new tRangeLabelStrip(this);
+    sbRangeLabels->setObjectName(QStringLiteral("sbRangeLabels"));
+    sbRangeLabels->setFrameShape(QFrame::NoFrame);
+    sbRangeLabels->setWidgetResizable(true);
+    auto* strip = new QWidget(sbRangeLabels);
+    auto* labels = new QHBoxLayout(strip);
+    labels->setObjectName(QStringLiteral("lyRangeLabels"));
+    labels->setContentsMargins(0, 0, 0, 0);
+    labels->setSpacing(0);
+    sbRangeLabels->setWidget(strip);
+    row->addWidget(sbRangeLabels);
     auto* column = new QWidget(this);
     row->addWidget(column, 1);
     auto* layout = new QVBoxLayout(column);
@@ -108,6 +145,11 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
     Plot0->OnDrawEnd = [](Tsp_XYPlot* plot, TCanvas& canvas) {
         DrawChartLegendBox(plot, canvas, tLegendCorner::TopLeft, true);
     };
+}
+
+void TfmPreProcessTpl::resizeEvent(QResizeEvent* e) {
+    sbRangeLabels->updateGeometry();
+    TfmPreProcess::resizeEvent(e);
 }
 
 Tsp_XYLine* TfmPreProcessTpl::Line0() const {
@@ -349,11 +391,17 @@ QJsonObject TfmPreProcessTpl::State() const {
         curves.append(o);
     }
     QJsonArray labels;
-    for (const TJvLabel* l : Labels()) labels.append(l->text());
+    int whole = 0;
+    for (const TJvLabel* l : Labels()) {
+        labels.append(l->text());
+        if (l->width() >= l->sizeHint().width() && l->height() >= l->sizeHint().height()) ++whole;
+    }
     return QJsonObject{{QStringLiteral("caption"), windowTitle()},
                        {QStringLiteral("visible"), isVisible()},
                        {QStringLiteral("bottom"), Plot0->BottomAxis()->Caption()},
                        {QStringLiteral("curves"), curves},
                        {QStringLiteral("labels"), labels},
+                       {QStringLiteral("whole"), whole},
+                       {QStringLiteral("plot"), QJsonArray{Plot0->width(), Plot0->height()}},
                        {QStringLiteral("status"), stb->currentMessage()}};
 }

@@ -9,6 +9,7 @@
 
 #include "TfmPreProcess.h"
 
+class QScrollArea;
 class QStatusBar;
 class QToolButton;
 class TCanvas;
@@ -46,8 +47,13 @@ public:
     Q_INVOKABLE QJsonObject State() const;
 
     QStatusBar* stb = nullptr;
+    // The range labels' strip at the left edge: at most a third of the width, scrolled beyond.
+    QScrollArea* sbRangeLabels = nullptr;
     Tsp_LineMarker* LineMarker0 = nullptr;
     Tsp_LineMarker* StaticMarker0 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     Tsp_XYLine* Line0() const;

@@ -119,6 +119,11 @@ void TfmTT::FeedFrom(const Tsp_XYLine* source, bool firstRow) {
     UpdateLegends();
 }
 
+void TfmTT::TakeValuesOf(TfmMeasureMDI* window) {
+    if (window && window->ShownModel() == QLatin1String("F747"))
+        FeedFrom(window->findChild<Tsp_XYLine*>(QStringLiteral("Line0")), window->Tag == 0);
+}
+
 void TfmTT::UpdateLegends() {
     const QString dx = FormatFloat(QStringLiteral("0"), LineMarker0->Position() - StaticMarker0->Position());
     const int index = LineMarker0->Tag();

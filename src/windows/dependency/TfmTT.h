@@ -25,6 +25,8 @@ public:
     // Copies the points of a sensor window's line that the window's curve lacks (Line0 for the window
     // on channel row 0, Line1 for any other) and moves the line marker to the newest.
     void FeedFrom(const Tsp_XYLine* source, bool firstRow);
+    // An F747 window's line, as FeedFrom; the windows of other models are not heard.
+    void TakeValuesOf(TfmMeasureMDI* window) override;
     void UpdateLegends();
     void Plot0MouseUp(Qt::MouseButton button, int x);
     void bb0Click();

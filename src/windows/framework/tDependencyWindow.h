@@ -3,10 +3,13 @@
 // one quantity against another): it hears of measurement start and stop, and the one the main window
 // feeds in its one-against-another modes also gives its plotted lines, their ranges and its status line
 // of last values. Each plotted line carries in its Tag the encoded source of its ordinate: the sensor
-// window's channel in bits 0-7 and the channel within that window in bits 8-15.
+// window's channel in bits 0-7 and the channel within that window in bits 8-15. Every other dependency
+// window takes what the measurement windows plot: the main window hands it each window that has just
+// taken a run of values.
 #include <QString>
 #include <vector>
 
+class TfmMeasureMDI;
 class Tsp_XYDataSeries;
 class Tsp_XYLine;
 
@@ -20,6 +23,8 @@ public:
 
     // True for the window of the one-against-another modes; the main window feeds no other.
     virtual bool TakesPairs() const = 0;
+    // A window that takes no pairs: the new points of a measurement window that has just taken values.
+    virtual void TakeValuesOf(TfmMeasureMDI*) {}
     virtual std::vector<Tsp_XYLine*> PlottedLines() = 0;
     // The range shown by the range label of a line's tag; min and max stay as given when none is found.
     virtual bool GetSeriesRange(int seriesTag, double* min, double* max) = 0;

@@ -8,7 +8,6 @@
 
 #include "FormatFloat.h"
 #include "StringList.h"
-#include "TfmBX.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
@@ -20,8 +19,6 @@
 #include "tReadyWait.h"
 #include "tStreamExport.h"
 #include "tStreamReplies.h"
-
-std::function<TfmBX*(QWidget* owner)> TfmL947::DistanceWindow;
 
 namespace {
 const QString kStepBack = QStringLiteral("STEP=-");
@@ -116,10 +113,8 @@ void TfmL947::OnMeasureStop() {
 
 void TfmL947::AddValues(std::vector<double>* values, unsigned char channel, int) {
     if (channel != 0) return;
-    TfmBX* distance = DistanceWindow ? DistanceWindow(Owner()) : nullptr;
-    AverageChannel0(values, channel, [this, distance](double mean, int count, double period) {
+    AverageChannel0(values, channel, [this](double mean, int count, double period) {
         Line0->AddXY(NextTimeX(count, period), mean);
-        if (distance) distance->SetDistance(mean);
     });
     FollowNewest();
 }

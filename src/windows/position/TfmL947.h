@@ -3,13 +3,9 @@
 // that sets the zero ("> 0 <") and steps the drive backwards ("Назад") or forwards ("Вперед") every
 // 100 ms while its button is down, the sensor asked whether it is ready before any movement and
 // before every start, "INIT" when the window is made and when an experiment binds it, the moving and
-// static markers with readouts relative to each other, and each new average handed to the
-// induction-versus-distance window when that is the main window's dependency window.
-#include <functional>
-
+// static markers with readouts relative to each other. Its averages reach the induction-versus-distance
+// window through the main window, which hands every dependency window what the windows plotted.
 #include "TfmStreamWindow.h"
-
-class TfmBX;
 class tDriveBar;
 
 class TfmL947 : public TfmStreamWindow {
@@ -40,10 +36,6 @@ public:
 
     // A mouse button released over the plot at the X value x.
     void MouseUpAt(TMouseButton button, double x);
-
-    // The induction-versus-distance window when it is the dependency window of the window's owner (the
-    // main window); set by the main window's side, none while unset.
-    static std::function<TfmBX*(QWidget* owner)> DistanceWindow;
 
     // The zero and direction buttons and the step timer.
     tDriveBar* Drive = nullptr;
