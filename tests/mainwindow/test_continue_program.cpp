@@ -98,6 +98,10 @@ TEST(ContinueProgram, EveryWindowKeepsTheFirstRunAndGainsEverySampleOfTheSecond)
                                             "+0 quit\n"));
         const QByteArray log = program.Read("tarvel.log");
         ASSERT_EQ(log.count("action acMeasureStart: done"), 2) << cp1251::Decode(log).toStdString();
+        // The boxes the program showed, when it showed any.
+        const QString boxes =
+            QFile::exists(program.Path("boxes.txt")) ? QString::fromUtf8(program.Read("boxes.txt")) : QString();
+        EXPECT_EQ(boxes.contains(QStringLiteral("Продолжить работу с данными?")), c.replug) << boxes.toStdString();
         const QJsonObject before = program.State("first.json"), after = program.State("second.json");
         // The samples of each run, as the voltage sensor counted them.
         const std::vector<QJsonObject> voltage = Lines(Window(after, "TfmV647"));
