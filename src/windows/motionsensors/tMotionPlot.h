@@ -88,8 +88,9 @@ public:
 
     // At a measurement's start: the lines cleared, or kept while the main window continues the
     // curves (tContinueCurve), the markers and the add button hidden, the time axis at the window's X
-    // limits or on the page of the kept lines' last point. At its stop: the static marker back at 0 and the add button
-    // shown. The window's actions and the plot's zooming are locked while it measures.
+    // limits or on the page of the kept lines' last point. At its stop: the static marker back at 0
+    // and the add button shown. The window's actions and the plot's zooming are locked while it
+    // measures.
     void StartLines();
     void StopLines();
 
