@@ -168,21 +168,28 @@ TEST(EntryModePlacer, PlacesByMode) {
 }
 
 // Continuing a curve keeps the points and shows the page holding the last one; off, the line starts
-// empty at the limits.
+// empty at the limits. The lines of one time axis go together, the first one placing the axis.
 TEST(ContinueCurve, KeepsThePageOfTheLastPoint) {
     EXPECT_EQ(tContinueCurve::XWindow(47, 0, 20), (std::pair<double, double>{40, 60}));
     EXPECT_EQ(tContinueCurve::XWindow(19.9, 0, 20), (std::pair<double, double>{0, 20}));
     EXPECT_EQ(tContinueCurve::XWindow(47, 5, 5), (std::pair<double, double>{5, 5}));
-    for (bool on : {true, false}) {
-        SCOPED_TRACE(on);
-        Window win;
-        win.owner.ContinuesCurve = on;
-        for (int i = 0; i < 12; ++i) win.line->AddXY(i == 11 ? 47 : i * 4, i);
-        tContinueCurve::Apply(win.line, win.plot->BottomAxis(), 0, 20);
-        EXPECT_EQ(win.line->Count(), on ? 12 : 0);
-        EXPECT_EQ(win.plot->BottomAxis()->Min(), on ? 40 : 0);
-        EXPECT_EQ(win.plot->BottomAxis()->Max(), on ? 60 : 20);
-    }
+    for (bool on : {true, false})
+        for (bool together : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (on ? "on" : "off") << (together ? ", two lines" : ""));
+            Window win;
+            win.owner.ContinuesCurve = on;
+            Tsp_XYLine* other = tPlotStyle::CreateLine(win.w, win.plot, QStringLiteral("Line1"), Qt::blue);
+            for (int i = 0; i < 12; ++i) win.line->AddXY(i == 11 ? 47 : i * 4, i);
+            other->AddXY(90, 1);
+            if (together)
+                tContinueCurve::Apply({win.line, other}, win.plot->BottomAxis(), 0, 20);
+            else
+                tContinueCurve::Apply(win.line, win.plot->BottomAxis(), 0, 20);
+            EXPECT_EQ(win.line->Count(), on ? 12 : 0);
+            EXPECT_EQ(other->Count(), on || !together ? 1 : 0);
+            EXPECT_EQ(win.plot->BottomAxis()->Min(), on ? 40 : 0);
+            EXPECT_EQ(win.plot->BottomAxis()->Max(), on ? 60 : 20);
+        }
 }
 
 TEST(NearestSample, FirstOfEquallyNearWins) {

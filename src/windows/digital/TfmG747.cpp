@@ -12,6 +12,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tContinueCurve.h"
 #include "tDigitalForm.h"
 #include "tNearestSample.h"
 #include "tReadoutLabel.h"
@@ -105,8 +106,8 @@ void TfmG747::AddValues(std::vector<double>* values, unsigned char channel, int)
 
 void TfmG747::OnMeasureStart() {
     TfmBinMeasureMDI::OnMeasureStart();
-    Line0->Clear();
-    if (Tsp_Axis* a = GetXAxis(Line0)) a->SetMinMax(FMinX, FMaxX);
+    // A kept step line goes on from its last point's time, a period a sample (tSingleStateStream).
+    tContinueCurve::Apply(Line0, GetXAxis(Line0), FMinX, FMaxX);
     LineMarker0->SetVisible(false);
     StaticMarker0->SetVisible(false);
     lbX0->hide();

@@ -4,6 +4,7 @@
 
 #include "Tsp_Axis.h"
 #include "Tsp_XYDataSeries.h"
+#include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tMainWindowSite.h"
 
@@ -22,9 +23,16 @@ std::pair<double, double> tContinueCurve::XWindow(double lastX, double minX, dou
 void tContinueCurve::Apply(Tsp_XYDataSeries* line, Tsp_Axis* xAxis, double minX, double maxX) {
     if (IsOn() && line->Count() > 0) {
         const auto [from, to] = XWindow(line->X(line->Count() - 1), minX, maxX);
-        xAxis->SetMinMax(from, to);
+        if (xAxis) xAxis->SetMinMax(from, to);
         return;
     }
     if (!IsOn()) line->Clear();
-    xAxis->SetMinMax(minX, maxX);
+    if (xAxis) xAxis->SetMinMax(minX, maxX);
+}
+
+void tContinueCurve::Apply(const std::vector<Tsp_XYLine*>& lines, Tsp_Axis* xAxis, double minX, double maxX) {
+    if (lines.empty()) return;
+    if (!IsOn())
+        for (Tsp_XYLine* line : lines) line->Clear();
+    Apply(lines.front(), xAxis, minX, maxX);
 }

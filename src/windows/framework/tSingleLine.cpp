@@ -188,12 +188,14 @@ void tSingleLine::FollowNewest() {
 
 void tSingleLine::StartLine(bool continueCurve) {
     HideMarking();
-    if (continueCurve) {
-        tContinueCurve::Apply(Line0, Plot0->BottomAxis(), window_->FMinX, window_->FMaxX);
-    } else {
-        Line0->Clear();
-        ShowXLimits();
-    }
+    if (continueCurve)
+        ContinueLine();
+    else
+        ClearLine();
+}
+
+void tSingleLine::ContinueLine() {
+    tContinueCurve::Apply(Line0, Plot0->BottomAxis(), window_->FMinX, window_->FMaxX);
     ShowYLimits();
 }
 

@@ -94,6 +94,9 @@ protected:
     void StartLine(bool continueCurve);
     // The line cleared and the plot at the window's limits.
     void ClearLine();
+    // The line kept or cleared by the main window's continue switch (tContinueCurve), the bottom axis
+    // on the page of its last point, the left axis at the window's Y limits.
+    void ContinueLine();
     // Both markers hidden (tStreamMarkers::Hide) and the add button with them.
     void HideMarking();
     // At its stop: a marking window's static marker back at 0 and its add button shown and placed.

@@ -14,6 +14,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tContinueCurve.h"
 
 namespace {
 
@@ -106,8 +107,11 @@ void TfmR777::OnMeasureStart() {
     TfmR747::OnMeasureStart();
     // No legend box while the lines grow.
     Plot0->OnDrawEnd = nullptr;
-    for (Tsp_XYLine* line : RateLines()) line->Clear();
-    for (Tsp_XYLine* line : AngleLines()) line->Clear();
+    // The rate and angle lines go on with the acceleration lines when the curves are continued.
+    if (!tContinueCurve::IsOn()) {
+        for (Tsp_XYLine* line : RateLines()) line->Clear();
+        for (Tsp_XYLine* line : AngleLines()) line->Clear();
+    }
     Plot0->RightAxis()->SetMinMax(FRateAxisMin, FRateAxisMax);
 }
 

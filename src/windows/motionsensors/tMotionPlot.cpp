@@ -19,6 +19,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
+#include "tContinueCurve.h"
 #include "tLegendBox.h"
 #include "tMarkedPlot.h"
 #include "tNearestSample.h"
@@ -116,12 +117,11 @@ void tMotionPlot::ShowXLimits() {
 // ---- measuring ----
 
 void tMotionPlot::StartLines() {
-    for (Tsp_XYLine* line : lines_) line->Clear();
+    tContinueCurve::Apply(lines_, window_->GetXAxis(lines_.front()), window_->FMinX, window_->FMaxX);
     for (Tsp_LineMarker* m : {parts_->LineMarker0, parts_->StaticMarker0}) {
         m->SetVisible(false);
         m->SetTag(0);
     }
-    ShowXLimits();
     parts_->bb0->hide();
 }
 

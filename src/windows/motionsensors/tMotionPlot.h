@@ -86,9 +86,11 @@ public:
     // "Выбор координат" for these lines, listed by their legends or by the dialog's own items.
     void ChooseLines(const std::vector<Tsp_XYLine*>& lines, bool byLegends);
 
-    // At a measurement's start: the lines cleared, the markers and the add button hidden, the time
-    // axis at the window's X limits. At its stop: the static marker back at 0 and the add button
-    // shown. The window's actions and the plot's zooming are locked while it measures.
+    // At a measurement's start: the lines cleared, or kept while the main window continues the
+    // curves (tContinueCurve), the markers and the add button hidden, the time axis at the window's X
+    // limits or on the page of the kept lines' last point. At its stop: the static marker back at 0
+    // and the add button shown. The window's actions and the plot's zooming are locked while it
+    // measures.
     void StartLines();
     void StopLines();
 

@@ -32,7 +32,7 @@ void TfmStreamWindow::StartAverage() {
 }
 
 void TfmStreamWindow::BeginMeasure() {
-    ClearLine();
+    ContinueLine();
     StartAverage();
 }
 

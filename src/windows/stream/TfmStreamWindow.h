@@ -27,7 +27,8 @@ public:
     Q_INVOKABLE QJsonObject State();
 
 protected:
-    // A measurement begins: Line0 emptied, the plot at the limits, a fresh average.
+    // A measurement begins: Line0 emptied, or kept while the main window continues the curves, the
+    // plot at the limits (the page of the last point of a kept line), a fresh average.
     void BeginMeasure();
     // A tool bar for text buttons (tBarControls::TextButton) at the second place of the control bar's
     // first row.
