@@ -176,8 +176,8 @@ private:
         static const char* const kPlacedAt = "tarvelPlacedAt";
         QWidget* owner = OwnerWidget(w);
         const QVariant placedAt = w->property(kPlacedAt);
-        const bool unplaced = !w->testAttribute(Qt::WA_Moved) ||
-                              (placedAt.isValid() && placedAt.toPoint() == w->pos());
+        const bool unplaced =
+            !w->testAttribute(Qt::WA_Moved) || (placedAt.isValid() && placedAt.toPoint() == w->pos());
         const bool centre = unplaced && owner && !w->isMaximized() && !w->isFullScreen() && !w->isMinimized();
         if (centre)
             CentreOnOwner(w, owner);

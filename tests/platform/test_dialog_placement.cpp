@@ -43,6 +43,7 @@
 #include "TfmID.h"
 #include "TfmImgProcess.h"
 #include "TfmInfo.h"
+#include "TfmL149_Params.h"
 #include "TfmLimits.h"
 #include "TfmLinearization.h"
 #include "TfmPreProcessSetup.h"
@@ -55,7 +56,6 @@
 #include "TfmSetFreq.h"
 #include "TfmSettings.h"
 #include "TfmTable.h"
-#include "TfmL149_Params.h"
 #include "TfmV047_Choose.h"
 #include "TfmV949_Params.h"
 #include "TfmV999_Params.h"
@@ -126,7 +126,10 @@ std::vector<WindowCase> EveryWindow() {
         {"TfmGain", [](QWidget* o) { return new TfmGain(o); }},
         {"TfmSetFreq", [](QWidget* o) { return new TfmSetFreq(o, 100, 1000, 1); }},
         // The table belongs to the window active when it is made.
-        {"TfmTable", [](QWidget*) { return new TfmTable({QStringLiteral("1\t2"), QStringLiteral("3\t4")}); }},
+        {"TfmTable",
+         [](QWidget*) {
+             return new TfmTable({QStringLiteral("1\t2"), QStringLiteral("3\t4")});
+         }},
         {"TfmCorrector", [](QWidget* o) { return new TfmCorrector(o); }},
         {"TfmChooseCoords", [](QWidget* o) { return new TfmChooseCoords(o); }},
         {"TfmL149_Params", [](QWidget* o) { return new TfmL149_Params(o); }},
@@ -138,7 +141,8 @@ std::vector<WindowCase> EveryWindow() {
         {"TfmG577Process", [](QWidget* o) { return new TfmG577Process(o); }},
         {"TfmVideoStep", [](QWidget* o) { return new TfmVideoStep(o, 250, 25); }},
         {"TfmImgProcess", [](QWidget* o) { return new TfmImgProcess(o); }},
-        {"TfmVideoFileInfo", [](QWidget* o) { return new TfmVideoFileInfo(o, avi, QStringLiteral("a.avi")); }},
+        {"TfmVideoFileInfo",
+         [](QWidget* o) { return new TfmVideoFileInfo(o, avi, QStringLiteral("a.avi")); }},
         {"TfmV047_Choose", [](QWidget* o) { return new TfmV047_Choose(o); }},
         {"TfmInfo", [](QWidget* o) { return new TfmInfo(o); }},
         {"TfmCommand", [](QWidget* o) { return new TfmCommand(o, nullptr); }},
@@ -153,7 +157,8 @@ std::vector<WindowCase> EveryWindow() {
         {"TfmVideoCompress", [](QWidget* o) { return new TfmVideoCompress(o); }},
         {"TfmPreProcessTpl", [](QWidget* o) { return NewDependencyWindow(o->window()); }},
         {"TfmProcess", [](QWidget* o) { return new TfmProcess(o->window()); }},
-        {"TfmReport", [](QWidget* o) { return new TfmReport(o->window(), QStringLiteral("Template.rtf")); }, true},
+        {"TfmReport", [](QWidget* o) { return new TfmReport(o->window(), QStringLiteral("Template.rtf")); },
+         true},
         {"QMessageBox",
          [](QWidget* o) {
              return new QMessageBox(QMessageBox::Question, QStringLiteral("Подтверждение"),

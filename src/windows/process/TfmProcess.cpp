@@ -102,7 +102,8 @@ void TfmProcess::FollowActiveWindow() {
     // user opens (the report) stands above it: the processing window steps back until it or the main
     // window is active again. A dialog or another floating window, on top of its own, changes nothing.
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const bool plain = active->windowType() == Qt::Window && !(active->windowFlags() & Qt::WindowStaysOnTopHint);
+    const bool plain =
+        active->windowType() == Qt::Window && !(active->windowFlags() & Qt::WindowStaysOnTopHint);
     if (active != this && active != owner && !plain) return;
     const bool onTop = active == this || active == owner;
     if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop) return;
