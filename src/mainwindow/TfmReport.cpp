@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "DataModule.h"
+#include "Dialogs.h"
 #include "Exceptions.h"
 #include "Paths.h"
 #include "TJvRichEdit.h"
@@ -34,6 +35,9 @@ TfmReport::TfmReport(QWidget* owner, const QString& templateName) : QWidget(owne
     frReport1->setObjectName(QStringLiteral("frReport1"));
     layout->addWidget(frReport1);
     resize(800, 600);
+    // Shown maximized; where no window manager maximizes it, and when the user restores it, it stands
+    // over the main window, clear of the main window's menu.
+    CentreOnOwner(this, owner);
 }
 
 void TfmReport::showEvent(QShowEvent* e) {

@@ -10,9 +10,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStringView>
 #include <QWindow>
+#include <algorithm>
 
 #include "LogFile.h"
 #include "Paths.h"
@@ -72,16 +74,127 @@ void PutOnTop(QWidget* window) {
     window->raise();
 }
 
+// The windows that stand on a screen of their own accord: not menus, tips or the desktop.
+bool IsPlacedWindow(const QWidget* w) {
+    if (!w->isWindow()) return false;
+    switch (w->windowType()) {
+        case Qt::Window:
+        case Qt::Dialog:
+        case Qt::Sheet:
+        case Qt::Drawer:
+        case Qt::Tool:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The window a window was opened from: its owner's window, when that shows.
+QWidget* OwnerWindow(const QWidget* window) {
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return owner && owner->isVisible() ? owner : nullptr;
+}
+
+// The widget a window stands over: its owner (a window inside the main window, say) while that shows,
+// else the nearest of the owner's own owners that shows (a dialog asks something while the window it
+// belongs to is being made).
+QWidget* OwnerWidget(const QWidget* window) {
+    for (QWidget* owner = window->parentWidget(); owner; owner = owner->parentWidget())
+        if (owner->isVisible()) return owner;
+    return nullptr;
+}
+
+QScreen* ScreenFor(const QWidget* window) {
+    if (const QWidget* owner = OwnerWidget(window))
+        if (QScreen* screen = QGuiApplication::screenAt(owner->mapToGlobal(owner->rect().center())))
+            return screen;
+    if (QScreen* screen = QGuiApplication::screenAt(window->frameGeometry().center())) return screen;
+    if (QScreen* screen = window->screen()) return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+QMargins FrameMargins(const QWidget* w) {
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// The frame around a window's client area. Before the window is first mapped the window system has
+// not told it yet: a window manager frames the program's windows alike, so the frame of the window it
+// was opened from, or of another window that shows, stands in.
+QMargins FrameOf(const QWidget* window) {
+    const QMargins own = FrameMargins(window);
+    if (!own.isNull() || (window->windowFlags() & Qt::FramelessWindowHint)) return own;
+    if (const QWidget* owner = OwnerWidget(window)) {
+        const QMargins margins = FrameMargins(owner->window());
+        if (!margins.isNull()) return margins;
+    }
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || !IsPlacedWindow(w) || w->isMaximized() || w->isFullScreen())
+            continue;
+        const QMargins margins = FrameMargins(w);
+        if (!margins.isNull()) return margins;
+    }
+    return own;
+}
+
+// A window moved here keeps whether its own code placed it: a dialog that the program did not place is
+// centred over its owner again when it shows again.
+void MoveKeepingPlacement(QWidget* window, const QPoint& to) {
+    if (window->pos() == to) return;
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    window->move(to);
+    window->setAttribute(Qt::WA_Moved, placed);
+}
+
 class DialogsOnTop : public QObject {
 public:
     explicit DialogsOnTop(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // The show event comes before the window is mapped, so the window manager maps it on top. The
-        // tool windows a window opens for the user (a sensor's table) count as its dialogs.
-        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (w->isWindow() && (qobject_cast<QDialog*>(w) || w->windowType() == Qt::Tool)) PutOnTop(w);
+        if (event->type() == QEvent::Hide) {
+            HandBackKeyboard(w);
+            return false;
+        }
+        // The show event comes before the window is mapped, so the window manager maps it on top and
+        // where it is put. The tool windows a window opens for the user (a sensor's table) count as
+        // its dialogs.
+        if (event->type() != QEvent::Show || !IsPlacedWindow(w)) return false;
+        Place(w);
+        if (qobject_cast<QDialog*>(w) || w->windowType() == Qt::Tool) PutOnTop(w);
         return false;
+    }
+
+private:
+    // A window its code did not place stands centred over the window it was opened from, each time it
+    // shows (unless it was moved since), rather than where the window manager puts it or at the
+    // screen's corner without one; every window is then kept within its screen. (Qt would centre a
+    // dialog after this, without minding the window manager's frame.)
+    static void Place(QWidget* w) {
+        static const char* const kPlacedAt = "tarvelPlacedAt";
+        QWidget* owner = OwnerWidget(w);
+        const QVariant placedAt = w->property(kPlacedAt);
+        const bool unplaced =
+            !w->testAttribute(Qt::WA_Moved) || (placedAt.isValid() && placedAt.toPoint() == w->pos());
+        const bool centre = unplaced && owner && !w->isMaximized() && !w->isFullScreen() && !w->isMinimized();
+        if (centre)
+            CentreOnOwner(w, owner);
+        else
+            KeepWithinScreen(w);
+        w->setProperty(kPlacedAt, centre ? QVariant(w->pos()) : QVariant());
+    }
+
+    // A box closing over a dialog (a file box's "not found") leaves the keyboard nowhere where no window
+    // manager gives it to the window below: the window the box was opened from takes it back, and
+    // with it the control that had it.
+    static void HandBackKeyboard(QWidget* w) {
+        if (!w->isWindow() || !qobject_cast<QDialog*>(w) || !w->windowHandle() ||
+            QGuiApplication::focusWindow() != w->windowHandle())
+            return;
+        QWidget* owner = OwnerWindow(w);
+        if (owner && !owner->isMinimized()) owner->activateWindow();
     }
 };
 
@@ -230,7 +343,8 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
     return true;
 }
 
-bool OpenFileDialog(QString& fileName, const QString& title, const QString& filter) {
+bool OpenFileDialog(QString& fileName, const QString& title, const QString& filter,
+                    const QString& defaultExt) {
     if (g_answerer) {
         auto r = g_answerer->Take({DialogCall::OpenFile, QString(), title, 0, fileName});
         if (r.id != IDOK) return false;
@@ -241,6 +355,7 @@ bool OpenFileDialog(QString& fileName, const QString& title, const QString& filt
     dlg.setWindowFlags(dlg.windowFlags() | Qt::WindowStaysOnTopHint);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix(defaultExt);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     fileName = dlg.selectedFiles().first();
     return true;
@@ -296,7 +411,26 @@ QHBoxLayout* AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& o
 }
 
 void CentreOnOwner(QWidget* window, QWidget* owner) {
-    if (owner)
-        window->move(owner->mapToGlobal(owner->rect().center()) -
-                     QPoint(window->width() / 2, window->height() / 2));
+    if (!owner) return;
+    const QMargins frame = FrameOf(window);
+    const QSize outer = window->size().grownBy(frame);
+    window->move(owner->mapToGlobal(owner->rect().center()) - QPoint(outer.width() / 2, outer.height() / 2));
+    KeepWithinScreen(window);
+}
+
+void KeepWithinScreen(QWidget* window) {
+    if (window->isMaximized() || window->isFullScreen() || window->isMinimized()) return;
+    const QScreen* screen = ScreenFor(window);
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = FrameOf(window);
+    const QSize room = area.size().shrunkBy(frame);
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
+    // A top-level window's position is that of its frame.
+    const QSize outer = window->size().grownBy(frame);
+    const QPoint at = window->pos();
+    const int x = std::max(area.left(), std::min(at.x(), area.left() + area.width() - outer.width()));
+    const int y = std::max(area.top(), std::min(at.y(), area.top() + area.height() - outer.height()));
+    MoveKeepingPlacement(window, {x, y});
 }

@@ -41,8 +41,10 @@ void WarningBox(const QString& text);
 QString BoxText(const QString& text);
 // Returns false when cancelled; value holds the default on entry and the typed text on OK.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
-// File boxes: filter as "Text files (*.txt);;All files (*)". False when cancelled.
-bool OpenFileDialog(QString& fileName, const QString& title, const QString& filter);
+// File boxes: filter as "Text files (*.txt);;All files (*)". False when cancelled. An open box starts at
+// fileName (a file or a folder); a name typed without an extension there takes defaultExt when given.
+bool OpenFileDialog(QString& fileName, const QString& title, const QString& filter,
+                    const QString& defaultExt = QString());
 // A save box keeps the name of the file it is given and offers it in the folder the user last saved
 // to in this run, or the user's documents folder the first time (the home folder when there is none),
 // never in the program folder: the program's own files (its settings, its report template) are never
@@ -97,7 +99,11 @@ private:
 ScriptedAnswerer* CurrentAnswerer();
 
 // From now on every dialog of the program that shows (message, input and file boxes, the program's
-// own dialogs) is put above all the program's windows, the stay-on-top ones included.
+// own dialogs) is put above all the program's windows, the stay-on-top ones included, and every window
+// that shows lies wholly within the available area of its screen: one its code did not place stands
+// centred over the window it was opened from, and one larger than the area is made to fit where it can.
+// A dialog that closes while it has the keyboard hands it back to the window it was opened from, also
+// where no window manager does.
 void KeepDialogsOnTop();
 
 class QBoxLayout;
@@ -109,5 +115,10 @@ class QWidget;
 // button and Cancel rejects the dialog. The dialog connects OK itself. Returns the row, for the buttons
 // a dialog puts before them.
 QHBoxLayout* AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel);
-// Centres a window over the window it was opened from (nothing without one).
+// Centres a window over the window it was opened from (nothing without one), within the available area
+// of the owner's screen.
 void CentreOnOwner(QWidget* window, QWidget* owner);
+// Moves a window, and shrinks one larger than the area, so that its frame lies within the available
+// area of its screen (the screen under its owner, when it has one). A maximized, full-screen or
+// minimized window is left as it is.
+void KeepWithinScreen(QWidget* window);

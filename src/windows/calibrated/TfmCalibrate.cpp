@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,7 +19,6 @@
 #include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
-#include "Paths.h"
 #include "StringTable.h"
 #include "TValueListEditor.h"
 #include "TextFile.h"
@@ -237,8 +235,9 @@ void TfmCalibrate::sbSaveClick() {
 }
 
 void TfmCalibrate::sbLoadClick() {
-    QString fileName = QFileInfo(ProgramPath()).absolutePath();
-    if (!OpenFileDialog(fileName, QString(), kFileFilter)) return;
+    // The table is looked for where tables are saved, and a name typed without ".txt" names a table file.
+    QString fileName = OfferedSavePath(QString());
+    if (!OpenFileDialog(fileName, QString(), kFileFilter, QStringLiteral("txt"))) return;
     QString min, max;
     const QStringList rows =
         tCalibrationFile::Parse(textfile::ReadBounded(fileName, tCalibrationFile::kMaxBytes), &min, &max);

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWindow>
 
 #include "ActionList.h"
 #include "Dialogs.h"
@@ -91,6 +92,27 @@ TfmProcess::TfmProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowS
     InstallParameterLists();
     if (NewPhotoSheet) PhotoDialog = NewPhotoSheet(this);
     SetProcessTableProvider([this] { return this; });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowActiveWindow(); });
+}
+
+void TfmProcess::FollowActiveWindow() {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !isVisible()) return;
+    // The window floats above the main window while the user works there or in it. A plain window the
+    // user opens (the report) stands above it: the processing window steps back until it or the main
+    // window is active again. A dialog or another floating window, on top of its own, changes nothing.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const bool plain =
+        active->windowType() == Qt::Window && !(active->windowFlags() & Qt::WindowStaysOnTopHint);
+    if (active != this && active != owner && !plain) return;
+    const bool onTop = active == this || active == owner;
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop) return;
+    const Qt::WindowFlags flags =
+        onTop ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
+    // Set on the shown window itself: changing the widget's flags would hide it.
+    overrideWindowFlags(flags);
+    if (QWindow* handle = windowHandle()) handle->setFlags(flags);
+    if (!onTop) active->raise();
 }
 
 TfmProcess::~TfmProcess() {
@@ -185,6 +207,14 @@ void TfmProcess::CreatePages() {
     pcProcess->setObjectName(QStringLiteral("pcProcess"));
     pcProcess->setDocumentMode(true);
     layout->addWidget(pcProcess);
+    // Where no window manager gives the window a title bar, it closes from its own corner.
+    auto* close = new QToolButton(pcProcess);
+    close->setObjectName(QStringLiteral("sbClose"));
+    close->setText(QStringLiteral("×"));
+    close->setToolTip(QStringLiteral("Закрыть"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &QWidget::close);
+    pcProcess->setCornerWidget(close, Qt::TopRightCorner);
 
     tProcessPages::Add(pcProcess, {"tsSourceData", "tsTempData", "tsTable", "tsChart", "tsStat"},
                        tsSourceData, tsTempData, tsTable, tsChart, tsStat);

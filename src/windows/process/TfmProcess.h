@@ -348,6 +348,8 @@ protected:
     QWidget* CreateToolBar(QWidget* parent, const QString& name, const QStringList& items);
 
 private:
+    // Stays on top, or steps back while a plain window of the program is active (see the source).
+    void FollowActiveWindow();
     void CreateActions();
     void CreateWriteActions();
     void CreateChartActions();

@@ -1,0 +1,354 @@
+// Every dialog and window the program opens lies within the screen where it can be used, at 1024×768
+// and at 1600×1000 (two screens of Qt's offscreen platform side by side); a window the user opens
+// stands above the floating processing window, which closes from inside; the calibration table's
+// open box starts where tables are saved, takes a typed name and keeps the keyboard after an error.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <functional>
+#include <memory>
+
+#include "CameraTestSupport.h"
+#include "Dialogs.h"
+#include "Experiment.h"
+#include "TGG3DControl.h"
+#include "TGG3DHelp.h"
+#include "TestFolder.h"
+#include "TfmAbout.h"
+#include "TfmAxisSetup.h"
+#include "TfmCalibrate.h"
+#include "TfmCaptureFormat.h"
+#include "TfmChartSetup.h"
+#include "TfmChooseCoords.h"
+#include "TfmChooseFunctions.h"
+#include "TfmColumnSelect.h"
+#include "TfmColumnSetup.h"
+#include "TfmCommand.h"
+#include "TfmCorrector.h"
+#include "TfmFirmwareUpdate.h"
+#include "TfmG577Process.h"
+#include "TfmGain.h"
+#include "TfmID.h"
+#include "TfmImgProcess.h"
+#include "TfmInfo.h"
+#include "TfmL149_Params.h"
+#include "TfmLimits.h"
+#include "TfmLinearization.h"
+#include "TfmPreProcessSetup.h"
+#include "TfmPreview.h"
+#include "TfmProcess.h"
+#include "TfmProcessSetup.h"
+#include "TfmProgress.h"
+#include "TfmReport.h"
+#include "TfmSensor.h"
+#include "TfmSetFreq.h"
+#include "TfmSettings.h"
+#include "TfmTable.h"
+#include "TfmV047_Choose.h"
+#include "TfmV949_Params.h"
+#include "TfmV999_Params.h"
+#include "TfmVideoCompress.h"
+#include "TfmVideoFileInfo.h"
+#include "TfmVideoSelect.h"
+#include "TfmVideoStep.h"
+#include "TfmY747_Params.h"
+#include "TfmY749_Params.h"
+#include "tAviReader.h"
+
+namespace {
+
+const QRect kSmall(0, 0, 1024, 768);
+const QRect kLarge(1024, 0, 1600, 1000);
+
+// Waits for a condition while the program runs on; false when it has not come within the bound.
+bool WaitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 10000);
+}
+
+QString Rect(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// A main window filling one screen, with a sensor window (a child, as in the main window's area) at
+// one of its corners: the window a dialog is opened from.
+struct Desk {
+    QMainWindow main;
+    QWidget* sensor;
+    Desk(const QRect& screen, bool bottomRight) {
+        main.setGeometry(screen.adjusted(2, 2, -2, -2));
+        sensor = new QWidget(&main);
+        sensor->resize(320, 240);
+        sensor->move(bottomRight ? QPoint(main.width() - 330, main.height() - 250) : QPoint(10, 10));
+        main.show();
+        main.activateWindow();
+        WaitFor([this] { return QApplication::activeWindow() == &main; });
+    }
+};
+
+struct WindowCase {
+    const char* name;
+    std::function<QWidget*(QWidget* owner)> make;
+    bool maximized = false;  // shown as the program shows it: maximized
+};
+
+std::vector<WindowCase> EveryWindow() {
+    static tAviFileInfo avi;
+    return {
+        {"TfmAbout", [](QWidget* o) { return new TfmAbout(o); }},
+        {"TfmProgress", [](QWidget* o) { return new TfmProgress(o); }},
+        {"TfmID", [](QWidget* o) { return new TfmID(o, nullptr); }},
+        {"TfmFirmwareUpdate", [](QWidget* o) { return new TfmFirmwareUpdate(o); }},
+        {"TGG3DControl", [](QWidget* o) { return new TGG3DControl(o); }},
+        {"TGG3DHelp", [](QWidget* o) { return new TGG3DHelp(o); }},
+        {"TfmAxisSetup", [](QWidget* o) { return new TfmAxisSetup(o); }},
+        {"TfmProcessSetup", [](QWidget* o) { return new TfmProcessSetup(o); }},
+        {"TfmChooseFunctions", [](QWidget* o) { return new TfmChooseFunctions(o); }},
+        {"TfmSensor", [](QWidget* o) { return new TfmSensor(o); }},
+        {"TfmChartSetup", [](QWidget* o) { return new TfmChartSetup(o); }},
+        {"TfmColumnSelect", [](QWidget* o) { return new TfmColumnSelect(o); }},
+        {"TfmColumnSetup", [](QWidget* o) { return new TfmColumnSetup(o); }},
+        {"TfmCalibrate", [](QWidget* o) { return new TfmCalibrate(o, 'B'); }},
+        {"TfmLinearization", [](QWidget* o) { return new TfmLinearization(o); }},
+        {"TfmPreProcessSetup", [](QWidget* o) { return new TfmPreProcessSetup(o); }},
+        {"TfmLimits", [](QWidget* o) { return new TfmLimits(o); }},
+        {"TfmGain", [](QWidget* o) { return new TfmGain(o); }},
+        {"TfmSetFreq", [](QWidget* o) { return new TfmSetFreq(o, 100, 1000, 1); }},
+        // The table belongs to the window active when it is made.
+        {"TfmTable",
+         [](QWidget*) {
+             return new TfmTable({QStringLiteral("1\t2"), QStringLiteral("3\t4")});
+         }},
+        {"TfmCorrector", [](QWidget* o) { return new TfmCorrector(o); }},
+        {"TfmChooseCoords", [](QWidget* o) { return new TfmChooseCoords(o); }},
+        {"TfmL149_Params", [](QWidget* o) { return new TfmL149_Params(o); }},
+        {"TfmV949_Params", [](QWidget* o) { return new TfmV949_Params(o); }},
+        {"TfmY747_Params", [](QWidget* o) { return new TfmY747_Params(o); }},
+        {"TfmY749_Params", [](QWidget* o) { return new TfmY749_Params(o); }},
+        {"TfmSettings", [](QWidget* o) { return new TfmSettings(o); }},
+        {"TfmV999_Params", [](QWidget* o) { return new TfmV999_Params(o); }},
+        {"TfmG577Process", [](QWidget* o) { return new TfmG577Process(o); }},
+        {"TfmVideoStep", [](QWidget* o) { return new TfmVideoStep(o, 250, 25); }},
+        {"TfmImgProcess", [](QWidget* o) { return new TfmImgProcess(o); }},
+        {"TfmVideoFileInfo",
+         [](QWidget* o) { return new TfmVideoFileInfo(o, avi, QStringLiteral("a.avi")); }},
+        {"TfmV047_Choose", [](QWidget* o) { return new TfmV047_Choose(o); }},
+        {"TfmInfo", [](QWidget* o) { return new TfmInfo(o); }},
+        {"TfmCommand", [](QWidget* o) { return new TfmCommand(o, nullptr); }},
+        {"TfmPreview", [](QWidget* o) { return new TfmPreview(o); }},
+        {"TfmCaptureFormat",
+         [](QWidget* o) {
+             return new TfmCaptureFormat(o, QStringLiteral("Камера"), {{640, 480, 30}, {1920, 1080, 30}},
+                                         {640, 480, 30});
+         }},
+        // The camera choice shows while its preview is being made, before the preview shows.
+        {"TfmVideoSelect", [](QWidget* o) { return new TfmVideoSelect(new TfmPreview(o)); }},
+        {"TfmVideoCompress", [](QWidget* o) { return new TfmVideoCompress(o); }},
+        {"TfmPreProcessTpl", [](QWidget* o) { return NewDependencyWindow(o->window()); }},
+        {"TfmProcess", [](QWidget* o) { return new TfmProcess(o->window()); }},
+        {"TfmReport", [](QWidget* o) { return new TfmReport(o->window(), QStringLiteral("Template.rtf")); },
+         true},
+        {"QMessageBox",
+         [](QWidget* o) {
+             return new QMessageBox(QMessageBox::Question, QStringLiteral("Подтверждение"),
+                                    QStringLiteral("Очистить таблицу накопленных данных?"),
+                                    QMessageBox::Yes | QMessageBox::No, o);
+         }},
+        {"QInputDialog", [](QWidget* o) { return new QInputDialog(o); }},
+        {"QFileDialog", [](QWidget* o) { return new QFileDialog(o, QStringLiteral("Экспорт таблицы")); }},
+    };
+}
+
+}  // namespace
+
+// Each window, opened from a sensor window at the main window's top left and at its bottom right
+// corner on either screen, lies wholly within that screen's available area.
+TEST(Placement, EveryDialogAndWindowLiesWithinItsScreen) {
+    KeepDialogsOnTop();
+    ScriptedAnswerer answers;  // a report without its template says so in a box
+    TestFolder folder;
+    ASSERT_NO_FATAL_FAILURE(cameratest::InstallCameras(folder, "[camera]\nformats = 64x48@25\n"));
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    for (const QRect& screen : {kSmall, kLarge}) {
+        for (bool bottomRight : {false, true}) {
+            Desk desk(screen, bottomRight);
+            const QRect area = QGuiApplication::screenAt(screen.center())->availableGeometry();
+            ASSERT_EQ(area, screen);
+            for (const WindowCase& c : EveryWindow()) {
+                std::unique_ptr<QWidget> window(c.make(desk.sensor));
+                if (c.maximized)
+                    window->showMaximized();
+                else
+                    window->show();
+                const QRect frame = window->frameGeometry();
+                EXPECT_TRUE(area.contains(frame))
+                    << c.name << " at " << Rect(frame).toStdString() << " on " << Rect(area).toStdString()
+                    << (bottomRight ? ", opened at the bottom right" : ", opened at the top left");
+                window->hide();
+                // A window shown again after its owner moved (a dialog kept for the next time) is put
+                // back within the screen too.
+                if (c.maximized) continue;
+                desk.main.move(desk.main.pos() + QPoint(bottomRight ? 60 : -60, 0));
+                window->show();
+                EXPECT_TRUE(area.contains(window->frameGeometry()))
+                    << c.name << " shown again at " << Rect(window->frameGeometry()).toStdString() << " on "
+                    << Rect(area).toStdString();
+                desk.main.move(desk.main.pos() - QPoint(bottomRight ? 60 : -60, 0));
+            }
+        }
+    }
+}
+
+// A window larger than the screen is made to fit it.
+TEST(Placement, AWindowLargerThanTheScreenIsMadeToFit) {
+    KeepDialogsOnTop();
+    Desk desk(kSmall, true);
+    QWidget window(&desk.main, Qt::Window);
+    window.resize(1400, 900);
+    window.show();
+    EXPECT_TRUE(kSmall.contains(window.frameGeometry())) << Rect(window.frameGeometry()).toStdString();
+}
+
+// The report opened over the floating processing window stands above it: the processing window steps
+// back while the report is the active window and floats again once the main window is; it closes from
+// its own corner where no window manager gives it a title bar.
+TEST(FloatingWindow, TheReportStandsAboveTheProcessingWindowWhichClosesFromInside) {
+    KeepDialogsOnTop();
+    ScriptedAnswerer answers;
+    TestFolder folder;
+    Desk desk(kLarge, false);
+    auto* process = new TfmProcess(&desk.main);
+    process->LoadExperiment(tMyExperiment());
+    process->resize(desk.main.width() * 2 / 3, desk.main.height() * 2 / 3);
+    process->show();
+    auto onTop = [process] { return bool(process->windowHandle()->flags() & Qt::WindowStaysOnTopHint); };
+    EXPECT_TRUE(onTop());
+
+    // As the main window's "Отчет" opens it.
+    TfmReport report(&desk.main, QStringLiteral("Template.rtf"));
+    report.showMaximized();
+    report.raise();
+    report.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &report; }));
+    EXPECT_FALSE(onTop());
+    EXPECT_TRUE(process->isVisible());
+
+    desk.main.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &desk.main; }));
+    EXPECT_TRUE(onTop());
+
+    auto* close = process->findChild<QToolButton*>(QStringLiteral("sbClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(process->isHidden());
+    delete process;
+}
+
+namespace {
+
+// Runs the open box of a calibration dialog: at, when the real box shows, with the box.
+void WhenTheOpenBoxShows(const std::function<void(QFileDialog*, QLineEdit*)>& at) {
+    QTimer::singleShot(0, [at] {
+        QFileDialog* box = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return box && box->isActiveWindow();
+        }));
+        auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        at(box, name);
+    });
+}
+
+}  // namespace
+
+// The open box starts in the folder the table was saved to, never the program folder, and a name typed
+// there opens the file, with or without its ".txt".
+TEST(CalibrationFileBox, OpensWhereTablesAreSavedAndTakesATypedName) {
+    KeepDialogsOnTop();
+    TestFolder program;
+    QTemporaryDir documents;
+    const QStringList rows = {QStringLiteral("0.5=10"), QStringLiteral("3=35.5")};
+    {
+        TfmCalibrate saving(nullptr, 'B');
+        saving.SetRows(rows);
+        ScriptedAnswerer answers;
+        answers.AnswerText(documents.filePath(QStringLiteral("table.txt")));
+        saving.sbSaveClick();
+    }
+    Desk desk(kSmall, true);
+    for (const char* typed : {"table", "table.txt"}) {
+        TfmCalibrate loading(desk.sensor, 'B');
+        loading.show();
+        QString shown;
+        WhenTheOpenBoxShows([&](QFileDialog* box, QLineEdit* name) {
+            shown = box->directory().absolutePath();
+            QTest::keyClicks(name, QString::fromLatin1(typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        loading.sbLoadClick();
+        EXPECT_EQ(shown, QDir(documents.path()).absolutePath()) << typed;
+        EXPECT_EQ(loading.Rows(), rows) << typed;
+    }
+}
+
+// A name that is not there is said in a box; once it is closed the name field has the keyboard again,
+// and the box is cancelled with the rows as they were.
+TEST(CalibrationFileBox, TheNameFieldKeepsTheKeyboardAfterAnError) {
+    KeepDialogsOnTop();
+    TestFolder program;
+    Desk desk(kSmall, false);
+    TfmCalibrate loading(desk.sensor, 'B');
+    loading.SetRows({QStringLiteral("1=2")});
+    loading.show();
+    QString said;
+    bool keyboardBack = false;
+    WhenTheOpenBoxShows([&](QFileDialog* box, QLineEdit* name) {
+        QTimer::singleShot(0, [&] {
+            QMessageBox* error = nullptr;
+            // The person reads the box, which has the keyboard, and presses Enter.
+            ASSERT_TRUE(WaitFor([&] {
+                error = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                return error && error->isActiveWindow();
+            }));
+            said = error->text();
+            QTest::keyClick(error, Qt::Key_Return);
+        });
+        QTest::keyClicks(name, QStringLiteral("missing"));
+        QTest::keyClick(name, Qt::Key_Return);
+        keyboardBack = WaitFor([&] { return QApplication::focusWidget() == name && box->isActiveWindow(); });
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    loading.sbLoadClick();
+    EXPECT_TRUE(said.contains(QStringLiteral("missing"))) << said.toStdString();
+    EXPECT_TRUE(keyboardBack);
+    EXPECT_EQ(loading.Rows(), QStringList({QStringLiteral("1=2")}));
+}
+
+// Two screens side by side, as the offscreen platform is told in a file of its own; under X (the
+// keyboard tests) the server's screen.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir config;
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb") {
+        const QString file = config.filePath(QStringLiteral("screens.json"));
+        WriteFile(file, R"({"screens": [
+            {"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768},
+            {"name": "large", "x": 1024, "y": 0, "width": 1600, "height": 1000}]})");
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
