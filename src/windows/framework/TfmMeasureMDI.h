@@ -251,6 +251,7 @@ protected:
     void FormDestroy() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void actionEvent(QActionEvent* event) override;
     // The error a reply handler raises for a reply it cannot take: the handler's name, the request
     // sent and the reply received.
     static Exception ReplyError(const QString& handler, const QString& request, const QString& reply);

@@ -175,11 +175,15 @@ void TfmMultiChannel::CreateComponents() {
 
     alPoints = new TActionList(this);
     alPoints->setObjectName(QStringLiteral("alPoints"));
-    acPointsSetPoint = alPoints->Add(QStringLiteral("acPointsSetPoint"), QStringLiteral("+"), Qt::Key_Space);
+    // Space and Backspace are the main window's "Запомнить" and "Удалить", which work over every window
+    // and may be enabled at the same time as these.
+    acPointsSetPoint =
+        alPoints->Add(QStringLiteral("acPointsSetPoint"), QStringLiteral("+"), Qt::SHIFT | Qt::Key_Space);
     acPointsSetPoint->setToolTip(QStringLiteral("Добавить точку на график"));
     acPointsDropPoint =
-        alPoints->Add(QStringLiteral("acPointsDropPoint"), QStringLiteral("-"), Qt::Key_Backspace);
+        alPoints->Add(QStringLiteral("acPointsDropPoint"), QStringLiteral("-"), Qt::SHIFT | Qt::Key_Backspace);
     acPointsDropPoint->setToolTip(QStringLiteral("Удалить последнюю точку"));
+    for (QAction* a : {acPointsSetPoint, acPointsDropPoint}) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     alPoints->SetExecute(acPointsSetPoint, [this](QAction*) { acPointsSetPointExecute(); });
     alPoints->SetExecute(acPointsDropPoint, [this](QAction*) { acPointsDropPointExecute(); });
     acPointsSetPoint->setEnabled(false);
