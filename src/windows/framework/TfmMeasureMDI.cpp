@@ -403,7 +403,16 @@ void TfmMeasureMDI::OnMeasureStop() {
 }
 
 void TfmMeasureMDI::LockWhileMeasuring(std::initializer_list<QWidget*> controls) {
-    measureLocked_.insert(measureLocked_.end(), controls.begin(), controls.end());
+    for (QWidget* control : controls) measureLocked_.push_back({control, {}});
+}
+
+void TfmMeasureMDI::LockWhileMeasuring(QWidget* control, std::function<bool()> usable) {
+    for (tLockedControl& locked : measureLocked_)
+        if (locked.Control == control) {
+            locked.Usable = std::move(usable);
+            return;
+        }
+    measureLocked_.push_back({control, std::move(usable)});
 }
 
 void TfmMeasureMDI::LockActionsWhileMeasuring() {
@@ -415,8 +424,8 @@ void TfmMeasureMDI::LockZoomWhileMeasuring(std::initializer_list<Tsp_XYPlot*> pl
 }
 
 void TfmMeasureMDI::LockForMeasure(bool locked) {
-    for (QWidget* control : measureLocked_)
-        if (control) control->setEnabled(!locked);
+    for (const tLockedControl& c : measureLocked_)
+        if (c.Control) c.Control->setEnabled(!locked && (!c.Usable || c.Usable()));
     if (actionsLocked_)
         for (TActionList* list : findChildren<TActionList*>())
             for (QAction* a : list->Actions()) a->setEnabled(!locked);
