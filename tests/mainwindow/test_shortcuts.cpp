@@ -127,7 +127,9 @@ TEST_F(ShortcutFixture, AClickAnywhereInASensorWindowGivesItsKeysToThatWindowAlo
                  std::vector<std::pair<QKeySequence, std::function<QAction*(TfmMeasureMDI*)>>>{
                      {QKeySequence(Qt::ALT | Qt::Key_T), [](TfmMeasureMDI* w) { return w->acToolsTable; }},
                      {QKeySequence(Qt::ALT | Qt::Key_E), [](TfmMeasureMDI* w) { return w->acToolsExport; }},
-                     {QKeySequence(Qt::ALT | Qt::Key_F), [](TfmMeasureMDI* w) { return w->acToolsFreq; }}}) {
+                     {QKeySequence(Qt::ALT | Qt::Key_F), [](TfmMeasureMDI* w) { return w->acToolsFreq; }},
+                     {QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_X),
+                      [](TfmMeasureMDI* w) { return w->acChangeXLimits; }}}) {
                 std::vector<QAction*> actions;
                 std::vector<int> expected;
                 for (const auto& [other, w] : windows) {
