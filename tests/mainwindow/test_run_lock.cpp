@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -107,17 +108,31 @@ TEST_F(RunLockFixture, EachWindowsControlsAreGreyedWhileMeasuringOnly) {
     for (const auto& r : rows) ASSERT_NE(Control(r.model, r.control), nullptr) << r.model << " " << r.control;
     const std::vector<bool> all(std::size(rows), true), none(std::size(rows), false);
 
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run == 0 ? "first run" : "second run");
-        EXPECT_EQ(enabled(), all);
+    // One run: what the controls show before it, while it goes and after the stop.
+    auto run = [&] {
+        std::vector<std::vector<bool>> seen{enabled()};
         main->alMain->updateAll();
-        ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureStart")));
-        ASSERT_TRUE(Until([&] { return Measuring(); }));
-        EXPECT_EQ(enabled(), none);
-        ASSERT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureStop")));
-        ASSERT_TRUE(Until([&] { return !Measuring(); }));
-        EXPECT_EQ(enabled(), all);
-    }
+        EXPECT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureStart")));
+        EXPECT_TRUE(Until([&] { return Measuring(); }));
+        seen.push_back(enabled());
+        EXPECT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureStop")));
+        EXPECT_TRUE(Until([&] { return !Measuring(); }));
+        seen.push_back(enabled());
+        return seen;
+    };
+    EXPECT_EQ(run(), (std::vector<std::vector<bool>>{all, none, all}));
+    EXPECT_EQ(run(), (std::vector<std::vector<bool>>{all, none, all}));
     // The oscilloscope's range list only shows the ranges: greyed before, during and after a run.
     EXPECT_FALSE(Control("Y747", "cbScope")->isEnabled());
+
+    // A control the window greys for a reason of its own stays greyed after a run: the combined
+    // sensor's averaging in a mode that does not average.
+    auto* mode = qobject_cast<QComboBox*>(Control("W749", "cbMode"));
+    answers.Answer(IDYES);  // its points of the last run are dropped
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    ASSERT_EQ(mode->currentIndex(), 1);
+    std::vector<bool> averagingOff = all;
+    averagingOff[6] = averagingOff[7] = false;  // chAVG, edAVG
+    EXPECT_EQ(run(), (std::vector<std::vector<bool>>{averagingOff, none, averagingOff}));
 }
