@@ -67,7 +67,8 @@ struct RunLockFixture : ::testing::Test {
     }
     QWidget* Control(const char* model, const char* name) const {
         for (TfmMeasureMDI* w : main->MeasureWindows())
-            if (w->GetModelCode() == QLatin1String(model)) return w->findChild<QWidget*>(QString::fromLatin1(name));
+            if (w->GetModelCode() == QLatin1String(model))
+                return w->findChild<QWidget*>(QString::fromLatin1(name));
         return nullptr;
     }
 
@@ -93,9 +94,9 @@ TEST_F(RunLockFixture, EachWindowsControlsAreGreyedWhileMeasuringOnly) {
         const char* model;
         const char* control;
     } rows[] = {
-        {"G746", "cbAutoPower"}, {"G746", "cbSensorType"}, {"KF47", "cbChannel"}, {"G079", "cbRange"},
-        {"Y747", "sbMarker"},    {"W749", "cbMode"},       {"W749", "chAVG"},    {"W749", "edAVG"},
-        {"W749", "cbChannel"},
+        {"G746", "cbAutoPower"}, {"G746", "cbSensorType"}, {"KF47", "cbChannel"},
+        {"G079", "cbRange"},     {"Y747", "sbMarker"},     {"W749", "cbMode"},
+        {"W749", "chAVG"},       {"W749", "edAVG"},        {"W749", "cbChannel"},
     };
     auto enabled = [&] {
         std::vector<bool> states;

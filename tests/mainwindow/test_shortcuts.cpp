@@ -88,17 +88,20 @@ struct ShortcutFixture : ::testing::Test {
     // The clicks after which a window's keys must work.
     static std::vector<std::pair<const char*, std::function<void(TfmMeasureMDI*)>>> Clicks() {
         return {
-            {"plot", [](TfmMeasureMDI* w) {
+            {"plot",
+             [](TfmMeasureMDI* w) {
                  auto* plot = w->findChild<Tsp_XYPlot*>();
                  ASSERT_NE(plot, nullptr);
                  QTest::mouseClick(plot, Qt::LeftButton, {}, plot->rect().center());
              }},
-            {"title bar", [](TfmMeasureMDI* w) {
+            {"title bar",
+             [](TfmMeasureMDI* w) {
                  QMdiSubWindow* sub = w->SubWindow();
                  const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
                  QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 3, title / 2));
              }},
-            {"bar button", [](TfmMeasureMDI* w) {
+            {"bar button",
+             [](TfmMeasureMDI* w) {
                  auto* button = w->findChild<QToolButton*>(QStringLiteral("tbFixMinX"));
                  ASSERT_NE(button, nullptr);
                  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
@@ -157,13 +160,15 @@ TEST_F(ShortcutFixture, TheMainWindowsKeysWorkWhicheverWindowIsActive) {
                             }});
     activate.push_back({"camera", [camera] {
                             QMdiSubWindow* sub = camera->SubWindow();
-                            const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+                            const int title =
+                                sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
                             QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 3, title / 2));
                         }});
     for (const auto& [name, click] : activate) {
         SCOPED_TRACE(name);
         click();
-        for (const char* action : {"acFileExit", "acMeasureChooseExperiment", "acMeasureParams", "acHelpAbout"}) {
+        for (const char* action :
+             {"acFileExit", "acMeasureChooseExperiment", "acMeasureParams", "acHelpAbout"}) {
             QAction* a = main->Action(QString::fromLatin1(action));
             ASSERT_TRUE(a->isEnabled()) << action;
             for (const QKeySequence& key : a->shortcuts()) {

@@ -189,10 +189,11 @@ void TfmMultiChannel::CreateComponents() {
     acPointsSetPoint =
         alPoints->Add(QStringLiteral("acPointsSetPoint"), QStringLiteral("+"), Qt::SHIFT | Qt::Key_Space);
     acPointsSetPoint->setToolTip(QStringLiteral("Добавить точку на график"));
-    acPointsDropPoint =
-        alPoints->Add(QStringLiteral("acPointsDropPoint"), QStringLiteral("-"), Qt::SHIFT | Qt::Key_Backspace);
+    acPointsDropPoint = alPoints->Add(QStringLiteral("acPointsDropPoint"), QStringLiteral("-"),
+                                      Qt::SHIFT | Qt::Key_Backspace);
     acPointsDropPoint->setToolTip(QStringLiteral("Удалить последнюю точку"));
-    for (QAction* a : {acPointsSetPoint, acPointsDropPoint}) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    for (QAction* a : {acPointsSetPoint, acPointsDropPoint})
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     alPoints->SetExecute(acPointsSetPoint, [this](QAction*) { acPointsSetPointExecute(); });
     alPoints->SetExecute(acPointsDropPoint, [this](QAction*) { acPointsDropPointExecute(); });
     acPointsSetPoint->setEnabled(false);
