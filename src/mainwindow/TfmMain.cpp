@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -610,6 +611,22 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
             const int x = rollOutContent->mapFromGlobal(me->globalPosition().toPoint()).x();
             rollOutContent->setFixedWidth(qBound(60, x - Button1->width(), width() / 2));
         }
+    }
+    // A key of an action that is also a menu title's mnemonic (Alt+С of the chooser and of "&Справка")
+    // would be shared, and neither would act: the action takes it, as an action's key goes first.
+    if (event->type() == QEvent::ShortcutOverride && isActiveWindow()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        bool mnemonic = false;
+        for (QAction* menu : mmMain->actions())
+            mnemonic = mnemonic || QKeySequence::mnemonic(menu->text()) == pressed;
+        if (mnemonic)
+            for (QAction* a : alMain->Actions())
+                if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+                    key->accept();
+                    a->trigger();
+                    return true;
+                }
     }
     return QMainWindow::eventFilter(watched, event);
 }

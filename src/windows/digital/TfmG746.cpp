@@ -176,7 +176,7 @@ TfmG746::TfmG746(QWidget* owner) : TfmBinMeasureMDI(owner) {
     AddCommandHandler(QStringLiteral("COOPERATIVE"), &W::OnSetCooperative);
     AddCommandHandler(QStringLiteral("SENSOR_TYPE"), &W::OnSetSensorType);
     resize(842, 534);
-    LockWhileMeasuring({tbCooperative, sbSignal, cbSensorType});
+    LockWhileMeasuring({tbCooperative, sbSignal, cbSensorType, cbAutoPower});
     LockActionsWhileMeasuring();
 }
 
@@ -327,7 +327,6 @@ void TfmG746::OnMeasureStart() {
     const int choice = cbAutoPower->currentIndex();
     SendCommand(QString::fromLatin1(choice >= 0 && choice < 3 ? kAutoPower[choice] : "AUTO_POWER=N"),
                 CMD_REPLY_NONE);
-    cbAutoPower->setEnabled(false);
     acPower->setChecked(false);
     for (int n = 0; n < kChannels; ++n) {
         Line[n]->Clear();
@@ -343,7 +342,6 @@ void TfmG746::OnMeasureStop() {
         StaticMarker[n]->SetPosition(0);
         bb[n]->setVisible(!Plot[n]->isHidden());
     }
-    cbAutoPower->setEnabled(true);
     FormResize();
     TfmBinMeasureMDI::OnMeasureStop();
     SendCommand(QStringLiteral("POWER=?"), CMD_REPLY_BYTE);

@@ -1,6 +1,7 @@
 #include "TfmMeasureMDI.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <algorithm>
 
@@ -116,7 +118,7 @@ void TfmMeasureMDI::CreateComponents() {
         QAction* a = list->Add(QString::fromLatin1(name), caption, key);
         if (!hint.isEmpty()) a->setToolTip(hint);
         a->setStatusTip(hint);
-        addAction(a);  // short-cuts work while the window has the focus
+        addAction(a);  // short-cuts work while the window or its frame has the focus (actionEvent)
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         return a;
     };
@@ -140,9 +142,10 @@ void TfmMeasureMDI::CreateComponents() {
                        QStringLiteral("Вывести график на печать"), QKeySequence());
     acFixMinX = add(alXAxis, "acFixMinX", QStringLiteral("Автоминимум по X"),
                     QStringLiteral("Фиксирует на экране минимум  графика вдоль оси X"), QKeySequence());
-    acChangeXLimits =
-        add(alXAxis, "acChangeXLimits", QStringLiteral("Ось X"),
-            QStringLiteral("Устанавливает пределы вдоль оси X"), QKeySequence(Qt::ALT | Qt::Key_X));
+    // Alt+X is the main window's "Выход...", which works over every window.
+    acChangeXLimits = add(alXAxis, "acChangeXLimits", QStringLiteral("Ось X"),
+                          QStringLiteral("Устанавливает пределы вдоль оси X"),
+                          QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_X));
     acFixMaxX = add(alXAxis, "acFixMaxX", QStringLiteral("Автомаксимум по X"),
                     QStringLiteral("Фиксирует на экране максимум графика вдоль оси X"), QKeySequence());
     acFixMinX->setCheckable(true);
@@ -400,7 +403,16 @@ void TfmMeasureMDI::OnMeasureStop() {
 }
 
 void TfmMeasureMDI::LockWhileMeasuring(std::initializer_list<QWidget*> controls) {
-    measureLocked_.insert(measureLocked_.end(), controls.begin(), controls.end());
+    for (QWidget* control : controls) measureLocked_.push_back({control, {}});
+}
+
+void TfmMeasureMDI::LockWhileMeasuring(QWidget* control, std::function<bool()> usable) {
+    for (tLockedControl& locked : measureLocked_)
+        if (locked.Control == control) {
+            locked.Usable = std::move(usable);
+            return;
+        }
+    measureLocked_.push_back({control, std::move(usable)});
 }
 
 void TfmMeasureMDI::LockActionsWhileMeasuring() {
@@ -412,8 +424,8 @@ void TfmMeasureMDI::LockZoomWhileMeasuring(std::initializer_list<Tsp_XYPlot*> pl
 }
 
 void TfmMeasureMDI::LockForMeasure(bool locked) {
-    for (QWidget* control : measureLocked_)
-        if (control) control->setEnabled(!locked);
+    for (const tLockedControl& c : measureLocked_)
+        if (c.Control) c.Control->setEnabled(!locked && (!c.Usable || c.Usable()));
     if (actionsLocked_)
         for (TActionList* list : findChildren<TActionList*>())
             for (QAction* a : list->Actions()) a->setEnabled(!locked);
@@ -784,6 +796,19 @@ void TfmMeasureMDI::cbMDIDblClick() {
 void TfmMeasureMDI::showEvent(QShowEvent* event) {
     TfmMDI::showEvent(event);
     FormShow();
+}
+
+void TfmMeasureMDI::actionEvent(QActionEvent* event) {
+    TfmMDI::actionEvent(event);
+    // A click on the frame's title bar, or on a part of the window that takes no focus (the plot, a
+    // tool button), leaves the focus on the frame around the window: the frame carries the window's
+    // actions too, so that their short-cuts work wherever the window was clicked.
+    QMdiSubWindow* sub = SubWindow();
+    if (!sub) return;
+    if (event->type() == QEvent::ActionAdded)
+        sub->addAction(event->action());
+    else if (event->type() == QEvent::ActionRemoved)
+        sub->removeAction(event->action());
 }
 
 bool TfmMeasureMDI::eventFilter(QObject* watched, QEvent* event) {

@@ -234,6 +234,9 @@ public:
     // What a measurement locks, named once while the window is made: OnMeasureStart locks all of it,
     // OnMeasureStop makes it usable again. Controls that set how the sensor measures are greyed;
     void LockWhileMeasuring(std::initializer_list<QWidget*> controls);
+    // a control that the window also greys for reasons of its own is given usable() at the stop, not
+    // simply enabled (naming a control again replaces what a base said of it);
+    void LockWhileMeasuring(QWidget* control, std::function<bool()> usable);
     // every action of the window's action lists is disabled (all of them enabled again at the stop);
     void LockActionsWhileMeasuring();
     // the plots stop zooming and panning (in the free directions again at the stop).
@@ -251,6 +254,7 @@ protected:
     void FormDestroy() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void actionEvent(QActionEvent* event) override;
     // The error a reply handler raises for a reply it cannot take: the handler's name, the request
     // sent and the reply received.
     static Exception ReplyError(const QString& handler, const QString& request, const QString& reply);
@@ -281,7 +285,11 @@ private:
     // Locks or unlocks what a measurement locks.
     void LockForMeasure(bool locked);
     // Locked while measuring, in the order they were named.
-    std::vector<QPointer<QWidget>> measureLocked_;
+    struct tLockedControl {
+        QPointer<QWidget> Control;
+        std::function<bool()> Usable;  // empty: usable whenever no run locks it
+    };
+    std::vector<tLockedControl> measureLocked_;
     std::vector<std::pair<QPointer<Tsp_XYPlot>, TZoomPanDirection>> zoomLocked_;
     bool actionsLocked_ = false;
     // WindowLines' list, and the count of series changes when it was made (-1: to be made).

@@ -101,8 +101,9 @@ void TfmMotionSensor::CreateComponents() {
 
     alMotion = MotionPlot.alLines;
     alMotion->SetExecute(MotionPlot.acChooseCoords, [this](QAction*) { acChooseCoordsExecute(); });
+    // Ctrl+Alt+Z is the main window's device parameters, which work over every window.
     acToolsSetZero = alMotion->Add(QStringLiteral("acToolsSetZero"), QStringLiteral("Установка нуля"),
-                                   QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+                                   QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_Z));
     acToolsSetZero->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(acToolsSetZero);
     alMotion->SetExecute(acToolsSetZero, [this](QAction*) { acToolsSetZeroExecute(); });

@@ -51,6 +51,11 @@ enum Mode {
     kOneAgainstAnotherByPress = 4
 };
 
+// The modes in which the channels' readings are averaged.
+bool AveragingMode(int mode) {
+    return mode == kTime || mode == kOneAgainstAnother;
+}
+
 const char* const kModes[] = {"Зависимость от времени", "Ввод данных по нажатию", "Ввод абсциссы вручную",
                               "Зависимость одного от другого ", "Зависимость одного от другого (по нажатию)"};
 
@@ -85,6 +90,10 @@ TfmMultiChannel::TfmMultiChannel(QWidget* owner, const std::vector<tFixedChannel
     CreateComponents();
     SetYLimits(0, 100);
     LockWhileMeasuring({cbChannel});
+    // The mode is chosen only without interpolation, the averaging only in the modes that average.
+    LockWhileMeasuring(cbMode, [this] { return cbInterpol->currentIndex() == 0; });
+    for (QWidget* averaging : {static_cast<QWidget*>(chAVG), static_cast<QWidget*>(edAVG)})
+        LockWhileMeasuring(averaging, [this] { return AveragingMode(cbMode->currentIndex()); });
     RegisterChannelAnswers();
     if (fixedTable_) MakeFixedTable(fixedTable);
     connect(cbChannel, &QComboBox::activated, this, [this] { cbChannelChange(); });
@@ -175,11 +184,16 @@ void TfmMultiChannel::CreateComponents() {
 
     alPoints = new TActionList(this);
     alPoints->setObjectName(QStringLiteral("alPoints"));
-    acPointsSetPoint = alPoints->Add(QStringLiteral("acPointsSetPoint"), QStringLiteral("+"), Qt::Key_Space);
+    // Space and Backspace are the main window's "Запомнить" and "Удалить", which work over every window
+    // and may be enabled at the same time as these.
+    acPointsSetPoint =
+        alPoints->Add(QStringLiteral("acPointsSetPoint"), QStringLiteral("+"), Qt::SHIFT | Qt::Key_Space);
     acPointsSetPoint->setToolTip(QStringLiteral("Добавить точку на график"));
-    acPointsDropPoint =
-        alPoints->Add(QStringLiteral("acPointsDropPoint"), QStringLiteral("-"), Qt::Key_Backspace);
+    acPointsDropPoint = alPoints->Add(QStringLiteral("acPointsDropPoint"), QStringLiteral("-"),
+                                      Qt::SHIFT | Qt::Key_Backspace);
     acPointsDropPoint->setToolTip(QStringLiteral("Удалить последнюю точку"));
+    for (QAction* a : {acPointsSetPoint, acPointsDropPoint})
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     alPoints->SetExecute(acPointsSetPoint, [this](QAction*) { acPointsSetPointExecute(); });
     alPoints->SetExecute(acPointsDropPoint, [this](QAction*) { acPointsDropPointExecute(); });
     acPointsSetPoint->setEnabled(false);
@@ -943,7 +957,7 @@ void TfmMultiChannel::cbModeChange() {
     }
     const int mode = cbMode->currentIndex();
     cbModeTag = mode;
-    chAVG->setEnabled(mode == kTime || mode == kOneAgainstAnother);
+    chAVG->setEnabled(AveragingMode(mode));
     if (chAVG->isEnabled() != edAVG->isEnabled()) {
         if (chAVG->isEnabled()) {
             edAVG->setText(QString::number(edAVG->property("Tag").toInt()));
@@ -1044,7 +1058,6 @@ void TfmMultiChannel::acPointsDropPointExecute() {
 
 void TfmMultiChannel::OnMeasureStart() {
     TfmCalibratedSensor::OnMeasureStart();
-    cbMode->setEnabled(false);
     const int mode = cbMode->currentIndex();
     const bool points = mode == kByPress || mode == kEnteredAbscissa || mode == kOneAgainstAnotherByPress;
     acPointsSetPoint->setEnabled(points);
@@ -1081,14 +1094,10 @@ void TfmMultiChannel::OnMeasureStart() {
 }
 
 void TfmMultiChannel::OnMeasureStop() {
-    cbMode->setEnabled(cbInterpol->currentIndex() == 0);
     TfmCalibratedSensor::OnMeasureStop();
     acPointsSetPoint->setEnabled(false);
     acPointsDropPoint->setEnabled(false);
     UpdateCalibrationActions();
-    const int mode = cbMode->currentIndex();
-    chAVG->setEnabled(mode == kTime || mode == kOneAgainstAnother);
-    edAVG->setEnabled(chAVG->isEnabled());
 }
 
 // ---- state ----

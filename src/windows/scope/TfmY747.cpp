@@ -71,7 +71,7 @@ void TfmY747::CreateComponents() {
 
     Screen.CreateReadout();
     Screen.CreateMarkerToggle();
-    // It only shows the sensor's ranges and the current one.
+    // It only shows the sensor's ranges and the current one: greyed always, not only while measuring.
     cbScope = new QComboBox(cbMDI);
     cbScope->setObjectName(QStringLiteral("cbScope"));
     cbScope->setEnabled(false);
@@ -335,7 +335,6 @@ void TfmY747::OnMeasureStart() {
     Screen.Start();
     UpdateTimeAxis();
     GetYAxis(Line0)->SetMinMax(FMinY, FMaxY);
-    cbScope->setEnabled(false);
 }
 
 void TfmY747::OnMeasureStop() {

@@ -26,6 +26,8 @@ TfmG079::TfmG079(QWidget* owner) : TfmDatSensor(owner) {
     cbRange->setMinimumContentsLength(12);
     secondRow->insertWidget(secondRow->count() - 1, cbRange);
     connect(cbRange, &QComboBox::activated, this, [this] { cbRangeChange(); });
+    // A sensor that named no range leaves the list greyed after a run too.
+    LockWhileMeasuring(cbRange, [this] { return cbRange->count() > 0; });
     using W = TfmG079;
     AddCommandHandler(QStringLiteral("RANGE"), &W::OnGetRange);
     AddCommandHandler(QStringLiteral("MINMAX"), &W::OnGetMinMax);
@@ -102,16 +104,6 @@ void TfmG079::OnReply(const QString& request, const QString& reply, bool showErr
 
 void TfmG079::cbRangeChange() {
     SendCommand(QStringLiteral("RANGE=") + QString::number(cbRange->currentIndex()), CMD_REPLY_NONE);
-}
-
-void TfmG079::OnMeasureStart() {
-    TfmDatSensor::OnMeasureStart();
-    cbRange->setEnabled(false);
-}
-
-void TfmG079::OnMeasureStop() {
-    cbRange->setEnabled(cbRange->count() > 0);
-    TfmDatSensor::OnMeasureStop();
 }
 
 QJsonObject TfmG079::State() const {

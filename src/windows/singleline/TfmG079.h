@@ -19,8 +19,6 @@ public:
     virtual void OnGetRange(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;
-    void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void OnReply(const QString& request, const QString& reply, bool showErrors) override;
 
     // Handlers of the controls and actions.

@@ -185,6 +185,7 @@ void TfmTwoQuantity::CreateComponents() {
         cbChannel->setCurrentIndex(0);
         firstRow->insertWidget(next++, cbChannel);
         connect(cbChannel, &QComboBox::activated, this, [this] { cbChannelChange(); });
+        LockWhileMeasuring({cbChannel});
     }
 
     auto button = [this](QWidget* parent, const char* name) {
@@ -435,7 +436,6 @@ void TfmTwoQuantity::OnMeasureStart() {
     bb1->hide();
     FBuffer0.clear();
     FBuffer1.clear();
-    if (cbChannel) cbChannel->setEnabled(false);
 }
 
 void TfmTwoQuantity::OnMeasureStop() {
@@ -444,7 +444,6 @@ void TfmTwoQuantity::OnMeasureStop() {
     bb1->show();
     UpdateYAxisActions();
     FormResize();
-    if (cbChannel) cbChannel->setEnabled(true);
 }
 
 void TfmTwoQuantity::AddValues(std::vector<double>* values, unsigned char channel, int) {

@@ -1,0 +1,139 @@
+// The one lock of a run, on simulated sensors through the main window: the controls that set how a
+// sensor measures are usable before a start, greyed while the run goes, and usable again after the
+// stop, whichever family the window belongs to.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+#include "../mainwindow/HubTestSupport.h"
+#include "ActionList.h"
+#include "DataModule.h"
+#include "SimConfig.h"
+#include "Timer.h"
+
+namespace {
+
+sim::SensorConfig Sensor(const std::string& text) {
+    return sim::ParseConfig("[device]\nkind=hub\n[sensor]\n" + text).devices.at(0).sensors.at(0);
+}
+
+struct RunLockFixture : ::testing::Test {
+    void SetUp() override {
+        folder.Write(QStringLiteral("tarvel.cfg"), "UseFTDI=0\r\nUseCDC=1\r\nTimeout=5000\r\n");
+        dmMain = &module;
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+        main->resize(1200, 900);
+        // A window's own dialogs at start-up (the combined sensor's channel list) are closed as shown.
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        closer.start();
+    }
+    void TearDown() override {
+        main.reset();
+        dmMain = nullptr;
+        qunsetenv("TARVEL_TEST_TTYS");
+    }
+    void Connect(const std::vector<sim::DeviceConfig>& configs) {
+        QByteArray ttys;
+        for (const sim::DeviceConfig& c : configs) {
+            hosts.push_back(std::make_unique<sim::SimPtyHost>(c));
+            if (!ttys.isEmpty()) ttys += ':';
+            ttys += QByteArray::fromStdString(hosts.back()->SlavePath());
+        }
+        qputenv("TARVEL_TEST_TTYS", ttys);
+        main->acMeasureConnectExecute(main->Action(QStringLiteral("acMeasureConnect")));
+    }
+    bool Measuring() {
+        main->alMain->updateAll();
+        return main->Action(QStringLiteral("acMeasureStop"))->isEnabled();
+    }
+    // Runs the event loop and the packet timer until done() or the bound.
+    template <class Done>
+    bool Until(Done done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents();
+            if (main->tmStartTime->Enabled()) main->tmStartTimeTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+    QWidget* Control(const char* model, const char* name) const {
+        for (TfmMeasureMDI* w : main->MeasureWindows())
+            if (w->GetModelCode() == QLatin1String(model))
+                return w->findChild<QWidget*>(QString::fromLatin1(name));
+        return nullptr;
+    }
+
+    NoWaits noWaits;
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    QTimer closer;
+    TdmMain module;
+    std::unique_ptr<TfmMain> main;
+    std::vector<std::unique_ptr<sim::SimPtyHost>> hosts;
+};
+
+}  // namespace
+
+TEST_F(RunLockFixture, EachWindowsControlsAreGreyedWhileMeasuringOnly) {
+    sim::DeviceConfig hub, second;
+    hub.sensors = {Sensor("port=0\nmodel=G746\ncoding=digital\nfreq=1000\nmin_freq=500\nmax_freq=100000\n"),
+                   Sensor("port=1\nmodel=KF47\n"), Sensor("port=2\nmodel=G079\nstart_range=1\n"),
+                   Sensor("port=3\nmodel=Y747\n")};
+    second.sensors = {Sensor("port=0\nmodel=W749\nfreq=100000\nmin_freq=20000\nmax_freq=1000000\n")};
+    Connect({hub, second});
+    const struct {
+        const char* model;
+        const char* control;
+    } rows[] = {
+        {"G746", "cbAutoPower"}, {"G746", "cbSensorType"}, {"KF47", "cbChannel"},
+        {"G079", "cbRange"},     {"Y747", "sbMarker"},     {"W749", "cbMode"},
+        {"W749", "chAVG"},       {"W749", "edAVG"},        {"W749", "cbChannel"},
+    };
+    auto enabled = [&] {
+        std::vector<bool> states;
+        for (const auto& r : rows) {
+            QWidget* c = Control(r.model, r.control);
+            states.push_back(c && c->isEnabled());
+        }
+        return states;
+    };
+    for (const auto& r : rows) ASSERT_NE(Control(r.model, r.control), nullptr) << r.model << " " << r.control;
+    const std::vector<bool> all(std::size(rows), true), none(std::size(rows), false);
+
+    // One run: what the controls show before it, while it goes and after the stop.
+    auto run = [&] {
+        std::vector<std::vector<bool>> seen{enabled()};
+        main->alMain->updateAll();
+        EXPECT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureStart")));
+        EXPECT_TRUE(Until([&] { return Measuring(); }));
+        seen.push_back(enabled());
+        EXPECT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureStop")));
+        EXPECT_TRUE(Until([&] { return !Measuring(); }));
+        seen.push_back(enabled());
+        return seen;
+    };
+    EXPECT_EQ(run(), (std::vector<std::vector<bool>>{all, none, all}));
+    EXPECT_EQ(run(), (std::vector<std::vector<bool>>{all, none, all}));
+    // The oscilloscope's range list only shows the ranges: greyed before, during and after a run.
+    EXPECT_FALSE(Control("Y747", "cbScope")->isEnabled());
+
+    // A control the window greys for a reason of its own stays greyed after a run: the combined
+    // sensor's averaging in a mode that does not average.
+    auto* mode = qobject_cast<QComboBox*>(Control("W749", "cbMode"));
+    answers.Answer(IDYES);  // its points of the last run are dropped
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    ASSERT_EQ(mode->currentIndex(), 1);
+    std::vector<bool> averagingOff = all;
+    averagingOff[6] = averagingOff[7] = false;  // chAVG, edAVG
+    EXPECT_EQ(run(), (std::vector<std::vector<bool>>{averagingOff, none, averagingOff}));
+}
