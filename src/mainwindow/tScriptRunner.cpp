@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +21,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -155,6 +158,22 @@ QWidget* BoxOnTop() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) found = d;
     return found;
+}
+
+// The file box on top takes the name as typed into its name field, and its accept button (Save, Open)
+// is pressed.
+QString AnswerFileBox(const QString& name) {
+    auto* box = qobject_cast<QFileDialog*>(BoxOnTop());
+    auto* field = box ? box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    auto* buttons = box ? box->findChild<QDialogButtonBox*>() : nullptr;
+    if (!field || !buttons) return QStringLiteral("no file box");
+    field->setText(name);
+    QPushButton* accept = buttons->button(box->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                      : QDialogButtonBox::Open);
+    if (!accept || !accept->isEnabled()) return QStringLiteral("not accepted");
+    const QString title = box->windowTitle();
+    accept->click();
+    return QStringLiteral("answered \"%1\"").arg(title);
 }
 
 QString BoxText(const QWidget* box) {
@@ -354,12 +373,13 @@ QString tScriptRunner::Run(const Step& step) {
     if (step.verb == QLatin1String("experiment")) return DoExperiment(step.argument);
     if (step.verb == QLatin1String("mode")) return DoMode(step.argument);
     if (step.verb == QLatin1String("file")) {
-        // The next file box is answered with this name.
+        // The next file box is answered with this name; a box really shown is the one on top.
+        const QString name = QFileInfo(step.argument).absoluteFilePath();
         if (ScriptedAnswerer* answerer = CurrentAnswerer()) {
-            answerer->AnswerText(QFileInfo(step.argument).absoluteFilePath());
+            answerer->AnswerText(name);
             return QStringLiteral("queued");
         }
-        return QStringLiteral("no answerer");
+        return AnswerFileBox(name);
     }
     if (step.verb == QLatin1String("grab")) return DoGrab(step.argument);
     if (step.verb == QLatin1String("export")) return DoExport(step.argument);
@@ -665,9 +685,10 @@ QString tScriptRunner::DoAction(const QString& name) {
         return o && static_cast<QWidget*>(o)->window()->isVisible();
     };
     std::stable_partition(lists.begin() + 1, lists.end(), shown);
+    // Pressed as a click or its short-cut does: a checkable action changes its mark before it runs.
     for (TActionList* list : lists)
         if (QAction* a = list->Find(name))
-            return list->Execute(a) ? QStringLiteral("done") : QStringLiteral("disabled, not run");
+            return list->Trigger(a) ? QStringLiteral("done") : QStringLiteral("disabled, not run");
     // A menu item of its own (the language items), clicked.
     if (QAction* item = main_->findChild<QAction*>(name)) {
         if (!item->isEnabled()) return QStringLiteral("disabled, not run");

@@ -1,11 +1,13 @@
 #include "ActionList.h"
 
 #include <QAbstractEventDispatcher>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,14 @@ private:
     QElapsedTimer last_;
 };
 
+// The action a Trigger presses, and whether its handler ran; the list may be gone by then (a handler
+// that closes its window).
+struct TriggerWatch {
+    QAction* action;
+    bool ran;
+};
+TriggerWatch* g_watch = nullptr;
+
 }  // namespace
 
 TActionList::TActionList(QObject* parent) : QObject(parent) {
@@ -82,7 +92,7 @@ QAction* TActionList::Add(const QString& name, const QString& caption, const QKe
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     actions_.push_back(action);
     entries_.push_back({action, {}, {}});
-    connect(action, &QAction::triggered, this, [this, action] { Execute(action); });
+    connect(action, &QAction::triggered, this, [this, action](bool checked) { Triggered(action, checked); });
     return action;
 }
 
@@ -111,16 +121,40 @@ void TActionList::Update(Entry& e) {
 }
 
 bool TActionList::Execute(QAction* action) {
-    if (suspended_) return false;
+    return Run(action) == Outcome::Ran;
+}
+
+TActionList::Outcome TActionList::Run(QAction* action) {
+    if (suspended_) return Outcome::Refused;
     Entry* e = EntryOf(action);
-    if (!e) return false;
+    if (!e) return Outcome::NoHandler;
     Update(*e);
     // The update may have changed the entries' storage; look the action up again.
     e = EntryOf(action);
-    if (!e || !action->isEnabled() || !e->onExecute) return false;
+    if (!e) return Outcome::NoHandler;
+    if (!action->isEnabled()) return Outcome::Refused;
+    if (!e->onExecute) return Outcome::NoHandler;
     Handler run = e->onExecute;
+    if (g_watch && g_watch->action == action) g_watch->ran = true;
     run(action);
-    return true;
+    return Outcome::Ran;
+}
+
+void TActionList::Triggered(QAction* action, bool checked) {
+    if (Run(action) != Outcome::Refused || !action->isCheckable()) return;
+    // A refused click changes nothing, its check mark included. In an exclusive group the mark moved
+    // from another action, which only that action's own handler knows how to undo: it stays.
+    const bool grouped = action->actionGroup() && action->actionGroup()->isExclusive();
+    if (!grouped && action->isChecked() == checked) action->setChecked(!checked);
+}
+
+bool TActionList::Trigger(QAction* action) {
+    if (!action || !EntryOf(action) || !action->isEnabled()) return false;
+    TriggerWatch watch{action, false};
+    TriggerWatch* outer = std::exchange(g_watch, &watch);
+    action->trigger();
+    g_watch = outer;
+    return watch.ran;
 }
 
 void TActionList::updateAll() {

@@ -4,6 +4,11 @@
 // within that time of the last pass has the pass follow when the time is up, so the actions show
 // the state of any event at the latest IDLE_PASS_MS later. Execute first updates the action and
 // then runs its handler only when the action is enabled and the list is not suspended.
+//
+// A click or a short-cut triggers the action: a checkable action's check mark changes first, then
+// the list executes it, and the handler reads the new mark. A click that the list refuses (the list
+// is suspended, or the update disabled the action) puts the mark back, outside an exclusive group. Trigger presses an action
+// that way; Execute runs the handler alone, with the mark as it stands.
 #include <QAction>
 #include <QObject>
 #include <QString>
@@ -32,6 +37,11 @@ public:
     bool Execute(QAction* action);
     bool Execute(const QString& name) { return Execute(Find(name)); }
 
+    // Presses the action as a click or its short-cut does (QAction::trigger): a disabled action is not
+    // run, a checkable one changes its mark first. True when the execute handler ran.
+    bool Trigger(QAction* action);
+    bool Trigger(const QString& name) { return Trigger(Find(name)); }
+
     // A suspended list neither executes nor updates its actions.
     void SetSuspended(bool suspended) { suspended_ = suspended; }
     bool Suspended() const { return suspended_; }
@@ -52,6 +62,9 @@ private:
     };
     Entry* EntryOf(QAction* action);
     void Update(Entry& e);
+    enum class Outcome { Ran, Refused, NoHandler };
+    Outcome Run(QAction* action);
+    void Triggered(QAction* action, bool checked);
 
     std::vector<QAction*> actions_;
     std::vector<Entry> entries_;

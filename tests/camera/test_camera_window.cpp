@@ -93,14 +93,17 @@ TEST_F(CameraWindow, AStoppedRecordingOpensOnTheFilePageAtFrameZero) {
         return !frame.isNull();
     }));
     answers.AnswerText(file);
-    ASSERT_TRUE(window->Execute(QStringLiteral("acViewRecord")));
+    // Pressed as a click does: the mark changes before the handler runs.
+    ASSERT_TRUE(window->alCamera->Trigger(QStringLiteral("acViewRecord")));
     EXPECT_TRUE(window->Recording());
+    EXPECT_TRUE(window->Action(QStringLiteral("acViewRecord"))->isChecked());
     EXPECT_FALSE(window->cbCamera->isEnabled());
     EXPECT_FALSE(Enabled("acViewSave"));
     EXPECT_FALSE(Enabled("acViewSetup"));
     for (int i = 0; i < 12; ++i) window->tmWineTimer->Trigger();
-    ASSERT_TRUE(window->Execute(QStringLiteral("acViewRecord")));
+    ASSERT_TRUE(window->alCamera->Trigger(QStringLiteral("acViewRecord")));
     EXPECT_FALSE(window->Recording());
+    EXPECT_FALSE(window->Action(QStringLiteral("acViewRecord"))->isChecked());
     EXPECT_TRUE(window->cbCamera->isEnabled());
     EXPECT_EQ(window->pcMain->currentWidget(), window->tsFile);
     EXPECT_EQ(Page(), TfmCamera::CompactPath(file));
@@ -117,12 +120,34 @@ TEST_F(CameraWindow, AStoppedRecordingOpensOnTheFilePageAtFrameZero) {
 TEST_F(CameraWindow, ARecordingWhoseFileCannotBeOpenedIsRefused) {
     ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
     answers.AnswerText(folder.Path(QStringLiteral("no-such-folder/rec.avi")));
-    window->Execute(QStringLiteral("acViewRecord"));
+    window->alCamera->Trigger(QStringLiteral("acViewRecord"));
     EXPECT_FALSE(window->Recording());
+    EXPECT_FALSE(window->Action(QStringLiteral("acViewRecord"))->isChecked());
     EXPECT_TRUE(window->cbCamera->isEnabled());
     EXPECT_EQ(window->FAviWriter, nullptr);
     ASSERT_FALSE(answers.Calls().empty());
     EXPECT_TRUE(answers.Calls().back().text.startsWith(QStringLiteral("Невозможно создать файл")));
+}
+
+TEST_F(CameraWindow, ACancelledSaveBoxStartsNoRecordingAndTheNextClickRecords) {
+    ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
+    QAction* record = window->Action(QStringLiteral("acViewRecord"));
+    answers.Cancel();
+    ASSERT_TRUE(window->alCamera->Trigger(record));
+    EXPECT_FALSE(window->Recording());
+    EXPECT_FALSE(record->isChecked());
+    // Nothing was recorded, so nothing is opened: the window stays on its camera, with no box.
+    EXPECT_EQ(window->pcMain->currentWidget(), window->tsCamera);
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].kind, DialogCall::SaveFile);
+
+    const QString file = folder.Path(QStringLiteral("rec.avi"));
+    answers.AnswerText(file);
+    ASSERT_TRUE(window->alCamera->Trigger(record));
+    EXPECT_TRUE(window->Recording());
+    EXPECT_TRUE(record->isChecked());
+    ASSERT_EQ(answers.Calls().size(), 2u);
+    EXPECT_EQ(answers.Calls()[1].kind, DialogCall::SaveFile);
 }
 
 TEST_F(CameraWindow, SnapshotOpensThePictureUnderAFreshFrame) {

@@ -1,8 +1,9 @@
 // The camera window in the real program with the simulated camera: the camera command opens it on
 // the first camera, a recording of about a second is stopped, read by ffprobe, opened on "&Файл" and
-// stepped through, and the report's camera command takes the window's live frame; with a simulated
-// sensor the sensor window and the camera window follow each other's markers and figure rows reach
-// the processing table.
+// stepped through, and the report's camera command takes the window's live frame; the classroom's
+// camera records two seconds as a person does it, "Запись" pressed and the save box really shown;
+// with a simulated sensor the sensor window and the camera window follow each other's markers and
+// figure rows reach the processing table.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -27,6 +28,29 @@ QJsonObject CameraWindow(const QJsonObject& state) {
 // No wait of the script ran out of time (the log is written in Windows-1251).
 void ExpectNoWaitTimedOut(const QByteArray& log) {
     EXPECT_FALSE(log.contains("timed out")) << cp1251::Decode(log).toStdString();
+}
+
+// Another program reads a recording of `length` frames alike: one uncompressed 640 x 480 stream of
+// ten frames a second, every frame there.
+void ExpectFfprobeReadsTheRecording(const QString& recording, int length) {
+    tAviReader reader;
+    ASSERT_EQ(reader.Open(recording), 0);
+    EXPECT_EQ(int(reader.Info().Length), length);
+    EXPECT_EQ(reader.Info().Width, 640u);
+    const QString ffprobe = outside::FindReader({QStringLiteral("ffprobe")});
+    ASSERT_FALSE(ffprobe.isEmpty()) << outside::MissingReader(QStringLiteral("ffprobe")).toStdString();
+    QString error;
+    const QJsonObject probe = outside::ProbeVideo(ffprobe, recording, &error);
+    const QJsonArray streams = probe.value(QStringLiteral("streams")).toArray();
+    ASSERT_EQ(streams.size(), 1) << error.toStdString();
+    const QJsonObject stream = streams[0].toObject();
+    EXPECT_EQ(stream.value(QStringLiteral("codec_type")).toString(), QStringLiteral("video"));
+    EXPECT_EQ(stream.value(QStringLiteral("codec_name")).toString(), QStringLiteral("rawvideo"));
+    EXPECT_EQ(stream.value(QStringLiteral("width")).toInt(), 640);
+    EXPECT_EQ(stream.value(QStringLiteral("height")).toInt(), 480);
+    EXPECT_EQ(stream.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("10/1"));
+    EXPECT_EQ(stream.value(QStringLiteral("nb_read_frames")).toString().toInt(), length);
+    EXPECT_DOUBLE_EQ(stream.value(QStringLiteral("duration")).toString().toDouble(), length / 10.0);
 }
 
 TEST(CameraWindowProgram, RecordsStopsAndStepsThroughTheRecording) {
@@ -84,25 +108,7 @@ TEST(CameraWindowProgram, RecordsStopsAndStepsThroughTheRecording) {
     EXPECT_GE(length, 3);
     EXPECT_LE(length, 20);
     EXPECT_EQ(step, length >= 10 ? 10 : 1);
-    tAviReader reader;
-    ASSERT_EQ(reader.Open(recording), 0);
-    EXPECT_EQ(int(reader.Info().Length), length);
-    EXPECT_EQ(reader.Info().Width, 640u);
-    // Another program reads the recording alike: one uncompressed stream of ten frames a second.
-    const QString ffprobe = outside::FindReader({QStringLiteral("ffprobe")});
-    ASSERT_FALSE(ffprobe.isEmpty()) << outside::MissingReader(QStringLiteral("ffprobe")).toStdString();
-    QString error;
-    const QJsonObject probe = outside::ProbeVideo(ffprobe, recording, &error);
-    const QJsonArray streams = probe.value(QStringLiteral("streams")).toArray();
-    ASSERT_EQ(streams.size(), 1) << error.toStdString();
-    const QJsonObject stream = streams[0].toObject();
-    EXPECT_EQ(stream.value(QStringLiteral("codec_type")).toString(), QStringLiteral("video"));
-    EXPECT_EQ(stream.value(QStringLiteral("codec_name")).toString(), QStringLiteral("rawvideo"));
-    EXPECT_EQ(stream.value(QStringLiteral("width")).toInt(), 640);
-    EXPECT_EQ(stream.value(QStringLiteral("height")).toInt(), 480);
-    EXPECT_EQ(stream.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("10/1"));
-    EXPECT_EQ(stream.value(QStringLiteral("nb_read_frames")).toString().toInt(), length);
-    EXPECT_DOUBLE_EQ(stream.value(QStringLiteral("duration")).toString().toDouble(), length / 10.0);
+    ExpectFfprobeReadsTheRecording(recording, length);
 
     const QJsonObject stepped =
         CameraWindow(program.State("stepped.json")).value(QStringLiteral("state")).toObject();
@@ -112,6 +118,73 @@ TEST(CameraWindowProgram, RecordsStopsAndStepsThroughTheRecording) {
     // The report holds the camera window's live frame.
     const QByteArray report = program.Read("report.rtf");
     EXPECT_TRUE(report.contains("\\pngblip")) << report.left(300).toStdString();
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+// The classroom demo as a person meets it: from the start screen, "Физика", the camera opened from
+// its command, and "Запись" pressed as a click does, which marks the action before it runs. The save
+// box is really shown and answered with a file name; two seconds later "Запись" is pressed again.
+TEST(CameraWindowProgram, TheClassroomCameraRecordsTwoSecondsWhenRecordIsClicked) {
+    SimProgram program;
+    const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay(ReadFile(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300"),
+                    ReadFile(QStringLiteral(TARVEL_CLASSROOM_FILE))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STANDIN_CAMERA), program.Path("libtarvelcam.so")));
+    ASSERT_TRUE(QFile::copy(built + QStringLiteral("/experiments1.txt"), program.Path("experiments1.txt")));
+    ASSERT_TRUE(QDir().mkpath(program.Path("scenario")));
+    for (const QString& name : QDir(built + QStringLiteral("/scenario")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(built + QStringLiteral("/scenario/") + name, program.Path("scenario/") + name));
+    program.AsAPerson = true;
+    const QString recording = program.Path("classroom.avi");
+    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 wait start\n"
+                                                       "+0 chapter Физика\n"
+                                                       "+0 wait chooser\n"
+                                                       "+0 experiment cancel\n"
+                                                       "+0 wait listed\n"
+                                                       "+0 action acMeasureCamera\n"
+                                                       "+0 action acViewRecord\n"
+                                                       "+0 wait box Сохранить как\n"
+                                                       "+0 file %1\n"
+                                                       "+0 state recording.json\n"
+                                                       // The recording's length in time is what is
+                                                       // tested, so it is timed.
+                                                       "+2000 action acViewRecord\n"
+                                                       "+0 state recorded.json\n"
+                                                       "+0 action acFileExit\n"
+                                                       "+0 press Да\n"
+                                                       "+0 wait start\n"
+                                                       "+0 chapter close\n")
+                                            .arg(recording)
+                                            .toUtf8()));
+    const QString log = cp1251::Decode(program.Read("tarvel.log"));
+    // Both presses ran and the save box was answered; the one message box was the exit question (a
+    // stop of a recording that never started opens no file and says so in a box).
+    EXPECT_EQ(log.count(QStringLiteral("action acViewRecord: done")), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(": answered \"Сохранить как\""))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Script: box \"")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Script: box \"Выход из программы\""))) << log.toStdString();
+
+    const QJsonObject during =
+        CameraWindow(program.State("recording.json")).value(QStringLiteral("state")).toObject();
+    EXPECT_TRUE(during.value(QStringLiteral("recording")).toBool()) << log.toStdString();
+    EXPECT_EQ(during.value(QStringLiteral("page")).toString(), QStringLiteral("&Камера"));
+
+    const QJsonObject after =
+        CameraWindow(program.State("recorded.json")).value(QStringLiteral("state")).toObject();
+    EXPECT_FALSE(after.value(QStringLiteral("recording")).toBool());
+    ASSERT_TRUE(after.value(QStringLiteral("open")).toBool()) << log.toStdString();
+    EXPECT_EQ(after.value(QStringLiteral("position")).toInt(), 0);
+    // Two seconds at ten frames a second; a busy machine's timer may skip some.
+    const int length = after.value(QStringLiteral("length")).toInt();
+    EXPECT_GE(length, 8);
+    EXPECT_LE(length, 30);
+    ExpectFfprobeReadsTheRecording(recording, length);
 }
 
 QJsonObject WindowOfTag(const QJsonObject& state, int tag) {

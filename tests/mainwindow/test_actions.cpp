@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <QActionGroup>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "ActionList.h"
 #include "Timer.h"
@@ -43,6 +45,51 @@ TEST(ActionList, ExecuteRunsOnlyWhenEnabledAndNotSuspended) {
     a->trigger();  // the menu and tool bar road
     EXPECT_EQ(runs, 2);
     EXPECT_FALSE(list.Execute(QStringLiteral("acMissing")));
+}
+
+TEST(ActionList, ATriggerMarksACheckableActionBeforeItRunsAndARefusedOneKeepsItsMark) {
+    TActionList list;
+    QAction* a = list.Add(QStringLiteral("acToggle"), QStringLiteral("Toggle"));
+    a->setCheckable(true);
+    bool allowed = true;
+    list.SetUpdate(a, [&](QAction* sender) { sender->setEnabled(allowed); });
+    std::vector<bool> seen;
+    list.SetExecute(a, [&](QAction* sender) { seen.push_back(sender->isChecked()); });
+
+    // The handler reads the mark the press gave.
+    EXPECT_TRUE(list.Trigger(a));
+    EXPECT_TRUE(list.Trigger(QStringLiteral("acToggle")));
+    EXPECT_EQ(seen, std::vector<bool>({true, false}));
+    EXPECT_FALSE(list.Trigger(QStringLiteral("acMissing")));
+
+    // Refused presses run nothing and leave the mark: a disabled action, an action its update turns
+    // off at the press, a suspended list.
+    a->setEnabled(false);
+    EXPECT_FALSE(list.Trigger(a));
+    a->setEnabled(true);
+    allowed = false;
+    EXPECT_FALSE(list.Trigger(a));
+    EXPECT_FALSE(a->isChecked());
+    allowed = true;
+    a->setEnabled(true);
+    list.SetSuspended(true);
+    a->trigger();
+    list.SetSuspended(false);
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_EQ(seen.size(), 2u);
+
+    // In an exclusive group the press moves the mark to the action pressed.
+    QAction* b = list.Add(QStringLiteral("acOther"), QStringLiteral("Other"));
+    b->setCheckable(true);
+    list.SetExecute(b, [&](QAction* sender) { seen.push_back(sender->isChecked()); });
+    QActionGroup group(nullptr);
+    group.addAction(a);
+    group.addAction(b);
+    a->setChecked(true);
+    EXPECT_TRUE(list.Trigger(b));
+    EXPECT_TRUE(b->isChecked());
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_EQ(seen.back(), true);
 }
 
 TEST(ActionList, ExecuteUpdatesFirstAndUpdatesRunOnIdle) {

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -280,7 +281,12 @@ void TfmCamera::BuildActions() {
                          [this, run](QAction*) { Guard([this, run] { (this->*run)(); }); });
     };
     alCamera->SetExecute(Action(QStringLiteral("acViewRecord")), [this](QAction* sender) {
-        if (sender) Guard([this] { acViewRecordExecute(); });
+        if (!sender) return;
+        // Each press starts or stops a recording, whatever the mark the click gave it; the mark then
+        // shows whether one runs (a cancelled save box or a file that cannot be made leaves it off).
+        const QPointer<QAction> mark(sender);
+        Guard([this] { acViewRecordExecute(); });
+        if (mark) mark->setChecked(Recording());
     });
     bind(alCamera, "acViewSave", &TfmCamera::acViewSaveExecute);
     bind(alCamera, "acViewSetup", &TfmCamera::acViewSetupExecute);
@@ -372,7 +378,8 @@ bool TfmCamera::Execute(const QString& name) {
 }
 
 bool TfmCamera::Recording() const {
-    return Action(QStringLiteral("acViewRecord"))->isChecked();
+    // The open file, not the check mark: a click marks "Запись" before its handler runs.
+    return FAviWriter != nullptr;
 }
 
 void TfmCamera::UpdateActions() {
