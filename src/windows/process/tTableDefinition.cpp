@@ -52,16 +52,12 @@ bool IsRowLine(const QString& line, int* number = nullptr, QStringView* text = n
 
 }  // namespace
 
-namespace {
-
-QStringList SettingsOf(const QStringList& definition) {
+QStringList tTableDefinition::SettingsOf(const QStringList& definition) {
     QStringList settings;
     for (const QString& line : definition)
         if (!IsRowLine(line)) settings << line;
     return settings;
 }
-
-}  // namespace
 
 tTableDefinition::tLines::tLines(const QStringList& definition)
     : Definition(definition), Settings(SettingsOf(definition)), Names(Settings) {
