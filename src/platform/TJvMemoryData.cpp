@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "Exceptions.h"
 #include "StringTable.h"
 #include "TJvDataSource.h"
@@ -83,6 +85,41 @@ void TJvMemoryData::Reserve(int records) {
     ids_.reserve(n);
     // and the place of a record being appended
     values_.reserve((n + 1) * fields_.size());
+}
+
+// ---- Storage ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+size_t MappedBytes(size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+}  // namespace
+
+void* AllocateRecordBlock(size_t bytes) {
+    if (bytes < kHugePage) return ::operator new(bytes);
+    const size_t size = MappedBytes(bytes);
+    // Mapped with a huge page's room to spare, then cut to a range that starts on a huge page.
+    void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    char* const start = static_cast<char*>(mapped);
+    char* const aligned =
+        reinterpret_cast<char*>((reinterpret_cast<quintptr>(start) + kHugePage - 1) & ~quintptr(kHugePage - 1));
+    if (aligned != start) ::munmap(start, size_t(aligned - start));
+    if (const size_t tail = size_t(start + size + kHugePage - (aligned + size))) ::munmap(aligned + size, tail);
+    ::madvise(aligned, size, MADV_HUGEPAGE);  // a hint: without huge pages the block works as well
+    return aligned;
+}
+
+void FreeRecordBlock(void* block, size_t bytes) noexcept {
+    if (bytes < kHugePage) {
+        ::operator delete(block);
+        return;
+    }
+    ::munmap(block, MappedBytes(bytes));
 }
 
 // ---- Cells --------------------------------------------------------------------------------------

@@ -18,6 +18,25 @@ enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 class TJvMemoryData;
 class TJvDataSource;
+
+// The storage of a table's records. A block of 2 MB or more is mapped on its own and offered huge
+// pages: a fresh block is made present a 2 MB page at a time, where its first writes otherwise fault
+// in every 4 KB page, which is most of what filling a million records costs.
+void* AllocateRecordBlock(size_t bytes);
+void FreeRecordBlock(void* block, size_t bytes) noexcept;
+template <class T>
+struct tRecordAllocator {
+    using value_type = T;
+    tRecordAllocator() = default;
+    template <class U>
+    tRecordAllocator(const tRecordAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocateRecordBlock(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { FreeRecordBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const tRecordAllocator<U>&) const {
+        return true;
+    }
+};
 using TDataSetNotifyEvent = std::function<void(TJvMemoryData* DataSet)>;
 using TBookmark = qint64;  // a stable record id; 0 = none
 
@@ -145,8 +164,8 @@ private:
     // values, FieldCount() a record, record after record. The record being appended is made in place
     // after the last one (its values follow the last record's, its id waits in appended_id_); a record
     // being edited is a copy in edited_ until it is posted.
-    std::vector<qint64> ids_;
-    std::vector<tCell> values_;
+    std::vector<qint64, tRecordAllocator<qint64>> ids_;
+    std::vector<tCell, tRecordAllocator<tCell>> values_;
     std::vector<tCell> edited_;
     qint64 appended_id_ = 0;
     bool has_auto_inc_ = false;
