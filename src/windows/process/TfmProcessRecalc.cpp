@@ -359,7 +359,25 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrit
             }
         for (const QString& prefix : prefixes)
             if (!prefix.isEmpty()) sums.Groups.push_back({prefix});
-        for (int k = 0; k < records; ++k) AddFooterRecord(sums, data, k);
+        if (sums.Groups.empty()) {
+            // Column by column: each column's lists grow on their own, where a wide table's columns
+            // all grew side by side record by record. A column's numbers are added in record order
+            // either way, so its sums come out the same.
+            for (int i = 0; i < data->FieldCount() && i < int(sums.Columns.size()); ++i) {
+                tColumn& column = sums.Columns[size_t(i)];
+                if (!column.Used) continue;
+                const TField* f = data->Fields(i);
+                for (int k = 0; k < records; ++k) {
+                    double v = 0;
+                    const uint8_t kind = FooterValue(f, k, v);
+                    if (kind == tColumn::Text) sums.Skipped.insert(f->FieldName());
+                    column.Add(kind, v);
+                }
+            }
+            sums.Records = records;
+        } else {
+            for (int k = 0; k < records; ++k) AddFooterRecord(sums, data, k);
+        }
     }
     WriteFooters(grid, data, sums);
 }
