@@ -57,6 +57,23 @@ QString ValueOfLine(const QString& line) {
     return v;
 }
 
+// Whether a line is the "key=value" text its key and value make: a key with no blank at its ends
+// and no comment, a value with no blank at its ends and no enclosing quotes.
+bool IsPlainValueLine(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq <= 0) return false;
+    const QChar* c = line.constData();
+    const qsizetype n = line.size();
+    if (c[0].isSpace() || c[0] == u';' || c[eq - 1].isSpace()) return false;
+    if (eq + 1 == n) return true;
+    if (c[eq + 1].isSpace() || c[n - 1].isSpace()) return false;
+    const QChar first = c[eq + 1];
+    return !(n - eq - 1 >= 2 && (first == u'"' || first == u'\'') && c[n - 1] == first);
+}
+
+// A section's list of at least this many lines is moved into the section rather than copied.
+constexpr qsizetype kMovedLines = 4096;
+
 QString Folded(const QString& name) {
     return name.toCaseFolded();
 }
@@ -142,6 +159,13 @@ void TIniFile::Parse(const QByteArray& bytes) {
     QStringList pending;
     auto close = [&] {
         QStringList& lines = sections_.empty() ? head_ : sections_.back().lines;
+        // A long section (a table's rows) takes the list itself: a copy would hold every line twice
+        // for a moment.
+        if (lines.isEmpty() && pending.size() >= kMovedLines) {
+            lines = std::move(pending);
+            pending = QStringList();
+            return;
+        }
         lines.reserve(pending.size());
         lines.append(pending);
         pending.clear();
@@ -299,7 +323,14 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const {
     QStringList out;
     int h = FindSection(section);
     if (h < 0) return out;
-    for (const QString& line : sections_[h].lines) {
+    const QStringList& lines = sections_[h].lines;
+    out.reserve(lines.size());
+    for (const QString& line : lines) {
+        // A line that reads as itself is shared, not made anew: a table's many rows are held once.
+        if (IsPlainValueLine(line)) {
+            out.append(line);
+            continue;
+        }
         QString k = KeyOf(line);
         if (!k.isEmpty()) out.append(k + u'=' + ValueOfLine(line));
     }

@@ -67,9 +67,11 @@ void HoldCounts(QStringList& lines, const std::vector<CountKey>& keys, const QSt
                 const QString& section, QStringList* notes) {
     QSet<QString> seen;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString name = strlist::NameOf(lines.at(i));
-        // Only a key that ends in "Count" can be one; a table's many Data rows are passed at once.
-        if (!name.endsWith(QLatin1String("Count"), Qt::CaseInsensitive)) continue;
+        // Only a key that ends in "Count" can be one; a table's many Data rows are passed at once,
+        // without a copy of their names.
+        const qsizetype eq = lines.at(i).indexOf(u'=');
+        if (eq < 0 || !QStringView(lines.at(i)).left(eq).endsWith(u"Count", Qt::CaseInsensitive)) continue;
+        const QString name = lines.at(i).left(eq);
         const QString folded = name.toLower();
         if (seen.contains(folded)) continue;
         seen.insert(folded);

@@ -41,13 +41,18 @@ public:
     static constexpr int kMaxChecks = 100;         // answer checks under the table
     static constexpr int kMaxPeriod = 1000000000;  // a sensor's sampling period in microseconds
     // The most cells (fields times stored rows) a table or statistics section may ask for: each count
-    // within its bound can still multiply into more memory than the machine has. 50 million cells keep
-    // a table within about 1.6 GB of values; a RecordCount past this budget for its FieldCount gives
-    // way to 0 with a note, as a count past its own bound does.
-    static constexpr int kMaxTableCells = 50000000;
-    // The largest scenario file read: room for the cell budget's rows of short numbers, and a bound
-    // for a list line that names something no scenario is (a device, a pipe, a huge file).
-    static constexpr qint64 kMaxScenarioBytes = qint64(256) << 20;
+    // within its bound can still multiply into more memory and time than choosing the experiment can
+    // take. The budget is a million rows of five fields (or five thousand rows of the most fields),
+    // 40 MB of stored values: on a shared 8-core machine (Release) a table at it, its rows given in a
+    // 40–53 MB file, chooses in 1.0–1.9 s with at most 288 MB resident for the whole program, the
+    // widest one with a footer under every column and as wide statistics in 2.5–2.9 s (see
+    // docs/experiments.md). A RecordCount past it for its FieldCount gives way to 0 with a note, as a
+    // count past its own bound does.
+    static constexpr int kMaxTableCells = 5000000;
+    // The largest scenario file read: room for the cell budget's rows of numbers of up to eight
+    // characters, and a bound for a list line that names something no scenario is (a device, a pipe, a
+    // huge file). Its lines are held as text while the experiment can be chosen.
+    static constexpr qint64 kMaxScenarioBytes = qint64(64) << 20;
     // An experiment list holds a line per scenario; a file past this size is no list and is refused.
     static constexpr qint64 kMaxListBytes = 16 * 1024 * 1024;
 

@@ -1,9 +1,12 @@
 #include "TJvMemoryData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include <sys/mman.h>
 
 #include "Exceptions.h"
 #include "StringTable.h"
@@ -84,18 +87,122 @@ void TJvMemoryData::Reserve(int records) {
     values_.reserve((n + 1) * fields_.size());
 }
 
-static_assert(QTypeInfo<QVariant>::isRelocatable);
+// ---- Storage ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+size_t MappedBytes(size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+}  // namespace
+
+void* AllocateRecordBlock(size_t bytes) {
+    if (bytes < kHugePage) return ::operator new(bytes);
+    const size_t size = MappedBytes(bytes);
+    // Mapped with a huge page's room to spare, then cut to a range that starts on a huge page.
+    void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    char* const start = static_cast<char*>(mapped);
+    char* const aligned =
+        reinterpret_cast<char*>((reinterpret_cast<quintptr>(start) + kHugePage - 1) & ~quintptr(kHugePage - 1));
+    if (aligned != start) ::munmap(start, size_t(aligned - start));
+    if (const size_t tail = size_t(start + size + kHugePage - (aligned + size))) ::munmap(aligned + size, tail);
+    ::madvise(aligned, size, MADV_HUGEPAGE);  // a hint: without huge pages the block works as well
+    return aligned;
+}
+
+void FreeRecordBlock(void* block, size_t bytes) noexcept {
+    if (bytes < kHugePage) {
+        ::operator delete(block);
+        return;
+    }
+    ::munmap(block, MappedBytes(bytes));
+}
+
+// ---- Cells --------------------------------------------------------------------------------------
+
+static_assert(sizeof(void*) == 8 && sizeof(double) == 8);
+
+quint64 TJvMemoryData::tCell::Box(QVariant* v) {
+    const quint64 p = quint64(quintptr(v));
+    // Heap addresses of the platforms the program runs on use 48 bits at most.
+    if (p & ~kPayload) qFatal("TJvMemoryData: a heap address beyond 48 bits");
+    return kBoxMark << 48 | p;
+}
+
+TJvMemoryData::tCell::tCell(QVariant&& v) {
+    switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            return;
+        case QMetaType::Double: {
+            const double d = *static_cast<const double*>(v.constData());
+            if (std::isnan(d)) break;  // its own bits would read as a mark
+            std::memcpy(&bits_, &d, sizeof d);
+            return;
+        }
+        case QMetaType::Int:
+            bits_ = kIntMark << 48 | quint32(*static_cast<const int*>(v.constData()));
+            return;
+        case QMetaType::QString:
+            if (!static_cast<const QString*>(v.constData())->isNull()) break;
+            bits_ = kNullTextMark << 48;
+            return;
+        default:
+            break;
+    }
+    bits_ = Box(new QVariant(std::move(v)));
+}
+
+TJvMemoryData::tCell::tCell(const tCell& other)
+    : bits_(other.IsBoxed() ? Box(new QVariant(*other.Boxed())) : other.bits_) {}
+
+TJvMemoryData::tCell& TJvMemoryData::tCell::operator=(const tCell& other) {
+    if (this != &other) *this = tCell(other);
+    return *this;
+}
+
+TJvMemoryData::tCell& TJvMemoryData::tCell::operator=(tCell&& other) noexcept {
+    if (this != &other) {
+        Drop();
+        bits_ = other.bits_;
+        other.bits_ = kEmpty;
+    }
+    return *this;
+}
+
+QVariant TJvMemoryData::tCell::Value() const {
+    switch (bits_ >> 48) {
+        case kEmptyMark:
+            return QVariant();
+        case kIntMark:
+            return QVariant(int(quint32(bits_)));
+        case kNullTextMark:
+            return QVariant(QString());
+        case kBoxMark:
+            return *Boxed();
+        default: {
+            double d;
+            std::memcpy(&d, &bits_, sizeof d);
+            return QVariant(d);
+        }
+    }
+}
+
+// ---- Records ------------------------------------------------------------------------------------
 
 void TJvMemoryData::EraseValues(size_t record) {
-    // A value may be moved by its bytes (Qt keeps in place only values that may): the later records'
-    // values move down at once, where moving each in turn costs several times as much.
+    // A cell may be moved by its bytes (it owns what it points to, and nothing points to it): the
+    // later records' values move down at once, where moving each in turn costs several times as much.
     const size_t n = fields_.size(), size = values_.size();
-    QVariant* first = values_.data() + record * n;
+    tCell* first = values_.data() + record * n;
     std::destroy(first, first + n);
     std::memmove(static_cast<void*>(first), static_cast<const void*>(first + n),
-                 (size - (record + 1) * n) * sizeof(QVariant));
-    // The last places hold the bytes of values now moved down: they become empty values, to go.
-    for (QVariant* p = values_.data() + (size - n); p != values_.data() + size; ++p) new (p) QVariant();
+                 (size - (record + 1) * n) * sizeof(tCell));
+    // The last places hold the bytes of values now moved down: they become empty cells, to go.
+    for (tCell* p = values_.data() + (size - n); p != values_.data() + size; ++p) new (p) tCell();
     values_.resize(size - n);
 }
 
@@ -173,9 +280,9 @@ void TJvMemoryData::Append() {
     values_.resize(values_.size() + fields_.size());
     state_ = dsInsert;
     if (has_auto_inc_) {
-        QVariant* values = Buffer();
+        tCell* values = Buffer();
         for (const auto& f : fields_)
-            if (f->DataType() == ftAutoInc) values[f->Index()] = ++auto_inc_;
+            if (f->DataType() == ftAutoInc) values[f->Index()] = tCell(QVariant(++auto_inc_));
     }
     bof_ = eof_ = false;
     NotifyState();
@@ -271,9 +378,9 @@ void TJvMemoryData::GotoBookmark(TBookmark b) {
 
 QVariant TJvMemoryData::FieldValue(int field) const {
     if (drawing_ >= 0) return StoredValue(drawing_, field);
-    if (state_ == dsEdit || state_ == dsInsert) return Buffer()[field];
+    if (state_ == dsEdit || state_ == dsInsert) return Buffer()[field].Value();
     if (current_ < 0 || current_ >= RecordCount()) return QVariant();
-    return values_[size_t(current_) * fields_.size() + size_t(field)];
+    return values_[size_t(current_) * fields_.size() + size_t(field)].Value();
 }
 
 void TJvMemoryData::SetFieldValue(int field, const QVariant& v) {
@@ -283,15 +390,15 @@ void TJvMemoryData::SetFieldValue(int field, const QVariant& v) {
 void TJvMemoryData::SetFieldValue(int field, QVariant&& v) {
     if (state_ != dsEdit && state_ != dsInsert)
         throw Exception(QStringLiteral("Dataset not in edit or insert mode"));
-    Buffer()[field] = std::move(v);
+    Buffer()[field] = tCell(std::move(v));
     if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
 }
 
 QVariant TJvMemoryData::StoredValue(int record, int field) const {
-    if (state_ == dsEdit && record == current_) return edited_[size_t(field)];
-    if (state_ == dsInsert && record == RecordCount()) return Buffer()[field];
+    if (state_ == dsEdit && record == current_) return edited_[size_t(field)].Value();
+    if (state_ == dsInsert && record == RecordCount()) return Buffer()[field].Value();
     if (record < 0 || record >= RecordCount() || field < 0 || field >= FieldCount()) return QVariant();
-    return values_[size_t(record) * fields_.size() + size_t(field)];
+    return values_[size_t(record) * fields_.size() + size_t(field)].Value();
 }
 
 void TJvMemoryData::AddSource(TJvDataSource* s) {

@@ -18,6 +18,25 @@ enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 class TJvMemoryData;
 class TJvDataSource;
+
+// The storage of a table's records. A block of 2 MB or more is mapped on its own and offered huge
+// pages: a fresh block is made present a 2 MB page at a time, where its first writes otherwise fault
+// in every 4 KB page, which is most of what filling a million records costs.
+void* AllocateRecordBlock(size_t bytes);
+void FreeRecordBlock(void* block, size_t bytes) noexcept;
+template <class T>
+struct tRecordAllocator {
+    using value_type = T;
+    tRecordAllocator() = default;
+    template <class U>
+    tRecordAllocator(const tRecordAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocateRecordBlock(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { FreeRecordBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const tRecordAllocator<U>&) const {
+        return true;
+    }
+};
 using TDataSetNotifyEvent = std::function<void(TJvMemoryData* DataSet)>;
 using TBookmark = qint64;  // a stable record id; 0 = none
 
@@ -100,11 +119,43 @@ private:
     void NotifyRecordChanged(TField* f);
     void NotifyState();
     void EraseValues(size_t record);  // the values of a record taken out
+
+    // One stored value in eight bytes: a number (a double that is no NaN, an int) held in place, no
+    // value, a null text, or any other value kept apart on the heap. A table of a million records of
+    // several numeric fields holds its numbers at their own size, where a value of its own took 32
+    // bytes. What a cell gives back is the value it was given, of the same type.
+    class tCell {
+    public:
+        tCell() noexcept = default;
+        explicit tCell(QVariant&& v);
+        tCell(const tCell& other);
+        tCell(tCell&& other) noexcept : bits_(other.bits_) { other.bits_ = kEmpty; }
+        tCell& operator=(const tCell& other);
+        tCell& operator=(tCell&& other) noexcept;
+        ~tCell() { Drop(); }
+        QVariant Value() const;
+
+    private:
+        // A double's own bits, or one of these marks in the top 16 bits (NaN patterns, which a stored
+        // double never has: a NaN is kept apart) with the int or the pointer below them.
+        static constexpr quint64 kEmptyMark = 0xFFF9, kIntMark = 0xFFFA, kNullTextMark = 0xFFFB,
+                                 kBoxMark = 0xFFFC;
+        static constexpr quint64 kEmpty = kEmptyMark << 48;
+        static constexpr quint64 kPayload = (quint64(1) << 48) - 1;
+        bool IsBoxed() const { return bits_ >> 48 == kBoxMark; }
+        QVariant* Boxed() const { return reinterpret_cast<QVariant*>(quintptr(bits_ & kPayload)); }
+        static quint64 Box(QVariant* v);
+        void Drop() {
+            if (IsBoxed()) delete Boxed();
+        }
+        quint64 bits_ = kEmpty;
+    };
+
     // The values of the record being edited or appended.
-    QVariant* Buffer() {
+    tCell* Buffer() {
         return state_ == dsInsert ? values_.data() + ids_.size() * fields_.size() : edited_.data();
     }
-    const QVariant* Buffer() const {
+    const tCell* Buffer() const {
         return state_ == dsInsert ? values_.data() + ids_.size() * fields_.size() : edited_.data();
     }
 
@@ -113,9 +164,9 @@ private:
     // values, FieldCount() a record, record after record. The record being appended is made in place
     // after the last one (its values follow the last record's, its id waits in appended_id_); a record
     // being edited is a copy in edited_ until it is posted.
-    std::vector<qint64> ids_;
-    std::vector<QVariant> values_;
-    std::vector<QVariant> edited_;
+    std::vector<qint64, tRecordAllocator<qint64>> ids_;
+    std::vector<tCell, tRecordAllocator<tCell>> values_;
+    std::vector<tCell> edited_;
     qint64 appended_id_ = 0;
     bool has_auto_inc_ = false;
     int current_ = -1;

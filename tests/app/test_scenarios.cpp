@@ -196,19 +196,27 @@ TEST(ScenarioReader, CountsPastTheirBoundsGiveWayToTheirDefaults) {
 }
 
 TEST(ScenarioReader, FieldsTimesRecordsStayWithinTheCellBudget) {
+    using R = tScenarioReader;
+    const QString atMostWide = QString::number(R::kMaxTableCells / R::kMaxFields);
+    // The fewest fields that a table of the most rows cannot have.
+    const int tooManyFields = R::kMaxTableCells / R::kMaxRecords + 1;
+    const QString atMostLong = QString::number(R::kMaxTableCells / tooManyFields);
     struct Case {
         const char* section;
         int fields;
         int records;
         int kept;
-        const char* note;  // empty when the count stands
+        QString note;  // empty when the count stands
     } cases[] = {
-        {"Table", 1000, 50000, 50000, ""},  // exactly the budget
-        {"Table", 1000, 50001, 0, "допустимых пределов 0..50000"},
-        {"Statistic", 1000, 100000, 0, "допустимых пределов 0..50000"},
-        {"Table", 51, 1000000, 0, "допустимых пределов 0..980392"},
-        {"Table", 50, 1000000, 1000000, ""},
-        {"Table", 0, 1000000, 1000000, ""},  // no fields, no cells
+        // The widest table at the budget, and one row past it.
+        {"Table", R::kMaxFields, R::kMaxTableCells / R::kMaxFields, R::kMaxTableCells / R::kMaxFields, {}},
+        {"Table", R::kMaxFields, R::kMaxTableCells / R::kMaxFields + 1, 0, QStringLiteral("допустимых пределов 0..") + atMostWide},
+        {"Statistic", R::kMaxFields, R::kMaxTableCells / R::kMaxFields + 1, 0,
+         QStringLiteral("допустимых пределов 0..") + atMostWide},
+        // The most rows with as many fields as the budget leaves them, and with one more field.
+        {"Table", tooManyFields - 1, R::kMaxRecords, R::kMaxRecords, {}},
+        {"Table", tooManyFields, R::kMaxRecords, 0, QStringLiteral("допустимых пределов 0..") + atMostLong},
+        {"Table", 0, R::kMaxRecords, R::kMaxRecords, {}},  // no fields, no cells
     };
     for (const Case& c : cases) {
         TestFolder dir;
@@ -224,14 +232,14 @@ TEST(ScenarioReader, FieldsTimesRecordsStayWithinTheCellBudget) {
         const tMyExperiment& e = map[1];
         const QStringList& lines = QLatin1String(c.section) == QLatin1String("Table") ? e.Table : e.Statistic;
         EXPECT_EQ(lines.value(1), QStringLiteral("RecordCount=%1").arg(c.kept)) << c.fields << "x" << c.records;
-        if (*c.note) {
+        if (!c.note.isEmpty()) {
             ASSERT_EQ(notes.size(), 1);
             EXPECT_TRUE(notes[0].startsWith(QStringLiteral("Файл \"scn.ini\", раздел [%1], ключ RecordCount: "
                                                            "значение \"%2\" вне ")
                                                 .arg(QLatin1String(c.section))
                                                 .arg(c.records)))
                 << notes[0].toStdString();
-            EXPECT_TRUE(notes[0].contains(QString::fromUtf8(c.note))) << notes[0].toStdString();
+            EXPECT_TRUE(notes[0].contains(c.note)) << notes[0].toStdString();
         } else {
             EXPECT_EQ(notes, QStringList());
         }
@@ -249,18 +257,18 @@ TEST(ScenarioReader, NoRegularFileOrOneTooLargeIsRefusedUnread) {
     huge.close();
     struct Case {
         QString file;
-        const char* says;
+        QString says;
     } cases[] = {
-        {QStringLiteral("/dev/zero"), "не является обычным файлом"},
-        {dir.Path(QStringLiteral("pipe.ini")), "не является обычным файлом"},
-        {dir.Path(QStringLiteral("huge.ini")), "268435457"},
+        {QStringLiteral("/dev/zero"), QStringLiteral("не является обычным файлом")},
+        {dir.Path(QStringLiteral("pipe.ini")), QStringLiteral("не является обычным файлом")},
+        {dir.Path(QStringLiteral("huge.ini")), QString::number(tScenarioReader::kMaxScenarioBytes + 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         std::map<int, tMyExperiment> map;
         map[1].Name = QStringLiteral("old");
         const QString refusal = tScenarioReader::ReadScenario(map, 1, c.file);
-        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.says))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(c.says)) << refusal.toStdString();
         EXPECT_TRUE(map[1].Name.isEmpty());
     }
 }

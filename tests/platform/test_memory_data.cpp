@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <cstring>
+#include <limits>
 
 #include "Exceptions.h"
 #include "NumberFormat.h"
@@ -270,6 +272,83 @@ TEST_F(TableFixture, DefinitionsNeedAClosedTable) {
     EXPECT_EQ(table.FieldCount(), 0);
     table.AddFieldDef("S", ftString);
     EXPECT_EQ(table.Fields(0)->Size(), 20);
+}
+
+// A stored value comes back as it went in, of its own type and with its own bits, whether it is kept
+// in place (numbers, no value, a null text) or apart (texts, bytes, a NaN, any other type), through
+// appends, edits, cancels and deletes that move the later records down.
+TEST(MemoryData, EveryValueComesBackAsItWasStored) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QList<QVariant> values = {
+        QVariant(),
+        QVariant(1.25),
+        QVariant(-0.0),
+        QVariant(std::numeric_limits<double>::infinity()),
+        QVariant(-std::numeric_limits<double>::infinity()),
+        QVariant(std::numeric_limits<double>::denorm_min()),
+        QVariant(std::numeric_limits<double>::lowest()),
+        QVariant(nan),
+        QVariant(-nan),
+        QVariant(0),
+        QVariant(-1),
+        QVariant(std::numeric_limits<int>::min()),
+        QVariant(std::numeric_limits<int>::max()),
+        QVariant(QString()),
+        QVariant(QString("")),
+        QVariant(QString("текст")),
+        QVariant(QByteArray("\x00\xff", 2)),
+        QVariant(qlonglong(1) << 40),
+        QVariant(true),
+        QVariant(1.5f),
+    };
+    auto same = [](const QVariant& a, const QVariant& b) {
+        if (a.metaType() != b.metaType()) return false;
+        if (a.typeId() == QMetaType::Double) {
+            const double x = a.toDouble(), y = b.toDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        if (a.typeId() == QMetaType::QString && a.toString().isNull() != b.toString().isNull()) return false;
+        return a == b;
+    };
+    TJvMemoryData table(nullptr);
+    table.AddFieldDef("A", ftString);
+    table.AddFieldDef("B", ftString);
+    table.Open();
+    const int n = int(values.size());
+    // Record r holds values r and r + 1 (in turn): every value in either field.
+    for (int r = 0; r < n; ++r) {
+        table.Append();
+        table.SetFieldValue(0, values[r]);
+        table.SetFieldValue(1, QVariant(values[(r + 1) % n]));
+        table.Post();
+    }
+    for (int r = 0; r < n; ++r) {
+        EXPECT_TRUE(same(table.StoredValue(r, 0), values[r])) << r;
+        EXPECT_TRUE(same(table.StoredValue(r, 1), values[(r + 1) % n])) << r;
+    }
+    // An edit holds a copy until it is posted or cancelled.
+    table.SetRecNo(4);
+    table.Edit();
+    table.SetFieldValue(0, values[15]);
+    EXPECT_TRUE(same(table.FieldValue(0), values[15]));
+    table.Cancel();
+    EXPECT_TRUE(same(table.StoredValue(3, 0), values[3]));
+    table.Edit();
+    table.SetFieldValue(1, values[16]);
+    table.Post();
+    EXPECT_TRUE(same(table.StoredValue(3, 0), values[3]));
+    EXPECT_TRUE(same(table.StoredValue(3, 1), values[16]));
+    // Deleting every other record from the front moves the later values down.
+    for (int r = 0; r < n / 2; ++r) {
+        table.SetRecNo(r + 1);
+        table.Delete();
+    }
+    ASSERT_EQ(table.RecordCount(), n - n / 2);
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        const int was = 2 * r + 1;
+        EXPECT_TRUE(same(table.StoredValue(r, 0), values[was])) << was;
+        EXPECT_TRUE(same(table.StoredValue(r, 1), was == 3 ? values[16] : values[(was + 1) % n])) << was;
+    }
 }
 
 }  // namespace

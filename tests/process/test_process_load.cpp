@@ -409,6 +409,25 @@ TEST(ProcessLoad, CameraPictureFollowsTheFirstCameraSensor) {
     TfmProcess::StopPhotoGrab = nullptr;
 }
 
+TEST(ProcessLoad, RowsInTheirOwnOrderKeepTheFirstLineOfEachRow) {
+    // Lines in the rows' order, then repeats of some rows and lines past the count: each row is the
+    // first line of its name, in the edit mode's fixed rows and in a table of its lines alone.
+    for (const char* mode : {"EDIT", "APPEND"}) {
+        QStringList table = FloatFields({"A"});
+        table << "RecordCount=3"
+              << "Data0=1"
+              << "Data1=2"
+              << "Data2=3"
+              << "DATA1=20"
+              << "Data0=10"
+              << "Data3=4";
+        auto w = LoadProcess({{QStringLiteral("tsTable.Mode=") + mode}, table});
+        TJvMemoryData* t = w->jvmdTable;
+        ASSERT_EQ(t->RecordCount(), 3) << mode;
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(t->StoredValue(r, 0).toDouble(), r + 1) << mode << " " << r;
+    }
+}
+
 TEST(ProcessLoad, ManyRowsLoadInOrderWithTheRulesOfTheirKeys) {
     const SeparatorScope comma(u',');
     constexpr int kRows = 2000;

@@ -30,6 +30,8 @@
 #include "TfrProcessCheck.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tNameIndex.h"
+#include "tTableDefinition.h"
 #include "tTableScope.h"
 
 namespace {
@@ -124,20 +126,23 @@ bool TfmProcess::IsComputedField(const QString& name) {
 
 void TfmProcess::SetupFooters(TDBGridEh* grid, const QStringList& definition) {
     footerSums_.erase(grid);
-    grid->SetFooterRowCount(StrToIntDef(strlist::Value(definition, QStringLiteral("FooterRowCount")), 0));
+    // Looked up by name among the settings: a scan of the section per name would pass every row and
+    // every setting for each column.
+    const QStringList settings = tTableDefinition::SettingsOf(definition);
+    const tNameIndex names(settings);
+    grid->SetFooterRowCount(StrToIntDef(names.Value(QStringLiteral("FooterRowCount")), 0));
     for (int i = 0; i < grid->ColumnCount(); ++i) {
         TColumnEh* c = grid->Columns(i);
         const QString key = QStringLiteral("Field") + QString::number(i) + QStringLiteral("_Footer");
-        const int count =
-            StrToIntDef(strlist::Value(definition, QStringLiteral("Field%1_FooterCount").arg(i)), 0);
+        const int count = StrToIntDef(names.Value(QStringLiteral("Field%1_FooterCount").arg(i)), 0);
         for (int j = 0; j < count; ++j) {
             TColumnFooterEh& footer = c->AddFooter();
             const QString k = key + QString::number(j) + u'_';
             footer.ValueType = fvtStaticText;
-            footer.DisplayFormat = strlist::Value(definition, k + QStringLiteral("DisplayFormat"));
-            footer.FieldName = strlist::Value(definition, k + QStringLiteral("Type")).toUpper();
+            footer.DisplayFormat = names.Value(k + QStringLiteral("DisplayFormat"));
+            footer.FieldName = names.Value(k + QStringLiteral("Type")).toUpper();
             if (footer.FieldName == QLatin1String("TEXT")) {
-                footer.Value = strlist::Value(definition, k + QStringLiteral("Value"));
+                footer.Value = names.Value(k + QStringLiteral("Value"));
                 fixedFooterTexts_[QStringLiteral("%1:%2:%3").arg(grid->objectName()).arg(i).arg(j)] =
                     footer.Value;
             }
@@ -354,7 +359,25 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrit
             }
         for (const QString& prefix : prefixes)
             if (!prefix.isEmpty()) sums.Groups.push_back({prefix});
-        for (int k = 0; k < records; ++k) AddFooterRecord(sums, data, k);
+        if (sums.Groups.empty()) {
+            // Column by column: each column's lists grow on their own, where a wide table's columns
+            // all grew side by side record by record. A column's numbers are added in record order
+            // either way, so its sums come out the same.
+            for (int i = 0; i < data->FieldCount() && i < int(sums.Columns.size()); ++i) {
+                tColumn& column = sums.Columns[size_t(i)];
+                if (!column.Used) continue;
+                const TField* f = data->Fields(i);
+                for (int k = 0; k < records; ++k) {
+                    double v = 0;
+                    const uint8_t kind = FooterValue(f, k, v);
+                    if (kind == tColumn::Text) sums.Skipped.insert(f->FieldName());
+                    column.Add(kind, v);
+                }
+            }
+            sums.Records = records;
+        } else {
+            for (int k = 0; k < records; ++k) AddFooterRecord(sums, data, k);
+        }
     }
     WriteFooters(grid, data, sums);
 }

@@ -52,16 +52,12 @@ bool IsRowLine(const QString& line, int* number = nullptr, QStringView* text = n
 
 }  // namespace
 
-namespace {
-
-QStringList SettingsOf(const QStringList& definition) {
+QStringList tTableDefinition::SettingsOf(const QStringList& definition) {
     QStringList settings;
     for (const QString& line : definition)
         if (!IsRowLine(line)) settings << line;
     return settings;
 }
-
-}  // namespace
 
 tTableDefinition::tLines::tLines(const QStringList& definition)
     : Definition(definition), Settings(SettingsOf(definition)), Names(Settings) {
@@ -141,10 +137,16 @@ void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition
 void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, bool fixedRows) {
     const int rows = StartingRows(definition.Definition, table->Tag(), fixedRows);
     // The text of every row: the first line of a row's name wins, whatever its letter case. A row
-    // without a line has no text (and no place in the definition).
-    std::vector<QStringView> rowTexts(size_t(std::max(rows, 0)));
-    for (const auto& [n, text] : definition.Rows)
-        if (n < rows && !rowTexts[size_t(n)].data()) rowTexts[size_t(n)] = text;
+    // without a line has no text (and no place in the definition). Mostly the lines stand in the
+    // rows' order, one each, and are read in place: a list of their texts would be as much fresh
+    // memory again for a long table.
+    const auto& lineRows = definition.Rows;
+    bool inOrder = lineRows.size() >= size_t(std::max(rows, 0));
+    for (size_t i = 0; inOrder && i < size_t(std::max(rows, 0)); ++i) inOrder = lineRows[i].first == int(i);
+    std::vector<QStringView> rowTexts(inOrder ? 0 : size_t(std::max(rows, 0)));
+    if (!inOrder)
+        for (const auto& [n, text] : lineRows)
+            if (n < rows && !rowTexts[size_t(n)].data()) rowTexts[size_t(n)] = text;
     const tNameIndex& lines = definition.Names;
     {
         const TDataSetNotifyEvent afterPost = table->AfterPost, afterDelete = table->AfterDelete;
@@ -170,7 +172,7 @@ void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, boo
                 break;
             }
             int k = 0;
-            ForEachCommaItem(rowTexts[size_t(n)], [&](QStringView item) {
+            ForEachCommaItem(inOrder ? lineRows[size_t(n)].second : rowTexts[size_t(n)], [&](QStringView item) {
                 const int at = k++;
                 if (at >= fieldCount) return;
                 TField* f = fields[size_t(at)];

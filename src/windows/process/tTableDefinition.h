@@ -31,6 +31,9 @@ public:
         std::vector<std::pair<int, QStringView>> Rows;
     };
 
+    // The definition's settings: every line but its rows (Data<n>), in order.
+    static QStringList SettingsOf(const QStringList& definition);
+
     // Closes the table, defines its fields anew and opens it empty; returns the FieldCount the
     // definition names. A type the table does not know makes a text field and is logged; a field the
     // table refuses (no name, a second field of one name) is logged and left out.

@@ -28,6 +28,7 @@
 #include "tActionToolBar.h"
 #include "tParameterList.h"
 #include "tProcessPages.h"
+#include "tNameIndex.h"
 #include "tTableDefinition.h"
 
 namespace {
@@ -373,16 +374,19 @@ void TfmProcessSetup::cbModeChange() {
 // Previews.
 
 void TfmProcessSetup::ApplyFooters(TDBGridEh* grid, const QStringList& definition) {
-    grid->SetFooterRowCount(StrToIntDef(strlist::Value(definition, QStringLiteral("FooterRowCount")), 0));
+    // Looked up by name among the settings, not by a scan of the whole section per name.
+    const QStringList settings = tTableDefinition::SettingsOf(definition);
+    const tNameIndex names(settings);
+    grid->SetFooterRowCount(StrToIntDef(names.Value(QStringLiteral("FooterRowCount")), 0));
     for (int i = 0; i < grid->ColumnCount(); ++i) {
         const QString key = QStringLiteral("Field") + QString::number(i) + u'_';
-        const int count = StrToIntDef(strlist::Value(definition, key + QStringLiteral("FooterCount")), 0);
+        const int count = StrToIntDef(names.Value(key + QStringLiteral("FooterCount")), 0);
         for (int j = 0; j < count; ++j) {
             const QString footer = key + QStringLiteral("Footer") + QString::number(j) + u'_';
             TColumnFooterEh& f = grid->Columns(i)->Footers(j);
             f.ValueType = fvtStaticText;
-            f.DisplayFormat = strlist::Value(definition, footer + QStringLiteral("DisplayFormat"));
-            f.FieldName = strlist::Value(definition, footer + QStringLiteral("Type")).toUpper();
+            f.DisplayFormat = names.Value(footer + QStringLiteral("DisplayFormat"));
+            f.FieldName = names.Value(footer + QStringLiteral("Type")).toUpper();
         }
     }
     grid->Refresh();
