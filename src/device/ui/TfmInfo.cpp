@@ -1,6 +1,7 @@
 #include "TfmInfo.h"
 
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -77,6 +78,8 @@ TfmInfo::TfmInfo(QWidget* owner) : QDialog(owner) {
     vleHub->setObjectName(QStringLiteral("vleHub"));
     vleHub->SetTitles(QStringLiteral("Параметр"), QStringLiteral("Значение"));
     vleHub->setColumnWidth(0, 130);
+    // Rows as high as their text, so that all five show on the page.
+    vleHub->verticalHeader()->setDefaultSectionSize(vleHub->fontMetrics().height() + 2);
     KeepEnabledColours(vleHub);
     for (const char* key : kRows) vleHub->SetValue(QString::fromUtf8(key), QString());
     vleHub->setEnabled(false);
@@ -100,6 +103,7 @@ void TfmInfo::AddDeviceTab(const QString& caption, const tDeviceInfo& info) {
     auto* list = new TValueListEditor(page);
     list->setObjectName(QStringLiteral("vle%1").arg(n));
     list->AssignOptions(*vleHub);
+    list->verticalHeader()->setDefaultSectionSize(vleHub->verticalHeader()->defaultSectionSize());
     list->setEnabled(false);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);

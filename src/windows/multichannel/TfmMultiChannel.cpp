@@ -129,6 +129,7 @@ void TfmMultiChannel::MakeFixedTable(const std::vector<tFixedChannel>& table) {
         label->move(x, (stbData->height() - label->height()) / 2);
         x += label->width() + 10;
     }
+    FitChannelList();
     cbChannel->setCurrentIndex(FCurrentChannel);
     // Only a click on an entry's check box changes it.
     disconnect(chList, &QListWidget::itemClicked, this, nullptr);
@@ -207,6 +208,8 @@ void TfmMultiChannel::CreateComponents() {
     chList = new QListWidget(this);
     chList->setObjectName(QStringLiteral("chList"));
     chList->setFlow(QListView::LeftToRight);
+    chList->setWrapping(true);
+    chList->setResizeMode(QListView::Adjust);
     chList->setFixedHeight(17);
     chList->setFrameShape(QFrame::NoFrame);
     chList->setBackgroundRole(QPalette::Button);
@@ -316,6 +319,7 @@ void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
             item->setCheckState(Qt::Checked);
         }
     }
+    FitChannelList();
     vleData->SetKeys(ChannelCaptions());
     for (tMultiSensorInfo& c : FChannels) {
         c.Label->hide();
@@ -323,6 +327,21 @@ void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
         c.Line->SetLegend(c.GetLegend());
     }
     LayoutChannelLabels();
+}
+
+void TfmMultiChannel::FitChannelList() {
+    const int width = chList->width() - 2 * chList->frameWidth();
+    int x = 0, lines = 0, lineHeight = 17;
+    for (int i = 0; i < chList->count(); ++i) {
+        const QSize entry = chList->sizeHintForIndex(chList->model()->index(i, 0));
+        lineHeight = entry.height();
+        if (lines == 0 || (x > 0 && x + entry.width() > width)) {
+            ++lines;
+            x = 0;
+        }
+        x += entry.width();
+    }
+    chList->setFixedHeight(std::max(1, lines) * lineHeight + 2 * chList->frameWidth());
 }
 
 void TfmMultiChannel::LayoutChannelLabels() {
@@ -911,6 +930,8 @@ void TfmMultiChannel::tsDataResize() {
 bool TfmMultiChannel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == chList && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
         chListKeyUp(static_cast<QKeyEvent*>(event)->key());
+    else if (watched == chList && event->type() == QEvent::Resize)
+        FitChannelList();
     else if (watched == tsData && event->type() == QEvent::Resize)
         tsDataResize();
     else if (watched == cbMode &&
