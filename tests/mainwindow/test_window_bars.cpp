@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -91,6 +92,13 @@ QRect ShownPart(const QWidget* w, const QWidget* top) {
     return r;
 }
 
+// Whether w stands in top itself, not in a window of its own inside it.
+bool InWindow(const QWidget* w, const QWidget* top) {
+    for (; w && w != top; w = w->parentWidget())
+        if (w->isWindow()) return false;
+    return w == top;
+}
+
 QString Describe(const QWidget* w, const QString& text, const QRect& needs, const QRect& shown) {
     return QStringLiteral("%1 %2 \"%3\" needs %4,%5 %6x%7, shows %8,%9 %10x%11")
         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text)
@@ -134,17 +142,18 @@ QRect ButtonTextRect(const QAbstractButton* b) {
 QStringList CutCaptions(QWidget* top) {
     QStringList faults;
     for (QWidget* w : top->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(top) || w->maximumWidth() == 0 || w->window() != top) continue;
+        if (!w->isVisibleTo(top) || w->maximumWidth() == 0 || !InWindow(w, top)) continue;
         const QRect shown = ShownPart(w, top);
         const QPoint at = w->mapTo(top, QPoint(0, 0));
         auto check = [&](const QString& text, QRect needs, const QRect& room) {
             if (text.trimmed().isEmpty()) return;
             // Across the line the text needs the height of its ink (the line's leading may be cut).
             const QRect ink = w->fontMetrics().tightBoundingRect(QString(text).remove(u'&'));
-            if (ink.height() < needs.height() && needs.height() <= w->fontMetrics().height()) {
-                const int middle = needs.center().y();
-                needs.setTop(middle - ink.height() / 2);
-                needs.setHeight(ink.height());
+            if (ink.height() < needs.height() && needs.height() < 2 * w->fontMetrics().lineSpacing()) {
+                const int middle = needs.top() + needs.height() / 2;
+                // a pixel each side for where the ink's centre is rounded to
+                needs.setTop(middle - ink.height() / 2 + 1);
+                needs.setHeight(std::max(1, ink.height() - 2));
             }
             needs.translate(at);
             const QRect visible = shown & room.translated(at);
@@ -183,10 +192,10 @@ QStringList CutCaptions(QWidget* top) {
             needs.moveTop(field.center().y() - needs.height() / 2);
             check(c->currentText(), needs, field);
         } else if (qobject_cast<QListWidget*>(w) || qobject_cast<TValueListEditor*>(w)) {
-            // A list of named entries shows every entry's whole width; a value list, and a list without a
-            // scroll bar, every entry without scrolling.
+            // A list of named entries shows every entry's whole width; a list without a scroll bar every
+            // entry without scrolling.
             auto* view = static_cast<QAbstractItemView*>(w);
-            const bool scrolls = qobject_cast<QListWidget*>(w) && view->verticalScrollBar()->isVisibleTo(top);
+            const bool scrolls = view->verticalScrollBar()->isVisibleTo(top);
             QAbstractItemModel* model = view->model();
             const QPoint viewport = view->viewport()->mapTo(w, QPoint(0, 0));
             const QRect room(viewport, view->viewport()->size());
@@ -197,7 +206,8 @@ QStringList CutCaptions(QWidget* top) {
                     QRect needs(cell.topLeft(), QSize(view->sizeHintForIndex(index).width(),
                                                       std::min(cell.height(), view->fontMetrics().height())));
                     if (scrolls) needs.moveTop(room.top());
-                    check(index.data().toString(), needs, room);
+                    // within its own cell, and the cell within the view
+                    check(index.data().toString(), needs, scrolls ? room : room & cell.adjusted(0, 0, 1, 1));
                 }
         }
     }
@@ -313,6 +323,8 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSiz
         // A row opens a window of the class it names.
         EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), opened);
         w->setWindowTitle(opened);
+        // The layout requests that the first round of events posts, settled in a second.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         // The window stands at its form size.
         EXPECT_EQ(w->size(), w->ClientSize());

@@ -242,6 +242,9 @@ void TfmMultiChannel::CreateComponents() {
     vleData->setBackgroundRole(QPalette::Button);
     vleData->setRowCount(0);
     dataLayout->addWidget(vleData);
+    // The rows fit the page again whenever the channels change.
+    connect(vleData->model(), &QAbstractItemModel::rowsInserted, this, [this] { tsDataResize(); });
+    connect(vleData->model(), &QAbstractItemModel::rowsRemoved, this, [this] { tsDataResize(); });
     pcMain->addTab(tsChart, QString::fromUtf8(kModes[0]));
     pcMain->addTab(tsData, QStringLiteral("Показания"));
     layout->insertWidget(plotAt, chList);
@@ -925,6 +928,29 @@ void TfmMultiChannel::tsDataResize() {
     const int half = tsData->width() / 2;
     vleData->setColumnWidth(0, half);
     vleData->setColumnWidth(1, half);
+    const int rows = std::max(1, vleData->rowCount());
+    const int header = vleData->horizontalHeader()->isHidden() ? 0 : vleData->horizontalHeader()->height();
+    // Every channel's row shows whole: rows 40 pixels high in a font of 32 where the page has room for
+    // them, lower and in a smaller font where it has not.
+    const int room = tsData->height() - header - 2 * vleData->frameWidth();
+    int pixels = 32;
+    for (; pixels > 13; --pixels) {
+        QFont f = vleData->font();
+        f.setPixelSize(pixels);
+        const QFontMetrics fm(f);
+        int widest = 0;
+        for (int r = 0; r < vleData->rowCount(); ++r)
+            for (int c = 0; c < 2; ++c)
+                if (const QTableWidgetItem* item = vleData->item(r, c))
+                    widest = std::max(widest, fm.horizontalAdvance(item->text()));
+        if (rows * (pixels * 40 / 32) <= room && widest + 2 * fm.averageCharWidth() <= half) break;
+    }
+    QFont f = vleData->font();
+    if (f.pixelSize() != pixels) {
+        f.setPixelSize(pixels);
+        vleData->setFont(f);
+    }
+    vleData->verticalHeader()->setDefaultSectionSize(pixels * 40 / 32);
 }
 
 bool TfmMultiChannel::eventFilter(QObject* watched, QEvent* event) {
