@@ -302,6 +302,58 @@ void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     for (int px : at) p.drawImage(origin + (vertical ? QPoint(px, 0) : QPoint(0, px)), image);
 }
 
+QList<Tsp_XYPlot::TTickLabel> Tsp_XYPlot::TickLabels(const Tsp_Axis* axis) const {
+    return TickLabels(axis, FieldRect());
+}
+
+QList<Tsp_XYPlot::TTickLabel> Tsp_XYPlot::TickLabels(const Tsp_Axis* axis, const QRect& field) const {
+    QList<TTickLabel> labels;
+    const Tsp_Axis::TAxisKind kind = axis->Kind();
+    const bool main = kind == Tsp_Axis::akLeft || kind == Tsp_Axis::akBottom;
+    if (axis->NoTicksLabel() || (!main && !AxisInUse(axis))) return labels;
+    const QFontMetrics fm = fontMetrics();
+    const Tsp_Axis::Map map = axis->Mapping(field);
+    const int tick = axis->TicksLines() ? kTick : 0;
+    const Tsp_Axis::TTicks ticks = axis->Ticks();
+    QList<qint64> steps;  // each tick's number of steps from zero (its index with equal divisions)
+    const double step = ticks.Values.size() > 1 ? ticks.Values[1] - ticks.Values[0] : 0;
+    for (qsizetype i = 0; i < ticks.Values.size(); ++i) {
+        const int px = static_cast<int>(std::lround(map(ticks.Values[i])));
+        const QString& text = ticks.Labels[i];
+        const int tw = TextWidth(fm, text);
+        QRect r;
+        switch (kind) {
+            case Tsp_Axis::akLeft:
+                r = QRect(field.left() - 1 - tick - kGap - tw, px - fm.height() / 2, tw, fm.height());
+                break;
+            case Tsp_Axis::akRight:
+                r = QRect(field.right() + 1 + tick + kGap, px - fm.height() / 2, tw, fm.height());
+                break;
+            case Tsp_Axis::akBottom:
+                r = QRect(px - tw / 2, field.bottom() + 1 + tick + kGap, tw, fm.height());
+                break;
+            case Tsp_Axis::akTop:
+                r = QRect(px - tw / 2, field.top() - 1 - tick - kGap - fm.height(), tw, fm.height());
+                break;
+        }
+        labels.append({text, r});
+        steps.append(axis->EqualDivisions() || step <= 0 ? i : std::llround(ticks.Values[i] / step));
+    }
+    // Labels that would overlap: every k-th tick keeps its label, k as small as leaves a gap between
+    // them; the ticks labelled are the multiples of k steps, so that zero keeps its label.
+    const int gap = axis->IsHorizontal() ? fm.averageCharWidth() : 0;
+    auto apart = [&](const QRect& a, const QRect& b) { return !a.adjusted(-gap, 0, gap, 0).intersects(b); };
+    for (qint64 k = 1; k <= labels.size(); ++k) {
+        QList<TTickLabel> kept;
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            if (steps[i] % k == 0) kept.append(labels[i]);
+        bool fits = true;
+        for (qsizetype i = 1; i < kept.size() && fits; ++i) fits = apart(kept[i - 1].Rect, kept[i].Rect);
+        if (fits) return kept;
+    }
+    return labels.mid(0, 1);
+}
+
 void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const {
     const Tsp_Axis::TAxisKind kind = axis->Kind();
     const bool main = kind == Tsp_Axis::akLeft || kind == Tsp_Axis::akBottom;
@@ -311,38 +363,29 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     const Tsp_Axis::Map map = axis->Mapping(field);
     p.setPen(palette().color(QPalette::WindowText));
     const int tick = axis->TicksLines() ? kTick : 0;
-    int labelsExtent = 0;
-    const Tsp_Axis::TTicks ticks = axis->Ticks();
-    for (qsizetype i = 0; i < ticks.Values.size(); ++i) {
-        const int px = static_cast<int>(std::lround(map(ticks.Values[i])));
-        const QString text = axis->NoTicksLabel() ? QString() : ticks.Labels[i];
-        const int tw = TextWidth(fm, text);
-        labelsExtent = std::max(labelsExtent, tw);
-        switch (kind) {
-            case Tsp_Axis::akLeft:
-                if (tick) p.drawLine(field.left() - tick - 1, px, field.left() - 1, px);
-                if (!text.isEmpty())
-                    labels_.Draw(p, field.left() - 1 - tick - kGap - tw, px - fm.height() / 2 + fm.ascent(),
-                                 text);
-                break;
-            case Tsp_Axis::akRight:
-                if (tick) p.drawLine(field.right() + 1, px, field.right() + 1 + tick, px);
-                if (!text.isEmpty())
-                    labels_.Draw(p, field.right() + 1 + tick + kGap, px - fm.height() / 2 + fm.ascent(),
-                                 text);
-                break;
-            case Tsp_Axis::akBottom:
-                if (tick) p.drawLine(px, field.bottom() + 1, px, field.bottom() + 1 + tick);
-                if (!text.isEmpty())
-                    labels_.Draw(p, px - tw / 2, field.bottom() + 1 + tick + kGap + fm.ascent(), text);
-                break;
-            case Tsp_Axis::akTop:
-                if (tick) p.drawLine(px, field.top() - 1 - tick, px, field.top() - 1);
-                if (!text.isEmpty())
-                    labels_.Draw(p, px - tw / 2, field.top() - 1 - tick - kGap - fm.descent(), text);
-                break;
+    if (tick)
+        for (double v : axis->Ticks().Values) {
+            const int px = static_cast<int>(std::lround(map(v)));
+            switch (kind) {
+                case Tsp_Axis::akLeft:
+                    p.drawLine(field.left() - tick - 1, px, field.left() - 1, px);
+                    break;
+                case Tsp_Axis::akRight:
+                    p.drawLine(field.right() + 1, px, field.right() + 1 + tick, px);
+                    break;
+                case Tsp_Axis::akBottom:
+                    p.drawLine(px, field.bottom() + 1, px, field.bottom() + 1 + tick);
+                    break;
+                case Tsp_Axis::akTop:
+                    p.drawLine(px, field.top() - 1 - tick, px, field.top() - 1);
+                    break;
+            }
         }
-    }
+    for (const TTickLabel& label : TickLabels(axis, field))
+        labels_.Draw(p, label.Rect.left(), label.Rect.top() + fm.ascent(), label.Text);
+    int labelsExtent = 0;  // the caption stands clear of every tick's label, as AxisSpace makes room
+    if (!axis->NoTicksLabel())
+        for (const QString& text : axis->Ticks().Labels) labelsExtent = std::max(labelsExtent, TextWidth(fm, text));
     if (axis->Caption().isEmpty()) return;
     const QString caption = axis->Caption();
     const int cw = TextWidth(fm, caption);

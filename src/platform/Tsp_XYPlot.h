@@ -58,6 +58,14 @@ public:
     bool IsPanning() const { return gesture_ == gsPan; }
 
     QRect FieldRect() const;  // the data area in widget pixels
+    // The tick labels an axis shows and where they stand, in widget pixels, in the order of the ticks.
+    // Where the ticks stand closer than their labels need, only every second (third, ...) tick is
+    // labelled, so that no two labels overlap; an axis that shows no labels has none.
+    struct TTickLabel {
+        QString Text;
+        QRect Rect;
+    };
+    QList<TTickLabel> TickLabels(const Tsp_Axis* axis) const;
     QColor FieldColor() const { return field_color_; }
     void SetFieldColor(const QColor& c);
     void SetBorderStyle(int style);
@@ -119,6 +127,7 @@ private:
     void DrawPendingAppends();
     bool CanLayer() const;
     void DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
+    QList<TTickLabel> TickLabels(const Tsp_Axis* axis, const QRect& field) const;
     void DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
     void DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) const;
     int AxisSpace(const Tsp_Axis* axis) const;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Dialogs.h"
+#include "WholeCaptions.h"
 
 TfmCaptureFormat::TfmCaptureFormat(QWidget* owner, const QString& cameraName,
                                    const std::vector<tCaptureFormat>& formats, const tCaptureFormat& current)
@@ -21,6 +22,7 @@ TfmCaptureFormat::TfmCaptureFormat(QWidget* owner, const QString& cameraName,
     for (const tCaptureFormat& f : formats_) lbFormats->addItem(FormatText(f));
     for (size_t i = 0; i < formats_.size(); ++i)
         if (formats_[i] == current) lbFormats->setCurrentRow(int(i));
+    KeepEntriesWhole(lbFormats);
     label->setBuddy(lbFormats);
     layout->addWidget(lbFormats);
     AddButtons(layout);

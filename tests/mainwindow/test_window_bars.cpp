@@ -1,20 +1,254 @@
-// Every measurement window the sensor table can open, at its form size in the main window's area: no
-// caption of its control bar is cut, and every command of its tool bars is on a button that shows or
-// in the tool bar's overflow menu.
+// Every measurement window the sensor table can open and every dialog of the program, at its form size
+// and at the smallest size it lets itself be given: every caption (labels, check boxes, buttons, lists
+// of named entries, status lines) shows whole inside the part of its widget the parents leave visible,
+// no two tick labels of a plot's axis overlap, and every command of a window's tool bars is on a
+// button that shows or in the tool bar's overflow menu.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 
 #include "HubTestSupport.h"
+#include "TGG3DControl.h"
+#include "TGG3DHelp.h"
+#include "TValueListEditor.h"
+#include "TfmAbout.h"
+#include "TfmAxisSetup.h"
+#include "TfmCalibrate.h"
+#include "TfmCancellableProgress.h"
+#include "TfmCaptureFormat.h"
+#include "TfmChartSetup.h"
+#include "TfmChooseCoords.h"
+#include "TfmChooseFunctions.h"
+#include "TfmColumnSelect.h"
+#include "TfmColumnSetup.h"
+#include "TfmCommand.h"
+#include "TfmCorrector.h"
+#include "TfmFirmwareUpdate.h"
+#include "TfmG577Process.h"
+#include "TfmGain.h"
+#include "TfmID.h"
+#include "TfmImgProcess.h"
+#include "TfmInfo.h"
+#include "TfmL147_Params.h"
+#include "TfmL149_Params.h"
+#include "TfmLimits.h"
+#include "TfmLinearization.h"
+#include "TfmPreProcessSetup.h"
+#include "TfmProcessSetup.h"
+#include "TfmProgress.h"
+#include "TfmSensor.h"
+#include "TfmSetFreq.h"
+#include "TfmSetZero.h"
+#include "TfmSettings.h"
+#include "TfmTable.h"
+#include "TfmTwoChannelParams.h"
+#include "TfmV047_Choose.h"
+#include "TfmV949_Params.h"
+#include "TfmV999_Params.h"
+#include "TfmVideoCompress.h"
+#include "TfmVideoFileInfo.h"
+#include "TfmVideoSelect.h"
+#include "TfmVideoStep.h"
+#include "TfmY747_Params.h"
+#include "TfmY749_Params.h"
+#include "TfrSettings.h"
 #include "Timer.h"
+#include "Tsp_Axis.h"
+#include "Tsp_XYPlot.h"
+#include "WholeCaptions.h"
+#include "tMultiSensorInfo.h"
 #include "tSensorWindowTable.h"
 
 namespace {
+
+// The part of w that its parents leave visible, in top's coordinates.
+QRect ShownPart(const QWidget* w, const QWidget* top) {
+    QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && r.isValid(); p = p->parentWidget()) {
+        r &= QRect(p == top ? QPoint(0, 0) : p->mapTo(top, QPoint(0, 0)), p->size());
+        if (p == top) break;
+    }
+    return r;
+}
+
+// Whether w stands in top itself, not in a window of its own inside it.
+bool InWindow(const QWidget* w, const QWidget* top) {
+    for (; w && w != top; w = w->parentWidget())
+        if (w->isWindow()) return false;
+    return w == top;
+}
+
+QString Describe(const QWidget* w, const QString& text, const QRect& needs, const QRect& shown) {
+    return QStringLiteral("%1 %2 \"%3\" needs %4,%5 %6x%7, shows %8,%9 %10x%11")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text)
+        .arg(needs.x())
+        .arg(needs.y())
+        .arg(needs.width())
+        .arg(needs.height())
+        .arg(shown.x())
+        .arg(shown.y())
+        .arg(shown.width())
+        .arg(shown.height());
+}
+
+// The rectangle a button's text (and icon) takes inside the button, in the button's coordinates.
+QRect ButtonTextRect(const QAbstractButton* b) {
+    const QFontMetrics fm = b->fontMetrics();
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    const int flags = Qt::TextShowMnemonic;
+    if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)) {
+        const bool check = qobject_cast<const QCheckBox*>(b);
+        const QRect contents =
+            b->style()->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
+                                       &opt, b);
+        return fm.boundingRect(contents, Qt::AlignLeft | Qt::AlignVCenter | flags, b->text());
+    }
+    // A push or tool button centres its text and icon inside its contents.
+    const QRect contents = qobject_cast<const QPushButton*>(b)
+                               ? b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b)
+                               : b->rect().adjusted(3, 3, -3, -3);
+    QRect text = fm.boundingRect(QRect(), Qt::AlignCenter | flags, b->text());
+    if (!b->icon().isNull()) text.setWidth(text.width() + b->iconSize().width() + 4);
+    text.moveCenter(contents.center());
+    return text;
+}
+
+// What captions of top (a window or a dialog) do not show whole.
+QStringList CutCaptions(QWidget* top) {
+    QStringList faults;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top) || w->maximumWidth() == 0 || !InWindow(w, top)) continue;
+        const QRect shown = ShownPart(w, top);
+        const QPoint at = w->mapTo(top, QPoint(0, 0));
+        auto check = [&](const QString& text, QRect needs, const QRect& room) {
+            if (text.trimmed().isEmpty()) return;
+            // Across the line the text needs the height of its ink (the line's leading may be cut).
+            const QRect ink = w->fontMetrics().tightBoundingRect(QString(text).remove(u'&'));
+            if (ink.height() < needs.height() && needs.height() < 2 * w->fontMetrics().lineSpacing()) {
+                const int middle = needs.top() + needs.height() / 2;
+                // a pixel each side for where the ink's centre is rounded to
+                needs.setTop(middle - ink.height() / 2 + 1);
+                needs.setHeight(std::max(1, ink.height() - 2));
+            }
+            needs.translate(at);
+            const QRect visible = shown & room.translated(at);
+            if (!visible.contains(needs)) faults << Describe(w, text, needs, visible);
+        };
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (!l->pixmap().isNull() || l->text().isEmpty()) continue;
+            QString text = l->text();
+            if (l->textFormat() == Qt::RichText ||
+                (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+                text = QTextDocumentFragment::fromHtml(text).toPlainText();
+            const int m = l->margin();
+            const QRect room = l->contentsRect().adjusted(m, m, -m, -m);
+            const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0) |
+                              (l->buddy() ? Qt::TextShowMnemonic : 0);
+            check(text, l->fontMetrics().boundingRect(room, flags, text), room);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            check(b->text(), ButtonTextRect(b), b->rect());
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            QStyleOptionGroupBox opt;
+            opt.initFrom(g);
+            opt.text = g->title();
+            opt.textAlignment = g->alignment();
+            opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            if (g->isCheckable()) opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+            check(g->title(),
+                  g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g), g->rect());
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->isEditable()) continue;
+            QStyleOptionComboBox opt;
+            opt.initFrom(c);
+            opt.editable = false;
+            const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+            QRect needs = c->fontMetrics().boundingRect(c->currentText());
+            needs.moveTopLeft(field.topLeft());
+            needs.moveTop(field.center().y() - needs.height() / 2);
+            check(c->currentText(), needs, field);
+        } else if (qobject_cast<QListWidget*>(w) || qobject_cast<TValueListEditor*>(w)) {
+            // A list of named entries shows every entry's whole width; a list without a scroll bar every
+            // entry without scrolling.
+            auto* view = static_cast<QAbstractItemView*>(w);
+            const bool scrolls = view->verticalScrollBar()->isVisibleTo(top);
+            QAbstractItemModel* model = view->model();
+            const QPoint viewport = view->viewport()->mapTo(w, QPoint(0, 0));
+            const QRect room(viewport, view->viewport()->size());
+            for (int r = 0; r < model->rowCount(); ++r)
+                for (int col = 0; col < model->columnCount(); ++col) {
+                    const QModelIndex index = model->index(r, col);
+                    const QRect cell = view->visualRect(index).translated(viewport);
+                    QRect needs(cell.topLeft(), QSize(view->sizeHintForIndex(index).width(),
+                                                      std::min(cell.height(), view->fontMetrics().height())));
+                    if (scrolls) needs.moveTop(room.top());
+                    // within its own cell, and the cell within the view
+                    check(index.data().toString(), needs, scrolls ? room : room & cell.adjusted(0, 0, 1, 1));
+                }
+        }
+    }
+    return faults;
+}
+
+// Tick labels of one axis that overlap another of its labels.
+QStringList OverlappingTicks(QWidget* top) {
+    QStringList faults;
+    for (Tsp_XYPlot* plot : top->findChildren<Tsp_XYPlot*>()) {
+        if (!plot->isVisibleTo(top)) continue;
+        for (Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis(), plot->RightAxis(), plot->TopAxis()}) {
+            const QList<Tsp_XYPlot::TTickLabel> labels = plot->TickLabels(axis);
+            for (qsizetype i = 1; i < labels.size(); ++i)
+                if (labels[i].Rect.intersects(labels[i - 1].Rect))
+                    faults << QStringLiteral("%1 axis %2: \"%3\" overlaps \"%4\"")
+                                  .arg(plot->objectName())
+                                  .arg(int(axis->Kind()))
+                                  .arg(labels[i].Text, labels[i - 1].Text);
+        }
+    }
+    return faults;
+}
+
+// Every caption of every page of the tab widgets, each page shown in turn.
+QStringList CaptionFaults(QWidget* top) {
+    QStringList faults = CutCaptions(top) + OverlappingTicks(top);
+    for (QTabWidget* tabs : top->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(top)) continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == was || !tabs->isTabVisible(i)) continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            faults += CutCaptions(top);
+        }
+        tabs->setCurrentIndex(was);
+    }
+    faults.removeDuplicates();
+    return faults;
+}
 
 // What a bar shows wrongly: a button or list narrower than its caption needs (the text's width and the
 // style's margins around it, as the control's size hint tells), or a command that cannot be reached.
@@ -51,7 +285,22 @@ QStringList BarFaults(TfmMDI* w) {
     return faults;
 }
 
-TEST_F(HubFixture, EveryWindowShowsItsWholeBarAtItsFormSize) {
+// The program's font, as its entry sets it, for the time of a test.
+struct ProgramFont {
+    ProgramFont() { QApplication::setFont(QFont(QStringLiteral("Tahoma"))); }
+    ~ProgramFont() { QApplication::setFont(was); }
+    QFont was = QApplication::font();
+};
+
+// The smallest size the user can give a window by dragging its frame's edge.
+void ShrinkToSmallest(TfmMDI* w) {
+    QMdiSubWindow* sub = w->SubWindow();
+    sub->resize(sub->minimumSizeHint().expandedTo(sub->minimumSize()));
+    QCoreApplication::processEvents();
+}
+
+TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSize) {
+    ProgramFont font;
     main->resize(1400, 1000);
     main->show();
     main->tmStartup->SetEnabled(false);
@@ -74,16 +323,157 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAtItsFormSize) {
         // A row opens a window of the class it names.
         EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), opened);
         w->setWindowTitle(opened);
+        // The layout requests that the first round of events posts, settled in a second.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         // The window stands at its form size.
         EXPECT_EQ(w->size(), w->ClientSize());
         const QStringList faults = BarFaults(w);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
+        const QStringList cut = CaptionFaults(w);
+        EXPECT_TRUE(cut.isEmpty()) << "form size: " << cut.join(QStringLiteral("; ")).toStdString();
+        ShrinkToSmallest(w);
+        const QStringList smallest = CaptionFaults(w);
+        EXPECT_TRUE(smallest.isEmpty()) << "smallest " << w->width() << "x" << w->height() << ": "
+                                        << smallest.join(QStringLiteral("; ")).toStdString();
         ++checked;
         delete w->SubWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_GT(checked, 60);
+    main->hide();
+}
+
+struct DialogCase {
+    const char* name;
+    std::function<QDialog*(QWidget* owner)> make;
+};
+
+// Every dialog class, filled as the program fills it before showing it.
+std::vector<DialogCase> Dialogs() {
+    return {
+        {"TGG3DControl", [](QWidget* o) { return new TGG3DControl(o); }},
+        {"TGG3DHelp", [](QWidget* o) { return new TGG3DHelp(o); }},
+        {"TfmAbout", [](QWidget* o) { return new TfmAbout(o); }},
+        {"TfmAxisSetup", [](QWidget* o) { return new TfmAxisSetup(o); }},
+        {"TfmCalibrate", [](QWidget* o) { return new TfmCalibrate(o, 'U'); }},
+        {"TfmCancellableProgress", [](QWidget* o) { return new TfmCancellableProgress(o); }},
+        {"TfmCaptureFormat",
+         [](QWidget* o) {
+             const std::vector<tCaptureFormat> formats = {{640, 480, 30}, {1280, 720, 15}};
+             return new TfmCaptureFormat(o, QStringLiteral("Камера"), formats, formats[0]);
+         }},
+        {"TfmChartSetup", [](QWidget* o) { return new TfmChartSetup(o); }},
+        {"TfmChooseCoords", [](QWidget* o) { return new TfmChooseCoords(o); }},
+        {"TfmChooseFunctions", [](QWidget* o) { return new TfmChooseFunctions(o); }},
+        {"TfmColumnSelect", [](QWidget* o) { return new TfmColumnSelect(o); }},
+        {"TfmColumnSetup", [](QWidget* o) { return new TfmColumnSetup(o); }},
+        {"TfmCommand", [](QWidget* o) { return new TfmCommand(o, nullptr); }},
+        {"TfmCorrector", [](QWidget* o) { return new TfmCorrector(o); }},
+        {"TfmFirmwareUpdate", [](QWidget* o) { return new TfmFirmwareUpdate(o); }},
+        {"TfmG577Process", [](QWidget* o) { return new TfmG577Process(o); }},
+        {"TfmGain", [](QWidget* o) { return new TfmGain(o); }},
+        {"TfmID", [](QWidget* o) { return new TfmID(o, nullptr); }},
+        {"TfmImgProcess", [](QWidget* o) { return new TfmImgProcess(o); }},
+        {"TfmInfo",
+         [](QWidget* o) {
+             auto* d = new TfmInfo(o);
+             tDeviceInfo info;
+             info.Name = QStringLiteral("LD47");
+             info.Version = QStringLiteral("2.05");
+             info.Date = QStringLiteral("12.03.2024");
+             info.PortCount = 4;
+             info.Serial = QStringLiteral("0000123456");
+             d->AddDeviceTab(QStringLiteral("LD47"), info);
+             return d;
+         }},
+        {"TfmL147_Params", [](QWidget* o) { return new TfmL147_Params(o); }},
+        {"TfmL149_Params", [](QWidget* o) { return new TfmL149_Params(o); }},
+        {"TfmLimits", [](QWidget* o) { return new TfmLimits(o); }},
+        {"TfmLinearization", [](QWidget* o) { return new TfmLinearization(o); }},
+        {"TfmPreProcessSetup", [](QWidget* o) { return new TfmPreProcessSetup(o); }},
+        {"TfmProcessSetup", [](QWidget* o) { return new TfmProcessSetup(o); }},
+        {"TfmProgress", [](QWidget* o) { return new TfmProgress(o); }},
+        {"TfmSensor", [](QWidget* o) { return new TfmSensor(o); }},
+        {"TfmSetFreq", [](QWidget* o) { return new TfmSetFreq(o, 10000, 5000000, 1); }},
+        {"TfmSetZero", [](QWidget* o) { return new TfmSetZero(o); }},
+        {"TfmSettings",
+         [](QWidget* o) {
+             // A page of every kind of channel settings.
+             auto* d = new TfmSettings(o);
+             int channel = 0;
+             for (const char* code : {"V679", "V673", "G079", "S047", "S072", "D971", "R617", "F547", "U949",
+                                      "R773", "U970"}) {
+                 tMultiSensorInfo record;
+                 record.Name = QStringLiteral("Акселерометр");
+                 record.HwName = QString::fromLatin1(code);
+                 TfrSettings* frame = record.CreateSettingsFrame();
+                 frame->SetChannel(record, record.HwName, channel++);
+                 d->AddFrame(frame);
+             }
+             return d;
+         }},
+        {"TfmTable",
+         [](QWidget*) { return new TfmTable({"t, с\tU, В", "1\t2", "2\t4"}); }},
+        {"TfmV047_Choose", [](QWidget* o) { return new TfmV047_Choose(o); }},
+        {"TfmV949_Params", [](QWidget* o) { return new TfmV949_Params(o); }},
+        {"TfmV999_Params", [](QWidget* o) { return new TfmV999_Params(o); }},
+        {"TfmVideoCompress", [](QWidget* o) { return new TfmVideoCompress(o); }},
+        {"TfmVideoFileInfo",
+         [](QWidget* o) {
+             tAviFileInfo info;
+             info.Width = 640;
+             info.Height = 480;
+             info.Scale = 1;
+             info.Rate = 10;
+             info.Length = 100;
+             info.Streams = 1;
+             return new TfmVideoFileInfo(o, info, QStringLiteral("запись.avi"));
+         }},
+        // The camera chooser, as the photo preview fills it with the cameras found.
+        {"TfmVideoSelect",
+         [](QWidget*) {
+             auto* d = new TfmVideoSelect(nullptr);
+             d->cbSource->addItems({QStringLiteral("Отсутствует"), QStringLiteral("USB Camera")});
+             return d;
+         }},
+        {"TfmVideoStep", [](QWidget* o) { return new TfmVideoStep(o, 100, 25); }},
+        {"TfmY747_Params", [](QWidget* o) { return new TfmY747_Params(o); }},
+        {"TfmY749_Params", [](QWidget* o) { return new TfmY749_Params(o); }},
+    };
+}
+
+TEST_F(HubFixture, EveryDialogShowsItsWholeCaptionsAtItsFormAndSmallestSize) {
+    ProgramFont font;
+    main->resize(1400, 1000);
+    main->show();
+    main->tmStartup->SetEnabled(false);
+    const QFontMetrics title(QApplication::font());
+    for (const DialogCase& c : Dialogs()) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> d;
+        try {
+            d.reset(c.make(main.get()));
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+            continue;
+        }
+        EXPECT_EQ(QString::fromLatin1(d->metaObject()->className()), QString::fromLatin1(c.name));
+        d->show();
+        QCoreApplication::processEvents();
+        // A window manager shows the whole title beside its buttons.
+        EXPECT_GE(d->width(), title.horizontalAdvance(d->windowTitle()) + kTitleBarExtras)
+            << d->windowTitle().toStdString();
+        const QStringList cut = CaptionFaults(d.get());
+        EXPECT_TRUE(cut.isEmpty()) << "form size " << d->width() << "x" << d->height() << ": "
+                                   << cut.join(QStringLiteral("; ")).toStdString();
+        d->resize(d->minimumSizeHint().expandedTo(d->minimumSize()));
+        QCoreApplication::processEvents();
+        const QStringList smallest = CaptionFaults(d.get());
+        EXPECT_TRUE(smallest.isEmpty()) << "smallest " << d->width() << "x" << d->height() << ": "
+                                        << smallest.join(QStringLiteral("; ")).toStdString();
+        d->hide();
+    }
     main->hide();
 }
 

@@ -253,6 +253,11 @@ TEST(SettingsDialog, PagesFindAndCancel) {
     EXPECT_EQ(dialog.FindFrame(5), s047);
     EXPECT_EQ(dialog.FindFrame(4), nullptr);
     EXPECT_EQ(dialog.FindFrame(-1), nullptr);
+    // Shown, the first channel's page stands under its tab, not the template's empty page.
+    dialog.show();
+    EXPECT_EQ(dialog.pcMain->currentIndex(), 1);
+    EXPECT_TRUE(g079->isVisible());
+    dialog.hide();
 
     // Opening remembers the pages (and clears the zero request); Cancel puts them back.
     s047->cbRange->setCurrentIndex(0);

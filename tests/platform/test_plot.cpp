@@ -749,6 +749,39 @@ TEST_F(PlotFixture, RightAndTopAxesShowOnlyWhenUsed) {
     EXPECT_EQ(plot->FieldRect(), before);
 }
 
+// Tick labels never overlap: where the ticks stand closer than their labels need, every second (third,
+// ...) tick is labelled, zero among them; with room, every tick is.
+TEST_F(PlotFixture, TickLabelsNeverOverlap) {
+    struct Case {
+        Tsp_Axis::TAxisKind axis;
+        int width, height, ticks;
+        double min, max;
+        bool everyTick;
+    };
+    const Case cases[] = {
+        {Tsp_Axis::akLeft, 400, 300, 6, 0, 10, true},      {Tsp_Axis::akLeft, 400, 120, 11, 0, 100, false},
+        {Tsp_Axis::akLeft, 400, 60, 11, -50, 50, false},   {Tsp_Axis::akBottom, 400, 300, 6, 0, 100, true},
+        {Tsp_Axis::akBottom, 150, 300, 11, 0, 200000, false}, {Tsp_Axis::akBottom, 90, 300, 20, -1e6, 1e6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.axis << " " << c.width << "x" << c.height << " " << c.max);
+        plot->resize(c.width, c.height);
+        Tsp_Axis* axis = c.axis == Tsp_Axis::akLeft ? plot->LeftAxis() : plot->BottomAxis();
+        axis->SetTicksCount(c.ticks);
+        axis->SetMinMax(c.min, c.max);
+        const Tsp_Axis::TTicks ticks = axis->Ticks();
+        const QList<Tsp_XYPlot::TTickLabel> labels = plot->TickLabels(axis);
+        ASSERT_FALSE(labels.isEmpty());
+        for (qsizetype i = 1; i < labels.size(); ++i)
+            EXPECT_FALSE(labels[i].Rect.intersects(labels[i - 1].Rect)) << labels[i].Text.toStdString();
+        QStringList shown;
+        for (const auto& l : labels) shown << l.Text;
+        EXPECT_EQ(shown.size() == ticks.Labels.size(), c.everyTick) << shown.join(' ').toStdString();
+        for (const QString& t : shown) EXPECT_TRUE(ticks.Labels.contains(t)) << t.toStdString();
+        if (c.min < 0 && c.max > 0) EXPECT_TRUE(shown.contains(QStringLiteral("0")));
+    }
+}
+
 TEST_F(PlotFixture, ClonesCopySettingsNotPointsOrNames) {
     plot->LeftAxis()->SetCaption("U, В");
     plot->LeftAxis()->SetNoTicksLabel(true);

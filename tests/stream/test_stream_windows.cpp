@@ -151,6 +151,17 @@ TEST(TemperatureWindow, AveragesAndExports) {
     win.w->Markers.MouseUpAt(mbLeft, 5);
     EXPECT_EQ(win.w->lbData->text(), Dec(QStringLiteral(" t, с = 0,0875\r\n t, °C = 10")));
     EXPECT_TRUE(win.w->LineMarker0->Visible());
+    // The table names the temperature column as the axis does once the sensor has named it; the
+    // export keeps its header.
+    bool handled = false;
+    win.w->OnGetCaption(QStringLiteral("CAPTION=?"), QStringLiteral("Температура"), handled);
+    win.w->OnGetUnits(QStringLiteral("UNITS=?"), QStringLiteral("°C"), handled);
+    QStringList table;
+    ASSERT_TRUE(win.w->TableLines(table));
+    EXPECT_EQ(table, (QStringList{QStringLiteral("t, с\tТемпература, °C"), Dec(QStringLiteral("0,0875\t10"))}));
+    lines.clear();
+    win.w->ExportToList(&lines);
+    EXPECT_EQ(lines.first(), QStringLiteral("t, с\t, °C"));
 }
 
 // Zoom steps undone one per double click on every axis; without history nothing changes.

@@ -1,11 +1,13 @@
 #include "TfmInfo.h"
 
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "TValueListEditor.h"
 
@@ -77,8 +79,16 @@ TfmInfo::TfmInfo(QWidget* owner) : QDialog(owner) {
     vleHub->setObjectName(QStringLiteral("vleHub"));
     vleHub->SetTitles(QStringLiteral("Параметр"), QStringLiteral("Значение"));
     vleHub->setColumnWidth(0, 130);
+    // Rows as high as their text, so that all five show on the page.
+    vleHub->verticalHeader()->setDefaultSectionSize(vleHub->fontMetrics().height() + 2);
+    vleHub->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     KeepEnabledColours(vleHub);
     for (const char* key : kRows) vleHub->SetValue(QString::fromUtf8(key), QString());
+    // The names' column as wide as the longest name needs, and no narrower than the form's 130.
+    int widest = 130;
+    for (int r = 0; r < vleHub->rowCount(); ++r)
+        widest = std::max(widest, vleHub->sizeHintForIndex(vleHub->model()->index(r, 0)).width() + 1);
+    vleHub->setColumnWidth(0, widest);
     vleHub->setEnabled(false);
     auto* templateLayout = new QVBoxLayout(ts0);
     templateLayout->setContentsMargins(0, 0, 0, 0);
@@ -100,6 +110,8 @@ void TfmInfo::AddDeviceTab(const QString& caption, const tDeviceInfo& info) {
     auto* list = new TValueListEditor(page);
     list->setObjectName(QStringLiteral("vle%1").arg(n));
     list->AssignOptions(*vleHub);
+    list->verticalHeader()->setDefaultSectionSize(vleHub->verticalHeader()->defaultSectionSize());
+    list->setVerticalScrollBarPolicy(vleHub->verticalScrollBarPolicy());
     list->setEnabled(false);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,11 +3,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "LabMessageEvent.h"
 #include "LabMessages.h"
@@ -22,6 +24,38 @@ QMdiArea* AreaOf(QWidget* owner) {
     if (auto* area = qobject_cast<QMdiArea*>(owner)) return area;
     return owner->findChild<QMdiArea*>();
 }
+// The least size that shows the whole control bar: the bar's rows wrap where the window narrows, so
+// the least width is the first, from the widest control on, at which the wrapped bar and the least
+// height of everything under it fit within the form's height (or the form's width itself).
+QSize LeastWholeSize(const TfmMDI* w) {
+    const QSize least = w->QWidget::minimumSizeHint();
+    const QLayout* bar = w->cbMDI->layout();
+    if (!least.isValid() || !bar || !bar->hasHeightForWidth()) return least;
+    const int rest = least.height() - w->cbMDI->minimumSizeHint().height();
+    const int limit = std::max(w->ClientSize().height(), least.height());
+    for (int width = least.width();; width = std::min(width + 4, w->ClientSize().width())) {
+        const int height = rest + bar->totalHeightForWidth(width);
+        if (height <= limit || width >= w->ClientSize().width())
+            return QSize(width, std::max(height, least.height()));
+    }
+}
+
+// The frame cannot be made so small that the bar's wrapped rows are cut off, and a form too low for
+// its wrapped bar and the least height of the rest grows to hold them.
+void FitToBar(TfmMDI* w) {
+    const QLayout* all = w->layout();
+    if (all && all->hasHeightForWidth()) {
+        const int width = w->ClientSize().width();
+        const int needed = std::max({all->totalMinimumHeightForWidth(width),
+                                     all->totalHeightForWidth(width) - all->totalSizeHint().height() +
+                                         all->totalMinimumSize().height(),
+                                     LeastWholeSize(w).height()});
+        if (needed > w->ClientSize().height()) w->resize(width, needed);
+    }
+    const QSize least = LeastWholeSize(w);
+    if (least != w->minimumSize()) w->setMinimumSize(least);
+}
+
 }  // namespace
 
 TfmMDI::TfmMDI(QWidget* owner) : QWidget(nullptr), owner_(owner) {
@@ -168,6 +202,11 @@ bool TfmMDI::event(QEvent* event) {
         } else if (!sub) {
             clientSize_ = size;
         }
+    } else if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show ||
+               event->type() == QEvent::Polish) {
+        const bool handled = QWidget::event(event);
+        FitToBar(this);
+        return handled;
     } else if (event->type() == QEvent::DeferredDelete) {
         RunDestruction();
         // The frame goes with its window.

@@ -156,7 +156,7 @@ public:
     // Data actions of the toolbar.
     void acToolsExportExecute();
     // The data lines for the window's table; false, after telling the user, when there are none.
-    bool TableLines(QStringList& lines);
+    virtual bool TableLines(QStringList& lines);
     void acToolsTableExecute();
     void acToolsFreqExecute();
     void acChangeXLimitsExecute();

@@ -10,6 +10,7 @@
 
 #include "Dialogs.h"
 #include "Utils.h"
+#include "WholeCaptions.h"
 
 TfmSetFreq::TfmSetFreq(QWidget* owner, int period, int maxPeriod, int minPeriod) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmSetFreq"));
@@ -31,7 +32,9 @@ TfmSetFreq::TfmSetFreq(QWidget* owner, int period, int maxPeriod, int minPeriod)
     layout->addWidget(cbTimeout);
     layout->addWidget(bevel);
     AddButtons(layout);
-    setFixedSize(215, 100);
+    // The form's 215 x 100, or what the label and the title need.
+    setFixedSize(QSize(215, 100).expandedTo(sizeHint()));
+    KeepTitleWhole(this);
     CentreOnOwner(this, owner);
 
     int selected = -1;

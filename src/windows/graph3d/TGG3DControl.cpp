@@ -16,6 +16,7 @@
 #include "NumberFormat.h"
 #include "TGG3DHelp.h"
 #include "TGGraph3D.h"
+#include "WholeCaptions.h"
 
 namespace {
 
@@ -101,8 +102,13 @@ TGG3DControl::TGG3DControl(QWidget* owner) : QDialog(owner, Qt::Tool) {
     setObjectName(QStringLiteral("GG3DControl"));
     setWindowTitle(QStringLiteral("3D Graph properties"));
     setModal(false);
+    // The form's font, for which its fixed places are measured.
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
     BuildLayout();
     Help = new TGG3DHelp(this);
+    KeepTitleWhole(this);
 }
 
 TGG3DControl::~TGG3DControl() = default;

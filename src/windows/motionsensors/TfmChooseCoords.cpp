@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
+#include "WholeCaptions.h"
 
 TfmChooseCoords::TfmChooseCoords(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmChooseCoords"));
@@ -20,6 +21,7 @@ TfmChooseCoords::TfmChooseCoords(QWidget* owner) : TOkCancelDialog(owner) {
     AddButtons(column);
     bbOK->setObjectName(QStringLiteral("bbOk"));
     setFixedSize(221, 134);
+    KeepTitleWhole(this);
     CentreOnOwner(this, owner);
 }
 

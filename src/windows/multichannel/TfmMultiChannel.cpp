@@ -138,6 +138,7 @@ void TfmMultiChannel::MakeFixedTable(const std::vector<tFixedChannel>& table) {
         label->move(x, (stbData->height() - label->height()) / 2);
         x += label->width() + 10;
     }
+    FitChannelList();
     cbChannel->setCurrentIndex(FCurrentChannel);
     // Only a click on an entry's check box changes it.
     disconnect(chList, &QListWidget::itemClicked, this, nullptr);
@@ -221,6 +222,8 @@ void TfmMultiChannel::CreateComponents() {
     chList = new QListWidget(this);
     chList->setObjectName(QStringLiteral("chList"));
     chList->setFlow(QListView::LeftToRight);
+    chList->setWrapping(true);
+    chList->setResizeMode(QListView::Adjust);
     chList->setFixedHeight(17);
     chList->setFrameShape(QFrame::NoFrame);
     chList->setBackgroundRole(QPalette::Button);
@@ -253,6 +256,9 @@ void TfmMultiChannel::CreateComponents() {
     vleData->setBackgroundRole(QPalette::Button);
     vleData->setRowCount(0);
     dataLayout->addWidget(vleData);
+    // The rows fit the page again whenever the channels change.
+    connect(vleData->model(), &QAbstractItemModel::rowsInserted, this, [this] { tsDataResize(); });
+    connect(vleData->model(), &QAbstractItemModel::rowsRemoved, this, [this] { tsDataResize(); });
     pcMain->addTab(tsChart, QString::fromUtf8(kModes[0]));
     pcMain->addTab(tsData, QStringLiteral("Показания"));
     layout->insertWidget(plotAt, chList);
@@ -330,6 +336,7 @@ void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
             item->setCheckState(Qt::Checked);
         }
     }
+    FitChannelList();
     vleData->SetKeys(ChannelCaptions());
     for (tMultiSensorInfo& c : FChannels) {
         c.Label->hide();
@@ -337,6 +344,21 @@ void TfmMultiChannel::FillChannelControls(const QStringList& comboItems) {
         c.Line->SetLegend(c.GetLegend());
     }
     LayoutChannelLabels();
+}
+
+void TfmMultiChannel::FitChannelList() {
+    const int width = chList->width() - 2 * chList->frameWidth();
+    int x = 0, lines = 0, lineHeight = 17;
+    for (int i = 0; i < chList->count(); ++i) {
+        const QSize entry = chList->sizeHintForIndex(chList->model()->index(i, 0));
+        lineHeight = entry.height();
+        if (lines == 0 || (x > 0 && x + entry.width() > width)) {
+            ++lines;
+            x = 0;
+        }
+        x += entry.width();
+    }
+    chList->setFixedHeight(std::max(1, lines) * lineHeight + 2 * chList->frameWidth());
 }
 
 void TfmMultiChannel::LayoutChannelLabels() {
@@ -920,11 +942,36 @@ void TfmMultiChannel::tsDataResize() {
     const int half = tsData->width() / 2;
     vleData->setColumnWidth(0, half);
     vleData->setColumnWidth(1, half);
+    const int rows = std::max(1, vleData->rowCount());
+    const int header = vleData->horizontalHeader()->isHidden() ? 0 : vleData->horizontalHeader()->height();
+    // Every channel's row shows whole: rows 40 pixels high in a font of 32 where the page has room for
+    // them, lower and in a smaller font where it has not.
+    const int room = tsData->height() - header - 2 * vleData->frameWidth();
+    int pixels = 32;
+    for (; pixels > 13; --pixels) {
+        QFont f = vleData->font();
+        f.setPixelSize(pixels);
+        const QFontMetrics fm(f);
+        int widest = 0;
+        for (int r = 0; r < vleData->rowCount(); ++r)
+            for (int c = 0; c < 2; ++c)
+                if (const QTableWidgetItem* item = vleData->item(r, c))
+                    widest = std::max(widest, fm.horizontalAdvance(item->text()));
+        if (rows * (pixels * 40 / 32) <= room && widest + 2 * fm.averageCharWidth() <= half) break;
+    }
+    QFont f = vleData->font();
+    if (f.pixelSize() != pixels) {
+        f.setPixelSize(pixels);
+        vleData->setFont(f);
+    }
+    vleData->verticalHeader()->setDefaultSectionSize(pixels * 40 / 32);
 }
 
 bool TfmMultiChannel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == chList && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
         chListKeyUp(static_cast<QKeyEvent*>(event)->key());
+    else if (watched == chList && event->type() == QEvent::Resize)
+        FitChannelList();
     else if (watched == tsData && event->type() == QEvent::Resize)
         tsDataResize();
     else if (watched == cbMode &&

@@ -68,6 +68,9 @@ public:
     // The labels side by side on the status bar, each at least as wide as its text; a fixed table's
     // labels keep the places and widths the window gave them.
     void LayoutChannelLabels();
+    // The channel list wraps its entries to further lines where the window is too narrow for them, and
+    // stands as high as its lines.
+    void FitChannelList();
     void UpdateCalibrationActions();
     void DrawLegend(Tsp_XYPlot* plot, TCanvas& canvas);
     // The value list and the labels from the channels' newest readings, the labels laid out again.

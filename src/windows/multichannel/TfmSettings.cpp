@@ -49,6 +49,9 @@ void TfmSettings::AddFrame(TfrSettings* frame) {
     frame->setParent(page);
     l->addWidget(frame);
     pcMain->addTab(page, frame->GetTabCaption());
+    // The tab bar marks the first page shown once the template's tab is hidden; the pages follow it,
+    // or the template's empty page would stand under the first channel's tab.
+    if (pcMain->currentWidget() == tsTpl) pcMain->setCurrentWidget(page);
 }
 
 TfrSettings* TfmSettings::FindFrame(int channel) const {

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "StringList.h"
 #include "Utils.h"
+#include "WholeCaptions.h"
 
 TfmLinearization::TfmLinearization(QWidget* owner) : TOkCancelDialog(owner) {
     setObjectName(QStringLiteral("fmLinearization"));
@@ -30,6 +31,7 @@ TfmLinearization::TfmLinearization(QWidget* owner) : TOkCancelDialog(owner) {
     layout->addWidget(cbLin);
     AddButtons(layout);
     setFixedSize(sizeHint().expandedTo(QSize(215, 100)));
+    KeepTitleWhole(this);
 }
 
 void TfmLinearization::LoadFunctions(const QStringList& definition, const QString& column) {

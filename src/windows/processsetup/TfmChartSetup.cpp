@@ -1,4 +1,5 @@
 #include "TfmChartSetup.h"
+#include "WholeCaptions.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@ TfmChartSetup::TfmChartSetup(QWidget* owner) : TSetupDialog(owner) {
         i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
         i->setCheckState(Qt::Unchecked);
     }
+    KeepEntriesWhole(chParams);
     column->addWidget(chParams);
     AddButtons(column);
     // This dialog's cancel button keeps the platform's own caption.

@@ -5,6 +5,7 @@
 
 #include "StringList.h"
 #include "Utils.h"
+#include "WholeCaptions.h"
 
 TfmChooseFunctions::TfmChooseFunctions(QWidget* owner) : TSetupDialog(owner) {
     setObjectName(QStringLiteral("fmChooseFunctions"));
@@ -19,6 +20,7 @@ TfmChooseFunctions::TfmChooseFunctions(QWidget* owner) : TSetupDialog(owner) {
         i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
         i->setCheckState(Qt::Unchecked);
     }
+    KeepEntriesWhole(chFuncView);
     column->addWidget(chFuncView);
     AddButtons(column);
 }

@@ -7,6 +7,7 @@
 
 #include "TfmCamera.h"
 #include "TfmMeasureMDI.h"
+#include "WholeCaptions.h"
 
 std::optional<QString> TfmSensor::scriptedChoice_;
 
@@ -31,6 +32,7 @@ TfmSensor::TfmSensor(QWidget* owner) : TSetupDialog(owner) {
     rbData->setChecked(true);
     column->addWidget(group);
     AddButtons(column);
+    KeepTitleWhole(this);
 }
 
 QStringList TfmSensor::SensorEntries(const std::vector<QWidget*>& mdiChildren) {

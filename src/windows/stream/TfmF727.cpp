@@ -66,6 +66,12 @@ void TfmF727::ExportToList(QStringList* lines) {
     tStreamExport::AllPoints(this, QStringLiteral("t, с\t, °C"), Line0, lines);
 }
 
+bool TfmF727::TableLines(QStringList& lines) {
+    if (!TfmStreamWindow::TableLines(lines)) return false;
+    lines[0] = QStringLiteral("t, с\t") + Plot0->LeftAxis()->Caption();
+    return true;
+}
+
 void TfmF727::cbModeChange(QObject* sender) {
     if (auto* box = qobject_cast<QComboBox*>(sender))
         SendCommand(QStringLiteral("MODE=") + QString::number(box->currentIndex()), 0);

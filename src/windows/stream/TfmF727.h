@@ -18,6 +18,8 @@ public:
     void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
+    // The table names the temperature column as the plot's axis does; the export keeps its own header.
+    bool TableLines(QStringList& lines) override;
 
     // Handlers of the controls and actions.
     void cbModeChange(QObject* sender);

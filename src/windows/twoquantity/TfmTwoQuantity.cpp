@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ActionList.h"
 #include "DeviceTypes.h"
@@ -192,6 +193,8 @@ void TfmTwoQuantity::CreateComponents() {
         auto* b = new QPushButton(QStringLiteral("+"), parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setFixedSize(24, 24);
+        // The plot is never lower than the button standing at its top (5 pixels in) needs.
+        parent->setMinimumHeight(std::max(parent->minimumHeight(), b->height() + 2 * 5));
         connect(b, &QPushButton::clicked, this, [this, b] { bb1Click(b); });
         return b;
     };
