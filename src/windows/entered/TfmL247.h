@@ -12,7 +12,7 @@ class TfmL247 : public TfmCalibratedSensor {
 public:
     explicit TfmL247(QWidget* owner);
 
-    // Virtual operation, after those of the calibrated base.
+    // The reply handler this window adds: the magnet's answer.
     virtual void OnGetMagnet(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;

@@ -13,7 +13,7 @@ class TfmU747 : public TfmCalibratedSensor {
 public:
     explicit TfmU747(QWidget* owner);
 
-    // Virtual operation, after those of the calibrated base.
+    // The reply handler this window adds: the external temperature's answer.
     virtual void OnGetExtTemp(const QString& request, const QString& reply, bool& handled);
 
     void Init() override;

@@ -14,7 +14,7 @@ public:
     explicit TfmL947(QWidget* owner);
     ~TfmL947() override;
 
-    // Added by this window, in this order.
+    // The reply handlers this window adds: a step of the drive, the readiness answer.
     virtual void OnStep(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetReady(const QString& request, const QString& reply, bool& handled);
 

@@ -61,7 +61,7 @@ public:
     TfmTwoQuantity(QWidget* owner, const tTwoQuantityModel& model);
     ~TfmTwoQuantity() override;
 
-    // Virtual operations after those of the table-window base: the channel replies.
+    // The reply handlers this base adds: the source channel's answers.
     virtual void OnSetSrcChannel(const QString& request, const QString& reply, bool& handled);
     virtual void OnGetSrcChannel(const QString& request, const QString& reply, bool& handled);
 
