@@ -136,12 +136,12 @@ TEST_F(Tpl, PlainExportAndStatusLine) {
     ScriptedAnswerer answers;
     const QString file = dir.filePath(QStringLiteral("dep.txt"));
     answers.AnswerText(file);
-    w.tbExportTableClick();
+    w.tbExportTable->click();
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), cp1251::Encode(QStringLiteral("t, с\tU, В\r\n0.500\t1.250\r\n")));
     answers.Cancel();
-    w.tbExportTableClick();  // nothing written, nothing raised
+    w.tbExportTable->click();  // nothing written, nothing raised
 }
 
 TEST_F(Tpl, ZoomsAreUndoneOneByOneAndAllAtTheNextStart) {

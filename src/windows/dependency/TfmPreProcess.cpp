@@ -59,8 +59,12 @@ void TfmPreProcess::AddExportButtons(QToolBar* bar) {
     tbExportPicture = AddBarButton(bar, "tbExportPicture",
                                    QStringLiteral("Экспортировать изображение в графический файл"),
                                    QStyle::SP_FileDialogContentsView);
-    connect(tbExportTable, &QToolButton::clicked, this, [this] { SaveLinesAs(this, ExportLines()); });
+    connect(tbExportTable, &QToolButton::clicked, this, [this] { tbExportTableClick(); });
     connect(tbExportPicture, &QToolButton::clicked, this, [this] { ExportClientPicture(); });
+}
+
+void TfmPreProcess::tbExportTableClick() {
+    SaveLinesAs(this, ExportLines());
 }
 
 void TfmPreProcess::KeepZoomHistory() {

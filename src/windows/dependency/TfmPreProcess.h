@@ -45,6 +45,8 @@ public:
     void ExportClientPicture();
     // The plot's curves as the text the export writes, a header line first.
     virtual QStringList ExportLines() const { return {}; }
+    // The text export button: the curves' lines into the file the save box names.
+    void tbExportTableClick();
 
     // A double click takes back one zoom of every axis.
     void Plot0DblClick();

@@ -373,10 +373,6 @@ QStringList TfmPreProcessTpl::ExportLines() const {
     return lines;
 }
 
-void TfmPreProcessTpl::tbExportTableClick() {
-    SaveLinesAs(this, ExportLines());
-}
-
 QJsonObject TfmPreProcessTpl::State() const {
     QJsonArray curves;
     for (Tsp_XYLine* l : findChildren<Tsp_XYLine*>()) {

@@ -42,7 +42,6 @@ public:
     void Plot0MouseUp(Qt::MouseButton button, int x);
     // The exported text: plain or normalised.
     QStringList ExportLines() const override;
-    void tbExportTableClick();
 
     Q_INVOKABLE QJsonObject State() const;
 
