@@ -37,12 +37,6 @@ void Tsp_LineMarker::AssignSettings(const Tsp_LineMarker& s) {
     AssignMarkerSettings(s);
 }
 
-Tsp_LineMarker* Tsp_LineMarker::Clone(QObject* owner) const {
-    auto* copy = new Tsp_LineMarker(owner);
-    copy->AssignSettings(*this);
-    return copy;
-}
-
 void Tsp_LineMarker::Draw(QPainter& painter, const QRect& field) const {
     const Tsp_Axis* axis = Axis();
     if (!axis || !Visible()) return;

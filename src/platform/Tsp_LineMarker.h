@@ -20,8 +20,7 @@ public:
     double Position() const { return position_; }
     void SetPosition(double value);
 
-    Tsp_LineMarker* Clone(QObject* owner) const;  // settings and plot; owner owns
-    void AssignSettings(const Tsp_LineMarker& source);
+    void AssignSettings(const Tsp_LineMarker& source);  // settings and plot
 
     const Tsp_Axis* DrawnAgainst() const override { return Axis(); }
     void Draw(QPainter& painter, const QRect& field) const override;

@@ -21,12 +21,6 @@ void Tsp_XYLine::AssignSettings(const Tsp_XYLine& source) {
     AssignSeriesSettings(source);
 }
 
-Tsp_XYLine* Tsp_XYLine::Clone(QObject* owner) const {
-    auto* copy = new Tsp_XYLine(owner);
-    copy->AssignSettings(*this);
-    return copy;
-}
-
 static QPen LinePen(const TLineAttr& a) {
     QPen pen(a.Color, std::max(1, a.Width), a.Style);
     // round ends and joins keep the tips of one-column spikes (a bevel would cut them off)

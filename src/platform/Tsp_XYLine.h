@@ -14,8 +14,7 @@ public:
     TPointAttr PointAttr() const { return point_; }
     void SetPointAttr(const TPointAttr& a);
 
-    Tsp_XYLine* Clone(QObject* owner) const;  // settings, events and plot; no points, no name
-    void AssignSettings(const Tsp_XYLine& source);
+    void AssignSettings(const Tsp_XYLine& source);  // settings, events and plot; no points, no name
 
     void DrawLegendMarker(TCanvas& canvas, const QRect& cell) const override;
     void Draw(QPainter& painter, const QRect& field) const override;

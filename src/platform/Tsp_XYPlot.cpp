@@ -202,12 +202,6 @@ void Tsp_XYPlot::AssignSettings(const Tsp_XYPlot& s) {
     Invalidate();
 }
 
-Tsp_XYPlot* Tsp_XYPlot::Clone(QWidget* parent) const {
-    auto* copy = new Tsp_XYPlot(parent ? parent : parentWidget());
-    copy->AssignSettings(*this);
-    return copy;
-}
-
 int Tsp_XYPlot::TextWidth(const QFontMetrics& fm, const QString& text) const {
     // Shaping a label costs more than the rest of its drawing, and an axis shows the same few labels
     // redraw after redraw: the label cache gives the width, from the layout it then draws from.

@@ -76,8 +76,7 @@ public:
     void Repaint();     // repaint now
     QImage GrabBitmap();
     void CopyToClipboard();  // as a bitmap
-    // A plot with this plot's settings and event handlers (no series, no markers, no name).
-    Tsp_XYPlot* Clone(QWidget* parent) const;
+    // This plot takes the source's settings and event handlers (not its series, markers or name).
     void AssignSettings(const Tsp_XYPlot& source);
 
     // True when a visible series or marker is drawn against the axis (right and top axes show their

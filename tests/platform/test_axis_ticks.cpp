@@ -12,7 +12,19 @@
 #include "SeparatorScope.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
+#include "CloneComponent.h"
 #include "Tsp_XYPlot.h"
+
+namespace {
+// A copy made the way the windows make theirs: a new component of the class, given the source's
+// settings by CloneComponent.
+template <class T, class Owner>
+T* CopyOf(const T* source, Owner* owner) {
+    auto* copy = new T(owner);
+    CloneComponent(const_cast<T*>(source), copy);
+    return copy;
+}
+}  // namespace
 
 namespace {
 
@@ -166,7 +178,7 @@ TEST_F(AxisFixture, EqualDivisionsSplitTheRangeAsBefore) {
 
     // a copy of the plot keeps the divisions
     axis->SetTicksCount(11);
-    Tsp_XYPlot* copy = plot->Clone(&window);
+    Tsp_XYPlot* copy = CopyOf(plot, &window);
     EXPECT_TRUE(copy->LeftAxis()->EqualDivisions());
     EXPECT_EQ(copy->LeftAxis()->Ticks().Values, t);
     EXPECT_FALSE(copy->BottomAxis()->EqualDivisions());
@@ -202,7 +214,7 @@ TEST_F(AxisFixture, LabelsPrintRoundValuesCleanly) {
     axis->SetLabelFormat(QStringLiteral("0.00"));
     const Tsp_Axis::TTicks t = axis->Ticks();
     EXPECT_EQ(t.Label(t.Values[1]), QStringLiteral("0.20"));
-    EXPECT_EQ(plot->Clone(&window)->LeftAxis()->Ticks().Format, QStringLiteral("0.00"));
+    EXPECT_EQ(CopyOf(plot, &window)->LeftAxis()->Ticks().Format, QStringLiteral("0.00"));
 }
 
 TEST_F(AxisFixture, KeptTicksFollowWhatTheyAreMadeFrom) {

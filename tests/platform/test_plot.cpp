@@ -14,12 +14,24 @@
 #include <random>
 #include <vector>
 
+#include "CloneComponent.h"
 #include "LinePixels.h"
 #include "TCanvas.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_SpectrLines.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+
+namespace {
+// A copy made the way the windows make theirs: a new component of the class, given the source's
+// settings by CloneComponent.
+template <class T, class Owner>
+T* CopyOf(const T* source, Owner* owner) {
+    auto* copy = new T(owner);
+    CloneComponent(const_cast<T*>(source), copy);
+    return copy;
+}
+}  // namespace
 
 namespace {
 
@@ -356,9 +368,9 @@ TEST_F(PlotFixture, AppendsUnderOtherLinesKeepTheirOrder) {
         line->QuickAddXY(under(300).x(), under(300).y());
 
         // the same lines on a plot that never had points appended under others
-        Tsp_XYPlot* plain = plot->Clone(&window);
+        Tsp_XYPlot* plain = CopyOf(plot, &window);
         for (Tsp_XYLine* l : {line, top}) {
-            Tsp_XYLine* copy = l->Clone(&window);
+            Tsp_XYLine* copy = CopyOf(l, &window);
             copy->SetPlot(plain);
             for (int i = 0; i < l->Count(); ++i) copy->AddXY(l->X(i), l->Y(i));
         }
@@ -789,7 +801,7 @@ TEST_F(PlotFixture, ClonesCopySettingsNotPointsOrNames) {
     plot->SetTag(3);
     int drawEnds = 0;
     plot->OnDrawEnd = [&](Tsp_XYPlot*, TCanvas&) { ++drawEnds; };
-    Tsp_XYPlot* copy = plot->Clone(&window);
+    Tsp_XYPlot* copy = CopyOf(plot, &window);
     EXPECT_EQ(copy->parentWidget(), &window);
     EXPECT_EQ(copy->LeftAxis()->Caption(), "U, В");
     EXPECT_TRUE(copy->LeftAxis()->NoTicksLabel());
@@ -804,7 +816,7 @@ TEST_F(PlotFixture, ClonesCopySettingsNotPointsOrNames) {
     line->SetTag(7);
     line->SetPointAttr({ptTriangle, 7, 7, Qt::green, Qt::black, Qt::SolidPattern, true});
     line->AddXY(1, 1);
-    Tsp_XYLine* l2 = line->Clone(&window);
+    Tsp_XYLine* l2 = CopyOf(line, &window);
     EXPECT_EQ(l2->Plot(), plot);
     EXPECT_EQ(l2->Count(), 0);
     EXPECT_EQ(l2->Legend(), "T1");
@@ -825,7 +837,7 @@ TEST_F(PlotFixture, MarkersHoldTheirPlaceWithOrWithoutAPlot) {
     m->SetOrientation(Tsp_LineMarker::moHorizontal);
     m->SetAxis(Tsp_Axis::akRight);
     EXPECT_EQ(m->Axis(), plot->RightAxis());
-    Tsp_LineMarker* c = m->Clone(&window);
+    Tsp_LineMarker* c = CopyOf(m, &window);
     EXPECT_EQ(c->Axis(), plot->RightAxis());
     EXPECT_EQ(c->Position(), 4.5);
     EXPECT_EQ(plot->MarkerCount(), 2);
