@@ -19,11 +19,11 @@ namespace {
 
 // A measured stream: nibble-decimal values of several lengths, as sensors send them. A measure thread
 // takes at most MAX_BURST_BYTES at once before it stops the device as sending too fast, so one read
-// loop carries a little under that (its packets' overhead counted too), each on a thread of its own.
+// loop carries half of that, each on a thread of its own.
 const std::string& Stream() {
     static const std::string stream = [] {
         std::string s;
-        for (int i = 0; s.size() < static_cast<size_t>(tMeasureThread::MAX_BURST_BYTES) * 3 / 4; ++i)
+        for (int i = 0; s.size() < static_cast<size_t>(tMeasureThread::MAX_BURST_BYTES) / 2; ++i)
             s += sim::EncodeDecimal((i % 20001) * 0.05 - 500.0, i % 4);
         return s;
     }();
