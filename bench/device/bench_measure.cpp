@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "MeasureThread.h"
 #include "PacketFramer.h"
@@ -88,6 +90,12 @@ public:
             started_ = true;
             data[0] = 0;
             read = 1;
+            return true;
+        }
+        if (at_ == stream_.size()) {
+            // Nothing more comes: wait as a line with nothing to read waits out its timeout.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            read = 0;
             return true;
         }
         read = static_cast<uint32_t>(std::min<size_t>(count, stream_.size() - at_));
