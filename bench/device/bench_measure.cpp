@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "MeasureThread.h"
 #include "PacketFramer.h"
@@ -17,11 +19,13 @@
 
 namespace {
 
-// A measured stream: nibble-decimal values of several lengths, as sensors send them.
+// A measured stream: nibble-decimal values of several lengths, as sensors send them. A measure thread
+// takes at most MAX_BURST_BYTES at once before it stops the device as sending too fast, so one read
+// loop carries half of that, each on a thread of its own.
 const std::string& Stream() {
     static const std::string stream = [] {
         std::string s;
-        for (int i = 0; s.size() < (16u << 20); ++i)
+        for (int i = 0; s.size() < static_cast<size_t>(tMeasureThread::MAX_BURST_BYTES) / 2; ++i)
             s += sim::EncodeDecimal((i % 20001) * 0.05 - 500.0, i % 4);
         return s;
     }();
@@ -88,6 +92,12 @@ public:
             read = 1;
             return true;
         }
+        if (at_ == stream_.size()) {
+            // Nothing more comes: wait as a line with nothing to read waits out its timeout.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            read = 0;
+            return true;
+        }
         read = static_cast<uint32_t>(std::min<size_t>(count, stream_.size() - at_));
         std::memcpy(data, stream_.data() + at_, read);
         at_ += read;
@@ -118,15 +128,20 @@ void BM_ReadLoopFromMemory(benchmark::State& state) {
         std::unique_ptr<tMeasureThread> thread = CreateMeasureThread(args);
         // The main thread does what the main window's timer does: drain the queue, handle the messages.
         for (bool last = false; !last;) {
-            last = line.Done();
+            last = line.Done() || thread->Overran();
             for (tPacket p = thread->PopPacket(); p.Data; p = thread->PopPacket()) {
                 delete[] p.Data;
                 ++packets;
             }
             QCoreApplication::sendPostedEvents();
         }
+        const bool overran = thread->Overran();
         thread->Stop();
         for (tPacket p = thread->PopPacket(); p.Data; p = thread->PopPacket()) delete[] p.Data;
+        if (overran) {
+            state.SkipWithError("the measure thread stopped the stream as too fast");
+            break;
+        }
     }
     QCoreApplication::sendPostedEvents();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.size()));

@@ -21,7 +21,6 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tChannelRuns.h"
-#include "tSensorWindowFactory.h"
 #include "tSensorWindowTable.h"
 
 namespace {
@@ -134,7 +133,7 @@ std::unique_ptr<TfmMeasureMDI> OpenWindow(const std::string& model, int tag) {
     const QString code = QString::fromStdString(model);
     const tSensorWindowRow& row =
         tSensorWindowTable::Choose(code, QStringLiteral("01.09.2024"), QStringLiteral("HUB4"));
-    std::unique_ptr<TfmMeasureMDI> w(tSensorWindowFactory::Instance().Create(row.ClassName, nullptr));
+    std::unique_ptr<TfmMeasureMDI> w(row.Create(nullptr));
     w->FNotifyClose = false;
     w->setWindowTitle(QString::number(tag) + QStringLiteral(" : ") + code);
     w->Tag = tag;

@@ -210,7 +210,7 @@ struct AppendPlot {
 };
 
 void BM_UnlockAppended(benchmark::State& state) {
-    static AppendPlot s;
+    static AppendPlot& s = *new AppendPlot;  // never destroyed: no widget may outlive the QApplication
     for (auto _ : state) {
         state.PauseTiming();
         s.Fill(state.range(0));
@@ -228,7 +228,7 @@ BENCHMARK(BM_UnlockAppended)
     ->Unit(benchmark::kMillisecond);
 
 void BM_RedrawAppended(benchmark::State& state) {
-    static AppendPlot s;
+    static AppendPlot& s = *new AppendPlot;  // never destroyed: no widget may outlive the QApplication
     for (auto _ : state) {
         state.PauseTiming();
         s.Fill(state.range(0));
