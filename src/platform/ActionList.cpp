@@ -149,7 +149,12 @@ void TActionList::Triggered(QAction* action, bool checked) {
 }
 
 bool TActionList::Trigger(QAction* action) {
-    if (!action || !EntryOf(action) || !action->isEnabled()) return false;
+    Entry* e = action ? EntryOf(action) : nullptr;
+    if (!e) return false;
+    // What a person clicks is the state the last idle pass showed; bring it up to date first, as that
+    // pass would have done before the click.
+    if (!suspended_) Update(*e);
+    if (!action->isEnabled()) return false;
     TriggerWatch watch{action, false};
     TriggerWatch* outer = std::exchange(g_watch, &watch);
     action->trigger();

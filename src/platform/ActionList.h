@@ -7,8 +7,9 @@
 //
 // A click or a short-cut triggers the action: a checkable action's check mark changes first, then
 // the list executes it, and the handler reads the new mark. A click that the list refuses (the list
-// is suspended, or the update disabled the action) puts the mark back, outside an exclusive group. Trigger presses an action
-// that way; Execute runs the handler alone, with the mark as it stands.
+// is suspended, or the update disabled the action) puts the mark back, outside an exclusive group.
+// Trigger presses an action that way, after bringing its enabled state up to date as the idle pass
+// does before a person sees it; Execute runs the handler alone, with the mark as it stands.
 #include <QAction>
 #include <QObject>
 #include <QString>

@@ -62,13 +62,20 @@ TEST(ActionList, ATriggerMarksACheckableActionBeforeItRunsAndARefusedOneKeepsIts
     EXPECT_EQ(seen, std::vector<bool>({true, false}));
     EXPECT_FALSE(list.Trigger(QStringLiteral("acMissing")));
 
-    // Refused presses run nothing and leave the mark: a disabled action, an action its update turns
-    // off at the press, a suspended list.
-    a->setEnabled(false);
-    EXPECT_FALSE(list.Trigger(a));
-    a->setEnabled(true);
+    // Refused presses run nothing and leave the mark: an action its update turns off (the state the
+    // idle pass shows is brought up to date before the press, as it is before a click), a suspended
+    // list.
     allowed = false;
     EXPECT_FALSE(list.Trigger(a));
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_FALSE(a->isChecked());
+    // A press on an action shown disabled before the idle pass enabled it again is a press on what the
+    // person sees after that pass.
+    allowed = true;
+    a->setEnabled(false);
+    EXPECT_TRUE(list.Trigger(a));
+    EXPECT_TRUE(a->isChecked());
+    EXPECT_TRUE(list.Trigger(a));
     EXPECT_FALSE(a->isChecked());
     allowed = true;
     a->setEnabled(true);
@@ -76,7 +83,7 @@ TEST(ActionList, ATriggerMarksACheckableActionBeforeItRunsAndARefusedOneKeepsIts
     a->trigger();
     list.SetSuspended(false);
     EXPECT_FALSE(a->isChecked());
-    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.size(), 4u);
 
     // In an exclusive group the press moves the mark to the action pressed.
     QAction* b = list.Add(QStringLiteral("acOther"), QStringLiteral("Other"));
