@@ -12,11 +12,13 @@ function(tarvel_add_test)
     target_link_libraries(${T_NAME} PRIVATE tarvel_test_main_core)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  target_compile_definitions(${T_NAME} PRIVATE TARVEL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
-  if(TARVEL_SANITIZE)
-    # The test's own code is checked as closely without optimisation and compiles much faster; the
-    # program's code it calls keeps the build's level.
-    target_compile_options(${T_NAME} PRIVATE -O0)
+  tarvel_test_flags(${T_NAME})
+  if(TARVEL_TEST_PCH)
+    if(T_GUI OR T_NOMAIN)
+      target_precompile_headers(${T_NAME} REUSE_FROM tarvel_test_pch_widgets)
+    else()
+      target_precompile_headers(${T_NAME} REUSE_FROM tarvel_test_pch_core)
+    endif()
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   # The machine's own FTDI converters and kernel modules stay out of the tests: sysfs and the kernel's
@@ -34,6 +36,30 @@ function(tarvel_add_test)
     # rather than failing; the bound only ends a test that hangs.
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1200)
   endif()
+endfunction()
+
+# What a test's own sources are compiled with, beyond the build's flags.
+function(tarvel_test_flags target)
+  target_compile_definitions(${target} PRIVATE TARVEL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  if(TARVEL_SANITIZE)
+    # The test's own code is checked as closely without optimisation and compiles much faster; the
+    # program's code it calls keeps the build's level.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
+# The tests share two precompiled headers (tests/common/pch): GoogleTest with Qt's core classes, and
+# the same with the widgets, for the tests that run with a QApplication. Each is compiled once, by a
+# target of its own that has the tests' flags and macros, and read by every test of its kind; reading
+# the headers anew took about a third of a test source's compile time. A test whose macros differ
+# from its header's (GCC then says so under -Winvalid-pch) reads the headers as text, which is slower
+# but the same.
+function(tarvel_test_pch_owner target header)
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/tests/common/pch/pch_owner.cpp)
+  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/pch)
+  tarvel_test_flags(${target})
+  target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/pch/${header})
 endfunction()
 
 # The longest tests start first when CTest runs them in parallel, so the last one does not start alone
