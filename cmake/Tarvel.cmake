@@ -29,9 +29,9 @@ function(tarvel_add_test)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
   tarvel_test_cost(${T_NAME})
   if(T_NAME MATCHES "_program$")
-    # A program test keeps the program and its simulated devices busy beside the test: it counts as
-    # two processors, so on a two-core machine it runs alone and on eight at most four run.
-    set_tests_properties(${T_NAME} PROPERTIES PROCESSORS 2)
+    # A program test runs the program and its simulated devices beside it, but mostly waits for them
+    # at the devices' own pace (the classroom's test used 31 s of processor time in 118 s), so it
+    # counts as one processor like the other tests and two of them share a two-core machine.
     # Its steps wait for what the program shows, not for the clock, so a slow machine takes longer
     # rather than failing; the bound only ends a test that hangs.
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1200)
