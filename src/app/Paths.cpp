@@ -6,12 +6,12 @@
 #include <QMutex>
 
 namespace {
-QMutex g_lock;
+QMutex g_pathsLock;
 QString g_path;
 }  // namespace
 
 QString ProgramPath() {
-    QMutexLocker lock(&g_lock);
+    QMutexLocker lock(&g_pathsLock);
     if (g_path.isEmpty()) g_path = QCoreApplication::applicationFilePath();
     return g_path;
 }
@@ -21,7 +21,7 @@ QString ProgramFolder() {
 }
 
 void SetProgramPath(const QString& path) {
-    QMutexLocker lock(&g_lock);
+    QMutexLocker lock(&g_pathsLock);
     g_path = path;
 }
 

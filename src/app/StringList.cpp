@@ -63,4 +63,8 @@ QString JoinLines(const QStringList& lines) {
     return out;
 }
 
+bool IsTrue(const QString& value) {
+    return value.toUpper() == QLatin1String("TRUE");
+}
+
 }  // namespace strlist

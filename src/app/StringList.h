@@ -15,6 +15,8 @@ QString Value(const QStringList& lines, const QString& name);
 int SetValue(QStringList& lines, const QString& name, const QString& value);
 // Splits text at CR LF, LF or CR; a line break at the end makes no empty last line.
 QStringList SplitLines(const QString& text);
+// A setting's value read as a switch: "TRUE" in any letter case is on, anything else off.
+bool IsTrue(const QString& value);
 // Lines joined with CR LF, each line terminated.
 QString JoinLines(const QStringList& lines);
 }  // namespace strlist

@@ -12,6 +12,7 @@
 #include "FTDILink.h"
 #include "LogFile.h"
 #include "SerialLink.h"
+#include "Utils.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ QString Text(const QByteArray& b) {
 }
 
 // Trims blanks and control characters at both ends, as the readers of replies do.
-QString Trimmed(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
-
 QString Padded(const QString& s) {
     return s.leftJustified(REPLY, u' ');
 }
@@ -82,7 +76,7 @@ bool tDevice::SendText(const QByteArray& request, int timeoutMs, int replyCount,
 }
 
 tDeviceInfo tDevice::ParseInfo(const QByteArray& reply) {
-    QString text = Trimmed(Text(reply));
+    QString text = TrimReply(Text(reply));
     const QChar sep = text.contains(u'\t') ? u'\t' : u',';
     auto next = [&]() {
         qsizetype p = text.indexOf(sep);
@@ -103,7 +97,7 @@ tDeviceInfo tDevice::ParseInfo(const QByteArray& reply) {
 }
 
 bool tDevice::IsHubInfo(const QByteArray& reply) {
-    const QString text = Trimmed(Text(reply));
+    const QString text = TrimReply(Text(reply));
     const QStringList fields = text.split(text.contains(u'\t') ? u'\t' : u',');
     if (fields.size() < 4 || fields[0].trimmed().isEmpty()) return false;
     for (const QChar c : text)
@@ -172,7 +166,7 @@ bool tDevice::GetList(tDeviceInfo& hubInfo, std::map<unsigned char, tInfo>& port
     std::vector<uint8_t> list(static_cast<size_t>(count) * REPLY + 1);
     if (!SendText("LIST", 500 * count, REPLY * count, list.data())) return false;
     for (int i = 0; i < count; ++i) {
-        const QString entry = Trimmed(Text(Bytes(list.data() + i * REPLY, REPLY)).mid(2));
+        const QString entry = TrimReply(Text(Bytes(list.data() + i * REPLY, REPLY)).mid(2));
         tInfo& port = ports[static_cast<unsigned char>(i)];
         port.Name = entry;
         if (entry == QLatin1String("NULL") || entry == QLatin1String("ERROR")) continue;
@@ -238,7 +232,7 @@ bool tDevice::SendSensorCommand(int port, const QString& command, QString& reply
         if (!SendText("CONNECT " + QByteArray::number(port) + ' ' + n + ' ' + text, 200, REPLY, ack))
             return false;
         reply = Text(Bytes(ack, REPLY));
-        if (Trimmed(reply) != QLatin1String("CONNECT: Ok.")) return false;
+        if (TrimReply(reply) != QLatin1String("CONNECT: Ok.")) return false;
         if (replyLength == 0) return true;
         return RelayedReply(replyLength, 600, reply);
     }
@@ -289,7 +283,7 @@ bool tDevice::WriteFirmwareBlock(int address, const QString& hexData, QString& r
             return false;
         }
         reply = Text(Bytes(buffer, REPLY));
-        return Trimmed(reply) == QLatin1String("BOOT: Ok.");
+        return TrimReply(reply) == QLatin1String("BOOT: Ok.");
     }
     uint8_t status = 0;
     if (!SendText("B " + args, 1500, 1, &status)) {

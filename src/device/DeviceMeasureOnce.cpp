@@ -9,6 +9,7 @@
 #include "FTDILibrary.h"
 #include "LogFile.h"
 #include "SerialLink.h"
+#include "Utils.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ constexpr int ONCE_TRIES = 3;
 
 bool IsTerminator(uint8_t b) {
     return (b & 0x0C) == 0x0C || b >= 0xF0;
-}
-
-QString Trimmed(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
 }
 
 tPacket CopyPacket(const std::vector<uint8_t>& block) {
@@ -71,7 +65,7 @@ bool tDevice::MeasureOnce(uint8_t port, tPacket& packet) {
                     cp1251::Decode(reinterpret_cast<char*>(first), done));
             return false;
         }
-        const QString text = Trimmed(cp1251::Decode(reinterpret_cast<char*>(first), sizeof first));
+        const QString text = TrimReply(cp1251::Decode(reinterpret_cast<char*>(first), sizeof first));
         LogLine(QStringLiteral("RECV ONCE: ") + text);
         bool ok = false;
         const int size = text.mid(12).toInt(&ok);

@@ -13,6 +13,7 @@
 #include "NumberFormat.h"
 #include "PacketFramer.h"
 #include "SerialLink.h"
+#include "Utils.h"
 #include "Sleeper.h"
 
 namespace {
@@ -23,13 +24,6 @@ using Clock = std::chrono::steady_clock;
 // fastest hub link (921600 baud, about 92 KB per second).
 constexpr int MIN_HUB_PACKET = 4;
 constexpr int MAX_HUB_PACKET = 65536;
-
-QString Trimmed(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
 
 QString Text(const uint8_t* data, uint32_t count) {
     return cp1251::Decode(reinterpret_cast<const char*>(data), count);
@@ -62,7 +56,7 @@ QString HubDump(const uint8_t* data, int count) {
 }  // namespace
 
 int tMeasureThread::HubPacketSize(const QByteArray& reply) {
-    const QString text = Trimmed(cp1251::Decode(reply));
+    const QString text = TrimReply(cp1251::Decode(reply));
     if (text.indexOf(QLatin1String("ACKET_SIZE=")) != 1) return 0;
     bool ok = false;
     const int n = text.mid(12).toInt(&ok, 10);
@@ -136,7 +130,7 @@ void tMeasureThread::ExecuteSerial(bool ftdi) {
 
     int blockSize = 0;
     if (hub) {
-        LogLine(QStringLiteral("RECV START: ") + Trimmed(cp1251::Decode(reply)));
+        LogLine(QStringLiteral("RECV START: ") + TrimReply(cp1251::Decode(reply)));
         blockSize = HubPacketSize(reply);
     } else if (Speed > 0 || ftdi) {
         // On FTDI every speed is a switch.

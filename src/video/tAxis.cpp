@@ -5,14 +5,6 @@
 
 #include "TCanvas.h"
 
-namespace {
-
-int Sign(int v) {
-    return (v > 0) - (v < 0);
-}
-
-}  // namespace
-
 tAxis::tAxis(int x, int y)
     : Origin(x, y, true),
       XAxis(x - 50, y, x + 50, y),
@@ -35,9 +27,9 @@ void tAxis::Draw(TCanvas& canvas, const QColor& colour) const {
     Scale.DrawSegment(canvas, colour);
     canvas.FontColor = colour;
     canvas.Brush = Qt::NoBrush;
-    const int sx = Sign(XAxis.P2.X - XAxis.P1.X), sy = Sign(XAxis.P2.Y - XAxis.P1.Y);
+    const int sx = SignOf(XAxis.P2.X - XAxis.P1.X), sy = SignOf(XAxis.P2.Y - XAxis.P1.Y);
     canvas.TextOut(XAxis.P2.X + 10 * sx, XAxis.P2.Y - 5 * sy, QStringLiteral("X"));
-    const int tx = Sign(YAxis.P2.X - YAxis.P1.X), ty = Sign(YAxis.P2.Y - YAxis.P1.Y);
+    const int tx = SignOf(YAxis.P2.X - YAxis.P1.X), ty = SignOf(YAxis.P2.Y - YAxis.P1.Y);
     canvas.TextOut(YAxis.P1.X - 10 * tx, YAxis.P1.Y - 10 * ty, QStringLiteral("Y"));
     DrawSelection(canvas);
 }

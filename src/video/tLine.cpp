@@ -7,14 +7,6 @@
 #include "TCanvas.h"
 #include "tAxis.h"
 
-namespace {
-
-int Sign(int v) {
-    return (v > 0) - (v < 0);
-}
-
-}  // namespace
-
 tLine::tLine(int x1, int y1, int x2, int y2) : P1(x1, y1, true), P2(x2, y2, false) {}
 
 void tLine::DrawSegment(TCanvas& canvas, const QColor& colour) const {
@@ -31,7 +23,7 @@ void tLine::Draw(TCanvas& canvas, const QColor& colour) const {
 }
 
 QRegion tLine::GetRegion() const {
-    const int sx = Sign(P1.X - P2.X), sy = Sign(P1.Y - P2.Y);
+    const int sx = SignOf(P1.X - P2.X), sy = SignOf(P1.Y - P2.Y);
     const QPolygon band({QPoint(P1.X - 2 * sy, P1.Y + 2 * sx), QPoint(P1.X + 2 * sy, P1.Y - 2 * sx),
                          QPoint(P2.X + 2 * sy, P2.Y - 2 * sx), QPoint(P2.X - 2 * sy, P2.Y + 2 * sx)});
     return P1.GetRegion() | P2.GetRegion() | QRegion(band, Qt::WindingFill);

@@ -2,6 +2,11 @@
 // A measured segment from P1 to P2; also the arms of an angle and the axes and scale of the frame.
 #include "tPointFigure.h"
 
+// -1, 0 or 1 as v is below, at or above zero.
+inline int SignOf(int v) {
+    return (v > 0) - (v < 0);
+}
+
 class tLine : public tPointFigure {
 public:
     tLine() = default;

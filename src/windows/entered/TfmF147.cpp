@@ -13,7 +13,7 @@
 #include "tEnteredInput.h"
 
 namespace {
-const QString kTempPrefix = QStringLiteral("T = ");
+const QString kF147Prefix = QStringLiteral("T = ");
 const QString kLowPrefix = QStringLiteral("Tmin = ");
 const QString kHighPrefix = QStringLiteral("Tmax = ");
 }  // namespace
@@ -42,7 +42,7 @@ TfmF147::TfmF147(QWidget* owner) : TfmCalibratedSensor(owner) {
         tEnteredInput::AddToBar(this, b);
         return b;
     };
-    sbTemp = button("sbTemp", kTempPrefix, &TfmF147::sbTempClick);
+    sbTemp = button("sbTemp", kF147Prefix, &TfmF147::sbTempClick);
     sbLow = button("sbLow", kLowPrefix, &TfmF147::sbLowClick);
     sbHigh = button("sbHigh", kHighPrefix, &TfmF147::sbHighClick);
 }
@@ -73,7 +73,7 @@ void TfmF147::SetCaption(QToolButton* button, const QString& prefix, const QStri
 }
 
 void TfmF147::OnGetTempLim(const QString&, const QString& reply, bool& handled) {
-    SetCaption(sbTemp, kTempPrefix, reply, handled);
+    SetCaption(sbTemp, kF147Prefix, reply, handled);
 }
 
 void TfmF147::OnGetTempLow(const QString&, const QString& reply, bool& handled) {
@@ -110,7 +110,7 @@ void TfmF147::AskTemperature(QToolButton* button, const QString& prefix, const Q
 }
 
 void TfmF147::sbTempClick() {
-    AskTemperature(sbTemp, kTempPrefix, QStringLiteral("Введите значение поддерживаемой температуры :"),
+    AskTemperature(sbTemp, kF147Prefix, QStringLiteral("Введите значение поддерживаемой температуры :"),
                    QStringLiteral("TEMP_LIM"));
 }
 

@@ -11,7 +11,7 @@
 #include "tEnteredInput.h"
 
 namespace {
-const QString kTempPrefix = QStringLiteral("To=");
+const QString kF547Prefix = QStringLiteral("To=");
 }
 
 TfmF547::TfmF547(QWidget* owner) : TfmF549(owner) {
@@ -31,7 +31,7 @@ TfmF547::TfmF547(QWidget* owner) : TfmF549(owner) {
 
     sbTemp = new QToolButton(cbMDI);
     sbTemp->setObjectName(QStringLiteral("sbTemp"));
-    sbTemp->setText(kTempPrefix);
+    sbTemp->setText(kF547Prefix);
     connect(sbTemp, &QToolButton::clicked, this, [this] { sbTempClick(); });
     tEnteredInput::AddToBar(this, sbTemp);
     LockWhileMeasuring({cbScope, sbTemp});
@@ -59,7 +59,7 @@ void TfmF547::OnSetScope(const QString&, const QString& reply, bool& handled) {
 }
 
 void TfmF547::OnGetExtTemp(const QString&, const QString& reply, bool& handled) {
-    sbTemp->setText(kTempPrefix + TrimReply(reply));
+    sbTemp->setText(kF547Prefix + TrimReply(reply));
     handled = true;
 }
 
@@ -79,7 +79,7 @@ void TfmF547::sbTempClick() {
     const QString value = tEnteredInput::WithPoint(QStringLiteral("0.0"), t);
     QPointer<TfmF547> self(this);
     SendCommand(QStringLiteral("EXT_TEMP=") + value, CMD_REPLY_NONE);
-    if (self) sbTemp->setText(kTempPrefix + value);
+    if (self) sbTemp->setText(kF547Prefix + value);
 }
 
 QJsonObject TfmF547::State() const {

@@ -10,7 +10,7 @@
 #include "tEnteredInput.h"
 
 namespace {
-const QString kTempPrefix = QStringLiteral("T раствора,°C=");
+const QString kU747Prefix = QStringLiteral("T раствора,°C=");
 }
 
 TfmU747::TfmU747(QWidget* owner) : TfmCalibratedSensor(owner) {
@@ -22,7 +22,7 @@ TfmU747::TfmU747(QWidget* owner) : TfmCalibratedSensor(owner) {
 
     sbTemp = new QToolButton(cbMDI);
     sbTemp->setObjectName(QStringLiteral("sbTemp"));
-    sbTemp->setText(kTempPrefix + QStringLiteral("20"));
+    sbTemp->setText(kU747Prefix + QStringLiteral("20"));
     connect(sbTemp, &QToolButton::clicked, this, [this] { sbTempClick(); });
     tEnteredInput::AddToBar(this, sbTemp);
     LockWhileMeasuring({sbTemp});
@@ -34,12 +34,12 @@ void TfmU747::Init() {
     // The sensor starts from a solution at 20 °C whenever its window starts.
     SendCommand(QStringLiteral("EXT_TEMP=20"), CMD_REPLY_NONE);
     if (!self) return;
-    sbTemp->setText(kTempPrefix + QStringLiteral("20"));
+    sbTemp->setText(kU747Prefix + QStringLiteral("20"));
     SendCommand(QStringLiteral("EXT_TEMP=?"), CMD_REPLY_TEXT);
 }
 
 void TfmU747::OnGetExtTemp(const QString&, const QString& reply, bool& handled) {
-    sbTemp->setText(kTempPrefix + TrimReply(reply));
+    sbTemp->setText(kU747Prefix + TrimReply(reply));
     handled = true;
 }
 
@@ -58,7 +58,7 @@ void TfmU747::sbTempClick() {
     const QString value = tEnteredInput::WithPoint(QStringLiteral("0.0"), t);
     QPointer<TfmU747> self(this);
     SendCommand(QStringLiteral("EXT_TEMP=") + value, CMD_REPLY_NONE);
-    if (self) sbTemp->setText(kTempPrefix + value);
+    if (self) sbTemp->setText(kU747Prefix + value);
 }
 
 QJsonObject TfmU747::State() const {

@@ -19,10 +19,6 @@
 #include "tBarControls.h"
 #include "tLineRepaintLock.h"
 
-namespace {
-constexpr int kRawAdc = 2;
-}
-
 TfmD147::TfmD147(QWidget* owner) : TfmD947(owner) {
     setObjectName(QStringLiteral("fmD147"));
     Plot0->LeftAxis()->SetCaption(QStringLiteral("V, л/c"));

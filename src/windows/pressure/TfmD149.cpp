@@ -10,10 +10,6 @@
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
 
-namespace {
-constexpr int kRawAdc = 2;
-}
-
 TfmD149::TfmD149(QWidget* owner) : TfmD947(owner) {
     setObjectName(QStringLiteral("fmD149"));
     sbZero = new QToolButton(cbMDI);

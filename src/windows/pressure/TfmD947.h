@@ -35,6 +35,8 @@ public:
     QComboBox* cbRange = nullptr;
 
 protected:
+    // The interpolation list's item that shows the converter's raw counts.
+    static constexpr int kRawAdc = 2;
     // Hides and disables the fit, for the windows that do not offer it; their runs end without it.
     void HideFit();
 

@@ -41,10 +41,6 @@
 
 namespace {
 
-bool IsTrueText(const QString& text) {
-    return text.toUpper() == QLatin1String("TRUE");
-}
-
 // An action of the window: its name, caption and hint.
 struct tActionItem {
     const char* name;
@@ -332,7 +328,7 @@ TfrProcessCheck* TfmProcess::CheckFrame(int i) const {
 }
 
 bool TfmProcess::Option(const QString& name) const {
-    return IsTrueText(strlist::Value(Experiment.Process, name));
+    return strlist::IsTrue(strlist::Value(Experiment.Process, name));
 }
 
 void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
@@ -348,7 +344,7 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
 
     for (TTabSheet* page : {tsSourceData, tsTempData, tsTable, tsChart, tsStat})
         SetTabVisible(
-            page, IsTrueText(strlist::Value(process, page->objectName() + QStringLiteral(".TabVisible"))));
+            page, strlist::IsTrue(strlist::Value(process, page->objectName() + QStringLiteral(".TabVisible"))));
     pcProcessTag = 0;
 
     auto fill = [](TValueListEditor* list, const QStringList& lines) {
@@ -455,8 +451,8 @@ void TfmProcess::CreateChecks(const QStringList& table) {
             f->Precision = precision;
         f->edCheck->clear();
         f->Func = strlist::Value(table, key + QStringLiteral("Func"));
-        f->Required = IsTrueText(strlist::Value(table, key + QStringLiteral("Required")));
-        f->Once = IsTrueText(strlist::Value(table, key + QStringLiteral("Once")));
+        f->Required = strlist::IsTrue(strlist::Value(table, key + QStringLiteral("Required")));
+        f->Once = strlist::IsTrue(strlist::Value(table, key + QStringLiteral("Once")));
         const int v = StrToIntDef(strlist::Value(table, key + QStringLiteral("LinkedColumn")), -1);
         if (v > 0 && v < TableFieldCount && v < dbgeTable->ColumnCount()) {
             f->Tag = v;

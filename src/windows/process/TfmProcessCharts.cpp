@@ -39,10 +39,6 @@ QString Suffixed(const char* prefix, int j) {
     return QString::fromLatin1(prefix) + QString::number(j);
 }
 
-bool IsTrueText(const QString& text) {
-    return text.toUpper() == QLatin1String("TRUE");
-}
-
 // A number of a chart key (either separator); def when absent or no number.
 double NumberOr(const QStringList& lines, const QString& key, double def) {
     double v = def;
@@ -236,7 +232,7 @@ void TfmProcess::BuildChart(int j, const QStringList& process) {
 
     QWidget* bar = page->findChild<QWidget*>(Suffixed("tlbChart", j));
     if (auto* delta = bar->findChild<QLabel*>(Suffixed("lbDelta", j)))
-        delta->setVisible(IsTrueText(value(QStringLiteral("ShowDelta"))));
+        delta->setVisible(strlist::IsTrue(value(QStringLiteral("ShowDelta"))));
     auto show = [bar](const char* name, bool on) {
         if (QWidget* w = bar->findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(on);
     };
@@ -286,8 +282,8 @@ void TfmProcess::BuildChart(int j, const QStringList& process) {
         const QString format = value(a + QStringLiteral("LabelFormat"));
         if (!format.isEmpty()) axis->SetLabelFormat(format);
         axis->SetTicksCount(integer(a + QStringLiteral("TickCount"), 11));
-        axis->SetAutoMin(IsTrueText(value(a + QStringLiteral("AutoMin"))));
-        axis->SetAutoMax(IsTrueText(value(a + QStringLiteral("AutoMax"))));
+        axis->SetAutoMin(strlist::IsTrue(value(a + QStringLiteral("AutoMin"))));
+        axis->SetAutoMax(strlist::IsTrue(value(a + QStringLiteral("AutoMax"))));
     }
 
     const QString px = value(QStringLiteral("Points_X")), py = value(QStringLiteral("Points_Y"));

@@ -18,10 +18,6 @@
 
 namespace {
 
-bool IsTrueText(const QString& text) {
-    return text.toUpper() == QLatin1String("TRUE");
-}
-
 QString FieldKey(int i) {
     return QStringLiteral("Field") + QString::number(i) + u'_';
 }
@@ -196,10 +192,10 @@ void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, boo
         f->SetDisplayLabel(lines.Value(key + QStringLiteral("DisplayLabel")));
         f->SetDefaultExpression(lines.Value(key + QStringLiteral("DefaultExpression")));
         // The table numbers an auto-increment field itself.
-        f->SetReadOnly(IsTrueText(lines.Value(key + QStringLiteral("ReadOnly"))) ||
+        f->SetReadOnly(strlist::IsTrue(lines.Value(key + QStringLiteral("ReadOnly"))) ||
                        f->DataType() == ftAutoInc);
         if (f->IsNumeric()) f->SetDisplayFormat(lines.Value(key + QStringLiteral("DisplayFormat")));
-        f->SetVisible(IsTrueText(lines.Value(key + QStringLiteral("Visible"))));
+        f->SetVisible(strlist::IsTrue(lines.Value(key + QStringLiteral("Visible"))));
     }
 }
 

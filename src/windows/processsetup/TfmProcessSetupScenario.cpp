@@ -28,10 +28,6 @@
 
 namespace {
 
-bool IsTrueText(const QString& text) {
-    return text.toUpper() == QLatin1String("TRUE");
-}
-
 QString TrueFalse(bool on) {
     return on ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -71,7 +67,7 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
     {
         const QSignalBlocker block(clbConfig);
         for (int i = 0; i < pcProcess->count(); ++i) {
-            const bool visible = IsTrueText(strlist::Value(process, QLatin1String(kPageKeys[i])));
+            const bool visible = strlist::IsTrue(strlist::Value(process, QLatin1String(kPageKeys[i])));
             pcProcess->setTabVisible(i, visible);
             SetConfigChecked(i, visible);
         }
@@ -82,7 +78,7 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
     const QString mode = strlist::Value(process, QStringLiteral("tsTable.Mode")).toUpper();
     for (int i = 0; i < 5; ++i)
         if (mode == QString::fromLatin1(kModes[i]).toUpper()) cbMode->setCurrentIndex(i);
-    chAutoAdd->setChecked(IsTrueText(strlist::Value(process, QStringLiteral("UseAutoAdd"))));
+    chAutoAdd->setChecked(strlist::IsTrue(strlist::Value(process, QStringLiteral("UseAutoAdd"))));
 
     *FTableDef = experiment.Table;
     {
@@ -98,7 +94,7 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
         edStatFooters->setText(QString::number(udStatFooters->value()));
     }
     RebuildPreview(dbgeStat, jvmdStat, *FStatDef);
-    chEditable->setChecked(IsTrueText(strlist::Value(process, QStringLiteral("Stat_Editable"))));
+    chEditable->setChecked(strlist::IsTrue(strlist::Value(process, QStringLiteral("Stat_Editable"))));
 
     const int count = StrToIntDef(strlist::Value(process, QStringLiteral("ChartCount")), 0);
     if (count > 0) {
@@ -135,8 +131,8 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
             axis->SetCaption(strlist::Value(chart, p + QStringLiteral("Caption")));
             axis->SetMinMax(NumberOr(chart, p + QStringLiteral("Min"), 0),
                             NumberOr(chart, p + QStringLiteral("Max"), 10));
-            axis->SetAutoMin(IsTrueText(strlist::Value(chart, p + QStringLiteral("AutoMin"))));
-            axis->SetAutoMax(IsTrueText(strlist::Value(chart, p + QStringLiteral("AutoMax"))));
+            axis->SetAutoMin(strlist::IsTrue(strlist::Value(chart, p + QStringLiteral("AutoMin"))));
+            axis->SetAutoMax(strlist::IsTrue(strlist::Value(chart, p + QStringLiteral("AutoMax"))));
         }
     }
     alMain->updateAll();
