@@ -23,6 +23,7 @@
 #include "LabMessageEvent.h"
 #include "SerialPort.h"
 #include "Settings.h"
+#include "SimConfig.h"
 #include "SimPtyHost.h"
 #include "Sleeper.h"
 #include "TestFolder.h"
@@ -44,6 +45,21 @@ inline sim::SensorConfig SimSensor(const char* model, int port = 0) {
     s.port = port;
     s.model = model;
     return s;
+}
+
+// A hub's sensor as a device file gives it: its lines of the [sensor] section.
+inline sim::SensorConfig HubSensor(const std::string& lines) {
+    return sim::ParseConfig("[device]\nkind=hub\n[sensor]\n" + lines).devices.at(0).sensors.at(0);
+}
+
+// A main window over the test's program folder that finds its devices on serial ports, with the
+// device layer's pauses taken out.
+inline std::unique_ptr<TfmMain> MainOnSerialPorts(TestFolder& folder) {
+    folder.Write(QStringLiteral("tarvel.cfg"), "UseFTDI=0\r\nUseCDC=1\r\nTimeout=5000\r\n");
+    auto main = std::make_unique<TfmMain>(nullptr, 1);
+    main->Sleep = [](int) {};
+    main->resize(1200, 900);
+    return main;
 }
 
 // A hub with a sensor on every port.

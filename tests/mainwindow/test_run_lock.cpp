@@ -17,17 +17,10 @@
 
 namespace {
 
-sim::SensorConfig Sensor(const std::string& text) {
-    return sim::ParseConfig("[device]\nkind=hub\n[sensor]\n" + text).devices.at(0).sensors.at(0);
-}
-
 struct RunLockFixture : ::testing::Test {
     void SetUp() override {
-        folder.Write(QStringLiteral("tarvel.cfg"), "UseFTDI=0\r\nUseCDC=1\r\nTimeout=5000\r\n");
         dmMain = &module;
-        main = std::make_unique<TfmMain>(nullptr, 1);
-        main->Sleep = [](int) {};
-        main->resize(1200, 900);
+        main = MainOnSerialPorts(folder);
         // A window's own dialogs at start-up (the combined sensor's channel list) are closed as shown.
         closer.setInterval(10);
         QObject::connect(&closer, &QTimer::timeout, [] {
@@ -85,10 +78,11 @@ struct RunLockFixture : ::testing::Test {
 
 TEST_F(RunLockFixture, EachWindowsControlsAreGreyedWhileMeasuringOnly) {
     sim::DeviceConfig hub, second;
-    hub.sensors = {Sensor("port=0\nmodel=G746\ncoding=digital\nfreq=1000\nmin_freq=500\nmax_freq=100000\n"),
-                   Sensor("port=1\nmodel=KF47\n"), Sensor("port=2\nmodel=G079\nstart_range=1\n"),
-                   Sensor("port=3\nmodel=Y747\n")};
-    second.sensors = {Sensor("port=0\nmodel=W749\nfreq=100000\nmin_freq=20000\nmax_freq=1000000\n")};
+    hub.sensors = {
+        HubSensor("port=0\nmodel=G746\ncoding=digital\nfreq=1000\nmin_freq=500\nmax_freq=100000\n"),
+        HubSensor("port=1\nmodel=KF47\n"), HubSensor("port=2\nmodel=G079\nstart_range=1\n"),
+        HubSensor("port=3\nmodel=Y747\n")};
+    second.sensors = {HubSensor("port=0\nmodel=W749\nfreq=100000\nmin_freq=20000\nmax_freq=1000000\n")};
     Connect({hub, second});
     const struct {
         const char* model;

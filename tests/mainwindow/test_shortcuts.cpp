@@ -25,22 +25,15 @@
 
 namespace {
 
-sim::SensorConfig Sensor(const char* text) {
-    return sim::ParseConfig(std::string("[device]\nkind=hub\n[sensor]\n") + text).devices.at(0).sensors.at(0);
-}
-
 struct ShortcutFixture : ::testing::Test {
     void SetUp() override {
-        folder.Write(QStringLiteral("tarvel.cfg"), "UseFTDI=0\r\nUseCDC=1\r\nTimeout=5000\r\n");
         dmMain = &module;
-        main = std::make_unique<TfmMain>(nullptr, 1);
-        main->Sleep = [](int) {};
-        main->resize(1200, 900);
+        main = MainOnSerialPorts(folder);
         sim::DeviceConfig hub;
-        hub.sensors = {Sensor("port=0\nmodel=F727\ncoding=decimal\n"),
-                       Sensor("port=1\nmodel=V647\ncoding=decimal\n"),
-                       Sensor("port=2\nmodel=W749\nfreq=100000\nmin_freq=20000\nmax_freq=1000000\n"),
-                       Sensor("port=3\nmodel=R747\nfreq=10000\nmin_freq=1000\nmax_freq=1000000\n")};
+        hub.sensors = {HubSensor("port=0\nmodel=F727\ncoding=decimal\n"),
+                       HubSensor("port=1\nmodel=V647\ncoding=decimal\n"),
+                       HubSensor("port=2\nmodel=W749\nfreq=100000\nmin_freq=20000\nmax_freq=1000000\n"),
+                       HubSensor("port=3\nmodel=R747\nfreq=10000\nmin_freq=1000\nmax_freq=1000000\n")};
         host = std::make_unique<sim::SimPtyHost>(hub);
         qputenv("TARVEL_TEST_TTYS", QByteArray::fromStdString(host->SlavePath()));
         main->acMeasureConnectExecute(main->Action(QStringLiteral("acMeasureConnect")));

@@ -9,22 +9,11 @@
 #include <cmath>
 #include <limits>
 
+#include "CopyOf.h"
 #include "SeparatorScope.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
-#include "CloneComponent.h"
 #include "Tsp_XYPlot.h"
-
-namespace {
-// A copy made the way the windows make theirs: a new component of the class, given the source's
-// settings by CloneComponent.
-template <class T, class Owner>
-T* CopyOf(const T* source, Owner* owner) {
-    auto* copy = new T(owner);
-    CloneComponent(const_cast<T*>(source), copy);
-    return copy;
-}
-}  // namespace
 
 namespace {
 

@@ -14,24 +14,13 @@
 #include <random>
 #include <vector>
 
-#include "CloneComponent.h"
+#include "CopyOf.h"
 #include "LinePixels.h"
 #include "TCanvas.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_SpectrLines.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-
-namespace {
-// A copy made the way the windows make theirs: a new component of the class, given the source's
-// settings by CloneComponent.
-template <class T, class Owner>
-T* CopyOf(const T* source, Owner* owner) {
-    auto* copy = new T(owner);
-    CloneComponent(const_cast<T*>(source), copy);
-    return copy;
-}
-}  // namespace
 
 namespace {
 
