@@ -107,10 +107,10 @@ TEST_F(RunLockFixture, EachWindowsControlsAreGreyedWhileMeasuringOnly) {
     auto run = [&] {
         std::vector<std::vector<bool>> seen{enabled()};
         main->alMain->updateAll();
-        EXPECT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureStart")));
+        EXPECT_TRUE(main->alMain->Trigger(QStringLiteral("acMeasureStart")));
         EXPECT_TRUE(Until([&] { return Measuring(); }));
         seen.push_back(enabled());
-        EXPECT_TRUE(main->alMain->Execute(QStringLiteral("acMeasureStop")));
+        EXPECT_TRUE(main->alMain->Trigger(QStringLiteral("acMeasureStop")));
         EXPECT_TRUE(Until([&] { return !Measuring(); }));
         seen.push_back(enabled());
         return seen;

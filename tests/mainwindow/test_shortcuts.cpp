@@ -140,7 +140,7 @@ TEST_F(ShortcutFixture, AClickAnywhereInASensorWindowGivesItsKeysToThatWindowAlo
 
 TEST_F(ShortcutFixture, TheMainWindowsKeysWorkWhicheverWindowIsActive) {
     main->alMain->SetSuspended(false);
-    main->alMain->Execute(QStringLiteral("acMeasureCamera"));
+    ASSERT_TRUE(main->alMain->Trigger(QStringLiteral("acMeasureCamera")));
     main->alMain->updateAll();
     main->alMain->SetSuspended(true);
     auto* camera = main->findChild<TfmCamera*>();
