@@ -31,6 +31,7 @@
 #include "Timer.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYPlot.h"
+#include "tActionDef.h"
 #include "tAviWriter.h"
 #include "tFigureEditor.h"
 
@@ -49,13 +50,7 @@ void ShowError(const QString& message) {
     MessageBox(text, QStringLiteral("Тарвел"), MB_OK | MB_ICONERROR);
 }
 
-struct ActionDef {
-    const char* name;
-    const char* caption;
-    const char* hint;
-};
-
-const ActionDef kCameraActions[] = {
+const tActionDef kCameraActions[] = {
     {"acViewStart", "&Пуск", "Запустить захват видео"},
     {"acViewStop", "&Стоп", "Остановить захват видео"},
     {"acViewRecord", "&Запись", "Записывает данные с камеры в файл"},
@@ -68,7 +63,7 @@ const ActionDef kCameraActions[] = {
     {"acVideoFileParam", "&Параметры видеофайла ", "Задать парамерты видеофайла для захвата"},
 };
 
-const ActionDef kControlActions[] = {
+const tActionDef kControlActions[] = {
     {"acFileOpen", "&Открыть...", "Открыть файл для обработки"},
     {"acFileClose", "&Закрыть", "Закрыть файл и удалить все данные обработки"},
     {"acVideoPlay", "П&роигрывание", "Прогиграть открытый файл"},
@@ -235,7 +230,7 @@ void TfmCamera::BuildForm() {
 void TfmCamera::BuildActions() {
     alCamera = new TActionList(this);
     alCamera->setObjectName(QStringLiteral("alCamera"));
-    for (const ActionDef& d : kCameraActions) {
+    for (const tActionDef& d : kCameraActions) {
         QAction* a = alCamera->Add(QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
         a->setStatusTip(QString::fromUtf8(d.hint));
         a->setToolTip(QString::fromUtf8(d.hint));
@@ -243,7 +238,7 @@ void TfmCamera::BuildActions() {
     }
     alControl = new TActionList(this);
     alControl->setObjectName(QStringLiteral("alControl"));
-    for (const ActionDef& d : kControlActions) {
+    for (const tActionDef& d : kControlActions) {
         QAction* a = alControl->Add(QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
         a->setStatusTip(QString::fromUtf8(d.hint));
         a->setToolTip(QString::fromUtf8(d.hint));

@@ -27,19 +27,14 @@
 #include "Timer.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYPlot.h"
+#include "tActionDef.h"
 #include "tFigureEditor.h"
 #include "tGraphicObject.h"
 #include "tMainWindowSite.h"
 
 namespace {
 
-struct ActionDef {
-    const char* name;
-    const char* caption;
-    const char* hint;
-};
-
-const ActionDef kOwnActions[] = {
+const tActionDef kOwnActions[] = {
     {"acActionClear", "&Очистить...", "Удалить все объекты данного типа"},
     {"acActionsExport", "&Экспорт...", "Экспорт данных в текстовый файл"},
     {"acActionProcess", "&Обработать", "Отправить данные в таблицу обработки"},
@@ -58,7 +53,7 @@ void TfmCamera::BuildFigureTools() {
     layout->addWidget(Figures->pcFile, 1);
 
     TActionList* list = Figures->alProcess;
-    for (const ActionDef& d : kOwnActions) {
+    for (const tActionDef& d : kOwnActions) {
         QAction* a = list->Add(QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
         a->setToolTip(QString::fromUtf8(d.hint));
         a->setStatusTip(QString::fromUtf8(d.hint));

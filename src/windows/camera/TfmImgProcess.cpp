@@ -22,7 +22,7 @@
 namespace {
 
 // The program's error box for a failure of a handler.
-void ShowError(const QString& message) {
+void ShowHandlerError(const QString& message) {
     MessageBox(message, QStringLiteral("Тарвел"), MB_OK | MB_ICONERROR);
 }
 
@@ -30,7 +30,7 @@ void Guarded(const std::function<void()>& f) {
     try {
         f();
     } catch (const Exception& e) {
-        ShowError(e.Message());
+        ShowHandlerError(e.Message());
     }
 }
 
