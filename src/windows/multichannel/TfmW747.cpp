@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::vector<TfmMultiChannel::tFixedChannel>& Channels() {
+const std::vector<TfmMultiChannel::tFixedChannel>& W747Channels() {
     static const std::vector<TfmMultiChannel::tFixedChannel> table = {
         {"Температура", "", -20, 110, 0, Qt::red},
         {"Давление", "", 0, 200, 1, Qt::blue},
@@ -15,11 +15,11 @@ const std::vector<TfmMultiChannel::tFixedChannel>& Channels() {
     return table;
 }
 
-constexpr int kIlluminance = 3;
+constexpr int kW747Illuminance = 3;
 
 }  // namespace
 
-TfmW747::TfmW747(QWidget* owner) : TfmMultiChannel(owner, Channels(), kIlluminance) {
+TfmW747::TfmW747(QWidget* owner) : TfmMultiChannel(owner, W747Channels(), kW747Illuminance) {
     setObjectName(QStringLiteral("fmW747"));
     // The value list's own rows stand until the shown channels rebuild them.
     vleData->SetKeys({QStringLiteral("Температура, °С"), QStringLiteral("Давление, кПа"),

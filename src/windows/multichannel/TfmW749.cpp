@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::vector<TfmMultiChannel::tFixedChannel>& Channels() {
+const std::vector<TfmMultiChannel::tFixedChannel>& W749Channels() {
     static const std::vector<TfmMultiChannel::tFixedChannel> table = {
         {"Температура", "°С", -20, 110, 0, Qt::red},
         {"Кислотность (pH)", "", 0, 12, 2, QColor(0, 128, 0)},
@@ -16,11 +16,11 @@ const std::vector<TfmMultiChannel::tFixedChannel>& Channels() {
     return table;
 }
 
-constexpr int kIlluminance = 2;
+constexpr int kW749Illuminance = 2;
 
 }  // namespace
 
-TfmW749::TfmW749(QWidget* owner) : TfmMultiChannel(owner, Channels(), kIlluminance) {
+TfmW749::TfmW749(QWidget* owner) : TfmMultiChannel(owner, W749Channels(), kW749Illuminance) {
     setObjectName(QStringLiteral("fmW749"));
     lb1 = new QLabel(Panel1);
     lb1->setObjectName(QStringLiteral("lb1"));
