@@ -27,7 +27,8 @@ QString FooterKey(int j, const char* what) {
     return QStringLiteral("Footer") + QString::number(j) + u'_' + QLatin1String(what);
 }
 
-QString TrueFalse(bool on) {
+// A column's switch as its keys store it, capitalised.
+QString CapitalTrueFalse(bool on) {
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
@@ -238,8 +239,8 @@ void TfmColumnSetup::SaveColumn(int index, QStringList* definition) const {
                                          : QStringLiteral("Float"));
     set("DisplayFormat", lbeFormat->text());
     set("DisplayLabel", lbeCaption->text());
-    set("ReadOnly", TrueFalse(chReadOnly->isChecked()));
-    set("Visible", TrueFalse(chVisible->isChecked()));
+    set("ReadOnly", CapitalTrueFalse(chReadOnly->isChecked()));
+    set("Visible", CapitalTrueFalse(chVisible->isChecked()));
     set("FooterCount", lbeFooters->text());
     for (const QString& line : FFooterDefs)
         strlist::SetValue(*definition, prefix + strlist::NameOf(line), strlist::ValueOf(line));

@@ -44,6 +44,10 @@ bool IsUsableParameterName(const QString& name) {
 
 }  // namespace
 
+QString TfmProcessSetup::TrueFalse(bool on) {
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 TfmProcessSetup::TfmProcessSetup(QWidget* owner) : TSetupDialog(owner) {
     FTableDef = new QStringList{QStringLiteral("FooterRowCount=0")};
     FStatDef = new QStringList;

@@ -138,6 +138,8 @@ public:
     bool PageVisible(int i) const;
 
 private:
+    // A switch as the set-up's chart and scenario keys store it: "true" or "false".
+    static QString TrueFalse(bool on);
     void CreateComponents();
     QWidget* CreateToolBar(QWidget* parent, const QString& name, const QStringList& actions);
     void CreateChartPage(int index);

@@ -26,10 +26,6 @@ QString Named(const char* prefix, int index) {
     return QString::fromLatin1(prefix) + QString::number(index);
 }
 
-QString TrueFalse(bool on) {
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 }  // namespace
 
 void TfmProcessSetup::CloneComponent(QObject* source, QObject* target) {

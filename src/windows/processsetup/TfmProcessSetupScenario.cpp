@@ -28,10 +28,6 @@
 
 namespace {
 
-QString TrueFalse(bool on) {
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 // The page-visibility keys of [Process], in the order of the pages.
 const char* const kPageKeys[] = {"tsSourceData.TabVisible", "tsTempData.TabVisible", "tsTable.TabVisible",
                                  "tsChart.TabVisible", "tsStat.TabVisible"};
