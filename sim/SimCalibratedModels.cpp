@@ -9,6 +9,7 @@
 #include "SimConfig.h"
 #include "SimReplies.h"
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
@@ -81,12 +82,6 @@ const Model* ModelOf(const std::string& code) {
 // The ranges G047 lists, in its own order.
 const double kIlluminanceRanges[][2] = {{0, 1000}, {0, 10000}, {0, 100000}};
 constexpr int kIlluminanceRangeCount = 3;
-
-std::string Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
-}
 
 Reply Rejected(int status) {
     return {Reply::Rejected, std::string(1, static_cast<char>(status))};

@@ -7,6 +7,7 @@
 
 #include "SimReplies.h"
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
@@ -15,12 +16,6 @@ using Reply = SimSensor::Reply;
 
 Reply NoTables() {
     return {Reply::Rejected, std::string(1, static_cast<char>(NO_TABLES_STATUS))};
-}
-
-std::string TrimBlanks(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
 bool IsTableLetter(const std::string& s) {

@@ -5,21 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "SimText.h"
+
 namespace sim {
 namespace {
 
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
-bool ToInt(const std::string& v, int& out) {
+bool ToDecimalInt(const std::string& v, int& out) {
     try {
         size_t used = 0;
         const int x = std::stoi(v, &used);
@@ -42,8 +33,9 @@ bool ToFormats(const std::string& v, std::vector<CameraFormat>& formats) {
         const size_t at = item.find('@');
         CameraFormat f;
         if (x == std::string::npos || at == std::string::npos || at < x ||
-            !ToInt(item.substr(0, x), f.width) || !ToInt(item.substr(x + 1, at - x - 1), f.height) ||
-            !ToInt(item.substr(at + 1), f.fps))
+            !ToDecimalInt(item.substr(0, x), f.width) ||
+            !ToDecimalInt(item.substr(x + 1, at - x - 1), f.height) ||
+            !ToDecimalInt(item.substr(at + 1), f.fps))
             return false;
         if (f.width < kMinCameraWidth || f.height < kMinCameraHeight || f.width > kMaxCameraSide ||
             f.height > kMaxCameraSide || f.fps < 1 || f.fps > 240)

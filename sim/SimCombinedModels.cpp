@@ -10,6 +10,7 @@
 #include "SimModelTable.h"
 #include "SimReplies.h"
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
@@ -52,21 +53,15 @@ struct CombinedState {
     int current = 0;
 };
 
-CombinedState& State(SimSensor& s) {
+CombinedState& CombinedStateOf(SimSensor& s) {
     return s.ModelState<CombinedState>();
 }
-Channel& Current(SimSensor& s) {
-    CombinedState& st = State(s);
+Channel& CurrentChannel(SimSensor& s) {
+    CombinedState& st = CombinedStateOf(s);
     return st.channels[static_cast<size_t>(st.current)];
 }
 
-std::string Number(double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", v);
-    return buffer;
-}
-
-std::string Key(const SimSensor& s, int channel, const char* field, const std::string& def) {
+std::string ChannelKey(const SimSensor& s, int channel, const char* field, const std::string& def) {
     const std::string key = "ch" + std::to_string(channel) + "." + field;
     return ModelKey(s, key.c_str(), def.c_str());
 }
@@ -76,21 +71,21 @@ Reply NoTable() {
 }
 
 void AddCombinedCommands(SimSensor& sensor, const std::vector<Quantity>& quantities) {
-    CombinedState& st = State(sensor);
+    CombinedState& st = CombinedStateOf(sensor);
     for (size_t i = 0; i < quantities.size(); ++i) {
         const Quantity& q = quantities[i];
         const int n = static_cast<int>(i);
         Channel c;
-        c.caption = Key(sensor, n, "caption", q.caption);
-        c.units = Key(sensor, n, "units", q.units);
+        c.caption = ChannelKey(sensor, n, "caption", q.caption);
+        c.units = ChannelKey(sensor, n, "units", q.units);
         c.min = q.min;
         c.max = q.max;
-        const std::string range = Key(sensor, n, "range", "");
+        const std::string range = ChannelKey(sensor, n, "range", "");
         if (const size_t colon = range.find(':'); colon != std::string::npos) {
             c.min = std::atof(range.substr(0, colon).c_str());
             c.max = std::atof(range.substr(colon + 1).c_str());
         }
-        c.table = Key(sensor, n, "table", q.table ? "yes" : "no") != "no";
+        c.table = ChannelKey(sensor, n, "table", q.table ? "yes" : "no") != "no";
         c.logarithmic = q.logarithmic;
         st.channels.push_back(c);
     }
@@ -99,28 +94,31 @@ void AddCombinedCommands(SimSensor& sensor, const std::vector<Quantity>& quantit
     sensor.Config().channels = streamed >= 1 && streamed <= count ? streamed : count;
 
     sensor.AddCommand("SRC_CHANNEL=?", [](SimSensor& s, const std::string&) {
-        return Text(std::to_string(State(s).current));
+        return Text(std::to_string(CombinedStateOf(s).current));
     });
     sensor.AddCommand("SRC_CHANNEL", [](SimSensor& s, const std::string& arg) {
-        CombinedState& h = State(s);
+        CombinedState& h = CombinedStateOf(s);
         if (arg.size() != 1 || arg[0] < '0' || arg[0] - '0' >= static_cast<int>(h.channels.size()))
             return NoTable();
         h.current = arg[0] - '0';
         return NoData();
     });
     sensor.AddCommand("MIN_VALUE=?",
-                      [](SimSensor& s, const std::string&) { return Text(Number(Current(s).min)); });
+                      [](SimSensor& s, const std::string&) { return Text(Number(CurrentChannel(s).min)); });
     sensor.AddCommand("MAX_VALUE=?",
-                      [](SimSensor& s, const std::string&) { return Text(Number(Current(s).max)); });
-    sensor.AddCommand("CAPTION=?", [](SimSensor& s, const std::string&) { return Text(Current(s).caption); });
-    sensor.AddCommand("UNITS=?", [](SimSensor& s, const std::string&) { return Text(Current(s).units); });
-    sensor.AddCommand(
-        "TABLE=?", [](SimSensor& s, const std::string&) { return Current(s).table ? Byte('B') : NoTable(); });
+                      [](SimSensor& s, const std::string&) { return Text(Number(CurrentChannel(s).max)); });
+    sensor.AddCommand("CAPTION=?",
+                      [](SimSensor& s, const std::string&) { return Text(CurrentChannel(s).caption); });
+    sensor.AddCommand("UNITS=?",
+                      [](SimSensor& s, const std::string&) { return Text(CurrentChannel(s).units); });
+    sensor.AddCommand("TABLE=?", [](SimSensor& s, const std::string&) {
+        return CurrentChannel(s).table ? Byte('B') : NoTable();
+    });
     sensor.AddCommand("ADC_REF", [](SimSensor&, const std::string&) { return Text("3.3"); });
     sensor.AddCommand("ADC_DROP", [](SimSensor&, const std::string&) { return Text("4096"); });
     sensor.AddCommand("MODE", [](SimSensor& s, const std::string& arg) {
-        if (arg == "?") return Byte(Current(s).mode);
-        if (arg == "L" || arg == "S" || arg == "A") Current(s).mode = arg[0];
+        if (arg == "?") return Byte(CurrentChannel(s).mode);
+        if (arg == "L" || arg == "S" || arg == "A") CurrentChannel(s).mode = arg[0];
         return NoData();
     });
 }
@@ -141,7 +139,7 @@ double CombinedValue(const SimSensor& sensor, uint64_t, int channel, double wave
     return span != 0 ? std::round((value - c.min) / span * 4095) : 0;
 }
 
-std::vector<std::string> Keys() {
+std::vector<std::string> CombinedKeys() {
     std::vector<std::string> keys{"streamed"};
     for (int c = 0; c < 5; ++c)
         for (const char* f : {"range", "caption", "units", "table"})
@@ -152,8 +150,8 @@ std::vector<std::string> Keys() {
 }  // namespace
 
 void RegisterCombinedModels(SimModelTable& table) {
-    table.Add({"W747"}, {[](SimSensor& s) { AddCombinedCommands(s, kW747); }, CombinedValue, Keys()});
-    table.Add({"W749"}, {[](SimSensor& s) { AddCombinedCommands(s, kW749); }, CombinedValue, Keys()});
+    table.Add({"W747"}, {[](SimSensor& s) { AddCombinedCommands(s, kW747); }, CombinedValue, CombinedKeys()});
+    table.Add({"W749"}, {[](SimSensor& s) { AddCombinedCommands(s, kW749); }, CombinedValue, CombinedKeys()});
 }
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include "SimModelTable.h"
 #include "SimMultiSensor.h"
+#include "SimText.h"
 
 #include <iconv.h>
 #include <algorithm>
@@ -12,18 +13,6 @@
 
 namespace sim {
 namespace {
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 // Texts are written in UTF-8 and sent as a device sends them, in Windows-1251; a text that is not
 // UTF-8 is taken to be Windows-1251 already.
@@ -43,18 +32,6 @@ std::string ToWire(const std::string& text) {
     return out;
 }
 
-bool ToInt(const std::string& v, int& out) {
-    try {
-        size_t used = 0;
-        int x = std::stoi(v, &used, 0);
-        if (used != v.size()) return false;
-        out = x;
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // A location id as the FTDI stand-in reads it: decimal, 0x hexadecimal or 0 octal, 32 bits.
 bool IsLocation(const std::string& v) {
     if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0]))) return false;
@@ -62,18 +39,6 @@ bool IsLocation(const std::string& v) {
         size_t used = 0;
         const unsigned long long x = std::stoull(v, &used, 0);
         return used == v.size() && x <= 0xFFFFFFFFull;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool ToDouble(const std::string& v, double& out) {
-    try {
-        size_t used = 0;
-        double x = std::stod(v, &used);
-        if (used != v.size()) return false;
-        out = x;
-        return true;
     } catch (...) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include "SimConfig.h"
 #include "SimReplies.h"
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
@@ -32,30 +33,6 @@ Reply BadValue() {
 // A hub passes the refusal text on as its reply; a directly attached sensor sends the status.
 Reply NoMagnet() {
     return {Reply::Rejected, std::string(1, '\5') + "ERROR: No magnet"};
-}
-
-bool ToInt(const std::string& v, int& out) {
-    try {
-        size_t used = 0;
-        const int x = std::stoi(v, &used, 0);
-        if (used != v.size()) return false;
-        out = x;
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool ToDouble(const std::string& v, double& out) {
-    try {
-        size_t used = 0;
-        const double x = std::stod(v, &used);
-        if (used != v.size()) return false;
-        out = x;
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 bool OneOf(const std::string& v, const char* set, char& out) {

@@ -9,6 +9,7 @@
 #include "SimModelTable.h"
 #include "SimReplies.h"
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
@@ -18,13 +19,7 @@ using Reply = SimSensor::Reply;
 constexpr int kMaxChannels = 16;
 const char* const kFields[] = {"name", "hw_name", "range", "caption", "units", "table"};
 
-std::string Number(double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", v);
-    return buffer;
-}
-
-bool ToIndex(const std::string& s, int limit, int& v) {
+bool ToIndexBelow(const std::string& s, int limit, int& v) {
     if (s.size() != 1 && s.size() != 2) return false;
     if (s.find_first_not_of("0123456789") != std::string::npos) return false;
     v = std::stoi(s);
@@ -44,15 +39,15 @@ struct HubState {
     int current = 0;
 };
 
-HubState& State(SimSensor& s) {
+HubState& HubStateOf(SimSensor& s) {
     return s.ModelState<HubState>();
 }
-HubChannel& Current(SimSensor& s) {
-    HubState& st = State(s);
+HubChannel& CurrentHubChannel(SimSensor& s) {
+    HubState& st = HubStateOf(s);
     return st.channels[static_cast<size_t>(st.current)];
 }
 
-std::string Key(const SensorConfig& c, int channel, const char* field) {
+std::string HubKey(const SensorConfig& c, int channel, const char* field) {
     const auto it = c.modelKeys.find("ch" + std::to_string(channel) + "." + field);
     return it == c.modelKeys.end() ? std::string() : it->second;
 }
@@ -77,19 +72,19 @@ double GyroLimit(int range) {
 }
 
 void AddHubCommands(SimSensor& sensor) {
-    HubState& st = State(sensor);
+    HubState& st = HubStateOf(sensor);
     const SensorConfig& config = sensor.Config();
     st.channels.resize(static_cast<size_t>(std::max(1, config.channels)));
     for (size_t i = 0; i < st.channels.size(); ++i) {
         HubChannel& c = st.channels[i];
         const int n = static_cast<int>(i);
-        c.name = Key(config, n, "name");
+        c.name = HubKey(config, n, "name");
         if (c.name.empty()) c.name = "CH" + std::to_string(n);
-        c.hw = Key(config, n, "hw_name");
-        c.caption = Key(config, n, "caption");
-        c.units = Key(config, n, "units");
-        c.table = Key(config, n, "table") != "no";
-        const std::string range = Key(config, n, "range");
+        c.hw = HubKey(config, n, "hw_name");
+        c.caption = HubKey(config, n, "caption");
+        c.units = HubKey(config, n, "units");
+        c.table = HubKey(config, n, "table") != "no";
+        const std::string range = HubKey(config, n, "range");
         if (const size_t colon = range.find(':'); colon != std::string::npos) {
             c.min = std::atof(range.substr(0, colon).c_str());
             c.max = std::atof(range.substr(colon + 1).c_str());
@@ -98,84 +93,91 @@ void AddHubCommands(SimSensor& sensor) {
         if (c.hw == "S047") c.range = c.max > 5 ? 0 : 1;
     }
     sensor.AddCommand("SRC_CHANNEL=?", [](SimSensor& s, const std::string&) {
-        return Text(std::to_string(State(s).current));
+        return Text(std::to_string(HubStateOf(s).current));
     });
     sensor.AddCommand("SRC_CHANNEL", [](SimSensor& s, const std::string& arg) {
-        HubState& h = State(s);
+        HubState& h = HubStateOf(s);
         int n = 0;
-        if (!ToIndex(arg, static_cast<int>(h.channels.size()), n))
+        if (!ToIndexBelow(arg, static_cast<int>(h.channels.size()), n))
             return Reply{Reply::Rejected, std::string(1, '\5')};
         h.current = n;
         return NoData();
     });
-    sensor.AddCommand("NAME=?", [](SimSensor& s, const std::string&) { return Text(Current(s).name); });
-    sensor.AddCommand("HW_NAME=?", [](SimSensor& s, const std::string&) { return Text(Current(s).hw); });
-    sensor.AddCommand("MIN_VALUE=?",
-                      [](SimSensor& s, const std::string&) { return Text(Number(Current(s).min)); });
-    sensor.AddCommand("MAX_VALUE=?",
-                      [](SimSensor& s, const std::string&) { return Text(Number(Current(s).max)); });
-    sensor.AddCommand("CAPTION=?", [](SimSensor& s, const std::string&) { return Text(Current(s).caption); });
-    sensor.AddCommand("UNITS=?", [](SimSensor& s, const std::string&) { return Text(Current(s).units); });
+    sensor.AddCommand("NAME=?",
+                      [](SimSensor& s, const std::string&) { return Text(CurrentHubChannel(s).name); });
+    sensor.AddCommand("HW_NAME=?",
+                      [](SimSensor& s, const std::string&) { return Text(CurrentHubChannel(s).hw); });
+    sensor.AddCommand("MIN_VALUE=?", [](SimSensor& s, const std::string&) {
+        return Text(Number(CurrentHubChannel(s).min));
+    });
+    sensor.AddCommand("MAX_VALUE=?", [](SimSensor& s, const std::string&) {
+        return Text(Number(CurrentHubChannel(s).max));
+    });
+    sensor.AddCommand("CAPTION=?",
+                      [](SimSensor& s, const std::string&) { return Text(CurrentHubChannel(s).caption); });
+    sensor.AddCommand("UNITS=?",
+                      [](SimSensor& s, const std::string&) { return Text(CurrentHubChannel(s).units); });
     sensor.AddCommand("TABLE=?", [](SimSensor& s, const std::string&) {
-        return Current(s).table ? Byte('B') : Reply{Reply::Rejected, std::string(1, '\5')};
+        return CurrentHubChannel(s).table ? Byte('B') : Reply{Reply::Rejected, std::string(1, '\5')};
     });
     sensor.AddCommand("ADC_REF", [](SimSensor&, const std::string&) { return Text("3.3"); });
     sensor.AddCommand("ADC_DROP", [](SimSensor&, const std::string&) { return Text("4096"); });
-    sensor.AddCommand("VOLTAGE=?", [](SimSensor& s, const std::string&) { return Byte(Current(s).voltage); });
+    sensor.AddCommand("VOLTAGE=?",
+                      [](SimSensor& s, const std::string&) { return Byte(CurrentHubChannel(s).voltage); });
     sensor.AddCommand("VOLTAGE", [](SimSensor& s, const std::string& arg) {
-        if (arg == "D" || arg == "A") Current(s).voltage = arg[0];
+        if (arg == "D" || arg == "A") CurrentHubChannel(s).voltage = arg[0];
         return NoData();
     });
     sensor.AddCommand("RANGE=?", [](SimSensor& s, const std::string&) {
-        return Byte(static_cast<char>('0' + Current(s).range));
+        return Byte(static_cast<char>('0' + CurrentHubChannel(s).range));
     });
     sensor.AddCommand("RANGE", [](SimSensor& s, const std::string& arg) {
         int r = 0;
-        if (ToIndex(arg, 3, r)) {
-            Current(s).range = r;
-            ApplyRange(Current(s));
+        if (ToIndexBelow(arg, 3, r)) {
+            CurrentHubChannel(s).range = r;
+            ApplyRange(CurrentHubChannel(s));
         }
         return NoData();
     });
     sensor.AddCommand("SCOPE=?", [](SimSensor& s, const std::string&) {
-        return Byte(static_cast<char>('0' + Current(s).scope));
+        return Byte(static_cast<char>('0' + CurrentHubChannel(s).scope));
     });
     sensor.AddCommand("SCOPE", [](SimSensor& s, const std::string& arg) {
         int r = 0;
-        if (ToIndex(arg, 3, r)) Current(s).scope = r;
+        if (ToIndexBelow(arg, 3, r)) CurrentHubChannel(s).scope = r;
         return NoData();
     });
     sensor.AddCommand("ZERO", [](SimSensor& s, const std::string&) {
-        ++Current(s).zeros;
+        ++CurrentHubChannel(s).zeros;
         return NoData();
     });
     sensor.AddCommand("ACC_RANGE=?", [](SimSensor& s, const std::string&) {
-        return Byte(static_cast<char>('0' + Current(s).accRange));
+        return Byte(static_cast<char>('0' + CurrentHubChannel(s).accRange));
     });
     sensor.AddCommand("ACC_RANGE", [](SimSensor& s, const std::string& arg) {
         int r = 0;
-        if (ToIndex(arg, 4, r)) Current(s).accRange = r;
+        if (ToIndexBelow(arg, 4, r)) CurrentHubChannel(s).accRange = r;
         return NoData();
     });
     sensor.AddCommand("GYRO_RANGE=?", [](SimSensor& s, const std::string&) {
-        return Byte(static_cast<char>('0' + Current(s).gyroRange));
+        return Byte(static_cast<char>('0' + CurrentHubChannel(s).gyroRange));
     });
     sensor.AddCommand("GYRO_RANGE", [](SimSensor& s, const std::string& arg) {
         int r = 0;
-        if (ToIndex(arg, 5, r)) Current(s).gyroRange = r;
+        if (ToIndexBelow(arg, 5, r)) CurrentHubChannel(s).gyroRange = r;
         return NoData();
     });
     sensor.AddCommand("ACC_MIN_VALUE=?", [](SimSensor& s, const std::string&) {
-        return Text(Number(-AccLimit(Current(s).accRange)));
+        return Text(Number(-AccLimit(CurrentHubChannel(s).accRange)));
     });
     sensor.AddCommand("ACC_MAX_VALUE=?", [](SimSensor& s, const std::string&) {
-        return Text(Number(AccLimit(Current(s).accRange)));
+        return Text(Number(AccLimit(CurrentHubChannel(s).accRange)));
     });
     sensor.AddCommand("GYRO_MIN_VALUE=?", [](SimSensor& s, const std::string&) {
-        return Text(Number(-GyroLimit(Current(s).gyroRange)));
+        return Text(Number(-GyroLimit(CurrentHubChannel(s).gyroRange)));
     });
     sensor.AddCommand("GYRO_MAX_VALUE=?", [](SimSensor& s, const std::string&) {
-        return Text(Number(GyroLimit(Current(s).gyroRange)));
+        return Text(Number(GyroLimit(CurrentHubChannel(s).gyroRange)));
     });
     sensor.AddCommand("TUNING", [](SimSensor&, const std::string&) { return NoData(); });
 }
@@ -198,7 +200,7 @@ double HubValue(const SimSensor& sensor, uint64_t, int channel, double wave) {
     return (min + max) / 2 + relative * (max - min) / 4;
 }
 
-std::vector<std::string> Keys() {
+std::vector<std::string> HubKeys() {
     std::vector<std::string> keys;
     for (int c = 0; c < kMaxChannels; ++c)
         for (const char* f : kFields) keys.push_back("ch" + std::to_string(c) + "." + f);
@@ -208,7 +210,7 @@ std::vector<std::string> Keys() {
 }  // namespace
 
 void RegisterHubChannelModels(SimModelTable& table) {
-    table.Add({"LD47", "LD49"}, {AddHubCommands, HubValue, Keys()});
+    table.Add({"LD47", "LD49"}, {AddHubCommands, HubValue, HubKeys()});
 }
 
 }  // namespace sim

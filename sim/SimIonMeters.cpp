@@ -12,6 +12,7 @@
 #include "SimModelTable.h"
 #include "SimReplies.h"
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
@@ -23,19 +24,13 @@ const char* const kMillivolts = "\xEC\xC2";                  // мВ
 const char* const kMolesPerLitre = "\xEC\xEE\xEB\xFC/\xEB";  // моль/л
 const char* const kMilligramsPerLitre = "\xEC\xE3/\xEB";     // мг/л
 
-std::string Number(double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", v);
-    return buffer;
-}
-
-bool ToInt(const std::string& s, int& v) {
+bool ToThreeDigits(const std::string& s, int& v) {
     if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string::npos) return false;
     v = std::stoi(s);
     return true;
 }
 
-bool ToNumber(std::string s, double& v) {
+bool ToFiniteNumber(std::string s, double& v) {
     std::replace(s.begin(), s.end(), ',', '.');
     if (s.empty()) return false;
     char* end = nullptr;
@@ -142,7 +137,7 @@ double ActivityIndex(const CalibrationTable& table, const CalibrationTable& fall
     std::vector<std::pair<double, double>> points;
     for (const auto& [raw, value] : table.points) {
         double r = 0, q = 0;
-        if (ToNumber(raw, r) && ToNumber(value, q)) points.emplace_back(r, q);
+        if (ToFiniteNumber(raw, r) && ToFiniteNumber(value, q)) points.emplace_back(r, q);
     }
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end(),
@@ -156,7 +151,7 @@ double ActivityIndex(const CalibrationTable& table, const CalibrationTable& fall
     return q0 + (potential - r0) * (q1 - q0) / (r1 - r0);
 }
 
-IonState& State(SimSensor& s) {
+IonState& IonStateOf(SimSensor& s) {
     return s.ModelState<IonState>();
 }
 
@@ -190,7 +185,7 @@ std::pair<std::string, std::string> Texts(const IonState& st, int channel) {
 }
 
 void AddIonCommands(SimSensor& sensor) {
-    IonState& st = State(sensor);
+    IonState& st = IonStateOf(sensor);
     st.kind = KindOf(sensor.Config().model);
     // The device file's tables, when it gives any, are those of the first channel's first electrode;
     // without any both are a fresh electrode's.
@@ -202,40 +197,44 @@ void AddIonCommands(SimSensor& sensor) {
     for (int c = 0; c < ChannelCount(st.kind); ++c) {
         const std::string n = std::to_string(c);
         sensor.AddCommand("SENSOR" + n + "=?", [c](SimSensor& s, const std::string&) {
-            return Text(std::to_string(State(s).channels[c].quantity));
+            return Text(std::to_string(IonStateOf(s).channels[c].quantity));
         });
         sensor.AddCommand("SENSOR" + n, [c](SimSensor& s, const std::string& arg) {
-            IonState& state = State(s);
+            IonState& state = IonStateOf(s);
             int q = 0;
-            if (ToInt(arg, q) && q < QuantityCount(state.kind)) state.channels[c].quantity = q;
+            if (ToThreeDigits(arg, q) && q < QuantityCount(state.kind)) state.channels[c].quantity = q;
             return NoData();
         });
-        sensor.AddCommand("TABLE" + n + "=?",
-                          [c](SimSensor& s, const std::string&) { return Byte(State(s).channels[c].table); });
+        sensor.AddCommand("TABLE" + n + "=?", [c](SimSensor& s, const std::string&) {
+            return Byte(IonStateOf(s).channels[c].table);
+        });
         sensor.AddCommand("TABLE" + n, [c](SimSensor& s, const std::string& arg) {
-            if (arg == "B" || arg == "U") State(s).channels[c].table = arg[0];
+            if (arg == "B" || arg == "U") IonStateOf(s).channels[c].table = arg[0];
             return NoData();
         });
         sensor.AddCommand("MIN_VALUE" + n + "=?", [c](SimSensor& s, const std::string&) {
-            return Text(Range(s, State(s), c).first);
+            return Text(Range(s, IonStateOf(s), c).first);
         });
         sensor.AddCommand("MAX_VALUE" + n + "=?", [c](SimSensor& s, const std::string&) {
-            return Text(Range(s, State(s), c).second);
+            return Text(Range(s, IonStateOf(s), c).second);
         });
-        sensor.AddCommand("CAPTION" + n + "=?",
-                          [c](SimSensor& s, const std::string&) { return Text(Texts(State(s), c).first); });
-        sensor.AddCommand("UNITS" + n + "=?",
-                          [c](SimSensor& s, const std::string&) { return Text(Texts(State(s), c).second); });
+        sensor.AddCommand("CAPTION" + n + "=?", [c](SimSensor& s, const std::string&) {
+            return Text(Texts(IonStateOf(s), c).first);
+        });
+        sensor.AddCommand("UNITS" + n + "=?", [c](SimSensor& s, const std::string&) {
+            return Text(Texts(IonStateOf(s), c).second);
+        });
     }
     // "OPEN=<c>,<t>,<e>" picks the channel's table of an electrode kind; "OPEN <t>" the table of the
     // first channel's electrode. The table commands then work on it (SimCalibration).
     sensor.AddCommand("OPEN", [](SimSensor& s, const std::string& arg) {
-        IonState& state = State(s);
+        IonState& state = IonStateOf(s);
         int channel = 0, electrode = Electrode(state.kind, state.channels[0].quantity);
         std::string letter = arg;
         if (arg.size() >= 5 && arg[1] == ',' && arg[3] == ',') {
             int e = 0;
-            if (!(arg[0] == '0' || arg[0] == '1') || !ToInt(arg.substr(4), e) || e < 1) return NoData();
+            if (!(arg[0] == '0' || arg[0] == '1') || !ToThreeDigits(arg.substr(4), e) || e < 1)
+                return NoData();
             channel = std::min(arg[0] - '0', ChannelCount(state.kind) - 1);
             electrode = e;
             letter = arg.substr(2, 1);

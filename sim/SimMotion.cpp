@@ -8,6 +8,7 @@
 #include "SimCoding.h"
 #include "SimReplies.h"
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
@@ -23,13 +24,7 @@ double FullScale(char range) {
     return 19.6 * (1 << (range - '0'));
 }
 
-std::string Number(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-}
-
-double ToNumber(const std::string& text, double fallback) {
+double NumberOr(const std::string& text, double fallback) {
     try {
         size_t used = 0;
         const double v = std::stod(text, &used);
@@ -59,7 +54,7 @@ double GyroFullScale(char range) {
 
 // A limit as the combined sensors write it, with a decimal comma.
 std::string CommaNumber(double v) {
-    std::string text = Number(v);
+    std::string text = StreamNumber(v);
     for (char& c : text)
         if (c == '.') c = ',';
     return text;
@@ -109,7 +104,7 @@ double MotionValue(const SimSensor& sensor, uint64_t index, int channel) {
         const double f = channel <= 2 ? AccFullScale(m.accRange) : GyroFullScale(m.gyroRange);
         return std::clamp(v, -f, f);
     }
-    if (channel <= 2) v -= ToNumber(m.zero[channel], 0);
+    if (channel <= 2) v -= NumberOr(m.zero[channel], 0);
     // Raw output: the ADC code of the value within the range.
     if (m.mode == 'A') return std::round(2048 + v / FullScale(m.range) * 2047);
     return v;
@@ -174,7 +169,7 @@ void AddMotionCommands(SimSensor& sensor) {
             if (m.mode == 'A') return Text(max ? "4095" : "0");
             if (!hasRange) return Text(max ? s.Config().maxValue : s.Config().minValue);
             const double f = FullScale(m.range);
-            return Text(Number(max ? f : -f));
+            return Text(StreamNumber(max ? f : -f));
         };
     };
     sensor.AddCommand("MIN_VALUE=?", limit(false));
@@ -195,7 +190,7 @@ void AddMotionCommands(SimSensor& sensor) {
             return NoData();
         });
         sensor.AddCommand("CURRENT_" + letter + "=?", [axis](SimSensor& s, const std::string&) {
-            return Text(Number(std::round(MotionValue(s, NowIndex(s), axis) * 100) / 100));
+            return Text(StreamNumber(std::round(MotionValue(s, NowIndex(s), axis) * 100) / 100));
         });
     }
     if (IsRateModel(sensor.Config().model)) {

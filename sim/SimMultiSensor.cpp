@@ -1,6 +1,7 @@
 #include "SimMultiSensor.h"
 
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
@@ -9,12 +10,6 @@ bool ToIndex(const std::string& s, int& v) {
     if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 9) return false;
     v = std::stoi(s);
     return true;
-}
-
-std::string TrimBlanks(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
 }  // namespace

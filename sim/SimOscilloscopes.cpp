@@ -27,7 +27,7 @@
 namespace sim {
 namespace {
 
-int ToInt(const std::string& text, int def) {
+int IntOr(const std::string& text, int def) {
     try {
         size_t used = 0;
         const int v = std::stoi(text, &used);
@@ -62,7 +62,7 @@ struct ScopeState {
     char input[2] = {'D', 'D'};
 };
 
-ScopeState& State(SimSensor& s) {
+ScopeState& ScopeStateOf(SimSensor& s) {
     return s.ModelState<ScopeState>();
 }
 
@@ -73,24 +73,26 @@ int SweepLength(const SimSensor& s) {
 }
 
 void Pace(SimSensor& s) {
-    ScopeState& st = State(s);
+    ScopeState& st = ScopeStateOf(s);
     s.Config().freq = st.level ? kLevelPaceUs : std::max(1, kSweepPaceUs / std::max(1, SweepLength(s)));
 }
 
 // Keeps a value given with a command head ("NAME=value") and answers "NAME=?" with it.
 template <class T, class Read, class Answer>
-void Setting(SimSensor& sensor, const std::string& name, T ScopeState::*field, Read read, Answer answer) {
+void ScopeSetting(SimSensor& sensor, const std::string& name, T ScopeState::*field, Read read,
+                  Answer answer) {
     sensor.AddCommand(name, [field, read](SimSensor& s, const std::string& arg) {
-        read(State(s).*field, arg);
+        read(ScopeStateOf(s).*field, arg);
         Pace(s);
         return NoData();
     });
-    sensor.AddCommand(name + "=?",
-                      [field, answer](SimSensor& s, const std::string&) { return answer(State(s).*field); });
+    sensor.AddCommand(name + "=?", [field, answer](SimSensor& s, const std::string&) {
+        return answer(ScopeStateOf(s).*field);
+    });
 }
 
 void ReadInt(int& field, const std::string& arg) {
-    const int v = ToInt(arg, -1);
+    const int v = IntOr(arg, -1);
     if (v >= 0) field = v;
 }
 void ReadChar(char& field, const std::string& arg) {
@@ -111,17 +113,17 @@ SimSensor::Reply PlainText(const std::string& v) {
 
 void AddCommon(SimSensor& sensor) {
     sensor.AddCommand("FREQ", [](SimSensor& s, const std::string& arg) {
-        const int v = ToInt(arg, -1);
-        if (v > 0) State(s).period = v;
+        const int v = IntOr(arg, -1);
+        if (v > 0) ScopeStateOf(s).period = v;
         Pace(s);
         return NoData();
     });
     sensor.AddCommand("FREQ=?", [](SimSensor& s, const std::string&) {
-        const ScopeState& st = State(s);
+        const ScopeState& st = ScopeStateOf(s);
         return IntText(st.level ? kLevelPaceUs : st.period);
     });
-    Setting(sensor, "MODE", &ScopeState::mode, ReadChar, CharByte);
-    Setting(sensor, "DIRECTION", &ScopeState::direction, ReadChar, CharByte);
+    ScopeSetting(sensor, "MODE", &ScopeState::mode, ReadChar, CharByte);
+    ScopeSetting(sensor, "DIRECTION", &ScopeState::direction, ReadChar, CharByte);
 }
 
 // Y747's input ranges by number; the others it lacks.
@@ -138,38 +140,38 @@ void AddY747(SimSensor& sensor) {
     AddCommon(sensor);
     sensor.AddCommand("ADC_REF", [](SimSensor&, const std::string&) { return Text("3.3"); });
     sensor.AddCommand("ADC_DROP", [](SimSensor&, const std::string&) { return Text("4096"); });
-    Setting(sensor, "SAMPLE", &ScopeState::sample, ReadInt, IntText);
-    Setting(sensor, "THRESHOLD", &ScopeState::threshold, ReadText, PlainText);
-    Setting(sensor, "HISTORY", &ScopeState::history, ReadText, PlainText);
+    ScopeSetting(sensor, "SAMPLE", &ScopeState::sample, ReadInt, IntText);
+    ScopeSetting(sensor, "THRESHOLD", &ScopeState::threshold, ReadText, PlainText);
+    ScopeSetting(sensor, "HISTORY", &ScopeState::history, ReadText, PlainText);
     sensor.AddCommand("SCOPE", [](SimSensor& s, const std::string& arg) {
-        const int v = ToInt(arg, -1);
-        if (kRanges.count(v)) State(s).scope = v;
+        const int v = IntOr(arg, -1);
+        if (kRanges.count(v)) ScopeStateOf(s).scope = v;
         return NoData();
     });
     sensor.AddCommand("SCOPE=?", [](SimSensor& s, const std::string&) {
-        return Byte(static_cast<char>('0' + State(s).scope));
+        return Byte(static_cast<char>('0' + ScopeStateOf(s).scope));
     });
     sensor.AddCommand("MINMAX", [](SimSensor&, const std::string& arg) {
-        const auto it = kRanges.find(ToInt(arg, -1));
+        const auto it = kRanges.find(IntOr(arg, -1));
         if (it == kRanges.end()) return Text("None.");
         return Text(Limit(-it->second) + "," + Limit(it->second));
     });
     sensor.AddCommand("MIN_VALUE=?", [](SimSensor& s, const std::string&) {
-        return Text(Limit(-kRanges.at(State(s).scope)));
+        return Text(Limit(-kRanges.at(ScopeStateOf(s).scope)));
     });
     sensor.AddCommand("MAX_VALUE=?", [](SimSensor& s, const std::string&) {
-        return Text(Limit(kRanges.at(State(s).scope)));
+        return Text(Limit(kRanges.at(ScopeStateOf(s).scope)));
     });
     std::vector<std::string> keys = {"ZERO"};
     for (int i = 0; i < 8; ++i) keys.push_back("LIMIT_" + std::to_string(i));
     for (int i = 0; i < 8; ++i) keys.push_back("ADC_" + std::to_string(i));
     for (const std::string& key : keys) {
         sensor.AddCommand(key, [key](SimSensor& s, const std::string& arg) {
-            State(s).service[key] = arg;
+            ScopeStateOf(s).service[key] = arg;
             return NoData();
         });
         sensor.AddCommand(key + "=?", [key](SimSensor& s, const std::string&) {
-            const auto& service = State(s).service;
+            const auto& service = ScopeStateOf(s).service;
             const auto it = service.find(key);
             return Text(it == service.end() ? "0" : it->second);
         });
@@ -189,20 +191,20 @@ void AddTwoChannel(SimSensor& sensor) {
     sensor.Config().decimals = 0;
     sensor.Config().channels = 2;
     AddCommon(sensor);
-    Setting(sensor, "PACKET_SIZE", &ScopeState::packet, ReadInt, IntText);
-    Setting(sensor, "HISTORY_SIZE", &ScopeState::historySize, ReadInt, IntText);
-    Setting(sensor, "START_CHANNEL", &ScopeState::startChannel, ReadChar, CharByte);
-    Setting(sensor, "START_LEVEL", &ScopeState::startLevel, ReadInt, IntText);
+    ScopeSetting(sensor, "PACKET_SIZE", &ScopeState::packet, ReadInt, IntText);
+    ScopeSetting(sensor, "HISTORY_SIZE", &ScopeState::historySize, ReadInt, IntText);
+    ScopeSetting(sensor, "START_CHANNEL", &ScopeState::startChannel, ReadChar, CharByte);
+    ScopeSetting(sensor, "START_LEVEL", &ScopeState::startLevel, ReadInt, IntText);
     sensor.AddCommand("CHANNELS", [](SimSensor& s, const std::string& arg) {
-        const int v = ToInt(arg, -1);
+        const int v = IntOr(arg, -1);
         if (v >= 0 && v <= 3) {
-            State(s).mask = v;
+            ScopeStateOf(s).mask = v;
             s.Config().channels = v & 2 ? 2 : 1;
         }
         return NoData();
     });
     sensor.AddCommand("CHANNELS=?", [](SimSensor& s, const std::string&) {
-        return Byte(static_cast<char>('0' + State(s).mask));
+        return Byte(static_cast<char>('0' + ScopeStateOf(s).mask));
     });
     for (const char* q : {"MIN_VALUE0=?", "MIN_VALUE1=?"})
         sensor.AddCommand(q, [](SimSensor&, const std::string&) { return Text("-5"); });
@@ -210,12 +212,13 @@ void AddTwoChannel(SimSensor& sensor) {
         sensor.AddCommand(q, [](SimSensor&, const std::string&) { return Text("5"); });
     if (sensor.Config().model == "L199") {
         sensor.AddCommand("LEVEL", [](SimSensor& s, const std::string& arg) {
-            State(s).level = arg == "1";
+            ScopeStateOf(s).level = arg == "1";
             Pace(s);
             return NoData();
         });
-        sensor.AddCommand("LEVEL=?",
-                          [](SimSensor& s, const std::string&) { return Byte(State(s).level ? '1' : '0'); });
+        sensor.AddCommand("LEVEL=?", [](SimSensor& s, const std::string&) {
+            return Byte(ScopeStateOf(s).level ? '1' : '0');
+        });
     }
     Pace(sensor);
 }
@@ -249,16 +252,18 @@ void AddL147(SimSensor& sensor) {
     sensor.Config().channels = 1;
     sensor.AddCommand("CHANNELS", [](SimSensor&, const std::string&) { return NoData(); });
     sensor.AddCommand("LEVEL", [](SimSensor& s, const std::string& arg) {
-        State(s).level = arg == "1";
+        ScopeStateOf(s).level = arg == "1";
         Pace(s);
         return NoData();
     });
-    sensor.AddCommand("LEVEL=?",
-                      [](SimSensor& s, const std::string&) { return Byte(State(s).level ? '1' : '0'); });
-    sensor.AddCommand("MIN_VALUE=?",
-                      [](SimSensor& s, const std::string&) { return Text(State(s).level ? "20" : "-0.5"); });
-    sensor.AddCommand("MAX_VALUE=?",
-                      [](SimSensor& s, const std::string&) { return Text(State(s).level ? "110" : "0.5"); });
+    sensor.AddCommand(
+        "LEVEL=?", [](SimSensor& s, const std::string&) { return Byte(ScopeStateOf(s).level ? '1' : '0'); });
+    sensor.AddCommand("MIN_VALUE=?", [](SimSensor& s, const std::string&) {
+        return Text(ScopeStateOf(s).level ? "20" : "-0.5");
+    });
+    sensor.AddCommand("MAX_VALUE=?", [](SimSensor& s, const std::string&) {
+        return Text(ScopeStateOf(s).level ? "110" : "0.5");
+    });
 }
 
 double L147Value(const SimSensor& sensor, uint64_t index, int, double wave) {
@@ -291,23 +296,23 @@ void AddVoltageScope(SimSensor& sensor) {
     for (int c = 0; c < 2; ++c) {
         const std::string n = std::to_string(c);
         sensor.AddCommand("GAIN" + n, [c](SimSensor& s, const std::string& arg) {
-            const int v = ToInt(arg, -1);
-            if ((v >= 0 && v <= 3) || v == 5) State(s).gain[c] = v;
+            const int v = IntOr(arg, -1);
+            if ((v >= 0 && v <= 3) || v == 5) ScopeStateOf(s).gain[c] = v;
             return NoData();
         });
         sensor.AddCommand("GAIN" + n + "=?", [c](SimSensor& s, const std::string&) {
-            return Byte(static_cast<char>('0' + State(s).gain[c]));
+            return Byte(static_cast<char>('0' + ScopeStateOf(s).gain[c]));
         });
         sensor.AddCommand("CHANNEL" + n, [c](SimSensor& s, const std::string& arg) {
-            if (arg == "A" || arg == "D") State(s).input[c] = arg[0];
+            if (arg == "A" || arg == "D") ScopeStateOf(s).input[c] = arg[0];
             return NoData();
         });
         sensor.AddCommand("CHANNEL" + n + "=?",
-                          [c](SimSensor& s, const std::string&) { return Byte(State(s).input[c]); });
+                          [c](SimSensor& s, const std::string&) { return Byte(ScopeStateOf(s).input[c]); });
     }
     // The mask goes as a byte, not as its digit.
     sensor.AddCommand("CHANNELS=?", [](SimSensor& s, const std::string&) {
-        return Byte(static_cast<char>(State(s).mask));
+        return Byte(static_cast<char>(ScopeStateOf(s).mask));
     });
 }
 

@@ -12,7 +12,7 @@ bool IsAmplifierKey(const std::string& name) {
     return name == "GAIN_ST1" || name == "GAIN_ST2" || name == "OUT_OFFSET";
 }
 
-SimSensor::Reply Rejected() {
+SimSensor::Reply RejectedCommand() {
     return {SimSensor::Reply::Rejected, std::string(1, static_cast<char>(NO_PARAMETER_STATUS))};
 }
 
@@ -46,12 +46,12 @@ void AddParameterCommands(SimSensor& sensor) {
         if (IsAmplifierKey(key)) continue;
         sensor.AddCommand(key + "=?", [key](SimSensor& s, const std::string&) {
             auto it = s.Config().params.find(key);
-            if (it == s.Config().params.end()) return Rejected();
+            if (it == s.Config().params.end()) return RejectedCommand();
             return SimSensor::Reply{SimSensor::Reply::Text, it->second};
         });
         sensor.AddCommand(key, [key](SimSensor& s, const std::string& arg) {
             auto it = s.Config().params.find(key);
-            if (it == s.Config().params.end()) return Rejected();
+            if (it == s.Config().params.end()) return RejectedCommand();
             it->second = arg;
             return SimSensor::Reply{};
         });

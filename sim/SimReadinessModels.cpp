@@ -23,7 +23,7 @@ struct ReadinessState {
 };
 
 // The state, its start values taken from the device file on first use.
-ReadinessState& State(SimSensor& s) {
+ReadinessState& ReadinessStateOf(SimSensor& s) {
     ReadinessState& state = s.ModelState<ReadinessState>();
     if (!state.read) {
         state.read = true;
@@ -48,43 +48,47 @@ void AddReadiness(SimSensor& sensor) {
 
 void AddLed(SimSensor& sensor) {
     AddReadiness(sensor);
-    sensor.AddCommand("LED_SELECT=?", [](SimSensor& s, const std::string&) { return Text(State(s).led); });
+    sensor.AddCommand("LED_SELECT=?",
+                      [](SimSensor& s, const std::string&) { return Text(ReadinessStateOf(s).led); });
     sensor.AddCommand("LED_SELECT", [](SimSensor& s, const std::string& arg) {
-        if (arg.size() == 1 && arg[0] >= '0' && arg[0] <= '2') State(s).led = arg;
+        if (arg.size() == 1 && arg[0] >= '0' && arg[0] <= '2') ReadinessStateOf(s).led = arg;
         return NoData();
     });
 }
 
 void AddCarbonDioxide(SimSensor& sensor) {
-    sensor.AddCommand("Concentration(ppm)=?",
-                      [](SimSensor& s, const std::string&) { return Text(State(s).concentration); });
+    sensor.AddCommand("Concentration(ppm)=?", [](SimSensor& s, const std::string&) {
+        return Text(ReadinessStateOf(s).concentration);
+    });
     sensor.AddCommand("Concentration(ppm)", [](SimSensor& s, const std::string& arg) {
-        State(s).concentration = arg;
+        ReadinessStateOf(s).concentration = arg;
         return NoData();
     });
     sensor.AddCommand("Calibr", [](SimSensor& s, const std::string& arg) {
-        if (arg == "1") ++State(s).calibrations;
+        if (arg == "1") ++ReadinessStateOf(s).calibrations;
         return NoData();
     });
 }
 
 void AddHeatingUnit(SimSensor& sensor) {
-    sensor.AddCommand("POWER=?", [](SimSensor& s, const std::string&) { return Text(State(s).power); });
-    sensor.AddCommand("TIME=?", [](SimSensor& s, const std::string&) { return Text(State(s).time); });
+    sensor.AddCommand("POWER=?",
+                      [](SimSensor& s, const std::string&) { return Text(ReadinessStateOf(s).power); });
+    sensor.AddCommand("TIME=?",
+                      [](SimSensor& s, const std::string&) { return Text(ReadinessStateOf(s).time); });
     sensor.AddCommand("POWER", [](SimSensor& s, const std::string& arg) {
-        State(s).power = arg;
+        ReadinessStateOf(s).power = arg;
         return NoData();
     });
     sensor.AddCommand("TIME", [](SimSensor& s, const std::string& arg) {
-        State(s).time = arg;
+        ReadinessStateOf(s).time = arg;
         return NoData();
     });
     sensor.AddCommand("STOP", [](SimSensor& s, const std::string&) {
-        State(s).stopped = true;
+        ReadinessStateOf(s).stopped = true;
         return NoData();
     });
     sensor.AddCommand("COOLING", [](SimSensor& s, const std::string&) {
-        State(s).cooling = true;
+        ReadinessStateOf(s).cooling = true;
         return NoData();
     });
 }

@@ -6,7 +6,7 @@
 namespace sim {
 namespace {
 
-bool ToInt(const std::string& v, long long& out) {
+bool ToLongLong(const std::string& v, long long& out) {
     try {
         size_t used = 0;
         out = std::stoll(v, &used, 10);
@@ -28,9 +28,10 @@ int Hex(char c) {
 bool SetServiceKey(ServiceConfig& config, const std::string& key, const std::string& value) {
     long long v = 0;
     if (key == "boot_refuse")
-        return ToInt(value, v) && v >= 0 && (config.refuseBlock = static_cast<int>(v), true);
+        return ToLongLong(value, v) && v >= 0 && (config.refuseBlock = static_cast<int>(v), true);
     if (key == "boot_record") return config.bootRecord = value, true;
-    if (key == "device_freq") return ToInt(value, v) && v > 0 && (config.freq = static_cast<int>(v), true);
+    if (key == "device_freq")
+        return ToLongLong(value, v) && v > 0 && (config.freq = static_cast<int>(v), true);
     return false;
 }
 
@@ -39,7 +40,7 @@ bool SimService::Boot(const std::string& args) {
     if (blank == std::string::npos) return false;
     FirmwareBlock block;
     const std::string hex = args.substr(blank + 1);
-    if (!ToInt(args.substr(0, blank), block.address) || hex.empty() || hex.size() % 2 != 0) return false;
+    if (!ToLongLong(args.substr(0, blank), block.address) || hex.empty() || hex.size() % 2 != 0) return false;
     for (size_t i = 0; i < hex.size(); i += 2) {
         const int hi = Hex(hex[i]), lo = Hex(hex[i + 1]);
         if (hi < 0 || lo < 0) return false;
@@ -62,7 +63,7 @@ bool SimService::Freq(const std::string& request, std::string& reply) {
     }
     if (request.rfind("FREQ=", 0) != 0) return false;
     long long v = 0;
-    if (ToInt(request.substr(5), v) && v > 0) config_.freq = static_cast<int>(v);
+    if (ToLongLong(request.substr(5), v) && v > 0) config_.freq = static_cast<int>(v);
     return true;
 }
 

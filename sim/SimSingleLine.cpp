@@ -5,22 +5,17 @@
 #include "SimConfig.h"
 #include "SimReplies.h"
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
 
 using Reply = SimSensor::Reply;
 
-bool ToIndex(const std::string& s, int& v) {
+bool ToShortIndex(const std::string& s, int& v) {
     if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string::npos) return false;
     v = std::stoi(s);
     return true;
-}
-
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
 bool IsRangeModel(const std::string& model) {
@@ -70,7 +65,7 @@ void AddSingleLineCommands(SimSensor& sensor) {
         sensor.AddCommand("MINMAX", [](SimSensor& s, const std::string& arg) {
             const SingleLineConfig& l = s.Config().singleLine;
             int n = 0;
-            if (!ToIndex(arg, n) || n >= static_cast<int>(l.ranges.size()))
+            if (!ToShortIndex(arg, n) || n >= static_cast<int>(l.ranges.size()))
                 return Reply{Reply::Rejected, std::string(1, '\5')};
             const auto& r = l.ranges[static_cast<size_t>(n)];
             return Reply{Reply::Text, r.first + "," + r.second};
@@ -92,7 +87,7 @@ void AddSingleLineCommands(SimSensor& sensor) {
     if (IsRangeModel(model) || model == "KF49") {
         sensor.AddCommand("RANGE", [](SimSensor& s, const std::string& arg) {
             int n = 0;
-            if (ToIndex(arg, n)) UseRange(s.Config(), n);
+            if (ToShortIndex(arg, n)) UseRange(s.Config(), n);
             return NoData();
         });
     }
@@ -118,13 +113,13 @@ bool SetSingleLineKey(SensorConfig& s, const std::string& key, const std::string
         while (std::getline(in, item, ',')) {
             const size_t colon = item.find(':');
             if (colon == std::string::npos) return false;
-            list.emplace_back(Trim(item.substr(0, colon)), Trim(item.substr(colon + 1)));
+            list.emplace_back(TrimBlanks(item.substr(0, colon)), TrimBlanks(item.substr(colon + 1)));
         }
         l.ranges = list;
         l.rangesGiven = true;
         return true;
     }
-    if (key == "start_range") return ToIndex(v, l.range);
+    if (key == "start_range") return ToShortIndex(v, l.range);
     if (key == "voltage" || key == "ch1.voltage") {
         if (v != "D" && v != "A") return false;
         l.voltage[key == "voltage" ? 0 : 1] = v[0];

@@ -6,20 +6,11 @@
 #include <cstdlib>
 
 #include "SimModelTable.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
 
 namespace sim {
 namespace {
-
-SimSensor::Reply Text(const std::string& s) {
-    return {SimSensor::Reply::Text, s};
-}
-SimSensor::Reply Byte(char c) {
-    return {SimSensor::Reply::Byte, std::string(1, c)};
-}
-SimSensor::Reply NoData() {
-    return {SimSensor::Reply::None, {}};
-}
 
 // A number with '.' or ',' as its decimal point; false for anything else.
 bool ReadNumber(std::string text, double& out) {
@@ -33,7 +24,7 @@ bool ReadNumber(std::string text, double& out) {
     return true;
 }
 
-std::string Number(double v) {
+std::string FixedNumber(double v) {
     std::string s = std::to_string(v);
     while (s.size() > 1 && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
@@ -111,7 +102,7 @@ void AddL747(SimSensor& sensor) {
         L747State& state = Syringe(s);
         state.diameterText = arg;
         double d = 0;
-        if (arg == "?") return Text(Number(state.diameterMm));
+        if (arg == "?") return Text(FixedNumber(state.diameterMm));
         if (!ReadNumber(arg, d) || d <= 0)
             return SimSensor::Reply{SimSensor::Reply::Rejected, std::string(1, '\3')};
         state.diameterMm = d;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
@@ -21,12 +22,6 @@ std::vector<std::string> SplitList(const std::string& v) {
 
 void Grow(SubChannelConfig& c, size_t n) {
     if (c.list.size() < n) c.list.resize(n);
-}
-
-std::string Number(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
 }
 
 }  // namespace
@@ -52,10 +47,10 @@ void AddSubChannelCommands(SimSensor& sensor) {
         return text(std::to_string(s.Config().subChannels.current));
     });
     sensor.AddCommand("MIN_VALUE=?", [text, current](SimSensor& s, const std::string&) {
-        return text(Number(current(s).minValue));
+        return text(StreamNumber(current(s).minValue));
     });
     sensor.AddCommand("MAX_VALUE=?", [text, current](SimSensor& s, const std::string&) {
-        return text(Number(current(s).maxValue));
+        return text(StreamNumber(current(s).maxValue));
     });
     sensor.AddCommand("CAPTION=?",
                       [text, current](SimSensor& s, const std::string&) { return text(current(s).caption); });

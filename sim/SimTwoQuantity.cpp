@@ -5,40 +5,23 @@
 
 #include "SimCoding.h"
 #include "SimConfig.h"
+#include "SimReplies.h"
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
 
 using Reply = SimSensor::Reply;
 
-Reply NoData() {
-    return {Reply::None, {}};
-}
-Reply Byte(char c) {
-    return {Reply::Byte, std::string(1, c)};
-}
-
-bool ToInt(const std::string& s, int& v) {
+bool ToSixDigits(const std::string& s, int& v) {
     if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return false;
     v = std::stoi(s);
     return true;
 }
 
-bool ToDouble(const std::string& v, double& out) {
-    try {
-        size_t used = 0;
-        const double x = std::stod(v, &used);
-        if (used != v.size()) return false;
-        out = x;
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // The top-level range, texts and tables become the selected channel's.
-void Select(SensorConfig& s, int channel) {
+void SelectChannel(SensorConfig& s, int channel) {
     TwoQuantityConfig& t = s.twoQuantity;
     if (channel == t.selected) return;
     std::swap(s.minValue, t.minValue);
@@ -80,7 +63,7 @@ void AddTwoQuantityCommands(SimSensor& sensor) {
     });
     sensor.AddCommand(channel, [](SimSensor& s, const std::string& arg) {
         int n = 0;
-        if (ToInt(arg, n) && n <= 1) Select(s.Config(), n);
+        if (ToSixDigits(arg, n) && n <= 1) SelectChannel(s.Config(), n);
         return NoData();
     });
     sensor.AddCommand("READY=?", [](SimSensor& s, const std::string&) {
@@ -99,7 +82,7 @@ void AddTwoQuantityCommands(SimSensor& sensor) {
     sensor.AddCommand("GAIN", [](SimSensor& s, const std::string& arg) {
         TwoQuantityConfig& t = s.Config().twoQuantity;
         int g = 0;
-        if (ToInt(arg, g) && g <= 4) t.gain[t.selected] = g;
+        if (ToSixDigits(arg, g) && g <= 4) t.gain[t.selected] = g;
         return NoData();
     });
     if (model == "T747") {
@@ -108,7 +91,7 @@ void AddTwoQuantityCommands(SimSensor& sensor) {
         });
         sensor.AddCommand("DS_MODE", [](SimSensor& s, const std::string& arg) {
             int m = 0;
-            if (ToInt(arg, m) && m <= 3) s.Config().twoQuantity.dsMode = m;
+            if (ToSixDigits(arg, m) && m <= 3) s.Config().twoQuantity.dsMode = m;
             return NoData();
         });
     }
@@ -128,11 +111,11 @@ bool SetTwoQuantityKey(SensorConfig& s, const std::string& key, const std::strin
         if (k == "base_table" || k == "user_table" || k == "table" || k == "mode")
             return SetCalibrationKey(t.calibration, k, v);
     }
-    if (key == "ch0.gain") return ToInt(v, t.gain[0]) && t.gain[0] <= 4;
-    if (key == "ch1.gain") return ToInt(v, t.gain[1]) && t.gain[1] <= 4;
-    if (key == "not_ready") return ToInt(v, t.notReady);
+    if (key == "ch0.gain") return ToSixDigits(v, t.gain[0]) && t.gain[0] <= 4;
+    if (key == "ch1.gain") return ToSixDigits(v, t.gain[1]) && t.gain[1] <= 4;
+    if (key == "not_ready") return ToSixDigits(v, t.notReady);
     if (key == "ready") return t.readyRejected = v == "reject", v == "reject" || v == "yes";
-    if (key == "ds_mode") return ToInt(v, t.dsMode) && t.dsMode <= 3;
+    if (key == "ds_mode") return ToSixDigits(v, t.dsMode) && t.dsMode <= 3;
     return false;
 }
 
