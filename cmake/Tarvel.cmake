@@ -19,6 +19,10 @@ function(tarvel_add_test)
     else()
       target_precompile_headers(${T_NAME} REUSE_FROM tarvel_test_pch_core)
     endif()
+    # The test's collection of moc output, most often empty, compiles without the precompiled header:
+    # loading that header takes seconds (more under the sanitizers), the file itself next to nothing.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   # The machine's own FTDI converters and kernel modules stay out of the tests: sysfs and the kernel's
@@ -60,6 +64,8 @@ function(tarvel_test_pch_owner target header)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/pch)
   tarvel_test_flags(${target})
   target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/pch/${header})
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The longest tests start first when CTest runs them in parallel, so the last one does not start alone
