@@ -13,8 +13,8 @@
 #    - a sub-folder may include its folder (src/device/ui its src/device);
 #    - src/main.cpp is the program, which links every library.
 #    A link is checked by folder: a header named of a folder allows linking that folder's library.
-# 2. Every file the two pages cite exists, and every `Class::Member` they cite is declared in the class
-#    (the header that declares the class, or one of its bases) or written so in the code.
+# 2. Every file the two pages cite exists, and every `Class::Member` they cite is named in the header
+#    that declares the class or one of its bases (`namespace::name` in a header of the namespace).
 # It prints every difference and fails when there is one.
 
 cmake_minimum_required(VERSION 3.25)
@@ -357,6 +357,11 @@ foreach(f ${sources})
   if(NOT f MATCHES "\\.h$")
     continue()
   endif()
+  file(STRINGS ${TOP}/${f} namespaces REGEX "^namespace [A-Za-z_][A-Za-z0-9_]* {")
+  foreach(n ${namespaces})
+    string(REGEX REPLACE "^namespace ([A-Za-z0-9_]+).*" "\\1" n "${n}")
+    list(APPEND class_header_${n} ${f})   # a namespace's members are looked up as a class's
+  endforeach()
   file(STRINGS ${TOP}/${f} decls REGEX "^[ \t]*(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*[^;]*$")
   foreach(d ${decls})
     if(d MATCHES "^[ \t]*(class|struct)[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
