@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -143,12 +144,26 @@ void BM_ChapterStart(benchmark::State& state) {
 
 }  // namespace
 
-// Each repetition is one start; the median of the repetitions is the figure.
+// Each repetition is one start; the median of the repetitions is the figure. 15 repetitions unless
+// --benchmark_repetitions says otherwise (the tests' run once asks for 1).
 BENCHMARK(BM_ChapterStart)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(15)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=15";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) {
+            return std::string(a).rfind("--benchmark_repetitions=", 0) == 0;
+        }))
+        args.insert(args.begin() + 1, repetitions.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
