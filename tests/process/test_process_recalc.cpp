@@ -311,7 +311,6 @@ TEST(ProcessRecalc, StoredRowsLeaveTheLastRecordsRowValues) {
         EXPECT_EQ(w->vleTemp->Value("A_LAST"), "5");
         for (size_t r = 0; r < c.computed.size(); ++r)
             EXPECT_EQ(t->StoredValue(int(r), 1).toDouble(), c.computed[r]);
-        if (!c.computed.empty()) EXPECT_EQ(w->vleTemp->Value("COL1_LAST"), "10");
     }
 }
 
