@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "tFileStamp.h"
+
 struct tMySensor {
     int ID = -1;
     QString Name;  // model code
@@ -33,4 +35,9 @@ struct tMyExperiment {
     std::vector<tMySensor> Sensors;
     QStringList Measure, Process, Table, Statistic, SourceData, TempData;
     QString FileName;  // the scenario file it was read from
+    // The file's state when it was read whole without an error, the time of that reading, and the
+    // notes on values it replaced: while the file keeps the stamp, a reading again gives the same.
+    tFileStamp Stamp;
+    qint64 ReadNs = 0;
+    QStringList Notes;
 };

@@ -1,13 +1,12 @@
 #include "IniFile.h"
 
-#include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <map>
 
 #include "Cp1251.h"
@@ -16,6 +15,7 @@
 #include "Settings.h"
 #include "StringList.h"
 #include "TextFile.h"
+#include "tFileStamp.h"
 
 namespace {
 
@@ -85,42 +85,9 @@ void AddFirst(QHash<QString, int>& index, const QString& name, int at) {
 
 std::atomic<long> g_filesParsed{0};
 
-// What tells one state of a file from another without reading it: a rewrite changes its size, its
-// times or (replaced whole) its inode.
-struct FileStamp {
-    bool exists = false;
-    qint64 size = 0;
-    quint64 inode = 0;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const QString& fileName) {
-    struct stat st {};
-    FileStamp stamp;
-    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return stamp;
-    stamp.exists = true;
-    stamp.size = qint64(st.st_size);
-    stamp.inode = quint64(st.st_ino);
-    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return stamp;
-}
-
-qint64 NowNs() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// File times move in coarse steps (a clock tick, two seconds on some file systems): a file written
-// within this span of its reading may have been written again after it with the same stamp.
-constexpr qint64 kStampStepNs = 2'000'000'000;
-
 struct SharedEntry {
     std::shared_ptr<const TIniFile> file;
-    FileStamp stamp;
+    tFileStamp stamp;
     qint64 readNs = 0;
 };
 
@@ -201,14 +168,13 @@ long TIniFile::FilesParsed() {
 std::shared_ptr<const TIniFile> TIniFile::Shared(const QString& fileName, qint64 maxBytes) {
     const QString key = SharedKey(fileName);
     QMutexLocker lock(&g_sharedLock);
-    const FileStamp stamp = StampOf(key);
+    const tFileStamp stamp = tFileStamp::Of(key);
     auto it = g_shared.find(key);
     // A stamp taken too close to the reading cannot vouch for the content: it is read again.
-    if (it != g_shared.end() && it->second.stamp == stamp &&
-        stamp.modifiedNs + kStampStepNs < it->second.readNs)
+    if (it != g_shared.end() && it->second.stamp == stamp && stamp.Vouches(it->second.readNs))
         return it->second.file;
     SharedEntry entry;
-    entry.readNs = NowNs();
+    entry.readNs = tFileStamp::NowNs();
     entry.stamp = stamp;
     auto file = std::make_shared<TIniFile>(fileName, maxBytes);
     // Every index is built before the object is shared, so readers on any thread only read it.
@@ -324,6 +290,9 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const {
     int h = FindSection(section);
     if (h < 0) return out;
     const QStringList& lines = sections_[h].lines;
+    // A section whose every line reads as itself is handed over as the list it is, shared: a table's
+    // many rows are not listed a second time.
+    if (std::all_of(lines.cbegin(), lines.cend(), IsPlainValueLine)) return lines;
     out.reserve(lines.size());
     for (const QString& line : lines) {
         // A line that reads as itself is shared, not made anew: a table's many rows are held once.

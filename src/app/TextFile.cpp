@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +55,18 @@ private:
     int fd_;
 };
 
+// A large file's buffer is offered huge pages before it is filled: where memory touched for the first
+// time is dear (a virtual machine), a 40 MB scenario's buffer would otherwise fault in 10,000 pages.
+// A hint: without them the buffer works as well.
+void OfferHugePages(QByteArray& bytes) {
+    constexpr quintptr kHugePage = quintptr(2) << 20;
+    if (bytes.size() < qsizetype(2 * kHugePage)) return;
+    const quintptr start = reinterpret_cast<quintptr>(bytes.data());
+    const quintptr first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const quintptr last = (start + quintptr(bytes.size())) & ~(kHugePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), size_t(last - first), MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 void CheckBounded(const QString& fileName, qint64 maxBytes) {
@@ -79,6 +92,7 @@ QByteArray ReadBounded(const QString& fileName, qint64 maxBytes) {
     // The size is checked on what is read too: the file may have grown since it was looked at.
     QByteArray bytes;
     bytes.resize(qsizetype(st.st_size) + 1);
+    OfferHugePages(bytes);
     qint64 filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

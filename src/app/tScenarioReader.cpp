@@ -16,6 +16,7 @@
 #include "TextFile.h"
 #include "Utils.h"
 #include "tBoundedInt.h"
+#include "tFileStamp.h"
 
 namespace {
 
@@ -62,6 +63,15 @@ const std::vector<CountKey>& TableCounts() {
     return keys;
 }
 
+// Holds the value of line i within the bound; the list is written only where the line changes, so a
+// section shared with the file read is not copied for its counts.
+void HoldLine(QStringList& lines, qsizetype i, const tBoundedInt& bound, const QString& file,
+              const QString& section, QStringList* notes) {
+    QString line = lines.at(i);
+    bound.Hold(line, file, section, notes);
+    if (line != lines.at(i)) lines[i] = line;
+}
+
 // Holds every count of the section's lines within its bound; the first of equal keys is the one read.
 void HoldCounts(QStringList& lines, const std::vector<CountKey>& keys, const QString& file,
                 const QString& section, QStringList* notes) {
@@ -77,7 +87,7 @@ void HoldCounts(QStringList& lines, const std::vector<CountKey>& keys, const QSt
         seen.insert(folded);
         for (const CountKey& k : keys)
             if (k.pattern.match(name).hasMatch()) {
-                k.bound.Hold(lines[i], file, section, notes);
+                HoldLine(lines, i, k.bound, file, section, notes);
                 break;
             }
     }
@@ -88,8 +98,8 @@ void HoldCells(QStringList& lines, const QString& file, const QString& section, 
     const int fields = std::max(1, StrToIntDef(strlist::Value(lines, QStringLiteral("FieldCount")), 0));
     const int i = strlist::IndexOfName(lines, QStringLiteral("RecordCount"));
     if (i < 0) return;
-    tBoundedInt{0, std::min(R::kMaxRecords, R::kMaxTableCells / fields), 0}.Hold(lines[i], file, section,
-                                                                                  notes);
+    HoldLine(lines, i, tBoundedInt{0, std::min(R::kMaxRecords, R::kMaxTableCells / fields), 0}, file, section,
+             notes);
 }
 
 void ReadReal(const QStringList& lines, const QString& name, double& field) {
@@ -194,7 +204,13 @@ QString tScenarioReader::ScenarioPath(const QString& folder, const QString& list
 }
 
 QString tScenarioReader::ReadScenario(std::map<int, tMyExperiment>& experiments, int id,
-                                      const QString& fileName, QStringList* notes) {
+                                      const QString& fileName, QStringList* notes, const tMyExperiment* held) {
+    if (held && held->ID == id && held->Stamp.exists && held->FileName == fileName &&
+        held->Stamp.Vouches(held->ReadNs) && tFileStamp::Of(fileName) == held->Stamp) {
+        experiments[id] = *held;
+        if (notes) *notes = held->Notes;
+        return QString();
+    }
     try {
         QStringList found;
         LoadExperiment(experiments, id, fileName, &found);
@@ -208,7 +224,8 @@ QString tScenarioReader::ReadScenario(std::map<int, tMyExperiment>& experiments,
 
 void tScenarioReader::ReadChapter(const QString& listFile, const QString& folder,
                                   std::map<int, tMyExperiment>& experiments,
-                                  std::vector<ListProblem>& problems, size_t* noteCount) {
+                                  std::vector<ListProblem>& problems, size_t* noteCount,
+                                  const std::map<int, tMyExperiment>* held) {
     std::map<int, int> usedLine;  // id -> the list line whose scenario was read without an error
     for (const auto& entry : ReadList(listFile, folder, &problems)) {
         const QString name = EntryName(listFile, entry) + QStringLiteral(": ");
@@ -220,7 +237,10 @@ void tScenarioReader::ReadChapter(const QString& listFile, const QString& folder
             continue;
         }
         QStringList notes;
-        const QString error = ReadScenario(experiments, entry.id, ScenarioPath(folder, entry.path), &notes);
+        const auto before = held ? held->find(entry.id) : std::map<int, tMyExperiment>::const_iterator();
+        const tMyExperiment* earlier = held && before != held->end() ? &before->second : nullptr;
+        const QString error =
+            ReadScenario(experiments, entry.id, ScenarioPath(folder, entry.path), &notes, earlier);
         if (error.isEmpty())
             usedLine[entry.id] = entry.line;
         else
@@ -264,6 +284,12 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
     e = tMyExperiment();
     e.ID = id;
     e.FileName = fileName;
+    // Taken before the reading: a write while it reads changes the stamp.
+    const tFileStamp stamp = tFileStamp::Of(fileName);
+    const qint64 readNs = tFileStamp::NowNs();
+    QStringList ownNotes;
+    if (!notes) notes = &ownNotes;
+    const qsizetype firstNote = notes->size();
     const TIniFile ini(fileName, kMaxScenarioBytes);
     const QStringList general = ini.ReadSectionValues(QStringLiteral("General"));
     e.ParentID = IntOr(general, QStringLiteral("ParentID"), -1);
@@ -327,4 +353,7 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
         }
         e.Sensors.push_back(main);
     }
+    e.Stamp = stamp;
+    e.ReadNs = readNs;
+    e.Notes = notes->mid(firstNote);
 }

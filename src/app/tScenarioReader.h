@@ -80,19 +80,23 @@ public:
     // with the file's name.
     static QString ScenarioPath(const QString& folder, const QString& listPath);
     // LoadExperiment, with the text of a refusal returned rather than raised; empty when it was read.
-    // The notes on values replaced by their defaults go to notes when the scenario can be used.
+    // The notes on values replaced by their defaults go to notes when the scenario can be used. An
+    // experiment held from an earlier reading of the same file (held), whose file still has the stamp
+    // it was read with, is taken as it is with its notes, its lines shared rather than read anew: a
+    // chooser opened again while an experiment is chosen holds its lines once.
     static QString ReadScenario(std::map<int, tMyExperiment>& experiments, int id, const QString& fileName,
-                                QStringList* notes = nullptr);
+                                QStringList* notes = nullptr, const tMyExperiment* held = nullptr);
     // A chapter as the chooser offers it: the usable entries of the list file (ReadList, relative
     // paths taken from folder) with their scenarios read into experiments. Of the lines with one id the
     // first whose scenario reads without an error is used; a broken scenario leaves no entry in
     // experiments. The list's unusable lines, the broken scenarios and the repeats of an id already
     // used are added to problems, in line order, as are the notes on values replaced in the usable
-    // scenarios (counted in noteCount when it is given). Raises EFOpenError when the list file cannot
-    // be read.
+    // scenarios (counted in noteCount when it is given). The experiments of an earlier reading (held)
+    // are taken again where their files are unchanged (ReadScenario). Raises EFOpenError when the
+    // list file cannot be read.
     static void ReadChapter(const QString& listFile, const QString& folder,
                             std::map<int, tMyExperiment>& experiments, std::vector<ListProblem>& problems,
-                            size_t* noteCount = nullptr);
+                            size_t* noteCount = nullptr, const std::map<int, tMyExperiment>* held = nullptr);
 
     // Reads one scenario file into the map entry of the id, which is reset first. Raises Exception
     // with the text to show; the entry then keeps what was read before the error. A scenario is

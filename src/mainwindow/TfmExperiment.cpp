@@ -71,14 +71,17 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
     sbEdit->setVisible(false);
 
     tvExperiments->setUpdatesEnabled(false);
-    dmMain->Experiments.clear();
+    // The experiments read last time are taken again where their files are unchanged: the chosen one's
+    // lines stay held once.
+    std::map<int, tMyExperiment> held;
+    held.swap(dmMain->Experiments);
     std::vector<tScenarioReader::ListProblem> problems;
     size_t noteCount = 0;  // of the problems, the values replaced in scenarios that can be used
     // The settings name a list within the program folder; one elsewhere is refused unread.
     if (InsideProgramFolder(listFile_).isEmpty()) throw EFOpenError(OutsideProgramFolderText(listFileName));
     try {
         // Relative scenario paths are taken from the program folder, never from the current directory.
-        tScenarioReader::ReadChapter(listFile_, folder, dmMain->Experiments, problems, &noteCount);
+        tScenarioReader::ReadChapter(listFile_, folder, dmMain->Experiments, problems, &noteCount, &held);
     } catch (...) {
         tvExperiments->setUpdatesEnabled(true);
         throw;

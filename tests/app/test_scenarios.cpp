@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
@@ -478,4 +479,73 @@ TEST(ShippedScenarios, AllReadWithoutError) {
         ++lists;
     }
     EXPECT_EQ(lists, 6);
+}
+
+// A chooser opened again takes an experiment it read before as it is, its lines shared with the
+// chosen one's, while the file keeps the stamp it was read with; a file written since, or written too
+// close to that reading for its times to tell, is read anew.
+TEST(ScenarioReader, AnUnchangedScenarioIsTakenAgainWithItsNotes) {
+    const QByteArray text =
+        "[General]\r\nName=Held\r\nSensorCount=0\r\n[Table]\r\nFieldCount=1\r\nRecordCount=x\r\nData0=1\r\n";
+    struct Case {
+        const char* what;
+        qint64 writtenSecondsAgo;  // the file's time when it is first read
+        QByteArray rewrite;        // written between the readings (empty: left as it is)
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", 60, {}, true},
+        {"written just before the first reading", 0, {}, false},
+        {"rewritten with a row more", 60, text + "Data1=2\r\n", false},
+    };
+    for (const Case& c : cases) {
+        TestFolder dir;
+        dir.Write("scn.ini", text);
+        const QString file = dir.Path("scn.ini");
+        if (c.writtenSecondsAgo > 0) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-c.writtenSecondsAgo),
+                                      QFileDevice::FileModificationTime));
+        }
+        std::map<int, tMyExperiment> first;
+        QStringList firstNotes;
+        ASSERT_EQ(tScenarioReader::ReadScenario(first, 1, file, &firstNotes), "") << c.what;
+        ASSERT_EQ(firstNotes.size(), 1) << c.what;
+        if (!c.rewrite.isEmpty()) dir.Write("scn.ini", c.rewrite);
+        std::map<int, tMyExperiment> again;
+        QStringList notes;
+        ASSERT_EQ(tScenarioReader::ReadScenario(again, 1, file, &notes, &first[1]), "") << c.what;
+        EXPECT_EQ(notes, firstNotes) << c.what;
+        EXPECT_EQ(again[1].Table.isSharedWith(first[1].Table), c.taken) << c.what;
+        EXPECT_EQ(again[1].Table.size(), c.rewrite.isEmpty() ? 3 : 4) << c.what;
+        EXPECT_EQ(again[1].Name, "Held") << c.what;
+    }
+}
+
+// The same through a chapter: an entry whose experiment was held is taken again, its problems named
+// as when it was read.
+TEST(ScenarioReader, AChapterReadAgainTakesItsUnchangedScenarios) {
+    TestFolder dir;
+    dir.Write("list.txt", "1=a.ini\r\n2=b.ini\r\n");
+    dir.Write("a.ini", "[General]\r\nName=A\r\nSensorCount=0\r\n[Table]\r\nFieldCount=1\r\nRecordCount=x\r\n");
+    dir.Write("b.ini", "[General]\r\nName=B\r\nSensorCount=0\r\n");
+    for (const char* name : {"a.ini", "b.ini"}) {
+        QFile f(dir.Path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    std::map<int, tMyExperiment> held;
+    std::vector<tScenarioReader::ListProblem> heldProblems;
+    tScenarioReader::ReadChapter(dir.Path("list.txt"), dir.Folder(), held, heldProblems);
+    ASSERT_EQ(held.size(), 2u);
+    std::map<int, tMyExperiment> map;
+    std::vector<tScenarioReader::ListProblem> problems;
+    size_t notes = 0;
+    tScenarioReader::ReadChapter(dir.Path("list.txt"), dir.Folder(), map, problems, &notes, &held);
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_TRUE(map[1].Table.isSharedWith(held[1].Table));
+    ASSERT_EQ(problems.size(), heldProblems.size());
+    for (size_t i = 0; i < problems.size(); ++i) EXPECT_EQ(problems[i].text, heldProblems[i].text);
+    EXPECT_EQ(notes, 1u);
 }

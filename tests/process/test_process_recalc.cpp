@@ -288,6 +288,32 @@ TEST(ProcessRecalc, RowValuesOfTheIntermediateList) {
     t->Cancel();
 }
 
+// The stored rows of an experiment leave the intermediate list with the last record's row values,
+// whether or not a column is computed from them, and the first record current.
+TEST(ProcessRecalc, StoredRowsLeaveTheLastRecordsRowValues) {
+    struct Case {
+        QStringList fields;
+        std::vector<double> computed;  // the second column's values, when it is a formula
+    };
+    const std::vector<Case> cases = {{{"A", "B"}, {}}, {{"A", ":A*2"}, {2, 4, 10}}};
+    for (const Case& c : cases) {
+        QStringList table = FloatFields(c.fields);
+        table << "RecordCount=3"
+              << "Data0=1"
+              << "Data1=2"
+              << "Data2=5";
+        auto w = LoadProcess({{"tsTable.Mode=EDIT"}, table});
+        TJvMemoryData* t = w->jvmdTable;
+        ASSERT_EQ(t->RecordCount(), 3);
+        EXPECT_EQ(t->CurrentIndex(), 0);
+        EXPECT_EQ(w->vleTemp->Value("A_PREV"), "2");
+        EXPECT_EQ(w->vleTemp->Value("A_FIRST"), "1");
+        EXPECT_EQ(w->vleTemp->Value("A_LAST"), "5");
+        for (size_t r = 0; r < c.computed.size(); ++r)
+            EXPECT_EQ(t->StoredValue(int(r), 1).toDouble(), c.computed[r]);
+    }
+}
+
 TEST(ProcessRecalc, StatisticsRecordsRefreshTheirChartsFromStartChartIndex) {
     QStringList process{"tsChart.TabVisible=TRUE", "tsStat.TabVisible=TRUE", "ChartCount=2", "ChartRecalc=1"};
     for (int j = 0; j < 2; ++j)

@@ -367,6 +367,9 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrit
                 tColumn& column = sums.Columns[size_t(i)];
                 if (!column.Used) continue;
                 const TField* f = data->Fields(i);
+                column.Values.reserve(size_t(records));
+                column.Kinds.reserve(size_t(records));
+                column.Sums.reserve(size_t(records) + 1);
                 for (int k = 0; k < records; ++k) {
                     double v = 0;
                     const uint8_t kind = FooterValue(f, k, v);
@@ -954,9 +957,20 @@ void TfmProcess::ParameterListChanged(const TValueListEditor* list) {
 
 void TfmProcess::vleSourceStringsChange() {
     if (!jvmdTable->Active()) return;
-    ProcessBatchWrite(jvmdTable, this, [this] {
+    // Without a formula or linearisation column a record's post computes nothing: of the pass over
+    // every record only the last record's visit lasts, the intermediate list's row values it leaves.
+    const int count = std::min(TableFieldCount, jvmdTable->FieldCount());
+    bool computed = false;
+    for (int q = 0; q < count && !computed; ++q) computed = IsComputed(jvmdTable->Fields(q)->FieldName());
+    ProcessBatchWrite(jvmdTable, this, [this, computed] {
         const KeepPosition keep(jvmdTable);
         if (jvmdTable->IsEmpty()) return;
+        if (!computed) {
+            jvmdTable->Last();
+            jvmdTable->Edit();
+            jvmdTable->Post();
+            return;
+        }
         for (jvmdTable->First(); !jvmdTable->Eof(); jvmdTable->Next()) {
             jvmdTable->Edit();
             jvmdTable->Post();

@@ -58,11 +58,15 @@ QStringList tTableDefinition::SettingsOf(const QStringList& definition) {
 tTableDefinition::tLines::tLines(const QStringList& definition)
     : Definition(definition), Settings(SettingsOf(definition)), Names(Settings) {
     Rows.reserve(size_t(definition.size() - Settings.size()));
-    for (const QString& line : definition) {
+    for (qsizetype i = 0; i < definition.size(); ++i) {
         int n = -1;
-        QStringView text;
-        if (IsRowLine(line, &n, &text) && n >= 0) Rows.emplace_back(n, text);
+        if (IsRowLine(definition.at(i), &n) && n >= 0) Rows.emplace_back(n, int(i));
     }
+}
+
+QStringView tTableDefinition::tLines::RowText(size_t k) const {
+    const QString& line = Definition.at(Rows[k].second);
+    return QStringView(line).mid(line.indexOf(u'=') + 1);
 }
 
 int tTableDefinition::BuildFields(TJvMemoryData* table, const QStringList& definition) {
@@ -141,8 +145,9 @@ void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, boo
     for (size_t i = 0; inOrder && i < size_t(std::max(rows, 0)); ++i) inOrder = lineRows[i].first == int(i);
     std::vector<QStringView> rowTexts(inOrder ? 0 : size_t(std::max(rows, 0)));
     if (!inOrder)
-        for (const auto& [n, text] : lineRows)
-            if (n < rows && !rowTexts[size_t(n)].data()) rowTexts[size_t(n)] = text;
+        for (size_t k = 0; k < lineRows.size(); ++k)
+            if (const int n = lineRows[k].first; n < rows && !rowTexts[size_t(n)].data())
+                rowTexts[size_t(n)] = definition.RowText(k);
     const tNameIndex& lines = definition.Names;
     {
         const TDataSetNotifyEvent afterPost = table->AfterPost, afterDelete = table->AfterDelete;
@@ -168,7 +173,7 @@ void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, boo
                 break;
             }
             int k = 0;
-            ForEachCommaItem(inOrder ? lineRows[size_t(n)].second : rowTexts[size_t(n)], [&](QStringView item) {
+            ForEachCommaItem(inOrder ? definition.RowText(size_t(n)) : rowTexts[size_t(n)], [&](QStringView item) {
                 const int at = k++;
                 if (at >= fieldCount) return;
                 TField* f = fields[size_t(at)];

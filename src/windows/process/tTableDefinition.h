@@ -28,7 +28,11 @@ public:
         QStringList Settings;
         // The settings by name: a table of many fields asks for several names per field.
         tNameIndex Names;
-        std::vector<std::pair<int, QStringView>> Rows;
+        // Each row's number and the place of its line in the definition: eight bytes a row, where a
+        // view of its text would take three times that for a million rows.
+        std::vector<std::pair<int, int>> Rows;
+        // The text of Rows[k], after its name's '='.
+        QStringView RowText(size_t k) const;
     };
 
     // The definition's settings: every line but its rows (Data<n>), in order.
