@@ -30,16 +30,16 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <ctime>
 #include <vector>
 
 #include "Experiment.h"
+#include "TDBGridEh.h"
 #include "TJvMemoryData.h"
 #include "TTabSheet.h"
-#include "TDBGridEh.h"
 #include "TfmProcess.h"
 #include "Tsp_XYPlot.h"
 
@@ -173,7 +173,8 @@ void Run(benchmark::State& state, bool handlers, Page page, Write write = Write:
     // The charts' timers of their next frame.
     std::vector<QTimer*> frames;
     if (page == Page::Chart)
-        for (QWidget* plot : watched) frames.push_back(plot->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly));
+        for (QWidget* plot : watched)
+            frames.push_back(plot->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly));
     auto post = [&](int i) {
         switch (write) {
             case Write::Append:

@@ -297,7 +297,8 @@ TEST_F(GridFixture, FooterAndScrollBarsCoverWhatLiesUnderThem) {
         table->FieldByName("_T_")->SetAsFloat(k * 0.5);
         table->Post();
     }
-    for (int c = 0; c < grid->ColumnCount(); ++c) grid->View()->setColumnWidth(c, 200);  // a horizontal scroll bar
+    for (int c = 0; c < grid->ColumnCount(); ++c)
+        grid->View()->setColumnWidth(c, 200);  // a horizontal scroll bar
     window.resize(400, 200);
     window.show();
     QTableView* view = grid->View();
@@ -323,7 +324,11 @@ TEST_F(GridFixture, ColumnTitlesOnTheScreenFollowTheSelectedCell) {
     QHeaderView* header = view->horizontalHeader();
     auto onScreen = [&] {
         const QRect r(header->mapTo(&window, QPoint()), header->size());
-        return window.screen()->grabWindow(window.winId()).toImage().copy(r).convertToFormat(QImage::Format_RGB32);
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .copy(r)
+            .convertToFormat(QImage::Format_RGB32);
     };
     auto repainted = [&] { return header->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     auto shown = [&] { return onScreen() == repainted(); };
