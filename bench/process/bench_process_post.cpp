@@ -1,13 +1,18 @@
-// One post into a processing table of 1 000 to 1 000 000 records: a record appended at the end with its
-// computed column, then the after-post work (three footer columns, four answer checks, two charts, the
-// active page's picture), the table page on the (offscreen) screen. Beside it: the last record edited;
-// the last record deleted and one appended; a plain append and post with no handlers, the grid bound
-// but not shown; the same with the grid on the screen, and with the event loop let run after each post.
+// One write into a processing table of 1 000 to 1 000 000 records (a record appended at the end with its
+// computed column, the last record edited, the last record deleted and one appended), then the after-post
+// work (three footer columns, four answer checks, two charts). Each case reports, side by side, the write
+// alone (`write_us`) and the write with the event-loop pass that shows it (`shown_us`): the loop runs
+// until it has nothing left to do and the page's chart no longer waits for its next frame (a chart
+// paints at most once a screen frame; the wait is no processor time), with the paints of the page's
+// grid or chart per write beside (`paints`). Beside them: a plain append and post with no handlers, the
+// grid bound but not shown, and the same with the grid on the screen.
 //
-// Every case fills its table (controls disabled), shows the window, writes a warm-up round (the first
-// writes of a process run cold, several times slower), then times a fixed number of writes.
+// Every case fills its table (controls disabled), shows the window at the page it names, writes a
+// warm-up round (the first writes of a process run cold, several times slower), then times a fixed
+// number of writes. Times are the process's CPU time per write, in microseconds.
 //
-// Release, CPU us per write, the build before and after run side by side (load 6-7 on 8 cores):
+// Release, CPU us per write (the write alone), the build before and after run side by side (load 6-7 on 8
+// cores):
 //   records                  1 000     10 000    100 000    1 000 000
 //   post, before               117        325      2 231       33 522   the chart series refilled, the
 //                                                                       grid's model reset
@@ -17,17 +22,26 @@
 //     then, kept rows and footer re-read 82 / 79             2 058 / 184-191
 //   grid shown, before / after  30 / 2.0                      436 / 1.9
 // The figures of earlier rounds: before 5.11 / 5.65 / 38.6 ms, then 0.26 / 0.36 / 2.66 ms (wall) for
-// 1 000 / 10 000 / 100 000 records.
+// 1 000 / 10 000 / 100 000 records. With the pass that shows the write: see bench/README.md.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+#include <ctime>
+#include <vector>
 
 #include "Experiment.h"
+#include "TDBGridEh.h"
 #include "TJvMemoryData.h"
 #include "TTabSheet.h"
 #include "TfmProcess.h"
+#include "Tsp_XYPlot.h"
 
 namespace {
 
@@ -77,7 +91,11 @@ void AppendAndPost(TJvMemoryData* t, int i) {
     t->Post();
 }
 
-enum class Write { Append, EditLast, DeleteLast, AppendAndShow };
+enum class Write { Append, EditLast, DeleteLast };
+
+// Where the window stands while the writes go: not shown, or shown at its table page or its first chart
+// page.
+enum class Page { Hidden, Table, Chart };
 
 void EditLast(TJvMemoryData* t, int i) {
     t->Last();
@@ -92,7 +110,44 @@ void DeleteLast(TJvMemoryData* t, int i) {
     AppendAndPost(t, i);
 }
 
-void Run(benchmark::State& state, bool handlers, bool shown = true, Write write = Write::Append) {
+double CpuMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
+// Counts the paints of the widgets a page shows the writes in.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(const std::vector<QWidget*>& widgets) {
+        for (QWidget* w : widgets) w->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The event loop let run until it has nothing left to do and no chart of the page waits for its next
+// frame (the wait for a frame is no processor time). False when a chart still waited after a second.
+bool ShowPass(const std::vector<QTimer*>& frames) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        for (int i = 0; i < 64 && dispatcher->processEvents(QEventLoop::AllEvents); ++i) {
+        }
+        if (std::none_of(frames.begin(), frames.end(), [](QTimer* f) { return f->isActive(); })) return true;
+        if (waited.elapsed() > 1000) return false;
+        QTimer::singleShot(20, [] {});
+        dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void Run(benchmark::State& state, bool handlers, Page page, Write write = Write::Append) {
     const int records = int(state.range(0));
     TfmProcess w(nullptr);
     w.LoadExperiment(Experiment());
@@ -100,10 +155,26 @@ void Run(benchmark::State& state, bool handlers, bool shown = true, Write write 
     if (!handlers) t->BeforePost = t->BeforeInsert = t->AfterInsert = t->AfterPost = t->AfterDelete = nullptr;
     // The records go in before the window shows: a grid on the screen lays out every row it gets.
     Fill(t, records);
-    if (shown) {
-        w.pcProcess->setCurrentWidget(w.tsTable);
+    if (page != Page::Hidden) {
+        w.pcProcess->setCurrentWidget(page == Page::Table ? static_cast<QWidget*>(w.tsTable) : w.tsChart);
         w.show();
     }
+    QCoreApplication::processEvents();
+    std::vector<QWidget*> watched;
+    if (page == Page::Table) watched.push_back(w.Grid()->View()->viewport());
+    if (page == Page::Chart)
+        for (Tsp_XYPlot* plot : w.tsChart->findChildren<Tsp_XYPlot*>())
+            if (plot->isVisible()) watched.push_back(plot);
+    if (page != Page::Hidden && watched.empty()) {
+        state.SkipWithError("the page shows no view to watch");
+        return;
+    }
+    PaintWatch watch(watched);
+    // The charts' timers of their next frame.
+    std::vector<QTimer*> frames;
+    if (page == Page::Chart)
+        for (QWidget* plot : watched)
+            frames.push_back(plot->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly));
     auto post = [&](int i) {
         switch (write) {
             case Write::Append:
@@ -115,53 +186,82 @@ void Run(benchmark::State& state, bool handlers, bool shown = true, Write write 
             case Write::DeleteLast:
                 DeleteLast(t, i);
                 break;
-            case Write::AppendAndShow:
-                AppendAndPost(t, i);
-                QCoreApplication::processEvents();
-                break;
         }
     };
-    int i = 0;
-    while (i < kWarmUp) post(i++);
-    for (auto _ : state) post(i++);
+    int i = 0, unshown = 0;
+    double writeUs = 0, shownUs = 0;
+    auto round = [&](bool timed) {
+        const double t0 = CpuMicros();
+        post(i++);
+        const double t1 = CpuMicros();
+        if (!ShowPass(frames)) ++unshown;
+        const double t2 = CpuMicros();
+        if (timed) writeUs += t1 - t0, shownUs += t2 - t0;
+    };
+    while (i < kWarmUp) round(false);
+    unshown = 0;
+    watch.paints = 0;
+    for (auto _ : state) round(true);
+    state.counters["write_us"] = benchmark::Counter(writeUs, benchmark::Counter::kAvgIterations);
+    state.counters["shown_us"] = benchmark::Counter(shownUs, benchmark::Counter::kAvgIterations);
+    if (page != Page::Hidden)
+        state.counters["paints"] = benchmark::Counter(watch.paints, benchmark::Counter::kAvgIterations);
+    if (unshown) state.counters["unshown"] = unshown;
     state.SetLabel(QStringLiteral("%1 records%2")
                        .arg(records)
                        .arg(handlers ? QStringLiteral(", 3 footer columns, 4 checks, 2 charts") : QString())
                        .toStdString());
 }
 
-void BM_PostIntoProcessTable(benchmark::State& state) {
-    Run(state, true);
+void BM_PostIntoProcessTable(benchmark::State& state, Page page) {
+    Run(state, true, page);
 }
-BENCHMARK(BM_PostIntoProcessTable)
+BENCHMARK_CAPTURE(BM_PostIntoProcessTable, table, Page::Table)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Iterations(kPosts)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PostIntoProcessTable, chart, Page::Chart)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Iterations(kPosts)
+    ->Unit(benchmark::kMicrosecond);
 
 // The last record edited, and deleted with one appended in its place.
-void BM_EditLastProcessRecord(benchmark::State& state) {
-    Run(state, true, true, Write::EditLast);
+void BM_EditLastProcessRecord(benchmark::State& state, Page page) {
+    Run(state, true, page, Write::EditLast);
 }
-BENCHMARK(BM_EditLastProcessRecord)
+BENCHMARK_CAPTURE(BM_EditLastProcessRecord, table, Page::Table)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Iterations(kPosts)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EditLastProcessRecord, chart, Page::Chart)
     ->Arg(1000)
     ->Arg(1000000)
     ->Iterations(kPosts)
     ->Unit(benchmark::kMicrosecond);
 
-void BM_DeleteLastProcessRecord(benchmark::State& state) {
-    Run(state, true, true, Write::DeleteLast);
+void BM_DeleteLastProcessRecord(benchmark::State& state, Page page) {
+    Run(state, true, page, Write::DeleteLast);
 }
-BENCHMARK(BM_DeleteLastProcessRecord)
+BENCHMARK_CAPTURE(BM_DeleteLastProcessRecord, table, Page::Table)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Iterations(kPosts)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DeleteLastProcessRecord, chart, Page::Chart)
     ->Arg(1000)
     ->Arg(1000000)
     ->Iterations(kPosts)
     ->Unit(benchmark::kMicrosecond);
 
+// A plain append and post, no handlers: the grid bound but not shown, and the grid on the screen (the
+// grid's own cost of a single record).
 void BM_PostIntoPlainTable(benchmark::State& state) {
-    Run(state, false, false);
+    Run(state, false, Page::Hidden);
 }
 BENCHMARK(BM_PostIntoPlainTable)
     ->Arg(1000)
@@ -171,17 +271,8 @@ BENCHMARK(BM_PostIntoPlainTable)
     ->Iterations(kPosts)
     ->Unit(benchmark::kMicrosecond);
 
-// One record appended and posted with the table's grid on the screen and no handlers: the grid's own
-// cost of a single record.
-void BM_PostWithGridActive(benchmark::State& state) {
-    Run(state, false, true);
-}
-BENCHMARK(BM_PostWithGridActive)->Arg(1000)->Arg(1000000)->Iterations(kPosts)->Unit(benchmark::kMicrosecond);
-
-// The same with the event loop let run after each post: what the grid does once it comes round (its
-// current row placed, the rows it shows painted).
 void BM_PostWithGridShown(benchmark::State& state) {
-    Run(state, false, true, Write::AppendAndShow);
+    Run(state, false, Page::Table);
 }
 BENCHMARK(BM_PostWithGridShown)->Arg(1000)->Arg(1000000)->Iterations(kPosts)->Unit(benchmark::kMicrosecond);
 

@@ -7,7 +7,10 @@
 #include "TCanvas.h"
 #include "TDBGridEh.h"
 
-GridEhFooter::GridEhFooter(TDBGridEh* grid) : QWidget(grid), grid_(grid) {}
+GridEhFooter::GridEhFooter(TDBGridEh* grid) : QWidget(grid), grid_(grid) {
+    // It fills the whole of itself: the window under it need not paint when its texts change.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 int GridEhFooter::RowHeight() const {
     return fontMetrics().height() + 6;

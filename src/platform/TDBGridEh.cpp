@@ -16,6 +16,7 @@
 #include "Exceptions.h"
 #include "GridEhDelegate.h"
 #include "GridEhFooter.h"
+#include "GridEhHeader.h"
 #include "GridEhModel.h"
 #include "StringTable.h"
 #include "TCanvas.h"
@@ -26,11 +27,16 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QWidget(parent) {
     model_ = new GridEhModel(this);
     delegate_ = new GridEhDelegate(this);
     footer_ = new GridEhFooter(this);
+    new GridEhHeader(view_);
     view_->setModel(model_);
     view_->setItemDelegate(delegate_);
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The scroll bars fill the whole of themselves: a record appended moves the vertical one, and the
+    // window under it need not paint each time.
+    view_->verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
+    view_->horizontalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "Cp1251.h"
 #include "DBGridEhExport.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "GridEhFooter.h"
 #include "NumberFormat.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
@@ -246,6 +250,110 @@ TEST_F(GridFixture, DeletedRecordsLeaveTheShownGridWithTheCurrentRowInPlace) {
         table->Post();
         QApplication::processEvents();
     }
+}
+
+// Lets the event loop run until `done` holds (false when it did not within five seconds).
+template <class Done>
+bool WaitUntil(Done done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 5000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// On the screen, the current row follows each record appended, one at a time, and stays in sight at
+// the bottom, the scroll bar at its end.
+TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == 1; }));
+    const int column = view->currentIndex().column();
+    for (int k = 0; k < 40; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k);
+        table->Post();
+        const int last = table->RecordCount() - 1;
+        ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == last; })) << k;
+        EXPECT_EQ(view->currentIndex().column(), column);
+        EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{view->currentIndex()});
+        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->currentIndex()))) << k;
+    }
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+}
+
+// The footer and the scroll bars paint every pixel of themselves (what lies under them is not painted
+// when they change): the window looks the same as when what lies under them is painted first.
+TEST_F(GridFixture, FooterAndScrollBarsCoverWhatLiesUnderThem) {
+    grid->SetFooterRowCount(2);
+    grid->Columns(1)->Footers(0).Value = "Среднее";
+    grid->Columns(1)->Footers(1).Value = "0,88";
+    for (int k = 0; k < 30; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k * 0.5);
+        table->Post();
+    }
+    for (int c = 0; c < grid->ColumnCount(); ++c)
+        grid->View()->setColumnWidth(c, 200);  // a horizontal scroll bar
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == table->RecordCount() - 1; }));
+    QWidget* footer = grid->findChild<GridEhFooter*>();
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+    ASSERT_TRUE(view->horizontalScrollBar()->isVisible());
+    const std::vector<QWidget*> parts{footer, view->verticalScrollBar(), view->horizontalScrollBar()};
+    for (QWidget* part : parts) EXPECT_TRUE(part->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage opaque = window.grab().toImage();
+    for (QWidget* part : parts) part->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    const QImage underPainted = window.grab().toImage();
+    EXPECT_EQ(opaque, underPainted);
+}
+
+// The column titles on the screen show the selected cell's column as a full repaint of them does,
+// while the selected cell moves down with the records appended and across with the arrow keys.
+TEST_F(GridFixture, ColumnTitlesOnTheScreenFollowTheSelectedCell) {
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    QHeaderView* header = view->horizontalHeader();
+    auto onScreen = [&] {
+        const QRect r(header->mapTo(&window, QPoint()), header->size());
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .copy(r)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto repainted = [&] { return header->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto shown = [&] { return onScreen() == repainted(); };
+    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == 1; }));
+    view->setFocus();
+    auto key = [&](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier), release(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &release);
+    };
+    const int first = view->currentIndex().column();
+    EXPECT_TRUE(WaitUntil(shown));
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
+        for (int n = 0; n < 3; ++n) {
+            table->Append();
+            table->Post();
+            const int last = table->RecordCount() - 1;
+            ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == last; }));
+            EXPECT_TRUE(WaitUntil(shown)) << n;
+        }
+        key(k);
+        ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().column() != first || k == Qt::Key_Left; }));
+        EXPECT_TRUE(WaitUntil(shown));
+    }
+    EXPECT_NE(view->currentIndex().column(), first);
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "GridEhHeader.h"
+
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <algorithm>
+
+GridEhHeader::GridEhHeader(QTableView* view) : QHeaderView(Qt::Horizontal, view) {
+    const QHeaderView* old = view->horizontalHeader();
+    setSectionsClickable(old->sectionsClickable());
+    setHighlightSections(old->highlightSections());
+    setSectionsMovable(old->sectionsMovable());
+    setStretchLastSection(old->stretchLastSection());
+    setCascadingSectionResizes(old->cascadingSectionResizes());
+    setDefaultAlignment(old->defaultAlignment());
+    setMinimumSectionSize(old->minimumSectionSize());
+    setDefaultSectionSize(old->defaultSectionSize());
+    view->setHorizontalHeader(this);
+}
+
+int GridEhHeader::Highlight(int column) const {
+    const QItemSelectionModel* selection = selectionModel();
+    if (!selection || !highlightSections() || !sectionsClickable()) return 0;
+    return (selection->columnIntersectsSelection(column, rootIndex()) ? 1 : 0) |
+           (selection->isColumnSelected(column, rootIndex()) ? 2 : 0);
+}
+
+void GridEhHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    if (logicalIndex >= 0) {
+        if (size_t(logicalIndex) >= painted_.size()) painted_.resize(size_t(logicalIndex) + 1, -1);
+        painted_[size_t(logicalIndex)] = Highlight(logicalIndex);
+    }
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+}
+
+void GridEhHeader::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    if (!isVisible() || !updatesEnabled()) return;
+    // The titles of the columns the change touches whose highlight is no longer the one painted.
+    for (const QItemSelection* ranges : {&selected, &deselected}) {
+        for (const QItemSelectionRange& range : *ranges) {
+            if (range.parent() != rootIndex() || !range.isValid()) continue;
+            for (int column = range.left(); column <= range.right(); ++column) {
+                const bool known = size_t(column) < painted_.size() && painted_[size_t(column)] >= 0;
+                if (!known || painted_[size_t(column)] != Highlight(column)) {
+                    if (size_t(column) < painted_.size()) painted_[size_t(column)] = -1;
+                    updateSection(column);
+                }
+            }
+        }
+    }
+}

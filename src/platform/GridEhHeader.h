@@ -1,0 +1,23 @@
+#pragma once
+// The grid's column titles: a header whose titles of columns holding the selected cell are drawn
+// highlighted, as the table view's own header draws them; a title is painted again only when whether
+// its column holds selected cells changes, not each time the selected cell moves to another row.
+#include <QHeaderView>
+#include <vector>
+
+class GridEhHeader : public QHeaderView {
+public:
+    // Takes the place of the view's column header, with its settings.
+    explicit GridEhHeader(QTableView* view);
+
+protected:
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    // How a column's selection shows in its title: a cell of it selected, all of it selected.
+    int Highlight(int column) const;
+
+    // The highlight each title was last painted with (-1: not painted yet).
+    mutable std::vector<int> painted_;
+};
