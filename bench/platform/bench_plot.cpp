@@ -232,6 +232,9 @@ void BM_UnlockAppended(benchmark::State& state) {
         s.line->SetLockInvalidate(false);
         s.Paint(grabbed);
     }
+    // the line filled again after a Clear, as each round fills it
+    state.counters["bytes/point"] =
+        double(s.line->Points().MemoryBytes()) / std::max<int64_t>(1, s.line->Points().Count());
 }
 BENCHMARK(BM_UnlockAppended)
     ->ArgsProduct({{1000, 1000000, 10000000}, {0, 1}})
