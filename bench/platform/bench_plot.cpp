@@ -184,10 +184,13 @@ BENCHMARK(BM_RedrawBlockLines)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchma
 
 // A shown time line of 1 000 points gets a batch of N more under SetLockInvalidate(true); timed: the
 // unlock and the paint that follows it, against a full redraw of the same points painted the same way
-// (the goal: the unlock at most 2 times the full redraw at 10 M points).
+// (the goal: the unlock at most 2 times the full redraw at 10 M points). The paint goes onto a surface
+// kept from paint to paint, as a window's own surface is kept (second argument 0), or into a picture
+// of its own made for each paint, as QWidget::grab makes one (1).
 struct AppendPlot {
     Tsp_XYPlot plot{nullptr};
     Tsp_XYLine* line = new Tsp_XYLine(&plot);
+    QImage surface{1000, 600, QImage::Format_ARGB32_Premultiplied};
     AppendPlot() {
         plot.resize(1000, 600);
         line->SetPlot(&plot);
@@ -196,11 +199,21 @@ struct AppendPlot {
         plot.LeftAxis()->SetMinMax(-2, 2);
         plot.show();
     }
+    void Paint(bool grabbed) {
+        if (grabbed) {
+            QImage img = plot.grab().toImage();
+            benchmark::DoNotOptimize(img.constBits());
+        } else {
+            plot.render(&surface);
+            benchmark::DoNotOptimize(surface.constBits());
+        }
+    }
     // The first 1 000 points, painted; then the batch added under the lock.
-    void Fill(int64_t n) {
+    void Fill(int64_t n, bool grabbed) {
         line->Clear();
         for (int i = 0; i < 1000; ++i) line->AddXY(i * 0.001, std::sin(i * 0.01));
-        plot.GrabBitmap();
+        plot.Invalidate();
+        Paint(grabbed);
         line->SetLockInvalidate(true);
         for (int64_t i = 0; i < n; ++i) {
             const double t = 1 + 99 * double(i) / n;
@@ -211,38 +224,38 @@ struct AppendPlot {
 
 void BM_UnlockAppended(benchmark::State& state) {
     static AppendPlot& s = *new AppendPlot;  // never destroyed: no widget may outlive the QApplication
+    const bool grabbed = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        s.Fill(state.range(0));
+        s.Fill(state.range(0), grabbed);
         state.ResumeTiming();
         s.line->SetLockInvalidate(false);
-        QImage img = s.plot.grab().toImage();  // the plot's picture as it paints it
-        benchmark::DoNotOptimize(img.constBits());
+        s.Paint(grabbed);
     }
+    // the line filled again after a Clear, as each round fills it
+    state.counters["bytes/point"] =
+        double(s.line->Points().MemoryBytes()) / std::max<int64_t>(1, s.line->Points().Count());
 }
 BENCHMARK(BM_UnlockAppended)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Arg(10000000)
+    ->ArgsProduct({{1000, 1000000, 10000000}, {0, 1}})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 void BM_RedrawAppended(benchmark::State& state) {
     static AppendPlot& s = *new AppendPlot;  // never destroyed: no widget may outlive the QApplication
+    const bool grabbed = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        s.Fill(state.range(0));
+        s.Fill(state.range(0), grabbed);
         s.line->SetLockInvalidate(false);
-        s.plot.grab();
+        s.Paint(grabbed);
+        s.plot.Invalidate();
         state.ResumeTiming();
-        QImage img = s.plot.GrabBitmap();
-        benchmark::DoNotOptimize(img.constBits());
+        s.Paint(grabbed);
     }
 }
 BENCHMARK(BM_RedrawAppended)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Arg(10000000)
+    ->ArgsProduct({{1000, 1000000, 10000000}, {0, 1}})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 

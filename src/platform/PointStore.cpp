@@ -192,17 +192,20 @@ void PointStore::Delete(int64_t i) {
 }
 
 // The buffers stay with the store: filling it again, as the next measurement does, reuses memory the
-// process has already touched instead of faulting in fresh pages.
+// process has already touched instead of faulting in fresh pages. They are taken back from the end of
+// the spares, so they go there last first: each comes back to the place it had (the first summary
+// level's large buffer to the first level, not to the top one while the first grows anew), and a line
+// filled again to the length it had holds just what a fresh one holds.
 void PointStore::Clear() {
-    for (auto& c : chunks_) {
-        c.x.clear();
-        c.y.clear();
-        spare_chunks_.push_back(std::move(c));
+    for (auto c = chunks_.rbegin(); c != chunks_.rend(); ++c) {
+        c->x.clear();
+        c->y.clear();
+        spare_chunks_.push_back(std::move(*c));
     }
     chunks_.clear();
-    for (auto& level : levels_) {
-        level.clear();
-        spare_levels_.push_back(std::move(level));
+    for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
+        level->clear();
+        spare_levels_.push_back(std::move(*level));
     }
     levels_.clear();
     count_ = 0;

@@ -126,11 +126,50 @@ void FreeRecordBlock(void* block, size_t bytes) noexcept {
 
 static_assert(sizeof(void*) == 8 && sizeof(double) == 8);
 
+namespace {
+
+using tTextData = QString::DataPointer;
+using tTextBlock = QTypedArrayData<char16_t>;
+
+char16_t* CharactersOf(QArrayData* block) {
+    return tTextBlock::dataStart(block, alignof(tTextBlock::AlignmentDummy));
+}
+
+// Heap addresses of the platforms the program runs on use 48 bits at most.
+quint64 Marked(quint64 mark, const void* p, quint64 payload) {
+    const quint64 bits = quint64(quintptr(p));
+    if (bits & ~payload) qFatal("TJvMemoryData: a heap address beyond 48 bits");
+    return mark << 48 | bits;
+}
+
+}  // namespace
+
 quint64 TJvMemoryData::tCell::Box(QVariant* v) {
-    const quint64 p = quint64(quintptr(v));
-    // Heap addresses of the platforms the program runs on use 48 bits at most.
-    if (p & ~kPayload) qFatal("TJvMemoryData: a heap address beyond 48 bits");
-    return kBoxMark << 48 | p;
+    return Marked(kBoxMark, v, kPayload);
+}
+
+bool TJvMemoryData::tCell::HoldsWholeBlock(const QString& text) {
+    const tTextData& d = const_cast<QString&>(text).data_ptr();
+    return d.d && d.ptr == CharactersOf(d.d) && d.d->alloc == d.size;
+}
+
+QString::DataPointer TJvMemoryData::tCell::Text() const {
+    auto* block = reinterpret_cast<tTextBlock*>(quintptr(bits_ & kPayload));
+    return tTextData(block, CharactersOf(block), block->alloc);
+}
+
+void TJvMemoryData::tCell::DropHeld() {
+    switch (bits_ >> 48) {
+        case kBoxMark:
+            delete Boxed();
+            break;
+        case kTextMark: {
+            tTextData owned = Text();  // its reference is the cell's: it goes with it
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 TJvMemoryData::tCell::tCell(QVariant&& v) {
@@ -146,10 +185,21 @@ TJvMemoryData::tCell::tCell(QVariant&& v) {
         case QMetaType::Int:
             bits_ = kIntMark << 48 | quint32(*static_cast<const int*>(v.constData()));
             return;
-        case QMetaType::QString:
-            if (!static_cast<const QString*>(v.constData())->isNull()) break;
-            bits_ = kNullTextMark << 48;
+        case QMetaType::QString: {
+            QString* text = static_cast<QString*>(v.data());
+            if (text->isNull()) {
+                bits_ = kNullTextMark << 48;
+                return;
+            }
+            if (!HoldsWholeBlock(*text)) break;
+            // The cell takes the text's reference over.
+            tTextData& d = text->data_ptr();
+            bits_ = Marked(kTextMark, d.d, kPayload);
+            d.d = nullptr;
+            d.ptr = nullptr;
+            d.size = 0;
             return;
+        }
         default:
             break;
     }
@@ -157,7 +207,9 @@ TJvMemoryData::tCell::tCell(QVariant&& v) {
 }
 
 TJvMemoryData::tCell::tCell(const tCell& other)
-    : bits_(other.IsBoxed() ? Box(new QVariant(*other.Boxed())) : other.bits_) {}
+    : bits_(other.IsBoxed() ? Box(new QVariant(*other.Boxed())) : other.bits_) {
+    if (bits_ >> 48 == kTextMark) reinterpret_cast<QArrayData*>(quintptr(bits_ & kPayload))->ref();
+}
 
 TJvMemoryData::tCell& TJvMemoryData::tCell::operator=(const tCell& other) {
     if (this != &other) *this = tCell(other);
@@ -183,6 +235,11 @@ QVariant TJvMemoryData::tCell::Value() const {
             return QVariant(QString());
         case kBoxMark:
             return *Boxed();
+        case kTextMark: {
+            tTextData d = Text();
+            d.d->ref();
+            return QVariant(QString(std::move(d)));
+        }
         default: {
             double d;
             std::memcpy(&d, &bits_, sizeof d);

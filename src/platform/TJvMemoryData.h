@@ -121,9 +121,10 @@ private:
     void EraseValues(size_t record);  // the values of a record taken out
 
     // One stored value in eight bytes: a number (a double that is no NaN, an int) held in place, no
-    // value, a null text, or any other value kept apart on the heap. A table of a million records of
-    // several numeric fields holds its numbers at their own size, where a value of its own took 32
-    // bytes. What a cell gives back is the value it was given, of the same type.
+    // value, a null text, a text by its own characters' block, or any other value kept apart on the
+    // heap. A table of a million records of several numeric fields holds its numbers at their own
+    // size, where a value of its own took 32 bytes, and a text column its texts with no block beside
+    // each. What a cell gives back is the value it was given, of the same type.
     class tCell {
     public:
         tCell() noexcept = default;
@@ -139,15 +140,21 @@ private:
         // A double's own bits, or one of these marks in the top 16 bits (NaN patterns, which a stored
         // double never has: a NaN is kept apart) with the int or the pointer below them.
         static constexpr quint64 kEmptyMark = 0xFFF9, kIntMark = 0xFFFA, kNullTextMark = 0xFFFB,
-                                 kBoxMark = 0xFFFC;
+                                 kBoxMark = 0xFFFC, kTextMark = 0xFFFD;
         static constexpr quint64 kEmpty = kEmptyMark << 48;
         static constexpr quint64 kPayload = (quint64(1) << 48) - 1;
         bool IsBoxed() const { return bits_ >> 48 == kBoxMark; }
         QVariant* Boxed() const { return reinterpret_cast<QVariant*>(quintptr(bits_ & kPayload)); }
         static quint64 Box(QVariant* v);
+        // A text whose characters fill its block from the block's start (what a text made from
+        // characters is) is held by the block alone, which it shares: its start and length follow
+        // from the block. Any other text is boxed.
+        static bool HoldsWholeBlock(const QString& text);
+        QString::DataPointer Text() const;  // the text's block and characters, its reference not counted
         void Drop() {
-            if (IsBoxed()) delete Boxed();
+            if (bits_ >> 48 >= kBoxMark) DropHeld();
         }
+        void DropHeld();  // a boxed value or a text
         quint64 bits_ = kEmpty;
     };
 

@@ -300,6 +300,21 @@ TEST(MemoryData, EveryValueComesBackAsItWasStored) {
         QVariant(qlonglong(1) << 40),
         QVariant(true),
         QVariant(1.5f),
+        // texts however they were made: from characters (held by their block alone), with their start
+        // cut off, with room reserved beyond them, over characters they do not own
+        QVariant(QStringView(u"row 12").toString()),
+        QVariant([] {
+            QString t = QStringLiteral("ab") + QStringView(u"cdef").toString();
+            t.remove(0, 2);
+            return t;
+        }()),
+        QVariant([] {
+            QString t;
+            t.reserve(100);
+            t += QStringView(u"reserved");
+            return t;
+        }()),
+        QVariant(QString::fromRawData(reinterpret_cast<const QChar*>(u"raw"), 3)),
     };
     auto same = [](const QVariant& a, const QVariant& b) {
         if (a.metaType() != b.metaType()) return false;
@@ -349,6 +364,37 @@ TEST(MemoryData, EveryValueComesBackAsItWasStored) {
         EXPECT_TRUE(same(table.StoredValue(r, 0), values[was])) << was;
         EXPECT_TRUE(same(table.StoredValue(r, 1), was == 3 ? values[16] : values[(was + 1) % n])) << was;
     }
+}
+
+// A text read from the table, or the text it was stored from, changed afterwards leaves the stored
+// text as it was; the table dropping its records leaves the texts read from it.
+TEST(MemoryData, AStoredTextIsTheTablesOwn) {
+    TJvMemoryData table(nullptr);
+    table.AddFieldDef("Name", ftString, 40);
+    table.Open();
+    QString source = QStringView(u"first row").toString();
+    table.Append();
+    table.SetFieldValue(0, source);
+    table.Post();
+    source[0] = u'F';
+    QString read = table.StoredValue(0, 0).toString();
+    EXPECT_EQ(read, "first row");
+    read += u'!';
+    read[1] = u'I';
+    EXPECT_EQ(table.StoredValue(0, 0).toString(), "first row");
+    // an edit holds its own copy of the record until it is posted
+    table.Edit();
+    QVariant edited = table.FieldValue(0);
+    table.SetFieldValue(0, QStringView(u"second").toString());
+    EXPECT_EQ(table.StoredValue(0, 0).toString(), "second");
+    table.Cancel();
+    EXPECT_EQ(table.StoredValue(0, 0).toString(), "first row");
+    EXPECT_EQ(edited.toString(), "first row");
+    const QString kept = table.StoredValue(0, 0).toString();
+    table.Close();
+    EXPECT_EQ(kept, "first row");
+    EXPECT_EQ(edited.toString(), "first row");
+    EXPECT_EQ(source, "First row");
 }
 
 }  // namespace

@@ -244,4 +244,26 @@ TEST(PointStore, RefilledAfterClearActsAsFresh) {
     }
 }
 
+// Filled again to the length it had, or longer, a cleared store holds just the bytes a fresh store of
+// the same points holds: its buffers come back to the places they had, none is left over or grown anew.
+TEST(PointStore, ARefilledStoreHoldsNoMoreThanAFreshOne) {
+    struct Case {
+        int64_t before, after;
+    };
+    const Case cases[] = {{1000000, 1000000}, {1000000, 1300000}, {100, 100}, {16384, 16384 + 1}, {5000, 70000}};
+    for (const Case& c : cases) {
+        PointStore used, fresh;
+        for (int64_t i = 0; i < c.before; ++i) used.Append(double(i), std::sin(i * 0.01));
+        for (int round = 0; round < 2; ++round) {
+            used.Clear();
+            for (int64_t i = 0; i < c.after; ++i) used.Append(double(i), std::cos(i * 0.01));
+        }
+        for (int64_t i = 0; i < c.after; ++i) fresh.Append(double(i), std::cos(i * 0.01));
+        EXPECT_EQ(used.MemoryBytes(), fresh.MemoryBytes()) << c.before << " -> " << c.after;
+        double mn = 0, mx = 0;
+        ASSERT_TRUE(used.YRange(0, c.after, mn, mx));
+        EXPECT_EQ(mx, 1.0);
+    }
+}
+
 }  // namespace
