@@ -663,10 +663,19 @@ void TfmMain::tmStartupTimer(QObject* sender) {
     auto* timer = qobject_cast<TTimer*>(sender);
     if (!timer || !timer->Enabled()) return;
     timer->SetEnabled(false);
-    alMain->Execute(QStringLiteral("acMeasureConnect"));
+    {
+        // The start-up's list is made here, also when the connection does not run: whoever waits
+        // for it hears that it has ended.
+        const tListing listing(*this);
+        alMain->Execute(QStringLiteral("acMeasureConnect"));
+    }
     // A close asked for while the sensors were listed comes next: no chooser opens for it.
     if (closeAfterListing_) return;
     alMain->Execute(QStringLiteral("acMeasureChooseExperiment"));
+}
+
+bool TfmMain::IsStartupDue() const {
+    return tmStartup && tmStartup->Enabled();
 }
 
 void TfmMain::FormShow() {

@@ -195,6 +195,8 @@ public:
     // The window of a row for a model code (empty: the row's own), initialised from its sensor.
     TfmMeasureMDI* CreateSensorWindow(QTreeWidgetItem* row, const QString& code);
     void lvSensorsChange(QTreeWidgetItem* row);
+    // Whether a window of the channel is open (one that is closing holds it no more).
+    bool HasChannelWindow(int channel) const;
     // Whether the row's check state may change: never for a port without a usable sensor.
     bool lvSensorsChanging(QTreeWidgetItem* row) const;
 
@@ -214,6 +216,8 @@ public:
     // sensors, and opening one may pump events: a close asked for meanwhile is carried out once the
     // list is made, since the devices are in use until then.
     bool IsListing() const { return listing_ > 0; }
+    // The start-up's connection, which makes the first sensor list, is still to come.
+    bool IsStartupDue() const;
 
     // Measuring: the start and stop actions, the packet timer that routes each channel's bytes to its
     // window, and what they ask of the other windows.

@@ -177,7 +177,10 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
         case WM_LAB_WINDOW_CLOSED: {
             const qintptr c = wParam;
             if (c < 0) break;
-            if (c < lvSensors->topLevelItemCount())
+            // The notice comes once the window has gone, and the row may have been checked again
+            // meanwhile (right after an experiment's choice closed its window): its new window keeps
+            // the row's tick.
+            if (c < lvSensors->topLevelItemCount() && !HasChannelWindow(static_cast<int>(c)))
                 lvSensors->topLevelItem(static_cast<int>(c))->setCheckState(0, Qt::Unchecked);
             if (c == XYWindowA)
                 XYWindowA = -100;

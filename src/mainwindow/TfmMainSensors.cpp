@@ -275,6 +275,14 @@ TfmMeasureMDI* TfmMain::CreateSensorWindow(QTreeWidgetItem* row, const QString& 
     return w;
 }
 
+bool TfmMain::HasChannelWindow(int channel) const {
+    for (QWidget* c : MdiChildren()) {
+        const auto* mdi = qobject_cast<const TfmMDI*>(c);
+        if (mdi && mdi->Tag == channel && !Closing(c)) return true;
+    }
+    return false;
+}
+
 void TfmMain::lvSensorsChange(QTreeWidgetItem* row) {
     if (Devices.empty() || !HasSubItems(row)) return;
     const int index = lvSensors->indexOfTopLevelItem(row);

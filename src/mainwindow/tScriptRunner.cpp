@@ -229,6 +229,12 @@ void tScriptRunner::Attach(TfmMain* main) {
         if (!std::exchange(waitingForList_, false)) return;
         ScheduleNext();
     });
+    // A window that closes before its start-up's connection never makes the list a step waits for.
+    connect(main, &TfmMain::Closed, this, [this] {
+        if (!std::exchange(waitingForList_, false)) return;
+        listNeverMade_ = true;
+        ScheduleNext();
+    });
 }
 
 bool tScriptRunner::eventFilter(QObject* watched, QEvent* event) {
@@ -310,10 +316,21 @@ void tScriptRunner::RunDue() {
     const Step& due = steps_[next_];
     const bool waits = kWaitingVerbs.contains(due.verb);
     // A step that falls due while the sensor list is being made waits for the list, so a script
-    // sees the same list however long the devices take to answer. A waiting step only looks, or
-    // answers a box the listing may raise.
-    if (main_ && main_->IsListing() && !waits) {
+    // sees the same list however long the devices take to answer; so does one that falls due before
+    // the start-up's connection has begun. A waiting step only looks, or answers a box the listing
+    // may raise.
+    if (main_ && (main_->IsListing() || main_->IsStartupDue()) && !waits) {
         waitingForList_ = true;
+        return;
+    }
+    // Quitting needs no list.
+    if (std::exchange(listNeverMade_, false) && !waits && due.verb != QLatin1String("quit")) {
+        const Step step = steps_[next_++];
+        const QString argument = step.argument.isEmpty() ? QString() : u' ' + step.argument;
+        Log(QStringLiteral("%1 %2%3: refused, the window closed before its sensor list was made")
+                .arg(TimeText(step))
+                .arg(step.verb, argument));
+        ScheduleNext();
         return;
     }
     if (waits) {

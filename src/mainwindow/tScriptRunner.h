@@ -110,5 +110,7 @@ private:
     bool waiting_ = false;
     // A step fell due while the sensor list was being made; it runs once the list is made.
     bool waitingForList_ = false;
+    // The chapter window closed while a step waited for its list: that step cannot run.
+    bool listNeverMade_ = false;
     QElapsedTimer clock_;
 };

@@ -79,7 +79,7 @@ TEST(Program, CommandLineChapterClosesThroughTheCloseQuestion) {
 }
 
 // The scripted run: the program writes what it shows and ends by the script's "quit", asking nothing.
-// Each step and its result go to the log.
+// Each step and its result go to the log. Steps due before the start-up's connection wait for it.
 TEST(Program, ScriptedRunWritesItsStateAndQuits) {
     ProgramFolder program;
     ASSERT_NO_FATAL_FAILURE(program.Lay());
@@ -101,7 +101,12 @@ TEST(Program, ScriptedRunWritesItsStateAndQuits) {
 
     QFile boxes(record);
     ASSERT_TRUE(boxes.open(QIODevice::ReadOnly));
-    EXPECT_EQ(boxes.readAll(), QByteArray());
+    // The steps wait for the start-up's sensor list, and the start-up finds no device here: its notice
+    // is the first box, and quitting asks nothing.
+    const QString shown = QString::fromUtf8(boxes.readAll());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Внимание|53030|Измерительные устройства не обнаружены!")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Выход из программы"))) << shown.toStdString();
 
     QFile stateFile(folder.filePath(QStringLiteral("state.json")));
     ASSERT_TRUE(stateFile.open(QIODevice::ReadOnly));

@@ -4,6 +4,8 @@
 #include <QTreeWidget>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 
 #include "DataModule.h"
 #include "HubTestSupport.h"
@@ -220,4 +222,28 @@ TEST_F(HubFixture, AnOpenChooserTakesTheChoiceAndQuitCancelsIt) {
     tScriptRunner::CancelModalDialogs();
     EXPECT_FALSE(left.isVisible());
     EXPECT_EQ(left.result(), QDialog::Rejected);
+}
+
+// A step due before the start-up's connection waits for the list it makes; when the window closes
+// before that connection, the list never comes and the waiting step is refused (not run), while the
+// steps after it go on.
+TEST_F(HubFixture, AStepWaitingForAListThatNeverComesIsRefused) {
+    const QString early = folder.Path(QStringLiteral("early.json"));
+    const QString after = folder.Path(QStringLiteral("after.json"));
+    folder.Write(QStringLiteral("script.txt"),
+                 QStringLiteral("0 state %1\n+0 state %2\n").arg(early, after).toUtf8());
+    main->show();
+    ASSERT_TRUE(main->IsStartupDue());
+    tScriptRunner runner(main.get(), folder.Path(QStringLiteral("script.txt")));
+    // The first step falls due and waits for the start-up's list.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(early));
+    main->CloseWithoutQuestion();
+    EXPECT_FALSE(main->IsStartupDue());
+    QElapsedTimer bound;
+    bound.start();
+    while (!QFile::exists(after) && bound.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QFile::exists(after));
+    EXPECT_FALSE(QFile::exists(early));
 }

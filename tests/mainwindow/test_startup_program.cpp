@@ -86,3 +86,74 @@ TEST(StartupProgram, ALanguageFileLinkedFromOutsideIsNamedAtTheStartAndNotOffere
               1)
         << boxes.toStdString();
 }
+
+namespace {
+
+// Each row's tick against the open windows in a state file: a checked row has one window of its
+// channel that is not closing, an unchecked row none. Names the rows that disagree.
+QStringList TicksWithoutTheirWindows(const QJsonObject& state) {
+    QStringList wrong;
+    const QJsonArray rows = state[QStringLiteral("rows")].toArray();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        int open = 0;
+        for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
+            if (w[QStringLiteral("tag")].toInt(-100) == i && !w[QStringLiteral("closing")].toBool()) ++open;
+        const bool checked = rows[i][QStringLiteral("checked")].toBool();
+        if (open != (checked ? 1 : 0))
+            wrong << QStringLiteral("row %1 %2 with %3 windows")
+                         .arg(i)
+                         .arg(checked ? QStringLiteral("checked") : QStringLiteral("unchecked"))
+                         .arg(open);
+    }
+    return wrong;
+}
+
+void LayFreeRun(SimProgram& program) {
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kFirstHub));
+    ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n"));
+    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
+    // Only the temperature sensor takes part: the choice unchecks the other rows, closing their windows.
+    ASSERT_NO_FATAL_FAILURE(program.Write(
+        "Scenario/10.ini", "[General]\r\nID=10\r\nName=Free run\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n"));
+}
+
+}  // namespace
+
+// The teacher chooses the experiment in the chooser the start-up opens, which closes the windows of the
+// sensors it does not use, and at once ticks the voltage sensor again: its window opens and stays, the
+// closed window's late notice leaving the row alone.
+TEST(StartupProgram, ARowCheckedAgainRightAfterTheChoiceKeepsItsNewWindow) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayFreeRun(program));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait chooser\n"
+                    "+0 experiment 10\n"
+                    "+0 check 1\n"
+                    "+0 wait idle\n"
+                    "+0 state rechecked.json\n"
+                    "+0 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: +0 experiment 10: chosen in the open chooser")) << log.right(2000).toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 check 1: checked")) << log.right(2000).toStdString();
+    const QJsonObject state = program.State("rechecked.json");
+    EXPECT_EQ(Rows(state).join(u','), QStringLiteral("0 F727 +,1 V647 +,2 G747 -,3 NULL -"));
+    EXPECT_EQ(TicksWithoutTheirWindows(state).join(u','), QString());
+}
+
+// Steps due before the start-up's connection has begun wait for the sensor list it makes: the row is
+// there to be unchecked, and its window closes.
+TEST(StartupProgram, AStepDueBeforeTheStartUpWaitsForTheSensorList) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayFreeRun(program));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 uncheck 1\n"
+                    "0 state listed.json\n"
+                    "+0 experiment cancel\n"
+                    "+0 wait idle\n"
+                    "+0 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_TRUE(log.contains("Script: 0 uncheck 1: unchecked")) << log.right(2000).toStdString();
+    const QJsonObject state = program.State("listed.json");
+    EXPECT_EQ(Rows(state).join(u','), QStringLiteral("0 F727 +,1 V647 -,2 G747 +,3 NULL -"));
+    EXPECT_EQ(TicksWithoutTheirWindows(state).join(u','), QString());
+}
