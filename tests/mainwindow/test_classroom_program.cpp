@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QRect>
 #include <QRegularExpression>
 
 #include "Cp1251.h"

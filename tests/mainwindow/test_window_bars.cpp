@@ -56,7 +56,6 @@
 #include "TfmL149_Params.h"
 #include "TfmLimits.h"
 #include "TfmLinearization.h"
-#include "TfmMultiChannel.h"
 #include "TfmPreProcessSetup.h"
 #include "TfmPreview.h"
 #include "TfmProcessSetup.h"
@@ -314,25 +313,18 @@ const std::map<QString, std::pair<QString, std::string>>& SensorOfWindow() {
 }
 
 // The window of a sensor behind a hub, opened as a ticked row opens it (the window asks the sensor
-// about its channels), with two readings of every channel near the top of its scale streamed in.
+// about its channels).
 TfmMeasureMDI* OpenOnSensor(HubFixture& f, const QString& code, const std::string& sensor) {
     f.main->Devices.clear();
     f.main->lvSensors->clear();
     sim::DeviceConfig hub = SimHub();
     hub.sensors = {HubSensor(sensor)};
     f.Connect({f.bench.Open(hub)}, {});
-    TfmMeasureMDI* w = f.main->CreateSensorWindow(f.main->lvSensors->topLevelItem(0), code);
-    auto* channels = qobject_cast<TfmMultiChannel*>(w);
-    if (!channels) return w;
-    channels->OnMeasureStart();
-    for (int cycle = 0; cycle < 2; ++cycle)
-        for (size_t c = 0; c < channels->FChannels.size(); ++c) {
-            const tMultiSensorInfo& info = channels->FChannels[c];
-            std::vector<double> values = {info.Max - (info.Max - info.Min) / 7};
-            channels->AddValues(&values, static_cast<unsigned char>(c), 0);
-        }
-    channels->OnMeasureStop();
-    return w;
+    // The row as the sensor list shows the sensor: its code and its date (the fourth column).
+    QTreeWidgetItem* row = f.main->lvSensors->topLevelItem(0);
+    row->setText(1, code);
+    row->setText(3, QStringLiteral("01.09.2024"));
+    return f.main->CreateSensorWindow(row, code);
 }
 
 // The smallest size the user can give a window by dragging its frame's edge.

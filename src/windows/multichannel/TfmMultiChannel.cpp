@@ -365,7 +365,7 @@ void TfmMultiChannel::LayoutChannelLabels() {
     int x = 4;
     for (const tMultiSensorInfo& c : FChannels) {
         QLabel* l = c.Label;
-        const int textWidth = l->fontMetrics().horizontalAdvance(l->text());
+        const int textWidth = l->fontMetrics().boundingRect(QRect(), Qt::AlignLeft, l->text()).width() + 1;
         if (l->width() < textWidth) l->resize(textWidth, l->height());
         l->move(x, (stbData->height() - l->height()) / 2);
         x += l->width() + 10;
