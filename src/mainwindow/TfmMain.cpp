@@ -605,6 +605,10 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == stbMain && event->type() == QEvent::Resize) stbMainResize();
+    if ((event->type() == QEvent::Show && watched->isWidgetType() &&
+         (watched == ProcessWindow.data() || watched == PreProcessWindow.data())) ||
+        (watched == mdiArea && event->type() == QEvent::Resize) || (watched == this && event->type() == QEvent::Move))
+        KeepFloatingWindowsOverArea();
     if (watched == slMain && event->type() == QEvent::MouseMove) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->buttons() & Qt::LeftButton) {

@@ -283,8 +283,11 @@ public:
     // abscissa on the channel chosen for it; replaceLast moves a curve's last point instead.
     void AddDependencyPoints(tDependencyWindow* window, TfmMeasureMDI* abscissa, bool replaceLast);
     // Puts a floating window the program opens by itself (processing, dependency) at the top right of
-    // the windows' area, no larger than it, so it never covers the menu and the tool bar.
+    // the windows' area, its frame no larger than the area, so it never covers the menu and the tool bar.
     void PlaceFloatingWindow(QWidget* window) const;
+    // Moves (and shrinks) the floating windows that show so that their frames lie within the windows'
+    // area: each time one shows, and when the area moves or changes its size.
+    void KeepFloatingWindowsOverArea() const;
 
     // Data-entry modes (the index of cbMode): against time, points by the "Запомнить" key (by press,
     // with a variable step, at an entered abscissa), one reading against another in the dependency

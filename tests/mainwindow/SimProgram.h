@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -62,6 +63,9 @@ public:
     // user's run, it spends no time on the log's hub packet dumps.
     bool Log = true;
 
+    // The size of the one screen the program is shown on; Qt's offscreen default unless set.
+    QSize Screen;
+
     // Runs in the program's process before it starts (after the fork): async-signal-safe calls only.
     std::function<void()> ChildSetup;
 
@@ -76,6 +80,17 @@ public:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (Screen.isValid()) {
+            const QString screens = runtime_.filePath(QStringLiteral("screens.json"));
+            QFile f(screens);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                        .arg(Screen.width())
+                        .arg(Screen.height())
+                        .toUtf8());
+            f.close();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
+        }
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         env.remove(QStringLiteral("TARVEL_TEST_ANSWERS"));
         if (!AsAPerson) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QRect>
 #include <QRegularExpression>
 
 #include "Cp1251.h"
@@ -181,6 +182,53 @@ TEST(ClassroomProgram, AFirstMeasurementFromTheStartScreenWithRealBoxes) {
     for (const QJsonValue& f : floating) {
         const QJsonArray place = f.toObject().value(QStringLiteral("place")).toArray();
         EXPECT_GE(place[1].toInt(), area[1].toInt()) << f.toObject().value(QStringLiteral("class")).toString().toStdString();
+    }
+}
+
+// The floating windows on a 1024×768 screen: the processing window the start opens and the dependency
+// window of the mode "one reading against another" stand wholly inside the windows' area, frame
+// included, when they open and when they show again.
+TEST(ClassroomProgram, TheFloatingWindowsStandInsideTheWindowsAreaOnASmallScreen) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    program.Screen = QSize(1024, 768);
+    // OK to the dependency window's set-up, then Yes and Yes: the table starts empty.
+    program.Answers = QStringLiteral("1 6 6");
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait chooser\n"
+                    "+0 experiment 203\n"
+                    "+0 wait listed\n"
+                    "+0 mode 4\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait measuring\n"
+                    "+0 wait points TfmV647 5\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state opened.json\n"
+                    "+0 click process sbClose\n"
+                    "+0 action acDataProcess\n"
+                    "+0 state again.json\n"
+                    "+0 quit\n"));
+    const std::string log = program.Read("tarvel.log").toStdString();
+    for (const char* file : {"opened.json", "again.json"}) {
+        SCOPED_TRACE(file);
+        const QJsonObject state = program.State(file);
+        const QJsonArray a = state.value(QStringLiteral("area")).toArray();
+        const QRect area(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+        EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(area)) << a[0].toInt() << "," << a[1].toInt() << " " << a[2].toInt() << "x" << a[3].toInt();
+        QStringList classes;
+        for (const QJsonValue& f : state.value(QStringLiteral("floating")).toArray()) {
+            const QString cls = f.toObject().value(QStringLiteral("class")).toString();
+            classes << cls;
+            const QJsonArray p = f.toObject().value(QStringLiteral("place")).toArray();
+            const QRect place(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt());
+            EXPECT_TRUE(area.contains(place))
+                << cls.toStdString() << " at " << place.x() << "," << place.y() << " " << place.width() << "x"
+                << place.height() << " over the area " << area.x() << "," << area.y() << " " << area.width()
+                << "x" << area.height();
+        }
+        classes.sort();
+        EXPECT_EQ(classes, QStringList({"TfmPreProcessTpl", "TfmProcess"})) << log;
     }
 }
 

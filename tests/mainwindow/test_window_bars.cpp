@@ -26,8 +26,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
+#include <map>
 #include <memory>
 
+#include "CameraTestSupport.h"
 #include "HubTestSupport.h"
 #include "TGG3DControl.h"
 #include "TGG3DHelp.h"
@@ -55,6 +57,7 @@
 #include "TfmLimits.h"
 #include "TfmLinearization.h"
 #include "TfmPreProcessSetup.h"
+#include "TfmPreview.h"
 #include "TfmProcessSetup.h"
 #include "TfmProgress.h"
 #include "TfmSensor.h"
@@ -292,6 +295,38 @@ struct ProgramFont {
     QFont was = QApplication::font();
 };
 
+// The windows whose captions come from their sensor, with that sensor as the demo's device file gives
+// it: the hub window's channel list and readouts, the combined sensors' readouts.
+const std::map<QString, std::pair<QString, std::string>>& SensorOfWindow() {
+    static const std::map<QString, std::pair<QString, std::string>> sensors = {
+        {QStringLiteral("TfmMultiSensor"),
+         {QStringLiteral("LD49"),
+          "port = 0\nmodel = LD49\nchannels = 4\nch0.name = Освещенность\nch0.hw_name = G079\n"
+          "ch0.range = 0:1000\nch0.caption = E\nch0.units = лк\nch1.name = Напряжение\nch1.hw_name = V673\n"
+          "ch1.range = -15:15\nch1.caption = U\nch1.units = В\nch2.name = Давление\nch2.hw_name = D971\n"
+          "ch2.range = 0:500\nch2.caption = P\nch2.units = кПа\nch3.name = Проводимость\n"
+          "ch3.hw_name = U949\nch3.range = 0:2\nch3.caption = G\nch3.units = мСм/см\n"}},
+        {QStringLiteral("TfmW747"), {QStringLiteral("W747"), "port = 0\nmodel = W747\n"}},
+        {QStringLiteral("TfmW749"), {QStringLiteral("W749"), "port = 0\nmodel = W749\n"}},
+    };
+    return sensors;
+}
+
+// The window of a sensor behind a hub, opened as a ticked row opens it (the window asks the sensor
+// about its channels).
+TfmMeasureMDI* OpenOnSensor(HubFixture& f, const QString& code, const std::string& sensor) {
+    f.main->Devices.clear();
+    f.main->lvSensors->clear();
+    sim::DeviceConfig hub = SimHub();
+    hub.sensors = {HubSensor(sensor)};
+    f.Connect({f.bench.Open(hub)}, {});
+    // The row as the sensor list shows the sensor: its code and its date (the fourth column).
+    QTreeWidgetItem* row = f.main->lvSensors->topLevelItem(0);
+    row->setText(1, code);
+    row->setText(3, QStringLiteral("01.09.2024"));
+    return f.main->CreateSensorWindow(row, code);
+}
+
 // The smallest size the user can give a window by dragging its frame's edge.
 void ShrinkToSmallest(TfmMDI* w) {
     QMdiSubWindow* sub = w->SubWindow();
@@ -314,7 +349,9 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSiz
         SCOPED_TRACE(opened.toStdString());
         TfmMeasureMDI* w = nullptr;
         try {
-            w = row.Create(main.get());
+            const auto sensor = SensorOfWindow().find(opened);
+            w = sensor == SensorOfWindow().end() ? row.Create(main.get())
+                                                 : OpenOnSensor(*this, sensor->second.first, sensor->second.second);
         } catch (const Exception& e) {
             ADD_FAILURE() << e.Message().toStdString();
             continue;
@@ -392,6 +429,8 @@ std::vector<DialogCase> Dialogs() {
         {"TfmLimits", [](QWidget* o) { return new TfmLimits(o); }},
         {"TfmLinearization", [](QWidget* o) { return new TfmLinearization(o); }},
         {"TfmPreProcessSetup", [](QWidget* o) { return new TfmPreProcessSetup(o); }},
+        // The photo preview on the one simulated camera the test's program folder holds.
+        {"TfmPreview", [](QWidget* o) { return new TfmPreview(o); }},
         {"TfmProcessSetup", [](QWidget* o) { return new TfmProcessSetup(o); }},
         {"TfmProgress", [](QWidget* o) { return new TfmProgress(o); }},
         {"TfmSensor", [](QWidget* o) { return new TfmSensor(o); }},
@@ -445,6 +484,8 @@ std::vector<DialogCase> Dialogs() {
 
 TEST_F(HubFixture, EveryDialogShowsItsWholeCaptionsAtItsFormAndSmallestSize) {
     ProgramFont font;
+    ASSERT_NO_FATAL_FAILURE(
+        cameratest::InstallCameras(folder, "[camera]\nname = Камера\nid = cam-a\nformats = 640x480@25\n"));
     main->resize(1400, 1000);
     main->show();
     main->tmStartup->SetEnabled(false);

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <cmath>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -347,7 +348,14 @@ TEST(CombinedWindow, ReadoutsAfterTheLastChannel) {
     EXPECT_EQ(h.w->FChannels[2].Label->text(), QStringLiteral("=7   "));
     EXPECT_EQ(h.w->FChannels[4].Label->text(), QStringLiteral("φ, %=55.5   "));
     EXPECT_EQ(h.w->FChannels[0].Label->x(), x0);
-    EXPECT_EQ(h.w->FChannels[0].Label->width(), 80);
+    // Each label at least 80 pixels wide and as wide as its reading, 10 pixels before the next.
+    int right = -6;
+    for (const tMultiSensorInfo& c : h.w->FChannels) {
+        const QLabel* l = c.Label;
+        EXPECT_GE(l->width(), std::max(80, l->fontMetrics().horizontalAdvance(l->text()))) << c.Name.toStdString();
+        EXPECT_EQ(l->x(), right + 10) << c.Name.toStdString();
+        right = l->x() + l->width();
+    }
 
     // With channel 0 hidden, row 0 holds the first shown channel.
     h.w->chList->item(0)->setCheckState(Qt::Unchecked);

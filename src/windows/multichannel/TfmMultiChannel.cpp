@@ -62,7 +62,7 @@ const char* const kModes[] = {"Зависимость от времени", "В�
 const QString kMotionBlock = QStringLiteral("R773");
 constexpr double kSpanGuard = 1e-6;
 constexpr double kLogFloor = 1e-6;
-// The width of a fixed table's status-bar labels.
+// The width a fixed table's status-bar labels start at; a reading wider than that widens its label.
 constexpr int kFixedLabelWidth = 80;
 
 }  // namespace
@@ -362,11 +362,10 @@ void TfmMultiChannel::FitChannelList() {
 }
 
 void TfmMultiChannel::LayoutChannelLabels() {
-    if (fixedTable_) return;
     int x = 4;
     for (const tMultiSensorInfo& c : FChannels) {
         QLabel* l = c.Label;
-        const int textWidth = l->fontMetrics().horizontalAdvance(l->text());
+        const int textWidth = l->fontMetrics().boundingRect(QRect(), Qt::AlignLeft, l->text()).width() + 1;
         if (l->width() < textWidth) l->resize(textWidth, l->height());
         l->move(x, (stbData->height() - l->height()) / 2);
         x += l->width() + 10;

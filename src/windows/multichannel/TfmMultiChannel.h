@@ -9,8 +9,8 @@
 // A window either learns its channels from the device (the hub window, which reads the table itself)
 // or has a table fixed when it is made (the combined sensors: names, scale ends, lines and labels).
 // A fixed table's sensor is only asked, channel by channel, for captions, units, scale ends and its
-// calibration tables; its logarithmic scale belongs to a channel's place in the table, its labels keep
-// the places the window gave them, its curves start afresh at every measurement, it offers no
+// calibration tables; its logarithmic scale belongs to a channel's place in the table, its labels start
+// 80 pixels wide at the places the window gave them, its curves start afresh at every measurement, it offers no
 // horizontal markers, and its add button writes channel 0's point in its own units.
 #include <QColor>
 #include <QJsonObject>
@@ -65,8 +65,9 @@ public:
 
     bool ApplyMode();
     void ApplyChannelChecks();
-    // The labels side by side on the status bar, each at least as wide as its text; a fixed table's
-    // labels keep the places and widths the window gave them.
+    // The labels side by side on the status bar from x = 4, 10 pixels apart, each at least as wide as
+    // its text (a fixed table's labels at least 80 pixels wide, so that before any reading they stand
+    // at 4, 94, 184, ...).
     void LayoutChannelLabels();
     // The channel list wraps its entries to further lines where the window is too narrow for them, and
     // stands as high as its lines.
