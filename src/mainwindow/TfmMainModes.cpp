@@ -13,11 +13,17 @@
 #include "StringTable.h"
 #include "TJvLabel.h"
 #include "TfmMain.h"
+#include "TfmCalibratedSensor.h"
+#include "TfmDatAMeasureMDI.h"
 #include "TfmMeasureMDI.h"
+#include "TfmPreProcessTpl.h"
+#include "TfmQ947.h"
+#include "TfmV047.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDependencyWindow.h"
+#include "tMarkedPlot.h"
 
 namespace {
 
@@ -27,8 +33,8 @@ const char* const kBottomCaptions[] = {"t, c", "Номер", "Значение",
 
 // The marking windows whose plots follow the mode; the two-channel ion window has two plots.
 bool FollowsMode(const QWidget* w) {
-    return w->inherits("TfmCalibratedSensor") || w->inherits("TfmQ947") || w->inherits("TfmDatAMeasureMDI") ||
-           w->inherits("TfmV047");
+    return qobject_cast<const TfmCalibratedSensor*>(w) || qobject_cast<const TfmQ947*>(w) ||
+           qobject_cast<const TfmDatAMeasureMDI*>(w) || qobject_cast<const TfmV047*>(w);
 }
 
 void ShowPointMarkers(Tsp_XYLine* line, bool on) {
@@ -39,11 +45,12 @@ void ShowPointMarkers(Tsp_XYLine* line, bool on) {
 }
 
 void ApplyModeLook(QWidget* w, const QString& caption, bool markers) {
-    const bool twoPlots = w->inherits("TfmV047");
-    for (int i = 0; i < (twoPlots ? 2 : 1); ++i) {
-        if (auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot%1").arg(i)))
-            plot->BottomAxis()->SetCaption(caption);
-        ShowPointMarkers(w->findChild<Tsp_XYLine*>(QStringLiteral("Line%1").arg(i)), markers);
+    std::vector<std::pair<Tsp_XYPlot*, Tsp_XYLine*>> plots;
+    if (auto* marked = dynamic_cast<tMarkedPlot*>(w)) plots.emplace_back(marked->Plot0, marked->Line0);
+    if (auto* ion = qobject_cast<TfmV047*>(w)) plots.emplace_back(ion->Plot1, ion->Line1);
+    for (auto [plot, line] : plots) {
+        if (plot) plot->BottomAxis()->SetCaption(caption);
+        ShowPointMarkers(line, markers);
     }
 }
 
@@ -83,8 +90,8 @@ QString TfmMain::RangeLabelText(const Tsp_XYPlot* plot) {
 }
 
 void TfmMain::CreateModeActions() {
-    QAction* save = Action(QStringLiteral("acMeasureSavePoint"));
-    QAction* drop = Action(QStringLiteral("acMeasureDropPoint"));
+    QAction* save = acMeasureSavePoint;
+    QAction* drop = acMeasureDropPoint;
     save->setData(0u);
     alMain->SetExecute(save, [this](QAction* a) { acMeasureSavePointExecute(a); });
     alMain->SetExecute(drop, [this](QAction* a) { acMeasureDropPointExecute(a); });
@@ -99,16 +106,15 @@ int TfmMain::DataEntryMode() const {
 }
 
 bool TfmMain::ModeBoxShown() const {
-    QAction* item = ToolItem(QStringLiteral("cbModeItem"));
-    return item && item->isVisible();
+    return cbModeItem && cbModeItem->isVisible();
 }
 
 uint32_t TfmMain::PendingPoints() const {
-    return Action(QStringLiteral("acMeasureSavePoint"))->data().toUInt();
+    return acMeasureSavePoint->data().toUInt();
 }
 
 void TfmMain::SetPendingPoints(uint32_t mask) {
-    Action(QStringLiteral("acMeasureSavePoint"))->setData(mask);
+    acMeasureSavePoint->setData(mask);
 }
 
 bool TfmMain::TakeSavePoint(double* x, uint8_t channel, int subChannel) {
@@ -127,8 +133,7 @@ bool TfmMain::TakeSavePoint(double* x, uint8_t channel, int subChannel) {
 void TfmMain::cbModeChange(QObject* /*sender*/) {
     const int m = DataEntryMode();
     const bool marked = m != 0 && m != 4;
-    for (const char* n : {"acMeasureSavePoint", "acMeasureDropPoint"}) {
-        QAction* a = Action(QString::fromLatin1(n));
+    for (QAction* a : {acMeasureSavePoint, acMeasureDropPoint}) {
         a->setVisible(marked);
         a->setEnabled(marked);
     }
@@ -136,7 +141,7 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
     // The marking modes keep only the stream windows (and the camera); the windows that plot marked
     // points take the mode's caption and point markers.
     for (QWidget* w : MdiChildren()) {
-        if (marked && !w->inherits("TfmDatMeasureMDI") && ChannelTag(w) >= 0) {
+        if (marked && !qobject_cast<TfmDatMeasureMDI*>(w) && ChannelTag(w) >= 0) {
             if (auto* mdi = qobject_cast<TfmMDI*>(w))
                 mdi->Close();
             else
@@ -155,7 +160,7 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
         return;
     }
     QWidget* dependency = PreProcessWindow.data();
-    if (dependency) ShowPointMarkers(dependency->findChild<Tsp_XYLine*>(QStringLiteral("Line0")), m == 5);
+    if (auto* pre = qobject_cast<TfmPreProcess*>(dependency)) ShowPointMarkers(pre->FirstLine(), m == 5);
 
     // The plots offered as the abscissa, in window and component order.
     QStringList items;
@@ -164,17 +169,19 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
     bool fixed = false;
     for (TfmMeasureMDI* w : MeasureWindows()) {
         const QString code = w->GetModelCode();
-        for (Tsp_XYPlot* plot : w->findChildren<Tsp_XYPlot*>()) {
+        // The two-channel ion window offers the plots of both its channels, the others their first.
+        const bool bothChannels = code == QLatin1String("V047");
+        for (int channel = 0; channel < (bothChannels ? 2 : 1); ++channel) {
+            Tsp_XYPlot* plot = w->ChannelPlot(channel);
+            if (!plot) continue;
             const QString axis = QStringLiteral(" (") + plot->LeftAxis()->Caption() + u')';
-            if (code == QLatin1String("V047")) {
+            if (bothChannels) {
                 QString caption = w->windowTitle();
                 const int at = std::max<int>(0, caption.indexOf(u':') - 1);
-                caption.insert(at, u'.' + plot->objectName().mid(4));
+                caption.insert(at, u'.' + QString::number(channel));
                 items.append(caption + axis);
-            } else if (plot->objectName() == QLatin1String("Plot0")) {
-                items.append(w->windowTitle() + axis);
             } else {
-                continue;
+                items.append(w->windowTitle() + axis);
             }
             plots.push_back(plot);
             // The syringe window's plot is always the abscissa.
@@ -207,12 +214,13 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
 
 void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int abscissa) {
     QWidget* dependency = PreProcessWindow.data();
-    auto* line0 = dependency->findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
+    auto* pre = qobject_cast<TfmPreProcess*>(dependency);
+    auto* line0 = pre ? pre->FirstLine() : nullptr;
     for (TJvLabel* label : dependency->findChildren<TJvLabel*>()) delete label;
     for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>())
         if (line != line0) delete line;
     dependency->show();
-    Tsp_XYPlot* target = line0 ? line0->Plot() : dependency->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
+    Tsp_XYPlot* target = line0 ? line0->Plot() : pre ? pre->Plot0 : nullptr;
 
     int j = 0;
     for (size_t i = 0; i < plots.size(); ++i) {
@@ -220,14 +228,14 @@ void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int a
         TfmMeasureMDI* win = nullptr;
         for (QObject* o = plot; o && !win; o = o->parent()) win = qobject_cast<TfmMeasureMDI*>(o);
         if (!win) continue;
-        const bool second = plot->objectName() == QLatin1String("Plot1");
+        const bool second = plot == win->ChannelPlot(1);
         const int src = second ? ((win->Tag & 0xFF) | 0x100) : win->Tag;
         if (static_cast<int>(i) == abscissa) {
             if (target) {
                 target->BottomAxis()->SetCaption(plot->LeftAxis()->Caption());
                 target->BottomAxis()->SetMinMax(plot->LeftAxis()->Min(), plot->LeftAxis()->Max());
             }
-            if (second || plot->objectName() == QLatin1String("Plot0")) XYWindowA = src;
+            if (second || plot == win->ChannelPlot(0)) XYWindowA = src;
             continue;
         }
         XYWindowB = -10;
@@ -241,8 +249,8 @@ void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int a
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
         // Docked at the window's left edge.
-        if (auto* row = dependency->findChild<QHBoxLayout*>(QStringLiteral("lyRangeLabels")))
-            row->insertWidget(0, label);
+        if (auto* pairs = qobject_cast<TfmPreProcessTpl*>(dependency); pairs && pairs->lyRangeLabels)
+            pairs->lyRangeLabels->insertWidget(0, label);
         else
             label->setGeometry(0, 0, label->sizeHint().width(), dependency->height());
         label->show();
@@ -271,7 +279,7 @@ void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int a
 
 void TfmMain::acMeasureSavePointUpdate(QAction* sender) {
     const int m = DataEntryMode();
-    sender->setEnabled(Action(QStringLiteral("acMeasureStop"))->isEnabled() && m != 0 && m != 4);
+    sender->setEnabled(acMeasureStop->isEnabled() && m != 0 && m != 4);
 }
 
 void TfmMain::acMeasureSavePointExecute(QObject* /*sender*/) {
