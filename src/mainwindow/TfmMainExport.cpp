@@ -19,7 +19,6 @@
 #include "StringTable.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
-#include "TfmPreProcess.h"
 #include "TfmTable.h"
 #include "Timer.h"
 #include "Tsp_XYDataSeries.h"
@@ -149,8 +148,7 @@ void TfmMain::MergeExportLists(QStringList* result, const std::vector<QStringLis
     const int mode = DataEntryMode();
     auto* dependency = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data());
     if (dependency && (mode == 4 || mode == 5)) {
-        auto* pre = qobject_cast<TfmPreProcess*>(PreProcessWindow.data());
-        const Tsp_XYPlot* plot = pre ? pre->Plot0 : nullptr;
+        const auto* plot = PreProcessWindow->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
         if (!plot) return;
         std::vector<const Tsp_XYDataSeries*> series;
         for (int s = 0; s < plot->SeriesCount(); ++s)

@@ -16,7 +16,6 @@
 #include "TfmCalibratedSensor.h"
 #include "TfmDatAMeasureMDI.h"
 #include "TfmMeasureMDI.h"
-#include "TfmPreProcessTpl.h"
 #include "TfmQ947.h"
 #include "TfmV047.h"
 #include "Tsp_XYLine.h"
@@ -160,7 +159,7 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
         return;
     }
     QWidget* dependency = PreProcessWindow.data();
-    if (auto* pre = qobject_cast<TfmPreProcess*>(dependency)) ShowPointMarkers(pre->FirstLine(), m == 5);
+    if (dependency) ShowPointMarkers(dependency->findChild<Tsp_XYLine*>(QStringLiteral("Line0")), m == 5);
 
     // The plots offered as the abscissa, in window and component order.
     QStringList items;
@@ -214,13 +213,12 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
 
 void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int abscissa) {
     QWidget* dependency = PreProcessWindow.data();
-    auto* pre = qobject_cast<TfmPreProcess*>(dependency);
-    auto* line0 = pre ? pre->FirstLine() : nullptr;
+    auto* line0 = dependency->findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
     for (TJvLabel* label : dependency->findChildren<TJvLabel*>()) delete label;
     for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>())
         if (line != line0) delete line;
     dependency->show();
-    Tsp_XYPlot* target = line0 ? line0->Plot() : pre ? pre->Plot0 : nullptr;
+    Tsp_XYPlot* target = line0 ? line0->Plot() : dependency->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
 
     int j = 0;
     for (size_t i = 0; i < plots.size(); ++i) {
@@ -249,8 +247,8 @@ void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int a
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
         // Docked at the window's left edge.
-        if (auto* pairs = qobject_cast<TfmPreProcessTpl*>(dependency); pairs && pairs->lyRangeLabels)
-            pairs->lyRangeLabels->insertWidget(0, label);
+        if (auto* row = dependency->findChild<QHBoxLayout*>(QStringLiteral("lyRangeLabels")))
+            row->insertWidget(0, label);
         else
             label->setGeometry(0, 0, label->sizeHint().width(), dependency->height());
         label->show();
