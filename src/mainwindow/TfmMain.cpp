@@ -62,6 +62,7 @@ TfmMain* fmMain = nullptr;
 namespace {
 
 struct ActionDef {
+    QAction* TfmMain::*member;
     const char* name;
     const char* caption;
     const char* shortcut;
@@ -69,45 +70,48 @@ struct ActionDef {
 };
 
 // Every action of the main window; each of the main window's Create...Actions functions wires the handlers
-// of the actions it serves.
+// of the actions it serves. An action's object name is the name of the member that holds it.
+#define TARVEL_MAIN_ACTION(member) &TfmMain::member, #member
 const ActionDef kActions[] = {
-    {"acFileExit", "Выход...", "Alt+X", ""},
-    {"acHelpAbout", "&О программе...", "Ctrl+F1", ""},
-    {"acHelpContent", "&Справка...", "F1", ""},
-    {"acMeasureConnect", "Подключение...", "", "Осуществить поиск устройств и подключиться к к ним"},
-    {"acMeasureChooseExperiment", "Выбор эксперимента...", "Alt+C", ""},
-    {"acMeasureStart", "&Старт", "Ctrl+S", ""},
-    {"acMeasureStop", "С&топ", "Ctrl+T", ""},
-    {"acWindowTileHorizontal", "Мозаика &горизонтальная", "", ""},
-    {"acWindowTileVertical", "Мозаика &вертикальная", "", ""},
-    {"acWindowCascade", "&Каскад", "", ""},
-    {"acWindowCloseAll", "&Закрыть все", "", ""},
-    {"acServiceSetup", "&Настройки...", "", ""},
-    {"acServiceEditExperiments", "&Редактор экспериементов...", "", ""},
-    {"acMeasureList", "&Опрос портов...", "Ctrl+L", "Получить список подключенных датчиков"},
-    {"acMeasureInfo", "&Устройства...", "Ctrl+I", "Получить информацию о подключенных устройствах"},
-    {"acMeasureReset", "&Сброс", "", "Произвести сброс подключенных устройств"},
-    {"acMeasureTest", "&Тестирование...", "", "Протестировать канал передачи данных"},
-    {"acMeasureParams", "&Параметры...", "Ctrl+Alt+Z", ""},
-    {"acMeasureFlash", "&Прошивка...", "Ctrl+Alt+X", "Обновление прошивки"},
-    {"acMeasureID", "acMeasureID", "Ctrl+Alt+A", ""},
-    {"acMeasureCmd", "acMeasureCmd", "Ctrl+Alt+C", ""},
-    {"acMeasureCamera", "&Камера...", "", ""},
-    {"acDataProcess", "Обработка", "", ""},
-    {"acDataPreProcess", "&Представление", "", ""},
-    {"acDataReport", "&Отчет", "", ""},
-    {"acMeasureOnce", "&Периодические измерения...", "", "Показать окно периодических измерений"},
-    {"acMeasureOnceTimeout", "&Интервал...", "", "Задать интервал для периодических измерений"},
-    {"acMeasureSavePoint", "&Запомнить", "Space", ""},
-    {"acMeasureDropPoint", "&Удалить", "Backspace", ""},
-    {"acMeasureTable", "&Таблица...", "", "Выводит таблицу всех собранных данных"},
-    {"acMeasureTableExport", "&Экспорт...", "", "Экспорт всех собранных данных во внешний файл"},
-    {"acServiceRunExt", "&Запуск внешней программы", "", "Запустить внешнюю программу"},
-    {"acServiceContinue", "&Продолжить кривую...", "", "Заменить или продолжить кривую на графике"},
+    {TARVEL_MAIN_ACTION(acFileExit), "Выход...", "Alt+X", ""},
+    {TARVEL_MAIN_ACTION(acHelpAbout), "&О программе...", "Ctrl+F1", ""},
+    {TARVEL_MAIN_ACTION(acHelpContent), "&Справка...", "F1", ""},
+    {TARVEL_MAIN_ACTION(acMeasureConnect), "Подключение...", "", "Осуществить поиск устройств и подключиться к к ним"},
+    {TARVEL_MAIN_ACTION(acMeasureChooseExperiment), "Выбор эксперимента...", "Alt+C", ""},
+    {TARVEL_MAIN_ACTION(acMeasureStart), "&Старт", "Ctrl+S", ""},
+    {TARVEL_MAIN_ACTION(acMeasureStop), "С&топ", "Ctrl+T", ""},
+    {TARVEL_MAIN_ACTION(acWindowTileHorizontal), "Мозаика &горизонтальная", "", ""},
+    {TARVEL_MAIN_ACTION(acWindowTileVertical), "Мозаика &вертикальная", "", ""},
+    {TARVEL_MAIN_ACTION(acWindowCascade), "&Каскад", "", ""},
+    {TARVEL_MAIN_ACTION(acWindowCloseAll), "&Закрыть все", "", ""},
+    {TARVEL_MAIN_ACTION(acServiceSetup), "&Настройки...", "", ""},
+    {TARVEL_MAIN_ACTION(acServiceEditExperiments), "&Редактор экспериементов...", "", ""},
+    {TARVEL_MAIN_ACTION(acMeasureList), "&Опрос портов...", "Ctrl+L", "Получить список подключенных датчиков"},
+    {TARVEL_MAIN_ACTION(acMeasureInfo), "&Устройства...", "Ctrl+I", "Получить информацию о подключенных устройствах"},
+    {TARVEL_MAIN_ACTION(acMeasureReset), "&Сброс", "", "Произвести сброс подключенных устройств"},
+    {TARVEL_MAIN_ACTION(acMeasureTest), "&Тестирование...", "", "Протестировать канал передачи данных"},
+    {TARVEL_MAIN_ACTION(acMeasureParams), "&Параметры...", "Ctrl+Alt+Z", ""},
+    {TARVEL_MAIN_ACTION(acMeasureFlash), "&Прошивка...", "Ctrl+Alt+X", "Обновление прошивки"},
+    {TARVEL_MAIN_ACTION(acMeasureID), "acMeasureID", "Ctrl+Alt+A", ""},
+    {TARVEL_MAIN_ACTION(acMeasureCmd), "acMeasureCmd", "Ctrl+Alt+C", ""},
+    {TARVEL_MAIN_ACTION(acMeasureCamera), "&Камера...", "", ""},
+    {TARVEL_MAIN_ACTION(acDataProcess), "Обработка", "", ""},
+    {TARVEL_MAIN_ACTION(acDataPreProcess), "&Представление", "", ""},
+    {TARVEL_MAIN_ACTION(acDataReport), "&Отчет", "", ""},
+    {TARVEL_MAIN_ACTION(acMeasureOnce), "&Периодические измерения...", "", "Показать окно периодических измерений"},
+    {TARVEL_MAIN_ACTION(acMeasureOnceTimeout), "&Интервал...", "", "Задать интервал для периодических измерений"},
+    {TARVEL_MAIN_ACTION(acMeasureSavePoint), "&Запомнить", "Space", ""},
+    {TARVEL_MAIN_ACTION(acMeasureDropPoint), "&Удалить", "Backspace", ""},
+    {TARVEL_MAIN_ACTION(acMeasureTable), "&Таблица...", "", "Выводит таблицу всех собранных данных"},
+    {TARVEL_MAIN_ACTION(acMeasureTableExport), "&Экспорт...", "", "Экспорт всех собранных данных во внешний файл"},
+    {TARVEL_MAIN_ACTION(acServiceRunExt), "&Запуск внешней программы", "", "Запустить внешнюю программу"},
+    {TARVEL_MAIN_ACTION(acServiceContinue), "&Продолжить кривую...", "", "Заменить или продолжить кривую на графике"},
 };
+#undef TARVEL_MAIN_ACTION
 
 // The actions enabled from the start; the others stay disabled until their update handlers enable them.
-const char* const kOwnActions[] = {"acFileExit", "acHelpAbout", "acHelpContent", "acServiceEditExperiments"};
+QAction* TfmMain::* const kOwnActions[] = {&TfmMain::acFileExit, &TfmMain::acHelpAbout, &TfmMain::acHelpContent,
+                                           &TfmMain::acServiceEditExperiments};
 
 // The three image lists: the picture, a lighter one under the mouse and a grey one when disabled.
 QIcon ActionIcon(const QString& name) {
@@ -292,18 +296,18 @@ void TfmMain::CreateActions() {
         a->setEnabled(false);
         // Short-cuts work also for the actions that have no menu item.
         addAction(a);
+        this->*d.member = a;
     }
-    for (const char* own : kOwnActions) Action(QString::fromLatin1(own))->setEnabled(true);
-    Action(QStringLiteral("acServiceContinue"))->setCheckable(true);
+    for (QAction* TfmMain::*own : kOwnActions) (this->*own)->setEnabled(true);
+    acServiceContinue->setCheckable(true);
     // Kept out of the menus and bars; they act through their short-cuts.
-    for (const char* n : {"acMeasureSavePoint", "acMeasureDropPoint", "acMeasureTable"})
-        Action(QString::fromLatin1(n))->setVisible(false);
+    for (QAction* a : {acMeasureSavePoint, acMeasureDropPoint, acMeasureTable}) a->setVisible(false);
 
-    alMain->SetExecute(Action(QStringLiteral("acFileExit")), [this](QAction*) { acFileExitExecute(); });
-    alMain->SetExecute(Action(QStringLiteral("acHelpAbout")), [this](QAction*) { acHelpAboutExecute(); });
-    alMain->SetExecute(Action(QStringLiteral("acHelpContent")), [this](QAction*) { acHelpContentExecute(); });
+    alMain->SetExecute(acFileExit, [this](QAction*) { acFileExitExecute(); });
+    alMain->SetExecute(acHelpAbout, [this](QAction*) { acHelpAboutExecute(); });
+    alMain->SetExecute(acHelpContent, [this](QAction*) { acHelpContentExecute(); });
     // The experiment editor's menu stays hidden and its handler does nothing.
-    alMain->SetExecute(Action(QStringLiteral("acServiceEditExperiments")), [](QAction*) {});
+    alMain->SetExecute(acServiceEditExperiments, [](QAction*) {});
 }
 
 QAction* TfmMain::Action(const QString& name) const {
@@ -314,54 +318,53 @@ void TfmMain::CreateMenu() {
     mmMain = new QMenuBar(this);
     mmMain->setObjectName(QStringLiteral("mmMain"));
     setMenuBar(mmMain);
-    auto add = [this](QMenu* m, const char* name) { m->addAction(Action(QString::fromLatin1(name))); };
+    auto add = [](QMenu* m, QAction* a) { m->addAction(a); };
 
     QMenu* file = mmMain->addMenu(QStringLiteral("&Файл"));
     file->setObjectName(QStringLiteral("miFile"));
     miFileLanguage = file->addMenu(QStringLiteral("&Язык"));
     miFileLanguage->setObjectName(QStringLiteral("miFileLanguage"));
     file->addSeparator();
-    add(file, "acFileExit");
+    add(file, acFileExit);
 
     QMenu* measure = mmMain->addMenu(QStringLiteral("&Измерения"));
     measure->setObjectName(QStringLiteral("miMeasure"));
-    for (const char* n : {"acMeasureConnect", "acMeasureInfo", "acMeasureReset", "acMeasureTest"})
-        add(measure, n);
+    for (QAction* a : {acMeasureConnect, acMeasureInfo, acMeasureReset, acMeasureTest}) add(measure, a);
     measure->addSeparator();
-    add(measure, "acMeasureList");
+    add(measure, acMeasureList);
     measure->addSeparator();
-    add(measure, "acMeasureStart");
-    add(measure, "acMeasureStop");
+    add(measure, acMeasureStart);
+    add(measure, acMeasureStop);
     measure->addSeparator();
-    add(measure, "acMeasureChooseExperiment");
+    add(measure, acMeasureChooseExperiment);
     measure->addSeparator();
-    add(measure, "acMeasureCamera");
+    add(measure, acMeasureCamera);
     measure->addSeparator();
-    add(measure, "acMeasureOnceTimeout");
-    add(measure, "acMeasureOnce");
+    add(measure, acMeasureOnceTimeout);
+    add(measure, acMeasureOnce);
 
     miService = mmMain->addMenu(QStringLiteral("&Сервис"));
     miService->setObjectName(QStringLiteral("miService"));
-    add(miService, "acServiceEditExperiments");
+    add(miService, acServiceEditExperiments);
     miService->addSeparator();
-    add(miService, "acServiceSetup");
+    add(miService, acServiceSetup);
     miService->menuAction()->setVisible(false);
 
     QMenu* window = mmMain->addMenu(QStringLiteral("&Окно"));
     window->setObjectName(QStringLiteral("miWindow"));
-    add(window, "acWindowCascade");
-    add(window, "acWindowTileHorizontal");
-    add(window, "acWindowTileVertical");
+    add(window, acWindowCascade);
+    add(window, acWindowTileHorizontal);
+    add(window, acWindowTileVertical);
     window->addSeparator();
-    add(window, "acWindowCloseAll");
+    add(window, acWindowCloseAll);
     miWindow = window;
     connect(window, &QMenu::aboutToShow, this, [this] { UpdateWindowList(); });
 
     QMenu* help = mmMain->addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("miHelp"));
-    add(help, "acHelpContent");
+    add(help, acHelpContent);
     help->addSeparator();
-    add(help, "acHelpAbout");
+    add(help, acHelpAbout);
 }
 
 void TfmMain::CreateToolBar() {
@@ -370,38 +373,36 @@ void TfmMain::CreateToolBar() {
     tbMain->setMovable(false);
     tbMain->setIconSize(QSize(24, 24));
     addToolBar(Qt::TopToolBarArea, tbMain);
-    int separator = 0;
-    auto sep = [this, &separator] {
+    auto sep = [this] {
         QAction* s = tbMain->addSeparator();
-        s->setObjectName(QStringLiteral("tbSeparator%1").arg(separator++));
+        s->setObjectName(QStringLiteral("tbSeparator%1").arg(tbSeparators.size()));
+        tbSeparators.push_back(s);
     };
-    auto button = [this](const char* action) {
-        QAction* a = Action(QString::fromLatin1(action));
+    auto button = [this](QAction* a) {
         tbMain->addAction(a);
-        if (QWidget* w = tbMain->widgetForAction(a))
-            w->setObjectName(QStringLiteral("tb") + QString::fromLatin1(action).mid(2));
+        if (QWidget* w = tbMain->widgetForAction(a)) w->setObjectName(QStringLiteral("tb") + a->objectName().mid(2));
     };
-    button("acMeasureConnect");
+    button(acMeasureConnect);
     sep();
-    button("acMeasureStart");
-    button("acMeasureStop");
+    button(acMeasureStart);
+    button(acMeasureStop);
     sep();
-    button("acMeasureChooseExperiment");
-    button("acMeasureCamera");
+    button(acMeasureChooseExperiment);
+    button(acMeasureCamera);
     sep();
-    button("acDataProcess");
-    button("acDataPreProcess");
-    button("acDataReport");
+    button(acDataProcess);
+    button(acDataPreProcess);
+    button(acDataReport);
     sep();
-    button("acMeasureOnce");
-    button("acMeasureOnceTimeout");
+    button(acMeasureOnce);
+    button(acMeasureOnceTimeout);
     sep();
-    button("acWindowTileHorizontal");
-    button("acWindowTileVertical");
-    button("acWindowCascade");
+    button(acWindowTileHorizontal);
+    button(acWindowTileVertical);
+    button(acWindowCascade);
     sep();
-    button("acServiceRunExt");
-    button("acHelpContent");
+    button(acServiceRunExt);
+    button(acHelpContent);
     sep();
     cbMode = new QComboBox(tbMain);
     cbMode->setObjectName(QStringLiteral("cbMode"));
@@ -412,12 +413,13 @@ void TfmMain::CreateToolBar() {
                       QStringLiteral("Зависимость одного от другого (по нажатию)")});
     cbMode->setCurrentIndex(0);
     cbMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    tbMain->addWidget(cbMode)->setObjectName(QStringLiteral("cbModeItem"));
-    button("acMeasureSavePoint");
-    button("acMeasureDropPoint");
-    button("acMeasureTable");
-    button("acMeasureTableExport");
-    button("acServiceContinue");
+    cbModeItem = tbMain->addWidget(cbMode);
+    cbModeItem->setObjectName(QStringLiteral("cbModeItem"));
+    button(acMeasureSavePoint);
+    button(acMeasureDropPoint);
+    button(acMeasureTable);
+    button(acMeasureTableExport);
+    button(acServiceContinue);
 }
 
 QAction* TfmMain::ToolItem(const QString& name) const {
@@ -533,17 +535,16 @@ void TfmMain::ApplyChapterVisibility() {
         a->setEnabled(false);
     };
     if (ApplicationID != 1) {
-        hide(ToolItem(QStringLiteral("cbModeItem")));
-        for (const char* n : {"acMeasureSavePoint", "acMeasureDropPoint", "acServiceContinue",
-                              "acMeasureTable", "acMeasureTableExport"})
-            hide(Action(QString::fromLatin1(n)));
-        hide(ToolItem(QStringLiteral("tbSeparator6")));
+        hide(cbModeItem);
+        for (QAction* a :
+             {acMeasureSavePoint, acMeasureDropPoint, acServiceContinue, acMeasureTable, acMeasureTableExport})
+            hide(a);
+        hide(tbSeparators.at(6));
     }
     // Periodic readings are unreachable in every chapter.
-    hide(Action(QStringLiteral("acMeasureOnce")));
-    hide(Action(QStringLiteral("acMeasureOnceTimeout")));
-    hide(ToolItem(QStringLiteral("tbMeasureOnceTimeout")));
-    hide(ToolItem(QStringLiteral("tbSeparator3")));
+    hide(acMeasureOnce);
+    hide(acMeasureOnceTimeout);
+    hide(tbSeparators.at(3));
 }
 
 void TfmMain::aeMainSettingChange() {
@@ -671,11 +672,11 @@ void TfmMain::tmStartupTimer(QObject* sender) {
         // The start-up's list is made here, also when the connection does not run: whoever waits
         // for it hears that it has ended.
         const tListing listing(*this);
-        alMain->Execute(QStringLiteral("acMeasureConnect"));
+        alMain->Execute(acMeasureConnect);
     }
     // A close asked for while the sensors were listed comes next: no chooser opens for it.
     if (closeAfterListing_) return;
-    alMain->Execute(QStringLiteral("acMeasureChooseExperiment"));
+    alMain->Execute(acMeasureChooseExperiment);
 }
 
 bool TfmMain::IsStartupDue() const {

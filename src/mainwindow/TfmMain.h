@@ -149,8 +149,49 @@ public:
     TTimer* tmBT = nullptr;
     bool RollOutCollapsed = false;
 
+    // The actions, made by CreateActions and held by alMain; each one's object name is its member's
+    // name, which the scripted run's "action" step and the tests give.
+    QAction* acFileExit = nullptr;
+    QAction* acHelpAbout = nullptr;
+    QAction* acHelpContent = nullptr;
+    QAction* acMeasureConnect = nullptr;
+    QAction* acMeasureChooseExperiment = nullptr;
+    QAction* acMeasureStart = nullptr;
+    QAction* acMeasureStop = nullptr;
+    QAction* acWindowTileHorizontal = nullptr;
+    QAction* acWindowTileVertical = nullptr;
+    QAction* acWindowCascade = nullptr;
+    QAction* acWindowCloseAll = nullptr;
+    QAction* acServiceSetup = nullptr;
+    QAction* acServiceEditExperiments = nullptr;
+    QAction* acMeasureList = nullptr;
+    QAction* acMeasureInfo = nullptr;
+    QAction* acMeasureReset = nullptr;
+    QAction* acMeasureTest = nullptr;
+    QAction* acMeasureParams = nullptr;
+    QAction* acMeasureFlash = nullptr;
+    QAction* acMeasureID = nullptr;
+    QAction* acMeasureCmd = nullptr;
+    QAction* acMeasureCamera = nullptr;
+    QAction* acDataProcess = nullptr;
+    QAction* acDataPreProcess = nullptr;
+    QAction* acDataReport = nullptr;
+    QAction* acMeasureOnce = nullptr;
+    QAction* acMeasureOnceTimeout = nullptr;
+    QAction* acMeasureSavePoint = nullptr;
+    QAction* acMeasureDropPoint = nullptr;
+    QAction* acMeasureTable = nullptr;
+    QAction* acMeasureTableExport = nullptr;
+    QAction* acServiceRunExt = nullptr;
+    QAction* acServiceContinue = nullptr;
+    // An action by its object name, as a script or a test names one; null for a name no action has.
+    // The window's own code uses the members above.
     QAction* Action(const QString& name) const;
-    // A tool bar item (button or separator) by name.
+    // The tool bar's separators in their order (named "tbSeparator" and their number) and the item of
+    // the mode box.
+    std::vector<QAction*> tbSeparators;
+    QAction* cbModeItem = nullptr;
+    // A tool bar item (button or separator) by name, as a test names one.
     QAction* ToolItem(const QString& name) const;
 
     // Command relay. Channels are numbered over Devices in order, each device taking as many channels

@@ -50,7 +50,7 @@ void TfmMain::acServiceContinueExecute(QAction* sender) {
 
 void TfmMain::acServiceContinueUpdate(QAction* sender) {
     // These update with every idle pass: the list of windows is made only when not measuring.
-    sender->setEnabled(!Action(QStringLiteral("acMeasureStop"))->isEnabled() && !MeasureWindows().empty());
+    sender->setEnabled(!acMeasureStop->isEnabled() && !MeasureWindows().empty());
 }
 
 void TfmMain::aeMainActivate() {

@@ -118,7 +118,7 @@ void TfmMain::acMeasureConnectExecute(QObject* /*sender*/) {
         WarningBox(denied.isEmpty() ? LoadStr(10001) : denied);
     } else {
         ShowDeviceNames();
-        acMeasureListExecute(Action(QStringLiteral("acMeasureList")));
+        acMeasureListExecute(acMeasureList);
         bool bluetooth = false;
         for (const auto& d : Devices) bluetooth = bluetooth || d->IsBluetoothSerial();
         // The presence poll watches the Bluetooth devices.

@@ -20,6 +20,8 @@
 #include "TfmExperiment.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
+#include "TfmMultiSensor.h"
+#include "TfmProcess.h"
 #include "TfmReport.h"
 #include "tDependencyWindow.h"
 
@@ -45,7 +47,7 @@ bool IsTrue(const QStringList& options, const QString& name) {
 
 // One window may stand for several scenario sensors only when it is a multi-sensor window.
 bool CanTakeAnother(const std::vector<QWidget*>& taken, QWidget* w) {
-    return std::find(taken.begin(), taken.end(), w) == taken.end() || w->inherits("TfmMultiSensor");
+    return std::find(taken.begin(), taken.end(), w) == taken.end() || qobject_cast<TfmMultiSensor*>(w);
 }
 
 const QString kFakeSensor = QStringLiteral("_FAKE_");
@@ -73,27 +75,27 @@ void DiscardExperimentWindows(TfmMain& main) {
 }  // namespace
 
 void TfmMain::CreateExperimentActions() {
-    auto execute = [this](const char* name, std::function<void()> run) {
-        alMain->SetExecute(Action(QString::fromLatin1(name)), [run](QAction*) { run(); });
+    auto execute = [this](QAction* a, std::function<void()> run) {
+        alMain->SetExecute(a, [run](QAction*) { run(); });
     };
-    QAction* choose = Action(QStringLiteral("acMeasureChooseExperiment"));
+    QAction* choose = acMeasureChooseExperiment;
     alMain->SetExecute(choose, [this](QAction* a) { acMeasureChooseExperimentExecute(a); });
     alMain->SetUpdate(choose, [this](QAction* a) { acMeasureChooseExperimentUpdate(a); });
-    execute("acDataProcess", [this] { acDataProcessExecute(); });
-    alMain->SetUpdate(Action(QStringLiteral("acDataProcess")),
+    execute(acDataProcess, [this] { acDataProcessExecute(); });
+    alMain->SetUpdate(acDataProcess,
                       [this](QAction* a) { acDataProcessUpdate(a); });
-    execute("acDataPreProcess", [this] { acDataPreProcessExecute(); });
-    alMain->SetUpdate(Action(QStringLiteral("acDataPreProcess")),
+    execute(acDataPreProcess, [this] { acDataPreProcessExecute(); });
+    alMain->SetUpdate(acDataPreProcess,
                       [this](QAction* a) { acDataPreProcessUpdate(a); });
-    execute("acDataReport", [this] { acDataReportExecute(); });
-    alMain->SetUpdate(Action(QStringLiteral("acDataReport")), [this](QAction* a) { acDataReportUpdate(a); });
+    execute(acDataReport, [this] { acDataReportExecute(); });
+    alMain->SetUpdate(acDataReport, [this](QAction* a) { acDataReportUpdate(a); });
     // The camera window: one at most, found by its tag -1; the command brings it to the front.
     auto cameraWindow = [this]() -> TfmMDI* {
         for (QWidget* w : MdiChildren())
             if (auto* mdi = qobject_cast<TfmMDI*>(w); mdi && mdi->Tag == -1) return mdi;
         return nullptr;
     };
-    execute("acMeasureCamera", [this, cameraWindow] {
+    execute(acMeasureCamera, [this, cameraWindow] {
         if (TfmMDI* camera = cameraWindow()) {
             if (QMdiSubWindow* sub = camera->SubWindow()) {
                 sub->showNormal();
@@ -106,15 +108,14 @@ void TfmMain::CreateExperimentActions() {
         auto* camera = new TfmCamera(this);
         camera->Tag = -1;
     });
-    alMain->SetUpdate(Action(QStringLiteral("acMeasureCamera")),
+    alMain->SetUpdate(acMeasureCamera,
                       [cameraWindow](QAction* a) { a->setEnabled(cameraWindow() == nullptr); });
-    execute("acWindowCascade", [this] { acWindowCascadeExecute(); });
-    execute("acWindowTileHorizontal", [this] { acWindowTileHorizontalExecute(); });
-    execute("acWindowTileVertical", [this] { acWindowTileVerticalExecute(); });
-    execute("acWindowCloseAll", [this] { acWindowCloseAllExecute(); });
-    for (const char* n :
-         {"acWindowCascade", "acWindowTileHorizontal", "acWindowTileVertical", "acWindowCloseAll"})
-        alMain->SetUpdate(Action(QString::fromLatin1(n)), [this](QAction* a) { acWindowUpdate(a); });
+    execute(acWindowCascade, [this] { acWindowCascadeExecute(); });
+    execute(acWindowTileHorizontal, [this] { acWindowTileHorizontalExecute(); });
+    execute(acWindowTileVertical, [this] { acWindowTileVerticalExecute(); });
+    execute(acWindowCloseAll, [this] { acWindowCloseAllExecute(); });
+    for (QAction* window : {acWindowCascade, acWindowTileHorizontal, acWindowTileVertical, acWindowCloseAll})
+        alMain->SetUpdate(window, [this](QAction* a) { acWindowUpdate(a); });
 }
 
 tMyExperiment TfmMain::CurrentExperiment() const {
@@ -123,8 +124,8 @@ tMyExperiment TfmMain::CurrentExperiment() const {
 }
 
 void TfmMain::acMeasureChooseExperimentUpdate(QAction* sender) {
-    const bool measuring = !Action(QStringLiteral("acMeasureStart"))->isEnabled() &&
-                           Action(QStringLiteral("acMeasureStop"))->isEnabled();
+    const bool measuring = !acMeasureStart->isEnabled() &&
+                           acMeasureStop->isEnabled();
     sender->setEnabled(!ExperimentsListFile.isEmpty() && !measuring);
 }
 
@@ -156,9 +157,9 @@ void TfmMain::ChooseExperiment(int id) {
     setWindowTitle(GetTitle() + QStringLiteral(" - [") + experiment.Name + u']');
     QString hint = strlist::Value(experiment.Process, QStringLiteral("ExternalAppHint"));
     if (hint.isEmpty()) hint = QStringLiteral("Запустить внешнюю программу");
-    Action(QStringLiteral("acServiceRunExt"))->setStatusTip(hint);
+    acServiceRunExt->setStatusTip(hint);
     if (IsTrue(experiment.Measure, QStringLiteral("Sensor_CAMERA_AutoOpen")))
-        alMain->Execute(QStringLiteral("acMeasureCamera"));
+        alMain->Execute(acMeasureCamera);
     if (IsTrue(experiment.Process, QStringLiteral("UseAutoAdd"))) ProcessWindow = GetProcessWindow();
     delete ReportWindow.data();
     ReportWindow = nullptr;
@@ -173,11 +174,11 @@ void TfmMain::ChooseExperiment(int id) {
 
     const QString arrange = strlist::Value(experiment.Process, QStringLiteral("WindowArrange")).toUpper();
     if (arrange == QLatin1String("TILE_VERTICAL"))
-        alMain->Execute(QStringLiteral("acWindowTileVertical"));
+        alMain->Execute(acWindowTileVertical);
     else if (arrange == QLatin1String("TILE_HORIZONTAL"))
-        alMain->Execute(QStringLiteral("acWindowTileHorizontal"));
+        alMain->Execute(acWindowTileHorizontal);
     else if (arrange == QLatin1String("CASCADE"))
-        alMain->Execute(QStringLiteral("acWindowCascade"));
+        alMain->Execute(acWindowCascade);
 }
 
 void TfmMain::ApplyExperimentLayout() {
@@ -189,7 +190,7 @@ void TfmMain::ApplyExperimentLayout() {
         if (TfmMeasureMDI* w = WindowOfChannel(*this, i)) w->ClearExperimentSensor();
         lvSensors->topLevelItem(i)->setCheckState(0, Qt::Checked);
     }
-    alMain->Execute(QStringLiteral("acWindowTileHorizontal"));
+    alMain->Execute(acWindowTileHorizontal);
 
     std::vector<QWidget*> bound;
     for (const tMySensor& s : sensors) {
@@ -257,7 +258,7 @@ bool TfmMain::CheckSetupComplete() {
 
 QWidget* TfmMain::GetProcessWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("TfmProcess")) return w;
+        if (qobject_cast<TfmProcess*>(w)) return w;
     if (!NewProcessWindow) return nullptr;
     QWidget* w = NewProcessWindow(this, CurrentExperiment());
     if (w) {
@@ -333,7 +334,7 @@ void TfmMain::acDataPreProcessUpdate(QAction* sender) {
         sender->setEnabled(PreProcessWindow && cbMode->currentIndex() >= 3 && PreProcessWindow->isHidden());
         return;
     }
-    sender->setEnabled(Action(QStringLiteral("acMeasureStart"))->isEnabled() && ExperimentID != -1 &&
+    sender->setEnabled(acMeasureStart->isEnabled() && ExperimentID != -1 &&
                        IsTrue(CurrentExperiment().Measure, QStringLiteral("UsePreProcess")));
 }
 

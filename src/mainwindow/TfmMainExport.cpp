@@ -49,25 +49,25 @@ void TfmMain::CreateDataActions() {
     const auto tableUpdate = [this](QAction* a) {
         // The chapter's hidings keep these off where they do not belong.
         if (ApplicationID != 1) return;
-        a->setEnabled(!Action(QStringLiteral("acMeasureStop"))->isEnabled() && !MeasureWindows().empty());
+        a->setEnabled(!acMeasureStop->isEnabled() && !MeasureWindows().empty());
     };
-    alMain->SetUpdate(Action(QStringLiteral("acMeasureTable")), tableUpdate);
-    alMain->SetUpdate(Action(QStringLiteral("acMeasureTableExport")), tableUpdate);
-    alMain->SetUpdate(Action(QStringLiteral("acServiceContinue")), [this](QAction* a) {
+    alMain->SetUpdate(acMeasureTable, tableUpdate);
+    alMain->SetUpdate(acMeasureTableExport, tableUpdate);
+    alMain->SetUpdate(acServiceContinue, [this](QAction* a) {
         if (ApplicationID == 1) acServiceContinueUpdate(a);
     });
-    alMain->SetExecute(Action(QStringLiteral("acMeasureTableExport")),
+    alMain->SetExecute(acMeasureTableExport,
                        [this](QAction*) { acMeasureTableExportExecute(); });
-    alMain->SetExecute(Action(QStringLiteral("acMeasureTable")),
+    alMain->SetExecute(acMeasureTable,
                        [this](QAction*) { acMeasureTableExecute(); });
-    alMain->SetExecute(Action(QStringLiteral("acServiceContinue")),
+    alMain->SetExecute(acServiceContinue,
                        [this](QAction* a) { acServiceContinueExecute(a); });
-    alMain->SetExecute(Action(QStringLiteral("acServiceRunExt")),
+    alMain->SetExecute(acServiceRunExt,
                        [this](QAction*) { acServiceRunExtExecute(); });
-    alMain->SetUpdate(Action(QStringLiteral("acServiceRunExt")),
+    alMain->SetUpdate(acServiceRunExt,
                       [this](QAction* a) { acServiceRunExtUpdate(a); });
-    alMain->SetExecute(Action(QStringLiteral("acMeasureOnce")), [this](QAction*) { acMeasureOnceExecute(); });
-    alMain->SetExecute(Action(QStringLiteral("acMeasureOnceTimeout")),
+    alMain->SetExecute(acMeasureOnce, [this](QAction*) { acMeasureOnceExecute(); });
+    alMain->SetExecute(acMeasureOnceTimeout,
                        [this](QAction*) { acMeasureOnceTimeoutExecute(); });
     connect(tmOnce, &TTimer::OnTimer, this, [this] { tmOnceTimer(); });
     connect(tmBT, &TTimer::OnTimer, this, [this] { tmBTTimer(); });

@@ -42,7 +42,7 @@ bool IsClosingWindow(QWidget* w) {
 }
 
 bool Measuring(TfmMain& main) {
-    return main.Action(QStringLiteral("acMeasureStop"))->isEnabled() || main.tmOnce->Enabled();
+    return main.acMeasureStop->isEnabled() || main.tmOnce->Enabled();
 }
 
 // The notices of plugging and pulling, followed once the devices have settled: every notice puts the

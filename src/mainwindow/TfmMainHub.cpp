@@ -69,7 +69,7 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
         // while the devices go down is the same fault, told by the box that started it.
         case WM_LAB_SEND_ERROR:
             if (StopUnderWay) break;
-            alMain->Execute(QStringLiteral("acMeasureStop"));
+            alMain->Execute(acMeasureStop);
             WarningBox(LoadStr(10003));
             break;
         case WM_LAB_RECEIVE_ERROR: {
@@ -82,7 +82,7 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
                         overran << (d->IsHubMode() ? QStringLiteral("Измерительный блок ")
                                                    : QStringLiteral("Датчик ")) +
                                        d->GetDisplayName();
-            alMain->Execute(QStringLiteral("acMeasureStop"));
+            alMain->Execute(acMeasureStop);
             if (overran.isEmpty())
                 WarningBox(LoadStr(10002));
             else
@@ -94,7 +94,7 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
         }
         case WM_LAB_PACKET_READY:
             // A measurement runs while its start action is disabled.
-            if (!Action(QStringLiteral("acMeasureStart"))->isEnabled()) tmStartTime->SetEnabled(true);
+            if (!acMeasureStart->isEnabled()) tmStartTime->SetEnabled(true);
             break;
         case WM_LAB_LINE_MARKER_MOVED:
         case WM_LAB_STATIC_MARKER_MOVED: {
@@ -215,8 +215,8 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
             break;
         }
         case WM_LAB_SENSOR_LOST: {
-            if (!Action(QStringLiteral("acMeasureStop"))->isEnabled() || StopUnderWay) break;
-            alMain->Execute(QStringLiteral("acMeasureStop"));
+            if (!acMeasureStop->isEnabled() || StopUnderWay) break;
+            alMain->Execute(acMeasureStop);
             const qintptr c = wParam;
             QString name;
             if (c >= 0 && c < lvSensors->topLevelItemCount())

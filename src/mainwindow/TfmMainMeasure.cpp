@@ -46,8 +46,8 @@ int64_t PerformanceCounter() {
 }  // namespace
 
 void TfmMain::CreateMeasureActions() {
-    QAction* start = Action(QStringLiteral("acMeasureStart"));
-    QAction* stop = Action(QStringLiteral("acMeasureStop"));
+    QAction* start = acMeasureStart;
+    QAction* stop = acMeasureStop;
     alMain->SetExecute(start, [this](QAction* a) { acMeasureStartExecute(a); });
     alMain->SetUpdate(start, [this](QAction* a) { acMeasureStartUpdate(a); });
     alMain->SetExecute(stop, [this](QAction* a) { acMeasureStopExecute(a); });
@@ -100,7 +100,7 @@ void TfmMain::acMeasureStartUpdate(QAction* sender) {
     // Updated with every idle pass: the sensor list is gone through only when nothing else holds the
     // start back.
     bool checked = false;
-    if (!Devices.empty() && !Action(QStringLiteral("acMeasureStop"))->isEnabled())
+    if (!Devices.empty() && !acMeasureStop->isEnabled())
         for (int i = 0; i < lvSensors->topLevelItemCount() && !checked; ++i)
             checked = lvSensors->topLevelItem(i)->checkState(0) == Qt::Checked;
     sender->setEnabled(checked);
@@ -177,10 +177,10 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
     if (!CheckLinksForStart(masks)) return;
 
     if (auto* pre = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data())) pre->OnMeasureStart();
-    if (!Action(QStringLiteral("acServiceContinue"))->isChecked()) SavePointX = 0;
+    if (!acServiceContinue->isChecked()) SavePointX = 0;
     cbMode->setEnabled(false);
 
-    const bool processing = ProcessWindow && Action(QStringLiteral("acDataProcess"))->isEnabled();
+    const bool processing = ProcessWindow && acDataProcess->isEnabled();
     tProcessTableSite* site = processing ? ProcessTableSite() : nullptr;
     if (site) {
         TJvMemoryData* table = site->Table();
@@ -205,7 +205,7 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
 
     // A device that cannot start would leave its sensors' windows empty while the others measure: the
     // start ends as a failed start command does.
-    QAction* stop = Action(QStringLiteral("acMeasureStop"));
+    QAction* stop = acMeasureStop;
     for (const auto& [device, mask] : masks) {
         if (device->Start(mask)) continue;
         acMeasureStopExecute(stop);
@@ -214,11 +214,11 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
     }
     if (Sleep) Sleep(100);
 
-    QAction* start = Action(QStringLiteral("acMeasureStart"));
+    QAction* start = acMeasureStart;
     start->setEnabled(false);
     lvSensors->setEnabled(false);
     stop->setEnabled(!start->isEnabled());
-    if (site && ProcessWindow && Action(QStringLiteral("acDataProcess"))->isEnabled()) site->UpdateActions();
+    if (site && ProcessWindow && acDataProcess->isEnabled()) site->UpdateActions();
 }
 
 void TfmMain::acMeasureStopExecute(QObject* sender) {
@@ -226,8 +226,8 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
     // One stop at a time: a press, a device's error or a script step that comes while the devices
     // stop finds this stop under way.
     if (StopUnderWay) return;
-    QAction* start = Action(QStringLiteral("acMeasureStart"));
-    QAction* stop = Action(QStringLiteral("acMeasureStop"));
+    QAction* start = acMeasureStart;
+    QAction* stop = acMeasureStop;
     // Until every device is down the measurement counts as running: the start stays disabled, and
     // hot-plug and the Bluetooth poll leave the devices alone.
     stop->setEnabled(true);
@@ -262,7 +262,7 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
     lvSensors->setEnabled(true);
     start->setEnabled(true);
     cbMode->setEnabled(true);
-    Action(QStringLiteral("acMeasureSavePoint"))->setChecked(false);
+    acMeasureSavePoint->setChecked(false);
 
     for (QPointer<TfmMeasureMDI> w : MeasureWindows())
         if (w) w->OnMeasureStop();
@@ -291,7 +291,7 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
         }
     }
     if (auto* pre = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data())) pre->OnMeasureStop();
-    if (site && Action(QStringLiteral("acDataProcess"))->isEnabled()) site->UpdateActions();
+    if (site && acDataProcess->isEnabled()) site->UpdateActions();
 }
 
 void TfmMain::tmStartTimeTimer() {
@@ -304,7 +304,7 @@ void TfmMain::tmStartTimeTimer() {
 }
 
 void TfmMain::RouteQueuedPackets(bool lastDrain) {
-    QAction* stop = Action(QStringLiteral("acMeasureStop"));
+    QAction* stop = acMeasureStop;
     // The stop's last drain runs while the stop takes the measurement down: it routes what the
     // devices queued before the stop and never stops or warns itself.
     auto measuring = [&] { return lastDrain || (stop->isEnabled() && tmStartTime->Enabled()); };
@@ -388,8 +388,7 @@ namespace {
 bool LastShownValue(TfmMeasureMDI* window, int channel, double* value) {
     if (window->GetLastValue(channel, value)) return true;
     if (channel != 0 && channel != 1) return false;
-    const auto* plot =
-        window->findChild<Tsp_XYPlot*>(channel == 0 ? QStringLiteral("Plot0") : QStringLiteral("Plot1"));
+    const Tsp_XYPlot* plot = window->ChannelPlot(channel);
     for (int s = 0; plot && s < plot->SeriesCount(); ++s)
         if (const Tsp_XYDataSeries* series = plot->Series(s); series && series->Count() > 0) {
             *value = series->Y(series->Count() - 1);

@@ -13,11 +13,16 @@
 #include "StringTable.h"
 #include "TJvLabel.h"
 #include "TfmMain.h"
+#include "TfmCalibratedSensor.h"
+#include "TfmDatAMeasureMDI.h"
 #include "TfmMeasureMDI.h"
+#include "TfmQ947.h"
+#include "TfmV047.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDependencyWindow.h"
+#include "tMarkedPlot.h"
 
 namespace {
 
@@ -27,8 +32,8 @@ const char* const kBottomCaptions[] = {"t, c", "Номер", "Значение",
 
 // The marking windows whose plots follow the mode; the two-channel ion window has two plots.
 bool FollowsMode(const QWidget* w) {
-    return w->inherits("TfmCalibratedSensor") || w->inherits("TfmQ947") || w->inherits("TfmDatAMeasureMDI") ||
-           w->inherits("TfmV047");
+    return qobject_cast<const TfmCalibratedSensor*>(w) || qobject_cast<const TfmQ947*>(w) ||
+           qobject_cast<const TfmDatAMeasureMDI*>(w) || qobject_cast<const TfmV047*>(w);
 }
 
 void ShowPointMarkers(Tsp_XYLine* line, bool on) {
@@ -39,11 +44,12 @@ void ShowPointMarkers(Tsp_XYLine* line, bool on) {
 }
 
 void ApplyModeLook(QWidget* w, const QString& caption, bool markers) {
-    const bool twoPlots = w->inherits("TfmV047");
-    for (int i = 0; i < (twoPlots ? 2 : 1); ++i) {
-        if (auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot%1").arg(i)))
-            plot->BottomAxis()->SetCaption(caption);
-        ShowPointMarkers(w->findChild<Tsp_XYLine*>(QStringLiteral("Line%1").arg(i)), markers);
+    std::vector<std::pair<Tsp_XYPlot*, Tsp_XYLine*>> plots;
+    if (auto* marked = dynamic_cast<tMarkedPlot*>(w)) plots.emplace_back(marked->Plot0, marked->Line0);
+    if (auto* ion = qobject_cast<TfmV047*>(w)) plots.emplace_back(ion->Plot1, ion->Line1);
+    for (auto [plot, line] : plots) {
+        if (plot) plot->BottomAxis()->SetCaption(caption);
+        ShowPointMarkers(line, markers);
     }
 }
 
@@ -83,8 +89,8 @@ QString TfmMain::RangeLabelText(const Tsp_XYPlot* plot) {
 }
 
 void TfmMain::CreateModeActions() {
-    QAction* save = Action(QStringLiteral("acMeasureSavePoint"));
-    QAction* drop = Action(QStringLiteral("acMeasureDropPoint"));
+    QAction* save = acMeasureSavePoint;
+    QAction* drop = acMeasureDropPoint;
     save->setData(0u);
     alMain->SetExecute(save, [this](QAction* a) { acMeasureSavePointExecute(a); });
     alMain->SetExecute(drop, [this](QAction* a) { acMeasureDropPointExecute(a); });
@@ -99,16 +105,15 @@ int TfmMain::DataEntryMode() const {
 }
 
 bool TfmMain::ModeBoxShown() const {
-    QAction* item = ToolItem(QStringLiteral("cbModeItem"));
-    return item && item->isVisible();
+    return cbModeItem && cbModeItem->isVisible();
 }
 
 uint32_t TfmMain::PendingPoints() const {
-    return Action(QStringLiteral("acMeasureSavePoint"))->data().toUInt();
+    return acMeasureSavePoint->data().toUInt();
 }
 
 void TfmMain::SetPendingPoints(uint32_t mask) {
-    Action(QStringLiteral("acMeasureSavePoint"))->setData(mask);
+    acMeasureSavePoint->setData(mask);
 }
 
 bool TfmMain::TakeSavePoint(double* x, uint8_t channel, int subChannel) {
@@ -127,8 +132,7 @@ bool TfmMain::TakeSavePoint(double* x, uint8_t channel, int subChannel) {
 void TfmMain::cbModeChange(QObject* /*sender*/) {
     const int m = DataEntryMode();
     const bool marked = m != 0 && m != 4;
-    for (const char* n : {"acMeasureSavePoint", "acMeasureDropPoint"}) {
-        QAction* a = Action(QString::fromLatin1(n));
+    for (QAction* a : {acMeasureSavePoint, acMeasureDropPoint}) {
         a->setVisible(marked);
         a->setEnabled(marked);
     }
@@ -136,7 +140,7 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
     // The marking modes keep only the stream windows (and the camera); the windows that plot marked
     // points take the mode's caption and point markers.
     for (QWidget* w : MdiChildren()) {
-        if (marked && !w->inherits("TfmDatMeasureMDI") && ChannelTag(w) >= 0) {
+        if (marked && !qobject_cast<TfmDatMeasureMDI*>(w) && ChannelTag(w) >= 0) {
             if (auto* mdi = qobject_cast<TfmMDI*>(w))
                 mdi->Close();
             else
@@ -164,17 +168,19 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
     bool fixed = false;
     for (TfmMeasureMDI* w : MeasureWindows()) {
         const QString code = w->GetModelCode();
-        for (Tsp_XYPlot* plot : w->findChildren<Tsp_XYPlot*>()) {
+        // The two-channel ion window offers the plots of both its channels, the others their first.
+        const bool bothChannels = code == QLatin1String("V047");
+        for (int channel = 0; channel < (bothChannels ? 2 : 1); ++channel) {
+            Tsp_XYPlot* plot = w->ChannelPlot(channel);
+            if (!plot) continue;
             const QString axis = QStringLiteral(" (") + plot->LeftAxis()->Caption() + u')';
-            if (code == QLatin1String("V047")) {
+            if (bothChannels) {
                 QString caption = w->windowTitle();
                 const int at = std::max<int>(0, caption.indexOf(u':') - 1);
-                caption.insert(at, u'.' + plot->objectName().mid(4));
+                caption.insert(at, u'.' + QString::number(channel));
                 items.append(caption + axis);
-            } else if (plot->objectName() == QLatin1String("Plot0")) {
-                items.append(w->windowTitle() + axis);
             } else {
-                continue;
+                items.append(w->windowTitle() + axis);
             }
             plots.push_back(plot);
             // The syringe window's plot is always the abscissa.
@@ -220,14 +226,14 @@ void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int a
         TfmMeasureMDI* win = nullptr;
         for (QObject* o = plot; o && !win; o = o->parent()) win = qobject_cast<TfmMeasureMDI*>(o);
         if (!win) continue;
-        const bool second = plot->objectName() == QLatin1String("Plot1");
+        const bool second = plot == win->ChannelPlot(1);
         const int src = second ? ((win->Tag & 0xFF) | 0x100) : win->Tag;
         if (static_cast<int>(i) == abscissa) {
             if (target) {
                 target->BottomAxis()->SetCaption(plot->LeftAxis()->Caption());
                 target->BottomAxis()->SetMinMax(plot->LeftAxis()->Min(), plot->LeftAxis()->Max());
             }
-            if (second || plot->objectName() == QLatin1String("Plot0")) XYWindowA = src;
+            if (second || plot == win->ChannelPlot(0)) XYWindowA = src;
             continue;
         }
         XYWindowB = -10;
@@ -271,7 +277,7 @@ void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int a
 
 void TfmMain::acMeasureSavePointUpdate(QAction* sender) {
     const int m = DataEntryMode();
-    sender->setEnabled(Action(QStringLiteral("acMeasureStop"))->isEnabled() && m != 0 && m != 4);
+    sender->setEnabled(acMeasureStop->isEnabled() && m != 0 && m != 4);
 }
 
 void TfmMain::acMeasureSavePointExecute(QObject* /*sender*/) {

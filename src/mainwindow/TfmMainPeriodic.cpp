@@ -181,8 +181,8 @@ void TfmMain::acMeasureOnceTimeoutExecute() {
         tmOnceTimer();
         tmOnce->SetEnabled(true);
     }
-    Action(QStringLiteral("acMeasureOnceTimeout"))->setCheckable(true);
-    Action(QStringLiteral("acMeasureOnceTimeout"))->setChecked(tmOnce->Enabled());
+    acMeasureOnceTimeout->setCheckable(true);
+    acMeasureOnceTimeout->setChecked(tmOnce->Enabled());
 }
 
 void TfmMain::tmOnceTimer() {

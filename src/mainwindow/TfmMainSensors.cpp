@@ -82,15 +82,15 @@ void TfmMain::CreateSensorActions() {
     lvSensors->header()->setStretchLastSection(false);
     lvSensors->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-    alMain->SetExecute(Action(QStringLiteral("acMeasureConnect")),
+    alMain->SetExecute(acMeasureConnect,
                        [this](QAction* a) { acMeasureConnectExecute(a); });
-    alMain->SetUpdate(Action(QStringLiteral("acMeasureConnect")), [this](QAction* a) {
-        a->setEnabled(Devices.empty() || !Action(QStringLiteral("acMeasureStop"))->isEnabled());
+    alMain->SetUpdate(acMeasureConnect, [this](QAction* a) {
+        a->setEnabled(Devices.empty() || !acMeasureStop->isEnabled());
     });
-    alMain->SetExecute(Action(QStringLiteral("acMeasureList")),
+    alMain->SetExecute(acMeasureList,
                        [this](QAction* a) { acMeasureListExecute(a); });
-    alMain->SetUpdate(Action(QStringLiteral("acMeasureList")), [this](QAction* a) {
-        a->setEnabled(!Devices.empty() && !Action(QStringLiteral("acMeasureStop"))->isEnabled());
+    alMain->SetUpdate(acMeasureList, [this](QAction* a) {
+        a->setEnabled(!Devices.empty() && !acMeasureStop->isEnabled());
     });
 
     connect(lvSensors, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int) {
@@ -153,7 +153,7 @@ void TfmMain::acMeasureListExecute(QObject* sender) {
         base += device->GetPortCount(false);
         ++i;
     }
-    alMain->Execute(QStringLiteral("acWindowTileHorizontal"));
+    alMain->Execute(acWindowTileHorizontal);
     if (!refusals.isEmpty()) WarningBox(refusals.join(QStringLiteral("\r\n")));
 }
 
@@ -264,7 +264,7 @@ TfmMeasureMDI* TfmMain::CreateSensorWindow(QTreeWidgetItem* row, const QString& 
         tSensorWindowTable::Choose(model, row->text(COL_DATE), device ? device->GetInfoName() : QString());
     TfmMeasureMDI* w = choice.Create(this);
     if (model == QLatin1String("S040"))
-        if (auto* plot = w->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0")))
+        if (Tsp_XYPlot* plot = w->ChannelPlot(0))
             plot->LeftAxis()->SetCaption(QStringLiteral("B, мкТл"));
     w->Tag = channel;
     w->ShowRowCaption(channel, model);

@@ -61,33 +61,30 @@ int StrToInt(const QString& text) {
 }  // namespace
 
 void TfmMain::CreateServiceActions() {
-    auto wire = [this](const char* name, void (TfmMain::*run)(), bool always) {
-        QAction* a = Action(QString::fromLatin1(name));
+    auto wire = [this](QAction* a, void (TfmMain::*run)(), bool always) {
         alMain->SetExecute(a, [this, run](QAction*) { (this->*run)(); });
         if (always)
             alMain->SetUpdate(a, [](QAction* action) { action->setEnabled(true); });
         else
             alMain->SetUpdate(a, [this](QAction* action) { acMeasureUpdate(action); });
     };
-    wire("acMeasureReset", &TfmMain::acMeasureResetExecute, false);
-    wire("acMeasureInfo", &TfmMain::acMeasureInfoExecute, false);
-    wire("acMeasureTest", &TfmMain::acMeasureTestExecute, false);
-    wire("acMeasureParams", &TfmMain::acMeasureParamsExecute, false);
-    wire("acMeasureFlash", &TfmMain::acMeasureFlashExecute, false);
-    wire("acMeasureID", &TfmMain::acMeasureIDExecute, true);
-    wire("acMeasureCmd", &TfmMain::acMeasureCmdExecute, true);
+    wire(acMeasureReset, &TfmMain::acMeasureResetExecute, false);
+    wire(acMeasureInfo, &TfmMain::acMeasureInfoExecute, false);
+    wire(acMeasureTest, &TfmMain::acMeasureTestExecute, false);
+    wire(acMeasureParams, &TfmMain::acMeasureParamsExecute, false);
+    wire(acMeasureFlash, &TfmMain::acMeasureFlashExecute, false);
+    wire(acMeasureID, &TfmMain::acMeasureIDExecute, true);
+    wire(acMeasureCmd, &TfmMain::acMeasureCmdExecute, true);
     // The devices' tool buttons stand beside the connect button.
-    QAction* before = ToolItem(QStringLiteral("tbSeparator0"));
-    for (const char* name : {"acMeasureInfo", "acMeasureReset", "acMeasureTest"}) {
-        QAction* a = Action(QString::fromLatin1(name));
+    QAction* before = tbSeparators.front();
+    for (QAction* a : {acMeasureInfo, acMeasureReset, acMeasureTest}) {
         tbMain->insertAction(before, a);
-        if (QWidget* w = tbMain->widgetForAction(a))
-            w->setObjectName(QStringLiteral("tb") + QString::fromLatin1(name).mid(2));
+        if (QWidget* w = tbMain->widgetForAction(a)) w->setObjectName(QStringLiteral("tb") + a->objectName().mid(2));
     }
 }
 
 void TfmMain::acMeasureUpdate(QAction* sender) {
-    sender->setEnabled(!Devices.empty() && !Action(QStringLiteral("acMeasureStop"))->isEnabled());
+    sender->setEnabled(!Devices.empty() && !acMeasureStop->isEnabled());
 }
 
 void TfmMain::acMeasureResetExecute() {
@@ -106,7 +103,7 @@ void TfmMain::acMeasureResetExecute() {
         return;
     }
     MessageBox(LoadStr(15002), LoadStr(20002), MB_ICONINFORMATION | MB_LAB_STYLE);
-    alMain->Execute(QStringLiteral("acMeasureList"));
+    alMain->Execute(acMeasureList);
 }
 
 void TfmMain::acMeasureInfoExecute() {

@@ -16,19 +16,19 @@ bool TfmMain::PacketClockRunning() const {
 }
 
 bool TfmMain::MeasurementRunning() const {
-    const QAction* stop = alMain ? Action(QStringLiteral("acMeasureStop")) : nullptr;
+    const QAction* stop = alMain ? acMeasureStop : nullptr;
     return stop && stop->isEnabled();
 }
 
 bool TfmMain::CurveContinued() const {
-    const QAction* next = alMain ? Action(QStringLiteral("acServiceContinue")) : nullptr;
+    const QAction* next = alMain ? acServiceContinue : nullptr;
     return next && next->isChecked();
 }
 
 void TfmMain::StopMeasurement() {
-    if (alMain) alMain->Execute(QStringLiteral("acMeasureStop"));
+    if (alMain) alMain->Execute(acMeasureStop);
 }
 
 void TfmMain::ShowDataProcessing() {
-    if (alMain) alMain->Execute(QStringLiteral("acDataProcess"));
+    if (alMain) alMain->Execute(acDataProcess);
 }

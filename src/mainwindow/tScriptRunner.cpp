@@ -746,13 +746,13 @@ QString tScriptRunner::DoExperiment(const QString& text) {
                                   : QStringLiteral("not in the open chooser");
     // The choice goes the user's way: the chooser opens from its action, selects the id and accepts.
     TfmExperiment::ScriptChoice(id);
-    const bool ran = main_->alMain->Execute(QStringLiteral("acMeasureChooseExperiment"));
+    const bool ran = main_->alMain->Execute(main_->acMeasureChooseExperiment);
     const bool opened = !TfmExperiment::ScriptChoicePending();
     TfmExperiment::ClearScriptChoice();
     if (!ran) {
         // Without the action's own handler the chooser is opened here, under the action's rule: a list
         // file is named and no measurement runs.
-        QAction* stop = main_->alMain->Find(QStringLiteral("acMeasureStop"));
+        QAction* stop = main_->acMeasureStop;
         if (main_->ExperimentsListFile.isEmpty() || (stop && stop->isEnabled()))
             return QStringLiteral("disabled, not run");
         try {

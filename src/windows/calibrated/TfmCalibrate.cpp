@@ -255,7 +255,7 @@ void TfmCalibrate::sbLoadClick() {
 
 void TfmCalibrate::bbOkClick() {
     // The windows that keep a table write it with their upload timer.
-    auto* upload = parentWidget() ? parentWidget()->findChild<TTimer*>(QStringLiteral("tmSet")) : nullptr;
+    TTimer* upload = UploadTimer;
     if (!upload) {
         accept();
         return;

@@ -37,6 +37,9 @@ public:
     bool Reading() const;
     // Called by the owner's upload when it ends, whether it wrote the table or refused it.
     void UploadEnded(bool written);
+    // The owner window's timer whose tick writes the table into the sensor, started by OK; without one
+    // OK closes the dialog at once.
+    TTimer* UploadTimer = nullptr;
 
     // A number in either decimal notation, with nothing but blanks around it and no control
     // characters: what a table's raw value, quantity and range may be.

@@ -354,6 +354,7 @@ void TfmDatCMeasureMDI::acCalibrateTableExecute() {
     if (answer != IDYES && answer != IDNO) return;
     FTable = answer == IDYES ? 'U' : 'B';
     FCalibrate = new TfmCalibrate(this, FTable);
+    FCalibrate->UploadTimer = tmSet;
     QPointer<TfmDatCMeasureMDI> self(this);
     struct Finish {
         QPointer<TfmDatCMeasureMDI> w;

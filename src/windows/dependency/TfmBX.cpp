@@ -16,6 +16,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tLegendBox.h"
+#include "tMarkedPlot.h"
 
 TfmBX::TfmBX(QWidget* owner) : TfmPreProcess(owner) {
     setObjectName(QStringLiteral("fmBX"));
@@ -102,7 +103,8 @@ void TfmBX::AddPointIfComplete() {
 
 void TfmBX::TakeValuesOf(TfmMeasureMDI* window) {
     if (!window || window->ShownModel() != QLatin1String("L947")) return;
-    const auto* line = window->findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
+    const auto* plot = dynamic_cast<const tMarkedPlot*>(window);
+    const Tsp_XYLine* line = plot ? plot->Line0 : nullptr;
     if (!line) return;
     int& taken = FTaken[window];
     // A line cleared for a new run is taken from its start.

@@ -10,6 +10,7 @@
 #include "Exceptions.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
+#include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "TextFile.h"
 
@@ -72,6 +73,10 @@ void TfmPreProcess::KeepZoomHistory() {
         if (canZoom) PushAxisLimits(axis);
     };
     Plot0->OnDblClick = [this](Tsp_XYPlot*) { Plot0DblClick(); };
+}
+
+Tsp_XYLine* TfmPreProcess::FirstLine() const {
+    return findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
 }
 
 void TfmPreProcess::Plot0DblClick() {

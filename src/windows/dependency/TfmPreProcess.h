@@ -51,6 +51,9 @@ public:
     // A double click takes back one zoom of every axis.
     void Plot0DblClick();
 
+    // The curve named Line0 (every dependency window's first), or null.
+    Tsp_XYLine* FirstLine() const;
+
     Tsp_XYPlot* Plot0 = nullptr;
     QToolButton* tbExportTable = nullptr;
     QToolButton* tbExportPicture = nullptr;

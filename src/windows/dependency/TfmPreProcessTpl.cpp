@@ -100,10 +100,10 @@ TfmPreProcessTpl::TfmPreProcessTpl(QWidget* owner) : TfmPreProcess(owner) {
     sbRangeLabels->setFrameShape(QFrame::NoFrame);
     sbRangeLabels->setWidgetResizable(true);
     auto* strip = new QWidget(sbRangeLabels);
-    auto* labels = new QHBoxLayout(strip);
-    labels->setObjectName(QStringLiteral("lyRangeLabels"));
-    labels->setContentsMargins(0, 0, 0, 0);
-    labels->setSpacing(0);
+    lyRangeLabels = new QHBoxLayout(strip);
+    lyRangeLabels->setObjectName(QStringLiteral("lyRangeLabels"));
+    lyRangeLabels->setContentsMargins(0, 0, 0, 0);
+    lyRangeLabels->setSpacing(0);
     sbRangeLabels->setWidget(strip);
     row->addWidget(sbRangeLabels);
     auto* column = new QWidget(this);
@@ -153,7 +153,7 @@ void TfmPreProcessTpl::resizeEvent(QResizeEvent* e) {
 }
 
 Tsp_XYLine* TfmPreProcessTpl::Line0() const {
-    return findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
+    return FirstLine();
 }
 
 std::vector<TJvLabel*> TfmPreProcessTpl::Labels() const {

@@ -9,6 +9,7 @@
 
 #include "TfmPreProcess.h"
 
+class QHBoxLayout;
 class QScrollArea;
 class QStatusBar;
 class QToolButton;
@@ -48,6 +49,8 @@ public:
     QStatusBar* stb = nullptr;
     // The range labels' strip at the left edge: at most a third of the width, scrolled beyond.
     QScrollArea* sbRangeLabels = nullptr;
+    // The row of the range labels in the strip; the main window docks each new label at its start.
+    QHBoxLayout* lyRangeLabels = nullptr;
     Tsp_LineMarker* LineMarker0 = nullptr;
     Tsp_LineMarker* StaticMarker0 = nullptr;
 

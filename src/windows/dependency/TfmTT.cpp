@@ -21,6 +21,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tChartLegend.h"
+#include "tMarkedPlot.h"
 #include "tNearestSample.h"
 
 namespace {
@@ -40,12 +41,13 @@ Tsp_XYLine* NewLine(QObject* owner, const QString& name, const QColor& colour, T
     return line;
 }
 
-// The F747 sensor windows among the owner's windows, in their order.
-std::vector<TfmMeasureMDI*> F747Windows(QWidget* owner) {
-    std::vector<TfmMeasureMDI*> windows;
+// The F747 sensor windows among the owner's windows, in their order, with their marked plots.
+std::vector<std::pair<TfmMeasureMDI*, tMarkedPlot*>> F747Windows(QWidget* owner) {
+    std::vector<std::pair<TfmMeasureMDI*, tMarkedPlot*>> windows;
     if (!owner) return windows;
     for (TfmMeasureMDI* w : owner->findChildren<TfmMeasureMDI*>())
-        if (w->ShownModel() == QLatin1String("F747")) windows.push_back(w);
+        if (auto* plot = dynamic_cast<tMarkedPlot*>(w); plot && w->ShownModel() == QLatin1String("F747"))
+            windows.emplace_back(w, plot);
     return windows;
 }
 
@@ -120,8 +122,9 @@ void TfmTT::FeedFrom(const Tsp_XYLine* source, bool firstRow) {
 }
 
 void TfmTT::TakeValuesOf(TfmMeasureMDI* window) {
-    if (window && window->ShownModel() == QLatin1String("F747"))
-        FeedFrom(window->findChild<Tsp_XYLine*>(QStringLiteral("Line0")), window->Tag == 0);
+    if (const auto* plot = dynamic_cast<const tMarkedPlot*>(window);
+        plot && window->ShownModel() == QLatin1String("F747"))
+        FeedFrom(plot->Line0, window->Tag == 0);
 }
 
 void TfmTT::UpdateLegends() {
@@ -151,10 +154,8 @@ void TfmTT::Plot0MouseUp(Qt::MouseButton button, int x) {
         LineMarker0->SetVisible(true);
         UpdateLegends();
     }
-    for (TfmMeasureMDI* w : F747Windows(parentWidget())) {
-        for (auto [name, own] :
-             {std::pair{"StaticMarker0", StaticMarker0}, std::pair{"LineMarker0", LineMarker0}}) {
-            auto* m = w->findChild<Tsp_LineMarker*>(QString::fromLatin1(name));
+    for (auto [window, plot] : F747Windows(parentWidget())) {
+        for (auto [m, own] : {std::pair{plot->StaticMarker0, StaticMarker0}, std::pair{plot->LineMarker0, LineMarker0}}) {
             if (!m) continue;
             m->SetPosition(own->Position());
             m->SetVisible(own->Visible());
@@ -167,26 +168,24 @@ void TfmTT::bb0Click() {
     showMinimized();
     TfmProcess* process = parentWidget() ? parentWidget()->findChild<TfmProcess*>() : nullptr;
     int savedMode = -1;
-    for (TfmMeasureMDI* w : F747Windows(parentWidget())) {
-        w->AddPointToTable(w->findChild<QWidget*>(QStringLiteral("bbAddPoint")),
-                           w->findChild<Tsp_LineMarker*>(QStringLiteral("LineMarker0")),
-                           w->findChild<Tsp_LineMarker*>(QStringLiteral("StaticMarker0")),
-                           w->findChild<Tsp_XYLine*>(QStringLiteral("Line0")), true, nullptr, nullptr);
+    for (auto [window, plot] : F747Windows(parentWidget())) {
+        window->AddPointToTable(plot->bb0, plot->LineMarker0, plot->StaticMarker0, plot->Line0, true, nullptr,
+                                nullptr);
         // Every further sensor's point goes into the rows the first one wrote, from the first row on.
-        if (process && process->tsTable->Tag != TABLE_MODE_REWRITE_APPEND) {
-            savedMode = process->tsTable->Tag;
-            process->jvmdTable->First();
-            process->tsTable->Tag = TABLE_MODE_REWRITE_APPEND;
+        if (process && process->Mode() != TABLE_MODE_REWRITE_APPEND) {
+            savedMode = process->Mode();
+            process->Table()->First();
+            process->SetMode(TABLE_MODE_REWRITE_APPEND);
         }
     }
     if (!process) return;
-    if (savedMode >= 0) process->tsTable->Tag = savedMode;
+    if (savedMode >= 0) process->SetMode(savedMode);
     UpdateProcessTable(process);
 }
 
 void TfmTT::UpdateProcessTable(TfmProcess* process) {
     if (!process) return;
-    TJvMemoryData* t = process->jvmdTable;
+    TJvMemoryData* t = process->Table();
     // The temperature columns stand at fixed places: a table without them is left as it is.
     for (int i = 2; i <= 6; ++i)
         if (i >= t->FieldCount() || t->Fields(i)->DataType() != ftFloat)

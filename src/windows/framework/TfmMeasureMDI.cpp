@@ -497,6 +497,10 @@ QString TfmMeasureMDI::SettingsFileName() {
     return ChangeFileExt(ProgramPath(), QStringLiteral(".ini"));
 }
 
+Tsp_XYPlot* TfmMeasureMDI::ChannelPlot(int channel) const {
+    return findChild<Tsp_XYPlot*>(QStringLiteral("Plot%1").arg(channel));
+}
+
 void TfmMeasureMDI::ShowRowCaption(int row, const QString& model) {
     FShownModel = model;
     setWindowTitle(QString::number(row) + QStringLiteral(" : ") + model);

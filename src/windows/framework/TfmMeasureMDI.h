@@ -101,6 +101,9 @@ public:
     // section and what depends on the model go by ShownModel, never by the caption's text.
     void ShowRowCaption(int row, const QString& model);
     const QString& ShownModel() const { return FShownModel; }
+    // The plot of the window's channel 0 or 1 (its plots are named Plot0 and Plot1), or null when the
+    // window has none.
+    Tsp_XYPlot* ChannelPlot(int channel) const;
     bool NeedsReopen() const { return FReopen; }
     // The device's date text: day.month.year (or with '/') or year first when the first part is 1000
     // or more. Raises EConvertError when the parts make no date.

@@ -29,6 +29,7 @@ tIonCalibrationRun::tIonCalibrationRun(TfmMeasureMDI* window) : QObject(window),
 int tIonCalibrationRun::Execute(char table, const QString& openCommand, const tLimitsWritten& written,
                                 const QStringList& after) {
     FCalibrate = new TfmCalibrate(window_, table);
+    FCalibrate->UploadTimer = tmSet;
     written_ = written;
     QPointer<TfmMeasureMDI> self(window_);
     int result = QDialog::Rejected;

@@ -508,6 +508,10 @@ int TfmProcess::Mode() {
     return tsTable->Tag;
 }
 
+void TfmProcess::SetMode(int mode) {
+    tsTable->Tag = mode;
+}
+
 void TfmProcess::ClearTable() {
     alMain->Execute(Action(QStringLiteral("acTableClearTable")));
 }

@@ -276,6 +276,8 @@ public:
     TJvMemoryData* Table() override { return jvmdTable; }
     TDBGridEh* Grid() override { return dbgeTable; }
     int Mode() override;
+    // Sets the table mode (numbered as Mode gives it) for the writes that follow.
+    void SetMode(int mode);
     void ClearTable() override;
     TDataSetNotifyEvent AfterPostDelete() override;
     void UpdateActions() override;

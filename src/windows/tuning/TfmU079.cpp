@@ -17,19 +17,26 @@
 namespace {
 
 // A borderless panel with the calibration's text and its bar, centred on the window.
-std::unique_ptr<QDialog> ProgressPanel(QWidget* window) {
-    auto panel = std::make_unique<QDialog>(window, Qt::Dialog | Qt::FramelessWindowHint);
-    panel->setObjectName(QStringLiteral("fmProgress"));
-    auto* layout = new QVBoxLayout(panel.get());
-    auto* text = new QLabel(panel.get());
-    text->setObjectName(QStringLiteral("lbText"));
-    auto* bar = new QProgressBar(panel.get());
-    bar->setObjectName(QStringLiteral("pb"));
-    bar->setRange(0, TfmU079::kCalibrationSteps);
-    bar->setValue(0);
-    layout->addWidget(text);
-    layout->addWidget(bar);
-    return panel;
+struct tProgressPanel {
+    std::unique_ptr<QDialog> panel;
+    QLabel* lbText = nullptr;
+    QProgressBar* pb = nullptr;
+};
+
+tProgressPanel ProgressPanel(QWidget* window) {
+    tProgressPanel p;
+    p.panel = std::make_unique<QDialog>(window, Qt::Dialog | Qt::FramelessWindowHint);
+    p.panel->setObjectName(QStringLiteral("fmProgress"));
+    auto* layout = new QVBoxLayout(p.panel.get());
+    p.lbText = new QLabel(p.panel.get());
+    p.lbText->setObjectName(QStringLiteral("lbText"));
+    p.pb = new QProgressBar(p.panel.get());
+    p.pb->setObjectName(QStringLiteral("pb"));
+    p.pb->setRange(0, TfmU079::kCalibrationSteps);
+    p.pb->setValue(0);
+    layout->addWidget(p.lbText);
+    layout->addWidget(p.pb);
+    return p;
 }
 
 }  // namespace
@@ -74,15 +81,15 @@ void TfmU079::sbCalibrateClick() {
     if (!self) return;
 
     // The sensor calibrates for a fixed time; the window waits it out without serving the user.
-    const std::unique_ptr<QDialog> progress = ProgressPanel(this);
+    const tProgressPanel panel = ProgressPanel(this);
+    QDialog* progress = panel.panel.get();
     repaint();
-    progress->findChild<QLabel*>(QStringLiteral("lbText"))
-        ->setText(QStringLiteral("Идет настройка датчика..."));
+    panel.lbText->setText(QStringLiteral("Идет настройка датчика..."));
     progress->adjustSize();
     progress->move(mapToGlobal(rect().center()) - progress->rect().center());
     progress->show();
     progress->repaint();
-    auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("pb"));
+    QProgressBar* bar = panel.pb;
     for (int i = 0; i < kCalibrationSteps; ++i) {
         DeviceSleep(kCalibrationStepMs);
         bar->setValue(bar->value() + 1);
