@@ -72,11 +72,13 @@ public:
     static constexpr int64_t PACKET_OVERHEAD = 32;
     // The most a device sends for long: 2 MB a second, beyond the fastest FTDI converters (12 Mbaud,
     // about 1.2 MB a second) and far beyond a sensor hub. Above it a device may send MAX_BURST_BYTES
-    // at once, a second's worth (a read that catches up after the thread was held up brings what the
-    // converter buffered meanwhile, a few kilobytes); more is an overrun: a device sending 4 MB a
-    // second is stopped after a second, one sending 64 MB a second after a thirtieth.
+    // at once (a read that catches up after the thread was held up brings what the converter and its
+    // driver buffered meanwhile, tens of kilobytes at most); more is an overrun: a device sending 4 MB
+    // a second is stopped after a quarter of a second, one sending 64 MB a second after a hundredth.
+    // Everything a flooding device got through is routed before its box shows, so the burst is also
+    // what a slow or busy machine has to route before it says why the run stopped.
     static constexpr int64_t MAX_BYTES_PER_SECOND = 2 << 20;
-    static constexpr int64_t MAX_BURST_BYTES = MAX_BYTES_PER_SECOND;
+    static constexpr int64_t MAX_BURST_BYTES = 512 << 10;
 
     // The block size of the direct protocol at a speed, with 5 % headroom over one read period.
     static int DirectBlockSize(int speed, int periodMs);
