@@ -268,47 +268,19 @@ QWidget* TfmMain::GetProcessWindow() {
     return w;
 }
 
-namespace {
-
-QMargins FrameMargins(const QWidget* w) {
-    const QRect frame = w->frameGeometry();
-    const QRect client = w->geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-}
-
-// Moves a floating window, and shrinks one larger than the area (not below its minimum size), so that
-// its frame lies within the area (in screen coordinates). Before the window is first shown the window
-// system has not told its frame: the main window's stands in.
-void KeepFrameWithin(QWidget* window, const QWidget* main, const QRect& area) {
-    if (window->isMaximized() || window->isFullScreen() || window->isMinimized()) return;
-    QMargins frame = FrameMargins(window);
-    if (frame.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint)) frame = FrameMargins(main);
-    const QSize room = area.size().shrunkBy(frame);
-    if (window->width() > room.width() || window->height() > room.height())
-        window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
-    // A top-level window's position is that of its frame.
-    const QSize outer = window->size().grownBy(frame);
-    const int x = std::max(area.left(), std::min(window->x(), area.left() + area.width() - outer.width()));
-    const int y = std::max(area.top(), std::min(window->y(), area.top() + area.height() - outer.height()));
-    if (window->pos() != QPoint(x, y)) window->move(x, y);
-}
-
-}  // namespace
-
 void TfmMain::PlaceFloatingWindow(QWidget* window) const {
     const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
     if (area.isEmpty()) return;
     // At the area's top right corner, its frame within the area.
     window->move(area.right() + 1 - window->width(), area.top());
-    KeepFrameWithin(window, this, area);
+    KeepWithinArea(window, area);
 }
 
 void TfmMain::KeepFloatingWindowsOverArea() const {
     const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
     if (area.isEmpty()) return;
     for (QWidget* w : {ProcessWindow.data(), PreProcessWindow.data()})
-        if (w && w->isVisible()) KeepFrameWithin(w, this, area);
+        if (w && w->isVisible()) KeepWithinArea(w, area);
 }
 
 void TfmMain::acDataProcessExecute() {

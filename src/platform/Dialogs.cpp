@@ -422,7 +422,11 @@ void KeepWithinScreen(QWidget* window) {
     if (window->isMaximized() || window->isFullScreen() || window->isMinimized()) return;
     const QScreen* screen = ScreenFor(window);
     if (!screen) return;
-    const QRect area = screen->availableGeometry();
+    KeepWithinArea(window, screen->availableGeometry());
+}
+
+void KeepWithinArea(QWidget* window, const QRect& area) {
+    if (window->isMaximized() || window->isFullScreen() || window->isMinimized() || area.isEmpty()) return;
     const QMargins frame = FrameOf(window);
     const QSize room = area.size().shrunkBy(frame);
     if (window->width() > room.width() || window->height() > room.height())

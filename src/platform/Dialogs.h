@@ -122,3 +122,5 @@ void CentreOnOwner(QWidget* window, QWidget* owner);
 // area of its screen (the screen under its owner, when it has one). A maximized, full-screen or
 // minimized window is left as it is.
 void KeepWithinScreen(QWidget* window);
+// The same within an area given in screen coordinates (a main window's windows' area, say).
+void KeepWithinArea(QWidget* window, const QRect& area);
