@@ -20,10 +20,10 @@
 #include "TfmExperiment.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
-#include "TfmMultiSensor.h"
 #include "TfmProcess.h"
 #include "TfmReport.h"
 #include "tDependencyWindow.h"
+#include "tMultiSensorWindow.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ bool IsTrue(const QStringList& options, const QString& name) {
 
 // One window may stand for several scenario sensors only when it is a multi-sensor window.
 bool CanTakeAnother(const std::vector<QWidget*>& taken, QWidget* w) {
-    return std::find(taken.begin(), taken.end(), w) == taken.end() || qobject_cast<TfmMultiSensor*>(w);
+    return std::find(taken.begin(), taken.end(), w) == taken.end() || dynamic_cast<tMultiSensorWindow*>(w);
 }
 
 const QString kFakeSensor = QStringLiteral("_FAKE_");

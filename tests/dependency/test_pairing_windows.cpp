@@ -12,6 +12,7 @@
 #include "TField.h"
 #include "TJvMemoryData.h"
 #include "TfmBX.h"
+#include "tMarkedPlot.h"
 #include "TfmMeasureMDI.h"
 #include "TfmProcess.h"
 #include "TfmTT.h"
@@ -66,14 +67,19 @@ TEST(InductionWindow, PairsTheLatestValuesOfEachKind) {
 // What the main window hands it after each run of values: every average the position window's line
 // gained since, once and in order, as a distance; another model's window gives none.
 TEST(InductionWindow, TakesThePositionWindowsNewAveragesOnce) {
+    // A sensor window with a marked plot, as the position and temperature windows are.
+    struct MarkedWindow : TfmMeasureMDI, tMarkedPlot {
+        using TfmMeasureMDI::TfmMeasureMDI;
+    };
     QWidget owner;
-    TfmMeasureMDI position(&owner);
-    TfmMeasureMDI other(&owner);
+    MarkedWindow position(&owner);
+    MarkedWindow other(&owner);
     std::map<TfmMeasureMDI*, Tsp_XYLine*> lines;
     for (auto [window, model] : {std::pair{&position, "L947"}, std::pair{&other, "F747"}}) {
         window->ShowRowCaption(0, QString::fromLatin1(model));
         lines[window] = new Tsp_XYLine(window);
         lines[window]->setObjectName(QStringLiteral("Line0"));
+        window->Line0 = lines[window];
     }
     TfmBX w(nullptr);
     lines[&position]->AddXY(1, 10);

@@ -20,6 +20,7 @@
 #include "TfmExperiment.h"
 #include "Timer.h"
 #include "tScriptRunner.h"
+#include "tMultiSensorWindow.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ private:
 };
 
 // A multi-sensor hub window: it may serve several sensors of a scenario.
-class TfmMultiSensor : public BindWindow {
+class MultiBindWindow : public BindWindow, public tMultiSensorWindow {
     Q_OBJECT
 public:
     using BindWindow::BindWindow;
@@ -215,7 +216,7 @@ TEST_F(ExperimentFixture, WindowsBindToTheScenarioSensors) {
         Rows(models);
         std::vector<BindWindow*> windows;
         for (int i = 0; i < int(c.windows.size()); ++i)
-            windows.push_back(c.windows[i].multi ? new TfmMultiSensor(main.get(), i, models[i])
+            windows.push_back(c.windows[i].multi ? new MultiBindWindow(main.get(), i, models[i])
                                                  : new BindWindow(main.get(), i, models[i]));
         tMyExperiment& e = module.Experiments[7];
         e.Sensors = c.sensors;

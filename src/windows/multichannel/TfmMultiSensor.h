@@ -7,11 +7,12 @@
 #include <functional>
 
 #include "TfmMultiChannel.h"
+#include "tMultiSensorWindow.h"
 
 class TfmSettings;
 class TfrSettings;
 
-class TfmMultiSensor : public TfmMultiChannel {
+class TfmMultiSensor : public TfmMultiChannel, public tMultiSensorWindow {
     Q_OBJECT
 public:
     explicit TfmMultiSensor(QWidget* owner);
