@@ -318,13 +318,14 @@ void tScriptRunner::RunDue() {
     // A step that falls due while the sensor list is being made waits for the list, so a script
     // sees the same list however long the devices take to answer; so does one that falls due before
     // the start-up's connection has begun. A waiting step only looks, or answers a box the listing
-    // may raise.
-    if (main_ && (main_->IsListing() || main_->IsStartupDue()) && !waits) {
+    // may raise; quitting before the start-up needs no list.
+    const bool quits = due.verb == QLatin1String("quit");
+    if (main_ && (main_->IsListing() || (main_->IsStartupDue() && !quits)) && !waits) {
         waitingForList_ = true;
         return;
     }
     // Quitting needs no list.
-    if (std::exchange(listNeverMade_, false) && !waits && due.verb != QLatin1String("quit")) {
+    if (std::exchange(listNeverMade_, false) && !waits && !quits) {
         const Step step = steps_[next_++];
         const QString argument = step.argument.isEmpty() ? QString() : u' ' + step.argument;
         Log(QStringLiteral("%1 %2%3: refused, the window closed before its sensor list was made")
