@@ -1,5 +1,6 @@
 // Replays a committed fuzz corpus through its fuzz target's checks: no fuzzing, the same inputs every
-// run. Built once per target by tarvel_add_corpus_test, with TARVEL_CORPUS naming the folder.
+// run. Compiled once and linked into each target's replay test; the test's environment names the
+// corpus's folder in TARVEL_CORPUS.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,9 +9,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 TEST(FuzzCorpus, EveryInputRunsCleanly) {
-    const QDir dir(QStringLiteral(TARVEL_CORPUS));
+    const QString folder = qEnvironmentVariable("TARVEL_CORPUS");
+    ASSERT_FALSE(folder.isEmpty()) << "TARVEL_CORPUS names no corpus folder";
+    const QDir dir(folder);
     const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-    ASSERT_FALSE(files.isEmpty()) << "no corpus in " << TARVEL_CORPUS;
+    ASSERT_FALSE(files.isEmpty()) << "no corpus in " << folder.toStdString();
     for (const QString& name : files) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
