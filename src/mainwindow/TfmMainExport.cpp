@@ -148,7 +148,7 @@ void TfmMain::MergeExportLists(QStringList* result, const std::vector<QStringLis
     const int mode = DataEntryMode();
     auto* dependency = dynamic_cast<tDependencyWindow*>(PreProcessWindow.data());
     if (dependency && (mode == 4 || mode == 5)) {
-        const auto* plot = PreProcessWindow->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
+        const Tsp_XYPlot* plot = dependency->MainPlot();
         if (!plot) return;
         std::vector<const Tsp_XYDataSeries*> series;
         for (int s = 0; s < plot->SeriesCount(); ++s)

@@ -159,7 +159,7 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
         return;
     }
     QWidget* dependency = PreProcessWindow.data();
-    if (dependency) ShowPointMarkers(dependency->findChild<Tsp_XYLine*>(QStringLiteral("Line0")), m == 5);
+    if (auto* parts = dynamic_cast<tDependencyWindow*>(dependency)) ShowPointMarkers(parts->FirstLine(), m == 5);
 
     // The plots offered as the abscissa, in window and component order.
     QStringList items;
@@ -213,12 +213,14 @@ void TfmMain::cbModeChange(QObject* /*sender*/) {
 
 void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int abscissa) {
     QWidget* dependency = PreProcessWindow.data();
-    auto* line0 = dependency->findChild<Tsp_XYLine*>(QStringLiteral("Line0"));
+    auto* parts = dynamic_cast<tDependencyWindow*>(dependency);
+    Tsp_XYLine* line0 = parts ? parts->FirstLine() : nullptr;
     for (TJvLabel* label : dependency->findChildren<TJvLabel*>()) delete label;
     for (Tsp_XYLine* line : dependency->findChildren<Tsp_XYLine*>())
         if (line != line0) delete line;
     dependency->show();
-    Tsp_XYPlot* target = line0 ? line0->Plot() : dependency->findChild<Tsp_XYPlot*>(QStringLiteral("Plot0"));
+    Tsp_XYPlot* target = line0 ? line0->Plot() : parts ? parts->MainPlot() : nullptr;
+    QHBoxLayout* labelRow = parts ? parts->RangeLabelRow() : nullptr;
 
     int j = 0;
     for (size_t i = 0; i < plots.size(); ++i) {
@@ -247,8 +249,8 @@ void TfmMain::SetUpDependencyWindow(const std::vector<Tsp_XYPlot*>& plots, int a
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
         // Docked at the window's left edge.
-        if (auto* row = dependency->findChild<QHBoxLayout*>(QStringLiteral("lyRangeLabels")))
-            row->insertWidget(0, label);
+        if (labelRow)
+            labelRow->insertWidget(0, label);
         else
             label->setGeometry(0, 0, label->sizeHint().width(), dependency->height());
         label->show();

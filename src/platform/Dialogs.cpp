@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -58,7 +59,7 @@ QWidget* Owner() {
     QWidget* any = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
-        if (w->inherits("QMainWindow")) return w;
+        if (qobject_cast<QMainWindow*>(w)) return w;
         if (!any) any = w;
     }
     return any;

@@ -103,6 +103,7 @@ public:
     }
     // The ordinates are shown normalised: the table gives them in their own units.
     double GetSeriesValue(const Tsp_XYDataSeries* s, int point) const override { return s->Y(point) * 10; }
+    Tsp_XYPlot* MainPlot() const override { return plot; }
     Tsp_XYPlot* plot;
     std::vector<Tsp_XYLine*> lines;
 };

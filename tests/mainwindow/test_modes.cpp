@@ -87,6 +87,8 @@ public:
         return true;
     }
     void ShowLastValues() override {}
+    Tsp_XYPlot* MainPlot() const override { return plot; }
+    Tsp_XYLine* FirstLine() const override { return line0; }
     Tsp_XYPlot* plot;
     Tsp_XYLine* line0;
     std::map<int, std::pair<double, double>> Ranges;

@@ -51,8 +51,9 @@ public:
     // A double click takes back one zoom of every axis.
     void Plot0DblClick();
 
+    Tsp_XYPlot* MainPlot() const override { return Plot0; }
     // The curve named Line0 (every dependency window's first), or null.
-    Tsp_XYLine* FirstLine() const;
+    Tsp_XYLine* FirstLine() const override;
 
     Tsp_XYPlot* Plot0 = nullptr;
     QToolButton* tbExportTable = nullptr;

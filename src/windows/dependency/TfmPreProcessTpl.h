@@ -51,6 +51,7 @@ public:
     QScrollArea* sbRangeLabels = nullptr;
     // The row of the range labels in the strip; the main window docks each new label at its start.
     QHBoxLayout* lyRangeLabels = nullptr;
+    QHBoxLayout* RangeLabelRow() const override { return lyRangeLabels; }
     Tsp_LineMarker* LineMarker0 = nullptr;
     Tsp_LineMarker* StaticMarker0 = nullptr;
 

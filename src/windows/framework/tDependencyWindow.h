@@ -9,9 +9,11 @@
 #include <QString>
 #include <vector>
 
+class QHBoxLayout;
 class TfmMeasureMDI;
 class Tsp_XYDataSeries;
 class Tsp_XYLine;
+class Tsp_XYPlot;
 
 class tDependencyWindow {
 public:
@@ -33,6 +35,14 @@ public:
     double PercentOfRange(int seriesTag, double y);
     // The status line from the last points.
     virtual void ShowLastValues() = 0;
+
+    // The parts the main window sets up for the chosen quantities: the plot, its first curve (kept for
+    // the first ordinate and copied for every further one) and the row at the window's left edge that
+    // takes the range labels. Null when the window has none; labels without a row are placed at the
+    // left edge by their geometry.
+    virtual Tsp_XYPlot* MainPlot() const { return nullptr; }
+    virtual Tsp_XYLine* FirstLine() const { return nullptr; }
+    virtual QHBoxLayout* RangeLabelRow() const { return nullptr; }
 
     // What the exported table shows of a series of its plot: its caption, and a point's value in the
     // ordinate's own units (also while the window shows the ordinates normalised).
