@@ -13,6 +13,7 @@
 #include "ActionList.h"
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "IsClosingWindow.h"
 #include "ProcessTable.h"
 #include "StringList.h"
 #include "StringTable.h"
@@ -27,17 +28,10 @@
 
 namespace {
 
-// A window whose frame is hidden is closing: it is gone once the event loop frees it.
-bool IsClosing(QWidget* w) {
-    auto* mdi = qobject_cast<TfmMDI*>(w);
-    QMdiSubWindow* sub = mdi ? mdi->SubWindow() : nullptr;
-    return sub && sub->isHidden();
-}
-
 // The open measurement window of a channel, or null.
 TfmMeasureMDI* WindowOfChannel(const TfmMain& main, int channel) {
     for (TfmMeasureMDI* w : main.MeasureWindows())
-        if (w->Tag == channel && !IsClosing(w)) return w;
+        if (w->Tag == channel && !IsClosingWindow(w)) return w;
     return nullptr;
 }
 
@@ -237,7 +231,7 @@ bool TfmMain::CheckSetupComplete() {
         if (s.Name == QLatin1String("CAMERA")) {
             for (QWidget* child : MdiChildren()) {
                 auto* mdi = qobject_cast<TfmMDI*>(child);
-                if (mdi && mdi->Tag == -1 && !IsClosing(child)) {
+                if (mdi && mdi->Tag == -1 && !IsClosingWindow(child)) {
                     found.push_back(child);
                     break;
                 }
@@ -476,7 +470,7 @@ void TfmMain::acWindowUpdate(QAction* sender) {
     bool any = false;
     for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
         QWidget* w = sub->widget();
-        if (w && !IsClosing(w)) {
+        if (w && !IsClosingWindow(w)) {
             any = true;
             break;
         }

@@ -16,6 +16,7 @@
 #include "Exceptions.h"
 #include "FTDILibrary.h"
 #include "HidRaw.h"
+#include "IsClosingWindow.h"
 #include "LogFile.h"
 #include "Settings.h"
 #include "Sleeper.h"
@@ -32,13 +33,6 @@ namespace {
 QString Message(const std::exception& e) {
     if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
     return QString::fromLocal8Bit(e.what());
-}
-
-// A window that is closing stays among the MDI children, hidden, until its deferred delete.
-bool IsClosingWindow(QWidget* w) {
-    auto* mdi = qobject_cast<TfmMDI*>(w);
-    QMdiSubWindow* sub = mdi ? mdi->SubWindow() : nullptr;
-    return sub && sub->isHidden();
 }
 
 bool Measuring(TfmMain& main) {

@@ -7,28 +7,13 @@
 #include "Application.h"
 #include "Device.h"
 #include "Exceptions.h"
+#include "RunShown.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
 
 namespace {
 
 constexpr int REPLY_TEXT = 39;
-
-// Runs a step of the relay; an exception is shown in the program's error box, as one escaping a
-// message handler is. False when the step raised.
-template <typename F>
-bool Shown(F&& step) {
-    try {
-        step();
-        return true;
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        TarvelApplication::ShowException(e.Message());
-    } catch (const std::exception& e) {
-        TarvelApplication::ShowException(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -85,7 +70,7 @@ int TfmMain::WMCopyData(TfmMeasureMDI* sender, const QString& command, int reply
 
     QString reply;
     bool ok = false;
-    if (!Shown([&] { ok = device->SendSensorCommand(port, command, reply, replyLen); })) return 0;
+    if (!RunShown([&] { ok = device->SendSensorCommand(port, command, reply, replyLen); })) return 0;
     // A hub-mode exchange that failed before any reply leaves the reply empty, and one whose data
     // never came after the sensor's acknowledgement leaves "CONNECT: Ok."; the window must not take
     // either for an accepted command, so it hears the failure as the direct dialect reports it.
@@ -94,6 +79,6 @@ int TfmMain::WMCopyData(TfmMeasureMDI* sender, const QString& command, int reply
         if (text.isEmpty() || text == QLatin1String("CONNECT: Ok."))
             reply = QStringLiteral("CONNECT: Error #14").leftJustified(REPLY_TEXT, u' ');
     }
-    Shown([&] { sender->OnReply(command, reply, true); });
+    RunShown([&] { sender->OnReply(command, reply, true); });
     return ok ? 1 : 0;
 }

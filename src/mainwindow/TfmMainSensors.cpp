@@ -17,7 +17,9 @@
 #include "Device.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "IsClosingWindow.h"
 #include "LogFile.h"
+#include "RunShown.h"
 #include "StringTable.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
@@ -44,32 +46,12 @@ bool HasSubItems(const QTreeWidgetItem* row) {
     return row && row->columnCount() > COL_NAME;
 }
 
-// A closing window stays among the MDI children, hidden, until its deferred delete: it no longer
-// holds its channel.
-bool Closing(QWidget* w) {
-    auto* mdi = qobject_cast<TfmMDI*>(w);
-    QMdiSubWindow* sub = mdi ? mdi->SubWindow() : nullptr;
-    return sub && sub->isHidden();
-}
-
 void SetListColour(QTreeWidget* list, bool usable) {
     QPalette pal = list->palette();
     pal.setColor(QPalette::Base, usable ? QApplication::palette().color(QPalette::Base)
                                         : QApplication::palette().color(QPalette::Button));
     list->setPalette(pal);
     list->setEnabled(usable);
-}
-
-template <typename F>
-void Shown(F&& step) {
-    try {
-        step();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        TarvelApplication::ShowException(e.Message());
-    } catch (const std::exception& e) {
-        TarvelApplication::ShowException(QString::fromLocal8Bit(e.what()));
-    }
 }
 
 }  // namespace
@@ -111,7 +93,7 @@ void TfmMain::CreateSensorActions() {
         }
         // A window that cannot be made leaves the row as it is; the error is shown, and unchecking and
         // checking the row again retries.
-        Shown([&] { lvSensorsChange(row); });
+        RunShown([&] { lvSensorsChange(row); });
     });
 }
 
@@ -240,7 +222,7 @@ bool TfmMain::TakeOverDevice(const tDevice* gone, const std::shared_ptr<tDevice>
         if (same) {
             // The sensor was reset by the re-plug: its window's period goes to it again.
             for (TfmMeasureMDI* w : MeasureWindows())
-                if (w->Tag == base + i && !Closing(w)) {
+                if (w->Tag == base + i && !IsClosingWindow(w)) {
                     w->SetSerialNumber(port.Serial);
                     w->SetDevicePeriod(w->FFreq);
                 }
@@ -278,7 +260,7 @@ TfmMeasureMDI* TfmMain::CreateSensorWindow(QTreeWidgetItem* row, const QString& 
 bool TfmMain::HasChannelWindow(int channel) const {
     for (QWidget* c : MdiChildren()) {
         const auto* mdi = qobject_cast<const TfmMDI*>(c);
-        if (mdi && mdi->Tag == channel && !Closing(c)) return true;
+        if (mdi && mdi->Tag == channel && !IsClosingWindow(c)) return true;
     }
     return false;
 }
@@ -290,7 +272,7 @@ void TfmMain::lvSensorsChange(QTreeWidgetItem* row) {
 
     if (row->checkState(0) == Qt::Checked) {
         for (TfmMeasureMDI* w : MeasureWindows())
-            if (w->Tag == index && !Closing(w)) return;
+            if (w->Tag == index && !IsClosingWindow(w)) return;
         QPointer<TfmMeasureMDI> w = CreateSensorWindow(row, QString());
         // A multi-sensor device: its window shows the active hardware sensor, whose own window
         // takes its place.
@@ -306,7 +288,7 @@ void TfmMain::lvSensorsChange(QTreeWidgetItem* row) {
     QWidget* child = nullptr;
     for (QWidget* c : MdiChildren()) {
         auto* mdi = qobject_cast<TfmMDI*>(c);
-        if (mdi && mdi->Tag == index && !Closing(c)) {
+        if (mdi && mdi->Tag == index && !IsClosingWindow(c)) {
             child = c;
             break;
         }
