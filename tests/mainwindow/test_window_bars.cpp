@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -25,10 +26,14 @@
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
+#include "ActionList.h"
 #include "CameraTestSupport.h"
 #include "HubTestSupport.h"
 #include "TGG3DControl.h"
@@ -56,6 +61,7 @@
 #include "TfmL149_Params.h"
 #include "TfmLimits.h"
 #include "TfmLinearization.h"
+#include "TfmMultiChannel.h"
 #include "TfmPreProcessSetup.h"
 #include "TfmPreview.h"
 #include "TfmProcessSetup.h"
@@ -319,12 +325,36 @@ TfmMeasureMDI* OpenOnSensor(HubFixture& f, const QString& code, const std::strin
     f.main->lvSensors->clear();
     sim::DeviceConfig hub = SimHub();
     hub.sensors = {HubSensor(sensor)};
-    f.Connect({f.bench.Open(hub)}, {});
+    // The row ticked, so that a start measures on it.
+    f.Connect({f.bench.Open(hub)}, {0});
     // The row as the sensor list shows the sensor: its code and its date (the fourth column).
     QTreeWidgetItem* row = f.main->lvSensors->topLevelItem(0);
     row->setText(1, code);
     row->setText(3, QStringLiteral("01.09.2024"));
     return f.main->CreateSensorWindow(row, code);
+}
+
+// Measures on the window's sensor until every channel's label shows its reading, then stops: the
+// status bar keeps the last readings, as after any measurement.
+void ShowReadings(HubFixture& f, TfmMultiChannel* w) {
+    auto shown = [w] {
+        return std::all_of(w->FChannels.begin(), w->FChannels.end(), [](const tMultiSensorInfo& c) {
+            return !c.Label->isHidden() &&
+                   c.Label->text().contains(QRegularExpression(QStringLiteral("=.*\\d")));
+        });
+    };
+    f.main->alMain->updateAll();
+    ASSERT_TRUE(f.main->alMain->Trigger(QStringLiteral("acMeasureStart")));
+    // The packet timer runs until the readings show (a bound, not a measurement).
+    for (int i = 0; i < 1000 && !shown(); ++i) {
+        QCoreApplication::processEvents();
+        f.main->tmStartTimeTimer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    f.main->alMain->updateAll();
+    ASSERT_TRUE(f.main->alMain->Trigger(QStringLiteral("acMeasureStop")));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown()) << "no readings";
 }
 
 // The smallest size the user can give a window by dragging its frame's edge.
@@ -348,10 +378,11 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSiz
         seen << opened;
         SCOPED_TRACE(opened.toStdString());
         TfmMeasureMDI* w = nullptr;
+        const auto sensor = SensorOfWindow().find(opened);
+        const bool onSensor = sensor != SensorOfWindow().end();
         try {
-            const auto sensor = SensorOfWindow().find(opened);
-            w = sensor == SensorOfWindow().end() ? row.Create(main.get())
-                                                 : OpenOnSensor(*this, sensor->second.first, sensor->second.second);
+            w = !onSensor ? row.Create(main.get())
+                          : OpenOnSensor(*this, sensor->second.first, sensor->second.second);
         } catch (const Exception& e) {
             ADD_FAILURE() << e.Message().toStdString();
             continue;
@@ -360,6 +391,8 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSiz
         // A row opens a window of the class it names.
         EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), opened);
         w->setWindowTitle(opened);
+        // A window whose captions come from its sensor is looked at with its readings shown.
+        if (auto* multi = qobject_cast<TfmMultiChannel*>(w); multi && onSensor) ShowReadings(*this, multi);
         // The layout requests that the first round of events posts, settled in a second.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
