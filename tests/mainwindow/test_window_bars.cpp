@@ -147,9 +147,19 @@ QRect ButtonTextRect(const QAbstractButton* b) {
     return text;
 }
 
-// What captions of top (a window or a dialog) do not show whole.
+// The buttons of top that stand over its other widgets: its own children that no layout places.
+QList<QWidget*> OverlaidButtons(QWidget* top) {
+    QList<QWidget*> over;
+    for (QAbstractButton* b : top->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisibleTo(top) && top->layout() && top->layout()->indexOf(b) < 0) over << b;
+    return over;
+}
+
+// What captions of top (a window or a dialog) do not show whole, cut by their parents or lying under
+// a button that stands over them.
 QStringList CutCaptions(QWidget* top) {
     QStringList faults;
+    const QList<QWidget*> over = OverlaidButtons(top);
     for (QWidget* w : top->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(top) || w->maximumWidth() == 0 || !InWindow(w, top)) continue;
         const QRect shown = ShownPart(w, top);
@@ -167,6 +177,9 @@ QStringList CutCaptions(QWidget* top) {
             needs.translate(at);
             const QRect visible = shown & room.translated(at);
             if (!visible.contains(needs)) faults << Describe(w, text, needs, visible);
+            for (const QWidget* b : over)
+                if (b != w && !b->isAncestorOf(w) && b->geometry().intersects(needs))
+                    faults << Describe(w, text, needs, visible) + QStringLiteral(" under ") + b->objectName();
         };
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (!l->pixmap().isNull() || l->text().isEmpty()) continue;
@@ -302,7 +315,8 @@ struct ProgramFont {
 };
 
 // The windows whose captions come from their sensor, with that sensor as the demo's device file gives
-// it: the hub window's channel list and readouts, the combined sensors' readouts.
+// it: the hub window's channel list and readouts, the combined sensors' readouts, looked at once a
+// measurement has shown the readings.
 const std::map<QString, std::pair<QString, std::string>>& SensorOfWindow() {
     static const std::map<QString, std::pair<QString, std::string>> sensors = {
         {QStringLiteral("TfmMultiSensor"),

@@ -290,7 +290,14 @@ void TfmMultiChannel::CreateComponents() {
     connect(vleData->model(), &QAbstractItemModel::rowsRemoved, this, [this] { tsDataResize(); });
     pcMain->addTab(tsChart, QString::fromUtf8(kModes[0]));
     pcMain->addTab(tsData, QStringLiteral("Показания"));
-    layout->insertWidget(plotAt, chList);
+    // The add button stands at the height of the list's first line, over its right end: the list's
+    // entries keep clear of it.
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->setSpacing(0);
+    listRow->addWidget(chList);
+    listRow->addSpacing(bb0->width() + 10);
+    layout->insertLayout(plotAt, listRow);
     layout->insertWidget(plotAt + 1, pcMain, 1);
 
     // The status bar grows a row for readings that do not fit beside each other.
