@@ -199,7 +199,11 @@ bool TfmMDI::event(QEvent* event) {
         QMdiSubWindow* sub = SubWindow();
         const QSize laidOut =
             sub ? sub->contentsRect().size().expandedTo(minimumSize()).boundedTo(maximumSize()) : size;
-        if (size != laidOut && sub && !sub->isMinimized() && !sub->isMaximized()) {
+        const QSize contents = sub ? sub->contentsRect().size() : size;
+        const bool pastFrame = size.width() > contents.width() || size.height() > contents.height();
+        if (sub && !sub->isMinimized() && !sub->isMaximized() && (size != laidOut || pastFrame)) {
+            // A size the window gave itself, or its least size grown past the frame's contents: the
+            // frame grows with it, so that nothing of the window stands outside it.
             clientSize_ = size;
             FitFrame();
         } else if (!sub) {
