@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -25,10 +26,14 @@
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
+#include "ActionList.h"
 #include "CameraTestSupport.h"
 #include "HubTestSupport.h"
 #include "TGG3DControl.h"
@@ -56,6 +61,7 @@
 #include "TfmL149_Params.h"
 #include "TfmLimits.h"
 #include "TfmLinearization.h"
+#include "TfmMultiChannel.h"
 #include "TfmPreProcessSetup.h"
 #include "TfmPreview.h"
 #include "TfmProcessSetup.h"
@@ -141,9 +147,19 @@ QRect ButtonTextRect(const QAbstractButton* b) {
     return text;
 }
 
-// What captions of top (a window or a dialog) do not show whole.
+// The buttons of top that stand over its other widgets: its own children that no layout places.
+QList<QWidget*> OverlaidButtons(QWidget* top) {
+    QList<QWidget*> over;
+    for (QAbstractButton* b : top->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisibleTo(top) && top->layout() && top->layout()->indexOf(b) < 0) over << b;
+    return over;
+}
+
+// What captions of top (a window or a dialog) do not show whole, cut by their parents or lying under
+// a button that stands over them.
 QStringList CutCaptions(QWidget* top) {
     QStringList faults;
+    const QList<QWidget*> over = OverlaidButtons(top);
     for (QWidget* w : top->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(top) || w->maximumWidth() == 0 || !InWindow(w, top)) continue;
         const QRect shown = ShownPart(w, top);
@@ -161,6 +177,9 @@ QStringList CutCaptions(QWidget* top) {
             needs.translate(at);
             const QRect visible = shown & room.translated(at);
             if (!visible.contains(needs)) faults << Describe(w, text, needs, visible);
+            for (const QWidget* b : over)
+                if (b != w && !b->isAncestorOf(w) && b->geometry().intersects(needs))
+                    faults << Describe(w, text, needs, visible) + QStringLiteral(" under ") + b->objectName();
         };
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (!l->pixmap().isNull() || l->text().isEmpty()) continue;
@@ -296,7 +315,8 @@ struct ProgramFont {
 };
 
 // The windows whose captions come from their sensor, with that sensor as the demo's device file gives
-// it: the hub window's channel list and readouts, the combined sensors' readouts.
+// it: the hub window's channel list and readouts, the combined sensors' readouts, looked at once a
+// measurement has shown the readings.
 const std::map<QString, std::pair<QString, std::string>>& SensorOfWindow() {
     static const std::map<QString, std::pair<QString, std::string>> sensors = {
         {QStringLiteral("TfmMultiSensor"),
@@ -319,12 +339,36 @@ TfmMeasureMDI* OpenOnSensor(HubFixture& f, const QString& code, const std::strin
     f.main->lvSensors->clear();
     sim::DeviceConfig hub = SimHub();
     hub.sensors = {HubSensor(sensor)};
-    f.Connect({f.bench.Open(hub)}, {});
+    // The row ticked, so that a start measures on it.
+    f.Connect({f.bench.Open(hub)}, {0});
     // The row as the sensor list shows the sensor: its code and its date (the fourth column).
     QTreeWidgetItem* row = f.main->lvSensors->topLevelItem(0);
     row->setText(1, code);
     row->setText(3, QStringLiteral("01.09.2024"));
     return f.main->CreateSensorWindow(row, code);
+}
+
+// Measures on the window's sensor until every channel's label shows its reading, then stops: the
+// status bar keeps the last readings, as after any measurement.
+void ShowReadings(HubFixture& f, TfmMultiChannel* w) {
+    auto shown = [w] {
+        return std::all_of(w->FChannels.begin(), w->FChannels.end(), [](const tMultiSensorInfo& c) {
+            return !c.Label->isHidden() &&
+                   c.Label->text().contains(QRegularExpression(QStringLiteral("=.*\\d")));
+        });
+    };
+    f.main->alMain->updateAll();
+    ASSERT_TRUE(f.main->alMain->Trigger(QStringLiteral("acMeasureStart")));
+    // The packet timer runs until the readings show (a bound, not a measurement).
+    for (int i = 0; i < 1000 && !shown(); ++i) {
+        QCoreApplication::processEvents();
+        f.main->tmStartTimeTimer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    f.main->alMain->updateAll();
+    ASSERT_TRUE(f.main->alMain->Trigger(QStringLiteral("acMeasureStop")));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown()) << "no readings";
 }
 
 // The smallest size the user can give a window by dragging its frame's edge.
@@ -348,10 +392,11 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSiz
         seen << opened;
         SCOPED_TRACE(opened.toStdString());
         TfmMeasureMDI* w = nullptr;
+        const auto sensor = SensorOfWindow().find(opened);
+        const bool onSensor = sensor != SensorOfWindow().end();
         try {
-            const auto sensor = SensorOfWindow().find(opened);
-            w = sensor == SensorOfWindow().end() ? row.Create(main.get())
-                                                 : OpenOnSensor(*this, sensor->second.first, sensor->second.second);
+            w = !onSensor ? row.Create(main.get())
+                          : OpenOnSensor(*this, sensor->second.first, sensor->second.second);
         } catch (const Exception& e) {
             ADD_FAILURE() << e.Message().toStdString();
             continue;
@@ -360,6 +405,8 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSiz
         // A row opens a window of the class it names.
         EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), opened);
         w->setWindowTitle(opened);
+        // A window whose captions come from its sensor is looked at with its readings shown.
+        if (auto* multi = qobject_cast<TfmMultiChannel*>(w); multi && onSensor) ShowReadings(*this, multi);
         // The layout requests that the first round of events posts, settled in a second.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

@@ -26,15 +26,18 @@ QMdiArea* AreaOf(QWidget* owner) {
 }
 // The least size that shows the whole control bar: the bar's rows wrap where the window narrows, so
 // the least width is the first, from the widest control on, at which the wrapped bar and the least
-// height of everything under it fit within the form's height (or the form's width itself).
+// height of everything under it (rows of its own that wrap included) fit within the form's height (or
+// the form's width itself).
 QSize LeastWholeSize(const TfmMDI* w) {
     const QSize least = w->QWidget::minimumSizeHint();
     const QLayout* bar = w->cbMDI->layout();
+    const QLayout* all = w->layout();
     if (!least.isValid() || !bar || !bar->hasHeightForWidth()) return least;
     const int rest = least.height() - w->cbMDI->minimumSizeHint().height();
     const int limit = std::max(w->ClientSize().height(), least.height());
     for (int width = least.width();; width = std::min(width + 4, w->ClientSize().width())) {
-        const int height = rest + bar->totalHeightForWidth(width);
+        const int height =
+            std::max(rest + bar->totalHeightForWidth(width), all->totalMinimumHeightForWidth(width));
         if (height <= limit || width >= w->ClientSize().width())
             return QSize(width, std::max(height, least.height()));
     }
@@ -196,7 +199,11 @@ bool TfmMDI::event(QEvent* event) {
         QMdiSubWindow* sub = SubWindow();
         const QSize laidOut =
             sub ? sub->contentsRect().size().expandedTo(minimumSize()).boundedTo(maximumSize()) : size;
-        if (size != laidOut && sub && !sub->isMinimized() && !sub->isMaximized()) {
+        const QSize contents = sub ? sub->contentsRect().size() : size;
+        const bool pastFrame = size.width() > contents.width() || size.height() > contents.height();
+        if (sub && !sub->isMinimized() && !sub->isMaximized() && (size != laidOut || pastFrame)) {
+            // A size the window gave itself, or its least size grown past the frame's contents: the
+            // frame grows with it, so that nothing of the window stands outside it.
             clientSize_ = size;
             FitFrame();
         } else if (!sub) {

@@ -17,8 +17,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetItem>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "ActionList.h"
@@ -64,6 +67,34 @@ constexpr double kSpanGuard = 1e-6;
 constexpr double kLogFloor = 1e-6;
 // The width a fixed table's status-bar labels start at; a reading wider than that widens its label.
 constexpr int kFixedLabelWidth = 80;
+// Where the status bar's labels start, the room between two of them and the room after the last.
+constexpr int kLabelsLeft = 4;
+constexpr int kLabelGap = 10;
+constexpr int kLabelsRight = 2;
+
+// The status bar's place in its row: as high as the rows its readings take at the width it is given,
+// and never narrower than the widest reading.
+class ReadingsItem : public QWidgetItem {
+public:
+    ReadingsItem(QWidget* bar, std::function<int(int)> height, std::function<int()> leastWidth)
+        : QWidgetItem(bar), height_(std::move(height)), leastWidth_(std::move(leastWidth)) {}
+    bool hasHeightForWidth() const override { return !isEmpty(); }
+    int heightForWidth(int width) const override {
+        return std::max(QWidgetItem::sizeHint().height(), height_(width));
+    }
+    int minimumHeightForWidth(int width) const override { return heightForWidth(width); }
+    QSize minimumSize() const override {
+        QSize least = QWidgetItem::minimumSize();
+        least.setWidth(std::max(least.width(), leastWidth_()));
+        return least;
+    }
+    QSize sizeHint() const override { return QWidgetItem::sizeHint().expandedTo(minimumSize()); }
+    QSize maximumSize() const override { return QSize(QWidgetItem::maximumSize().width(), QWIDGETSIZE_MAX); }
+
+private:
+    std::function<int(int)> height_;
+    std::function<int()> leastWidth_;
+};
 
 }  // namespace
 
@@ -125,7 +156,6 @@ void TfmMultiChannel::MakeFixedTable(const std::vector<tFixedChannel>& table) {
     cbChannel->clear();
     const QSignalBlocker block(chList);
     chList->clear();
-    int x = 4;
     for (const tMultiSensorInfo& c : FChannels) {
         cbChannel->addItem(c.Name);
         auto* item = new QListWidgetItem(c.Name, chList);
@@ -135,10 +165,9 @@ void TfmMultiChannel::MakeFixedTable(const std::vector<tFixedChannel>& table) {
         label->resize(kFixedLabelWidth, label->height());
         label->hide();
         label->setParent(stbData);
-        label->move(x, (stbData->height() - label->height()) / 2);
-        x += label->width() + 10;
     }
     FitChannelList();
+    LayoutChannelLabels();
     cbChannel->setCurrentIndex(FCurrentChannel);
     // Only a click on an entry's check box changes it.
     disconnect(chList, &QListWidget::itemClicked, this, nullptr);
@@ -261,8 +290,25 @@ void TfmMultiChannel::CreateComponents() {
     connect(vleData->model(), &QAbstractItemModel::rowsRemoved, this, [this] { tsDataResize(); });
     pcMain->addTab(tsChart, QString::fromUtf8(kModes[0]));
     pcMain->addTab(tsData, QStringLiteral("Показания"));
-    layout->insertWidget(plotAt, chList);
+    // The add button stands at the height of the list's first line, over its right end: the list's
+    // entries keep clear of it.
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->setSpacing(0);
+    listRow->addWidget(chList);
+    listRow->addSpacing(bb0->width() + 10);
+    layout->insertLayout(plotAt, listRow);
     layout->insertWidget(plotAt + 1, pcMain, 1);
+
+    // The status bar grows a row for readings that do not fit beside each other.
+    auto* status = static_cast<QBoxLayout*>(pnStatusBar->layout());
+    const int barAt = status->indexOf(stbData);
+    delete status->takeAt(barAt);
+    status->insertItem(barAt, new ReadingsItem(
+                                  stbData, [this](int width) { return ReadingsHeight(width); },
+                                  [this] { return ReadingsLeastWidth(); }));
+    status->setStretch(barAt, 1);
+    stbData->installEventFilter(this);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -362,14 +408,73 @@ void TfmMultiChannel::FitChannelList() {
 }
 
 void TfmMultiChannel::LayoutChannelLabels() {
-    int x = 4;
     for (const tMultiSensorInfo& c : FChannels) {
         QLabel* l = c.Label;
         const int textWidth = l->fontMetrics().boundingRect(QRect(), Qt::AlignLeft, l->text()).width() + 1;
-        if (l->width() < textWidth) l->resize(textWidth, l->height());
-        l->move(x, (stbData->height() - l->height()) / 2);
-        x += l->width() + 10;
+        // as high as its line of text, so that the rows stand close
+        const QSize size(std::max(l->width(), textWidth), l->sizeHint().height());
+        if (l->size() != size) l->resize(size);
     }
+    // Before the bar is laid out its width is none of the window's: the labels stand on one row.
+    const int rows = ReadingRows(stbData->isVisible() ? stbData->width() : INT_MAX, true);
+    const int least = ReadingsLeastWidth();
+    if (rows != readingRows_ || least != readingsWidth_) {
+        readingRows_ = rows;
+        readingsWidth_ = least;
+        stbData->updateGeometry();
+    }
+}
+
+bool TfmMultiChannel::TakesRoom(size_t channel) const {
+    if (!FChannels[channel].Label->isHidden()) return true;
+    const QListWidgetItem* entry =
+        channel < static_cast<size_t>(chList->count()) ? chList->item(static_cast<int>(channel)) : nullptr;
+    return entry && entry->checkState() == Qt::Checked;
+}
+
+int TfmMultiChannel::ReadingRows(int width, bool place) const {
+    int rowHeight = 0;
+    for (size_t i = 0; i < FChannels.size(); ++i)
+        if (TakesRoom(i)) rowHeight = std::max(rowHeight, FChannels[i].Label->height());
+    // The first pass counts the rows, the second places the labels in them.
+    int rows = 1;
+    for (int pass = 0; pass < (place ? 2 : 1); ++pass) {
+        const int top = rows > 1 ? std::max(0, (stbData->height() - rows * rowHeight) / 2)
+                                 : (stbData->height() - rowHeight) / 2;
+        int x = kLabelsLeft, row = 0;
+        for (size_t i = 0; i < FChannels.size(); ++i) {
+            QLabel* l = FChannels[i].Label;
+            const bool room = TakesRoom(i);
+            if (room && x > kLabelsLeft && width != INT_MAX && x + l->width() > width - kLabelsRight) {
+                x = kLabelsLeft;
+                ++row;
+            }
+            if (pass == 1) {
+                const int y = rows > 1 ? top + row * rowHeight + (rowHeight - l->height()) / 2
+                                       : (stbData->height() - l->height()) / 2;
+                l->move(x, y);
+            }
+            if (room) x += l->width() + kLabelGap;
+        }
+        rows = row + 1;
+    }
+    return rows;
+}
+
+int TfmMultiChannel::ReadingsHeight(int width) const {
+    int rowHeight = 0;
+    for (size_t i = 0; i < FChannels.size(); ++i)
+        if (TakesRoom(i)) rowHeight = std::max(rowHeight, FChannels[i].Label->height());
+    const int rows = ReadingRows(width, false);
+    // The bar's own margins above and below its one row.
+    return rows > 1 ? rows * rowHeight + 4 : 0;
+}
+
+int TfmMultiChannel::ReadingsLeastWidth() const {
+    int widest = 0;
+    for (size_t i = 0; i < FChannels.size(); ++i)
+        if (TakesRoom(i)) widest = std::max(widest, FChannels[i].Label->width());
+    return widest > 0 ? kLabelsLeft + widest + kLabelsRight : 0;
 }
 
 void TfmMultiChannel::UpdateCalibrationActions() {
@@ -973,6 +1078,8 @@ bool TfmMultiChannel::eventFilter(QObject* watched, QEvent* event) {
         FitChannelList();
     else if (watched == tsData && event->type() == QEvent::Resize)
         tsDataResize();
+    else if (watched == stbData && event->type() == QEvent::Resize)
+        LayoutChannelLabels();
     else if (watched == cbMode &&
              (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
         cbModeDropDown();

@@ -67,7 +67,9 @@ public:
     void ApplyChannelChecks();
     // The labels side by side on the status bar from x = 4, 10 pixels apart, each at least as wide as
     // its text (a fixed table's labels at least 80 pixels wide, so that before any reading they stand
-    // at 4, 94, 184, ...).
+    // at 4, 94, 184, ...). A label that does not fit on the bar's row starts a further row at 4; the
+    // bar is as high as its rows, and never narrower than its widest label, so every reading shows
+    // whole. The label of a channel that is neither shown nor ticked takes no room.
     void LayoutChannelLabels();
     // The channel list wraps its entries to further lines where the window is too narrow for them, and
     // stands as high as its lines.
@@ -191,6 +193,18 @@ private:
     // channel, else once the channel numbers start again from below, a new cycle of channels.
     bool ReadoutsDue(unsigned char channel);
     bool Shown(const tMultiSensorInfo& c) const;
+    // Whether the channel's label takes its place among the readings: it shows, or its channel is
+    // ticked and shows it with the next reading.
+    bool TakesRoom(size_t channel) const;
+    // The rows the labels take on a status bar of that width (every label on one row without a width),
+    // each label moved to its place when place is set.
+    int ReadingRows(int width, bool place) const;
+    // The height of the readings' rows on a status bar of that width.
+    int ReadingsHeight(int width) const;
+    // The width of the widest label among the readings, with the bar's margins.
+    int ReadingsLeastWidth() const;
+    int readingRows_ = 1;
+    int readingsWidth_ = 0;
     // The first active channel line: the markers stand on its samples.
     const Tsp_XYLine* ReferenceLine() const;
     // The channel's value at sample k of its line, empty when the line ends before k.
