@@ -158,7 +158,8 @@ const void* TJvMemoryData::tTextBlocks::Store(QStringView text, size_t recordsTo
         size_t bytes = perRecord * std::max<size_t>(recordsToCome, 1);
         bytes = std::max(std::clamp(bytes + bytes / 8, kMinTextBlock, kMaxTextBlock), need);
         // room to put the first entry on 8 bytes
-        const auto [header, data] = QTypedArrayData<char16_t>::allocate(qsizetype(bytes / sizeof(char16_t) + 4));
+        const auto [header, data] =
+            QTypedArrayData<char16_t>::allocate(qsizetype(bytes / sizeof(char16_t) + 4));
         if (!header) throw std::bad_alloc();
         blocks_.emplace_back(header, data, 0);
         next_ = AlignedTo8(reinterpret_cast<char*>(data));

@@ -158,8 +158,10 @@ private:
         // characters is) is held by the block alone, which it shares: its start and length follow
         // from the block. Any other text is boxed.
         static bool HoldsWholeBlock(const QString& text);
-        QString::DataPointer Text() const;  // the text's block and characters, its reference not counted
-        QString::DataPointer BlockText() const;  // the same for a text in the table's blocks
+        // The text's block and characters, its reference not counted; the same for a text in the
+        // table's blocks.
+        QString::DataPointer Text() const;
+        QString::DataPointer BlockText() const;
         void Drop() {
             if (const quint64 mark = bits_ >> 48; mark == kBoxMark || mark == kTextMark) DropHeld();
         }
