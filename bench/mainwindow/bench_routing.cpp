@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchOnce.h"
 #include "SimSensor.h"
 #include "TfmMeasureMDI.h"
 #include "Tsp_XYLine.h"
@@ -147,7 +148,7 @@ std::unique_ptr<TfmMeasureMDI> OpenWindow(const std::string& model, int tag) {
 // One tick of 64 hub packets routed to the windows of the hub's sensors, which decode and add the
 // values. Each window starts a fresh measurement every 32 MB of packets (2000 ticks of 256-byte
 // packets), so its lines stay at a measurement's size; one measurement runs first, untimed, as the
-// warm-up.
+// warm-up. Run once by the tests, a measurement is a few ticks long.
 void BM_RouteDecodeAppend(benchmark::State& state) {
     const auto packets = SensorPackets(64, int(state.range(0)));
     int64_t bytes = 0;
@@ -162,7 +163,7 @@ void BM_RouteDecodeAppend(benchmark::State& state) {
                 if (w->Tag == channel) w->ParseData(run);
         });
     };
-    const int kTicks = int(std::max<int64_t>(1, 32768000 / bytes));
+    const int kTicks = BenchOnce() ? 4 : int(std::max<int64_t>(1, 32768000 / bytes));
     for (int t = 0; t < kTicks; ++t) tick();
     for (const auto& w : windows) w->OnMeasureStart();
     int ticks = 0;

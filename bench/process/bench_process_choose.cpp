@@ -5,6 +5,7 @@
 // again while the experiment read before is still held (the chooser opened again after a choice), and
 // the processing window made for the choice (`LoadExperiment`, the table in the edit mode).
 // Goal: the whole choice (reading and window) well under 2 s on a busy machine, 1.2 s at most.
+// Run once by the tests, the tables hold a thousandth of the budget.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include "BenchOnce.h"
 #include "Experiment.h"
 #include "TJvMemoryData.h"
 #include "TfmProcess.h"
@@ -25,7 +27,7 @@ namespace {
 QByteArray Scenario(int shape) {
     const bool wide = shape == 1;
     const int fields = wide ? 1000 : 5;
-    const int rows = tScenarioReader::kMaxTableCells / fields;
+    const int rows = tScenarioReader::kMaxTableCells / fields / (BenchOnce() ? 1000 : 1);
     QByteArray s = "[General]\r\nName=Budget\r\nSensorCount=0\r\n[Process]\r\ntsTable.TabVisible=TRUE\r\n"
                    "tsTable.Mode=EDIT\r\n";
     if (wide) s += "tsStat.TabVisible=TRUE\r\n";

@@ -9,7 +9,8 @@
 //
 // Every case fills its table (controls disabled), shows the window at the page it names, writes a
 // warm-up round (the first writes of a process run cold, several times slower), then times a fixed
-// number of writes. Times are the process's CPU time per write, in microseconds.
+// number of writes. Times are the process's CPU time per write, in microseconds. Run once by the
+// tests, the rounds are of a write or two.
 //
 // Release, CPU us per write (the write alone), the build before and after run side by side (load 6-7 on 8
 // cores):
@@ -36,6 +37,7 @@
 #include <ctime>
 #include <vector>
 
+#include "BenchOnce.h"
 #include "Experiment.h"
 #include "TDBGridEh.h"
 #include "TJvMemoryData.h"
@@ -45,8 +47,8 @@
 
 namespace {
 
-constexpr int kWarmUp = 20;
-constexpr int kPosts = 100;
+const int kWarmUp = BenchOnce() ? 1 : 20;
+const int kPosts = BenchOnce() ? 2 : 100;
 
 tMyExperiment Experiment() {
     tMyExperiment e;

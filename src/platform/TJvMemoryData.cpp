@@ -1,6 +1,7 @@
 #include "TJvMemoryData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,8 @@ void TJvMemoryData::Open() {
     if (Active()) return;
     ids_.clear();
     values_.clear();
+    texts_.Clear();
+    reserved_ = 0;
     current_ = -1;
     auto_inc_ = 0;
     state_ = dsBrowse;
@@ -55,6 +58,8 @@ void TJvMemoryData::Close() {
     ids_.clear();
     values_.clear();
     edited_.clear();
+    texts_.Clear();
+    reserved_ = 0;
     current_ = -1;
     state_ = dsInactive;
     bof_ = eof_ = true;
@@ -82,6 +87,7 @@ TField* TJvMemoryData::FieldByName(const QString& name) const {
 
 void TJvMemoryData::Reserve(int records) {
     const size_t n = size_t(std::max(records, 0));
+    reserved_ = std::max(records, 0);
     ids_.reserve(n);
     // and the place of a record being appended
     values_.reserve((n + 1) * fields_.size());
@@ -122,6 +128,67 @@ void FreeRecordBlock(void* block, size_t bytes) noexcept {
     ::munmap(block, MappedBytes(bytes));
 }
 
+// ---- Texts in blocks -----------------------------------------------------------------------------
+
+namespace {
+
+// An entry of a block of texts: the block's address (8 bytes), the text's length (4 bytes), its
+// characters; the next entry starts at the next multiple of 8 bytes.
+constexpr size_t kEntryHeader = 12;
+constexpr size_t kMinTextBlock = size_t(4) << 10, kMaxTextBlock = size_t(64) << 20;
+// A longer text is a block of its own (SetFieldValue's way).
+constexpr qsizetype kMaxEntryText = qsizetype(1) << 20;
+
+size_t EntryBytes(qsizetype characters) {
+    return (kEntryHeader + size_t(characters) * sizeof(char16_t) + 7) & ~size_t(7);
+}
+
+char* AlignedTo8(char* p) {
+    return reinterpret_cast<char*>((reinterpret_cast<quintptr>(p) + 7) & ~quintptr(7));
+}
+
+}  // namespace
+
+const void* TJvMemoryData::tTextBlocks::Store(QStringView text, size_t recordsToCome, size_t recordsSoFar) {
+    const size_t need = EntryBytes(text.size());
+    if (size_t(end_ - next_) < need) {
+        // The entries' bytes a record took so far (this text's alone for the first record), for every
+        // record still to come, an eighth to spare.
+        const size_t perRecord = (bytes_ + need + recordsSoFar) / (recordsSoFar + 1);
+        size_t bytes = perRecord * std::max<size_t>(recordsToCome, 1);
+        bytes = std::max(std::clamp(bytes + bytes / 8, kMinTextBlock, kMaxTextBlock), need);
+        // room to put the first entry on 8 bytes
+        const auto [header, data] =
+            QTypedArrayData<char16_t>::allocate(qsizetype(bytes / sizeof(char16_t) + 4));
+        if (!header) throw std::bad_alloc();
+        blocks_.emplace_back(header, data, 0);
+        next_ = AlignedTo8(reinterpret_cast<char*>(data));
+        end_ = reinterpret_cast<char*>(data + header->alloc);
+        if (bytes >= 2 * kHugePage) {
+            // a hint, as for the record blocks: the block's whole huge pages made present at once
+            char* const first = reinterpret_cast<char*>(
+                (reinterpret_cast<quintptr>(next_) + kHugePage - 1) & ~quintptr(kHugePage - 1));
+            const size_t whole = size_t(end_ - first) / kHugePage * kHugePage;
+            if (whole) ::madvise(first, whole, MADV_HUGEPAGE);
+        }
+    }
+    char* const entry = next_;
+    QArrayData* const block = blocks_.back().d;
+    const qint32 length = qint32(text.size());
+    std::memcpy(entry, &block, sizeof block);
+    std::memcpy(entry + 8, &length, sizeof length);
+    std::memcpy(entry + kEntryHeader, text.data(), size_t(length) * sizeof(char16_t));
+    next_ += need;
+    bytes_ += need;
+    return entry;
+}
+
+void TJvMemoryData::tTextBlocks::Clear() {
+    blocks_.clear();  // each goes with the last text read from it
+    next_ = end_ = nullptr;
+    bytes_ = 0;
+}
+
 // ---- Cells --------------------------------------------------------------------------------------
 
 static_assert(sizeof(void*) == 8 && sizeof(double) == 8);
@@ -151,6 +218,22 @@ quint64 TJvMemoryData::tCell::Box(QVariant* v) {
 bool TJvMemoryData::tCell::HoldsWholeBlock(const QString& text) {
     const tTextData& d = const_cast<QString&>(text).data_ptr();
     return d.d && d.ptr == CharactersOf(d.d) && d.d->alloc == d.size;
+}
+
+TJvMemoryData::tCell TJvMemoryData::tCell::InBlock(const void* entry) {
+    tCell c;
+    c.bits_ = Marked(kBlockTextMark, entry, kPayload);
+    return c;
+}
+
+QString::DataPointer TJvMemoryData::tCell::BlockText() const {
+    const char* const entry = reinterpret_cast<const char*>(quintptr(bits_ & kPayload));
+    QArrayData* block;
+    qint32 length;
+    std::memcpy(&block, entry, sizeof block);
+    std::memcpy(&length, entry + 8, sizeof length);
+    return tTextData(static_cast<tTextBlock*>(block),
+                     reinterpret_cast<char16_t*>(const_cast<char*>(entry + kEntryHeader)), length);
 }
 
 QString::DataPointer TJvMemoryData::tCell::Text() const {
@@ -237,6 +320,11 @@ QVariant TJvMemoryData::tCell::Value() const {
             return *Boxed();
         case kTextMark: {
             tTextData d = Text();
+            d.d->ref();
+            return QVariant(QString(std::move(d)));
+        }
+        case kBlockTextMark: {
+            tTextData d = BlockText();  // the text shares the table's block
             d.d->ref();
             return QVariant(QString(std::move(d)));
         }
@@ -448,6 +536,19 @@ void TJvMemoryData::SetFieldValue(int field, QVariant&& v) {
     if (state_ != dsEdit && state_ != dsInsert)
         throw Exception(QStringLiteral("Dataset not in edit or insert mode"));
     Buffer()[field] = tCell(std::move(v));
+    if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
+}
+
+void TJvMemoryData::SetFieldText(int field, QStringView text) {
+    if (text.isEmpty() || text.size() > kMaxEntryText) {
+        SetFieldValue(field, text.toString());
+        return;
+    }
+    if (state_ != dsEdit && state_ != dsInsert)
+        throw Exception(QStringLiteral("Dataset not in edit or insert mode"));
+    const size_t soFar = ids_.size();
+    const size_t toCome = size_t(reserved_) > soFar ? size_t(reserved_) - soFar : 1;
+    Buffer()[field] = tCell::InBlock(texts_.Store(text, toCome, soFar));
     if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
 }
 

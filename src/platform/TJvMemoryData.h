@@ -59,7 +59,8 @@ public:
     TField* FindField(const QString& name) const;    // nullptr when absent
 
     int RecordCount() const { return static_cast<int>(ids_.size()); }
-    // Room for that many records, for a writer that knows how many it appends.
+    // Room for that many records, for a writer that knows how many it appends; the texts it stores
+    // with SetFieldText go into blocks sized from the records still to come.
     void Reserve(int records);
     int RecNo() const;  // 1-based, 0 when empty
     void SetRecNo(int recNo);
@@ -98,6 +99,10 @@ public:
     QVariant FieldValue(int field) const;
     void SetFieldValue(int field, const QVariant& v);
     void SetFieldValue(int field, QVariant&& v);
+    // The same as SetFieldValue(field, text.toString()) for a text that is not empty, the text held in
+    // the table's own blocks of texts, many texts a block, where a text of its own is a block each: what
+    // a load of many records with a text column stores.
+    void SetFieldText(int field, QStringView text);
     QVariant StoredValue(int record, int field) const;
     int CurrentIndex() const { return current_; }  // 0-based, -1 when none
     // While the grid draws a row, the fields read that row, not the current record.
@@ -129,6 +134,9 @@ private:
     public:
         tCell() noexcept = default;
         explicit tCell(QVariant&& v);
+        // A text in one of the table's blocks of texts (its entry, see tTextBlocks), which the cell does
+        // not own: the blocks outlive every record.
+        static tCell InBlock(const void* entry);
         tCell(const tCell& other);
         tCell(tCell&& other) noexcept : bits_(other.bits_) { other.bits_ = kEmpty; }
         tCell& operator=(const tCell& other);
@@ -140,7 +148,7 @@ private:
         // A double's own bits, or one of these marks in the top 16 bits (NaN patterns, which a stored
         // double never has: a NaN is kept apart) with the int or the pointer below them.
         static constexpr quint64 kEmptyMark = 0xFFF9, kIntMark = 0xFFFA, kNullTextMark = 0xFFFB,
-                                 kBoxMark = 0xFFFC, kTextMark = 0xFFFD;
+                                 kBoxMark = 0xFFFC, kTextMark = 0xFFFD, kBlockTextMark = 0xFFFE;
         static constexpr quint64 kEmpty = kEmptyMark << 48;
         static constexpr quint64 kPayload = (quint64(1) << 48) - 1;
         bool IsBoxed() const { return bits_ >> 48 == kBoxMark; }
@@ -150,9 +158,12 @@ private:
         // characters is) is held by the block alone, which it shares: its start and length follow
         // from the block. Any other text is boxed.
         static bool HoldsWholeBlock(const QString& text);
-        QString::DataPointer Text() const;  // the text's block and characters, its reference not counted
+        // The text's block and characters, its reference not counted; the same for a text in the
+        // table's blocks.
+        QString::DataPointer Text() const;
+        QString::DataPointer BlockText() const;
         void Drop() {
-            if (bits_ >> 48 >= kBoxMark) DropHeld();
+            if (const quint64 mark = bits_ >> 48; mark == kBoxMark || mark == kTextMark) DropHeld();
         }
         void DropHeld();  // a boxed value or a text
         quint64 bits_ = kEmpty;
@@ -174,6 +185,27 @@ private:
     std::vector<qint64, tRecordAllocator<qint64>> ids_;
     std::vector<tCell, tRecordAllocator<tCell>> values_;
     std::vector<tCell> edited_;
+
+    // The texts SetFieldText stores: text blocks (QString's) of many texts each, one after another, each
+    // text after its block's address and its length, so a text read shares the block. The table holds
+    // one reference to each block for as long as it is open; a text read from it holds another, and a
+    // block whose texts are all dropped goes with its last reader. A block is sized from the records
+    // the table still expects (Reserve) and the text bytes of a record so far: a load of many records
+    // fills a block or two, without growth by copying.
+    class tTextBlocks {
+    public:
+        // An entry holding the text, its characters at 8-byte alignment after its header.
+        const void* Store(QStringView text, size_t recordsToCome, size_t recordsSoFar);
+        void Clear();
+
+    private:
+        std::vector<QString::DataPointer> blocks_;
+        char* next_ = nullptr;  // the free room of the last block
+        char* end_ = nullptr;
+        size_t bytes_ = 0;  // bytes of the entries stored since the last Clear
+    };
+    tTextBlocks texts_;
+    int reserved_ = 0;  // the records a writer said it would append (Reserve)
     qint64 appended_id_ = 0;
     bool has_auto_inc_ = false;
     int current_ = -1;

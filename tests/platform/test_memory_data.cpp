@@ -397,4 +397,83 @@ TEST(MemoryData, AStoredTextIsTheTablesOwn) {
     EXPECT_EQ(source, "First row");
 }
 
+// Texts stored by a load (SetFieldText) into the table's blocks of texts come back as they were stored,
+// beside the numbers of their records, however many blocks they fill (the table told of fewer records
+// than come), and through edits, deletes and the table's closing.
+TEST(MemoryData, TextsStoredInBlocksComeBackAsStored) {
+    TJvMemoryData table(nullptr);
+    table.AddFieldDef("N", ftFloat);
+    table.AddFieldDef("Name", ftString, 400);
+    table.AddFieldDef("Note", ftString, 400);
+    table.Open();
+    auto text = [](int r, int field) {
+        // lengths from 1 to 300 characters, some not Latin-1
+        QString t = QStringLiteral("%1:%2:").arg(field).arg(r);
+        const int length = 1 + (r * 37 + field * 11) % 300;
+        while (t.size() < length) t += (r % 3 ? QChar(char16_t(u'a' + t.size() % 26)) : QChar(u'ж'));
+        return t.left(length);
+    };
+    const int n = 3000;
+    table.Reserve(10);
+    QList<QVariant> readEarly;
+    for (int r = 0; r < n; ++r) {
+        table.Append();
+        table.SetFieldValue(0, double(r));
+        const QString name = text(r, 1);
+        table.SetFieldText(1, QStringView(name));
+        table.SetFieldText(2, QStringView(text(r, 2)));
+        if (r == 5) table.SetFieldText(2, QStringView(u"written again"));
+        table.Post();
+        if (r % 500 == 0) readEarly << table.StoredValue(r, 1);
+    }
+    // a text too long for a block, and an empty one, stored as SetFieldValue stores them
+    const QString longText(1'100'000, QChar(u'x'));
+    table.Append();
+    table.SetFieldText(1, QStringView(longText));
+    table.SetFieldText(2, QStringView());
+    table.Post();
+    ASSERT_EQ(table.RecordCount(), n + 1);
+    auto storedAsWritten = [&](int record, int r) {
+        EXPECT_EQ(table.StoredValue(record, 0), QVariant(double(r))) << r;
+        const QVariant name = table.StoredValue(record, 1), note = table.StoredValue(record, 2);
+        EXPECT_EQ(name.typeId(), QMetaType::QString);
+        EXPECT_EQ(name.toString(), text(r, 1)) << r;
+        EXPECT_EQ(note.toString(), r == 5 ? QString("written again") : text(r, 2)) << r;
+    };
+    for (int r = 0; r < n; ++r) storedAsWritten(r, r);
+    EXPECT_EQ(table.StoredValue(n, 1).toString(), longText);
+    EXPECT_EQ(table.StoredValue(n, 2), QVariant(QString()));
+    // a text read and changed is the reader's own
+    QString read = table.StoredValue(7, 1).toString();
+    read += u'!';
+    read[0] = u'#';
+    EXPECT_EQ(table.StoredValue(7, 1).toString(), text(7, 1));
+    // an edit, cancelled and posted; a record deleted moves the later ones down
+    table.SetRecNo(11);
+    table.Edit();
+    table.SetFieldText(1, QStringView(u"edited"));
+    table.Cancel();
+    storedAsWritten(10, 10);
+    table.Edit();
+    table.SetFieldText(1, QStringView(u"edited"));
+    table.Post();
+    EXPECT_EQ(table.StoredValue(10, 1).toString(), "edited");
+    table.SetRecNo(1);
+    table.Delete();
+    for (int r = 1; r < n; ++r)
+        if (r != 10) storedAsWritten(r - 1, r);
+    // texts read before the table drops its records stay as they were read
+    const QString kept = table.StoredValue(100, 2).toString();
+    table.Close();
+    EXPECT_EQ(kept, text(101, 2));
+    for (int i = 0; i < readEarly.size(); ++i) EXPECT_EQ(readEarly[i].toString(), text(i * 500, 1));
+    // the table opened again stores texts afresh
+    table.Open();
+    table.Append();
+    table.SetFieldText(1, QStringView(u"again"));
+    table.Post();
+    EXPECT_EQ(table.StoredValue(0, 1).toString(), "again");
+    EXPECT_EQ(kept, text(101, 2));
+}
+
 }  // namespace

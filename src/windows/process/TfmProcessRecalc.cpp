@@ -59,18 +59,6 @@ void StoreFieldNumber(TJvMemoryData* t, const TField* f, double v) {
     }
 }
 
-namespace {
-
-// A text value made in place: the same value as QVariant(text.toString()), without the count of the
-// text's references going up for the value and down for the text gone.
-QVariant TextValue(QStringView text) {
-    QVariant v{QMetaType::fromType<QString>()};
-    *static_cast<QString*>(v.data()) = text.toString();
-    return v;
-}
-
-}  // namespace
-
 void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
     switch (f->DataType()) {
         case ftFloat: {
@@ -98,9 +86,10 @@ void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
         }
         case ftString:
             // An empty item is a null text, as an item read into a text of its own was.
-            t->SetFieldValue(f->Index(), text.isEmpty()
-                                             ? QVariant(QString())
-                                             : TextValue(f->Size() > 0 ? text.left(f->Size()) : text));
+            if (text.isEmpty())
+                t->SetFieldValue(f->Index(), QVariant(QString()));
+            else
+                t->SetFieldText(f->Index(), f->Size() > 0 ? text.left(f->Size()) : text);
             break;
         case ftBlob:
             t->SetFieldValue(f->Index(), text.toLatin1());

@@ -55,14 +55,28 @@ QStringList tTableDefinition::SettingsOf(const QStringList& definition) {
     return settings;
 }
 
-tTableDefinition::tLines::tLines(const QStringList& definition)
-    : Definition(definition), Settings(SettingsOf(definition)), Names(Settings) {
-    Rows.reserve(size_t(definition.size() - Settings.size()));
+namespace {
+
+// The settings of a definition, its rows put into `rows` in the same pass: a long table's lines are
+// read once (each line's characters lie apart in memory, so a pass is mostly waiting on it).
+QStringList SettingsAndRows(const QStringList& definition, std::vector<std::pair<int, int>>& rows) {
+    QStringList settings;
+    rows.reserve(size_t(definition.size()));
     for (qsizetype i = 0; i < definition.size(); ++i) {
+        const QString& line = definition.at(i);
         int n = -1;
-        if (IsRowLine(definition.at(i), &n) && n >= 0) Rows.emplace_back(n, int(i));
+        if (!IsRowLine(line, &n))
+            settings << line;
+        else if (n >= 0)
+            rows.emplace_back(n, int(i));
     }
+    return settings;
 }
+
+}  // namespace
+
+tTableDefinition::tLines::tLines(const QStringList& definition)
+    : Definition(definition), Settings(SettingsAndRows(definition, Rows)), Names(Settings) {}
 
 QStringView tTableDefinition::tLines::RowText(size_t k) const {
     const QString& line = Definition.at(Rows[k].second);

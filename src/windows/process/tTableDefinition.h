@@ -25,12 +25,13 @@ public:
         explicit tLines(const QStringList& definition);
         tLines(const tLines&) = delete;
         const QStringList& Definition;
+        // Each row's number and the place of its line in the definition: eight bytes a row, where a
+        // view of its text would take three times that for a million rows. Found in the one pass over
+        // the lines that keeps the settings.
+        std::vector<std::pair<int, int>> Rows;
         QStringList Settings;
         // The settings by name: a table of many fields asks for several names per field.
         tNameIndex Names;
-        // Each row's number and the place of its line in the definition: eight bytes a row, where a
-        // view of its text would take three times that for a million rows.
-        std::vector<std::pair<int, int>> Rows;
         // The text of Rows[k], after its name's '='.
         QStringView RowText(size_t k) const;
     };
