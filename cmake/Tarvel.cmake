@@ -47,8 +47,10 @@ function(tarvel_test_flags target)
   target_compile_definitions(${target} PRIVATE TARVEL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   if(TARVEL_SANITIZE)
     # The test's own code is checked as closely without optimisation and compiles much faster; the
-    # program's code it calls keeps the build's level.
-    target_compile_options(${target} PRIVATE -O0)
+    # program's code it calls keeps the build's level. The test's own code carries AddressSanitizer
+    # (the buffers a test hands the program have their red zones) but not UBSan, whose checks of every
+    # operation of a test body took about a third of its compile time; the program's code keeps both.
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
 endfunction()
 
