@@ -46,37 +46,31 @@ bool IsRowLine(const QString& line, int* number = nullptr, QStringView* text = n
     return true;
 }
 
-}  // namespace
-
-QStringList tTableDefinition::SettingsOf(const QStringList& definition) {
+// The settings of a definition, and its rows put into `rows` (when given) in the same pass: a long
+// table's lines are read once (each line's characters lie apart in memory, so a pass is mostly
+// waiting on them).
+QStringList SettingsAndRows(const QStringList& definition, std::vector<std::pair<int, int>>* rows) {
     QStringList settings;
-    for (const QString& line : definition)
-        if (!IsRowLine(line)) settings << line;
-    return settings;
-}
-
-namespace {
-
-// The settings of a definition, its rows put into `rows` in the same pass: a long table's lines are
-// read once (each line's characters lie apart in memory, so a pass is mostly waiting on it).
-QStringList SettingsAndRows(const QStringList& definition, std::vector<std::pair<int, int>>& rows) {
-    QStringList settings;
-    rows.reserve(size_t(definition.size()));
+    if (rows) rows->reserve(size_t(definition.size()));
     for (qsizetype i = 0; i < definition.size(); ++i) {
         const QString& line = definition.at(i);
         int n = -1;
         if (!IsRowLine(line, &n))
             settings << line;
-        else if (n >= 0)
-            rows.emplace_back(n, int(i));
+        else if (rows && n >= 0)
+            rows->emplace_back(n, int(i));
     }
     return settings;
 }
 
 }  // namespace
 
+QStringList tTableDefinition::SettingsOf(const QStringList& definition) {
+    return SettingsAndRows(definition, nullptr);
+}
+
 tTableDefinition::tLines::tLines(const QStringList& definition)
-    : Definition(definition), Settings(SettingsAndRows(definition, Rows)), Names(Settings) {}
+    : Definition(definition), Settings(SettingsAndRows(definition, &Rows)), Names(Settings) {}
 
 QStringView tTableDefinition::tLines::RowText(size_t k) const {
     const QString& line = Definition.at(Rows[k].second);
