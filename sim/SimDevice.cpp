@@ -311,7 +311,19 @@ void SimDevice::Stream(std::string& out, uint64_t nowUs) {
     std::string bytes;
     if (config_.hub) {
         const uint64_t periodUs = static_cast<uint64_t>(config_.packetMs) * 1000;
+        const size_t size = static_cast<size_t>(config_.packetSize);
         while ((packets_ + 1) * periodUs <= elapsed) {
+            // Packets due while the receive room is full are lost, as on a converter whose buffer is
+            // full: they are passed over without being made, so a flood costs what is read of it, not
+            // every packet due since the last read.
+            if (!once_ && out.size() + bytes.size() + size > RECEIVE_ROOM) {
+                const uint64_t due = elapsed / periodUs;
+                for (size_t p = 0; p < ports_.size(); ++p)
+                    if (ports_[p] && (mask_ >> p & 1)) ports_[p]->SkipSamples(due * periodUs);
+                sequence_ = static_cast<uint8_t>(sequence_ + (due - packets_));
+                packets_ = due;
+                break;
+            }
             const uint64_t at = (packets_ + 1) * periodUs;
             for (size_t p = 0; p < ports_.size(); ++p)
                 if (ports_[p] && (mask_ >> p & 1)) TakeSamples(*ports_[p], at, portData_[p]);

@@ -14,7 +14,13 @@ uint64_t SimLink::NowUs() const {
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count());
 }
 
+void SimLink::DropRead() {
+    out_.erase(0, read_);
+    read_ = 0;
+}
+
 void SimLink::Pump() {
+    if (read_ > 0 && read_ >= out_.size() - read_) DropRead();
     device_.Output(out_, NowUs());
     if (device_.Vanished()) gone_ = true;
 }
@@ -44,9 +50,9 @@ int SimLink::Read(uint8_t* data, size_t size, int timeoutMs) {
     size_t got = 0;
     for (;;) {
         Pump();
-        size_t n = std::min(size - got, out_.size());
-        std::memcpy(data + got, out_.data(), n);
-        out_.erase(0, n);
+        size_t n = std::min(size - got, out_.size() - read_);
+        std::memcpy(data + got, out_.data() + read_, n);
+        read_ += n;
         got += n;
         if (got == size) return static_cast<int>(got);
         if (gone_) return got ? static_cast<int>(got) : -1;
@@ -66,6 +72,7 @@ int SimLink::Read(uint8_t* data, size_t size, int timeoutMs) {
 std::string SimLink::TakeAvailable() {
     std::lock_guard lock(mutex_);
     Pump();
+    DropRead();
     std::string s;
     s.swap(out_);
     return s;
@@ -76,12 +83,13 @@ std::string SimLink::WaitAvailable(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         Pump();
-        if (!out_.empty() || gone_ || Clock::now() >= deadline) break;
+        if (out_.size() > read_ || gone_ || Clock::now() >= deadline) break;
         auto wake = deadline;
         const uint64_t next = device_.NextOutputUs();
         if (next != UINT64_MAX) wake = std::min(wake, start_ + std::chrono::microseconds(next));
         cv_.wait_until(lock, wake);
     }
+    DropRead();
     std::string s;
     s.swap(out_);
     return s;
@@ -90,8 +98,9 @@ std::string SimLink::WaitAvailable(int timeoutMs) {
 size_t SimLink::PurgeReceive() {
     std::lock_guard lock(mutex_);
     Pump();
-    const size_t dropped = out_.size();
+    const size_t dropped = out_.size() - read_;
     out_.clear();
+    read_ = 0;
     return dropped;
 }
 

@@ -45,11 +45,16 @@ public:
 private:
     uint64_t NowUs() const;
     void Pump();  // under the lock
+    // Drops the bytes read so far from the front of out_ (under the lock).
+    void DropRead();
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     SimDevice device_;
+    // What the device sent; the reads take it from read_ on. The bytes read go when they are at least
+    // as many as those left, so a read costs the bytes it takes, not the whole backlog behind them.
     std::string out_;
+    size_t read_ = 0;
     bool gone_ = false;
     std::chrono::steady_clock::time_point start_;
 };

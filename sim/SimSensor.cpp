@@ -126,6 +126,12 @@ size_t SimSensor::TakeSamples(uint64_t elapsedUs, std::string& out) {
     return n;
 }
 
+void SimSensor::SkipSamples(uint64_t elapsedUs) {
+    const uint64_t period = static_cast<uint64_t>(config_.freq);
+    if (period == 0 || NextSampleUs() > elapsedUs) return;
+    nextSample_ = elapsedUs / period + 1;
+}
+
 double SimSensor::Value(uint64_t index, int channel) const {
     const double wave = WaveValue(index, channel);
     return model_ && model_->value ? model_->value(*this, index, channel, wave) : wave;

@@ -42,6 +42,8 @@ public:
     // how many.
     void StartStream();
     size_t TakeSamples(uint64_t elapsedUs, std::string& out);
+    // Passes over the samples due by elapsedUs without making them (they were lost on the way).
+    void SkipSamples(uint64_t elapsedUs);
     uint64_t NextSampleUs() const { return nextSample_ * static_cast<uint64_t>(config_.freq); }
     std::string Sample(uint64_t index) const;
     // The samples that have left the device (packed into a hub packet or sent on a direct link).
