@@ -420,7 +420,6 @@ void CentreOnOwner(QWidget* window, QWidget* owner) {
 }
 
 void KeepWithinScreen(QWidget* window) {
-    if (window->isMaximized() || window->isFullScreen() || window->isMinimized()) return;
     const QScreen* screen = ScreenFor(window);
     if (!screen) return;
     KeepWithinArea(window, screen->availableGeometry());

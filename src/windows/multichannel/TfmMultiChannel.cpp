@@ -432,10 +432,15 @@ bool TfmMultiChannel::TakesRoom(size_t channel) const {
     return entry && entry->checkState() == Qt::Checked;
 }
 
-int TfmMultiChannel::ReadingRows(int width, bool place) const {
+int TfmMultiChannel::ReadingRowHeight() const {
     int rowHeight = 0;
     for (size_t i = 0; i < FChannels.size(); ++i)
         if (TakesRoom(i)) rowHeight = std::max(rowHeight, FChannels[i].Label->height());
+    return rowHeight;
+}
+
+int TfmMultiChannel::ReadingRows(int width, bool place) const {
+    const int rowHeight = ReadingRowHeight();
     // The first pass counts the rows, the second places the labels in them.
     int rows = 1;
     for (int pass = 0; pass < (place ? 2 : 1); ++pass) {
@@ -462,12 +467,9 @@ int TfmMultiChannel::ReadingRows(int width, bool place) const {
 }
 
 int TfmMultiChannel::ReadingsHeight(int width) const {
-    int rowHeight = 0;
-    for (size_t i = 0; i < FChannels.size(); ++i)
-        if (TakesRoom(i)) rowHeight = std::max(rowHeight, FChannels[i].Label->height());
     const int rows = ReadingRows(width, false);
     // The bar's own margins above and below its one row.
-    return rows > 1 ? rows * rowHeight + 4 : 0;
+    return rows > 1 ? rows * ReadingRowHeight() + 4 : 0;
 }
 
 int TfmMultiChannel::ReadingsLeastWidth() const {

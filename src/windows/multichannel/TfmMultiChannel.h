@@ -196,6 +196,8 @@ private:
     // Whether the channel's label takes its place among the readings: it shows, or its channel is
     // ticked and shows it with the next reading.
     bool TakesRoom(size_t channel) const;
+    // The height of one row of readings: that of the tallest label taking its place.
+    int ReadingRowHeight() const;
     // The rows the labels take on a status bar of that width (every label on one row without a width),
     // each label moved to its place when place is set.
     int ReadingRows(int width, bool place) const;
