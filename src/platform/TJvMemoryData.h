@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -119,7 +120,9 @@ private:
     void CheckActive() const;
     void CheckBrowseMode();  // posts a pending edit
     void MoveTo(int index);  // BeforeScroll, move, scrolled
-    void NotifyChanged();
+    // Records from `first` to `last` may hold other values, and records may have come or gone; the
+    // whole table when not told.
+    void NotifyChanged(int first = 0, int last = INT_MAX);
     void NotifyScrolled();
     void NotifyRecordChanged(TField* f);
     void NotifyState();
