@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <climits>
 
@@ -71,6 +72,10 @@ void GridEhView::WindowLaid() {
 }
 
 void GridEhView::PlaceBar() {
+    PlaceBar(verticalHeader()->offset());
+}
+
+void GridEhView::PlaceBar(int shown) {
     GridEhModel* m = Rows();
     if (!m || !m->Windowed()) return;
     QScrollBar* bar = verticalScrollBar();
@@ -79,14 +84,14 @@ void GridEhView::PlaceBar() {
     // The rows shown lie in the window.
     top_ = std::clamp(top_, m->Base(), std::max(m->Base(), m->Base() + m->rowCount() - page));
     top_ = std::clamp(top_, 0, std::max(0, total - page));
-    const int before = verticalHeader()->offset();
     const bool adjusting = adjusting_;
     adjusting_ = true;
     bar->setRange(0, std::max(0, total - page));
     bar->setValue(top_);
     adjusting_ = adjusting;
     verticalHeader()->setOffsetToSectionPosition(top_ - m->Base());
-    if (verticalHeader()->offset() != before) viewport()->update();
+    // The rows moved on the viewport from where they were painted: all of them paint again.
+    if (verticalHeader()->offset() != shown) viewport()->update();
 }
 
 void GridEhView::updateGeometries() {
@@ -96,11 +101,15 @@ void GridEhView::updateGeometries() {
     }
     // The table view sets its scroll bar for the window's rows: set again for the table's.
     const int before = verticalHeader()->offset();
+    const bool adjusting = adjusting_;
     adjusting_ = true;
-    QTableView::updateGeometries();
-    adjusting_ = false;
-    PlaceBar();
-    if (verticalHeader()->offset() != before) viewport()->update();
+    {
+        // Nothing hears of the window's range, set again at once.
+        const QSignalBlocker quiet(verticalScrollBar());
+        QTableView::updateGeometries();
+    }
+    adjusting_ = adjusting;
+    PlaceBar(before);
 }
 
 void GridEhView::scrollContentsBy(int dx, int dy) {
@@ -145,10 +154,11 @@ void GridEhView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     const int row = record - m->Base();
     if (row < 0 || row >= m->rowCount()) return;
     const int shown = top_;
+    const bool adjusting = adjusting_;
     adjusting_ = true;
     QTableView::scrollTo(m->index(row, index.column()), EnsureVisible);
     verticalScrollBar()->setValue(shown);
-    adjusting_ = false;
+    adjusting_ = adjusting;
 }
 
 QModelIndex GridEhView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

@@ -41,6 +41,8 @@ protected:
 
 private:
     GridEhModel* Rows() const;
+    // The same, the rows having been painted where the row header's offset `shown` put them.
+    void PlaceBar(int shown);
     bool Windowed() const;
     void WindowToBeLaid();
     void WindowLaid();

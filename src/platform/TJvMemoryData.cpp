@@ -502,7 +502,13 @@ void TJvMemoryData::DisableControls() {
 
 void TJvMemoryData::EnableControls() {
     if (disabled_ == 0) return;
-    if (--disabled_ == 0) NotifyChanged();
+    if (--disabled_ == 0) {
+        // The sources hear of the records written meanwhile, none when the table was only read.
+        const int first = held_first_, last = held_last_;
+        held_first_ = INT_MAX;
+        held_last_ = -1;
+        NotifyChanged(first, last);
+    }
 }
 
 TBookmark TJvMemoryData::GetBookmark() const {
@@ -570,7 +576,11 @@ void TJvMemoryData::RemoveSource(TJvDataSource* s) {
 }
 
 void TJvMemoryData::NotifyChanged(int first, int last) {
-    if (ControlsDisabled()) return;
+    if (ControlsDisabled()) {
+        held_first_ = std::min(held_first_, first);
+        held_last_ = std::max(held_last_, last);
+        return;
+    }
     for (auto s : QList(sources_))
         if (s) s->DataSetChanged(first, last);
 }

@@ -380,7 +380,6 @@ struct LargeGridFixture : ::testing::Test {
         table->DisableControls();
         for (int r = 0; r < kRecords; ++r) Add(r);
         table->EnableControls();
-        table->First();
         window.resize(400, 300);
         grid->resize(400, 300);
         window.show();
@@ -429,8 +428,13 @@ TEST_F(LargeGridFixture, CurrentRecordAndScrollBarFollowTheWholeTable) {
     };
     const int pages = 2 * GridEhModel::kSpan / page + 1;  // past the rows the view holds at first
     const Case cases[] = {
-        {"Ctrl+End: the last record, at the bottom", keys(Qt::Key_End, 1, Qt::ControlModifier), kRecords - 1,
-         kRecords - page},
+        {"shown after the records came: the last record, at the bottom", [] {}, kRecords - 1, kRecords - page},
+        {"Ctrl+Home, then Ctrl+End: the last record, at the bottom",
+         [&] {
+             Key(Qt::Key_Home, Qt::ControlModifier);
+             Key(Qt::Key_End, Qt::ControlModifier);
+         },
+         kRecords - 1, kRecords - page},
         {"Up", keys(Qt::Key_Up, 1), kRecords - 2, kRecords - page},
         {"Ctrl+Home: the first record, at the top", keys(Qt::Key_Home, 1, Qt::ControlModifier), 0, 0},
         {"PageDown, page after page", keys(Qt::Key_PageDown, pages), pages * page, -1},
