@@ -115,6 +115,8 @@ bool GridEhModel::Cover(int first, int last) {
                                (first - base_ >= kSpan / 8 || base_ == 0) &&
                                (base_ + rows_ - 1 - last >= kSpan / 8 || base_ + rows_ >= total)))
         return false;
+    // The text typed into a cell goes into its record before the cell's row may leave the window.
+    if (grid_->EditorMode()) grid_->SetEditorMode(false);
     // The records asked for in the middle of a window of kSpan rows.
     const int span = std::max(kSpan, last - first + 1 + kSpan / 2);
     const int base = std::clamp(first - (span - (last - first + 1)) / 2, 0, std::max(0, total - span));
@@ -134,7 +136,8 @@ void GridEhModel::SyncRows(bool keepLost, int first, int last) {
         SetWindow(0, total);
         return;
     }
-    if (end - base_ > 2 * kSpan || (end <= base_ && total > 0 && !keepLost)) {
+    // A window grown at the end is laid anew while no cell is edited (the editor would go with it).
+    if ((end - base_ > 2 * kSpan && !grid_->EditorMode()) || (end <= base_ && total > 0 && !keepLost)) {
         SetWindow(std::max(0, total - kSpan), std::min(kSpan, total));
         return;
     }
