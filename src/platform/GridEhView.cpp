@@ -80,7 +80,8 @@ void GridEhView::PlaceBar(int shown) {
     if (!m || !m->Windowed()) return;
     QScrollBar* bar = verticalScrollBar();
     const int page = std::max(1, bar->pageStep());
-    const int total = m->FollowedRows();
+    // The rows kept for records gone count until they go, as the window's other rows do.
+    const int total = std::max(m->FollowedRows(), m->Base() + m->rowCount());
     // The rows shown lie in the window.
     top_ = std::clamp(top_, m->Base(), std::max(m->Base(), m->Base() + m->rowCount() - page));
     top_ = std::clamp(top_, 0, std::max(0, total - page));
