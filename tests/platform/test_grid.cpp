@@ -462,6 +462,18 @@ TEST_F(LargeGridFixture, CurrentRecordAndScrollBarFollowTheWholeTable) {
              QApplication::processEvents();
          },
          kRecords / 2 + 2, kRecords / 2},
+        {"a text typed into the current record's cell goes into that record",
+         [&] {
+             grid->SetSelectedField(table->Fields(1));
+             grid->SetEditorMode(true);
+             auto* editor = view->viewport()->findChild<QLineEdit*>();
+             ASSERT_NE(editor, nullptr);
+             editor->setText("edited");
+             grid->SetEditorMode(false);
+             EXPECT_EQ(table->StoredValue(kRecords / 2 + 2, 1).toString(), "edited");
+             grid->SetSelectedField(table->Fields(0));
+         },
+         kRecords / 2 + 2, kRecords / 2},
         {"the wheel turned down",
          [&] {
              const QPoint at(5, 5);
