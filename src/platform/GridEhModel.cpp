@@ -111,9 +111,9 @@ void GridEhModel::SetWindow(int base, int rows) {
 
 bool GridEhModel::Cover(int first, int last) {
     const int total = TableRows();
-    if (total <= 2 * kSpan || (first >= base_ && last < base_ + rows_ &&
-                               (first - base_ >= kSpan / 8 || base_ == 0) &&
-                               (base_ + rows_ - 1 - last >= kSpan / 8 || base_ + rows_ >= total)))
+    if (total <= 2 * kSpan ||
+        (first >= base_ && last < base_ + rows_ && (first - base_ >= kSpan / 8 || base_ == 0) &&
+         (base_ + rows_ - 1 - last >= kSpan / 8 || base_ + rows_ >= total)))
         return false;
     // The text typed into a cell goes into its record before the cell's row may leave the window.
     if (grid_->EditorMode()) grid_->SetEditorMode(false);

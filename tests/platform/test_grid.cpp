@@ -5,10 +5,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
-#include <QMouseEvent>
 #include <QWheelEvent>
 #include <functional>
 
@@ -428,7 +428,8 @@ TEST_F(LargeGridFixture, CurrentRecordAndScrollBarFollowTheWholeTable) {
     };
     const int pages = 2 * GridEhModel::kSpan / page + 1;  // past the rows the view holds at first
     const Case cases[] = {
-        {"shown after the records came: the last record, at the bottom", [] {}, kRecords - 1, kRecords - page},
+        {"shown after the records came: the last record, at the bottom", [] {}, kRecords - 1,
+         kRecords - page},
         {"Ctrl+Home, then Ctrl+End: the last record, at the bottom",
          [&] {
              Key(Qt::Key_Home, Qt::ControlModifier);
@@ -439,8 +440,8 @@ TEST_F(LargeGridFixture, CurrentRecordAndScrollBarFollowTheWholeTable) {
         {"Ctrl+Home: the first record, at the top", keys(Qt::Key_Home, 1, Qt::ControlModifier), 0, 0},
         {"PageDown, page after page", keys(Qt::Key_PageDown, pages), pages * page, -1},
         {"PageUp", keys(Qt::Key_PageUp, 1), (pages - 1) * page, -1},
-        {"Down, record after record", keys(Qt::Key_Down, GridEhModel::kSpan), (pages - 1) * page + GridEhModel::kSpan,
-         -1},
+        {"Down, record after record", keys(Qt::Key_Down, GridEhModel::kSpan),
+         (pages - 1) * page + GridEhModel::kSpan, -1},
         {"Up, record after record", keys(Qt::Key_Up, 2 * GridEhModel::kSpan),
          (pages - 1) * page - GridEhModel::kSpan, -1},
         {"the scroll bar dragged to the middle: the current record stays",
@@ -493,7 +494,9 @@ TEST_F(LargeGridFixture, CurrentRecordAndScrollBarFollowTheWholeTable) {
          [&] {
              Key(Qt::Key_End, Qt::ControlModifier);
              Add(kRecords);
-             WaitUntil([&] { return table->CurrentIndex() == kRecords && ShownAt(page * RowHeight() - 2) == kRecords; });
+             WaitUntil([&] {
+                 return table->CurrentIndex() == kRecords && ShownAt(page * RowHeight() - 2) == kRecords;
+             });
          },
          kRecords, kRecords + 1 - page},
     };
