@@ -403,6 +403,17 @@ struct LargeGridFixture : ::testing::Test {
         return i.isValid() ? i.sibling(i.row(), 0).data().toString().toInt() : -1;
     }
     int RowHeight() const { return view->verticalHeader()->defaultSectionSize(); }
+    // What the screen shows of the rows, painted bit by bit as they changed, is what painting them all
+    // afresh gives.
+    bool ScreenShowsTheRows() {
+        const QRect r(view->viewport()->mapTo(&window, QPoint()), view->viewport()->size());
+        const QImage onScreen = window.screen()
+                                    ->grabWindow(window.winId())
+                                    .toImage()
+                                    .copy(r)
+                                    .convertToFormat(QImage::Format_RGB32);
+        return onScreen == view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
     int FullRows() const { return view->viewport()->height() / RowHeight(); }
 };
 
@@ -475,6 +486,16 @@ TEST_F(LargeGridFixture, CurrentRecordAndScrollBarFollowTheWholeTable) {
              grid->SetSelectedField(table->Fields(0));
          },
          kRecords / 2 + 2, kRecords / 2},
+        {"the record written by the program shows its new text",
+         [&] {
+             table->Edit();
+             table->Fields(1)->SetAsString("written");
+             table->Post();
+             QApplication::processEvents();
+             EXPECT_EQ(view->currentIndex().sibling(view->currentIndex().row(), 1).data().toString(),
+                       "written");
+         },
+         kRecords / 2 + 2, kRecords / 2},
         {"the wheel turned down",
          [&] {
              const QPoint at(5, 5);
@@ -518,6 +539,7 @@ TEST_F(LargeGridFixture, CurrentRecordAndScrollBarFollowTheWholeTable) {
             EXPECT_NE(c.top, -1) << "the current record out of sight after a key";
         }
         EXPECT_EQ(bar->maximum(), table->RecordCount() - bar->pageStep());
+        EXPECT_TRUE(WaitUntil([&] { return ScreenShowsTheRows(); }));
     }
 }
 
