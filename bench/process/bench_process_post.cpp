@@ -276,6 +276,12 @@ BENCHMARK(BM_PostIntoPlainTable)
 void BM_PostWithGridShown(benchmark::State& state) {
     Run(state, false, Page::Table);
 }
-BENCHMARK(BM_PostWithGridShown)->Arg(1000)->Arg(1000000)->Iterations(kPosts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostWithGridShown)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(kPosts)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

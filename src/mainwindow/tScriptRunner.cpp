@@ -593,9 +593,8 @@ QString tScriptRunner::DoClick(const QString& text) {
         // A row (from 0) made the current one.
         bool isRow = false;
         const int row = parts.size() > 2 ? parts[2].toInt(&isRow) : -1;
-        const QAbstractItemModel* model = grid->View()->model();
-        if (!isRow || row < 0 || row >= model->rowCount()) return QStringLiteral("no such row");
-        grid->View()->setCurrentIndex(model->index(row, 0));
+        if (!isRow || row < 0 || row >= grid->RowCount()) return QStringLiteral("no such row");
+        grid->ChooseRow(row);
         return QStringLiteral("chosen");
     }
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {

@@ -19,7 +19,7 @@ void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     state.Selected = option.state & QStyle::State_Selected;
     state.Focused = (option.state & QStyle::State_HasFocus) != 0;
     // the fields read the drawn row while the cell is drawn
-    table->SetDrawingRecord(index.row());
+    table->SetDrawingRecord(static_cast<const GridEhModel*>(index.model())->RecordOf(index.row()));
     painter->save();
     TColCellParamsEh params;
     params.Font = option.font;

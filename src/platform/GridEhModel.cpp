@@ -25,7 +25,7 @@ QVariant GridEhModel::data(const QModelIndex& index, int role) const {
     TColumnEh* c = grid_->VisibleColumn(index.column());
     TField* f = c ? c->Field() : nullptr;
     if (!t || !f) return QVariant();
-    const QVariant v = t->StoredValue(index.row(), f->Index());
+    const QVariant v = t->StoredValue(base_ + index.row(), f->Index());
     switch (role) {
         case Qt::DisplayRole:
             return f->DisplayTextOf(v);
@@ -42,13 +42,13 @@ bool GridEhModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (role != Qt::EditRole) return false;
     TColumnEh* c = grid_->VisibleColumn(index.column());
     if (!c) return false;
-    return grid_->CommitEdit(index.row(), c, value.toString());
+    return grid_->CommitEdit(base_ + index.row(), c, value.toString());
 }
 
 Qt::ItemFlags GridEhModel::flags(const QModelIndex& index) const {
     if (kept_from_ >= 0) {
         // A row kept for a record the table no longer has.
-        if (index.row() >= TableRows()) return Qt::NoItemFlags;
+        if (base_ + index.row() >= TableRows()) return Qt::NoItemFlags;
     }
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (grid_->Editable(grid_->VisibleColumn(index.column()))) fl |= Qt::ItemIsEditable;
@@ -84,18 +84,65 @@ int GridEhModel::TableRows() const {
 
 void GridEhModel::Reset() {
     beginResetModel();
-    rows_ = TableRows();
+    total_ = TableRows();
     columns_ = grid_->VisibleColumnCount();
     kept_from_ = -1;
+    if (total_ <= 2 * kSpan) {
+        base_ = 0;
+        rows_ = total_;
+    } else {
+        // The part of the table where the window stood, as far as it still is there.
+        base_ = std::clamp(base_, 0, total_ - kSpan);
+        rows_ = kSpan;
+    }
     endResetModel();
 }
 
-void GridEhModel::SyncRows(bool keepLost) {
-    const int rows = TableRows();
+void GridEhModel::SetWindow(int base, int rows) {
+    laying_ = true;
+    beginResetModel();
+    total_ = TableRows();
+    base_ = base;
+    rows_ = rows;
+    kept_from_ = -1;
+    endResetModel();
+    laying_ = false;
+}
+
+bool GridEhModel::Cover(int first, int last) {
+    const int total = TableRows();
+    if (total <= 2 * kSpan ||
+        (first >= base_ && last < base_ + rows_ && (first - base_ >= kSpan / 8 || base_ == 0) &&
+         (base_ + rows_ - 1 - last >= kSpan / 8 || base_ + rows_ >= total)))
+        return false;
+    // The text typed into a cell goes into its record before the cell's row may leave the window.
+    if (grid_->EditorMode()) grid_->SetEditorMode(false);
+    // The records asked for in the middle of a window of kSpan rows.
+    const int span = std::max(kSpan, last - first + 1 + kSpan / 2);
+    const int base = std::clamp(first - (span - (last - first + 1)) / 2, 0, std::max(0, total - span));
+    SetWindow(base, std::min(span, total - base));
+    return true;
+}
+
+void GridEhModel::SyncRows(bool keepLost, int first, int last) {
+    const int total = TableRows(), before = rows_;
     if (grid_->VisibleColumnCount() != columns_) {
         Reset();
         return;
     }
+    // Rows that the window holds now: it follows the table's end when it reached it.
+    const int end = base_ + rows_ >= total_ ? total : std::min(base_ + rows_, total);
+    if (total <= 2 * kSpan && base_ > 0) {
+        SetWindow(0, total);
+        return;
+    }
+    // A window grown at the end is laid anew while no cell is edited (the editor would go with it).
+    if ((end - base_ > 2 * kSpan && !grid_->EditorMode()) || (end <= base_ && total > 0 && !keepLost)) {
+        SetWindow(std::max(0, total - kSpan), std::min(kSpan, total));
+        return;
+    }
+    total_ = total;
+    const int rows = std::max(0, end - base_);
     if (rows > rows_) {
         beginInsertRows(QModelIndex(), rows_, rows - 1);
         rows_ = rows;
@@ -108,10 +155,14 @@ void GridEhModel::SyncRows(bool keepLost) {
         endRemoveRows();
     }
     if (!keepLost) kept_from_ = -1;
-    if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+    // Rows that came paint as they come; rows kept for records gone were told as changed when they went.
+    const int from = std::max(first - base_, 0);
+    const int to = std::min({last > INT_MAX - base_ ? INT_MAX : last - base_, rows_ - 1, before - 1});
+    if (from <= to && columns_ > 0) emit dataChanged(index(from, 0), index(to, columns_ - 1));
 }
 
-void GridEhModel::RowChanged(int row) {
+void GridEhModel::RowChanged(int record) {
+    const int row = record - base_;
     if (row < 0 || row >= rowCount()) return;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }

@@ -18,12 +18,13 @@
 #include "GridEhFooter.h"
 #include "GridEhHeader.h"
 #include "GridEhModel.h"
+#include "GridEhView.h"
 #include "StringTable.h"
 #include "TCanvas.h"
 #include "TJvDataSource.h"
 
 TDBGridEh::TDBGridEh(QWidget* parent) : QWidget(parent) {
-    view_ = new QTableView(this);
+    view_ = new GridEhView(this);
     model_ = new GridEhModel(this);
     delegate_ = new GridEhDelegate(this);
     footer_ = new GridEhFooter(this);
@@ -86,9 +87,9 @@ void TDBGridEh::SetDataSource(TJvDataSource* ds) {
         });
         connect(source_, &TJvDataSource::stateChanged, this, [this]() {
             TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
-            if (t && !t->ControlsDisabled() &&
-                model_->rowCount() != t->RecordCount() + (t->State() == dsInsert))
-                DataSetChanged();
+            // A record begun or given up: the rows past the records kept come or go.
+            if (t && !t->ControlsDisabled() && model_->FollowedRows() != model_->TableRows())
+                DataSetChanged(std::min(model_->FollowedRows(), t->RecordCount()), INT_MAX);
         });
     }
     DataSetChanged();
@@ -151,7 +152,7 @@ void TDBGridEh::Refresh() {
     footer_->update();
 }
 
-void TDBGridEh::DataSetChanged() {
+void TDBGridEh::DataSetChanged(int first, int last) {
     TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
     if (t && t->ControlsDisabled()) return;
     // columns follow the fields when the table's fields are no longer the ones shown, in any order
@@ -169,14 +170,17 @@ void TDBGridEh::DataSetChanged() {
         Refresh();
         return;
     }
-    const int rows = model_->rowCount();
+    const int rows = model_->rowCount(), base = model_->Base();
     // On the screen, the rows of records gone stay until the event loop comes round: taking a row
     // out has the view's row header go through all its rows, and a record deleted with another
     // appended in its place then costs no row taken out at all.
     const bool keepLost = view_->isVisible();
     if (!keepLost) DropKeptRows();
-    model_->SyncRows(keepLost);
-    if (rowSyncDue_ || model_->KeptFrom() >= 0 || (model_->rowCount() != rows && view_->isVisible()))
+    model_->SyncRows(keepLost, first, last);
+    // Records that came past the window's end lengthen the scroll bar all the same.
+    view_->PlaceBar();
+    const bool moved = model_->rowCount() != rows || model_->Base() != base;
+    if (rowSyncDue_ || model_->KeptFrom() >= 0 || (moved && view_->isVisible()))
         SyncCurrentRowLater();
     else
         SyncCurrentRow();
@@ -214,7 +218,9 @@ void TDBGridEh::DropKeptRows() {
                                          model_->index(model_->rowCount() - 1, model_->columnCount() - 1)),
                           QItemSelectionModel::Deselect);
     syncing_ = synced;
-    model_->SyncRows();
+    // The kept rows were painted empty when their records went, and those holding records again
+    // when the records came.
+    model_->SyncRows(false, INT_MAX, -1);
 }
 
 void TDBGridEh::DataSetScrolled() {
@@ -224,29 +230,43 @@ void TDBGridEh::DataSetScrolled() {
 void TDBGridEh::SyncCurrentRow() {
     TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
     if (!t || t->ControlsDisabled()) return;
-    const int row = t->State() == dsInsert ? t->RecordCount() : t->CurrentIndex();
-    if (row < 0 || row >= model_->rowCount()) return;
+    const int record = t->State() == dsInsert ? t->RecordCount() : t->CurrentIndex();
+    if (record < 0 || record >= model_->FollowedRows() || view_->CurrentRecord() == record) return;
     const int col = std::max(0, view_->currentIndex().column());
-    if (view_->currentIndex().row() == row) return;
+    model_->Cover(record, record);
+    const int row = record - model_->Base();
+    if (row < 0 || row >= model_->rowCount()) return;
     syncing_ = true;
     view_->setCurrentIndex(model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1))));
     syncing_ = false;
 }
 
 void TDBGridEh::CurrentCellChanged(const QModelIndex& current, const QModelIndex& previous) {
-    if (syncing_ || !current.isValid() || current.row() == previous.row()) return;
+    if (syncing_ || view_->TakingBack() || !current.isValid() || current.row() == previous.row()) return;
     TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
     if (!t || !t->Active()) return;
     const int row = t->State() == dsInsert ? t->RecordCount() : t->CurrentIndex();
-    if (current.row() == row) return;
+    // The view's current cell as it is now: the view may have moved its window since the change.
+    const int record = view_->CurrentRecord();
+    if (record < 0 || record == row) return;
     // moving to another row posts the pending edit
     try {
-        t->SetRecNo(std::min(current.row(), t->RecordCount() - 1) + 1);
+        t->SetRecNo(std::min(record, t->RecordCount() - 1) + 1);
     } catch (const EAbort&) {
     } catch (const Exception& e) {
         ShowError(e.Message());
     }
     SyncCurrentRow();
+}
+
+int TDBGridEh::RowCount() const {
+    return model_->FollowedRows();
+}
+
+void TDBGridEh::ChooseRow(int row) {
+    if (row < 0 || row >= RowCount()) return;
+    model_->Cover(row, row);
+    view_->setCurrentIndex(model_->index(row - model_->Base(), 0));
 }
 
 bool TDBGridEh::Editable(const TColumnEh* column) const {
@@ -376,17 +396,17 @@ bool TDBGridEh::HandleEditKey(QKeyEvent* e) {
     }
     if (e->matches(QKeySequence::Paste) && (edit_actions_ & geaPaste) && Editable(c)) {
         const QString text = QApplication::clipboard()->text().section('\n', 0, 0).trimmed();
-        CommitEdit(idx.row(), c, text);
+        CommitEdit(model_->RecordOf(idx.row()), c, text);
         return true;
     }
     if (e->matches(QKeySequence::Cut) && (edit_actions_ & geaCut) && Editable(c)) {
         QApplication::clipboard()->setText(idx.data(Qt::DisplayRole).toString());
-        CommitEdit(idx.row(), c, QString());
+        CommitEdit(model_->RecordOf(idx.row()), c, QString());
         return true;
     }
     if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && (edit_actions_ & geaDelete) &&
         Editable(c)) {
-        CommitEdit(idx.row(), c, QString());
+        CommitEdit(model_->RecordOf(idx.row()), c, QString());
         return true;
     }
     return false;

@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "GridEhView.h"
 #include "PlotTypes.h"
 #include "TColumnEh.h"
 #include "TJvDataSource.h"
@@ -71,6 +73,11 @@ public:
     QImage GrabBitmap(bool visibleAreaOnly = false);
     void Refresh();  // re-reads the table and the footers
     QTableView* View() const { return view_; }
+    // The rows the grid shows: the table's records and, while one is appended, the new one. The view
+    // holds a window of them when they are many.
+    int RowCount() const;
+    // Row `row` (from 0) made the current one in the first column, as a click into it does.
+    void ChooseRow(int row);
     bool Editable(const TColumnEh* column) const;
     // Writes a typed text into a cell through the table; false (with an error box) when refused.
     bool CommitEdit(int row, TColumnEh* column, const QString& text);
@@ -93,7 +100,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void DataSetChanged();
+    // Records `first` to `last` may hold other values, and records may have come or gone.
+    void DataSetChanged(int first = 0, int last = INT_MAX);
     void DataSetScrolled();
     void CurrentCellChanged(const QModelIndex& current, const QModelIndex& previous);
     void UpdateShown();
@@ -111,7 +119,7 @@ private:
     QPointer<TJvDataSource> source_;
     std::vector<std::unique_ptr<TColumnEh>> columns_;
     std::vector<TColumnEh*> shown_;
-    QTableView* view_;
+    GridEhView* view_;
     GridEhModel* model_;
     GridEhDelegate* delegate_;
     GridEhFooter* footer_;

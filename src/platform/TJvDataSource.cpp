@@ -11,12 +11,12 @@ void TJvDataSource::SetDataSet(TJvMemoryData* ds) {
     if (data_set_) data_set_->RemoveSource(this);
     data_set_ = ds;
     if (data_set_) data_set_->AddSource(this);
-    emit changed();
+    emit changed(0, INT_MAX);
 }
 
-void TJvDataSource::DataSetChanged() {
+void TJvDataSource::DataSetChanged(int first, int last) {
     if (OnDataSetChanged) OnDataSetChanged(this);
-    emit changed();
+    emit changed(first, last);
 }
 
 void TJvDataSource::DataSetScrolled() {

@@ -3,6 +3,7 @@
 // and scrolls. Its events are held back while the table's controls are disabled.
 #include <QObject>
 #include <QPointer>
+#include <climits>
 #include <functional>
 
 #include "TJvMemoryData.h"
@@ -22,14 +23,15 @@ public:
     std::function<void(TJvDataSource* Sender)> OnDataSetChanged;
     std::function<void(TJvDataSource* Sender)> OnDataSetScrolled;
 
-    // Raised by the table.
-    void DataSetChanged();
+    // Raised by the table: records from `first` to `last` may hold other values, and records may have
+    // come or gone.
+    void DataSetChanged(int first = 0, int last = INT_MAX);
     void DataSetScrolled();
     void RecordChanged(TField* field);
     void StateChanged();
 
 signals:
-    void changed();  // for the grid
+    void changed(int first, int last);  // for the grid
     void scrolled();
     void recordChanged();
     void stateChanged();

@@ -431,7 +431,7 @@ void TJvMemoryData::Append() {
     }
     bof_ = eof_ = false;
     NotifyState();
-    NotifyChanged();
+    NotifyChanged(RecordCount(), RecordCount());
     if (AfterInsert) AfterInsert(this);
 }
 
@@ -466,15 +466,16 @@ void TJvMemoryData::Post() {
     state_ = dsBrowse;
     NotifyState();
     if (AfterPost) AfterPost(this);
-    NotifyChanged();
+    NotifyChanged(current_, current_);
 }
 
 void TJvMemoryData::Cancel() {
     if (state_ != dsEdit && state_ != dsInsert) return;
+    const int record = state_ == dsInsert ? RecordCount() : current_;
     if (state_ == dsInsert) values_.resize(ids_.size() * fields_.size());
     state_ = dsBrowse;
     NotifyState();
-    NotifyChanged();
+    NotifyChanged(record, record);
 }
 
 void TJvMemoryData::Delete() {
@@ -486,12 +487,13 @@ void TJvMemoryData::Delete() {
     if (state_ == dsEdit) Cancel();
     if (IsEmpty()) throw Exception(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (BeforeDelete) BeforeDelete(this);  // the current record is the one that goes
+    const int erased = current_;
     EraseValues(size_t(current_));
     ids_.erase(ids_.begin() + current_);
     if (current_ >= RecordCount()) current_ = RecordCount() - 1;
     bof_ = eof_ = IsEmpty();
     if (AfterDelete) AfterDelete(this);
-    NotifyChanged();
+    NotifyChanged(erased, INT_MAX);
 }
 
 void TJvMemoryData::DisableControls() {
@@ -500,7 +502,13 @@ void TJvMemoryData::DisableControls() {
 
 void TJvMemoryData::EnableControls() {
     if (disabled_ == 0) return;
-    if (--disabled_ == 0) NotifyChanged();
+    if (--disabled_ == 0) {
+        // The sources hear of the records written meanwhile, none when the table was only read.
+        const int first = held_first_, last = held_last_;
+        held_first_ = INT_MAX;
+        held_last_ = -1;
+        NotifyChanged(first, last);
+    }
 }
 
 TBookmark TJvMemoryData::GetBookmark() const {
@@ -567,10 +575,14 @@ void TJvMemoryData::RemoveSource(TJvDataSource* s) {
     sources_.removeAll(s);
 }
 
-void TJvMemoryData::NotifyChanged() {
-    if (ControlsDisabled()) return;
+void TJvMemoryData::NotifyChanged(int first, int last) {
+    if (ControlsDisabled()) {
+        held_first_ = std::min(held_first_, first);
+        held_last_ = std::max(held_last_, last);
+        return;
+    }
     for (auto s : QList(sources_))
-        if (s) s->DataSetChanged();
+        if (s) s->DataSetChanged(first, last);
 }
 
 void TJvMemoryData::NotifyScrolled() {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -119,7 +120,10 @@ private:
     void CheckActive() const;
     void CheckBrowseMode();  // posts a pending edit
     void MoveTo(int index);  // BeforeScroll, move, scrolled
-    void NotifyChanged();
+    // Records from `first` to `last` may hold other values, and records may have come or gone; the
+    // whole table when not told. While the controls are disabled the records are held, and told when
+    // they are enabled again.
+    void NotifyChanged(int first = 0, int last = INT_MAX);
     void NotifyScrolled();
     void NotifyRecordChanged(TField* f);
     void NotifyState();
@@ -212,6 +216,8 @@ private:
     TDataSetState state_ = dsInactive;
     bool bof_ = true, eof_ = true;
     int disabled_ = 0;
+    // The records written while the controls were disabled (none: first past last).
+    int held_first_ = INT_MAX, held_last_ = -1;
     qint64 next_id_ = 1;
     int auto_inc_ = 0;
     int tag_ = 0;

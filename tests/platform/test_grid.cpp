@@ -5,15 +5,19 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <QWheelEvent>
+#include <functional>
 
 #include "Cp1251.h"
 #include "DBGridEhExport.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "GridEhFooter.h"
+#include "GridEhModel.h"
 #include "NumberFormat.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
@@ -354,6 +358,189 @@ TEST_F(GridFixture, ColumnTitlesOnTheScreenFollowTheSelectedCell) {
         EXPECT_TRUE(WaitUntil(shown));
     }
     EXPECT_NE(view->currentIndex().column(), first);
+}
+
+// A table far larger than the rows the view holds at once: the scroll bar, where the view looks, the
+// current record and the selected cell follow keys, clicks, the wheel and the scroll bar over the
+// whole table, across the edges of the rows the view holds.
+struct LargeGridFixture : ::testing::Test {
+    static constexpr int kRecords = 100000;
+    QWidget window;
+    TJvMemoryData* table = new TJvMemoryData(&window);
+    TJvDataSource* source = new TJvDataSource(&window);
+    TDBGridEh* grid = new TDBGridEh(&window);
+    QTableView* view = grid->View();
+
+    void SetUp() override {
+        table->AddFieldDef("N", ftInteger);
+        table->AddFieldDef("Text", ftString, 10);
+        source->SetDataSet(table);
+        grid->SetDataSource(source);
+        table->Open();
+        table->DisableControls();
+        for (int r = 0; r < kRecords; ++r) Add(r);
+        table->EnableControls();
+        window.resize(400, 300);
+        grid->resize(400, 300);
+        window.show();
+        QApplication::processEvents();
+    }
+    void Add(int r) {
+        table->Append();
+        table->Fields(0)->SetAsInteger(r);
+        table->Fields(1)->SetAsString(QStringLiteral("r%1").arg(r));
+        table->Post();
+    }
+    void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, m), release(QEvent::KeyRelease, k, m);
+        QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &release);
+        QApplication::processEvents();
+    }
+    // The record whose row the view shows at `y` on its viewport (-1 for none).
+    int ShownAt(int y) const {
+        const QModelIndex i = view->indexAt(QPoint(5, y));
+        return i.isValid() ? i.sibling(i.row(), 0).data().toString().toInt() : -1;
+    }
+    int RowHeight() const { return view->verticalHeader()->defaultSectionSize(); }
+    // What the screen shows of the rows, painted bit by bit as they changed, is what painting them all
+    // afresh gives.
+    bool ScreenShowsTheRows() {
+        const QRect r(view->viewport()->mapTo(&window, QPoint()), view->viewport()->size());
+        const QImage onScreen = window.screen()
+                                    ->grabWindow(window.winId())
+                                    .toImage()
+                                    .copy(r)
+                                    .convertToFormat(QImage::Format_RGB32);
+        return onScreen == view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    int FullRows() const { return view->viewport()->height() / RowHeight(); }
+};
+
+TEST_F(LargeGridFixture, CurrentRecordAndScrollBarFollowTheWholeTable) {
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(FullRows(), 2);
+    EXPECT_LT(view->model()->rowCount(), kRecords);  // the view holds fewer rows than the table
+    EXPECT_EQ(bar->maximum(), kRecords - bar->pageStep());
+    EXPECT_EQ(bar->pageStep(), FullRows());
+    EXPECT_EQ(grid->RowCount(), kRecords);
+    // Each case goes on from where the one before left the grid; `record` is the current record after
+    // it, `top` the record the view shows in its first row (-1: not checked).
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        int record, top;
+    };
+    const int page = FullRows();
+    auto keys = [this](Qt::Key k, int times, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [=, this] {
+            for (int n = 0; n < times; ++n) Key(k, m);
+        };
+    };
+    const int pages = 2 * GridEhModel::kSpan / page + 1;  // past the rows the view holds at first
+    const Case cases[] = {
+        {"shown after the records came: the last record, at the bottom", [] {}, kRecords - 1,
+         kRecords - page},
+        {"Ctrl+Home, then Ctrl+End: the last record, at the bottom",
+         [&] {
+             Key(Qt::Key_Home, Qt::ControlModifier);
+             Key(Qt::Key_End, Qt::ControlModifier);
+         },
+         kRecords - 1, kRecords - page},
+        {"Up", keys(Qt::Key_Up, 1), kRecords - 2, kRecords - page},
+        {"Ctrl+Home: the first record, at the top", keys(Qt::Key_Home, 1, Qt::ControlModifier), 0, 0},
+        {"PageDown, page after page", keys(Qt::Key_PageDown, pages), pages * page, -1},
+        {"PageUp", keys(Qt::Key_PageUp, 1), (pages - 1) * page, -1},
+        {"Down, record after record", keys(Qt::Key_Down, GridEhModel::kSpan),
+         (pages - 1) * page + GridEhModel::kSpan, -1},
+        {"Up, record after record", keys(Qt::Key_Up, 2 * GridEhModel::kSpan),
+         (pages - 1) * page - GridEhModel::kSpan, -1},
+        {"the scroll bar dragged to the middle: the current record stays",
+         [&] {
+             bar->setValue(kRecords / 2);
+             QApplication::processEvents();
+         },
+         (pages - 1) * page - GridEhModel::kSpan, kRecords / 2},
+        {"a click into the third row shown",
+         [&] {
+             const QPoint at(5, 2 * RowHeight() + RowHeight() / 2);
+             const QPoint global = view->viewport()->mapToGlobal(at);
+             QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+             QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                                 Qt::NoModifier);
+             QApplication::sendEvent(view->viewport(), &press);
+             QApplication::sendEvent(view->viewport(), &release);
+             QApplication::processEvents();
+         },
+         kRecords / 2 + 2, kRecords / 2},
+        {"a text typed into the current record's cell goes into that record",
+         [&] {
+             grid->SetSelectedField(table->Fields(1));
+             grid->SetEditorMode(true);
+             auto* editor = view->viewport()->findChild<QLineEdit*>();
+             ASSERT_NE(editor, nullptr);
+             editor->setText("edited");
+             grid->SetEditorMode(false);
+             EXPECT_EQ(table->StoredValue(kRecords / 2 + 2, 1).toString(), "edited");
+             grid->SetSelectedField(table->Fields(0));
+         },
+         kRecords / 2 + 2, kRecords / 2},
+        {"the record written by the program shows its new text",
+         [&] {
+             table->Edit();
+             table->Fields(1)->SetAsString("written");
+             table->Post();
+             QApplication::processEvents();
+             EXPECT_EQ(view->currentIndex().sibling(view->currentIndex().row(), 1).data().toString(),
+                       "written");
+         },
+         kRecords / 2 + 2, kRecords / 2},
+        {"the wheel turned down",
+         [&] {
+             const QPoint at(5, 5);
+             QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(view->viewport(), &wheel);
+             QApplication::processEvents();
+         },
+         kRecords / 2 + 2, kRecords / 2 + QApplication::wheelScrollLines()},
+        {"the scroll bar dragged to its end: the last records shown",
+         [&] {
+             bar->setValue(bar->maximum());
+             QApplication::processEvents();
+         },
+         kRecords / 2 + 2, kRecords - page},
+        {"a record appended with the view at the end is shown, current",
+         [&] {
+             Key(Qt::Key_End, Qt::ControlModifier);
+             Add(kRecords);
+             WaitUntil([&] {
+                 return table->CurrentIndex() == kRecords && ShownAt(page * RowHeight() - 2) == kRecords;
+             });
+         },
+         kRecords, kRecords + 1 - page},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(table->CurrentIndex(), c.record);
+        if (c.top >= 0) {
+            EXPECT_EQ(bar->value(), c.top);
+            EXPECT_EQ(ShownAt(1), c.top);
+        }
+        // The selected cell is the current record's, where it shows.
+        const QModelIndex current = view->currentIndex();
+        const QRect r = view->visualRect(current);
+        if (view->viewport()->rect().contains(r)) {
+            EXPECT_EQ(ShownAt(r.center().y()), c.record);
+            EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{current});
+        } else {
+            EXPECT_NE(c.top, -1) << "the current record out of sight after a key";
+        }
+        EXPECT_EQ(bar->maximum(), table->RecordCount() - bar->pageStep());
+        EXPECT_TRUE(WaitUntil([&] { return ScreenShowsTheRows(); }));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,278 @@
+#include "GridEhView.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <climits>
+
+#include "GridEhModel.h"
+
+GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {}
+
+GridEhModel* GridEhView::Rows() const {
+    return qobject_cast<GridEhModel*>(model());
+}
+
+bool GridEhView::Windowed() const {
+    const GridEhModel* m = Rows();
+    return m && m->Windowed();
+}
+
+void GridEhView::setModel(QAbstractItemModel* model) {
+    if (Rows()) disconnect(Rows(), nullptr, this, nullptr);
+    QTableView::setModel(model);
+    if (GridEhModel* m = Rows()) {
+        connect(m, &QAbstractItemModel::modelAboutToBeReset, this, &GridEhView::WindowToBeLaid);
+        connect(m, &QAbstractItemModel::modelReset, this, &GridEhView::WindowLaid);
+    }
+}
+
+int GridEhView::CurrentRecord() const {
+    const QModelIndex c = currentIndex();
+    const GridEhModel* m = Rows();
+    if (!m) return -1;
+    return c.isValid() ? m->RecordOf(c.row()) : held_;
+}
+
+int GridEhView::TopRecord() const {
+    return Windowed() ? top_ : verticalScrollBar()->value();
+}
+
+void GridEhView::WindowToBeLaid() {
+    GridEhModel* m = Rows();
+    // Still the window as it was: where the view looks and its current cell, in records.
+    top_ = TopRecord();
+    if (!m->Laying()) return;
+    const QModelIndex c = currentIndex();
+    if (c.isValid()) {
+        held_ = m->RecordOf(c.row());
+        heldColumn_ = c.column();
+    }
+}
+
+void GridEhView::WindowLaid() {
+    GridEhModel* m = Rows();
+    PlaceBar();
+    if (!m->Laying()) {
+        held_ = -1;
+        return;
+    }
+    if (held_ >= m->Base() && held_ < m->Base() + m->rowCount() && held_ < m->TableRows()) {
+        // The current cell back where the view looks, nothing scrolled.
+        const bool scroll = hasAutoScroll();
+        setAutoScroll(false);
+        takingBack_ = true;
+        setCurrentIndex(m->index(held_ - m->Base(), std::min(heldColumn_, m->columnCount() - 1)));
+        takingBack_ = false;
+        setAutoScroll(scroll);
+        held_ = -1;
+    }
+    viewport()->update();
+}
+
+void GridEhView::PlaceBar() {
+    PlaceBar(verticalHeader()->offset());
+}
+
+void GridEhView::PlaceBar(int shown) {
+    GridEhModel* m = Rows();
+    if (!m || !m->Windowed()) return;
+    QScrollBar* bar = verticalScrollBar();
+    const int page = std::max(1, bar->pageStep());
+    // The rows kept for records gone count until they go, as the window's other rows do.
+    const int total = std::max(m->FollowedRows(), m->Base() + m->rowCount());
+    // The rows shown lie in the window.
+    top_ = std::clamp(top_, m->Base(), std::max(m->Base(), m->Base() + m->rowCount() - page));
+    top_ = std::clamp(top_, 0, std::max(0, total - page));
+    const bool adjusting = adjusting_;
+    adjusting_ = true;
+    bar->setRange(0, std::max(0, total - page));
+    bar->setValue(top_);
+    adjusting_ = adjusting;
+    verticalHeader()->setOffsetToSectionPosition(top_ - m->Base());
+    // The rows moved on the viewport from where they were painted: all of them paint again.
+    if (verticalHeader()->offset() != shown) viewport()->update();
+}
+
+void GridEhView::updateGeometries() {
+    if (!Windowed()) {
+        QTableView::updateGeometries();
+        return;
+    }
+    // The table view sets its scroll bar for the window's rows: set again for the table's.
+    const int before = verticalHeader()->offset();
+    const bool adjusting = adjusting_;
+    adjusting_ = true;
+    {
+        // Nothing hears of the window's range, set again at once.
+        const QSignalBlocker quiet(verticalScrollBar());
+        QTableView::updateGeometries();
+    }
+    adjusting_ = adjusting;
+    PlaceBar(before);
+}
+
+void GridEhView::scrollContentsBy(int dx, int dy) {
+    GridEhModel* m = Rows();
+    if (!m || !m->Windowed()) {
+        QTableView::scrollContentsBy(dx, dy);
+        return;
+    }
+    if (dx) QTableView::scrollContentsBy(dx, 0);
+    if (!dy || adjusting_) return;
+    const int page = std::max(1, verticalScrollBar()->pageStep());
+    top_ = verticalScrollBar()->value();
+    // The window moves where the view looks.
+    if (m->Cover(top_, std::min(top_ + page, m->TableRows() - 1))) return;
+    const int before = verticalHeader()->offset();
+    verticalHeader()->setOffsetToSectionPosition(top_ - m->Base());
+    viewport()->scroll(0, before - verticalHeader()->offset());
+}
+
+void GridEhView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    GridEhModel* m = Rows();
+    if (!m || !m->Windowed() || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    executeDelayedItemsLayout();
+    // Where to look, in records, as the table view goes row by row: the row at the top, at the bottom
+    // (with the rows above it that fit whole), or in the middle.
+    const int record = m->RecordOf(index.row());
+    const int h = std::max(1, rowHeight(index.row())), height = viewport()->height();
+    const int fit = std::max(1, height / h);
+    int top = top_;
+    if (hint == PositionAtTop || (hint == EnsureVisible && record < top_))
+        top = record;
+    else if (hint == PositionAtBottom || (hint == EnsureVisible && (record - top_ + 1) * h > height))
+        top = record - fit + 1;
+    else if (hint == PositionAtCenter)
+        top = record - std::max(0, (height / 2 - h / 2) / h);
+    top = std::clamp(top, 0, std::max(0, verticalScrollBar()->maximum()));
+    if (top != top_) verticalScrollBar()->setValue(top);
+    // The row is in sight now: the table view only brings its column into sight.
+    const int row = record - m->Base();
+    if (row < 0 || row >= m->rowCount()) return;
+    const int shown = top_;
+    const bool adjusting = adjusting_;
+    adjusting_ = true;
+    QTableView::scrollTo(m->index(row, index.column()), EnsureVisible);
+    verticalScrollBar()->setValue(shown);
+    adjusting_ = adjusting;
+}
+
+QModelIndex GridEhView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    GridEhModel* m = Rows();
+    if (!m || !m->Windowed()) return QTableView::moveCursor(action, modifiers);
+    if (!currentIndex().isValid() && held_ >= 0) m->Cover(held_, held_);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return QTableView::moveCursor(action, modifiers);
+    const int record = m->RecordOf(current.row());
+    const int last = m->TableRows() - 1;
+    const int h = std::max(1, rowHeight(current.row())), height = viewport()->height();
+    const bool control = modifiers & Qt::ControlModifier;
+    int target = -1, column = current.column();
+    switch (action) {
+        case MoveUp:
+            target = record - 1;
+            break;
+        case MoveDown:
+            target = record + 1;
+            break;
+        case MovePageUp: {
+            // The row at the current one's bottom less the viewport's height, as the table view goes.
+            const int y = visualRect(current).bottom() - height;
+            target = top_ + (y >= 0 ? y / h : -((-y + h - 1) / h));
+            break;
+        }
+        case MovePageDown:
+            // The row at the current one's top plus the viewport's height.
+            target = top_ + (visualRect(current).top() + height) / h;
+            break;
+        case MoveHome:
+            if (control) target = 0, column = 0;
+            break;
+        case MoveEnd:
+            if (control) target = last, column = m->columnCount() - 1;
+            break;
+        default:
+            break;
+    }
+    if (target < 0 && action != MoveUp && action != MovePageUp) {
+        // Along the row (or on to the next): the window holds the rows around it.
+        m->Cover(std::max(0, record - 1), std::min(last, record + 1));
+        return QTableView::moveCursor(action, modifiers);
+    }
+    target = std::clamp(target, 0, std::max(0, last));
+    m->Cover(target, target);
+    return m->index(target - m->Base(), column);
+}
+
+void GridEhView::UpdateRows(int first, int last) {
+    if (!isVisible() || !model() || first > last) return;
+    const int rows = model()->rowCount(rootIndex());
+    QWidget* port = viewport();
+    const QHeaderView* header = verticalHeader();
+    // The rows' top and bottom on the viewport, in rows still there or the space past the last.
+    auto top = [&](int row) {
+        if (row < rows) return header->sectionViewportPosition(row);
+        return rows > 0 ? header->sectionViewportPosition(rows - 1) + header->sectionSize(rows - 1)
+                        : -header->offset();
+    };
+    const int y0 = top(std::max(first, 0));
+    const int y1 = last >= rows - 1 ? port->height() : top(last + 1);
+    const QRect r = QRect(0, y0, port->width(), y1 - y0).intersected(port->rect());
+    if (!r.isEmpty()) port->update(r);
+}
+
+void GridEhView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                             const QList<int>& roles) {
+    // While a cell is edited the table view also gives the editor the cell's new text.
+    if (topLeft == bottomRight || state() == EditingState || !topLeft.isValid() || !bottomRight.isValid()) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    UpdateRows(topLeft.row(), bottomRight.row());
+}
+
+void GridEhView::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QTableView::rowsInserted(parent, start, end);
+    if (parent != rootIndex()) return;
+    if (end == model()->rowCount(parent) - 1)
+        changedFrom_ = changedFrom_ < 0 ? start : std::min(changedFrom_, start);
+    else
+        changedElsewhere_ = true;
+}
+
+void GridEhView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+    if (parent != rootIndex()) return;
+    if (end == model()->rowCount(parent) - 1)
+        changedFrom_ = changedFrom_ < 0 ? start : std::min(changedFrom_, start);
+    else
+        changedElsewhere_ = true;
+}
+
+void GridEhView::reset() {
+    changedElsewhere_ = true;
+    QTableView::reset();
+}
+
+void GridEhView::doItemsLayout() {
+    const int from = changedFrom_;
+    const bool elsewhere = changedElsewhere_;
+    changedFrom_ = -1;
+    changedElsewhere_ = false;
+    if (from < 0 || elsewhere) {
+        // The table view places its rows where its scroll bar says, in the window's rows.
+        QTableView::doItemsLayout();
+        PlaceBar();
+        return;
+    }
+    // Rows came or went at the end only: the rows above them stand where they stood (a scroll that
+    // the layout brings moves what was painted), so only the rows from there down paint again.
+    updateGeometries();
+    if (!verticalHeader()->updatesEnabled()) verticalHeader()->setUpdatesEnabled(true);
+    UpdateRows(from, INT_MAX);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The grid's table view. A change of some records paints again only their rows where they show, and
+// rows that come or go at the end paint only from where they start down, where the table view paints
+// the whole of its rows for either. Over a table larger than the model's window, the view keeps its
+// vertical scroll bar, where it looks, its current cell and its keys over the whole table: the scroll
+// bar counts records, the window moves where the view looks, and the current cell outside the window
+// comes back with it.
+#include <QTableView>
+
+class GridEhModel;
+
+class GridEhView : public QTableView {
+public:
+    explicit GridEhView(QWidget* parent);
+
+    void setModel(QAbstractItemModel* model) override;
+    // The rows from `first` on to `last` painted again where they show (nothing when none shows); the
+    // rows past the last one are the empty space under the records.
+    void UpdateRows(int first, int last);
+    // The record of the current cell, outside the window too; -1 when none.
+    int CurrentRecord() const;
+    // The first record shown.
+    int TopRecord() const;
+    // The scroll bar brought up to the table's records and where the view looks.
+    void PlaceBar();
+    // Whether the current cell being set is the one the window took back, not a move to another row.
+    bool TakingBack() const { return takingBack_; }
+
+    void reset() override;
+    void doItemsLayout() override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    GridEhModel* Rows() const;
+    // The same, the rows having been painted where the row header's offset `shown` put them.
+    void PlaceBar(int shown);
+    bool Windowed() const;
+    void WindowToBeLaid();
+    void WindowLaid();
+
+    // Where the next layout of the rows paints from: the first row that came or went at the end since
+    // the last layout (-1: none), or everything when rows came or went elsewhere.
+    int changedFrom_ = -1;
+    bool changedElsewhere_ = false;
+    // Over a window: the first record shown, and the current cell while the window does not hold it.
+    int top_ = 0;
+    int held_ = -1, heldColumn_ = 0;
+    // The scroll bar set by the view itself: no scroll follows.
+    bool adjusting_ = false;
+    bool takingBack_ = false;
+};
