@@ -5,6 +5,8 @@
 #include <array>
 #include <unordered_map>
 
+#include "TextFile.h"
+
 namespace {
 
 // The 128 upper codes are decoded once through iconv into a table; encoding uses the inverse.
@@ -59,10 +61,28 @@ QByteArray Encode(const QString& text) {
 
 QString Decode(const char* data, qsizetype length) {
     const Tables& t = tables();
+    // Allocated at its size: a resize would round a large text's block up to a power of two.
     QString out;
-    out.resize(length);
-    QChar* p = out.data();
-    for (qsizetype i = 0; i < length; ++i) p[i] = QChar(t.toUnicode[uint8_t(data[i])]);
+    if (length > 0)
+        out = QString(length, Qt::Uninitialized);
+    else
+        out.resize(0);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    textfile::OfferHugePages(p, length * qsizetype(sizeof(char16_t)));
+    // The lower 128 codes are themselves: a block of them is widened as it is, without the table.
+    constexpr qsizetype kBlock = 16;
+    qsizetype i = 0;
+    for (; i + kBlock <= length; i += kBlock) {
+        const auto* b = reinterpret_cast<const uint8_t*>(data + i);
+        uint8_t high = 0;
+        for (qsizetype k = 0; k < kBlock; ++k) high |= b[k];
+        if (high < 0x80) {
+            for (qsizetype k = 0; k < kBlock; ++k) p[i + k] = char16_t(b[k]);
+        } else {
+            for (qsizetype k = 0; k < kBlock; ++k) p[i + k] = t.toUnicode[b[k]];
+        }
+    }
+    for (; i < length; ++i) p[i] = t.toUnicode[uint8_t(data[i])];
     return out;
 }
 

@@ -55,19 +55,16 @@ private:
     int fd_;
 };
 
-// A large file's buffer is offered huge pages before it is filled: where memory touched for the first
-// time is dear (a virtual machine), a 40 MB scenario's buffer would otherwise fault in 10,000 pages.
-// A hint: without them the buffer works as well.
-void OfferHugePages(QByteArray& bytes) {
+}  // namespace
+
+void OfferHugePages(void* data, qsizetype bytes) {
     constexpr quintptr kHugePage = quintptr(2) << 20;
-    if (bytes.size() < qsizetype(2 * kHugePage)) return;
-    const quintptr start = reinterpret_cast<quintptr>(bytes.data());
+    if (bytes < qsizetype(2 * kHugePage)) return;
+    const quintptr start = reinterpret_cast<quintptr>(data);
     const quintptr first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const quintptr last = (start + quintptr(bytes.size())) & ~(kHugePage - 1);
+    const quintptr last = (start + quintptr(bytes)) & ~(kHugePage - 1);
     if (last > first) ::madvise(reinterpret_cast<void*>(first), size_t(last - first), MADV_HUGEPAGE);
 }
-
-}  // namespace
 
 void CheckBounded(const QString& fileName, qint64 maxBytes) {
     const QFileInfo info(fileName);
@@ -92,7 +89,7 @@ QByteArray ReadBounded(const QString& fileName, qint64 maxBytes) {
     // The size is checked on what is read too: the file may have grown since it was looked at.
     QByteArray bytes;
     bytes.resize(qsizetype(st.st_size) + 1);
-    OfferHugePages(bytes);
+    OfferHugePages(bytes.data(), bytes.size());
     qint64 filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

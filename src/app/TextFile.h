@@ -26,4 +26,9 @@ QByteArray ReadBounded(const QString& fileName, qint64 maxBytes);
 // regular file of at most maxBytes (any size when maxBytes is negative), EFOpenError. Nothing is read.
 void CheckBounded(const QString& fileName, qint64 maxBytes);
 
+// A large buffer about to be filled is offered huge pages: where memory touched for the first time is
+// dear (a virtual machine), a 40 MB scenario's buffer would otherwise fault in 10,000 pages. A hint:
+// without them the buffer works as well. Buffers under 4 MB are left alone.
+void OfferHugePages(void* data, qsizetype bytes);
+
 }  // namespace textfile
