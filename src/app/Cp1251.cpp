@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 #include "TextFile.h"
@@ -59,8 +60,28 @@ QByteArray Encode(const QString& text) {
     return out;
 }
 
-QString Decode(const char* data, qsizetype length) {
+void DecodeInto(char16_t* out, const char* data, qsizetype length) {
     const Tables& t = tables();
+    // The lower 128 codes are themselves: a block of them is widened as it is, without the table. A
+    // block is taken whole before its characters are written, so the bytes may lie in the upper half
+    // of the characters' own memory.
+    constexpr qsizetype kBlock = 16;
+    qsizetype i = 0;
+    for (; i + kBlock <= length; i += kBlock) {
+        uint8_t b[kBlock];
+        std::memcpy(b, data + i, kBlock);
+        uint8_t high = 0;
+        for (qsizetype k = 0; k < kBlock; ++k) high |= b[k];
+        if (high < 0x80) {
+            for (qsizetype k = 0; k < kBlock; ++k) out[i + k] = char16_t(b[k]);
+        } else {
+            for (qsizetype k = 0; k < kBlock; ++k) out[i + k] = t.toUnicode[b[k]];
+        }
+    }
+    for (; i < length; ++i) out[i] = t.toUnicode[uint8_t(data[i])];
+}
+
+QString Decode(const char* data, qsizetype length) {
     // Allocated at its size: a resize would round a large text's block up to a power of two.
     QString out;
     if (length > 0)
@@ -69,20 +90,7 @@ QString Decode(const char* data, qsizetype length) {
         out.resize(0);
     char16_t* p = reinterpret_cast<char16_t*>(out.data());
     textfile::OfferHugePages(p, length * qsizetype(sizeof(char16_t)));
-    // The lower 128 codes are themselves: a block of them is widened as it is, without the table.
-    constexpr qsizetype kBlock = 16;
-    qsizetype i = 0;
-    for (; i + kBlock <= length; i += kBlock) {
-        const auto* b = reinterpret_cast<const uint8_t*>(data + i);
-        uint8_t high = 0;
-        for (qsizetype k = 0; k < kBlock; ++k) high |= b[k];
-        if (high < 0x80) {
-            for (qsizetype k = 0; k < kBlock; ++k) p[i + k] = char16_t(b[k]);
-        } else {
-            for (qsizetype k = 0; k < kBlock; ++k) p[i + k] = t.toUnicode[b[k]];
-        }
-    }
-    for (; i < length; ++i) p[i] = t.toUnicode[uint8_t(data[i])];
+    DecodeInto(p, data, length);
     return out;
 }
 

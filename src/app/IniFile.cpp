@@ -105,35 +105,34 @@ TIniFile::TIniFile(const QString& fileName, qint64 maxBytes) : fileName_(fileNam
 }
 
 TIniFile::TIniFile(const QString& fileName, const QByteArray& bytes) : fileName_(fileName) {
-    Parse(bytes);
+    Parse(cp1251::Decode(bytes));
 }
 
 void TIniFile::Reload() {
     // A file not there yet is empty: the first write makes it. A link that leads nowhere is one too.
-    Parse(QFileInfo::exists(fileName_) ? textfile::ReadBounded(fileName_, maxBytes_) : QByteArray());
+    Parse(QFileInfo::exists(fileName_) ? textfile::ReadBoundedCp1251(fileName_, maxBytes_) : QString());
 }
 
-void TIniFile::Parse(const QByteArray& bytes) {
+void TIniFile::Parse(QString text) {
     ++g_filesParsed;
     head_.clear();
     sections_.clear();
-    // The file is decoded once into one text, and its lines are found in the bytes (CR, LF or CR LF
-    // end a line, as strlist::SplitLines splits). Each line is at first a part of that text: it
-    // shares the text's block rather than holding one of its own, and its line break is overwritten
-    // with a zero, so that it ends in one as a text of its own does. A section of many lines (a
-    // table's rows) keeps them so: a million lines cost no million blocks of fresh memory, and the text
-    // lives while any of them does. A short section's lines are copied out of it, so that a file of
-    // short sections leaves nothing of the text behind.
-    QString text = cp1251::Decode(bytes);
+    // The file's text comes decoded once, whole; CR, LF or CR LF end a line, as strlist::SplitLines
+    // splits. Each line is at first a part of that text: it shares the text's block rather than
+    // holding one of its own, and its line break is overwritten with a zero, so that it ends in one as
+    // a text of its own does. A section of many lines (a table's rows) keeps them so: a million lines
+    // cost no million blocks of fresh memory, and the text lives while any of them does. A short
+    // section's lines are copied out of it, so that a file of short sections leaves nothing of the text
+    // behind.
     char16_t* const chars = reinterpret_cast<char16_t*>(text.data());
     QString::DataPointer& block = text.data_ptr();
-    const char* data = bytes.constData();
-    const qsizetype n = bytes.size();
+    const char16_t* const data = chars;  // read ahead of the zeros written behind
+    const qsizetype n = text.size();
     // The lines of the section being read, in one list reserved for every line still to come: it
     // never grows.
     qsizetype linesLeft = 1;
     for (qsizetype i = 0; i < n; ++i)
-        linesLeft += data[i] == '\n' || (data[i] == '\r' && (i + 1 == n || data[i + 1] != '\n'));
+        linesLeft += data[i] == u'\n' || (data[i] == u'\r' && (i + 1 == n || data[i + 1] != u'\n'));
     QStringList pending;
     auto reserve = [&] {
         pending.reserve(linesLeft);
@@ -168,10 +167,10 @@ void TIniFile::Parse(const QByteArray& bytes) {
     };
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n') continue;
+        const char16_t c = data[i];
+        if (c != u'\r' && c != u'\n') continue;
         take(start, i);
-        if (c == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') ++i;
         start = i + 1;
     }
     if (start < n) take(start, n);
@@ -347,7 +346,7 @@ TIniFile::Batch::~Batch() {
         try {
             ini_.Reload();
         } catch (const Exception&) {
-            ini_.Parse(QByteArray());
+            ini_.Parse(QString());
         }
     }
 }

@@ -118,7 +118,9 @@ TEST(IniFile, SectionLinesAreTheFilesLinesWhateverEndsThem) {
         {"CR LF", [](int) { return QByteArray("\r\n"); }, true},
         {"LF", [](int) { return QByteArray("\n"); }, true},
         {"CR", [](int) { return QByteArray("\r"); }, true},
-        {"mixed", [](int i) { return QByteArray(i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r"); }, true},
+        {"mixed", [](int i) { return QByteArray(i % 3 == 0   ? "\r\n"
+                                                : i % 3 == 1 ? "\n"
+                                                             : "\r"); }, true},
         {"CR LF, no last break", [](int) { return QByteArray("\r\n"); }, false},
         {"CR, no last break", [](int) { return QByteArray("\r"); }, false},
     };
@@ -129,7 +131,8 @@ TEST(IniFile, SectionLinesAreTheFilesLinesWhateverEndsThem) {
             QStringList written{"[General]", "Name=Опыт №1", "", "[Table]", "FieldCount=2"};
             for (int i = 0; i < rows; ++i) {
                 // Cyrillic at every place of a 16-character block, now and then an empty line.
-                const QString row = QStringLiteral("Data%1=%2Температура %3").arg(i).arg(QString(i % 17, u'x')).arg(i);
+                const QString row =
+                    QStringLiteral("Data%1=%2Температура %3").arg(i).arg(QString(i % 17, u'x')).arg(i);
                 expected.append(row);
                 written.append(row);
                 if (i % 7 == 0) written.append(QString());
@@ -159,7 +162,8 @@ TEST(IniFile, SectionLinesAreTheFilesLinesWhateverEndsThem) {
                 ASSERT_EQ(table[i], expected[i]) << "line " << i;
             EXPECT_EQ(general, QStringList({"Name=Опыт №1"}));
             EXPECT_EQ(last, "ёЁ");
-            for (const QString& line : std::as_const(table)) ASSERT_EQ(line.utf16()[line.size()], 0) << line.toStdString();
+            for (const QString& line : std::as_const(table))
+                ASSERT_EQ(line.utf16()[line.size()], 0) << line.toStdString();
             QString& first = table[1];
             first += QStringLiteral("-changed");
             EXPECT_EQ(table[1], expected[1] + "-changed");
