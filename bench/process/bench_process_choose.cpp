@@ -1,7 +1,8 @@
 // Choosing an experiment whose table is at the cell budget (tScenarioReader::kMaxTableCells), the two
 // shapes of it: a million stored rows of five numbers (a 40 MB scenario), and 5,000 rows of 1,000
 // numbers with an averaged footer under every column beside statistics of 1,000 columns with theirs
-// (32 MB). Timed apart: the chooser's reading of the scenario file (`ReadScenario`), the same reading
+// (32 MB). Timed together: the first choice in the process (`FirstChoice`: the reading and the window).
+// Timed apart: the chooser's reading of the scenario file (`ReadScenario`), the same reading
 // again while the experiment read before is still held (the chooser opened again after a choice), and
 // the processing window made for the choice (`LoadExperiment`, the table in the edit mode).
 // Goal: the whole choice (reading and window) well under 2 s on a busy machine, 1.2 s at most.
@@ -85,6 +86,28 @@ double PeakMemoryMB() {
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
     return 0;
 }
+
+// The first choice in a process, whole: the chooser reads the scenario for the first time (no memory
+// of an earlier reading to reuse) and the processing window is made for the choice, with the peak
+// memory of both. Run it alone (--benchmark_filter) for a first reading.
+void BM_FirstChoice(benchmark::State& state) {
+    const QString& file = ScenarioFile(int(state.range(0)));
+    ResetPeakMemory();
+    for (auto _ : state) {
+        std::map<int, tMyExperiment> experiments;
+        const QString error = tScenarioReader::ReadScenario(experiments, 1, file);
+        if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());
+        auto* w = new TfmProcess(nullptr);
+        w->LoadExperiment(experiments[1]);
+        benchmark::DoNotOptimize(w->jvmdTable->RecordCount());
+        state.PauseTiming();
+        delete w;
+        experiments.clear();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = PeakMemoryMB();
+}
+BENCHMARK(BM_FirstChoice)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ChooserReadsScenario(benchmark::State& state) {
     const QString& file = ScenarioFile(int(state.range(0)));

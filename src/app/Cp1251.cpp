@@ -3,7 +3,10 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstring>
 #include <unordered_map>
+
+#include "TextFile.h"
 
 namespace {
 
@@ -57,12 +60,37 @@ QByteArray Encode(const QString& text) {
     return out;
 }
 
-QString Decode(const char* data, qsizetype length) {
+void DecodeInto(char16_t* out, const char* data, qsizetype length) {
     const Tables& t = tables();
+    // The lower 128 codes are themselves: a block of them is widened as it is, without the table. A
+    // block is taken whole before its characters are written, so the bytes may lie in the upper half
+    // of the characters' own memory.
+    constexpr qsizetype kBlock = 16;
+    qsizetype i = 0;
+    for (; i + kBlock <= length; i += kBlock) {
+        uint8_t b[kBlock];
+        std::memcpy(b, data + i, kBlock);
+        uint8_t high = 0;
+        for (qsizetype k = 0; k < kBlock; ++k) high |= b[k];
+        if (high < 0x80) {
+            for (qsizetype k = 0; k < kBlock; ++k) out[i + k] = char16_t(b[k]);
+        } else {
+            for (qsizetype k = 0; k < kBlock; ++k) out[i + k] = t.toUnicode[b[k]];
+        }
+    }
+    for (; i < length; ++i) out[i] = t.toUnicode[uint8_t(data[i])];
+}
+
+QString Decode(const char* data, qsizetype length) {
+    // Allocated at its size: a resize would round a large text's block up to a power of two.
     QString out;
-    out.resize(length);
-    QChar* p = out.data();
-    for (qsizetype i = 0; i < length; ++i) p[i] = QChar(t.toUnicode[uint8_t(data[i])]);
+    if (length > 0)
+        out = QString(length, Qt::Uninitialized);
+    else
+        out.resize(0);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    textfile::OfferHugePages(p, length * qsizetype(sizeof(char16_t)));
+    DecodeInto(p, data, length);
     return out;
 }
 

@@ -9,4 +9,7 @@ namespace cp1251 {
 QByteArray Encode(const QString& text);
 QString Decode(const QByteArray& bytes);
 QString Decode(const char* data, qsizetype length);
+// The characters of length bytes written to out; the bytes may lie in the memory of the characters
+// at or after out's (length)th byte (read into the upper half of the text's own block).
+void DecodeInto(char16_t* out, const char* data, qsizetype length);
 }  // namespace cp1251

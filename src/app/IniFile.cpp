@@ -20,8 +20,8 @@
 namespace {
 
 // Read through views: a file of a million lines is parsed without a copy of each.
-bool IsHeader(const QString& line, QString* name = nullptr) {
-    const QStringView t = QStringView(line).trimmed();
+bool IsHeader(QStringView line, QString* name = nullptr) {
+    const QStringView t = line.trimmed();
     if (!t.startsWith(u'[')) return false;
     qsizetype close = t.indexOf(u']');
     if (close < 0) return false;
@@ -71,8 +71,8 @@ bool IsPlainValueLine(const QString& line) {
     return !(n - eq - 1 >= 2 && (first == u'"' || first == u'\'') && c[n - 1] == first);
 }
 
-// A section's list of at least this many lines is moved into the section rather than copied.
-constexpr qsizetype kMovedLines = 4096;
+// A section of at least this many lines holds them as parts of the file's decoded text.
+constexpr qsizetype kSharedLines = 4096;
 
 QString Folded(const QString& name) {
     return name.toCaseFolded();
@@ -105,54 +105,72 @@ TIniFile::TIniFile(const QString& fileName, qint64 maxBytes) : fileName_(fileNam
 }
 
 TIniFile::TIniFile(const QString& fileName, const QByteArray& bytes) : fileName_(fileName) {
-    Parse(bytes);
+    Parse(cp1251::Decode(bytes));
 }
 
 void TIniFile::Reload() {
     // A file not there yet is empty: the first write makes it. A link that leads nowhere is one too.
-    Parse(QFileInfo::exists(fileName_) ? textfile::ReadBounded(fileName_, maxBytes_) : QByteArray());
+    Parse(QFileInfo::exists(fileName_) ? textfile::ReadBoundedCp1251(fileName_, maxBytes_) : QString());
 }
 
-void TIniFile::Parse(const QByteArray& bytes) {
+void TIniFile::Parse(QString text) {
     ++g_filesParsed;
     head_.clear();
     sections_.clear();
-    // Line by line straight from the bytes (CR, LF or CR LF end a line, as strlist::SplitLines splits),
-    // each decoded on its own: no copy of the whole text is made on the way.
-    const char* data = bytes.constData();
-    const qsizetype n = bytes.size();
-    // A section's lines are gathered in one list kept for the whole file and copied into the section
-    // once it is complete: growing every section's own list line by line churns the allocator.
+    // The file's text comes decoded once, whole; CR, LF or CR LF end a line, as strlist::SplitLines
+    // splits. Each line is at first a part of that text: it shares the text's block rather than
+    // holding one of its own, and its line break is overwritten with a zero, so that it ends in one as
+    // a text of its own does. A section of many lines (a table's rows) keeps them so: a million lines
+    // cost no million blocks of fresh memory, and the text lives while any of them does. A short
+    // section's lines are copied out of it, so that a file of short sections leaves nothing of the text
+    // behind.
+    char16_t* const chars = reinterpret_cast<char16_t*>(text.data());
+    QString::DataPointer& block = text.data_ptr();
+    const char16_t* const data = chars;  // read ahead of the zeros written behind
+    const qsizetype n = text.size();
+    // The lines of the section being read, in one list reserved for every line still to come: it
+    // never grows.
+    qsizetype linesLeft = 1;
+    for (qsizetype i = 0; i < n; ++i)
+        linesLeft += data[i] == u'\n' || (data[i] == u'\r' && (i + 1 == n || data[i + 1] != u'\n'));
     QStringList pending;
+    auto reserve = [&] {
+        pending.reserve(linesLeft);
+        textfile::OfferHugePages(pending.data(), linesLeft * qsizetype(sizeof(QString)));
+    };
+    reserve();
     auto close = [&] {
         QStringList& lines = sections_.empty() ? head_ : sections_.back().lines;
-        // A long section (a table's rows) takes the list itself: a copy would hold every line twice
-        // for a moment.
-        if (lines.isEmpty() && pending.size() >= kMovedLines) {
+        if (lines.isEmpty() && pending.size() >= kSharedLines) {
             lines = std::move(pending);
             pending = QStringList();
+            reserve();
             return;
         }
         lines.reserve(pending.size());
-        lines.append(pending);
+        for (const QString& line : std::as_const(pending))
+            lines.append(QString(line.constData(), line.size()));
         pending.clear();
     };
     QString name;
     auto take = [&](qsizetype from, qsizetype to) {
-        QString line = cp1251::Decode(data + from, to - from);
+        --linesLeft;
+        const QStringView line(chars + from, to - from);
         if (IsHeader(line, &name)) {
             close();
-            sections_.push_back(Section{std::move(line), name, {}, {}, false});
-        } else {
-            pending.append(std::move(line));
+            sections_.push_back(Section{line.toString(), name, {}, {}, false});
+            return;
         }
+        chars[to] = u'\0';  // the line break, or the text's own closing zero
+        block.ref();
+        pending.append(QString(QString::DataPointer(block.d_ptr(), chars + from, to - from)));
     };
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n') continue;
+        const char16_t c = data[i];
+        if (c != u'\r' && c != u'\n') continue;
         take(start, i);
-        if (c == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') ++i;
         start = i + 1;
     }
     if (start < n) take(start, n);
@@ -328,7 +346,7 @@ TIniFile::Batch::~Batch() {
         try {
             ini_.Reload();
         } catch (const Exception&) {
-            ini_.Parse(QByteArray());
+            ini_.Parse(QString());
         }
     }
 }

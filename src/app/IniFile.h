@@ -4,7 +4,9 @@
 // write goes to disk at once and keeps every other line of the file; inside a Batch the writes are
 // gathered and the file is written once at its commit. Files are Windows-1251 with CR LF.
 // The file is parsed once into its sections with an index of section and key names, so reading a
-// whole file section by section takes time in proportion to its size.
+// whole file section by section takes time in proportion to its size. A section of thousands of lines
+// (a scenario's table) holds them as parts of the file's one decoded text, shared by its lines and
+// freed with the last of them: reading it makes no block of memory per line.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -84,7 +86,7 @@ private:
     int FindSection(const QString& section) const;  // index into sections_, -1 if absent
     int FindKey(int section, const QString& key) const;  // index into its lines, -1 if absent
     void IndexSections();
-    void Parse(const QByteArray& bytes);
+    void Parse(QString text);  // the file's whole text, decoded
     void Flush();
 
     QString fileName_;

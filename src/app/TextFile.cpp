@@ -55,19 +55,16 @@ private:
     int fd_;
 };
 
-// A large file's buffer is offered huge pages before it is filled: where memory touched for the first
-// time is dear (a virtual machine), a 40 MB scenario's buffer would otherwise fault in 10,000 pages.
-// A hint: without them the buffer works as well.
-void OfferHugePages(QByteArray& bytes) {
+}  // namespace
+
+void OfferHugePages(void* data, qsizetype bytes) {
     constexpr quintptr kHugePage = quintptr(2) << 20;
-    if (bytes.size() < qsizetype(2 * kHugePage)) return;
-    const quintptr start = reinterpret_cast<quintptr>(bytes.data());
+    if (bytes < qsizetype(2 * kHugePage)) return;
+    const quintptr start = reinterpret_cast<quintptr>(data);
     const quintptr first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const quintptr last = (start + quintptr(bytes.size())) & ~(kHugePage - 1);
+    const quintptr last = (start + quintptr(bytes)) & ~(kHugePage - 1);
     if (last > first) ::madvise(reinterpret_cast<void*>(first), size_t(last - first), MADV_HUGEPAGE);
 }
-
-}  // namespace
 
 void CheckBounded(const QString& fileName, qint64 maxBytes) {
     const QFileInfo info(fileName);
@@ -75,31 +72,35 @@ void CheckBounded(const QString& fileName, qint64 maxBytes) {
     if (maxBytes >= 0 && info.size() > maxBytes) throw TooBig(fileName, maxBytes, info.size());
 }
 
-QByteArray ReadBounded(const QString& fileName, qint64 maxBytes) {
-    // Looked at before it is opened: opening a device node may itself act (a serial line raises its
-    // control lines) and a pipe may wait for a writer.
+namespace {
+
+// The file opened for reading as ReadBounded reads it: looked at before it is opened (opening a device
+// node may itself act: a serial line raises its control lines; a pipe may wait for a writer), and
+// opened without waiting.
+int OpenBounded(const QString& fileName, qint64 maxBytes) {
     CheckBounded(fileName, maxBytes);
-    // Opened without waiting and looked at again through the descriptor, so a file swapped for a
-    // pipe or a device in between is refused all the same.
-    Descriptor fd(
-        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) throw CannotOpen(fileName, errno);
+    const int fd =
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw CannotOpen(fileName, errno);
+    return fd;
+}
+
+// The opened file looked at again through its descriptor, so a file swapped for a pipe or a device
+// in between is refused all the same. Gives the bound and the file's size.
+void CheckOpened(int fd, const QString& fileName, qint64 maxBytes, qint64* limit, qint64* size) {
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throw CannotOpen(fileName, errno);
+    if (::fstat(fd, &st) != 0) throw CannotOpen(fileName, errno);
     if (!S_ISREG(st.st_mode)) throw NotRegular(fileName);
-    const qint64 limit = maxBytes >= 0 ? maxBytes : std::numeric_limits<qint64>::max() - 1;
-    if (qint64(st.st_size) > limit) throw TooBig(fileName, maxBytes, qint64(st.st_size));
-    // The size is checked on what is read too: the file may have grown since it was looked at.
-    QByteArray bytes;
-    bytes.resize(qsizetype(st.st_size) + 1);
-    OfferHugePages(bytes);
+    *limit = maxBytes >= 0 ? maxBytes : std::numeric_limits<qint64>::max() - 1;
+    if (qint64(st.st_size) > *limit) throw TooBig(fileName, maxBytes, qint64(st.st_size));
+    *size = qint64(st.st_size);
+}
+
+// Reads into room bytes until they are full or the file ends; the count read.
+qint64 ReadUpTo(int fd, const QString& fileName, char* into, qint64 room) {
     qint64 filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            if (filled > limit) throw TooBig(fileName, maxBytes, filled);
-            bytes.resize(qsizetype(std::min<qint64>(limit + 1, filled + std::max<qint64>(filled, 1 << 16))));
-        }
-        const ssize_t n = ::read(fd.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+    while (filled < room) {
+        const ssize_t n = ::read(fd, into + filled, size_t(room - filled));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0)
             throw EStreamError(QStringLiteral("Error reading file \"%1\". %2")
@@ -107,9 +108,61 @@ QByteArray ReadBounded(const QString& fileName, qint64 maxBytes) {
         if (n == 0) break;
         filled += n;
     }
+    return filled;
+}
+
+// Reads the rest of the file after the filled bytes, growing them; the size is checked on what is read
+// too: the file may have grown since it was looked at.
+void ReadRest(int fd, const QString& fileName, qint64 maxBytes, qint64 limit, QByteArray& bytes,
+              qint64 filled) {
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > limit) throw TooBig(fileName, maxBytes, filled);
+            bytes.resize(qsizetype(std::min<qint64>(limit + 1, filled + std::max<qint64>(filled, 1 << 16))));
+        }
+        const qint64 n = ReadUpTo(fd, fileName, bytes.data() + filled, bytes.size() - filled);
+        if (n == 0) break;
+        filled += n;
+    }
     if (filled > limit) throw TooBig(fileName, maxBytes, filled);
     bytes.truncate(qsizetype(filled));
+}
+
+}  // namespace
+
+QByteArray ReadBounded(const QString& fileName, qint64 maxBytes) {
+    const Descriptor fd(OpenBounded(fileName, maxBytes));
+    qint64 limit = 0, size = 0;
+    CheckOpened(fd.get(), fileName, maxBytes, &limit, &size);
+    QByteArray bytes;
+    bytes.resize(qsizetype(size) + 1);
+    OfferHugePages(bytes.data(), bytes.size());
+    ReadRest(fd.get(), fileName, maxBytes, limit, bytes, 0);
     return bytes;
+}
+
+QString ReadBoundedCp1251(const QString& fileName, qint64 maxBytes) {
+    const Descriptor fd(OpenBounded(fileName, maxBytes));
+    qint64 limit = 0, size = 0;
+    CheckOpened(fd.get(), fileName, maxBytes, &limit, &size);
+    // The bytes are read into the upper half of the text's own block and widened there from the
+    // front: no second buffer of the file's size is taken.
+    const qsizetype room = qsizetype(size) + 1;
+    QString text(room, Qt::Uninitialized);
+    char16_t* const chars = reinterpret_cast<char16_t*>(text.data());
+    OfferHugePages(chars, room * qsizetype(sizeof(char16_t)));
+    char* const bytes = reinterpret_cast<char*>(chars) + room;
+    const qint64 filled = ReadUpTo(fd.get(), fileName, bytes, room);
+    if (filled < room) {
+        cp1251::DecodeInto(chars, bytes, qsizetype(filled));
+        text.truncate(qsizetype(filled));
+        return text;
+    }
+    // The file grew since it was looked at: the rest is read as bytes, within the bound.
+    QByteArray all(bytes, qsizetype(filled));
+    text = QString();
+    ReadRest(fd.get(), fileName, maxBytes, limit, all, filled);
+    return cp1251::Decode(all);
 }
 
 void WriteBytes(const QString& fileName, const QByteArray& bytes) {

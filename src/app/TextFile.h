@@ -22,8 +22,16 @@ void WriteLines(const QString& fileName, const QStringList& lines);
 // maxBytes (any size when negative) is refused unread: both raise EFOpenError naming the file and,
 // for a large one, its size and the bound. A missing file raises EFOpenError with the system's reason.
 QByteArray ReadBounded(const QString& fileName, qint64 maxBytes);
+// The same file read as Windows-1251 text, with the same refusals: the text cp1251::Decode makes of
+// ReadBounded's bytes, read into the text's own block without a second buffer of the file's size.
+QString ReadBoundedCp1251(const QString& fileName, qint64 maxBytes);
 // The same refusals for a reader that opens the file itself: unless the file, when it exists, is a
 // regular file of at most maxBytes (any size when maxBytes is negative), EFOpenError. Nothing is read.
 void CheckBounded(const QString& fileName, qint64 maxBytes);
+
+// A large buffer about to be filled is offered huge pages: where memory touched for the first time is
+// dear (a virtual machine), a 40 MB scenario's buffer would otherwise fault in 10,000 pages. A hint:
+// without them the buffer works as well. Buffers under 4 MB are left alone.
+void OfferHugePages(void* data, qsizetype bytes);
 
 }  // namespace textfile

@@ -102,3 +102,85 @@ TEST(IniFile, BatchWritesTheBytesOfSingleWrites) {
     EXPECT_EQ(dir.Read("left.ini"), original);
     EXPECT_EQ(left.ReadString("General", "Added", "none"), "none");
 }
+
+// A section's lines are the file's lines whatever ends them (CR LF, LF, CR or a mix), with empty lines
+// between them, a last line without a break and letters above the lower 128 codes, in a short section
+// (its lines copied) and in a long one (its lines parts of the file's one decoded text). The lines
+// outlive the file object, each ends in a zero as a text of its own does, and changing one changes no
+// other.
+TEST(IniFile, SectionLinesAreTheFilesLinesWhateverEndsThem) {
+    struct Case {
+        const char* name;
+        QByteArray (*breakAfter)(int line);
+        bool lastBreak;
+    };
+    const Case cases[] = {
+        {"CR LF", [](int) { return QByteArray("\r\n"); }, true},
+        {"LF", [](int) { return QByteArray("\n"); }, true},
+        {"CR", [](int) { return QByteArray("\r"); }, true},
+        {"mixed", [](int i) { return QByteArray(i % 3 == 0   ? "\r\n"
+                                                : i % 3 == 1 ? "\n"
+                                                             : "\r"); }, true},
+        {"CR LF, no last break", [](int) { return QByteArray("\r\n"); }, false},
+        {"CR, no last break", [](int) { return QByteArray("\r"); }, false},
+    };
+    for (const Case& c : cases)
+        for (const int rows : {3, 5000}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << rows << " rows");
+            QStringList expected;
+            QStringList written{"[General]", "Name=Опыт №1", "", "[Table]", "FieldCount=2"};
+            for (int i = 0; i < rows; ++i) {
+                // Cyrillic at every place of a 16-character block, now and then an empty line.
+                const QString row =
+                    QStringLiteral("Data%1=%2Температура %3").arg(i).arg(QString(i % 17, u'x')).arg(i);
+                expected.append(row);
+                written.append(row);
+                if (i % 7 == 0) written.append(QString());
+            }
+            written.append("[After]");
+            written.append("Last=ёЁ");
+            QByteArray bytes;
+            for (int i = 0; i < written.size(); ++i) {
+                bytes += cp1251::Encode(written[i]);
+                if (c.lastBreak || i + 1 < written.size()) bytes += c.breakAfter(i);
+            }
+            TestFolder dir;
+            dir.Write("s.ini", bytes);
+            QStringList table, general;
+            QString last;
+            {
+                const TIniFile ini(dir.Path("s.ini"));
+                table = ini.ReadSectionValues("Table");
+                general = ini.ReadSectionValues("General");
+                last = ini.ReadString("After", "Last", "");
+                EXPECT_EQ(ini.ReadString("Table", QStringLiteral("Data%1").arg(rows - 1), ""),
+                          expected.back().mid(expected.back().indexOf(u'=') + 1));
+            }
+            expected.prepend("FieldCount=2");
+            EXPECT_EQ(table.size(), expected.size());
+            for (qsizetype i = 0; i < std::min(table.size(), expected.size()); ++i)
+                ASSERT_EQ(table[i], expected[i]) << "line " << i;
+            EXPECT_EQ(general, QStringList({"Name=Опыт №1"}));
+            EXPECT_EQ(last, "ёЁ");
+            for (const QString& line : std::as_const(table))
+                ASSERT_EQ(line.utf16()[line.size()], 0) << line.toStdString();
+            QString& first = table[1];
+            first += QStringLiteral("-changed");
+            EXPECT_EQ(table[1], expected[1] + "-changed");
+            EXPECT_EQ(table[2], expected[2]);
+        }
+}
+
+// Every code decodes as it does alone, wherever it stands in a run of the lower 128 codes.
+TEST(Cp1251, DecodesEveryCodeWhereverItStands) {
+    for (int at = 0; at < 40; ++at)
+        for (int code = 0; code < 256; ++code) {
+            QByteArray bytes(48, 'a');
+            bytes[at] = char(code);
+            const QString text = cp1251::Decode(bytes);
+            ASSERT_EQ(text.size(), 48);
+            ASSERT_EQ(text[at], cp1251::Decode(bytes.mid(at, 1)).at(0)) << at << " " << code;
+            ASSERT_EQ(text.left(at), QString(at, u'a'));
+            ASSERT_EQ(text.mid(at + 1), QString(47 - at, u'a'));
+        }
+}

@@ -199,3 +199,25 @@ TEST(Settings, ThreadSafeObjectTakesConcurrentReadersAndWriters) {
     EXPECT_EQ(s.GetCount(), 50);
     EXPECT_GE(seen, 0);
 }
+
+// A file read as text is the text its bytes decode to, read in place in the text's own memory: empty,
+// short, Cyrillic at every place of a block, longer than a block; with the same refusals.
+TEST(TextFile, TextIsWhatItsBytesDecodeTo) {
+    TestFolder dir;
+    QByteArray mixed;
+    for (int i = 0; i < 300; ++i)
+        mixed += i % 19 == 0 ? cp1251::Encode(QStringLiteral("Ёж №")) : QByteArray(1, char('a' + i % 26));
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("A=1\r\n"), cp1251::Encode(QStringLiteral("Имя=Опыт\r\n")), mixed,
+          QByteArray(4096, 'x') + '\xff'}) {
+        dir.Write("t", bytes);
+        const QString text = textfile::ReadBoundedCp1251(dir.Path("t"), bytes.size());
+        EXPECT_EQ(text, cp1251::Decode(bytes));
+        EXPECT_FALSE(text.isNull());
+        if (!bytes.isEmpty())
+            EXPECT_THROW(textfile::ReadBoundedCp1251(dir.Path("t"), bytes.size() - 1), EFOpenError);
+    }
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.Path("pipe")).constData(), 0600), 0);
+    EXPECT_THROW(textfile::ReadBoundedCp1251(dir.Path("pipe"), -1), EFOpenError);
+    EXPECT_THROW(textfile::ReadBoundedCp1251(dir.Path("missing"), -1), EFOpenError);
+}
