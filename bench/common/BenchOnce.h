@@ -63,8 +63,8 @@ inline int RunBenchmarks(int argc, char** argv) {
     lister.SetErrorStream(&listed);
     SetFlags(argv[0], {"--benchmark_list_tests=true"});
     benchmark::RunSpecifiedBenchmarks(&lister);
-    SetFlags(argv[0], {"--benchmark_list_tests=false", "--benchmark_min_time=0.000001",
-                       "--benchmark_repetitions=1"});
+    SetFlags(argv[0],
+             {"--benchmark_list_tests=false", "--benchmark_min_time=0.000001", "--benchmark_repetitions=1"});
     std::vector<std::string> functions;
     std::string filter;
     std::istringstream lines(listed.str());

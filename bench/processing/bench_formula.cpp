@@ -57,4 +57,6 @@ BENCHMARK(BM_LeastSquaresLine)->Arg(100)->Arg(10000);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -210,9 +210,9 @@ void TJvMemoryData::tTextBlocks::Clear() {
         if (!block.isShared()) spares_.push_back(std::move(block));
     blocks_.clear();
     // the largest few
-    std::sort(spares_.begin(), spares_.end(), [](const QString::DataPointer& a, const QString::DataPointer& b) {
-        return a.d->alloc > b.d->alloc;
-    });
+    std::sort(
+        spares_.begin(), spares_.end(),
+        [](const QString::DataPointer& a, const QString::DataPointer& b) { return a.d->alloc > b.d->alloc; });
     if (spares_.size() > kMaxSpareTextBlocks) spares_.resize(kMaxSpareTextBlocks);
     next_ = end_ = nullptr;
     bytes_ = 0;

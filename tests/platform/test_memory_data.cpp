@@ -480,9 +480,15 @@ TEST(MemoryData, TextsStoredInBlocksComeBackAsStored) {
 // of its type and with its bits, a NaN included; outside an edit it is refused as SetFieldValue is.
 TEST(MemoryData, NumbersSetDirectlyComeBackAsSetFieldValueStoresThem) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double values[] = {0.0, -0.0, 1.25, -1e308, std::numeric_limits<double>::denorm_min(),
-                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                             nan, -nan};
+    const double values[] = {0.0,
+                             -0.0,
+                             1.25,
+                             -1e308,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             nan,
+                             -nan};
     TJvMemoryData table(nullptr);
     table.AddFieldDef("ByValue", ftFloat);
     table.AddFieldDef("ByNumber", ftFloat);
