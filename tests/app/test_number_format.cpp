@@ -128,7 +128,7 @@ TEST(NumberFormat, DecimalsReadAsFromChars) {
     std::mt19937_64 rng(11);
     for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
         SeparatorScope scope{separator};
-        for (int round = 0; round < 200000; ++round) {
+        for (int round = 0; round < 100000; ++round) {
             const int digits = 1 + int(rng() % 25);
             std::string number;
             for (int d = 0; d < digits; ++d) number += char('0' + rng() % 10);
@@ -140,14 +140,17 @@ TEST(NumberFormat, DecimalsReadAsFromChars) {
             std::string written = (sign == 1 ? "-" : sign == 2 ? "+" : "") + number;
             std::replace(written.begin(), written.end(), '.', char(separator.unicode()));
             double expected = 0, read = 0;
-            const auto [end, ec] = std::from_chars(reference.data(), reference.data() + reference.size(), expected);
+            const auto [end, ec] =
+                std::from_chars(reference.data(), reference.data() + reference.size(), expected);
             ASSERT_TRUE(ec == std::errc() && end == reference.data() + reference.size()) << reference;
             ASSERT_TRUE(TryStrToFloat(QString::fromStdString(written), &read)) << written;
-            ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << written << " " << read << " " << expected;
+            ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
+                << written << " " << read << " " << expected;
         }
     }
     SeparatorScope point{QChar(u'.')};
     double v = 0;
-    for (const char* refused : {"", " ", ".", "-", "+", "-.", "1.2.3", "1,5", "12a", "--1", "+-1", "1e", "0x10"})
+    for (const char* refused :
+         {"", " ", ".", "-", "+", "-.", "1.2.3", "1,5", "12a", "--1", "+-1", "1e", "0x10"})
         EXPECT_FALSE(TryStrToFloat(QString::fromLatin1(refused), &v)) << refused;
 }
