@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchOnce.h"
 #include "MeasureThread.h"
 #include "PacketFramer.h"
 #include "SerialLink.h"
@@ -153,8 +154,5 @@ BENCHMARK(BM_ReadLoopFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -10,12 +10,14 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/platform/bench_plot
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "BenchOnce.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 
@@ -37,6 +39,8 @@ enum Shape { kTime, kTimeBackSteps, kSpiral, kNoisyXY };
 // One plot per point count and shape, filled once and kept for every run of the benchmarks that use
 // it.
 Setup& TimePlot(int64_t n, Shape shape) {
+    // Run once by the tests, a line of a million points would be most of the run.
+    if (BenchOnce()) n = std::min<int64_t>(n, 10000);
     static std::map<std::pair<int64_t, Shape>, Setup> plots;
     auto it = plots.find({n, shape});
     if (it != plots.end()) return it->second;

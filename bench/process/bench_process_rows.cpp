@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "Experiment.h"
+#include "TJvDataSource.h"
 #include "TJvMemoryData.h"
 #include "TfmProcess.h"
 #include "TfmProcessSetup.h"
@@ -57,6 +58,21 @@ BENCHMARK(BM_LoadRowsIntoProcessTable)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+
+// The same load with the table's data source let go of the table: what the grid's taking the rows
+// (its rows and row header) adds to the load is the difference.
+void BM_LoadRowsIntoProcessTableWithoutGrid(benchmark::State& state) {
+    const QStringList definition = Definition(int(state.range(0)));
+    TfmProcess w(nullptr);
+    w.jvdsTable->SetDataSet(nullptr);
+    for (auto _ : state) {
+        w.BuildTable(w.jvmdTable, definition);
+        benchmark::DoNotOptimize(w.jvmdTable->RecordCount());
+    }
+    state.SetBytesProcessed(state.iterations() * RowTextBytes(definition));
+    state.SetLabel(QString::number(w.jvmdTable->RecordCount()).toStdString() + " rows");
+}
+BENCHMARK(BM_LoadRowsIntoProcessTableWithoutGrid)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadRowsIntoSetupPreview(benchmark::State& state) {
     const QStringList definition = Definition(int(state.range(0)));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOnce.h"
 #include "FormulaEvaluator.h"
 #include "LeastSquares.h"
 
@@ -56,4 +57,6 @@ BENCHMARK(BM_LeastSquaresLine)->Arg(100)->Arg(10000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -26,6 +26,8 @@
 #include <system_error>
 #include <vector>
 
+#include "BenchOnce.h"
+
 extern char** environ;
 
 namespace {
@@ -161,9 +163,5 @@ int main(int argc, char** argv) {
         args.insert(args.begin() + 1, repetitions.data());
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(count, args.data());
 }

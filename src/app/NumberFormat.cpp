@@ -27,6 +27,16 @@ void SetDecimalSeparator(QChar separator) {
     g_separator.store(separator.unicode(), std::memory_order_relaxed);
 }
 
+namespace {
+
+constexpr quint64 kExactWhole = quint64(1) << 53;
+constexpr int kMaxExactPower = 22;
+constexpr double kPowersOfTen[kMaxExactPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
 bool TryStrToFloat(QStringView text, double* value) {
     const QChar sep = DecimalSeparator();
     // The number's characters as from_chars reads them; a short number (nearly all) stays on the stack.
@@ -42,14 +52,22 @@ bool TryStrToFloat(QStringView text, double* value) {
         s = large.data();
     }
     size_t k = 0;
+    const bool negative = text.at(i) == u'-';
     if (text.at(i) == u'+' || text.at(i) == u'-') s[k++] = char(text.at(i++).unicode());
     int digits = 0;
     bool seenSep = false;
+    // The digits as a whole number and how many follow the separator, while that number stays exact.
+    quint64 whole = 0;
+    int decimals = 0;
+    bool exact = true;
     for (; i < n; ++i) {
         QChar c = text.at(i);
         if (c >= u'0' && c <= u'9') {
             s[k++] = char(c.unicode());
             ++digits;
+            if (whole >= kExactWhole / 10) exact = false;
+            whole = whole * 10 + (c.unicode() - u'0');
+            decimals += seenSep ? 1 : 0;
         } else if (c == sep && !seenSep) {
             s[k++] = '.';
             seenSep = true;
@@ -58,6 +76,15 @@ bool TryStrToFloat(QStringView text, double* value) {
         }
     }
     if (digits == 0) return false;
+    // A whole number below 2^53 and a power of ten up to 10^22 are both doubles exactly, so their
+    // quotient rounds once, to the double nearest the decimal: what from_chars gives (most stored
+    // values are such numbers).
+    if (i == n && exact && decimals <= kMaxExactPower) {
+        double v = double(whole) / kPowersOfTen[decimals];
+        if (negative) v = -v;
+        if (value) *value = v;
+        return true;
+    }
     if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
         s[k++] = 'e';
         ++i;

@@ -132,12 +132,18 @@ void FreeRecordBlock(void* block, size_t bytes) noexcept {
 
 namespace {
 
+char16_t* CharactersOf(QArrayData* block) {
+    using tBlock = QTypedArrayData<char16_t>;
+    return tBlock::dataStart(block, alignof(tBlock::AlignmentDummy));
+}
+
 // An entry of a block of texts: the block's address (8 bytes), the text's length (4 bytes), its
 // characters; the next entry starts at the next multiple of 8 bytes.
 constexpr size_t kEntryHeader = 12;
 constexpr size_t kMinTextBlock = size_t(4) << 10, kMaxTextBlock = size_t(64) << 20;
 // A longer text is a block of its own (SetFieldValue's way).
 constexpr qsizetype kMaxEntryText = qsizetype(1) << 20;
+constexpr size_t kMaxSpareTextBlocks = 4;
 
 size_t EntryBytes(qsizetype characters) {
     return (kEntryHeader + size_t(characters) * sizeof(char16_t) + 7) & ~size_t(7);
@@ -158,12 +164,27 @@ const void* TJvMemoryData::tTextBlocks::Store(QStringView text, size_t recordsTo
         size_t bytes = perRecord * std::max<size_t>(recordsToCome, 1);
         bytes = std::max(std::clamp(bytes + bytes / 8, kMinTextBlock, kMaxTextBlock), need);
         // room to put the first entry on 8 bytes
-        const auto [header, data] =
-            QTypedArrayData<char16_t>::allocate(qsizetype(bytes / sizeof(char16_t) + 4));
-        if (!header) throw std::bad_alloc();
-        blocks_.emplace_back(header, data, 0);
-        next_ = AlignedTo8(reinterpret_cast<char*>(data));
-        end_ = reinterpret_cast<char*>(data + header->alloc);
+        // A spare block of the table's earlier loads that holds the entry is taken first, the one
+        // of the most room.
+        auto spare = spares_.end();
+        for (auto it = spares_.begin(); it != spares_.end(); ++it)
+            if (size_t(it->d->alloc) * sizeof(char16_t) >= need + 8 &&
+                (spare == spares_.end() || it->d->alloc > spare->d->alloc))
+                spare = it;
+        if (spare != spares_.end()) {
+            blocks_.push_back(std::move(*spare));
+            spares_.erase(spare);
+            char16_t* const data = CharactersOf(blocks_.back().d);
+            next_ = AlignedTo8(reinterpret_cast<char*>(data));
+            end_ = reinterpret_cast<char*>(data + blocks_.back().d->alloc);
+        } else {
+            const auto [header, data] =
+                QTypedArrayData<char16_t>::allocate(qsizetype(bytes / sizeof(char16_t) + 4));
+            if (!header) throw std::bad_alloc();
+            blocks_.emplace_back(header, data, 0);
+            next_ = AlignedTo8(reinterpret_cast<char*>(data));
+            end_ = reinterpret_cast<char*>(data + header->alloc);
+        }
         if (bytes >= 2 * kHugePage) {
             // a hint, as for the record blocks: the block's whole huge pages made present at once
             char* const first = reinterpret_cast<char*>(
@@ -184,7 +205,15 @@ const void* TJvMemoryData::tTextBlocks::Store(QStringView text, size_t recordsTo
 }
 
 void TJvMemoryData::tTextBlocks::Clear() {
-    blocks_.clear();  // each goes with the last text read from it
+    // A block a text read from the table still holds goes with the last such text.
+    for (QString::DataPointer& block : blocks_)
+        if (!block.isShared()) spares_.push_back(std::move(block));
+    blocks_.clear();
+    // the largest few
+    std::sort(
+        spares_.begin(), spares_.end(),
+        [](const QString::DataPointer& a, const QString::DataPointer& b) { return a.d->alloc > b.d->alloc; });
+    if (spares_.size() > kMaxSpareTextBlocks) spares_.resize(kMaxSpareTextBlocks);
     next_ = end_ = nullptr;
     bytes_ = 0;
 }
@@ -197,10 +226,6 @@ namespace {
 
 using tTextData = QString::DataPointer;
 using tTextBlock = QTypedArrayData<char16_t>;
-
-char16_t* CharactersOf(QArrayData* block) {
-    return tTextBlock::dataStart(block, alignof(tTextBlock::AlignmentDummy));
-}
 
 // Heap addresses of the platforms the program runs on use 48 bits at most.
 quint64 Marked(quint64 mark, const void* p, quint64 payload) {
@@ -218,6 +243,12 @@ quint64 TJvMemoryData::tCell::Box(QVariant* v) {
 bool TJvMemoryData::tCell::HoldsWholeBlock(const QString& text) {
     const tTextData& d = const_cast<QString&>(text).data_ptr();
     return d.d && d.ptr == CharactersOf(d.d) && d.d->alloc == d.size;
+}
+
+TJvMemoryData::tCell TJvMemoryData::tCell::Number(double value) noexcept {
+    tCell c;
+    std::memcpy(&c.bits_, &value, sizeof value);
+    return c;
 }
 
 TJvMemoryData::tCell TJvMemoryData::tCell::InBlock(const void* entry) {
@@ -557,6 +588,17 @@ void TJvMemoryData::SetFieldText(int field, QStringView text) {
     const size_t soFar = ids_.size();
     const size_t toCome = size_t(reserved_) > soFar ? size_t(reserved_) - soFar : 1;
     Buffer()[field] = tCell::InBlock(texts_.Store(text, toCome, soFar));
+    if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
+}
+
+void TJvMemoryData::SetFieldNumber(int field, double value) {
+    if (std::isnan(value)) {
+        SetFieldValue(field, QVariant(value));
+        return;
+    }
+    if (state_ != dsEdit && state_ != dsInsert)
+        throw Exception(QStringLiteral("Dataset not in edit or insert mode"));
+    Buffer()[field] = tCell::Number(value);
     if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
 }
 

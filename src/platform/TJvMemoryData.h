@@ -104,6 +104,9 @@ public:
     // the table's own blocks of texts, many texts a block, where a text of its own is a block each: what
     // a load of many records with a text column stores.
     void SetFieldText(int field, QStringView text);
+    // The same as SetFieldValue(field, value) for a double, without a QVariant between: what a load
+    // stores for every number it reads.
+    void SetFieldNumber(int field, double value);
     QVariant StoredValue(int record, int field) const;
     int CurrentIndex() const { return current_; }  // 0-based, -1 when none
     // While the grid draws a row, the fields read that row, not the current record.
@@ -141,6 +144,8 @@ private:
         // A text in one of the table's blocks of texts (its entry, see tTextBlocks), which the cell does
         // not own: the blocks outlive every record.
         static tCell InBlock(const void* entry);
+        // A double that is no NaN (a NaN is boxed, its bits would read as a mark).
+        static tCell Number(double value) noexcept;
         tCell(const tCell& other);
         tCell(tCell&& other) noexcept : bits_(other.bits_) { other.bits_ = kEmpty; }
         tCell& operator=(const tCell& other);
@@ -200,10 +205,14 @@ private:
     public:
         // An entry holding the text, its characters at 8-byte alignment after its header.
         const void* Store(QStringView text, size_t recordsToCome, size_t recordsSoFar);
+        // Drops every text; a block no text read from the table holds any more is kept as a spare
+        // for the next load (its pages are present already: a table loaded again touches no fresh
+        // memory for its texts).
         void Clear();
 
     private:
         std::vector<QString::DataPointer> blocks_;
+        std::vector<QString::DataPointer> spares_;
         char* next_ = nullptr;  // the free room of the last block
         char* end_ = nullptr;
         size_t bytes_ = 0;  // bytes of the entries stored since the last Clear

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -117,4 +119,38 @@ TEST(NumberFormat, FloatToStrAsTheGeneralConversion) {
                 ADD_FAILURE() << FloatToStr(v).toStdString() << " against " << general(v).toStdString();
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// A decimal is read to the double nearest it, bit for bit what from_chars gives, whether its digits
+// make a number below 2^53 over a power of ten up to 10^22 (read without from_chars) or not: signs,
+// leading zeros, a separator first or last, 1 to 25 digits, either separator.
+TEST(NumberFormat, DecimalsReadAsFromChars) {
+    std::mt19937_64 rng(11);
+    for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
+        SeparatorScope scope{separator};
+        for (int round = 0; round < 100000; ++round) {
+            const int digits = 1 + int(rng() % 25);
+            std::string number;
+            for (int d = 0; d < digits; ++d) number += char('0' + rng() % 10);
+            if (rng() % 3 == 0) number.insert(0, std::string(rng() % 3, '0'));
+            const size_t point = rng() % (number.size() + 2);
+            if (point <= number.size()) number.insert(point, 1, '.');
+            const int sign = int(rng() % 3);
+            const std::string reference = (sign == 1 ? "-" : "") + number;
+            std::string written = (sign == 1 ? "-" : sign == 2 ? "+" : "") + number;
+            std::replace(written.begin(), written.end(), '.', char(separator.unicode()));
+            double expected = 0, read = 0;
+            const auto [end, ec] =
+                std::from_chars(reference.data(), reference.data() + reference.size(), expected);
+            ASSERT_TRUE(ec == std::errc() && end == reference.data() + reference.size()) << reference;
+            ASSERT_TRUE(TryStrToFloat(QString::fromStdString(written), &read)) << written;
+            ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
+                << written << " " << read << " " << expected;
+        }
+    }
+    SeparatorScope point{QChar(u'.')};
+    double v = 0;
+    for (const char* refused :
+         {"", " ", ".", "-", "+", "-.", "1.2.3", "1,5", "12a", "--1", "+-1", "1e", "0x10"})
+        EXPECT_FALSE(TryStrToFloat(QString::fromLatin1(refused), &v)) << refused;
 }

@@ -476,4 +476,76 @@ TEST(MemoryData, TextsStoredInBlocksComeBackAsStored) {
     EXPECT_EQ(kept, text(101, 2));
 }
 
+// A number set without a QVariant between (what a load stores) comes back as SetFieldValue's does,
+// of its type and with its bits, a NaN included; outside an edit it is refused as SetFieldValue is.
+TEST(MemoryData, NumbersSetDirectlyComeBackAsSetFieldValueStoresThem) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0.0,
+                             -0.0,
+                             1.25,
+                             -1e308,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             nan,
+                             -nan};
+    TJvMemoryData table(nullptr);
+    table.AddFieldDef("ByValue", ftFloat);
+    table.AddFieldDef("ByNumber", ftFloat);
+    table.Open();
+    EXPECT_THROW(table.SetFieldNumber(1, 1.0), Exception);
+    for (double v : values) {
+        table.Append();
+        table.SetFieldValue(0, v);
+        table.SetFieldNumber(1, v);
+        table.Post();
+    }
+    for (int r = 0; r < int(std::size(values)); ++r) {
+        const QVariant byValue = table.StoredValue(r, 0), byNumber = table.StoredValue(r, 1);
+        ASSERT_EQ(byNumber.typeId(), QMetaType::Double) << r;
+        EXPECT_EQ(byValue.typeId(), byNumber.typeId()) << r;
+        const double a = byValue.toDouble(), b = byNumber.toDouble();
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << r;
+        EXPECT_EQ(std::memcmp(&b, &values[r], sizeof b), 0) << r;
+    }
+}
+
+// A table loaded again writes its texts into the blocks of its last load that no text read from it
+// holds any more, where the first of them began; a text still held keeps its block and characters.
+TEST(MemoryData, ALoadAgainTakesTheBlocksNoTextReadHolds) {
+    TJvMemoryData table(nullptr);
+    table.AddFieldDef("Name", ftString, 100);
+    const int n = 20000;
+    // the first text short, the others longer than the first block was sized from: a second block
+    // holds the last records
+    auto text = [](const QString& prefix, int r) {
+        return r == 0 ? prefix : prefix + QStringLiteral("and a longer text of record ") + QString::number(r);
+    };
+    auto load = [&](const QString& prefix) {
+        table.Close();
+        table.Open();
+        table.Reserve(n);
+        for (int r = 0; r < n; ++r) {
+            table.Append();
+            table.SetFieldText(0, QStringView(text(prefix, r)));
+            table.Post();
+        }
+        for (int r = 0; r < n; ++r) ASSERT_EQ(table.StoredValue(r, 0).toString(), text(prefix, r));
+    };
+    load("first ");
+    const QChar* const firstPlace = table.StoredValue(0, 0).toString().constData();
+    // the last record's text holds the second block
+    const QString held = table.StoredValue(n - 1, 0).toString();
+    // memory given back by the table would be had by what is allocated next
+    table.Close();
+    const QByteArray meanwhile(600000, 'x');
+    load("second ");
+    EXPECT_EQ(table.StoredValue(0, 0).toString().constData(), firstPlace);
+    EXPECT_EQ(held, text("first ", n - 1));
+    load("third ");
+    EXPECT_EQ(held, text("first ", n - 1));
+    table.Close();
+    EXPECT_EQ(held, text("first ", n - 1));
+}
+
 }  // namespace

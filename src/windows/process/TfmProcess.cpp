@@ -364,12 +364,16 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
         const QString mode = strlist::Value(process, QStringLiteral("tsTable.Mode")).toUpper();
         for (const auto& [text, value] : modes)
             if (mode == QLatin1String(text)) tsTable->Tag = value;
-        // The mode comes first: in edit mode the table is built with its fixed rows.
-        BuildTable(jvmdTable, table);
-        const QString caption = strlist::Value(table, QStringLiteral("Caption"));
+        // The mode comes first: in edit mode the table is built with its fixed rows. The table's
+        // lines are gone through once: what follows looks its names up among the settings alone, where
+        // a name looked up in the whole definition (a missing one most of all) passes every row.
+        const tTableDefinition::tLines lines(table);
+        const QStringList& settings = lines.Settings;
+        BuildTable(jvmdTable, lines);
+        const QString caption = strlist::Value(settings, QStringLiteral("Caption"));
         if (!caption.isEmpty()) pcProcess->setTabText(pcProcess->indexOf(tsTable), caption);
-        SetupTableColumns(table);
-        SetupFooters(dbgeTable, table);
+        SetupTableColumns(settings);
+        SetupFooters(dbgeTable, settings);
 
         const bool autoAdd = Option(QStringLiteral("UseAutoAdd"));
         QAction* savePoint = Action(QStringLiteral("acTableSavePoint"));
@@ -380,7 +384,7 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
         Action(QStringLiteral("acTableAddStat"))->setVisible(stat);
         for (const char* name : {"tbTableAddStat", "tbTableSeparator1"})
             findChild<QWidget*>(QString::fromLatin1(name))->setVisible(stat);
-        CreateChecks(table);
+        CreateChecks(settings);
     }
 
     // The first sensor named CAMERA brings the camera's live picture into imPhoto.
@@ -403,15 +407,18 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
 
 void TfmProcess::BuildTable(TJvMemoryData* table, const QStringList& definition) {
     // A long table's lines are gone through once for both.
-    const tTableDefinition::tLines lines(definition);
+    BuildTable(table, tTableDefinition::tLines(definition));
+}
+
+void TfmProcess::BuildTable(TJvMemoryData* table, const tTableDefinition::tLines& lines) {
     const int fieldCount = tTableDefinition::BuildFields(table, lines);
     if (table == jvmdTable) TableFieldCount = fieldCount;
     ForgetTableReadings();
     tTableDefinition::Apply(table, lines, table == jvmdTable && tsTable->Tag == TABLE_MODE_EDIT);
 }
 
-void TfmProcess::SetupTableColumns(const QStringList& table) {
-    dbgeTable->SetUseMultiTitle(StrToIntDef(strlist::Value(table, QStringLiteral("IsMultiTitle")), 1) > 0);
+void TfmProcess::SetupTableColumns(const QStringList& settings) {
+    dbgeTable->SetUseMultiTitle(StrToIntDef(strlist::Value(settings, QStringLiteral("IsMultiTitle")), 1) > 0);
     dbgeTable->RebuildColumns();
     for (int i = 0; i < dbgeTable->ColumnCount(); ++i) {
         TColumnEh* c = dbgeTable->Columns(i);
@@ -422,7 +429,7 @@ void TfmProcess::SetupTableColumns(const QStringList& table) {
             c->Title().FontColor = kPurple;
             c->Title().TitleButton = true;
             auto* dialog = new TfmLinearization(this);
-            dialog->LoadFunctions(table, name);
+            dialog->LoadFunctions(settings, name);
             Linearizations[name] = dialog;
         } else {
             c->Title().FontColor = kBlue;
@@ -436,8 +443,8 @@ void TfmProcess::SetupTableColumns(const QStringList& table) {
     dbgeTable->Refresh();
 }
 
-void TfmProcess::CreateChecks(const QStringList& table) {
-    const int count = StrToIntDef(strlist::Value(table, QStringLiteral("CheckValuesCount")), 0);
+void TfmProcess::CreateChecks(const QStringList& settings) {
+    const int count = StrToIntDef(strlist::Value(settings, QStringLiteral("CheckValuesCount")), 0);
     pnCheck->Tag = count;
     pnCheck->setVisible(count > 0);
     auto* row = static_cast<QHBoxLayout*>(pnCheck->layout());
@@ -445,15 +452,15 @@ void TfmProcess::CreateChecks(const QStringList& table) {
         const QString key = QStringLiteral("CheckValues") + QString::number(i) + u'_';
         auto* f = new TfrProcessCheck(pnCheck);
         f->setObjectName(QStringLiteral("frProcessCheck_") + QString::number(i));
-        f->SetCaption(strlist::Value(table, key + QStringLiteral("Caption")));
+        f->SetCaption(strlist::Value(settings, key + QStringLiteral("Caption")));
         double precision = 0;
-        if (TryStrToFloatAnySep(strlist::Value(table, key + QStringLiteral("Precision")), &precision))
+        if (TryStrToFloatAnySep(strlist::Value(settings, key + QStringLiteral("Precision")), &precision))
             f->Precision = precision;
         f->edCheck->clear();
-        f->Func = strlist::Value(table, key + QStringLiteral("Func"));
-        f->Required = strlist::IsTrue(strlist::Value(table, key + QStringLiteral("Required")));
-        f->Once = strlist::IsTrue(strlist::Value(table, key + QStringLiteral("Once")));
-        const int v = StrToIntDef(strlist::Value(table, key + QStringLiteral("LinkedColumn")), -1);
+        f->Func = strlist::Value(settings, key + QStringLiteral("Func"));
+        f->Required = strlist::IsTrue(strlist::Value(settings, key + QStringLiteral("Required")));
+        f->Once = strlist::IsTrue(strlist::Value(settings, key + QStringLiteral("Once")));
+        const int v = StrToIntDef(strlist::Value(settings, key + QStringLiteral("LinkedColumn")), -1);
         if (v > 0 && v < TableFieldCount && v < dbgeTable->ColumnCount()) {
             f->Tag = v;
             f->LinkedColumn = dbgeTable->Columns(v);

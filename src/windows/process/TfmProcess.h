@@ -26,6 +26,7 @@
 #include "TField.h"
 #include "tListRow.h"
 #include "tPhotoSheet.h"
+#include "tTableDefinition.h"
 
 class QComboBox;
 class QTreeWidget;
@@ -81,6 +82,7 @@ public:
     virtual void LoadExperiment(const tMyExperiment& experiment);
     // (Re)creates a table's fields from a definition section, then its rows and field settings.
     void BuildTable(TJvMemoryData* table, const QStringList& definition);
+    void BuildTable(TJvMemoryData* table, const tTableDefinition::tLines& lines);
 
     int GetVisibleTabCount() const;
     // The active page shows something new: its picture (under its caption, for the report) is due. A
@@ -361,8 +363,9 @@ private:
     void CreateChartComponents(int j, TTabSheet* page);
     void BuildCharts(const QStringList& process);
     void BuildChart(int j, const QStringList& process);
-    void SetupTableColumns(const QStringList& table);
-    void CreateChecks(const QStringList& table);
+    // Both look names up in the table definition's settings (tTableDefinition::tLines::Settings).
+    void SetupTableColumns(const QStringList& settings);
+    void CreateChecks(const QStringList& settings);
     void SetupStatistics(const QStringList& process, const QStringList& statistic);
     void InstallStatistics();
     void InstallParameterLists();

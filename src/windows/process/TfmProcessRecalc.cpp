@@ -44,7 +44,7 @@ using KeepPosition = tTableScope::KeepPosition;
 void StoreFieldNumber(TJvMemoryData* t, const TField* f, double v) {
     switch (f->DataType()) {
         case ftFloat:
-            t->SetFieldValue(f->Index(), v);
+            t->SetFieldNumber(f->Index(), v);
             break;
         case ftInteger:
         case ftAutoInc:
@@ -69,7 +69,7 @@ void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
             double v = 0;
             if (!TryStrToFloat(text, &v))
                 throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-            t->SetFieldValue(f->Index(), v);
+            t->SetFieldNumber(f->Index(), v);
             break;
         }
         case ftInteger:

@@ -46,6 +46,14 @@ bool IsRowLine(const QString& line, int* number = nullptr, QStringView* text = n
     return true;
 }
 
+// Each line's characters lie apart in memory: a pass over many lines asks for the characters of a
+// line some lines ahead of the one it reads, so that they are on their way meanwhile.
+constexpr qsizetype kLinesAhead = 16;
+void Prefetch(const QChar* characters) {
+    __builtin_prefetch(characters);
+    __builtin_prefetch(reinterpret_cast<const char*>(characters) + 64);
+}
+
 // The settings of a definition, and its rows put into `rows` (when given) in the same pass: a long
 // table's lines are read once (each line's characters lie apart in memory, so a pass is mostly
 // waiting on them).
@@ -53,6 +61,7 @@ QStringList SettingsAndRows(const QStringList& definition, std::vector<std::pair
     QStringList settings;
     if (rows) rows->reserve(size_t(definition.size()));
     for (qsizetype i = 0; i < definition.size(); ++i) {
+        if (i + kLinesAhead < definition.size()) Prefetch(definition.at(i + kLinesAhead).constData());
         const QString& line = definition.at(i);
         int n = -1;
         if (!IsRowLine(line, &n))
@@ -127,7 +136,9 @@ int tTableDefinition::StartingRows(const QStringList& definition, int recordCoun
     if (fixedRows) return recordCount;
     // Rows up to the last Data line present below the count; a missing line before it is an empty row.
     int rows = 0;
-    for (const QString& line : definition) {
+    for (qsizetype i = 0; i < definition.size(); ++i) {
+        if (i + kLinesAhead < definition.size()) Prefetch(definition.at(i + kLinesAhead).constData());
+        const QString& line = definition.at(i);
         if (!line.startsWith(QLatin1String("Data"), Qt::CaseInsensitive)) continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 4) continue;
@@ -175,6 +186,9 @@ void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, boo
         for (int k = 0; k < fieldCount; ++k) fields[size_t(k)] = table->Fields(k);
         table->Reserve(table->RecordCount() + rows);
         for (int n = 0; n < rows; ++n) {
+            if (const int ahead = n + int(kLinesAhead); ahead < rows)
+                Prefetch(inOrder ? definition.Definition.at(lineRows[size_t(ahead)].second).constData()
+                                 : reinterpret_cast<const QChar*>(rowTexts[size_t(ahead)].data()));
             try {
                 table->Append();
             } catch (const EAbort&) {
