@@ -87,6 +87,14 @@ double PeakMemoryMB() {
     return 0;
 }
 
+// The chooser's reading of the scenario with nothing read before; an error ends the case.
+std::map<int, tMyExperiment> ReadFirst(benchmark::State& state, const QString& file) {
+    std::map<int, tMyExperiment> experiments;
+    const QString error = tScenarioReader::ReadScenario(experiments, 1, file);
+    if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());
+    return experiments;
+}
+
 // The first choice in a process, whole: the chooser reads the scenario for the first time (no memory
 // of an earlier reading to reuse) and the processing window is made for the choice, with the peak
 // memory of both. Run it alone (--benchmark_filter) for a first reading.
@@ -94,9 +102,7 @@ void BM_FirstChoice(benchmark::State& state) {
     const QString& file = ScenarioFile(int(state.range(0)));
     ResetPeakMemory();
     for (auto _ : state) {
-        std::map<int, tMyExperiment> experiments;
-        const QString error = tScenarioReader::ReadScenario(experiments, 1, file);
-        if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());
+        std::map<int, tMyExperiment> experiments = ReadFirst(state, file);
         auto* w = new TfmProcess(nullptr);
         w->LoadExperiment(experiments[1]);
         benchmark::DoNotOptimize(w->jvmdTable->RecordCount());
@@ -113,9 +119,7 @@ void BM_ChooserReadsScenario(benchmark::State& state) {
     const QString& file = ScenarioFile(int(state.range(0)));
     ResetPeakMemory();
     for (auto _ : state) {
-        std::map<int, tMyExperiment> experiments;
-        const QString error = tScenarioReader::ReadScenario(experiments, 1, file);
-        if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());
+        std::map<int, tMyExperiment> experiments = ReadFirst(state, file);
         benchmark::DoNotOptimize(experiments[1].Table.size());
         state.PauseTiming();
         experiments.clear();

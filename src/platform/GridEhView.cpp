@@ -238,15 +238,15 @@ void GridEhView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bott
 
 void GridEhView::rowsInserted(const QModelIndex& parent, int start, int end) {
     QTableView::rowsInserted(parent, start, end);
-    if (parent != rootIndex()) return;
-    if (end == model()->rowCount(parent) - 1)
-        changedFrom_ = changedFrom_ < 0 ? start : std::min(changedFrom_, start);
-    else
-        changedElsewhere_ = true;
+    NoteRowsChanged(parent, start, end);
 }
 
 void GridEhView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
     QTableView::rowsAboutToBeRemoved(parent, start, end);
+    NoteRowsChanged(parent, start, end);
+}
+
+void GridEhView::NoteRowsChanged(const QModelIndex& parent, int start, int end) {
     if (parent != rootIndex()) return;
     if (end == model()->rowCount(parent) - 1)
         changedFrom_ = changedFrom_ < 0 ? start : std::min(changedFrom_, start);

@@ -46,6 +46,8 @@ private:
     bool Windowed() const;
     void WindowToBeLaid();
     void WindowLaid();
+    // Rows start..end came or are about to go: they count from changedFrom_ when they stand at the end.
+    void NoteRowsChanged(const QModelIndex& parent, int start, int end);
 
     // Where the next layout of the rows paints from: the first row that came or went at the end since
     // the last layout (-1: none), or everything when rows came or went elsewhere.
