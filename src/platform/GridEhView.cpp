@@ -7,8 +7,16 @@
 #include <climits>
 
 #include "GridEhModel.h"
+#include "GridEhScrollBar.h"
 
-GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {}
+GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {
+    setVerticalScrollBar(new GridEhScrollBar(Qt::Vertical, this));
+    // The view hears its new bar as it heard the one it was made with.
+    connect(verticalScrollBar(), SIGNAL(actionTriggered(int)), this, SLOT(verticalScrollbarAction(int)),
+            Qt::UniqueConnection);
+    connect(verticalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(verticalScrollbarValueChanged(int)),
+            Qt::UniqueConnection);
+}
 
 GridEhModel* GridEhView::Rows() const {
     return qobject_cast<GridEhModel*>(model());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -268,8 +269,34 @@ bool WaitUntil(Done done) {
     return true;
 }
 
+// The events the program has queued all handled, those they queue in turn too.
+void Settle() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    while (dispatcher->processEvents(QEventLoop::AllEvents)) {
+    }
+}
+
+// What the screen shows of `part`, painted bit by bit as it changed, is what painting it afresh gives.
+bool ScreenShows(QWidget* part) {
+    QWidget* window = part->window();
+    const QRect r(part->mapTo(window, QPoint()), part->size());
+    const QImage onScreen =
+        window->screen()->grabWindow(window->winId()).toImage().copy(r).convertToFormat(QImage::Format_RGB32);
+    return onScreen == part->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Counts the paints of a widget.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 // On the screen, the current row follows each record appended, one at a time, and stays in sight at
-// the bottom, the scroll bar at its end.
+// the bottom, the scroll bar at its end, its slider shorter with each record as a fresh painting shows it.
 TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
     window.resize(400, 200);
     window.show();
@@ -285,6 +312,10 @@ TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
         EXPECT_EQ(view->currentIndex().column(), column);
         EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{view->currentIndex()});
         EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->currentIndex()))) << k;
+        Settle();
+        if (view->verticalScrollBar()->isVisible()) {
+            EXPECT_TRUE(ScreenShows(view->verticalScrollBar())) << k;
+        }
     }
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
@@ -405,15 +436,7 @@ struct LargeGridFixture : ::testing::Test {
     int RowHeight() const { return view->verticalHeader()->defaultSectionSize(); }
     // What the screen shows of the rows, painted bit by bit as they changed, is what painting them all
     // afresh gives.
-    bool ScreenShowsTheRows() {
-        const QRect r(view->viewport()->mapTo(&window, QPoint()), view->viewport()->size());
-        const QImage onScreen = window.screen()
-                                    ->grabWindow(window.winId())
-                                    .toImage()
-                                    .copy(r)
-                                    .convertToFormat(QImage::Format_RGB32);
-        return onScreen == view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
+    bool ScreenShowsTheRows() { return ScreenShows(view->viewport()); }
     int FullRows() const { return view->viewport()->height() / RowHeight(); }
 };
 
@@ -540,6 +563,66 @@ TEST_F(LargeGridFixture, CurrentRecordAndScrollBarFollowTheWholeTable) {
         }
         EXPECT_EQ(bar->maximum(), table->RecordCount() - bar->pageStep());
         EXPECT_TRUE(WaitUntil([&] { return ScreenShowsTheRows(); }));
+    }
+}
+
+// The scroll bar paints again when what it shows changes, and not for a record appended at the end of
+// a long table, whose slider stays where it stands; the screen shows it as a fresh painting does.
+TEST_F(LargeGridFixture, ScrollBarPaintsAgainOnlyWhenWhatItShowsChanges) {
+    QScrollBar* bar = view->verticalScrollBar();
+    PaintCount count(bar);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool paints;
+    };
+    // What the screen shows, the painting of a fresh picture not counted.
+    auto shows = [&] {
+        const int paints = count.paints;
+        const bool shown = ScreenShows(bar);
+        count.paints = paints;
+        return shown;
+    };
+    auto append = [&](int records) {
+        return [=, this, &shows] {
+            for (int n = 0; n < records; ++n) {
+                Add(table->RecordCount());
+                Settle();
+                ASSERT_EQ(bar->value(), bar->maximum()) << n;
+                ASSERT_TRUE(shows()) << n;
+            }
+        };
+    };
+    const Case cases[] = {
+        {"Ctrl+Home: the slider at the top", [this] { Key(Qt::Key_Home, Qt::ControlModifier); }, true},
+        {"Down within the first page: the view stays", [this] { Key(Qt::Key_Down); }, false},
+        {"Ctrl+End: the slider at the bottom", [this] { Key(Qt::Key_End, Qt::ControlModifier); }, true},
+        {"records appended one by one at the end", append(30), false},
+        {"PageUp: the view leaves the end", [this] { Key(Qt::Key_PageUp); Key(Qt::Key_PageUp); }, true},
+        {"a record appended: the view goes to the end again", append(1), true},
+        {"a taller window: the bar longer",
+         [this] {
+             window.resize(400, 500);
+             grid->resize(400, 500);
+         },
+         true},
+        {"records appended after it", append(5), false},
+        {"a picture of the bar taken between a move and its painting",
+         [&] {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+             QApplication::sendEvent(view, &press);
+             bar->grab();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settle();
+        count.paints = 0;
+        c.act();
+        Settle();
+        EXPECT_EQ(count.paints > 0, c.paints) << count.paints;
+        EXPECT_TRUE(shows());
     }
 }
 
