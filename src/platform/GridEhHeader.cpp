@@ -32,6 +32,17 @@ void GridEhHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     QHeaderView::paintSection(painter, rect, logicalIndex);
 }
 
+void GridEhHeader::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles) {
+    if (!topLeft.isValid() || !bottomRight.isValid()) return;
+    for (int column = topLeft.column(); column <= bottomRight.column() && column < count(); ++column) {
+        if (sectionResizeMode(column) == ResizeToContents) {
+            QHeaderView::dataChanged(topLeft, bottomRight, roles);
+            return;
+        }
+    }
+}
+
 void GridEhHeader::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     if (!isVisible() || !updatesEnabled()) return;
     // The titles of the columns the change touches whose highlight is no longer the one painted.

@@ -11,6 +11,10 @@ public:
     explicit GridEhHeader(QTableView* view);
 
 protected:
+    // The records' cells change neither the titles nor the columns' widths, unless a column is sized
+    // to its contents: the header's size is not worked out again for each record written.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
