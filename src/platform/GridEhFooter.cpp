@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QTableView>
+#include <vector>
 
 #include "TCanvas.h"
 #include "TDBGridEh.h"
@@ -30,24 +31,43 @@ void GridEhFooter::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().color(QPalette::Window));
     QFont bold = font();
     bold.setBold(true);
+    // The cells shown, in this widget's pixels.
+    struct tCell {
+        int column, row;
+        QRect rect;
+    };
+    std::vector<tCell> cells;
     for (int row = 0; row < grid_->FooterRowCount(); ++row) {
         for (int c = 0; c < grid_->VisibleColumnCount(); ++c) {
-            TColumnEh* column = grid_->VisibleColumn(c);
             const QRect r = CellRect(c, row);
-            if (r.right() < 0 || r.left() > width()) continue;
+            if (r.right() >= 0 && r.left() <= width()) cells.push_back({c, row, r});
+        }
+    }
+    if (grid_->OnDrawFooterCell) {
+        for (const tCell& cell : cells) {
             TCanvas canvas(p);
             canvas.Font = bold;
             canvas.Brush = QBrush(QColor(255, 255, 0));
             canvas.Pen = QPen(Qt::gray);
-            if (grid_->OnDrawFooterCell) {
-                grid_->OnDrawFooterCell(grid_, canvas, r, c, column, row);
-                continue;
-            }
-            canvas.Rectangle(r);
-            const QString text = row < column->FooterCount() ? column->Footers(row).Value : QString();
-            p.setFont(bold);
-            p.setPen(Qt::black);
-            p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+            grid_->OnDrawFooterCell(grid_, canvas, cell.rect, cell.column, grid_->VisibleColumn(cell.column),
+                                    cell.row);
         }
+        return;
+    }
+    // The frames, then the texts: each text lies within its own cell's frame.
+    p.setFont(bold);
+    p.setPen(QPen(Qt::gray));
+    p.setBrush(QColor(255, 255, 0));
+    for (const tCell& cell : cells) {
+        const QRect& r = cell.rect;
+        p.drawRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
+    }
+    p.setPen(Qt::black);
+    for (const tCell& cell : cells) {
+        TColumnEh* column = grid_->VisibleColumn(cell.column);
+        if (cell.row >= column->FooterCount()) continue;
+        const QString& text = column->Footers(cell.row).Value;
+        if (!text.isEmpty())
+            p.drawText(cell.rect.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, text);
     }
 }

@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-GridEhScrollBar::GridEhScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
-}
+GridEhScrollBar::GridEhScrollBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent) {}
 
 GridEhScrollBar::tLook GridEhScrollBar::Look() const {
     QStyleOptionSlider option;
@@ -36,14 +36,16 @@ void GridEhScrollBar::sliderChange(SliderChange change) {
     }
     if (weighDue_) return;
     weighDue_ = true;
-    QMetaObject::invokeMethod(this, [this] { Weigh(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Weigh(true); }, Qt::QueuedConnection);
 }
 
 void GridEhScrollBar::Weigh(bool again) {
     if (again) {
         // Behind the steps the pass queued after the change (the grid's current row brought into
         // sight), still before the painting, which waits for every other event.
-        QMetaObject::invokeMethod(this, [this] { Weigh(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Weigh(false); }, Qt::QueuedConnection);
         return;
     }
     weighDue_ = false;

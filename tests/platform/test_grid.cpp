@@ -598,7 +598,12 @@ TEST_F(LargeGridFixture, ScrollBarPaintsAgainOnlyWhenWhatItShowsChanges) {
         {"Down within the first page: the view stays", [this] { Key(Qt::Key_Down); }, false},
         {"Ctrl+End: the slider at the bottom", [this] { Key(Qt::Key_End, Qt::ControlModifier); }, true},
         {"records appended one by one at the end", append(30), false},
-        {"PageUp: the view leaves the end", [this] { Key(Qt::Key_PageUp); Key(Qt::Key_PageUp); }, true},
+        {"PageUp: the view leaves the end",
+         [this] {
+             Key(Qt::Key_PageUp);
+             Key(Qt::Key_PageUp);
+         },
+         true},
         {"a record appended: the view goes to the end again", append(1), true},
         {"a taller window: the bar longer",
          [this] {
