@@ -55,6 +55,8 @@ void TfrProcessCheck::SetCaption(const QString& caption) {
 }
 
 void TfrProcessCheck::SetColor(const QColor& c) {
+    // The entry keeps its palette while its colour stays (each new expected value sets it again).
+    if (c == color_) return;
     color_ = c;
     QPalette p = edValue->palette();
     p.setColor(QPalette::Base, c);
