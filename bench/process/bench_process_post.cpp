@@ -215,73 +215,44 @@ void Run(benchmark::State& state, bool handlers, Page page, Write write = Write:
                        .toStdString());
 }
 
+// The tables a case writes into, a fixed number of writes each, timed in microseconds: every size, or
+// the smallest and the largest.
+void EverySize(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(kPosts)->Unit(benchmark::kMicrosecond);
+}
+void BothEnds(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(1000000)->Iterations(kPosts)->Unit(benchmark::kMicrosecond);
+}
+
 void BM_PostIntoProcessTable(benchmark::State& state, Page page) {
     Run(state, true, page);
 }
-BENCHMARK_CAPTURE(BM_PostIntoProcessTable, table, Page::Table)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(kPosts)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PostIntoProcessTable, chart, Page::Chart)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Iterations(kPosts)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PostIntoProcessTable, table, Page::Table)->Apply(EverySize);
+BENCHMARK_CAPTURE(BM_PostIntoProcessTable, chart, Page::Chart)->Apply(BothEnds);
 
 // The last record edited, and deleted with one appended in its place.
 void BM_EditLastProcessRecord(benchmark::State& state, Page page) {
     Run(state, true, page, Write::EditLast);
 }
-BENCHMARK_CAPTURE(BM_EditLastProcessRecord, table, Page::Table)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Iterations(kPosts)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_EditLastProcessRecord, chart, Page::Chart)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Iterations(kPosts)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EditLastProcessRecord, table, Page::Table)->Apply(BothEnds);
+BENCHMARK_CAPTURE(BM_EditLastProcessRecord, chart, Page::Chart)->Apply(BothEnds);
 
 void BM_DeleteLastProcessRecord(benchmark::State& state, Page page) {
     Run(state, true, page, Write::DeleteLast);
 }
-BENCHMARK_CAPTURE(BM_DeleteLastProcessRecord, table, Page::Table)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Iterations(kPosts)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DeleteLastProcessRecord, chart, Page::Chart)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Iterations(kPosts)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DeleteLastProcessRecord, table, Page::Table)->Apply(BothEnds);
+BENCHMARK_CAPTURE(BM_DeleteLastProcessRecord, chart, Page::Chart)->Apply(BothEnds);
 
 // A plain append and post, no handlers: the grid bound but not shown, and the grid on the screen (the
 // grid's own cost of a single record).
 void BM_PostIntoPlainTable(benchmark::State& state) {
     Run(state, false, Page::Hidden);
 }
-BENCHMARK(BM_PostIntoPlainTable)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(kPosts)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostIntoPlainTable)->Apply(EverySize);
 
 void BM_PostWithGridShown(benchmark::State& state) {
     Run(state, false, Page::Table);
 }
-BENCHMARK(BM_PostWithGridShown)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(kPosts)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostWithGridShown)->Apply(EverySize);
 
 }  // namespace
