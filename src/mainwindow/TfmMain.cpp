@@ -40,6 +40,7 @@
 #include "DataModule.h"
 #include "Device.h"
 #include "Dialogs.h"
+#include "FloatingWindow.h"
 #include "Exceptions.h"
 #include "LabMessageEvent.h"
 #include "Paths.h"
@@ -606,8 +607,33 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == stbMain && event->type() == QEvent::Resize) stbMainResize();
-    if ((event->type() == QEvent::Show && watched->isWidgetType() &&
-         (watched == ProcessWindow.data() || watched == PreProcessWindow.data())) ||
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        ShareShortcutsWith(static_cast<QWidget*>(watched));
+    if (watched->isWidgetType() && watched == ProcessWindow.data()) {
+        auto* process = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show) PlaceProcessWindow(process);
+        if (event->type() == QEvent::Hide) NoteProcessPlace(process);
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) SettleProcessWindow(process);
+    }
+    // A floating window that its own contents widen (a fit's deviation label) stays within the screen.
+    if (event->type() == QEvent::Resize && !event->spontaneous() && watched->isWidgetType() &&
+        (watched == ProcessWindow.data() || watched == PreProcessWindow.data()) &&
+        static_cast<QWidget*>(watched)->isVisible()) {
+        auto* grown = static_cast<QWidget*>(watched);
+        const bool placed = watched == ProcessWindow.data() && processTarget_.isEmpty() &&
+                            grown->frameGeometry().topLeft() == processPlaced_.topLeft();
+        KeepWithinScreen(grown);
+        // Moved by the program, not by the user.
+        if (placed) processPlaced_ = grown->frameGeometry();
+    }
+    if (event->type() == QEvent::Show && watched->isWidgetType() && watched == PreProcessWindow.data()) {
+        auto* dependency = static_cast<QWidget*>(watched);
+        // At the area's top right until the user moves it; the processing window that shows (and that
+        // the user has not put anywhere) makes room for it.
+        if (!dependency->testAttribute(Qt::WA_Moved)) PlaceFloatingWindow(dependency);
+        if (ProcessWindow && ProcessWindow->isVisible() && processPlace_.isEmpty()) PlaceProcessWindow(ProcessWindow);
+    }
+    if ((event->type() == QEvent::Show && watched->isWidgetType() && watched == PreProcessWindow.data()) ||
         (watched == mdiArea && event->type() == QEvent::Resize) || (watched == this && event->type() == QEvent::Move))
         KeepFloatingWindowsOverArea();
     if (watched == slMain && event->type() == QEvent::MouseMove) {

@@ -295,6 +295,28 @@ public:
     QWidget* GetProcessWindow();
     void acDataProcessExecute();
     void acDataProcessUpdate(QAction* sender);
+    // Shows the processing window where it stood last in this chapter, else at its first place; one
+    // that shows already stays as it is. Shown by a measurement (activate false), it does not take the
+    // keyboard.
+    void ShowProcessWindow(bool activate);
+    // The processing window's first place in a chapter, its frame of the size wanted at most: within
+    // the windows' area (never over the menu and the tool bar), beside or below the sensor windows and
+    // the dependency window where the area leaves room, else in the area's lower half.
+    QRect FirstProcessPlace(QSize wanted) const;
+    void PlaceProcessWindow(QWidget* window);
+    // Once the window system tells the frame of the newly placed processing window, its frame is put
+    // where it was meant to stand.
+    void SettleProcessWindow(QWidget* window);
+    // At its hide, whether the user moved or resized the processing window from where it was placed.
+    void NoteProcessPlace(QWidget* window);
+    // Where the user last put the processing window in this chapter (its frame's top left and its
+    // size); empty while the program places it.
+    QRect processPlace_;
+    // The frame the program placed it at, still to be kept once the frame is known; the frame as placed.
+    QRect processTarget_;
+    QRect processPlaced_;
+    // The processing window is being shown by a measurement, not by the user's command.
+    bool processQuietly_ = false;
     void acDataPreProcessExecute();
     void acDataPreProcessUpdate(QAction* sender);
     void acDataReportExecute();
@@ -329,6 +351,11 @@ public:
     // Moves (and shrinks) the floating windows that show so that their frames lie within the windows'
     // area: each time one shows, and when the area moves or changes its size.
     void KeepFloatingWindowsOverArea() const;
+    // The main window's keys in the program's other windows (TfmMainShortcuts.cpp): a non-modal window
+    // opened from this one carries its actions with a key that has Ctrl, Alt or Meta or is a function
+    // key, except a key the window answers itself; done each time such a window shows.
+    bool SharesShortcutsWith(const QWidget* window) const;
+    void ShareShortcutsWith(QWidget* window);
 
     // Data-entry modes (the index of cbMode): against time, points by the "Запомнить" key (by press,
     // with a variable step, at an entered abscissa), one reading against another in the dependency

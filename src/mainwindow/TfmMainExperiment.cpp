@@ -8,11 +8,14 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 #include <cmath>
+#include <cstdlib>
 
 #include "ActionList.h"
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "FloatingWindow.h"
 #include "IsClosingWindow.h"
 #include "ProcessTable.h"
 #include "StringList.h"
@@ -173,6 +176,10 @@ void TfmMain::ChooseExperiment(int id) {
         alMain->Execute(acWindowTileHorizontal);
     else if (arrange == QLatin1String("CASCADE"))
         alMain->Execute(acWindowCascade);
+    else
+        // Tiled again now that the windows the experiment does not use have gone: the kept ones share
+        // the whole area.
+        alMain->Execute(acWindowTileHorizontal);
 }
 
 void TfmMain::ApplyExperimentLayout() {
@@ -262,6 +269,123 @@ QWidget* TfmMain::GetProcessWindow() {
     return w;
 }
 
+namespace {
+
+// The largest room of at least least for a frame of the size wanted within area, clear of the
+// obstacles: the best of the rectangles that the obstacles' edges and the area's cut out. Its frame
+// stands at the room's top right corner, as large as the room lets, at most as wanted. Empty when
+// no room is large enough.
+QRect RoomFor(const QRect& area, const std::vector<QRect>& obstacles, QSize wanted, QSize least) {
+    std::vector<int> xs{area.left(), area.right() + 1};
+    std::vector<int> ys{area.top(), area.bottom() + 1};
+    for (const QRect& o : obstacles) {
+        for (int x : {o.left(), o.right() + 1})
+            if (x > area.left() && x <= area.right()) xs.push_back(x);
+        for (int y : {o.top(), o.bottom() + 1})
+            if (y > area.top() && y <= area.bottom()) ys.push_back(y);
+    }
+    QRect best;
+    long long bestScore = 0;
+    for (int x1 : xs)
+        for (int x2 : xs)
+            for (int y1 : ys)
+                for (int y2 : ys) {
+                    if (x2 - x1 < least.width() || y2 - y1 < least.height()) continue;
+                    const QRect room(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+                    bool clear = true;
+                    for (const QRect& o : obstacles) clear = clear && !room.intersects(o);
+                    if (!clear) continue;
+                    const QSize size = room.size().boundedTo(wanted);
+                    const long long score = static_cast<long long>(size.width()) * size.height();
+                    if (score <= bestScore) continue;
+                    bestScore = score;
+                    best = QRect(QPoint(room.right() + 1 - size.width(), room.top()), size);
+                }
+    return best;
+}
+
+}  // namespace
+
+QRect TfmMain::FirstProcessPlace(QSize wanted) const {
+    const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
+    if (area.isEmpty()) return QRect();
+    const QSize least(360, 200);
+    std::vector<QRect> windows;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.push_back(QRect(mdiArea->viewport()->mapToGlobal(sub->pos()), sub->size()) & area);
+    std::vector<QRect> dependency;
+    if (PreProcessWindow && PreProcessWindow->isVisible()) dependency.push_back(PreProcessWindow->frameGeometry());
+    std::vector<QRect> all = windows;
+    all.insert(all.end(), dependency.begin(), dependency.end());
+    // Beside or below the sensor windows and the dependency window where the area leaves room; else in
+    // the lower half of the area, clear of the dependency window when it can be.
+    QRect lower = area;
+    lower.setTop(area.top() + area.height() / 2);
+    for (const QRect& place :
+         {RoomFor(area, all, wanted, least), RoomFor(lower, dependency, wanted, least.boundedTo(lower.size()))})
+        if (!place.isEmpty()) return place;
+    return QRect(QPoint(lower.right() + 1 - std::min(wanted.width(), lower.width()), lower.top()),
+                 wanted.boundedTo(lower.size()));
+}
+
+void TfmMain::PlaceProcessWindow(QWidget* window) {
+    if (!processPlace_.isEmpty()) {
+        // Where the user put it last; within the screen.
+        window->move(processPlace_.topLeft());
+        window->resize(processPlace_.size());
+        KeepWithinScreen(window);
+        return;
+    }
+    const QMargins frame = WindowFrame(window);
+    const QRect place = FirstProcessPlace(window->size().grownBy(frame));
+    if (place.isEmpty()) return;
+    window->resize(place.size().shrunkBy(frame).expandedTo(window->minimumSize()));
+    window->move(place.topLeft());
+    // Until the window system tells the frame, the frame's size is a guess: the place is kept once it
+    // is known.
+    processTarget_ = place;
+    processPlaced_ = place;
+}
+
+void TfmMain::SettleProcessWindow(QWidget* window) {
+    if (processTarget_.isEmpty() || !window->isVisible()) return;
+    const QRect frame = window->frameGeometry();
+    if (frame == window->geometry()) return;  // no frame known yet (or none at all)
+    const QRect target = std::exchange(processTarget_, QRect());
+    if (!target.contains(frame)) {
+        const QMargins margins = WindowFrame(window);
+        window->resize(target.size().shrunkBy(margins).expandedTo(window->minimumSize()));
+        window->move(target.topLeft());
+    }
+    processPlaced_ = window->frameGeometry();
+}
+
+void TfmMain::NoteProcessPlace(QWidget* window) {
+    // Placed by the program and not moved since (the frame not yet told counts as where it was
+    // meant to be): the next show finds its place again among the windows that show then.
+    const QRect frame = window->frameGeometry();
+    auto near = [](const QRect& a, const QRect& b) {
+        return std::abs(a.left() - b.left()) <= 2 && std::abs(a.top() - b.top()) <= 2 &&
+               std::abs(a.right() - b.right()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
+    };
+    if (!processTarget_.isEmpty() || near(frame, processPlaced_)) return;
+    // Moved or resized by the user: it comes back there.
+    processPlace_ = QRect(window->pos(), window->size());
+}
+
+void TfmMain::ShowProcessWindow(bool activate) {
+    ProcessWindow = GetProcessWindow();
+    QWidget* w = ProcessWindow.data();
+    if (!w) return;
+    w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    if (w->isVisible()) return;
+    // Shown by a measurement, it leaves the keyboard where it is: the window the user works in stays
+    // the active one.
+    w->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    w->show();
+}
+
 void TfmMain::PlaceFloatingWindow(QWidget* window) const {
     const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
     if (area.isEmpty()) return;
@@ -278,11 +402,7 @@ void TfmMain::KeepFloatingWindowsOverArea() const {
 }
 
 void TfmMain::acDataProcessExecute() {
-    ProcessWindow = GetProcessWindow();
-    if (!ProcessWindow) return;
-    ProcessWindow->setWindowState(ProcessWindow->windowState() &
-                                  ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    ProcessWindow->show();
+    ShowProcessWindow(!processQuietly_);
 }
 
 void TfmMain::acDataProcessUpdate(QAction* sender) {

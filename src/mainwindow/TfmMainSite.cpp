@@ -1,6 +1,7 @@
 // The main window as the windows' site: the questions they ask of it and the commands they give it.
 #include <QAction>
 #include <QTreeWidget>
+#include <utility>
 
 #include "ActionList.h"
 #include "TfmMain.h"
@@ -30,5 +31,9 @@ void TfmMain::StopMeasurement() {
 }
 
 void TfmMain::ShowDataProcessing() {
-    if (alMain) alMain->Execute(acDataProcess);
+    // As "Обработка" does, without taking the keyboard from the window the user works in.
+    if (!alMain) return;
+    const bool before = std::exchange(processQuietly_, true);
+    alMain->Execute(acDataProcess);
+    processQuietly_ = before;
 }

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Application.h"
@@ -34,6 +36,22 @@ TfmReport::TfmReport(QWidget* owner, const QString& templateName) : QWidget(owne
     frReport1 = new TfrReport(this);
     frReport1->setObjectName(QStringLiteral("frReport1"));
     layout->addWidget(frReport1);
+    // It closes from inside, also where no window manager gives it a title bar: by the button at the
+    // status bar's right end (always in view, whatever the window's width) and by Escape. Both go
+    // through close(), as the title bar's button does.
+    tbClose = new QToolButton(frReport1->StatusBar);
+    tbClose->setObjectName(QStringLiteral("tbClose"));
+    tbClose->setText(QStringLiteral("Закрыть"));
+    tbClose->setToolTip(QStringLiteral("Закрыть отчет (Esc)"));
+    tbClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    frReport1->StatusBar->addPermanentWidget(tbClose);
+    connect(tbClose, &QToolButton::clicked, this, &QWidget::close);
+    auto* escape = new QAction(this);
+    escape->setObjectName(QStringLiteral("acClose"));
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    addAction(escape);
+    connect(escape, &QAction::triggered, this, &QWidget::close);
     resize(800, 600);
     // Shown maximized; where no window manager maximizes it, and when the user restores it, it stands
     // over the main window, clear of the main window's menu.

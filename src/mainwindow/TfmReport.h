@@ -1,9 +1,11 @@
 #pragma once
 // The report window: the report editor frame, filled from the experiment's template the first time
-// it is shown or activated with an empty text. Closing it only hides it; its owner frees it.
+// it is shown or activated with an empty text. It closes from inside (its "Закрыть" button, Escape)
+// as by its title bar; closing it only hides it; its owner frees it.
 #include <QString>
 #include <QWidget>
 
+class QToolButton;
 class TfrReport;
 
 class TfmReport : public QWidget {
@@ -16,6 +18,8 @@ public:
     void FormShow();
 
     TfrReport* frReport1 = nullptr;
+    // Closes the window ("Закрыть", at the status bar's right end); Escape does the same.
+    QToolButton* tbClose = nullptr;
     QString TemplateName;  // as the scenario names it
     QString TemplateFile;  // within the program folder; empty when the name leads out of it
 

@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -485,6 +487,12 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         seen = QStringLiteral("%1 so far").arg(have);
         return have >= wanted;
     }
+    // A top-level window of that class or object name shows, or none does.
+    if (what == QLatin1String("shown") || what == QLatin1String("hidden")) {
+        bool shown = false;
+        for (const QWidget* w : QApplication::topLevelWidgets()) shown = shown || (Named(w, parts.value(1)) && w->isVisible());
+        return shown == (what == QLatin1String("shown"));
+    }
     if (what == QLatin1String("active")) {
         const QWidget* active = QApplication::activeWindow();
         seen = active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none");
@@ -930,6 +938,21 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
                                                  w->frameGeometry().width(), w->frameGeometry().height()}},
             {QStringLiteral("plots"), PlotsState(w)}});
     state.insert(QStringLiteral("floating"), floating);
+    // ▶ and ■ on the tool bar, in screen coordinates, and whether each is what shows at its centre
+    // (`top`: no window stands over it there); the active window.
+    QJsonObject tools;
+    for (QAction* a : {main.acMeasureStart, main.acMeasureStop}) {
+        const QWidget* button = main.tbMain->widgetForAction(a);
+        if (!button) continue;
+        const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+        tools.insert(a->objectName(),
+                     QJsonObject{{QStringLiteral("place"), QJsonArray{place.x(), place.y(), place.width(), place.height()}},
+                                 {QStringLiteral("top"), QApplication::widgetAt(place.center()) == button},
+                                 {QStringLiteral("enabled"), a->isEnabled()}});
+    }
+    state.insert(QStringLiteral("tools"), tools);
+    const QWidget* active = QApplication::activeWindow();
+    state.insert(QStringLiteral("active"), active ? QString::fromLatin1(active->metaObject()->className()) : QString());
     // The processing window tells what it shows itself.
     QJsonObject process;
     if (main.ProcessWindow &&
@@ -947,9 +970,18 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         const QMenu* process = report->frReport1->miProcess;
         QJsonArray items;
         for (const QAction* item : process->actions()) items.append(item->text());
+        // Where it stands and whether it shows at its centre, above every other window there.
+        const QRect place = report->frameGeometry();
+        const QWidget* at = QApplication::widgetAt(report->geometry().center());
         state.insert(QStringLiteral("report"),
                      QJsonObject{{QStringLiteral("process"), process->menuAction()->isEnabled()},
-                                 {QStringLiteral("items"), items}});
+                                 {QStringLiteral("items"), items},
+                                 {QStringLiteral("shown"), report->isVisible()},
+                                 {QStringLiteral("place"), QJsonArray{place.x(), place.y(), place.width(), place.height()}},
+                                 {QStringLiteral("top"), at && at->window() == report},
+                                 {QStringLiteral("close"), QJsonArray{report->tbClose->mapToGlobal(QPoint(0, 0)).x(),
+                                                                      report->tbClose->mapToGlobal(QPoint(0, 0)).y(),
+                                                                      report->tbClose->width(), report->tbClose->height()}}});
     }
     // The processing set-up while it is open.
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "FloatingWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -437,4 +438,47 @@ void KeepWithinArea(QWidget* window, const QRect& area) {
     const int x = std::max(area.left(), std::min(at.x(), area.left() + area.width() - outer.width()));
     const int y = std::max(area.top(), std::min(at.y(), area.top() + area.height() - outer.height()));
     MoveKeepingPlacement(window, {x, y});
+}
+
+QMargins WindowFrame(const QWidget* window) {
+    return FrameOf(window);
+}
+
+namespace {
+
+const char* const kFloating = "tarvelFloating";
+
+bool IsFloating(const QWidget* w) {
+    return w && w->property(kFloating).toBool();
+}
+
+}  // namespace
+
+void FloatOverOwner(QWidget* window) {
+    window->setProperty(kFloating, true);
+    QPointer<QWidget> guarded(window);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, window, [guarded] {
+        if (guarded) FollowActiveWindow(guarded);
+    });
+}
+
+void FollowActiveWindow(QWidget* floating) {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !floating->isVisible()) return;
+    const QWidget* owner = floating->parentWidget() ? floating->parentWidget()->window() : nullptr;
+    // A plain window, or a window opened from one (its dialogs), sends the floating windows back.
+    bool plain = false;
+    for (const QWidget* w = active; w && !plain; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w == owner || IsFloating(w)) break;
+        plain = w->windowType() == Qt::Window && !(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+    const bool onTop = active == owner || IsFloating(active);
+    if (!onTop && !plain) return;
+    if (bool(floating->windowFlags() & Qt::WindowStaysOnTopHint) == onTop) return;
+    const Qt::WindowFlags flags = onTop ? floating->windowFlags() | Qt::WindowStaysOnTopHint
+                                        : floating->windowFlags() & ~Qt::WindowStaysOnTopHint;
+    // Set on the shown window itself: changing the widget's flags would hide it.
+    floating->overrideWindowFlags(flags);
+    if (QWindow* handle = floating->windowHandle()) handle->setFlags(flags);
+    if (!onTop) active->raise();
 }

@@ -69,6 +69,14 @@ public:
     // Runs in the program's process before it starts (after the fork): async-signal-safe calls only.
     std::function<void()> ChildSetup;
 
+    // The program is shown on the X display of the test ($DISPLAY, a real X server) instead of Qt's
+    // offscreen screen; Screen is then the display's own.
+    bool X11 = false;
+
+    // Runs in the test while the program runs (once it has started): a test that acts on the program
+    // from outside, as a person at the display does, waits there for the states the script writes.
+    std::function<void()> WhileRunning;
+
     // Every wait and press of the script is met: one that timed out fails the test, since the steps
     // after it ran on a program that had not got there. A test that wants a wait to time out (to show
     // that something does not happen) clears it.
@@ -79,8 +87,8 @@ public:
         ASSERT_NO_FATAL_FAILURE(Write("script.txt", script));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (Screen.isValid()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), X11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+        if (Screen.isValid() && !X11) {
             const QString screens = runtime_.filePath(QStringLiteral("screens.json"));
             QFile f(screens);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -107,6 +115,9 @@ public:
         if (Log) switches << QStringLiteral("-LOG");
         p.start(Path("tarvel"), switches);
         ASSERT_TRUE(p.waitForStarted());
+        if (WhileRunning) WhileRunning();
+        // A test that failed meanwhile waits no longer for the program.
+        if (::testing::Test::HasFatalFailure()) p.kill();
         // A bound, not a measurement: the steps wait for what they need, each wait two minutes at most.
         const bool finished = p.waitForFinished(600000);
         if (!finished) p.kill();

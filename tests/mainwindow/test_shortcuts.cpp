@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -199,4 +200,45 @@ TEST_F(ShortcutFixture, TheMainWindowsPointKeysStayItsOwnBesideAWindowThatAddsPo
     // The window's own keys still add and drop its points.
     EXPECT_EQ(Runs({save, remove, add, drop}, add->shortcut()), (std::vector<int>{0, 0, 1, 0}));
     EXPECT_EQ(Runs({save, remove, add, drop}, drop->shortcut()), (std::vector<int>{0, 0, 0, 1}));
+}
+
+// A window opened from the main window beside it (as the processing, dependency and report windows
+// are) carries the main window's keys: pressed in its text field, they reach the main window's actions;
+// a key the window has an action of its own for stays its own, and Space stays the text field's.
+TEST_F(ShortcutFixture, TheMainWindowsKeysActFromItsOtherWindows) {
+    main->cbMode->setCurrentIndex(1);
+    main->cbModeChange(main->cbMode);
+    QWidget beside(main.get(), Qt::Window);
+    auto* field = new QLineEdit(&beside);
+    QAction* list = main->Action(QStringLiteral("acMeasureList"));
+    auto* own = new QAction(&beside);
+    own->setShortcut(list->shortcut());
+    beside.addAction(own);
+    beside.show();
+    QApplication::setActiveWindow(&beside);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&beside));
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    for (const char* action : {"acFileExit", "acMeasureChooseExperiment", "acMeasureParams", "acHelpAbout"}) {
+        QAction* a = main->Action(QString::fromLatin1(action));
+        ASSERT_TRUE(a->isEnabled()) << action;
+        for (const QKeySequence& key : a->shortcuts())
+            EXPECT_EQ(Runs({a}, key), std::vector<int>{1}) << action << " " << key.toString().toStdString();
+    }
+    list->setEnabled(true);
+    EXPECT_EQ(Runs({own, list}, list->shortcut()), (std::vector<int>{1, 0}));
+    QAction* save = main->Action(QStringLiteral("acMeasureSavePoint"));
+    ASSERT_TRUE(save->isEnabled());
+    EXPECT_EQ(Runs({save}, save->shortcut()), std::vector<int>{0});
+    EXPECT_EQ(field->text(), QStringLiteral(" "));
+    // A modal window answers its own keys alone.
+    QWidget modal(main.get(), Qt::Window);
+    modal.setWindowModality(Qt::ApplicationModal);
+    auto* modalField = new QLineEdit(&modal);
+    modal.show();
+    QApplication::setActiveWindow(&modal);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&modal));
+    modalField->setFocus();
+    QAction* exit = main->Action(QStringLiteral("acFileExit"));
+    EXPECT_EQ(Runs({exit}, exit->shortcut()), std::vector<int>{0});
 }

@@ -159,3 +159,295 @@ TEST_F(WindowPlaceProgram, EveryPathOpensAWindowAtItsFormSize) {
     EXPECT_EQ(camera.at(-1).caption, QStringLiteral("Устройство видеозахвата"));
     EXPECT_EQ(camera.at(-1).place.size(), Frame({1011, 613}));
 }
+
+// ---- The windows on a real X display ----
+//
+// The program on the X server of the test (Xvfb at 1024 x 768, as `xvfb-run` starts it), once with a
+// window manager (openbox) and once without: a person clicks ▶, the processing window that the first
+// point shows leaves the keyboard where it was and stands clear of ▶ and ■, and the main window's
+// keys, typed as X key events to whatever has the keyboard, act from the processing window, the
+// dependency window and the report; the report closes by its button and by Escape.
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QThread>
+#include <dlfcn.h>
+
+#include <iostream>
+
+namespace {
+
+// The X calls a person's mouse and keyboard stand for, through the XTEST extension of the server.
+class XInput {
+public:
+    XInput() {
+        x11_ = dlopen("libX11.so.6", RTLD_NOW);
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11_ || !xtst_) return;
+        open_ = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
+        close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
+        sync_ = reinterpret_cast<int (*)(void*, int)>(dlsym(x11_, "XSync"));
+        keycode_ = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11_, "XKeysymToKeycode"));
+        atom_ = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(x11_, "XInternAtom"));
+        owner_ = reinterpret_cast<unsigned long (*)(void*, unsigned long)>(dlsym(x11_, "XGetSelectionOwner"));
+        key_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
+        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
+        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
+        if (open_ && close_ && sync_ && keycode_ && atom_ && owner_ && key_ && button_ && motion_)
+            display_ = open_(nullptr);
+    }
+    ~XInput() {
+        if (display_) close_(display_);
+    }
+    bool Ready() const { return display_ != nullptr; }
+
+    // A click of the left button at a point of the screen.
+    void Click(QPoint at) {
+        motion_(display_, -1, at.x(), at.y(), 0);
+        button_(display_, 1, 1, 0);
+        button_(display_, 1, 0, 0);
+        sync_(display_, 0);
+    }
+    // A key with its modifiers held (X key symbols: 0xffe3 Control_L, 0xffe9 Alt_L), to whatever
+    // window has the keyboard.
+    void Type(std::initializer_list<unsigned long> modifiers, unsigned long symbol) {
+        for (unsigned long m : modifiers) key_(display_, keycode_(display_, m), 1, 0);
+        key_(display_, keycode_(display_, symbol), 1, 0);
+        key_(display_, keycode_(display_, symbol), 0, 0);
+        for (unsigned long m : modifiers) key_(display_, keycode_(display_, m), 0, 0);
+        sync_(display_, 0);
+    }
+    // Whether a window manager runs on the screen.
+    bool Managed() { return owner_(display_, atom_(display_, "WM_S0", 0)) != 0; }
+
+private:
+    void* x11_ = nullptr;
+    void* xtst_ = nullptr;
+    void* display_ = nullptr;
+    void* (*open_)(const char*) = nullptr;
+    int (*close_)(void*) = nullptr;
+    int (*sync_)(void*, int) = nullptr;
+    unsigned char (*keycode_)(void*, unsigned long) = nullptr;
+    unsigned long (*atom_)(void*, const char*, int) = nullptr;
+    unsigned long (*owner_)(void*, unsigned long) = nullptr;
+    int (*key_)(void*, unsigned, int, unsigned long) = nullptr;
+    int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+    int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+};
+
+constexpr unsigned long kControl = 0xffe3;
+constexpr unsigned long kAlt = 0xffe9;
+constexpr unsigned long kEscape = 0xff1b;
+
+QRect RectOf(const QJsonValue& v) {
+    const QJsonArray a = v.toArray();
+    return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+}
+
+std::string Text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The classroom demo's program folder, as scripts/run --demo lays it out.
+void LayClassroomDemo(SimProgram& program) {
+    const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
+    const QByteArray settings = ReadAll(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300");
+    ASSERT_FALSE(settings.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(program.Lay(settings, ReadAll(QStringLiteral(TARVEL_CLASSROOM_FILE))));
+    for (const char* file : {"experiments1.txt", "Template.rtf"})
+        ASSERT_TRUE(QFile::copy(built + u'/' + QLatin1String(file), program.Path(file)));
+    ASSERT_TRUE(QDir().mkpath(program.Path("scenario")));
+    for (const QFileInfo& f : QDir(built + QStringLiteral("/scenario")).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), program.Path("scenario") + u'/' + f.fileName()));
+}
+
+// The state the script writes into that file, once it is there whole (two minutes at most).
+QJsonObject AwaitState(const SimProgram& program, const char* name) {
+    for (int i = 0; i < 6000; ++i) {
+        QJsonParseError error;
+        const QJsonDocument d = QJsonDocument::fromJson(ReadAll(program.Path(name)), &error);
+        if (error.error == QJsonParseError::NoError && d.isObject()) return d.object();
+        QThread::msleep(20);
+    }
+    ADD_FAILURE() << "no state " << name;
+    return QJsonObject();
+}
+
+QRect Floating(const QJsonObject& state, const char* cls) {
+    for (const QJsonValue& f : state[QStringLiteral("floating")].toArray())
+        if (f[QStringLiteral("class")].toString() == QLatin1String(cls)) return RectOf(f[QStringLiteral("place")]);
+    return QRect();
+}
+
+// ▶ or ■ on the tool bar.
+QJsonObject Tool(const QJsonObject& state, const char* action) {
+    return state[QStringLiteral("tools")][QLatin1String(action)].toObject();
+}
+
+int TableRows(const QJsonObject& state) {
+    return static_cast<int>(state[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("rows")].toArray().size());
+}
+
+void WindowsLiveTogether(bool withManager) {
+    XInput x;
+    ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    QProcess manager;
+    if (withManager) {
+        manager.start(QStringLiteral("openbox"), QStringList());
+        ASSERT_TRUE(manager.waitForStarted()) << "openbox is missing (scripts/setup test installs it)";
+        for (int i = 0; i < 500 && !x.Managed(); ++i) QThread::msleep(20);
+        ASSERT_TRUE(x.Managed());
+    }
+    SimProgram program;
+    program.X11 = true;
+    ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
+    // No to clearing the table at each start (the experiment's table comes with rows), OK to the
+    // dependency window's set-up, Yes to a new choice of experiment.
+    program.Answers = QStringLiteral("7 7 1 7 6");
+    const char* script =
+        "0 wait chooser\n"
+        "+0 experiment 203\n"
+        "+0 wait listed\n"
+        "+0 wait idle\n"
+        "+0 state 01-ready.json\n"
+        // ▶ clicked by the test.
+        "+0 wait measuring\n"
+        "+0 state 02-measuring.json\n"
+        "+0 wait rows 1\n"
+        "+0 wait shown TfmProcess\n"
+        "+0 state 03-shown.json\n"
+        // Ctrl+T typed by the test.
+        "+0 wait stopped\n"
+        "+0 state 04-stopped.json\n"
+        // A second later (the time itself is what is checked): no row came after the stop.
+        "+1000 state 05-later.json\n"
+        // The processing table clicked, then Ctrl+S and Ctrl+T typed.
+        "+0 wait measuring\n"
+        "+0 state 06-restarted.json\n"
+        "+0 wait stopped\n"
+        "+0 mode 4\n"
+        "+0 wait shown TfmPreProcessTpl\n"
+        "+0 wait idle\n"
+        "+0 state 07-dependency.json\n"
+        // The dependency plot clicked, then Ctrl+S typed.
+        "+0 wait measuring\n"
+        "+0 wait points TfmV647 3\n"
+        "+0 action acMeasureSavePoint\n"
+        "+0 wait shown TfmProcess\n"
+        "+0 state 08-saved1.json\n"
+        "+0 action acMeasureSavePoint\n"
+        "+0 state 09-saved2.json\n"
+        "+0 action acMeasureSavePoint\n"
+        "+0 state 10-saved3.json\n"
+        // Ctrl+T typed.
+        "+0 wait stopped\n"
+        "+0 action acDataReport\n"
+        "+0 wait shown TfmReport\n"
+        "+0 wait active TfmReport\n"
+        "+0 state 11-report.json\n"
+        // Escape typed.
+        "+0 wait hidden TfmReport\n"
+        "+0 action acDataReport\n"
+        "+0 wait shown TfmReport\n"
+        "+0 wait active TfmReport\n"
+        "+0 state 12-report.json\n"
+        // Its "Закрыть" clicked.
+        "+0 wait hidden TfmReport\n"
+        "+0 action acDataReport\n"
+        "+0 wait shown TfmReport\n"
+        "+0 wait active TfmReport\n"
+        "+0 state 13-report.json\n"
+        // Its text clicked, then Alt+C typed.
+        "+0 wait chooser\n"
+        "+0 state 14-chooser.json\n"
+        "+0 experiment cancel\n"
+        "+0 quit\n";
+    program.WhileRunning = [&] {
+        const QJsonObject ready = AwaitState(program, "01-ready.json");
+        const QRect start = RectOf(Tool(ready, "acMeasureStart")[QStringLiteral("place")]);
+        ASSERT_FALSE(start.isEmpty());
+        x.Click(start.center());
+        const QJsonObject shown = AwaitState(program, "03-shown.json");
+        x.Type({kControl}, 't');
+        AwaitState(program, "05-later.json");
+        x.Click(Floating(shown, "TfmProcess").center());
+        x.Type({kControl}, 's');
+        AwaitState(program, "06-restarted.json");
+        x.Type({kControl}, 't');
+        const QJsonObject dependency = AwaitState(program, "07-dependency.json");
+        x.Click(Floating(dependency, "TfmPreProcessTpl").center());
+        x.Type({kControl}, 's');
+        AwaitState(program, "10-saved3.json");
+        x.Type({kControl}, 't');
+        AwaitState(program, "11-report.json");
+        x.Type({}, kEscape);
+        const QJsonObject report = AwaitState(program, "12-report.json");
+        const QRect close = RectOf(report[QStringLiteral("report")][QStringLiteral("close")]);
+        ASSERT_FALSE(close.isEmpty());
+        x.Click(close.center());
+        const QJsonObject again = AwaitState(program, "13-report.json");
+        x.Click(RectOf(again[QStringLiteral("report")][QStringLiteral("place")]).center());
+        x.Type({kAlt}, 'c');
+        AwaitState(program, "14-chooser.json");
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run(script));
+    if (withManager) {
+        manager.terminate();
+        manager.waitForFinished();
+    }
+    const std::string log = program.Read("tarvel.log").toStdString();
+    if (::testing::Test::HasFailure())
+        for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
+            if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
+
+    // Until the report opens, nothing stands over ■, and the processing window stands within the
+    // windows' area, below the menu and the tool bar.
+    for (const char* file : {"01-ready.json", "02-measuring.json", "03-shown.json", "04-stopped.json", "05-later.json",
+                             "06-restarted.json", "07-dependency.json", "08-saved1.json", "09-saved2.json",
+                             "10-saved3.json"}) {
+        SCOPED_TRACE(file);
+        const QJsonObject state = program.State(file);
+        EXPECT_TRUE(Tool(state, "acMeasureStop")[QStringLiteral("top")].toBool()) << log;
+        const QRect area = RectOf(state[QStringLiteral("area")]);
+        const QRect process = Floating(state, "TfmProcess");
+        if (!process.isEmpty()) EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
+        // The processing window keeps clear of the dependency window.
+        const QRect dependency = Floating(state, "TfmPreProcessTpl");
+        if (!process.isEmpty() && !dependency.isEmpty())
+            EXPECT_FALSE(process.intersects(dependency)) << Text(process) << " over " << Text(dependency);
+    }
+    // The processing window that the first point showed left the keyboard with the main window, and
+    // Ctrl+T typed then stopped the run: no row came a second later.
+    const QJsonObject shown = program.State("03-shown.json");
+    EXPECT_EQ(shown[QStringLiteral("active")].toString(), QStringLiteral("TfmMain")) << log;
+    EXPECT_FALSE(Floating(shown, "TfmProcess").isEmpty());
+    EXPECT_GE(TableRows(program.State("04-stopped.json")), 1);
+    EXPECT_EQ(TableRows(program.State("05-later.json")), TableRows(program.State("04-stopped.json")));
+    // Ctrl+S and Ctrl+T from the processing table and from the dependency plot: the waits for the
+    // measurement and the stop were met (the program's log has no step that timed out).
+    EXPECT_EQ(program.State("06-restarted.json")[QStringLiteral("active")].toString(), QStringLiteral("TfmProcess"));
+    // With the dependency window open, the report opens on top of it.
+    EXPECT_TRUE(program.State("11-report.json")[QStringLiteral("report")][QStringLiteral("top")].toBool()) << log;
+    EXPECT_FALSE(program.State("14-chooser.json")[QStringLiteral("title")].toString().isEmpty());
+}
+
+bool OnX() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+}  // namespace
+
+TEST(WindowsOnX, LiveTogetherWithoutAWindowManager) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    WindowsLiveTogether(false);
+}
+
+TEST(WindowsOnX, LiveTogetherWithAWindowManager) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    WindowsLiveTogether(true);
+}

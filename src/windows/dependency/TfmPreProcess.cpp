@@ -7,6 +7,7 @@
 
 #include "Cp1251.h"
 #include "Dialogs.h"
+#include "FloatingWindow.h"
 #include "Exceptions.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
@@ -17,6 +18,8 @@
 TfmPreProcess::TfmPreProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Зависимость"));
     resize(560, 420);
+    // It floats above the main window as the processing window does, and steps back below the report.
+    FloatOverOwner(this);
 }
 
 void TfmPreProcess::OnMeasureStart() {
@@ -104,9 +107,11 @@ void TfmPreProcess::BeginPlotting(Tsp_LineMarker* moving, Tsp_LineMarker* fixed)
 }
 
 void TfmPreProcess::showEvent(QShowEvent* e) {
+    // Centred over its owner the first time, unless its owner has placed it (the main window puts it
+    // at the top right of its windows' area).
     if (!placed_) {
         placed_ = true;
-        CentreOnOwner(this, parentWidget());
+        if (!testAttribute(Qt::WA_Moved)) CentreOnOwner(this, parentWidget());
     }
     QWidget::showEvent(e);
 }

@@ -20,6 +20,7 @@
 
 #include "ActionList.h"
 #include "Dialogs.h"
+#include "FloatingWindow.h"
 #include "StringList.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
@@ -88,27 +89,12 @@ TfmProcess::TfmProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowS
     InstallParameterLists();
     if (NewPhotoSheet) PhotoDialog = NewPhotoSheet(this);
     SetProcessTableProvider([this] { return this; });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowActiveWindow(); });
+    // It floats above the main window and steps back below the report (FloatOverOwner).
+    FloatOverOwner(this);
 }
 
 void TfmProcess::FollowActiveWindow() {
-    QWidget* active = QApplication::activeWindow();
-    if (!active || !isVisible()) return;
-    // The window floats above the main window while the user works there or in it. A plain window the
-    // user opens (the report) stands above it: the processing window steps back until it or the main
-    // window is active again. A dialog or another floating window, on top of its own, changes nothing.
-    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const bool plain =
-        active->windowType() == Qt::Window && !(active->windowFlags() & Qt::WindowStaysOnTopHint);
-    if (active != this && active != owner && !plain) return;
-    const bool onTop = active == this || active == owner;
-    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop) return;
-    const Qt::WindowFlags flags =
-        onTop ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
-    // Set on the shown window itself: changing the widget's flags would hide it.
-    overrideWindowFlags(flags);
-    if (QWindow* handle = windowHandle()) handle->setFlags(flags);
-    if (!onTop) active->raise();
+    ::FollowActiveWindow(this);
 }
 
 TfmProcess::~TfmProcess() {
