@@ -613,7 +613,6 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         auto* process = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show) PlaceProcessWindow(process);
         if (event->type() == QEvent::Hide) NoteProcessPlace(process);
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) SettleProcessWindow(process);
     }
     // A floating window that its own contents widen (a fit's deviation label) stays within the screen.
     if (event->type() == QEvent::Resize && !event->spontaneous() && watched->isWidgetType() &&

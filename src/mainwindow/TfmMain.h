@@ -299,14 +299,19 @@ public:
     // that shows already stays as it is. Shown by a measurement (activate false), it does not take the
     // keyboard.
     void ShowProcessWindow(bool activate);
-    // The processing window's first place in a chapter, its frame of the size wanted at most: within
+    // The processing window's first place in a chapter, its frame of the size wanted at most and of
+    // the smallest size its contents take at least: within
     // the windows' area (never over the menu and the tool bar), beside or below the sensor windows and
     // the dependency window where the area leaves room, else in the area's lower half.
-    QRect FirstProcessPlace(QSize wanted) const;
+    QRect FirstProcessPlace(QSize wanted, QSize smallest) const;
     void PlaceProcessWindow(QWidget* window);
-    // Once the window system tells the frame of the newly placed processing window, its frame is put
-    // where it was meant to stand.
-    void SettleProcessWindow(QWidget* window);
+    // Once the window system tells the frames of the newly placed processing window and of the
+    // dependency window, its place is found again with them (asked every 50 ms, two seconds at most;
+    // run tells the latest placing from an earlier one).
+    void SettleProcessWindow(int run, int tick);
+    int settleRun_ = 0;
+    // The size the processing window is made at, which each first place gives it where there is room.
+    QSize processWanted_;
     // At its hide, whether the user moved or resized the processing window from where it was placed.
     void NoteProcessPlace(QWidget* window);
     // Where the user last put the processing window in this chapter (its frame's top left and its
@@ -351,6 +356,9 @@ public:
     // Moves (and shrinks) the floating windows that show so that their frames lie within the windows'
     // area: each time one shows, and when the area moves or changes its size.
     void KeepFloatingWindowsOverArea() const;
+    // Puts the dependency window at the area's top right no lower than leaves the processing window
+    // its smallest frame below it, where the area is too low for both at their sizes.
+    void LeaveRoomForProcessWindow(QWidget* dependency) const;
     // The main window's keys in the program's other windows (TfmMainShortcuts.cpp): a non-modal window
     // opened from this one carries its actions with a key that has Ctrl, Alt or Meta or is a function
     // key, except a key the window answers itself; done each time such a window shows.

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <utility>
@@ -264,6 +265,7 @@ QWidget* TfmMain::GetProcessWindow() {
     QWidget* w = NewProcessWindow(this, CurrentExperiment());
     if (w) {
         w->resize(rect().width() * 2 / 3, rect().height() * 2 / 3);
+        processWanted_ = w->size();
         PlaceFloatingWindow(w);
     }
     return w;
@@ -304,12 +306,36 @@ QRect RoomFor(const QRect& area, const std::vector<QRect>& obstacles, QSize want
     return best;
 }
 
+// The frame a window has or will have: before a window manager has framed any window that shows but
+// the maximized main window, a frame of the main window's title bar and thin borders stands in.
+QMargins GuessedFrame(const QWidget* window) {
+    const QMargins known = WindowFrame(window);
+    if (!known.isNull()) return known;
+    const QWidget* main = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const int title = main ? main->geometry().top() - main->frameGeometry().top() : 0;
+    return title > 0 ? QMargins(4, title, 4, 4) : known;
+}
+
+// The smallest frame a window's layout lets it take.
+QSize SmallestFrame(const QWidget* window) {
+    return window->minimumSize().expandedTo(window->minimumSizeHint()).grownBy(GuessedFrame(window));
+}
+
+// Puts a window's frame at a place: a window not yet framed stands at its client area's place until
+// the window manager frames it around that, so it is put where its frame's guess leaves its client.
+void PutFrame(QWidget* window, const QRect& place, const QMargins& frame) {
+    window->resize(place.size().shrunkBy(frame).expandedTo(window->minimumSize()));
+    const bool framed = !WindowFrame(window).isNull();
+    window->move(framed ? place.topLeft() : place.topLeft() + QPoint(frame.left(), frame.top()));
+}
+
 }  // namespace
 
-QRect TfmMain::FirstProcessPlace(QSize wanted) const {
+QRect TfmMain::FirstProcessPlace(QSize wanted, QSize smallest) const {
     const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
     if (area.isEmpty()) return QRect();
-    const QSize least(360, 200);
+    const QSize least = QSize(360, 200).expandedTo(smallest);
+    wanted = wanted.expandedTo(least);
     std::vector<QRect> windows;
     for (QMdiSubWindow* sub : mdiArea->subWindowList())
         if (sub->isVisible() && !sub->isMinimized())
@@ -337,28 +363,41 @@ void TfmMain::PlaceProcessWindow(QWidget* window) {
         KeepWithinScreen(window);
         return;
     }
-    const QMargins frame = WindowFrame(window);
-    const QRect place = FirstProcessPlace(window->size().grownBy(frame));
+    const QMargins frame = GuessedFrame(window);
+    const QSize wanted = processWanted_.isValid() ? processWanted_ : window->size();
+    const QRect place = FirstProcessPlace(wanted.grownBy(frame), SmallestFrame(window));
     if (place.isEmpty()) return;
-    window->resize(place.size().shrunkBy(frame).expandedTo(window->minimumSize()));
-    window->move(place.topLeft());
-    // Until the window system tells the frame, the frame's size is a guess: the place is kept once it
-    // is known.
+    PutFrame(window, place, frame);
+    // Until the window system tells the frames, their sizes are a guess: the place is found again once
+    // they are known.
     processTarget_ = place;
     processPlaced_ = place;
+    const int run = ++settleRun_;
+    QTimer::singleShot(0, this, [this, run] { SettleProcessWindow(run, 0); });
 }
 
-void TfmMain::SettleProcessWindow(QWidget* window) {
-    if (processTarget_.isEmpty() || !window->isVisible()) return;
-    const QRect frame = window->frameGeometry();
-    if (frame == window->geometry()) return;  // no frame known yet (or none at all)
-    const QRect target = std::exchange(processTarget_, QRect());
-    if (!target.contains(frame)) {
-        const QMargins margins = WindowFrame(window);
-        window->resize(target.size().shrunkBy(margins).expandedTo(window->minimumSize()));
-        window->move(target.topLeft());
+void TfmMain::SettleProcessWindow(int run, int tick) {
+    QWidget* w = ProcessWindow.data();
+    if (run != settleRun_ || !w || !w->isVisible() || processTarget_.isEmpty() || !processPlace_.isEmpty()) return;
+    // A window manager frames a window once it maps it; without one no frame ever comes, and after two
+    // seconds the guess stands.
+    auto framed = [](const QWidget* x) { return !x || !x->isVisible() || x->frameGeometry() != x->geometry(); };
+    if (!framed(w) || !framed(PreProcessWindow.data())) {
+        if (tick < 40) {
+            QTimer::singleShot(50, this, [this, run, tick] { SettleProcessWindow(run, tick + 1); });
+        } else {
+            processTarget_ = QRect();
+            processPlaced_ = w->frameGeometry();
+        }
+        return;
     }
-    processPlaced_ = window->frameGeometry();
+    processTarget_ = QRect();
+    if (PreProcessWindow && PreProcessWindow->isVisible()) LeaveRoomForProcessWindow(PreProcessWindow);
+    const QMargins frame = WindowFrame(w);
+    const QRect place =
+        FirstProcessPlace((processWanted_.isValid() ? processWanted_ : w->size()).grownBy(frame), SmallestFrame(w));
+    if (!place.isEmpty() && place != w->frameGeometry()) PutFrame(w, place, frame);
+    processPlaced_ = w->frameGeometry();
 }
 
 void TfmMain::NoteProcessPlace(QWidget* window) {
@@ -392,6 +431,22 @@ void TfmMain::PlaceFloatingWindow(QWidget* window) const {
     // At the area's top right corner, its frame within the area.
     window->move(area.right() + 1 - window->width(), area.top());
     KeepWithinArea(window, area);
+}
+
+void TfmMain::LeaveRoomForProcessWindow(QWidget* dependency) const {
+    const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
+    QWidget* process = ProcessWindow.data();
+    if (area.isEmpty() || !process) return;
+    // Where the area is too low for both, the dependency window leaves the processing window the
+    // lower part of the area, as much as the processing window takes at least.
+    const QMargins frame = GuessedFrame(dependency);
+    const int room = area.height() - QSize(360, 200).expandedTo(SmallestFrame(process)).height();
+    const int height = room - frame.top() - frame.bottom();
+    if (dependency->height() <= height || height < dependency->minimumSizeHint().height()) return;
+    dependency->resize(dependency->width(), height);
+    PutFrame(dependency, QRect(QPoint(area.right() + 1 - dependency->width() - frame.left() - frame.right(), area.top()),
+                               dependency->size().grownBy(frame)),
+             frame);
 }
 
 void TfmMain::KeepFloatingWindowsOverArea() const {

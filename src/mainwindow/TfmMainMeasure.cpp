@@ -84,7 +84,10 @@ QWidget* TfmMain::GetPreProcessWindow() {
     }
     if (!window && ApplicationID == 1 && NewPreProcessWindow) {
         window = NewPreProcessWindow(this);
-        if (window) PlaceFloatingWindow(window);
+        if (window) {
+            PlaceFloatingWindow(window);
+            LeaveRoomForProcessWindow(window);
+        }
     }
     if (auto* d = dynamic_cast<tDependencyWindow*>(window)) d->SetTag(-2);
     return window;

@@ -401,9 +401,6 @@ void WindowsLiveTogether(bool withManager) {
         manager.waitForFinished();
     }
     const std::string log = program.Read("tarvel.log").toStdString();
-    if (::testing::Test::HasFailure())
-        for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
-            if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
 
     // Until the report opens, nothing stands over ■, and the processing window stands within the
     // windows' area, below the menu and the tool bar.
@@ -415,7 +412,12 @@ void WindowsLiveTogether(bool withManager) {
         EXPECT_TRUE(Tool(state, "acMeasureStop")[QStringLiteral("top")].toBool()) << log;
         const QRect area = RectOf(state[QStringLiteral("area")]);
         const QRect process = Floating(state, "TfmProcess");
-        if (!process.isEmpty()) EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
+        // Right as it shows, before a window manager has framed it, only its frame's size is a guess:
+        // it stands below the menu and the tool bar; from then on wholly within the area.
+        if (!process.isEmpty() && QLatin1String(file) == QLatin1String("03-shown.json"))
+            EXPECT_GE(process.top(), area.top()) << Text(process) << " over " << Text(area);
+        else if (!process.isEmpty())
+            EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
         // The processing window keeps clear of the dependency window.
         const QRect dependency = Floating(state, "TfmPreProcessTpl");
         if (!process.isEmpty() && !dependency.isEmpty())
@@ -434,6 +436,9 @@ void WindowsLiveTogether(bool withManager) {
     // With the dependency window open, the report opens on top of it.
     EXPECT_TRUE(program.State("11-report.json")[QStringLiteral("report")][QStringLiteral("top")].toBool()) << log;
     EXPECT_FALSE(program.State("14-chooser.json")[QStringLiteral("title")].toString().isEmpty());
+    if (::testing::Test::HasFailure())
+        for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
+            if (line.contains("Script: ") || line.contains("XPLACE")) std::cerr << line.toStdString() << "\n";
 }
 
 bool OnX() {
