@@ -50,6 +50,7 @@ QWidget* GridEhDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
                                       const QModelIndex& index) const {
     TColumnEh* column = grid_->VisibleColumn(index.column());
     if (!column) return nullptr;
+    const TJvMemoryData* table = grid_->DataSource() ? grid_->DataSource()->DataSet() : nullptr;
     TColCellParamsEh params;
     params.Font = option.font;
     params.Text = index.data(Qt::EditRole).toString();
@@ -61,6 +62,9 @@ QWidget* GridEhDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     editor->setFont(params.Font);
     editor->installEventFilter(grid_);
     editor_ = editor;
+    // The record is known by its bookmark: rows may come or go before the text is handed over.
+    editMark_ =
+        table ? table->BookmarkOf(static_cast<const GridEhModel*>(index.model())->RecordOf(index.row())) : 0;
     return editor;
 }
 

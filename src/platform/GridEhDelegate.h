@@ -17,10 +17,13 @@ public:
                           const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     QWidget* Editor() const { return editor_; }
+    // The bookmark of the record whose cell the open editor edits (0 without one).
+    qint64 EditedMark() const { return editor_ ? editMark_ : 0; }
     // Commits and closes the open editor.
     void EndEdit();
 
 private:
     TDBGridEh* grid_;
     mutable QPointer<QWidget> editor_;
+    mutable qint64 editMark_ = 0;
 };

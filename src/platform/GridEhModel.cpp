@@ -42,7 +42,10 @@ bool GridEhModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (role != Qt::EditRole) return false;
     TColumnEh* c = grid_->VisibleColumn(index.column());
     if (!c) return false;
-    return grid_->CommitEdit(base_ + index.row(), c, value.toString());
+    // The open editor's text goes into the record it was typed in, wherever that stands now; a record
+    // the program deleted meanwhile takes nothing.
+    const int record = grid_->EditorMode() ? grid_->EditedRecord() : base_ + index.row();
+    return record >= 0 && grid_->CommitEdit(record, c, value.toString());
 }
 
 Qt::ItemFlags GridEhModel::flags(const QModelIndex& index) const {
@@ -132,12 +135,19 @@ void GridEhModel::SyncRows(bool keepLost, int first, int last) {
     }
     // Rows that the window holds now: it follows the table's end when it reached it.
     const int end = base_ + rows_ >= total_ ? total : std::min(base_ + rows_, total);
+    // The text typed into a cell goes into its record before the window is laid anew (the editor
+    // goes with the window's rows).
+    auto endEdit = [this] {
+        if (grid_->EditorMode()) grid_->SetEditorMode(false);
+    };
     if (total <= 2 * kSpan && base_ > 0) {
+        endEdit();
         SetWindow(0, total);
         return;
     }
     // A window grown at the end is laid anew while no cell is edited (the editor would go with it).
     if ((end - base_ > 2 * kSpan && !grid_->EditorMode()) || (end <= base_ && total > 0 && !keepLost)) {
+        endEdit();
         SetWindow(std::max(0, total - kSpan), std::min(kSpan, total));
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "GridEhModel.h"
 #include "GridEhScrollBar.h"
+#include "TJvMemoryData.h"
 
 GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {
     setVerticalScrollBar(new GridEhScrollBar(Qt::Vertical, this));
@@ -40,7 +41,14 @@ int GridEhView::CurrentRecord() const {
     const QModelIndex c = currentIndex();
     const GridEhModel* m = Rows();
     if (!m) return -1;
-    return c.isValid() ? m->RecordOf(c.row()) : held_;
+    return c.isValid() ? m->RecordOf(c.row()) : HeldRecord();
+}
+
+int GridEhView::HeldRecord() const {
+    const GridEhModel* m = Rows();
+    const TJvMemoryData* t = m ? m->Table() : nullptr;
+    if (!t || heldMark_ == 0 || !t->Active()) return -1;
+    return t->RecordOfBookmark(heldMark_);
 }
 
 int GridEhView::TopRecord() const {
@@ -53,8 +61,10 @@ void GridEhView::WindowToBeLaid() {
     top_ = TopRecord();
     if (!m->Laying()) return;
     const QModelIndex c = currentIndex();
-    if (c.isValid()) {
-        held_ = m->RecordOf(c.row());
+    // A row kept for a record the table lost holds no record to come back to.
+    if (c.isValid() && (m->KeptFrom() < 0 || c.row() < m->KeptFrom())) {
+        const TJvMemoryData* t = m->Table();
+        heldMark_ = t ? t->BookmarkOf(m->RecordOf(c.row())) : 0;
         heldColumn_ = c.column();
     }
 }
@@ -63,18 +73,20 @@ void GridEhView::WindowLaid() {
     GridEhModel* m = Rows();
     PlaceBar();
     if (!m->Laying()) {
-        held_ = -1;
+        heldMark_ = 0;
         return;
     }
-    if (held_ >= m->Base() && held_ < m->Base() + m->rowCount() && held_ < m->TableRows()) {
+    const int held = HeldRecord();
+    if (held < 0) heldMark_ = 0;
+    if (held >= m->Base() && held < m->Base() + m->rowCount() && held < m->TableRows()) {
         // The current cell back where the view looks, nothing scrolled.
         const bool scroll = hasAutoScroll();
         setAutoScroll(false);
         takingBack_ = true;
-        setCurrentIndex(m->index(held_ - m->Base(), std::min(heldColumn_, m->columnCount() - 1)));
+        setCurrentIndex(m->index(held - m->Base(), std::min(heldColumn_, m->columnCount() - 1)));
         takingBack_ = false;
         setAutoScroll(scroll);
-        held_ = -1;
+        heldMark_ = 0;
     }
     viewport()->update();
 }
@@ -173,7 +185,7 @@ void GridEhView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 QModelIndex GridEhView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     GridEhModel* m = Rows();
     if (!m || !m->Windowed()) return QTableView::moveCursor(action, modifiers);
-    if (!currentIndex().isValid() && held_ >= 0) m->Cover(held_, held_);
+    if (const int held = HeldRecord(); !currentIndex().isValid() && held >= 0) m->Cover(held, held);
     const QModelIndex current = currentIndex();
     if (!current.isValid()) return QTableView::moveCursor(action, modifiers);
     const int record = m->RecordOf(current.row());

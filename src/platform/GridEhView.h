@@ -53,9 +53,15 @@ private:
     // the last layout (-1: none), or everything when rows came or went elsewhere.
     int changedFrom_ = -1;
     bool changedElsewhere_ = false;
+    // The record of the current cell while the window does not hold it, -1 when none: by its
+    // bookmark, so that it is the same record after records before it went, and none once it is gone
+    // (deleted, or the table cleared or loaded anew).
+    int HeldRecord() const;
+
     // Over a window: the first record shown, and the current cell while the window does not hold it.
     int top_ = 0;
-    int held_ = -1, heldColumn_ = 0;
+    qint64 heldMark_ = 0;
+    int heldColumn_ = 0;
     // The scroll bar set by the view itself: no scroll follows.
     bool adjusting_ = false;
     bool takingBack_ = false;

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -155,6 +156,11 @@ void TDBGridEh::Refresh() {
 void TDBGridEh::DataSetChanged(int first, int last) {
     TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
     if (t && t->ControlsDisabled()) return;
+    if (posting_) {
+        // A record of the grid's own posting: only its row shows another text.
+        if (first == last) model_->RowChanged(first);
+        return;
+    }
     // columns follow the fields when the table's fields are no longer the ones shown, in any order
     bool same = t && ColumnCount() == t->FieldCount();
     for (int i = 0; same && i < ColumnCount(); ++i) same = t->FindField(columns_[i]->FieldName()) != nullptr;
@@ -224,7 +230,7 @@ void TDBGridEh::DropKeptRows() {
 }
 
 void TDBGridEh::DataSetScrolled() {
-    if (!rowSyncDue_) SyncCurrentRow();
+    if (!rowSyncDue_ && !posting_) SyncCurrentRow();
 }
 
 void TDBGridEh::SyncCurrentRow() {
@@ -281,6 +287,11 @@ bool TDBGridEh::CommitEdit(int row, TColumnEh* column, const QString& text) {
     if (!t || !f || !t->Active()) return false;
     try {
         const bool onInserted = t->State() == dsInsert && row == t->RecordCount();
+        if (!onInserted && row != t->CurrentIndex() && t->State() == dsBrowse && t->CurrentIndex() >= 0 &&
+            row < t->RecordCount()) {
+            PostElsewhere(t, row, f, text);
+            return true;
+        }
         if (!onInserted && row != t->CurrentIndex()) t->SetRecNo(row + 1);
         if (f->AsString() == text && t->State() == dsBrowse) return true;
         t->Edit();
@@ -292,6 +303,37 @@ bool TDBGridEh::CommitEdit(int row, TColumnEh* column, const QString& text) {
         ShowError(e.Message());
         return false;
     }
+}
+
+void TDBGridEh::PostElsewhere(TJvMemoryData* t, int row, TField* f, const QString& text) {
+    const TBookmark back = t->GetBookmark();
+    const bool posting = std::exchange(posting_, true);
+    t->DisableControls();
+    struct Restore {
+        TJvMemoryData* t;
+        TBookmark back;
+        bool& flag;
+        bool value;
+        ~Restore() {
+            try {
+                if (t->State() != dsBrowse) t->Cancel();
+                t->GotoBookmark(back);
+            } catch (const Exception&) {
+            }
+            t->EnableControls();
+            flag = value;
+        }
+    } restore{t, back, posting_, posting};
+    t->SetRecNo(row + 1);
+    if (f->AsString() == text) return;
+    t->Edit();
+    f->SetAsString(text);
+    t->Post();
+}
+
+int TDBGridEh::EditedRecord() const {
+    const TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
+    return t && t->Active() ? t->RecordOfBookmark(delegate_->EditedMark()) : -1;
 }
 
 void TDBGridEh::ShowError(const QString& text) {

@@ -67,6 +67,8 @@ public:
     int SelectedIndex() const;
     bool EditorMode() const;
     void SetEditorMode(bool on);
+    // The record whose cell the open editor edits, -1 without an editor or when the record is gone.
+    int EditedRecord() const;
 
     // Cell text as drawn by default: background, text, focus frame.
     void DefaultDrawColumnCell(TCanvas& c, const QRect& r, int dataCol, TColumnEh* col, TGridDrawState s);
@@ -79,7 +81,9 @@ public:
     // Row `row` (from 0) made the current one in the first column, as a click into it does.
     void ChooseRow(int row);
     bool Editable(const TColumnEh* column) const;
-    // Writes a typed text into a cell through the table; false (with an error box) when refused.
+    // Writes a typed text into a cell through the table; false (with an error box) when refused. When
+    // the table has gone on to another record since (the program moved it), the text is posted into
+    // its own record and the table goes back to where the program left it.
     bool CommitEdit(int row, TColumnEh* column, const QString& text);
 
     std::function<void(TDBGridEh* Sender, QChar& Key)> OnKeyPress;  // Key = 0 swallows it
@@ -114,6 +118,8 @@ private:
     void DropKeptRows();
     void ApplyOptions();
     void ShowError(const QString& text);
+    // CommitEdit's post into a record other than the current one, the table's current record kept.
+    void PostElsewhere(TJvMemoryData* t, int row, TField* f, const QString& text);
     bool HandleEditKey(QKeyEvent* e);
 
     QPointer<TJvDataSource> source_;
@@ -129,5 +135,7 @@ private:
     bool read_only_ = false, auto_fit_ = false, multi_title_ = false;
     bool syncing_ = false, forwarding_ = false;
     bool rowSyncDue_ = false;
+    // A text posted into a record other than the current one: the table's events of it are the grid's own.
+    bool posting_ = false;
     QString cell_text_;
 };

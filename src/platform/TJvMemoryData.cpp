@@ -547,6 +547,18 @@ TBookmark TJvMemoryData::GetBookmark() const {
     return ids_[size_t(current_)];
 }
 
+TBookmark TJvMemoryData::BookmarkOf(int record) const {
+    if (state_ == dsInsert && record == RecordCount()) return appended_id_;
+    return record >= 0 && record < RecordCount() ? ids_[size_t(record)] : 0;
+}
+
+int TJvMemoryData::RecordOfBookmark(TBookmark b) const {
+    if (b == 0) return -1;
+    if (state_ == dsInsert && b == appended_id_) return RecordCount();
+    const auto it = std::lower_bound(ids_.begin(), ids_.end(), b);
+    return it != ids_.end() && *it == b ? static_cast<int>(it - ids_.begin()) : -1;
+}
+
 void TJvMemoryData::GotoBookmark(TBookmark b) {
     // The bookmark of an empty table names no record: going there stays where the table is.
     if (b == 0) return;

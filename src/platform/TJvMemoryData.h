@@ -87,6 +87,10 @@ public:
     TBookmark GetBookmark() const;
     void GotoBookmark(TBookmark b);  // 0 (none) does nothing
     void FreeBookmark(TBookmark) {}
+    // The bookmark of a record without moving to it (the record being appended has its own; 0 for
+    // none), and the record a bookmark names now (-1 when that record is gone).
+    TBookmark BookmarkOf(int record) const;
+    int RecordOfBookmark(TBookmark b) const;
 
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }

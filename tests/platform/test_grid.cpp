@@ -566,6 +566,158 @@ TEST_F(LargeGridFixture, CurrentRecordAndScrollBarFollowTheWholeTable) {
     }
 }
 
+// Tables larger than the rows the view holds at once (5,000 and 100,000 records), the view looking
+// far from the current record: after the table is cleared, reloaded, or cut by the program to no more
+// rows than the view holds whole, the screen shows the table's rows as a fresh painting does, the
+// scroll bar counts the table's records, and the current record is the table's, its cell selected and
+// in sight (none in an empty table). A text typed into an open cell goes into its record when the
+// program cuts the table.
+TEST(LargeGrid, TheScreenFollowsTheTableAfterAClearAReloadAndACut) {
+    for (const int records : {5000, 100000}) {
+        SCOPED_TRACE(records);
+        QWidget window;
+        auto* table = new TJvMemoryData(&window);
+        auto* source = new TJvDataSource(&window);
+        auto* grid = new TDBGridEh(&window);
+        QTableView* view = grid->View();
+        table->AddFieldDef("N", ftInteger);
+        table->AddFieldDef("Text", ftString, 10);
+        source->SetDataSet(table);
+        grid->SetDataSource(source);
+        // The program's writes, in a batch as the program writes many records.
+        auto fill = [&](int count) {
+            table->DisableControls();
+            for (int r = 0; r < count; ++r) {
+                table->Append();
+                table->Fields(0)->SetAsInteger(r);
+                table->Fields(1)->SetAsString(QStringLiteral("r%1").arg(r));
+                table->Post();
+            }
+            table->First();
+            table->EnableControls();
+        };
+        table->Open();
+        fill(records);
+        window.resize(400, 300);
+        grid->resize(400, 300);
+        window.show();
+        QApplication::processEvents();
+        QScrollBar* bar = view->verticalScrollBar();
+        const int height = view->verticalHeader()->defaultSectionSize();
+        auto shownAt = [&](int y) {
+            const QModelIndex i = view->indexAt(QPoint(5, y));
+            return i.isValid() ? i.sibling(i.row(), 0).data().toString().toInt() : -1;
+        };
+        // The first record current, the view dragged far from it.
+        auto lookAway = [&] {
+            grid->ChooseRow(0);
+            QApplication::processEvents();
+            bar->setValue(table->RecordCount() - GridEhModel::kSpan / 4);
+            QApplication::processEvents();
+            ASSERT_GT(shownAt(1), GridEhModel::kSpan);
+            // Over a window of the table the current cell is out of it.
+            if (table->RecordCount() > 2 * GridEhModel::kSpan) ASSERT_FALSE(view->currentIndex().isValid());
+        };
+        auto cut = [&](int left) {
+            table->DisableControls();
+            while (table->RecordCount() > left) {
+                table->Last();
+                table->Delete();
+            }
+            table->EnableControls();
+        };
+        struct Case {
+            const char* name;
+            std::function<void()> act;
+        };
+        const Case cases[] = {
+            {"reloaded",
+             [&] {
+                 table->Close();
+                 table->Open();
+                 fill(records);
+             }},
+            {"cut to 2,000 records", [&] { cut(2000); }},
+            {"reloaded again",
+             [&] {
+                 table->Close();
+                 table->Open();
+                 fill(records);
+             }},
+            {"cut to 2,048 records, the last ones one at a time",
+             [&] {
+                 cut(2 * GridEhModel::kSpan + 100);
+                 while (table->RecordCount() > 2 * GridEhModel::kSpan) {
+                     table->Last();
+                     table->Delete();
+                 }
+             }},
+            {"cleared",
+             [&] {
+                 table->Close();
+                 table->Open();
+             }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_NO_FATAL_FAILURE(lookAway());
+            c.act();
+            Settle();
+            ASSERT_TRUE(WaitUntil([&] { return ScreenShows(view->viewport()); }));
+            EXPECT_EQ(grid->RowCount(), table->RecordCount());
+            EXPECT_EQ(bar->maximum(), std::max(0, table->RecordCount() - bar->pageStep()));
+            // The rows shown are the table's, from the one the scroll bar says.
+            for (int y = 1; y < view->viewport()->height(); y += height) {
+                const int record = shownAt(y);
+                if (record < 0) {
+                    EXPECT_GE(bar->value() + y / height, table->RecordCount()) << y;
+                    continue;
+                }
+                EXPECT_EQ(record, bar->value() + y / height) << y;
+                EXPECT_EQ(table->StoredValue(record, 0).toInt(), record);
+            }
+            // The current record is the table's, its cell selected and in sight.
+            const QModelIndex current = view->currentIndex();
+            if (table->RecordCount() == 0) {
+                EXPECT_EQ(table->CurrentIndex(), -1);
+                EXPECT_FALSE(current.isValid());
+                EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
+                continue;
+            }
+            ASSERT_TRUE(current.isValid());
+            EXPECT_EQ(shownAt(view->visualRect(current).center().y()), table->CurrentIndex());
+            EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(current)));
+            EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{current});
+        }
+
+        // An open cell, the view away from the top: the program cuts the table to fewer rows than the
+        // view holds whole; the typed text is in its record.
+        table->Close();
+        table->Open();
+        fill(records);
+        QApplication::processEvents();
+        const int edited = 2 * GridEhModel::kSpan - 40;
+        grid->ChooseRow(edited);
+        QApplication::processEvents();
+        ASSERT_EQ(table->CurrentIndex(), edited);
+        ASSERT_GT(bar->value(), 0);
+        grid->SetSelectedField(table->Fields(1));
+        grid->SetEditorMode(true);
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("typed"));
+        cut(2 * GridEhModel::kSpan - 10);
+        Settle();
+        auto* open = view->viewport()->findChild<QLineEdit*>();
+        const bool kept = open && open->isVisible() && open->text() == QStringLiteral("typed");
+        EXPECT_TRUE(kept || table->StoredValue(edited, 1).toString() == QStringLiteral("typed"))
+            << table->StoredValue(edited, 1).toString().toStdString();
+        EXPECT_EQ(table->StoredValue(edited - 1, 1).toString(), QStringLiteral("r%1").arg(edited - 1));
+        EXPECT_EQ(table->CurrentIndex(), table->RecordCount() - 1);
+        EXPECT_TRUE(WaitUntil([&] { return ScreenShows(view->viewport()); }));
+    }
+}
+
 // The scroll bar paints again when what it shows changes, and not for a record appended at the end of
 // a long table, whose slider stays where it stands; the screen shows it as a fresh painting does.
 TEST_F(LargeGridFixture, ScrollBarPaintsAgainOnlyWhenWhatItShowsChanges) {
