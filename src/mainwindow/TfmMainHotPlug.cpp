@@ -12,6 +12,7 @@
 
 #include "ComponentUSB.h"
 #include "Device.h"
+#include "BoxOwners.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FTDILibrary.h"
@@ -100,6 +101,8 @@ private:
             return;
         }
         running_ = true;
+        // The pass's question is the main window's, whatever box shows meanwhile.
+        const tAskingWindow asking(&main_);
         const unsigned work = std::exchange(pending_, 0);
         if (work & kRemoval) main_.USBNotifyUSBRemove(this);
         if ((work & kArrival) && !Measuring(main_)) main_.AttachArrivals(false);
@@ -377,11 +380,7 @@ void TfmMain::CloseChannelWindow(int channel) {
     for (QWidget* child : MdiChildren()) {
         auto* mdi = qobject_cast<TfmMDI*>(child);
         if (!mdi || mdi->Tag != channel || IsClosingWindow(child)) continue;
-        // A dialog the window shows modally goes first, or its loop would outlive the window.
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->isModal() &&
-                (top->parentWidget() == child || child->isAncestorOf(top)))
-                top->close();
+        // The boxes and dialogs the window opened close with it, as cancelled (see TfmMDI::closeEvent).
         mdi->Tag = -3;
         mdi->Close();
         return;

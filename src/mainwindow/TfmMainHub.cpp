@@ -13,6 +13,7 @@
 #include "ActionList.h"
 #include "DataModule.h"
 #include "Device.h"
+#include "BoxOwners.h"
 #include "Dialogs.h"
 #include "LabMessageEvent.h"
 #include "LabMessages.h"
@@ -64,6 +65,8 @@ void TfmMain::SuspendActions(bool suspend) {
 void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
     const qintptr wParam = msg.WParam;
     const qintptr lParam = msg.LParam;
+    // The boxes a message opens are the main window's, whatever box shows meanwhile.
+    const tAskingWindow asking(this);
     switch (msg.Message) {
         // A device's error stops the run and says why once: what the stop already under way meets
         // while the devices go down is the same fault, told by the box that started it.

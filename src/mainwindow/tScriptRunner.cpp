@@ -42,6 +42,7 @@
 #include "Cp1251.h"
 #include "DataModule.h"
 #include "Device.h"
+#include "BoxOwners.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "LogFile.h"
@@ -578,6 +579,8 @@ QString tScriptRunner::DoClick(const QString& text) {
     QWidget* control = window->findChild<QWidget*>(parts[1]);
     if (!control) return QStringLiteral("no such control");
     if (!control->isEnabled()) return QStringLiteral("disabled, not clicked");
+    // As with the user's press, a box the click opens belongs to the window clicked in.
+    const tAskingWindow asking(control);
     if (auto* pages = qobject_cast<QTabWidget*>(control)) {
         // The page's tab pressed, as the user changes pages.
         const QString caption = text.section(u' ', 2);
@@ -987,6 +990,21 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* setup = qobject_cast<TfmProcessSetup*>(w); setup && setup->isVisible())
             state.insert(QStringLiteral("setup"), setup->State());
+    // The modal boxes and dialogs that show: caption, a message box's text, the window it stands over
+    // and its frame in screen coordinates.
+    QJsonArray boxes;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowModality() == Qt::NonModal || !qobject_cast<const QDialog*>(w)) continue;
+        const auto* box = qobject_cast<const QMessageBox*>(w);
+        const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        const QRect frame = w->frameGeometry();
+        boxes.append(QJsonObject{
+            {QStringLiteral("caption"), w->windowTitle()},
+            {QStringLiteral("text"), box ? box->text() : QString()},
+            {QStringLiteral("owner"), owner ? QString::fromLatin1(owner->metaObject()->className()) : QString()},
+            {QStringLiteral("place"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}}});
+    }
+    state.insert(QStringLiteral("boxes"), boxes);
     return state;
 }
 

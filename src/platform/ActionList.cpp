@@ -6,8 +6,11 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <utility>
+
+#include "BoxOwners.h"
 
 namespace {
 
@@ -136,6 +139,10 @@ TActionList::Outcome TActionList::Run(QAction* action) {
     if (!e->onExecute) return Outcome::NoHandler;
     Handler run = e->onExecute;
     if (g_watch && g_watch->action == action) g_watch->ran = true;
+    // The boxes the handler opens belong to the window the list serves.
+    QObject* owner = parent();
+    while (owner && !owner->isWidgetType()) owner = owner->parent();
+    const tAskingWindow asking(static_cast<QWidget*>(owner));
     run(action);
     return Outcome::Ran;
 }

@@ -1,22 +1,35 @@
 #include "Dialogs.h"
 #include "FloatingWindow.h"
 
+#include "BoxOwners.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringView>
+#include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <utility>
 
 #include "LogFile.h"
 #include "Paths.h"
@@ -51,6 +64,147 @@ int DefaultButtonOf(unsigned flags) {
     return set[def < set.size() ? def : 0];
 }
 
+int LoopLevel() {
+    return QThread::currentThread()->loopLevel();
+}
+
+// A box or modal dialog that waits for an answer, with the window that asked it and the depth of
+// event loops its caller runs at.
+struct OpenBox {
+    QPointer<QWidget> box;
+    QPointer<QWidget> asker;
+    int level = 0;
+    bool message = false;  // one of MessageBox's: the next message box waits for it
+    bool cancelled = false;
+};
+std::vector<std::shared_ptr<OpenBox>> g_boxes;
+
+struct AskingScope {
+    QPointer<QWidget> window;
+    int level;
+};
+std::vector<AskingScope> g_askers;
+// The window whose handler a failure left last, until the failure is shown.
+QPointer<QWidget> g_failedAsker;
+
+// Windows that went while a box of theirs waited: each is freed once the loops have unwound to its
+// level.
+struct PendingFree {
+    QPointer<QWidget> window;
+    int level;
+};
+std::vector<PendingFree> g_pending;
+
+// The message boxes waiting for the one shown to be answered.
+std::vector<QEventLoop*> g_waiting;
+
+void WakeWaiting() {
+    for (QEventLoop* loop : g_waiting) loop->quit();
+}
+
+std::shared_ptr<OpenBox> Registered(const QWidget* box) {
+    for (const auto& e : g_boxes)
+        if (e->box.data() == box) return e;
+    return nullptr;
+}
+
+void Unregister(const std::shared_ptr<OpenBox>& entry) {
+    g_boxes.erase(std::remove(g_boxes.begin(), g_boxes.end(), entry), g_boxes.end());
+    WakeWaiting();
+}
+
+// Whether w is the window, lies in it, or is a box or dialog that it (or a box of it) opened.
+bool BelongsTo(const QWidget* w, const QWidget* window) {
+    for (int guard = 0; w && window && guard < 256; ++guard) {
+        if (w == window) return true;
+        const std::shared_ptr<OpenBox> entry = Registered(w);
+        w = entry && entry->asker ? entry->asker.data() : w->parentWidget();
+    }
+    return false;
+}
+
+// Whether the window that asks is going.
+bool Going(const QWidget* asker) {
+    for (const PendingFree& p : g_pending)
+        if (p.window && BelongsTo(asker, p.window)) return true;
+    return false;
+}
+
+// The window that asks a box opened now: the one of the scope of this depth of event loops, else
+// the modal box or dialog in force.
+QWidget* AskingWindow() {
+    if (!g_askers.empty() && g_askers.back().window && g_askers.back().level == LoopLevel())
+        return g_askers.back().window;
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && Registered(modal) ? modal : nullptr;
+}
+
+// Keeps a box registered while its call runs.
+class BoxRegistration {
+public:
+    BoxRegistration(QWidget* box, QWidget* asker, bool message) : entry_(std::make_shared<OpenBox>()) {
+        entry_->box = box;
+        entry_->asker = asker;
+        entry_->level = LoopLevel();
+        entry_->message = message;
+        entry_->cancelled = asker && Going(asker);
+        g_boxes.push_back(entry_);
+    }
+    ~BoxRegistration() { Unregister(entry_); }
+    BoxRegistration(const BoxRegistration&) = delete;
+    BoxRegistration& operator=(const BoxRegistration&) = delete;
+    bool Cancelled() const { return entry_->cancelled; }
+
+private:
+    std::shared_ptr<OpenBox> entry_;
+};
+
+// A message box waits while another message box of the program shows (a device's error and a
+// question about pulled devices never stand over each other), unless its window goes meanwhile.
+void WaitForShownMessageBox(const BoxRegistration& own) {
+    auto shown = [] {
+        for (const auto& e : g_boxes)
+            if (e->message && e->box && e->box->isVisible()) return true;
+        return false;
+    };
+    while (shown() && !own.Cancelled()) {
+        QEventLoop loop;
+        g_waiting.push_back(&loop);
+        // A box that goes without a word (freed with its owner) is seen at the next look.
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+        g_waiting.erase(std::remove(g_waiting.begin(), g_waiting.end(), &loop), g_waiting.end());
+    }
+}
+
+void FreePendingWindows() {
+    const int level = LoopLevel();
+    for (auto it = g_pending.begin(); it != g_pending.end();) {
+        if (!it->window) {
+            it = g_pending.erase(it);
+        } else if (level <= it->level && !WindowHasOpenBox(it->window)) {
+            QWidget* window = it->window;
+            it = g_pending.erase(it);
+            window->deleteLater();
+        } else {
+            ++it;
+        }
+    }
+}
+
+QTimer* PendingTimer() {
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            FreePendingWindows();
+            if (g_pending.empty()) timer->stop();
+        });
+    }
+    return timer;
+}
+
 // The window a box belongs to: the active window, else the modal window in force, else the program's
 // main window (a chapter's, else the start screen). Right after another box has closed no window may
 // be active yet; a box without an owner would count as the program's last window when it closes.
@@ -64,6 +218,12 @@ QWidget* Owner() {
         if (!any) any = w;
     }
     return any;
+}
+
+// The window a box stands over: the one that asks, while it shows, else Owner().
+QWidget* BoxParent(QWidget* asker) {
+    QWidget* window = asker ? asker->window() : nullptr;
+    return window && window->isVisible() ? window : Owner();
 }
 
 // Every box and dialog of the program stands above all its windows, the stay-on-top ones included.
@@ -158,8 +318,20 @@ public:
         auto* w = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Hide) {
             HandBackKeyboard(w);
+            if (const std::shared_ptr<OpenBox> entry = Registered(w)) {
+                // A dialog registered when it showed waits no longer; a box of ours, until its call ends.
+                if (entry->message || !shownOnly_.contains(w)) {
+                    WakeWaiting();
+                } else {
+                    shownOnly_.remove(w);
+                    Unregister(entry);
+                }
+            }
             return false;
         }
+        if (event->type() == QEvent::Show && w->isWindow() && w->isModal() && qobject_cast<QDialog*>(w) &&
+            !Registered(w))
+            RegisterShownDialog(static_cast<QDialog*>(w));
         // The show event comes before the window is mapped, so the window manager maps it on top and
         // where it is put. The tool windows a window opens for the user (a sensor's table) count as
         // its dialogs.
@@ -170,6 +342,27 @@ public:
     }
 
 private:
+    // A modal dialog of the program's own belongs to the window it was opened from, or the asking one.
+    void RegisterShownDialog(QDialog* dialog) {
+        auto entry = std::make_shared<OpenBox>();
+        entry->box = dialog;
+        entry->asker = dialog->parentWidget() ? dialog->parentWidget() : AskingWindow();
+        entry->level = LoopLevel();
+        g_boxes.push_back(entry);
+        shownOnly_.insert(dialog);
+        connect(dialog, &QObject::destroyed, this, [this, entry, dialog] {
+            shownOnly_.remove(dialog);
+            Unregister(entry);
+        });
+        // A dialog opened for a window that is going closes as soon as its loop runs.
+        if (entry->asker && Going(entry->asker)) {
+            entry->cancelled = true;
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+    }
+
+    QSet<const QWidget*> shownOnly_;
+
     // A window its code did not place stands centred over the window it was opened from, each time it
     // shows (unless it was moved since), rather than where the window manager puts it or at the
     // screen's corner without one; every window is then kept within its screen. (Qt would centre a
@@ -201,6 +394,59 @@ private:
 };
 
 }  // namespace
+
+tAskingWindow::tAskingWindow(QWidget* window) : exceptions_(std::uncaught_exceptions()) {
+    g_askers.push_back({window, LoopLevel()});
+}
+
+tAskingWindow::~tAskingWindow() {
+    // A failure leaving the window's handler is shown over that window.
+    if (std::uncaught_exceptions() > exceptions_ && !g_failedAsker && !g_askers.empty())
+        g_failedAsker = g_askers.back().window;
+    g_askers.pop_back();
+}
+
+QWidget* TakeFailedAskingWindow() {
+    return std::exchange(g_failedAsker, nullptr);
+}
+
+namespace {
+const char* const kMadeAtLevel = "tarvelMadeAtLevel";
+}  // namespace
+
+void NoteWindowMade(QWidget* window) {
+    if (window) window->setProperty(kMadeAtLevel, LoopLevel());
+}
+
+void FreeWindowAfterItsBoxes(QWidget* window) {
+    if (!window) return;
+    const int level = window->property(kMadeAtLevel).toInt();
+    std::vector<std::shared_ptr<OpenBox>> own;
+    for (const auto& e : g_boxes)
+        if (e->box && e->box != window && BelongsTo(e->box, window)) own.push_back(e);
+    // A window made before the first event loop ran is handled in the first.
+    int until = std::max(level, 1);
+    for (const auto& e : own) {
+        until = std::min(until, e->level);
+        e->cancelled = true;
+    }
+    for (const auto& e : own)
+        if (auto* dialog = qobject_cast<QDialog*>(e->box.data()); dialog && dialog->isVisible())
+            dialog->reject();
+    WakeWaiting();
+    if (own.empty() && LoopLevel() <= until) {
+        window->deleteLater();
+        return;
+    }
+    g_pending.push_back({window, until});
+    PendingTimer()->start();
+}
+
+bool WindowHasOpenBox(const QWidget* window) {
+    for (const auto& e : g_boxes)
+        if (e->box && e->box != window && BelongsTo(e->box, window)) return true;
+    return false;
+}
 
 ScriptedAnswerer::ScriptedAnswerer() {
     g_answerer = this;
@@ -269,6 +515,60 @@ QString BoxText(const QString& text) {
     return shown;
 }
 
+namespace {
+
+// A box lives on the heap under the window it stands over: should that window be freed first, the
+// box goes with it and its call answers as cancelled.
+template <class Box>
+class HeldBox {
+public:
+    template <class... Args>
+    explicit HeldBox(Args&&... args) : box_(new Box(std::forward<Args>(args)...)) {}
+    ~HeldBox() { delete box_.data(); }
+    HeldBox(const HeldBox&) = delete;
+    HeldBox& operator=(const HeldBox&) = delete;
+    Box* operator->() const { return box_.data(); }
+    Box* get() const { return box_.data(); }
+    bool Gone() const { return box_.isNull(); }
+
+private:
+    QPointer<Box> box_;
+};
+
+// A text taller than half the screen scrolls inside the box, whose buttons stay in sight.
+void ScrollLongText(QMessageBox* box) {
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    const QScreen* screen =
+        box->parentWidget() ? ScreenFor(box->parentWidget()) : QGuiApplication::primaryScreen();
+    if (!label || !grid || !screen) return;
+    const int room = screen->availableGeometry().height() / 2;
+    const QFontMetrics metrics(label->font());
+    const int wrapAt = std::max(1, screen->availableGeometry().width() / 2);
+    qsizetype lines = 0;
+    for (const QString& line : label->text().split(u'\n'))
+        lines += 1 + metrics.horizontalAdvance(line) / wrapAt;
+    if (lines * metrics.lineSpacing() <= room) return;
+    const int at = grid->indexOf(label);
+    if (at < 0) return;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* scroll = new QScrollArea(box);
+    scroll->setObjectName(QStringLiteral("BoxTextScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Lines wider than half the screen wrap.
+    const int width = std::min(label->sizeHint().width(), wrapAt);
+    label->setWordWrap(true);
+    scroll->setWidget(label);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width() + 4, room);
+    grid->addWidget(scroll, row, column, rows, columns);
+}
+
+}  // namespace
+
 int MessageBox(const QString& whole, const QString& caption, unsigned flags) {
     const QString text = BoxText(whole);
     if (g_answerer) return g_answerer->Take({DialogCall::Message, text, caption, flags, QString()}).id;
@@ -276,23 +576,28 @@ int MessageBox(const QString& whole, const QString& caption, unsigned flags) {
     // The box may wait for a person a long time, or be the last thing the program shows: the log is
     // complete up to it.
     FlushLog();
-    QMessageBox box(Owner());
-    box.setWindowTitle(caption);
-    box.setText(text);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    QWidget* asker = AskingWindow();
+    HeldBox<QMessageBox> box(BoxParent(asker));
+    const BoxRegistration registration(box.get(), asker, true);
+    if (registration.Cancelled()) return IDCANCEL;
+    WaitForShownMessageBox(registration);
+    if (registration.Cancelled()) return IDCANCEL;
+    box->setWindowTitle(caption);
+    box->setText(text);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
     switch (flags & 0xF0) {
         case MB_ICONERROR:
-            box.setIcon(QMessageBox::Critical);
+            box->setIcon(QMessageBox::Critical);
             break;
         case MB_ICONQUESTION:
-            box.setIcon(QMessageBox::Question);
+            box->setIcon(QMessageBox::Question);
             break;
         case MB_ICONWARNING:
-            box.setIcon(QMessageBox::Warning);
+            box->setIcon(QMessageBox::Warning);
             break;
         case MB_ICONINFORMATION:
-            box.setIcon(QMessageBox::Information);
+            box->setIcon(QMessageBox::Information);
             break;
         default:
             break;
@@ -310,14 +615,16 @@ int MessageBox(const QString& whole, const QString& caption, unsigned flags) {
         {{IDRETRY, QMessageBox::Retry}, {IDCANCEL, QMessageBox::Cancel}}};
     const unsigned kind = flags & 0xF;
     const auto& set = kind < sets.size() ? sets[kind] : sets[0];
-    for (const B& b : set) box.addButton(b.button);
+    for (const B& b : set) box->addButton(b.button);
     const int def = DefaultButtonOf(flags);
     for (const B& b : set)
-        if (b.id == def) box.setDefaultButton(b.button);
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
+        if (b.id == def) box->setDefaultButton(b.button);
+    ScrollLongText(box.get());
+    box->exec();
+    if (box.Gone() || registration.Cancelled()) return IDCANCEL;
+    QAbstractButton* clicked = box->clickedButton();
     for (const B& b : set)
-        if (clicked == box.button(b.button)) return b.id;
+        if (clicked == box->button(b.button)) return b.id;
     // Closed with the close box: Cancel where there is one, otherwise the only button.
     for (const B& b : set)
         if (b.id == IDCANCEL) return IDCANCEL;
@@ -335,13 +642,16 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
         value = r.text;
         return true;
     }
-    QInputDialog dlg(Owner());
-    dlg.setWindowFlags(dlg.windowFlags() | Qt::WindowStaysOnTopHint);
-    dlg.setWindowTitle(caption);
-    dlg.setLabelText(prompt);
-    dlg.setTextValue(value);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    value = dlg.textValue();
+    QWidget* asker = AskingWindow();
+    HeldBox<QInputDialog> dlg(BoxParent(asker));
+    const BoxRegistration registration(dlg.get(), asker, false);
+    if (registration.Cancelled()) return false;
+    dlg->setWindowFlags(dlg->windowFlags() | Qt::WindowStaysOnTopHint);
+    dlg->setWindowTitle(caption);
+    dlg->setLabelText(prompt);
+    dlg->setTextValue(value);
+    if (dlg->exec() != QDialog::Accepted || dlg.Gone() || registration.Cancelled()) return false;
+    value = dlg->textValue();
     return true;
 }
 
@@ -353,13 +663,18 @@ bool OpenFileDialog(QString& fileName, const QString& title, const QString& filt
         fileName = r.text;
         return true;
     }
-    QFileDialog dlg(Owner(), title, fileName, filter);
-    dlg.setWindowFlags(dlg.windowFlags() | Qt::WindowStaysOnTopHint);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix(defaultExt);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-    fileName = dlg.selectedFiles().first();
+    QWidget* asker = AskingWindow();
+    HeldBox<QFileDialog> dlg(BoxParent(asker), title, fileName, filter);
+    const BoxRegistration registration(dlg.get(), asker, false);
+    if (registration.Cancelled()) return false;
+    dlg->setWindowFlags(dlg->windowFlags() | Qt::WindowStaysOnTopHint);
+    dlg->setAcceptMode(QFileDialog::AcceptOpen);
+    dlg->setFileMode(QFileDialog::ExistingFile);
+    dlg->setDefaultSuffix(defaultExt);
+    if (dlg->exec() != QDialog::Accepted || dlg.Gone() || registration.Cancelled() ||
+        dlg->selectedFiles().isEmpty())
+        return false;
+    fileName = dlg->selectedFiles().first();
     return true;
 }
 
@@ -387,12 +702,17 @@ bool SaveFileDialog(QString& fileName, const QString& title, const QString& filt
         RememberSaveFolder(fileName);
         return true;
     }
-    QFileDialog dlg(Owner(), title, offered, filter);
-    dlg.setWindowFlags(dlg.windowFlags() | Qt::WindowStaysOnTopHint);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(defaultExt);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-    fileName = dlg.selectedFiles().first();
+    QWidget* asker = AskingWindow();
+    HeldBox<QFileDialog> dlg(BoxParent(asker), title, offered, filter);
+    const BoxRegistration registration(dlg.get(), asker, false);
+    if (registration.Cancelled()) return false;
+    dlg->setWindowFlags(dlg->windowFlags() | Qt::WindowStaysOnTopHint);
+    dlg->setAcceptMode(QFileDialog::AcceptSave);
+    dlg->setDefaultSuffix(defaultExt);
+    if (dlg->exec() != QDialog::Accepted || dlg.Gone() || registration.Cancelled() ||
+        dlg->selectedFiles().isEmpty())
+        return false;
+    fileName = dlg->selectedFiles().first();
     RememberSaveFolder(fileName);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QWidget>
 
+#include "BoxOwners.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 
@@ -22,10 +23,35 @@ QString TarvelApplication::Title() {
     return QStringLiteral("Тарвел");
 }
 
+namespace {
+
+// The user's own presses: a box their handlers open belongs to the window pressed in.
+bool IsPress(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool TarvelApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        if (receiver->isWidgetType() && IsPress(event->type())) {
+            const tAskingWindow asking(static_cast<QWidget*>(receiver));
+            return QApplication::notify(receiver, event);
+        }
         return QApplication::notify(receiver, event);
     } catch (const EAbort&) {
+        TakeFailedAskingWindow();
     } catch (const Exception& e) {
         ShowException(e.Message());
     } catch (const std::exception& e) {
@@ -37,6 +63,7 @@ bool TarvelApplication::notify(QObject* receiver, QEvent* event) {
 void TarvelApplication::ShowException(const QString& message) {
     QString text = message;
     if (!text.isEmpty() && text.back() > u'.') text += u'.';
+    const tAskingWindow asking(TakeFailedAskingWindow());
     MessageBox(text, Title(), MB_OK | MB_ICONERROR);
 }
 

@@ -4,6 +4,7 @@
 // USB notices and writes what the program shows.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -120,4 +121,94 @@ TEST(HotPlugProgram, ABluetoothSensorFallsSilentAndItsWindowReturnsWhereItWas) {
     const QByteArray boxes = program.Read("boxes.txt");
     EXPECT_EQ(boxes.count("Внимание|"), 1) << boxes.toStdString();
     EXPECT_TRUE(boxes.contains("Продолжить работу с данными?")) << boxes.toStdString();
+}
+
+namespace {
+
+const QByteArray kCalibratedHub =
+    "[device]\ntransport = ftdi\nid = 4098\nkind = hub\nports = 1\n"
+    "[sensor]\nport = 0\nmodel = F747\nserial = 00000021\n"
+    "min_value = 10\nmax_value = 60\nbase_table = 0.5:10, 1.65:35, 3:60\nraw = 1.2\n"
+    "adc_ref = 3.3\nadc_drop = 4096\n";
+
+// Each kind of box a sensor window opens: how it is opened (after what comes first), the text or
+// caption it is waited for by, and how it is answered while its window stays.
+struct WindowBox {
+    const char* name;
+    QByteArray before;  // the steps that lead to the box's command
+    QByteArray open;    // the command that opens it
+    QByteArray box;     // its text or caption
+    QByteArray answer;  // answered while the window stays
+};
+
+QByteArray Step(const QByteArray& verb, const QByteArray& argument = {}) {
+    return "+0 " + verb + (argument.isEmpty() ? QByteArray() : " " + argument) + "\n";
+}
+
+// The boxes and dialogs shown in a state file, "caption|text" each.
+QStringList Boxes(const QJsonObject& s) {
+    QStringList list;
+    for (const QJsonValue b : s[QStringLiteral("boxes")].toArray())
+        list << b[QStringLiteral("caption")].toString() + u'|' + b[QStringLiteral("text")].toString();
+    return list;
+}
+
+}  // namespace
+
+// The hub goes while a box that a sensor window opened is shown, really shown as to a person. The
+// question whether to go on with the data is answered Yes: the window and its box stay, and the box
+// is answered. The same box again, the hub's removal noticed again and answered No: the window goes,
+// and its box with it, as cancelled; the program goes on, and what the box would have done is not
+// done (a file named in the gone box is not written).
+TEST(HotPlugProgram, ABoxOfAWindowGoesWithItsWindowWhenItsHubIsPulled) {
+    const QByteArray measure = Step("action acMeasureStart") + Step("wait points TfmF747 5") +
+                               Step("action acMeasureStop") + Step("wait stopped");
+    const QByteArray save = "Экспорт данных";
+    const std::vector<WindowBox> cases = {
+        {"export", measure, "action acToolsExport", save, "file %1"},
+        {"picture", {}, "action acToolsImage", save, "file %1"},
+        {"message", {}, "action acToolsExport", "Нет данных для экспорта.", "press OK"},
+        {"calibration question",
+         {},
+         "action acCalibrateTable",
+         "Изменить пользовательскую таблицу?",
+         "press Отмена"},
+        {"calibration table",
+         Step("action acCalibrateTable") + Step("wait box Изменить пользовательскую таблицу?") +
+             Step("press Нет") + Step("wait idle"),
+         "click 0 sbSave", "Экспорт таблицы", "file %1"},
+    };
+    for (const WindowBox& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kCalibratedHub));
+        program.AsAPerson = true;
+        const QByteArray kept = program.Path("kept").toUtf8();
+        const QByteArray gone = program.Path("gone").toUtf8();
+        const QByteArray question = Step("wait box Продолжить работу с данными?");
+        // A message box of the window is answered before the question opens: it waits for the box.
+        const bool message = c.answer.startsWith("press");
+        const QByteArray script =
+            "0 wait start\n" + Step("chapter Физика") + Step("wait listed") + Step("wait idle") + c.before +
+            Step(c.open) + Step("wait box", c.box) + Step("unplug 4098") +
+            (message ? Step("state kept.json") + Step(c.answer) + question + Step("press Да")
+                     : question + Step("press Да") + Step("state kept.json") +
+                           Step(QByteArray(c.answer).replace("%1", kept))) +
+            Step(c.open) + Step("wait box", c.box) + Step("usb removal") +
+            (message ? Step(c.answer) : QByteArray()) + question + Step("press Нет") + Step("file", gone) +
+            Step("wait idle") + Step("state gone.json") + Step("quit");
+        ASSERT_NO_FATAL_FAILURE(program.Run(script));
+        const QString log = QString::fromUtf8(program.Read("tarvel.log"));
+        const QJsonObject keptState = program.State("kept.json");
+        EXPECT_EQ(Windows(keptState).size(), 1) << log.toStdString();
+        EXPECT_TRUE(Boxes(keptState).join(u'\n').contains(QString::fromUtf8(c.box))) << log.toStdString();
+        if (!message) EXPECT_TRUE(QFile::exists(QString::fromUtf8(kept))) << log.toStdString();
+        const QJsonObject goneState = program.State("gone.json");
+        EXPECT_TRUE(Windows(goneState).isEmpty()) << log.toStdString();
+        EXPECT_TRUE(Boxes(goneState).isEmpty()) << Boxes(goneState).join(u'\n').toStdString();
+        EXPECT_FALSE(QFile::exists(QString::fromUtf8(gone)));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("file ") + QString::fromUtf8(gone) + QStringLiteral(": no file box")))
+            << log.toStdString();
+    }
 }

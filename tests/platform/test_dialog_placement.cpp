@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,8 +21,12 @@
 #include <functional>
 #include <memory>
 
+#include "ActionList.h"
+#include "Application.h"
+#include "BoxOwners.h"
 #include "CameraTestSupport.h"
 #include "Dialogs.h"
+#include "Exceptions.h"
 #include "Experiment.h"
 #include "TGG3DControl.h"
 #include "TGG3DHelp.h"
@@ -335,6 +340,162 @@ TEST(CalibrationFileBox, TheNameFieldKeepsTheKeyboardAfterAnError) {
     EXPECT_TRUE(said.contains(QStringLiteral("missing"))) << said.toStdString();
     EXPECT_TRUE(keyboardBack);
     EXPECT_EQ(loading.Rows(), QStringList({QStringLiteral("1=2")}));
+}
+
+namespace {
+
+// The message box of the program that shows, if any.
+QMessageBox* ShownMessageBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+int ShownMessageBoxes() {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++count;
+    return count;
+}
+
+// Presses a box's button of that text with the mouse.
+void Press(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* b : box->buttons())
+        if (b->text().remove(u'&') == text) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+}  // namespace
+
+// A box over a long list (a file's many bad lines) fits the screen: the list scrolls inside it and OK
+// stays in sight, where a person presses it.
+TEST(Boxes, ALongListScrollsInsideABoxThatFitsTheScreen) {
+    KeepDialogsOnTop();
+    Desk desk(kSmall, false);
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i) lines << QStringLiteral("Строка %1: «%1;x;y» не является числом.").arg(i);
+    QRect frame, ok;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = ShownMessageBox()) != nullptr; }));
+        frame = box->frameGeometry();
+        QAbstractButton* button = box->buttons().value(0);
+        ASSERT_NE(button, nullptr);
+        ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        Press(box, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(MessageBox(lines.join(QStringLiteral("\r\n")), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR),
+              IDOK);
+    EXPECT_TRUE(kSmall.contains(frame)) << Rect(frame).toStdString();
+    EXPECT_TRUE(kSmall.contains(ok)) << Rect(ok).toStdString();
+}
+
+// A box asked while another shows (a device's error, then the question about pulled devices) waits
+// until the one shown is answered: a person never meets two boxes on top of each other.
+TEST(Boxes, ABoxAskedWhileAnotherShowsWaitsForItsAnswer) {
+    KeepDialogsOnTop();
+    Desk desk(kSmall, false);
+    int second = 0;
+    int shownTogether = 0;
+    QString secondText;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitFor([] { return ShownMessageBox() != nullptr; }));
+        // As a notice handled while the first box waits asks its question.
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                // The question does not show while the error's box is unanswered.
+                QTest::qWait(300);
+                shownTogether = ShownMessageBoxes();
+                Press(ShownMessageBox(), QStringLiteral("OK"));
+                QTimer::singleShot(0, [&] {
+                    ASSERT_TRUE(WaitFor([] { return ShownMessageBox() != nullptr; }));
+                    secondText = ShownMessageBox()->text();
+                    Press(ShownMessageBox(), QStringLiteral("No"));
+                });
+            });
+            second = MessageBox(QStringLiteral("Продолжить работу с данными?"), QStringLiteral("Внимание"),
+                                MB_YESNO | MB_ICONWARNING);
+        });
+    });
+    EXPECT_EQ(MessageBox(QStringLiteral("Ошибка получения данных от измерительного устройства."),
+                         QStringLiteral("Внимание"), MB_OK | MB_ICONWARNING),
+              IDOK);
+    EXPECT_EQ(shownTogether, 1);
+    EXPECT_EQ(secondText, QStringLiteral("Продолжить работу с данными?"));
+    EXPECT_EQ(second, IDNO);
+}
+
+// A window goes while a box it asked waits: the box closes as cancelled, and the window is freed only
+// once the call that asked has returned (its handler may still use it); a box the going window asks
+// then is not shown.
+TEST(Boxes, ABoxOfAWindowThatGoesClosesAsCancelledAndTheWindowOutlivesItsCall) {
+    KeepDialogsOnTop();
+    Desk desk(kSmall, false);
+    QPointer<QWidget> window = new QWidget(&desk.main);
+    NoteWindowMade(window);
+    window->show();
+    bool aliveAfterTheBox = false;
+    bool secondShown = false;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* box = nullptr;
+        ASSERT_TRUE(
+            WaitFor([&] { return (box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
+        FreeWindowAfterItsBoxes(window);
+        QTimer::singleShot(0, [&] { secondShown = ShownMessageBox() != nullptr; });
+    });
+    {
+        const tAskingWindow asking(window);
+        QString name = QStringLiteral("export.txt");
+        EXPECT_FALSE(SaveFileDialog(name, QStringLiteral("Экспорт данных"), QStringLiteral("*.txt"),
+                                    QStringLiteral("txt")));
+        aliveAfterTheBox = !window.isNull();
+        EXPECT_EQ(MessageBox(QStringLiteral("Нет данных для экспорта."), QStringLiteral("Информация"), MB_OK),
+                  IDCANCEL);
+    }
+    EXPECT_TRUE(aliveAfterTheBox);
+    EXPECT_FALSE(secondShown);
+    EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
+}
+
+// The failure of a stay-on-top window's command (an export to where nothing can be written) is said
+// in a box that stands over that window, not under it.
+TEST(Boxes, AFailureOfTheProcessingWindowIsSaidOverIt) {
+    KeepDialogsOnTop();
+    TestFolder folder;
+    Desk desk(kSmall, false);
+    auto* process = new TfmProcess(&desk.main);
+    process->LoadExperiment(tMyExperiment());
+    process->show();
+    process->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == process; }));
+    QWidget* saveOwner = nullptr;
+    WhenTheOpenBoxShows([&](QFileDialog* box, QLineEdit* name) {
+        saveOwner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        QTest::keyClicks(name, QStringLiteral("/proc/tarvel-export.bmp"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QString failure;
+    try {
+        process->alMain->Trigger(process->alMain->Find(QStringLiteral("acTableExportPicture")));
+    } catch (const Exception& e) {
+        failure = e.Message();
+    }
+    ASSERT_FALSE(failure.isEmpty());
+    QWidget* failureOwner = nullptr;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = ShownMessageBox()) != nullptr; }));
+        failureOwner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        Press(box, QStringLiteral("OK"));
+    });
+    // As the application shows a failure that left a handler.
+    TarvelApplication::ShowException(failure);
+    EXPECT_EQ(saveOwner, process);
+    EXPECT_EQ(failureOwner, process);
+    delete process;
 }
 
 // Two screens side by side, as the offscreen platform is told in a file of its own; under X (the

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "BoxOwners.h"
 #include "LabMessageEvent.h"
 #include "LabMessages.h"
 #include "ProcessTable.h"
@@ -62,6 +63,7 @@ void FitToBar(TfmMDI* w) {
 }  // namespace
 
 TfmMDI::TfmMDI(QWidget* owner) : QWidget(nullptr), owner_(owner) {
+    NoteWindowMade(this);
     setObjectName(QStringLiteral("fmMDI"));
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
@@ -186,9 +188,10 @@ void TfmMDI::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
     // The window is freed once control is back in the event loop: a handler that closed it may still
-    // be running on it.
+    // be running on it. A box or dialog it opened that still waits closes as cancelled, and the window
+    // stays until the handler that opened it has ended.
     if (QMdiSubWindow* sub = SubWindow()) sub->hide();
-    deleteLater();
+    FreeWindowAfterItsBoxes(this);
 }
 
 bool TfmMDI::event(QEvent* event) {
