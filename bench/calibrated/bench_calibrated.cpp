@@ -1,22 +1,29 @@
 // The calibrated sensor window's share of the sample road, in MB/s of stream bytes: a simulated sensor
 // in raw output streams codes that the window converts through a 64-point table in blocks of 20 ms,
 // against the same window averaging the sensor's own values (also with every point added into the
-// processing table automatically) and against the plain stream window. Run on the offscreen platform:
+// processing table automatically) and against the plain stream window; and the table dialog loading
+// a calibration file at its bound (`CalibrationFileLoad`). Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/bench/calibrated/bench_calibrated
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "Dialogs.h"
+#include "Exceptions.h"
 #include "Experiment.h"
 #include "ProcessTable.h"
 #include "SimSensor.h"
 #include "TJvMemoryData.h"
+#include "TfmCalibrate.h"
 #include "TfmCalibratedSensor.h"
 #include "TfmPlainDatStream.h"
 #include "TfmProcess.h"
+#include "tCalibrationFile.h"
 
 namespace {
 
@@ -119,5 +126,37 @@ void BM_PlainDatParse(benchmark::State& state) {
     WindowParse(state, window.get(), Run(false));
 }
 BENCHMARK(BM_PlainDatParse);
+
+// A calibration file at its 1 MB bound loaded by the table dialog's button, the file dialog answered:
+// 0 the most a sensor holds, 127 points, padded to the bound by blank lines; 1 a megabyte of short
+// points, refused for their count. Goal: a load within 1 s.
+void BM_CalibrationFileLoad(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("table.txt"));
+    QByteArray bytes;
+    const bool padded = state.range(0) == 0;
+    for (int i = 0; bytes.size() < tCalibrationFile::kMaxBytes - 32; ++i) {
+        if (padded && i >= TfmCalibrate::MaxTablePoints)
+            bytes += "  \r\n";
+        else
+            bytes += QByteArray::number(i % 4096) + "=" + QByteArray::number(i * 0.5) + "\r\n";
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) state.SkipWithError("cannot write");
+    f.close();
+    ScriptedAnswerer answers;
+    TfmCalibrate dialog(nullptr, 'U');
+    for (auto _ : state) {
+        answers.AnswerText(file);
+        try {
+            dialog.sbLoadClick();
+        } catch (const Exception&) {
+        }
+        benchmark::DoNotOptimize(dialog.RowCount());
+    }
+    state.counters["rows"] = dialog.RowCount();
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_CalibrationFileLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Choosing an experiment whose table is at the cell budget (tScenarioReader::kMaxTableCells), the two
 // shapes of it: a million stored rows of five numbers (a 40 MB scenario), and 5,000 rows of 1,000
 // numbers with an averaged footer under every column beside statistics of 1,000 columns with theirs
-// (32 MB). Timed together: the first choice in the process (`FirstChoice`: the reading and the window).
+// (32 MB); and (shapes 2 and 3) choosing one whose charts are at their bounds (ProcessScenario).
+// Timed together: the first choice in the process (`FirstChoice`: the reading and the window).
 // Timed apart: the chooser's reading of the scenario file (`ReadScenario`), the same reading
 // again while the experiment read before is still held (the chooser opened again after a choice), and
 // the processing window made for the choice (`LoadExperiment`, the table in the edit mode).
@@ -56,6 +57,36 @@ QByteArray Scenario(int shape) {
     return s;
 }
 
+// The scenario of a processing section at its bounds: shape 2 one chart of 1,000 curve types, each with
+// the eight keys the fitter reads, among 11,000 other lines (20,000 lines in all); shape 3 100 charts of
+// 1,000 such curve types each (900,000 lines, 31 MB). Run once by the tests, a hundredth of them.
+QByteArray ProcessScenario(int shape) {
+    const int charts = shape == 3 ? 100 : 1;
+    const int functions = BenchOnce() ? 10 : 1000;
+    QByteArray s =
+        "[General]\r\nName=Charts\r\nSensorCount=0\r\n[Process]\r\ntsChart.TabVisible=TRUE\r\n"
+        "ChartCount=" +
+        QByteArray::number(charts) + "\r\n";
+    s.reserve(qsizetype(charts) * functions * 330);
+    for (int j = 0; j < charts; ++j) {
+        const QByteArray c = "Chart" + QByteArray::number(j) + '_';
+        s += c + "Name=Chart " + QByteArray::number(j) + "\r\n" + c +
+             "FunctionCount=" + QByteArray::number(functions) + "\r\n" + c +
+             "DefFunction=" + QByteArray::number(functions - 1) + "\r\n";
+        for (int k = 0; k < functions; ++k) {
+            const QByteArray f = c + "Function" + QByteArray::number(k);
+            s += f + "=Y=A*X^" + QByteArray::number(k) + "\r\n";
+            for (const char* suffix :
+                 {"LineType", "InvX", "InvY", "Func", "FormatA", "FormatB", "InvA", "InvB"})
+                s += f + '_' + suffix + "=X\r\n";
+        }
+    }
+    if (shape == 2)
+        for (int i = 0; i < (BenchOnce() ? 110 : 11000); ++i)
+            s += "Note" + QByteArray::number(i) + "=a line the charts do not read\r\n";
+    return s;
+}
+
 // The scenario files, written once per process.
 const QString& ScenarioFile(int shape) {
     static QTemporaryDir dir;
@@ -65,7 +96,8 @@ const QString& ScenarioFile(int shape) {
         name = dir.filePath(QStringLiteral("budget%1.ini").arg(shape));
         QFile f(name);
         // Written an hour ago, as a lesson's scenario was.
-        if (!f.open(QIODevice::WriteOnly) || f.write(Scenario(shape)) < 0 || !f.flush() ||
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(shape >= 2 ? ProcessScenario(shape) : Scenario(shape)) < 0 || !f.flush() ||
             !f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
             name.clear();
     }
@@ -113,7 +145,14 @@ void BM_FirstChoice(benchmark::State& state) {
     }
     state.counters["peak_MB"] = PeakMemoryMB();
 }
-BENCHMARK(BM_FirstChoice)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstChoice)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ChooserReadsScenario(benchmark::State& state) {
     const QString& file = ScenarioFile(int(state.range(0)));
@@ -165,6 +204,12 @@ void BM_ProcessWindowForChoice(benchmark::State& state) {
     // program's own start (some 35 MB).
     state.counters["peak_MB"] = PeakMemoryMB();
 }
-BENCHMARK(BM_ProcessWindowForChoice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessWindowForChoice)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "Settings.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <optional>
 
 #include "Cp1251.h"
@@ -82,19 +81,11 @@ void tSettings::Save(const QString& fileName) {
     const QString name = fileName.isEmpty() ? fileName_ : fileName;
     if (section_.isEmpty()) {
         // The new file replaces the old one only once it is complete.
-        QSaveFile f(name);
-        if (!f.open(QIODevice::WriteOnly))
-            throw EStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(name, f.errorString()));
-        const QByteArray bytes = cp1251::Encode(strlist::JoinLines(*values_));
-        if (f.write(bytes) != bytes.size() || !f.flush()) {
-            const QString why = f.errorString();
-            f.cancelWriting();
-            throw EStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, why));
-        }
-        const bool written = f.commit();
-        TIniFile::ForgetShared(name);
-        if (!written)
-            throw EStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(name, f.errorString()));
+        struct Forget {
+            const QString& name;
+            ~Forget() { TIniFile::ForgetShared(name); }
+        } forget{name};
+        textfile::WriteBytes(name, cp1251::Encode(strlist::JoinLines(*values_)));
         if (!fileName.isEmpty()) fileName_ = fileName;
     } else {
         TIniFile ini(name, kMaxBytes);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -36,8 +37,8 @@ EFOpenError NotRegular(const QString& fileName) {
 }
 
 EFOpenError CannotOpen(const QString& fileName, int error) {
-    return EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                           .arg(fileName, QString::fromLocal8Bit(std::strerror(error))));
+    return EFOpenError(
+        QStringLiteral("Невозможно открыть файл \"%1\". %2").arg(fileName, SystemReason(error)));
 }
 
 // A file descriptor closed on every way out.
@@ -50,6 +51,12 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    // Closes it now, with the system's answer (0 or -1 with errno).
+    int Close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
 
 private:
     int fd_;
@@ -103,8 +110,8 @@ qint64 ReadUpTo(int fd, const QString& fileName, char* into, qint64 room) {
         const ssize_t n = ::read(fd, into + filled, size_t(room - filled));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0)
-            throw EStreamError(QStringLiteral("Error reading file \"%1\". %2")
-                                   .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+            throw EStreamError(
+                QStringLiteral("Ошибка чтения файла \"%1\". %2").arg(fileName, SystemReason(errno)));
         if (n == 0) break;
         filled += n;
     }
@@ -165,12 +172,119 @@ QString ReadBoundedCp1251(const QString& fileName, qint64 maxBytes) {
     return cp1251::Decode(all);
 }
 
+QString SystemReason(int error) {
+    switch (error) {
+        case ENOSPC:
+            return QStringLiteral("Нет свободного места на устройстве.");
+        case EDQUOT:
+            return QStringLiteral("Превышена дисковая квота.");
+        case EROFS:
+            return QStringLiteral("Только для чтения: устройство не допускает записи.");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("Доступ запрещён.");
+        case ENOENT:
+            return QStringLiteral("Файл или папка не найдены.");
+        case ENOTDIR:
+            return QStringLiteral("Часть пути не является папкой.");
+        case EISDIR:
+            return QStringLiteral("Это папка.");
+        case ENAMETOOLONG:
+            return QStringLiteral("Слишком длинное имя файла.");
+        case EFBIG:
+            return QStringLiteral("Файл слишком велик.");
+        case EIO:
+            return QStringLiteral("Ошибка ввода-вывода.");
+        case EMFILE:
+        case ENFILE:
+            return QStringLiteral("Открыто слишком много файлов.");
+        case ETXTBSY:
+        case EBUSY:
+            return QStringLiteral("Файл занят.");
+        case ELOOP:
+            return QStringLiteral("Слишком много ссылок в пути.");
+        default:
+            return QStringLiteral("Системная ошибка %1 (%2).")
+                .arg(QString::number(error), QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+namespace {
+
+EFOpenError CannotCreate(const QString& fileName, const QString& reason) {
+    return EFOpenError(QStringLiteral("Невозможно создать файл \"%1\". %2").arg(fileName, reason));
+}
+
+EStreamError CannotWrite(const QString& fileName, const QString& reason) {
+    return EStreamError(QStringLiteral("Ошибка записи в файл \"%1\". %2").arg(fileName, reason));
+}
+
+// The new file beside the one it replaces: ".<name>.<random>.tmp", its name short enough for any
+// folder.
+QString TemporaryBeside(const QString& target) {
+    const QFileInfo info(target);
+    QString base = info.fileName();
+    if (base.size() > 200) base.truncate(200);
+    return info.absolutePath() + QStringLiteral("/.") + base + u'.' +
+           QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
+}
+
+}  // namespace
+
 void WriteBytes(const QString& fileName, const QByteArray& bytes) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw EStreamError(QStringLiteral("Error writing file \"%1\". %2").arg(fileName, file.errorString()));
+    // A link is followed: the file it names is replaced and the link stays.
+    QString target = fileName;
+    const QFileInfo info(fileName);
+    if (info.isSymLink() && !info.symLinkTarget().isEmpty()) target = info.symLinkTarget();
+    const QByteArray targetPath = QFile::encodeName(target);
+    struct stat old {};
+    const bool exists = ::stat(targetPath.constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) throw CannotCreate(fileName, QStringLiteral("Это не обычный файл."));
+    if (exists && ::access(targetPath.constData(), W_OK) != 0)
+        throw CannotCreate(fileName,
+                           errno == EACCES ? QStringLiteral("Файл только для чтения.") : SystemReason(errno));
+
+    // The bytes go into a new file beside the old one, which is replaced only once they are all
+    // written and on the device: a failure anywhere leaves the old file as it was and no fragment.
+    QByteArray tempPath;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        tempPath = QFile::encodeName(TemporaryBeside(target));
+        fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                    exists ? (old.st_mode & 07777) : 0666);
+        if (fd >= 0) break;
+        const int error = errno;
+        if (error == EEXIST && attempt < 16) continue;
+        if (error == EACCES) {
+            const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+            if (::access(folder.constData(), W_OK) != 0 && errno == EACCES)
+                throw CannotCreate(fileName, QStringLiteral("Папка только для чтения."));
+        }
+        throw CannotCreate(fileName, SystemReason(error));
+    }
+    Descriptor descriptor(fd);
+    auto fail = [&](int error) {
+        ::unlink(tempPath.constData());
+        return CannotWrite(fileName, SystemReason(error));
+    };
+    if (exists) {
+        // The replacement keeps the old file's permissions and, where allowed, its owner.
+        ::fchmod(fd, old.st_mode & 07777);
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+            (void)owned;
+        }
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw fail(errno);
+        written += n;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL) throw fail(errno);
+    if (descriptor.Close() != 0) throw fail(errno);
+    if (::rename(tempPath.constData(), targetPath.constData()) != 0) throw fail(errno);
 }
 
 void WriteLines(const QString& fileName, const QStringList& lines) {

@@ -1,17 +1,23 @@
 #pragma once
 // Files written for other programs and for the user: text in Windows-1251 with CR LF line ends, or
-// bytes as they are. A file that cannot be created raises EFOpenError ("Cannot create file ..."), a
-// write that fails half-way EStreamError ("Error writing file ..."), both naming the file and the
-// system's reason.
+// bytes as they are. A file is written whole into a new file beside it, which then takes its place:
+// a failed save leaves the old file as it was and no fragment. A file that cannot be created raises
+// EFOpenError ("Невозможно создать файл ..."), a write that fails half-way EStreamError ("Ошибка
+// записи в файл ..."), both naming the file and the system's reason in words (SystemReason).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace textfile {
 
+// The system's reason for a failed call (an errno value) as the user reads it: "Нет свободного места
+// на устройстве.", "Только для чтения: ...", "Доступ запрещён.", ...
+QString SystemReason(int error);
+
 // Every line followed by CR LF, in Windows-1251.
 QByteArray Cp1251Lines(const QStringList& lines);
-// Replaces the file with the bytes.
+// Replaces the file with the bytes (a link: the file it names); a file that is no regular file (a
+// folder, a pipe, a device) is refused.
 void WriteBytes(const QString& fileName, const QByteArray& bytes);
 // Replaces the file with the lines, as Cp1251Lines writes them.
 void WriteLines(const QString& fileName, const QStringList& lines);

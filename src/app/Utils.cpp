@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <limits>
 
 #include "Exceptions.h"
 #include "NumberFormat.h"
@@ -37,10 +38,14 @@ QString IntToHex(quint64 value, int digits) {
 }
 
 int RoundToInt(double x) {
+    if (std::isnan(x)) return 0;
     const double t = std::trunc(x);
-    const int i = int(t);
-    if (std::fabs(x - t) >= 0.49) return x > 0 ? i + 1 : i - 1;
-    return i;
+    double r = t;
+    if (std::fabs(x - t) >= 0.49) r += x > 0 ? 1 : -1;
+    // Past the range of int (infinities too) the nearer end of it.
+    if (r >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (r <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return int(r);
 }
 
 bool IsGreater(double a, double b, double eps) {

@@ -14,7 +14,8 @@ bool TryStrToFloatAnySep(const QString& text, double* value);
 int StrToIntDef(const QString& text, int def);
 // The value in upper-case hexadecimal, with leading zeros to at least digits digits.
 QString IntToHex(quint64 value, int digits);
-// Rounds away from zero from a fraction of 0.49 on: 2.49 -> 3, 2.48 -> 2, -2.49 -> -3.
+// Rounds away from zero from a fraction of 0.49 on: 2.49 -> 3, 2.48 -> 2, -2.49 -> -3. A result past
+// the range of int (an infinity too) gives the nearer end of that range, NaN gives 0.
 int RoundToInt(double x);
 bool IsGreater(double a, double b, double eps);
 bool IsLess(double a, double b, double eps);

@@ -180,9 +180,16 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
         if (id == -1) continue;  // a line switched off on purpose
         const QString path = line.mid(eq + 1);
         if (ResolvePath(folder, path).isEmpty()) {
-            problem(
-                number,
-                QStringLiteral("Experiment %1 error: File \"%2\" not found!").arg(QString::number(id), path));
+            // A folder, a pipe or a device under the name is there, but is no scenario file.
+            const QString there = ResolveNewPath(folder, path);
+            if (!there.isEmpty() && QFileInfo::exists(there))
+                problem(number,
+                        QStringLiteral("Эксперимент %1: \"%2\" не является обычным файлом (папка, канал "
+                                       "или устройство).")
+                            .arg(QString::number(id), path));
+            else
+                problem(number, QStringLiteral("Experiment %1 error: File \"%2\" not found!")
+                                    .arg(QString::number(id), path));
             continue;
         }
         entries.push_back({id, path, number});

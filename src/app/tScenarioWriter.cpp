@@ -1,7 +1,6 @@
 #include "tScenarioWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "Cp1251.h"
 #include "Exceptions.h"
@@ -20,10 +19,7 @@ QStringList LoadLines(const QString& fileName) {
 
 void SaveLines(const QString& fileName, const QStringList& lines) {
     // Replaced only by complete content, so a failed write loses no line.
-    QSaveFile f(fileName);
-    const QByteArray bytes = cp1251::Encode(strlist::JoinLines(lines));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, f.errorString()));
+    textfile::WriteBytes(fileName, cp1251::Encode(strlist::JoinLines(lines)));
 }
 
 }  // namespace

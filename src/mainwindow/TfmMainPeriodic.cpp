@@ -14,6 +14,7 @@
 #include "Device.h"
 #include "Dialogs.h"
 #include "LogFile.h"
+#include "PictureFile.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
@@ -66,7 +67,7 @@ public:
                 if (SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
                                    QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
                                    QStringLiteral("bmp")))
-                    dbgeTable->grab().save(fileName, "BMP");
+                    WritePictureFile(fileName, dbgeTable->grab().toImage());
             },
             false);
         add(

@@ -12,6 +12,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "Cp1251.h"
 #include "Exceptions.h"
@@ -126,7 +127,14 @@ private:
         if (pos_ < in_.size() && (in_[pos_] == '-' || std::isdigit(static_cast<unsigned char>(in_[pos_])))) {
             ++pos_;
             while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_]))) ++pos_;
-            param = in_.mid(numStart, pos_ - numStart).toInt();
+            const QByteArray digits = in_.mid(numStart, pos_ - numStart);
+            param = digits.toInt();
+            // Past what a long holds the number is taken as the nearer end of it.
+            bool ok = false;
+            wide_param_ = digits.toLongLong(&ok);
+            if (!ok)
+                wide_param_ = digits.startsWith('-') ? std::numeric_limits<qint64>::min()
+                                                     : std::numeric_limits<qint64>::max();
             hasParam = true;
         }
         if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
@@ -206,7 +214,9 @@ private:
             cell_edges_.clear();
             state_.inTable = true;
         } else if (w == "cellx")
-            cell_edges_.append(param);
+            // An edge beyond any paper (up to the largest number written) is taken as the largest the
+            // page allows, as page sizes are; one left of the margin as the margin.
+            cell_edges_.append(int(std::clamp<qint64>(hasParam ? wide_param_ : 0, 0, RtfPage::kMaxTwips)));
         else if (w == "intbl")
             state_.inTable = true;
         else if (w == "cell") {
@@ -493,6 +503,7 @@ private:
     bool in_cell_ = false;   // the cursor is in cell (row_, col_)
     bool widths_set_ = false;
     QList<int> cell_edges_;
+    qint64 wide_param_ = 0;  // the last keyword's number, not cut to an int
     int paragraph_start_ = -1;
     bool wrote_ = false;
 };

@@ -10,6 +10,7 @@
 #include <QTextImageFormat>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 #include "Cp1251.h"
@@ -107,7 +108,8 @@ private:
             else if (len.type() == QTextLength::PercentageLength && len.rawValue() > 0)
                 w = len.rawValue() * kTextWidth / 100;
             x += w;
-            right << std::lround(x);
+            // Edges beyond any paper are written as the largest the page allows, as its sizes are.
+            right << std::lround(std::min(x, double(RtfPage::kMaxTwips)));
         }
         for (int r = 0; r < table->rows(); ++r) {
             body_ += "\\trowd\\trgaph108\\trleft0";

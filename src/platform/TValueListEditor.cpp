@@ -1,6 +1,9 @@
 #include "TValueListEditor.h"
 
+#include <QHash>
 #include <QHeaderView>
+#include <utility>
+#include <vector>
 
 TValueListEditor::TValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -51,6 +54,31 @@ void TValueListEditor::SetValue(const QString& key, const QString& value) {
     insertRow(r);
     setItem(r, 0, new QTableWidgetItem(key));
     setItem(r, 1, new QTableWidgetItem(value));
+}
+
+void TValueListEditor::SetLines(const QStringList& lines) {
+    QHash<QString, int> rows;  // case-folded key -> its row
+    std::vector<std::pair<QString, QString>> laid;
+    laid.reserve(size_t(lines.size()));
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        QString key = eq < 0 ? QString() : line.left(eq);
+        QString value = eq < 0 ? QString() : line.mid(eq + 1);
+        const QString folded = key.toCaseFolded();
+        const auto at = rows.constFind(folded);
+        if (at != rows.constEnd()) {
+            laid[size_t(*at)].second = std::move(value);
+            continue;
+        }
+        rows.insert(folded, int(laid.size()));
+        laid.emplace_back(std::move(key), std::move(value));
+    }
+    setRowCount(0);
+    setRowCount(int(laid.size()));
+    for (int r = 0; r < int(laid.size()); ++r) {
+        setItem(r, 0, new QTableWidgetItem(laid[size_t(r)].first));
+        setItem(r, 1, new QTableWidgetItem(laid[size_t(r)].second));
+    }
 }
 
 QString TValueListEditor::Value(const QString& key) const {

@@ -12,6 +12,9 @@ public:
     QString KeyTitle() const;
     QString ValueTitle() const;
     void SetValue(const QString& key, const QString& value);
+    // The rows replaced by the "key=value" lines as SetValue would set them one after another (a key
+    // met again, in any letter case, sets the value of its first row), in one pass however many.
+    void SetLines(const QStringList& lines);
     // The rows replaced by one row per key, in order, each with an empty value.
     void SetKeys(const QStringList& keys);
     // The value of the first row with this key (any letter case), empty when there is none.

@@ -20,6 +20,7 @@
 #include "NumberFormat.h"
 #include "StringTable.h"
 #include "TCanvas.h"
+#include "TextFile.h"
 #include "Timer.h"
 #include "Utils.h"
 #include "tAngle.h"
@@ -490,13 +491,8 @@ QStringList tFigureEditor::ListLines(const QTreeWidget* list) {
 
 void tFigureEditor::ExportList(const QTreeWidget* list, const QString& fileName) {
     if (!list || list->topLevelItemCount() == 0) return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    const QByteArray bytes =
-        cp1251::Encode(ListLines(list).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    if (file.write(bytes) != bytes.size())
-        throw EStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    textfile::WriteBytes(
+        fileName, cp1251::Encode(ListLines(list).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
 // --- the actions ------------------------------------------------------------------------------

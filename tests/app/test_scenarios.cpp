@@ -296,6 +296,24 @@ TEST(ScenarioReader, RealsTakeEitherSeparator) {
     }
 }
 
+// An entry that names a folder, a pipe or a device is named as what it is, not as a missing file.
+TEST(ScenarioReader, AnEntryThatIsNoRegularFileSaysSo) {
+    TestFolder folder;
+    ASSERT_TRUE(QDir(folder.Folder()).mkdir("sub"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path("pipe.ini")).constData(), 0600), 0);
+    folder.Write("list.txt", "1=.\\sub\r\n2=.\\pipe.ini\r\n3=/dev/null\r\n4=.\\nothere.ini\r\n");
+    std::vector<tScenarioReader::ListProblem> found;
+    EXPECT_TRUE(tScenarioReader::ReadList(folder.Path("list.txt"), folder.Folder(), &found).empty());
+    QStringList problems;
+    for (const auto& p : found) problems.append(p.text);
+    const QString kind = QStringLiteral("не является обычным файлом (папка, канал или устройство).");
+    EXPECT_EQ(problems,
+              QStringList({"list.txt, line 1: Эксперимент 1: \".\\sub\" " + kind,
+                           "list.txt, line 2: Эксперимент 2: \".\\pipe.ini\" " + kind,
+                           "list.txt, line 3: Эксперимент 3: \"/dev/null\" " + kind,
+                           "list.txt, line 4: Experiment 4 error: File \".\\nothere.ini\" not found!"}));
+}
+
 TEST(ScenarioReader, ListKeepsUsableLinesInOrder) {
     std::vector<tScenarioReader::ListProblem> found;
     const auto entries = tScenarioReader::ReadList(Scenario("list.txt"), TestData("app/scenarios"), &found);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "AppParams.h"
 #include "Exceptions.h"
 #include "NumberFormat.h"
@@ -58,6 +60,29 @@ TEST(Utils, RoundToIntUsesTheProgramsThreshold) {
         int expected;
     } cases[] = {{2.49, 3},  {2.48, 2}, {-2.49, -3},          {0.3, 0},   {7.0, 7}, {0.49, 1}, {-0.49, -1},
                  {0.489, 0}, {-0.0, 0}, {1e6 + 0.5, 1000001}, {-7.51, -8}};
+    for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.expected) << c.x;
+}
+
+// Every double has a result: past the range of int the nearer end of it, NaN 0 (a calibration file's
+// raw value of 1e308 once rounded through a conversion the language leaves undefined).
+TEST(Utils, RoundToIntOfEveryDouble) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double x;
+        int expected;
+    } cases[] = {{1e308, kMax},
+                 {-1e308, kMin},
+                 {inf, kMax},
+                 {-inf, kMin},
+                 {99999999999.0, kMax},
+                 {-2147483649.0, kMin},
+                 {2147483647.0, kMax},
+                 {2147483646.6, kMax},
+                 {-2147483648.0, kMin},
+                 {2147483646.2, 2147483646},
+                 {-2147483647.3, -2147483647},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.expected) << c.x;
 }
 

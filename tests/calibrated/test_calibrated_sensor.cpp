@@ -3,7 +3,9 @@
 // data-entry mode, continuing a curve, the captions by model code, markers, export; and the table
 // dialog's file and the upload's checks.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <limits>
 
 #include <QAction>
 #include <QComboBox>
@@ -136,6 +138,16 @@ TEST(CalibratedSensor, TableToValue) {
         ASSERT_TRUE(got) << code;
         EXPECT_DOUBLE_EQ(*got, value) << code;
     }
+    // Codes as far apart as an int goes (a table written from a garbage file) and codes past them
+    // convert without overflow; a code that is no number gives no value.
+    win.TableMode({{std::numeric_limits<int>::min(), 2.0}, {std::numeric_limits<int>::max(), 1.0}}, 0, 20);
+    for (const double code : {0.0, 1e308, -1e308, std::numeric_limits<double>::infinity()}) {
+        const std::optional<double> got = win.w->TableToValue(code);
+        ASSERT_TRUE(got) << code;
+        EXPECT_GE(*got, 0.0);
+        EXPECT_LE(*got, 20.0);
+    }
+    EXPECT_FALSE(win.w->TableToValue(std::numeric_limits<double>::quiet_NaN()));
     // With fewer than two entries there is no line to convert through: no value, no point.
     for (const std::map<int, double>& table : {std::map<int, double>{}, std::map<int, double>{{100, 1}}}) {
         win.TableMode(table, 0, 20);

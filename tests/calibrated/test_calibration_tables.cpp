@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "CalibratedTestSupport.h"
+#include "Exceptions.h"
 #include "FrameworkTestSupport.h"
 #include "LabMessages.h"
 #include "TValueListEditor.h"
@@ -94,16 +95,26 @@ TEST(CalibrationTables, ReadEditWriteAndReadBack) {
 TEST(CalibrationTables, ABadRowLeavesTheSensorsTableIntact) {
     struct Case {
         const char* what;
-        QString raw, quantity, min;
+        QString raw, quantity, min, max;
         QString message;
     };
     const QString refused = QStringLiteral("Таблица не записана в датчик: ");
     const Case cases[] = {
-        {"quantity text", "2", "abc", "10", refused + "в строке 4 \"abc\" не является числом."},
-        {"raw with a control character", "2\n", "45", "10",
+        {"quantity text", "2", "abc", "10", "60", refused + "в строке 4 \"abc\" не является числом."},
+        {"raw with a control character", "2\n", "45", "10", "60",
          refused + "в строке 4 \"2\n\" не является числом."},
-        {"empty quantity", "2", "", "10", refused + "в строке 4 \"\" не является числом."},
-        {"range", "2", "45", "1O", refused + "граница диапазона \"1O\" не является числом."},
+        {"empty quantity", "2", "", "10", "60", refused + "в строке 4 \"\" не является числом."},
+        {"range", "2", "45", "1O", "60", refused + "граница диапазона \"1O\" не является числом."},
+        {"raw past the sensor's reference", "99999999999", "1", "10", "60",
+         refused + "в строке 4 значение \"99999999999\" вне диапазона датчика (от 0 до 3.3)."},
+        {"negative raw", "-2147483649", "2", "10", "60",
+         refused + "в строке 4 значение \"-2147483649\" вне диапазона датчика (от 0 до 3.3)."},
+        {"raw of 1e308", "1e308", "1e308", "10", "60",
+         refused + "в строке 4 значение \"1e308\" вне диапазона датчика (от 0 до 3.3)."},
+        {"limits out of order", "2", "45", "60", "60",
+         refused + "нижняя граница диапазона \"60\" должна быть меньше верхней \"60\"."},
+        {"limits as wide as doubles go", "2", "45", "-1e308", "1e308",
+         refused + "диапазон от \"-1e308\" до \"1e308\" слишком широк."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +125,7 @@ TEST(CalibrationTables, ABadRowLeavesTheSensorsTableIntact) {
         OpenTable(s, [&](TfmCalibrate* d) {
             d->AddRow(c.raw, c.quantity);
             d->lbeMin->setText(c.min);
+            d->lbeMax->setText(c.max);
             d->bbOk->click();
             stayed = d->isVisible() && !d->Reading() && !d->pnButtons->isHidden();
             kept = d->Rows();
@@ -131,6 +143,66 @@ TEST(CalibrationTables, ABadRowLeavesTheSensorsTableIntact) {
         EXPECT_EQ(OpenTable(s, [](TfmCalibrate* d) { d->bbCancel->click(); }),
                   QStringList({"0.5=10", "1.65=35", "3=60"}));
     }
+}
+
+// A file of numbers that no sensor's table can hold, loaded with the dialog's button: OK refuses it
+// whole with a box naming its row, before the erasing "CLEAR"; the sensor keeps its table.
+TEST(CalibrationTables, AGarbageFileNeverReachesTheSensor) {
+    TestFolder folder;
+    folder.Write(QStringLiteral("garbage.txt"),
+                 "Min=-1e308\r\nMax=1e308\r\n0.5=10\r\n99999999999=1\r\n-2147483649=2\r\n1e308=1e308\r\n");
+    SimSensorWindow s(kTableSensor);
+    s.window->Init();
+    QStringList kept;
+    OpenTable(
+        s,
+        [&](TfmCalibrate* d) {
+            s.answers.AnswerText(folder.Path(QStringLiteral("garbage.txt")));
+            d->sbLoad->click();
+            d->bbOk->click();
+            kept = d->Rows();
+            d->bbCancel->click();
+        },
+        IDYES);
+    EXPECT_EQ(kept.size(), 4);
+    ASSERT_EQ(s.answers.Calls().size(), 3u) << s.answers.Texts().join("|").toStdString();
+    EXPECT_EQ(
+        s.answers.Calls()[2].text,
+        QStringLiteral("Таблица не записана в датчик: в строке 2 значение \"99999999999\" вне диапазона "
+                       "датчика (от 0 до 3.3)."));
+    for (const std::string& command : s.Commands()) {
+        EXPECT_NE(command, "CLEAR");
+        EXPECT_NE(command.rfind("POINT", 0), 0u) << command;
+    }
+}
+
+// A table file of more points than a sensor holds is refused as it is loaded, naming the file; the
+// dialog keeps its rows. One within the bound loads whole.
+TEST(CalibrationTables, AFileOfMorePointsThanASensorHoldsIsRefused) {
+    TestFolder folder;
+    QByteArray most, more;
+    for (int i = 0; i < TfmCalibrate::MaxTablePoints; ++i) most += QByteArray::number(i) + "=1\r\n";
+    more = most + "\r\n200=2\r\n";
+    folder.Write(QStringLiteral("most.txt"), most);
+    folder.Write(QStringLiteral("more.txt"), more);
+    ScriptedAnswerer answers;
+    TfmCalibrate d(nullptr, 'U');
+    answers.AnswerText(folder.Path(QStringLiteral("more.txt")));
+    QString message;
+    try {
+        d.sbLoadClick();
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message,
+              QStringLiteral("Невозможно загрузить таблицу из '%1'.\r\nПричина: в файле больше 127 точек, "
+                             "а датчик хранит не более 127.")
+                  .arg(folder.Path(QStringLiteral("more.txt"))));
+    EXPECT_EQ(d.RowCount(), 0);
+    answers.AnswerText(folder.Path(QStringLiteral("most.txt")));
+    d.sbLoadClick();
+    EXPECT_EQ(d.RowCount(), TfmCalibrate::MaxTablePoints);
+    EXPECT_EQ(d.lbeCount->text(), QStringLiteral("127"));
 }
 
 // Texts go out as typed, except that a decimal comma in a raw value, which would end the raw value on

@@ -482,4 +482,17 @@ TEST_F(FrameworkTest, DeviceDateReadsEitherOrder) {
     EXPECT_EQ(w->FDeviceDate, day);
     EXPECT_THROW(w->SetDeviceDate("2018"), Exception);  // month 30
     EXPECT_EQ(w->FDeviceDate, day);
+    // The error names the sensor and the text it gave, in words.
+    w->ShowRowCaption(2, QStringLiteral("F747"));
+    w->SetSerialNumber(QStringLiteral("00000042"));
+    QString message;
+    try {
+        w->SetDeviceDate("2018/13/40");
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message,
+              QStringLiteral("Датчик \"2 : F747\" (серийный номер 00000042): дата прошивки \"2018/13/40\" "
+                             "не является датой."));
+    EXPECT_EQ(w->FDeviceDate, day);
 }

@@ -1,6 +1,7 @@
 // The stream windows: both symbol codings, the window bases that decode them, the Y axis rule,
 // the settings keys and averaging count, the shared dialogs, and a simulated sensor's counting stream.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -449,6 +450,31 @@ TEST_F(StreamWindowTest, SettingsKeys) {
         delete w->SubWindow();
     }
     tAppParams::GetInstance().SetArguments({});
+}
+
+// A settings file the program refuses (a pipe) is named in one box however many windows open, and
+// each window still completes its start with its defaults.
+TEST_F(StreamWindowTest, ARefusedSettingsFileIsAnnouncedOnceAndEveryWindowStarts) {
+    QFile::remove(folder.Path("tarvel.ini"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path("tarvel.ini")).constData(), 0600), 0);
+    ScriptedAnswerer answers;
+    for (int serial = 1; serial <= 4; ++serial) {
+        SCOPED_TRACE(serial);
+        auto* w = Open<TfmDatMeasureMDI>(3);
+        w->SetSerialNumber(QString::number(serial));
+        w->SetYLimits(0, 100);
+        EXPECT_NO_THROW(w->Init());
+        EXPECT_DOUBLE_EQ(w->FMinY, 0);
+        EXPECT_DOUBLE_EQ(w->FMaxY, 100);
+        EXPECT_EQ(w->edAVG->text(), "1");
+        delete w->SubWindow();
+    }
+    // The relay answers the windows' own queries with nothing; of the settings file one box tells.
+    const QStringList told = answers.Texts().filter(folder.Path("tarvel.ini"));
+    ASSERT_EQ(told.size(), 1) << answers.Texts().join("|").toStdString();
+    EXPECT_TRUE(told[0].contains("\"" + folder.Path("tarvel.ini") + "\" не является обычным файлом"))
+        << told[0].toStdString();
+    QFile::remove(folder.Path("tarvel.ini"));
 }
 
 TEST_F(StreamWindowTest, ExperimentBindingAndDescriptor) {

@@ -461,6 +461,33 @@ TEST(RichEdit, HugePageAndPictureSizesAreBoundedAndReadBackTheSame) {
     }
 }
 
+// Table cell edges are bounded as page sizes are: a column wider than any paper is saved at the
+// largest edge the page allows, and an edge read past it (beyond what an int holds too) is taken as it.
+TEST(RichEdit, HugeCellEdgesAreBoundedAndReadBackTheSame) {
+    const double most = RtfPage::kMaxTwips / 15.0;
+    TestFolder folder;
+    TJvRichEdit e(nullptr);
+    QTextCursor c(e.document());
+    QTextTableFormat format;
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 3e9), QTextLength()});
+    c.insertTable(1, 2, format);
+    e.SaveRtf(folder.Path("wide.rtf"));
+    const QByteArray saved = folder.Read("wide.rtf");
+    EXPECT_EQ(saved.count("\\cellx100000"), 2) << saved.constData();
+    const QByteArray read = "{\\rtf1\\trowd\\cellx3000000000\\cellx-5\\pard\\intbl a\\cell b\\cell\\row}";
+    for (const QByteArray& rtf : {saved, read}) {
+        TJvRichEdit back(nullptr);
+        back.InsertRtfAtSelection(rtf);
+        const QList<QTextTable*> tables = Tables(*back.document());
+        ASSERT_EQ(tables.size(), 1);
+        const QList<QTextLength> widths = tables[0]->format().columnWidthConstraints();
+        ASSERT_EQ(widths.size(), 2);
+        EXPECT_EQ(widths[0].type(), QTextLength::FixedLength);
+        EXPECT_DOUBLE_EQ(widths[0].rawValue(), most);
+        EXPECT_EQ(widths[1].type(), QTextLength::VariableLength);
+    }
+}
+
 TEST(RichEdit, FileErrorsLeaveTheTextAlone) {
     TJvRichEdit e(nullptr);
     e.setPlainText("kept");

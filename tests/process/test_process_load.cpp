@@ -13,13 +13,16 @@
 #include "Exceptions.h"
 #include "ProcessTestSupport.h"
 #include "SeparatorScope.h"
+#include "StringList.h"
 #include "TPanel.h"
 #include "TTabSheet.h"
+#include "TValueListEditor.h"
 #include "TfmLinearization.h"
 #include "TfrProcessCheck.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "Utils.h"
 #include "tScenarioReader.h"
 #include "tTableDefinition.h"
 
@@ -347,6 +350,81 @@ TEST(ProcessCharts, PagesOfTheCharts) {
         }
         EXPECT_EQ(w->pcProcess->tabText(first + 2), "Third");
     }
+}
+
+// Each chart reads its keys from its own lines as it read them from the whole section: the first of
+// equal names (any letter case) for its settings, and in its holder the value the section's last line
+// of a name gives, as the fit reads it; chart 1's keys are not chart 10's, and lines of other charts
+// or of no chart change nothing.
+TEST(ProcessCharts, EachChartReadsItsOwnLinesAsTheWholeSectionGaveThem) {
+    const QStringList process{"tsChart.TabVisible=TRUE",
+                              "ChartCount=11",
+                              "chart1_functioncount=3",
+                              "Chart1_FunctionCount=1",
+                              "Chart1_Function0=Y=A·X+B",
+                              "CHART1_FUNCTION1=Y=A·X",
+                              "Chart1_Function2=Y=A",
+                              "Chart10_Function0=Ten",
+                              "Chart10_FunctionCount=1",
+                              "Chart1_DefFunction=2",
+                              "Chart1_Function2_InvX=x1",
+                              "Chart1_Function2_InvX=x2",
+                              "Chart1_Name=One",
+                              "Chart01_Name=Zero one",
+                              "XChart1_Name=Not a chart",
+                              "Chart1_SumIntervalCount=7",
+                              "Chart1_Y_Min=-3",
+                              "Chart1_Y_Max=4,5",
+                              "Chart1_Y_Min=100",
+                              "Chart1_=bare",
+                              "Chart1_Function2_Func=A",
+                              "Chart1",
+                              "Chart1_Function2_FormatA=0.00",
+                              "Chart12_Name=Past the count",
+                              "StatChart=2",
+                              "chart10_name=Ten"};
+    auto w = LoadProcess({process});
+    // What the holder held when every line of the section was set into it one by one.
+    TValueListEditor whole;
+    for (const QString& line : process) whole.SetValue(strlist::NameOf(line), strlist::ValueOf(line));
+    for (int j : {1, 10}) {
+        SCOPED_TRACE(j);
+        auto* combo = qobject_cast<QComboBox*>(w->FindComponentByName(QStringLiteral("FuncType%1").arg(j)));
+        auto* holder =
+            qobject_cast<TValueListEditor*>(w->FindComponentByName(QStringLiteral("FuncHolder%1").arg(j)));
+        ASSERT_TRUE(combo && holder);
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        const QString k = QStringLiteral("Chart%1_").arg(j);
+        const int count = StrToIntDef(strlist::Value(process, k + "FunctionCount"), 0);
+        QStringList expected;
+        for (int f = 0; f < count; ++f)
+            expected << strlist::Value(process, k + QStringLiteral("Function%1").arg(f));
+        EXPECT_EQ(items, expected);
+        EXPECT_EQ(combo->currentIndex(),
+                  count > 0 ? StrToIntDef(strlist::Value(process, k + "DefFunction"), 0) : -1);
+        for (int f = 0; f < 3; ++f)
+            for (const char* suffix :
+                 {"LineType", "InvX", "InvY", "Func", "FormatA", "FormatB", "InvA", "InvB"}) {
+                const QString name = k + QStringLiteral("Function%1_").arg(f) + QString::fromLatin1(suffix);
+                EXPECT_EQ(holder->Value(name), whole.Value(name)) << name.toStdString();
+            }
+        EXPECT_EQ(holder->Value(k + "SumIntervalCount"), whole.Value(k + "SumIntervalCount"));
+        EXPECT_EQ(w->pcProcess->tabText(w->pcProcess->indexOf(
+                      qobject_cast<TTabSheet*>(w->FindComponentByName(QStringLiteral("tsChart%1").arg(j))))),
+                  strlist::Value(process, k + "Name"));
+    }
+    EXPECT_EQ(qobject_cast<TValueListEditor*>(w->FindComponentByName("FuncHolder1"))
+                  ->Value("Chart1_Function2_InvX"),
+              "x2");
+    auto* plot1 = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName("Plot1"));
+    EXPECT_EQ(plot1->LeftAxis()->Min(), -3);
+    EXPECT_EQ(plot1->LeftAxis()->Max(), 4.5);
+    // "StatChart" read once for all charts: chart 1 offers the statistics.
+    EXPECT_TRUE(w->tsChart->findChild<QWidget*>("tbChartAddStat")->isHidden());
+    EXPECT_FALSE(qobject_cast<TTabSheet*>(w->FindComponentByName("tsChart1"))
+                     ->findChild<QWidget*>("tbChartAddStat")
+                     ->isHidden());
 }
 
 TEST(ProcessCharts, PointsSeriesModesAxesAndMarkers) {

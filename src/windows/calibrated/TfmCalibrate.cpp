@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <utility>
 
 #include "DeviceTypes.h"
@@ -159,14 +160,17 @@ void TfmCalibrate::AddRow(const QString& raw, const QString& quantity) {
 }
 
 void TfmCalibrate::SetRows(const QStringList& lines) {
+    // The rows are laid in one go and counted once: a count after every cell made a long list
+    // quadratic.
+    settingRows_ = true;
     vleData->setRowCount(0);
-    for (const QString& line : lines) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0)
-            AddRow(line, QString());
-        else
-            AddRow(line.left(eq), line.mid(eq + 1));
+    vleData->setRowCount(int(lines.size()));
+    for (int r = 0; r < int(lines.size()); ++r) {
+        const auto [raw, quantity] = SplitRow(lines[r]);
+        vleData->setItem(r, 0, new QTableWidgetItem(raw));
+        vleData->setItem(r, 1, new QTableWidgetItem(quantity));
     }
+    settingRows_ = false;
     UpdateButtons();
 }
 
@@ -198,7 +202,7 @@ void TfmCalibrate::UpdateButtons() {
 }
 
 void TfmCalibrate::vleDataStringsChange() {
-    UpdateButtons();
+    if (!settingRows_) UpdateButtons();
 }
 
 void TfmCalibrate::sbAddPointClick() {
@@ -239,15 +243,22 @@ void TfmCalibrate::sbLoadClick() {
     QString fileName = OfferedSavePath(QString());
     if (!OpenFileDialog(fileName, QString(), kFileFilter, QStringLiteral("txt"))) return;
     QString min, max;
-    const QStringList rows =
+    QStringList rows =
         tCalibrationFile::Parse(textfile::ReadBounded(fileName, tCalibrationFile::kMaxBytes), &min, &max);
+    // A blank line is no point.
+    rows.removeIf([](const QString& row) { return row.trimmed().isEmpty(); });
+    const QString refused =
+        QStringLiteral("Невозможно загрузить таблицу из '%1'.\r\nПричина: ").arg(fileName);
     // A range is a number or absent; a file whose range is other text is refused whole.
     for (const auto& [key, text] :
          {std::pair{QStringLiteral("Min"), min}, std::pair{QStringLiteral("Max"), max}})
         if (!text.isEmpty() && !IsNumberText(text))
-            throw Exception(
-                QStringLiteral("Невозможно загрузить таблицу из '%1'.\r\nПричина: %2=%3 не является числом.")
-                    .arg(fileName, key, text));
+            throw Exception(refused + QStringLiteral("%1=%2 не является числом.").arg(key, text));
+    // A file of more points than a sensor holds can never be written into one.
+    if (rows.size() > MaxTablePoints)
+        throw Exception(
+            refused +
+            QStringLiteral("в файле больше %1 точек, а датчик хранит не более %1.").arg(MaxTablePoints));
     SetRows(rows);
     lbeMin->setText(min);
     lbeMax->setText(max);
@@ -301,6 +312,11 @@ bool TfmCalibrate::AddReplyRow(const QString& reply) {
     return true;
 }
 
+void TfmCalibrate::SetRawRange(double min, double max) {
+    rawMin_ = min;
+    rawMax_ = max;
+}
+
 QString TfmCalibrate::CheckUpload() const {
     const QString refused = QStringLiteral("Таблица не записана в датчик: ");
     const QStringList rows = Rows();
@@ -312,10 +328,24 @@ QString TfmCalibrate::CheckUpload() const {
             if (!IsNumberText(text))
                 return refused +
                        QStringLiteral("в строке %1 \"%2\" не является числом.").arg(i + 1).arg(text);
+        const double value = StrToFloatAnySep(raw.trimmed());
+        if (!(value >= rawMin_ && value <= rawMax_))
+            return refused +
+                   QStringLiteral("в строке %1 значение \"%2\" вне диапазона датчика (от %3 до %4).")
+                       .arg(QString::number(i + 1), raw, QString::number(rawMin_), QString::number(rawMax_));
     }
     for (const QLineEdit* edit : {lbeMin, lbeMax})
         if (!IsNumberText(edit->text()))
             return refused + QStringLiteral("граница диапазона \"%1\" не является числом.").arg(edit->text());
+    const double min = StrToFloatAnySep(lbeMin->text().trimmed());
+    const double max = StrToFloatAnySep(lbeMax->text().trimmed());
+    // The range is the plot's: the lower end below the upper, its width a number.
+    if (!(min < max))
+        return refused + QStringLiteral("нижняя граница диапазона \"%1\" должна быть меньше верхней \"%2\".")
+                             .arg(lbeMin->text(), lbeMax->text());
+    if (!std::isfinite(max - min))
+        return refused + QStringLiteral("диапазон от \"%1\" до \"%2\" слишком широк.")
+                             .arg(lbeMin->text(), lbeMax->text());
     return QString();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <utility>
 
 class QLineEdit;
@@ -51,10 +52,12 @@ public:
     static std::pair<QString, QString> SplitRow(const QString& row);
     // Adds the point of a "GET n" answer "raw,quantity"; false (nothing added) for any other answer.
     bool AddReplyRow(const QString& reply);
-    // What writing the table into the sensor would send, checked before anything goes out: the
-    // message for the first bad text (too many rows, a row or a limit that is no number), empty
-    // when all is well.
+    // What writing the table into the sensor would send, checked whole before anything goes out: the
+    // message for the first fault (too many rows, a row or a limit that is no number, a raw value
+    // outside the sensor's raw range, limits not in order), naming its row; empty when all is well.
     QString CheckUpload() const;
+    // The raw values the sensor's table can hold, both ends included; any number when not set.
+    void SetRawRange(double min, double max);
     // The upload that the window's set timer (sender) starts: it acts only while that timer is enabled
     // and a dialog is open, and stops the timer and the raw poll. It writes the dialog's table into the
     // sensor through window. Nothing goes out, the erasing "CLEAR" least of all, until every text is
@@ -99,4 +102,8 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     enum class Upload { Idle, Running, Written, Refused };
     Upload upload_ = Upload::Idle;
+    double rawMin_ = -std::numeric_limits<double>::infinity();
+    double rawMax_ = std::numeric_limits<double>::infinity();
+    // Set while SetRows lays its rows: the count is shown once, after them.
+    bool settingRows_ = false;
 };

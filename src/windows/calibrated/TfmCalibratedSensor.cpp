@@ -74,12 +74,16 @@ bool TfmCalibratedSensor::GetLastValue(int channel, double* value) {
 }
 
 std::optional<double> TfmCalibratedSensor::TableToValue(double code) const {
-    if (FCalibration.size() < 2) return std::nullopt;
+    if (FCalibration.size() < 2 || std::isnan(code)) return std::nullopt;
     auto a = std::next(FCalibration.begin());
     while (a != FCalibration.end() && a->first < code) ++a;
     if (a == FCalibration.end()) a = std::prev(FCalibration.end());
     const auto b = std::prev(a);
-    const double r = b->second + (code - b->first) * (a->second - b->second) / (a->first - b->first);
+    // Codes are differenced as doubles: two codes far apart differ by more than an int holds.
+    const double r = b->second + (code - double(b->first)) * (a->second - b->second) /
+                                     (double(a->first) - double(b->first));
+    // Quantities that overflow the line (inf - inf) give no value.
+    if (std::isnan(r)) return std::nullopt;
     if (r > FCalMax) return FCalMax;
     if (r < FCalMin) return FCalMin;
     return r;

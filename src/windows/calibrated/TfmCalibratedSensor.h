@@ -28,7 +28,8 @@ public:
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
 
     // One raw ADC code through the loaded table: linear between the two codes around it, the end
-    // lines continued outside, clamped to the table's range. No value with fewer than two entries.
+    // lines continued outside, clamped to the table's range. No value with fewer than two entries, for
+    // a code that is no number, or where the table's quantities leave the line undefined.
     std::optional<double> TableToValue(double code) const;
 
     // A block is complete at this many samples, however long the averaging time.

@@ -355,6 +355,8 @@ void TfmDatCMeasureMDI::acCalibrateTableExecute() {
     FTable = answer == IDYES ? 'U' : 'B';
     FCalibrate = new TfmCalibrate(this, FTable);
     FCalibrate->UploadTimer = tmSet;
+    // A raw value is the ADC code itself or its voltage: from 0 to the full-scale count or the reference.
+    FCalibrate->SetRawRange(0, FDateHasDots ? FAdcDrop : FAdcRef);
     QPointer<TfmDatCMeasureMDI> self(this);
     struct Finish {
         QPointer<TfmDatCMeasureMDI> w;

@@ -23,7 +23,9 @@
 
 #include "ActionList.h"
 #include "Dialogs.h"
+#include "Exceptions.h"
 #include "LogFile.h"
+#include "PictureFile.h"
 #include "StringTable.h"
 #include "TModMediaPlayer.h"
 #include "TdxCaptureManager.h"
@@ -565,9 +567,14 @@ void TfmCamera::acViewSaveExecute() {
     }
     QImage frame;
     GetFrame(&frame);
-    if (frame.isNull() || !frame.save(name, "BMP")) {
-        Warn(QStringLiteral("Невозможно сохранить изображение в файл \"%1\".")
-                 .arg(QDir::toNativeSeparators(name)));
+    try {
+        if (frame.isNull()) throw Exception(QString());
+        WritePictureFile(name, frame);
+    } catch (const Exception& e) {
+        QString text = QStringLiteral("Невозможно сохранить изображение в файл \"%1\".")
+                           .arg(QDir::toNativeSeparators(name));
+        if (!e.Message().isEmpty()) text += QStringLiteral("\r\n") + e.Message();
+        Warn(text);
         return;
     }
     OpenPicture(name);

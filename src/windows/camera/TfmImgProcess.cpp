@@ -15,6 +15,7 @@
 #include "ActionList.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "PictureFile.h"
 #include "TfmCamera.h"
 #include "tAxis.h"
 #include "tFigureEditor.h"
@@ -178,8 +179,7 @@ void TfmImgProcess::acCopyToFileExecute() {
     if (!SaveFileDialog(name, QStringLiteral("Экспорт данных"),
                         QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"), QStringLiteral("bmp")))
         return;
-    if (!imImage->Picture().save(name, "BMP"))
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\".").arg(name));
+    WritePictureFile(name, imImage->Picture());
 }
 
 bool TfmImgProcess::eventFilter(QObject* watched, QEvent* event) {

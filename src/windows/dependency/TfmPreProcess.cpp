@@ -9,11 +9,12 @@
 #include "Dialogs.h"
 #include "FloatingWindow.h"
 #include "Exceptions.h"
+#include "PictureFile.h"
+#include "TextFile.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
-#include "TextFile.h"
 
 TfmPreProcess::TfmPreProcess(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Зависимость"));
@@ -118,10 +119,6 @@ void TfmPreProcess::showEvent(QShowEvent* e) {
 
 namespace {
 const QString kExportTitle = QStringLiteral("Экспорт данных");
-
-Exception CannotCreate(const QString& fileName, const QString& reason) {
-    return Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
-}
 }  // namespace
 
 void TfmPreProcess::SaveLinesAs(QWidget*, const QStringList& lines) {
@@ -139,6 +136,5 @@ void TfmPreProcess::ExportClientPicture() {
         return;
     // Grabbing paints the window afresh, so the picture is complete.
     const QImage picture = grab(rect()).toImage().convertToFormat(QImage::Format_RGB888);
-    if (!picture.save(fileName, "BMP"))
-        throw CannotCreate(fileName, QStringLiteral("The picture cannot be written."));
+    WritePictureFile(fileName, picture);
 }

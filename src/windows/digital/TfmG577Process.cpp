@@ -15,6 +15,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
+#include "PictureFile.h"
 #include "TCanvas.h"
 #include "TColumnEh.h"
 #include "TDBGridEh.h"
@@ -281,9 +282,7 @@ void TfmG577Process::ExportPlotPicture(Tsp_XYPlot* plot) {
                         QStringLiteral("bmp")))
         return;
     const QImage picture = plot->GrabBitmap().convertToFormat(QImage::Format_RGB888);
-    if (!picture.save(fileName, "BMP"))
-        throw Exception(
-            QStringLiteral("Cannot create file \"%1\". The picture cannot be written.").arg(fileName));
+    WritePictureFile(fileName, picture);
 }
 
 void TfmG577Process::acTableExportTableExecute() {

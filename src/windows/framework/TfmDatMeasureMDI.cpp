@@ -132,10 +132,8 @@ void TfmDatMeasureMDI::Init() {
     LogLine(QStringLiteral("TfmDatMeasureMDI::Init Start"));
     TfmMeasureMDI::Init();
     sbShow->raise();
-    const QString file = SettingsFileName();
-    if (QFile::exists(file)) {
-        tSettings settings(file, SettingsSection(), false);
-        settings.Load();
+    tSettings settings(SettingsFileName(), SettingsSection(), false);
+    if (LoadWindowSettings(settings)) {
         const int span = static_cast<int>(FMaxY - FMinY);
         FMinY = StrToIntDef(settings.GetSettingByName(QStringLiteral("MinY")), static_cast<int>(FMinY));
         FMaxY = FMinY + StrToIntDef(settings.GetSettingByName(QStringLiteral("DeltaY")), span);

@@ -540,10 +540,8 @@ void TfmMeasureMDI::Init() {
         }
     } finish{this};
 
-    const QString file = SettingsFileName();
-    if (QFile::exists(file)) {
-        tSettings settings(file, SettingsSection(), false);
-        settings.Load();
+    tSettings settings(SettingsFileName(), SettingsSection(), false);
+    if (LoadWindowSettings(settings)) {
         // A stored period the sensor cannot take would give points without time, or stop its start.
         QStringList notes;
         FFreq = PeriodBound().Read(settings, QStringLiteral("Freq"), &notes);
@@ -552,6 +550,23 @@ void TfmMeasureMDI::Init() {
         FMaxX = FMinX + StrToIntDef(settings.GetSettingByName(QStringLiteral("DeltaX")).trimmed(), 20);
         SetXLimits(FMinX, FMaxX);
         ShowValueNotes(notes);
+    }
+}
+
+bool TfmMeasureMDI::LoadWindowSettings(tSettings& settings) const {
+    const QString file = settings.GetFileName();
+    if (!QFile::exists(file)) return false;
+    try {
+        settings.Load();
+        return true;
+    } catch (const Exception& e) {
+        // Every window that opens meets the same refusal: the first one to meet a reason says it.
+        static QString announced;
+        if (e.Message() != announced) {
+            announced = e.Message();
+            TarvelApplication::ShowException(e.Message());
+        }
+        return false;
     }
 }
 
@@ -593,6 +608,7 @@ void TfmMeasureMDI::SetDevicePeriod(int period) {
 }
 
 void TfmMeasureMDI::SetDeviceDate(QString text) {
+    const QString given = text;
     const QChar sep = FDateHasDots ? u'.' : u'/';
     int parts[3];
     const int defaults[3] = {12, 30, 1899};
@@ -603,7 +619,10 @@ void TfmMeasureMDI::SetDeviceDate(QString text) {
     }
     QDate date = static_cast<uint16_t>(parts[0]) < 1000 ? QDate(parts[2], parts[1], parts[0])
                                                         : QDate(parts[0], parts[1], parts[2]);
-    if (!date.isValid()) throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    if (!date.isValid())
+        throw EConvertError(
+            QStringLiteral("Датчик \"%1\" (серийный номер %2): дата прошивки \"%3\" не является датой.")
+                .arg(windowTitle(), FSerialNumber, given));
     FDeviceDate = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
 }
 

@@ -24,6 +24,7 @@ class Exception;
 class QToolBar;
 class TActionList;
 class TIniFile;
+class tSettings;
 class TfmCorrector;
 class Tsp_Axis;
 class Tsp_LineMarker;
@@ -126,6 +127,10 @@ public:
     // The window settings file and this window's section in it.
     static QString SettingsFileName();
     QString SettingsSection() const;
+    // The window's section of the settings file read into settings; false when there is no file or it
+    // is refused (a pipe, a device, too large): then the window keeps its defaults and goes on with
+    // its start, and the refusal is announced in one box for all windows, not once per window.
+    bool LoadWindowSettings(tSettings& settings) const;
     // The bound of a sampling period in microseconds: the limits the sensor answered (the window's own
     // when it answered none), never below 1; its default is the period in force, held the same way.
     tBoundedInt PeriodBound() const;

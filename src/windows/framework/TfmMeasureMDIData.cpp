@@ -12,10 +12,12 @@
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "PictureFile.h"
 #include "ProcessTable.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvMemoryData.h"
+#include "TextFile.h"
 #include "TfmLimits.h"
 #include "TfmMeasureMDI.h"
 #include "TfmSetFreq.h"
@@ -24,17 +26,11 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "TextFile.h"
 #include "tMainWindowSite.h"
 
 namespace {
 
 const QString kExportTitle = QStringLiteral("Экспорт данных");
-
-// A file that cannot be written, with the system's reason.
-Exception CannotCreate(const QString& fileName, const QString& reason) {
-    return Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
-}
 
 }  // namespace
 
@@ -107,8 +103,7 @@ void TfmMeasureMDI::acToolsImageExecute() {
         return;
     // Grabbing renders the window afresh, so the picture is complete.
     const QImage picture = grab().toImage().convertToFormat(QImage::Format_RGB888);
-    if (!picture.save(fileName, "BMP"))
-        throw CannotCreate(fileName, QStringLiteral("The picture cannot be written."));
+    WritePictureFile(fileName, picture);
 }
 
 // Init and the model windows hide and disable printing; the action keeps its place on the toolbar.

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 
 #include "ActionList.h"
 #include "Application.h"
@@ -21,6 +22,7 @@
 #include "Exceptions.h"
 #include "FormatFloat.h"
 #include "LogFile.h"
+#include "TextFile.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
@@ -328,14 +330,20 @@ void TfmL547::UpdateLog() {
     }
     if (!log_) return;  // logging stopped for this run after a failed write
     // The run's first block creates the file anew; later blocks append their new rows.
+    errno = 0;
     if (first) {
         if (!log_->open(QIODevice::WriteOnly | QIODevice::Truncate)) bytes.clear();
     }
     if (log_->isOpen() && log_->write(bytes) == bytes.size() && log_->flush()) return;
-    const QString reason = log_->errorString();
+    // The reason of the failed call, in words; the file's own text where the system gave none.
+    const int error = errno;
+    const QString reason = error != 0 ? textfile::SystemReason(error) : log_->errorString();
     const QString name = log_->fileName();
+    const bool opened = log_->isOpen();
     log_.reset();
-    TarvelApplication::ShowException(QStringLiteral("Cannot create file \"%1\". %2").arg(name, reason));
+    TarvelApplication::ShowException((opened ? QStringLiteral("Ошибка записи в файл \"%1\". %2")
+                                             : QStringLiteral("Невозможно создать файл \"%1\". %2"))
+                                         .arg(name, reason));
 }
 
 void TfmL547::ExportToList(QStringList* lines) {

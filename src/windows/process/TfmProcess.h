@@ -362,7 +362,8 @@ private:
     void CreatePages();
     void CreateChartComponents(int j, TTabSheet* page);
     void BuildCharts(const QStringList& process);
-    void BuildChart(int j, const QStringList& process);
+    // Chart j from its own lines of [Process] (named "Chart<j>_..."), statChart the "StatChart" key.
+    void BuildChart(int j, const QStringList& lines, int statChart);
     // Both look names up in the table definition's settings (tTableDefinition::tLines::Settings).
     void SetupTableColumns(const QStringList& settings);
     void CreateChecks(const QStringList& settings);

@@ -17,6 +17,7 @@
 #include "FormatFloat.h"
 #include "FormulaEvaluator.h"
 #include "NumberFormat.h"
+#include "PictureFile.h"
 #include "TDBGridEh.h"
 #include "TField.h"
 #include "TJvMemoryData.h"
@@ -263,9 +264,7 @@ void TfmProcess::ExportControlPicture(QWidget* control) {
     const QImage picture = control->grab(QRect(0, 0, control->width(), control->height()))
                                .toImage()
                                .convertToFormat(QImage::Format_RGB888);
-    if (!picture.save(fileName, "BMP"))
-        throw Exception(
-            QStringLiteral("Cannot create file \"%1\". The picture cannot be written.").arg(fileName));
+    WritePictureFile(fileName, picture);
 }
 
 void TfmProcess::DrawChartLegend(Tsp_XYPlot* plot, TCanvas& canvas) {

@@ -31,6 +31,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tNameIndex.h"
 #include "tPointOrder.h"
 
 namespace {
@@ -40,9 +41,28 @@ QString Suffixed(const char* prefix, int j) {
 }
 
 // A number of a chart key (either separator); def when absent or no number.
-double NumberOr(const QStringList& lines, const QString& key, double def) {
+double NumberOr(const QString& text, double def) {
     double v = def;
-    return TryStrToFloatAnySep(strlist::Value(lines, key), &v) ? v : def;
+    return TryStrToFloatAnySep(text, &v) ? v : def;
+}
+
+// The chart whose own line this is, a line named "Chart<j>_..." (any letter case, j written as
+// QString::number writes it); -1 for any other line.
+int ChartOfLine(const QString& line) {
+    constexpr qsizetype kPrefix = 5;  // "Chart"
+    if (line.size() <= kPrefix + 1 ||
+        !QStringView(line).left(kPrefix).startsWith(u"Chart", Qt::CaseInsensitive))
+        return -1;
+    qsizetype i = kPrefix;
+    int j = 0;
+    for (; i < line.size() && i < kPrefix + 4 && line.at(i) >= u'0' && line.at(i) <= u'9'; ++i) {
+        if (i > kPrefix && j == 0) return -1;  // no leading zero
+        j = j * 10 + (line.at(i).unicode() - u'0');
+    }
+    if (i == kPrefix || i >= line.size() || line.at(i) != u'_') return -1;
+    // The "_" belongs to the name, not to the value.
+    const qsizetype eq = line.indexOf(u'=');
+    return eq > i ? j : -1;
 }
 
 // The entries "name=value;" of a variable list whose name occurs in one of the formulas (in any
@@ -197,6 +217,14 @@ void TfmProcess::BuildCharts(const QStringList& process) {
     const int count = StrToIntDef(strlist::Value(process, QStringLiteral("ChartCount")), 0);
     pcProcessTag = count + 1;
     const int first = pcProcess->indexOf(tsChart);
+    // Each chart's own lines, sorted out in one pass: a chart reads nothing else, and each chart
+    // looking through every line (thousands of them, a thousand times per chart) froze the choice.
+    std::vector<QStringList> own(size_t(std::max(count, 0)));
+    for (const QString& line : process) {
+        const int j = ChartOfLine(line);
+        if (j >= 0 && j < count) own[size_t(j)].append(line);
+    }
+    const int statChart = StrToIntDef(strlist::Value(process, QStringLiteral("StatChart")), 0);
     for (int j = 0; j < count; ++j) {
         if (j >= 1) {
             auto* page = new TTabSheet(pcProcess);
@@ -204,13 +232,14 @@ void TfmProcess::BuildCharts(const QStringList& process) {
             pcProcess->insertTab(first + j, page, QString());
             CreateChartComponents(j, page);
         }
-        BuildChart(j, process);
+        BuildChart(j, own[size_t(j)], statChart);
     }
 }
 
-void TfmProcess::BuildChart(int j, const QStringList& process) {
+void TfmProcess::BuildChart(int j, const QStringList& lines, int statChart) {
     const QString k = QStringLiteral("Chart") + QString::number(j) + u'_';
-    auto value = [&](const QString& key) { return strlist::Value(process, k + key); };
+    const tNameIndex index(lines);
+    auto value = [&](const QString& key) { return index.Value(k + key); };
     auto integer = [&](const QString& key, int def) { return StrToIntDef(value(key), def); };
     auto* page = j == 0 ? tsChart : qobject_cast<TTabSheet*>(FindComponentByName(Suffixed("tsChart", j)));
     page->Tag = j + 1;
@@ -221,9 +250,9 @@ void TfmProcess::BuildChart(int j, const QStringList& process) {
 
     auto* combo = qobject_cast<QComboBox*>(FindComponentByName(Suffixed("FuncType", j)));
     combo->clear();
+    // The curve fitting reads the chart's function keys from its holder.
     auto* holder = qobject_cast<TValueListEditor*>(FindComponentByName(Suffixed("FuncHolder", j)));
-    holder->setRowCount(0);
-    for (const QString& line : process) holder->SetValue(strlist::NameOf(line), strlist::ValueOf(line));
+    holder->SetLines(lines);
     const int functions = integer(QStringLiteral("FunctionCount"), 0);
     for (int f = 0; f < functions; ++f)
         combo->addItem(value(QStringLiteral("Function") + QString::number(f)));
@@ -241,7 +270,7 @@ void TfmProcess::BuildChart(int j, const QStringList& process) {
     show("tbChartCalcCoeff", fitting);
     show("tbChartCalcSum", integer(QStringLiteral("CalcSum"), 0) > 0);
     Action(QStringLiteral("acChartCalcSum"))->setData(integer(QStringLiteral("SumIntervalCount"), 0));
-    const bool addStat = StrToIntDef(strlist::Value(process, QStringLiteral("StatChart")), 0) == j + 1;
+    const bool addStat = statChart == j + 1;
     show("tbChartAddStat", addStat);
     show("tbChartSeparator1", addStat);
     const int useInterval = integer(QStringLiteral("UseInterval"), 0);
@@ -276,8 +305,8 @@ void TfmProcess::BuildChart(int j, const QStringList& process) {
     for (const char* axisName : {"Y", "X"}) {
         Tsp_Axis* axis = axisName[0] == 'Y' ? linePlot->LeftAxis() : linePlot->BottomAxis();
         const QString a = QString::fromLatin1(axisName) + u'_';
-        axis->SetMinMax(NumberOr(process, k + a + QStringLiteral("Min"), 0),
-                        NumberOr(process, k + a + QStringLiteral("Max"), 10));
+        axis->SetMinMax(NumberOr(value(a + QStringLiteral("Min")), 0),
+                        NumberOr(value(a + QStringLiteral("Max")), 10));
         axis->SetCaption(value(a + QStringLiteral("Caption")));
         const QString format = value(a + QStringLiteral("LabelFormat"));
         if (!format.isEmpty()) axis->SetLabelFormat(format);

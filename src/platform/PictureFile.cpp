@@ -1,0 +1,18 @@
+#include "PictureFile.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include "Exceptions.h"
+#include "TextFile.h"
+
+void WritePictureFile(const QString& fileName, const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.isNull() || !picture.save(&buffer, format))
+        throw EFOpenError(
+            QStringLiteral("Невозможно создать файл \"%1\". Изображение не удалось записать.").arg(fileName));
+    buffer.close();
+    textfile::WriteBytes(fileName, bytes);
+}

@@ -1,0 +1,194 @@
+// The user's files are written beside the file they replace and moved over it only when complete: a
+// save that fails on a full device or in a read-only folder leaves the old file as it was and no
+// fragment, and says why in words. The device is a small tmpfs where the test may mount one; else the
+// write fails on the process's file size limit, and the read-only folder is one the test may not write.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "Exceptions.h"
+#include "TextFile.h"
+
+namespace {
+
+// A folder on a tmpfs of 64 KB, unmounted at the end; Mounted() is false where the test may not mount.
+class SmallDevice {
+public:
+    SmallDevice() {
+        mounted_ = dir_.isValid() &&
+                   ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDevice() {
+        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    QString Folder() const { return dir_.path(); }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QStringList Files() const {
+        return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    // The device's files made unwritable: remounted read-only.
+    bool MakeReadOnly() const {
+        return ::mount(nullptr, QFile::encodeName(dir_.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                       nullptr) == 0;
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+// The message of the failed save, empty when it did not fail.
+template <class E>
+QString Failure(const QString& fileName, const QByteArray& bytes) {
+    try {
+        textfile::WriteBytes(fileName, bytes);
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+// A write larger than the room left fails: on the device, or on the process's file size limit.
+class RoomLeft {
+public:
+    explicit RoomLeft(const SmallDevice& device) {
+        if (device.Mounted()) {
+            // The device filled to its last few pages.
+            QFile filler(device.Path(QStringLiteral("filler")));
+            if (filler.open(QIODevice::WriteOnly)) {
+                const QByteArray page(4096, 'x');
+                while (filler.write(page) == page.size() && filler.flush()) {
+                }
+                filler.close();
+                filler.resize(filler.size() - 3 * 4096);
+            }
+            reason_ = QStringLiteral("Нет свободного места на устройстве.");
+        } else {
+            ::getrlimit(RLIMIT_FSIZE, &old_);
+            previous_ = ::signal(SIGXFSZ, SIG_IGN);
+            rlimit low = old_;
+            low.rlim_cur = 32 * 1024;
+            ::setrlimit(RLIMIT_FSIZE, &low);
+            limited_ = true;
+            reason_ = QStringLiteral("Файл слишком велик.");
+        }
+    }
+    ~RoomLeft() {
+        if (limited_) {
+            ::setrlimit(RLIMIT_FSIZE, &old_);
+            ::signal(SIGXFSZ, previous_);
+        }
+    }
+    const QString& Reason() const { return reason_; }
+
+private:
+    rlimit old_{};
+    sighandler_t previous_ = SIG_DFL;
+    bool limited_ = false;
+    QString reason_;
+};
+
+}  // namespace
+
+// A report saved over a complete one on a full device: the error names the file and the reason, the
+// old report stays whole and no fragment is left; a new file that does not fit is not left at all.
+TEST(TextFile, AFailedSaveLeavesTheOldFileAndNoFragment) {
+    SmallDevice device;
+    const QString old = device.Path(QStringLiteral("old.rtf"));
+    const QByteArray report = QByteArray("{\\rtf1 ") + QByteArray(8000, 'a') + '}';
+    textfile::WriteBytes(old, report);
+    ASSERT_EQ(ReadAll(old), report);
+    const RoomLeft room(device);
+    const QStringList before = device.Files();
+    const QByteArray larger(60 * 1024, 'b');
+
+    EXPECT_EQ(Failure<EStreamError>(old, larger),
+              QStringLiteral("Ошибка записи в файл \"%1\". %2").arg(old, room.Reason()));
+    EXPECT_EQ(ReadAll(old), report);
+    EXPECT_EQ(device.Files(), before);
+
+    const QString fresh = device.Path(QStringLiteral("new.txt"));
+    EXPECT_EQ(Failure<EStreamError>(fresh, larger),
+              QStringLiteral("Ошибка записи в файл \"%1\". %2").arg(fresh, room.Reason()));
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(device.Files(), before);
+
+    // What fits is written whole.
+    textfile::WriteBytes(old, "short");
+    EXPECT_EQ(ReadAll(old), "short");
+}
+
+// A read-only device (or, where the test may not mount one, a folder it may not write): neither the
+// old file nor a new one is touched, and the box says why.
+TEST(TextFile, AReadOnlyFolderIsRefusedWithItsReason) {
+    SmallDevice device;
+    QTemporaryDir plain;
+    const bool onDevice = device.Mounted();
+    if (!onDevice && ::geteuid() == 0)
+        GTEST_SKIP() << "neither a read-only mount nor a folder root may not write";
+    const QString folder = onDevice ? device.Folder() : plain.path();
+    const QString old = QDir(folder).filePath(QStringLiteral("old.txt"));
+    textfile::WriteLines(old, {QStringLiteral("первая"), QStringLiteral("вторая")});
+    const QByteArray kept = ReadAll(old);
+    ASSERT_EQ(kept, QByteArray("\xEF\xE5\xF0\xE2\xE0\xFF\r\n\xE2\xF2\xEE\xF0\xE0\xFF\r\n"));
+    QString existing, fresh;
+    if (onDevice) {
+        ASSERT_TRUE(device.MakeReadOnly());
+        existing = fresh = QStringLiteral("Только для чтения: устройство не допускает записи.");
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0444), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        existing = QStringLiteral("Файл только для чтения.");
+        fresh = QStringLiteral("Папка только для чтения.");
+    }
+    EXPECT_EQ(Failure<EFOpenError>(old, "new"),
+              QStringLiteral("Невозможно создать файл \"%1\". %2").arg(old, existing));
+    EXPECT_EQ(ReadAll(old), kept);
+    const QString other = QDir(folder).filePath(QStringLiteral("other.txt"));
+    EXPECT_EQ(Failure<EFOpenError>(other, "new"),
+              QStringLiteral("Невозможно создать файл \"%1\". %2").arg(other, fresh));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("old.txt")}));
+    if (!onDevice) ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+// A replaced file keeps its permissions; a link keeps pointing at the file it names, which gets the
+// new bytes; a pipe, a device or a folder under the name is refused, not replaced.
+TEST(TextFile, AReplacedFileKeepsItsPlaceAndPermissions) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.txt"));
+    textfile::WriteBytes(file, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    textfile::WriteBytes(file, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadAll(file), "new");
+
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(file, link));
+    textfile::WriteBytes(link, "through the link");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAll(file), "through the link");
+
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& name : {pipe, QStringLiteral("/dev/null"), dir.path()})
+        EXPECT_EQ(Failure<EFOpenError>(name, "x"),
+                  QStringLiteral("Невозможно создать файл \"%1\". Это не обычный файл.").arg(name));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({QStringLiteral("data.txt"), QStringLiteral("link.txt"), QStringLiteral("pipe")}));
+}
