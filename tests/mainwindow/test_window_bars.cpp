@@ -664,6 +664,10 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSiz
         const QStringList cut = CaptionFaults(w);
         EXPECT_TRUE(cut.isEmpty()) << "form size: " << cut.join(QStringLiteral("; ")).toStdString();
         // After a run, with the markers placed: the readouts and the buttons over the plot.
+        // The temperature sensor names the value axis of its window.
+        if (opened == QStringLiteral("TfmF727"))
+            for (Tsp_XYPlot* plot : w->findChildren<Tsp_XYPlot*>())
+                plot->LeftAxis()->SetCaption(QStringLiteral("Температура, °C"));
         MeasureAndMark(w);
         const QStringList marked = CaptionFaults(w);
         EXPECT_TRUE(marked.isEmpty()) << "form size, marked: " << marked.join(QStringLiteral("; ")).toStdString();
@@ -753,6 +757,35 @@ TEST_F(HubFixture, TheStatusBarsDevicePanelShowsItsStartAndAnEllipsis) {
     auto* panel = main->stbMain->findChild<QLabel*>(QStringLiteral("stbMainPanel2"));
     ASSERT_TRUE(panel);
     EXPECT_TRUE(WholeOrStart(panel->text(), hubs)) << panel->text().toStdString();
+    main->hide();
+}
+
+// The unfolded sensor list shows every column whole, the whole date of the last one included, without
+// scrolling sideways.
+TEST_F(HubFixture, TheSensorListShowsItsDatesWhole) {
+    ProgramFont font;
+    main->resize(1024, 700);
+    main->show();
+    main->tmStartup->SetEnabled(false);
+    Connect({bench.Open(SimHub())}, {});
+    for (int r = 0; r < main->lvSensors->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* row = main->lvSensors->topLevelItem(r);
+        row->setText(1, QStringLiteral("F727"));
+        row->setText(2, QStringLiteral("1.02"));
+        row->setText(3, QStringLiteral("01.09.2024"));
+    }
+    if (main->RollOutCollapsed) main->Button1->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QHeaderView* header = main->lvSensors->header();
+    ASSERT_TRUE(main->lvSensors->isVisible());
+    const QFontMetrics fm(main->lvSensors->font());
+    // The date's column is as wide as the date and stands within the list's visible part.
+    EXPECT_GE(header->sectionSize(3), fm.horizontalAdvance(QStringLiteral("01.09.2024")));
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), main->lvSensors->viewport()->width())
+        << "list " << main->lvSensors->width() << ", panel " << main->lvSensors->parentWidget()->width()
+        << ", header " << header->length() << ", scroll bar shown "
+        << main->lvSensors->verticalScrollBar()->isVisible();
     main->hide();
 }
 
