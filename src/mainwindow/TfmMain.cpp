@@ -486,6 +486,11 @@ void TfmMain::CreatePanels() {
     setCentralWidget(central);
 }
 
+namespace {
+// The whole text of a status bar panel, which may show shortened.
+constexpr const char* kPanelText = "tarvelPanelText";
+}  // namespace
+
 void TfmMain::CreateStatusBar() {
     stbMain = new QStatusBar(this);
     stbMain->setObjectName(QStringLiteral("stbMain"));
@@ -662,12 +667,21 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString TfmMain::PanelText(int panel) const {
-    return panels_[panel]->text();
+    return panels_[panel]->property(kPanelText).toString();
 }
 
 void TfmMain::SetPanelText(int panel, const QString& text) {
-    panels_[panel]->setText(text);
-    if (panel == 1) stbMainResize();
+    QLabel* label = panels_[panel];
+    label->setProperty(kPanelText, text);
+    if (panel < 2) {
+        label->setText(text);
+        if (panel == 1) stbMainResize();
+        return;
+    }
+    // A panel of a fixed width shows its text whole or its start and "…", the whole text as its hint.
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
 }
 
 int TfmMain::PanelWidth(int panel) const {

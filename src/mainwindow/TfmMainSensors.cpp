@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
@@ -63,6 +65,18 @@ void TfmMain::CreateSensorActions() {
     // narrow for all columns scrolls sideways.
     lvSensors->header()->setStretchLastSection(false);
     lvSensors->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The panel is as wide as the columns need (and no narrower than its form's 260 pixels), so that
+    // the last column, the date, shows whole without scrolling.
+    auto fit = [this] {
+        QWidget* panel = lvSensors->parentWidget();
+        const QMargins margins = panel->layout() ? panel->layout()->contentsMargins() : QMargins();
+        const int needed = lvSensors->header()->length() + 2 * lvSensors->frameWidth() +
+                           lvSensors->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
+        const int wide = std::max(260, needed);
+        if (panel->minimumWidth() != wide) panel->setFixedWidth(wide);
+    };
+    connect(lvSensors->header(), &QHeaderView::sectionResized, this, fit);
+    connect(lvSensors->header(), &QHeaderView::geometriesChanged, this, fit);
 
     alMain->SetExecute(acMeasureConnect,
                        [this](QAction* a) { acMeasureConnectExecute(a); });

@@ -34,6 +34,7 @@
 #include "Timer.h"
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
+#include "tBarRow.h"
 #include "tCameraFrameSource.h"
 
 namespace {
@@ -138,8 +139,15 @@ TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
     alReport->SetUpdate(Action(QStringLiteral("acCamera")), [this](QAction*) { acCameraUpdate(); });
     alReport->SetUpdate(Action(QStringLiteral("acUndo")), [this](QAction*) { alReportUpdate(); });
 
-    // The tool bar.
-    tbReport = new QToolBar(this);
+    // The tool bars, in a row that wraps: at any width each bar shows whole, on the line or the next,
+    // so every control can be reached (a bar's "»" menu would list its commands but not its fields).
+    auto* bars = new QWidget(this);
+    bars->setObjectName(QStringLiteral("cbReport"));
+    auto* row = new tBarRow;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    bars->setLayout(row);
+    tbReport = new QToolBar(bars);
     tbReport->setObjectName(QStringLiteral("tbReport"));
     tbSave = tbReport->addAction(QStringLiteral("Сохранить"));
     tbSave->setObjectName(QStringLiteral("tbSave"));
@@ -152,8 +160,9 @@ TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
     tbReport->addAction(Action(QStringLiteral("acPaste")));
     tbReport->addAction(Action(QStringLiteral("acCut")));
     tbReport->addSeparator();
-    auto check = [this](const char* name, const QString& text) {
-        return tBarControls::TextButton(tbReport, name, text, true);
+    QToolBar* bar = tbReport;
+    auto check = [&bar](const char* name, const QString& text) {
+        return tBarControls::TextButton(bar, name, text, true);
     };
     tbBold = check("tbBold", QStringLiteral("Ж"));
     tbItalic = check("tbItalic", QStringLiteral("К"));
@@ -161,7 +170,9 @@ TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
     connect(tbBold, &QToolButton::clicked, this, [this] { tbBoldClick(); });
     connect(tbItalic, &QToolButton::clicked, this, [this] { tbItalicClick(); });
     connect(tbUnderline, &QToolButton::clicked, this, [this] { tbUnderlineClick(); });
-    tbReport->addSeparator();
+    tbAlign = new QToolBar(bars);
+    tbAlign->setObjectName(QStringLiteral("tbAlign"));
+    bar = tbAlign;
     auto* align = new QButtonGroup(this);
     align->setExclusive(true);
     tbAlignLeft = check("tbAlignLeft", QStringLiteral("<"));
@@ -174,33 +185,41 @@ TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
         align->addButton(b);
         connect(b, &QToolButton::clicked, this, [this, b] { tbAlignClick(b); });
     }
-    tbReport->addSeparator();
-    FontSize = new QLineEdit(QStringLiteral("10"), tbReport);
+    tbFont = new QToolBar(bars);
+    tbFont->setObjectName(QStringLiteral("tbFont"));
+    FontSize = new QLineEdit(QStringLiteral("10"), tbFont);
     FontSize->setObjectName(QStringLiteral("FontSize"));
     FontSize->setMaximumWidth(40);
-    tbReport->addWidget(FontSize);
-    UpDown1 = new QSpinBox(tbReport);
+    tbFont->addWidget(FontSize);
+    UpDown1 = new QSpinBox(tbFont);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setRange(1, 1638);
     UpDown1->setValue(10);
     UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     UpDown1->setMaximumWidth(18);
-    tbReport->addWidget(UpDown1);
+    tbFont->addWidget(UpDown1);
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) {
         if (!updating_) FontSize->setText(QString::number(v));
     });
     connect(FontSize, &QLineEdit::textChanged, this, [this] { FontSizeChange(); });
-    FontName = new QComboBox(tbReport);
+    FontName = new QComboBox(tbFont);
     FontName->setObjectName(QStringLiteral("FontName"));
     for (const QString& family : QFontDatabase::families())
         if (QFontDatabase::isScalable(family)) FontName->addItem(family);
     FontName->setEditable(true);
+    // As wide as a usual family name, not as the longest one installed.
+    FontName->setMinimumContentsLength(16);
+    FontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FontName->setCurrentText(QStringLiteral("Tahoma"));
-    tbReport->addWidget(FontName);
+    tbFont->addWidget(FontName);
     connect(FontName, &QComboBox::currentTextChanged, this, [this] { FontNameChange(); });
-    tbReport->addSeparator();
-    tbReport->addAction(Action(QStringLiteral("acCharMap")));
-    layout->addWidget(tbReport);
+    tbFont->addSeparator();
+    tbFont->addAction(Action(QStringLiteral("acCharMap")));
+    row->addWidget(tbReport);
+    row->addWidget(tbAlign);
+    row->addWidget(tbFont);
+    row->addStretch(1);
+    layout->addWidget(bars);
 
     // The editor.
     Editor = new TJvRichEdit(this);

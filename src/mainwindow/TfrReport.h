@@ -79,7 +79,9 @@ public:
     void SaveToFile(const QString& fileName);
 
     TJvRichEdit* Editor = nullptr;
-    QToolBar* tbReport = nullptr;
+    QToolBar* tbReport = nullptr;  // saving, editing and the character style
+    QToolBar* tbAlign = nullptr;   // the paragraph's alignment
+    QToolBar* tbFont = nullptr;    // the font's size and name, the character table
     QAction* tbSave = nullptr;
     QToolButton* tbBold = nullptr;
     QToolButton* tbItalic = nullptr;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -148,7 +149,7 @@ void TDBGridEh::UpdateShown() {
 void TDBGridEh::Refresh() {
     UpdateShown();
     model_->Reset();
-    if (auto_fit_) view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    if (auto_fit_) FitColumns();
     SyncCurrentRow();
     footer_->update();
 }
@@ -369,7 +370,62 @@ void TDBGridEh::ApplyOptions() {
 
 void TDBGridEh::SetAutoFitColWidths(bool on) {
     auto_fit_ = on;
-    view_->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (on)
+        FitColumns();
+    else
+        view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+}
+
+int TDBGridEh::FitColumnsToTexts() {
+    least_widths_.assign(shown_.size(), 0);
+    const QFontMetrics cells(view_->font());
+    const QFontMetrics titles(view_->horizontalHeader()->font());
+    QStyleOptionHeader header;
+    header.initFrom(view_->horizontalHeader());
+    const int titleMargins = 2 * view_->style()->pixelMetric(QStyle::PM_HeaderMargin, &header, view_) + 4;
+    TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
+    for (size_t c = 0; c < shown_.size(); ++c) {
+        const QString title = model_->headerData(int(c), Qt::Horizontal, Qt::DisplayRole).toString();
+        int widest = 0;
+        for (const QString& line : title.split(u'\n')) widest = std::max(widest, titles.horizontalAdvance(line));
+        widest += titleMargins;
+        TField* f = shown_[c]->Field();
+        if (t && f && t->Active()) {
+            // Texts as long as the longest seen so far are measured: digits are all of one width, so
+            // a number's width follows its length.
+            qsizetype longest = 0;
+            for (int r = 0; r < t->RecordCount(); ++r) {
+                const QString text = f->DisplayTextOf(t->StoredValue(r, f->Index()));
+                if (text.size() + 1 < longest) continue;
+                longest = std::max(longest, text.size());
+                // the cell's text margins (3 each side) and its frame
+                widest = std::max(widest, cells.horizontalAdvance(text) + 8);
+            }
+        }
+        least_widths_[c] = widest;
+    }
+    FitColumns();
+    int sum = 0;
+    for (int w : least_widths_) sum += w;
+    return sum + 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width();
+}
+
+void TDBGridEh::FitColumns() {
+    if (!auto_fit_) return;
+    QHeaderView* header = view_->horizontalHeader();
+    int sum = 0;
+    for (int w : least_widths_) sum += w;
+    const bool fits = least_widths_.size() != size_t(header->count()) || sum <= view_->viewport()->width();
+    if (fits) {
+        header->setSectionResizeMode(QHeaderView::Stretch);
+        return;
+    }
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    for (int c = 0; c < header->count(); ++c) header->resizeSection(c, least_widths_[size_t(c)]);
+}
+
+QString TDBGridEh::ShownCellText(const QFontMetrics& metrics, const QString& text, int width) {
+    return metrics.elidedText(text, Qt::ElideRight, width);
 }
 
 void TDBGridEh::SetUseMultiTitle(bool on) {
@@ -420,7 +476,8 @@ void TDBGridEh::DefaultDrawColumnCell(TCanvas& c, const QRect& r, int, TColumnEh
     p.setFont(c.Font);
     p.setPen(c.FontColor);
     const Qt::Alignment align = Qt::AlignVCenter | (f && f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft);
-    p.drawText(r.adjusted(3, 0, -3, 0), align, cell_text_);
+    const QRect room = r.adjusted(3, 0, -3, 0);
+    p.drawText(room, align, ShownCellText(QFontMetrics(c.Font), cell_text_, room.width()));
     if (s.Focused) c.DrawFocusRect(r);
 }
 
@@ -456,6 +513,7 @@ bool TDBGridEh::HandleEditKey(QKeyEvent* e) {
 
 bool TDBGridEh::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_->viewport()) {
+        if (event->type() == QEvent::Resize && !least_widths_.empty()) FitColumns();
         // Whatever paints the rows (the event loop, a grab) shows those of the table. The current row
         // is put in place once the event loop comes round, as after any change of the rows: nothing
         // scrolls while the rows are painted.

@@ -3,6 +3,7 @@
 // rows of program-written texts under the records, and the cell, key and title events the windows
 // bind. Edits go through the table (Edit, field value, Post on leaving the row), so the table's event
 // order holds; nothing repaints while the table's controls are disabled.
+#include <QFontMetrics>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -59,6 +60,14 @@ public:
     bool ReadOnly() const { return read_only_; }
     void SetReadOnly(bool on);
     void SetAutoFitColWidths(bool on);
+    // The columns of an auto-fitted grid made no narrower than their widest text: the title's and
+    // that of every value the table holds now. While the view is narrower than their sum the columns
+    // keep those widths and the grid scrolls sideways. Returns the width the view needs to show every
+    // column whole (its frame and vertical scroll bar included).
+    int FitColumnsToTexts();
+    // The text a cell of that width shows: the whole text, or its start and "…" where the cell is
+    // narrower than the text (never the text's end alone, nor a number cut in its middle).
+    static QString ShownCellText(const QFontMetrics& metrics, const QString& text, int width);
     bool UseMultiTitle() const { return multi_title_; }
     void SetUseMultiTitle(bool on);
 
@@ -117,6 +126,8 @@ private:
     // cell and selection leaving them as they would have when they went.
     void DropKeptRows();
     void ApplyOptions();
+    // The columns' widths as the view's width and the texts' widths leave them.
+    void FitColumns();
     void ShowError(const QString& text);
     // CommitEdit's post into a record other than the current one, the table's current record kept.
     void PostElsewhere(TJvMemoryData* t, int row, TField* f, const QString& text);
@@ -138,4 +149,6 @@ private:
     // A text posted into a record other than the current one: the table's events of it are the grid's own.
     bool posting_ = false;
     QString cell_text_;
+    // The least width of each shown column found by FitColumnsToTexts (none before).
+    std::vector<int> least_widths_;
 };

@@ -170,6 +170,8 @@ void Tsp_Axis::SetAutoMax(bool on) {
 void Tsp_Axis::SetCaption(const QString& text) {
     if (text == caption_) return;
     caption_ = text;
+    // the plot's least size follows its captions
+    if (plot_) plot_->updateGeometry();
     Changed();
 }
 

@@ -235,6 +235,52 @@ QRect Tsp_XYPlot::FieldRect() const {
     return field_;
 }
 
+QRect Tsp_XYPlot::CaptionRect(const Tsp_Axis* axis) const {
+    const Tsp_Axis::TAxisKind kind = axis->Kind();
+    const bool main = kind == Tsp_Axis::akLeft || kind == Tsp_Axis::akBottom;
+    if (axis->Caption().isEmpty() || (!main && !AxisInUse(axis))) return QRect();
+    const QFontMetrics fm = fontMetrics();
+    const QRect field = FieldRect();
+    const int tick = axis->TicksLines() ? kTick : 0;
+    int labelsExtent = 0;
+    if (!axis->NoTicksLabel())
+        for (const QString& text : axis->Ticks().Labels) labelsExtent = std::max(labelsExtent, TextWidth(fm, text));
+    const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
+    const int cw = TextWidth(fm, axis->Caption());
+    switch (kind) {
+        case Tsp_Axis::akBottom:
+            return QRect(field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels, cw, fm.height());
+        case Tsp_Axis::akTop:
+            return QRect(field.center().x() - cw / 2, field.top() - 1 - tick - kGap - labels - fm.height(), cw,
+                         fm.height());
+        case Tsp_Axis::akLeft:
+            return QRect(field.left() - 1 - tick - kGap - labels - fm.height(), field.center().y() + cw / 2 - cw,
+                         fm.height(), cw);
+        case Tsp_Axis::akRight:
+            return QRect(field.right() + 1 + tick + kGap + labels, field.center().y() + cw / 2 - cw, fm.height(),
+                         cw);
+    }
+    return QRect();
+}
+
+QSize Tsp_XYPlot::minimumSizeHint() const {
+    const QFontMetrics fm = fontMetrics();
+    const int frame = border_ == bsNone ? 0 : (border_ == bsGutter ? 2 : 1);
+    auto captionLength = [&](const Tsp_Axis* axis) {
+        const bool main = axis == LeftAxis() || axis == BottomAxis();
+        return axis->Caption().isEmpty() || (!main && !AxisInUse(axis)) ? 0 : TextWidth(fm, axis->Caption());
+    };
+    const int top = std::max(AxisSpace(TopAxis()), fm.height() / 2 + 2);
+    const int bottom = std::max(AxisSpace(BottomAxis()), fm.height() / 2 + 2);
+    // two labels' lines and the gap between them
+    const int fieldHeight =
+        std::max({2 * fm.height() + kGap, captionLength(LeftAxis()), captionLength(RightAxis())}) + 2;
+    const int fieldWidth = std::max({captionLength(BottomAxis()), captionLength(TopAxis()), 2 * fm.height()}) + 2;
+    return QSize(2 * frame + AxisSpace(LeftAxis()) + AxisSpace(RightAxis()) + fieldWidth,
+                 2 * frame + top + bottom + fieldHeight)
+        .expandedTo(QWidget::minimumSizeHint());
+}
+
 QRect Tsp_XYPlot::ComputeFieldRect() const {
     const QFontMetrics fm = fontMetrics();
     const int frame = border_ == bsNone ? 0 : (border_ == bsGutter ? 2 : 1);
@@ -384,6 +430,7 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     const QString caption = axis->Caption();
     const int cw = TextWidth(fm, caption);
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
+    // Placed as CaptionRect tells.
     switch (kind) {
         case Tsp_Axis::akBottom:
             labels_.Draw(p, field.center().x() - cw / 2,

@@ -66,6 +66,12 @@ public:
         QRect Rect;
     };
     QList<TTickLabel> TickLabels(const Tsp_Axis* axis) const;
+    // Where an axis's caption stands, in widget pixels; empty when the axis shows none.
+    QRect CaptionRect(const Tsp_Axis* axis) const;
+    // The least size at which the left (right) axis's caption shows whole beside the field and the
+    // field is at least two labels' lines high, and the bottom (top) axis's caption shows whole under
+    // (over) it.
+    QSize minimumSizeHint() const override;
     QColor FieldColor() const { return field_color_; }
     void SetFieldColor(const QColor& c);
     void SetBorderStyle(int style);

@@ -5,8 +5,10 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -56,6 +58,30 @@ const ActionDef kActions[] = {
 // The tool actions in the order of tFigureEditor::Tool.
 const char* const kToolNames[] = {"acActionsMove",  "acFiguresPoint",  "acFiguresLine",
                                   "acFiguresAngle", "acFiguresCircle", "acFiguresAxis"};
+
+enum class Glyph { Pin, Axes };
+
+// A 16-pixel picture drawn in place: a drawing pin, or two axes with arrows.
+QIcon DrawnIcon(Glyph glyph) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.5));
+    if (glyph == Glyph::Pin) {
+        p.setBrush(QColor(0xD0, 0x20, 0x20));
+        p.drawEllipse(QPointF(9.5, 5.5), 3.5, 3.5);
+        p.drawLine(QPointF(7, 8), QPointF(2.5, 13.5));
+    } else {
+        p.drawLine(QPointF(3, 13), QPointF(3, 2));
+        p.drawLine(QPointF(3, 13), QPointF(14, 13));
+        p.drawLine(QPointF(3, 2), QPointF(1, 5));
+        p.drawLine(QPointF(3, 2), QPointF(5, 5));
+        p.drawLine(QPointF(14, 13), QPointF(11, 11));
+        p.drawLine(QPointF(14, 13), QPointF(11, 15));
+    }
+    return QIcon(pm);
+}
 
 struct ListDef {
     const char* tab;
@@ -179,6 +205,9 @@ void tFigureEditor::BuildActions() {
         alProcess->SetExecute(a, [this, tool](QAction*) { ChooseTool(tool); });
     }
     Action(QStringLiteral("acActionsMove"))->setChecked(true);
+    // The two commands without a caption show a picture on their buttons.
+    Action(QStringLiteral("acActionsPin"))->setIcon(DrawnIcon(Glyph::Pin));
+    Action(QStringLiteral("acFiguresAxis"))->setIcon(DrawnIcon(Glyph::Axes));
     Action(QStringLiteral("acActionsPin"))->setCheckable(true);
     Action(QStringLiteral("acActionsHide"))->setCheckable(true);
     alProcess->SetExecute(Action(QStringLiteral("acActionsPin")), [](QAction*) {});

@@ -14,7 +14,10 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QHeaderView>
 #include <QMenu>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -22,12 +25,18 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QTableView>
 #include <QTabWidget>
+#include <QMouseEvent>
 #include <QTextDocumentFragment>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QTextItem>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,9 +90,12 @@
 #include "TfmVideoStep.h"
 #include "TfmY747_Params.h"
 #include "TfmY749_Params.h"
+#include "TfrReport.h"
+#include "TDBGridEh.h"
 #include "TfrSettings.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"
+#include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 #include "WholeCaptions.h"
 #include "tMultiSensorInfo.h"
@@ -142,7 +154,9 @@ QRect ButtonTextRect(const QAbstractButton* b) {
                                ? b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b)
                                : b->rect().adjusted(3, 3, -3, -3);
     QRect text = fm.boundingRect(QRect(), Qt::AlignCenter | flags, b->text());
-    if (!b->icon().isNull()) text.setWidth(text.width() + b->iconSize().width() + 4);
+    const auto* tool = qobject_cast<const QToolButton*>(b);
+    const bool iconShown = !(tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly);
+    if (!b->icon().isNull() && iconShown) text.setWidth(text.width() + b->iconSize().width() + 4);
     text.moveCenter(contents.center());
     return text;
 }
@@ -164,15 +178,16 @@ QStringList CutCaptions(QWidget* top) {
         if (!w->isVisibleTo(top) || w->maximumWidth() == 0 || !InWindow(w, top)) continue;
         const QRect shown = ShownPart(w, top);
         const QPoint at = w->mapTo(top, QPoint(0, 0));
-        auto check = [&](const QString& text, QRect needs, const QRect& room) {
+        // With ink, a line of text needs the height of its ink (the line's leading may be cut); a
+        // table's row needs its whole height.
+        auto check = [&](const QString& text, QRect needs, const QRect& room, bool ink = true) {
             if (text.trimmed().isEmpty()) return;
-            // Across the line the text needs the height of its ink (the line's leading may be cut).
-            const QRect ink = w->fontMetrics().tightBoundingRect(QString(text).remove(u'&'));
-            if (ink.height() < needs.height() && needs.height() < 2 * w->fontMetrics().lineSpacing()) {
+            const QRect inked = w->fontMetrics().tightBoundingRect(QString(text).remove(u'&'));
+            if (ink && inked.height() < needs.height() && needs.height() < 2 * w->fontMetrics().lineSpacing()) {
                 const int middle = needs.top() + needs.height() / 2;
                 // a pixel each side for where the ink's centre is rounded to
-                needs.setTop(middle - ink.height() / 2 + 1);
-                needs.setHeight(std::max(1, ink.height() - 2));
+                needs.setTop(middle - inked.height() / 2 + 1);
+                needs.setHeight(std::max(1, inked.height() - 2));
             }
             needs.translate(at);
             const QRect visible = shown & room.translated(at);
@@ -187,6 +202,9 @@ QStringList CutCaptions(QWidget* top) {
             if (l->textFormat() == Qt::RichText ||
                 (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
                 text = QTextDocumentFragment::fromHtml(text).toPlainText();
+            // A key's "&" shows only where a buddy takes it; anywhere else it is a stray character.
+            if (!l->buddy() && QString(text).remove(QStringLiteral("&&")).contains(QRegularExpression(QStringLiteral("&\\w"))))
+                faults << Describe(l, text, QRect(), QRect()) + QStringLiteral(" shows its key's &");
             const int m = l->margin();
             const QRect room = l->contentsRect().adjusted(m, m, -m, -m);
             const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0) |
@@ -225,15 +243,235 @@ QStringList CutCaptions(QWidget* top) {
                 for (int col = 0; col < model->columnCount(); ++col) {
                     const QModelIndex index = model->index(r, col);
                     const QRect cell = view->visualRect(index).translated(viewport);
-                    QRect needs(cell.topLeft(), QSize(view->sizeHintForIndex(index).width(),
-                                                      std::min(cell.height(), view->fontMetrics().height())));
+                    // A row without a scroll bar shows whole, as high as the view made it.
+                    QRect needs(cell.topLeft(), QSize(view->sizeHintForIndex(index).width(), cell.height()));
                     if (scrolls) needs.moveTop(room.top());
                     // within its own cell, and the cell within the view
-                    check(index.data().toString(), needs, scrolls ? room : room & cell.adjusted(0, 0, 1, 1));
+                    check(index.data().toString(), needs, scrolls ? room : room & cell.adjusted(0, 0, 1, 1),
+                          scrolls);
                 }
         }
     }
     return faults;
+}
+
+// Every text a widget paints and where it stands, recorded as the widget's own painting draws it onto
+// this device (nothing reaches the screen).
+class TextRecorder : public QPaintDevice {
+public:
+    struct Painted {
+        QString text;
+        QRectF rect;  // the text's advance and height, in the device's pixels
+    };
+    explicit TextRecorder(QSize size) : size_(size), engine_(this) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    std::vector<Painted> texts;
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth: return size_.width();
+            case PdmHeight: return size_.height();
+            case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+            case PdmDepth: return 32;
+            case PdmNumColors: return INT_MAX;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+            default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextRecorder* owner) : QPaintEngine(AllFeatures), owner_(owner) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & DirtyTransform) transform_ = state.transform();
+        }
+        // Nothing but the texts is recorded.
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawEllipse(const QRect&) override {}
+        void drawPoints(const QPointF*, int) override {}
+        void drawPoints(const QPoint*, int) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            const QRectF r(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            owner_->texts.push_back({item.text(), transform_.mapRect(r)});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder* owner_;
+        QTransform transform_;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+// The texts a view's part paints inside each rectangle, in the order they stand, and where they stand.
+struct ShownText {
+    QString text;
+    QRectF rect;
+};
+ShownText TextIn(const TextRecorder& rec, const QRect& cell) {
+    std::vector<const TextRecorder::Painted*> in;
+    for (const TextRecorder::Painted& p : rec.texts)
+        if (cell.contains(p.rect.center().toPoint())) in.push_back(&p);
+    std::sort(in.begin(), in.end(), [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
+    ShownText shown;
+    for (const auto* p : in) {
+        shown.text += p->text;
+        shown.rect |= p->rect;
+    }
+    return shown;
+}
+
+// Whether a shown text is the whole value or its start followed by "…" (never its end, nor a part
+// cut out of its middle).
+bool WholeOrStart(QString shown, QString value) {
+    shown.remove(u'\n');
+    value.remove(u'\n');
+    if (shown == value) return true;
+    return shown.endsWith(u'…') && shown.size() >= 1 && value.startsWith(shown.chopped(1));
+}
+
+// What a grid paints wrongly: a cell or column title that shows neither its whole text nor its start
+// and "…" (with whole, not its whole text), or whose text stands outside its cell.
+QStringList CellFaults(TDBGridEh* grid, bool whole = false) {
+    QStringList faults;
+    QTableView* view = grid->View();
+    QAbstractItemModel* model = view->model();
+    QWidget* port = view->viewport();
+    TextRecorder cells(port->size());
+    port->render(&cells, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            const QRect cell = view->visualRect(index);
+            if (!cell.intersects(port->rect())) continue;
+            const QString value = index.data().toString();
+            const ShownText shown = TextIn(cells, cell);
+            if (value.isEmpty()) continue;
+            const bool right = whole ? shown.text == value : WholeOrStart(shown.text, value);
+            if (!right || shown.rect.left() < cell.left() - 0.5 ||
+                shown.rect.right() > cell.right() + 1.5)
+                faults << QStringLiteral("cell %1,%2 \"%3\" shows \"%4\" at %5..%6 in %7..%8")
+                              .arg(r)
+                              .arg(c)
+                              .arg(value, shown.text)
+                              .arg(shown.rect.left())
+                              .arg(shown.rect.right())
+                              .arg(cell.left())
+                              .arg(cell.right());
+        }
+    QHeaderView* header = view->horizontalHeader();
+    TextRecorder titles(header->viewport()->size());
+    header->viewport()->render(&titles, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int c = 0; c < header->count(); ++c) {
+        const QRect section(header->sectionViewportPosition(c), 0, header->sectionSize(c), header->height());
+        if (!section.intersects(header->viewport()->rect())) continue;
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        const ShownText shown = TextIn(titles, section);
+        const bool right = whole ? QString(shown.text).remove(u'\n') == QString(title).remove(u'\n')
+                                 : WholeOrStart(shown.text, title);
+        if (!title.isEmpty() && !right)
+            faults << QStringLiteral("title %1 \"%2\" shows \"%3\"").arg(c).arg(title, shown.text);
+    }
+    return faults;
+}
+
+// What a window's plots show wrongly: an axis caption outside the plot or the part of it its parents
+// show, a field lower than two of its labels' lines, a button placed over the plot that stands over
+// the window's control bar.
+QStringList PlotFaults(QWidget* top) {
+    QStringList faults;
+    for (Tsp_XYPlot* plot : top->findChildren<Tsp_XYPlot*>()) {
+        if (!plot->isVisibleTo(top) || !InWindow(plot, top) || plot->width() == 0 || plot->height() == 0)
+            continue;
+        const QRect shown = ShownPart(plot, top).translated(-plot->mapTo(top, QPoint(0, 0)));
+        for (Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis(), plot->RightAxis(), plot->TopAxis()}) {
+            const QRect caption = plot->CaptionRect(axis);
+            if (!caption.isEmpty() && !shown.contains(caption))
+                faults << QStringLiteral("%1 axis %2 caption \"%3\" needs %4,%5 %6x%7, shows %8,%9 %10x%11")
+                              .arg(plot->objectName())
+                              .arg(int(axis->Kind()))
+                              .arg(axis->Caption())
+                              .arg(caption.x())
+                              .arg(caption.y())
+                              .arg(caption.width())
+                              .arg(caption.height())
+                              .arg(shown.x())
+                              .arg(shown.y())
+                              .arg(shown.width())
+                              .arg(shown.height());
+        }
+        if (!plot->LeftAxis()->NoTicksLabel() && plot->FieldRect().height() < 2 * plot->fontMetrics().height())
+            faults << QStringLiteral("%1 field %2 px high").arg(plot->objectName()).arg(plot->FieldRect().height());
+    }
+    if (auto* w = qobject_cast<TfmMDI*>(top))
+        for (QWidget* b : OverlaidButtons(top))
+            if (b->geometry().intersects(w->cbMDI->geometry()))
+                faults << QStringLiteral("button %1 \"%2\" over the control bar")
+                              .arg(b->objectName(), static_cast<QAbstractButton*>(b)->text());
+    return faults;
+}
+
+// Closes the menus and boxes a click opens while a check runs, as a user dismisses them.
+struct DismissPopups {
+    DismissPopups() {
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+        });
+        timer.start(20);
+    }
+    QTimer timer;
+};
+
+// A run's curves on the window's plots, then a left and a right click on each plot, as a user places
+// the moving and the static marker after a measurement.
+void MeasureAndMark(TfmMeasureMDI* w) {
+    DismissPopups dismiss;
+    try {
+        w->OnMeasureStart();
+    } catch (const Exception&) {
+    }
+    for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>()) {
+        if (s->Count() > 0) continue;
+        for (int i = 0; i < 400; ++i) s->AddXY(i * 0.015, 19.06 + 0.5 * std::sin(i / 40.0));
+    }
+    try {
+        w->OnMeasureStop();
+    } catch (const Exception&) {
+    }
+    QCoreApplication::processEvents();
+    for (Tsp_XYPlot* plot : w->findChildren<Tsp_XYPlot*>()) {
+        if (!plot->isVisibleTo(w)) continue;
+        const QRect field = plot->FieldRect();
+        for (const auto& [button, at] : {std::pair{Qt::LeftButton, 0.6}, std::pair{Qt::RightButton, 0.3}}) {
+            const QPoint p(field.left() + int(field.width() * at), field.center().y());
+            const QPointF global = plot->mapToGlobal(QPointF(p));
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), global, button, button, Qt::NoModifier);
+            QCoreApplication::sendEvent(plot, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), global, button, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(plot, &release);
+            QCoreApplication::processEvents();
+        }
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
 }
 
 // Tick labels of one axis that overlap another of its labels.
@@ -256,7 +494,7 @@ QStringList OverlappingTicks(QWidget* top) {
 
 // Every caption of every page of the tab widgets, each page shown in turn.
 QStringList CaptionFaults(QWidget* top) {
-    QStringList faults = CutCaptions(top) + OverlappingTicks(top);
+    QStringList faults = CutCaptions(top) + OverlappingTicks(top) + PlotFaults(top);
     for (QTabWidget* tabs : top->findChildren<QTabWidget*>()) {
         if (!tabs->isVisibleTo(top)) continue;
         const int was = tabs->currentIndex();
@@ -272,11 +510,34 @@ QStringList CaptionFaults(QWidget* top) {
     return faults;
 }
 
+// What the tool bars of top show wrongly: a command (a button or a field) neither on its bar nor in the
+// bar's "»" menu, or a button with neither caption nor picture.
+QStringList ToolBarFaults(QWidget* top) {
+    QStringList faults;
+    for (QToolBar* bar : top->findChildren<QToolBar*>()) {
+        if (!bar->isVisibleTo(top)) continue;
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        const QList<QAction*> overflow =
+            more && more->isVisibleTo(top) && more->menu() ? more->menu()->actions() : QList<QAction*>();
+        for (QAction* a : bar->actions()) {
+            if (!a->isVisible() || a->isSeparator()) continue;
+            QWidget* shown = bar->widgetForAction(a);
+            const QString name = shown ? shown->objectName() : a->objectName();
+            if (!(shown && shown->isVisibleTo(top)) && !overflow.contains(a))
+                faults << QStringLiteral("unreachable: %1 \"%2\" on %3 (%4 px wide)")
+                              .arg(name, a->text(), bar->objectName())
+                              .arg(bar->width());
+            if (auto* b = qobject_cast<QToolButton*>(shown); b && b->text().isEmpty() && b->icon().isNull())
+                faults << QStringLiteral("blank: %1 \"%2\" on %3").arg(name, b->toolTip(), bar->objectName());
+        }
+    }
+    return faults;
+}
+
 // What a bar shows wrongly: a button or list narrower than its caption needs (the text's width and the
 // style's margins around it, as the control's size hint tells), or a command that cannot be reached.
 QStringList BarFaults(TfmMDI* w) {
     QStringList faults;
-    const QString at = QStringLiteral(" (%1 px wide)");
     for (QWidget* c : w->cbMDI->findChildren<QWidget*>()) {
         // A control the window hides, or gives no width at all, is not on the bar.
         if (!c->isVisibleTo(w) || c->maximumWidth() == 0) continue;
@@ -290,21 +551,7 @@ QStringList BarFaults(TfmMDI* w) {
                           .arg(c->sizeHint().width());
         }
     }
-    for (QToolBar* bar : w->cbMDI->findChildren<QToolBar*>()) {
-        if (!bar->isVisibleTo(w)) continue;
-        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
-        const QList<QAction*> overflow =
-            more && more->isVisibleTo(w) && more->menu() ? more->menu()->actions() : QList<QAction*>();
-        for (QAction* a : bar->actions()) {
-            if (!a->isVisible() || a->isSeparator()) continue;
-            const QWidget* shown = bar->widgetForAction(a);
-            if ((shown && shown->isVisibleTo(w)) || overflow.contains(a)) continue;
-            faults << QStringLiteral("unreachable: %1 \"%2\" on %3").arg(a->objectName(), a->text(),
-                                                                          bar->objectName()) +
-                          at.arg(bar->width());
-        }
-    }
-    return faults;
+    return faults + ToolBarFaults(w);
 }
 
 // The program's font, as its entry sets it, for the time of a test.
@@ -416,6 +663,14 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSiz
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
         const QStringList cut = CaptionFaults(w);
         EXPECT_TRUE(cut.isEmpty()) << "form size: " << cut.join(QStringLiteral("; ")).toStdString();
+        // After a run, with the markers placed: the readouts and the buttons over the plot.
+        // The temperature sensor names the value axis of its window.
+        if (opened == QStringLiteral("TfmF727"))
+            for (Tsp_XYPlot* plot : w->findChildren<Tsp_XYPlot*>())
+                plot->LeftAxis()->SetCaption(QStringLiteral("Температура, °C"));
+        MeasureAndMark(w);
+        const QStringList marked = CaptionFaults(w);
+        EXPECT_TRUE(marked.isEmpty()) << "form size, marked: " << marked.join(QStringLiteral("; ")).toStdString();
         ShrinkToSmallest(w);
         const QStringList smallest = CaptionFaults(w);
         EXPECT_TRUE(smallest.isEmpty()) << "smallest " << w->width() << "x" << w->height() << ": "
@@ -425,6 +680,112 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSiz
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_GT(checked, 60);
+    main->hide();
+}
+
+// The table of a window's values ("Таблица"): seventeen columns of times and forces as the
+// two-channel force window lists them. At its opening size every value shows whole; narrowed, each
+// cell shows its value whole or its start and "…", never its end alone.
+TEST_F(HubFixture, TheValueTableShowsEveryNumberWholeOrItsStartWithAnEllipsis) {
+    ProgramFont font;
+    QStringList lines;
+    QStringList header{QStringLiteral("t, с")};
+    for (int c = 1; c < 17; ++c) header << QStringLiteral("F%1, Н").arg(c);
+    lines << header.join(u'\t');
+    for (int r = 0; r < 30; ++r) {
+        QStringList row{QString::number(5.265 + r * 0.015, 'f', 3)};
+        for (int c = 1; c < 17; ++c) row << QString::number(-8.86 - c * 1.111 - r * 0.01, 'f', 2);
+        lines << row.join(u'\t');
+    }
+    TfmTable table(lines);
+    table.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    // Every value whole at the opening size.
+    QStringList faults = CellFaults(table.DBGridEh1, true);
+    EXPECT_TRUE(faults.isEmpty()) << "opening size " << table.width() << ": "
+                                  << faults.join(QStringLiteral("; ")).toStdString();
+    for (const int wide : {358, 200}) {
+        table.resize(wide, table.height());
+        QCoreApplication::processEvents();
+        faults = CellFaults(table.DBGridEh1);
+        EXPECT_TRUE(faults.isEmpty()) << wide << ": " << faults.join(QStringLiteral("; ")).toStdString();
+    }
+    // A column made narrower than its values by hand shows their starts.
+    QHeaderView* titles = table.DBGridEh1->View()->horizontalHeader();
+    titles->resizeSection(1, 24);
+    QCoreApplication::processEvents();
+    faults = CellFaults(table.DBGridEh1);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
+    table.hide();
+}
+
+// The report editor at the width it opens with where no window manager maximises it (800 pixels), and
+// at the least width of a 1024-pixel screen's maximised window: every command of its tool bars is on
+// a bar that shows, fields included.
+TEST_F(HubFixture, TheReportEditorsToolBarsReachEveryCommandAtItsOpeningWidth) {
+    ProgramFont font;
+    for (const int wide : {800, 1024}) {
+        SCOPED_TRACE(wide);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new TfrReport(&window));
+        window.resize(wide, 600);
+        window.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QStringList faults = ToolBarFaults(&window) + CutCaptions(&window);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+// The main window's status bar at the width of a 1024-pixel screen: the device panel names the many
+// hubs of the full demo whole or by their start and "…", the whole list as its hint.
+TEST_F(HubFixture, TheStatusBarsDevicePanelShowsItsStartAndAnEllipsis) {
+    ProgramFont font;
+    main->resize(1024, 700);
+    main->show();
+    main->tmStartup->SetEnabled(false);
+    QCoreApplication::processEvents();
+    const QString hubs = QStringLiteral("4097,4100,4098,4099,4101,4102");
+    main->SetPanelText(2, hubs);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->PanelText(2), hubs);
+    const QStringList cut = CutCaptions(main->stbMain);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    auto* panel = main->stbMain->findChild<QLabel*>(QStringLiteral("stbMainPanel2"));
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(WholeOrStart(panel->text(), hubs)) << panel->text().toStdString();
+    main->hide();
+}
+
+// The unfolded sensor list shows every column whole, the whole date of the last one included, without
+// scrolling sideways.
+TEST_F(HubFixture, TheSensorListShowsItsDatesWhole) {
+    ProgramFont font;
+    main->resize(1024, 700);
+    main->show();
+    main->tmStartup->SetEnabled(false);
+    Connect({bench.Open(SimHub())}, {});
+    for (int r = 0; r < main->lvSensors->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* row = main->lvSensors->topLevelItem(r);
+        row->setText(1, QStringLiteral("F727"));
+        row->setText(2, QStringLiteral("1.02"));
+        row->setText(3, QStringLiteral("01.09.2024"));
+    }
+    if (main->RollOutCollapsed) main->Button1->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QHeaderView* header = main->lvSensors->header();
+    ASSERT_TRUE(main->lvSensors->isVisible());
+    const QFontMetrics fm(main->lvSensors->font());
+    // The date's column is as wide as the date and stands within the list's visible part.
+    EXPECT_GE(header->sectionSize(3), fm.horizontalAdvance(QStringLiteral("01.09.2024")));
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), main->lvSensors->viewport()->width())
+        << "list " << main->lvSensors->width() << ", panel " << main->lvSensors->parentWidget()->width()
+        << ", header " << header->length() << ", scroll bar shown "
+        << main->lvSensors->verticalScrollBar()->isVisible();
     main->hide();
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -125,4 +126,19 @@ void TfmInfo::AddDeviceTab(const QString& caption, const tDeviceInfo& info) {
     list->SetValue(QString::fromUtf8(kRows[2]), info.Date);
     list->SetValue(QString::fromUtf8(kRows[3]), QString::number(info.PortCount));
     list->SetValue(QString::fromUtf8(kRows[4]), info.Serial);
+}
+
+void TfmInfo::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    auto* list = pcDevice->currentWidget() ? pcDevice->currentWidget()->findChild<TValueListEditor*>() : nullptr;
+    if (!list) return;
+    const QScrollBar* across = list->horizontalScrollBar();
+    const int needed = 2 * list->frameWidth() + list->horizontalHeader()->sizeHint().height() +
+                       list->verticalHeader()->length() + (across->isVisibleTo(list) ? across->height() : 0);
+    const int lack = needed - list->height();
+    if (lack <= 0) return;
+    for (QWidget* w : {static_cast<QWidget*>(bvMain), static_cast<QWidget*>(pcDevice)})
+        w->resize(w->width(), w->height() + lack);
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(bbOk)}) w->move(w->x(), w->y() + lack);
+    setFixedSize(width(), height() + lack);
 }

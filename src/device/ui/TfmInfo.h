@@ -20,6 +20,12 @@ public:
 
     void AddDeviceTab(const QString& caption, const tDeviceInfo& info);
 
+protected:
+    // The dialog grows by what the shown list lacks for its rows, so that every row shows whole.
+    void showEvent(QShowEvent* event) override;
+
+public:
+
     QFrame* bvMain;
     QFrame* bvFrame;
     QLabel* imHub;

@@ -396,9 +396,16 @@ void TfmG746::FormResize() {
     int shown = 0;
     for (QToolButton* b : tb) shown += b->isChecked() && !b->isHidden();
     if (shown == 0) {
+        pnPlots->setMinimumHeight(0);
         SetClientHeight(cbMDI->height());
         return;
     }
+    // The shown plots share the panel; the panel is never lower than each of them needs for its
+    // captions and two lines of labels.
+    int least = 0;
+    for (int n = 0; n < kChannels; ++n)
+        if (!Plot[n]->isHidden()) least = std::max(least, Plot[n]->minimumSizeHint().height());
+    if (pnPlots->minimumHeight() != least * shown) pnPlots->setMinimumHeight(least * shown);
     const int h = pnPlots->height() / shown;
     int top = 0;
     for (int n = kChannels - 1; n >= 0; --n) {

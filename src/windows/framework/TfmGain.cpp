@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -38,6 +39,8 @@ TfmGain::TfmGain(QWidget* owner) : TOkCancelDialog(owner) {
     coeffRow->addWidget(lbeCoeff, 1);
     coeffRow->addWidget(sbCalcGain);
     form->addRow(QStringLiteral("&Коэффициент (70..1280) :"), coeffRow);
+    // The caption's key takes the focus to the coefficient's field (and shows underlined, not as "&").
+    if (auto* label = qobject_cast<QLabel*>(form->labelForField(coeffRow))) label->setBuddy(lbeCoeff);
 
     cbFirstGain = new QComboBox(this);
     cbFirstGain->setObjectName(QStringLiteral("cbFirstGain"));

@@ -8,8 +8,10 @@
 #include <QDate>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
+#include <QResizeEvent>
 #include <QToolBar>
 #include <algorithm>
 
@@ -37,6 +39,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarControls.h"
 #include "tBarRow.h"
 #include "tCommandRelay.h"
 #include "tMainWindowSite.h"
@@ -395,6 +398,12 @@ void TfmMeasureMDI::ParseData(const std::vector<unsigned char>&) {}
 void TfmMeasureMDI::OnMeasureStart() {
     FAxisHistory.clear();
     FMarkedPoints.clear();
+    // The readouts describe markers on the curves of the run before: a new run starts without them.
+    for (QLabel* readout : cbMDI->findChildren<QLabel*>())
+        if (readout->property(tBarControls::kReadoutProperty).toBool()) {
+            readout->clear();
+            readout->hide();
+        }
     LockForMeasure(true);
 }
 
@@ -809,6 +818,10 @@ void TfmMeasureMDI::FormShow() {
 
 void TfmMeasureMDI::cbMDIResize() {
     if (layout()) layout()->activate();
+    // The buttons a window places over its plot, under the bar, follow the bar's height as they follow
+    // the window's size.
+    QResizeEvent same(size(), size());
+    resizeEvent(&same);
 }
 
 void TfmMeasureMDI::cbMDIDblClick() {

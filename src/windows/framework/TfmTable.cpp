@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -86,6 +87,14 @@ TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindo
         title.Color = Qt::blue;
         title.FontColor = Qt::white;
     }
+    // The dialog opens wide enough for every value whole, as far as the screen allows; on a narrower
+    // screen the columns keep their values' width and the table scrolls sideways.
+    const int needed = DBGridEh1->FitColumnsToTexts();
+    const QMargins margins = layout->contentsMargins();
+    int wide = needed + margins.left() + margins.right();
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        wide = std::min(wide, screen->availableGeometry().width() - 16);
+    if (wide > width()) resize(wide, height());
     CentreOnOwner(this, parentWidget());
 }
 

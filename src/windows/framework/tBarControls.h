@@ -13,6 +13,9 @@
 
 class tBarControls {
 public:
+    // The property that marks a bar's readout label.
+    static constexpr const char* kReadoutProperty = "tarvelReadout";
+
     static void Place(TfmMeasureMDI* w, QWidget* control) {
         auto* bar = static_cast<QVBoxLayout*>(w->cbMDI->layout());
         auto* firstRow = static_cast<QHBoxLayout*>(bar->itemAt(0)->layout());
@@ -20,10 +23,12 @@ public:
     }
 
     // The readout label "lbData" at the start of the first row, hidden until there is a reading;
-    // with a stretch it takes that share of the row's free width.
+    // with a stretch it takes that share of the row's free width. A start of a measurement hides it
+    // (TfmMeasureMDI::OnMeasureStart): it describes curves the run replaces.
     static QLabel* Readout(TfmMeasureMDI* w, int stretch = 0) {
         auto* label = new QLabel(w->cbMDI);
         label->setObjectName(QStringLiteral("lbData"));
+        label->setProperty(kReadoutProperty, true);
         label->hide();
         auto* bar = static_cast<QVBoxLayout*>(w->cbMDI->layout());
         static_cast<QHBoxLayout*>(bar->itemAt(0)->layout())->insertWidget(0, label, stretch);

@@ -96,10 +96,25 @@ int tBarRow::Flow(const QRect& rect, std::vector<Place>* places) const {
         if (width > 0) x += width + space;
     }
     // The readouts share the free space at the end of the last line: a reading that appears, grows or
-    // shrinks never moves a control nor adds a line.
+    // shrinks never moves a control. Readings wider than that space take a line of their own under
+    // the controls, so that they show whole.
+    int needed = 0;
+    for (QLayoutItem* r : readouts) needed += r->sizeHint().width() + space;
+    if (!readouts.empty() && !line.empty() && needed - space > right - x) endLine();
+    // Each readout its own width and an equal share of what is left; readings too wide together for a
+    // line of their own wrap, each whole, to further lines.
+    const bool fitAll = needed - space <= right - x;
+    int spare = std::max(0, right - x - needed + space);
     for (size_t k = 0; k < readouts.size(); ++k) {
-        const int free = std::max(0, right - x);
-        const int width = free / static_cast<int>(readouts.size() - k);
+        const int hint = readouts[k]->sizeHint().width();
+        int width = std::min(hint, rect.width());
+        if (fitAll) {
+            const int extra = spare / static_cast<int>(readouts.size() - k);
+            spare -= extra;
+            width = hint + extra;
+        } else if (!line.empty() && x + width > right) {
+            endLine();
+        }
         line.push_back({readouts[k], width, 0});
         lineHeight = std::max(lineHeight, readouts[k]->sizeHint().height());
         x += width + space;

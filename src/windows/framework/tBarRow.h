@@ -7,7 +7,8 @@
 // bar for the height its lines need at the width it is given (height for width); a control with a
 // stretch factor shares the free space of its line. The row's readouts (its labels, which show
 // values) take no part in the wrapping: they fill the free space at the end of the last line, so
-// that a changing reading never moves a control or changes the bar's height.
+// that a changing reading never moves a control; readings wider than that space take a line of
+// their own under the controls, so that they show whole.
 #include <QHBoxLayout>
 #include <vector>
 

@@ -1054,7 +1054,7 @@ void TfmMultiChannel::tsDataResize() {
     // them, lower and in a smaller font where it has not.
     const int room = tsData->height() - header - 2 * vleData->frameWidth();
     int pixels = 32;
-    for (; pixels > 13; --pixels) {
+    for (; pixels > 9; --pixels) {
         QFont f = vleData->font();
         f.setPixelSize(pixels);
         const QFontMetrics fm(f);

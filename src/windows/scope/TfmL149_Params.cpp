@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 TfmL149_Params::TfmL149_Params(QWidget* owner) : TfmTwoChannelParams(owner, "fmL149_Params") {
@@ -23,9 +24,15 @@ TfmL149_Params::TfmL149_Params(QWidget* owner) : TfmTwoChannelParams(owner, "fmL
     };
     grid->addRow(QString(), pair(chChannel0, chChannel1));
     CreateChannelDisplay(channels);
-    grid->addRow(QStringLiteral("&Отображение сигнала :"), pair(chDrawSignal0, chDrawSignal1));
-    grid->addRow(QStringLiteral("&Положение нулевой линии :"), pair(cbZeroPosition0, cbZeroPosition1));
-    grid->addRow(QStringLiteral("Отображение &нулевой линии :"), pair(chDrawZeroLine0, chDrawZeroLine1));
+    // Each row's caption underlines its key and takes the focus to the row's first control.
+    auto row = [&](const QString& caption, QWidget* a, QWidget* b) {
+        auto* label = new QLabel(caption, channels);
+        label->setBuddy(a);
+        grid->addRow(label, pair(a, b));
+    };
+    row(QStringLiteral("&Отображение сигнала :"), chDrawSignal0, chDrawSignal1);
+    row(QStringLiteral("&Положение нулевой линии :"), cbZeroPosition0, cbZeroPosition1);
+    row(QStringLiteral("Отображение &нулевой линии :"), chDrawZeroLine0, chDrawZeroLine1);
     FLayout->addWidget(channels);
     AddButtons();
 }

@@ -19,6 +19,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tBarControls.h"
 #include "tMarkedPlot.h"
 #include "tSweepMarkers.h"
 #include "tZoomHistory.h"
@@ -95,6 +96,7 @@ void tSweepScreen::AddToControlRow(QWidget* widget) {
 void tSweepScreen::CreateReadout() {
     plot_->lbData = new QLabel(window_->cbMDI);
     plot_->lbData->setObjectName(QStringLiteral("lbData"));
+    plot_->lbData->setProperty(tBarControls::kReadoutProperty, true);
     plot_->lbData->hide();
     ControlRow()->insertWidget(0, plot_->lbData);
 }
@@ -114,7 +116,9 @@ void tSweepScreen::CreateLevelToggle() {
     sbLevel->setObjectName(QStringLiteral("sbLevel"));
     sbLevel->setText(QStringLiteral("Интегрирование"));
     sbLevel->setCheckable(true);
-    AddToControlRow(sbLevel);
+    // First on the bar: a click on it shows or hides the limit bars and commands of the view it leaves,
+    // and a control after them would move to another place under the pointer.
+    ControlRow()->insertWidget(0, sbLevel);
 }
 
 QPushButton* tSweepScreen::CreateGlyphButton(const char* name, const QString& text, const QString& hint) {

@@ -146,6 +146,8 @@ void TfmTwoQuantity::CreateComponents() {
     timeLayout->setContentsMargins(0, 0, 0, 0);
     Splitter1 = new QSplitter(Qt::Vertical, timePage);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    // Neither plot is ever lower than its captions and two lines of labels need.
+    Splitter1->setChildrenCollapsible(false);
     PlotF = CreatePlot(Splitter1, model_.Name1, model_.TimeLeft1, time);
     PlotX = CreatePlot(Splitter1, model_.Name2, model_.TimeLeft2, time);
     PlotX->LeftAxis()->SetLabelFormat(QStringLiteral("###0.0#"));
@@ -193,8 +195,10 @@ void TfmTwoQuantity::CreateComponents() {
         auto* b = new QPushButton(QStringLiteral("+"), parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setFixedSize(24, 24);
-        // The plot is never lower than the button standing at its top (5 pixels in) needs.
-        parent->setMinimumHeight(std::max(parent->minimumHeight(), b->height() + 2 * 5));
+        // The plot is never lower than the button standing at its top (5 pixels in) needs, nor than
+        // its captions and two lines of labels need.
+        parent->setMinimumHeight(std::max({parent->minimumHeight(), b->height() + 2 * 5,
+                                           parent->minimumSizeHint().height()}));
         connect(b, &QPushButton::clicked, this, [this, b] { bb1Click(b); });
         return b;
     };
