@@ -5,7 +5,9 @@
 // Timed apart: the chooser's reading of the scenario file (`ReadScenario`), the same reading
 // again while the experiment read before is still held (the chooser opened again after a choice), and
 // the processing window made for the choice (`LoadExperiment`, the table in the edit mode).
-// Goal: the whole choice (reading and window) well under 2 s on a busy machine, 1.2 s at most.
+// Shape 2 is shape 0 with one answer check naming a record (":F1_2*2"): the check reads what it names.
+// Goal: the whole choice (reading and window) well under 2 s on a busy machine, 1.2 s at most; with
+// the check, within 2 s and 300 MB.
 // Run once by the tests, the tables hold a thousandth of the budget.
 #include <benchmark/benchmark.h>
 
@@ -24,9 +26,10 @@
 namespace {
 
 // The scenario of a table at the budget: shape 0 a million rows of five numbers, shape 1 5,000 rows
-// of 1,000 numbers with footers and statistics as wide.
+// of 1,000 numbers with footers and statistics as wide, shape 2 shape 0 with an answer check.
 QByteArray Scenario(int shape) {
     const bool wide = shape == 1;
+    const bool checked = shape == 2;
     const int fields = wide ? 1000 : 5;
     const int rows = tScenarioReader::kMaxTableCells / fields / (BenchOnce() ? 1000 : 1);
     QByteArray s = "[General]\r\nName=Budget\r\nSensorCount=0\r\n[Process]\r\ntsTable.TabVisible=TRUE\r\n"
@@ -43,6 +46,7 @@ QByteArray Scenario(int shape) {
         return d;
     };
     s += "[Table]\r\n" + definition(wide) + "RecordCount=" + QByteArray::number(rows) + "\r\n";
+    if (checked) s += "CheckValuesCount=1\r\nCheckValues0_Caption=Y =\r\nCheckValues0_Func=:F1_2*2\r\n";
     s.reserve(s.size() + qsizetype(rows) * (wide ? 6000 : 40));
     for (int r = 0; r < rows; ++r) {
         s += "Data" + QByteArray::number(r) + '=';
@@ -113,7 +117,7 @@ void BM_FirstChoice(benchmark::State& state) {
     }
     state.counters["peak_MB"] = PeakMemoryMB();
 }
-BENCHMARK(BM_FirstChoice)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstChoice)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ChooserReadsScenario(benchmark::State& state) {
     const QString& file = ScenarioFile(int(state.range(0)));
