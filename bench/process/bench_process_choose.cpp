@@ -6,7 +6,9 @@
 // Timed apart: the chooser's reading of the scenario file (`ReadScenario`), the same reading
 // again while the experiment read before is still held (the chooser opened again after a choice), and
 // the processing window made for the choice (`LoadExperiment`, the table in the edit mode).
-// Goal: the whole choice (reading and window) well under 2 s on a busy machine, 1.2 s at most.
+// Shape 4 is shape 0 with one answer check naming a record (":F1_2*2"): the check reads what it names.
+// Goal: the whole choice (reading and window) well under 2 s on a busy machine, 1.2 s at most; with
+// the check, within 2 s and 300 MB.
 // Run once by the tests, the tables hold a thousandth of the budget.
 #include <benchmark/benchmark.h>
 
@@ -25,9 +27,10 @@
 namespace {
 
 // The scenario of a table at the budget: shape 0 a million rows of five numbers, shape 1 5,000 rows
-// of 1,000 numbers with footers and statistics as wide.
+// of 1,000 numbers with footers and statistics as wide, shape 4 shape 0 with an answer check.
 QByteArray Scenario(int shape) {
     const bool wide = shape == 1;
+    const bool checked = shape == 4;
     const int fields = wide ? 1000 : 5;
     const int rows = tScenarioReader::kMaxTableCells / fields / (BenchOnce() ? 1000 : 1);
     QByteArray s = "[General]\r\nName=Budget\r\nSensorCount=0\r\n[Process]\r\ntsTable.TabVisible=TRUE\r\n"
@@ -44,6 +47,7 @@ QByteArray Scenario(int shape) {
         return d;
     };
     s += "[Table]\r\n" + definition(wide) + "RecordCount=" + QByteArray::number(rows) + "\r\n";
+    if (checked) s += "CheckValuesCount=1\r\nCheckValues0_Caption=Y =\r\nCheckValues0_Func=:F1_2*2\r\n";
     s.reserve(s.size() + qsizetype(rows) * (wide ? 6000 : 40));
     for (int r = 0; r < rows; ++r) {
         s += "Data" + QByteArray::number(r) + '=';
@@ -97,7 +101,7 @@ const QString& ScenarioFile(int shape) {
         QFile f(name);
         // Written an hour ago, as a lesson's scenario was.
         if (!f.open(QIODevice::WriteOnly) ||
-            f.write(shape >= 2 ? ProcessScenario(shape) : Scenario(shape)) < 0 || !f.flush() ||
+            f.write(shape == 2 || shape == 3 ? ProcessScenario(shape) : Scenario(shape)) < 0 || !f.flush() ||
             !f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
             name.clear();
     }
@@ -150,6 +154,7 @@ BENCHMARK(BM_FirstChoice)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)
+    ->Arg(4)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

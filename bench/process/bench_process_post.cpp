@@ -7,6 +7,14 @@
 // grid or chart per write beside (`paints`). Beside them: a plain append and post with no handlers, the
 // grid bound but not shown, and the same with the grid on the screen.
 //
+// Two roads as a person meets them, each timed in wall time (`wall_us`) and process CPU time (`cpu_us`)
+// per write with its pass: `SpacedPost`, one record appended every 20 ms as measuring posts them (the
+// loop left idle in between, so every post finds the caches and the display as a person's post does),
+// on the table page; run it on a real X server (Xvfb) for the display's share. `EditBesideCheck`, a
+// cell of a stored record edited in an editable table of five numbers with one answer check naming a
+// record (":F1_2*2"), 10^3 to 10^6 records: the check reads what it names, not every record.
+// Goals: a spaced post with its pass <= 0.5 ms at every size; an edit beside a check <= 10 ms at 10^6.
+//
 // Every case fills its table (controls disabled), shows the window at the page it names, writes a
 // warm-up round (the first writes of a process run cold, several times slower), then times a fixed
 // number of writes. Times are the process's CPU time per write, in microseconds. Run once by the
@@ -32,6 +40,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
@@ -215,6 +224,98 @@ void Run(benchmark::State& state, bool handlers, Page page, Write write = Write:
                        .toStdString());
 }
 
+double WallMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
+// One record appended every 20 ms on the table page, each with the pass that shows it: wall and CPU
+// time from the post to the loop's having nothing left to do.
+void BM_SpacedPost(benchmark::State& state) {
+    const int records = int(state.range(0));
+    TfmProcess w(nullptr);
+    w.LoadExperiment(Experiment());
+    TJvMemoryData* t = w.jvmdTable;
+    Fill(t, records);
+    w.pcProcess->setCurrentWidget(w.tsTable);
+    w.resize(1000, 700);
+    w.show();
+    ShowPass({});
+    int i = 0;
+    double wall = 0, cpu = 0;
+    auto round = [&](bool timed) {
+        const double w0 = WallMicros(), c0 = CpuMicros();
+        AppendAndPost(t, i++);
+        ShowPass({});
+        const double w1 = WallMicros(), c1 = CpuMicros();
+        if (timed) wall += w1 - w0, cpu += c1 - c0;
+        // The rest of the 20 ms idle, as between two records measured.
+        const double rest = 20000 - (w1 - w0);
+        if (rest > 0) QThread::usleep(static_cast<unsigned long>(rest));
+    };
+    while (i < kWarmUp) round(false);
+    for (auto _ : state) round(true);
+    state.counters["wall_us"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_us"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.SetLabel(QStringLiteral("%1 records, one post every 20 ms").arg(records).toStdString());
+}
+
+// An editable table of five numbers and `records` rows, filled with the window's handlers off, with
+// one answer check naming a record.
+tMyExperiment CheckedExperiment(int records) {
+    tMyExperiment e;
+    e.ID = 1;
+    e.Process = {"tsTable.TabVisible=TRUE", "tsTable.Mode=EDIT"};
+    e.Table = {QStringLiteral("FieldCount=5"), QStringLiteral("RecordCount=%1").arg(records), "CheckValuesCount=1",
+               "CheckValues0_Caption=Y =", "CheckValues0_Func=:F1_2*2"};
+    for (int i = 0; i < 5; ++i)
+        e.Table << QStringLiteral("Field%1_Name=F%1").arg(i) << QStringLiteral("Field%1_Type=FLOAT").arg(i)
+                << QStringLiteral("Field%1_Visible=TRUE").arg(i);
+    return e;
+}
+
+void BM_EditBesideCheck(benchmark::State& state) {
+    const int records = int(state.range(0));
+    TfmProcess w(nullptr);
+    w.LoadExperiment(CheckedExperiment(records));
+    TJvMemoryData* t = w.jvmdTable;
+    {
+        const TDataSetNotifyEvent handler = t->AfterPost;
+        t->AfterPost = t->AfterDelete = nullptr;
+        t->DisableControls();
+        int r = 0;
+        for (t->First(); !t->Eof(); t->Next(), ++r) {
+            t->Edit();
+            for (int i = 0; i < 5; ++i) t->SetFieldValue(i, (r * 7 + i * 13) % 1000 * 0.25);
+            t->Post();
+        }
+        t->EnableControls();
+        t->AfterPost = t->AfterDelete = handler;
+    }
+    w.pcProcess->setCurrentWidget(w.tsTable);
+    w.show();
+    ShowPass({});
+    int i = 0;
+    double wall = 0, cpu = 0;
+    auto round = [&](bool timed) {
+        const double w0 = WallMicros(), c0 = CpuMicros();
+        t->SetRecNo(records / 2 + 1 + i % 7);
+        t->Edit();
+        t->SetFieldValue(1, (i % 100) * 0.5);
+        t->Post();
+        ++i;
+        ShowPass({});
+        const double w1 = WallMicros(), c1 = CpuMicros();
+        if (timed) wall += w1 - w0, cpu += c1 - c0;
+    };
+    while (i < kWarmUp) round(false);
+    for (auto _ : state) round(true);
+    state.counters["wall_us"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_us"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.SetLabel(QStringLiteral("%1 records of 5 numbers, one answer check").arg(records).toStdString());
+}
+
 // The tables a case writes into, a fixed number of writes each, timed in microseconds: every size, or
 // the smallest and the largest.
 void EverySize(benchmark::internal::Benchmark* b) {
@@ -254,5 +355,9 @@ void BM_PostWithGridShown(benchmark::State& state) {
     Run(state, false, Page::Table);
 }
 BENCHMARK(BM_PostWithGridShown)->Apply(EverySize);
+
+// Spaced posts and edits beside a check: a few rounds each, timed as above.
+BENCHMARK(BM_SpacedPost)->Apply(EverySize)->Iterations(BenchOnce() ? 2 : 50);
+BENCHMARK(BM_EditBesideCheck)->Apply(EverySize)->Iterations(BenchOnce() ? 2 : 20);
 
 }  // namespace

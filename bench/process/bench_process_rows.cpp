@@ -3,7 +3,8 @@
 // opening whole experiments with them, the last one with parameters, computed columns, footers, a chart
 // and an answer check. Goal: the rows load at 100 MB/s of their text or more (a million rows in 0.5 s
 // at most), a whole experiment of 100,000 rows opens in 0.3 s at most; the table load also runs at the
-// most rows a scenario may store.
+// most rows a scenario may store. `FirstLoadRows…` and `FirstOpenWholeExperiment` time the first load
+// of a process (run alone, one size at a time), where the table's memory is fresh.
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
@@ -57,6 +58,28 @@ BENCHMARK(BM_LoadRowsIntoProcessTable)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+// The first load of a process: a window made for it, its table's memory fresh (the kernel hands every
+// page over cleared), timed once in wall time. Run each size alone for a fresh process
+// (--benchmark_filter='FirstLoadRows.*/1000000').
+void BM_FirstLoadRowsIntoProcessTable(benchmark::State& state) {
+    const QStringList definition = Definition(int(state.range(0)));
+    for (auto _ : state) {
+        auto* w = new TfmProcess(nullptr);
+        w->BuildTable(w->jvmdTable, definition);
+        benchmark::DoNotOptimize(w->jvmdTable->RecordCount());
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(RowTextBytes(definition));
+}
+BENCHMARK(BM_FirstLoadRowsIntoProcessTable)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The same load with the table's data source let go of the table: what the grid's taking the rows
@@ -151,6 +174,20 @@ void BM_OpenWholeExperimentInProcessWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenWholeExperimentInProcessWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same opened once, first in the process (run it alone for a fresh process), in wall time.
+void BM_FirstOpenWholeExperiment(benchmark::State& state) {
+    const tMyExperiment e = WholeExperiment(int(state.range(0)));
+    for (auto _ : state) {
+        auto* w = new TfmProcess(nullptr);
+        w->LoadExperiment(e);
+        benchmark::DoNotOptimize(w->jvmdTable->RecordCount());
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstOpenWholeExperiment)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoadExperimentIntoSetupDialog(benchmark::State& state) {
     const tMyExperiment e = RowsExperiment(int(state.range(0)));

@@ -1,6 +1,8 @@
 #include "GridEhFooter.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTableView>
 #include <vector>
@@ -26,8 +28,47 @@ QRect GridEhFooter::CellRect(int column, int row) const {
     return QRect(x, row * RowHeight(), header->sectionSize(column), RowHeight());
 }
 
-void GridEhFooter::paintEvent(QPaintEvent*) {
+namespace {
+const QEvent::Type kChangeDue = static_cast<QEvent::Type>(QEvent::registerEventType());
+}
+
+void GridEhFooter::UpdateChangedLater() {
+    if (changeDue_ || !isVisible() || height() == 0) return;
+    changeDue_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kChangeDue));
+}
+
+bool GridEhFooter::event(QEvent* e) {
+    if (e->type() == kChangeDue) {
+        changeDue_ = false;
+        UpdateChanged();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void GridEhFooter::UpdateChanged() {
+    const int rows = grid_->FooterRowCount(), columns = grid_->VisibleColumnCount();
+    // A cell a handler draws may show anything: the footer paints whole.
+    if (grid_->OnDrawFooterCell || painted_.size() != size_t(rows) * size_t(columns)) {
+        update();
+        return;
+    }
+    for (int row = 0; row < rows; ++row)
+        for (int c = 0; c < columns; ++c) {
+            const tPainted& was = painted_[size_t(row) * size_t(columns) + size_t(c)];
+            const QRect place = CellRect(c, row);
+            TColumnEh* column = grid_->VisibleColumn(c);
+            const QString text = row < column->FooterCount() ? column->Footers(row).Value : QString();
+            if (was.Place == place && was.Text == text) continue;
+            update(place);
+            if (was.Place != place && !was.Place.isEmpty()) update(was.Place);
+        }
+}
+
+void GridEhFooter::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    const QRegion& region = e->region();
     p.fillRect(rect(), palette().color(QPalette::Window));
     QFont bold = font();
     bold.setBold(true);
@@ -37,10 +78,24 @@ void GridEhFooter::paintEvent(QPaintEvent*) {
         QRect rect;
     };
     std::vector<tCell> cells;
+    const int columns = grid_->VisibleColumnCount();
+    painted_.resize(size_t(grid_->FooterRowCount()) * size_t(columns));
     for (int row = 0; row < grid_->FooterRowCount(); ++row) {
-        for (int c = 0; c < grid_->VisibleColumnCount(); ++c) {
+        for (int c = 0; c < columns; ++c) {
             const QRect r = CellRect(c, row);
-            if (r.right() >= 0 && r.left() <= width()) cells.push_back({c, row, r});
+            tPainted& painted = painted_[size_t(row) * size_t(columns) + size_t(c)];
+            TColumnEh* column = grid_->VisibleColumn(c);
+            const QString& text = row < column->FooterCount() ? column->Footers(row).Value : QString();
+            if (r.right() < 0 || r.left() > width()) {
+                // Nothing of it shows, whatever its text.
+                painted = {text, r};
+                continue;
+            }
+            // Only the cells the paint reaches are drawn (each draws within itself); a cell the
+            // paint covers whole shows its text as it is now, one covered in part is not known.
+            if (!region.intersects(r)) continue;
+            cells.push_back({c, row, r});
+            painted = region.intersected(r) == QRegion(r.intersected(rect())) ? tPainted{text, r} : tPainted{};
         }
     }
     if (grid_->OnDrawFooterCell) {

@@ -2,6 +2,7 @@
 // The footer rows under the grid's records: each shown column's footer j in row j, bold on yellow,
 // aligned with the columns as they scroll and resize.
 #include <QWidget>
+#include <vector>
 
 class TDBGridEh;
 
@@ -12,10 +13,22 @@ public:
     int RowHeight() const;
     // The cell of footer row `row` under shown column `column`, in this widget's pixels.
     QRect CellRect(int column, int row) const;
+    // Once the event loop comes round (the table's handlers having set the footers' texts by then),
+    // paints again the cells whose texts or places differ from those they were painted with.
+    void UpdateChangedLater();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
+    // What a cell was last painted with whole; an empty place: not painted whole since.
+    struct tPainted {
+        QString Text;
+        QRect Place;
+    };
+    void UpdateChanged();
     TDBGridEh* grid_;
+    std::vector<tPainted> painted_;  // by footer row, then shown column
+    bool changeDue_ = false;
 };

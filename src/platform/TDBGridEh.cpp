@@ -191,7 +191,9 @@ void TDBGridEh::DataSetChanged(int first, int last) {
         SyncCurrentRowLater();
     else
         SyncCurrentRow();
-    footer_->update();
+    // The footers' texts are set by the table's handlers after this: the cells whose texts changed
+    // paint once those have run.
+    footer_->UpdateChangedLater();
 }
 
 void TDBGridEh::SyncCurrentRowLater() {

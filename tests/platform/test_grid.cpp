@@ -296,10 +296,23 @@ struct PaintCount : QObject {
 };
 
 // On the screen, the current row follows each record appended, one at a time, and stays in sight at
-// the bottom, the scroll bar at its end, its slider shorter with each record as a fresh painting shows it.
+// the bottom, the scroll bar at its end, its slider shorter with each record as a fresh painting shows
+// it; the rows and the footers, whose texts the table's handler sets after each post (some changing at
+// every post, some now and then, some never), show what a fresh painting of them shows.
 TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
+    grid->SetFooterRowCount(2);
+    grid->Columns(1)->Footers(0).Value = "Среднее";
+    int posts = 0;
+    table->AfterPost = [&](TJvMemoryData*) {
+        ++posts;
+        grid->Columns(1)->Footers(1).Value = QString::number(posts * 0.25);
+        grid->Columns(3)->Footers(1).Value = posts % 3 ? grid->Columns(3)->Footers(1).Value : QString::number(posts / 3);
+        grid->Columns(3)->Footers(0).Value = posts % 5 ? QString() : QStringLiteral("x");
+    };
     window.resize(400, 200);
     window.show();
+    QWidget* footer = grid->findChild<GridEhFooter*>();
+    ASSERT_NE(footer, nullptr);
     QTableView* view = grid->View();
     ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == 1; }));
     const int column = view->currentIndex().column();
@@ -316,7 +329,10 @@ TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
         if (view->verticalScrollBar()->isVisible()) {
             EXPECT_TRUE(ScreenShows(view->verticalScrollBar())) << k;
         }
+        EXPECT_TRUE(ScreenShows(footer)) << k;
+        EXPECT_TRUE(ScreenShows(view->viewport())) << k;
     }
+    table->AfterPost = nullptr;
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
 }

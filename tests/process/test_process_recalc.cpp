@@ -7,7 +7,10 @@
 #include <functional>
 #include <limits>
 
+#include "Cp1251.h"
 #include "Exceptions.h"
+#include "FormulaEvaluator.h"
+#include "NumberFormat.h"
 #include "ProcessTestSupport.h"
 #include "SeparatorScope.h"
 #include "TPanel.h"
@@ -16,6 +19,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tDecimalPoint.h"
 
 namespace {
 
@@ -152,6 +156,104 @@ TEST(ProcessRecalc, ChecksGetTheirExpectedValuesAndGateLinkedColumns) {
     t->SetFieldValue(0, 100.0);
     t->Post();
     EXPECT_EQ(linked->edCheck->text(), "6");
+}
+
+// The answer checks of an editable table read the records' values by their place (":A_3"). Whatever
+// the records written, each check shows what its formula gives over the whole list: the window's
+// variables, the current record's, every numeric value of every record named by its place, the
+// footers. Field names that the list reads only in part (a '-', a ';', letters outside ASCII, a case
+// apart), a name long enough to be cut, and cells empty or shown through a display format.
+TEST(ProcessRecalc, ChecksReadTheRecordsAsTheWholeListWould) {
+    const QStringList names{"_U", "u", "A_1", "A", "x-y", "Тк", "D", ":_U*2", "P;Q", "L2345678901234567890123456789"};
+    const QStringList formulas{":_U_3+:U_1",    ":A_12*1000+:A_1_2", ":X",          ":D_2+:Q_2", ":Q_4-:Q_1",
+                               ":L2345678901234567890123456789_1+:_U_1", ":_U+:A_11",  ":X_2"};
+    QStringList table = FloatFields(names);
+    table << "Field6_DisplayFormat=0.00"
+          << QStringLiteral("CheckValuesCount=%1").arg(formulas.size()) << "RecordCount=16"
+          << "Data0=1,2,3,4,,5,,,6,7"
+          << "Data1=2,,,8,,,1.5,,,"
+          << "Data2=3,4,5,6,9,1,2,,3,4";
+    for (int k = 0; k < formulas.size(); ++k) table << QStringLiteral("CheckValues%1_Func=%2").arg(k).arg(formulas[k]);
+    auto w = LoadProcess({{"tsTable.Mode=EDIT"}, table});
+    TJvMemoryData* t = w->jvmdTable;
+    ASSERT_EQ(t->RecordCount(), 16);
+    std::vector<QString> shown(formulas.size());
+    int reached = 0;
+    auto expectWholeList = [&](const char* step) {
+        QString list;
+        {
+            const tDecimalPoint point;
+            list = w->BaseVariables();
+            for (int i = 0; i < t->FieldCount(); ++i)
+                if (const TField* f = t->Fields(i); f->IsNumeric() && !f->FieldName().contains(u':'))
+                    TfmProcess::AddVariable(list, {}, f->FieldName(), w->ValueTextAt(f, t->CurrentIndex()));
+            for (int r = 0; r < t->RecordCount(); ++r)
+                for (int i = 0; i < t->FieldCount(); ++i)
+                    if (const TField* f = t->Fields(i); f->IsNumeric() && !f->FieldName().contains(u':'))
+                        TfmProcess::AddRecordVariable(list, f->FieldName(), r, w->ValueTextAt(f, r));
+            list += w->GetTableFooterVariables();
+        }
+        const auto parsed = ParseFormulaVariables(cp1251::Encode(list).constData());
+        for (int k = 0; k < formulas.size(); ++k) {
+            QByteArray formula = cp1251::Encode(formulas[k]);
+            double value = 0;
+            if (EvaluateFormula(formula.data(), parsed.get(), value) == 0) {
+                const tDecimalPoint point;
+                shown[k] = FloatToStr(value);
+                ++reached;
+            }
+            EXPECT_EQ(w->CheckFrame(k)->edCheck->text(), shown[k]) << step << ", check " << k << ": " << formulas[k].toStdString();
+        }
+    };
+    expectWholeList("loaded");
+    const auto edit = [&](int record, int field, double value) {
+        t->SetRecNo(record + 1);
+        t->Edit();
+        if (value == value)
+            t->SetFieldValue(field, value);
+        else
+            t->Fields(field)->Clear();
+        t->Post();
+    };
+    // The empty rows of the table filled a row at a time.
+    const auto row = [](int r) {
+        const double v = r + 10;
+        return std::vector<double>{v, r % 3 ? v + 0.5 : kEmpty, v * 2, r % 4 ? -v : kEmpty, r > 6 ? v / 4 : kEmpty,
+                                   v, r % 2 ? v : kEmpty, 0, v * 3, 1e300 * v};
+    };
+    for (int r = 3; r < t->RecordCount(); ++r) {
+        const std::vector<double> values = row(r);
+        for (size_t i = 0; i < values.size(); ++i)
+            if (i != 7 && values[i] == values[i]) edit(r, int(i), values[i]);
+        expectWholeList("a row filled");
+    }
+    edit(0, 4, 0.25);  // the first "X" gets a value
+    expectWholeList("x-y edited in the first record");
+    edit(0, 4, kEmpty);
+    expectWholeList("x-y emptied again");
+    edit(2, 0, -7);
+    expectWholeList("_U_3 edited");
+    edit(1, 8, 11);
+    expectWholeList("P;Q edited");
+    edit(3, 6, kEmpty);
+    expectWholeList("a formatted cell emptied");
+    for (int record : {1, 0, 5}) {
+        t->SetRecNo(record + 1);
+        t->Delete();
+        expectWholeList("deleted");
+    }
+    t->Last();
+    t->Delete();
+    expectWholeList("last deleted");
+    for (int r = 0; r < 3; ++r) {
+        AddRecord(t, row(r + 20));
+        expectWholeList("appended");
+    }
+    // Every check found a value somewhere on the way.
+    EXPECT_GT(reached, 0);
+    // Every check but the last (no entry is named so: "x-y" gives "X" in every record) got a value.
+    for (int k = 0; k + 1 < formulas.size(); ++k) EXPECT_FALSE(shown[k].isEmpty()) << formulas[k].toStdString();
+    EXPECT_TRUE(shown.back().isEmpty());
 }
 
 TEST(ProcessRecalc, SortedAndUnsortedChartPoints) {

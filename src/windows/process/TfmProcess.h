@@ -113,6 +113,11 @@ public:
     static bool ListValueNumber(QStringView value, double& number);
     // Appends "<name>_<record + 1>=<value>;", a record's value named by its place.
     static void AddRecordVariable(QString& list, const QString& name, int record, QStringView value);
+    // Appends, for each name the answer checks' formulas refer to, the entry that the entries of every
+    // record of data (AddRecordVariable for each numeric field of each record, fields holding ':' left
+    // out when skipFormulaFields) would give a formula: the first of that name with a value, record by
+    // record. Reads only the records a name can stand for, not every record.
+    void AddCheckedRecordVariables(QString& list, TJvMemoryData* data, bool skipFormulaFields) const;
     // The value text of a numeric field: formatted by its display format when it has one.
     QString GetFieldValueText(const TField* field) const;
     // The same for the field's value in any record.

@@ -484,13 +484,7 @@ void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
             const ControlsOff off(DataSet);
             const tDecimalPoint point;
             list += RowVariables(DataSet, DataSet->FieldCount(), false, false);
-            if (DataSet->Tag() > 1 && tsTable->Tag == TABLE_MODE_EDIT)
-                for (int r = 0; r < DataSet->RecordCount(); ++r)
-                    for (int i = 0; i < DataSet->FieldCount(); ++i) {
-                        const TField* f = DataSet->Fields(i);
-                        if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
-                        AddRecordVariable(list, f->FieldName(), r, ValueTextAt(f, r));
-                    }
+            if (DataSet->Tag() > 1 && tsTable->Tag == TABLE_MODE_EDIT) AddCheckedRecordVariables(list, DataSet, true);
         }
         list += GetTableFooterVariables();
         UpdateAnswerChecks(list);
@@ -520,11 +514,7 @@ void TfmProcess::jvmdStatAfterPostDelete(TJvMemoryData* DataSet) {
         const ControlsOff off(jvmdTable);
         const tDecimalPoint point;
         if (jvmdTable->Tag() >= 2 && tsTable->Tag == TABLE_MODE_EDIT) {
-            for (int r = 0; r < jvmdTable->RecordCount(); ++r)
-                for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
-                    const TField* f = jvmdTable->Fields(i);
-                    if (f->IsNumeric()) AddRecordVariable(list, f->FieldName(), r, ValueTextAt(f, r));
-                }
+            AddCheckedRecordVariables(list, jvmdTable, false);
         } else if (jvmdTable->Active()) {
             const int r = jvmdTable->CurrentIndex();
             for (int i = 0; i < jvmdTable->FieldCount(); ++i) {

@@ -13,6 +13,9 @@
 #include <QUrl>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "ActionList.h"
 #include "Cp1251.h"
@@ -206,6 +209,130 @@ void TfmProcess::AddRecordVariable(QString& list, const QString& name, int recor
     AddVariable(list, name, QStringView(place, n), value);
 }
 
+namespace {
+
+inline bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The names a formula refers to (":NAME"), upper-cased as the evaluator reads them; only names short
+// enough that a list entry can match them.
+void AddFormulaNames(const QString& formula, std::vector<QByteArray>& names) {
+    QByteArray text = cp1251::Encode(formula);
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != ':') continue;
+        qsizetype j = i + 1;
+        while (j < text.size() && IsNameChar(text[j])) ++j;
+        const qsizetype length = j - i - 1;
+        if (length > 0 && length < qsizetype(sizeof tFormulaVariable::Name)) {
+            QByteArray name = text.mid(i + 1, length);
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+        }
+        i = j - 1;
+    }
+}
+
+}  // namespace
+
+void TfmProcess::AddCheckedRecordVariables(QString& list, TJvMemoryData* data, bool skipFormulaFields) const {
+    std::vector<QByteArray> names;
+    for (int k = 0; k < pnCheck->Tag; ++k)
+        if (const TfrProcessCheck* f = CheckFrame(k); f && !f->IsRight()) AddFormulaNames(f->Func, names);
+    const int records = data->RecordCount();
+    if (names.empty() || records == 0) return;
+    // How each numeric field's entries are named. A field's entry is "<field name>_<record>=<value>;",
+    // and the list reads a name as far as its letters, digits and '_' go: when the field name's last
+    // piece (after its last ';', leading blanks left out) is all such characters, the record's number
+    // is part of the name and a name stands for one record; otherwise the name is the same in every
+    // record. Pieces before a ';' of the name make entries of their own, the same in every record.
+    struct tShape {
+        const TField* Field;
+        QByteArray Stem;  // upper-cased last piece and '_', when the record's number is part of the name
+        bool Numbered;
+        bool Pieces;  // the name holds ';'
+    };
+    std::vector<tShape> shapes;
+    for (int i = 0; i < data->FieldCount(); ++i) {
+        const TField* f = data->Fields(i);
+        if (!f->IsNumeric() || (skipFormulaFields && f->FieldName().contains(u':'))) continue;
+        const QByteArray encoded = cp1251::Encode(f->FieldName());
+        const qsizetype semicolon = encoded.lastIndexOf(';');
+        QByteArray last = encoded.mid(semicolon + 1);
+        qsizetype blanks = 0;
+        while (blanks < last.size() && (last[blanks] == ' ' || last[blanks] == '\t' || last[blanks] == '\n')) ++blanks;
+        last = last.mid(blanks);
+        const bool numbered = std::all_of(last.begin(), last.end(), IsNameChar);
+        if (numbered) {
+            for (char& c : last)
+                if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+            last += '_';
+        }
+        shapes.push_back({f, numbered ? last : QByteArray(), numbered, semicolon >= 0});
+    }
+    // The value of the first entry named name in a record's entries of one field, as the list reads it.
+    auto entryAt = [this](const tShape& shape, int record, const QByteArray& name, bool& named) {
+        QString text;
+        AddRecordVariable(text, shape.Field->FieldName(), record, ValueTextAt(shape.Field, record));
+        const auto parsed = ParseFormulaVariables(cp1251::Encode(text).constData());
+        for (const tFormulaVariable* v = parsed.get(); v->Length != 0; ++v)
+            if (v->Length == name.size() && std::memcmp(v->Name, name.constData(), size_t(v->Length)) == 0) {
+                named = true;
+                if (v->HasValue) return std::optional<double>(v->Value);
+            }
+        return std::optional<double>();
+    };
+    for (const QByteArray& name : names) {
+        // The first entry of the name with a value, record by record and field by field within a record.
+        int bestRecord = records;
+        double value = 0;
+        for (const tShape& shape : shapes) {
+            bool named = false;
+            if (shape.Numbered) {
+                // The pieces before a ';' in the first record, then the one record the name stands for.
+                std::vector<int> candidates;
+                if (shape.Pieces) candidates.push_back(0);
+                if (name.startsWith(shape.Stem) && name.size() > shape.Stem.size() &&
+                    name.size() - shape.Stem.size() <= 9 && name[shape.Stem.size()] != '0') {
+                    int number = 0;
+                    bool digits = true;
+                    for (qsizetype c = shape.Stem.size(); c < name.size() && digits; ++c) {
+                        digits = name[c] >= '0' && name[c] <= '9';
+                        number = number * 10 + (name[c] - '0');
+                    }
+                    if (digits && number <= records) candidates.push_back(number - 1);
+                }
+                for (int r : candidates) {
+                    if (r >= bestRecord) break;
+                    if (const auto v = entryAt(shape, r, name, named)) {
+                        bestRecord = r;
+                        value = *v;
+                        break;
+                    }
+                }
+            } else {
+                // The same names in every record: the records are read until one gives a value, when
+                // its first record has an entry of the name at all.
+                for (int r = 0; r < bestRecord; ++r) {
+                    if (const auto v = entryAt(shape, r, name, named)) {
+                        bestRecord = r;
+                        value = *v;
+                        break;
+                    }
+                    if (!named) break;
+                }
+            }
+        }
+        if (bestRecord == records) continue;
+        // The number written so that the list reads it back the same, infinities included.
+        const QString number = std::isinf(value)                  ? QString::fromLatin1(value > 0 ? "1E999" : "-1E999")
+                               : value == 0 && std::signbit(value) ? QStringLiteral("-0")
+                                                                   : QString::number(value, 'g', 17);
+        AddVariable(list, {}, QString::fromLatin1(name), number);
+    }
+}
+
 QString TfmProcess::GetSourceVariables() const {
     if (!TabVisible(tsSourceData)) return QString();
     const QString prefix = QStringLiteral("Source_");
@@ -353,6 +480,7 @@ void TfmProcess::UpdateAnswerChecks(const QString& variables) {
     }
     // Setting the text re-colours the frame, and an accepted answer recomputes the table: both with
     // the user's own separator again.
+    // An unchanged text is not set again (the entry would lay its text out anew).
     for (auto& [frame, text] : expected)
-        if (!frame->IsRight()) frame->edCheck->setText(text);
+        if (!frame->IsRight() && frame->edCheck->text() != text) frame->edCheck->setText(text);
 }

@@ -16,6 +16,15 @@ const QColor TfrProcessCheck::kYellow(255, 255, 0);
 const QColor TfrProcessCheck::kLime(0, 255, 0);
 const QColor TfrProcessCheck::kRed(255, 0, 0);
 
+tCheckText::tCheckText(QObject* owner, std::function<void()> changed)
+    : QObject(owner), changed_(std::move(changed)) {}
+
+void tCheckText::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    if (changed_) changed_();
+}
+
 TfrProcessCheck::TfrProcessCheck(QWidget* owner) : QFrame(owner) {
     setFrameShape(QFrame::NoFrame);
     auto* layout = new QHBoxLayout(this);
@@ -37,15 +46,12 @@ TfrProcessCheck::TfrProcessCheck(QWidget* owner) : QFrame(owner) {
     edValue->setObjectName(QStringLiteral("edValue"));
     edValue->setFixedWidth(41);
     edValue->installEventFilter(this);
-    edCheck = new QLineEdit(inner);
+    edCheck = new tCheckText(this, [this] { edChange(); });
     edCheck->setObjectName(QStringLiteral("edCheck"));
-    edCheck->hide();
     row->addWidget(lbCheck);
     row->addWidget(edValue);
-    row->addWidget(edCheck);
     row->addStretch();
     connect(edValue, &QLineEdit::textChanged, this, [this] { edChange(); });
-    connect(edCheck, &QLineEdit::textChanged, this, [this] { edChange(); });
     SetColor(kSilver);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // One answer check under the processing table: the pupil types a result into edValue, the processing
-// window puts the expected value into the hidden edCheck, and the entry's colour tells the state:
+// window puts the expected value into edCheck (never shown), and the entry's colour tells the state:
 // silver (no expected value), yellow (no answer), lime (right, within Precision; the frame is then
 // disabled) or red (wrong, or a text that is no number).
 #include <QColor>
@@ -12,6 +12,21 @@ class QLabel;
 class QLineEdit;
 class TColumnEh;
 class TField;
+
+// The expected value of a check: a text kept for the check, never shown on its own (the caption's
+// double click shows it). A text set that differs from the one held runs the change handler, as an
+// entry's text change would, and costs no text layout.
+class tCheckText : public QObject {
+public:
+    tCheckText(QObject* owner, std::function<void()> changed);
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
+    void clear() { setText(QString()); }
+
+private:
+    QString text_;
+    std::function<void()> changed_;
+};
 
 class TfrProcessCheck : public QFrame {
     Q_OBJECT
@@ -31,7 +46,7 @@ public:
 
     QLabel* lbCheck = nullptr;
     QLineEdit* edValue = nullptr;
-    QLineEdit* edCheck = nullptr;
+    tCheckText* edCheck = nullptr;
 
     int Tag = 0;  // the linked table field's index
     double Precision = 0.001;
