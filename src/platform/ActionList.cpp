@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "Exceptions.h"
+
 namespace {
 
 // The idle passes of every action list of the program's thread. The event loop goes idle after each
@@ -114,6 +116,11 @@ QAction* TActionList::Find(const QString& name) const {
     for (QAction* a : actions_)
         if (a->objectName() == name) return a;
     return nullptr;
+}
+
+QAction* TActionList::Named(const QString& name) const {
+    if (QAction* a = Find(name)) return a;
+    throw Exception(QStringLiteral("No action named %1 in %2").arg(name, objectName()));
 }
 
 void TActionList::Update(Entry& e) {
