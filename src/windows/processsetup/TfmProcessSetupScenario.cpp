@@ -231,7 +231,7 @@ bool TfmProcessSetup::Run(QWidget* owner, TIniFile* ini, bool synch, const tMyEx
 QString TfmProcessSetup::ScriptColumn(int kind, const QString& value, const QString& caption) {
     const int before = StrToIntDef(strlist::Value(*FTableDef, QStringLiteral("FieldCount")), 0);
     TfmColumnSetup::Script(kind, value, caption);
-    alMain->Execute(QStringLiteral("acTableAddColumn"));
+    alMain->Execute(acTableAddColumn);
     const int after = StrToIntDef(strlist::Value(*FTableDef, QStringLiteral("FieldCount")), 0);
     return after > before ? QStringLiteral("column %1: %2")
                                 .arg(before)
