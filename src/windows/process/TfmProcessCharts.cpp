@@ -240,7 +240,7 @@ void TfmProcess::BuildChart(int j, const QStringList& process) {
     show("tbChartSeparator0", fitting);
     show("tbChartCalcCoeff", fitting);
     show("tbChartCalcSum", integer(QStringLiteral("CalcSum"), 0) > 0);
-    Action(QStringLiteral("acChartCalcSum"))->setData(integer(QStringLiteral("SumIntervalCount"), 0));
+    acChartCalcSum->setData(integer(QStringLiteral("SumIntervalCount"), 0));
     const bool addStat = StrToIntDef(strlist::Value(process, QStringLiteral("StatChart")), 0) == j + 1;
     show("tbChartAddStat", addStat);
     show("tbChartSeparator1", addStat);
@@ -629,15 +629,14 @@ const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Find(int place)
 // ---- Chart commands ---------------------------------------------------------------------------------
 
 void TfmProcess::CreateChartActions() {
-    alMain->SetExecute(Action(QStringLiteral("acChartX")), [this](QAction*) { acChartXExecute(); });
-    alMain->SetExecute(Action(QStringLiteral("acChartY")), [this](QAction*) { acChartYExecute(); });
-    for (const char* name : {"acChartX", "acChartY"})
-        alMain->SetUpdate(Action(QString::fromLatin1(name)), [](QAction* a) { a->setEnabled(true); });
-    Action(QStringLiteral("acChartX"))->setToolTip(QStringLiteral("Задать пределы по оси X"));
-    Action(QStringLiteral("acChartY"))->setToolTip(QStringLiteral("Задать пределы по оси Y"));
-    Action(QStringLiteral("acChartSetParams"))->setToolTip(QStringLiteral("Задать коэффициенты кривой"));
-    alMain->SetUpdate(Action(QStringLiteral("acChartSetParams")),
-                      [this](QAction* a) { acChartSetParamsUpdate(a); });
+    alMain->SetExecute(acChartX, [this](QAction*) { acChartXExecute(); });
+    alMain->SetExecute(acChartY, [this](QAction*) { acChartYExecute(); });
+    for (QAction* axis : {acChartX, acChartY})
+        alMain->SetUpdate(axis, [](QAction* a) { a->setEnabled(true); });
+    acChartX->setToolTip(QStringLiteral("Задать пределы по оси X"));
+    acChartY->setToolTip(QStringLiteral("Задать пределы по оси Y"));
+    acChartSetParams->setToolTip(QStringLiteral("Задать коэффициенты кривой"));
+    alMain->SetUpdate(acChartSetParams, [this](QAction* a) { acChartSetParamsUpdate(a); });
 }
 
 namespace {
@@ -736,7 +735,7 @@ void TfmProcess::jvdsTableDataSetScrolled() {
 }
 
 void TfmProcess::acChartSetParamsUpdate(QAction* sender) {
-    const QAction* fit = Action(QStringLiteral("acChartCalcCoeff"));
+    const QAction* fit = acChartCalcCoeff;
     const auto* combo = qobject_cast<QComboBox*>(FindComponentByName(Suffixed("FuncType", ActiveChart())));
     sender->setEnabled(fit && fit->isEnabled() && combo &&
                        combo->currentText() == QStringLiteral("Y=A·X^2+B·X+C"));
