@@ -60,15 +60,7 @@ public:
             },
             false);
         add(
-            "acExportImage", "Экспорт &изображения",
-            [this] {
-                QString fileName;
-                if (SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
-                                   QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
-                                   QStringLiteral("bmp")))
-                    dbgeTable->grab().save(fileName, "BMP");
-            },
-            false);
+            "acExportImage", "Экспорт &изображения", [this] { SaveWidgetPicture(dbgeTable); }, false);
         add(
             "acDelete", "&Удалить запись...", [this] { jvmdTable->Delete(); }, true);
         add(

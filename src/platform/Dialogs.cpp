@@ -6,9 +6,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +19,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "Exceptions.h"
 #include "LogFile.h"
 #include "Paths.h"
 #include "StringTable.h"
@@ -393,6 +396,18 @@ bool SaveFileDialog(QString& fileName, const QString& title, const QString& filt
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     fileName = dlg.selectedFiles().first();
     RememberSaveFolder(fileName);
+    return true;
+}
+
+bool SaveWidgetPicture(QWidget* widget) {
+    QString fileName;
+    if (!SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
+                        QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"), QStringLiteral("bmp")))
+        return false;
+    const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    if (!picture.save(fileName, "BMP"))
+        throw Exception(
+            QStringLiteral("Cannot create file \"%1\". The picture cannot be written.").arg(fileName));
     return true;
 }
 

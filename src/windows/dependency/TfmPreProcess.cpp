@@ -113,10 +113,6 @@ void TfmPreProcess::showEvent(QShowEvent* e) {
 
 namespace {
 const QString kExportTitle = QStringLiteral("Экспорт данных");
-
-Exception CannotCreate(const QString& fileName, const QString& reason) {
-    return Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
-}
 }  // namespace
 
 void TfmPreProcess::SaveLinesAs(QWidget*, const QStringList& lines) {
@@ -128,12 +124,5 @@ void TfmPreProcess::SaveLinesAs(QWidget*, const QStringList& lines) {
 }
 
 void TfmPreProcess::ExportClientPicture() {
-    QString fileName;
-    if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
-                        QStringLiteral("bmp")))
-        return;
-    // Grabbing paints the window afresh, so the picture is complete.
-    const QImage picture = grab(rect()).toImage().convertToFormat(QImage::Format_RGB888);
-    if (!picture.save(fileName, "BMP"))
-        throw CannotCreate(fileName, QStringLiteral("The picture cannot be written."));
+    SaveWidgetPicture(this);
 }

@@ -31,11 +31,6 @@ namespace {
 
 const QString kExportTitle = QStringLiteral("Экспорт данных");
 
-// A file that cannot be written, with the system's reason.
-Exception CannotCreate(const QString& fileName, const QString& reason) {
-    return Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
-}
-
 }  // namespace
 
 void TfmMeasureMDI::CreateDataActions() {
@@ -101,14 +96,7 @@ void TfmMeasureMDI::acChangeXLimitsExecute() {
 }
 
 void TfmMeasureMDI::acToolsImageExecute() {
-    QString fileName;
-    if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
-                        QStringLiteral("bmp")))
-        return;
-    // Grabbing renders the window afresh, so the picture is complete.
-    const QImage picture = grab().toImage().convertToFormat(QImage::Format_RGB888);
-    if (!picture.save(fileName, "BMP"))
-        throw CannotCreate(fileName, QStringLiteral("The picture cannot be written."));
+    SaveWidgetPicture(this);
 }
 
 // Init and the model windows hide and disable printing; the action keeps its place on the toolbar.

@@ -252,18 +252,7 @@ void TfmProcess::ExportGridText(TDBGridEh* grid) {
 }
 
 void TfmProcess::ExportControlPicture(QWidget* control) {
-    if (!control) return;
-    QString fileName;
-    if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
-                        QStringLiteral("bmp")))
-        return;
-    // Grabbing paints the control afresh, so the picture is complete.
-    const QImage picture = control->grab(QRect(0, 0, control->width(), control->height()))
-                               .toImage()
-                               .convertToFormat(QImage::Format_RGB888);
-    if (!picture.save(fileName, "BMP"))
-        throw Exception(
-            QStringLiteral("Cannot create file \"%1\". The picture cannot be written.").arg(fileName));
+    if (control) SaveWidgetPicture(control);
 }
 
 void TfmProcess::DrawChartLegend(Tsp_XYPlot* plot, TCanvas& canvas) {
