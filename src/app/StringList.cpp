@@ -1,5 +1,7 @@
 #include "StringList.h"
 
+#include "Utils.h"
+
 namespace strlist {
 
 QString NameOf(const QString& line) {
@@ -65,6 +67,11 @@ QString JoinLines(const QStringList& lines) {
 
 bool IsTrue(const QString& value) {
     return value.toUpper() == QLatin1String("TRUE");
+}
+
+double NumberOr(const QStringList& lines, const QString& name, double def) {
+    double v = def;
+    return TryStrToFloatAnySep(Value(lines, name), &v) ? v : def;
 }
 
 }  // namespace strlist

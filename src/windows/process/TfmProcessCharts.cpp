@@ -39,12 +39,6 @@ QString Suffixed(const char* prefix, int j) {
     return QString::fromLatin1(prefix) + QString::number(j);
 }
 
-// A number of a chart key (either separator); def when absent or no number.
-double NumberOr(const QStringList& lines, const QString& key, double def) {
-    double v = def;
-    return TryStrToFloatAnySep(strlist::Value(lines, key), &v) ? v : def;
-}
-
 // The entries "name=value;" of a variable list whose name occurs in one of the formulas (in any
 // letter case).
 QString VariablesNamedIn(const QString& list, std::initializer_list<QString> formulas) {
@@ -276,8 +270,8 @@ void TfmProcess::BuildChart(int j, const QStringList& process) {
     for (const char* axisName : {"Y", "X"}) {
         Tsp_Axis* axis = axisName[0] == 'Y' ? linePlot->LeftAxis() : linePlot->BottomAxis();
         const QString a = QString::fromLatin1(axisName) + u'_';
-        axis->SetMinMax(NumberOr(process, k + a + QStringLiteral("Min"), 0),
-                        NumberOr(process, k + a + QStringLiteral("Max"), 10));
+        axis->SetMinMax(strlist::NumberOr(process, k + a + QStringLiteral("Min"), 0),
+                        strlist::NumberOr(process, k + a + QStringLiteral("Max"), 10));
         axis->SetCaption(value(a + QStringLiteral("Caption")));
         const QString format = value(a + QStringLiteral("LabelFormat"));
         if (!format.isEmpty()) axis->SetLabelFormat(format);
