@@ -45,7 +45,8 @@ public:
         static const tActionRow<P> rows[] = {
             {TARVEL_ACTION(P, acExportTable), "Экспорт &таблицы", "", nullptr, &P::ExportTable},
             {TARVEL_ACTION(P, acExportImage), "Экспорт &изображения", "", nullptr, &P::ExportImage},
-            {TARVEL_ACTION(P, acDelete), "&Удалить запись...", "", nullptr, &P::DeleteRecord, &P::RecordsUpdate},
+            {TARVEL_ACTION(P, acDelete), "&Удалить запись...", "", nullptr, &P::DeleteRecord,
+             &P::RecordsUpdate},
             {TARVEL_ACTION(P, acClear), "&Очистить...", "", nullptr, &P::ClearTable, &P::RecordsUpdate},
         };
         AddActions(actions, this, rows);
@@ -55,7 +56,8 @@ public:
     void ExportTable() {
         QString fileName;
         if (SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
-                           QStringLiteral("Файлы Microsoft Excel (*.xls);;Все файлы (*.*)"), QStringLiteral("txt")))
+                           QStringLiteral("Файлы Microsoft Excel (*.xls);;Все файлы (*.*)"),
+                           QStringLiteral("txt")))
             SaveDBGridEhToExportFile(TDBGridEhExportAsText, dbgeTable, fileName, true);
     }
     void ExportImage() { SaveWidgetPicture(dbgeTable); }
