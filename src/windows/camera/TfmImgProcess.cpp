@@ -34,7 +34,7 @@ void Guarded(const std::function<void()>& f) {
     }
 }
 
-const tActionRow<TfmImgProcess> kOwnActions[] = {
+const tActionRow<TfmImgProcess> kSheetActions[] = {
     {TARVEL_ACTION(TfmImgProcess, acCopyToClipboard), "&Скопировать...",
      "Скопировать изображение в буфер обмена"},
     {TARVEL_ACTION(TfmImgProcess, acCopyToFile), "Со&хранить...", "Сохранить изображение в файл"},
@@ -83,7 +83,7 @@ TfmImgProcess::TfmImgProcess(QWidget* owner) : QDialog(owner) {
     Figures->acActionsPin->setText(QStringLiteral("acFixTool"));
     Figures->acFiguresAxis->setText(QStringLiteral("acFiguresAxis"));
     Figures->acActionsDelete->setShortcut(QKeySequence(QStringLiteral("Ctrl+Del")));
-    AddActions(list, this, kOwnActions);
+    AddActions(list, this, kSheetActions);
     list->SetExecute(acCopyToClipboard, [this](QAction*) { acCopyToClipboardExecute(); });
     list->SetExecute(acCopyToFile, [this](QAction*) { Guarded([this] { acCopyToFileExecute(); }); });
     list->SetExecute(Figures->acFiguresRuler, [this](QAction*) { Guarded([this] { Figures->Ruler(); }); });
