@@ -1,5 +1,7 @@
 #include "StringList.h"
 
+#include "Utils.h"
+
 namespace strlist {
 
 QString NameOf(const QString& line) {
@@ -65,6 +67,15 @@ QString JoinLines(const QStringList& lines) {
 
 bool IsTrue(const QString& value) {
     return value.toUpper() == QLatin1String("TRUE");
+}
+
+double NumberOr(const QString& text, double def) {
+    double v = def;
+    return TryStrToFloatAnySep(text, &v) ? v : def;
+}
+
+double NumberOr(const QStringList& lines, const QString& name, double def) {
+    return NumberOr(Value(lines, name), def);
 }
 
 }  // namespace strlist

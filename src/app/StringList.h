@@ -19,4 +19,8 @@ QStringList SplitLines(const QString& text);
 bool IsTrue(const QString& value);
 // Lines joined with CR LF, each line terminated.
 QString JoinLines(const QStringList& lines);
+// A text read as a number (either decimal separator); def when empty or no number.
+double NumberOr(const QString& text, double def);
+// The value of a name read as a number (either decimal separator); def when absent or no number.
+double NumberOr(const QStringList& lines, const QString& name, double def);
 }  // namespace strlist

@@ -33,6 +33,13 @@ int StrToIntDef(const QString& text, int def) {
     return ok ? v : def;
 }
 
+int StrToInt(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
 QString IntToHex(quint64 value, int digits) {
     return QString::number(value, 16).toUpper().rightJustified(digits, u'0');
 }

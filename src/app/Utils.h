@@ -12,6 +12,9 @@ double StrToFloatAnySep(const QString& text);
 bool TryStrToFloatAnySep(const QString& text, double* value);
 // A decimal integer (blanks around it allowed), or def when the text is none.
 int StrToIntDef(const QString& text, int def);
+// A decimal integer (blanks around it allowed); any other text raises EConvertError
+// "'<text>' is not a valid integer value".
+int StrToInt(const QString& text);
 // The value in upper-case hexadecimal, with leading zeros to at least digits digits.
 QString IntToHex(quint64 value, int digits);
 // Rounds away from zero from a fraction of 0.49 on: 2.49 -> 3, 2.48 -> 2, -2.49 -> -3. A result past

@@ -18,6 +18,7 @@
 #include "DeviceAccess.h"
 #include "HidBackend.h"
 #include "HidDescriptor.h"
+#include "Sleeper.h"
 
 namespace {
 
@@ -91,14 +92,6 @@ tKernelHidBackend g_kernel;
 std::chrono::steady_clock::time_point DeadlineAfter(int timeoutMs) {
     if (timeoutMs < 0) return std::chrono::steady_clock::time_point::max();
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-}
-
-// What is left of the wait for poll: -1 for none, at least 0.
-int RemainingMs(std::chrono::steady_clock::time_point deadline) {
-    if (deadline == std::chrono::steady_clock::time_point::max()) return -1;
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT_MAX));
 }
 
 std::atomic<tHidBackend*> g_backend{nullptr};

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "Sleeper.h"
+
 namespace {
 QMutex g_testLock;
 QMap<QString, uint32_t> g_testModem;
@@ -26,10 +28,6 @@ QString SystemMessage(int error) {
 
 using Clock = std::chrono::steady_clock;
 
-int RemainingMs(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
-}
 }  // namespace
 
 tSerialPort::~tSerialPort() {

@@ -1,7 +1,10 @@
 #include "Sleeper.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <thread>
 
 namespace {
@@ -18,4 +21,11 @@ void DeviceSleep(int ms) {
 
 void SetDeviceSleeper(tSleeper* sleeper) {
     g_sleeper = sleeper;
+}
+
+int RemainingMs(std::chrono::steady_clock::time_point deadline) {
+    if (deadline == std::chrono::steady_clock::time_point::max()) return -1;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT_MAX));
 }

@@ -312,7 +312,7 @@ void TfmMain::CreateActions() {
 }
 
 QAction* TfmMain::Action(const QString& name) const {
-    return alMain->Find(name);
+    return alMain->Named(name);
 }
 
 void TfmMain::CreateMenu() {

@@ -14,7 +14,6 @@
 #include "Device.h"
 #include "Dialogs.h"
 #include "LogFile.h"
-#include "PictureFile.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
@@ -42,44 +41,39 @@ public:
         dbgeTable->SetDataSource(source);
         column->addWidget(dbgeTable);
         auto* actions = new TActionList(this);
-        auto add = [&](const char* name, const char* caption, std::function<void()> run, bool needsRecords) {
-            QAction* a = actions->Add(QString::fromLatin1(name), QString::fromUtf8(caption), QKeySequence());
-            addAction(a);
-            actions->SetExecute(a, [run](QAction*) { run(); });
-            if (needsRecords)
-                actions->SetUpdate(a, [this](QAction* action) { action->setEnabled(!jvmdTable->IsEmpty()); });
+        using P = PeriodicTable;
+        static const tActionRow<P> rows[] = {
+            {TARVEL_ACTION(P, acExportTable), "Экспорт &таблицы", "", nullptr, &P::ExportTable},
+            {TARVEL_ACTION(P, acExportImage), "Экспорт &изображения", "", nullptr, &P::ExportImage},
+            {TARVEL_ACTION(P, acDelete), "&Удалить запись...", "", nullptr, &P::DeleteRecord,
+             &P::RecordsUpdate},
+            {TARVEL_ACTION(P, acClear), "&Очистить...", "", nullptr, &P::ClearTable, &P::RecordsUpdate},
         };
-        // The grid has no spreadsheet exporter: the table is saved as its text export.
-        add(
-            "acExportTable", "Экспорт &таблицы",
-            [this] {
-                QString fileName;
-                if (SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
-                                   QStringLiteral("Файлы Microsoft Excel (*.xls);;Все файлы (*.*)"),
-                                   QStringLiteral("txt")))
-                    SaveDBGridEhToExportFile(TDBGridEhExportAsText, dbgeTable, fileName, true);
-            },
-            false);
-        add(
-            "acExportImage", "Экспорт &изображения",
-            [this] {
-                QString fileName;
-                if (SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
-                                   QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
-                                   QStringLiteral("bmp")))
-                    WritePictureFile(fileName, dbgeTable->grab().toImage());
-            },
-            false);
-        add(
-            "acDelete", "&Удалить запись...", [this] { jvmdTable->Delete(); }, true);
-        add(
-            "acClear", "&Очистить...",
-            [this] {
-                jvmdTable->Close();
-                jvmdTable->Open();
-            },
-            true);
+        AddActions(actions, this, rows);
+        for (QAction* a : actions->Actions()) addAction(a);
     }
+    // The grid has no spreadsheet exporter: the table is saved as its text export.
+    void ExportTable() {
+        QString fileName;
+        if (SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
+                           QStringLiteral("Файлы Microsoft Excel (*.xls);;Все файлы (*.*)"),
+                           QStringLiteral("txt")))
+            SaveDBGridEhToExportFile(TDBGridEhExportAsText, dbgeTable, fileName, true);
+    }
+    void ExportImage() { SaveWidgetPicture(dbgeTable); }
+    void DeleteRecord() { jvmdTable->Delete(); }
+    void ClearTable() {
+        jvmdTable->Close();
+        jvmdTable->Open();
+    }
+    // Deleting and clearing are offered while the table holds a record.
+    void RecordsUpdate() {
+        for (QAction* a : {acDelete, acClear}) a->setEnabled(!jvmdTable->IsEmpty());
+    }
+    QAction* acExportTable = nullptr;
+    QAction* acExportImage = nullptr;
+    QAction* acDelete = nullptr;
+    QAction* acClear = nullptr;
     TJvMemoryData* jvmdTable = nullptr;
     TDBGridEh* dbgeTable = nullptr;
 };

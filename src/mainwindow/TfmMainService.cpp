@@ -51,13 +51,6 @@ void ExecOnFirstDevice(TfmMain& main) {
     dialog.exec();
 }
 
-int StrToInt(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
-
 }  // namespace
 
 void TfmMain::CreateServiceActions() {

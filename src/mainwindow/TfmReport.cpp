@@ -92,7 +92,7 @@ void TfmReport::FormShow() {
     f.EditorSelectionChange();
     f.Editor->setFocus();
 
-    QAction* data = f.Action(QStringLiteral("acData"));
+    QAction* data = f.acData;
     data->setEnabled(!TfrReport::Forms<TfmMeasureMDI>().empty());
     // The processing submenu offers the processing window's page pictures, one item each, in their
     // order; it is enabled when there is one at least.

@@ -100,44 +100,26 @@ TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
 
     alReport = new TActionList(this);
     alReport->setObjectName(QStringLiteral("alReport"));
-    struct Def {
-        const char* name;
-        const char* caption;
-        const char* hint;
-        const char* keys;
+    using R = TfrReport;
+    // The short-cuts act while the focus is in the report.
+    static const tActionRow<R> rows[] = {
+        {TARVEL_ACTION(R, acUndo), "Отменить", "", "Ctrl+Z", &R::acUndoExecute, &R::alReportUpdate},
+        {TARVEL_ACTION(R, acRedo), "Повторить", "", "Ctrl+R", &R::acRedoExecute},
+        {TARVEL_ACTION(R, acCut), "Вырезать", "", "Ctrl+X", &R::acCutExecute},
+        {TARVEL_ACTION(R, acCopy), "Копировать", "", "Ctrl+C", &R::acCopyExecute},
+        {TARVEL_ACTION(R, acPaste), "Вставить", "", "Ctrl+V", &R::acPasteExecute},
+        {TARVEL_ACTION(R, acData), "&Данные", "Вставить копию экрана сбора данных", "Ctrl+D; Ctrl+В",
+         &R::acDataExecute},
+        {TARVEL_ACTION(R, acCamera), "Камера", "Вставить снимок с Web-камеры", "Ctrl+W; Ctrl+Ц",
+         &R::acCameraExecute, &R::acCameraUpdate},
+        {TARVEL_ACTION(R, acCharMap), "&Таблица символов...", "", nullptr, &R::acCharMapExecute},
+        {TARVEL_ACTION(R, acCameraProcess), "&Обработка видео", ""},
     };
-    const Def defs[] = {
-        {"acUndo", "Отменить", "", "Ctrl+Z"},
-        {"acRedo", "Повторить", "", "Ctrl+R"},
-        {"acCut", "Вырезать", "", "Ctrl+X"},
-        {"acCopy", "Копировать", "", "Ctrl+C"},
-        {"acPaste", "Вставить", "", "Ctrl+V"},
-        {"acData", "&Данные", "Вставить копию экрана сбора данных", "Ctrl+D; Ctrl+В"},
-        {"acCamera", "Камера", "Вставить снимок с Web-камеры", "Ctrl+W; Ctrl+Ц"},
-        {"acCharMap", "&Таблица символов...", "", ""},
-        {"acCameraProcess", "&Обработка видео", "", ""},
-    };
-    for (const Def& d : defs) {
-        QAction* a = alReport->Add(QString::fromUtf8(d.name), QString::fromUtf8(d.caption));
-        a->setShortcuts(QKeySequence::listFromString(QString::fromUtf8(d.keys)));
+    AddActions(alReport, this, rows);
+    for (QAction* a : alReport->Actions()) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        a->setStatusTip(QString::fromUtf8(d.hint));
-        a->setToolTip(d.hint[0] ? QString::fromUtf8(d.hint) : a->text().remove(u'&'));
         addAction(a);
     }
-    auto execute = [this](const char* name, void (TfrReport::*run)()) {
-        alReport->SetExecute(Action(QString::fromLatin1(name)), [this, run](QAction*) { (this->*run)(); });
-    };
-    execute("acUndo", &TfrReport::acUndoExecute);
-    execute("acRedo", &TfrReport::acRedoExecute);
-    execute("acCut", &TfrReport::acCutExecute);
-    execute("acCopy", &TfrReport::acCopyExecute);
-    execute("acPaste", &TfrReport::acPasteExecute);
-    execute("acData", &TfrReport::acDataExecute);
-    execute("acCamera", &TfrReport::acCameraExecute);
-    execute("acCharMap", &TfrReport::acCharMapExecute);
-    alReport->SetUpdate(Action(QStringLiteral("acCamera")), [this](QAction*) { acCameraUpdate(); });
-    alReport->SetUpdate(Action(QStringLiteral("acUndo")), [this](QAction*) { alReportUpdate(); });
 
     // The tool bars, in a row that wraps: at any width each bar shows whole, on the line or the next,
     // so every control can be reached (a bar's "»" menu would list its commands but not its fields).
@@ -153,12 +135,12 @@ TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
     tbSave->setObjectName(QStringLiteral("tbSave"));
     connect(tbSave, &QAction::triggered, this, [this] { tbSaveClick(); });
     tbReport->addSeparator();
-    tbReport->addAction(Action(QStringLiteral("acUndo")));
-    tbReport->addAction(Action(QStringLiteral("acRedo")));
+    tbReport->addAction(acUndo);
+    tbReport->addAction(acRedo);
     tbReport->addSeparator();
-    tbReport->addAction(Action(QStringLiteral("acCopy")));
-    tbReport->addAction(Action(QStringLiteral("acPaste")));
-    tbReport->addAction(Action(QStringLiteral("acCut")));
+    tbReport->addAction(acCopy);
+    tbReport->addAction(acPaste);
+    tbReport->addAction(acCut);
     tbReport->addSeparator();
     QToolBar* bar = tbReport;
     auto check = [&bar](const char* name, const QString& text) {
@@ -214,7 +196,7 @@ TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
     tbFont->addWidget(FontName);
     connect(FontName, &QComboBox::currentTextChanged, this, [this] { FontNameChange(); });
     tbFont->addSeparator();
-    tbFont->addAction(Action(QStringLiteral("acCharMap")));
+    tbFont->addAction(acCharMap);
     row->addWidget(tbReport);
     row->addWidget(tbAlign);
     row->addWidget(tbFont);
@@ -234,18 +216,18 @@ TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
     // The popup menu.
     jvpmReport = new QMenu(this);
     jvpmReport->setObjectName(QStringLiteral("jvpmReport"));
-    jvpmReport->addAction(Action(QStringLiteral("acUndo")));
-    jvpmReport->addAction(Action(QStringLiteral("acRedo")));
+    jvpmReport->addAction(acUndo);
+    jvpmReport->addAction(acRedo);
     jvpmReport->addSeparator();
-    jvpmReport->addAction(Action(QStringLiteral("acCut")));
-    jvpmReport->addAction(Action(QStringLiteral("acCopy")));
-    jvpmReport->addAction(Action(QStringLiteral("acPaste")));
+    jvpmReport->addAction(acCut);
+    jvpmReport->addAction(acCopy);
+    jvpmReport->addAction(acPaste);
     jvpmReport->addSeparator();
-    jvpmReport->addAction(Action(QStringLiteral("acData")));
+    jvpmReport->addAction(acData);
     miProcess = jvpmReport->addMenu(QStringLiteral("Обработка"));
     miProcess->setObjectName(QStringLiteral("miProcess"));
     miProcess->menuAction()->setProperty("Tag", -1);
-    jvpmReport->addAction(Action(QStringLiteral("acCamera")));
+    jvpmReport->addAction(acCamera);
     Editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         alReport->updateAll();
@@ -269,7 +251,7 @@ TfrReport::TfrReport(QWidget* parent) : QWidget(parent) {
 }
 
 QAction* TfrReport::Action(const QString& name) const {
-    return alReport->Find(name);
+    return alReport->Named(name);
 }
 
 QString TfrReport::StatusText(int panel) const {
@@ -376,11 +358,11 @@ void TfrReport::tbSaveClick() {
 
 void TfrReport::alReportUpdate() {
     const bool selected = Editor->SelLength() > 0;
-    Action(QStringLiteral("acCut"))->setEnabled(selected);
-    Action(QStringLiteral("acCopy"))->setEnabled(selected);
-    Action(QStringLiteral("acUndo"))->setEnabled(Editor->CanUndo());
-    Action(QStringLiteral("acRedo"))->setEnabled(Editor->CanRedo());
-    Action(QStringLiteral("acPaste"))->setEnabled(Editor->CanPaste());
+    acCut->setEnabled(selected);
+    acCopy->setEnabled(selected);
+    acUndo->setEnabled(Editor->CanUndo());
+    acRedo->setEnabled(Editor->CanRedo());
+    acPaste->setEnabled(Editor->CanPaste());
 }
 
 void TfrReport::acUndoExecute() {

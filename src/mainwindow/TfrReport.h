@@ -99,6 +99,17 @@ public:
     QMenu* miProcess = nullptr;
     TTimer* tmCamera = nullptr;
 
+    // The actions of alReport, each named like its member.
+    QAction* acUndo = nullptr;
+    QAction* acRedo = nullptr;
+    QAction* acCut = nullptr;
+    QAction* acCopy = nullptr;
+    QAction* acPaste = nullptr;
+    QAction* acData = nullptr;
+    QAction* acCamera = nullptr;
+    QAction* acCharMap = nullptr;
+    QAction* acCameraProcess = nullptr;
+    // The action of that name (tests); an unknown name throws.
     QAction* Action(const QString& name) const;
     QString StatusText(int panel) const;
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "BoxOwners.h"
+#include "Exceptions.h"
 
 namespace {
 
@@ -117,6 +118,11 @@ QAction* TActionList::Find(const QString& name) const {
     for (QAction* a : actions_)
         if (a->objectName() == name) return a;
     return nullptr;
+}
+
+QAction* TActionList::Named(const QString& name) const {
+    if (QAction* a = Find(name)) return a;
+    throw Exception(QStringLiteral("No action named %1 in %2").arg(name, objectName()));
 }
 
 void TActionList::Update(Entry& e) {

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -30,18 +31,22 @@ public:
     void SetExecute(QAction* action, Handler onExecute);
     void SetUpdate(QAction* action, Handler onUpdate);
 
+    // The action named `name`, or null: for a name a person or a file gives (the scripted run), which
+    // says itself what a name it does not know means.
     QAction* Find(const QString& name) const;
+    // The action named `name`; a name the list does not know throws (Exception), never hands back null.
+    QAction* Named(const QString& name) const;
     const std::vector<QAction*>& Actions() const { return actions_; }
 
     // Runs the action's update handler, then its execute handler when the action is enabled and the
     // list is not suspended. True when the execute handler ran.
     bool Execute(QAction* action);
-    bool Execute(const QString& name) { return Execute(Find(name)); }
+    bool Execute(const QString& name) { return Execute(Named(name)); }
 
     // Presses the action as a click or its short-cut does (QAction::trigger): a disabled action is not
     // run, a checkable one changes its mark first. True when the execute handler ran.
     bool Trigger(QAction* action);
-    bool Trigger(const QString& name) { return Trigger(Find(name)); }
+    bool Trigger(const QString& name) { return Trigger(Named(name)); }
 
     // A suspended list neither executes nor updates its actions.
     void SetSuspended(bool suspended) { suspended_ = suspended; }
@@ -72,3 +77,35 @@ private:
     bool suspended_ = false;
     bool updating_ = false;
 };
+
+// One row of a window's table of actions. The window holds each action in a member named like the
+// action (TARVEL_ACTION(Window, acName) gives the member and its name), so a misspelt action does not
+// compile; the name stays the action's object name for the scripted run, the language files and tests.
+template <class Owner>
+struct tActionRow {
+    QAction* Owner::*member;
+    const char* name;
+    const char* caption;
+    const char* hint;                    // the status tip; the tool tip, or the caption without '&'
+    const char* shortcuts = nullptr;     // "Ctrl+D; Ctrl+В"
+    void (Owner::*execute)() = nullptr;  // the execute handler, when the row names one
+    void (Owner::*update)() = nullptr;   // the update handler, when the row names one
+};
+#define TARVEL_ACTION(Owner, member) &Owner::member, #member
+
+// Adds the action of every row to `list`, stores it in the owner's member and sets the handlers the
+// row names.
+template <class Owner, std::size_t N>
+void AddActions(TActionList* list, Owner* owner, const tActionRow<Owner> (&rows)[N]) {
+    for (const tActionRow<Owner>& row : rows) {
+        QAction* a = list->Add(QString::fromLatin1(row.name), QString::fromUtf8(row.caption));
+        if (row.shortcuts) a->setShortcuts(QKeySequence::listFromString(QString::fromUtf8(row.shortcuts)));
+        const QString hint = QString::fromUtf8(row.hint);
+        a->setStatusTip(hint);
+        a->setToolTip(hint.isEmpty() ? a->text().remove(u'&') : hint);
+        if (const auto run = row.execute) list->SetExecute(a, [owner, run](QAction*) { (owner->*run)(); });
+        if (const auto update = row.update)
+            list->SetUpdate(a, [owner, update](QAction*) { (owner->*update)(); });
+        owner->*row.member = a;
+    }
+}

@@ -2,6 +2,7 @@
 #include "FloatingWindow.h"
 
 #include "BoxOwners.h"
+#include "PictureFile.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -11,10 +12,12 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -31,6 +34,7 @@
 #include <memory>
 #include <utility>
 
+#include "Exceptions.h"
 #include "LogFile.h"
 #include "Paths.h"
 #include "StringTable.h"
@@ -714,6 +718,16 @@ bool SaveFileDialog(QString& fileName, const QString& title, const QString& filt
         return false;
     fileName = dlg->selectedFiles().first();
     RememberSaveFolder(fileName);
+    return true;
+}
+
+bool SaveWidgetPicture(QWidget* widget) {
+    QString fileName;
+    if (!SaveFileDialog(fileName, QStringLiteral("Экспорт данных"),
+                        QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"), QStringLiteral("bmp")))
+        return false;
+    // Grabbing paints the widget afresh, so the picture is complete.
+    WritePictureFile(fileName, widget->grab().toImage().convertToFormat(QImage::Format_RGB888));
     return true;
 }
 

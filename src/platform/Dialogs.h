@@ -51,6 +51,10 @@ bool OpenFileDialog(QString& fileName, const QString& title, const QString& filt
 // offered as a target. On OK fileName is the chosen file, whose folder is then remembered.
 bool SaveFileDialog(QString& fileName, const QString& title, const QString& filter,
                     const QString& defaultExt);
+// Asks for a file with the save box ("Экспорт данных", BMP files) and writes the widget's picture there
+// as a 24-bit BMP, the widget painted afresh so the picture is complete. False when the box is
+// cancelled; a file that cannot be written throws (Exception) with its name.
+bool SaveWidgetPicture(QWidget* widget);
 // The path a save box offers for a suggested file name or path (see SaveFileDialog); a suggestion
 // that names only a folder offers the folder alone, ending in '/'.
 QString OfferedSavePath(const QString& suggested);

@@ -35,29 +35,27 @@ namespace {
 
 const QColor kLime(0, 255, 0);
 
-struct ActionDef {
-    const char* name;
-    const char* caption;
-    const char* hint;
-};
-
-const ActionDef kActions[] = {
-    {"acActionsMove", "&Выделение...", "Выделяет и перемещает выделенный объект"},
-    {"acActionsPin", "", "Фиксирует текущий инструмент "},
-    {"acFiguresPoint", "&Точка", "Добавляет точку к изображению"},
-    {"acFiguresLine", "&Отрезок", "Добавляет отрезок к изображению"},
-    {"acFiguresAngle", "&Угол", "Добавляет угол к изображению"},
-    {"acFiguresCircle", "&Окружность", "Добавляет окружность к изображению"},
-    {"acFiguresAxis", "", "Добавляет оси координат к изображению"},
-    {"acFiguresRuler", "&Масштабный отрезок", "Устанавливает длину масштабного отрезка"},
-    {"acActionsDelete", "&Удалить", "Удаляет выделенный объект"},
-    {"acActionsHide", "&Объекты", "Показать все объекты или только присутствующие на текущем кадре"},
-    {"acActionsColor", "&Цвет...", "Задает цвет объектов"},
+// Every action of the editor.
+const tActionRow<tFigureEditor> kActions[] = {
+    {TARVEL_ACTION(tFigureEditor, acActionsMove), "&Выделение...", "Выделяет и перемещает выделенный объект"},
+    {TARVEL_ACTION(tFigureEditor, acActionsPin), "", "Фиксирует текущий инструмент "},
+    {TARVEL_ACTION(tFigureEditor, acFiguresPoint), "&Точка", "Добавляет точку к изображению"},
+    {TARVEL_ACTION(tFigureEditor, acFiguresLine), "&Отрезок", "Добавляет отрезок к изображению"},
+    {TARVEL_ACTION(tFigureEditor, acFiguresAngle), "&Угол", "Добавляет угол к изображению"},
+    {TARVEL_ACTION(tFigureEditor, acFiguresCircle), "&Окружность", "Добавляет окружность к изображению"},
+    {TARVEL_ACTION(tFigureEditor, acFiguresAxis), "", "Добавляет оси координат к изображению"},
+    {TARVEL_ACTION(tFigureEditor, acFiguresRuler), "&Масштабный отрезок",
+     "Устанавливает длину масштабного отрезка"},
+    {TARVEL_ACTION(tFigureEditor, acActionsDelete), "&Удалить", "Удаляет выделенный объект"},
+    {TARVEL_ACTION(tFigureEditor, acActionsHide), "&Объекты",
+     "Показать все объекты или только присутствующие на текущем кадре"},
+    {TARVEL_ACTION(tFigureEditor, acActionsColor), "&Цвет...", "Задает цвет объектов"},
 };
 
 // The tool actions in the order of tFigureEditor::Tool.
-const char* const kToolNames[] = {"acActionsMove",  "acFiguresPoint",  "acFiguresLine",
-                                  "acFiguresAngle", "acFiguresCircle", "acFiguresAxis"};
+QAction* tFigureEditor::*const kTools[] = {&tFigureEditor::acActionsMove,   &tFigureEditor::acFiguresPoint,
+                                           &tFigureEditor::acFiguresLine,   &tFigureEditor::acFiguresAngle,
+                                           &tFigureEditor::acFiguresCircle, &tFigureEditor::acFiguresAxis};
 
 enum class Glyph { Pin, Axes };
 
@@ -190,50 +188,50 @@ void tFigureEditor::BuildLists(QWidget* listParent) {
 void tFigureEditor::BuildActions() {
     alProcess = new TActionList(this);
     alProcess->setObjectName(QStringLiteral("alProcess"));
-    for (const ActionDef& d : kActions) {
-        QAction* a = alProcess->Add(QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
-        a->setToolTip(QString::fromUtf8(d.hint));
-        a->setStatusTip(QString::fromUtf8(d.hint));
-    }
+    AddActions(alProcess, this, kActions);
     tools_ = new QActionGroup(this);
     tools_->setExclusive(true);
     for (int i = 0; i <= ToolAxis; ++i) {
-        QAction* a = Action(QString::fromLatin1(kToolNames[i]));
+        QAction* a = ToolAction(Tool(i));
         a->setCheckable(true);
         tools_->addAction(a);
         const Tool tool = Tool(i);
         alProcess->SetExecute(a, [this, tool](QAction*) { ChooseTool(tool); });
     }
-    Action(QStringLiteral("acActionsMove"))->setChecked(true);
+    acActionsMove->setChecked(true);
     // The two commands without a caption show a picture on their buttons.
-    Action(QStringLiteral("acActionsPin"))->setIcon(DrawnIcon(Glyph::Pin));
-    Action(QStringLiteral("acFiguresAxis"))->setIcon(DrawnIcon(Glyph::Axes));
-    Action(QStringLiteral("acActionsPin"))->setCheckable(true);
-    Action(QStringLiteral("acActionsHide"))->setCheckable(true);
-    alProcess->SetExecute(Action(QStringLiteral("acActionsPin")), [](QAction*) {});
-    alProcess->SetExecute(Action(QStringLiteral("acActionsHide")), [this](QAction*) { Repaint(); });
-    alProcess->SetExecute(Action(QStringLiteral("acFiguresRuler")), [this](QAction*) { Ruler(); });
-    alProcess->SetExecute(Action(QStringLiteral("acActionsDelete")), [this](QAction*) { DeleteSelected(); });
-    alProcess->SetExecute(Action(QStringLiteral("acActionsColor")), [this](QAction*) { ChooseColour(); });
+    acActionsPin->setIcon(DrawnIcon(Glyph::Pin));
+    acFiguresAxis->setIcon(DrawnIcon(Glyph::Axes));
+    acActionsPin->setCheckable(true);
+    acActionsHide->setCheckable(true);
+    alProcess->SetExecute(acActionsPin, [](QAction*) {});
+    alProcess->SetExecute(acActionsHide, [this](QAction*) { Repaint(); });
+    alProcess->SetExecute(acFiguresRuler, [this](QAction*) { Ruler(); });
+    alProcess->SetExecute(acActionsDelete, [this](QAction*) { DeleteSelected(); });
+    alProcess->SetExecute(acActionsColor, [this](QAction*) { ChooseColour(); });
     for (QAction* a : alProcess->Actions()) alProcess->SetUpdate(a, [this](QAction*) { UpdateActions(); });
 }
 
 QAction* tFigureEditor::Action(const QString& name) const {
-    return alProcess->Find(name);
+    return alProcess->Named(name);
+}
+
+QAction* tFigureEditor::ToolAction(Tool tool) const {
+    return this->*kTools[tool];
 }
 
 tFigureEditor::Tool tFigureEditor::ActiveTool() const {
     for (int i = 0; i <= ToolAxis; ++i)
-        if (Action(QString::fromLatin1(kToolNames[i]))->isChecked()) return Tool(i);
+        if (ToolAction(Tool(i))->isChecked()) return Tool(i);
     return ToolSelect;
 }
 
 bool tFigureEditor::Pinned() const {
-    return Action(QStringLiteral("acActionsPin"))->isChecked();
+    return acActionsPin->isChecked();
 }
 
 void tFigureEditor::ChooseTool(Tool tool) {
-    Action(QString::fromLatin1(kToolNames[tool]))->setChecked(true);
+    ToolAction(tool)->setChecked(true);
     // A figure still being placed is abandoned; the held frame belongs to the figure list.
     if (FCurrentFigure && std::find(FFigures.begin(), FFigures.end(), FCurrentFigure) == FFigures.end())
         delete FCurrentFigure;
@@ -583,12 +581,12 @@ void tFigureEditor::ChooseColour() {
 
 void tFigureEditor::UpdateActions() {
     const bool picture = !PictureShown || PictureShown();
-    for (const char* name : kToolNames) Action(QString::fromLatin1(name))->setEnabled(picture);
+    for (int i = 0; i <= ToolAxis; ++i) ToolAction(Tool(i))->setEnabled(picture);
     QTreeWidget* list = ActiveList();
     const bool selected = list && !list->selectedItems().isEmpty();
-    Action(QStringLiteral("acActionsPin"))->setEnabled(picture);
-    Action(QStringLiteral("acFiguresRuler"))->setEnabled(Frame() != nullptr);
-    Action(QStringLiteral("acActionsDelete"))->setEnabled(selected && picture);
-    Action(QStringLiteral("acActionsHide"))->setEnabled(FFigures.size() >= 2);
-    Action(QStringLiteral("acActionsColor"))->setEnabled(true);
+    acActionsPin->setEnabled(picture);
+    acFiguresRuler->setEnabled(Frame() != nullptr);
+    acActionsDelete->setEnabled(selected && picture);
+    acActionsHide->setEnabled(FFigures.size() >= 2);
+    acActionsColor->setEnabled(true);
 }

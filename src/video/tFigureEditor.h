@@ -80,8 +80,23 @@ public:
     QTreeWidget* lvCircle = nullptr;
     TActionList* alProcess = nullptr;
     TTimer* tmUpdate = nullptr;
+    // The actions of alProcess, each named like its member.
+    QAction* acActionsMove = nullptr;
+    QAction* acActionsPin = nullptr;
+    QAction* acFiguresPoint = nullptr;
+    QAction* acFiguresLine = nullptr;
+    QAction* acFiguresAngle = nullptr;
+    QAction* acFiguresCircle = nullptr;
+    QAction* acFiguresAxis = nullptr;
+    QAction* acFiguresRuler = nullptr;
+    QAction* acActionsDelete = nullptr;
+    QAction* acActionsHide = nullptr;
+    QAction* acActionsColor = nullptr;
 
+    // The action of that name (tests); an unknown name throws.
     QAction* Action(const QString& name) const;
+    // The action that makes `tool` active.
+    QAction* ToolAction(Tool tool) const;
     Tool ActiveTool() const;
     // Makes a tool active as its button does.
     void ChooseTool(Tool tool);

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QWindow>
-#include <QDir>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <thread>
 
 #include "AppParams.h"
@@ -93,6 +95,53 @@ TEST(Dialogs, SaveBoxesOfferTheLastFolderOrTheDocumentsNeverTheProgramFolder) {
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// A widget's picture is saved as a 24-bit BMP where the save box says; a cancelled box writes nothing,
+// and a file that cannot be written is reported with its name, never passed over.
+TEST(Dialogs, AWidgetPictureIsSavedAsBmpOrItsFailureReported) {
+    TestFolder folder;
+    QWidget widget;
+    widget.resize(40, 30);
+    struct Case {
+        QString answer;  // empty: cancelled
+        bool saved;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {folder.Path("picture.bmp"), true, false},
+        {folder.Path("no such folder/picture.bmp"), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        ScriptedAnswerer answers;
+        if (c.answer.isEmpty())
+            answers.Cancel();
+        else
+            answers.AnswerText(c.answer);
+        if (c.fails) {
+            try {
+                SaveWidgetPicture(&widget);
+                ADD_FAILURE() << "a picture that cannot be written is not reported";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(c.answer)) << e.Message().toStdString();
+            }
+            continue;
+        }
+        EXPECT_EQ(SaveWidgetPicture(&widget), c.saved);
+        ASSERT_EQ(answers.Calls().size(), 1u);
+        EXPECT_EQ(answers.Calls()[0].caption, "Экспорт данных");
+        if (!c.saved) continue;
+        const QImage picture(c.answer, "BMP");
+        EXPECT_EQ(picture.size(), QSize(40, 30));
+        QFile file(c.answer);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray header = file.read(30);
+        ASSERT_EQ(header.size(), 30);
+        EXPECT_EQ(header.left(2), "BM");
+        EXPECT_EQ(uchar(header[28]), 24);  // bits a pixel
+    }
 }
 
 // A real box belongs to the program's window also when no window is active (right after another box

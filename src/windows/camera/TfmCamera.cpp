@@ -33,7 +33,6 @@
 #include "Timer.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYPlot.h"
-#include "tActionDef.h"
 #include "tAviWriter.h"
 #include "tFigureEditor.h"
 
@@ -52,34 +51,36 @@ void ShowError(const QString& message) {
     MessageBox(text, QStringLiteral("Тарвел"), MB_OK | MB_ICONERROR);
 }
 
-const tActionDef kCameraActions[] = {
-    {"acViewStart", "&Пуск", "Запустить захват видео"},
-    {"acViewStop", "&Стоп", "Остановить захват видео"},
-    {"acViewRecord", "&Запись", "Записывает данные с камеры в файл"},
-    {"acViewSave", "&Сохранить", "Сохранить изображение в файл"},
-    {"acViewSync", "&Синхронизация", "Привязать запись видео к старту измерений"},
-    {"acViewSetup", "&Настройки...", "Изменить настройки устройства видеозахвата"},
-    {"acViewCompress", "&Сжатие...", "Выбор алгоритма сжатия"},
-    {"acViewDisplay", "&Дисплей...", "Изменить настройки отображения устройства видеозахвата"},
-    {"acViewSource", "", "Изменить параметры источника видео"},
-    {"acVideoFileParam", "&Параметры видеофайла ", "Задать парамерты видеофайла для захвата"},
+#define CAMERA_ACTION(member) TARVEL_ACTION(TfmCamera, member)
+const tActionRow<TfmCamera> kCameraActions[] = {
+    {CAMERA_ACTION(acViewStart), "&Пуск", "Запустить захват видео"},
+    {CAMERA_ACTION(acViewStop), "&Стоп", "Остановить захват видео"},
+    {CAMERA_ACTION(acViewRecord), "&Запись", "Записывает данные с камеры в файл"},
+    {CAMERA_ACTION(acViewSave), "&Сохранить", "Сохранить изображение в файл"},
+    {CAMERA_ACTION(acViewSync), "&Синхронизация", "Привязать запись видео к старту измерений"},
+    {CAMERA_ACTION(acViewSetup), "&Настройки...", "Изменить настройки устройства видеозахвата"},
+    {CAMERA_ACTION(acViewCompress), "&Сжатие...", "Выбор алгоритма сжатия"},
+    {CAMERA_ACTION(acViewDisplay), "&Дисплей...", "Изменить настройки отображения устройства видеозахвата"},
+    {CAMERA_ACTION(acViewSource), "", "Изменить параметры источника видео"},
+    {CAMERA_ACTION(acVideoFileParam), "&Параметры видеофайла ", "Задать парамерты видеофайла для захвата"},
 };
 
-const tActionDef kControlActions[] = {
-    {"acFileOpen", "&Открыть...", "Открыть файл для обработки"},
-    {"acFileClose", "&Закрыть", "Закрыть файл и удалить все данные обработки"},
-    {"acVideoPlay", "П&роигрывание", "Прогиграть открытый файл"},
-    {"acVideoPause", "&Пауза", "Приостановить/возобновить проигрывание файла"},
-    {"acVideoPlayStepBack", "П&роигрывание назад...", "Проиграть назад до точки останова"},
-    {"acVideoPlayStep", "П&роигрывание до...", "Проиграть вперед до точки останова"},
-    {"acVideoStop", "С&топ", "Остановить проигрывание файла"},
-    {"acVideoBack", "Шаг &назад", "Переместиться на шаг назад"},
-    {"acVideoStep", "Шаг &вперед", "Переместиться на шаг вперед"},
-    {"acAddProcessSheet", "", ""},
-    {"acDropProcessSheet", "", ""},
-    {"acVideoStepSize", "&Длина шага...", "Задать длину шага"},
-    {"acProcessInfo", "&Информация о файле...", "Вывести информацию об открытом файле"},
+const tActionRow<TfmCamera> kControlActions[] = {
+    {CAMERA_ACTION(acFileOpen), "&Открыть...", "Открыть файл для обработки"},
+    {CAMERA_ACTION(acFileClose), "&Закрыть", "Закрыть файл и удалить все данные обработки"},
+    {CAMERA_ACTION(acVideoPlay), "П&роигрывание", "Прогиграть открытый файл"},
+    {CAMERA_ACTION(acVideoPause), "&Пауза", "Приостановить/возобновить проигрывание файла"},
+    {CAMERA_ACTION(acVideoPlayStepBack), "П&роигрывание назад...", "Проиграть назад до точки останова"},
+    {CAMERA_ACTION(acVideoPlayStep), "П&роигрывание до...", "Проиграть вперед до точки останова"},
+    {CAMERA_ACTION(acVideoStop), "С&топ", "Остановить проигрывание файла"},
+    {CAMERA_ACTION(acVideoBack), "Шаг &назад", "Переместиться на шаг назад"},
+    {CAMERA_ACTION(acVideoStep), "Шаг &вперед", "Переместиться на шаг вперед"},
+    {CAMERA_ACTION(acAddProcessSheet), "", ""},
+    {CAMERA_ACTION(acDropProcessSheet), "", ""},
+    {CAMERA_ACTION(acVideoStepSize), "&Длина шага...", "Задать длину шага"},
+    {CAMERA_ACTION(acProcessInfo), "&Информация о файле...", "Вывести информацию об открытом файле"},
 };
+#undef CAMERA_ACTION
 
 }  // namespace
 
@@ -232,52 +233,38 @@ void TfmCamera::BuildForm() {
 void TfmCamera::BuildActions() {
     alCamera = new TActionList(this);
     alCamera->setObjectName(QStringLiteral("alCamera"));
-    for (const tActionDef& d : kCameraActions) {
-        QAction* a = alCamera->Add(QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
-        a->setStatusTip(QString::fromUtf8(d.hint));
-        a->setToolTip(QString::fromUtf8(d.hint));
-        a->setEnabled(false);
-    }
+    AddActions(alCamera, this, kCameraActions);
     alControl = new TActionList(this);
     alControl->setObjectName(QStringLiteral("alControl"));
-    for (const tActionDef& d : kControlActions) {
-        QAction* a = alControl->Add(QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
-        a->setStatusTip(QString::fromUtf8(d.hint));
-        a->setToolTip(QString::fromUtf8(d.hint));
-        a->setEnabled(false);
-    }
-    Action(QStringLiteral("acViewRecord"))->setCheckable(true);
-    Action(QStringLiteral("acViewSync"))->setCheckable(true);
-    for (const char* hidden : {"acViewStart", "acViewStop", "acViewDisplay", "acVideoFileParam",
-                               "acAddProcessSheet", "acDropProcessSheet"})
-        Action(QString::fromLatin1(hidden))->setVisible(false);
+    AddActions(alControl, this, kControlActions);
+    for (TActionList* list : {alCamera, alControl})
+        for (QAction* a : list->Actions()) a->setEnabled(false);
+    acViewRecord->setCheckable(true);
+    acViewSync->setCheckable(true);
+    for (QAction* hidden :
+         {acViewStart, acViewStop, acViewDisplay, acVideoFileParam, acAddProcessSheet, acDropProcessSheet})
+        hidden->setVisible(false);
 
-    auto add = [this](QToolBar* bar, const char* name) { bar->addAction(Action(QString::fromLatin1(name))); };
-    for (const char* n : {"acViewStart", "acViewStop", "acViewRecord", "acViewSave"}) add(tbMDI, n);
+    tbMDI->addActions({acViewStart, acViewStop, acViewRecord, acViewSave});
     tbMDI->addSeparator();
-    add(tbMDI, "acViewSync");
+    tbMDI->addAction(acViewSync);
     QAction* separator1 = tbMDI->addSeparator();
     separator1->setObjectName(QStringLiteral("tbSeparator1"));
-    for (const char* n :
-         {"acViewSetup", "acViewCompress", "acViewDisplay", "acViewSource", "acVideoFileParam"})
-        add(tbMDI, n);
-    for (const char* n : {"acFileOpen", "acFileClose"}) add(tbViewControl, n);
+    tbMDI->addActions({acViewSetup, acViewCompress, acViewDisplay, acViewSource, acVideoFileParam});
+    tbViewControl->addActions({acFileOpen, acFileClose});
     tbViewControl->addSeparator();
-    for (const char* n :
-         {"acVideoPlay", "acVideoPause", "acVideoPlayStepBack", "acVideoPlayStep", "acVideoStop"})
-        add(tbViewControl, n);
+    tbViewControl->addActions({acVideoPlay, acVideoPause, acVideoPlayStepBack, acVideoPlayStep, acVideoStop});
     tbViewControl->addSeparator();
-    for (const char* n : {"acVideoBack", "acVideoStep"}) add(tbViewControl, n);
+    tbViewControl->addActions({acVideoBack, acVideoStep});
     tbViewControl->addSeparator()->setVisible(false);
-    for (const char* n : {"acAddProcessSheet", "acDropProcessSheet"}) add(tbViewControl, n);
+    tbViewControl->addActions({acAddProcessSheet, acDropProcessSheet});
     tbViewControl->addSeparator();
-    for (const char* n : {"acVideoStepSize", "acProcessInfo"}) add(tbViewControl, n);
+    tbViewControl->addActions({acVideoStepSize, acProcessInfo});
 
-    auto bind = [this](TActionList* list, const char* name, void (TfmCamera::*run)()) {
-        list->SetExecute(list->Find(QString::fromLatin1(name)),
-                         [this, run](QAction*) { Guard([this, run] { (this->*run)(); }); });
+    auto bind = [this](TActionList* list, QAction* action, void (TfmCamera::*run)()) {
+        list->SetExecute(action, [this, run](QAction*) { Guard([this, run] { (this->*run)(); }); });
     };
-    alCamera->SetExecute(Action(QStringLiteral("acViewRecord")), [this](QAction* sender) {
+    alCamera->SetExecute(acViewRecord, [this](QAction* sender) {
         if (!sender) return;
         // Each press starts or stops a recording, whatever the mark the click gave it; the mark then
         // shows whether one runs (a cancelled save box or a file that cannot be made leaves it off).
@@ -285,23 +272,22 @@ void TfmCamera::BuildActions() {
         Guard([this] { acViewRecordExecute(); });
         if (mark) mark->setChecked(Recording());
     });
-    bind(alCamera, "acViewSave", &TfmCamera::acViewSaveExecute);
-    bind(alCamera, "acViewSetup", &TfmCamera::acViewSetupExecute);
-    bind(alCamera, "acViewSource", &TfmCamera::acViewSourceExecute);
-    bind(alCamera, "acViewCompress", &TfmCamera::acViewCompressExecute);
-    for (const char* n : {"acViewDisplay", "acVideoFileParam", "acViewSync"})
-        alCamera->SetExecute(Action(QString::fromLatin1(n)), [](QAction*) {});
-    bind(alControl, "acFileOpen", &TfmCamera::acFileOpenExecute);
-    bind(alControl, "acFileClose", &TfmCamera::acFileCloseExecute);
-    bind(alControl, "acVideoPlay", &TfmCamera::acVideoPlayExecute);
-    bind(alControl, "acVideoPause", &TfmCamera::acVideoPauseExecute);
-    bind(alControl, "acVideoStop", &TfmCamera::acVideoStopExecute);
-    bind(alControl, "acVideoStep", &TfmCamera::acVideoStepExecute);
-    bind(alControl, "acVideoBack", &TfmCamera::acVideoBackExecute);
-    bind(alControl, "acVideoPlayStep", &TfmCamera::acVideoPlayStepExecute);
-    bind(alControl, "acVideoPlayStepBack", &TfmCamera::acVideoPlayStepBackExecute);
-    bind(alControl, "acVideoStepSize", &TfmCamera::acVideoStepSizeExecute);
-    bind(alControl, "acProcessInfo", &TfmCamera::acProcessInfoExecute);
+    bind(alCamera, acViewSave, &TfmCamera::acViewSaveExecute);
+    bind(alCamera, acViewSetup, &TfmCamera::acViewSetupExecute);
+    bind(alCamera, acViewSource, &TfmCamera::acViewSourceExecute);
+    bind(alCamera, acViewCompress, &TfmCamera::acViewCompressExecute);
+    for (QAction* a : {acViewDisplay, acVideoFileParam, acViewSync}) alCamera->SetExecute(a, [](QAction*) {});
+    bind(alControl, acFileOpen, &TfmCamera::acFileOpenExecute);
+    bind(alControl, acFileClose, &TfmCamera::acFileCloseExecute);
+    bind(alControl, acVideoPlay, &TfmCamera::acVideoPlayExecute);
+    bind(alControl, acVideoPause, &TfmCamera::acVideoPauseExecute);
+    bind(alControl, acVideoStop, &TfmCamera::acVideoStopExecute);
+    bind(alControl, acVideoStep, &TfmCamera::acVideoStepExecute);
+    bind(alControl, acVideoBack, &TfmCamera::acVideoBackExecute);
+    bind(alControl, acVideoPlayStep, &TfmCamera::acVideoPlayStepExecute);
+    bind(alControl, acVideoPlayStepBack, &TfmCamera::acVideoPlayStepBackExecute);
+    bind(alControl, acVideoStepSize, &TfmCamera::acVideoStepSizeExecute);
+    bind(alControl, acProcessInfo, &TfmCamera::acProcessInfoExecute);
 
     for (TActionList* list : {alCamera, alControl})
         for (QAction* a : list->Actions()) list->SetUpdate(a, [this](QAction*) { UpdateActions(); });
@@ -337,7 +323,7 @@ void TfmCamera::Construct() {
     FCaptureManager->SetVideoCompressDeviceName(FVideoCompress->GetCompressorName());
     FCaptureManager->ConstructGraph(true, true);
 
-    Action(QStringLiteral("acViewSync"))->setVisible(false);
+    acViewSync->setVisible(false);
     if (QAction* s = tbMDI->findChild<QAction*>(QStringLiteral("tbSeparator1"))) s->setVisible(false);
     for (QAction* a : tbMDI->actions())
         if (a->objectName() == QLatin1String("tbSeparator1")) a->setVisible(false);
@@ -366,7 +352,7 @@ void TfmCamera::Guard(const std::function<void()>& f) {
 
 QAction* TfmCamera::Action(const QString& name) const {
     if (QAction* a = alCamera->Find(name)) return a;
-    return alControl->Find(name);
+    return alControl->Named(name);
 }
 
 bool TfmCamera::Execute(const QString& name) {
@@ -382,38 +368,36 @@ bool TfmCamera::Recording() const {
 void TfmCamera::UpdateActions() {
     const bool chosen = FCaptureManager && cbCamera->currentIndex() != 0;
     const bool recording = Recording();
-    auto set = [this](const char* name, bool enabled) {
-        Action(QString::fromLatin1(name))->setEnabled(enabled);
-    };
-    set("acViewRecord", chosen);
-    set("acViewSave", chosen && !recording);
-    set("acViewSetup", chosen && !recording);
-    set("acViewCompress", chosen && !recording);
-    set("acViewSource", chosen && !recording);
-    set("acViewDisplay", chosen && !recording);
-    set("acVideoFileParam", chosen && !recording);
-    set("acViewSync", !recording);
-    set("acViewStart", false);
-    set("acViewStop", false);
+    auto set = [](QAction* action, bool enabled) { action->setEnabled(enabled); };
+    set(acViewRecord, chosen);
+    set(acViewSave, chosen && !recording);
+    set(acViewSetup, chosen && !recording);
+    set(acViewCompress, chosen && !recording);
+    set(acViewSource, chosen && !recording);
+    set(acViewDisplay, chosen && !recording);
+    set(acVideoFileParam, chosen && !recording);
+    set(acViewSync, !recording);
+    set(acViewStart, false);
+    set(acViewStop, false);
 
     const bool open = VideoOpen();
     const int mode = Mode();
     const bool stopped = mode == mpStopped, paused = mode == mpPaused, playing = mode == mpPlaying;
     const int position = open ? Position() : 0;
     const int length = open ? Length() : 0;
-    set("acFileOpen", FPlayer != nullptr);
-    set("acFileClose", !Image1->Picture().isNull());
-    set("acVideoPlay", stopped || paused);
-    set("acVideoPause", playing || paused);
-    set("acVideoStop", playing || paused);
-    set("acVideoStep", open && position < length && (stopped || paused));
-    set("acVideoBack", open && position > 0 && (stopped || paused));
-    set("acVideoPlayStep", open && position < length && (stopped || paused));
-    set("acVideoPlayStepBack", open && position > 0 && (stopped || (paused && !tmPlayBack->Enabled())));
-    set("acVideoStepSize", stopped || paused);
-    set("acProcessInfo", open);
-    set("acAddProcessSheet", false);
-    set("acDropProcessSheet", false);
+    set(acFileOpen, FPlayer != nullptr);
+    set(acFileClose, !Image1->Picture().isNull());
+    set(acVideoPlay, stopped || paused);
+    set(acVideoPause, playing || paused);
+    set(acVideoStop, playing || paused);
+    set(acVideoStep, open && position < length && (stopped || paused));
+    set(acVideoBack, open && position > 0 && (stopped || paused));
+    set(acVideoPlayStep, open && position < length && (stopped || paused));
+    set(acVideoPlayStepBack, open && position > 0 && (stopped || (paused && !tmPlayBack->Enabled())));
+    set(acVideoStepSize, stopped || paused);
+    set(acProcessInfo, open);
+    set(acAddProcessSheet, false);
+    set(acDropProcessSheet, false);
 }
 
 // --- the live side ----------------------------------------------------------------------------
@@ -519,7 +503,7 @@ void TfmCamera::StartRecording() {
     FRecordFileName = name;
     tmWineTimer->SetInterval(100);
     tmWineTimer->SetEnabled(true);
-    Action(QStringLiteral("acViewRecord"))->setChecked(true);
+    acViewRecord->setChecked(true);
     cbCamera->setEnabled(false);
     tm->SetInterval(100);
     tm->SetEnabled(true);
@@ -541,7 +525,7 @@ void TfmCamera::tmWineTimerTimer() {
 }
 
 void TfmCamera::StopRecording() {
-    Action(QStringLiteral("acViewRecord"))->setChecked(false);
+    acViewRecord->setChecked(false);
     tmWineTimer->SetEnabled(false);
     if (FAviWriter) {
         AviWriterClose(FAviWriter);
@@ -549,7 +533,7 @@ void TfmCamera::StopRecording() {
     }
     cbCamera->setEnabled(true);
     UpdateActions();
-    alControl->Execute(QStringLiteral("acFileClose"));
+    alControl->Execute(acFileClose);
     OpenVideo(FRecordFileName);
     UpdateActions();
 }
@@ -559,7 +543,7 @@ void TfmCamera::acViewSaveExecute() {
     if (!SaveFileDialog(name, QStringLiteral("Сохранить как"),
                         QStringLiteral("BMP-файлы (*.bmp);;Все файлы (*.*)"), QStringLiteral("bmp")))
         return;
-    alControl->Execute(QStringLiteral("acFileClose"));
+    alControl->Execute(acFileClose);
     pcMain->setCurrentWidget(tsFile);
     if (FPlayer) {
         FPlayer->Close();

@@ -82,8 +82,9 @@ public:
     void tmWineTimerTimer();
     void tmPlayBackTimer();
 
+    // The action of that name of alCamera or alControl (tests); an unknown name throws.
     QAction* Action(const QString& name) const;
-    // Runs the action as its button does; true when its handler ran.
+    // Runs the action of that name as its button does (tests); true when its handler ran.
     bool Execute(const QString& name);
     // The window's step length in frames (the player's Frames).
     int StepLength() const;
@@ -132,6 +133,34 @@ public:
     QLabel* stbPanels[3] = {};
     TActionList* alCamera = nullptr;
     TActionList* alControl = nullptr;
+    // The actions of alCamera, alControl and (the window's own figure actions) Figures->alProcess,
+    // each named like its member.
+    QAction* acViewStart = nullptr;
+    QAction* acViewStop = nullptr;
+    QAction* acViewRecord = nullptr;
+    QAction* acViewSave = nullptr;
+    QAction* acViewSync = nullptr;
+    QAction* acViewSetup = nullptr;
+    QAction* acViewCompress = nullptr;
+    QAction* acViewDisplay = nullptr;
+    QAction* acViewSource = nullptr;
+    QAction* acVideoFileParam = nullptr;
+    QAction* acFileOpen = nullptr;
+    QAction* acFileClose = nullptr;
+    QAction* acVideoPlay = nullptr;
+    QAction* acVideoPause = nullptr;
+    QAction* acVideoPlayStepBack = nullptr;
+    QAction* acVideoPlayStep = nullptr;
+    QAction* acVideoStop = nullptr;
+    QAction* acVideoBack = nullptr;
+    QAction* acVideoStep = nullptr;
+    QAction* acAddProcessSheet = nullptr;
+    QAction* acDropProcessSheet = nullptr;
+    QAction* acVideoStepSize = nullptr;
+    QAction* acProcessInfo = nullptr;
+    QAction* acActionClear = nullptr;
+    QAction* acActionsExport = nullptr;
+    QAction* acActionProcess = nullptr;
     TTimer* tm = nullptr;
     TTimer* tmUpdate = nullptr;
     TTimer* tmGrabFrame = nullptr;

@@ -366,7 +366,7 @@ void TfmCamera::acFileOpenExecute() {
             name, QStringLiteral("Открыть"),
             QStringLiteral("Видеофайлы (*.avi);;Графические файлы (*.BMP *.JPG);;Все файлы (*.*)")))
         return;
-    alControl->Execute(QStringLiteral("acFileClose"));
+    alControl->Execute(acFileClose);
     pcMain->setCurrentWidget(tsFile);
     FPlayer->Close();
     FPlayer->setEnabled(false);
@@ -379,12 +379,12 @@ void TfmCamera::acFileOpenExecute() {
 }
 
 void TfmCamera::acFileCloseExecute() {
-    alControl->Execute(QStringLiteral("acVideoStop"));
+    alControl->Execute(acVideoStop);
     tm->SetEnabled(false);
     tmPlayBack->SetEnabled(false);
     Figures->ChooseTool(tFigureEditor::ToolSelect);
-    Figures->Action(QStringLiteral("acActionsPin"))->setChecked(false);
-    Figures->Action(QStringLiteral("acActionsHide"))->setChecked(false);
+    Figures->acActionsPin->setChecked(false);
+    Figures->acActionsHide->setChecked(false);
     FFileName.clear();
     FAviReader.reset();
     Image1->SetPicture(QImage());

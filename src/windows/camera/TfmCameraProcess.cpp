@@ -27,17 +27,16 @@
 #include "Timer.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYPlot.h"
-#include "tActionDef.h"
 #include "tFigureEditor.h"
 #include "tGraphicObject.h"
 #include "tMainWindowSite.h"
 
 namespace {
 
-const tActionDef kOwnActions[] = {
-    {"acActionClear", "&Очистить...", "Удалить все объекты данного типа"},
-    {"acActionsExport", "&Экспорт...", "Экспорт данных в текстовый файл"},
-    {"acActionProcess", "&Обработать", "Отправить данные в таблицу обработки"},
+const tActionRow<TfmCamera> kOwnActions[] = {
+    {TARVEL_ACTION(TfmCamera, acActionClear), "&Очистить...", "Удалить все объекты данного типа"},
+    {TARVEL_ACTION(TfmCamera, acActionsExport), "&Экспорт...", "Экспорт данных в текстовый файл"},
+    {TARVEL_ACTION(TfmCamera, acActionProcess), "&Обработать", "Отправить данные в таблицу обработки"},
 };
 
 }  // namespace
@@ -53,31 +52,25 @@ void TfmCamera::BuildFigureTools() {
     layout->addWidget(Figures->pcFile, 1);
 
     TActionList* list = Figures->alProcess;
-    for (const tActionDef& d : kOwnActions) {
-        QAction* a = list->Add(QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
-        a->setToolTip(QString::fromUtf8(d.hint));
-        a->setStatusTip(QString::fromUtf8(d.hint));
+    AddActions(list, this, kOwnActions);
+    for (QAction* a : {acActionClear, acActionsExport, acActionProcess})
         list->SetUpdate(a, [this](QAction*) { acProcessUpdate(); });
-    }
-    list->SetExecute(Figures->Action(QStringLiteral("acActionClear")),
-                     [this](QAction*) { Guard([this] { Figures->ClearActiveList(); }); });
-    list->SetExecute(Figures->Action(QStringLiteral("acActionsExport")),
-                     [this](QAction*) { Guard([this] { acActionsExportExecute(); }); });
-    list->SetExecute(Figures->Action(QStringLiteral("acActionProcess")),
-                     [this](QAction*) { Guard([this] { AddToProcess(); }); });
+    list->SetExecute(acActionClear, [this](QAction*) { Guard([this] { Figures->ClearActiveList(); }); });
+    list->SetExecute(acActionsExport, [this](QAction*) { Guard([this] { acActionsExportExecute(); }); });
+    list->SetExecute(acActionProcess, [this](QAction*) { Guard([this] { AddToProcess(); }); });
     // A scale length that is no number is reported as the program's error.
-    list->SetExecute(Figures->Action(QStringLiteral("acFiguresRuler")),
-                     [this](QAction*) { Guard([this] { Figures->Ruler(); }); });
+    list->SetExecute(Figures->acFiguresRuler, [this](QAction*) { Guard([this] { Figures->Ruler(); }); });
 
-    const char* const bar[] = {"acActionsMove",   "acActionsPin",   nullptr,           "acFiguresPoint",
-                               "acFiguresLine",   "acFiguresAngle", "acFiguresCircle", nullptr,
-                               "acFiguresAxis",   nullptr,          "acFiguresRuler",  nullptr,
-                               "acActionsDelete", "acActionClear",  nullptr,           "acActionsHide",
-                               nullptr,           "acActionsColor", nullptr,           "acActionsExport",
-                               nullptr,           "acActionProcess"};
-    for (const char* name : bar) {
-        if (name)
-            tbProcess->addAction(Figures->Action(QString::fromLatin1(name)));
+    const tFigureEditor& f = *Figures;
+    QAction* const bar[] = {f.acActionsMove,   f.acActionsPin,   nullptr,           f.acFiguresPoint,
+                            f.acFiguresLine,   f.acFiguresAngle, f.acFiguresCircle, nullptr,
+                            f.acFiguresAxis,   nullptr,          f.acFiguresRuler,  nullptr,
+                            f.acActionsDelete, acActionClear,    nullptr,           f.acActionsHide,
+                            nullptr,           f.acActionsColor, nullptr,           acActionsExport,
+                            nullptr,           acActionProcess};
+    for (QAction* a : bar) {
+        if (a)
+            tbProcess->addAction(a);
         else
             tbProcess->addSeparator();
     }
@@ -88,7 +81,7 @@ void TfmCamera::BuildFigureTools() {
     Figures->Shown = [this](const tGraphicObject* figure) {
         // A picture has no frames: its figures count as placed on the shown one.
         const int position = VideoOpen() ? Position() : 0;
-        return !Figures->Action(QStringLiteral("acActionsHide"))->isChecked() || figure->Frame == position;
+        return !Figures->acActionsHide->isChecked() || figure->Frame == position;
     };
 
     LineMarker0 = new Tsp_LineMarker(this);
@@ -103,9 +96,9 @@ void TfmCamera::acProcessUpdate() {
     const bool picture = !Image1->Picture().isNull();
     QTreeWidget* list = Figures->ActiveList();
     const bool rows = list && list->topLevelItemCount() > 0;
-    Figures->Action(QStringLiteral("acActionClear"))->setEnabled(rows && picture);
-    Figures->Action(QStringLiteral("acActionsExport"))->setEnabled(picture);
-    Figures->Action(QStringLiteral("acActionProcess"))->setEnabled(rows && !Recording());
+    acActionClear->setEnabled(rows && picture);
+    acActionsExport->setEnabled(picture);
+    acActionProcess->setEnabled(rows && !Recording());
 }
 
 void TfmCamera::acActionsExportExecute() {

@@ -35,6 +35,12 @@ void Guarded(const std::function<void()>& f) {
     }
 }
 
+const tActionRow<TfmImgProcess> kSheetActions[] = {
+    {TARVEL_ACTION(TfmImgProcess, acCopyToClipboard), "&Скопировать...",
+     "Скопировать изображение в буфер обмена"},
+    {TARVEL_ACTION(TfmImgProcess, acCopyToFile), "Со&хранить...", "Сохранить изображение в файл"},
+};
+
 }  // namespace
 
 TfmImgProcess::TfmImgProcess(QWidget* owner) : QDialog(owner) {
@@ -74,41 +80,24 @@ TfmImgProcess::TfmImgProcess(QWidget* owner) : QDialog(owner) {
     Figures->RulerAnySeparator = true;
     Figures->RowClickTargets = true;
     TActionList* list = Figures->alProcess;
-    Figures->Action(QStringLiteral("acActionsHide"))->setVisible(false);
-    Figures->Action(QStringLiteral("acActionsPin"))->setText(QStringLiteral("acFixTool"));
-    Figures->Action(QStringLiteral("acFiguresAxis"))->setText(QStringLiteral("acFiguresAxis"));
-    Figures->Action(QStringLiteral("acActionsDelete"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Del")));
-    QAction* toClipboard = list->Add(QStringLiteral("acCopyToClipboard"), QStringLiteral("&Скопировать..."));
-    toClipboard->setToolTip(QStringLiteral("Скопировать изображение в буфер обмена"));
-    QAction* toFile = list->Add(QStringLiteral("acCopyToFile"), QStringLiteral("Со&хранить..."));
-    toFile->setToolTip(QStringLiteral("Сохранить изображение в файл"));
-    list->SetExecute(toClipboard, [this](QAction*) { acCopyToClipboardExecute(); });
-    list->SetExecute(toFile, [this](QAction*) { Guarded([this] { acCopyToFileExecute(); }); });
-    list->SetExecute(Figures->Action(QStringLiteral("acFiguresRuler")),
-                     [this](QAction*) { Guarded([this] { Figures->Ruler(); }); });
+    Figures->acActionsHide->setVisible(false);
+    Figures->acActionsPin->setText(QStringLiteral("acFixTool"));
+    Figures->acFiguresAxis->setText(QStringLiteral("acFiguresAxis"));
+    Figures->acActionsDelete->setShortcut(QKeySequence(QStringLiteral("Ctrl+Del")));
+    AddActions(list, this, kSheetActions);
+    list->SetExecute(acCopyToClipboard, [this](QAction*) { acCopyToClipboardExecute(); });
+    list->SetExecute(acCopyToFile, [this](QAction*) { Guarded([this] { acCopyToFileExecute(); }); });
+    list->SetExecute(Figures->acFiguresRuler, [this](QAction*) { Guarded([this] { Figures->Ruler(); }); });
 
-    const char* const bar[] = {"acActionsMove",
-                               "acActionsPin",
-                               nullptr,
-                               "acFiguresPoint",
-                               "acFiguresLine",
-                               "acFiguresAngle",
-                               "acFiguresCircle",
-                               nullptr,
-                               "acFiguresAxis",
-                               nullptr,
-                               "acFiguresRuler",
-                               nullptr,
-                               "acActionsDelete",
-                               nullptr,
-                               "acActionsHide",
-                               "acActionsColor",
-                               nullptr,
-                               "acCopyToFile",
-                               "acCopyToClipboard"};
-    for (const char* name : bar) {
-        if (name)
-            tbProcess->addAction(Figures->Action(QString::fromLatin1(name)));
+    const tFigureEditor& f = *Figures;
+    QAction* const bar[] = {f.acActionsMove,   f.acActionsPin,   nullptr,           f.acFiguresPoint,
+                            f.acFiguresLine,   f.acFiguresAngle, f.acFiguresCircle, nullptr,
+                            f.acFiguresAxis,   nullptr,          f.acFiguresRuler,  nullptr,
+                            f.acActionsDelete, nullptr,          f.acActionsHide,   f.acActionsColor,
+                            nullptr,           acCopyToFile,     acCopyToClipboard};
+    for (QAction* a : bar) {
+        if (a)
+            tbProcess->addAction(a);
         else
             tbProcess->addSeparator();
     }

@@ -9,6 +9,7 @@
 
 #include "tPhotoSheet.h"
 
+class QAction;
 class QPushButton;
 class QToolBar;
 class QTreeWidget;
@@ -39,6 +40,9 @@ public:
     void acCopyToFileExecute();
 
     tFigureEditor* Figures = nullptr;
+    // The sheet's own actions in Figures->alProcess, each named like its member.
+    QAction* acCopyToClipboard = nullptr;
+    QAction* acCopyToFile = nullptr;
     QToolBar* tbProcess = nullptr;
     QWidget* pnView = nullptr;
     tCameraImage* imImage = nullptr;

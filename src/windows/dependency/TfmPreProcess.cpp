@@ -9,7 +9,6 @@
 #include "Dialogs.h"
 #include "FloatingWindow.h"
 #include "Exceptions.h"
-#include "PictureFile.h"
 #include "TextFile.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
@@ -130,11 +129,5 @@ void TfmPreProcess::SaveLinesAs(QWidget*, const QStringList& lines) {
 }
 
 void TfmPreProcess::ExportClientPicture() {
-    QString fileName;
-    if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
-                        QStringLiteral("bmp")))
-        return;
-    // Grabbing paints the window afresh, so the picture is complete.
-    const QImage picture = grab(rect()).toImage().convertToFormat(QImage::Format_RGB888);
-    WritePictureFile(fileName, picture);
+    SaveWidgetPicture(this);
 }

@@ -12,7 +12,6 @@
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
-#include "PictureFile.h"
 #include "ProcessTable.h"
 #include "StringTable.h"
 #include "TDBGridEh.h"
@@ -97,13 +96,7 @@ void TfmMeasureMDI::acChangeXLimitsExecute() {
 }
 
 void TfmMeasureMDI::acToolsImageExecute() {
-    QString fileName;
-    if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
-                        QStringLiteral("bmp")))
-        return;
-    // Grabbing renders the window afresh, so the picture is complete.
-    const QImage picture = grab().toImage().convertToFormat(QImage::Format_RGB888);
-    WritePictureFile(fileName, picture);
+    SaveWidgetPicture(this);
 }
 
 // Init and the model windows hide and disable printing; the action keeps its place on the toolbar.

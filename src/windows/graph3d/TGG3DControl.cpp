@@ -16,18 +16,10 @@
 #include "NumberFormat.h"
 #include "TGG3DHelp.h"
 #include "TGGraph3D.h"
+#include "Utils.h"
 #include "WholeCaptions.h"
 
 namespace {
-
-// An index typed by the user: a whole number, blanks around it allowed; anything else is refused with
-// "'<text>' is not a valid integer value".
-int StrToInt(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
 
 // An index typed into the dialog, kept within a grid of count points (0 without points).
 int IndexWithin(const QLineEdit* edit, int count) {

@@ -399,8 +399,7 @@ QJsonObject TfmAccGyroSensor::State() const {
                   {QStringLiteral("status"), stbData->currentMessage()},
                   {QStringLiteral("accRange"), cbAccRange->currentIndex()},
                   {QStringLiteral("gyroRange"), cbGyroRange->currentIndex()}};
-    if (const auto* offset = findChild<QToolButton*>(QStringLiteral("sbOffset")))
-        o.insert(QStringLiteral("offset"), offset->text());
+    if (const QString offset = OffsetText(); !offset.isEmpty()) o.insert(QStringLiteral("offset"), offset);
     return o;
 }
 

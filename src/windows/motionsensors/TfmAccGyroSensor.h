@@ -106,6 +106,9 @@ protected:
     static void HideAxisLabels(Tsp_Axis* axis);
     // The controls the measurement switches off besides the actions and the range lists.
     virtual void SetRunControlsEnabled(bool enabled);
+    // The time offset the window shows ("dT=0.5"), for the scripted run's state; empty for a window
+    // without one.
+    virtual QString OffsetText() const { return QString(); }
 
     const tAccGyroTexts& Texts() const { return texts_; }
 

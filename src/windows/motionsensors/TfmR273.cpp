@@ -76,6 +76,10 @@ void TfmR273::SetRunControlsEnabled(bool enabled) {
     sbOffset->setEnabled(enabled);
 }
 
+QString TfmR273::OffsetText() const {
+    return sbOffset->text();
+}
+
 void TfmR273::sbOffsetClick() {
     QString text = sbOffset->text().mid(3);
     for (;;) {

@@ -22,4 +22,5 @@ protected:
     double SampleTime(int n, double period) const override;
     std::vector<Tsp_XYLine*> ChooserLines() const override;
     void SetRunControlsEnabled(bool enabled) override;
+    QString OffsetText() const override;
 };

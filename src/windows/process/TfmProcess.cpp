@@ -42,13 +42,6 @@
 
 namespace {
 
-// An action of the window: its name, caption and hint.
-struct tActionItem {
-    const char* name;
-    const char* caption;
-    const char* hint;
-};
-
 const QColor kPurple(128, 0, 128);
 const QColor kBlue(0, 0, 255);
 
@@ -128,41 +121,44 @@ QWidget* NewProcessWindow(QWidget* owner, const tMyExperiment& experiment) {
 void TfmProcess::CreateActions() {
     alMain = new TActionList(this);
     alMain->setObjectName(QStringLiteral("alMain"));
-    static const tActionItem items[] = {
-        {"acStatDropRecord", "&Удалить запись", "Удалить запись из статистики"},
-        {"acStatExportTable", "Экспорт &таблицы", "Экспортировать данные в текстовый файл"},
-        {"acStatExportPicture", "Экспорт &изображения", "Экспортировать данные как изображение"},
-        {"acTableAddStat", "&Добавить в статистику", "Добавить данные в статистику"},
-        {"acTableExportTable", "Экспорт &таблицы", "Экспортировать данные в текстовый файл"},
-        {"acTableExportPicture", "Экспорт &изображения", "Экспортировать данные как изображение"},
-        {"acTableDropRecord", "&Удалить запись...", "Удалить запись из таблицы данных"},
-        {"acChartCalcCoeff", "&Подбор функции", ""},
-        {"acChartAddStat", "&Добавить в статистику", "Добавить данные в статистику"},
-        {"acChartExportPicture", "Экспорт &изображения", "Экспортировать данные как изображение"},
-        {"acTableClearTable", "&Очистить...", "Очистить таблицу данных"},
-        {"acChartCalcSum", "&Площадь", ""},
-        {"acTableSavePoint", "&Сохранить точку", "Сохранить текущую точку в таблицу"},
-        {"acChartSetParams", "&Коэффициенты...", ""},
-        {"acChartInterval", "&Интервал...", "Выбор интервала для аппроксимации"},
-        {"acTableRunExternal", "&Запуск внешней программы", ""},
-        {"acTableFillIncNew", "Заполнить таблицу...", "Заполнить поле таблицы с постоянным инкрементом"},
-        {"acStatClearTable", "&Очистить...", ""},
-        {"acChartX", "Ось &X...", ""},
-        {"acChartY", "Ось &Y...", ""},
-        {"acSourceExportText", "Экспорт &данных", ""},
-        {"acSourceExportPicture", "Экспорт &изображения", ""},
+    static const tActionRow<TfmProcess> items[] = {
+        {TARVEL_ACTION(TfmProcess, acStatDropRecord), "&Удалить запись", "Удалить запись из статистики"},
+        {TARVEL_ACTION(TfmProcess, acStatExportTable), "Экспорт &таблицы",
+         "Экспортировать данные в текстовый файл"},
+        {TARVEL_ACTION(TfmProcess, acStatExportPicture), "Экспорт &изображения",
+         "Экспортировать данные как изображение"},
+        {TARVEL_ACTION(TfmProcess, acTableAddStat), "&Добавить в статистику", "Добавить данные в статистику"},
+        {TARVEL_ACTION(TfmProcess, acTableExportTable), "Экспорт &таблицы",
+         "Экспортировать данные в текстовый файл"},
+        {TARVEL_ACTION(TfmProcess, acTableExportPicture), "Экспорт &изображения",
+         "Экспортировать данные как изображение"},
+        {TARVEL_ACTION(TfmProcess, acTableDropRecord), "&Удалить запись...",
+         "Удалить запись из таблицы данных"},
+        {TARVEL_ACTION(TfmProcess, acChartCalcCoeff), "&Подбор функции", ""},
+        {TARVEL_ACTION(TfmProcess, acChartAddStat), "&Добавить в статистику", "Добавить данные в статистику"},
+        {TARVEL_ACTION(TfmProcess, acChartExportPicture), "Экспорт &изображения",
+         "Экспортировать данные как изображение"},
+        {TARVEL_ACTION(TfmProcess, acTableClearTable), "&Очистить...", "Очистить таблицу данных"},
+        {TARVEL_ACTION(TfmProcess, acChartCalcSum), "&Площадь", ""},
+        {TARVEL_ACTION(TfmProcess, acTableSavePoint), "&Сохранить точку",
+         "Сохранить текущую точку в таблицу"},
+        {TARVEL_ACTION(TfmProcess, acChartSetParams), "&Коэффициенты...", ""},
+        {TARVEL_ACTION(TfmProcess, acChartInterval), "&Интервал...", "Выбор интервала для аппроксимации"},
+        {TARVEL_ACTION(TfmProcess, acTableRunExternal), "&Запуск внешней программы", ""},
+        {TARVEL_ACTION(TfmProcess, acTableFillIncNew), "Заполнить таблицу...",
+         "Заполнить поле таблицы с постоянным инкрементом"},
+        {TARVEL_ACTION(TfmProcess, acStatClearTable), "&Очистить...", ""},
+        {TARVEL_ACTION(TfmProcess, acChartX), "Ось &X...", ""},
+        {TARVEL_ACTION(TfmProcess, acChartY), "Ось &Y...", ""},
+        {TARVEL_ACTION(TfmProcess, acSourceExportText), "Экспорт &данных", ""},
+        {TARVEL_ACTION(TfmProcess, acSourceExportPicture), "Экспорт &изображения", ""},
     };
-    for (const tActionItem& i : items) {
-        QAction* a = alMain->Add(QString::fromUtf8(i.name), QString::fromUtf8(i.caption));
-        a->setStatusTip(QString::fromUtf8(i.hint));
-        a->setToolTip(QString::fromUtf8(i.hint).isEmpty() ? a->text().remove(u'&')
-                                                          : QString::fromUtf8(i.hint));
-        // The table and chart commands that no handler serves yet stay disabled.
-        a->setEnabled(false);
-    }
-    Action(QStringLiteral("acChartInterval"))->setCheckable(true);
-    Action(QStringLiteral("acTableRunExternal"))->setVisible(false);
-    QAction* clear = Action(QStringLiteral("acTableClearTable"));
+    AddActions(alMain, this, items);
+    // The table and chart commands that no handler serves yet stay disabled.
+    for (QAction* a : alMain->Actions()) a->setEnabled(false);
+    acChartInterval->setCheckable(true);
+    acTableRunExternal->setVisible(false);
+    QAction* clear = acTableClearTable;
     alMain->SetExecute(clear, [this](QAction*) { acTableClearTableExecute(); });
     // Clearing is offered while the table holds a record.
     alMain->SetUpdate(clear, [this](QAction* a) { a->setEnabled(jvmdTable->RecordCount() > 0); });
@@ -172,7 +168,7 @@ void TfmProcess::CreateActions() {
 }
 
 QAction* TfmProcess::Action(const QString& name) const {
-    return alMain->Find(name);
+    return alMain->Named(name);
 }
 
 QWidget* TfmProcess::CreateToolBar(QWidget* parent, const QString& name, const QStringList& items) {
@@ -362,12 +358,12 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
         SetupFooters(dbgeTable, settings);
 
         const bool autoAdd = Option(QStringLiteral("UseAutoAdd"));
-        QAction* savePoint = Action(QStringLiteral("acTableSavePoint"));
+        QAction* savePoint = acTableSavePoint;
         savePoint->setVisible(autoAdd);
         for (const char* name : {"tbTableSavePoint", "tbTableSeparator2"})
             findChild<QWidget*>(QString::fromLatin1(name))->setVisible(autoAdd);
         const bool stat = TabVisible(tsStat);
-        Action(QStringLiteral("acTableAddStat"))->setVisible(stat);
+        acTableAddStat->setVisible(stat);
         for (const char* name : {"tbTableAddStat", "tbTableSeparator1"})
             findChild<QWidget*>(QString::fromLatin1(name))->setVisible(stat);
         CreateChecks(settings);
@@ -475,7 +471,7 @@ void TfmProcess::SetupStatistics(const QStringList& process, const QStringList& 
     }
     tsStat->Tag = StrToIntDef(strlist::Value(process, QStringLiteral("StatChart")), 0);
     const bool fromTable = tsStat->Tag == 0;
-    Action(QStringLiteral("acTableAddStat"))->setVisible(fromTable);
+    acTableAddStat->setVisible(fromTable);
     for (const char* name : {"tbTableAddStat", "tbTableSeparator1"})
         findChild<QWidget*>(QString::fromLatin1(name))->setVisible(fromTable);
 }
@@ -506,7 +502,7 @@ void TfmProcess::SetMode(int mode) {
 }
 
 void TfmProcess::ClearTable() {
-    alMain->Execute(Action(QStringLiteral("acTableClearTable")));
+    alMain->Execute(acTableClearTable);
 }
 
 void TfmProcess::SetRecalcEnabled(bool on) {

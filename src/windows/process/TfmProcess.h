@@ -345,6 +345,30 @@ public:
     // Page visibility by the page's name ("tsStat").
     bool TabVisible(const TTabSheet* page) const;
     void SetTabVisible(TTabSheet* page, bool visible);
+    // The actions of alMain, each named like its member.
+    QAction* acStatDropRecord = nullptr;
+    QAction* acStatExportTable = nullptr;
+    QAction* acStatExportPicture = nullptr;
+    QAction* acTableAddStat = nullptr;
+    QAction* acTableExportTable = nullptr;
+    QAction* acTableExportPicture = nullptr;
+    QAction* acTableDropRecord = nullptr;
+    QAction* acChartCalcCoeff = nullptr;
+    QAction* acChartAddStat = nullptr;
+    QAction* acChartExportPicture = nullptr;
+    QAction* acTableClearTable = nullptr;
+    QAction* acChartCalcSum = nullptr;
+    QAction* acTableSavePoint = nullptr;
+    QAction* acChartSetParams = nullptr;
+    QAction* acChartInterval = nullptr;
+    QAction* acTableRunExternal = nullptr;
+    QAction* acTableFillIncNew = nullptr;
+    QAction* acStatClearTable = nullptr;
+    QAction* acChartX = nullptr;
+    QAction* acChartY = nullptr;
+    QAction* acSourceExportText = nullptr;
+    QAction* acSourceExportPicture = nullptr;
+    // The action of that name (tests); an unknown name throws.
     QAction* Action(const QString& name) const;
     TfrProcessCheck* CheckFrame(int i) const;
 

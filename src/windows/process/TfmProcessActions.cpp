@@ -17,7 +17,6 @@
 #include "FormatFloat.h"
 #include "FormulaEvaluator.h"
 #include "NumberFormat.h"
-#include "PictureFile.h"
 #include "TDBGridEh.h"
 #include "TField.h"
 #include "TJvMemoryData.h"
@@ -74,39 +73,37 @@ std::function<void()> TfmProcess::ErrorBeep = [] { QApplication::beep(); };
 std::function<void(TfmProcess*)> TfmProcess::RecordDropped;
 
 void TfmProcess::CreateTableActions() {
-    auto on = [this](const char* name, std::function<void()> run) {
-        alMain->SetExecute(Action(QString::fromLatin1(name)), [run](QAction*) { run(); });
+    auto on = [this](QAction* action, std::function<void()> run) {
+        alMain->SetExecute(action, [run](QAction*) { run(); });
     };
-    auto always = [this](const char* name) {
-        alMain->SetUpdate(Action(QString::fromLatin1(name)), [](QAction* a) { a->setEnabled(true); });
+    auto always = [this](QAction* action) {
+        alMain->SetUpdate(action, [](QAction* a) { a->setEnabled(true); });
     };
-    on("acTableDropRecord", [this] { acTableDropRecordExecute(); });
-    alMain->SetUpdate(Action(QStringLiteral("acTableDropRecord")),
-                      [this](QAction* a) { a->setEnabled(jvmdTable->RecordCount() > 0); });
-    on("acTableExportTable", [this] { ExportGridText(dbgeTable); });
-    on("acTableExportPicture", [this] { ExportControlPicture(pcProcess); });
-    on("acTableAddStat", [this] { acTableAddStatExecute(); });
-    on("acStatDropRecord", [this] {
+    on(acTableDropRecord, [this] { acTableDropRecordExecute(); });
+    alMain->SetUpdate(acTableDropRecord, [this](QAction* a) { a->setEnabled(jvmdTable->RecordCount() > 0); });
+    on(acTableExportTable, [this] { ExportGridText(dbgeTable); });
+    on(acTableExportPicture, [this] { ExportControlPicture(pcProcess); });
+    on(acTableAddStat, [this] { acTableAddStatExecute(); });
+    on(acStatDropRecord, [this] {
         if (jvmdStat->RecordCount() > 0) jvmdStat->Delete();
     });
-    alMain->SetUpdate(Action(QStringLiteral("acStatDropRecord")),
-                      [this](QAction* a) { a->setEnabled(jvmdStat->RecordCount() > 0); });
-    on("acStatExportTable", [this] { ExportGridText(dbgeStat); });
-    on("acStatExportPicture", [this] { ExportControlPicture(dbgeStat); });
-    on("acChartExportPicture", [this] {
+    alMain->SetUpdate(acStatDropRecord, [this](QAction* a) { a->setEnabled(jvmdStat->RecordCount() > 0); });
+    on(acStatExportTable, [this] { ExportGridText(dbgeStat); });
+    on(acStatExportPicture, [this] { ExportControlPicture(dbgeStat); });
+    on(acChartExportPicture, [this] {
         if (auto* plot =
                 qobject_cast<Tsp_XYPlot*>(FindComponentByName(QStringLiteral("Plot%1").arg(ActiveChart()))))
             ExportControlPicture(plot);
     });
-    on("acChartAddStat", [this] { acChartAddStatExecute(); });
-    alMain->SetUpdate(Action(QStringLiteral("acChartAddStat")), [this](QAction* a) {
+    on(acChartAddStat, [this] { acChartAddStatExecute(); });
+    alMain->SetUpdate(acChartAddStat, [this](QAction* a) {
         const auto* line =
             qobject_cast<Tsp_XYLine*>(FindComponentByName(QStringLiteral("Line%1").arg(ActiveChart())));
         a->setEnabled(line && line->Count() > 0);
     });
-    for (const char* name : {"acTableExportTable", "acTableExportPicture", "acTableAddStat",
-                             "acStatExportTable", "acStatExportPicture", "acChartExportPicture"})
-        always(name);
+    for (QAction* a : {acTableExportTable, acTableExportPicture, acTableAddStat, acStatExportTable,
+                       acStatExportPicture, acChartExportPicture})
+        always(a);
 }
 
 void TfmProcess::InstallGridKeys() {
@@ -255,16 +252,7 @@ void TfmProcess::ExportGridText(TDBGridEh* grid) {
 }
 
 void TfmProcess::ExportControlPicture(QWidget* control) {
-    if (!control) return;
-    QString fileName;
-    if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
-                        QStringLiteral("bmp")))
-        return;
-    // Grabbing paints the control afresh, so the picture is complete.
-    const QImage picture = control->grab(QRect(0, 0, control->width(), control->height()))
-                               .toImage()
-                               .convertToFormat(QImage::Format_RGB888);
-    WritePictureFile(fileName, picture);
+    if (control) SaveWidgetPicture(control);
 }
 
 void TfmProcess::DrawChartLegend(Tsp_XYPlot* plot, TCanvas& canvas) {

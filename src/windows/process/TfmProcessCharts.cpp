@@ -40,12 +40,6 @@ QString Suffixed(const char* prefix, int j) {
     return QString::fromLatin1(prefix) + QString::number(j);
 }
 
-// A number of a chart key (either separator); def when absent or no number.
-double NumberOr(const QString& text, double def) {
-    double v = def;
-    return TryStrToFloatAnySep(text, &v) ? v : def;
-}
-
 // The chart whose own line this is, a line named "Chart<j>_..." (any letter case, j written as
 // QString::number writes it); -1 for any other line.
 int ChartOfLine(const QString& line) {
@@ -269,7 +263,7 @@ void TfmProcess::BuildChart(int j, const QStringList& lines, int statChart) {
     show("tbChartSeparator0", fitting);
     show("tbChartCalcCoeff", fitting);
     show("tbChartCalcSum", integer(QStringLiteral("CalcSum"), 0) > 0);
-    Action(QStringLiteral("acChartCalcSum"))->setData(integer(QStringLiteral("SumIntervalCount"), 0));
+    acChartCalcSum->setData(integer(QStringLiteral("SumIntervalCount"), 0));
     const bool addStat = statChart == j + 1;
     show("tbChartAddStat", addStat);
     show("tbChartSeparator1", addStat);
@@ -305,8 +299,8 @@ void TfmProcess::BuildChart(int j, const QStringList& lines, int statChart) {
     for (const char* axisName : {"Y", "X"}) {
         Tsp_Axis* axis = axisName[0] == 'Y' ? linePlot->LeftAxis() : linePlot->BottomAxis();
         const QString a = QString::fromLatin1(axisName) + u'_';
-        axis->SetMinMax(NumberOr(value(a + QStringLiteral("Min")), 0),
-                        NumberOr(value(a + QStringLiteral("Max")), 10));
+        axis->SetMinMax(strlist::NumberOr(value(a + QStringLiteral("Min")), 0),
+                        strlist::NumberOr(value(a + QStringLiteral("Max")), 10));
         axis->SetCaption(value(a + QStringLiteral("Caption")));
         const QString format = value(a + QStringLiteral("LabelFormat"));
         if (!format.isEmpty()) axis->SetLabelFormat(format);
@@ -658,15 +652,14 @@ const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Find(int place)
 // ---- Chart commands ---------------------------------------------------------------------------------
 
 void TfmProcess::CreateChartActions() {
-    alMain->SetExecute(Action(QStringLiteral("acChartX")), [this](QAction*) { acChartXExecute(); });
-    alMain->SetExecute(Action(QStringLiteral("acChartY")), [this](QAction*) { acChartYExecute(); });
-    for (const char* name : {"acChartX", "acChartY"})
-        alMain->SetUpdate(Action(QString::fromLatin1(name)), [](QAction* a) { a->setEnabled(true); });
-    Action(QStringLiteral("acChartX"))->setToolTip(QStringLiteral("Задать пределы по оси X"));
-    Action(QStringLiteral("acChartY"))->setToolTip(QStringLiteral("Задать пределы по оси Y"));
-    Action(QStringLiteral("acChartSetParams"))->setToolTip(QStringLiteral("Задать коэффициенты кривой"));
-    alMain->SetUpdate(Action(QStringLiteral("acChartSetParams")),
-                      [this](QAction* a) { acChartSetParamsUpdate(a); });
+    alMain->SetExecute(acChartX, [this](QAction*) { acChartXExecute(); });
+    alMain->SetExecute(acChartY, [this](QAction*) { acChartYExecute(); });
+    for (QAction* axis : {acChartX, acChartY})
+        alMain->SetUpdate(axis, [](QAction* a) { a->setEnabled(true); });
+    acChartX->setToolTip(QStringLiteral("Задать пределы по оси X"));
+    acChartY->setToolTip(QStringLiteral("Задать пределы по оси Y"));
+    acChartSetParams->setToolTip(QStringLiteral("Задать коэффициенты кривой"));
+    alMain->SetUpdate(acChartSetParams, [this](QAction* a) { acChartSetParamsUpdate(a); });
 }
 
 namespace {
@@ -765,7 +758,7 @@ void TfmProcess::jvdsTableDataSetScrolled() {
 }
 
 void TfmProcess::acChartSetParamsUpdate(QAction* sender) {
-    const QAction* fit = Action(QStringLiteral("acChartCalcCoeff"));
+    const QAction* fit = acChartCalcCoeff;
     const auto* combo = qobject_cast<QComboBox*>(FindComponentByName(Suffixed("FuncType", ActiveChart())));
     sender->setEnabled(fit && fit->isEnabled() && combo &&
                        combo->currentText() == QStringLiteral("Y=A·X^2+B·X+C"));

@@ -19,7 +19,7 @@ TfmProcessExt::TfmProcessExt(QWidget* owner) : TfmProcessTwoTables(owner) {
     pcProcess->setTabText(pcProcess->indexOf(tsTable), QStringLiteral("Таблица 1"));
     // The distances of the second table have their own fill.
     findChild<QWidget*>(QStringLiteral("tbTableSeparator4"))->hide();
-    Action(QStringLiteral("acTableFillIncNew"))->setVisible(false);
+    acTableFillIncNew->setVisible(false);
     findChild<QWidget*>(QStringLiteral("tbTableFillIncNew"))->hide();
     CreateSecondTable();
     CreateSecondPage();
@@ -36,17 +36,17 @@ void TfmProcessExt::CreateSecondTable() {
     });
     // No update handlers: the commands are always offered.
     AddCommands({
-        {"acTableExportTable1", "Экспорт &таблицы", "Экспортировать данные в Excel",
-         [this] { acTableExportTable1Execute(); }},
+        {TARVEL_ACTION(TfmProcessTwoTables, acTableExportTable1), "Экспорт &таблицы",
+         "Экспортировать данные в Excel", [this] { acTableExportTable1Execute(); }},
         // The pages' picture, as on the main table's tool bar.
-        {"acTableExportPicture1", "Экспорт &изображения", "Экспортировать данные как изображение",
-         [this] { ExportControlPicture(pcProcess); }},
-        {"acTableDropRecord1", "&Удалить запись...", "Удалить запись из таблицы данных",
-         [this] { acTableDropRecord1Execute(); }},
-        {"acTableClearTable1", "&Очистить...", "Очистить таблицу данных",
+        {TARVEL_ACTION(TfmProcessTwoTables, acTableExportPicture1), "Экспорт &изображения",
+         "Экспортировать данные как изображение", [this] { ExportControlPicture(pcProcess); }},
+        {TARVEL_ACTION(TfmProcessTwoTables, acTableDropRecord1), "&Удалить запись...",
+         "Удалить запись из таблицы данных", [this] { acTableDropRecord1Execute(); }},
+        {TARVEL_ACTION(TfmProcessTwoTables, acTableClearTable1), "&Очистить...", "Очистить таблицу данных",
          [this] { acTableClearTable1Execute(); }},
-        {"acTableFillInc1", "Заполнить таблицу...", "Заполнить поле таблицы с постоянным инкрементом",
-         [this] { acTableFillInc1Execute(); }},
+        {TARVEL_ACTION(TfmProcessTwoTables, acTableFillInc1), "Заполнить таблицу...",
+         "Заполнить поле таблицы с постоянным инкрементом", [this] { acTableFillInc1Execute(); }},
     });
 }
 

@@ -96,12 +96,12 @@ private:
 }  // namespace
 
 void TfmProcess::CreateFitActions() {
-    QAction* fit = Action(QStringLiteral("acChartCalcCoeff"));
+    QAction* fit = acChartCalcCoeff;
     fit->setToolTip(QStringLiteral("Подбирает наилучшую кривую по методу наименьших квадратов"));
     fit->setStatusTip(fit->toolTip());
     alMain->SetExecute(fit, [this](QAction*) { acChartCalcCoeffExecute(); });
     alMain->SetUpdate(fit, [this](QAction* a) { acChartCalcCoeffUpdate(a); });
-    QAction* sum = Action(QStringLiteral("acChartCalcSum"));
+    QAction* sum = acChartCalcSum;
     sum->setToolTip(QStringLiteral("Вычислить площадь под кривой"));
     sum->setStatusTip(sum->toolTip());
     alMain->SetExecute(sum, [this](QAction*) { acChartCalcSumExecute(); });

@@ -50,27 +50,27 @@ void TfmProcessSpring::CreateSecondTable() {
         t->Fields(3)->SetDisplayFormat(QStringLiteral("0.000"));
     });
     AddCommands({
-        {"acTableAddStat1", "&Добавить в статистику", "Добавить данные в статистику",
-         [this] { acTableAddStat1Execute(); }},
-        {"acTableFillInc", "Заполнить таблицу...", "", [this] { acTableFillIncExecute(); }},
-        {"acTableExportTable1", "Экспорт &таблицы", "Экспортировать данные в Excel",
-         [this] { acTableExportTable1Execute(); }},
-        {"acTableExportPicture1", "Экспорт &изображения", "Экспортировать данные как изображение",
-         [this] { acTableExportPicture1Execute(); }},
-        {"acTableDropRecord1", "&Удалить запись...", "Удалить запись из таблицы данных",
-         [this] { acTableDropRecord1Execute(); }},
-        {"acTableClearTable1", "&Очистить...", "Очистить таблицу данных",
+        {TARVEL_ACTION(TfmProcessTwoTables, acTableAddStat1), "&Добавить в статистику",
+         "Добавить данные в статистику", [this] { acTableAddStat1Execute(); }},
+        {TARVEL_ACTION(TfmProcessTwoTables, acTableFillInc), "Заполнить таблицу...", "",
+         [this] { acTableFillIncExecute(); }},
+        {TARVEL_ACTION(TfmProcessTwoTables, acTableExportTable1), "Экспорт &таблицы",
+         "Экспортировать данные в Excel", [this] { acTableExportTable1Execute(); }},
+        {TARVEL_ACTION(TfmProcessTwoTables, acTableExportPicture1), "Экспорт &изображения",
+         "Экспортировать данные как изображение", [this] { acTableExportPicture1Execute(); }},
+        {TARVEL_ACTION(TfmProcessTwoTables, acTableDropRecord1), "&Удалить запись...",
+         "Удалить запись из таблицы данных", [this] { acTableDropRecord1Execute(); }},
+        {TARVEL_ACTION(TfmProcessTwoTables, acTableClearTable1), "&Очистить...", "Очистить таблицу данных",
          [this] { acTableClearTable1Execute(); }},
     });
-    for (const char* name : {"acTableDropRecord1", "acTableClearTable1"})
-        alMain->SetUpdate(Action(QString::fromLatin1(name)),
-                          [this](QAction* a) { acTableDropRecord1Update(a); });
+    for (QAction* a : {acTableDropRecord1, acTableClearTable1})
+        alMain->SetUpdate(a, [this](QAction* action) { acTableDropRecord1Update(action); });
 
     // The main table's fill of "X" sits beside its fill of "Inc".
     auto* bar = findChild<QWidget*>(QStringLiteral("tlbTable"));
     auto* fill = new QToolButton(bar);
     fill->setObjectName(QStringLiteral("tbTableFillInc"));
-    fill->setDefaultAction(Action(QStringLiteral("acTableFillInc")));
+    fill->setDefaultAction(acTableFillInc);
     fill->setToolButtonStyle(Qt::ToolButtonTextOnly);
     static_cast<QBoxLayout*>(bar->layout())->insertWidget(1, fill);
 }
@@ -107,7 +107,7 @@ void TfmProcessSpring::CreateSecondPage() {
 void TfmProcessSpring::FormShow() {
     TfmProcessTwoTables::FormShow();
     findChild<QWidget*>(QStringLiteral("tbTableFillIncNew"))->hide();
-    Action(QStringLiteral("acTableFillIncNew"))->setVisible(false);
+    acTableFillIncNew->setVisible(false);
     findChild<QWidget*>(QStringLiteral("tbTableSeparator4"))->hide();
 }
 

@@ -70,7 +70,7 @@ void TfmProcess::InstallStatistics() {
     dbgeStat->OnKeyUp = [this](TDBGridEh* sender, int key, TShiftState shift) {
         dbgeStatKeyUp(sender, key, shift);
     };
-    QAction* clear = Action(QStringLiteral("acStatClearTable"));
+    QAction* clear = acStatClearTable;
     clear->setStatusTip(QStringLiteral("Очистить таблицу статистики"));
     clear->setToolTip(clear->statusTip());
     alMain->SetExecute(clear, [this](QAction*) { acStatClearTableExecute(); });

@@ -75,10 +75,10 @@ const std::vector<QImage>& TfmProcess::ilPhoto() {
 }
 
 void TfmProcess::CreateWriteActions() {
-    QAction* save = Action(QStringLiteral("acTableSavePoint"));
+    QAction* save = acTableSavePoint;
     alMain->SetExecute(save, [this](QAction*) { acTableSavePointExecute(); });
     alMain->SetUpdate(save, [this](QAction* a) { acTableSavePointUpdate(a); });
-    QAction* fill = Action(QStringLiteral("acTableFillIncNew"));
+    QAction* fill = acTableFillIncNew;
     alMain->SetExecute(fill, [this](QAction*) { acTableFillIncNewExecute(); });
     alMain->SetUpdate(fill, [this](QAction* a) { acTableFillIncNewUpdate(a); });
     dbgeTable->OnDrawColumnCell = [this](TDBGridEh* grid, TCanvas& canvas, const QRect& rect, int dataCol,

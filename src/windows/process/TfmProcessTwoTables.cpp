@@ -50,6 +50,7 @@ void TfmProcessTwoTables::AddCommands(std::initializer_list<Command> commands) {
         a->setStatusTip(hint);
         a->setToolTip(hint.isEmpty() ? a->text().remove(u'&') : hint);
         alMain->SetExecute(a, [run = c.run](QAction*) { run(); });
+        this->*c.member = a;
     }
 }
 

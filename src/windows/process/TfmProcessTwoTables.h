@@ -33,11 +33,21 @@ public:
     TDBGridEh* dbgeTable1 = nullptr;
     TJvMemoryData* jvmdTable1 = nullptr;
     TJvDataSource* jvdsTable1 = nullptr;
+    // The second table's actions in alMain, each named like its member; a window makes those it has.
+    QAction* acTableAddStat1 = nullptr;
+    QAction* acTableFillInc = nullptr;
+    QAction* acTableFillInc1 = nullptr;
+    QAction* acTableExportTable1 = nullptr;
+    QAction* acTableExportPicture1 = nullptr;
+    QAction* acTableDropRecord1 = nullptr;
+    QAction* acTableClearTable1 = nullptr;
 
 protected:
-    // One command of the window's action list: its name, caption, hint (the caption without '&'
-    // stands in for an empty one) and what it runs.
+    // One command of the window's action list: the member that holds it and its name
+    // (TARVEL_ACTION(TfmProcessTwoTables, acName)), caption, hint (the caption without '&' stands in
+    // for an empty one) and what it runs.
     struct Command {
+        QAction* TfmProcessTwoTables::*member;
         const char* name;
         const char* caption;
         const char* hint;

@@ -116,14 +116,13 @@ void TfmProcess::InstallParameterLists() {
         connect(m, &QAbstractItemModel::layoutChanged, this, changed);
         connect(m, &QAbstractItemModel::modelReset, this, changed);
     }
-    auto on = [this](const char* name, std::function<void(QAction*)> run) {
-        QAction* a = Action(QString::fromLatin1(name));
+    auto on = [this](QAction* a, std::function<void(QAction*)> run) {
         alMain->SetExecute(a, std::move(run));
         a->setEnabled(true);
     };
-    on("acSourceExportText", [this](QAction*) { acSourceExportTextExecute(); });
-    on("acSourceExportPicture", [this](QAction*) { acSourceExportPictureExecute(); });
-    on("acTableRunExternal", [this](QAction* a) { acTableRunExternalExecute(a); });
+    on(acSourceExportText, [this](QAction*) { acSourceExportTextExecute(); });
+    on(acSourceExportPicture, [this](QAction*) { acSourceExportPictureExecute(); });
+    on(acTableRunExternal, [this](QAction* a) { acTableRunExternalExecute(a); });
 }
 
 void TfmProcess::vleSourceKeyPress(TValueListEditor* sender, QChar& key, const QString* editorText) {

@@ -27,7 +27,7 @@ QWidget* tActionToolBar::Create(QWidget* parent, const QString& name, const QStr
         }
         auto* button = new QToolButton(bar);
         button->setObjectName(itemName);
-        button->setDefaultAction(actions->Find(action));
+        button->setDefaultAction(actions->Named(action));
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         row->addWidget(button);
     }

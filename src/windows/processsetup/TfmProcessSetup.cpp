@@ -77,7 +77,7 @@ void TfmProcessSetup::FreeLists() {
 }
 
 QAction* TfmProcessSetup::Action(const QString& name) const {
-    return alMain->Find(name);
+    return alMain->Named(name);
 }
 
 QWidget* TfmProcessSetup::CreateToolBar(QWidget* parent, const QString& name, const QStringList& actions) {
@@ -94,61 +94,46 @@ void TfmProcessSetup::CreateComponents() {
 
     alMain = new TActionList(this);
     alMain->setObjectName(QStringLiteral("alMain"));
-    struct Item {
-        const char* name;
-        const char* caption;
-        const char* hint;
-        const char* shortcut;
-        void (TfmProcessSetup::*execute)();
-        void (TfmProcessSetup::*update)();
-    };
     using P = TfmProcessSetup;
-    static const Item items[] = {
-        {"acSourceListAdd", "&Добавить...", "Добавить параметр в список", "Ctrl+Ins",
+    static const tActionRow<P> rows[] = {
+        {TARVEL_ACTION(P, acSourceListAdd), "&Добавить...", "Добавить параметр в список", "Ctrl+Ins",
          &P::acSourceListAddExecute, nullptr},
-        {"acSourceListDelete", "&Удалить", "Удалить параметр из списока", "Ctrl+Del",
+        {TARVEL_ACTION(P, acSourceListDelete), "&Удалить", "Удалить параметр из списока", "Ctrl+Del",
          &P::acSourceListDeleteExecute, &P::acSourceListDeleteUpdate},
-        {"acSourceListClear", "&Очистить", "Очистить список параметров", "", &P::acSourceListClearExecute,
-         nullptr},
-        {"acTempListAdd", "&Добавить...", "Добавить параметр в список", "Ctrl+Ins", &P::acTempListAddExecute,
-         nullptr},
-        {"acTempListDelete", "&Удалить", "Удалить параметр из списока", "Ctrl+Del",
+        {TARVEL_ACTION(P, acSourceListClear), "&Очистить", "Очистить список параметров", nullptr,
+         &P::acSourceListClearExecute, nullptr},
+        {TARVEL_ACTION(P, acTempListAdd), "&Добавить...", "Добавить параметр в список", "Ctrl+Ins",
+         &P::acTempListAddExecute, nullptr},
+        {TARVEL_ACTION(P, acTempListDelete), "&Удалить", "Удалить параметр из списока", "Ctrl+Del",
          &P::acTempListDeleteExecute, &P::acTempListDeleteUpdate},
-        {"acTempListClear", "&Очистить", "Очистить список параметров", "", &P::acTempListClearExecute,
-         nullptr},
-        {"acTableAddColumn", "&Добавить столбец", "Добавить столбец в таблицу", "",
+        {TARVEL_ACTION(P, acTempListClear), "&Очистить", "Очистить список параметров", nullptr,
+         &P::acTempListClearExecute, nullptr},
+        {TARVEL_ACTION(P, acTableAddColumn), "&Добавить столбец", "Добавить столбец в таблицу", nullptr,
          &P::acTableAddColumnExecute, nullptr},
-        {"acTableDropColumn", "&Удалить столбец", "Удалить столбец из таблицы", "",
+        {TARVEL_ACTION(P, acTableDropColumn), "&Удалить столбец", "Удалить столбец из таблицы", nullptr,
          &P::acTableDropColumnExecute, &P::acTableDropColumnUpdate},
-        {"acTableClearTable", "&Очистить таблицу", "Очистить таблицу", "", &P::acTableClearTableExecute,
-         nullptr},
-        {"acTableEditColumn", "&Редактировать столбец", "Редактировать столбец таблицы", "",
-         &P::acTableEditColumnExecute, &P::acTableEditColumnUpdate},
-        {"acStatColumnAdd", "&Добавить столбец", "Добавить столбец в таблицу", "", &P::acStatColumnAddExecute,
-         nullptr},
-        {"acStatColumnDelete", "&Удалить столбец", "Удалить столбец из таблицы", "",
+        {TARVEL_ACTION(P, acTableClearTable), "&Очистить таблицу", "Очистить таблицу", nullptr,
+         &P::acTableClearTableExecute, nullptr},
+        {TARVEL_ACTION(P, acTableEditColumn), "&Редактировать столбец", "Редактировать столбец таблицы",
+         nullptr, &P::acTableEditColumnExecute, &P::acTableEditColumnUpdate},
+        {TARVEL_ACTION(P, acStatColumnAdd), "&Добавить столбец", "Добавить столбец в таблицу", nullptr,
+         &P::acStatColumnAddExecute, nullptr},
+        {TARVEL_ACTION(P, acStatColumnDelete), "&Удалить столбец", "Удалить столбец из таблицы", nullptr,
          &P::acStatColumnDeleteExecute, &P::acStatColumnDeleteUpdate},
-        {"acStatClearTable", "&Очистить таблицу", "Очистить таблицу", "", &P::acStatClearTableExecute,
-         nullptr},
-        {"acStatEditColumn", "&Редактировать столбец", "Редактировать столбец таблицы", "",
-         &P::acStatEditColumnExecute, &P::acStatEditColumnUpdate},
-        {"acChart0X", "Ось X", "Настроить параметры оси абсцисс", "", &P::acChart0XExecute, nullptr},
-        {"acChart0Y", "Ось Y", "Настроить параметры оси ординат", "", &P::acChart0YExecute, nullptr},
-        {"acChart0Func", "&Функции...", "Настроить список аппроксимирующих функций", "",
+        {TARVEL_ACTION(P, acStatClearTable), "&Очистить таблицу", "Очистить таблицу", nullptr,
+         &P::acStatClearTableExecute, nullptr},
+        {TARVEL_ACTION(P, acStatEditColumn), "&Редактировать столбец", "Редактировать столбец таблицы",
+         nullptr, &P::acStatEditColumnExecute, &P::acStatEditColumnUpdate},
+        {TARVEL_ACTION(P, acChart0X), "Ось X", "Настроить параметры оси абсцисс", nullptr,
+         &P::acChart0XExecute, nullptr},
+        {TARVEL_ACTION(P, acChart0Y), "Ось Y", "Настроить параметры оси ординат", nullptr,
+         &P::acChart0YExecute, nullptr},
+        {TARVEL_ACTION(P, acChart0Func), "&Функции...", "Настроить список аппроксимирующих функций", nullptr,
          &P::acChart0FuncExecute, nullptr},
-        {"acChart0Params", "&Параметры графика", "Настроить параметры отображения графика", "",
-         &P::acChart0ParamsExecute, nullptr},
+        {TARVEL_ACTION(P, acChart0Params), "&Параметры графика", "Настроить параметры отображения графика",
+         nullptr, &P::acChart0ParamsExecute, nullptr},
     };
-    for (const Item& i : items) {
-        QAction* a = alMain->Add(QString::fromLatin1(i.name), QString::fromUtf8(i.caption),
-                                 QKeySequence(QString::fromLatin1(i.shortcut)));
-        a->setStatusTip(QString::fromUtf8(i.hint));
-        a->setToolTip(QString::fromUtf8(i.hint));
-        const auto execute = i.execute;
-        alMain->SetExecute(a, [this, execute](QAction*) { (this->*execute)(); });
-        if (const auto update = i.update)
-            alMain->SetUpdate(a, [this, update](QAction*) { (this->*update)(); });
-    }
+    AddActions(alMain, this, rows);
 
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -351,7 +336,7 @@ void TfmProcessSetup::acSourceListDeleteExecute() {
     ListDelete(vleSource);
 }
 void TfmProcessSetup::acSourceListDeleteUpdate() {
-    Action(QStringLiteral("acSourceListDelete"))->setEnabled(vleSource->rowCount() > 0);
+    acSourceListDelete->setEnabled(vleSource->rowCount() > 0);
 }
 void TfmProcessSetup::acSourceListClearExecute() {
     ListClear(vleSource);
@@ -363,7 +348,7 @@ void TfmProcessSetup::acTempListDeleteExecute() {
     ListDelete(vleTemp);
 }
 void TfmProcessSetup::acTempListDeleteUpdate() {
-    Action(QStringLiteral("acTempListDelete"))->setEnabled(vleTemp->rowCount() > 0);
+    acTempListDelete->setEnabled(vleTemp->rowCount() > 0);
 }
 void TfmProcessSetup::acTempListClearExecute() {
     ListClear(vleTemp);
@@ -492,20 +477,20 @@ void TfmProcessSetup::acStatClearTableExecute() {
 }
 
 void TfmProcessSetup::acTableEditColumnUpdate() {
-    Action(QStringLiteral("acTableEditColumn"))
-        ->setEnabled(StrToIntDef(strlist::Value(*FTableDef, QStringLiteral("FieldCount")), 0) != 0);
+    acTableEditColumn->setEnabled(StrToIntDef(strlist::Value(*FTableDef, QStringLiteral("FieldCount")), 0) !=
+                                  0);
 }
 void TfmProcessSetup::acStatEditColumnUpdate() {
-    Action(QStringLiteral("acStatEditColumn"))
-        ->setEnabled(StrToIntDef(strlist::Value(*FStatDef, QStringLiteral("FieldCount")), 0) != 0);
+    acStatEditColumn->setEnabled(StrToIntDef(strlist::Value(*FStatDef, QStringLiteral("FieldCount")), 0) !=
+                                 0);
 }
 void TfmProcessSetup::acTableDropColumnUpdate() {
-    Action(QStringLiteral("acTableDropColumn"))
-        ->setEnabled(strlist::Value(*FTableDef, QStringLiteral("FieldCount")) != QLatin1String("0"));
+    acTableDropColumn->setEnabled(strlist::Value(*FTableDef, QStringLiteral("FieldCount")) !=
+                                  QLatin1String("0"));
 }
 void TfmProcessSetup::acStatColumnDeleteUpdate() {
-    Action(QStringLiteral("acStatColumnDelete"))
-        ->setEnabled(strlist::Value(*FStatDef, QStringLiteral("FieldCount")) != QLatin1String("0"));
+    acStatColumnDelete->setEnabled(strlist::Value(*FStatDef, QStringLiteral("FieldCount")) !=
+                                   QLatin1String("0"));
 }
 
 void TfmProcessSetup::upFootersChangingEx(int newValue) {

@@ -129,7 +129,27 @@ public:
     TDBGridEh* dbgeTable = nullptr;
     TDBGridEh* dbgeStat = nullptr;
     TActionList* alMain = nullptr;
+    // The actions of alMain, each named like its member.
+    QAction* acSourceListAdd = nullptr;
+    QAction* acSourceListDelete = nullptr;
+    QAction* acSourceListClear = nullptr;
+    QAction* acTempListAdd = nullptr;
+    QAction* acTempListDelete = nullptr;
+    QAction* acTempListClear = nullptr;
+    QAction* acTableAddColumn = nullptr;
+    QAction* acTableDropColumn = nullptr;
+    QAction* acTableClearTable = nullptr;
+    QAction* acTableEditColumn = nullptr;
+    QAction* acStatColumnAdd = nullptr;
+    QAction* acStatColumnDelete = nullptr;
+    QAction* acStatClearTable = nullptr;
+    QAction* acStatEditColumn = nullptr;
+    QAction* acChart0X = nullptr;
+    QAction* acChart0Y = nullptr;
+    QAction* acChart0Func = nullptr;
+    QAction* acChart0Params = nullptr;
 
+    // The action of that name (tests); an unknown name throws.
     QAction* Action(const QString& name) const;
     // Whether item i of clbConfig is checked.
     bool ConfigChecked(int i) const;

@@ -34,11 +34,6 @@ const char* const kPageKeys[] = {"tsSourceData.TabVisible", "tsTempData.TabVisib
 const char* const kModes[] = {"Append", "Rewrite", "Edit", "Rewrite_Append", "Rewrite_Multi"};
 constexpr int kEditMode = 2;
 
-double NumberOr(const QStringList& lines, const QString& key, double def) {
-    double v = def;
-    return TryStrToFloatAnySep(strlist::Value(lines, key), &v) ? v : def;
-}
-
 // An item of a Data row as the row's reader splits it back: an item with a blank, a comma or a quote
 // goes in quotes, its quotes doubled.
 QString RowItem(const QString& text) {
@@ -125,8 +120,8 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
         for (const auto& [axis, p] : {std::pair{plot->BottomAxis(), QStringLiteral("X_")},
                                       std::pair{plot->LeftAxis(), QStringLiteral("Y_")}}) {
             axis->SetCaption(strlist::Value(chart, p + QStringLiteral("Caption")));
-            axis->SetMinMax(NumberOr(chart, p + QStringLiteral("Min"), 0),
-                            NumberOr(chart, p + QStringLiteral("Max"), 10));
+            axis->SetMinMax(strlist::NumberOr(chart, p + QStringLiteral("Min"), 0),
+                            strlist::NumberOr(chart, p + QStringLiteral("Max"), 10));
             axis->SetAutoMin(strlist::IsTrue(strlist::Value(chart, p + QStringLiteral("AutoMin"))));
             axis->SetAutoMax(strlist::IsTrue(strlist::Value(chart, p + QStringLiteral("AutoMax"))));
         }
@@ -231,7 +226,7 @@ bool TfmProcessSetup::Run(QWidget* owner, TIniFile* ini, bool synch, const tMyEx
 QString TfmProcessSetup::ScriptColumn(int kind, const QString& value, const QString& caption) {
     const int before = StrToIntDef(strlist::Value(*FTableDef, QStringLiteral("FieldCount")), 0);
     TfmColumnSetup::Script(kind, value, caption);
-    alMain->Execute(QStringLiteral("acTableAddColumn"));
+    alMain->Execute(acTableAddColumn);
     const int after = StrToIntDef(strlist::Value(*FTableDef, QStringLiteral("FieldCount")), 0);
     return after > before ? QStringLiteral("column %1: %2")
                                 .arg(before)
