@@ -146,7 +146,8 @@ TEST(ShippedExperimentsProgram, EveryExperimentMeasuresFitsAndReports) {
 
         SimProgram program;
         program.Chapter = chapter;
-        program.Screen = QSize(1024, 768);
+        // A small screen and a large one, chapter by chapter.
+        program.Screen = chapter % 2 == 0 ? QSize(1024, 768) : QSize(1600, 1000);
         ASSERT_NO_FATAL_FAILURE(program.Lay(settingsText, kHub));
         ASSERT_TRUE(QFile::copy(built + u'/' + list, QDir(program.Path("")).filePath(list)));
         ASSERT_NO_FATAL_FAILURE(CopyTree(built + QStringLiteral("/scenario"), program.Path("scenario")));
