@@ -295,14 +295,14 @@ public:
     QWidget* GetProcessWindow();
     void acDataProcessExecute();
     void acDataProcessUpdate(QAction* sender);
-    // Shows the processing window where it stood last in this chapter, else at its first place; one
-    // that shows already stays as it is. Shown by a measurement (activate false), it does not take the
-    // keyboard.
+    // Shows the processing window where the user last put it in this chapter, else at its first place;
+    // one that shows already stays as it is. Shown by a measurement (activate false), it does not take
+    // the keyboard.
     void ShowProcessWindow(bool activate);
     // The processing window's first place in a chapter, its frame of the size wanted at most and of
-    // the smallest size its contents take at least: within
-    // the windows' area (never over the menu and the tool bar), beside or below the sensor windows and
-    // the dependency window where the area leaves room, else in the area's lower half.
+    // the smallest size its contents take at least: within the windows' area (never over the menu and
+    // the tool bar), beside or below the sensor windows and the dependency window where the area
+    // leaves room, else in the area's lower half.
     QRect FirstProcessPlace(QSize wanted, QSize smallest) const;
     void PlaceProcessWindow(QWidget* window);
     // Once the window system tells the frames of the newly placed processing window and of the

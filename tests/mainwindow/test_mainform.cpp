@@ -4,9 +4,12 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -454,4 +457,27 @@ TEST_F(MainFormFixture, AboutBoxOpensModallyFromTheMenu) {
     });
     f->Action(QStringLiteral("acHelpAbout"))->trigger();
     EXPECT_EQ(shown, QStringLiteral("TfmAbout"));
+}
+
+// The processing window that its contents widen after it was placed (a fit's deviation label on its
+// tool bar) is moved to stay within the screen.
+TEST_F(MainFormFixture, AFloatingWindowThatGrowsStaysWithinTheScreen) {
+    auto f = Make(1);
+    f->show();
+    QWidget process(f.get(), Qt::Window);
+    auto* row = new QHBoxLayout(&process);
+    auto* label = new QLabel(QStringLiteral("Отклонение"), &process);
+    row->addWidget(label);
+    f->ProcessWindow = &process;
+    process.resize(300, 200);
+    process.show();
+    const QRect screen = process.screen()->availableGeometry();
+    process.move(screen.right() + 1 - process.frameGeometry().width(), screen.top() + 10);
+    ASSERT_TRUE(screen.contains(process.frameGeometry()));
+    label->setMinimumWidth(400);
+    row->activate();
+    EXPECT_GE(process.width(), 400);
+    EXPECT_TRUE(screen.contains(process.frameGeometry()))
+        << process.frameGeometry().x() << "+" << process.frameGeometry().width() << " past " << screen.right();
+    f->ProcessWindow = nullptr;
 }

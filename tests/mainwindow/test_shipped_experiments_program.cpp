@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QRect>
 #include <QRegularExpression>
 
 #include "Cp1251.h"
@@ -145,6 +146,8 @@ TEST(ShippedExperimentsProgram, EveryExperimentMeasuresFitsAndReports) {
 
         SimProgram program;
         program.Chapter = chapter;
+        // A small screen and a large one, chapter by chapter.
+        program.Screen = chapter % 2 == 0 ? QSize(1024, 768) : QSize(1600, 1000);
         ASSERT_NO_FATAL_FAILURE(program.Lay(settingsText, kHub));
         ASSERT_TRUE(QFile::copy(built + u'/' + list, QDir(program.Path("")).filePath(list)));
         ASSERT_NO_FATAL_FAILURE(CopyTree(built + QStringLiteral("/scenario"), program.Path("scenario")));
@@ -171,6 +174,19 @@ TEST(ShippedExperimentsProgram, EveryExperimentMeasuresFitsAndReports) {
             EXPECT_TRUE(
                 chosen[QStringLiteral("title")].toString().endsWith(QStringLiteral("[%1]").arg(e.name)))
                 << chosen[QStringLiteral("title")].toString().toStdString();
+            // Every window the experiment keeps lies wholly within the windows' area: the area does not
+            // scroll.
+            const QJsonArray area = chosen[QStringLiteral("area")].toArray();
+            const QRect view(0, 0, area[2].toInt(), area[3].toInt());
+            for (const QJsonValue w : chosen[QStringLiteral("windows")].toArray()) {
+                if (w[QStringLiteral("closing")].toBool()) continue;
+                const QJsonArray p = w[QStringLiteral("place")].toArray();
+                const QRect place(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt());
+                EXPECT_TRUE(view.contains(place))
+                    << w[QStringLiteral("caption")].toString().toStdString() << " at " << place.x() << ","
+                    << place.y() << " " << place.width() << "x" << place.height() << " in " << view.width()
+                    << "x" << view.height();
+            }
             const QJsonObject measured =
                 program.State(qPrintable(QStringLiteral("measured%1.json").arg(e.id)));
             for (const QString& model : e.models)
