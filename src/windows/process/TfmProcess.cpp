@@ -495,6 +495,12 @@ void TfmProcess::SetupStatistics(const QStringList& process, const QStringList& 
 }
 
 void TfmProcess::acTableClearTableExecute() {
+    // A person's clear throws the records away only after both questions.
+    if (jvmdTable->RecordCount() == 0 || !AskClearTable()) return;
+    ClearTableRecords();
+}
+
+void TfmProcess::ClearTableRecords() {
     jvmdTable->Close();
     jvmdTable->Open();
     ForgetTableReadings();
@@ -520,7 +526,7 @@ void TfmProcess::SetMode(int mode) {
 }
 
 void TfmProcess::ClearTable() {
-    alMain->Execute(Action(QStringLiteral("acTableClearTable")));
+    if (jvmdTable->RecordCount() > 0) ClearTableRecords();
 }
 
 void TfmProcess::SetRecalcEnabled(bool on) {
