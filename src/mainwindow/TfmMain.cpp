@@ -721,10 +721,11 @@ void TfmMain::showEvent(QShowEvent* event) {
 }
 
 bool TfmMain::FormCloseQuery() {
-    const QString text = ClosingEndsProgram ? LoadStr(5003)
-                                            : QStringLiteral("Вы действительно хотите закрыть раздел \"%1\"?")
-                                                  .arg(ChapterName(ApplicationID));
-    return MessageBox(text, LoadStr(ClosingEndsProgram ? 20004 : 20003),
+    const QString text = closingEndsProgram_
+                             ? LoadStr(5003)
+                             : QStringLiteral("Вы действительно хотите закрыть раздел \"%1\"?")
+                                   .arg(ChapterName(ApplicationID));
+    return MessageBox(text, LoadStr(closingEndsProgram_ ? 20004 : 20003),
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_LAB_STYLE) == IDYES;
 }
 

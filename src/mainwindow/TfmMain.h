@@ -86,7 +86,7 @@ public:
     bool FormCloseQuery();
     // Whether closing the window ends the program; the start screen clears it for a chapter its
     // button opened.
-    bool ClosingEndsProgram = true;
+    bool closingEndsProgram_ = true;
     // Whether the report window, when there is one, may go: its own save question (TfmReport::CanClose).
     bool ReportCanClose();
     void FormClose();

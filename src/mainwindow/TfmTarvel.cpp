@@ -241,7 +241,7 @@ void TfmTarvel::bcChapterClick(QObject* sender) {
         fmMain = new TfmMain(nullptr, chapter);
         // A chapter this screen's button opened closes back to it; one from the command line ends
         // the program.
-        fmMain->ClosingEndsProgram = tmDelayedInit->Tag != 0;
+        fmMain->closingEndsProgram_ = tmDelayedInit->Tag != 0;
     } catch (const Exception&) {
         failed = true;
     }

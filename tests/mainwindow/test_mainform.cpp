@@ -300,7 +300,7 @@ TEST_F(MainFormFixture, CloseQuestionNoKeepsTheWindowYesClosesAndReleases) {
 // A chapter the start screen opened closes back to it: the question names the chapter, not the program.
 TEST_F(MainFormFixture, TheCloseQuestionNamesTheChapterWhenOnlyTheChapterCloses) {
     auto f = Make(1);
-    f->ClosingEndsProgram = false;
+    f->closingEndsProgram_ = false;
     f->show();
     answers.Answer(IDNO);
     EXPECT_FALSE(f->close());
