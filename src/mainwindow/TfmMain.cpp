@@ -51,6 +51,7 @@
 #include "TfmMultiSensor.h"
 #include "TfmPreProcessSetup.h"
 #include "TfmProcess.h"
+#include "TfmReport.h"
 #include "TfmTT.h"
 #include "Timer.h"
 #include "tAutoAdd.h"
@@ -276,11 +277,15 @@ TfmMain::~TfmMain() {
     if (fmMain == this) fmMain = nullptr;
 }
 
-QString TfmMain::GetTitle(int chapter) {
-    static const char* const suffixes[] = {". Химия",          ". Физика",   ". Биология",
-                                           ". Естествознание", ". Экология", ". Физиология"};
+QString TfmMain::ChapterName(int chapter) {
+    static const char* const names[] = {"Химия",          "Физика",   "Биология",
+                                        "Естествознание", "Экология", "Физиология"};
     if (chapter < 0 || chapter > 5) throw Exception(QStringLiteral("Unknown ApplicationID"));
-    return QStringLiteral("Тарвел") + QString::fromUtf8(suffixes[chapter]);
+    return QString::fromUtf8(names[chapter]);
+}
+
+QString TfmMain::GetTitle(int chapter) {
+    return QStringLiteral("Тарвел. ") + ChapterName(chapter);
 }
 
 void TfmMain::CreateActions() {
@@ -755,8 +760,17 @@ void TfmMain::showEvent(QShowEvent* event) {
 }
 
 bool TfmMain::FormCloseQuery() {
-    return MessageBox(LoadStr(5003), LoadStr(20004),
+    const QString text = closingEndsProgram_
+                             ? LoadStr(5003)
+                             : QStringLiteral("Вы действительно хотите закрыть раздел \"%1\"?")
+                                   .arg(ChapterName(ApplicationID));
+    return MessageBox(text, LoadStr(closingEndsProgram_ ? 20004 : 20003),
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_LAB_STYLE) == IDYES;
+}
+
+bool TfmMain::ReportCanClose() {
+    auto* report = qobject_cast<TfmReport*>(ReportWindow.data());
+    return !report || report->CanClose();
 }
 
 void TfmMain::FormClose() {
@@ -767,7 +781,8 @@ void TfmMain::FormClose() {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
-    if (askOnClose_ && !FormCloseQuery()) {
+    // The report goes with the window: its changes are saved or given up first.
+    if (askOnClose_ && (!FormCloseQuery() || !ReportCanClose())) {
         event->ignore();
         return;
     }

@@ -59,6 +59,8 @@ public:
 
     static QString GetTitle(int chapter);
     QString GetTitle() const { return GetTitle(ApplicationID); }
+    // The chapter's name as its start screen button shows it ("Физика").
+    static QString ChapterName(int chapter);
 
     // Frees what the window owns besides its widgets, in the order the devices need; safe twice.
     virtual void ReleaseResources();
@@ -79,7 +81,14 @@ public:
 
     // Event handlers, named after the events they serve; public so the scripted run and tests reach them.
     void FormShow();
+    // The close question. It names what closes: the program when closing this chapter ends it (the
+    // chapter came from the command line), else the chapter, after which the start screen shows.
     bool FormCloseQuery();
+    // Whether closing the window ends the program; the start screen clears it for a chapter its
+    // button opened.
+    bool closingEndsProgram_ = true;
+    // Whether the report window, when there is one, may go: its own save question (TfmReport::CanClose).
+    bool ReportCanClose();
     void FormClose();
     void tmTimeTimer();
     void tmStartupTimer(QObject* sender);

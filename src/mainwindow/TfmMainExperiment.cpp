@@ -134,6 +134,8 @@ void TfmMain::acMeasureChooseExperimentExecute(QObject*) {
                            "выбрать новый сценарий проведения эксперимента?"),
             LoadStr(20003), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    // The report of the experiment goes with it: its changes are saved or given up first.
+    if (!ReportCanClose()) return;
     TfmExperiment chooser(this, ExperimentsListFile);
     DiscardExperimentWindows(*this);
     const bool chosen = chooser.exec() == QDialog::Accepted && chooser.SelectedID() != -1;

@@ -32,10 +32,6 @@
 
 namespace {
 
-bool Ask(const QString& text) {
-    return MessageBox(text, LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES;
-}
-
 // The performance counter: nanoseconds of the monotonic clock (CounterFrequency is 1e9).
 int64_t PerformanceCounter() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -187,10 +183,7 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
     tProcessTableSite* site = processing ? ProcessTableSite() : nullptr;
     if (site) {
         TJvMemoryData* table = site->Table();
-        if (table->RecordCount() > 0 && Ask(QStringLiteral("Очистить таблицу накопленных данных?")) &&
-            Ask(QStringLiteral("Данные будут безвозвратно утеряны. Вы действительно хотите очистить таблицу "
-                               "накопленных данных?")))
-            site->ClearTable();
+        if (table->RecordCount() > 0 && AskClearTable()) site->ClearTable();
         if (!ExperimentOption(QStringLiteral("UseAutoAdd"))) {
             if (ProcessWindow) ProcessWindow->hide();
         } else {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
 #include <QDir>
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "Paths.h"
+#include "StringTable.h"
 #include "TJvRichEdit.h"
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
@@ -75,6 +77,33 @@ void TfmReport::changeEvent(QEvent* e) {
     }
 }
 
+bool TfmReport::CanClose() {
+    TfrReport& f = *frReport1;
+    if (!f.Editor->Modified()) return true;
+    switch (MessageBox(QStringLiteral("Сохранить изменения в отчете?"), LoadStr(20003),
+                       MB_YESNOCANCEL | MB_ICONQUESTION | MB_LAB_STYLE)) {
+        case IDNO:
+            return true;
+        case IDYES:
+            try {
+                return f.SaveAs();
+            } catch (const Exception& error) {
+                TarvelApplication::ShowException(error.Message());
+                return false;
+            }
+        default:
+            return false;
+    }
+}
+
+void TfmReport::closeEvent(QCloseEvent* e) {
+    if (isVisible() && !CanClose()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
 void TfmReport::ShowGuarded() {
     if (reporting_) return;
     try {
@@ -122,5 +151,8 @@ void TfmReport::FormShow() {
     TfrReport::ReplacePlaceholder(
         f.Editor, QStringLiteral("%DATE%"),
         tLanguageManager::Instance().Locale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    // The template as filled in is no change of the user's.
+    f.Editor->document()->setModified(false);
+    f.EditorChange();
 }
 

@@ -239,6 +239,9 @@ void TfmTarvel::bcChapterClick(QObject* sender) {
     bool failed = false;
     try {
         fmMain = new TfmMain(nullptr, chapter);
+        // A chapter this screen's button opened closes back to it; one from the command line ends
+        // the program.
+        fmMain->closingEndsProgram_ = tmDelayedInit->Tag != 0;
     } catch (const Exception&) {
         failed = true;
     }

@@ -345,15 +345,23 @@ void TfrReport::tbAlignClick(QToolButton* sender) {
 
 void TfrReport::SaveToFile(const QString& fileName) {
     Editor->SaveRtf(fileName);
+    // What is saved is no change any more.
+    Editor->document()->setModified(false);
     static_cast<QLabel*>(panels_[1])->clear();
 }
 
-void TfrReport::tbSaveClick() {
+bool TfrReport::SaveAs() {
     // sdFile: the rich-text filter first, then all files.
     QString fileName;
-    if (SaveFileDialog(fileName, QString(), QStringLiteral("RTF-файлы (*.rtf);;Все файлы (*.*)"),
-                       QStringLiteral("rtf")))
-        SaveToFile(fileName);
+    if (!SaveFileDialog(fileName, QString(), QStringLiteral("RTF-файлы (*.rtf);;Все файлы (*.*)"),
+                        QStringLiteral("rtf")))
+        return false;
+    SaveToFile(fileName);
+    return true;
+}
+
+void TfrReport::tbSaveClick() {
+    SaveAs();
 }
 
 void TfrReport::alReportUpdate() {

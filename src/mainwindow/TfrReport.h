@@ -75,8 +75,11 @@ public:
     void tmCameraTimer();
     void acCharMapExecute();
 
-    // Saves the text as rich text; EFCreateError when the file cannot be written.
+    // Saves the text as rich text, after which it counts as unchanged; EFCreateError when the file
+    // cannot be written.
     void SaveToFile(const QString& fileName);
+    // The save box, then SaveToFile with the file chosen; false when the box is cancelled.
+    bool SaveAs();
 
     TJvRichEdit* Editor = nullptr;
     QToolBar* tbReport = nullptr;  // saving, editing and the character style

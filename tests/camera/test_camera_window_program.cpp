@@ -163,12 +163,14 @@ TEST(CameraWindowProgram, TheClassroomCameraRecordsTwoSecondsWhenRecordIsClicked
                                             .arg(recording)
                                             .toUtf8()));
     const QString log = cp1251::Decode(program.Read("tarvel.log"));
-    // Both presses ran and the save box was answered; the one message box was the exit question (a
-    // stop of a recording that never started opens no file and says so in a box).
+    // Both presses ran and the save box was answered; the one message box was the chapter's close
+    // question (a stop of a recording that never started opens no file and says so in a box).
     EXPECT_EQ(log.count(QStringLiteral("action acViewRecord: done")), 2) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral(": answered \"Сохранить как\""))) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("Script: box \"")), 1) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Script: box \"Выход из программы\""))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "Script: box \"Подтверждение\" \"Вы действительно хотите закрыть раздел \"Физика\"?\"")))
+        << log.toStdString();
 
     const QJsonObject during =
         CameraWindow(program.State("recording.json")).value(QStringLiteral("state")).toObject();

@@ -167,7 +167,8 @@ TEST(ClassroomProgram, AFirstMeasurementFromTheStartScreenWithRealBoxes) {
         boxes << line.section(u'"', 3, 3).left(24);
     }
     const QString clear = QStringLiteral("Очистить таблицу накопленных данных?").left(24);
-    const QString exit = QStringLiteral("Вы действительно хотите выйти из программы?").left(24);
+    // Only the chapter closes: the start screen shows again.
+    const QString exit = QStringLiteral("Вы действительно хотите закрыть раздел \"Физика\"?").left(24);
     EXPECT_EQ(boxes, QStringList({clear, QStringLiteral("Данные будут безвозвратно утеряны").left(24), clear, exit, exit, exit}))
         << log.toStdString();
 
@@ -298,6 +299,73 @@ TEST(ClassroomProgram, AReportTakesAProcessingPageAndEveryPlot) {
     for (auto it = image.globalMatch(QString::fromUtf8(ReadFile(html))); it.hasNext();)
         pictures << it.next().captured(1);
     EXPECT_EQ(pictures.size(), 4) << pictures.join(u' ').toStdString();
+}
+
+// A report with changes is not thrown away unasked: choosing another experiment or closing the
+// chapter first asks whether to save it. Cancel keeps the chapter, the experiment and the report; No
+// lets the report go with the experiment; Yes saves it through the save box, then the experiment
+// changes.
+TEST(ClassroomProgram, AChangedReportAsksToBeSavedBeforeItGoes) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    // Another experiment: Yes, then Cancel for the report; leaving: Yes, then Cancel; another
+    // experiment: Yes, then No; and once more: Yes, then Yes (the save box takes the name queued).
+    program.Answers = QStringLiteral("6 2 6 2 6 7 6 6");
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait chooser\n"
+                    "+0 experiment 203\n"
+                    "+0 wait listed\n"
+                    "+0 action acDataReport\n"
+                    "+0 wait active TfmReport\n"
+                    "+0 action acData\n"
+                    "+0 experiment 202\n"
+                    "+0 action acFileExit\n"
+                    "+0 state kept.json\n"
+                    "+0 experiment 202\n"
+                    "+0 state dropped.json\n"
+                    "+0 action acDataReport\n"
+                    "+0 wait active TfmReport\n"
+                    "+0 action acData\n"
+                    "+0 file saved.rtf\n"
+                    "+0 experiment 203\n"
+                    "+0 state saved.json\n"
+                    "+0 quit\n"));
+    const QString log = cp1251::Decode(program.Read("tarvel.log"));
+    EXPECT_EQ(log.count(QStringLiteral("action acData: done")), 2) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("experiment 202: not chosen")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("experiment 202: chosen")), 1) << log.toStdString();
+    // In the start-up's chooser, then after the report was saved.
+    EXPECT_EQ(log.count(QStringLiteral("experiment 203: chosen")), 2) << log.toStdString();
+
+    const QJsonObject kept = program.State("kept.json");
+    EXPECT_TRUE(kept.value(QStringLiteral("title")).toString().contains(QStringLiteral("[Закон Ома")));
+    EXPECT_TRUE(kept.contains(QStringLiteral("report")));
+    const QJsonObject dropped = program.State("dropped.json");
+    EXPECT_FALSE(dropped.value(QStringLiteral("title")).toString().contains(QStringLiteral("[Закон Ома")));
+    EXPECT_FALSE(dropped.contains(QStringLiteral("report")));
+    EXPECT_TRUE(program.State("saved.json")
+                    .value(QStringLiteral("title"))
+                    .toString()
+                    .contains(QStringLiteral("[Закон Ома")));
+    // The report saved holds the plots put in.
+    EXPECT_TRUE(ReadFile(program.Path("saved.rtf")).contains("\\pict"));
+
+    // The boxes, in order: each change of experiment and the leaving with the report's question after
+    // it.
+    const QString choose = QStringLiteral("Подтверждение|24|ВНИМАНИЕ! ВСе несохраненные данны буду утеряны.");
+    const QString leave =
+        QStringLiteral("Выход из программы|53124|Вы действительно хотите выйти из программы?");
+    const QString save = QStringLiteral("Подтверждение|53023|Сохранить изменения в отчете?");
+    QStringList boxes;
+    // A box's line is "caption|flags|text"; a text's further lines follow it on lines of their own.
+    for (const QString& line : QString::fromUtf8(program.Read("boxes.txt")).split(u'\n', Qt::SkipEmptyParts))
+        if (line.contains(u'|')) boxes << line.section(u'\r', 0, 0);
+    // Last, the save box (it has no title of its own).
+    const QString saveBox = QStringLiteral("|0|");
+    EXPECT_EQ(boxes.join(u'\n').toStdString(),
+              QStringList({choose, save, leave, save, choose, save, choose, save, saveBox})
+                  .join(u'\n')
+                  .toStdString());
 }
 
 }  // namespace

@@ -300,6 +300,21 @@ TEST_F(MainFormFixture, CloseQuestionNoKeepsTheWindowYesClosesAndReleases) {
     EXPECT_FALSE(f->tmStartTime->Enabled());
 }
 
+// A chapter the start screen opened closes back to it: the question names the chapter, not the program.
+TEST_F(MainFormFixture, TheCloseQuestionNamesTheChapterWhenOnlyTheChapterCloses) {
+    auto f = Make(1);
+    f->closingEndsProgram_ = false;
+    f->show();
+    answers.Answer(IDNO);
+    EXPECT_FALSE(f->close());
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Вы действительно хотите закрыть раздел \"Физика\"?"));
+    EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Подтверждение"));
+    EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_LAB_STYLE));
+    answers.Answer(IDYES);
+    EXPECT_TRUE(f->close());
+}
+
 TEST_F(MainFormFixture, NoQuestionWhileTheSessionEnds) {
     auto f = Make(4);
     f->show();

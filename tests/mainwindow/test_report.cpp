@@ -247,13 +247,74 @@ TEST_F(ReportFixture, OpeningTwiceShowsTheSameWindowWithItsText) {
     TfmReport* first = Open();
     ASSERT_NE(first, nullptr);
     first->frReport1->Editor->setPlainText(QStringLiteral("edited"));
+    answers.Answer(IDNO);  // not saved
     first->close();
+    EXPECT_FALSE(first->isVisible());
     TfmReport* second = Open();
     EXPECT_EQ(second, first);
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->frReport1->Editor->toPlainText(), QStringLiteral("edited"));
 
     main->ChooseExperiment(-1);
+    EXPECT_EQ(main->ReportWindow.data(), nullptr);
+}
+
+// A report with changes asks whether to save them before it closes or goes with its chapter: Cancel
+// keeps it open, Yes saves it through the save box (a cancelled box keeps it open), No closes it with
+// its text. The template as filled in is no change.
+TEST_F(ReportFixture, AChangedReportAsksToBeSavedBeforeItClosesOrGoes) {
+    folder.Write(QStringLiteral("Template.rtf"), "{\\rtf1 %EXPERIMENT%\\par}");
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->close());
+    EXPECT_TRUE(answers.Calls().empty());
+    report = Open();
+    report->frReport1->Editor->insertPlainText(QStringLiteral("x"));
+    const QString file = folder.Path(QStringLiteral("kept.rtf"));
+    struct Case {
+        const char* name;
+        std::vector<int> answers;
+        QString file;  // the save box's answer; empty: cancelled
+        bool closes, asked;
+    };
+    for (const Case& c : {Case{"Cancel keeps it", {IDCANCEL}, {}, false, true},
+                          Case{"Yes, the save box cancelled, keeps it", {IDYES}, {}, false, true},
+                          Case{"Yes and a file saves and closes it", {IDYES}, file, true, true},
+                          Case{"saved, it closes unasked", {}, {}, true, false}}) {
+        SCOPED_TRACE(c.name);
+        answers.Clear();
+        report = Open();
+        ASSERT_TRUE(report->isVisible());
+        for (int id : c.answers) answers.Answer(id);
+        if (!c.file.isEmpty()) answers.AnswerText(c.file);
+        EXPECT_EQ(report->close(), c.closes);
+        EXPECT_EQ(report->isVisible(), !c.closes);
+        ASSERT_EQ(!answers.Calls().empty(), c.asked);
+        if (!c.asked) continue;
+        EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Сохранить изменения в отчете?"));
+        EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Подтверждение"));
+        EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION | MB_LAB_STYLE));
+    }
+    TJvRichEdit back(nullptr);
+    back.LoadRtf(file);
+    EXPECT_TRUE(back.toPlainText().contains(u'x'));
+    EXPECT_TRUE(back.toPlainText().contains(QStringLiteral("Маятник")));
+
+    // The chapter's close: Cancel for the report keeps the chapter and the report; No lets both go.
+    report = Open();
+    report->frReport1->Editor->insertPlainText(QStringLiteral("y"));
+    main->show();
+    answers.Clear();
+    answers.Answer(IDYES);
+    answers.Answer(IDCANCEL);
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->ReportWindow.data(), report);
+    ASSERT_EQ(answers.Calls().size(), 2u);
+    EXPECT_EQ(answers.Calls()[1].text, QStringLiteral("Сохранить изменения в отчете?"));
+    answers.Answer(IDYES);
+    answers.Answer(IDNO);
+    EXPECT_TRUE(main->close());
     EXPECT_EQ(main->ReportWindow.data(), nullptr);
 }
 

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 #include <limits>
+#include <optional>
 
 #include "ActionList.h"
 #include "Dialogs.h"
@@ -87,8 +89,7 @@ TEST(ProcessFit, CurveOverTheWholeAxisWithLegendCoefficientsAndDeviations) {
     w->jvdsTableDataSetScrolled();
     EXPECT_EQ(w->CheckFrame(0)->edCheck->text(), "2");
 
-    // The drawn curve holds the fit back until another curve type is chosen.
-    EXPECT_FALSE(Enabled(*w, "acChartCalcCoeff"));
+    // Another curve type clears the drawn curve.
     auto* type = Part<QComboBox>(*w, "FuncType0");
     type->setCurrentIndex(1);
     emit type->activated(1);
@@ -101,6 +102,51 @@ TEST(ProcessFit, CurveOverTheWholeAxisWithLegendCoefficientsAndDeviations) {
     AddRecord(w->jvmdTable, {4, 11});
     EXPECT_EQ(line->Count(), 0);
     EXPECT_TRUE(Enabled(*w, "acChartCalcCoeff"));
+}
+
+// The fit is offered whenever the chart has a curve type and two points at least in its interval,
+// whether a curve is drawn or not, and after the interval has moved. The interval's button opens
+// nothing: its hint says what it does.
+TEST(ProcessFit, FitOfferedWhileTheIntervalHoldsTwoPoints) {
+    auto w = ChartWindow({"Y=A·X+B"}, {}, {{1, 5}, {2, 7}, {3, 9}, {4, 11}});
+    auto* begin = Part<Tsp_LineMarker>(*w, "bMarker0");
+    auto* end = Part<Tsp_LineMarker>(*w, "eMarker0");
+    struct Case {
+        const char* name;
+        std::optional<double> from, to;  // the markers shown there; none: hidden
+        bool fit;                        // whether a fit runs first
+        bool offered;
+    };
+    const Case cases[] = {
+        {"no interval set: all points", {}, {}, false, true},
+        {"a curve drawn", {}, {}, true, true},
+        {"the interval moved over two points after the fit", 1.5, 3.5, false, true},
+        {"the interval moved over one point", 2.5, 3.5, false, false},
+        {"the end alone, left of all but one point", {}, 1.5, false, false},
+        {"the begin alone, two points right of it", 2.5, {}, true, true},
+        {"markers the wrong way round over three points", 3.5, 0.5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        begin->SetVisible(c.from.has_value());
+        end->SetVisible(c.to.has_value());
+        if (c.from) begin->SetPosition(*c.from);
+        if (c.to) end->SetPosition(*c.to);
+        if (c.fit) ASSERT_TRUE(w->alMain->Execute(w->Action("acChartCalcCoeff")));
+        EXPECT_EQ(Enabled(*w, "acChartCalcCoeff"), c.offered);
+    }
+    // Without a curve type there is nothing to fit.
+    begin->SetVisible(false);
+    end->SetVisible(false);
+    Part<QComboBox>(*w, "FuncType0")->setCurrentIndex(-1);
+    EXPECT_FALSE(Enabled(*w, "acChartCalcCoeff"));
+
+    const auto* interval = w->findChild<QToolButton*>(QStringLiteral("tbChartInterval"));
+    ASSERT_NE(interval, nullptr);
+    EXPECT_TRUE(interval->isCheckable());
+    EXPECT_EQ(interval->text(), QStringLiteral("&Интервал..."));
+    EXPECT_TRUE(interval->toolTip().startsWith(QStringLiteral("Выбор интервала для аппроксимации\n")));
+    EXPECT_TRUE(interval->toolTip().contains(QStringLiteral("левая кнопка мыши")));
 }
 
 TEST(ProcessFit, UnknownCurveAndTooFewDataLeaveTheCoefficients) {
@@ -146,8 +192,8 @@ TEST(ProcessFit, AreaWithItsHatchAndTheSumKeptByALaterFit) {
     EXPECT_EQ(line->Count(), 24);
     EXPECT_EQ(line->Legend(), "Площадь = 3.00");
     EXPECT_EQ(Coefficient(*w, "Sum"), "3.00");
-    // The hatch disables the fit, not the area.
-    EXPECT_FALSE(Enabled(*w, "acChartCalcCoeff"));
+    // The fit stays offered over the hatch, as the area does.
+    EXPECT_TRUE(Enabled(*w, "acChartCalcCoeff"));
     EXPECT_TRUE(Enabled(*w, "acChartCalcSum"));
 
     // The end marker between two points: only the first segment counts.

@@ -138,3 +138,46 @@ TEST(ProcessFitProgram, MeasuredVoltageFittedAndItsPowerIntegrated) {
         EXPECT_FALSE(program.Read("boxes.txt").contains("Невозможно"));
     }
 }
+
+// A fitted chart whose interval is then moved with the mouse (the interval button pressed, the end
+// set with the left button, the begin with the right one) is fitted again at once: the fit stays
+// offered, without choosing the curve type again.
+TEST(ProcessFitProgram, AMovedIntervalIsFittedAgain) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 experiment 202\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait rows 20\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 action acDataProcess\n"
+                    "+0 click process pcProcess Напряжение\n"
+                    "+0 click process FuncType0 Y=A·X+B\n"
+                    "+0 action acChartCalcCoeff\n"
+                    "+0 state fitted.json\n"
+                    "+0 click process tbChartInterval\n"
+                    "+0 click process Plot0 150,20 right\n"
+                    "+0 click process Plot0 2000,20\n"
+                    "+0 action acChartCalcCoeff\n"
+                    "+0 state moved.json\n"
+                    "+0 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    EXPECT_EQ(log.count("+0 action acChartCalcCoeff: done"), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains("+0 click process tbChartInterval: clicked")) << log.toStdString();
+
+    // Two points at least between the markers; the fit over them is drawn.
+    const QJsonObject moved = Chart(program, "moved.json", 0);
+    const auto points = PointsOf(moved);
+    ASSERT_GT(points.size(), 3u);
+    const QJsonArray interval = moved["interval"].toArray();
+    ASSERT_EQ(interval.size(), 2);
+    int inside = 0;
+    for (const auto& [x, y] : points) inside += interval[0].toDouble() <= x && x <= interval[1].toDouble();
+    EXPECT_GE(inside, 2);
+    EXPECT_EQ(moved["line"].toArray().size(), 100);
+    EXPECT_FALSE(moved["lineLegend"].toString().isEmpty());
+}

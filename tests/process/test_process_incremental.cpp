@@ -56,7 +56,7 @@ void Write(TfmProcess& w, const tStep& s) {
             t->Delete();
             break;
         case tWrite::Clear:
-            w.acTableClearTableExecute();
+            w.ClearTableRecords();
             break;
     }
 }

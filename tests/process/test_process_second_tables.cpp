@@ -106,9 +106,18 @@ TEST(ProcessSpring, PeriodIsComputedOnPostAndItsMeanFillsTheFooter) {
     // The mean is written with '.' whatever the locale.
     EXPECT_EQ(period->Footers(0).Value, QStringLiteral("0.400"));
 
-    // Drop and clear are offered while the table holds a record; clearing empties the footer.
+    // Drop and clear are offered while the table holds a record; clearing, after both questions,
+    // empties the footer.
     QAction* clear = w->Action(QStringLiteral("acTableClearTable1"));
+    ScriptedAnswerer answers;
+    answers.Answer(IDYES);
+    answers.Answer(IDNO);
     ASSERT_TRUE(w->alMain->Execute(clear));
+    EXPECT_EQ(w->jvmdTable1->RecordCount(), 2);
+    answers.Answer(IDYES);
+    answers.Answer(IDYES);
+    ASSERT_TRUE(w->alMain->Execute(clear));
+    EXPECT_EQ(answers.Calls().size(), 4u);
     EXPECT_EQ(w->jvmdTable1->RecordCount(), 0);
     EXPECT_EQ(period->Footers(0).Value, QString());
     EXPECT_FALSE(w->alMain->Execute(clear));
@@ -328,7 +337,9 @@ TEST(ProcessExt, DropAndClearOfTheSecondTable) {
         ++afterPost;
         handler(d);
     };
+    ScriptedAnswerer answers;  // both questions answered Yes, by their default button
     ASSERT_TRUE(w->alMain->Execute(QStringLiteral("acTableClearTable1")));
+    EXPECT_EQ(answers.Calls().size(), 2u);
     EXPECT_EQ(w->jvmdTable1->RecordCount(), 0);
     EXPECT_EQ(afterPost, 1);
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "ActionList.h"
+#include "Dialogs.h"
 #include "NumberFormat.h"
 #include "ProcessTestSupport.h"
 #include "TJvDataSource.h"
@@ -128,7 +129,10 @@ TEST(ProcessStat, RowGridKeepsAFilledFormulaAndFillsEmptyOnes) {
     QTest::keyClick(w->dbgeStat->View(), Qt::Key_Return);
     EXPECT_EQ(Stored(w->jvmdStat, 0, 2).toDouble(), 99);
 
-    w->alMain->Execute(w->Action(QStringLiteral("acStatClearTable")));
+    {
+        ScriptedAnswerer answers;  // Yes and Yes, the default buttons
+        w->alMain->Execute(w->Action(QStringLiteral("acStatClearTable")));
+    }
     AddRecord(w->jvmdStat, {4, 2, kEmpty});
     EXPECT_DOUBLE_EQ(Stored(w->jvmdStat, 0, 2).toDouble(), 2);
 }
@@ -154,7 +158,8 @@ TEST(ProcessStat, InsertEmptiesTheIntermediateList) {
     w->jvmdStat->Cancel();
 }
 
-// Clearing is offered while the table has rows and leaves none.
+// Clearing is offered while the table has rows; a person's clear asks the two questions of the
+// processing table first, and only Yes to both leaves no row.
 TEST(ProcessStat, ClearRemovesEveryRow) {
     auto w = StatWindow(false);
     QAction* clear = w->Action(QStringLiteral("acStatClearTable"));
@@ -163,7 +168,27 @@ TEST(ProcessStat, ClearRemovesEveryRow) {
     for (int i = 1; i <= 5; ++i) AddRecord(w->jvmdStat, {double(i), 1, kEmpty});
     w->alMain->updateAll();
     ASSERT_TRUE(clear->isEnabled());
+    ScriptedAnswerer answers;
+    for (const std::vector<int>& no : {std::vector<int>{IDNO}, std::vector<int>{IDYES, IDNO}}) {
+        answers.Clear();
+        for (int id : no) answers.Answer(id);
+        EXPECT_TRUE(w->alMain->Execute(clear));
+        EXPECT_EQ(w->jvmdStat->RecordCount(), 5);
+        EXPECT_EQ(answers.Calls().size(), no.size());
+    }
+    answers.Clear();
+    answers.Answer(IDYES);
+    answers.Answer(IDYES);
     EXPECT_TRUE(w->alMain->Execute(clear));
+    ASSERT_EQ(answers.Calls().size(), 2u);
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Очистить таблицу накопленных данных?"));
+    EXPECT_EQ(answers.Calls()[1].text,
+              QStringLiteral("Данные будут безвозвратно утеряны. Вы действительно хотите очистить таблицу "
+                             "накопленных данных?"));
+    for (const DialogCall& c : answers.Calls()) {
+        EXPECT_EQ(c.caption, QStringLiteral("Подтверждение"));
+        EXPECT_EQ(c.flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE));
+    }
     EXPECT_EQ(w->jvmdStat->RecordCount(), 0);
     w->alMain->updateAll();
     EXPECT_FALSE(clear->isEnabled());

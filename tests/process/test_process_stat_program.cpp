@@ -76,3 +76,64 @@ TEST(ProcessStatProgram, TypedParameterAnswerAndStatisticsValue) {
     EXPECT_EQ(Number(row[3]), 12.5);
     EXPECT_EQ(Number(row[4]), -7.5);
 }
+
+// "Очистить..." of the table and of the statistics, pressed as a person does, asks the two questions
+// the start asks before anything is thrown away: No to either keeps every row; Yes to both empties the
+// statistics and leaves the table with the scenario's stored row alone.
+TEST(ProcessStatProgram, ClearingTheTableOrTheStatisticsAsksTwiceFirst) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
+    // The start's question: No, the stored row stays. Then per clear: No; Yes and No; Yes and Yes.
+    program.Answers = QStringLiteral("7 7 7 6 7 6 7 6 6 6 6");
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 experiment 203\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait rows 10\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 type process vleSource 0,1 20\n"
+                    "+0 type process frProcessCheck_2/edValue 0,25\n"
+                    "+0 action acTableAddStat\n"
+                    "+0 state measured.json\n"
+                    "+0 action acTableClearTable\n"
+                    "+0 action acStatClearTable\n"
+                    "+0 action acTableClearTable\n"
+                    "+0 action acStatClearTable\n"
+                    "+0 state kept.json\n"
+                    "+0 action acTableClearTable\n"
+                    "+0 action acStatClearTable\n"
+                    "+0 state cleared.json\n"
+                    "+0 quit\n"));
+    auto rows = [&program](const char* state, const char* table) {
+        return program.State(state)[QStringLiteral("process")]
+            .toObject()[QString::fromLatin1(table)]
+            .toObject()[QStringLiteral("rows")]
+            .toArray();
+    };
+    const QJsonArray measured = rows("measured.json", "table");
+    ASSERT_GT(measured.size(), 3);
+    ASSERT_EQ(rows("measured.json", "statistics").size(), 1);
+    EXPECT_EQ(rows("kept.json", "table"), measured);
+    EXPECT_EQ(rows("kept.json", "statistics"), rows("measured.json", "statistics"));
+    const QJsonArray cleared = rows("cleared.json", "table");
+    ASSERT_EQ(cleared.size(), 1);
+    EXPECT_EQ(cleared[0].toArray()[1].toString().replace(u',', u'.'), QStringLiteral("0.00"));
+    EXPECT_TRUE(rows("cleared.json", "statistics").isEmpty());
+
+    // The questions, in order: the start's, then each clear's as the start asks them.
+    // Yes and No, the question icon and the program's box style.
+    const QString flags = QStringLiteral("53024");
+    const QString first = QStringLiteral("Подтверждение|%1|Очистить таблицу накопленных данных?").arg(flags);
+    const QString second = QStringLiteral(
+                               "Подтверждение|%1|Данные будут безвозвратно утеряны. Вы действительно "
+                               "хотите очистить таблицу накопленных данных?")
+                               .arg(flags);
+    QStringList boxes = QString::fromUtf8(program.Read("boxes.txt")).split(u'\n', Qt::SkipEmptyParts);
+    boxes = boxes.filter(QStringLiteral("таблицу накопленных данных"));
+    EXPECT_EQ(boxes,
+              QStringList({first, first, first, first, second, first, second, first, second, first, second}))
+        << boxes.join(u'\n').toStdString();
+}

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTableView>
+#include <QToolButton>
 #include <cmath>
 #include <limits>
 
@@ -140,6 +141,48 @@ TEST(ProcessTable, StoredRowsOfADefinitionAndClearing) {
         w->jvmdTable->Post();
         w->ClearTable();
     }
+}
+
+// "Очистить..." as a person clicks it asks the start's two questions before a record goes; the
+// program's own clear (after it asked at the start, or for a writer) asks nothing. The buttons show
+// the commands' captions with their dots.
+TEST(ProcessTable, APersonsClearAsksTwiceTheProgramsClearNever) {
+    auto w = LoadProcess({{"tsTable.TabVisible=TRUE", "tsStat.TabVisible=TRUE"}, FloatFields({"A"})});
+    auto* button = w->findChild<QToolButton*>(QStringLiteral("tbTableClearTable"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Очистить..."));
+    EXPECT_EQ(w->findChild<QToolButton*>(QStringLiteral("tbStatClearTable"))->text(),
+              QStringLiteral("Очистить..."));
+    EXPECT_EQ(w->findChild<QToolButton*>(QStringLiteral("tbTableDropRecord"))->text(),
+              QStringLiteral("Удалить запись..."));
+    for (double a : {1.0, 2.0, 3.0}) AddRecord(w->jvmdTable, {a});
+    w->alMain->updateAll();
+    ASSERT_TRUE(button->isEnabled());
+    ScriptedAnswerer answers;
+    struct Case {
+        const char* name;
+        std::vector<int> answers;
+        int records;
+    };
+    for (const Case& c : {Case{"No", {IDNO}, 3}, Case{"Yes, then No", {IDYES, IDNO}, 3},
+                          Case{"Yes and Yes", {IDYES, IDYES}, 0}}) {
+        SCOPED_TRACE(c.name);
+        answers.Clear();
+        for (int id : c.answers) answers.Answer(id);
+        button->click();
+        EXPECT_EQ(w->jvmdTable->RecordCount(), c.records);
+        ASSERT_EQ(answers.Calls().size(), c.answers.size());
+        EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Очистить таблицу накопленных данных?"));
+        if (c.answers.size() > 1)
+            EXPECT_EQ(answers.Calls()[1].text,
+                      QStringLiteral("Данные будут безвозвратно утеряны. Вы действительно хотите очистить "
+                                     "таблицу накопленных данных?"));
+    }
+    for (double a : {1.0, 2.0}) AddRecord(w->jvmdTable, {a});
+    answers.Clear();
+    w->ClearTable();
+    EXPECT_EQ(w->jvmdTable->RecordCount(), 0);
+    EXPECT_TRUE(answers.Calls().empty());
 }
 
 TEST(ProcessTable, SavePointStoresThePhotoAndThePhotoCellOpensTheSheet) {

@@ -1,6 +1,8 @@
 #include "ProcessTable.h"
 
+#include "Dialogs.h"
 #include "Exceptions.h"
+#include "StringTable.h"
 
 namespace {
 tProcessTableProvider& Provider() {
@@ -21,6 +23,15 @@ bool tProcessTableSite::RecordHoldsValues() {
             f->DataType() != ftAutoInc && !f->IsNull() && !IsComputedField(f->FieldName()))
             return true;
     return false;
+}
+
+bool AskClearTable() {
+    auto ask = [](const QString& text) {
+        return MessageBox(text, LoadStr(20003), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES;
+    };
+    return ask(QStringLiteral("Очистить таблицу накопленных данных?")) &&
+           ask(QStringLiteral("Данные будут безвозвратно утеряны. Вы действительно хотите очистить таблицу "
+                              "накопленных данных?"));
 }
 
 tProcessTableSite* ProcessTableSite() {

@@ -20,7 +20,9 @@ public:
     virtual TDBGridEh* Grid() = 0;
     // The table mode: 0 "EDIT", 1 "APPEND", 2 "REWRITE", 3 "REWRITE_APPEND", 4 "REWRITE_MULTI".
     virtual int Mode() = 0;
-    // Runs the clear action as the user would (it does nothing while the table holds no record).
+    // Empties the table as its clear action does, without a question: the caller has asked already
+    // (AskClearTable) or clears for a writer that replaces the records. Nothing happens while the
+    // table holds no record.
     virtual void ClearTable() = 0;
     // The window's own after-post and after-delete handler (recomputes formulas, footers, charts).
     virtual TDataSetNotifyEvent AfterPostDelete() = 0;
@@ -47,6 +49,11 @@ public:
 // inside another batch finds none) and the controls are enabled. The restoring
 // runs also when write() raises, and the error then goes on. site may be null.
 void ProcessBatchWrite(TJvMemoryData* table, tProcessTableSite* site, const std::function<void()>& write);
+
+// The two questions before accumulated data are thrown away for good: "Очистить таблицу накопленных
+// данных?", and on Yes the warning that the data are lost for good; true when both are answered Yes.
+// Asked by the start of a measurement and by every clear command a person gives.
+bool AskClearTable();
 
 using tProcessTableProvider = std::function<tProcessTableSite*()>;
 

@@ -477,6 +477,12 @@ void TfmProcess::SetupStatistics(const QStringList& process, const QStringList& 
 }
 
 void TfmProcess::acTableClearTableExecute() {
+    // A person's clear throws the records away only after both questions.
+    if (jvmdTable->RecordCount() == 0 || !AskClearTable()) return;
+    ClearTableRecords();
+}
+
+void TfmProcess::ClearTableRecords() {
     jvmdTable->Close();
     jvmdTable->Open();
     ForgetTableReadings();
@@ -502,7 +508,7 @@ void TfmProcess::SetMode(int mode) {
 }
 
 void TfmProcess::ClearTable() {
-    alMain->Execute(acTableClearTable);
+    if (jvmdTable->RecordCount() > 0) ClearTableRecords();
 }
 
 void TfmProcess::SetRecalcEnabled(bool on) {

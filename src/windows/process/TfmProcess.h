@@ -154,8 +154,10 @@ public:
     // linearisation chosen, an answer accepted), as one batch.
     void vleSourceStringsChange();
     void dbgeTableTitleBtnClick(TColumnEh* column);
-    // Empties the table, appends its Data rows again and recomputes once (unless in a batch).
+    // A person's clear: after both questions of AskClearTable, ClearTableRecords.
     void acTableClearTableExecute();
+    // Empties the table, appends its Data rows again and recomputes once (unless in a batch).
+    void ClearTableRecords();
 
     // Writes a value into a field of the current record (nothing when the table has no such field);
     // every call is a post of its own.

@@ -102,7 +102,11 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
         auto* interval = new QToolButton(bar);
         interval->setObjectName(QStringLiteral("tbChartInterval"));
         interval->setText(QStringLiteral("&Интервал..."));
-        interval->setToolTip(QStringLiteral("Выбор интервала для аппроксимации"));
+        // It opens nothing: pressed, it has the mouse place the interval on the plot.
+        interval->setToolTip(
+            QStringLiteral("Выбор интервала для аппроксимации\nПока кнопка нажата, левая кнопка "
+                           "мыши ставит на графике конец интервала, правая — его начало"));
+        interval->setStatusTip(interval->toolTip());
         interval->setCheckable(true);
         interval->setToolButtonStyle(Qt::ToolButtonTextOnly);
         row->insertWidget(at, interval);

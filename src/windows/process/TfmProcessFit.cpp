@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <cmath>
 #include <optional>
 
 #include "ActionList.h"
@@ -70,6 +71,25 @@ tChartInterval IntervalOf(const tChartParts& p, const std::vector<QPointF>& poin
     return tChartInterval::Of(points, ShownAt(p.Begin), ShownAt(p.End));
 }
 
+// How many of the series' points take part in a fit over the chart's interval, counted up to 2.
+int PointsInInterval(const tChartParts& p) {
+    const Tsp_XYLine* series = p.Points;
+    if (series->Count() < 2) return series->Count();
+    const std::optional<double> begin = ShownAt(p.Begin), end = ShownAt(p.End);
+    int found = 0;
+    if (!begin && !end) {
+        // The interval spans the points: every finite point is in it.
+        for (int k = 0; k < series->Count() && found < 2; ++k)
+            if (std::isfinite(series->X(k)) && std::isfinite(series->Y(k))) ++found;
+        return found;
+    }
+    const std::vector<QPointF> points = PointsOf(series);
+    const tChartInterval interval = tChartInterval::Of(points, begin, end);
+    for (const QPointF& at : points)
+        if (interval.Contains(at.x()) && ++found == 2) break;
+    return found;
+}
+
 // The curve series emptied and without legend, and the warning that the data do not suffice.
 void NoCurve(Tsp_XYLine* line, const QString& text) {
     line->Clear();
@@ -110,9 +130,10 @@ void TfmProcess::CreateFitActions() {
 
 void TfmProcess::acChartCalcCoeffUpdate(QAction* sender) {
     const tChartParts p = PartsOf(*this, ActiveChart());
-    // A drawn curve holds the command back until a new curve type or new points clear it.
-    sender->setEnabled(p.Line && p.Line->Count() == 0 && p.FuncType && !p.FuncType->isHidden() && p.Points &&
-                       p.Points->Count() > 1);
+    // Offered whenever a curve type is chosen and the interval holds points to fit: also over a drawn
+    // curve, which a moved interval or another curve type makes out of date.
+    sender->setEnabled(p.Line && p.FuncType && !p.FuncType->isHidden() && p.FuncType->currentIndex() >= 0 &&
+                       p.Points && PointsInInterval(p) > 1);
 }
 
 void TfmProcess::acChartCalcSumUpdate(QAction* sender) {

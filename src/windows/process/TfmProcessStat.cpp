@@ -169,7 +169,8 @@ void TfmProcess::acStatClearTableUpdate(QAction* sender) {
 }
 
 void TfmProcess::acStatClearTableExecute() {
-    if (!jvmdStat->Active()) return;
+    // The statistics are thrown away for good, as the table's records are: only after both questions.
+    if (!jvmdStat->Active() || jvmdStat->RecordCount() == 0 || !AskClearTable()) return;
     const ControlsOff off(jvmdStat);
     jvmdStat->First();
     while (jvmdStat->RecordCount() > 0) jvmdStat->Delete();

@@ -100,6 +100,7 @@ void TfmProcessTwoTables::acTableDropRecord1Execute() {
 }
 
 void TfmProcessTwoTables::acTableClearTable1Execute() {
+    if (jvmdTable1->RecordCount() == 0 || !AskClearTable()) return;
     jvmdTable1->Close();
     jvmdTable1->Open();
     if (jvmdTable1->AfterPost) jvmdTable1->AfterPost(jvmdTable1);

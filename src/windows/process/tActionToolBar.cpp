@@ -1,11 +1,23 @@
 #include "tActionToolBar.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QToolButton>
 
 #include "ActionList.h"
 #include "StringList.h"
+
+QString tActionToolBar::ButtonCaption(const QString& caption) {
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        // "&&" is an ampersand shown, a single '&' marks the next letter.
+        if (caption[i] == u'&' && ++i >= caption.size()) break;
+        text += caption[i];
+    }
+    return text;
+}
 
 QWidget* tActionToolBar::Create(QWidget* parent, const QString& name, const QStringList& items,
                                 const TActionList* actions) {
@@ -27,8 +39,16 @@ QWidget* tActionToolBar::Create(QWidget* parent, const QString& name, const QStr
         }
         auto* button = new QToolButton(bar);
         button->setObjectName(itemName);
-        button->setDefaultAction(actions->Named(action));
+        QAction* command = actions->Named(action);
+        button->setDefaultAction(command);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        if (command) {
+            // The button shows the action's caption whole: its dots tell that a question or a dialog
+            // follows (a tool button's own text would drop them).
+            const auto caption = [button, command] { button->setText(ButtonCaption(command->text())); };
+            caption();
+            QObject::connect(command, &QAction::changed, button, caption);
+        }
         row->addWidget(button);
     }
     row->addStretch();

@@ -9,7 +9,9 @@ class TActionList;
 class tActionToolBar {
 public:
     // A row of text-only tool buttons named by the items "button=action"; an item without an action
-    // is a separator named by the item.
+    // is a separator named by the item. A button shows its action's caption (ButtonCaption).
     static QWidget* Create(QWidget* parent, const QString& name, const QStringList& items,
                            const TActionList* actions);
+    // The caption as a button shows it: its trailing dots kept, its letter marks ('&') taken out.
+    static QString ButtonCaption(const QString& caption);
 };
