@@ -16,6 +16,7 @@
 #include "NumberFormat.h"
 #include "TGG3DHelp.h"
 #include "TGGraph3D.h"
+#include "Utils.h"
 #include "WholeCaptions.h"
 
 namespace {
@@ -337,7 +338,7 @@ void TGG3DControl::Refresh() {
 
         const auto fixLimit = [](QCheckBox* box, QLineEdit* edit, bool& fixed, float& limit) {
             fixed = box->isChecked();
-            if (fixed) limit = static_cast<float>(StrToFloat(edit->text()));
+            if (fixed) limit = static_cast<float>(StrToFloatAnySep(edit->text()));
         };
         fixLimit(XMinC, XMin, Graph->FixXMin, Graph->LimXMin);
         fixLimit(XMaxC, XMax, Graph->FixXMax, Graph->LimXMax);
