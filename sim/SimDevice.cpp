@@ -300,7 +300,7 @@ std::string SimDevice::HubPacket() {
     return packet;
 }
 
-void SimDevice::Stream(std::string& out, uint64_t nowUs) {
+void SimDevice::Stream(std::string& out, uint64_t nowUs, size_t taken) {
     if (!streaming_) return;
     const uint64_t elapsed = nowUs - startUs_;
     if (config_.fault == Fault::Vanish && elapsed >= static_cast<uint64_t>(config_.vanishAfterMs) * 1000) {
@@ -309,6 +309,8 @@ void SimDevice::Stream(std::string& out, uint64_t nowUs) {
         return;
     }
     std::string bytes;
+    // The bytes the reader has not taken yet fill the receive room.
+    const size_t unread = out.size() - taken;
     if (config_.hub) {
         const uint64_t periodUs = static_cast<uint64_t>(config_.packetMs) * 1000;
         const size_t size = static_cast<size_t>(config_.packetSize);
@@ -316,7 +318,7 @@ void SimDevice::Stream(std::string& out, uint64_t nowUs) {
             // Packets due while the receive room is full are lost, as on a converter whose buffer is
             // full: they are passed over without being made, so a flood costs what is read of it, not
             // every packet due since the last read.
-            if (!once_ && out.size() + bytes.size() + size > RECEIVE_ROOM) {
+            if (!once_ && unread + bytes.size() + size > RECEIVE_ROOM) {
                 const uint64_t due = elapsed / periodUs;
                 for (size_t p = 0; p < ports_.size(); ++p)
                     if (ports_[p] && (mask_ >> p & 1)) ports_[p]->SkipSamples(due * periodUs);
@@ -328,7 +330,7 @@ void SimDevice::Stream(std::string& out, uint64_t nowUs) {
             for (size_t p = 0; p < ports_.size(); ++p)
                 if (ports_[p] && (mask_ >> p & 1)) TakeSamples(*ports_[p], at, portData_[p]);
             std::string packet = HubPacket();
-            if (out.size() + bytes.size() + packet.size() <= RECEIVE_ROOM) bytes += packet;
+            if (unread + bytes.size() + packet.size() <= RECEIVE_ROOM) bytes += packet;
             ++packets_;
             if (once_) {
                 streaming_ = false;
@@ -353,11 +355,11 @@ void SimDevice::Stream(std::string& out, uint64_t nowUs) {
     if (!bytes.empty() && ApplyFault(bytes, config_.hub)) out += bytes;
 }
 
-void SimDevice::Output(std::string& out, uint64_t nowUs) {
+void SimDevice::Output(std::string& out, uint64_t nowUs, size_t taken) {
     out += pending_;
     pending_.clear();
     if (vanished_) return;
-    Stream(out, nowUs);
+    Stream(out, nowUs, std::min(taken, out.size()));
     tuning_.Take(out, nowUs);
 }
 

@@ -30,8 +30,9 @@ public:
     void Input(const std::string& bytes, uint64_t nowUs) {
         Input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nowUs);
     }
-    // Appends everything the device has sent by nowUs.
-    void Output(std::string& out, uint64_t nowUs);
+    // Appends everything the device has sent by nowUs. The first `taken` bytes of out are read already:
+    // they hold no room of the receive buffer.
+    void Output(std::string& out, uint64_t nowUs, size_t taken = 0);
     // Appends only the replies not yet taken, without the stream (a report-based link sends a reply
     // in reports of its own).
     void TakeReplies(std::string& out) {
@@ -63,7 +64,7 @@ private:
     // many.
     size_t TakeSamples(SimSensor& sensor, uint64_t untilUs, std::string& out);
     std::string HubPacket();
-    void Stream(std::string& out, uint64_t nowUs);
+    void Stream(std::string& out, uint64_t nowUs, size_t taken);
 
     DeviceConfig config_;
     std::vector<std::unique_ptr<SimSensor>> ports_;  // by port (hub) or one (direct)

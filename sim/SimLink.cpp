@@ -21,7 +21,7 @@ void SimLink::DropRead() {
 
 void SimLink::Pump() {
     if (read_ > 0 && read_ >= out_.size() - read_) DropRead();
-    device_.Output(out_, NowUs());
+    device_.Output(out_, NowUs(), read_);
     if (device_.Vanished()) gone_ = true;
 }
 

@@ -128,23 +128,27 @@ void TIniFile::Parse(QString text) {
     QString::DataPointer& block = text.data_ptr();
     const char16_t* const data = chars;  // read ahead of the zeros written behind
     const qsizetype n = text.size();
-    // The lines of the section being read, in one list reserved for every line still to come: it
-    // never grows.
+    // The lines of the section being read, in one list reserved at first for every line still to
+    // come: a file of one long section (a table) fills it without growing it. A section that keeps the
+    // list gives back the room it does not fill, and the next list is reserved for as many lines as
+    // that section had (growing from there), so the lists hold no more than the file's lines whatever
+    // the number of sections.
     qsizetype linesLeft = 1;
     for (qsizetype i = 0; i < n; ++i)
         linesLeft += data[i] == u'\n' || (data[i] == u'\r' && (i + 1 == n || data[i + 1] != u'\n'));
     QStringList pending;
-    auto reserve = [&] {
-        pending.reserve(linesLeft);
-        textfile::OfferHugePages(pending.data(), linesLeft * qsizetype(sizeof(QString)));
+    auto reserve = [&](qsizetype lines) {
+        pending.reserve(lines);
+        textfile::OfferHugePages(pending.data(), lines * qsizetype(sizeof(QString)));
     };
-    reserve();
+    reserve(linesLeft);
     auto close = [&] {
         QStringList& lines = sections_.empty() ? head_ : sections_.back().lines;
         if (lines.isEmpty() && pending.size() >= kSharedLines) {
             lines = std::move(pending);
+            if (lines.capacity() - lines.size() > lines.size() / 8) lines.squeeze();
             pending = QStringList();
-            reserve();
+            reserve(std::min(linesLeft, lines.size()));
             return;
         }
         lines.reserve(pending.size());

@@ -7,7 +7,9 @@ QString FixDecimalSeparator(const QString& text);
 // A device's reply without the blanks, zeros and line ends that pad it: every character up to the
 // space goes from both ends.
 QString TrimReply(const QString& s);
-// Raises EConvertError for a text that is not a number.
+// A number typed by the user: ',' and '.' both read as the decimal separator, whatever the locale's
+// is; the rule of every field and dialog that takes a number. Raises EConvertError for a text that
+// is not a number.
 double StrToFloatAnySep(const QString& text);
 bool TryStrToFloatAnySep(const QString& text, double* value);
 // A decimal integer (blanks around it allowed), or def when the text is none.

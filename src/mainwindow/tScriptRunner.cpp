@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -912,6 +913,9 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
             QMetaObject::invokeMethod(w, "State", Qt::DirectConnection, Q_RETURN_ARG(QJsonObject, own)))
             o.insert(QStringLiteral("state"), own);
         o.insert(QStringLiteral("plots"), PlotsState(w));
+        // The readout of the window's markers ("lbData"), as it shows: empty while hidden.
+        if (const auto* readout = w->findChild<QLabel*>(QStringLiteral("lbData")))
+            o.insert(QStringLiteral("readout"), readout->isHidden() ? QString() : readout->text());
         // Where the window's named line markers stand.
         QJsonObject markers;
         for (const Tsp_LineMarker* m : w->findChildren<Tsp_LineMarker*>())

@@ -138,7 +138,8 @@ char16_t* CharactersOf(QArrayData* block) {
 }
 
 // An entry of a block of texts: the block's address (8 bytes), the text's length (4 bytes), its
-// characters; the next entry starts at the next multiple of 8 bytes.
+// characters and a closing zero, as a text of its own ends in one (utf16() reads up to it); the next
+// entry starts at the next multiple of 8 bytes.
 constexpr size_t kEntryHeader = 12;
 constexpr size_t kMinTextBlock = size_t(4) << 10, kMaxTextBlock = size_t(64) << 20;
 // A longer text is a block of its own (SetFieldValue's way).
@@ -146,7 +147,7 @@ constexpr qsizetype kMaxEntryText = qsizetype(1) << 20;
 constexpr size_t kMaxSpareTextBlocks = 4;
 
 size_t EntryBytes(qsizetype characters) {
-    return (kEntryHeader + size_t(characters) * sizeof(char16_t) + 7) & ~size_t(7);
+    return (kEntryHeader + size_t(characters + 1) * sizeof(char16_t) + 7) & ~size_t(7);
 }
 
 char* AlignedTo8(char* p) {
@@ -199,6 +200,7 @@ const void* TJvMemoryData::tTextBlocks::Store(QStringView text, size_t recordsTo
     std::memcpy(entry, &block, sizeof block);
     std::memcpy(entry + 8, &length, sizeof length);
     std::memcpy(entry + kEntryHeader, text.data(), size_t(length) * sizeof(char16_t));
+    std::memset(entry + kEntryHeader + size_t(length) * sizeof(char16_t), 0, sizeof(char16_t));
     next_ += need;
     bytes_ += need;
     return entry;

@@ -566,7 +566,7 @@ void tFigureEditor::Ruler() {
     if (RulerAnySeparator) {
         if (!TryStrToFloatAnySep(text, &value)) return;
     } else {
-        value = StrToFloat(text);  // the locale's separator only; anything else raises
+        value = StrToFloatAnySep(text);  // a text that is no number raises
     }
     frame->ScaleLength = value;
     RefreshLists();

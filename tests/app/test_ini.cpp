@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <sys/resource.h>
+
 #include "Cp1251.h"
 #include "IniFile.h"
 #include "TestFolder.h"
@@ -169,6 +171,60 @@ TEST(IniFile, SectionLinesAreTheFilesLinesWhateverEndsThem) {
             EXPECT_EQ(table[1], expected[1] + "-changed");
             EXPECT_EQ(table[2], expected[2]);
         }
+}
+
+namespace {
+
+// Sections "S0", "S1", ... of lines "K<i>=<section>", CR LF.
+QByteArray LongSections(int sections, int lines) {
+    QByteArray bytes;
+    bytes.reserve(qsizetype(sections) * (lines * 10 + 12));
+    for (int s = 0; s < sections; ++s) {
+        bytes += "[S" + QByteArray::number(s) + "]\r\n";
+        for (int i = 0; i < lines; ++i)
+            bytes += "K" + QByteArray::number(i) + "=" + QByteArray::number(s) + "\r\n";
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// A file of many long sections: each section's lines hold room for its own lines alone, however many
+// lines follow; a file of 1,000 sections of 4,096 lines (36 MB) reads within 4 GB of address space
+// (`ulimit -v 4000000`; not under the address sanitizer, whose shadow memory alone is larger).
+TEST(IniFile, ManyLongSectionsHoldRoomForTheirOwnLines) {
+    constexpr int kLines = 4096;
+    TestFolder dir;
+    {
+        constexpr int kSections = 40;
+        dir.Write("some.ini", LongSections(kSections, kLines));
+        const TIniFile ini(dir.Path("some.ini"));
+        ASSERT_EQ(ini.ReadSections().size(), kSections);
+        for (const int s : {0, 1, kSections / 2, kSections - 1}) {
+            const QStringList lines = ini.ReadSectionValues(QStringLiteral("S%1").arg(s));
+            ASSERT_EQ(lines.size(), kLines) << s;
+            EXPECT_EQ(lines.last(), QStringLiteral("K%1=%2").arg(kLines - 1).arg(s));
+            EXPECT_LE(lines.capacity(), kLines + kLines / 8) << "section " << s;
+        }
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address space bound is not tried under the address sanitizer";
+#else
+    constexpr int kSections = 1000;
+    dir.Write("many.ini", LongSections(kSections, kLines));
+    const QString path = dir.Path("many.ini");
+    EXPECT_EXIT(
+        {
+            const rlimit bound{rlim_t(4000000) * 1024, rlim_t(4000000) * 1024};
+            if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(2);
+            const TIniFile ini(path);
+            _exit(ini.ReadSections().size() == kSections &&
+                          ini.ReadSectionValues(QStringLiteral("S999")).size() == kLines
+                      ? 0
+                      : 1);
+        },
+        testing::ExitedWithCode(0), "");
+#endif
 }
 
 // Every code decodes as it does alone, wherever it stands in a run of the lower 128 codes.

@@ -598,7 +598,7 @@ TEST_F(StreamWindowTest, YLimitsDialog) {
             }
         });
     };
-    steps = {{"1,5", "2", true}, {"-5.5", "20", true}};  // the first is refused, the second taken
+    steps = {{"1,5,", "2", true}, {"-5,5", "20", true}};  // the first is refused, the second taken
     drive();
     w->alYAxis->Execute(w->acChangeYLimits);
     EXPECT_EQ(caption, "Ось  Y");
@@ -628,7 +628,11 @@ TEST_F(StreamWindowTest, LimitsDialogChecks) {
         {"6", "5", "Нижний предел должен быть меньше верхнего.", "lbeLow"},
         {"abc", "5", "Введите вещественное число.", "lbeLow"},
         {"1", "", "Введите вещественное число.", "lbeHigh"},
-        {"1,5", "2", "Введите вещественное число.", "lbeLow"},
+        // either decimal separator, whatever the locale's
+        {"1,5", "2", nullptr, nullptr},
+        {"1", "8,5", nullptr, nullptr},
+        {"1,5", "1.5", "Нижний предел должен быть меньше верхнего.", "lbeLow"},
+        {"1,5,", "2", "Введите вещественное число.", "lbeLow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.low + std::string("|") + c.high);

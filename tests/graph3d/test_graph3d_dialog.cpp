@@ -179,6 +179,10 @@ TEST_F(GraphDialog, ANonNumberStopsTheCopyAtItsField) {
     dialog->Refresh();
     EXPECT_TRUE(graph->FixZMin);
     EXPECT_FLOAT_EQ(graph->LimZMin, 0.5f);
+    // either decimal separator, whatever the locale's
+    dialog->ZMin->setText(QStringLiteral("0,25"));
+    dialog->Refresh();
+    EXPECT_FLOAT_EQ(graph->LimZMin, 0.25f);
 }
 
 // A value typed into a limit and confirmed with Enter fixes that limit; the mouse on the Refresh

@@ -211,7 +211,7 @@ TEST(HubAnalogInput, MarkersAndReadouts) {
     win.w->Plot0MouseUp(mbRight, bottom->PixelFromValue(0.6), 10);
     EXPECT_EQ(win.w->StaticMarker0->Tag(), 0);
     // The interval between the markers, with a leading blank.
-    EXPECT_EQ(win.w->lbData->text(), QStringLiteral(" t, с = -0.5"));
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral(" t, с = 0.5"));
     win.w->Plot0MouseUp(mbLeft, bottom->PixelFromValue(2.4), 10);
     EXPECT_EQ(win.w->LineMarker0->Tag(), 2);
     EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 70.8\r\nt, с = 2.5\r\ndt, с = 2.0"));

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "Cp1251.h"
 #include "SimProgram.h"
 
 namespace {
@@ -74,4 +75,52 @@ TEST(IonProgram, EveryModelOpensItsWindowAndMeasures) {
                 << e.model;
         }
     }
+}
+
+// Measured millivolts are never shown under another quantity: choosing "Показатель активности N" for
+// channel 1 after a run asks first; answered "Нет", the quantity and the points stay; "Да", the
+// window's points go (the plots, the table and the export made from them) and the sensor is switched.
+TEST(IonProgram, AQuantityChosenAfterARunNeverRelabelsTheMeasuredValues) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
+                    "[device]\ntransport = ftdi\nid = 4701\nkind = hub\nports = 4\n" + Sensor(0, "V047", 2)));
+    program.Answers = QStringLiteral("7 6");  // "Нет", then "Да"
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmV047 8\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 click 0 cbCh0 Показатель активности N\n"
+                    "+0 wait idle\n"
+                    "+0 state kept.json\n"
+                    "+0 click 0 cbCh0 Показатель активности N\n"
+                    "+0 wait idle\n"
+                    "+0 state chosen.json\n"
+                    "+0 export chosen.txt\n"
+                    "+0 quit\n"));
+    // The log is written in Windows-1251.
+    const QString log = cp1251::Decode(program.Read("tarvel.log"));
+    EXPECT_FALSE(log.contains(QStringLiteral("timed out"))) << log.toStdString();
+    const QByteArray boxes = program.Read("boxes.txt");
+    EXPECT_EQ(boxes.count("Подтверждение|"), 2) << boxes.toStdString();
+    EXPECT_EQ(boxes.count("Измеренные значения будут удалены. Продолжить?"), 2) << boxes.toStdString();
+
+    const QJsonObject kept = Window(program.State("kept.json")[QStringLiteral("windows")].toArray(), "V047");
+    const QJsonObject keptState = kept[QStringLiteral("state")].toObject();
+    EXPECT_EQ(keptState[QStringLiteral("quantity0")].toString(), QStringLiteral("Напряжение"));
+    EXPECT_GT(keptState[QStringLiteral("line0")].toArray().size(), 3);
+    EXPECT_GT(keptState[QStringLiteral("line1")].toArray().size(), 3);
+
+    const QJsonObject chosen =
+        Window(program.State("chosen.json")[QStringLiteral("windows")].toArray(), "V047");
+    const QJsonObject state = chosen[QStringLiteral("state")].toObject();
+    EXPECT_EQ(state[QStringLiteral("quantity0")].toString(), QStringLiteral("Показатель активности N"));
+    EXPECT_EQ(state[QStringLiteral("line0")].toArray().size(), 0);
+    EXPECT_EQ(state[QStringLiteral("line1")].toArray().size(), 0);
+    // The export holds its header alone: no millivolts under the new quantity.
+    EXPECT_TRUE(log.contains(QStringLiteral("export chosen.txt: 1 lines"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("SENSOR0=1"))) << log.toStdString();
 }

@@ -307,7 +307,7 @@ TEST(AccGyroWindows, VerticalMarkersTieToTheEarlierSampleAndResetLeftOfTheField)
     EXPECT_EQ(w->StaticMarker0->Tag(), 3);
     w->MotionPlot.Plot0MouseUp(mbLeft, x->PixelFromValue(2), 10);
     EXPECT_EQ(w->lbData->text(),
-              QStringLiteral("ax, м/c^2 = 2\r\naz, м/c^2 = 22\r\nt, с = 2.0\r\ndt, с = -1.0"));
+              QStringLiteral("ax, м/c^2 = 2\r\naz, м/c^2 = 22\r\nt, с = 2.0\r\ndt, с = 1.0"));
     messages.Take();
     const QString status = w->stbData->currentMessage();
     w->MotionPlot.Plot0MouseUp(mbRight, x->PixelFromValue(0) - 20, 10);

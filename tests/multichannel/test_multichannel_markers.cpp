@@ -123,8 +123,8 @@ TEST(MultichannelMarkers, VerticalMarkersReadEveryShownChannelInItsUnits) {
         // The moving marker stands at 12.5: the static one at 10 tells the distance.
         {"right on the sample at 10", Qt::RightButton, 9.9, " t, c = 2.5", "U, В=5   ", "Датчик 1=   "},
         {"left after the static marker", Qt::LeftButton, 7.4,
-         "U, В=3   \r\nДатчик 1=60   \r\nt, c = 7.5\r\ndt, c = -2.5", "U, В=3   ", "Датчик 1=60   "},
-        {"middle button", Qt::MiddleButton, 2.5, "U, В=3   \r\nДатчик 1=60   \r\nt, c = 7.5\r\ndt, c = -2.5",
+         "U, В=3   \r\nДатчик 1=60   \r\nt, c = 7.5\r\ndt, c = 2.5", "U, В=3   ", "Датчик 1=60   "},
+        {"middle button", Qt::MiddleButton, 2.5, "U, В=3   \r\nДатчик 1=60   \r\nt, c = 7.5\r\ndt, c = 2.5",
          "U, В=3   ", "Датчик 1=60   "},
     };
     for (const Case& c : cases) {
@@ -146,7 +146,7 @@ TEST(MultichannelMarkers, VerticalMarkersReadEveryShownChannelInItsUnits) {
     // A hidden channel is neither read nor labelled; the markers stand on the first shown line.
     hub.Hide(0);
     hub.Click(Qt::LeftButton, 2.4);
-    EXPECT_EQ(hub.Readout(), "Датчик 1=20   \r\nt, c = 2.5\r\ndt, c = -7.5");
+    EXPECT_EQ(hub.Readout(), "Датчик 1=20   \r\nt, c = 2.5\r\ndt, c = 7.5");
     EXPECT_FALSE(hub.w->FChannels[0].Label->isVisibleTo(hub.w));
 }
 

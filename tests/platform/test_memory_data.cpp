@@ -400,6 +400,13 @@ TEST(MemoryData, AStoredTextIsTheTablesOwn) {
 // Texts stored by a load (SetFieldText) into the table's blocks of texts come back as they were stored,
 // beside the numbers of their records, however many blocks they fill (the table told of fewer records
 // than come), and through edits, deletes and the table's closing.
+// A text handed out ends in a zero after its characters, as a text of its own does: what utf16() and
+// a reader of C strings rely on.
+bool EndsInZero(const QVariant& value) {
+    const QString text = value.toString();
+    return text.utf16()[text.size()] == 0;
+}
+
 TEST(MemoryData, TextsStoredInBlocksComeBackAsStored) {
     TJvMemoryData table(nullptr);
     table.AddFieldDef("N", ftFloat);
@@ -439,9 +446,12 @@ TEST(MemoryData, TextsStoredInBlocksComeBackAsStored) {
         EXPECT_EQ(name.typeId(), QMetaType::QString);
         EXPECT_EQ(name.toString(), text(r, 1)) << r;
         EXPECT_EQ(note.toString(), r == 5 ? QString("written again") : text(r, 2)) << r;
+        EXPECT_TRUE(EndsInZero(name)) << r;
+        EXPECT_TRUE(EndsInZero(note)) << r;
     };
     for (int r = 0; r < n; ++r) storedAsWritten(r, r);
     EXPECT_EQ(table.StoredValue(n, 1).toString(), longText);
+    EXPECT_TRUE(EndsInZero(table.StoredValue(n, 1)));
     EXPECT_EQ(table.StoredValue(n, 2), QVariant(QString()));
     // a text read and changed is the reader's own
     QString read = table.StoredValue(7, 1).toString();
@@ -458,6 +468,7 @@ TEST(MemoryData, TextsStoredInBlocksComeBackAsStored) {
     table.SetFieldText(1, QStringView(u"edited"));
     table.Post();
     EXPECT_EQ(table.StoredValue(10, 1).toString(), "edited");
+    EXPECT_TRUE(EndsInZero(table.StoredValue(10, 1)));
     table.SetRecNo(1);
     table.Delete();
     for (int r = 1; r < n; ++r)
@@ -473,7 +484,9 @@ TEST(MemoryData, TextsStoredInBlocksComeBackAsStored) {
     table.SetFieldText(1, QStringView(u"again"));
     table.Post();
     EXPECT_EQ(table.StoredValue(0, 1).toString(), "again");
+    EXPECT_TRUE(EndsInZero(table.StoredValue(0, 1)));
     EXPECT_EQ(kept, text(101, 2));
+    EXPECT_TRUE(EndsInZero(QVariant(kept)));
 }
 
 // A number set without a QVariant between (what a load stores) comes back as SetFieldValue's does,

@@ -135,3 +135,51 @@ TEST(PressureProgram, EachModelOpensItsWindowThePulseRateAndTheDeviationCurve) {
 
     EXPECT_GT(windows.at(QStringLiteral("D047")).series.at(QStringLiteral("Line1")).count, 0);
 }
+
+// The time between the markers is a duration: the moving marker put before the static one (a left
+// click near the start, a right click past the end) reads the same positive time as the other way
+// round, in the pressure and the flow window.
+TEST(PressureProgram, TheTimeBetweenTheMarkersIsPositive) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(
+        "Timeout=300\r\nUseFTDI=1\r\n",
+        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n"
+        "[sensor]\nport = 0\nmodel = D747\nserial = 00000094\nwave = const\noffset = 12\namplitude = 0\n"
+        "freq = 20000\nmin_freq = 20000\ncaption = P\nunits = кПа\n"
+        "[sensor]\nport = 1\nmodel = D147\nserial = 00000097\nwave = const\noffset = 2\namplitude = 0\n"
+        "freq = 20000\nmin_freq = 20000\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n+0 check 1\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmD947 20\n"
+                    "+0 wait points fmD147 20\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 click 0 Plot0 5,100\n"
+                    "+0 click 0 Plot0 250,100 right\n"
+                    "+0 click 1 Plot0 5,100\n"
+                    "+0 click 1 Plot0 250,100 right\n"
+                    "+0 state marked.json\n"
+                    "+0 click 0 Plot0 5,100\n"
+                    "+0 click 1 Plot0 5,100\n"
+                    "+0 state moved.json\n"
+                    "+0 quit\n"));
+    for (const char* file : {"marked.json", "moved.json"})
+        for (const QJsonValue w : program.State(file)[QStringLiteral("windows")].toArray()) {
+            const QString caption = w[QStringLiteral("caption")].toString();
+            SCOPED_TRACE(file + (": " + caption.toStdString()));
+            const QJsonObject markers = w[QStringLiteral("markers")].toObject();
+            const double moving = markers[QStringLiteral("LineMarker0")].toDouble();
+            const double fixed = markers[QStringLiteral("StaticMarker0")].toDouble();
+            ASSERT_LT(moving, fixed) << "the moving marker stands before the static one";
+            // " t, c = <time>" after the right click; "... dt, c = <time>" last after the left one.
+            const QString readout = w[QStringLiteral("readout")].toString();
+            const QString time = readout.section(QStringLiteral(" = "), -1).trimmed();
+            bool ok = false;
+            const double shown = QString(time).replace(u',', u'.').toDouble(&ok);
+            ASSERT_TRUE(ok) << readout.toStdString();
+            EXPECT_FALSE(time.startsWith(u'-')) << readout.toStdString();
+            EXPECT_NEAR(shown, fixed - moving, 0.051) << readout.toStdString();
+        }
+}

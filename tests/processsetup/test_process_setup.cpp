@@ -375,15 +375,15 @@ TEST_F(ProcessSetup, AxisLimitThatIsNoNumberChangesNothing) {
     WhenShown<TfmAxisSetup>([](TfmAxisSetup* a) {
         a->lbeCaption->setText("v, м/с");
         a->lbeMin->setText("-1,5");
-        a->lbeMax->setText("4");
+        a->lbeMax->setText("4.5");  // either decimal separator
         a->chAutoMin->setChecked(true);
         a->accept();
     });
     d.acChart0YExecute();
     EXPECT_EQ(plot->LeftAxis()->Caption(), "v, м/с");
     EXPECT_DOUBLE_EQ(plot->LeftAxis()->Min(), -1.5);
-    EXPECT_DOUBLE_EQ(plot->LeftAxis()->Max(), 4);
-    EXPECT_EQ(*d.FChartDefs[0], QStringList({"Name=График 1", "Y_Min=-1,5", "Y_Max=4", "Y_Caption=v, м/с",
+    EXPECT_DOUBLE_EQ(plot->LeftAxis()->Max(), 4.5);
+    EXPECT_EQ(*d.FChartDefs[0], QStringList({"Name=График 1", "Y_Min=-1,5", "Y_Max=4.5", "Y_Caption=v, м/с",
                                              "Y_AutoMin=true", "Y_AutoMax=false"}));
 }
 

@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "Cp1251.h"
 #include "SimCoding.h"
 #include "SimConfig.h"
 #include "SimDevice.h"
+#include "SimLink.h"
 #include "TestFolder.h"
 
 using namespace sim;
@@ -191,6 +194,39 @@ TEST(SimHub, StreamsFramedPacketsOfTheAnnouncedSize) {
     hub.Input(Bytes({0xFF}), 40000);
     EXPECT_FALSE(hub.Streaming());
     EXPECT_EQ(Ask(hub, Z("INFO"), 40000).size(), 39u);
+}
+
+// The receive room holds what the reader has not taken yet: a reader some 12 MB behind a fast hub,
+// with megabytes of the stream taken since, gets every packet in order (no sequence gap).
+TEST(SimLink, AReaderFarBehindGetsEveryPacketInOrder) {
+    DeviceConfig cfg = Fixture().devices[0];
+    cfg.packetSize = 8192;
+    cfg.packetMs = 1;  // 8 MB a second
+    SimLink link(cfg);
+    const std::string start = "START 0\r\n";
+    ASSERT_EQ(link.WriteForReply(reinterpret_cast<const uint8_t*>(start.data()), start.size()),
+              Pad("PACKET_SIZE=8192"));
+    const auto begun = std::chrono::steady_clock::now();
+    const size_t size = size_t(cfg.packetSize);
+    int sequence = 0;
+    // Reads that many packets in one read, each in order.
+    auto readPackets = [&](int count) {
+        std::string chunk(size * size_t(count), '\0');
+        ASSERT_EQ(link.Read(reinterpret_cast<uint8_t*>(chunk.data()), chunk.size(), 10000),
+                  int(chunk.size()));
+        for (size_t at = 0; at < chunk.size(); at += size, ++sequence) {
+            ASSERT_EQ(uint8_t(chunk[at]), 0xFE) << "packet " << sequence;
+            ASSERT_EQ(uint8_t(chunk[at + 1]), uint8_t(sequence)) << "packet " << sequence;
+            ASSERT_EQ(uint8_t(chunk[at + size - 1]), 0xFF) << "packet " << sequence;
+        }
+    };
+    // 12.3 MB due and unread; 5.7 MB of it taken (less than is left: the link keeps the bytes
+    // taken); 6.5 MB more due: 13.1 MB unread, 18.8 MB sent by then; and on.
+    std::this_thread::sleep_until(begun + std::chrono::milliseconds(1500));
+    ASSERT_NO_FATAL_FAILURE(readPackets(700));
+    std::this_thread::sleep_until(begun + std::chrono::milliseconds(2300));
+    ASSERT_NO_FATAL_FAILURE(readPackets(1600));
+    ASSERT_NO_FATAL_FAILURE(readPackets(400));
 }
 
 TEST(SimDirect, AnswersEveryDirectRequestWithItsStatus) {

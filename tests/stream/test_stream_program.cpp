@@ -194,6 +194,68 @@ TEST(StreamProgram, RotationUnitFromTheExperiment) {
               QStringLiteral("n, 1/с"));
 }
 
+// The automatic ends of the Y axis give the axis back: with "Ось Y" 0..2 and the top ticked, the top
+// follows the values past it; unticked, the axis shows 0..2 again; limits set later by "Ось Y" or by
+// an experiment show as set, also while the bottom, ticked, has followed the values below it.
+TEST(StreamProgram, AutomaticYEndsGiveTheLimitsBack) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings,
+                                        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n"
+                                        "[sensor]\nport = 0\nmodel = F727\nserial = 00000061\nwave = const\n"
+                                        "offset = 4.6\namplitude = 0\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        Scenario(program, "10=.\\Scenario\\10.ini\r\n31=.\\Scenario\\31.ini\r\n",
+                 {{"Scenario/31.ini",
+                   "[General]\r\nID=31\r\nParentID=10\r\nName=Limits\r\nSensorCount=1\r\n"
+                   "[Sensor0]\r\nName=F727\r\nID=1\r\nFreq=100000\r\nMin=0\r\nMax=5\r\n"}}));
+    // The limits dialog is really shown, and the script types into it.
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait start\n"
+                    "+0 chapter Физика\n"
+                    "+0 wait chooser\n"
+                    "+0 experiment cancel\n"
+                    "+0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 wait idle\n"
+                    "+0 click 0 tbChangeYLimits\n"
+                    "+0 type 0 fmLimits/lbeHigh 2\n"
+                    "+0 state opened.json\n"
+                    "+0 click 0 tbFixMaxY\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmF727 5\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state followed.json\n"
+                    "+0 click 0 tbFixMaxY\n"
+                    "+0 state unticked.json\n"
+                    "+0 click 0 tbChangeYLimits\n"
+                    "+0 type 0 fmLimits/lbeHigh 8\n"
+                    "+0 click 0 tbChangeYLimits\n"
+                    "+0 type 0 fmLimits/lbeLow 5\n"
+                    "+0 state set.json\n"
+                    "+0 click 0 tbFixMinY\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmF727 5\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state followedDown.json\n"
+                    "+0 experiment 31\n"
+                    "+0 state experiment.json\n"
+                    "+0 quit\n"));
+    ExpectNoWaitTimedOut(program.Read("tarvel.log"));
+    auto y = [&](const char* file) {
+        const QJsonArray limits = Windows(program.State(file)).at("F727").own[QStringLiteral("y")].toArray();
+        return std::pair{limits[0].toDouble(), limits[1].toDouble()};
+    };
+    EXPECT_EQ(y("opened.json"), std::pair(0.0, 2.0));
+    const Window followed = Windows(program.State("followed.json")).at("F727");
+    ASSERT_GT(followed.lastY, 4);
+    EXPECT_EQ(y("followed.json"), std::pair(0.0, followed.lastY));
+    EXPECT_EQ(y("unticked.json"), std::pair(0.0, 2.0));
+    EXPECT_EQ(y("set.json"), std::pair(5.0, 8.0));
+    EXPECT_EQ(y("followedDown.json"), std::pair(followed.lastY, 8.0));
+    EXPECT_EQ(y("experiment.json"), std::pair(0.0, 5.0));
+}
+
 // The averaging window's points by the main window's mode: by press one point per "Запомнить" plus the
 // live one, with an entered abscissa one point per press at the abscissa typed.
 TEST(StreamProgram, AveragingWindowFollowsTheDataEntryMode) {

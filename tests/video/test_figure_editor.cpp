@@ -147,15 +147,20 @@ TEST_F(FigureEditor, DraggingAnAxisEndTurnsTheFrameAndAnEmptyPressDragsNothing) 
     EXPECT_EQ(QPoint(frame->Scale.P1.X, frame->Scale.P1.Y), QPoint(10, 30));
 }
 
-TEST_F(FigureEditor, TheRulerReadsTheLocaleSeparatorOrEither) {
-    answers.AnswerText(QStringLiteral("2,5"));
+// Either decimal separator whatever the locale's; a text that is no number raises, or with
+// RulerAnySeparator changes nothing.
+TEST_F(FigureEditor, TheRulerReadsEitherSeparator) {
+    answers.AnswerText(QStringLiteral("2,x"));
     EXPECT_THROW(editor->Ruler(), EConvertError);
     EXPECT_EQ(editor->Frame()->ScaleLength, 1.0);
     EXPECT_EQ(answers.Calls().back().value, QStringLiteral("1.0"));
     EXPECT_EQ(answers.Calls().back().text, QStringLiteral("Введите длину масштабного отрезка"));
-    answers.AnswerText(QStringLiteral("2.5"));
+    answers.AnswerText(QStringLiteral("2,5"));
     editor->Ruler();
     EXPECT_EQ(editor->Frame()->ScaleLength, 2.5);
+    answers.AnswerText(QStringLiteral("3.5"));
+    editor->Ruler();
+    EXPECT_EQ(editor->Frame()->ScaleLength, 3.5);
     editor->RulerAnySeparator = true;
     answers.AnswerText(QStringLiteral("4,25"));
     editor->Ruler();

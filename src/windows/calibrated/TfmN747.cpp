@@ -16,7 +16,8 @@ TfmN747::TfmN747(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmN747"));
     AddCommandHandler(QStringLiteral("MEASURE"), &TfmN747::OnSetMeasure);
     SetYAxis(Plot0, QStringLiteral("F, Н"));
-    cbMeasure = tBarControls::Choice(this, "cbMeasure", {QStringLiteral("Ньютоны"), QStringLiteral("Граммы")},
+    cbMeasure =
+        tBarControls::QuantityChoice(this, "cbMeasure", {QStringLiteral("Ньютоны"), QStringLiteral("Граммы")},
                                      0, &TfmN747::cbMeasureChange);
     LockWhileMeasuring({cbMeasure});
 }

@@ -11,9 +11,9 @@ using namespace sensorchoices;
 TfmS747::TfmS747(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmS747"));
     AddCommandHandler(QStringLiteral("MEASURE"), &TfmS747::OnSetMeasure);
-    cbMeasure =
-        tBarControls::Choice(this, "cbMeasure", {QStringLiteral("Градусы"), QStringLiteral("Радианы")}, 0,
-                             &TfmS747::cbMeasureChange);
+    cbMeasure = tBarControls::QuantityChoice(this, "cbMeasure",
+                                             {QStringLiteral("Градусы"), QStringLiteral("Радианы")}, 0,
+                                             &TfmS747::cbMeasureChange);
     LockWhileMeasuring({cbMeasure});
 }
 

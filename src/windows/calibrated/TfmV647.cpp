@@ -20,7 +20,7 @@ TfmV647::TfmV647(QWidget* owner) : TfmCalibratedSensor(owner) {
     AddRequestHandler(QStringLiteral("1"), &TfmV647::OnSetValueMode);
     AddRequestHandler(QStringLiteral("6"), &TfmV647::OnGetValueMode);
     SetYAxis(Plot0, QStringLiteral("Напряжение U, В"), 11);
-    cbMode = tBarControls::Choice(
+    cbMode = tBarControls::QuantityChoice(
         this, "cbMode", {QStringLiteral("Мгновенные значения"), QStringLiteral("Действующее значение")}, 0,
         &TfmV647::cbModeChange);
     tlbCalibrate->hide();

@@ -18,7 +18,7 @@ TfmV649::TfmV649(QWidget* owner) : TfmCalibratedSensor(owner) {
     SetYAxis(Plot0, QStringLiteral("I, мA"), 13);
     cbRange = tBarControls::Choice(this, "cbRange", {QStringLiteral("±300 мА"), QStringLiteral("±3000 мА")},
                                    0, &TfmV649::cbRangeChange);
-    cbVoltage = tBarControls::Choice(
+    cbVoltage = tBarControls::QuantityChoice(
         this, "cbVoltage", {QStringLiteral("Постоянное напряжение"), QStringLiteral("Переменное напряжение")},
         0, &TfmV649::cbVoltageChange);
     LockWhileMeasuring({cbRange, cbVoltage});

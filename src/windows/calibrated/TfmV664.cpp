@@ -15,9 +15,9 @@ TfmV664::TfmV664(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmV664"));
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV664::OnSetVoltage);
     SetYAxis(Plot0, QStringLiteral("U, В"));
-    cbVoltage = tBarControls::Choice(this, "cbVoltage",
-                                     {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
-                                     &TfmV664::cbVoltageChange);
+    cbVoltage = tBarControls::QuantityChoice(
+        this, "cbVoltage", {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
+        &TfmV664::cbVoltageChange);
     cbRange = tBarControls::Choice(this, "cbRange",
                                    {QStringLiteral("До 2 В"), QStringLiteral("До 5 В"),
                                     QStringLiteral("До 10 В"), QStringLiteral("До 15 В")},

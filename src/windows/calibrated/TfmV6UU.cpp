@@ -15,9 +15,9 @@ using namespace sensorchoices;
 TfmV6UU::TfmV6UU(QWidget* owner) : TfmCalibratedSensor(owner) {
     setObjectName(QStringLiteral("fmV6UU"));
     AddCommandHandler(QStringLiteral("VOLTAGE"), &TfmV6UU::OnSetVoltage);
-    cbVoltage = tBarControls::Choice(this, "cbVoltage",
-                                     {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
-                                     &TfmV6UU::cbVoltageChange);
+    cbVoltage = tBarControls::QuantityChoice(
+        this, "cbVoltage", {QStringLiteral("Постоянный ток"), QStringLiteral("Переменный ток")}, 0,
+        &TfmV6UU::cbVoltageChange);
     LockWhileMeasuring({cbVoltage});
 }
 

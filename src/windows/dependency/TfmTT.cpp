@@ -23,6 +23,7 @@
 #include "tChartLegend.h"
 #include "tMarkedPlot.h"
 #include "tNearestSample.h"
+#include "tStreamMarkers.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ void TfmTT::TakeValuesOf(TfmMeasureMDI* window) {
 }
 
 void TfmTT::UpdateLegends() {
-    const QString dx = FormatFloat(QStringLiteral("0"), LineMarker0->Position() - StaticMarker0->Position());
+    const QString dx = FormatFloat(
+        QStringLiteral("0"), tStreamMarkers::Interval(LineMarker0->Position(), StaticMarker0->Position()));
     const int index = LineMarker0->Tag();
     if (index >= 0 && index < Line0->Count())
         Line0->SetLegend(QStringLiteral("t1,°C=") + FormatFloat(QStringLiteral("0.0"), Line0->Y(index)) +

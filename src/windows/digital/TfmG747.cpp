@@ -17,6 +17,7 @@
 #include "tNearestSample.h"
 #include "tReadoutLabel.h"
 #include "tSingleStateStream.h"
+#include "tStreamMarkers.h"
 #include "tZoomHistory.h"
 
 TfmG747::TfmG747(QWidget* owner) : TfmBinMeasureMDI(owner) {
@@ -158,7 +159,8 @@ void TfmG747::Plot0MouseUp(TMouseButton button, int pixel) {
         StaticMarker0->SetPosition(0);
         StaticMarker0->SetTag(0);
         lbX0->setText(caption + QStringLiteral(" = ") +
-                      FormatFloat(FFormatX, std::fabs(LineMarker0->Position() - StaticMarker0->Position())));
+                      FormatFloat(FFormatX, tStreamMarkers::Interval(LineMarker0->Position(),
+                                                                     StaticMarker0->Position())));
         PostMarkerMoved(StaticMarker0);
         lbX0->show();
         return;

@@ -44,10 +44,11 @@ void TfmLimits::bbOKClick() {
     QLineEdit* focus = nullptr;
     QString failure;
     double low = 0, high = 0;
-    if (!TryStrToFloat(lbeLow->text(), &low)) {
+    // Either decimal separator, as the limits are read after OK.
+    if (!TryStrToFloatAnySep(lbeLow->text(), &low)) {
         focus = lbeLow;
         failure = LoadStr(1010);
-    } else if (!TryStrToFloat(lbeHigh->text(), &high)) {
+    } else if (!TryStrToFloatAnySep(lbeHigh->text(), &high)) {
         focus = lbeHigh;
         failure = LoadStr(1010);
     } else if (low >= high) {

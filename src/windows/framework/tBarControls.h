@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "TfmMeasureMDI.h"
+#include "tQuantityChoice.h"
 
 class tBarControls {
 public:
@@ -45,6 +46,21 @@ public:
         box->setCurrentIndex(index);
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         QObject::connect(box, &QComboBox::activated, w, [w, handler] { (w->*handler)(); });
+        Place(w, box);
+        return box;
+    }
+
+    // The same for a choice of what the measured values mean (a quantity, a kind, a unit): measured
+    // points are never shown under the new meaning (tQuantityChoice).
+    template <class W>
+    static QComboBox* QuantityChoice(W* w, const char* name, const QStringList& items, int index,
+                                     void (W::*handler)()) {
+        auto* box = new QComboBox(w->cbMDI);
+        box->setObjectName(QString::fromLatin1(name));
+        box->addItems(items);
+        box->setCurrentIndex(index);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        quantitychoice::Connect(w, box, [w, handler] { (w->*handler)(); });
         Place(w, box);
         return box;
     }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QStatusBar>
+#include <cmath>
 
 #include "FormatFloat.h"
 #include "TfmDatMeasureMDI.h"
@@ -63,7 +64,7 @@ QString tStreamMarkers::ThreeLineReadout(int index) const {
     return YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, line_->Y(index)) +
            QStringLiteral("\r\n") + XCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatX, x) +
            QStringLiteral("\r\nd") + XCaption() + QStringLiteral(" = ") +
-           FormatFloat(window_->FFormatX, x - StaticPosition());
+           FormatFloat(window_->FFormatX, Interval(x, StaticPosition()));
 }
 
 QString tStreamMarkers::MovingReadout(int index) const {
@@ -75,7 +76,7 @@ QString tStreamMarkers::MovingReadout(int index) const {
                    FormatFloat(window_->FFormatY, y);
         case tStyle::Relative:
             return u' ' + XCaption() + QStringLiteral(" = ") +
-                   FormatFloat(window_->FFormatX, x - StaticPosition()) + QStringLiteral("\r\n ") +
+                   FormatFloat(window_->FFormatX, Interval(x, StaticPosition())) + QStringLiteral("\r\n ") +
                    YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, y);
         case tStyle::ThreeLine:
             break;
@@ -85,7 +86,11 @@ QString tStreamMarkers::MovingReadout(int index) const {
 
 QString tStreamMarkers::ReferenceReadout() const {
     return u' ' + XCaption() + QStringLiteral(" = ") +
-           FormatFloat(window_->FFormatX, moving_->Position() - StaticPosition());
+           FormatFloat(window_->FFormatX, Interval(moving_->Position(), StaticPosition()));
+}
+
+double tStreamMarkers::Interval(double a, double b) {
+    return std::fabs(a - b);
 }
 
 void tStreamMarkers::ShowStatus(double y) const {
@@ -154,7 +159,7 @@ void tStreamMarkers::MouseUpAt(TMouseButton button, double x) {
         ShowReadout(YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, y) +
                     QStringLiteral("\r\n") + XCaption() + QStringLiteral(" = ") +
                     FormatFloat(window_->FFormatX, at) + QStringLiteral("\r\nd") + XCaption() +
-                    QStringLiteral(" = ") + FormatFloat(window_->FFormatX, at - fixed_->Position()));
+                    QStringLiteral(" = ") + FormatFloat(window_->FFormatX, Interval(at, fixed_->Position())));
         window_->PostMarkerMoved(fixed_);
         ShowStatus(y);
         if (OnPlaced) OnPlaced();

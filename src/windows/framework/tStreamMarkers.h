@@ -25,9 +25,9 @@ public:
     enum class tStyle {
         // A left click shows the sample's readout " <X> = <x>\r\n <Y> = <y>"; no static marker.
         Sample,
-        // The moving marker's readout "<Y> = <y>\r\n<X> = <x>\r\nd<X> = <x − static position>".
+        // The moving marker's readout "<Y> = <y>\r\n<X> = <x>\r\nd<X> = <|x − static position|>".
         ThreeLine,
-        // The moving marker's readout " <X> = <x − static position>\r\n <Y> = <y>".
+        // The moving marker's readout " <X> = <|x − static position|>\r\n <Y> = <y>".
         Relative,
     };
 
@@ -65,8 +65,11 @@ public:
     // The readout of the moving marker at sample index in the window's style (ThreeLine for Sample).
     QString MovingReadout(int index) const;
     QString ThreeLineReadout(int index) const;
-    // " <X> = <moving position − static position>".
+    // " <X> = <|moving position − static position|>".
     QString ReferenceReadout() const;
+    // The time between two markers as every window's readout gives it: a duration, never negative,
+    // whichever of them stands first.
+    static double Interval(double a, double b);
     void ShowStatus(double y) const;
     // A vertical marker for a plot with a pen of that colour and width, hidden.
     static Tsp_LineMarker* Create(QObject* owner, Tsp_XYPlot* plot, const QString& name, const QColor& colour,

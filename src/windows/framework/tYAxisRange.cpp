@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ActionList.h"
 #include "TfmLimits.h"
@@ -50,6 +51,20 @@ tYAxisRange::~tYAxisRange() = default;
 void tYAxisRange::SetYLimits(double min, double max) {
     FMinY = min;
     FMaxY = max;
+    FixAxisEnds(true, true);
+}
+
+void tYAxisRange::FixAxisEnds(bool min, bool max) {
+    // An axis keeps the limits it was given while an end follows the data: switching the following
+    // off shows them again.
+    std::vector<QPointer<Tsp_Axis>> still;
+    for (const QPointer<Tsp_Axis>& a : autoAxes_) {
+        if (!a) continue;
+        if (min && a->AutoMin()) a->SetAutoMin(false);
+        if (max && a->AutoMax()) a->SetAutoMax(false);
+        if (a->AutoMin() || a->AutoMax()) still.push_back(a);
+    }
+    autoAxes_ = std::move(still);
 }
 
 void tYAxisRange::AdjustYAxis(Tsp_XYDataSeries* series, double y) {
@@ -58,7 +73,7 @@ void tYAxisRange::AdjustYAxis(Tsp_XYDataSeries* series, double y) {
     const double q = (FMaxY - FMinY) * 0.25;
     if (y > a->Max()) {
         if (FAutoMaxY) {
-            if (!a->AutoMax()) a->SetAutoMax(true);
+            if (!a->AutoMax()) Follow(a, false);
         } else if (y - a->Max() >= q) {
             if (FAutoMinY)
                 a->SetMax(y + q);
@@ -73,7 +88,7 @@ void tYAxisRange::AdjustYAxis(Tsp_XYDataSeries* series, double y) {
     }
     if (y < a->Min()) {
         if (FAutoMinY) {
-            if (!a->AutoMin()) a->SetAutoMin(true);
+            if (!a->AutoMin()) Follow(a, true);
         } else if (FAutoMaxY) {
             a->SetMin(a->Min() - q);
         } else {
@@ -82,12 +97,22 @@ void tYAxisRange::AdjustYAxis(Tsp_XYDataSeries* series, double y) {
     }
 }
 
+void tYAxisRange::Follow(Tsp_Axis* axis, bool min) {
+    if (min)
+        axis->SetAutoMin(true);
+    else
+        axis->SetAutoMax(true);
+    if (std::find(autoAxes_.begin(), autoAxes_.end(), axis) == autoAxes_.end()) autoAxes_.emplace_back(axis);
+}
+
 void tYAxisRange::acFixMinYExecute(QObject* sender) {
     if (auto* a = qobject_cast<QAction*>(sender)) FAutoMinY = a->isChecked();
+    if (!FAutoMinY) FixAxisEnds(true, false);
 }
 
 void tYAxisRange::acFixMaxYExecute(QObject* sender) {
     if (auto* a = qobject_cast<QAction*>(sender)) FAutoMaxY = a->isChecked();
+    if (!FAutoMaxY) FixAxisEnds(false, true);
 }
 
 void tYAxisRange::acChangeYLimitsExecute() {

@@ -3,6 +3,12 @@
 // the automatic minimum and maximum, the tool bar of its three actions at the third place of the
 // control bar's first row (the automatic minimum, the limits dialog "Ось Y", the automatic maximum),
 // and the rule that keeps a new value in view.
+#include <QPointer>
+
+#include <vector>
+
+#include "Tsp_Axis.h"
+
 class QAction;
 class QObject;
 class QToolBar;
@@ -14,7 +20,8 @@ class tYAxisRange {
 public:
     virtual ~tYAxisRange();
 
-    // Keeps the limits (a window that shows them on its plot adds that).
+    // Keeps the limits (a window that shows them on its plot adds that). An axis end that followed
+    // the data by itself goes back to the end its axis is given, so the limits show as set.
     virtual void SetYLimits(double min, double max);
     // Keeps y in view on the series' Y axis. Above the axis: with the automatic maximum the axis
     // grows by itself; a value a quarter of the span or more above moves the top there plus a quarter
@@ -23,7 +30,8 @@ public:
     // minimum the axis grows by itself.
     virtual void AdjustYAxis(Tsp_XYDataSeries* series, double y);
 
-    // Handlers of the controls and actions.
+    // Handlers of the controls and actions. Clearing an automatic end gives that end of every axis
+    // back its fixed limit (the one last set, by "Ось Y" or the experiment).
     void acFixMinYExecute(QObject* sender);
     void acFixMaxYExecute(QObject* sender);
     void acChangeYLimitsExecute();
@@ -44,5 +52,12 @@ protected:
     explicit tYAxisRange(TfmMeasureMDI* window);
 
 private:
+    // Lets that end of the axis follow the data, and remembers the axis.
+    void Follow(Tsp_Axis* axis, bool min);
+    // Fixes those ends of the axes AdjustYAxis let follow the data at the limits the axes keep.
+    void FixAxisEnds(bool min, bool max);
+
     TfmMeasureMDI* window_;
+    // The axes whose end AdjustYAxis let follow the data.
+    std::vector<QPointer<Tsp_Axis>> autoAxes_;
 };

@@ -329,7 +329,7 @@ void TGG3DControl::Refresh() {
 
         const auto fixLimit = [](QCheckBox* box, QLineEdit* edit, bool& fixed, float& limit) {
             fixed = box->isChecked();
-            if (fixed) limit = static_cast<float>(StrToFloat(edit->text()));
+            if (fixed) limit = static_cast<float>(StrToFloatAnySep(edit->text()));
         };
         fixLimit(XMinC, XMin, Graph->FixXMin, Graph->LimXMin);
         fixLimit(XMaxC, XMax, Graph->FixXMax, Graph->LimXMax);

@@ -32,10 +32,11 @@
 #include "tIonPlot.h"
 #include "tMarkedPoints.h"
 #include "tNearestSample.h"
+#include "tPlotStyle.h"
 #include "tPointAddedNotice.h"
+#include "tQuantityChoice.h"
 #include "tStreamAverager.h"
 #include "tStreamMarkers.h"
-#include "tPlotStyle.h"
 
 namespace {
 
@@ -121,8 +122,9 @@ void TfmV047::CreateComponents() {
     tlbChannel1 =
         channelBar(1, QStringLiteral("Канал 2:"), QStringLiteral("blue"), lbCh1, cbCh1, tbCh1Base, tbCh1User);
     SetQuantityItems(QuantityItems047());
-    connect(cbCh0, &QComboBox::activated, this, [this] { cbCh0Change(); });
-    connect(cbCh1, &QComboBox::activated, this, [this] { cbCh1Change(); });
+    // A channel's new quantity is never shown over the values measured in the old one.
+    quantitychoice::Connect(this, cbCh0, [this] { cbCh0Change(); });
+    quantitychoice::Connect(this, cbCh1, [this] { cbCh1Change(); });
     connect(tbCh0Base, &QToolButton::clicked, this, [this] { tbCh0BaseClick(); });
     connect(tbCh0User, &QToolButton::clicked, this, [this] { tbCh0UserClick(); });
     connect(tbCh1Base, &QToolButton::clicked, this, [this] { tbCh1BaseClick(); });

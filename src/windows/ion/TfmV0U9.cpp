@@ -40,9 +40,10 @@
 #include "tIonPlot.h"
 #include "tMarkedPoints.h"
 #include "tNearestSample.h"
-#include "tPointAddedNotice.h"
-#include "tStreamMarkers.h"
 #include "tPlotStyle.h"
+#include "tPointAddedNotice.h"
+#include "tQuantityChoice.h"
+#include "tStreamMarkers.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ void TfmV0U9::CreateComponents() {
     chAddition->setObjectName(QStringLiteral("chAddition"));
     tlbChannel0->addWidget(chAddition);
     firstRow->insertWidget(firstRow->count() - 1, tlbChannel0);
-    connect(cbCh0, &QComboBox::activated, this, [this] { cbCh0Change(); });
+    // The new quantity is never shown over the values measured in the old one.
+    quantitychoice::Connect(this, cbCh0, [this] { cbCh0Change(); });
     connect(tbCh0Base, &QToolButton::clicked, this, [this] { tbCh0BaseClick(); });
     connect(tbCh0User, &QToolButton::clicked, this, [this] { tbCh0UserClick(); });
     connect(chAddition, &QCheckBox::clicked, this, [this] { chAdditionClick(); });

@@ -162,7 +162,7 @@ QString tMotionPlot::MovingText(int k) const {
     const double x = lines_.front()->X(k);
     return Readouts(k) + XCaption() + QStringLiteral(" = ") + FormatFloat(format, x) +
            QStringLiteral("\r\nd") + XCaption() + QStringLiteral(" = ") +
-           FormatFloat(format, x - parts_->StaticMarker0->Position());
+           FormatFloat(format, tStreamMarkers::Interval(x, parts_->StaticMarker0->Position()));
 }
 
 void tMotionPlot::PlaceMarker(Tsp_LineMarker* marker, int k) {
@@ -191,7 +191,7 @@ void tMotionPlot::Plot0MouseUp(TMouseButton button, int x, int y) {
         const double at = moving->Position();
         label->setText(Readouts(marked) + XCaption() + QStringLiteral(" = ") + FormatFloat(w->FFormatX, at) +
                        QStringLiteral("\r\nd") + XCaption() + QStringLiteral(" = ") +
-                       FormatFloat(w->FFormatX, at - fixed->Position()));
+                       FormatFloat(w->FFormatX, tStreamMarkers::Interval(at, fixed->Position())));
         w->PostMarkerMoved(fixed);
         label->show();
         return;
@@ -224,8 +224,9 @@ void tMotionPlot::SyncStaticMarker(Tsp_LineMarker* source) {
     Tsp_LineMarker* fixed = parts_->StaticMarker0;
     PlaceMarker(fixed, k);
     moving->SetVisible(true);
-    parts_->lbData->setText(u' ' + XCaption() + QStringLiteral(" = ") +
-                            FormatFloat(window_->FFormatX, moving->Position() - fixed->Position()));
+    parts_->lbData->setText(
+        u' ' + XCaption() + QStringLiteral(" = ") +
+        FormatFloat(window_->FFormatX, tStreamMarkers::Interval(moving->Position(), fixed->Position())));
     parts_->lbData->show();
 }
 
@@ -239,10 +240,10 @@ void tMotionPlot::SyncLineMarker(Tsp_LineMarker* source) {
     const Tsp_Axis* y = w->GetYAxis(time);
     const QString value =
         (y ? y->Caption() : QString()) + QStringLiteral(" = ") + FormatFloat(w->FFormatY, time->Y(k));
-    parts_->lbData->setText(value + QStringLiteral("\r\n") + XCaption() + QStringLiteral(" = ") +
-                            FormatFloat(w->FFormatX, time->X(k)) + QStringLiteral("\r\nd") + XCaption() +
-                            QStringLiteral(" = ") +
-                            FormatFloat(w->FFormatX, time->X(k) - parts_->StaticMarker0->Position()));
+    parts_->lbData->setText(
+        value + QStringLiteral("\r\n") + XCaption() + QStringLiteral(" = ") +
+        FormatFloat(w->FFormatX, time->X(k)) + QStringLiteral("\r\nd") + XCaption() + QStringLiteral(" = ") +
+        FormatFloat(w->FFormatX, tStreamMarkers::Interval(time->X(k), parts_->StaticMarker0->Position())));
     parts_->lbData->show();
     w->stbData->showMessage(value);
 }

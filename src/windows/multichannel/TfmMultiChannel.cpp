@@ -43,6 +43,7 @@
 #include "tContinueCurve.h"
 #include "tLegendBox.h"
 #include "tNearestSample.h"
+#include "tStreamMarkers.h"
 
 namespace {
 
@@ -830,7 +831,8 @@ void TfmMultiChannel::PlaceLineMarker(int k, bool announce) {
     }
     const QString caption = Plot0->BottomAxis()->Caption();
     readout += caption + QStringLiteral(" = ") + FormatFloat(FFormatX, x) + QStringLiteral("\r\nd") +
-               caption + QStringLiteral(" = ") + FormatFloat(FFormatX, x - StaticMarker0->Position());
+               caption + QStringLiteral(" = ") +
+               FormatFloat(FFormatX, tStreamMarkers::Interval(x, StaticMarker0->Position()));
     lbData->setText(readout);
     lbData->show();
     LayoutChannelLabels();
@@ -842,8 +844,9 @@ void TfmMultiChannel::PlaceStaticMarker(int k, bool announce) {
     StaticMarker0->SetVisible(true);
     StaticMarker0->SetTag(k);
     LineMarker0->SetVisible(true);
-    lbData->setText(u' ' + Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") +
-                    FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
+    lbData->setText(
+        u' ' + Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") +
+        FormatFloat(FFormatX, tStreamMarkers::Interval(LineMarker0->Position(), StaticMarker0->Position())));
     lbData->show();
     if (announce) PostMarkerMoved(StaticMarker0);
 }

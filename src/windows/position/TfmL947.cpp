@@ -18,6 +18,7 @@
 #include "tNearestSample.h"
 #include "tReadyWait.h"
 #include "tStreamExport.h"
+#include "tStreamMarkers.h"
 #include "tStreamReplies.h"
 
 namespace {
@@ -154,7 +155,7 @@ void TfmL947::MouseUpAt(TMouseButton button, double x) {
         LineMarker0->SetPosition(xi);
         LineMarker0->SetTag(i);
         LineMarker0->SetVisible(true);
-        const QString dx = FormatFloat(FFormatX, xi - StaticMarker0->Position());
+        const QString dx = FormatFloat(FFormatX, tStreamMarkers::Interval(xi, StaticMarker0->Position()));
         const QString X = Markers.XCaption(), Y = Markers.YCaption();
         lbData->setText(u' ' + X + QStringLiteral(" = ") + dx + QStringLiteral("\r\n ") + Y +
                         QStringLiteral(" = ") + FormatFloat(FFormatY, Line0->Y(i)) + QStringLiteral("\r\nd") +

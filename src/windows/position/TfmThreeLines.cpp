@@ -17,6 +17,7 @@
 #include "tPlotStyle.h"
 #include "tStreamAverager.h"
 #include "tStreamLayout.h"
+#include "tStreamMarkers.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ QString TfmThreeLines::MarkerText(int j, double position) const {
     const QString x = Markers.XCaption();
     return ReadoutLines(j) + x + QStringLiteral(" = ") + FormatFloat(FFormatX, position) +
            QStringLiteral("\r\nd") + x + QStringLiteral(" = ") +
-           FormatFloat(FFormatX, position - StaticMarker0->Position());
+           FormatFloat(FFormatX, tStreamMarkers::Interval(position, StaticMarker0->Position()));
 }
 
 void TfmThreeLines::ExportToList(QStringList* out) {

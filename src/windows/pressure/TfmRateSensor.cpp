@@ -306,7 +306,8 @@ void TfmRateSensor::PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker
         const QString y = yCaption + QStringLiteral(" = ") + FormatFloat(FFormatY, line->Y(k));
         label->setText(y + QStringLiteral("\r\n") + xCaption + QStringLiteral(" = ") +
                        FormatFloat(FFormatX, px) + QStringLiteral("\r\nd") + xCaption +
-                       QStringLiteral(" = ") + FormatFloat(FFormatX, px - fixed->Position()));
+                       QStringLiteral(" = ") +
+                       FormatFloat(FFormatX, tStreamMarkers::Interval(px, fixed->Position())));
         panel->setText(y);
         label->show();
         PostMarkerMoved(moving);
@@ -315,8 +316,9 @@ void TfmRateSensor::PlotClick(Tsp_XYPlot* plot, Tsp_XYLine* line, Tsp_LineMarker
         fixed->SetVisible(true);
         fixed->SetTag(k);
         moving->SetVisible(true);
-        label->setText(u' ' + xCaption + QStringLiteral(" = ") +
-                       FormatFloat(FFormatX, moving->Position() - fixed->Position()));
+        label->setText(
+            u' ' + xCaption + QStringLiteral(" = ") +
+            FormatFloat(FFormatX, tStreamMarkers::Interval(moving->Position(), fixed->Position())));
         label->show();
         PostMarkerMoved(fixed);
     }

@@ -107,8 +107,8 @@ void TfmProcessSetup::AxisExecute(bool x) {
     if (dialog.exec() != QDialog::Accepted) return;
     // Both limits are read before anything changes, so a limit that is no number leaves the axis and
     // the chart's keys as they were.
-    const double min = StrToFloat(dialog.lbeMin->text());
-    const double max = StrToFloat(dialog.lbeMax->text());
+    const double min = StrToFloatAnySep(dialog.lbeMin->text());
+    const double max = StrToFloatAnySep(dialog.lbeMax->text());
     axis->SetCaption(dialog.lbeCaption->text());
     axis->SetAutoMin(dialog.chAutoMin->isChecked());
     axis->SetAutoMax(dialog.chAutoMax->isChecked());

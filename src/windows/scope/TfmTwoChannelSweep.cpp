@@ -18,8 +18,9 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tNearestSample.h"
-#include "tScriptedDialog.h"
 #include "tPlotStyle.h"
+#include "tScriptedDialog.h"
+#include "tStreamMarkers.h"
 
 namespace {
 
@@ -332,7 +333,8 @@ void TfmTwoChannelSweep::Plot0MouseUp(TMouseButton button, int x, int y) {
         LineMarker0->SetTag(i);
         double t = px;
         if (!StaticMarker0->Visible()) t -= FHistorySize * FFreq * 0.001;
-        QString text = QStringLiteral("t, мс = ") + FormatFloat(FFormatX, t - StaticMarker0->Position());
+        QString text = QStringLiteral("t, мс = ") +
+                       FormatFloat(FFormatX, tStreamMarkers::Interval(t, StaticMarker0->Position()));
         QString status;
         for (int c = 0; c < 2; ++c) {
             if (!ChannelLine(c)->Active()) continue;
@@ -351,7 +353,8 @@ void TfmTwoChannelSweep::Plot0MouseUp(TMouseButton button, int x, int y) {
         StaticMarker0->SetTag(i);
         LineMarker0->SetVisible(true);
         lbData->setText(QStringLiteral(" t, мс = ") +
-                        FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
+                        FormatFloat(FFormatX, tStreamMarkers::Interval(LineMarker0->Position(),
+                                                                       StaticMarker0->Position())));
         lbData->show();
     }
 }

@@ -10,6 +10,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tNearestSample.h"
+#include "tStreamMarkers.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ void tSweepMarkers::MouseUp(TMouseButton button, double xv, double yv, const QSt
         Plot.LineMarker0->SetVisible(true);
         Plot.LineMarker0->SetTag(best);
         Plot.lbData->setText(u' ' + X + QStringLiteral(" = ") +
-                             FormatFloat(formatX, Plot.Line0->X(best) - Plot.StaticMarker0->Position()) +
+                             FormatFloat(formatX, tStreamMarkers::Interval(Plot.Line0->X(best),
+                                                                           Plot.StaticMarker0->Position())) +
                              QStringLiteral("\r\n ") + Y + QStringLiteral(" = ") +
                              FormatFloat(formatY, Plot.Line0->Y(best)));
         Plot.lbData->show();
@@ -59,9 +61,9 @@ void tSweepMarkers::MouseUp(TMouseButton button, double xv, double yv, const QSt
         Plot.StaticMarker0->SetVisible(true);
         Plot.StaticMarker0->SetTag(best);
         Plot.LineMarker0->SetVisible(true);
-        Plot.lbData->setText(
-            u' ' + X + QStringLiteral(" = ") +
-            FormatFloat(formatX, Plot.LineMarker0->Position() - Plot.StaticMarker0->Position()));
+        Plot.lbData->setText(u' ' + X + QStringLiteral(" = ") +
+                             FormatFloat(formatX, tStreamMarkers::Interval(Plot.LineMarker0->Position(),
+                                                                           Plot.StaticMarker0->Position())));
         Plot.lbData->show();
     }
 }

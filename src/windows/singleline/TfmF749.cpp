@@ -291,7 +291,7 @@ void TfmF749::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int) {
         LineMarker0->SetPosition(Line0->X(i));
         LineMarker0->SetTag(i);
         LineMarker0->SetVisible(true);
-        const double dx = Line0->X(i) - StaticMarker0->Position();
+        const double dx = tStreamMarkers::Interval(Line0->X(i), StaticMarker0->Position());
         lbData->setText(PairText(i, dx, QStringLiteral("\r\n")));
         lbData->show();
         stbData->showMessage(PairText(i, dx, QStringLiteral("\t")));
@@ -305,7 +305,8 @@ void TfmF749::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int) {
             LineMarker0->SetTag(0);
             LineMarker0->SetVisible(true);
         }
-        const QString text = PairText(i, Line0->X(i) - StaticMarker0->Position(), QStringLiteral("\t"));
+        const QString text = PairText(i, tStreamMarkers::Interval(Line0->X(i), StaticMarker0->Position()),
+                                      QStringLiteral("\t"));
         lbData->setText(text);
         lbData->show();
         stbData->showMessage(text);

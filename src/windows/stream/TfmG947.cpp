@@ -10,8 +10,9 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "tStreamExport.h"
 #include "tPlotStyle.h"
+#include "tQuantityChoice.h"
+#include "tStreamExport.h"
 
 TfmG947::TfmG947(QWidget* owner)
     : TfmStreamWindow(owner, {QStringLiteral("w, 1/c"), tStreamMarkers::tStyle::Relative, true, true, true}) {
@@ -31,7 +32,8 @@ TfmG947::TfmG947(QWidget* owner)
     cbType->hide();
     InsertInBar(cbMeasure, 1);
     InsertInBar(cbType, 2);
-    connect(cbMeasure, &QComboBox::activated, this, [this] { cbMeasureChange(); });
+    // The new unit is never shown over the values measured in the old one.
+    quantitychoice::Connect(this, cbMeasure, [this] { cbMeasureChange(); });
     connect(cbType, &QComboBox::activated, this, [this] { cbTypeChange(); });
     alCalibrate = new TActionList(this);
     alCalibrate->setObjectName(QStringLiteral("alCalibrate"));

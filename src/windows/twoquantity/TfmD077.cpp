@@ -131,7 +131,8 @@ void TfmD077::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y) {
     const int p = NearestPair(line, GetXAxis(line)->ValueFromPixel(x), 0, false);
     if (button == mbLeft) {
         PlaceMarkers(true, p);
-        VerticalReadout(p, LineF->X(p), LineMarkerF->Position() - StaticMarkerF->Position());
+        VerticalReadout(p, LineF->X(p),
+                        tStreamMarkers::Interval(LineMarkerF->Position(), StaticMarkerF->Position()));
     } else if (button == mbRight) {
         PlaceMarkers(false, p);
         for (Tsp_LineMarker* m : {LineMarkerF, LineMarkerX}) {
@@ -140,7 +141,7 @@ void TfmD077::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, int y) {
             m->SetTag(0);
             m->SetVisible(true);
         }
-        const double d = LineMarkerF->Position() - StaticMarkerF->Position();
+        const double d = tStreamMarkers::Interval(LineMarkerF->Position(), StaticMarkerF->Position());
         VerticalReadout(p, d, d);
     }
 }

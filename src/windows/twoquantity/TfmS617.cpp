@@ -8,6 +8,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tBarControls.h"
+#include "tStreamMarkers.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void TfmS617::SyncStaticMarker(Tsp_LineMarker* source) {
         m->SetTag(0);
         m->SetVisible(true);
     }
-    ShowReadout(p, LineMarkerF->Position() - StaticMarkerF->Position());
+    ShowReadout(p, tStreamMarkers::Interval(LineMarkerF->Position(), StaticMarkerF->Position()));
 }
 
 void TfmS617::SyncLineMarker(Tsp_LineMarker* source) {
@@ -77,7 +78,7 @@ void TfmS617::SyncLineMarker(Tsp_LineMarker* source) {
     const int p = NearestPair(LineF, source->Position(), 0, false);
     if (p < 0) return;
     PlaceMarkers(true, p);
-    ShowReadout(p, LineF->X(p) - StaticMarkerF->Position());
+    ShowReadout(p, tStreamMarkers::Interval(LineF->X(p), StaticMarkerF->Position()));
 }
 
 void TfmS617::AddToProcess() {

@@ -551,7 +551,7 @@ void TfmTwoQuantity::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, i
     if (button == mbLeft) {
         PlaceMarkers(true, p);
         if (model_.PostsMarkerMoves) PostMarkerMoved(LineMarkerF);
-        ShowReadout(p, LineF->X(p) - StaticMarkerF->Position());
+        ShowReadout(p, tStreamMarkers::Interval(LineF->X(p), StaticMarkerF->Position()));
     } else if (button == mbRight) {
         PlaceMarkers(false, p);
         if (model_.PostsMarkerMoves) PostMarkerMoved(StaticMarkerF);
@@ -571,7 +571,7 @@ void TfmTwoQuantity::PlotMouseUp(Tsp_XYPlot* plot, TMouseButton button, int x, i
             LineMarkerFX->SetTag(0);
             LineMarkerFX->SetVisible(true);
         }
-        ShowReadout(p, LineMarkerF->Position() - StaticMarkerF->Position());
+        ShowReadout(p, tStreamMarkers::Interval(LineMarkerF->Position(), StaticMarkerF->Position()));
     }
 }
 
