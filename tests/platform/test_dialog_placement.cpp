@@ -484,6 +484,10 @@ TEST(Boxes, AFailureOfTheProcessingWindowIsSaidOverIt) {
         failure = e.Message();
     }
     ASSERT_FALSE(failure.isEmpty());
+    // Whichever window is active when the failure is said (the window system may not have given the
+    // keyboard back yet, or the user clicked the main window), it is said over the processing window.
+    desk.main.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &desk.main; }));
     QWidget* failureOwner = nullptr;
     QTimer::singleShot(0, [&] {
         QMessageBox* box = nullptr;
