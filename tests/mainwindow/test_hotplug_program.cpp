@@ -1,7 +1,8 @@
 // Hot-plug and the Bluetooth presence poll in the real program: simulated devices are plugged in and
 // pulled out through the stand-in driver while the program idles, and a simulated Bluetooth LE sensor
-// falls silent (its window going once the user gives up its data) and comes back; the scripted run raises the
-// USB notices and writes what the program shows.
+// falls silent (its window going once the user gives up its data) and comes back; a hub pulled while a
+// sensor window's box is shown takes the box with the window; the scripted run raises the USB notices
+// and writes what the program shows.
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,7 +1,9 @@
 // Every dialog and window the program opens lies within the screen where it can be used, at 1024×768
 // and at 1600×1000 (two screens of Qt's offscreen platform side by side); a window the user opens
 // stands above the floating processing window, which closes from inside; the calibration table's
-// open box starts where tables are saved, takes a typed name and keeps the keyboard after an error.
+// open box starts where tables are saved, takes a typed name and keeps the keyboard after an error;
+// a box over a long list fits the screen, a box waits while another is shown, a box closes as cancelled
+// with the window that asked it, and a failure is said over the window whose command failed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
