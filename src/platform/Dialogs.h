@@ -1,6 +1,6 @@
 #pragma once
 // The program's message, input and file boxes. All are application-modal, stay on top and belong to
-// the window they concern (the active one), so closing one never ends the program. Tests
+// the window that asks (see BoxOwners.h), so closing one never ends the program. Tests
 // install a ScriptedAnswerer: it records every box (kind, text, caption, flags) and answers from a
 // queue, so no test ever waits on a modal box.
 #include <QString>

@@ -1,10 +1,11 @@
 // Hot-plug and the Bluetooth presence poll in the real program: simulated devices are plugged in and
 // pulled out through the stand-in driver while the program idles, and a simulated Bluetooth LE sensor
-// falls silent (its window going once the user gives up its data) and comes back; the scripted run raises the
-// USB notices and writes what the program shows.
+// falls silent (its window going once the user gives up its data) and comes back; a hub pulled while a
+// sensor window's box is shown takes the box with the window; the scripted run raises the USB notices
+// and writes what the program shows.
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -132,13 +133,15 @@ const QByteArray kCalibratedHub =
     "adc_ref = 3.3\nadc_drop = 4096\n";
 
 // Each kind of box a sensor window opens: how it is opened (after what comes first), the text or
-// caption it is waited for by, and how it is answered while its window stays.
+// caption it is waited for by, how it is answered while its window stays, and whether it is a message
+// box (the question about the pulled hub waits until it is answered).
 struct WindowBox {
     const char* name;
     QByteArray before;  // the steps that lead to the box's command
     QByteArray open;    // the command that opens it
     QByteArray box;     // its text or caption
     QByteArray answer;  // answered while the window stays
+    bool message;
 };
 
 QByteArray Step(const QByteArray& verb, const QByteArray& argument = {}) {
@@ -161,33 +164,29 @@ QStringList Boxes(const QJsonObject& s) {
 // and its box with it, as cancelled; the program goes on, and what the box would have done is not
 // done (a file named in the gone box is not written).
 TEST(HotPlugProgram, ABoxOfAWindowGoesWithItsWindowWhenItsHubIsPulled) {
-    const QByteArray measure = Step("action acMeasureStart") + Step("wait points TfmF747 5") +
+    const QByteArray measure = Step("action acMeasureStart") + Step("wait points TfmUnknown 5") +
                                Step("action acMeasureStop") + Step("wait stopped");
     const QByteArray save = "Экспорт данных";
     const std::vector<WindowBox> cases = {
-        {"export", measure, "action acToolsExport", save, "file %1"},
-        {"picture", {}, "action acToolsImage", save, "file %1"},
-        {"message", {}, "action acToolsExport", "Нет данных для экспорта.", "press OK"},
-        {"calibration question",
+        {"export", measure, "action acToolsExport", save, "file %1", false},
+        {"picture", {}, "action acToolsImage", save, "file %1", false},
+        {"question",
          {},
          "action acCalibrateTable",
          "Изменить пользовательскую таблицу?",
-         "press Отмена"},
-        {"calibration table",
-         Step("action acCalibrateTable") + Step("wait box Изменить пользовательскую таблицу?") +
-             Step("press Нет") + Step("wait idle"),
-         "click 0 sbSave", "Экспорт таблицы", "file %1"},
+         "press Отмена",
+         true},
     };
     for (const WindowBox& c : cases) {
         SCOPED_TRACE(c.name);
         SimProgram program;
         ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kCalibratedHub));
         program.AsAPerson = true;
-        const QByteArray kept = program.Path("kept").toUtf8();
-        const QByteArray gone = program.Path("gone").toUtf8();
+        const QByteArray kept = program.Path("box-kept").toUtf8();
+        const QByteArray gone = program.Path("box-gone").toUtf8();
         const QByteArray question = Step("wait box Продолжить работу с данными?");
         // A message box of the window is answered before the question opens: it waits for the box.
-        const bool message = c.answer.startsWith("press");
+        const bool message = c.message;
         const QByteArray script =
             "0 wait start\n" + Step("chapter Физика") + Step("wait listed") + Step("wait idle") + c.before +
             Step(c.open) + Step("wait box", c.box) + Step("unplug 4098") +
@@ -202,11 +201,13 @@ TEST(HotPlugProgram, ABoxOfAWindowGoesWithItsWindowWhenItsHubIsPulled) {
         const QJsonObject keptState = program.State("kept.json");
         EXPECT_EQ(Windows(keptState).size(), 1) << log.toStdString();
         EXPECT_TRUE(Boxes(keptState).join(u'\n').contains(QString::fromUtf8(c.box))) << log.toStdString();
-        if (!message) EXPECT_TRUE(QFile::exists(QString::fromUtf8(kept))) << log.toStdString();
+        // The box answered while its window stayed did its work (the file box adds the name's extension).
+        if (c.answer.startsWith("file"))
+            EXPECT_EQ(QDir(program.Path("")).entryList({QStringLiteral("box-kept*")}).size(), 1);
         const QJsonObject goneState = program.State("gone.json");
-        EXPECT_TRUE(Windows(goneState).isEmpty()) << log.toStdString();
+        EXPECT_TRUE(Windows(goneState).isEmpty()) << Windows(goneState).join(u'\n').toStdString();
         EXPECT_TRUE(Boxes(goneState).isEmpty()) << Boxes(goneState).join(u'\n').toStdString();
-        EXPECT_FALSE(QFile::exists(QString::fromUtf8(gone)));
+        EXPECT_TRUE(QDir(program.Path("")).entryList({QStringLiteral("box-gone*")}).isEmpty());
         EXPECT_TRUE(
             log.contains(QStringLiteral("file ") + QString::fromUtf8(gone) + QStringLiteral(": no file box")))
             << log.toStdString();

@@ -1,7 +1,9 @@
 // Every dialog and window the program opens lies within the screen where it can be used, at 1024×768
 // and at 1600×1000 (two screens of Qt's offscreen platform side by side); a window the user opens
 // stands above the floating processing window, which closes from inside; the calibration table's
-// open box starts where tables are saved, takes a typed name and keeps the keyboard after an error.
+// open box starts where tables are saved, takes a typed name and keeps the keyboard after an error;
+// a box over a long list fits the screen, a box waits while another is shown, a box closes as cancelled
+// with the window that asked it, and a failure is said over the window whose command failed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -374,23 +376,38 @@ void Press(QMessageBox* box, const QString& text) {
 // stays in sight, where a person presses it.
 TEST(Boxes, ALongListScrollsInsideABoxThatFitsTheScreen) {
     KeepDialogsOnTop();
-    Desk desk(kSmall, false);
-    QStringList lines;
-    for (int i = 1; i <= 60; ++i) lines << QStringLiteral("Строка %1: «%1;x;y» не является числом.").arg(i);
-    QRect frame, ok;
-    QTimer::singleShot(0, [&] {
-        QMessageBox* box = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (box = ShownMessageBox()) != nullptr; }));
-        frame = box->frameGeometry();
-        QAbstractButton* button = box->buttons().value(0);
-        ASSERT_NE(button, nullptr);
-        ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
-        Press(box, QStringLiteral("OK"));
-    });
-    EXPECT_EQ(MessageBox(lines.join(QStringLiteral("\r\n")), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR),
-              IDOK);
-    EXPECT_TRUE(kSmall.contains(frame)) << Rect(frame).toStdString();
-    EXPECT_TRUE(kSmall.contains(ok)) << Rect(ok).toStdString();
+    struct Case {
+        const char* name;
+        QRect screen;
+        int lines;
+        int repeats;  // how many times each line repeats its damaged text
+    };
+    // Many short lines; the chooser's ~25 bad lines of a list, each long enough to wrap.
+    for (const Case& c : {Case{"short lines", kSmall, 60, 1}, Case{"wrapped lines", kLarge, 25, 4}}) {
+        SCOPED_TRACE(c.name);
+        Desk desk(c.screen, false);
+        QStringList lines;
+        for (int i = 1; i <= c.lines; ++i)
+            lines << QStringLiteral("Строка %1: ").arg(i) +
+                         QStringLiteral("«%1;значение;ещё значение» не является числом. ")
+                             .arg(i)
+                             .repeated(c.repeats);
+        QRect frame, ok;
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = nullptr;
+            ASSERT_TRUE(WaitFor([&] { return (box = ShownMessageBox()) != nullptr; }));
+            frame = box->frameGeometry();
+            QAbstractButton* button = box->buttons().value(0);
+            ASSERT_NE(button, nullptr);
+            ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            Press(box, QStringLiteral("OK"));
+        });
+        EXPECT_EQ(
+            MessageBox(lines.join(QStringLiteral("\r\n")), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR),
+            IDOK);
+        EXPECT_TRUE(c.screen.contains(frame)) << Rect(frame).toStdString();
+        EXPECT_TRUE(c.screen.contains(ok)) << Rect(ok).toStdString();
+    }
 }
 
 // A box asked while another shows (a device's error, then the question about pulled devices) waits
@@ -484,6 +501,10 @@ TEST(Boxes, AFailureOfTheProcessingWindowIsSaidOverIt) {
         failure = e.Message();
     }
     ASSERT_FALSE(failure.isEmpty());
+    // Whichever window is active when the failure is said (the window system may not have given the
+    // keyboard back yet, or the user clicked the main window), it is said over the processing window.
+    desk.main.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &desk.main; }));
     QWidget* failureOwner = nullptr;
     QTimer::singleShot(0, [&] {
         QMessageBox* box = nullptr;
