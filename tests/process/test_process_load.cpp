@@ -353,9 +353,9 @@ TEST(ProcessCharts, PagesOfTheCharts) {
 }
 
 // Each chart reads its keys from its own lines as it read them from the whole section: the first of
-// equal names (any letter case) for its settings, and in its holder the value the section's last line
-// of a name gives, as the fit reads it; chart 1's keys are not chart 10's, and lines of other charts
-// or of no chart change nothing.
+// equal names (any letter case) for its settings, and in its holder (a curve type's keys once they are
+// set for its fit) the value the section's last line of a name gives, as the fit reads it; chart 1's keys are
+// not chart 10's, and lines of other charts or of no chart change nothing.
 TEST(ProcessCharts, EachChartReadsItsOwnLinesAsTheWholeSectionGaveThem) {
     const QStringList process{"tsChart.TabVisible=TRUE",
                               "ChartCount=11",
@@ -403,20 +403,23 @@ TEST(ProcessCharts, EachChartReadsItsOwnLinesAsTheWholeSectionGaveThem) {
         EXPECT_EQ(items, expected);
         EXPECT_EQ(combo->currentIndex(),
                   count > 0 ? StrToIntDef(strlist::Value(process, k + "DefFunction"), 0) : -1);
-        for (int f = 0; f < 3; ++f)
+        for (int f = 0; f < 3; ++f) {
+            // The fit sets the curve type's keys into the holder before it reads them.
+            w->SetCurveKeys(j, f, holder);
             for (const char* suffix :
                  {"LineType", "InvX", "InvY", "Func", "FormatA", "FormatB", "InvA", "InvB"}) {
                 const QString name = k + QStringLiteral("Function%1_").arg(f) + QString::fromLatin1(suffix);
                 EXPECT_EQ(holder->Value(name), whole.Value(name)) << name.toStdString();
             }
+        }
         EXPECT_EQ(holder->Value(k + "SumIntervalCount"), whole.Value(k + "SumIntervalCount"));
         EXPECT_EQ(w->pcProcess->tabText(w->pcProcess->indexOf(
                       qobject_cast<TTabSheet*>(w->FindComponentByName(QStringLiteral("tsChart%1").arg(j))))),
                   strlist::Value(process, k + "Name"));
     }
-    EXPECT_EQ(qobject_cast<TValueListEditor*>(w->FindComponentByName("FuncHolder1"))
-                  ->Value("Chart1_Function2_InvX"),
-              "x2");
+    auto* holder1 = qobject_cast<TValueListEditor*>(w->FindComponentByName("FuncHolder1"));
+    w->SetCurveKeys(1, 2, holder1);
+    EXPECT_EQ(holder1->Value("Chart1_Function2_InvX"), "x2");
     auto* plot1 = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName("Plot1"));
     EXPECT_EQ(plot1->LeftAxis()->Min(), -3);
     EXPECT_EQ(plot1->LeftAxis()->Max(), 4.5);

@@ -320,6 +320,7 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
     PointErrors.clear();
     ErrorFormulas.clear();
     LegendPositions.clear();
+    ChartFunctionLines.clear();
     for (auto& [name, dialog] : Linearizations) delete dialog;
     Linearizations.clear();
     pcProcess->setCurrentWidget(tsSourceData);

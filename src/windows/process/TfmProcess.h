@@ -338,6 +338,11 @@ public:
     int TableFieldCount = 0;
     int StartChartIndex = 1;
     std::map<const Tsp_XYPlot*, int> LegendPositions;
+    // Per chart, its curve types' lines of [Process] ("Chart<j>_Function<k>..."): a chart's holder
+    // takes those of the curve type being fitted when the fit runs (SetCurveKeys), not all at once.
+    std::vector<QStringList> ChartFunctionLines;
+    // The keys of curve type item of chart j set into its holder, as the fit reads them from it.
+    void SetCurveKeys(int j, int item, TValueListEditor* holder) const;
     bool RecalcEnabled = true;
     std::map<QString, TfmLinearization*> Linearizations;
     std::map<QString, tCheck> Checks;
@@ -393,7 +398,8 @@ private:
     void CreatePages();
     void CreateChartComponents(int j, TTabSheet* page);
     void BuildCharts(const QStringList& process);
-    // Chart j from its own lines of [Process] (named "Chart<j>_..."), statChart the "StatChart" key.
+    // Chart j from its own lines of [Process] (named "Chart<j>_..."; its curve types' keys apart, in
+    // ChartFunctionLines), statChart the "StatChart" key.
     void BuildChart(int j, const QStringList& lines, int statChart);
     // Both look names up in the table definition's settings (tTableDefinition::tLines::Settings).
     void SetupTableColumns(const QStringList& settings);

@@ -40,6 +40,20 @@ QString Suffixed(const char* prefix, int j) {
     return QString::fromLatin1(prefix) + QString::number(j);
 }
 
+// Whether a chart's line is one of its curve types' ("Chart<j>_Function<k>...", any letter case);
+// with keyOnly, one of a curve type's keys ("Chart<j>_Function<k>_...") and not its label.
+bool IsFunctionLine(const QString& line, bool keyOnly = false) {
+    const qsizetype under = line.indexOf(u'_');
+    const QStringView rest = QStringView(line).mid(under + 1);
+    if (under <= 0 || !rest.startsWith(u"Function", Qt::CaseInsensitive) || rest.size() <= 8 ||
+        rest[8] < u'0' || rest[8] > u'9')
+        return false;
+    if (!keyOnly) return true;
+    qsizetype i = 9;
+    while (i < rest.size() && rest[i] >= u'0' && rest[i] <= u'9') ++i;
+    return i < rest.size() && rest[i] == u'_';
+}
+
 // The chart whose own line this is, a line named "Chart<j>_..." (any letter case, j written as
 // QString::number writes it); -1 for any other line.
 int ChartOfLine(const QString& line) {
@@ -211,16 +225,33 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
     for (Tsp_LineMarker* m : {v, h, b, e, xAxis, yAxis}) m->SetPlot(plot);
 }
 
+void TfmProcess::SetCurveKeys(int j, int item, TValueListEditor* holder) const {
+    if (!holder || j < 0 || size_t(j) >= ChartFunctionLines.size()) return;
+    const QString prefix = QStringLiteral("Chart%1_Function%2_").arg(j).arg(item);
+    // As the whole section set one line after another: the last line of a name gives its value.
+    for (const QString& line : ChartFunctionLines[size_t(j)]) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > prefix.size() && line.startsWith(prefix, Qt::CaseInsensitive))
+            holder->SetValue(line.left(eq), line.mid(eq + 1));
+    }
+}
+
 void TfmProcess::BuildCharts(const QStringList& process) {
     const int count = StrToIntDef(strlist::Value(process, QStringLiteral("ChartCount")), 0);
     pcProcessTag = count + 1;
     const int first = pcProcess->indexOf(tsChart);
     // Each chart's own lines, sorted out in one pass: a chart reads nothing else, and each chart
     // looking through every line (thousands of them, a thousand times per chart) froze the choice.
+    // A curve type's keys are kept apart: the chart reads them only when that type is fitted.
     std::vector<QStringList> own(size_t(std::max(count, 0)));
+    ChartFunctionLines.assign(size_t(std::max(count, 0)), QStringList());
     for (const QString& line : process) {
         const int j = ChartOfLine(line);
-        if (j >= 0 && j < count) own[size_t(j)].append(line);
+        if (j < 0 || j >= count) continue;
+        if (IsFunctionLine(line, true))
+            ChartFunctionLines[size_t(j)].append(line);
+        else
+            own[size_t(j)].append(line);
     }
     const int statChart = StrToIntDef(strlist::Value(process, QStringLiteral("StatChart")), 0);
     for (int j = 0; j < count; ++j) {
@@ -234,6 +265,7 @@ void TfmProcess::BuildCharts(const QStringList& process) {
     }
 }
 
+// lines: the chart's own lines but its curve types' keys.
 void TfmProcess::BuildChart(int j, const QStringList& lines, int statChart) {
     const QString k = QStringLiteral("Chart") + QString::number(j) + u'_';
     const tNameIndex index(lines);
@@ -248,9 +280,14 @@ void TfmProcess::BuildChart(int j, const QStringList& lines, int statChart) {
 
     auto* combo = qobject_cast<QComboBox*>(FindComponentByName(Suffixed("FuncType", j)));
     combo->clear();
-    // The curve fitting reads the chart's function keys from its holder.
+    // The curve fitting reads the chart's keys from its holder: its settings now, a curve type's keys
+    // when that type is fitted (a thousand curve types of nine keys each, in each of a hundred charts,
+    // made rows the choice waited for).
     auto* holder = qobject_cast<TValueListEditor*>(FindComponentByName(Suffixed("FuncHolder", j)));
-    holder->SetLines(lines);
+    QStringList settings;
+    for (const QString& line : lines)
+        if (!IsFunctionLine(line)) settings.append(line);
+    holder->SetLines(settings);
     const int functions = integer(QStringLiteral("FunctionCount"), 0);
     for (int f = 0; f < functions; ++f)
         combo->addItem(value(QStringLiteral("Function") + QString::number(f)));

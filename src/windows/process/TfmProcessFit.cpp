@@ -152,6 +152,7 @@ void TfmProcess::acChartCalcCoeffExecute() {
     const int c = ActiveChart();
     const tChartParts p = PartsOf(*this, c);
     if (!p.Line || !p.Points || !p.FuncType || !p.CoeffHolder || !p.FuncHolder) return;
+    SetCurveKeys(c, p.FuncType->currentIndex(), p.FuncHolder);
     const TValueListEditor* options = p.FuncHolder;
     const tCurveKeys keys = tCurveKeys::Read([options](const QString& name) { return options->Value(name); },
                                              c, p.FuncType->currentIndex());
