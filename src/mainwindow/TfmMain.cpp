@@ -684,7 +684,10 @@ void TfmMain::SetPanelText(int panel, const QString& text) {
         return;
     }
     // A panel of a fixed width shows its text whole or its start and "…", the whole text as its hint.
-    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width());
+    // (its fixed width, which holds before the bar is first laid out)
+    const int wide = label->maximumWidth() < QWIDGETSIZE_MAX ? label->maximumWidth() : label->width();
+    const int room = wide - 2 * label->frameWidth() - 2 * label->margin();
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, room);
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : text);
 }

@@ -394,9 +394,14 @@ int TDBGridEh::FitColumnsToTexts() {
         TField* f = shown_[c]->Field();
         if (t && f && t->Active()) {
             // Texts as long as the longest seen so far are measured: digits are all of one width, so
-            // a number's width follows its length.
+            // a number's width follows its length. A table of very many records is read at evenly
+            // spread records (at most kMeasuredRecords of them, the first and the last among them),
+            // so that the dialog opens at once.
+            constexpr int kMeasuredRecords = 20000;
+            const int count = t->RecordCount();
+            const int step = std::max(1, count / kMeasuredRecords);
             qsizetype longest = 0;
-            for (int r = 0; r < t->RecordCount(); ++r) {
+            for (int r = 0; r < count; r = (r + step < count || r == count - 1) ? r + step : count - 1) {
                 const QString text = f->DisplayTextOf(t->StoredValue(r, f->Index()));
                 if (text.size() + 1 < longest) continue;
                 longest = std::max(longest, text.size());

@@ -61,7 +61,7 @@ public:
     void SetReadOnly(bool on);
     void SetAutoFitColWidths(bool on);
     // The columns of an auto-fitted grid made no narrower than their widest text: the title's and
-    // that of every value the table holds now. While the view is narrower than their sum the columns
+    // that of the values the table holds now (of a very large table, those of evenly spread records). While the view is narrower than their sum the columns
     // keep those widths and the grid scrolls sideways. Returns the width the view needs to show every
     // column whole (its frame and vertical scroll bar included).
     int FitColumnsToTexts();

@@ -814,7 +814,14 @@ std::vector<DialogCase> Dialogs() {
         {"TfmColumnSelect", [](QWidget* o) { return new TfmColumnSelect(o); }},
         {"TfmColumnSetup", [](QWidget* o) { return new TfmColumnSetup(o); }},
         {"TfmCommand", [](QWidget* o) { return new TfmCommand(o, nullptr); }},
-        {"TfmCorrector", [](QWidget* o) { return new TfmCorrector(o); }},
+        // The configurator with the settings a sensor with an amplifier answers.
+        {"TfmCorrector",
+         [](QWidget* o) {
+             auto* d = new TfmCorrector(o);
+             for (const char* key : {"ID", "GAIN_ST1", "GAIN_ST2", "OUT_OFFSET", "FILTER", "PRECISION"})
+                 d->vleData->SetValue(QString::fromLatin1(key), QStringLiteral("1"));
+             return d;
+         }},
         {"TfmFirmwareUpdate", [](QWidget* o) { return new TfmFirmwareUpdate(o); }},
         {"TfmG577Process", [](QWidget* o) { return new TfmG577Process(o); }},
         {"TfmGain", [](QWidget* o) { return new TfmGain(o); }},

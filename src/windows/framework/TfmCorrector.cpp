@@ -52,6 +52,10 @@ void TfmCorrector::showEvent(QShowEvent* event) {
 void TfmCorrector::FormShow() {
     for (int r = 0; r < vleData->rowCount(); ++r)
         if (QTableWidgetItem* key = vleData->item(r, 0)) key->setFlags(key->flags() & ~Qt::ItemIsEditable);
+    // The keys' column as wide as the longest key ("OUT_OFFSET"), so that no key shows cut.
+    const int was = vleData->columnWidth(0);
+    vleData->resizeColumnToContents(0);
+    if (vleData->columnWidth(0) < was) vleData->setColumnWidth(0, was);
     bool amplifier = false;
     for (const char* key : {"GAIN_ST1", "GAIN_ST2", "OUT_OFFSET"})
         amplifier = amplifier || RowOf(QString::fromLatin1(key)) >= 0;
