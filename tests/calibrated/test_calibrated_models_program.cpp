@@ -149,12 +149,16 @@ TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsAndPlot) {
                                                 {QStringLiteral("V664"), QStringLiteral("TfmV664")},
                                                 {QStringLiteral("F549"), QStringLiteral("TfmF549")}};
     QByteArray devices;
+    // The sensor list's rows to tick, one a sensor by its channel: the hubs' channels are their ports
+    // in turn, the directly attached sensor's channel follows the last hub's.
+    QByteArray checks;
     int port = 0, hub = 0, serial = 60;
     for (const auto& [model, windowClass] : classes) {
         if (model == QLatin1String("F549")) continue;
         if (port % 4 == 0)
             devices += "[device]\ntransport = ftdi\nid = " + QByteArray::number(4101 + hub++) +
                        "\nkind = hub\nports = 4\n";
+        checks += "+0 check " + QByteArray::number(port) + "\n";
         devices += "[sensor]\nport = " + QByteArray::number(port++ % 4) + "\nmodel = " + model.toLatin1() +
                    "\nserial = 000000" + QByteArray::number(serial++) +
                    "\nwave = const\noffset = 1.5\namplitude = 0\nfreq = 20000\nmin_freq = 20000\n";
@@ -164,8 +168,8 @@ TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsAndPlot) {
         "wave = const\noffset = 1.5\namplitude = 0\nfreq = 20000\nmin_freq = 20000\n";
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", devices));
-    QByteArray script = "0 wait listed\n";
-    for (int row = 0; row < 13; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    checks += "+0 check " + QByteArray::number(4 * hub) + "\n";
+    QByteArray script = "0 wait listed\n" + checks;
     script += "+0 wait idle\n+0 action acMeasureStart\n";
     // Each window is the only one of its class; its one line holds what it plots.
     for (const auto& [model, windowClass] : classes)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ActionList.h"
+#include "Exceptions.h"
 #include "Timer.h"
 
 namespace {
@@ -21,6 +22,55 @@ void RunIdle() {
 }
 
 }  // namespace
+
+// A window's table of actions makes every row's action in the member named like it, with the hint as
+// its tips (the caption without '&' where there is none), its short-cuts and its handlers.
+struct TableOwner {
+    void Run() { ++runs; }
+    void Update() { ++updates; }
+    QAction* acFirst = nullptr;
+    QAction* acSecond = nullptr;
+    int runs = 0;
+    int updates = 0;
+};
+
+TEST(ActionList, ATableMakesTheMembersAndALookUpOfAnUnknownNameThrows) {
+    TActionList list;
+    list.setObjectName(QStringLiteral("alTest"));
+    TableOwner owner;
+    using O = TableOwner;
+    const tActionRow<O> rows[] = {
+        {TARVEL_ACTION(O, acFirst), "&Первое...", "Подсказка", "Ctrl+D; Ctrl+В", &O::Run, &O::Update},
+        {TARVEL_ACTION(O, acSecond), "&Второе", ""},
+    };
+    AddActions(&list, &owner, rows);
+    ASSERT_NE(owner.acFirst, nullptr);
+    EXPECT_EQ(owner.acFirst->objectName(), QStringLiteral("acFirst"));
+    EXPECT_EQ(owner.acFirst->statusTip(), QStringLiteral("Подсказка"));
+    EXPECT_EQ(owner.acFirst->toolTip(), QStringLiteral("Подсказка"));
+    EXPECT_EQ(owner.acFirst->shortcuts(), QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+D")),
+                                                               QKeySequence(QStringLiteral("Ctrl+В"))}));
+    EXPECT_EQ(owner.acSecond->toolTip(), QStringLiteral("Второе"));
+    EXPECT_TRUE(owner.acSecond->shortcuts().isEmpty());
+    EXPECT_TRUE(list.Execute(owner.acFirst));
+    EXPECT_EQ(owner.runs, 1);
+    EXPECT_EQ(owner.updates, 1);
+    EXPECT_EQ(list.Named(QStringLiteral("acSecond")), owner.acSecond);
+
+    // A name the list does not know: Find answers null for the scripted run, every other look-up throws.
+    EXPECT_EQ(list.Find(QStringLiteral("acThird")), nullptr);
+    for (const std::function<void()>& lookUp : std::vector<std::function<void()>>{
+             [&] { list.Named(QStringLiteral("acThird")); }, [&] { list.Execute(QStringLiteral("acThird")); },
+             [&] { list.Trigger(QStringLiteral("acThird")); }}) {
+        try {
+            lookUp();
+            ADD_FAILURE() << "an unknown action's name is passed over";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("acThird"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("alTest"))) << e.Message().toStdString();
+        }
+    }
+}
 
 TEST(ActionList, ExecuteRunsOnlyWhenEnabledAndNotSuspended) {
     TActionList list;
@@ -44,7 +94,9 @@ TEST(ActionList, ExecuteRunsOnlyWhenEnabledAndNotSuspended) {
     list.SetSuspended(false);
     a->trigger();  // the menu and tool bar road
     EXPECT_EQ(runs, 2);
-    EXPECT_FALSE(list.Execute(QStringLiteral("acMissing")));
+    // A name the list does not know is an error, not an action that did not run.
+    EXPECT_THROW(list.Execute(QStringLiteral("acMissing")), Exception);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(ActionList, ATriggerMarksACheckableActionBeforeItRunsAndARefusedOneKeepsItsMark) {
@@ -60,7 +112,7 @@ TEST(ActionList, ATriggerMarksACheckableActionBeforeItRunsAndARefusedOneKeepsIts
     EXPECT_TRUE(list.Trigger(a));
     EXPECT_TRUE(list.Trigger(QStringLiteral("acToggle")));
     EXPECT_EQ(seen, std::vector<bool>({true, false}));
-    EXPECT_FALSE(list.Trigger(QStringLiteral("acMissing")));
+    EXPECT_THROW(list.Trigger(QStringLiteral("acMissing")), Exception);
 
     // Refused presses run nothing and leave the mark: an action its update turns off (the state the
     // idle pass shows is brought up to date before the press, as it is before a click), a suspended

@@ -40,7 +40,8 @@ TEST(SensorWindowTable, EveryRowWinsForItsCodesUnderItsCondition) {
         for (const QString& code : row.Codes) {
             SCOPED_TRACE(code.toStdString());
             const tSensorWindowRow& chosen = tSensorWindowTable::Choose(code, date, device);
-            // S647 on a hub other than a "Zorvik-Box" is row 77's; otherwise the first row with the code.
+            // S647 on a hub other than a "Zorvik-Box" is TfmS647's row, below the Zorvik-Box row that
+            // also lists it; otherwise the first row with the code.
             // The row itself, not another of the same class (R564 and R617 share TfmR61U).
             EXPECT_EQ(&chosen, &row) << chosen.ClassName.toStdString();
         }
@@ -66,7 +67,7 @@ TEST(SensorWindowTable, ConditionsAndRules) {
         {"D949", "01.09.2024", "Zorvik-Box", "TfmDatAMeasureMDI"},
         {"D949", "01.09.2024", "HUB4", "TfmUnknown"},
         {"S617-7", "01.09.2024", "HUB4", "TfmUnknown"},
-        {"S617", "01.09.2024", "Zorvik-Box", "TfmS617"},  // row 41 comes first
+        {"S617", "01.09.2024", "Zorvik-Box", "TfmS617"},  // the Zorvik-Box row lists S617-7, not S617
         {"S040", "01.09.2024", "HUB4", "TfmMagnetSensor"},
         {"UU47", "01.09.2024", "HUB4", "TfmMeasureMDI"},
         {"LD47", "01.09.2024", "HUB4", "TfmMultiSensor"},

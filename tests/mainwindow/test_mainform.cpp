@@ -82,8 +82,8 @@ TEST_F(MainFormFixture, ChapterTable) {
         }
         // Periodic readings are unreachable in every chapter.
         for (const char* n : {"acMeasureOnce", "acMeasureOnceTimeout", "tbSeparator3"}) {
-            QAction* a = f->Action(QString::fromLatin1(n)) ? f->Action(QString::fromLatin1(n))
-                                                           : f->ToolItem(QString::fromLatin1(n));
+            const QString name = QString::fromLatin1(n);
+            QAction* a = name.startsWith(QLatin1String("ac")) ? f->Action(name) : f->ToolItem(name);
             EXPECT_FALSE(Shown(a)) << n;
             EXPECT_FALSE(a->isEnabled()) << n;
         }

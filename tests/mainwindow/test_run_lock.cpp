@@ -82,15 +82,24 @@ TEST_F(RunLockFixture, EachWindowsControlsAreGreyedWhileMeasuringOnly) {
         HubSensor("port=0\nmodel=G746\ncoding=digital\nfreq=1000\nmin_freq=500\nmax_freq=100000\n"),
         HubSensor("port=1\nmodel=KF47\n"), HubSensor("port=2\nmodel=G079\nstart_range=1\n"),
         HubSensor("port=3\nmodel=Y747\n")};
-    second.sensors = {HubSensor("port=0\nmodel=W749\nfreq=100000\nmin_freq=20000\nmax_freq=1000000\n")};
+    second.sensors = {HubSensor("port=0\nmodel=W749\nfreq=100000\nmin_freq=20000\nmax_freq=1000000\n"),
+                      HubSensor("port=1\nmodel=S947\n")};
     Connect({hub, second});
     const struct {
         const char* model;
         const char* control;
     } rows[] = {
-        {"G746", "cbAutoPower"}, {"G746", "cbSensorType"}, {"KF47", "cbChannel"},
-        {"G079", "cbRange"},     {"Y747", "sbMarker"},     {"W749", "cbMode"},
-        {"W749", "chAVG"},       {"W749", "edAVG"},        {"W749", "cbChannel"},
+        {"G746", "cbAutoPower"},
+        {"G746", "cbSensorType"},
+        {"KF47", "cbChannel"},
+        {"G079", "cbRange"},
+        {"Y747", "sbMarker"},
+        {"W749", "cbMode"},
+        {"W749", "chAVG"},
+        {"W749", "edAVG"},
+        {"W749", "cbChannel"},
+        // A stream window locks through its base's OnMeasureStart and OnMeasureStop.
+        {"S947", "edAVG"},
     };
     auto enabled = [&] {
         std::vector<bool> states;

@@ -170,6 +170,24 @@ TEST(SimDeviceFiles, EverySensorAnswersItsCaptionAndUnits) {
     EXPECT_GT(sensors, 0);
 }
 
+// The devices of one file are told apart by their ids and serial numbers: no two devices of a file share
+// either (a file's sensors on hub ports are not devices and may repeat a serial).
+TEST(SimDeviceFiles, EveryDeviceOfAFileHasItsOwnIdAndSerial) {
+    for (const fs::path& file : DeviceFiles()) {
+        std::map<std::string, int> seen;  // "id 4101", "serial 00000300" -> the line of its device
+        for (const Section& s : ReadSections(ReadFile(file))) {
+            if (s.head != "[device]") continue;
+            for (const std::string key : {"id", "serial"}) {
+                if (Value(s, key).empty()) continue;
+                const auto [it, added] = seen.emplace(key + " " + Value(s, key), s.line);
+                if (!added)
+                    ADD_FAILURE() << file.filename().string() << ":" << s.line << " repeats the " << it->first
+                                  << " of the device at line " << it->second;
+            }
+        }
+    }
+}
+
 // The rule itself, on sections that break it.
 TEST(SimDeviceFiles, TheRuleFindsWhatASectionLacks) {
     const struct {

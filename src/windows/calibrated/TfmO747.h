@@ -2,9 +2,6 @@
 // The optical power sensor's window.
 #include "TfmCalibratedSensor.h"
 
-class QComboBox;
-class QToolButton;
-
 class TfmO747 : public TfmCalibratedSensor {
     Q_OBJECT
 public:
