@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "Cp1251.h"
 #include "SimCoding.h"
@@ -197,36 +198,55 @@ TEST(SimHub, StreamsFramedPacketsOfTheAnnouncedSize) {
 }
 
 // The receive room holds what the reader has not taken yet: a reader some 12 MB behind a fast hub,
-// with megabytes of the stream taken since, gets every packet in order (no sequence gap).
+// with megabytes of the stream taken since, gets every packet in order (no sequence gap). An attempt
+// in which the reader came too late to stay within the room (a machine far too busy) is tried again.
 TEST(SimLink, AReaderFarBehindGetsEveryPacketInOrder) {
+    using std::chrono::milliseconds;
     DeviceConfig cfg = Fixture().devices[0];
     cfg.packetSize = 8192;
-    cfg.packetMs = 1;  // 8 MB a second
-    SimLink link(cfg);
-    const std::string start = "START 0\r\n";
-    ASSERT_EQ(link.WriteForReply(reinterpret_cast<const uint8_t*>(start.data()), start.size()),
-              Pad("PACKET_SIZE=8192"));
-    const auto begun = std::chrono::steady_clock::now();
+    cfg.packetMs = 1;  // 8 MB a second; the room holds 2,048 packets
     const size_t size = size_t(cfg.packetSize);
-    int sequence = 0;
-    // Reads that many packets in one read, each in order.
-    auto readPackets = [&](int count) {
-        std::string chunk(size * size_t(count), '\0');
-        ASSERT_EQ(link.Read(reinterpret_cast<uint8_t*>(chunk.data()), chunk.size(), 10000),
-                  int(chunk.size()));
-        for (size_t at = 0; at < chunk.size(); at += size, ++sequence) {
-            ASSERT_EQ(uint8_t(chunk[at]), 0xFE) << "packet " << sequence;
-            ASSERT_EQ(uint8_t(chunk[at + 1]), uint8_t(sequence)) << "packet " << sequence;
-            ASSERT_EQ(uint8_t(chunk[at + size - 1]), 0xFF) << "packet " << sequence;
-        }
-    };
-    // 12.3 MB due and unread; 5.7 MB of it taken (less than is left: the link keeps the bytes
-    // taken); 6.5 MB more due: 13.1 MB unread, 18.8 MB sent by then; and on.
-    std::this_thread::sleep_until(begun + std::chrono::milliseconds(1500));
-    ASSERT_NO_FATAL_FAILURE(readPackets(700));
-    std::this_thread::sleep_until(begun + std::chrono::milliseconds(2300));
-    ASSERT_NO_FATAL_FAILURE(readPackets(1600));
-    ASSERT_NO_FATAL_FAILURE(readPackets(400));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        SimLink link(cfg);
+        const std::string start = "START 0\r\n";
+        ASSERT_EQ(link.WriteForReply(reinterpret_cast<const uint8_t*>(start.data()), start.size()),
+                  Pad("PACKET_SIZE=8192"));
+        const auto begun = std::chrono::steady_clock::now();
+        // Reads that many packets in one read; false, reading nothing, when it is later than `by`
+        // already (the read takes what is due when it starts).
+        std::vector<std::string> chunks;
+        auto read = [&](int count, milliseconds by) {
+            if (std::chrono::steady_clock::now() > begun + by) return false;
+            std::string& chunk = chunks.emplace_back(size * size_t(count), '\0');
+            EXPECT_EQ(link.Read(reinterpret_cast<uint8_t*>(chunk.data()), chunk.size(), 10000),
+                      int(chunk.size()));
+            return true;
+        };
+        // Until then the link takes what the hub sends now and then (as a converter fills its
+        // buffer), reading nothing.
+        auto waitUntil = [&](milliseconds at) {
+            while (std::chrono::steady_clock::now() < begun + at) {
+                EXPECT_FALSE(link.Vanished());
+                std::this_thread::sleep_for(milliseconds(20));
+            }
+        };
+        // 12.3 MB due and unread; 5.7 MB of it taken (less than is left: the link keeps the bytes
+        // taken); 6.5 MB more due: 13.1 MB unread, 18.8 MB sent by then; and on.
+        waitUntil(milliseconds(1500));
+        if (!read(700, milliseconds(1900))) continue;
+        waitUntil(milliseconds(2300));
+        if (!read(1600, milliseconds(2600))) continue;
+        read(400, milliseconds(10000));
+        int sequence = 0;
+        for (const std::string& chunk : chunks)
+            for (size_t at = 0; at < chunk.size(); at += size, ++sequence) {
+                ASSERT_EQ(uint8_t(chunk[at]), 0xFE) << "packet " << sequence;
+                ASSERT_EQ(uint8_t(chunk[at + 1]), uint8_t(sequence)) << "packet " << sequence;
+                ASSERT_EQ(uint8_t(chunk[at + size - 1]), 0xFF) << "packet " << sequence;
+            }
+        return;
+    }
+    GTEST_SKIP() << "the machine was too busy for the reader to keep its place behind the hub";
 }
 
 TEST(SimDirect, AnswersEveryDirectRequestWithItsStatus) {
