@@ -266,6 +266,9 @@ public:
     // sensors, and opening one may pump events: a close asked for meanwhile is carried out once the
     // list is made, since the devices are in use until then.
     bool IsListing() const { return listing_ > 0; }
+    // The processing window stands where the program put it: no place is still being found while a
+    // window manager frames the floating windows.
+    bool FloatingWindowsPlaced() const { return processTarget_.isEmpty(); }
     // The start-up's connection, which makes the first sensor list, is still to come.
     bool IsStartupDue() const;
 

@@ -457,6 +457,7 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
     if (what == QLatin1String("stopped")) return main && !main->StopUnderWay && !running();
     // No exchange with a device holds the program: its commands run again.
     if (what == QLatin1String("idle")) return main && !main->IsBusy();
+    if (what == QLatin1String("placed")) return main && main->FloatingWindowsPlaced();
     if (what == QLatin1String("linked")) {
         // Every device answers: its link is there and it answered its last identification. A running
         // device's link belongs to its measuring thread and counts as answering.

@@ -333,6 +333,7 @@ void WindowsLiveTogether(bool withManager) {
         "+0 mode 4\n"
         "+0 wait shown TfmPreProcessTpl\n"
         "+0 wait idle\n"
+        "+0 wait placed\n"
         "+0 state 07-dependency.json\n"
         // The dependency plot clicked, then Ctrl+S typed.
         "+0 wait measuring\n"

@@ -201,14 +201,20 @@ TEST(DatSensorMarkers, HorizontalMarkersMeasureLevels) {
     b.window->sbMarker->setChecked(true);
     Tsp_Axis* left = b.window->Plot0->LeftAxis();
     left->SetMinMax(0, 100);
-    const int y30 = left->PixelFromValue(30), y70 = left->PixelFromValue(70);
+    // Each click is aimed at the plot as it then stands: the first readout may take a line of its own
+    // on the bar, and the plot below it grows lower.
+    const int y30 = left->PixelFromValue(30);
+    const double at30 = left->ValueFromPixel(y30);
     b.window->Plot0MouseUp(mbRight, 50, y30);
     const double low = b.window->hStaticMarker0->Position();
     EXPECT_TRUE(b.window->hStaticMarker0->Visible());
+    QApplication::processEvents();
+    const int y70 = left->PixelFromValue(70);
+    const double at70 = left->ValueFromPixel(y70);
     b.window->Plot0MouseUp(mbLeft, 50, y70);
     const double high = b.window->hLineMarker0->Position();
-    EXPECT_DOUBLE_EQ(low, left->ValueFromPixel(y30));
-    EXPECT_DOUBLE_EQ(high, left->ValueFromPixel(y70));
+    EXPECT_DOUBLE_EQ(low, at30);
+    EXPECT_DOUBLE_EQ(high, at70);
     EXPECT_EQ(b.window->lbData->text(),
               QStringLiteral(" dЗначение = ") + FormatFloat(QStringLiteral("0.###"), high - low));
     // The vertical markers stay where they were.
