@@ -112,7 +112,7 @@ TEST(ProcessSpring, PeriodIsComputedOnPostAndItsMeanFillsTheFooter) {
     ScriptedAnswerer answers;
     answers.Answer(IDYES);
     answers.Answer(IDNO);
-    ASSERT_TRUE(w->alMain->Execute(clear));
+    ASSERT_TRUE(w->alMain->Trigger(clear));
     EXPECT_EQ(w->jvmdTable1->RecordCount(), 2);
     answers.Answer(IDYES);
     answers.Answer(IDYES);

@@ -131,7 +131,7 @@ TEST(ProcessStat, RowGridKeepsAFilledFormulaAndFillsEmptyOnes) {
 
     {
         ScriptedAnswerer answers;  // Yes and Yes, the default buttons
-        w->alMain->Execute(w->Action(QStringLiteral("acStatClearTable")));
+        w->alMain->Trigger(w->Action(QStringLiteral("acStatClearTable")));
     }
     AddRecord(w->jvmdStat, {4, 2, kEmpty});
     EXPECT_DOUBLE_EQ(Stored(w->jvmdStat, 0, 2).toDouble(), 2);
@@ -172,7 +172,7 @@ TEST(ProcessStat, ClearRemovesEveryRow) {
     for (const std::vector<int>& no : {std::vector<int>{IDNO}, std::vector<int>{IDYES, IDNO}}) {
         answers.Clear();
         for (int id : no) answers.Answer(id);
-        EXPECT_TRUE(w->alMain->Execute(clear));
+        EXPECT_TRUE(w->alMain->Trigger(clear));
         EXPECT_EQ(w->jvmdStat->RecordCount(), 5);
         EXPECT_EQ(answers.Calls().size(), no.size());
     }
