@@ -13,6 +13,15 @@ function(tarvel_add_test)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   tarvel_test_flags(${T_NAME})
+  # A test of several sources compiles them as one file: a test source's own code compiles in a few
+  # seconds, reading the precompiled header and the program's headers takes most of its time. The
+  # sources' names of file scope must differ, as in the program's batched libraries.
+  set(compiled ${T_SOURCES})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  list(LENGTH compiled source_count)
+  if(TARVEL_UNITY AND source_count GREATER 1)
+    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   if(TARVEL_TEST_PCH)
     if(T_GUI OR T_NOMAIN)
       target_precompile_headers(${T_NAME} REUSE_FROM tarvel_test_pch_widgets)

@@ -1,12 +1,16 @@
 #pragma once
 // Processing windows loaded from small experiments written for the case a test shows.
 #include <QStringList>
+#include <limits>
 #include <memory>
 
 #include "Experiment.h"
 #include "TDBGridEh.h"
 #include "TJvMemoryData.h"
 #include "TfmProcess.h"
+
+// What an empty cell of a numeric field reads as.
+inline const double kEmpty = std::numeric_limits<double>::quiet_NaN();
 
 struct ProcessSections {
     QStringList process, table, statistic, source, temp;

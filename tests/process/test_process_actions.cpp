@@ -29,7 +29,6 @@
 
 namespace {
 
-const double kEmpty = std::nan("");
 
 struct Beeps {
     int count = 0;

@@ -61,7 +61,7 @@ void Write(TfmProcess& w, const tStep& s) {
     }
 }
 
-QStringList Footed(QStringList table, int field, const QStringList& types) {
+QStringList WithFooters(QStringList table, int field, const QStringList& types) {
     table << QStringLiteral("Field%1_FooterCount=%2").arg(field).arg(types.size());
     for (int j = 0; j < types.size(); ++j)
         table << QStringLiteral("Field%1_Footer%2_Type=%3").arg(field).arg(j).arg(types[j])
@@ -74,10 +74,10 @@ QStringList Footed(QStringList table, int field, const QStringList& types) {
 TEST(ProcessIncremental, FootersAndChartsOfAppendedRecordsEqualAFullReading) {
     const QStringList footers{"AVG", "AVG_1", "ERR_SQR", "TOTAL_AVGY"};
     QStringList numbers = FloatFields({"X", "Y", "Y2"}) << "FooterRowCount=4";
-    numbers = Footed(Footed(numbers, 0, footers), 1, footers);
+    numbers = WithFooters(WithFooters(numbers, 0, footers), 1, footers);
     QStringList texts = FloatFields({"X", "Y", "S"}) << "Field2_Type=STRING"
                                                      << "FooterRowCount=2";
-    texts = Footed(Footed(texts, 2, {"AVG", "ERR_SQR"}), 1, {"AVG", "TEXT"}) << "Field1_Footer1_Value=fixed";
+    texts = WithFooters(WithFooters(texts, 2, {"AVG", "ERR_SQR"}), 1, {"AVG", "TEXT"}) << "Field1_Footer1_Value=fixed";
     const QStringList fieldCharts{
         "tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=2",      "Chart0_Points_X=X",
         "Chart0_Points_Y=Y",       "Chart1_Points_X=Y",       "Chart1_Points_Y=X", "Chart1_Sort=0"};
@@ -150,9 +150,9 @@ TEST(ProcessIncremental, FootersAndChartsOfAppendedRecordsEqualAFullReading) {
 TEST(ProcessIncremental, RandomWritesShowWhatAFullReadingShows) {
     const QStringList footers{"AVG", "AVG_1", "ERR_SQR"};
     QStringList numbers = FloatFields({"X", "Y", "Z"}) << "FooterRowCount=3";
-    numbers = Footed(Footed(numbers, 0, footers), 1, footers);
+    numbers = WithFooters(WithFooters(numbers, 0, footers), 1, footers);
     QStringList previous = FloatFields({"X", "Y", ":Y-:Temp_Y_PREV"}) << "FooterRowCount=3";
-    previous = Footed(Footed(previous, 1, footers), 2, footers);
+    previous = WithFooters(WithFooters(previous, 1, footers), 2, footers);
     const QStringList fieldCharts{"tsTable.TabVisible=TRUE",
                                   "tsChart.TabVisible=TRUE",
                                   "tsTempData.TabVisible=TRUE",

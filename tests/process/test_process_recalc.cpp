@@ -23,7 +23,6 @@
 
 namespace {
 
-const double kEmpty = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<std::pair<double, double>> PointsOf(TfmProcess& w, int chart) {
     auto* s = qobject_cast<Tsp_XYLine*>(w.FindComponentByName(QStringLiteral("Points%1").arg(chart)));

@@ -26,7 +26,6 @@
 
 namespace {
 
-const double kEmpty = std::nan("");
 
 template <class Window>
 std::unique_ptr<Window> Load(const QStringList& process, const QStringList& table,

@@ -21,7 +21,6 @@
 
 namespace {
 
-const double kEmpty = std::nan("");
 
 // A statistics table of U, I and the formula U / I, editable or of whole rows.
 std::unique_ptr<TfmProcess> StatWindow(bool editable, const QStringList& more = {}) {

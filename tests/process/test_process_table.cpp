@@ -24,7 +24,6 @@
 
 namespace {
 
-const double kEmpty = std::numeric_limits<double>::quiet_NaN();
 
 tListRow Row(const QString& caption, const QStringList& subItems, bool selected = false,
              bool focused = false) {

@@ -29,7 +29,6 @@
 
 namespace {
 
-const double kEmpty = std::numeric_limits<double>::quiet_NaN();
 
 template <class T>
 T* Component(TfmProcess& w, const QString& name) {

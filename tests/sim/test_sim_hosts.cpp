@@ -18,19 +18,20 @@
 #include "FTDILibrary.h"
 #include "SimCoding.h"
 #include "SimPtyHost.h"
+#include "SimTestText.h"
 
 using namespace ftdi;
 
 namespace {
 
-QByteArray Fixture() {
+QByteArray DevicesFileText() {
     QFile f(TestData(QStringLiteral("sim/devices.txt")));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct StandIns {
     explicit StandIns(const TestFolder& folder) {
-        folder.Write(QStringLiteral("tarvel-sim.txt"), Fixture());
+        folder.Write(QStringLiteral("tarvel-sim.txt"), DevicesFileText());
         EXPECT_TRUE(InstallStandIn(folder, QStringLiteral(STANDIN_FTDI), QStringLiteral("libftd2xx.so")));
         EXPECT_TRUE(InstallStandIn(folder, QStringLiteral(STANDIN_BLE), QStringLiteral("libwchble.so")));
     }
@@ -39,10 +40,6 @@ struct StandIns {
         tBLELibrary::FreeInstance();
     }
 };
-
-std::string Z(const char* s) {
-    return std::string(s) + '\0';
-}
 
 // A test hook of a stand-in library that the program's loader holds loaded.
 template <typename F>

@@ -16,6 +16,7 @@
 #include "SimDevice.h"
 #include "SimLink.h"
 #include "TestFolder.h"
+#include "SimTestText.h"
 
 using namespace sim;
 
@@ -53,10 +54,6 @@ std::string Ask(SimDevice& d, const std::string& request, uint64_t now = 0) {
     std::string out;
     d.Output(out, now);
     return out;
-}
-
-std::string Z(const char* text) {
-    return std::string(text) + '\0';
 }
 
 }  // namespace

@@ -3,14 +3,11 @@
 
 #include "SimConfig.h"
 #include "SimDevice.h"
+#include "SimTestText.h"
 
 using namespace sim;
 
 namespace {
-
-std::string Z(const std::string& text) {
-    return text + '\0';
-}
 
 // A relayed sensor command in the direct dialect: "C <length> <text>".
 std::string Relay(SimDevice& d, const std::string& command, uint64_t now = 0) {

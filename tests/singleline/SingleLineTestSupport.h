@@ -7,7 +7,22 @@
 #include "Dialogs.h"
 #include "FrameworkTestSupport.h"
 #include "Sleeper.h"
+#include "Tsp_XYLine.h"
 #include "tMarkedPoints.h"
+
+// The values a line holds, in order.
+inline std::vector<double> Ys(const Tsp_XYLine* line) {
+    std::vector<double> v;
+    for (int i = 0; i < line->Count(); ++i) v.push_back(line->Y(i));
+    return v;
+}
+
+// The commands a relay was given, from the one numbered `from` on.
+inline std::vector<QString> Sent(const ScriptedRelay& relay, size_t from = 0) {
+    std::vector<QString> v;
+    for (size_t i = from; i < relay.Sent.size(); ++i) v.push_back(relay.Sent[i].first);
+    return v;
+}
 
 template <class W>
 struct SingleLineBench {

@@ -27,12 +27,6 @@ std::vector<double> Xs(const Tsp_XYLine* line) {
     for (int i = 0; i < line->Count(); ++i) v.push_back(line->X(i));
     return v;
 }
-std::vector<double> Ys(const Tsp_XYLine* line) {
-    std::vector<double> v;
-    for (int i = 0; i < line->Count(); ++i) v.push_back(line->Y(i));
-    return v;
-}
-
 using Bench = SingleLineBench<TfmDatSensor>;
 
 }  // namespace
@@ -283,12 +277,6 @@ namespace {
 
 QString Byte(int value) {
     return QString(QChar(static_cast<char16_t>(value)));
-}
-
-std::vector<QString> Sent(const ScriptedRelay& relay) {
-    std::vector<QString> v;
-    for (const auto& s : relay.Sent) v.push_back(s.first);
-    return v;
 }
 
 const QString kRefused = QStringLiteral("CONNECT: Error #05(005)");

@@ -24,18 +24,6 @@
 
 namespace {
 
-std::vector<double> Ys(const Tsp_XYLine* line) {
-    std::vector<double> v;
-    for (int i = 0; i < line->Count(); ++i) v.push_back(line->Y(i));
-    return v;
-}
-
-std::vector<QString> Sent(const ScriptedRelay& relay, size_t from = 0) {
-    std::vector<QString> v;
-    for (size_t i = from; i < relay.Sent.size(); ++i) v.push_back(relay.Sent[i].first);
-    return v;
-}
-
 std::vector<QString> List(std::initializer_list<const char*> items) {
     std::vector<QString> v;
     for (const char* s : items) v.push_back(QString::fromLatin1(s));
