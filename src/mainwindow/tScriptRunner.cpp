@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -850,8 +851,74 @@ QString tScriptRunner::DoExport(const QString& fileName) {
                                                      : QStringLiteral("cannot write");
 }
 
+namespace {
+
+// A caption without its key marks ("&&" stays as one "&").
+QString Unmarked(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text;
+}
+
+// The commands of a menu and of its submenus, as a click on the menu shows them.
+void MenuTexts(const QMenu* menu, QStringList& out, int depth = 0) {
+    if (!menu || depth > 4) return;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        out << Unmarked(a->text());
+        MenuTexts(a->menu(), out, depth + 1);
+    }
+}
+
+}  // namespace
+
+QJsonArray tScriptRunner::ShownTexts() {
+    QStringList texts;
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        texts << top->windowTitle();
+        for (const QWidget* w : top->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(top)) continue;
+            if (const auto* sub = qobject_cast<const QMdiSubWindow*>(w)) texts << sub->windowTitle();
+            if (const auto* b = qobject_cast<const QAbstractButton*>(w)) texts << Unmarked(b->text()) << b->toolTip();
+            if (const auto* l = qobject_cast<const QLabel*>(w)) texts << Unmarked(l->text());
+            if (const auto* c = qobject_cast<const QComboBox*>(w))
+                for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+            if (const auto* tabs = qobject_cast<const QTabBar*>(w))
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->isTabVisible(i)) texts << Unmarked(tabs->tabText(i));
+            if (const auto* tree = qobject_cast<const QTreeWidget*>(w))
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    for (int c = 0; c < tree->columnCount(); ++c) texts << tree->topLevelItem(i)->text(c);
+            if (const auto* list = qobject_cast<const QListWidget*>(w))
+                for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+            if (const auto* bar = qobject_cast<const QToolBar*>(w))
+                for (const QAction* a : bar->actions())
+                    if (a->isVisible() && !a->isSeparator()) texts << Unmarked(a->text()) << a->toolTip();
+            if (const auto* menus = qobject_cast<const QMenuBar*>(w))
+                for (const QAction* a : menus->actions()) {
+                    texts << Unmarked(a->text());
+                    MenuTexts(a->menu(), texts);
+                }
+            // a window's popup menus, shown by a right click
+            if (const auto* menu = qobject_cast<const QMenu*>(w)) MenuTexts(menu, texts);
+        }
+        for (const QMenu* menu : top->findChildren<QMenu*>())
+            if (!qobject_cast<const QMenuBar*>(menu->parentWidget())) MenuTexts(menu, texts);
+    }
+    texts.removeAll(QString());
+    texts.removeDuplicates();
+    QJsonArray shown;
+    for (const QString& t : texts) shown.append(t);
+    return shown;
+}
+
 QString tScriptRunner::DoState(const QString& fileName) {
-    const QByteArray json = QJsonDocument(State(*main_)).toJson(QJsonDocument::Indented);
+    // At the start screen only what the screen shows.
+    const QByteArray json =
+        QJsonDocument(main_ ? State(*main_) : QJsonObject{{QStringLiteral("shown"), ShownTexts()}})
+            .toJson(QJsonDocument::Indented);
     return WriteFile(fileName, json) ? QStringLiteral("written") : QStringLiteral("cannot write");
 }
 
@@ -1010,6 +1077,7 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
             {QStringLiteral("place"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}}});
     }
     state.insert(QStringLiteral("boxes"), boxes);
+    state.insert(QStringLiteral("shown"), ShownTexts());
     return state;
 }
 

@@ -24,6 +24,7 @@
 // ("Escape": the key) in the modal box or dialog on top, waiting for one that has it; while a step
 // waits in a box it opened, the steps after it run.
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -60,6 +61,11 @@ public:
     // What the main window shows: the sensor list's rows, the open windows and their plots' series,
     // and what the processing window shows (its pages, tables, footers, checks and chart points).
     static QJsonObject State(const TfmMain& main);
+    // Every text the program's visible windows show or offer at a click, each once, without key marks:
+    // window captions, buttons' captions and hints, labels, list and tree rows, tab captions, combo
+    // box entries, tool bar commands with their hints, and the commands of menu bars and popup menus.
+    // A state has it as "shown" (at the start screen alone).
+    static QJsonArray ShownTexts();
     // Cancels every modal dialog that is open, as quitting does first.
     static void CancelModalDialogs();
     // Runs one step now and returns its result as logged.
