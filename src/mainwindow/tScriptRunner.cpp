@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -389,7 +390,8 @@ void tScriptRunner::RunDue() {
 }
 
 QString tScriptRunner::Run(const Step& step) {
-    if (!main_ && step.verb != QLatin1String("quit")) return QStringLiteral("no main window");
+    if (!main_ && step.verb != QLatin1String("quit") && step.verb != QLatin1String("state"))
+        return QStringLiteral("no main window");
     if (step.verb == QLatin1String("action")) return DoAction(step.argument);
     if (step.verb == QLatin1String("check")) return DoCheck(step.argument, true);
     if (step.verb == QLatin1String("uncheck")) return DoCheck(step.argument, false);
@@ -451,7 +453,10 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
     };
     if (what == QLatin1String("chooser")) return OpenChooser() != nullptr;
     if (what == QLatin1String("chapter")) return main && main->isVisible();
-    if (what == QLatin1String("start")) return !main && fmTarvel && fmTarvel->isVisible();
+    // The start screen as a person sees it: laid out, its buttons shown.
+    if (what == QLatin1String("start"))
+        return !main && fmTarvel && fmTarvel->isVisible() && fmTarvel->ButtonByTag(0) &&
+               fmTarvel->ButtonByTag(0)->isVisible();
     if (what == QLatin1String("listed"))
         return main && !main->IsListing() && main->lvSensors->topLevelItemCount() > 0;
     if (what == QLatin1String("measuring")) return running();
@@ -881,6 +886,8 @@ QJsonArray tScriptRunner::ShownTexts() {
         for (const QWidget* w : top->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(top)) continue;
             if (const auto* sub = qobject_cast<const QMdiSubWindow*>(w)) texts << sub->windowTitle();
+            // a picture with words on it names them as its accessible name
+            if (!w->accessibleName().isEmpty()) texts << w->accessibleName();
             if (const auto* b = qobject_cast<const QAbstractButton*>(w)) texts << Unmarked(b->text()) << b->toolTip();
             if (const auto* l = qobject_cast<const QLabel*>(w)) texts << Unmarked(l->text());
             if (const auto* c = qobject_cast<const QComboBox*>(w))
@@ -889,8 +896,9 @@ QJsonArray tScriptRunner::ShownTexts() {
                 for (int i = 0; i < tabs->count(); ++i)
                     if (tabs->isTabVisible(i)) texts << Unmarked(tabs->tabText(i));
             if (const auto* tree = qobject_cast<const QTreeWidget*>(w))
-                for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                    for (int c = 0; c < tree->columnCount(); ++c) texts << tree->topLevelItem(i)->text(c);
+                // the rows a click unfolds among them
+                for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+                    for (int c = 0; c < tree->columnCount(); ++c) texts << (*it)->text(c);
             if (const auto* list = qobject_cast<const QListWidget*>(w))
                 for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
             if (const auto* bar = qobject_cast<const QToolBar*>(w))

@@ -269,6 +269,8 @@ TEST(ClassroomProgram, TheReadmesFirstMeasurementMatchesTheScreen) {
                         "+0 wait stopped\n"
                         "+0 state measured.json\n"
                         "+0 action acDataProcess\n"
+                        // the second chart's page, where its fit is offered
+                        "+0 click process pcProcess Ток от напряжения\n"
                         "+0 state process.json\n"
                         "+0 action acDataReport\n"
                         "+0 wait active TfmReport\n"

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -696,7 +697,10 @@ void ShrinkToSmallest(TfmMDI* w) {
 
 TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSize) {
     ProgramFont font;
-    main->resize(1400, 1000);
+    // The main window fills the screen the test is given (1600 × 1000 or 1024 × 768 as the test is
+    // registered); Qt's bare offscreen screen is smaller than any classroom's, and then 1400 × 1000.
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    main->resize(screen.width() >= 1024 && screen.height() >= 768 ? screen : QSize(1400, 1000));
     main->show();
     main->tmStartup->SetEnabled(false);
     // Each window class once, as the table opens it.
