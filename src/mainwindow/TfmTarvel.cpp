@@ -68,6 +68,8 @@ TbcButton* TfmTarvel::MakeButton(const char* name, int tag) {
     auto* b = new TbcButton(this);
     b->setObjectName(QString::fromLatin1(name));
     b->Tag = tag;
+    // A chapter's button is a picture with the chapter's name on it; the name goes with it as its text.
+    if (tag != 0) b->setAccessibleName(TfmMain::ChapterName(tag - 1));
     b->hide();
     if (tag != 0)
         connect(b, &TbcButton::OnClick, this, [this](TbcButton* sender) { bcChapterClick(sender); });

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -388,7 +390,8 @@ void tScriptRunner::RunDue() {
 }
 
 QString tScriptRunner::Run(const Step& step) {
-    if (!main_ && step.verb != QLatin1String("quit")) return QStringLiteral("no main window");
+    if (!main_ && step.verb != QLatin1String("quit") && step.verb != QLatin1String("state"))
+        return QStringLiteral("no main window");
     if (step.verb == QLatin1String("action")) return DoAction(step.argument);
     if (step.verb == QLatin1String("check")) return DoCheck(step.argument, true);
     if (step.verb == QLatin1String("uncheck")) return DoCheck(step.argument, false);
@@ -450,7 +453,10 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
     };
     if (what == QLatin1String("chooser")) return OpenChooser() != nullptr;
     if (what == QLatin1String("chapter")) return main && main->isVisible();
-    if (what == QLatin1String("start")) return !main && fmTarvel && fmTarvel->isVisible();
+    // The start screen as a person sees it: laid out, its buttons shown.
+    if (what == QLatin1String("start"))
+        return !main && fmTarvel && fmTarvel->isVisible() && fmTarvel->ButtonByTag(0) &&
+               fmTarvel->ButtonByTag(0)->isVisible();
     if (what == QLatin1String("listed"))
         return main && !main->IsListing() && main->lvSensors->topLevelItemCount() > 0;
     if (what == QLatin1String("measuring")) return running();
@@ -850,8 +856,77 @@ QString tScriptRunner::DoExport(const QString& fileName) {
                                                      : QStringLiteral("cannot write");
 }
 
+namespace {
+
+// A caption without its key marks ("&&" stays as one "&").
+QString Unmarked(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text;
+}
+
+// The commands of a menu and of its submenus, as a click on the menu shows them.
+void MenuTexts(const QMenu* menu, QStringList& out, int depth = 0) {
+    if (!menu || depth > 4) return;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        out << Unmarked(a->text());
+        MenuTexts(a->menu(), out, depth + 1);
+    }
+}
+
+}  // namespace
+
+QJsonArray tScriptRunner::ShownTexts() {
+    QStringList texts;
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        texts << top->windowTitle();
+        for (const QWidget* w : top->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(top)) continue;
+            if (const auto* sub = qobject_cast<const QMdiSubWindow*>(w)) texts << sub->windowTitle();
+            // a picture with words on it names them as its accessible name
+            if (!w->accessibleName().isEmpty()) texts << w->accessibleName();
+            if (const auto* b = qobject_cast<const QAbstractButton*>(w)) texts << Unmarked(b->text()) << b->toolTip();
+            if (const auto* l = qobject_cast<const QLabel*>(w)) texts << Unmarked(l->text());
+            if (const auto* c = qobject_cast<const QComboBox*>(w))
+                for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+            if (const auto* tabs = qobject_cast<const QTabBar*>(w))
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->isTabVisible(i)) texts << Unmarked(tabs->tabText(i));
+            if (const auto* tree = qobject_cast<const QTreeWidget*>(w))
+                // the rows a click unfolds among them
+                for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+                    for (int c = 0; c < tree->columnCount(); ++c) texts << (*it)->text(c);
+            if (const auto* list = qobject_cast<const QListWidget*>(w))
+                for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+            if (const auto* bar = qobject_cast<const QToolBar*>(w))
+                for (const QAction* a : bar->actions())
+                    if (a->isVisible() && !a->isSeparator()) texts << Unmarked(a->text()) << a->toolTip();
+            if (const auto* menus = qobject_cast<const QMenuBar*>(w))
+                for (const QAction* a : menus->actions()) {
+                    texts << Unmarked(a->text());
+                    MenuTexts(a->menu(), texts);
+                }
+            // a window's popup menus, shown by a right click
+            if (const auto* menu = qobject_cast<const QMenu*>(w)) MenuTexts(menu, texts);
+        }
+        for (const QMenu* menu : top->findChildren<QMenu*>())
+            if (!qobject_cast<const QMenuBar*>(menu->parentWidget())) MenuTexts(menu, texts);
+    }
+    texts.removeAll(QString());
+    texts.removeDuplicates();
+    QJsonArray shown;
+    for (const QString& t : texts) shown.append(t);
+    return shown;
+}
+
 QString tScriptRunner::DoState(const QString& fileName) {
-    const QByteArray json = QJsonDocument(State(*main_)).toJson(QJsonDocument::Indented);
+    // At the start screen only what the screen shows.
+    const QByteArray json =
+        QJsonDocument(main_ ? State(*main_) : QJsonObject{{QStringLiteral("shown"), ShownTexts()}})
+            .toJson(QJsonDocument::Indented);
     return WriteFile(fileName, json) ? QStringLiteral("written") : QStringLiteral("cannot write");
 }
 
@@ -1010,6 +1085,7 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
             {QStringLiteral("place"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}}});
     }
     state.insert(QStringLiteral("boxes"), boxes);
+    state.insert(QStringLiteral("shown"), ShownTexts());
     return state;
 }
 

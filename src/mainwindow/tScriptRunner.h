@@ -17,13 +17,15 @@
 // where a page is chosen by its caption and a table row by its number from 0) and answer (the text
 // that answers the next input box).
 // A run may start at the start screen (no chapter on the command line): "chapter <name>" presses the
-// start screen's button of that chapter ("close" its close button). "wait <condition> [arguments]"
+// start screen's button of that chapter ("close" its close button); "state" there writes only what the
+// screen shows. "wait <condition> [arguments]"
 // ends once the condition holds (chooser, listed, measuring, stopped, points <window> <n>, rows <n>,
 // active <name>, box [text], chapter, start) or after a time-out. Without TARVEL_TEST_ANSWERS the
 // program's boxes and dialogs are really shown: "press <button>" presses the button of that text
 // ("Escape": the key) in the modal box or dialog on top, waiting for one that has it; while a step
 // waits in a box it opened, the steps after it run.
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -60,6 +62,11 @@ public:
     // What the main window shows: the sensor list's rows, the open windows and their plots' series,
     // and what the processing window shows (its pages, tables, footers, checks and chart points).
     static QJsonObject State(const TfmMain& main);
+    // Every text the program's visible windows show or offer at a click, each once, without key marks:
+    // window captions, buttons' captions and hints, labels, list and tree rows (folded ones too), tab captions, combo
+    // box entries, tool bar commands with their hints, and the commands of menu bars and popup menus.
+    // A state has it as "shown" (at the start screen alone).
+    static QJsonArray ShownTexts();
     // Cancels every modal dialog that is open, as quitting does first.
     static void CancelModalDialogs();
     // Runs one step now and returns its result as logged.

@@ -1,6 +1,7 @@
 #include "GridEhFooter.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -117,12 +118,15 @@ void GridEhFooter::paintEvent(QPaintEvent* e) {
         const QRect& r = cell.rect;
         p.drawRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
     }
+    // A cell narrower than its text shows the text's start and "…", as the grid's cells do.
     p.setPen(Qt::black);
+    const QFontMetrics metrics(bold);
     for (const tCell& cell : cells) {
         TColumnEh* column = grid_->VisibleColumn(cell.column);
         if (cell.row >= column->FooterCount()) continue;
         const QString& text = column->Footers(cell.row).Value;
-        if (!text.isEmpty())
-            p.drawText(cell.rect.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+        if (text.isEmpty()) continue;
+        const QRect room = cell.rect.adjusted(3, 0, -3, 0);
+        p.drawText(room, Qt::AlignVCenter | Qt::AlignRight, TDBGridEh::ShownCellText(metrics, text, room.width()));
     }
 }

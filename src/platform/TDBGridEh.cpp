@@ -385,6 +385,9 @@ int TDBGridEh::FitColumnsToTexts() {
     QStyleOptionHeader header;
     header.initFrom(view_->horizontalHeader());
     const int titleMargins = 2 * view_->style()->pixelMetric(QStyle::PM_HeaderMargin, &header, view_) + 4;
+    QFont bold = footer_->font();
+    bold.setBold(true);
+    const QFontMetrics footers(bold);
     TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
     for (size_t c = 0; c < shown_.size(); ++c) {
         const QString title = model_->headerData(int(c), Qt::Horizontal, Qt::DisplayRole).toString();
@@ -409,6 +412,9 @@ int TDBGridEh::FitColumnsToTexts() {
                 widest = std::max(widest, cells.horizontalAdvance(text) + 8);
             }
         }
+        // the footers' texts, bold, with the same margins
+        for (int j = 0; j < std::min(shown_[c]->FooterCount(), footer_rows_); ++j)
+            widest = std::max(widest, footers.horizontalAdvance(shown_[c]->Footers(j).Value) + 8);
         least_widths_[c] = widest;
     }
     FitColumns();

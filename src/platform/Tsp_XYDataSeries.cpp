@@ -488,6 +488,27 @@ bool Tsp_XYDataSeries::DrawsOpaque() const {
     return !OnDrawCustomPoint && (!line_.Visible || line_.Color.alpha() == 255);
 }
 
+bool Tsp_XYDataSeries::PassesThrough(const QRect& box) const {
+    if (!plot_ || points_.Count() == 0 || box.isEmpty()) return false;
+    const QRect field = plot_->FieldRect();
+    const int reach = DrawReach();
+    const QRectF near = QRectF(box).adjusted(-reach, -reach, reach, reach);
+    const QPolygonF line = ReducedPolyline(field);
+    const QLineF edges[] = {QLineF(near.topLeft(), near.topRight()), QLineF(near.topRight(), near.bottomRight()),
+                            QLineF(near.bottomRight(), near.bottomLeft()),
+                            QLineF(near.bottomLeft(), near.topLeft())};
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (near.contains(line[i])) return true;
+        if (i == 0) continue;
+        const QLineF segment(line[i - 1], line[i]);
+        if (!near.intersects(QRectF(segment.p1(), segment.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5)))
+            continue;
+        for (const QLineF& edge : edges)
+            if (segment.intersects(edge, nullptr) == QLineF::BoundedIntersection) return true;
+    }
+    return false;
+}
+
 int Tsp_XYDataSeries::DrawReach() const {
     return std::max(1, line_.Width);
 }

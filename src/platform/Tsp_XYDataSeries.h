@@ -91,6 +91,9 @@ public:
     virtual bool DrawsOpaque() const;
     // How far the series' drawing reaches beyond its points, in pixels.
     virtual int DrawReach() const;
+    // Whether the series' points, or the lines joining them, pass through a rectangle of the plot's
+    // widget pixels (as drawn into the plot's field now).
+    bool PassesThrough(const QRect& box) const;
 
     // Replaces the point symbol of a custom-point series; pen and brush come preset from the point
     // attributes.

@@ -93,6 +93,22 @@ QString TdxCaptureManager::DeviceName(const tCaptureDevice& device) {
     return device.Description + QStringLiteral("(Path:") + device.Id + u')';
 }
 
+QStringList TdxCaptureManager::ShownNames(const QStringList& deviceNames) {
+    QStringList shown, descriptions;
+    for (const QString& name : deviceNames) {
+        const qsizetype path = name.lastIndexOf(QStringLiteral("(Path:"));
+        if (path <= 0 || !name.endsWith(u')')) {
+            shown << name;
+            continue;
+        }
+        const QString description = name.left(path).trimmed();
+        const qsizetype before = descriptions.count(description);
+        descriptions << description;
+        shown << (before == 0 ? description : QStringLiteral("%1 (%2)").arg(description).arg(before + 1));
+    }
+    return shown;
+}
+
 std::optional<QString> TdxCaptureManager::EnumerateDevices(tCategory category, const QString& name,
                                                            QStringList* list, bool find) {
     if (category != tCategory::VideoInput) return std::nullopt;

@@ -92,6 +92,10 @@ public:
 
     // "description(Path:id)"
     static QString DeviceName(const tCaptureDevice& device);
+    // The names of a list of device names as a person reads them, in the same order: the description
+    // without its "(Path:…)" part; where several cameras share one description, the second and later
+    // carry their number among them ("Камера (2)"). A name without such a part stays as it is.
+    static QStringList ShownNames(const QStringList& deviceNames);
 
 private:
     void CloseRecording();

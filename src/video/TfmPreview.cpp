@@ -44,11 +44,11 @@ TfmPreview::TfmPreview(QWidget* owner) : QDialog(owner) {
             FCaptureManager->SetVideoCaptureDeviceName(names[1]);
         } else {
             TfmVideoSelect select(this);
-            select.cbSource->addItems(names);
+            select.cbSource->addItems(TdxCaptureManager::ShownNames(names));
             select.cbSource->setCurrentIndex(0);
             if (select.exec() != QDialog::Accepted || select.cbSource->currentIndex() <= 0)
                 throw Exception(kDeclined);
-            FCaptureManager->SetVideoCaptureDeviceName(select.cbSource->currentText());
+            FCaptureManager->SetVideoCaptureDeviceName(names[select.cbSource->currentIndex()]);
         }
         FCaptureManager->SetVideoCompressDeviceName(kNone);
         FCaptureManager->ConstructGraph(true, true);

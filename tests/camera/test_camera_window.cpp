@@ -73,6 +73,10 @@ TEST_F(CameraWindow, FirstCameraIsChosenAndGivesItsFrame) {
     ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
     EXPECT_EQ(window->cbCamera->count(), 3);
     EXPECT_EQ(window->cbCamera->currentIndex(), 1);
+    // The list reads as the cameras are named; the device name it chooses by stays with each entry.
+    EXPECT_EQ(window->cbCamera->itemText(1), QStringLiteral("Демо-камера"));
+    EXPECT_EQ(window->cbCamera->itemText(2), QStringLiteral("Демо-камера 2"));
+    EXPECT_EQ(window->cbCamera->itemData(2).toString(), QStringLiteral("Демо-камера 2(Path:demo-2)"));
     for (const char* name : {"acViewRecord", "acViewSave", "acViewSetup", "acViewSource", "acViewCompress"})
         EXPECT_TRUE(Enabled(name)) << name;
     QImage frame;

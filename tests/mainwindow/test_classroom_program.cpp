@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSize>
+#include <map>
 
 #include "Cp1251.h"
 #include "OutsideReaders.h"
@@ -183,6 +185,125 @@ TEST(ClassroomProgram, AFirstMeasurementFromTheStartScreenWithRealBoxes) {
     for (const QJsonValue& f : floating) {
         const QJsonArray place = f.toObject().value(QStringLiteral("place")).toArray();
         EXPECT_GE(place[1].toInt(), area[1].toInt()) << f.toObject().value(QStringLiteral("class")).toString().toStdString();
+    }
+}
+
+// README's "A first measurement" walked as it is written, from the start screen with the boxes really
+// shown, at a small and a large screen: every text the section quotes shows on the screen at the step
+// that names it. The quotes are read from README itself, so that README and the screen cannot part
+// unnoticed: a quote this table does not place, or a placed text README no longer quotes, fails too.
+TEST(ClassroomProgram, TheReadmesFirstMeasurementMatchesTheScreen) {
+    QFile readme(QStringLiteral(TARVEL_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral("### A first measurement"));
+    ASSERT_GE(from, 0);
+    const QString section = text.mid(from, text.indexOf(QStringLiteral("\n### "), from + 1) - from);
+    QStringList quoted;
+    static const QRegularExpression quote(QStringLiteral("\"([^\"]+)\""));
+    for (auto it = quote.globalMatch(section); it.hasNext();)
+        quoted << it.next().captured(1).simplified();
+    quoted.removeDuplicates();
+    // The start screen's chapters, as the first step lists them.
+    static const QRegularExpression chapters(QStringLiteral("chapter buttons: ([^.]+)\\."));
+    const QRegularExpressionMatch listed = chapters.match(section);
+    ASSERT_TRUE(listed.hasMatch());
+    const QStringList chapterNames = listed.captured(1).simplified().split(QStringLiteral(", "));
+    EXPECT_EQ(chapterNames.size(), 6);
+
+    // Where each quoted text shows: the state taken at the step that names it.
+    const std::map<QString, QStringList> where = {
+        {QStringLiteral("Тарвел. Физика"), {"chapter.json"}},
+        {QStringLiteral("Подключение..."), {"chapter.json"}},
+        {QStringLiteral("Выбор эксперимента"), {"chooser.json"}},
+        {QStringLiteral("Закон Ома: ток через резистор"), {"chooser.json"}},
+        {QStringLiteral("»"), {"listed.json"}},
+        {QStringLiteral("Старт"), {"listed.json"}},
+        {QStringLiteral("Стоп"), {"listed.json"}},
+        {QStringLiteral("Очистить таблицу накопленных данных?"), {"clear.json"}},
+        {QStringLiteral("Таблица"), {"measured.json"}},
+        {QStringLiteral("Экспорт"), {"measured.json"}},
+        {QStringLiteral("Обработка"), {"process.json", "report.json"}},
+        {QStringLiteral("Исх. данные"), {"process.json"}},
+        {QStringLiteral("Промеж. данные"), {"process.json"}},
+        {QStringLiteral("Измерения"), {"process.json"}},
+        {QStringLiteral("Напряжение"), {"process.json"}},
+        {QStringLiteral("Ток от напряжения"), {"process.json"}},
+        {QStringLiteral("Подбор функции"), {"process.json"}},
+        {QStringLiteral("Статистика"), {"process.json"}},
+        {QStringLiteral("Отчет"), {"process.json"}},
+        {QStringLiteral("Представление"), {"process.json"}},
+        {QStringLiteral("Данные"), {"report.json"}},
+        {QStringLiteral("Камера"), {"report.json"}},
+        {QStringLiteral("Выбор эксперимента..."), {"process.json"}},
+    };
+    QStringList placed;
+    for (const auto& [quoted_text, states] : where) placed << quoted_text;
+    for (const QString& q : quoted) EXPECT_TRUE(placed.contains(q)) << "README quotes \"" << q.toStdString() << "\"; where does it show?";
+    for (const QString& p : placed) EXPECT_TRUE(quoted.contains(p)) << "README no longer quotes \"" << p.toStdString() << "\"";
+
+    for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
+        SCOPED_TRACE(screen.width());
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+        program.AsAPerson = true;
+        program.Screen = screen;
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("0 wait start\n"
+                        "+0 state start.json\n"
+                        "+0 chapter Физика\n"
+                        "+0 state chapter.json\n"
+                        "+0 wait chooser\n"
+                        "+0 state chooser.json\n"
+                        "+0 experiment 203\n"
+                        "+0 wait listed\n"
+                        "+0 state listed.json\n"
+                        "+0 action acMeasureStart\n"
+                        "+0 wait box Очистить\n"
+                        "+0 state clear.json\n"
+                        "+0 press Да\n"
+                        "+0 wait box Данные будут\n"
+                        "+0 press Да\n"
+                        "+0 wait points TfmV647 20\n"
+                        "+0 action acMeasureStop\n"
+                        "+0 wait stopped\n"
+                        "+0 state measured.json\n"
+                        "+0 action acDataProcess\n"
+                        // the second chart's page, where its fit is offered
+                        "+0 click process pcProcess Ток от напряжения\n"
+                        "+0 state process.json\n"
+                        "+0 action acDataReport\n"
+                        "+0 wait active TfmReport\n"
+                        "+0 state report.json\n"
+                        "+0 quit\n"));
+        const QString log = cp1251::Decode(program.Read("tarvel.log"));
+        EXPECT_FALSE(log.contains(QStringLiteral("timed out"))) << log.toStdString();
+        const auto shown = [&](const char* file) {
+            QStringList texts;
+            for (const QJsonValue& t : program.State(file).value(QStringLiteral("shown")).toArray())
+                texts << t.toString().simplified();
+            return texts;
+        };
+        const QStringList start = shown("start.json");
+        for (const QString& chapter : chapterNames)
+            EXPECT_TRUE(start.contains(chapter)) << chapter.toStdString() << "\n" << start.join(u'|').toStdString();
+        for (const auto& [quoted_text, states] : where)
+            for (const QString& state : states) {
+                const QStringList texts = shown(state.toUtf8().constData());
+                EXPECT_TRUE(texts.contains(quoted_text))
+                    << "\"" << quoted_text.toStdString() << "\" not shown at " << state.toStdString() << ": "
+                    << texts.join(u'|').toStdString();
+            }
+        // Step 3: the sensor list names the hub's four sensors.
+        QStringList models;
+        for (const QJsonValue& row : program.State("listed.json").value(QStringLiteral("rows")).toArray())
+            models << row.toObject().value(QStringLiteral("subitems")).toArray().first().toString();
+        EXPECT_EQ(models, QStringList({"F727", "V647", "G747", "R747"}));
+        // Steps 4-5: the processing window showed itself as the measurement started.
+        QStringList floating;
+        for (const QJsonValue& f : program.State("measured.json").value(QStringLiteral("floating")).toArray())
+            floating << f.toObject().value(QStringLiteral("class")).toString();
+        EXPECT_TRUE(floating.contains(QStringLiteral("TfmProcess"))) << floating.join(u' ').toStdString();
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -91,6 +92,7 @@
 #include "TfmY747_Params.h"
 #include "TfmY749_Params.h"
 #include "TfrReport.h"
+#include "GridEhFooter.h"
 #include "TDBGridEh.h"
 #include "TfrSettings.h"
 #include "Timer.h"
@@ -176,6 +178,20 @@ QStringList CutCaptions(QWidget* top) {
     const QList<QWidget*> over = OverlaidButtons(top);
     for (QWidget* w : top->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(top) || w->maximumWidth() == 0 || !InWindow(w, top)) continue;
+        // A table that shows a title row names its columns: titles that are only the columns'
+        // numbers ("1", "2", …) are the view's defaults where no title was given.
+        if (auto* table = qobject_cast<QTableView*>(w); table && table->horizontalHeader()->isVisibleTo(top)) {
+            QAbstractItemModel* model = table->model();
+            QStringList titles;
+            bool numbers = model->columnCount() > 0;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                titles << model->headerData(c, Qt::Horizontal).toString();
+                numbers = numbers && titles.back() == QString::number(c + 1);
+            }
+            if (numbers)
+                faults << QStringLiteral("%1: unnamed columns \"%2\"")
+                              .arg(w->objectName(), titles.join(QStringLiteral(" / ")));
+        }
         const QRect shown = ShownPart(w, top);
         const QPoint at = w->mapTo(top, QPoint(0, 0));
         // With ink, a line of text needs the height of its ink (the line's leading may be cut); a
@@ -388,6 +404,30 @@ QStringList CellFaults(TDBGridEh* grid, bool whole = false) {
         if (!title.isEmpty() && !right)
             faults << QStringLiteral("title %1 \"%2\" shows \"%3\"").arg(c).arg(title, shown.text);
     }
+    // The footer rows under the records: each footer whole or its start and "…", inside its cell.
+    auto* footer = grid->findChild<GridEhFooter*>();
+    if (!footer || grid->FooterRowCount() == 0 || !footer->isVisibleTo(grid)) return faults;
+    TextRecorder footers(footer->size());
+    footer->render(&footers, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int row = 0; row < grid->FooterRowCount(); ++row)
+        for (int c = 0; c < grid->VisibleColumnCount(); ++c) {
+            TColumnEh* column = grid->VisibleColumn(c);
+            const QRect cell = footer->CellRect(c, row);
+            if (row >= column->FooterCount() || !cell.intersects(footer->rect())) continue;
+            const QString value = column->Footers(row).Value;
+            if (value.isEmpty()) continue;
+            const ShownText shown = TextIn(footers, cell);
+            const bool right = whole ? shown.text == value : WholeOrStart(shown.text, value);
+            if (!right || shown.rect.left() < cell.left() - 0.5 || shown.rect.right() > cell.right() + 1.5)
+                faults << QStringLiteral("footer %1,%2 \"%3\" shows \"%4\" at %5..%6 in %7..%8")
+                              .arg(row)
+                              .arg(c)
+                              .arg(value, shown.text)
+                              .arg(shown.rect.left())
+                              .arg(shown.rect.right())
+                              .arg(cell.left())
+                              .arg(cell.right());
+        }
     return faults;
 }
 
@@ -415,6 +455,33 @@ QStringList PlotFaults(QWidget* top) {
                               .arg(shown.y())
                               .arg(shown.width())
                               .arg(shown.height());
+        }
+        // The legend's rows stand where no point of the curves they name is drawn.
+        TextRecorder painted(plot->size());
+        plot->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+        QList<Tsp_XYDataSeries*> named;
+        for (int i = 0; i < plot->SeriesCount(); ++i)
+            if (Tsp_XYDataSeries* s = plot->Series(i); s && s->Active() && s->Count() > 0 && s->XAxis())
+                named << s;
+        const QRect field = plot->FieldRect();
+        for (const TextRecorder::Painted& text : painted.texts) {
+            if (!std::any_of(named.begin(), named.end(), [&](auto* s) {
+                    // a legend's text, or a run of it drawn in a font of its own
+                    return text.text.trimmed().size() >= 2 && s->Legend().contains(text.text.trimmed());
+                }))
+                continue;
+            for (Tsp_XYDataSeries* s : named) {
+                const Tsp_Axis::Map mx = s->XAxis()->Mapping(field), my = s->YAxis()->Mapping(field);
+                for (int i = 0; i < s->Count(); ++i) {
+                    const QPointF at(mx(s->X(i)), my(s->Y(i)));
+                    if (!field.contains(at.toPoint()) || !text.rect.contains(at)) continue;
+                    faults << QStringLiteral("%1 legend \"%2\" covers \"%3\" at %4,%5")
+                                  .arg(plot->objectName(), text.text, s->Legend())
+                                  .arg(at.x())
+                                  .arg(at.y());
+                    break;
+                }
+            }
         }
         if (!plot->LeftAxis()->NoTicksLabel() && plot->FieldRect().height() < 2 * plot->fontMetrics().height())
             faults << QStringLiteral("%1 field %2 px high").arg(plot->objectName()).arg(plot->FieldRect().height());
@@ -495,6 +562,9 @@ QStringList OverlappingTicks(QWidget* top) {
 // Every caption of every page of the tab widgets, each page shown in turn.
 QStringList CaptionFaults(QWidget* top) {
     QStringList faults = CutCaptions(top) + OverlappingTicks(top) + PlotFaults(top);
+    // The tables' cells, column titles and footers as they are painted.
+    for (TDBGridEh* grid : top->findChildren<TDBGridEh*>())
+        if (grid->isVisibleTo(top) && InWindow(grid, top)) faults += CellFaults(grid);
     for (QTabWidget* tabs : top->findChildren<QTabWidget*>()) {
         if (!tabs->isVisibleTo(top)) continue;
         const int was = tabs->currentIndex();
@@ -627,7 +697,10 @@ void ShrinkToSmallest(TfmMDI* w) {
 
 TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSize) {
     ProgramFont font;
-    main->resize(1400, 1000);
+    // The main window fills the screen the test is given (1600 × 1000 or 1024 × 768 as the test is
+    // registered); Qt's bare offscreen screen is smaller than any classroom's, and then 1400 × 1000.
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    main->resize(screen.width() >= 1024 && screen.height() >= 768 ? screen : QSize(1400, 1000));
     main->show();
     main->tmStartup->SetEnabled(false);
     // Each window class once, as the table opens it.
@@ -684,8 +757,8 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSiz
 }
 
 // The table of a window's values ("Таблица"): seventeen columns of times and forces as the
-// two-channel force window lists them. At its opening size every value shows whole; narrowed, each
-// cell shows its value whole or its start and "…", never its end alone.
+// two-channel force window lists them, with footers. At its opening size every value and footer shows
+// whole; narrowed, each shows its text whole or its start and "…", never its end alone.
 TEST_F(HubFixture, TheValueTableShowsEveryNumberWholeOrItsStartWithAnEllipsis) {
     ProgramFont font;
     QStringList lines;
@@ -698,6 +771,16 @@ TEST_F(HubFixture, TheValueTableShowsEveryNumberWholeOrItsStartWithAnEllipsis) {
         lines << row.join(u'\t');
     }
     TfmTable table(lines);
+    // Under the records, each column's mean and deviation, bold, as the digital windows' tables have them.
+    QStringList footers{QStringLiteral("FooterRowCount=2")};
+    for (int c = 0; c < 17; ++c)
+        footers << QStringLiteral("Field%1_FooterCount=2").arg(c)
+                << QStringLiteral("Field%1_Footer0_Type=AVG").arg(c)
+                << QStringLiteral("Field%1_Footer0_DisplayFormat=0.00000").arg(c)
+                << QStringLiteral("Field%1_Footer1_Type=ERR_SQR").arg(c)
+                << QStringLiteral("Field%1_Footer1_DisplayFormat=0.00000").arg(c);
+    TfmTable::SetupFooters(table.DBGridEh1, footers);
+    TfmTable::UpdateFooters(table.DBGridEh1, table.mteData);
     table.show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -42,6 +42,13 @@ TEST_F(CaptureManager, ListsIdenticalCamerasByTheirPaths) {
     QStringList cameras{kNone};
     m.EnumVideoCaptureDevices(&cameras);
     EXPECT_EQ(cameras, (QStringList{kNone, kCameraA, kCameraB}));
+    // As a person reads them: the description, the second identical camera numbered.
+    EXPECT_EQ(TdxCaptureManager::ShownNames(cameras),
+              (QStringList{kNone, QStringLiteral("Камера"), QStringLiteral("Камера (2)")}));
+    EXPECT_EQ(TdxCaptureManager::ShownNames({QStringLiteral("USB Camera(Path:/dev/video0)"),
+                                             QStringLiteral("Камера(Path:cam-a)"),
+                                             QStringLiteral("USB Camera(Path:/dev/video2)")}),
+              (QStringList{QStringLiteral("USB Camera"), QStringLiteral("Камера"), QStringLiteral("USB Camera (2)")}));
     // Neither compressors nor sound devices exist here.
     QStringList others;
     m.EnumVideoCompressDevices(&others);

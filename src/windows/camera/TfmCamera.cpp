@@ -308,9 +308,12 @@ void TfmCamera::Construct() {
 
     QStringList cameras;
     FCaptureManager->EnumVideoCaptureDevices(&cameras);
+    // The list shows each camera's name as a person reads it; the device's own name, which the
+    // manager looks the camera up by, goes with the entry.
     cbCamera->clear();
     cbCamera->addItem(kNone);
-    cbCamera->addItems(cameras);
+    const QStringList shown = TdxCaptureManager::ShownNames(cameras);
+    for (qsizetype i = 0; i < cameras.size(); ++i) cbCamera->addItem(shown[i], cameras[i]);
     cbCamera->setCurrentIndex(cbCamera->count() >= 2 ? 1 : 0);
     cbCameraChange();
 
@@ -404,7 +407,8 @@ void TfmCamera::UpdateActions() {
 
 void TfmCamera::cbCameraChange() {
     if (!FCaptureManager) return;
-    FCaptureManager->SetVideoCaptureDeviceName(cbCamera->currentText());
+    const QVariant device = cbCamera->currentData();
+    FCaptureManager->SetVideoCaptureDeviceName(device.isValid() ? device.toString() : cbCamera->currentText());
     if (!FConstructing) FCaptureManager->ConstructGraph(true, false);
     LayoutStatusBar();
     pcMain->setCurrentWidget(tsCamera);

@@ -87,10 +87,14 @@ TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindo
         title.Color = Qt::blue;
         title.FontColor = Qt::white;
     }
+    FitToValues();
+}
+
+void TfmTable::FitToValues() {
     // The dialog opens wide enough for every value whole, as far as the screen allows; on a narrower
     // screen the columns keep their values' width and the table scrolls sideways.
     const int needed = DBGridEh1->FitColumnsToTexts();
-    const QMargins margins = layout->contentsMargins();
+    const QMargins margins = layout()->contentsMargins();
     int wide = needed + margins.left() + margins.right();
     if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
         wide = std::min(wide, screen->availableGeometry().width() - 16);
@@ -171,4 +175,7 @@ void TfmTable::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data) {
         }
     }
     grid->Refresh();
+    // The footers' values are shown whole as the records' are.
+    if (auto* table = qobject_cast<TfmTable*>(grid->window()); table && table->DBGridEh1 == grid && !table->isVisible())
+        table->FitToValues();
 }

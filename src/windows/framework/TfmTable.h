@@ -24,6 +24,9 @@ public:
     // The "AVG" (mean) and "ERR_SQR" (root of the mean squared deviation) footers over the non-empty
     // values of each column.
     static void UpdateFooters(TDBGridEh* grid, TJvMemoryData* data);
+    // Fits the columns to their titles, values and footers, and widens the dialog to show them all
+    // (as far as its screen allows), centred on its owner.
+    void FitToValues();
 
     QPushButton* bbOk = nullptr;
     QPushButton* bbCancel = nullptr;

@@ -1,6 +1,8 @@
 #include "tLegendBox.h"
 
+#include <QVariant>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "TCanvas.h"
@@ -36,13 +38,45 @@ QRect tLegendBox::Draw(Tsp_XYPlot* plot, TCanvas& canvas, tLegendCorner corner, 
     // Right and bottom edges of the field as its rectangle gives them (exclusive).
     const int right = field.left() + field.width();
     const int bottom = field.top() + field.height();
-    int left = field.left() + 6;
-    int top = field.top() + 6;
-    if (corner == tLegendCorner::TopRight || corner == tLegendCorner::BottomRight) left = right - 6 - width;
-    if (corner == tLegendCorner::BottomRight || corner == tLegendCorner::BottomLeft)
-        top = bottom - 6 - height;
-    if (left < field.left() - 2 || top + height > bottom - 2) return {};
-    const QRect box(left, top, width, height);
+    const auto place = [&](tLegendCorner at) {
+        int left = field.left() + 6;
+        int top = field.top() + 6;
+        if (at == tLegendCorner::TopRight || at == tLegendCorner::BottomRight) left = right - 6 - width;
+        if (at == tLegendCorner::BottomRight || at == tLegendCorner::BottomLeft) top = bottom - 6 - height;
+        return QRect(left, top, width, height);
+    };
+    QRect box = place(corner);
+    if (box.left() < field.left() - 2 || box.top() + height > bottom - 2) return {};
+    // The box does not cover the curves it names: it stands in the asked corner when they leave it
+    // free, else in the first free corner going round clockwise; where they pass through every corner
+    // it is not drawn, as where it does not fit.
+    const auto covers = [&](const QRect& at) {
+        return std::any_of(rows.begin(), rows.end(), [&](Tsp_XYDataSeries* s) { return s->PassesThrough(at); });
+    };
+    const bool roomy = width + 4 <= field.width() && height + 8 <= field.height();
+    static constexpr tLegendCorner kRound[] = {tLegendCorner::TopLeft, tLegendCorner::TopRight,
+                                               tLegendCorner::BottomRight, tLegendCorner::BottomLeft};
+    const int first = int(std::find(std::begin(kRound), std::end(kRound), corner) - std::begin(kRound));
+    bool free = !covers(box);
+    for (int k = 1; k < 4 && !free && roomy; ++k) {
+        box = place(kRound[(first + k) % 4]);
+        free = !covers(box);
+    }
+    static const char* const kShownAt = "legendBoxShownAt";
+    if (!free) {
+        // The place the box left is painted again without it.
+        const QRect was = plot->property(kShownAt).toRect();
+        if (!was.isNull()) plot->update(was.adjusted(-1, -1, 1, 1));
+        plot->setProperty(kShownAt, QRect());
+        return {};
+    }
+    // A paint of appended points alone covers only their part of the plot: where the box moved, the
+    // place it left and the place it takes are painted again whole.
+    const QRect was = plot->property(kShownAt).toRect();
+    if (was != box) {
+        plot->setProperty(kShownAt, box);
+        if (!was.isNull()) plot->update(was.adjusted(-1, -1, 1, 1) | box.adjusted(-1, -1, 1, 1));
+    }
     canvas.Brush = QBrush(QColor(192, 192, 192));
     canvas.Pen = QPen(Qt::black, 1, Qt::SolidLine);
     if (fillFirst) canvas.FillRect(box);

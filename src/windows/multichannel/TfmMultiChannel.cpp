@@ -281,6 +281,8 @@ void TfmMultiChannel::CreateComponents() {
     vleData->setFont(big);
     vleData->verticalHeader()->setDefaultSectionSize(40);
     vleData->verticalHeader()->hide();
+    // Each row is a channel's caption and its reading: the list shows no title row.
+    vleData->horizontalHeader()->hide();
     vleData->setSelectionBehavior(QAbstractItemView::SelectRows);
     vleData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vleData->setBackgroundRole(QPalette::Button);
