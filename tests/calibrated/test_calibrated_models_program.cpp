@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QVariant>
 #include <cmath>
 #include <map>
 
@@ -133,8 +134,9 @@ TEST(CalibratedModelsProgram, EachModelOpensItsWindowAndTheScenarioChoicesReachT
 }
 
 // Three hubs of the other models and a temperature sensor attached directly: every model opens its own
-// window, starts it and plots what its sensor sends.
-TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsAndPlot) {
+// window, starts it and plots what its sensor sends, and, the experiment asking for automatic adding,
+// writes each of its points into its own column of the processing table as it comes.
+TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsPlotAndAddAutomatically) {
     const std::map<QString, QString> classes = {{QStringLiteral("S747"), QStringLiteral("TfmS747")},
                                                 {QStringLiteral("S049"), QStringLiteral("TfmMagnetSensor")},
                                                 {QStringLiteral("S047"), QStringLiteral("TfmS047")},
@@ -160,29 +162,68 @@ TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsAndPlot) {
                        "\nkind = hub\nports = 4\n";
         checks += "+0 check " + QByteArray::number(port) + "\n";
         devices += "[sensor]\nport = " + QByteArray::number(port++ % 4) + "\nmodel = " + model.toLatin1() +
-                   "\nserial = 000000" + QByteArray::number(serial++) +
+                   "\nserial = " + QByteArray::number(serial++).rightJustified(8, '0') +
                    "\nwave = const\noffset = 1.5\namplitude = 0\nfreq = 20000\nmin_freq = 20000\n";
     }
     devices +=
         "[device]\ntransport = ftdi\nid = 4100\nkind = sensor\nmodel = F549\nserial = 00000099\n"
         "wave = const\noffset = 1.5\namplitude = 0\nfreq = 20000\nmin_freq = 20000\n";
+    // An experiment of every model with "UseAutoAdd" and an "APPEND" table: a column of times
+    // "_T_<model>" and of values "_<model>" for each.
+    QByteArray scenario = "[General]\r\nID=12\r\nParentID=10\r\nName=Auto\r\nSensorCount=" +
+                          QByteArray::number(classes.size()) + "\r\n";
+    QByteArray fields;
+    int n = 0, field = 1;
+    for (const auto& [model, windowClass] : classes) {
+        const QByteArray i = QByteArray::number(n++), m = model.toLatin1();
+        scenario += "[Sensor" + i + "]\r\nName=" + m + "\r\nID=" + QByteArray::number(n) +
+                    "\r\nFreq=20000\r\nMin=0\r\nMax=3\r\nFormatY=0.00\r\n";
+        for (const QByteArray& name : {"_T_" + m, "_" + m}) {
+            const QByteArray f = "Field" + QByteArray::number(field++);
+            fields += f + "_Name=" + name + "\r\n" + f + "_Type=FLOAT\r\n" + f + "_DisplayFormat=0.00\r\n" + f +
+                      "_Visible=TRUE\r\n";
+        }
+    }
+    scenario += "[Process]\r\ntsTable.TabVisible=TRUE\r\ntsTable.Mode=APPEND\r\nUseAutoAdd=true\r\n"
+                "[Table]\r\nFieldCount=" + QByteArray::number(field) + "\r\nRecordCount=0\r\n"
+                "Field0_Name=N\r\nField0_Type=AUTOINC\r\nField0_Visible=TRUE\r\n" + fields;
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", devices));
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, devices));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n12=.\\Scenario\\12.ini\r\n"));
+    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
+    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/10.ini", "[General]\r\nID=10\r\nName=Group\r\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/12.ini", scenario));
     checks += "+0 check " + QByteArray::number(4 * hub) + "\n";
-    QByteArray script = "0 wait listed\n" + checks;
-    script += "+0 wait idle\n+0 action acMeasureStart\n";
+    QByteArray script = "0 wait chooser\n" + checks;
+    script += "+0 wait idle\n+0 experiment 12\n+0 wait idle\n+0 action acMeasureStart\n";
     // Each window is the only one of its class; its one line holds what it plots.
     for (const auto& [model, windowClass] : classes)
         script += "+0 wait points " + windowClass.toLatin1() + " 3\n";
     script += "+0 action acMeasureStop\n+0 state stopped.json\n+0 quit\n";
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
+    EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 experiment 12: chosen"));
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
-    const std::map<QString, Window> stopped = Windows(program.State("stopped.json"));
+    const QJsonObject state = program.State("stopped.json");
+    const std::map<QString, Window> stopped = Windows(state);
+    const QJsonObject table = state[QStringLiteral("process")][QStringLiteral("table")].toObject();
+    const QJsonArray names = table[QStringLiteral("fields")].toArray();
+    const QJsonArray rows = table[QStringLiteral("rows")].toArray();
     for (const auto& [model, windowClass] : classes) {
         ASSERT_EQ(stopped.count(model), 1u) << model.toStdString() << " among " << Titles(stopped);
         EXPECT_EQ(stopped.at(model).windowClass, windowClass) << model.toStdString();
         EXPECT_GT(stopped.at(model).count, 2) << model.toStdString();
         EXPECT_NEAR(stopped.at(model).lastY, 1.5, 1e-9) << model.toStdString();
+        // The model's column holds one cell for every point of its window, the newest one last.
+        const qsizetype column = names.toVariantList().indexOf(QVariant(QStringLiteral("_") + model));
+        ASSERT_GE(column, 0) << model.toStdString();
+        QStringList cells;
+        for (const QJsonValue row : rows)
+            if (const QString cell = row.toArray()[column].toString(); !cell.isEmpty()) cells << cell;
+        EXPECT_EQ(cells.size(), stopped.at(model).count) << model.toStdString();
+        if (!cells.isEmpty()) {
+            EXPECT_EQ(cells.last().replace(u',', u'.'), QStringLiteral("1.50")) << model.toStdString();
+        }
     }
 }

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "../mainwindow/HubTestSupport.h"
@@ -136,7 +138,12 @@ TEST_F(RunLockFixture, EachWindowsControlsAreGreyedWhileMeasuringOnly) {
     mode->setCurrentIndex(1);
     emit mode->activated(1);
     ASSERT_EQ(mode->currentIndex(), 1);
+    // The rows are found by model and control, so a row added anywhere in the table keeps this true.
     std::vector<bool> averagingOff = all;
-    averagingOff[6] = averagingOff[7] = false;  // chAVG, edAVG
+    for (size_t i = 0; i < std::size(rows); ++i)
+        if (rows[i].model == std::string_view("W749") &&
+            (rows[i].control == std::string_view("chAVG") || rows[i].control == std::string_view("edAVG")))
+            averagingOff[i] = false;
+    ASSERT_EQ(std::count(averagingOff.begin(), averagingOff.end(), false), 2);
     EXPECT_EQ(run(), (std::vector<std::vector<bool>>{averagingOff, none, averagingOff}));
 }
