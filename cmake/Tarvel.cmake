@@ -43,14 +43,11 @@ function(tarvel_add_test)
   tarvel_test_cost(${T_NAME})
   if(T_NAME MATCHES "_program$")
     # A program test runs the program and its simulated devices beside it, but mostly waits for them
-    # at the devices' own pace (three of them side by side on two busy cores used 34-36 s of
-    # processor time in 60-95 s each), so it counts as half of what a test that computes all the
-    # while counts: scripts/test gives CTest two slots a processor, and the other tests take two.
+    # at the devices' own pace (the classroom's test used 31 s of processor time in 118 s), so it
+    # counts as one processor like the other tests and two of them share a two-core machine.
     # Its steps wait for what the program shows, not for the clock, so a slow machine takes longer
     # rather than failing; the bound only ends a test that hangs.
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 1200)
-  else()
-    set_tests_properties(${T_NAME} PROPERTIES PROCESSORS 2)
   endif()
 endfunction()
 
