@@ -665,3 +665,45 @@ TEST(ProcessRecalc, OpeningComputesTheColumnsAsPostingEveryRecord) {
     EXPECT_EQ(shown(*opened), shown(*posted));
     EXPECT_NE(shown(*opened), first);
 }
+
+// A formula reads a stored number as the list reads the number's text: short decimals, long ones,
+// the largest and the smallest, whole numbers past 2^53, negative zero.
+TEST(ProcessRecalc, AFormulaReadsAStoredNumberAsItsText) {
+    const SeparatorScope point(u'.');
+    const std::vector<double> values = {0.1,
+                                        1.005,
+                                        49999.5,
+                                        -2.5,
+                                        1e-6,
+                                        1e-7,
+                                        123456.123456,
+                                        1234567.1234567,
+                                        0.1 + 0.2,
+                                        1.0 / 3,
+                                        std::nextafter(0.1, 1.0),
+                                        std::nextafter(2.5, 0.0),
+                                        999999999999999.0,
+                                        1e15,
+                                        9007199254740993.0,
+                                        1e22,
+                                        1e300,
+                                        -0.0,
+                                        5e-324,
+                                        2.2250738585072014e-308,
+                                        1.7976931348623157e308,
+                                        0.000123,
+                                        7.0};
+    auto w = LoadProcess({{}, FloatFields({"A", ":A*1"})});
+    for (size_t k = 0; k < values.size(); ++k) {
+        AddRecord(w->jvmdTable, {values[k]});
+        const QVariant got = w->jvmdTable->StoredValue(int(k), 1);
+        double expected = 0;
+        if (!TfmProcess::ListValueNumber(FloatToStr(values[k]), expected)) {
+            EXPECT_FALSE(got.isValid()) << values[k];
+            continue;
+        }
+        expected *= 1;
+        const double value = got.toDouble();
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << values[k] << " read " << value;
+    }
+}

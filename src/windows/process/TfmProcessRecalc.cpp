@@ -584,6 +584,19 @@ bool FloatNumber(double x, double& value) {
         value = 0;
         return true;
     }
+    // A value that is a decimal of at most 15 digits, 6 of them after the point, has that decimal
+    // for its text, which reads back as the value (most table values are such): a whole number below
+    // 2^53 over an exact power of ten is the double nearest the decimal.
+    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    for (const double ten : kTens) {
+        if (x == 0) break;  // -0 reads as its text does
+        const double m = x * ten;
+        if (!(std::fabs(m) < 1e15)) break;
+        if (m == std::trunc(m) && m / ten == x) {
+            value = x;
+            return true;
+        }
+    }
     // A record's values come back as the row functions' values of the next one: the last few are kept.
     struct tRead {
         std::uint64_t Bits = 0;
