@@ -616,11 +616,45 @@ void TJvMemoryData::SetFieldNumber(int field, double value) {
     if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
 }
 
+const TJvMemoryData::tCell* TJvMemoryData::StoredCell(int record, int field) const {
+    if (state_ == dsEdit && record == current_) return &edited_[size_t(field)];
+    if (state_ == dsInsert && record == RecordCount()) return &Buffer()[field];
+    if (record < 0 || record >= RecordCount() || field < 0 || field >= FieldCount()) return nullptr;
+    return &values_[size_t(record) * fields_.size() + size_t(field)];
+}
+
 QVariant TJvMemoryData::StoredValue(int record, int field) const {
-    if (state_ == dsEdit && record == current_) return edited_[size_t(field)].Value();
-    if (state_ == dsInsert && record == RecordCount()) return Buffer()[field].Value();
-    if (record < 0 || record >= RecordCount() || field < 0 || field >= FieldCount()) return QVariant();
-    return values_[size_t(record) * fields_.size() + size_t(field)].Value();
+    const tCell* cell = StoredCell(record, field);
+    return cell ? cell->Value() : QVariant();
+}
+
+std::optional<quint64> TJvMemoryData::StoredNumberBits(int record, int field) const {
+    const tCell* cell = StoredCell(record, field);
+    return cell ? cell->NumberBits() : std::nullopt;
+}
+
+TJvMemoryData::tCell& TJvMemoryData::WritableStoredCell(int record, int field) {
+    CheckActive();
+    if (state_ != dsBrowse) throw Exception(QStringLiteral("Dataset not in browse mode"));
+    if (record < 0 || record >= RecordCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(record));
+    if (field < 0 || field >= FieldCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(field));
+    return values_[size_t(record) * fields_.size() + size_t(field)];
+}
+
+void TJvMemoryData::SetStoredValue(int record, int field, QVariant&& v) {
+    WritableStoredCell(record, field) = tCell(std::move(v));
+    NotifyChanged(record, record);
+}
+
+void TJvMemoryData::SetStoredNumber(int record, int field, double value) {
+    if (std::isnan(value)) {
+        SetStoredValue(record, field, QVariant(value));
+        return;
+    }
+    WritableStoredCell(record, field) = tCell::Number(value);
+    NotifyChanged(record, record);
 }
 
 void TJvMemoryData::AddSource(TJvDataSource* s) {

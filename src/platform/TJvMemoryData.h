@@ -11,6 +11,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "TField.h"
@@ -112,6 +113,14 @@ public:
     // stores for every number it reads.
     void SetFieldNumber(int field, double value);
     QVariant StoredValue(int record, int field) const;
+    // The bits of a stored value held in place as a number: a double (no NaN), an int, or no value.
+    // Two reads that give the same bits read the same value; any other value gives nothing.
+    std::optional<quint64> StoredNumberBits(int record, int field) const;
+    // Writes a value of a stored record in place, the table in browse mode, neither editing nor posting
+    // the record (no handler runs): what a pass that computes a column of every record writes. The
+    // data sources hear of the record as of a posted one (once the controls are enabled, in a batch).
+    void SetStoredValue(int record, int field, QVariant&& v);
+    void SetStoredNumber(int record, int field, double value);
     int CurrentIndex() const { return current_; }  // 0-based, -1 when none
     // While the grid draws a row, the fields read that row, not the current record.
     void SetDrawingRecord(int record) { drawing_ = record; }
@@ -156,6 +165,12 @@ private:
         tCell& operator=(tCell&& other) noexcept;
         ~tCell() { Drop(); }
         QVariant Value() const;
+        // The bits of a double, an int or no value (held in place, no pointer); nothing otherwise.
+        std::optional<quint64> NumberBits() const {
+            const quint64 mark = bits_ >> 48;
+            if (mark == kEmptyMark || mark == kIntMark || mark < kEmptyMark) return bits_;
+            return std::nullopt;
+        }
 
     private:
         // A double's own bits, or one of these marks in the top 16 bits (NaN patterns, which a stored
@@ -189,6 +204,10 @@ private:
     const tCell* Buffer() const {
         return state_ == dsInsert ? values_.data() + ids_.size() * fields_.size() : edited_.data();
     }
+
+    // The cell StoredValue reads (nullptr for none), and a stored record's cell to write in place.
+    const tCell* StoredCell(int record, int field) const;
+    tCell& WritableStoredCell(int record, int field);
 
     std::vector<std::unique_ptr<TField>> fields_;
     // The records: their ids, ascending (records are appended with a new id or removed), and their

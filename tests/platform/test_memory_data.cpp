@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -562,3 +563,43 @@ TEST(MemoryData, ALoadAgainTakesTheBlocksNoTextReadHolds) {
 }
 
 }  // namespace
+
+// A stored record's value written in place: no handler runs and the position stays; the sources hear
+// of the record as of a post (once the controls are enabled again); only a table in browse mode takes
+// it. The bits of a number read the same for the same value and are none for a value held apart.
+TEST_F(TableFixture, StoredValuesWrittenInPlace) {
+    AddRow(1);
+    AddRow(2);
+    table.First();
+    Take();
+    table.SetStoredNumber(1, 1, 2.5);
+    table.SetStoredValue(1, 2, QVariant(QStringLiteral("abc")));
+    EXPECT_EQ(Take(), "DataSetChanged, DataSetChanged");
+    EXPECT_EQ(table.RecNo(), 1);
+    EXPECT_EQ(table.StoredValue(1, 1).toDouble(), 2.5);
+    EXPECT_EQ(table.StoredValue(1, 2).toString(), "abc");
+    table.DisableControls();
+    table.SetStoredValue(0, 3, QVariant(7));
+    table.SetStoredNumber(0, 1, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(Take(), "");
+    table.EnableControls();
+    EXPECT_EQ(Take(), "DataSetChanged");
+    EXPECT_EQ(table.StoredValue(0, 3).toInt(), 7);
+    EXPECT_TRUE(std::isnan(table.StoredValue(0, 1).toDouble()));
+
+    EXPECT_EQ(table.StoredNumberBits(1, 1), table.StoredNumberBits(1, 1));
+    EXPECT_TRUE(table.StoredNumberBits(1, 1).has_value());
+    EXPECT_TRUE(table.StoredNumberBits(0, 3).has_value());  // an int
+    EXPECT_FALSE(table.StoredNumberBits(0, 1).has_value());  // a NaN is held apart
+    EXPECT_FALSE(table.StoredNumberBits(1, 2).has_value());  // a text
+    EXPECT_FALSE(table.StoredNumberBits(5, 1).has_value());  // no such record
+
+    EXPECT_THROW(table.SetStoredNumber(2, 1, 1), EListError);
+    EXPECT_THROW(table.SetStoredNumber(0, 9, 1), EListError);
+    table.Edit();
+    EXPECT_THROW(table.SetStoredNumber(0, 1, 1), Exception);
+    table.Cancel();
+    table.Append();
+    EXPECT_THROW(table.SetStoredNumber(0, 1, 1), Exception);
+    table.Cancel();
+}

@@ -2,12 +2,15 @@
 // answer checks, linearisation choices and chart pages.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
 #include <cmath>
+#include <limits>
 
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -141,11 +144,13 @@ TEST(ProcessLoad, EditModeRefusesRecordsBeyondItsCount) {
 }
 
 TEST(ProcessLoad, StartingRowsFollowTheDataLinesUnlessTheModeFixesThem) {
+    const double kNone = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* mode;
         int recordCount;
         QStringList data;
         int rows;
+        std::vector<double> values = {};  // the rows' values when given (NaN: an empty row)
     } cases[] = {
         // A count without lines allocates nothing outside edit mode.
         {"APPEND", 100000, {}, 0},
@@ -154,6 +159,13 @@ TEST(ProcessLoad, StartingRowsFollowTheDataLinesUnlessTheModeFixesThem) {
         // Edit mode holds its fixed rows, with lines or without.
         {"EDIT", 3, {}, 3},
         {"EDIT", 3, {"Data1=5"}, 3},
+        // Lines in any order, the first line of a row winning; a row name's letters in any case; a
+        // number with a leading zero counts towards the rows but names none.
+        {"APPEND", 10, {"Data0=0", "Data2=2", "Data1=1"}, 3, {0, 1, 2}},
+        {"APPEND", 10, {"Data1=1", "Data0=0"}, 2, {0, 1}},
+        {"APPEND", 10, {"Data0=0", "Data0=5", "dATA1=1"}, 2, {0, 1}},
+        {"APPEND", 10, {"Data0=0", "Data1=1", "Data03=3"}, 4, {0, 1, kNone, kNone}},
+        {"EDIT", 3, {"Data0=4", "Data1=5", "RecordCount=3", "Data2=6"}, 3, {4, 5, 6}},
     };
     for (const Case& c : cases) {
         QStringList table = FloatFields({"A"});
@@ -161,9 +173,16 @@ TEST(ProcessLoad, StartingRowsFollowTheDataLinesUnlessTheModeFixesThem) {
         auto w = LoadProcess({{QStringLiteral("tsTable.Mode=") + c.mode}, table});
         TJvMemoryData* t = w->jvmdTable;
         EXPECT_EQ(t->RecordCount(), c.rows) << c.mode << " " << c.recordCount;
-        if (c.rows == 4) {
+        if (c.rows == 4 && c.values.empty()) {
             EXPECT_FALSE(t->StoredValue(2, 0).isValid());
             EXPECT_EQ(t->StoredValue(3, 0).toDouble(), 3);
+        }
+        for (size_t r = 0; r < c.values.size() && int(r) < t->RecordCount(); ++r) {
+            const QVariant v = t->StoredValue(int(r), 0);
+            if (c.values[r] != c.values[r])
+                EXPECT_FALSE(v.isValid()) << c.data.join(' ').toStdString() << " row " << r;
+            else
+                EXPECT_EQ(v.toDouble(), c.values[r]) << c.data.join(' ').toStdString() << " row " << r;
         }
     }
 }

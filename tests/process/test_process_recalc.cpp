@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -11,6 +12,7 @@
 #include "Exceptions.h"
 #include "FormulaEvaluator.h"
 #include "NumberFormat.h"
+#include "ProcessTable.h"
 #include "ProcessTestSupport.h"
 #include "SeparatorScope.h"
 #include "TPanel.h"
@@ -20,6 +22,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tDecimalPoint.h"
+#include "tTableDefinition.h"
 
 namespace {
 
@@ -520,4 +523,186 @@ TEST(ProcessRecalc, RowValuesKeptFromRecordToRecordEqualAFreshList) {
     EXPECT_EQ(kept->vleTemp->Value("A_PREV"), "");
     EXPECT_EQ(kept->vleTemp->Value("U, В_FIRST"), "1.01");
     EXPECT_EQ(kept->jvmdTable->StoredValue(3, 4).toDouble(), 0);
+}
+
+// Opening an experiment computes its stored records' columns in one pass, each record in place; what
+// it shows is what posting every record again in a batch (the window's former way) gives from the
+// same loaded rows: every cell, the intermediate list, the footers, the checks and the charts' points.
+// The same holds for a recomputation of records computed already (a parameter changed).
+TEST(ProcessRecalc, OpeningComputesTheColumnsAsPostingEveryRecord) {
+    const SeparatorScope point(u'.');
+    QStringList table{"FieldCount=9",
+                      "Field0_Name=A",
+                      "Field0_Type=FLOAT",
+                      "Field1_Name=U",
+                      "Field1_Type=FLOAT",
+                      "Field1_DisplayFormat=0.00",
+                      "Field2_Name=N",
+                      "Field2_Type=INTEGER",
+                      "Field3_Name=Note",
+                      "Field3_Type=STRING",
+                      "Field4_Name=:A*:Source_k",
+                      "Field4_Type=FLOAT",
+                      "Field5_Name=:A-:Temp_A_PREV",
+                      "Field5_Type=FLOAT",
+                      "Field6_Name=:Temp_U_LAST+:Temp_COL4_FIRST+:Temp_COL5_PREV+:Temp_COL4_LAST",
+                      "Field6_Type=FLOAT",
+                      "Field7_Name=:A/3+:N",
+                      "Field7_Type=INTEGER",
+                      "Field8_Name=:U*2",
+                      "Field8_Type=FLOAT",
+                      "RecordCount=7",
+                      // stored values of computed columns too, as a saved table holds them
+                      "Data0=1 2.5 3 \"a\" 9 9 9 9 9",
+                      "Data1=-0 1.005 \"\" \"b\" \"\" 1",
+                      "Data2=\"\" 4 7 \"c\"",
+                      "Data3=1e300 -3 1 \"\" 0 0 0",
+                      "Data4=2 2 2 \"d\"",
+                      "Data5=5 \"\" -4 \"e\" 1 2 3 4 5",
+                      "Data6=-7.25 8 0 \"f\" \"\" \"\" 6",
+                      "FooterRowCount=1",
+                      "Field4_FooterCount=1",
+                      "Field4_Footer0_Type=AVG",
+                      "Field6_FooterCount=1",
+                      "Field6_Footer0_Type=ERR_SQR",
+                      "CheckValuesCount=2",
+                      "CheckValues0_Func=:Table_Field4_Footer0/2",
+                      "CheckValues1_Func=:Temp_COL6_LAST",
+                      // a column an unanswered check holds back
+                      "CheckValues1_LinkedColumn=8"};
+    const QStringList process{"tsSourceData.TabVisible=TRUE",
+                              "tsTable.TabVisible=TRUE",
+                              "tsTable.Mode=EDIT",
+                              "tsChart.TabVisible=TRUE",
+                              "ChartCount=2",
+                              "Chart0_Points_X=A",
+                              "Chart0_Points_Y=:A*:Source_k",
+                              "Chart1_Points_X=:A",
+                              "Chart1_Points_Y=:U+:Temp_A_LAST"};
+    const ProcessSections sections{process, table, {}, {"k=2", "m, g=150"}};
+    auto opened = LoadProcess(sections);
+    auto posted = LoadProcess(sections);
+    ASSERT_EQ(opened->jvmdTable->RecordCount(), 7);
+
+    // The loaded rows as they stand before any column is computed.
+    TJvMemoryData loaded(nullptr);
+    tTableDefinition::Build(&loaded, table, true);
+    ASSERT_EQ(loaded.RecordCount(), 7);
+
+    // The former way: every record edited and posted again in a batch, its handlers computing it.
+    auto postEveryRecord = [](TfmProcess& w) {
+        TJvMemoryData* t = w.jvmdTable;
+        ProcessBatchWrite(t, &w, [t] {
+            for (t->First(); !t->Eof(); t->Next()) {
+                t->Edit();
+                t->Post();
+            }
+        });
+    };
+    auto shown = [](TfmProcess& w) {
+        QStringList lines;
+        const TJvMemoryData* t = w.jvmdTable;
+        for (int r = 0; r < t->RecordCount(); ++r)
+            for (int i = 0; i < t->FieldCount(); ++i) {
+                const QVariant v = t->StoredValue(r, i);
+                double d = v.toDouble();
+                quint64 bits = 0;
+                std::memcpy(&bits, &d, sizeof bits);
+                lines << QStringLiteral("%1,%2: %3 %4 %5")
+                             .arg(r)
+                             .arg(i)
+                             .arg(v.typeName() ? v.typeName() : "none", v.toString())
+                             .arg(bits, 0, 16);
+            }
+        for (int r = 0; r < w.vleTemp->rowCount(); ++r)
+            lines << w.vleTemp->Key(r) + u'=' + w.vleTemp->item(r, 1)->text();
+        lines << w.GetTempVariables();
+        for (int c : {4, 6}) lines << Footer(w.dbgeTable, c, 0);
+        for (int k = 0; k < 2; ++k) lines << w.CheckFrame(k)->edCheck->text();
+        for (int j = 0; j < 2; ++j)
+            for (const auto& [x, y] : PointsOf(w, j))
+                lines << QStringLiteral("chart %1: %2 %3").arg(j).arg(x).arg(y);
+        std::vector<std::string> text;
+        for (const QString& line : lines) text.push_back(line.toStdString());
+        return text;
+    };
+
+    // The reference window's computed columns set back to the loaded values, its handlers off meanwhile
+    // (the controls too: an edited value would compute the record's columns).
+    {
+        TJvMemoryData* t = posted->jvmdTable;
+        const TDataSetNotifyEvent edit = t->BeforeEdit, post = t->BeforePost, after = t->AfterPost;
+        t->BeforeEdit = t->BeforePost = t->AfterPost = nullptr;
+        t->DisableControls();
+        for (int r = 0; r < t->RecordCount(); ++r) {
+            t->SetRecNo(r + 1);
+            t->Edit();
+            for (int i = 4; i < t->FieldCount(); ++i) t->SetFieldValue(i, loaded.StoredValue(r, i));
+            t->Post();
+        }
+        t->First();
+        t->EnableControls();
+        t->BeforeEdit = edit;
+        t->BeforePost = post;
+        t->AfterPost = after;
+    }
+    postEveryRecord(*posted);
+    const std::vector<std::string> first = shown(*opened);
+    EXPECT_EQ(first, shown(*posted));
+    // What the pass computed: the first record reads no previous one, the answer check holds its
+    // column back (the stored values stay), and each chart has its points.
+    EXPECT_EQ(opened->jvmdTable->StoredValue(0, 4).toDouble(), 2);
+    EXPECT_EQ(opened->jvmdTable->StoredValue(0, 5).toDouble(), 9);
+    EXPECT_EQ(opened->jvmdTable->StoredValue(2, 5).toDouble(), 0);
+    EXPECT_EQ(opened->jvmdTable->StoredValue(5, 8).toDouble(), 5);
+    EXPECT_FALSE(PointsOf(*opened, 0).empty());
+    EXPECT_FALSE(PointsOf(*opened, 1).empty());
+
+    // Recomputed again from the computed records: in one pass and by posting.
+    opened->vleSourceStringsChange();
+    postEveryRecord(*posted);
+    EXPECT_EQ(shown(*opened), shown(*posted));
+    EXPECT_NE(shown(*opened), first);
+}
+
+// A formula reads a stored number as the list reads the number's text: short decimals, long ones,
+// the largest and the smallest, whole numbers past 2^53, negative zero.
+TEST(ProcessRecalc, AFormulaReadsAStoredNumberAsItsText) {
+    const SeparatorScope point(u'.');
+    const std::vector<double> values = {0.1,
+                                        1.005,
+                                        49999.5,
+                                        -2.5,
+                                        1e-6,
+                                        1e-7,
+                                        123456.123456,
+                                        1234567.1234567,
+                                        0.1 + 0.2,
+                                        1.0 / 3,
+                                        std::nextafter(0.1, 1.0),
+                                        std::nextafter(2.5, 0.0),
+                                        999999999999999.0,
+                                        1e15,
+                                        9007199254740993.0,
+                                        1e22,
+                                        1e300,
+                                        -0.0,
+                                        5e-324,
+                                        2.2250738585072014e-308,
+                                        1.7976931348623157e308,
+                                        0.000123,
+                                        7.0};
+    auto w = LoadProcess({{}, FloatFields({"A", ":A*1"})});
+    for (size_t k = 0; k < values.size(); ++k) {
+        AddRecord(w->jvmdTable, {values[k]});
+        const QVariant got = w->jvmdTable->StoredValue(int(k), 1);
+        double expected = 0;
+        if (!TfmProcess::ListValueNumber(FloatToStr(values[k]), expected)) {
+            EXPECT_FALSE(got.isValid()) << values[k];
+            continue;
+        }
+        expected *= 1;
+        const double value = got.toDouble();
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << values[k] << " read " << value;
+    }
 }

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -145,11 +146,16 @@ public:
     // The record's formula and linearisation columns, computed on every post.
     void jvmdTableBeforePost(TJvMemoryData* DataSet);
     void jvmdTableCalcFields(TJvMemoryData* DataSet);
+    // The same for a record given by its place: in its edit buffer, or with inPlace written into the
+    // stored record (the table in browse mode).
+    void CalcRecordFields(TJvMemoryData* DataSet, int record, bool inPlace);
     void jvmdTableBeforeInsert(TJvMemoryData* DataSet);
     void jvmdTableBeforeEdit(TJvMemoryData* DataSet);
     void jvmdTableAfterInsert(TJvMemoryData* DataSet);
     // The intermediate list's _PREV, _FIRST and _LAST rows of the table.
     void UpdateRowFunctions(TJvMemoryData* DataSet, bool edit);
+    // The same for an edit of the record at record, the table's position untouched.
+    void UpdateRowFunctionsAt(TJvMemoryData* DataSet, int record);
     // Recomputes the formula and linearisation columns of every record (parameters changed, a
     // linearisation chosen, an answer accepted), as one batch.
     void vleSourceStringsChange();
@@ -436,6 +442,7 @@ private:
         int Index = -1;
         TFieldType Type = ftUnknown;
         QVariant Stored;
+        std::optional<quint64> Bits;  // Stored's bits when the table holds it as a number in place
         // Its entry in the formulas' list, read from its text once the text is set.
         mutable tFormulaVariable Entry{};
         mutable int Entries = -1;  // of its name: -1 not read yet, 0 none a formula can name
@@ -459,11 +466,19 @@ private:
     // fields' rows with this suffix: false where one is not. Rows whose text changed go into changed.
     // With later (the table is written in a batch), only the stored values are kept; their texts are
     // made when the batch ends.
-    bool RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, size_t& at,
+    bool RefreshTempRows(TJvMemoryData* DataSet, int record, const QString& suffix, size_t& at,
                          std::vector<int>& changed, bool later = false);
-    // The numeric values of the current record as rows "<name><suffix>" (computed columns as
+    // The numeric values of the record as rows "<name><suffix>" (computed columns as
     // "COL<index><suffix>"), each written as the list's SetValue would write it.
-    void WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix, std::vector<tTempRow>& rows) const;
+    void WriteRowToTempList(TJvMemoryData* DataSet, int record, const QString& suffix,
+                            std::vector<tTempRow>& rows) const;
+    // The row functions' rows brought up to the records groups visits (each with its suffix), the
+    // list filled anew when its rows are not those; restart comes before a fill anew. With later, the
+    // rows keep their values as numbers (see UpdateRowFunctions).
+    using tGroupVisit = std::function<void(const QString& suffix, int record)>;
+    void WriteRowFunctions(TJvMemoryData* DataSet, bool later,
+                           const std::function<void(const tGroupVisit&)>& groups,
+                           const std::function<void()>& restart);
     // A parameter list changed: what was taken from it is taken again.
     void ParameterListChanged(const TValueListEditor* list);
 

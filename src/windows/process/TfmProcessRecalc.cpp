@@ -59,6 +59,29 @@ void StoreFieldNumber(TJvMemoryData* t, const TField* f, double v) {
     }
 }
 
+namespace {
+
+// StoreFieldNumber's value written into a stored record in place.
+void StoreRecordNumber(TJvMemoryData* t, int record, const TField* f, double v) {
+    switch (f->DataType()) {
+        case ftFloat:
+            t->SetStoredNumber(record, f->Index(), v);
+            break;
+        case ftInteger:
+        case ftAutoInc:
+            if (std::isfinite(v) && std::fabs(v) <= 2147483647.0)
+                t->SetStoredValue(record, f->Index(), int(std::lround(v)));
+            break;
+        case ftString:
+            t->SetStoredValue(record, f->Index(), FloatToStr(v));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
 void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
     switch (f->DataType()) {
         case ftFloat: {
@@ -561,6 +584,19 @@ bool FloatNumber(double x, double& value) {
         value = 0;
         return true;
     }
+    // A value that is a decimal of at most 15 digits, 6 of them after the point, has that decimal
+    // for its text, which reads back as the value (most table values are such): a whole number below
+    // 2^53 over an exact power of ten is the double nearest the decimal.
+    static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    for (const double ten : kTens) {
+        if (x == 0) break;  // -0 reads as its text does
+        const double m = x * ten;
+        if (!(std::fabs(m) < 1e15)) break;
+        if (m == std::trunc(m) && m / ten == x) {
+            value = x;
+            return true;
+        }
+    }
     // A record's values come back as the row functions' values of the next one: the last few are kept.
     struct tRead {
         std::uint64_t Bits = 0;
@@ -659,6 +695,11 @@ void TfmProcess::NoteWrite(tRecordWrite::tKind kind, int record) {
 }
 
 void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
+    CalcRecordFields(DataSet, DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex(),
+                     false);
+}
+
+void TfmProcess::CalcRecordFields(TJvMemoryData* DataSet, int record, bool inPlace) {
     // While the experiment loads, the checks that gate the columns are not there yet.
     if (!loaded_) return;
     const int count =
@@ -692,7 +733,6 @@ void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
     GetTempEntries(plan.List);
     // Then the record's values, kept as numbers: computed columns are never variables, so one list
     // serves every column of the record; an empty cell has no entry.
-    const int record = DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex();
     for (const tRowFormulas::tVariable& v : plan.Row) {
         const QVariant stored = DataSet->StoredValue(record, v.Field);
         if (!stored.isValid()) continue;
@@ -720,7 +760,10 @@ void TfmProcess::jvmdTableCalcFields(TJvMemoryData* DataSet) {
             if (DataSet == jvmdTable && !pnCheck->isHidden() && formula.Gate && !formula.Gate->IsRight())
                 continue;
         }
-        StoreFieldNumber(DataSet, f, value);
+        if (inPlace)
+            StoreRecordNumber(DataSet, record, f, value);
+        else
+            StoreFieldNumber(DataSet, f, value);
     }
 }
 
@@ -782,9 +825,8 @@ void TfmProcess::VisitRowGroups(TJvMemoryData* DataSet, bool edit,
     if (!DataSet->Bof()) visit(QStringLiteral("_LAST"));
 }
 
-bool TfmProcess::RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, size_t& at,
+bool TfmProcess::RefreshTempRows(TJvMemoryData* DataSet, int record, const QString& suffix, size_t& at,
                                  std::vector<int>& changed, bool later) {
-    const int record = DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex();
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         const TField* f = DataSet->Fields(i);
         if (!f->IsNumeric()) continue;
@@ -792,12 +834,20 @@ bool TfmProcess::RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, 
         tTempRow& row = tempRows_[at];
         if (row.Field != f || row.Index != i || row.Suffix != suffix || row.FieldName != f->FieldName())
             return false;
+        // A number read again with the same bits is the same value (the first and last records' rows
+        // mostly are): nothing to compare.
+        const std::optional<quint64> bits = DataSet->StoredNumberBits(record, i);
+        if (bits && row.Bits == bits && row.Type == f->DataType() && row.Format == f->DisplayFormat()) {
+            ++at;
+            continue;
+        }
         const QVariant stored = DataSet->StoredValue(record, i);
         if (row.Type != f->DataType() || row.Format != f->DisplayFormat() ||
             !SameStored(row.Stored, stored)) {
             row.Type = f->DataType();
             row.Format = f->DisplayFormat();
             row.Stored = stored;
+            row.Bits = bits;
             row.ValueRead = false;
             if (later) {
                 row.TextDue = true;
@@ -812,14 +862,14 @@ bool TfmProcess::RefreshTempRows(TJvMemoryData* DataSet, const QString& suffix, 
                 changed.push_back(int(at));
             }
         }
+        row.Bits = bits;
         ++at;
     }
     return true;
 }
 
-void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffix,
+void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, int record, const QString& suffix,
                                     std::vector<tTempRow>& rows) const {
-    const int record = DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex();
     const size_t group = rows.size();
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         const TField* f = DataSet->Fields(i);
@@ -832,6 +882,7 @@ void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, const QString& suffi
         row.Format = f->DisplayFormat();
         row.Type = f->DataType();
         row.Stored = DataSet->StoredValue(record, i);
+        row.Bits = DataSet->StoredNumberBits(record, i);
         row.Key = row.FieldName.contains(u':') ? QStringLiteral("COL") + QString::number(i) + suffix
                                                : row.FieldName + suffix;
         row.Name = ListVariableName(row.Key);
@@ -894,6 +945,35 @@ void TfmProcess::UpdateRowFunctions(TJvMemoryData* DataSet, bool edit) {
     if (!later) FlushTempRows();
     const ControlsOff off(DataSet);
     const KeepPosition keep(DataSet);
+    WriteRowFunctions(
+        DataSet, later,
+        [&](const tGroupVisit& visit) {
+            VisitRowGroups(DataSet, edit, [&](const QString& suffix) {
+                visit(suffix, DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex());
+            });
+        },
+        [&] {
+            if (DataSet->State() == dsBrowse) DataSet->GotoBookmark(keep.mark);
+        });
+}
+
+void TfmProcess::UpdateRowFunctionsAt(TJvMemoryData* DataSet, int record) {
+    if (TabVisible(tsTempData) || record < 0 || record >= DataSet->RecordCount()) return;
+    // The records VisitRowGroups makes current for an edit of this record, read where they stand.
+    const int last = DataSet->RecordCount() - 1;
+    WriteRowFunctions(
+        DataSet, DataSet->ControlsDisabled(),
+        [&](const tGroupVisit& visit) {
+            if (record > 0) visit(QStringLiteral("_PREV"), record - 1);
+            visit(QStringLiteral("_FIRST"), 0);
+            visit(QStringLiteral("_LAST"), last);
+        },
+        [] {});
+}
+
+void TfmProcess::WriteRowFunctions(TJvMemoryData* DataSet, bool later,
+                                   const std::function<void(const tGroupVisit&)>& groups,
+                                   const std::function<void()>& restart) {
     const tDecimalPoint point;
     const QSignalBlocker block(vleTemp);
     // Mostly the list holds the rows of last time, and only some values change: those are written.
@@ -901,8 +981,8 @@ void TfmProcess::UpdateRowFunctions(TJvMemoryData* DataSet, bool edit) {
         std::vector<int> changed;
         size_t at = 0;
         bool same = true;
-        VisitRowGroups(DataSet, edit, [&](const QString& suffix) {
-            if (same) same = RefreshTempRows(DataSet, suffix, at, changed, later);
+        groups([&](const QString& suffix, int record) {
+            if (same) same = RefreshTempRows(DataSet, record, suffix, at, changed, later);
         });
         if (same && at == tempRows_.size()) {
             if (changed.empty()) return;
@@ -912,9 +992,9 @@ void TfmProcess::UpdateRowFunctions(TJvMemoryData* DataSet, bool edit) {
         }
     }
     // Otherwise the list starts empty and takes the rows one by one, from the record it began with.
-    if (DataSet->State() == dsBrowse) DataSet->GotoBookmark(keep.mark);
+    restart();
     std::vector<tTempRow> rows;
-    VisitRowGroups(DataSet, edit, [&](const QString& suffix) { WriteRowToTempList(DataSet, suffix, rows); });
+    groups([&](const QString& suffix, int record) { WriteRowToTempList(DataSet, record, suffix, rows); });
     vleTemp->setRowCount(0);
     for (const tTempRow& row : rows) {
         const int r = vleTemp->rowCount();
@@ -950,9 +1030,21 @@ void TfmProcess::vleSourceStringsChange() {
             jvmdTable->Post();
             return;
         }
-        for (jvmdTable->First(); !jvmdTable->Eof(); jvmdTable->Next()) {
-            jvmdTable->Edit();
-            jvmdTable->Post();
+        if (jvmdTable->State() != dsBrowse) {
+            // A record being written is posted first, as the first move would post it.
+            for (jvmdTable->First(); !jvmdTable->Eof(); jvmdTable->Next()) {
+                jvmdTable->Edit();
+                jvmdTable->Post();
+            }
+            return;
+        }
+        // One pass computes each record's columns in place, in order, each record reading what its
+        // edit and post would read: the row functions of the record before it (computed already), the
+        // first and the last record, then its own values.
+        for (int r = 0; r < jvmdTable->RecordCount(); ++r) {
+            UpdateRowFunctionsAt(jvmdTable, r);
+            NoteWrite(tRecordWrite::Edit, r);
+            CalcRecordFields(jvmdTable, r, true);
         }
     });
 }

@@ -54,12 +54,22 @@ void Prefetch(const QChar* characters) {
     __builtin_prefetch(reinterpret_cast<const char*>(characters) + 64);
 }
 
+// A line's row by the rule StartingRows counts rows by: Data, then a number below recordCount whose
+// first character is a digit, up to the '='; -1 for none.
+int CountedRow(const QString& line, int recordCount) {
+    if (!line.startsWith(QLatin1String("Data"), Qt::CaseInsensitive)) return -1;
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq <= 4) return -1;
+    bool ok = false;
+    const int n = QStringView(line).mid(4, eq - 4).toInt(&ok);
+    return ok && n >= 0 && n < recordCount && line.at(4).isDigit() ? n : -1;
+}
+
 // The settings of a definition, and its rows put into `rows` (when given) in the same pass: a long
 // table's lines are read once (each line's characters lie apart in memory, so a pass is mostly
 // waiting on them).
-QStringList SettingsAndRows(const QStringList& definition, std::vector<std::pair<int, int>>* rows) {
+QStringList SettingsAndRows(const QStringList& definition, tTableDefinition::tLines* rows) {
     QStringList settings;
-    if (rows) rows->reserve(size_t(definition.size()));
     for (qsizetype i = 0; i < definition.size(); ++i) {
         if (i + kLinesAhead < definition.size()) Prefetch(definition.at(i + kLinesAhead).constData());
         const QString& line = definition.at(i);
@@ -67,22 +77,43 @@ QStringList SettingsAndRows(const QStringList& definition, std::vector<std::pair
         if (!IsRowLine(line, &n))
             settings << line;
         else if (rows && n >= 0)
-            rows->emplace_back(n, int(i));
+            rows->AddRow(n, int(i), definition.size() - i);
+        else if (rows)
+            rows->OtherRowLines.push_back(int(i));
     }
     return settings;
 }
 
 }  // namespace
 
+void tTableDefinition::tLines::AddRow(int number, int line, qsizetype linesLeft) {
+    if (rows_.empty()) {
+        if (runCount_ == 0 && number == 0) {
+            runStart_ = line;
+            runCount_ = 1;
+            return;
+        }
+        if (runCount_ > 0 && size_t(number) == runCount_ && line == runStart_ + int(runCount_)) {
+            ++runCount_;
+            return;
+        }
+        // Out of the run: every row by itself from here on.
+        rows_.reserve(runCount_ + size_t(linesLeft));
+        for (size_t k = 0; k < runCount_; ++k) rows_.emplace_back(int(k), runStart_ + int(k));
+        runCount_ = 0;
+    }
+    rows_.emplace_back(number, line);
+}
+
 QStringList tTableDefinition::SettingsOf(const QStringList& definition) {
     return SettingsAndRows(definition, nullptr);
 }
 
 tTableDefinition::tLines::tLines(const QStringList& definition)
-    : Definition(definition), Settings(SettingsAndRows(definition, &Rows)), Names(Settings) {}
+    : Definition(definition), Settings(SettingsAndRows(definition, this)), Names(Settings) {}
 
 QStringView tTableDefinition::tLines::RowText(size_t k) const {
-    const QString& line = Definition.at(Rows[k].second);
+    const QString& line = Definition.at(RowLine(k));
     return QStringView(line).mid(line.indexOf(u'=') + 1);
 }
 
@@ -138,14 +169,24 @@ int tTableDefinition::StartingRows(const QStringList& definition, int recordCoun
     int rows = 0;
     for (qsizetype i = 0; i < definition.size(); ++i) {
         if (i + kLinesAhead < definition.size()) Prefetch(definition.at(i + kLinesAhead).constData());
-        const QString& line = definition.at(i);
-        if (!line.startsWith(QLatin1String("Data"), Qt::CaseInsensitive)) continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 4) continue;
-        bool ok = false;
-        const int n = QStringView(line).mid(4, eq - 4).toInt(&ok);
-        if (ok && n >= 0 && n < recordCount && line.at(4).isDigit()) rows = std::max(rows, n + 1);
+        rows = std::max(rows, CountedRow(definition.at(i), recordCount) + 1);
     }
+    return rows;
+}
+
+int tTableDefinition::StartingRows(const tLines& definition, int recordCount, bool fixedRows) {
+    if (fixedRows) return recordCount;
+    // The rows' lines count by their numbers (the rule reads the same number from them); the other
+    // lines, few, by the rule.
+    int rows = 0;
+    if (definition.RowsInRun())
+        rows = int(std::min<size_t>(definition.RowCount(), size_t(std::max(recordCount, 0))));
+    else
+        for (size_t k = 0; k < definition.RowCount(); ++k)
+            if (const int n = definition.RowNumber(k); n < recordCount) rows = std::max(rows, n + 1);
+    for (const QString& line : definition.Settings) rows = std::max(rows, CountedRow(line, recordCount) + 1);
+    for (const int i : definition.OtherRowLines)
+        rows = std::max(rows, CountedRow(definition.Definition.at(i), recordCount) + 1);
     return rows;
 }
 
@@ -154,18 +195,18 @@ void tTableDefinition::Apply(TJvMemoryData* table, const QStringList& definition
 }
 
 void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, bool fixedRows) {
-    const int rows = StartingRows(definition.Definition, table->Tag(), fixedRows);
+    const int rows = StartingRows(definition, table->Tag(), fixedRows);
     // The text of every row: the first line of a row's name wins, whatever its letter case. A row
     // without a line has no text (and no place in the definition). Mostly the lines stand in the
     // rows' order, one each, and are read in place: a list of their texts would be as much fresh
     // memory again for a long table.
-    const auto& lineRows = definition.Rows;
-    bool inOrder = lineRows.size() >= size_t(std::max(rows, 0));
-    for (size_t i = 0; inOrder && i < size_t(std::max(rows, 0)); ++i) inOrder = lineRows[i].first == int(i);
+    bool inOrder = definition.RowCount() >= size_t(std::max(rows, 0));
+    for (size_t i = 0; inOrder && !definition.RowsInRun() && i < size_t(std::max(rows, 0)); ++i)
+        inOrder = definition.RowNumber(i) == int(i);
     std::vector<QStringView> rowTexts(inOrder ? 0 : size_t(std::max(rows, 0)));
     if (!inOrder)
-        for (size_t k = 0; k < lineRows.size(); ++k)
-            if (const int n = lineRows[k].first; n < rows && !rowTexts[size_t(n)].data())
+        for (size_t k = 0; k < definition.RowCount(); ++k)
+            if (const int n = definition.RowNumber(k); n < rows && !rowTexts[size_t(n)].data())
                 rowTexts[size_t(n)] = definition.RowText(k);
     const tNameIndex& lines = definition.Names;
     {
@@ -187,7 +228,7 @@ void tTableDefinition::Apply(TJvMemoryData* table, const tLines& definition, boo
         table->Reserve(table->RecordCount() + rows);
         for (int n = 0; n < rows; ++n) {
             if (const int ahead = n + int(kLinesAhead); ahead < rows)
-                Prefetch(inOrder ? definition.Definition.at(lineRows[size_t(ahead)].second).constData()
+                Prefetch(inOrder ? definition.Definition.at(definition.RowLine(size_t(ahead))).constData()
                                  : reinterpret_cast<const QChar*>(rowTexts[size_t(ahead)].data()));
             try {
                 table->Append();

@@ -21,19 +21,33 @@ public:
     // rows, each row line named exactly Data<n> with its n and its text, in the definition's order. It
     // reads the definition in place: the definition outlives it unchanged.
     class tLines {
+        // The rows as a run of lines, kept as its start and length, or else each row's number and line:
+        // eight bytes a row, fresh memory a long table's load would write and read again. (Filled
+        // while Settings is made: declared before it.)
+        int runStart_ = 0;
+        size_t runCount_ = 0;
+        std::vector<std::pair<int, int>> rows_;
+
     public:
         explicit tLines(const QStringList& definition);
         tLines(const tLines&) = delete;
         const QStringList& Definition;
-        // Each row's number and the place of its line in the definition: eight bytes a row, where a
-        // view of its text would take three times that for a million rows. Found in the one pass over
-        // the lines that keeps the settings.
-        std::vector<std::pair<int, int>> Rows;
+        // The places of the lines named Data and digits that name no row (a leading zero, a number
+        // beyond the integers).
+        std::vector<int> OtherRowLines;
         QStringList Settings;
         // The settings by name: a table of many fields asks for several names per field.
         tNameIndex Names;
-        // The text of Rows[k], after its name's '='.
+        // The rows, in the definition's order: how many, each one's number and the place of its line.
+        size_t RowCount() const { return rows_.empty() ? runCount_ : rows_.size(); }
+        int RowNumber(size_t k) const { return rows_.empty() ? int(k) : rows_[k].first; }
+        int RowLine(size_t k) const { return rows_.empty() ? runStart_ + int(k) : rows_[k].second; }
+        // The rows are lines one after another numbered 0, 1, 2 ... (a definition mostly holds them so).
+        bool RowsInRun() const { return rows_.empty(); }
+        // The text of row k, after its name's '='.
         QStringView RowText(size_t k) const;
+        // Row `number` at line `line` of the definition, linesLeft lines from its end.
+        void AddRow(int number, int line, qsizetype linesLeft);
     };
 
     // The definition's settings: every line but its rows (Data<n>), in order.
@@ -54,4 +68,5 @@ public:
     static int Build(TJvMemoryData* table, const QStringList& definition, bool fixedRows = false);
     // How many starting rows Apply appends for a RecordCount (held in the table's Tag).
     static int StartingRows(const QStringList& definition, int recordCount, bool fixedRows);
+    static int StartingRows(const tLines& definition, int recordCount, bool fixedRows);
 };
