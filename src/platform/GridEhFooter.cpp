@@ -122,7 +122,7 @@ void GridEhFooter::paintEvent(QPaintEvent* e) {
         TColumnEh* column = grid_->VisibleColumn(cell.column);
         if (cell.row >= column->FooterCount()) continue;
         const QString& text = column->Footers(cell.row).Value;
-        if (!text.isEmpty())
-            p.drawText(cell.rect.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, text);
+        // A cell whose text stays (painted again beside a changed one) draws the glyphs laid out before.
+        texts_.DrawRightInBox(p, cell.rect.adjusted(3, 0, -3, 0), text);
     }
 }
