@@ -127,6 +127,10 @@ void GridEhFooter::paintEvent(QPaintEvent* e) {
         const QString& text = column->Footers(cell.row).Value;
         if (text.isEmpty()) continue;
         const QRect room = cell.rect.adjusted(3, 0, -3, 0);
-        p.drawText(room, Qt::AlignVCenter | Qt::AlignRight, TDBGridEh::ShownCellText(metrics, text, room.width()));
+        // A cell whose text stays (painted again beside a changed one) draws the glyphs laid out before.
+        const QString shown = texts_.Width(bold, metrics, text) <= room.width()
+                                  ? text
+                                  : TDBGridEh::ShownCellText(metrics, text, room.width());
+        texts_.DrawRightInBox(p, room, shown);
     }
 }

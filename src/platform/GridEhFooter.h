@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "TextRunCache.h"
+
 class TDBGridEh;
 
 class GridEhFooter : public QWidget {
@@ -31,4 +33,6 @@ private:
     TDBGridEh* grid_;
     std::vector<tPainted> painted_;  // by footer row, then shown column
     bool changeDue_ = false;
+    // The texts of the cells: a sum changes at every record, so few are kept.
+    TextRunCache texts_{256};
 };

@@ -15,8 +15,11 @@ GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {
     // The view hears its new bar as it heard the one it was made with.
     connect(verticalScrollBar(), SIGNAL(actionTriggered(int)), this, SLOT(verticalScrollbarAction(int)),
             Qt::UniqueConnection);
-    connect(verticalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(verticalScrollbarValueChanged(int)),
-            Qt::UniqueConnection);
+    // At a scroll the table view asks where the pointer is, to mark the cell now under it (a round trip
+    // to the display server at every row a new record brings into sight). The grid draws no cell apart
+    // for the pointer and reads no more rows at the bar's end: the view need not hear its bar's value.
+    disconnect(verticalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(verticalScrollbarValueChanged(int)));
+    disconnect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GridEhView::verticalScrollbarValueChanged);
 }
 
 GridEhModel* GridEhView::Rows() const {

@@ -530,7 +530,21 @@ void TJvMemoryData::Delete() {
 }
 
 void TJvMemoryData::DisableControls() {
-    ++disabled_;
+    if (disabled_++ == 0) {
+        held_current_ = current_;
+        held_count_ = RecordCount();
+        held_state_ = state_;
+        held_state_change_ = false;
+    }
+}
+
+void TJvMemoryData::EnableControlsAfterReading() {
+    if (disabled_ == 1 && held_last_ < held_first_ && !held_state_change_ && state_ == held_state_ &&
+        state_ == dsBrowse && current_ == held_current_ && RecordCount() == held_count_) {
+        disabled_ = 0;
+        return;
+    }
+    EnableControls();
 }
 
 void TJvMemoryData::EnableControls() {
@@ -689,7 +703,10 @@ void TJvMemoryData::NotifyRecordChanged(TField* f) {
 
 void TJvMemoryData::NotifyState() {
     // The grid hears of the state with the data-set-changed that enabling the controls raises.
-    if (ControlsDisabled()) return;
+    if (ControlsDisabled()) {
+        held_state_change_ = true;
+        return;
+    }
     for (auto s : QList(sources_))
         if (s) s->StateChanged();
 }

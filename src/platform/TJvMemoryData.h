@@ -83,6 +83,9 @@ public:
 
     void DisableControls();
     void EnableControls();
+    // As EnableControls after a walk that only read: when nothing was written and no state changed
+    // meanwhile, and the current record is the one the disabling found, the sources hear nothing.
+    void EnableControlsAfterReading();
     bool ControlsDisabled() const { return disabled_ > 0; }
 
     TBookmark GetBookmark() const;
@@ -250,6 +253,10 @@ private:
     int disabled_ = 0;
     // The records written while the controls were disabled (none: first past last).
     int held_first_ = INT_MAX, held_last_ = -1;
+    // What the disabling found, and whether a state change was held since.
+    int held_current_ = -1, held_count_ = 0;
+    TDataSetState held_state_ = dsInactive;
+    bool held_state_change_ = false;
     qint64 next_id_ = 1;
     int auto_inc_ = 0;
     int tag_ = 0;

@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,10 +12,11 @@ constexpr qsizetype kMaxTexts = 4096;
 constexpr qsizetype kMaxMeasured = 64;  // a layout keeps its shaping: several times a text's glyphs
 }  // namespace
 
-TextRunCache::TextRunCache() = default;
+TextRunCache::TextRunCache() : TextRunCache(int(kMaxTexts)) {}
+TextRunCache::TextRunCache(int maxTexts) : maxTexts_(std::max(1, maxTexts)) {}
 TextRunCache::~TextRunCache() = default;
 
-void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
+void TextRunCache::Take(const QPainter& painter) {
     // The layouts take the painter's font, which is the widget's font made for the device drawn on, as
     // drawText lays a text out; their glyphs then go where drawText puts them.
     // Fonts compare equal whatever the resolution they were made for.
@@ -24,11 +26,46 @@ void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
         font_ = painter.font();
         dpi_ = dpi;
     }
+}
+
+QHash<QString, TextRunCache::Runs>::const_iterator TextRunCache::LayOut(const QString& text) {
+    if (texts_.size() >= maxTexts_) texts_.clear();
+    QTextLayout layout(text, font_);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    Runs runs{layout.glyphRuns()};
+    if (line.isValid()) {
+        runs.ascent = line.ascent();
+        runs.advance = line.horizontalAdvance();
+        runs.height = line.ascent() + line.descent();
+    }
+    return texts_.insert(text, std::move(runs));
+}
+
+void TextRunCache::DrawRightInBox(QPainter& painter, const QRect& box, const QString& text) {
+    if (text.isEmpty()) return;
+    Take(painter);
+    auto it = texts_.constFind(text);
+    if (it == texts_.constEnd()) it = LayOut(text);
+    // Where drawText puts a line aligned so, and what it clips.
+    const QPointF at(box.x() + box.width() - it->advance, box.y() + (box.height() - it->height) / 2);
+    const bool clip = !QRectF(box).contains(QRectF(at, QSizeF(it->advance, it->height)));
+    if (clip) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    for (const QGlyphRun& run : it->glyphs) painter.drawGlyphRun(at, run);
+    if (clip) painter.restore();
+}
+
+void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
+    Take(painter);
     auto it = texts_.constFind(text);
     if (it == texts_.constEnd()) {
         // A text drawn once (the labels of a range that moves on) is drawn as it comes: laying it out
         // for the cache costs more than drawing it. Its second time it is laid out and kept.
-        if (seen_.size() >= kMaxTexts) seen_.clear();
+        if (seen_.size() >= maxTexts_) seen_.clear();
         if (!seen_.contains(text)) {
             seen_.insert(text);
             if (const auto m = measured_.constFind(text); m != measured_.constEnd()) {
@@ -41,12 +78,7 @@ void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
             }
             return;
         }
-        if (texts_.size() >= kMaxTexts) texts_.clear();
-        QTextLayout layout(text, font_);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        it = texts_.insert(text, Runs{layout.glyphRuns(), line.isValid() ? line.ascent() : 0});
+        it = LayOut(text);
     }
     for (const QGlyphRun& run : it->glyphs) painter.drawGlyphRun(QPointF(x, y - it->ascent), run);
 }
@@ -64,7 +96,7 @@ int TextRunCache::Width(const QFont& font, const QFontMetrics& fm, const QString
             metricFont_ = font;
         }
         if (auto it = metricWidths_.constFind(text); it != metricWidths_.constEnd()) return *it;
-        if (metricWidths_.size() >= kMaxTexts) metricWidths_.clear();
+        if (metricWidths_.size() >= maxTexts_) metricWidths_.clear();
         const int width = fm.horizontalAdvance(text);
         metricWidths_.insert(text, width);
         return width;
@@ -78,7 +110,7 @@ int TextRunCache::Width(const QFont& font, const QFontMetrics& fm, const QString
     const QTextLine line = layout->createLine();
     layout->endLayout();
     const int width = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
-    if (widths_.size() >= kMaxTexts) widths_.clear();
+    if (widths_.size() >= maxTexts_) widths_.clear();
     widths_.insert(text, width);
     if (line.isValid() && !seen_.contains(text) && !texts_.contains(text)) {
         if (measured_.size() >= kMaxMeasured) measured_.clear();

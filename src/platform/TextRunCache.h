@@ -3,7 +3,8 @@
 // the second time it is drawn, and then drawn from them, giving the pixels QPainter::drawText gives. A
 // text measured before it is drawn (a label placed by its width) is shaped once for both: its first
 // drawing comes from the layout that gave its width. Widths asked for before anything is drawn are
-// measured and kept too. At most 4096 texts are kept; a painter with another font, or a device of
+// measured and kept too. A text drawn right-aligned in a box (a footer cell) is laid out once, the first
+// time, and drawn from its glyphs after. At most 4096 texts are kept (or as many as given); a painter with another font, or a device of
 // another resolution, starts the cache anew.
 #include <QFont>
 #include <QGlyphRun>
@@ -20,12 +21,16 @@ class QTextLayout;
 class TextRunCache {
 public:
     TextRunCache();
+    explicit TextRunCache(int maxTexts);
     ~TextRunCache();
     // As painter.drawText(x, y, text): the text's baseline starts at (x, y), in the painter's font
     // and pen.
     void Draw(QPainter& painter, int x, int y, const QString& text);
     // True while texts are measured in font for fm's resolution (fm being font's metrics): those of
     // the painter last drawn with.
+    // As painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text) for a text of one line: clipped
+    // to the box where it does not fit.
+    void DrawRightInBox(QPainter& painter, const QRect& box, const QString& text);
     bool LaysOutIn(const QFont& font, const QFontMetrics& fm) const;
     // As fm.horizontalAdvance(text), fm being font's metrics. While texts are laid out in that font
     // (LaysOutIn), the layout that gives the width is kept for the text's first drawing; otherwise
@@ -38,7 +43,11 @@ private:
     struct Runs {
         QList<QGlyphRun> glyphs;
         qreal ascent = 0;  // from the layout's top to the baseline
+        qreal advance = 0, height = 0;  // the line's
     };
+    void Take(const QPainter& painter);
+    QHash<QString, Runs>::const_iterator LayOut(const QString& text);
+    qsizetype maxTexts_;
     QHash<QString, Runs> texts_;
     QSet<QString> seen_;  // drawn once, not laid out yet
     QHash<QString, int> widths_;  // from the layouts

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 #include <limits>
 
 #include "Exceptions.h"
@@ -102,6 +104,49 @@ TEST_F(TableFixture, DisabledControlsHoldEventsBackUntilTheLastEnable) {
     table.EnableControls();
     EXPECT_EQ(Take(), "DataSetChanged");
     EXPECT_FALSE(table.ControlsDisabled());
+}
+
+TEST_F(TableFixture, AReadingWalkBackWhereItBeganTellsNothing) {
+    // A walk that only reads and comes back to the record it began at: the sources hear nothing. Any
+    // other end (another record, a write, an edit begun or left, a walk inside a disabling) is told.
+    for (int i = 1; i <= 3; ++i) AddRow(i);
+    table.SetRecNo(2);
+    Take();
+    struct tCase {
+        const char* name;
+        std::function<void()> walk;
+        const char* told;
+    };
+    const std::vector<tCase> cases = {
+        {"back where it began", [&] { table.First(); table.Last(); table.SetRecNo(2); }, ""},
+        {"ended elsewhere", [&] { table.Last(); }, "DataSetChanged"},
+        {"a record written", [&] { table.Edit(); table.FieldByName("N")->SetAsInteger(7); table.Post(); },
+         "DataSetChanged"},
+        {"an edit left", [&] { table.Edit(); table.Cancel(); }, "DataSetChanged"},
+        {"an edit begun", [&] { table.Edit(); }, "DataSetChanged"},
+        {"a record appended", [&] { AddRow(9); table.SetRecNo(2); }, "DataSetChanged"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.DisableControls();
+        c.walk();
+        Take();
+        table.EnableControlsAfterReading();
+        EXPECT_FALSE(table.ControlsDisabled());
+        EXPECT_EQ(Take(), c.told);
+        table.Cancel();
+        table.SetRecNo(2);
+        Take();
+    }
+    // Inside another disabling the walk's end tells nothing yet; the last enable tells.
+    table.DisableControls();
+    table.DisableControls();
+    table.First();
+    table.SetRecNo(2);
+    table.EnableControlsAfterReading();
+    EXPECT_TRUE(table.ControlsDisabled());
+    table.EnableControls();
+    EXPECT_EQ(Take(), "BeforeScroll, BeforeScroll, DataSetChanged");
 }
 
 TEST_F(TableFixture, BatchWritersDetachAndRestoreHandlers) {

@@ -133,4 +133,37 @@ TEST(TextRunCache, DrawsTurnedTextAsDrawTextDoes) {
                 }
 }
 
+TEST(TextRunCache, DrawsRightInABoxAsDrawTextDoes) {
+    // A footer's cells: texts right-aligned and centred up and down in boxes of several sizes, one
+    // narrower and one lower than the text (clipped as drawText clips), each drawn twice (laid out,
+    // then from the cache) after texts of other boxes, on images of several pixel ratios.
+    const QStringList texts = kLabels + QStringList{"123456789.125", "-0.000001", "Σ = 12,5"};
+    const QList<QRect> boxes = {QRect(3, 4, 120, 22), QRect(10, 0, 77, 19), QRect(40, 6, 18, 23), QRect(5, 12, 90, 7)};
+    TextRunCache cache(8);  // fewer than the texts: the cache fills and starts again
+    for (const QFont& font : Fonts())
+        for (qreal dpr : {1.0, 1.5})
+            for (const QString& text : texts)
+                for (const QRect& box : boxes)
+                    for (int time = 1; time <= 2; ++time) {
+                        SCOPED_TRACE(testing::Message() << '"' << text.toStdString() << "\" in "
+                                                        << font.toString().toStdString() << ", ratio " << dpr
+                                                        << ", box " << box.width() << 'x' << box.height() << ", time "
+                                                        << time);
+                        QImage want(QSize(130, 32) * dpr, QImage::Format_RGB32);
+                        want.setDevicePixelRatio(dpr);
+                        want.fill(QColor(255, 255, 0));
+                        QImage got = want.copy();
+                        for (QImage* image : {&want, &got}) {
+                            QPainter p(image);
+                            p.setFont(font);
+                            if (image == &want)
+                                p.drawText(box, Qt::AlignVCenter | Qt::AlignRight, text);
+                            else
+                                cache.DrawRightInBox(p, box, text);
+                        }
+                        EXPECT_EQ(got, want);
+                    }
+    EXPECT_LE(cache.Size(), 8);
+}
+
 }  // namespace

@@ -37,6 +37,7 @@
 namespace {
 
 using ControlsOff = tTableScope::ControlsOff;
+using ReadingOff = tTableScope::ReadingOff;
 using KeepPosition = tTableScope::KeepPosition;
 
 }  // namespace
@@ -943,7 +944,9 @@ void TfmProcess::UpdateRowFunctions(TJvMemoryData* DataSet, bool edit) {
     // them so, and their texts are made once the batch ends.
     const bool later = DataSet->ControlsDisabled();
     if (!later) FlushTempRows();
-    const ControlsOff off(DataSet);
+    // The walk reads the first, last and previous records only; back where it began, the table's
+    // views have nothing to show anew.
+    const ReadingOff off(DataSet);
     const KeepPosition keep(DataSet);
     WriteRowFunctions(
         DataSet, later,

@@ -15,6 +15,15 @@ public:
         ControlsOff& operator=(const ControlsOff&) = delete;
     };
 
+    // The controls off for a walk that only reads: coming back where it began, nobody hears of it.
+    struct ReadingOff {
+        TJvMemoryData* t;
+        explicit ReadingOff(TJvMemoryData* table) : t(table) { t->DisableControls(); }
+        ~ReadingOff() { t->EnableControlsAfterReading(); }
+        ReadingOff(const ReadingOff&) = delete;
+        ReadingOff& operator=(const ReadingOff&) = delete;
+    };
+
     // Only the position: the current record is put back where it was.
     struct KeepPosition {
         TJvMemoryData* t;
