@@ -75,6 +75,7 @@ struct TriggerWatch {
     bool ran;
 };
 TriggerWatch* g_watch = nullptr;
+std::function<void()> g_failureDisplay;
 
 }  // namespace
 
@@ -148,9 +149,18 @@ TActionList::Outcome TActionList::Run(QAction* action) {
     // The boxes the handler opens belong to the window the list serves.
     QObject* owner = parent();
     while (owner && !owner->isWidgetType()) owner = owner->parent();
-    const tAskingWindow asking(static_cast<QWidget*>(owner));
-    run(action);
+    try {
+        const tAskingWindow asking(static_cast<QWidget*>(owner));
+        run(action);
+    } catch (...) {
+        if (!g_failureDisplay) throw;
+        g_failureDisplay();
+    }
     return Outcome::Ran;
+}
+
+void TActionList::SetFailureDisplay(std::function<void()> display) {
+    g_failureDisplay = std::move(display);
 }
 
 void TActionList::Triggered(QAction* action, bool checked) {
