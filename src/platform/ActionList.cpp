@@ -149,13 +149,8 @@ TActionList::Outcome TActionList::Run(QAction* action) {
     // The boxes the handler opens belong to the window the list serves.
     QObject* owner = parent();
     while (owner && !owner->isWidgetType()) owner = owner->parent();
-    try {
-        const tAskingWindow asking(static_cast<QWidget*>(owner));
-        run(action);
-    } catch (...) {
-        if (!g_failureDisplay) throw;
-        g_failureDisplay();
-    }
+    const tAskingWindow asking(static_cast<QWidget*>(owner));
+    run(action);
     return Outcome::Ran;
 }
 
@@ -164,7 +159,17 @@ void TActionList::SetFailureDisplay(std::function<void()> display) {
 }
 
 void TActionList::Triggered(QAction* action, bool checked) {
-    if (Run(action) != Outcome::Refused || !action->isCheckable()) return;
+    // A failure of a click's or short-cut's handler is shown here, before it reaches the toolkit's
+    // frames; a handler that runs another action itself (Execute) still has that one's failure end it.
+    Outcome outcome = Outcome::Ran;
+    try {
+        outcome = Run(action);
+    } catch (...) {
+        if (!g_failureDisplay) throw;
+        g_failureDisplay();
+        return;
+    }
+    if (outcome != Outcome::Refused || !action->isCheckable()) return;
     // A refused click changes nothing, its check mark included. In an exclusive group the mark moved
     // from another action, which only that action's own handler knows how to undo: it stays.
     const bool grouped = action->actionGroup() && action->actionGroup()->isExclusive();
