@@ -120,6 +120,19 @@ void ReportSent(const Port& p) {
     std::fclose(f);
 }
 
+// With TARVEL_SIM_RECEIVED=<file> set, a device that is closed appends the requests it has received
+// since it was made, a line each: "<location id> <request>" (program tests read what reached it).
+void ReportReceived(const Port& p) {
+    const char* name = std::getenv("TARVEL_SIM_RECEIVED");
+    if (!name || !*name || !p.link) return;
+    FILE* f = std::fopen(name, "a");
+    if (!f) return;
+    p.link->With([&](sim::SimDevice& d) {
+        for (const std::string& request : d.Requests()) std::fprintf(f, "%u %s\n", p.location, request.c_str());
+    });
+    std::fclose(f);
+}
+
 // With TARVEL_SIM_CPU=<file> set, the CPU time each thread spends inside the calls that reach a
 // simulated link (its waits, and the simulated device producing its data, which it does there) is
 // tallied on the thread's own CPU clock, and the file is replaced, at most every 100 ms, by a line per
@@ -236,6 +249,7 @@ __attribute__((visibility("default"))) BOOL FT_W32_CloseHandle(FT_HANDLE h) {
     if (!p) return 0;
     Record(*p, "FT_W32_CloseHandle");
     ReportSent(*p);
+    ReportReceived(*p);
     p->link.reset();
     return 1;
 }

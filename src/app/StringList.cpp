@@ -15,11 +15,15 @@ QString ValueOf(const QString& line) {
 }
 
 int IndexOfName(const QStringList& lines, const QString& name) {
+    // A line's name ends at its first "=": a name holding one is no line's.
+    const qsizetype n = name.size();
+    if (name.contains(u'=')) return -1;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
-        qsizetype eq = line.indexOf(u'=');
-        // Names of other lengths never match, whatever their letter case.
-        if (eq == name.size() && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0) return i;
+        // Names of other lengths never match, whatever their letter case; the "=" is looked at first,
+        // so that a long list is passed over without a search of each line.
+        if (line.size() > n && line.at(n) == u'=' && QStringView(line).left(n).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
     }
     return -1;
 }

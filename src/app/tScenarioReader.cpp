@@ -80,7 +80,10 @@ void HoldCounts(QStringList& lines, const std::vector<CountKey>& keys, const QSt
         // Only a key that ends in "Count" can be one; a table's many Data rows are passed at once,
         // without a copy of their names.
         const qsizetype eq = lines.at(i).indexOf(u'=');
-        if (eq < 0 || !QStringView(lines.at(i)).left(eq).endsWith(u"Count", Qt::CaseInsensitive)) continue;
+        // A name's last letter first: only "t" or "T" folds to "t".
+        if (eq < 5 || (lines.at(i).at(eq - 1) != u't' && lines.at(i).at(eq - 1) != u'T') ||
+            !QStringView(lines.at(i)).left(eq).endsWith(u"Count", Qt::CaseInsensitive))
+            continue;
         const QString name = lines.at(i).left(eq);
         const QString folded = name.toLower();
         if (seen.contains(folded)) continue;

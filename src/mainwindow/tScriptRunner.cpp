@@ -363,6 +363,17 @@ void tScriptRunner::RunDue() {
         waiting_ = false;
         const Step step = steps_[next_++];
         Log(QStringLiteral("%1 %2 %3: %4").arg(TimeText(step)).arg(step.verb, step.argument, result));
+        if (QPointer<QAbstractButton> button = std::exchange(pressed_, nullptr)) {
+            ++running_;
+            try {
+                button->click();
+            } catch (...) {
+                --running_;
+                ScheduleNext();
+                throw;
+            }
+            --running_;
+        }
         ScheduleNext();
         return;
     }
@@ -538,7 +549,7 @@ bool tScriptRunner::DoPress(const QString& text, QString& result) {
     for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
         if (!b->isVisible() || !b->isEnabled() || b->text().remove(u'&') != text) continue;
         result = QStringLiteral("pressed in \"%1\"").arg(BoxText(box));
-        b->click();
+        pressed_ = b;
         return true;
     }
     return false;

@@ -29,6 +29,8 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+
+class QAbstractButton;
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -105,6 +107,9 @@ private:
     int usbNotices_ = 0;
 
     QPointer<TfmMain> main_;
+    // The button a press step found, pressed once the step has ended: a button that opens a box (a
+    // dialog's file button) waits in it, and the steps after the press answer that box.
+    QPointer<QAbstractButton> pressed_;
     std::vector<Step> steps_;
     size_t next_ = 0;
     bool quitting_ = false;

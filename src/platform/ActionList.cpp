@@ -75,6 +75,7 @@ struct TriggerWatch {
     bool ran;
 };
 TriggerWatch* g_watch = nullptr;
+std::function<void()> g_failureDisplay;
 
 }  // namespace
 
@@ -153,8 +154,22 @@ TActionList::Outcome TActionList::Run(QAction* action) {
     return Outcome::Ran;
 }
 
+void TActionList::SetFailureDisplay(std::function<void()> display) {
+    g_failureDisplay = std::move(display);
+}
+
 void TActionList::Triggered(QAction* action, bool checked) {
-    if (Run(action) != Outcome::Refused || !action->isCheckable()) return;
+    // A failure of a click's or short-cut's handler is shown here, before it reaches the toolkit's
+    // frames; a handler that runs another action itself (Execute) still has that one's failure end it.
+    Outcome outcome = Outcome::Ran;
+    try {
+        outcome = Run(action);
+    } catch (...) {
+        if (!g_failureDisplay) throw;
+        g_failureDisplay();
+        return;
+    }
+    if (outcome != Outcome::Refused || !action->isCheckable()) return;
     // A refused click changes nothing, its check mark included. In an exclusive group the mark moved
     // from another action, which only that action's own handler knows how to undo: it stays.
     const bool grouped = action->actionGroup() && action->actionGroup()->isExclusive();

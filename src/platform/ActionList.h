@@ -59,6 +59,12 @@ public:
     static constexpr int IDLE_PASS_MS = 16;
     // Runs the idle pass of every list now (a scripted step acts on the state a user would see).
     static void UpdateEveryList();
+    // Shows the failure the handler of a triggered action ended with; called inside a catch block, with
+    // the failure in flight (rethrow it to tell it). A failure is shown there, in the program's own
+    // frame: going on up through the toolkit's frames (the action's trigger, a button's click), built
+    // without exceptions, it would skip their clean-ups. Without one the failure goes on up; Execute
+    // always lets it go on up to its caller.
+    static void SetFailureDisplay(std::function<void()> display);
 
 private:
     struct Entry {

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QWidget>
 
+#include "ActionList.h"
 #include "BoxOwners.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -17,6 +18,18 @@ TarvelApplication::TarvelApplication(int& argc, char** argv) : QApplication(argc
     setApplicationName(QStringLiteral("tarvel"));
     // The program's icon on every window (each window without an icon of its own shows it).
     setWindowIcon(QIcon(QStringLiteral(":/icon/tarvel.png")));
+    // A failure an action ends with is shown as one that reaches the event loop is.
+    TActionList::SetFailureDisplay([] {
+        try {
+            throw;
+        } catch (const EAbort&) {
+            TakeFailedAskingWindow();
+        } catch (const Exception& e) {
+            ShowException(e.Message());
+        } catch (const std::exception& e) {
+            ShowException(QString::fromLocal8Bit(e.what()));
+        }
+    });
 }
 
 QString TarvelApplication::Title() {

@@ -15,36 +15,10 @@
 #include <QTemporaryDir>
 
 #include "Exceptions.h"
+#include "SmallDevice.h"
 #include "TextFile.h"
 
 namespace {
-
-// A folder on a tmpfs of 64 KB, unmounted at the end; Mounted() is false where the test may not mount.
-class SmallDevice {
-public:
-    SmallDevice() {
-        mounted_ = dir_.isValid() &&
-                   ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallDevice() {
-        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-    }
-    bool Mounted() const { return mounted_; }
-    QString Folder() const { return dir_.path(); }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QStringList Files() const {
-        return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    }
-    // The device's files made unwritable: remounted read-only.
-    bool MakeReadOnly() const {
-        return ::mount(nullptr, QFile::encodeName(dir_.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
-                       nullptr) == 0;
-    }
-
-private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -68,14 +42,7 @@ public:
     explicit RoomLeft(const SmallDevice& device) {
         if (device.Mounted()) {
             // The device filled to its last few pages.
-            QFile filler(device.Path(QStringLiteral("filler")));
-            if (filler.open(QIODevice::WriteOnly)) {
-                const QByteArray page(4096, 'x');
-                while (filler.write(page) == page.size() && filler.flush()) {
-                }
-                filler.close();
-                filler.resize(filler.size() - 3 * 4096);
-            }
+            device.Fill(3);
             reason_ = QStringLiteral("Нет свободного места на устройстве.");
         } else {
             ::getrlimit(RLIMIT_FSIZE, &old_);

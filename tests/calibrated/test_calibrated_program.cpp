@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -128,4 +129,51 @@ TEST(CalibratedProgram, ByPressEachSaveFixesAPoint) {
     EXPECT_EQ(line.lastX, 3);
     EXPECT_DOUBLE_EQ(line.firstY, 25);
     EXPECT_DOUBLE_EQ(line.lastY, 25);
+}
+
+namespace {
+
+// A temperature sensor on a hub whose raw value is a voltage from 0 to 3.3 V, with a table of its own.
+const QByteArray kTableHub =
+    "[device]\ntransport = ftdi\nid = 4098\nkind = hub\nports = 1\n"
+    "[sensor]\nport = 0\nmodel = F747\nserial = 00000021\n"
+    "min_value = 10\nmax_value = 60\nbase_table = 0.5:10, 1.65:35, 3:60\nraw = 1.2\n"
+    "adc_ref = 3.3\nadc_drop = 4096\n";
+
+}  // namespace
+
+// A calibration file of numbers no sensor holds (limits at a double's ends, raw values past the
+// sensor's range) chosen by the calibration dialog's file button, as a person does: OK is refused with
+// a box naming the first bad line, and nothing of the table reaches the sensor.
+TEST(CalibratedProgram, AGarbageCalibrationFileIsRefusedAndNothingReachesTheSensor) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kTableHub));
+    ASSERT_NO_FATAL_FAILURE(program.Write(
+        "garbage.txt", "Min=-1e308\r\nMax=1e308\r\n0.5=10\r\n99999999999=1\r\n-2147483649=2\r\n1e308=1e308\r\n"));
+    program.AsAPerson = true;
+    const QString received = program.Path("received.txt");
+    qputenv("TARVEL_SIM_RECEIVED", QFile::encodeName(received));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait start\n+0 chapter Физика\n+0 wait listed\n+0 wait idle\n"
+                    "+0 action acCalibrateTable\n+0 wait box Изменить пользовательскую таблицу?\n+0 press Да\n"
+                    "+0 wait box Калибровка\n+0 press …\n+0 file " +
+                    program.Path("garbage.txt").toUtf8() +
+                    "\n+0 press OK\n+0 wait box Таблица не записана в датчик\n+0 state refused.json\n"
+                    "+0 press Escape\n+0 press Отмена\n+0 wait idle\n+0 quit\n"));
+    qunsetenv("TARVEL_SIM_RECEIVED");
+    const QString log = QString::fromUtf8(program.Read("tarvel.log"));
+    QStringList texts;
+    for (const QJsonValue b : program.State("refused.json")[QStringLiteral("boxes")].toArray())
+        texts << b[QStringLiteral("text")].toString();
+    // The sensor's raw value here is the code of its 12-bit converter.
+    EXPECT_TRUE(texts.contains(QStringLiteral("Таблица не записана в датчик: в строке 2 значение \"99999999999\" "
+                                              "вне диапазона датчика (от 0 до 4096).")))
+        << texts.join(u'\n').toStdString() << log.toStdString();
+    // The hub's requests: the sensor was asked (its table read), never told to clear it or take a point.
+    QFile f(received);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << log.toStdString();
+    const QByteArray requests = f.readAll();
+    EXPECT_FALSE(requests.isEmpty());
+    EXPECT_FALSE(requests.contains("CLEAR")) << requests.toStdString();
+    EXPECT_FALSE(requests.contains("POINT")) << requests.toStdString();
 }

@@ -213,3 +213,29 @@ TEST(HotPlugProgram, ABoxOfAWindowGoesWithItsWindowWhenItsHubIsPulled) {
             << log.toStdString();
     }
 }
+
+// The hub goes while the calibration dialog of its sensor's window waits in its file box (a box of a
+// box of the window, parented to neither): the question whether to go on with the data is answered
+// No, the window goes and its dialog and file box with it, as cancelled; the name given to the gone
+// file box loads nothing and the program goes on with no sanitizer report.
+TEST(HotPlugProgram, TheCalibrationDialogAndItsFileBoxGoWithTheirWindow) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kCalibratedHub));
+    ASSERT_NO_FATAL_FAILURE(program.Write("table.txt", "0.5=10\r\n3=60\r\n"));
+    program.AsAPerson = true;
+    const QByteArray script =
+        "0 wait start\n" + Step("chapter Физика") + Step("wait listed") + Step("wait idle") +
+        Step("action acCalibrateTable") + Step("wait box Изменить пользовательскую таблицу?") + Step("press Да") +
+        Step("wait box Калибровка") + Step("press …") + Step("state open.json") + Step("unplug 4098") +
+        Step("wait box Продолжить работу с данными?") + Step("press Нет") +
+        Step("file", program.Path("table.txt").toUtf8()) + Step("wait idle") + Step("state gone.json") +
+        Step("quit");
+    ASSERT_NO_FATAL_FAILURE(program.Run(script));
+    const QString log = QString::fromUtf8(program.Read("tarvel.log"));
+    EXPECT_EQ(Boxes(program.State("open.json")).size(), 2) << log.toStdString();
+    const QJsonObject gone = program.State("gone.json");
+    EXPECT_TRUE(Windows(gone).isEmpty()) << Windows(gone).join(u'\n').toStdString();
+    EXPECT_TRUE(Boxes(gone).isEmpty()) << Boxes(gone).join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("file ") + program.Path("table.txt") + QStringLiteral(": no file box")))
+        << log.toStdString();
+}

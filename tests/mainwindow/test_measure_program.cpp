@@ -9,9 +9,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <map>
+#include <tuple>
 
 #include "SimProgram.h"
 #include "SimPtyHost.h"
+#include "SmallDevice.h"
 
 namespace {
 
@@ -212,4 +214,60 @@ TEST(MeasureProgram, ReportOfAMeasuredExperiment) {
     EXPECT_TRUE(report.contains("Report: Counting test")) << report.left(400).toStdString();
     EXPECT_EQ(report.count("\\pict"), 2);
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
+}
+
+// A measurement's export saved over an earlier one on a full device, and into a read-only one, by the
+// file box and its question whether to replace the file, as a person does: each save fails with a box
+// that names the file and the reason in words; the earlier export stays as it was and no fragment of
+// the new one is left beside it.
+TEST(MeasureProgram, AFailedExportLeavesTheEarlierFileWholeAndSaysWhy) {
+    SmallDevice full, readOnly;
+    if (!full.Mounted() || !readOnly.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+    const QByteArray earlier = "t, c\tF727\r\n0\t1000\r\n";
+    for (const SmallDevice* device : {&full, &readOnly}) {
+        QFile f(device->Path(QStringLiteral("old.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(earlier), earlier.size());
+    }
+    full.Fill();
+    ASSERT_TRUE(readOnly.MakeReadOnly());
+    const QStringList fullFiles = full.Files(), readOnlyFiles = readOnly.Files();
+
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
+                                        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\n"
+                                        "[sensor]\nport = 0\nmodel = F727\nserial = 00000010\nwave = count\n"
+                                        "offset = 1000\ndecimals = 0\nfreq = 10000\nmin_freq = 10000\n"));
+    program.AsAPerson = true;
+    // The file box asks whether to replace the file it is given (its text names the file), then the
+    // save's failure is told in a box of its own.
+    auto save = [](const SmallDevice& device, const QByteArray& reason, const QByteArray& state) {
+        const QByteArray old = device.Path(QStringLiteral("old.txt")).toUtf8();
+        return "+0 action acToolsExport\n+0 wait box Экспорт данных\n+0 file " + old +
+               "\n+0 wait box old.txt\n+0 press Да\n+0 wait box " + reason + "\n+0 state " + state +
+               "\n+0 press Escape\n+0 wait idle\n";
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait start\n+0 chapter Физика\n+0 wait listed\n+0 wait idle\n"
+                                        "+0 action acMeasureStart\n+0 wait points TfmF727 5\n"
+                                        "+0 action acMeasureStop\n+0 wait stopped\n" +
+                                        save(full, "Нет свободного места на устройстве", "full.json") +
+                                        save(readOnly, "Только для чтения", "read-only.json") + "+0 quit\n"));
+    const QString log = QString::fromUtf8(program.Read("tarvel.log"));
+    for (const auto& [device, files, state, reason] :
+         {std::tuple{&full, fullFiles, "full.json", "Нет свободного места на устройстве."},
+          std::tuple{&readOnly, readOnlyFiles, "read-only.json",
+                     "Только для чтения: устройство не допускает записи."}}) {
+        SCOPED_TRACE(state);
+        QStringList texts;
+        for (const QJsonValue b : program.State(state)[QStringLiteral("boxes")].toArray())
+            texts << b[QStringLiteral("text")].toString();
+        const QString old = device->Path(QStringLiteral("old.txt"));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Ошибка записи в файл \"%1\". %2").arg(old, reason)) ||
+                    texts.contains(QStringLiteral("Невозможно создать файл \"%1\". %2").arg(old, reason)))
+            << texts.join(u'\n').toStdString() << log.toStdString();
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), earlier);
+        EXPECT_EQ(device->Files(), files);
+    }
 }

@@ -401,7 +401,13 @@ TEST(ProcessCharts, EachChartReadsItsOwnLinesAsTheWholeSectionGaveThem) {
                               "Chart1_Function2_FormatA=0.00",
                               "Chart12_Name=Past the count",
                               "StatChart=2",
-                              "chart10_name=Ten"};
+                              "chart10_name=Ten",
+                              // Labels: the first of a name wins; a number with a leading zero, a name
+                              // going on past the number, or a letter that only looks Latin is no label.
+                              "chart1_function0=Second zero",
+                              "Chart1_Function01=Leading zero",
+                              "Chart1_Function2x=Not a label",
+                              "Chart1_Functıon1=Dotless i"};
     auto w = LoadProcess({process});
     // What the holder held when every line of the section was set into it one by one.
     TValueListEditor whole;

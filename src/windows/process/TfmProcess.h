@@ -406,7 +406,7 @@ private:
     void BuildCharts(const QStringList& process);
     // Chart j from its own lines of [Process] (named "Chart<j>_..."; its curve types' keys apart, in
     // ChartFunctionLines), statChart the "StatChart" key.
-    void BuildChart(int j, const QStringList& lines, int statChart);
+    void BuildChart(int j, TTabSheet* page, const QStringList& lines, int statChart);
     // Both look names up in the table definition's settings (tTableDefinition::tLines::Settings).
     void SetupTableColumns(const QStringList& settings);
     void CreateChecks(const QStringList& settings);

@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
+#include <string_view>
 
 #include "ActionList.h"
 #include "Cp1251.h"
@@ -40,13 +42,26 @@ QString Suffixed(const char* prefix, int j) {
     return QString::fromLatin1(prefix) + QString::number(j);
 }
 
+// Whether text begins with a word of small Latin letters in any letter case. Only Latin letters fold
+// to these (the letters of the words asked for here have no other letter folding to them), so this is
+// the case-blind comparison without its cost per letter, a million lines at a time.
+bool StartsWithWord(QStringView text, std::string_view lower) {
+    if (text.size() < qsizetype(lower.size())) return false;
+    for (size_t i = 0; i < lower.size(); ++i) {
+        const char16_t c = text[qsizetype(i)].unicode();
+        if (c >= 0x80 || char16_t(c | 0x20) != char16_t(lower[i])) return false;
+    }
+    return true;
+}
+
 // Whether a chart's line is one of its curve types' ("Chart<j>_Function<k>...", any letter case);
 // with keyOnly, one of a curve type's keys ("Chart<j>_Function<k>_...") and not its label.
-bool IsFunctionLine(const QString& line, bool keyOnly = false) {
-    const qsizetype under = line.indexOf(u'_');
+// under: where the line's first "_" stands, when known.
+bool IsFunctionLine(const QString& line, bool keyOnly = false, qsizetype under = -1) {
+    if (under < 0) under = line.indexOf(u'_');
     const QStringView rest = QStringView(line).mid(under + 1);
-    if (under <= 0 || !rest.startsWith(u"Function", Qt::CaseInsensitive) || rest.size() <= 8 ||
-        rest[8] < u'0' || rest[8] > u'9')
+    if (under <= 0 || !StartsWithWord(rest, "function") || rest.size() <= 8 || rest[8] < u'0' ||
+        rest[8] > u'9')
         return false;
     if (!keyOnly) return true;
     qsizetype i = 9;
@@ -54,13 +69,35 @@ bool IsFunctionLine(const QString& line, bool keyOnly = false) {
     return i < rest.size() && rest[i] == u'_';
 }
 
+// The number k of a curve type's label line "Chart<j>_Function<k>=..." (any letter case, k written as
+// QString::number writes it); -1 for any other line.
+qsizetype FunctionOfLabel(const QString& line) {
+    const qsizetype under = line.indexOf(u'_');
+    const qsizetype eq = line.indexOf(u'=');
+    const qsizetype digits = under + 1 + 8;  // "Function"
+    if (under <= 0 || eq <= digits || eq - digits > 10 || !StartsWithWord(QStringView(line).mid(under + 1), "function"))
+        return -1;
+    qsizetype k = 0;
+    for (qsizetype i = digits; i < eq; ++i) {
+        const char16_t c = line.at(i).unicode();
+        if (c < u'0' || c > u'9' || (i > digits && k == 0)) return -1;  // a digit, no leading zero
+        k = k * 10 + (c - u'0');
+    }
+    return k;
+}
+
+// A component of a chart looked for among the window's own children or on the chart's page: a search
+// through the whole window, every chart made before it included, made a hundred charts quadratic.
+template <typename T>
+T* ChartPart(const QObject* where, const char* prefix, int j, bool direct) {
+    return where->findChild<T*>(Suffixed(prefix, j), direct ? Qt::FindDirectChildrenOnly : Qt::FindChildrenRecursively);
+}
+
 // The chart whose own line this is, a line named "Chart<j>_..." (any letter case, j written as
 // QString::number writes it); -1 for any other line.
-int ChartOfLine(const QString& line) {
+int ChartOfLine(const QString& line, qsizetype* under = nullptr) {
     constexpr qsizetype kPrefix = 5;  // "Chart"
-    if (line.size() <= kPrefix + 1 ||
-        !QStringView(line).left(kPrefix).startsWith(u"Chart", Qt::CaseInsensitive))
-        return -1;
+    if (line.size() <= kPrefix + 1 || !StartsWithWord(line, "chart")) return -1;
     qsizetype i = kPrefix;
     int j = 0;
     for (; i < line.size() && i < kPrefix + 4 && line.at(i) >= u'0' && line.at(i) <= u'9'; ++i) {
@@ -70,6 +107,7 @@ int ChartOfLine(const QString& line) {
     if (i == kPrefix || i >= line.size() || line.at(i) != u'_') return -1;
     // The "_" belongs to the name, not to the value.
     const qsizetype eq = line.indexOf(u'=');
+    if (under) *under = i;
     return eq > i ? j : -1;
 }
 
@@ -127,6 +165,9 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
     }
     auto* combo = new QComboBox(bar);
     combo->setObjectName(Suffixed("FuncType", j));
+    // The curve types are a list of texts, laid in at once: a standard item each, a hundred thousand
+    // in a hundred charts, cost the choice most of its time.
+    combo->setModel(new QStringListModel(combo));
     // Only a choice of the user's clears the curve; the loading sets the default choice silently.
     connect(combo, &QComboBox::activated, this, [this] { FuncType0Change(); });
     row->insertWidget(0, combo);
@@ -208,16 +249,17 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
         yAxis->SetVisible(false);
     } else {
         // Copies of chart 0: same settings, drawn on this chart's plot.
-        auto same = [this](const char* prefix) { return FindComponentByName(Suffixed(prefix, 0)); };
-        plot->AssignSettings(*qobject_cast<Tsp_XYPlot*>(same("Plot")));
-        plot->OnDrawEnd = qobject_cast<Tsp_XYPlot*>(same("Plot"))->OnDrawEnd;
-        plot->OnMouseUp = qobject_cast<Tsp_XYPlot*>(same("Plot"))->OnMouseUp;
-        points->AssignSettings(*qobject_cast<Tsp_XYLine*>(same("Points")));
-        line->AssignSettings(*qobject_cast<Tsp_XYLine*>(same("Line")));
-        for (const char* prefix : {"vMarker", "hMarker", "bMarker", "eMarker", "XAxis", "YAxis"})
-            qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed(prefix, j)))
-                ->AssignSettings(*qobject_cast<Tsp_LineMarker*>(same(prefix)));
-        auto* combo0 = qobject_cast<QComboBox*>(same("FuncType"));
+        const auto* plot0 = ChartPart<Tsp_XYPlot>(tsChart, "Plot", 0, false);
+        plot->AssignSettings(*plot0);
+        plot->OnDrawEnd = plot0->OnDrawEnd;
+        plot->OnMouseUp = plot0->OnMouseUp;
+        points->AssignSettings(*ChartPart<Tsp_XYLine>(this, "Points", 0, true));
+        line->AssignSettings(*ChartPart<Tsp_XYLine>(this, "Line", 0, true));
+        const std::pair<const char*, Tsp_LineMarker*> markers[] = {{"vMarker", v}, {"hMarker", h},
+                                                                   {"bMarker", b}, {"eMarker", e},
+                                                                   {"XAxis", xAxis}, {"YAxis", yAxis}};
+        for (const auto& [prefix, m] : markers) m->AssignSettings(*ChartPart<Tsp_LineMarker>(this, prefix, 0, true));
+        auto* combo0 = ChartPart<QComboBox>(tsChart, "FuncType", 0, false);
         combo->setVisible(!combo0->isHidden());
     }
     points->SetPlot(plot);
@@ -243,54 +285,73 @@ void TfmProcess::BuildCharts(const QStringList& process) {
     // Each chart's own lines, sorted out in one pass: a chart reads nothing else, and each chart
     // looking through every line (thousands of them, a thousand times per chart) froze the choice.
     // A curve type's keys are kept apart: the chart reads them only when that type is fitted.
-    std::vector<QStringList> own(size_t(std::max(count, 0)));
-    ChartFunctionLines.assign(size_t(std::max(count, 0)), QStringList());
-    for (const QString& line : process) {
-        const int j = ChartOfLine(line);
+    const size_t charts = size_t(std::max(count, 0));
+    std::vector<QStringList> own(charts);
+    ChartFunctionLines.assign(charts, QStringList());
+    // Counted first, so that each list is laid out once.
+    std::vector<int> chartOf(size_t(process.size()), -1);
+    std::vector<bool> isKey(size_t(process.size()), false);
+    std::vector<qsizetype> owns(charts, 0), keys(charts, 0);
+    for (qsizetype i = 0; i < process.size(); ++i) {
+        qsizetype under = -1;
+        const int j = ChartOfLine(process.at(i), &under);
         if (j < 0 || j >= count) continue;
-        if (IsFunctionLine(line, true))
-            ChartFunctionLines[size_t(j)].append(line);
-        else
-            own[size_t(j)].append(line);
+        chartOf[size_t(i)] = j;
+        isKey[size_t(i)] = IsFunctionLine(process.at(i), true, under);
+        ++(isKey[size_t(i)] ? keys : owns)[size_t(j)];
     }
+    for (size_t j = 0; j < charts; ++j) {
+        own[j].reserve(owns[j]);
+        ChartFunctionLines[j].reserve(keys[j]);
+    }
+    for (qsizetype i = 0; i < process.size(); ++i)
+        if (const int j = chartOf[size_t(i)]; j >= 0)
+            (isKey[size_t(i)] ? ChartFunctionLines : own)[size_t(j)].append(process.at(i));
     const int statChart = StrToIntDef(strlist::Value(process, QStringLiteral("StatChart")), 0);
     for (int j = 0; j < count; ++j) {
+        TTabSheet* page = tsChart;
         if (j >= 1) {
-            auto* page = new TTabSheet(pcProcess);
+            page = new TTabSheet(pcProcess);
             page->setObjectName(Suffixed("tsChart", j));
             pcProcess->insertTab(first + j, page, QString());
             CreateChartComponents(j, page);
         }
-        BuildChart(j, own[size_t(j)], statChart);
+        BuildChart(j, page, own[size_t(j)], statChart);
     }
 }
 
 // lines: the chart's own lines but its curve types' keys.
-void TfmProcess::BuildChart(int j, const QStringList& lines, int statChart) {
+void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, int statChart) {
     const QString k = QStringLiteral("Chart") + QString::number(j) + u'_';
-    const tNameIndex index(lines);
-    auto value = [&](const QString& key) { return index.Value(k + key); };
-    auto integer = [&](const QString& key, int def) { return StrToIntDef(value(key), def); };
-    auto* page = j == 0 ? tsChart : qobject_cast<TTabSheet*>(FindComponentByName(Suffixed("tsChart", j)));
-    page->Tag = j + 1;
-    pcProcess->setTabText(pcProcess->indexOf(page), value(QStringLiteral("Name")));
-
-    auto* plot = qobject_cast<Tsp_XYPlot*>(FindComponentByName(Suffixed("Plot", j)));
-    plot->SetTag(integer(QStringLiteral("Sort"), 1));
-
-    auto* combo = qobject_cast<QComboBox*>(FindComponentByName(Suffixed("FuncType", j)));
-    combo->clear();
-    // The curve fitting reads the chart's keys from its holder: its settings now, a curve type's keys
-    // when that type is fitted (a thousand curve types of nine keys each, in each of a hundred charts,
-    // made rows the choice waited for).
-    auto* holder = qobject_cast<TValueListEditor*>(FindComponentByName(Suffixed("FuncHolder", j)));
+    // The chart's settings apart from its curve types' labels: those are read in one pass below.
     QStringList settings;
     for (const QString& line : lines)
         if (!IsFunctionLine(line)) settings.append(line);
-    holder->SetLines(settings);
+    const tNameIndex index(settings);
+    auto value = [&](const QString& key) { return index.Value(k + key); };
+    auto integer = [&](const QString& key, int def) { return StrToIntDef(value(key), def); };
+    page->Tag = j + 1;
+    pcProcess->setTabText(pcProcess->indexOf(page), value(QStringLiteral("Name")));
+
+    auto* plot = ChartPart<Tsp_XYPlot>(page, "Plot", j, false);
+    plot->SetTag(integer(QStringLiteral("Sort"), 1));
+
+    auto* combo = ChartPart<QComboBox>(page, "FuncType", j, false);
+    // The curve fitting reads the chart's keys from its holder: its settings now, a curve type's keys
+    // when that type is fitted (a thousand curve types of nine keys each, in each of a hundred charts,
+    // made rows the choice waited for).
+    ChartPart<TValueListEditor>(page, "FuncHolder", j, false)->SetLines(settings);
+    // Curve type f's label is the first line named "Chart<j>_Function<f>", any letter case.
     const int functions = integer(QStringLiteral("FunctionCount"), 0);
-    for (int f = 0; f < functions; ++f)
-        combo->addItem(value(QStringLiteral("Function") + QString::number(f)));
+    QStringList labels(std::max(functions, 0));
+    std::vector<bool> labelled(size_t(std::max(functions, 0)), false);
+    for (const QString& line : lines) {
+        const qsizetype f = FunctionOfLabel(line);
+        if (f < 0 || f >= functions || labelled[size_t(f)]) continue;
+        labelled[size_t(f)] = true;
+        labels[f] = strlist::ValueOf(line);
+    }
+    qobject_cast<QStringListModel*>(combo->model())->setStringList(labels);
     combo->setVisible(combo->count() > 0);
     if (combo->count() > 0) combo->setCurrentIndex(integer(QStringLiteral("DefFunction"), 0));
 
@@ -316,9 +377,7 @@ void TfmProcess::BuildChart(int j, const QStringList& lines, int statChart) {
     show("tbChartSeparator3", limits);
     show("tbChartY", limits);
 
-    auto marker = [this, j](const char* prefix) {
-        return qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed(prefix, j)));
-    };
+    auto marker = [this, j](const char* prefix) { return ChartPart<Tsp_LineMarker>(this, prefix, j, true); };
     if (integer(QStringLiteral("UseMarker"), 0) == 0) {
         marker("vMarker")->SetPlot(nullptr);
         marker("hMarker")->SetPlot(nullptr);
@@ -334,8 +393,8 @@ void TfmProcess::BuildChart(int j, const QStringList& lines, int statChart) {
         marker("YAxis")->SetVisible(true);
     }
 
-    auto* points = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Points", j)));
-    auto* line = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Line", j)));
+    auto* points = ChartPart<Tsp_XYLine>(this, "Points", j, true);
+    auto* line = ChartPart<Tsp_XYLine>(this, "Line", j, true);
     Tsp_XYPlot* linePlot = line->Plot() ? line->Plot() : plot;
     for (const char* axisName : {"Y", "X"}) {
         Tsp_Axis* axis = axisName[0] == 'Y' ? linePlot->LeftAxis() : linePlot->BottomAxis();

@@ -1,0 +1,44 @@
+#pragma once
+// A folder on a tmpfs of 64 KB, unmounted at the end, for saves on a full or read-only device;
+// Mounted() is false where the test may not mount (not root, no mount namespace of its own).
+#include <sys/mount.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+class SmallDevice {
+public:
+    SmallDevice() {
+        mounted_ = dir_.isValid() &&
+                   ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDevice() {
+        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    SmallDevice(const SmallDevice&) = delete;
+    SmallDevice& operator=(const SmallDevice&) = delete;
+    bool Mounted() const { return mounted_; }
+    QString Folder() const { return dir_.path(); }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    // The device's files made unwritable: remounted read-only.
+    bool MakeReadOnly() const {
+        return ::mount(nullptr, QFile::encodeName(dir_.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                       nullptr) == 0;
+    }
+    // The device filled to its last page, less `pagesLeft` pages.
+    void Fill(int pagesLeft = 0) const {
+        QFile filler(Path(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly)) return;
+        const QByteArray page(4096, 'x');
+        while (filler.write(page) == page.size() && filler.flush()) {
+        }
+        filler.close();
+        if (pagesLeft > 0) filler.resize(filler.size() - qint64(pagesLeft) * 4096);
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
