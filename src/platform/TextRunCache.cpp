@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -9,6 +10,14 @@
 
 namespace {
 constexpr qsizetype kMaxTexts = 4096;
+
+// The kept glyphs serve painting into pixels. A device that keeps texts as texts (a printer, a PDF
+// file, a recording of the painting) is given the text itself, as drawText gives it: glyphs alone
+// would reach it without their characters.
+bool OnPixels(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster;
+}
 constexpr qsizetype kMaxMeasured = 64;  // a layout keeps its shaping: several times a text's glyphs
 }  // namespace
 
@@ -45,6 +54,10 @@ QHash<QString, TextRunCache::Runs>::const_iterator TextRunCache::LayOut(const QS
 
 void TextRunCache::DrawRightInBox(QPainter& painter, const QRect& box, const QString& text) {
     if (text.isEmpty()) return;
+    if (!OnPixels(painter)) {
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+        return;
+    }
     Take(painter);
     auto it = texts_.constFind(text);
     if (it == texts_.constEnd()) it = LayOut(text);
@@ -60,6 +73,10 @@ void TextRunCache::DrawRightInBox(QPainter& painter, const QRect& box, const QSt
 }
 
 void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
+    if (!OnPixels(painter)) {
+        painter.drawText(x, y, text);
+        return;
+    }
     Take(painter);
     auto it = texts_.constFind(text);
     if (it == texts_.constEnd()) {

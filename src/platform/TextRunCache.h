@@ -3,9 +3,11 @@
 // the second time it is drawn, and then drawn from them, giving the pixels QPainter::drawText gives. A
 // text measured before it is drawn (a label placed by its width) is shaped once for both: its first
 // drawing comes from the layout that gave its width. Widths asked for before anything is drawn are
-// measured and kept too. A text drawn right-aligned in a box (a footer cell) is laid out once, the first
-// time, and drawn from its glyphs after. At most 4096 texts are kept (or as many as given); a painter with another font, or a device of
-// another resolution, starts the cache anew.
+// measured and kept too. A text drawn right-aligned in a box (a footer cell) is laid out once, the
+// first time, and drawn from its glyphs after. At most 4096 texts are kept (or as many as given); a
+// painter with another font, or a device of another resolution, starts the cache anew. A painter that
+// does not paint pixels (a printer, a PDF file, a recording of the painting) is given each text by
+// drawText, its characters with it.
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
