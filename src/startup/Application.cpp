@@ -13,23 +13,31 @@ namespace {
 QPointer<QWidget> g_mainForm;
 }
 
+namespace {
+
+// The failure being handled, said to the user: an abort says nothing (its window's boxes have gone),
+// the program's own failures and the library's are shown in a box.
+void ShowCurrentFailure() {
+    try {
+        throw;
+    } catch (const EAbort&) {
+        TakeFailedAskingWindow();
+    } catch (const Exception& e) {
+        TarvelApplication::ShowException(e.Message());
+    } catch (const std::exception& e) {
+        TarvelApplication::ShowException(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+}  // namespace
+
 TarvelApplication::TarvelApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setFont(QFont(QStringLiteral("Tahoma")));
     setApplicationName(QStringLiteral("tarvel"));
     // The program's icon on every window (each window without an icon of its own shows it).
     setWindowIcon(QIcon(QStringLiteral(":/icon/tarvel.png")));
     // A failure an action ends with is shown as one that reaches the event loop is.
-    TActionList::SetFailureDisplay([] {
-        try {
-            throw;
-        } catch (const EAbort&) {
-            TakeFailedAskingWindow();
-        } catch (const Exception& e) {
-            ShowException(e.Message());
-        } catch (const std::exception& e) {
-            ShowException(QString::fromLocal8Bit(e.what()));
-        }
-    });
+    TActionList::SetFailureDisplay(ShowCurrentFailure);
 }
 
 QString TarvelApplication::Title() {
@@ -63,12 +71,8 @@ bool TarvelApplication::notify(QObject* receiver, QEvent* event) {
             return QApplication::notify(receiver, event);
         }
         return QApplication::notify(receiver, event);
-    } catch (const EAbort&) {
-        TakeFailedAskingWindow();
-    } catch (const Exception& e) {
-        ShowException(e.Message());
-    } catch (const std::exception& e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
+    } catch (const std::exception&) {
+        ShowCurrentFailure();
     }
     return false;
 }
