@@ -190,7 +190,7 @@ TEST(CalibrationTables, AFileOfMorePointsThanASensorHoldsIsRefused) {
     answers.AnswerText(folder.Path(QStringLiteral("more.txt")));
     QString message;
     try {
-        d.sbLoadClick();
+        d.sbLoad->click();
     } catch (const Exception& e) {
         message = e.Message();
     }
@@ -200,7 +200,7 @@ TEST(CalibrationTables, AFileOfMorePointsThanASensorHoldsIsRefused) {
                   .arg(folder.Path(QStringLiteral("more.txt"))));
     EXPECT_EQ(d.RowCount(), 0);
     answers.AnswerText(folder.Path(QStringLiteral("most.txt")));
-    d.sbLoadClick();
+    d.sbLoad->click();
     EXPECT_EQ(d.RowCount(), TfmCalibrate::MaxTablePoints);
     EXPECT_EQ(d.lbeCount->text(), QStringLiteral("127"));
 }
