@@ -36,15 +36,22 @@ public:
         return label;
     }
 
-    // A drop-down list whose handler runs on the user's choice only, not on the window's own changes.
+    // A drop-down list on the window's bar, as wide as its longest item, not placed yet.
     template <class W>
-    static QComboBox* Choice(W* w, const char* name, const QStringList& items, int index,
-                             void (W::*handler)()) {
+    static QComboBox* ChoiceBox(W* w, const char* name, const QStringList& items, int index) {
         auto* box = new QComboBox(w->cbMDI);
         box->setObjectName(QString::fromLatin1(name));
         box->addItems(items);
         box->setCurrentIndex(index);
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        return box;
+    }
+
+    // A drop-down list whose handler runs on the user's choice only, not on the window's own changes.
+    template <class W>
+    static QComboBox* Choice(W* w, const char* name, const QStringList& items, int index,
+                             void (W::*handler)()) {
+        QComboBox* box = ChoiceBox(w, name, items, index);
         QObject::connect(box, &QComboBox::activated, w, [w, handler] { (w->*handler)(); });
         Place(w, box);
         return box;
@@ -55,11 +62,7 @@ public:
     template <class W>
     static QComboBox* QuantityChoice(W* w, const char* name, const QStringList& items, int index,
                                      void (W::*handler)()) {
-        auto* box = new QComboBox(w->cbMDI);
-        box->setObjectName(QString::fromLatin1(name));
-        box->addItems(items);
-        box->setCurrentIndex(index);
-        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        QComboBox* box = ChoiceBox(w, name, items, index);
         quantitychoice::Connect(w, box, [w, handler] { (w->*handler)(); });
         Place(w, box);
         return box;
