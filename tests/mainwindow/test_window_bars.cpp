@@ -366,6 +366,21 @@ bool WholeOrStart(QString shown, QString value) {
 // and "…" (with whole, not its whole text), or whose text stands outside its cell.
 QStringList CellFaults(TDBGridEh* grid, bool whole = false) {
     QStringList faults;
+    // A cell's or footer's value shown whole (or its start and "…"), inside its cell.
+    const auto CheckCell = [&](const QString& kind, int row, int column, const QString& value,
+                               const ShownText& shown, const QRect& cell) {
+        const bool right = whole ? shown.text == value : WholeOrStart(shown.text, value);
+        if (!right || shown.rect.left() < cell.left() - 0.5 || shown.rect.right() > cell.right() + 1.5)
+            faults << QStringLiteral("%1 %2,%3 \"%4\" shows \"%5\" at %6..%7 in %8..%9")
+                          .arg(kind)
+                          .arg(row)
+                          .arg(column)
+                          .arg(value, shown.text)
+                          .arg(shown.rect.left())
+                          .arg(shown.rect.right())
+                          .arg(cell.left())
+                          .arg(cell.right());
+    };
     QTableView* view = grid->View();
     QAbstractItemModel* model = view->model();
     QWidget* port = view->viewport();
@@ -379,17 +394,7 @@ QStringList CellFaults(TDBGridEh* grid, bool whole = false) {
             const QString value = index.data().toString();
             const ShownText shown = TextIn(cells, cell);
             if (value.isEmpty()) continue;
-            const bool right = whole ? shown.text == value : WholeOrStart(shown.text, value);
-            if (!right || shown.rect.left() < cell.left() - 0.5 ||
-                shown.rect.right() > cell.right() + 1.5)
-                faults << QStringLiteral("cell %1,%2 \"%3\" shows \"%4\" at %5..%6 in %7..%8")
-                              .arg(r)
-                              .arg(c)
-                              .arg(value, shown.text)
-                              .arg(shown.rect.left())
-                              .arg(shown.rect.right())
-                              .arg(cell.left())
-                              .arg(cell.right());
+            CheckCell(QStringLiteral("cell"), r, c, value, shown, cell);
         }
     QHeaderView* header = view->horizontalHeader();
     TextRecorder titles(header->viewport()->size());
@@ -417,16 +422,7 @@ QStringList CellFaults(TDBGridEh* grid, bool whole = false) {
             const QString value = column->Footers(row).Value;
             if (value.isEmpty()) continue;
             const ShownText shown = TextIn(footers, cell);
-            const bool right = whole ? shown.text == value : WholeOrStart(shown.text, value);
-            if (!right || shown.rect.left() < cell.left() - 0.5 || shown.rect.right() > cell.right() + 1.5)
-                faults << QStringLiteral("footer %1,%2 \"%3\" shows \"%4\" at %5..%6 in %7..%8")
-                              .arg(row)
-                              .arg(c)
-                              .arg(value, shown.text)
-                              .arg(shown.rect.left())
-                              .arg(shown.rect.right())
-                              .arg(cell.left())
-                              .arg(cell.right());
+            CheckCell(QStringLiteral("footer"), row, c, value, shown, cell);
         }
     return faults;
 }
