@@ -21,6 +21,10 @@ function(tarvel_add_test)
   list(LENGTH compiled source_count)
   if(TARVEL_UNITY AND source_count GREATER 1)
     set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    # GCC takes every source of the batch but the first for a header, and says that a test of a
+    # fixture in an anonymous namespace uses a type of that namespace: true of every such file, and
+    # harmless, as the batch is one file.
+    target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
   endif()
   if(TARVEL_TEST_PCH)
     if(T_GUI OR T_NOMAIN)
