@@ -513,6 +513,15 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         for (const QWidget* w : QApplication::topLevelWidgets()) shown = shown || (Named(w, parts.value(1)) && w->isVisible());
         return shown == (what == QLatin1String("shown"));
     }
+    // A window of that class or object name inside the main window stands maximised.
+    if (what == QLatin1String("maximized")) {
+        if (!main) return false;
+        for (QWidget* w : main->MdiChildren())
+            if (const auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+                frame && Named(w, parts.value(1)) && frame->isMaximized())
+                return true;
+        return false;
+    }
     if (what == QLatin1String("active")) {
         const QWidget* active = QApplication::activeWindow();
         seen = active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none");
@@ -974,11 +983,14 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         QJsonObject o{{QStringLiteral("class"), QString::fromLatin1(w->metaObject()->className())},
                       {QStringLiteral("name"), w->objectName()},
                       {QStringLiteral("caption"), w->windowTitle()}};
-        // Where the window stands in the MDI area, and whether it is closing.
-        if (const QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        // Where the window stands in the MDI area, whether it is closing or maximised, and whether it
+        // covers the whole inside of its frame (where it does not, nothing paints the frame's inside).
+        if (const auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
             o.insert(QStringLiteral("place"),
                      QJsonArray{frame->x(), frame->y(), frame->width(), frame->height()});
             o.insert(QStringLiteral("closing"), frame->isHidden());
+            o.insert(QStringLiteral("maximized"), frame->isMaximized());
+            o.insert(QStringLiteral("covers"), w->geometry().contains(frame->contentsRect()));
         }
         if (auto* mdi = qobject_cast<TfmMDI*>(w)) {
             o.insert(QStringLiteral("tag"), mdi->Tag);

@@ -2,7 +2,8 @@
 // and at the smallest size it lets itself be given: every caption (labels, check boxes, buttons, lists
 // of named entries, status lines) shows whole inside the part of its widget the parents leave visible,
 // no two tick labels of a plot's axis overlap, and every command of a window's tool bars is on a
-// button that shows or in the tool bar's overflow menu.
+// button that shows or in the tool bar's overflow menu; a window ticking and clearing the check boxes
+// of its bar (one opens a panel) keeps covering the whole inside of its frame.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -691,6 +692,85 @@ void ShrinkToSmallest(TfmMDI* w) {
     QCoreApplication::processEvents();
 }
 
+// What a window's frame shows wrongly: a part of the frame's inside that the window does not cover
+// (there nothing paints it), or a frame smaller than the size it stood at before (was), which leaves a
+// band of the area bare where the window stood.
+QStringList FrameFaults(TfmMDI* w, const QString& where, QSize was) {
+    QStringList faults;
+    QMdiSubWindow* sub = w->SubWindow();
+    if (!w->geometry().contains(sub->contentsRect()))
+        faults << QStringLiteral("%1: the window covers %2,%3 %4x%5 of its frame's inside %6,%7 %8x%9")
+                      .arg(where)
+                      .arg(w->x())
+                      .arg(w->y())
+                      .arg(w->width())
+                      .arg(w->height())
+                      .arg(sub->contentsRect().x())
+                      .arg(sub->contentsRect().y())
+                      .arg(sub->contentsRect().width())
+                      .arg(sub->contentsRect().height());
+    if (sub->width() < was.width() || sub->height() < was.height())
+        faults << QStringLiteral("%1: the frame shrank from %2x%3 to %4x%5")
+                      .arg(where)
+                      .arg(was.width())
+                      .arg(was.height())
+                      .arg(sub->width())
+                      .arg(sub->height());
+    return faults;
+}
+
+// The window at each size it stands at in a lesson (its smallest, its form size, the larger cell an
+// arrangement of the windows gives it, maximised in the area), and at each every check box of its bar
+// ticked and cleared again, as a click does (a box that opens a panel beside the plot among them): the
+// window covers its frame's inside, and its frame keeps the size it stood at; at its form size what a
+// ticked box shows has its captions whole.
+QStringList PanelFaults(TfmMDI* w) {
+    DismissPopups dismiss;
+    QMdiSubWindow* sub = w->SubWindow();
+    QList<QCheckBox*> boxes;
+    for (QCheckBox* box : w->cbMDI->findChildren<QCheckBox*>())
+        if (box->isVisibleTo(w) && box->isEnabled()) boxes << box;
+    auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    const QSize form = w->FrameSizeFor(w->ClientSize());
+    const std::vector<std::pair<QString, std::function<void()>>> places = {
+        {QStringLiteral("maximised"), [sub] { sub->showMaximized(); }},
+        {QStringLiteral("arranged"),
+         [sub, form] {
+             sub->showNormal();
+             sub->resize(form.width() * 3 / 2, form.height() * 3 / 2);
+         }},
+        {QStringLiteral("form size"), [sub, form] { sub->resize(form); }},
+        {QStringLiteral("smallest"),
+         [sub] { sub->resize(sub->minimumSizeHint().expandedTo(sub->minimumSize())); }},
+    };
+    QStringList faults;
+    for (const auto& [where, place] : places) {
+        place();
+        settle();
+        QSize was = sub->size();
+        faults += FrameFaults(w, where, was);
+        for (QCheckBox* box : boxes)
+            for (const char* click : {"ticked", "cleared"}) {
+                box->click();
+                settle();
+                const QString what =
+                    QStringLiteral("%1, \"%2\" %3").arg(where, box->text(), QLatin1String(click));
+                faults += FrameFaults(w, what, was);
+                // What the box shows (a panel beside the plot) shows its captions whole.
+                if (where == QLatin1String("form size") && box->isChecked())
+                    for (const QString& cut : CaptionFaults(w)) faults << what + QStringLiteral(": ") + cut;
+                was = sub->size();
+            }
+    }
+    sub->showNormal();
+    settle();
+    faults.removeDuplicates();
+    return faults;
+}
+
 TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSize) {
     ProgramFont font;
     // The main window fills the screen the test is given (1600 × 1000 or 1024 × 768 as the test is
@@ -744,6 +824,8 @@ TEST_F(HubFixture, EveryWindowShowsItsWholeBarAndCaptionsAtItsFormAndSmallestSiz
         const QStringList smallest = CaptionFaults(w);
         EXPECT_TRUE(smallest.isEmpty()) << "smallest " << w->width() << "x" << w->height() << ": "
                                         << smallest.join(QStringLiteral("; ")).toStdString();
+        const QStringList framed = PanelFaults(w);
+        EXPECT_TRUE(framed.isEmpty()) << framed.join(QStringLiteral("; ")).toStdString();
         ++checked;
         delete w->SubWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

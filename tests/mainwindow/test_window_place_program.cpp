@@ -253,12 +253,14 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The classroom demo's program folder, as scripts/run --demo lays it out.
-void LayClassroomDemo(SimProgram& program) {
+// A demo's program folder, as scripts/run --demo lays it out: the classroom set's, or that of the
+// devices given.
+void LayClassroomDemo(SimProgram& program, QByteArray devices = QByteArray()) {
     const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
     const QByteArray settings = ReadAll(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300");
     ASSERT_FALSE(settings.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(program.Lay(settings, ReadAll(QStringLiteral(TARVEL_CLASSROOM_FILE))));
+    if (devices.isEmpty()) devices = ReadAll(QStringLiteral(TARVEL_CLASSROOM_FILE));
+    ASSERT_NO_FATAL_FAILURE(program.Lay(settings, devices));
     for (const char* file : {"experiments1.txt", "Template.rtf"})
         ASSERT_TRUE(QFile::copy(built + u'/' + QLatin1String(file), program.Path(file)));
     ASSERT_TRUE(QDir().mkpath(program.Path("scenario")));
@@ -446,7 +448,77 @@ bool OnX() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// The hub of ion meters of the full demo; the ion-selective sensors' windows (tags 2 and 3) have the
+// standard-addition panel.
+const QByteArray kIonHub =
+    "[device]\ntransport = ftdi\nid = 4701\nkind = hub\nports = 4\n"
+    "[sensor]\nport = 0\nmodel = V047\nserial = 00000702\nchannels = 2\n"
+    "[sensor]\nport = 1\nmodel = V007\nserial = 00000703\nchannels = 2\n"
+    "[sensor]\nport = 2\nmodel = V079\nserial = 00000704\n"
+    "[sensor]\nport = 3\nmodel = V099\nserial = 00000705\n";
+
+QJsonObject WindowOfTag(const QJsonObject& state, int tag) {
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
+        if (w[QStringLiteral("tag")].toInt() == tag) return w.toObject();
+    return QJsonObject();
+}
+
 }  // namespace
+
+// An ion-selective sensor's window arranged among the others, and the other one maximised by a double
+// click on its title: the "Метод добавок" box ticked (and, arranged, cleared again) shows the panel
+// inside the window, which keeps the place it stood at and covers the whole inside of its frame.
+TEST(WindowsOnX, APanelOpensInsideTheWindowWhereverItStands) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    XInput x;
+    ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    SimProgram program;
+    program.X11 = true;
+    ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program, kIonHub));
+    const char* script =
+        "0 experiment cancel\n"
+        "+0 wait listed\n"
+        "+0 state 01-arranged.json\n"
+        "+0 click 2 chAddition\n"
+        "+0 state 02-ticked.json\n"
+        "+0 click 2 chAddition\n"
+        "+0 state 03-cleared.json\n"
+        // The other window's title double-clicked by the test.
+        "+0 wait maximized TfmV0U9\n"
+        "+0 state 04-maximized.json\n"
+        "+0 click 3 chAddition\n"
+        "+0 state 05-ticked.json\n"
+        "+0 quit\n";
+    program.WhileRunning = [&] {
+        const QJsonObject state = AwaitState(program, "03-cleared.json");
+        const QRect area = RectOf(state[QStringLiteral("area")]);
+        const QRect place = RectOf(WindowOfTag(state, 3)[QStringLiteral("place")]);
+        ASSERT_FALSE(place.isEmpty());
+        // The middle of the title bar, a few pixels below the frame's top.
+        const QPoint title = area.topLeft() + QPoint(place.center().x(), place.top() + 8);
+        x.Click(title);
+        x.Click(title);
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run(script));
+    const QRect arranged = RectOf(WindowOfTag(program.State("01-arranged.json"), 2)[QStringLiteral("place")]);
+    ASSERT_FALSE(arranged.isEmpty());
+    for (const char* file : {"01-arranged.json", "02-ticked.json", "03-cleared.json"}) {
+        SCOPED_TRACE(file);
+        const QJsonObject w = WindowOfTag(program.State(file), 2);
+        const QRect place = RectOf(w[QStringLiteral("place")]);
+        // Taller where the panel needs it, never narrower nor elsewhere.
+        EXPECT_EQ(place.topLeft(), arranged.topLeft()) << Text(place) << " was " << Text(arranged);
+        EXPECT_EQ(place.width(), arranged.width()) << Text(place) << " was " << Text(arranged);
+        EXPECT_GE(place.height(), arranged.height()) << Text(place) << " was " << Text(arranged);
+        EXPECT_TRUE(w[QStringLiteral("covers")].toBool()) << Text(place);
+    }
+    const QJsonObject before = program.State("04-maximized.json");
+    const QJsonObject ticked = WindowOfTag(program.State("05-ticked.json"), 3);
+    const QRect maximized = RectOf(WindowOfTag(before, 3)[QStringLiteral("place")]);
+    EXPECT_TRUE(ticked[QStringLiteral("maximized")].toBool());
+    EXPECT_EQ(RectOf(ticked[QStringLiteral("place")]), maximized);
+    EXPECT_TRUE(ticked[QStringLiteral("covers")].toBool());
+}
 
 TEST(WindowsOnX, LiveTogetherWithoutAWindowManager) {
     if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";

@@ -44,23 +44,44 @@ QSize LeastWholeSize(const TfmMDI* w) {
     }
 }
 
-// The frame cannot be made so small that the bar's wrapped rows are cut off, and a form too low for
-// its wrapped bar and the least height of the rest grows to hold them.
-void FitToBar(TfmMDI* w) {
-    const QLayout* all = w->layout();
+}  // namespace
+
+// The frame cannot be made so small that the bar's wrapped rows are cut off, and a window too low for
+// its wrapped bar and the least height of the rest grows to hold them at the width it stands at.
+void TfmMDI::FitToBar() {
+    const QLayout* all = layout();
     if (all && all->hasHeightForWidth()) {
-        const int width = w->ClientSize().width();
-        const int needed = std::max({all->totalMinimumHeightForWidth(width),
-                                     all->totalHeightForWidth(width) - all->totalSizeHint().height() +
-                                         all->totalMinimumSize().height(),
-                                     LeastWholeSize(w).height()});
-        if (needed > w->ClientSize().height()) w->resize(width, needed);
+        auto needed = [this, all](int width) {
+            return std::max({all->totalMinimumHeightForWidth(width),
+                             all->totalHeightForWidth(width) - all->totalSizeHint().height() +
+                                 all->totalMinimumSize().height(),
+                             LeastWholeSize(this).height()});
+        };
+        GrowToHold(needed(width()), needed(clientSize_.width()));
     }
-    const QSize least = LeastWholeSize(w);
-    if (least != w->minimumSize()) w->setMinimumSize(least);
+    const QSize least = LeastWholeSize(this);
+    if (least != minimumSize()) setMinimumSize(least);
 }
 
-}  // namespace
+void TfmMDI::GrowToHold(int height, int formHeight) {
+    QMdiSubWindow* sub = SubWindow();
+    // Maximised or minimised, the frame alone sizes the window: a size of its own would leave part of
+    // the frame's inside bare.
+    if (sub && (sub->isMaximized() || sub->isMinimized())) return;
+    if (!sub || !sub->isVisible() || size() == clientSize_) {
+        // At its own size the window grows as a size it gives itself, and the frame follows.
+        if (height > this->height()) resize(width(), height);
+        return;
+    }
+    // At the size its frame gave it (an arrangement's cell, or a drag of its edge) it keeps that width
+    // and grows no lower than it stands, so that no band of the area is left bare where it stood; its
+    // own form grows as it would at the form's width.
+    clientSize_.setHeight(std::max(clientSize_.height(), formHeight));
+    if (height <= this->height()) return;
+    fitting_ = true;
+    sub->resize(FrameSizeFor(QSize(width(), height)));
+    fitting_ = false;
+}
 
 TfmMDI::TfmMDI(QWidget* owner) : QWidget(nullptr), owner_(owner) {
     NoteWindowMade(this);
@@ -215,7 +236,7 @@ bool TfmMDI::event(QEvent* event) {
     } else if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show ||
                event->type() == QEvent::Polish) {
         const bool handled = QWidget::event(event);
-        FitToBar(this);
+        FitToBar();
         return handled;
     } else if (event->type() == QEvent::DeferredDelete) {
         RunDestruction();

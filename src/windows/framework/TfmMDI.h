@@ -75,6 +75,10 @@ protected:
 private:
     // Gives the frame the size that shows the client area whole.
     void FitFrame();
+    // Keeps the least size at what shows the whole control bar, and grows a window too low to hold it.
+    void FitToBar();
+    // Grows the window to the given height where it stands lower (its form to formHeight).
+    void GrowToHold(int height, int formHeight);
 
     QPointer<QWidget> owner_;
     QSize clientSize_{426, 293};
