@@ -503,11 +503,12 @@ private:
             // edited and deleted records may have lost.
             double Base = 0, Shifted = 0, Squares = 0, Slack = 0;
             // Counts the writes that may have changed the numbers; a footer written at the same count,
-            // format and kind still shows what they give.
+            // format, kind and decimal separator still shows what they give.
             uint64_t Changes = 0;
             struct tWritten {
                 uint64_t Changes = 0;
                 QString Kind, Format, Text;
+                QChar Separator;
             };
             std::vector<tWritten> Written;  // by footer
             // Whether the footer still shows the text written at this count, or else notes that its

@@ -211,13 +211,14 @@ bool TfmProcess::tFooterSums::tColumn::Keeps(size_t footer, const QString& kind,
                                              const QString& text) const {
     if (footer >= Written.size()) return false;
     const tWritten& w = Written[footer];
-    return w.Changes == Changes && w.Kind == kind && w.Format == format && w.Text == text;
+    return w.Changes == Changes && w.Separator == DecimalSeparator() && w.Kind == kind && w.Format == format &&
+           w.Text == text;
 }
 
 void TfmProcess::tFooterSums::tColumn::Wrote(size_t footer, const QString& kind, const QString& format,
                                              const QString& text) {
     if (footer >= Written.size()) Written.resize(footer + 1);
-    Written[footer] = {Changes, kind, format, text};
+    Written[footer] = {Changes, kind, format, text, DecimalSeparator()};
 }
 
 void TfmProcess::tFooterSums::tColumn::Add(uint8_t kind, double v) {
