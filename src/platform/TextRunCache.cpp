@@ -39,11 +39,22 @@ void TextRunCache::Take(const QPainter& painter) {
 
 QHash<QString, TextRunCache::Runs>::const_iterator TextRunCache::LayOut(const QString& text) {
     if (texts_.size() >= maxTexts_) texts_.clear();
-    QTextLayout layout(text, font_);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    Runs runs{layout.glyphRuns()};
+    // A text measured first is drawn from the layout that gave its width: it is shaped once.
+    std::shared_ptr<QTextLayout> layout;
+    QTextLine line;
+    if (const auto m = measured_.constFind(text); m != measured_.constEnd()) {
+        layout = *m;
+        measured_.erase(m);
+        line = layout->lineAt(0);
+    } else {
+        layout = std::make_shared<QTextLayout>(text, font_);
+        // The shaping kept for the glyphs read below (the layout would otherwise shape the text again).
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        line = layout->createLine();
+        layout->endLayout();
+    }
+    Runs runs{layout->glyphRuns()};
     if (line.isValid()) {
         runs.ascent = line.ascent();
         runs.advance = line.horizontalAdvance();

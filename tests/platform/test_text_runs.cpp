@@ -136,7 +136,9 @@ TEST(TextRunCache, DrawsTurnedTextAsDrawTextDoes) {
 TEST(TextRunCache, DrawsRightInABoxAsDrawTextDoes) {
     // A footer's cells: texts right-aligned and centred up and down in boxes of several sizes, one
     // narrower and one lower than the text (clipped as drawText clips), each drawn twice (laid out,
-    // then from the cache) after texts of other boxes, on images of several pixel ratios.
+    // then from the cache) after texts of other boxes, on images of several pixel ratios; in the
+    // first box a text is measured before its first drawing, which then comes from the layout that
+    // measured it.
     const QStringList texts = kLabels + QStringList{"123456789.125", "-0.000001", "Σ = 12,5"};
     const QList<QRect> boxes = {QRect(3, 4, 120, 22), QRect(10, 0, 77, 19), QRect(40, 6, 18, 23), QRect(5, 12, 90, 7)};
     TextRunCache cache(8);  // fewer than the texts: the cache fills and starts again
@@ -156,10 +158,15 @@ TEST(TextRunCache, DrawsRightInABoxAsDrawTextDoes) {
                         for (QImage* image : {&want, &got}) {
                             QPainter p(image);
                             p.setFont(font);
-                            if (image == &want)
+                            if (image == &want) {
                                 p.drawText(box, Qt::AlignVCenter | Qt::AlignRight, text);
-                            else
+                            } else {
+                                if (time == 1 && box == boxes.front()) {
+                                    const QFontMetrics fm(p.font());
+                                    EXPECT_EQ(cache.Width(p.font(), fm, text), fm.horizontalAdvance(text));
+                                }
                                 cache.DrawRightInBox(p, box, text);
+                            }
                         }
                         EXPECT_EQ(got, want);
                     }

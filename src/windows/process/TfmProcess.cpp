@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWindow>
+#include <charconv>
 
 #include "ActionList.h"
 #include "Dialogs.h"
@@ -303,10 +304,25 @@ QObject* TfmProcess::FindComponentByName(const QString& name) const {
     return findChild<QObject*>(name);
 }
 
+bool TfmProcess::NamedAs(const QObject* object, std::string_view prefix, int j) {
+    const QString name = object->objectName();
+    const auto n = qsizetype(prefix.size());
+    if (name.size() <= n || QStringView(name).left(n) != QLatin1StringView(prefix.data(), n)) return false;
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, j).ptr - digits;
+    return QStringView(name).mid(n) == QLatin1StringView(digits, written);
+}
+
 TfrProcessCheck* TfmProcess::CheckFrame(int i) const {
-    // The frames are the check panel's own children.
-    return pnCheck->findChild<TfrProcessCheck*>(QStringLiteral("frProcessCheck_") + QString::number(i),
+    // The frames are the check panel's own children, held once found (the checks are read at every
+    // post, and a search of the panel's children for each cost a fifth of their update).
+    if (i < 0) return nullptr;
+    if (size_t(i) >= checkFrames_.size()) checkFrames_.resize(size_t(i) + 1);
+    QPointer<TfrProcessCheck>& held = checkFrames_[size_t(i)];
+    if (held && held->parent() == pnCheck && NamedAs(held, "frProcessCheck_", i)) return held;
+    held = pnCheck->findChild<TfrProcessCheck*>(QStringLiteral("frProcessCheck_") + QString::number(i),
                                                 Qt::FindDirectChildrenOnly);
+    return held;
 }
 
 bool TfmProcess::Option(const QString& name) const {

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,8 @@ public:
     const std::vector<std::pair<QString, QImage>>& PageSnapshots();
     // The first component of the window with exactly this name, or null.
     QObject* FindComponentByName(const QString& name) const;
+    // Whether an object is named "<prefix><j>", j written as QString::number writes it.
+    static bool NamedAs(const QObject* object, std::string_view prefix, int j);
 
     // Variable lists of the formulas ("name=value;" entries, '.' as the decimal separator).
     QString GetSourceVariables() const;
@@ -499,6 +502,19 @@ private:
             // The numbers' sums about the first one, for the spread; Slack bounds what adjusting them for
             // edited and deleted records may have lost.
             double Base = 0, Shifted = 0, Squares = 0, Slack = 0;
+            // Counts the writes that may have changed the numbers; a footer written at the same count,
+            // format, kind and decimal separator still shows what they give.
+            uint64_t Changes = 0;
+            struct tWritten {
+                uint64_t Changes = 0;
+                QString Kind, Format, Text;
+                QChar Separator;
+            };
+            std::vector<tWritten> Written;  // by footer
+            // Whether the footer still shows the text written at this count, or else notes that its
+            // text is written now.
+            bool Keeps(size_t footer, const QString& kind, const QString& format, const QString& text) const;
+            void Wrote(size_t footer, const QString& kind, const QString& format, const QString& text);
 
             void Add(uint8_t kind, double v);  // the record after the last one
             void Set(size_t r, uint8_t kind, double v);
@@ -553,6 +569,18 @@ private:
         size_t InsertPlace(int i) const;
     };
     std::map<int, tChartPoints> chartPoints_;
+    // A chart's series and cursor markers, held once found: the after-post work reads them at every
+    // post, and a search of the whole window for each cost a third of a chart's update. A part held is
+    // taken while it lives under its name among the window's own children, and looked for again
+    // otherwise.
+    struct tHeldChart {
+        QPointer<Tsp_XYLine> Line, Points;
+        QPointer<Tsp_LineMarker> VMarker, HMarker, BMarker, EMarker;
+    };
+    std::map<int, tHeldChart> heldCharts_;
+    const tHeldChart& HeldChart(int j);
+    // The answer checks' frames, held as the charts' parts are.
+    mutable std::vector<QPointer<TfrProcessCheck>> checkFrames_;
     // The table's writes since its footers and charts were last brought up to date: when that was one
     // record appended, edited or deleted and nothing else, they read just that record.
     tRecordWrite write_;

@@ -468,12 +468,35 @@ bool TfmProcess::tChartPoints::SameSource(const tChartPoints& o) const {
            FormulaX == o.FormulaX && FormulaY == o.FormulaY && ErrorX == o.ErrorX && ErrorY == o.ErrorY;
 }
 
+namespace {
+
+// A part held while it lives under its name among the window's own children (where the window's
+// search finds it first); otherwise found by that search again.
+template <typename T>
+T* HeldPart(QPointer<T>& held, const TfmProcess* window, std::string_view prefix, int j) {
+    if (held && held->parent() == window && TfmProcess::NamedAs(held, prefix, j)) return held;
+    held = qobject_cast<T*>(window->FindComponentByName(QLatin1StringView(prefix.data(), qsizetype(prefix.size())) +
+                                                        QString::number(j)));
+    return held;
+}
+
+}  // namespace
+
+const TfmProcess::tHeldChart& TfmProcess::HeldChart(int j) {
+    tHeldChart& parts = heldCharts_[j];
+    HeldPart(parts.Line, this, "Line", j);
+    HeldPart(parts.Points, this, "Points", j);
+    HeldPart(parts.VMarker, this, "vMarker", j);
+    HeldPart(parts.HMarker, this, "hMarker", j);
+    return parts;
+}
+
 void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, tRecordWrite write) {
-    auto* line = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Line", j)));
-    auto* points = qobject_cast<Tsp_XYLine*>(FindComponentByName(Suffixed("Points", j)));
-    for (const char* prefix : {"vMarker", "hMarker"})
-        if (auto* m = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed(prefix, j))))
-            m->SetVisible(false);
+    const tHeldChart& parts = HeldChart(j);
+    Tsp_XYLine* line = parts.Line;
+    Tsp_XYLine* points = parts.Points;
+    for (Tsp_LineMarker* m : {parts.VMarker.data(), parts.HMarker.data()})
+        if (m) m->SetVisible(false);
     if (!line || !points) {
         chartPoints_.erase(j);
         return;
@@ -698,8 +721,9 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     c.Shown = points->Count();
     c.Clears = points->Clears();
     if (!statistics && points->Count() > 0) {
-        auto* b = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("bMarker", j)));
-        auto* e = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("eMarker", j)));
+        tHeldChart& held = heldCharts_[j];
+        Tsp_LineMarker* b = HeldPart(held.BMarker, this, "bMarker", j);
+        Tsp_LineMarker* e = HeldPart(held.EMarker, this, "eMarker", j);
         if (b && e) {
             double min = 0, max = 0;
             // Sorted, the ends of the order are the range: the series would look through every point

@@ -207,7 +207,23 @@ void TfmProcess::AddFooterRecord(tFooterSums& sums, TJvMemoryData* data, int rec
     ++sums.Records;
 }
 
+bool TfmProcess::tFooterSums::tColumn::Keeps(size_t footer, const QString& kind, const QString& format,
+                                             const QString& text) const {
+    if (footer >= Written.size()) return false;
+    const tWritten& w = Written[footer];
+    return w.Changes == Changes && w.Separator == DecimalSeparator() && w.Kind == kind && w.Format == format &&
+           w.Text == text;
+}
+
+void TfmProcess::tFooterSums::tColumn::Wrote(size_t footer, const QString& kind, const QString& format,
+                                             const QString& text) {
+    if (footer >= Written.size()) Written.resize(footer + 1);
+    Written[footer] = {Changes, kind, format, text, DecimalSeparator()};
+}
+
 void TfmProcess::tFooterSums::tColumn::Add(uint8_t kind, double v) {
+    // A record with no number leaves the numbers' sums as they were.
+    if (kind == Number) ++Changes;
     if (Sums.empty()) Sums.push_back(0);
     Values.push_back(kind == Number ? v : 0);
     Kinds.push_back(kind);
@@ -217,6 +233,7 @@ void TfmProcess::tFooterSums::tColumn::Add(uint8_t kind, double v) {
 }
 
 void TfmProcess::tFooterSums::tColumn::Set(size_t r, uint8_t kind, double v) {
+    ++Changes;
     if (Kinds[r] == Number) Spread(Values[r], -1);
     if (Kinds[r] == Text) --Texts;
     Values[r] = kind == Number ? v : 0;
@@ -228,6 +245,7 @@ void TfmProcess::tFooterSums::tColumn::Set(size_t r, uint8_t kind, double v) {
 }
 
 void TfmProcess::tFooterSums::tColumn::Erase(size_t r) {
+    ++Changes;
     if (Kinds[r] == Number) Spread(Values[r], -1);
     if (Kinds[r] == Text) --Texts;
     Values.erase(Values.begin() + std::ptrdiff_t(r));
@@ -415,12 +433,20 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums&
             const double mean = n > 0 ? sum / n : 0;
             for (int j = 0; j < c->FooterCount(); ++j) {
                 TColumnFooterEh& footer = c->Footers(j);
+                const bool computed = footer.FieldName == QLatin1String("AVG") ||
+                                      footer.FieldName == QLatin1String("AVG_1") ||
+                                      footer.FieldName == QLatin1String("ERR_SQR");
+                // A column whose numbers stayed keeps the texts they gave (a record with no number in it
+                // appended): formatting every footer anew was most of a post's footer work.
+                if (computed && values.Keeps(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value))
+                    continue;
                 if (footer.FieldName == QLatin1String("AVG"))
                     footer.Value = FormatFloat(footer.DisplayFormat, mean);
                 else if (footer.FieldName == QLatin1String("AVG_1"))
                     footer.Value = FormatFloat(footer.DisplayFormat, avg1);
                 else if (footer.FieldName == QLatin1String("ERR_SQR"))
                     footer.Value = values.ErrSqrText(footer.DisplayFormat, mean);
+                if (computed) values.Wrote(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value);
                 else if (footer.FieldName == QLatin1String("TEXT")) {
                     // The fixed text comes back with the records.
                     const auto fixed = fixedFooterTexts_.find(

@@ -431,8 +431,8 @@ QString TfmProcess::GetTableFooterVariables() const {
         for (int j = 0; j < c->FooterCount(); ++j) {
             const TColumnFooterEh& footer = c->Footers(j);
             if (footer.FieldName == QLatin1String("TEXT")) continue;
-            text += QStringLiteral("Table_Field%1_Footer%2=").arg(i).arg(j) +
-                    FixDecimalSeparator(footer.Value) + u';';
+            text += QLatin1StringView("Table_Field") + QString::number(i) + QLatin1StringView("_Footer") +
+                    QString::number(j) + u'=' + FixDecimalSeparator(footer.Value) + u';';
         }
     }
     return text;
