@@ -349,6 +349,8 @@ TEST(ProcessCharts, PagesOfTheCharts) {
             EXPECT_EQ(w->pcProcess->tabText(w->pcProcess->indexOf(w->tsChart)), "График");
             continue;
         }
+        // No chart has fitted coefficients yet.
+        EXPECT_EQ(w->ChartCoefficientVariables(), "");
         const int first = w->pcProcess->indexOf(w->tsChart);
         for (int j = 0; j < 3; ++j) {
             auto* page = qobject_cast<TTabSheet*>(w->pcProcess->widget(first + j));
@@ -359,6 +361,16 @@ TEST(ProcessCharts, PagesOfTheCharts) {
                  {"Plot", "Points", "Line", "FuncType", "vMarker", "eMarker", "CoeffHolder"})
                 EXPECT_TRUE(w->FindComponentByName(QString::fromLatin1(prefix) + QString::number(j)))
                     << prefix << j;
+            // A chart's key lists, whenever first asked for: one each, hidden on the chart's page.
+            for (const char* prefix : {"CoeffHolder", "FuncHolder"}) {
+                const QString name = QString::fromLatin1(prefix) + QString::number(j);
+                QObject* holder = w->FindComponentByName(name);
+                ASSERT_TRUE(qobject_cast<TValueListEditor*>(holder)) << prefix << j;
+                EXPECT_EQ(w->FindComponentByName(name), holder);
+                EXPECT_EQ(holder->parent(), page);
+                EXPECT_TRUE(static_cast<QWidget*>(holder)->isHidden());
+                EXPECT_EQ(page->findChildren<TValueListEditor*>(name).size(), 1);
+            }
             auto* combo =
                 qobject_cast<QComboBox*>(w->FindComponentByName(QStringLiteral("FuncType%1").arg(j)));
             EXPECT_EQ(combo->isHidden(), j != 1);
@@ -368,6 +380,13 @@ TEST(ProcessCharts, PagesOfTheCharts) {
             EXPECT_EQ(page->findChild<QWidget*>("tbChartCalcCoeff")->isHidden(), j != 1);
         }
         EXPECT_EQ(w->pcProcess->tabText(first + 2), "Third");
+        // No list of a chart that is not there, nor under a name no chart has.
+        for (const char* name : {"CoeffHolder3", "FuncHolder3", "FuncHolder01", "CoeffHolder-1",
+                                 "CoeffHolder+1", "CoeffHolder 1", "coeffholder1"})
+            EXPECT_FALSE(w->FindComponentByName(QString::fromLatin1(name))) << name;
+        // The formulas read a chart's coefficients from its list.
+        qobject_cast<TValueListEditor*>(w->FindComponentByName("CoeffHolder1"))->SetValue("A", "2.00");
+        EXPECT_EQ(w->ChartCoefficientVariables(), "Chart1_A=2.00;");
     }
 }
 

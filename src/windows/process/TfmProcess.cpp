@@ -300,6 +300,15 @@ int TfmProcess::GetVisibleTabCount() const {
 
 QObject* TfmProcess::FindComponentByName(const QString& name) const {
     if (name.isEmpty()) return nullptr;
+    // A chart's key lists are made when first asked for.
+    for (const bool coefficients : {true, false}) {
+        const QLatin1String prefix =
+            coefficients ? QLatin1String("CoeffHolder") : QLatin1String("FuncHolder");
+        if (!name.startsWith(prefix)) continue;
+        bool number = false;
+        const int j = QStringView(name).mid(prefix.size()).toInt(&number);
+        if (number && j >= 0 && name == prefix + QString::number(j)) return ChartHolder(j, coefficients);
+    }
     return findChild<QObject*>(name);
 }
 

@@ -349,6 +349,11 @@ public:
     std::vector<QStringList> ChartFunctionLines;
     // The keys of curve type item of chart j set into its holder, as the fit reads them from it.
     void SetCurveKeys(int j, int item, TValueListEditor* holder) const;
+    // A chart's two hidden key lists ("CoeffHolder<j>": the fitted coefficients; "FuncHolder<j>": the
+    // chart's settings and its fitted curve type's keys), made when first asked for: they show nothing,
+    // and two hundred lists made with a hundred charts cost the choice a fifth of its time. With make
+    // false, null where the list is not made yet (it would hold no row).
+    TValueListEditor* ChartHolder(int j, bool coefficients, bool make = true) const;
     bool RecalcEnabled = true;
     std::map<QString, TfmLinearization*> Linearizations;
     std::map<QString, tCheck> Checks;
@@ -407,6 +412,9 @@ private:
     // Chart j from its own lines of [Process] (named "Chart<j>_..."; its curve types' keys apart, in
     // ChartFunctionLines), statChart the "StatChart" key.
     void BuildChart(int j, TTabSheet* page, const QStringList& lines, int statChart);
+    // Per chart, its page and the settings its key list starts with (ChartHolder).
+    std::vector<QPointer<TTabSheet>> ChartPages;
+    std::vector<QStringList> ChartSettings;
     // Both look names up in the table definition's settings (tTableDefinition::tLines::Settings).
     void SetupTableColumns(const QStringList& settings);
     void CreateChecks(const QStringList& settings);

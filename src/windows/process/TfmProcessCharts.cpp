@@ -199,11 +199,7 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
     Tsp_LineMarker* e = marker("eMarker", j);
     Tsp_LineMarker* xAxis = marker("XAxis", j);
     Tsp_LineMarker* yAxis = marker("YAxis", j);
-    for (const char* prefix : {"CoeffHolder", "FuncHolder"}) {
-        auto* list = new TValueListEditor(page);
-        list->setObjectName(Suffixed(prefix, j));
-        list->hide();
-    }
+    // Its two hidden key lists are made when first asked for (ChartHolder).
 
     if (j == 0) {
         plot->LeftAxis()->SetCaption(QStringLiteral("Y"));
@@ -267,6 +263,21 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
     for (Tsp_LineMarker* m : {v, h, b, e, xAxis, yAxis}) m->SetPlot(plot);
 }
 
+TValueListEditor* TfmProcess::ChartHolder(int j, bool coefficients, bool make) const {
+    TTabSheet* page = j == 0                                   ? tsChart
+                      : j > 0 && size_t(j) < ChartPages.size() ? ChartPages[size_t(j)].data()
+                                                               : nullptr;
+    if (!page) return nullptr;
+    const QString name = Suffixed(coefficients ? "CoeffHolder" : "FuncHolder", j);
+    if (auto* made = page->findChild<TValueListEditor*>(name, Qt::FindDirectChildrenOnly)) return made;
+    if (!make) return nullptr;
+    auto* list = new TValueListEditor(page);
+    list->setObjectName(name);
+    list->hide();
+    if (!coefficients && size_t(j) < ChartSettings.size()) list->SetLines(ChartSettings[size_t(j)]);
+    return list;
+}
+
 void TfmProcess::SetCurveKeys(int j, int item, TValueListEditor* holder) const {
     if (!holder || j < 0 || size_t(j) >= ChartFunctionLines.size()) return;
     const QString prefix = QStringLiteral("Chart%1_Function%2_").arg(j).arg(item);
@@ -288,6 +299,8 @@ void TfmProcess::BuildCharts(const QStringList& process) {
     const size_t charts = size_t(std::max(count, 0));
     std::vector<QStringList> own(charts);
     ChartFunctionLines.assign(charts, QStringList());
+    ChartPages.assign(charts, nullptr);
+    ChartSettings.assign(charts, QStringList());
     // Counted first, so that each list is laid out once.
     std::vector<int> chartOf(size_t(process.size()), -1);
     std::vector<bool> isKey(size_t(process.size()), false);
@@ -316,6 +329,7 @@ void TfmProcess::BuildCharts(const QStringList& process) {
             pcProcess->insertTab(first + j, page, QString());
             CreateChartComponents(j, page);
         }
+        ChartPages[size_t(j)] = page;
         BuildChart(j, page, own[size_t(j)], statChart);
     }
 }
@@ -340,7 +354,8 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     // The curve fitting reads the chart's keys from its holder: its settings now, a curve type's keys
     // when that type is fitted (a thousand curve types of nine keys each, in each of a hundred charts,
     // made rows the choice waited for).
-    ChartPart<TValueListEditor>(page, "FuncHolder", j, false)->SetLines(settings);
+    if (TValueListEditor* made = ChartHolder(j, false, false)) made->SetLines(settings);
+    ChartSettings[size_t(j)] = settings;
     // Curve type f's label is the first line named "Chart<j>_Function<f>", any letter case.
     const int functions = integer(QStringLiteral("FunctionCount"), 0);
     QStringList labels(std::max(functions, 0));
@@ -837,7 +852,7 @@ QString TfmProcess::ChartCoefficientVariables() const {
     const tDecimalPoint point;
     QString text;
     for (int c = 0; c < pcProcessTag - 1; ++c) {
-        const auto* holder = qobject_cast<TValueListEditor*>(FindComponentByName(Suffixed("CoeffHolder", c)));
+        const TValueListEditor* holder = ChartHolder(c, true, false);
         for (int r = 0; holder && r < holder->rowCount(); ++r) {
             const QTableWidgetItem* value = holder->item(r, 1);
             AddVariable(text, QStringLiteral("Chart%1_").arg(c), holder->Key(r),
