@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "ActionList.h"
+#include "CharSearch.h"
 #include "Cp1251.h"
 #include "FormatFloat.h"
 #include "FormatSignificant.h"
@@ -58,7 +59,7 @@ bool StartsWithWord(QStringView text, std::string_view lower) {
 // with keyOnly, one of a curve type's keys ("Chart<j>_Function<k>_...") and not its label.
 // under: where the line's first "_" stands, when known.
 bool IsFunctionLine(const QString& line, bool keyOnly = false, qsizetype under = -1) {
-    if (under < 0) under = line.indexOf(u'_');
+    if (under < 0) under = charsearch::IndexOf(line, u'_');
     const QStringView rest = QStringView(line).mid(under + 1);
     if (under <= 0 || !StartsWithWord(rest, "function") || rest.size() <= 8 || rest[8] < u'0' ||
         rest[8] > u'9')
@@ -72,8 +73,8 @@ bool IsFunctionLine(const QString& line, bool keyOnly = false, qsizetype under =
 // The number k of a curve type's label line "Chart<j>_Function<k>=..." (any letter case, k written as
 // QString::number writes it); -1 for any other line.
 qsizetype FunctionOfLabel(const QString& line) {
-    const qsizetype under = line.indexOf(u'_');
-    const qsizetype eq = line.indexOf(u'=');
+    const qsizetype under = charsearch::IndexOf(line, u'_');
+    const qsizetype eq = charsearch::IndexOf(line, u'=');
     const qsizetype digits = under + 1 + 8;  // "Function"
     if (under <= 0 || eq <= digits || eq - digits > 10 || !StartsWithWord(QStringView(line).mid(under + 1), "function"))
         return -1;
@@ -106,7 +107,7 @@ int ChartOfLine(const QString& line, qsizetype* under = nullptr) {
     }
     if (i == kPrefix || i >= line.size() || line.at(i) != u'_') return -1;
     // The "_" belongs to the name, not to the value.
-    const qsizetype eq = line.indexOf(u'=');
+    const qsizetype eq = charsearch::IndexOf(line, u'=', i + 1);
     if (under) *under = i;
     return eq > i ? j : -1;
 }
