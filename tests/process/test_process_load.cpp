@@ -390,6 +390,23 @@ TEST(ProcessCharts, PagesOfTheCharts) {
     }
 }
 
+// The window's own options are read as the whole section gives them, the first of equal names in any
+// letter case, whatever number of chart lines stand around them; a chart's line that ends in an
+// option's name is the chart's, not the option.
+TEST(ProcessCharts, TheWindowsOptionsAreReadAmongTheChartsLines) {
+    QStringList process{"tsChart.TabVisible=TRUE", "Chart0_Name=A",          "chart1_StartChartIndex=9",
+                        "CHART1_UseAutoAdd=TRUE",  "CHARTCOUNT=2",           "ChartCount=5",
+                        "StartChartIndex=3",       "Chart1_Name=B",          "startchartindex=4",
+                        "tsTable.TabVisible=TRUE", "chart0UseAutoAdd=FALSE", "UseAutoAdd=TRUE",
+                        "useautoadd=FALSE"};
+    for (int i = 0; i < 100; ++i) process.insert(1, QStringLiteral("Chart1_Function%1_Func=X").arg(i));
+    auto w = LoadProcess({process, FloatFields({"X"})});
+    EXPECT_EQ(w->pcProcessTag, 3);
+    EXPECT_EQ(w->StartChartIndex, 3);
+    EXPECT_TRUE(w->TabVisible(w->tsTable));
+    EXPECT_TRUE(w->Action("acTableSavePoint")->isVisible());
+}
+
 // Each chart reads its keys from its own lines as it read them from the whole section: the first of
 // equal names (any letter case) for its settings, and in its holder (a curve type's keys once they are
 // set for its fit) the value the section's last line of a name gives, as the fit reads it; chart 1's keys are

@@ -418,7 +418,7 @@ private:
     // Both look names up in the table definition's settings (tTableDefinition::tLines::Settings).
     void SetupTableColumns(const QStringList& settings);
     void CreateChecks(const QStringList& settings);
-    void SetupStatistics(const QStringList& process, const QStringList& statistic);
+    void SetupStatistics(const QStringList& statistic);
     void InstallStatistics();
     void InstallParameterLists();
     // Runs the record-changed handler of the statistics source when one is attached.
@@ -429,7 +429,14 @@ private:
     void RecalcStatRecord();
     // Records of a table: each record's numeric values as variable entries.
     QString RowVariables(TJvMemoryData* data, int count, bool skipLinearization, bool skipEmpty) const;
+    // Whether the [Process] key of this name, no chart's own (ProcessOptions), is true.
     bool Option(const QString& name) const;
+    // The value of a [Process] key that is no chart's own, as the whole section gives it.
+    QString ProcessValue(const QString& name) const;
+    // The lines of [Process] but the charts' own ("Chart<digit>...", any letter case): a key the window
+    // reads by name that is no chart's can only be among these few, where the section may hold near a
+    // million lines of its charts (and the commands' updates read options all the time).
+    QStringList ProcessOptions;
     // Posts every record again with the handlers off (RecalcTable, RecalcStat).
     void RepostAll(TJvMemoryData* table);
     // Whether a formula's value may go into column q: a check linked to it must be right.

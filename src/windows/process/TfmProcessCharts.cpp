@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 #include <string_view>
@@ -46,12 +48,25 @@ QString Suffixed(const char* prefix, int j) {
 // Whether text begins with a word of small Latin letters in any letter case. Only Latin letters fold
 // to these (the letters of the words asked for here have no other letter folding to them), so this is
 // the case-blind comparison without its cost per letter, a million lines at a time.
+// A small letter's capital differs from it in bit 0x20 alone, and no other character (none above 0x7F
+// either) gives a small Latin letter with that bit set: four letters are compared at a time.
 bool StartsWithWord(QStringView text, std::string_view lower) {
-    if (text.size() < qsizetype(lower.size())) return false;
-    for (size_t i = 0; i < lower.size(); ++i) {
-        const char16_t c = text[qsizetype(i)].unicode();
-        if (c >= 0x80 || char16_t(c | 0x20) != char16_t(lower[i])) return false;
+    const size_t n = lower.size();
+    if (text.size() < qsizetype(n)) return false;
+    const char16_t* t = text.utf16();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const char16_t want[4] = {char16_t(lower[i]), char16_t(lower[i + 1]), char16_t(lower[i + 2]),
+                                  char16_t(lower[i + 3])};
+        const char16_t bit[4] = {0x20, 0x20, 0x20, 0x20};
+        uint64_t have = 0, wanted = 0, fold = 0;
+        std::memcpy(&have, t + i, sizeof have);
+        std::memcpy(&wanted, want, sizeof wanted);
+        std::memcpy(&fold, bit, sizeof fold);
+        if ((have | fold) != wanted) return false;
     }
+    for (; i < n; ++i)
+        if (char16_t(t[i] | 0x20) != char16_t(lower[i])) return false;
     return true;
 }
 
@@ -291,7 +306,7 @@ void TfmProcess::SetCurveKeys(int j, int item, TValueListEditor* holder) const {
 }
 
 void TfmProcess::BuildCharts(const QStringList& process) {
-    const int count = StrToIntDef(strlist::Value(process, QStringLiteral("ChartCount")), 0);
+    const int count = StrToIntDef(ProcessValue(QStringLiteral("ChartCount")), 0);
     pcProcessTag = count + 1;
     const int first = pcProcess->indexOf(tsChart);
     // Each chart's own lines, sorted out in one pass: a chart reads nothing else, and each chart
@@ -321,7 +336,7 @@ void TfmProcess::BuildCharts(const QStringList& process) {
     for (qsizetype i = 0; i < process.size(); ++i)
         if (const int j = chartOf[size_t(i)]; j >= 0)
             (isKey[size_t(i)] ? ChartFunctionLines : own)[size_t(j)].append(process.at(i));
-    const int statChart = StrToIntDef(strlist::Value(process, QStringLiteral("StatChart")), 0);
+    const int statChart = StrToIntDef(ProcessValue(QStringLiteral("StatChart")), 0);
     for (int j = 0; j < count; ++j) {
         TTabSheet* page = tsChart;
         if (j >= 1) {
