@@ -15,7 +15,6 @@
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
-#include <string_view>
 
 #include "ActionList.h"
 #include "CharSearch.h"
@@ -47,11 +46,12 @@ QString Suffixed(const char* prefix, int j) {
 
 // Whether text begins with a word of small Latin letters in any letter case. Only Latin letters fold
 // to these (the letters of the words asked for here have no other letter folding to them), so this is
-// the case-blind comparison without its cost per letter, a million lines at a time.
-// A small letter's capital differs from it in bit 0x20 alone, and no other character (none above 0x7F
-// either) gives a small Latin letter with that bit set: four letters are compared at a time.
-bool StartsWithWord(QStringView text, std::string_view lower) {
-    const size_t n = lower.size();
+// the case-blind comparison without its cost per letter, a million lines at a time. A small letter's
+// capital differs from it in bit 0x20 alone, and no other character (none above 0x7F either) gives a
+// small Latin letter with that bit set: four letters are compared at a time.
+template <size_t N>
+Q_ALWAYS_INLINE bool StartsWithWord(QStringView text, const char (&lower)[N]) {
+    constexpr size_t n = N - 1;
     if (text.size() < qsizetype(n)) return false;
     const char16_t* t = text.utf16();
     size_t i = 0;
