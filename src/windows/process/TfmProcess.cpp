@@ -352,6 +352,7 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
     ErrorFormulas.clear();
     LegendPositions.clear();
     ChartFunctionLines.clear();
+    ChartSection.clear();
     for (auto& [name, dialog] : Linearizations) delete dialog;
     Linearizations.clear();
     pcProcess->setCurrentWidget(tsSourceData);

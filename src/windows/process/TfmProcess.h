@@ -344,9 +344,11 @@ public:
     int TableFieldCount = 0;
     int StartChartIndex = 1;
     std::map<const Tsp_XYPlot*, int> LegendPositions;
-    // Per chart, its curve types' lines of [Process] ("Chart<j>_Function<k>..."): a chart's holder
-    // takes those of the curve type being fitted when the fit runs (SetCurveKeys), not all at once.
-    std::vector<QStringList> ChartFunctionLines;
+    // Per chart, its curve types' lines of [Process] ("Chart<j>_Function<k>..."), by their place in
+    // the section the charts were built from (ChartSection): a chart's holder takes those of the curve
+    // type being fitted when the fit runs (SetCurveKeys), not all at once.
+    std::vector<std::vector<int>> ChartFunctionLines;
+    QStringList ChartSection;
     // The keys of curve type item of chart j set into its holder, as the fit reads them from it.
     void SetCurveKeys(int j, int item, TValueListEditor* holder) const;
     // A chart's two hidden key lists ("CoeffHolder<j>": the fitted coefficients; "FuncHolder<j>": the

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 
@@ -298,7 +299,8 @@ void TfmProcess::SetCurveKeys(int j, int item, TValueListEditor* holder) const {
     if (!holder || j < 0 || size_t(j) >= ChartFunctionLines.size()) return;
     const QString prefix = QStringLiteral("Chart%1_Function%2_").arg(j).arg(item);
     // As the whole section set one line after another: the last line of a name gives its value.
-    for (const QString& line : ChartFunctionLines[size_t(j)]) {
+    for (const int i : ChartFunctionLines[size_t(j)]) {
+        const QString& line = ChartSection.at(i);
         const qsizetype eq = line.indexOf(u'=');
         if (eq > prefix.size() && line.startsWith(prefix, Qt::CaseInsensitive))
             holder->SetValue(line.left(eq), line.mid(eq + 1));
@@ -314,28 +316,37 @@ void TfmProcess::BuildCharts(const QStringList& process) {
     // A curve type's keys are kept apart: the chart reads them only when that type is fitted.
     const size_t charts = size_t(std::max(count, 0));
     std::vector<QStringList> own(charts);
-    ChartFunctionLines.assign(charts, QStringList());
+    ChartSection = process;
+    ChartFunctionLines.assign(charts, std::vector<int>());
     ChartPages.assign(charts, nullptr);
     ChartSettings.assign(charts, QStringList());
-    // Counted first, so that each list is laid out once.
-    std::vector<int> chartOf(size_t(process.size()), -1);
-    std::vector<bool> isKey(size_t(process.size()), false);
+    // Each line's chart and kind (2j for a chart's own line, 2j + 1 for one of its curve types' keys,
+    // -1 for none), counted first, so that each list is laid out once. A million lines touch as little
+    // fresh memory as they can: the keys are kept by their place in the section, not copied.
+    const auto code = std::make_unique_for_overwrite<int[]>(size_t(process.size()));
     std::vector<qsizetype> owns(charts, 0), keys(charts, 0);
     for (qsizetype i = 0; i < process.size(); ++i) {
         qsizetype under = -1;
         const int j = ChartOfLine(process.at(i), &under);
-        if (j < 0 || j >= count) continue;
-        chartOf[size_t(i)] = j;
-        isKey[size_t(i)] = IsFunctionLine(process.at(i), true, under);
-        ++(isKey[size_t(i)] ? keys : owns)[size_t(j)];
+        if (j < 0 || j >= count) {
+            code[size_t(i)] = -1;
+            continue;
+        }
+        const bool key = IsFunctionLine(process.at(i), true, under);
+        code[size_t(i)] = 2 * j + key;
+        ++(key ? keys : owns)[size_t(j)];
     }
     for (size_t j = 0; j < charts; ++j) {
         own[j].reserve(owns[j]);
-        ChartFunctionLines[j].reserve(keys[j]);
+        ChartFunctionLines[j].reserve(size_t(keys[j]));
     }
     for (qsizetype i = 0; i < process.size(); ++i)
-        if (const int j = chartOf[size_t(i)]; j >= 0)
-            (isKey[size_t(i)] ? ChartFunctionLines : own)[size_t(j)].append(process.at(i));
+        if (const int c = code[size_t(i)]; c >= 0) {
+            if (c % 2)
+                ChartFunctionLines[size_t(c / 2)].push_back(int(i));
+            else
+                own[size_t(c / 2)].append(process.at(i));
+        }
     const int statChart = StrToIntDef(ProcessValue(QStringLiteral("StatChart")), 0);
     for (int j = 0; j < count; ++j) {
         TTabSheet* page = tsChart;
