@@ -491,6 +491,27 @@ TEST(ProcessCharts, EachChartReadsItsOwnLinesAsTheWholeSectionGaveThem) {
                      ->isHidden());
 }
 
+// A chart's curve-type labels are texts of their own, whatever memory they share: each ends in a zero,
+// an empty or a missing label is empty, and changing one changes no other.
+TEST(ProcessCharts, CurveTypeLabelsAreTextsOfTheirOwn) {
+    auto w = LoadProcess({{"tsChart.TabVisible=TRUE", "ChartCount=1", "Chart0_FunctionCount=4",
+                           "Chart0_Function0=Y=A·X+B", "Chart0_Function1=", "Chart0_Function3=Y=B"}});
+    auto* combo = qobject_cast<QComboBox*>(w->FindComponentByName("FuncType0"));
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->count(), 4);
+    const QStringList expected{"Y=A·X+B", "", "", "Y=B"};
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString text = combo->itemText(i);
+        EXPECT_EQ(text, expected[i]) << i;
+        EXPECT_EQ(text.utf16()[text.size()], 0) << i;
+    }
+    combo->setItemText(0, combo->itemText(0) + "-changed");
+    combo->setItemText(3, "Y=C");
+    EXPECT_EQ(combo->itemText(0), "Y=A·X+B-changed");
+    EXPECT_EQ(combo->itemText(1), "");
+    EXPECT_EQ(combo->itemText(3), "Y=C");
+}
+
 TEST(ProcessCharts, PointsSeriesModesAxesAndMarkers) {
     QStringList process{"tsChart.TabVisible=TRUE", "ChartCount=2",          "Chart0_Points_X=:A*2",
                         "Chart0_Points_Y=:B",      "Chart0_UseInterval=2",  "Chart0_Y_Min=-1,5",

@@ -103,6 +103,40 @@ qsizetype FunctionOfLabel(const QString& line) {
     return k;
 }
 
+// The values of the lines ("name=value"; a null text where there is no line), each a part of one block
+// of memory that holds them all and followed by a zero, as a text of its own is: a hundred thousand
+// curve-type labels, each in a block of its own, cost the choice more than the rest of their charts.
+// A value is copied out of the block when it is changed, as any shared text is.
+QStringList ValuesInOneBlock(const std::vector<const QString*>& lines) {
+    QStringList values;
+    values.reserve(qsizetype(lines.size()));
+    qsizetype total = 0;
+    for (const QString* line : lines)
+        if (line) total += line->size() - charsearch::IndexOf(*line, u'=');  // the value and its zero
+    if (total == 0) {
+        for (const QString* line : lines) values.append(line ? strlist::ValueOf(*line) : QString());
+        return values;
+    }
+    QString text(total, Qt::Uninitialized);
+    char16_t* chars = reinterpret_cast<char16_t*>(text.data());
+    QString::DataPointer& block = text.data_ptr();
+    for (const QString* line : lines) {
+        const qsizetype eq = line ? charsearch::IndexOf(*line, u'=') : -1;
+        // An empty value is the empty text ValueOf gives, not a part of the block.
+        if (eq < 0 || eq + 1 == line->size()) {
+            values.append(line ? strlist::ValueOf(*line) : QString());
+            continue;
+        }
+        const qsizetype n = line->size() - eq - 1;
+        std::copy_n(line->utf16() + eq + 1, n, chars);
+        chars[n] = u'\0';
+        block.ref();
+        values.append(QString(QString::DataPointer(block.d_ptr(), chars, n)));
+        chars += n + 1;
+    }
+    return values;
+}
+
 // A component of a chart looked for among the window's own children or on the chart's page: a search
 // through the whole window, every chart made before it included, made a hundred charts quadratic.
 template <typename T>
@@ -385,15 +419,12 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     ChartSettings[size_t(j)] = settings;
     // Curve type f's label is the first line named "Chart<j>_Function<f>", any letter case.
     const int functions = integer(QStringLiteral("FunctionCount"), 0);
-    QStringList labels(std::max(functions, 0));
-    std::vector<bool> labelled(size_t(std::max(functions, 0)), false);
+    std::vector<const QString*> labelLines(size_t(std::max(functions, 0)), nullptr);
     for (const QString& line : lines) {
         const qsizetype f = FunctionOfLabel(line);
-        if (f < 0 || f >= functions || labelled[size_t(f)]) continue;
-        labelled[size_t(f)] = true;
-        labels[f] = strlist::ValueOf(line);
+        if (f >= 0 && f < functions && !labelLines[size_t(f)]) labelLines[size_t(f)] = &line;
     }
-    qobject_cast<QStringListModel*>(combo->model())->setStringList(labels);
+    qobject_cast<QStringListModel*>(combo->model())->setStringList(ValuesInOneBlock(labelLines));
     combo->setVisible(combo->count() > 0);
     if (combo->count() > 0) combo->setCurrentIndex(integer(QStringLiteral("DefFunction"), 0));
 
