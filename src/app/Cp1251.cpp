@@ -2,6 +2,10 @@
 
 #include <iconv.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -67,6 +71,22 @@ void DecodeInto(char16_t* out, const char* data, qsizetype length) {
     // of the characters' own memory.
     constexpr qsizetype kBlock = 16;
     qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time in the vector registers, where a block of the lower codes is widened by
+    // interleaving it with zeros.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + kBlock <= length; i += kBlock) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (_mm_movemask_epi8(b) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(b, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(b, zero));
+            continue;
+        }
+        alignas(16) uint8_t upper[kBlock];
+        _mm_store_si128(reinterpret_cast<__m128i*>(upper), b);
+        for (qsizetype k = 0; k < kBlock; ++k) out[i + k] = t.toUnicode[upper[k]];
+    }
+#endif
     for (; i + kBlock <= length; i += kBlock) {
         uint8_t b[kBlock];
         std::memcpy(b, data + i, kBlock);

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <map>
 
+
+#include "CharSearch.h"
 #include "Cp1251.h"
 #include "Exceptions.h"
 #include "NumberFormat.h"
@@ -21,6 +23,9 @@ namespace {
 
 // Read through views: a file of a million lines is parsed without a copy of each.
 bool IsHeader(QStringView line, QString* name = nullptr) {
+    // Most lines begin with a letter of a key: neither a blank (ASCII's are 9-13 and 32) nor "[".
+    if (!line.isEmpty() && line.front().unicode() > u' ' && line.front().unicode() < 0x80 && line.front() != u'[')
+        return false;
     const QStringView t = line.trimmed();
     if (!t.startsWith(u'[')) return false;
     qsizetype close = t.indexOf(u']');
@@ -60,7 +65,7 @@ QString ValueOfLine(const QString& line) {
 // Whether a line is the "key=value" text its key and value make: a key with no blank at its ends
 // and no comment, a value with no blank at its ends and no enclosing quotes.
 bool IsPlainValueLine(const QString& line) {
-    const qsizetype eq = line.indexOf(u'=');
+    const qsizetype eq = charsearch::IndexOf(line, u'=');
     if (eq <= 0) return false;
     const QChar* c = line.constData();
     const qsizetype n = line.size();
@@ -134,8 +139,10 @@ void TIniFile::Parse(QString text) {
     // that section had (growing from there), so the lists hold no more than the file's lines whatever
     // the number of sections.
     qsizetype linesLeft = 1;
-    for (qsizetype i = 0; i < n; ++i)
-        linesLeft += data[i] == u'\n' || (data[i] == u'\r' && (i + 1 == n || data[i + 1] != u'\n'));
+    for (qsizetype i = charsearch::NextBreak(data, 0, n); i < n; i = charsearch::NextBreak(data, i + 1, n)) {
+        ++linesLeft;
+        if (data[i] == u'\r' && i + 1 < n && data[i + 1] == u'\n') ++i;
+    }
     QStringList pending;
     auto reserve = [&](qsizetype lines) {
         pending.reserve(lines);
@@ -170,12 +177,11 @@ void TIniFile::Parse(QString text) {
         pending.append(QString(QString::DataPointer(block.d_ptr(), chars + from, to - from)));
     };
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i];
-        if (c != u'\r' && c != u'\n') continue;
+    for (qsizetype i = charsearch::NextBreak(data, 0, n); i < n; i = charsearch::NextBreak(data, start, n)) {
+        // Read before the line's break is overwritten.
+        const bool pair = data[i] == u'\r' && i + 1 < n && data[i + 1] == u'\n';
         take(start, i);
-        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') ++i;
-        start = i + 1;
+        start = i + 1 + pair;
     }
     if (start < n) take(start, n);
     close();

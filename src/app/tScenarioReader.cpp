@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "CharSearch.h"
 #include "Cp1251.h"
 #include "Exceptions.h"
 #include "IniFile.h"
@@ -79,7 +80,7 @@ void HoldCounts(QStringList& lines, const std::vector<CountKey>& keys, const QSt
     for (qsizetype i = 0; i < lines.size(); ++i) {
         // Only a key that ends in "Count" can be one; a table's many Data rows are passed at once,
         // without a copy of their names.
-        const qsizetype eq = lines.at(i).indexOf(u'=');
+        const qsizetype eq = charsearch::IndexOf(lines.at(i), u'=');
         // A name's last letter first: only "t" or "T" folds to "t".
         if (eq < 5 || (lines.at(i).at(eq - 1) != u't' && lines.at(i).at(eq - 1) != u'T') ||
             !QStringView(lines.at(i)).left(eq).endsWith(u"Count", Qt::CaseInsensitive))

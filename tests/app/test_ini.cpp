@@ -173,6 +173,27 @@ TEST(IniFile, SectionLinesAreTheFilesLinesWhateverEndsThem) {
         }
 }
 
+// A section's header may stand after blanks of any kind (the text is trimmed as a whole); a line that
+// begins with anything else is no header, and only CR and LF end a line, never another control.
+TEST(IniFile, AHeaderIsALineOfBracketsAfterAnyBlank) {
+    TestFolder dir;
+    QByteArray bytes = "[A]\r\nk=1\r\n\t[B]\r\nk=2\n [C] \r\nk=3\r\n\xA0[D]\rk=4\r\nx[E]\r\n[F\r\n=[G]\r\n";
+    bytes += "Tab=a\tb\x0B\x0C\x1F c\r\n";
+    // Breaks at each place of an eight-character block.
+    for (int i = 0; i < 16; ++i)
+        bytes += "Key" + QByteArray(i, 'x') + "=" + QByteArray::number(i) + (i % 2 ? "\n" : "\r\n");
+    dir.Write("h.ini", bytes);
+    const TIniFile ini(dir.Path("h.ini"));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"A", "B", "C", "D"}));
+    for (const char* s : {"A", "B", "C", "D"})
+        EXPECT_EQ(ini.ReadString(s, "k", ""), QString::number(s[0] - 'A' + 1)) << s;
+    EXPECT_EQ(ini.ReadString("D", "Tab", ""), QStringLiteral("a\tb\x0B\x0C\x1F c"));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(ini.ReadString("D", "Key" + QString(i, u'x'), ""), QString::number(i)) << i;
+    // k, Tab and the sixteen Key lines: "x[E]", "[F" and "=[G]" name no key.
+    EXPECT_EQ(ini.ReadSectionValues("D").size(), 18);
+}
+
 namespace {
 
 // Sections "S0", "S1", ... of lines "K<i>=<section>", CR LF.

@@ -349,6 +349,8 @@ TEST(ProcessCharts, PagesOfTheCharts) {
             EXPECT_EQ(w->pcProcess->tabText(w->pcProcess->indexOf(w->tsChart)), "График");
             continue;
         }
+        // No chart has fitted coefficients yet.
+        EXPECT_EQ(w->ChartCoefficientVariables(), "");
         const int first = w->pcProcess->indexOf(w->tsChart);
         for (int j = 0; j < 3; ++j) {
             auto* page = qobject_cast<TTabSheet*>(w->pcProcess->widget(first + j));
@@ -359,6 +361,16 @@ TEST(ProcessCharts, PagesOfTheCharts) {
                  {"Plot", "Points", "Line", "FuncType", "vMarker", "eMarker", "CoeffHolder"})
                 EXPECT_TRUE(w->FindComponentByName(QString::fromLatin1(prefix) + QString::number(j)))
                     << prefix << j;
+            // A chart's key lists, whenever first asked for: one each, hidden on the chart's page.
+            for (const char* prefix : {"CoeffHolder", "FuncHolder"}) {
+                const QString name = QString::fromLatin1(prefix) + QString::number(j);
+                QObject* holder = w->FindComponentByName(name);
+                ASSERT_TRUE(qobject_cast<TValueListEditor*>(holder)) << prefix << j;
+                EXPECT_EQ(w->FindComponentByName(name), holder);
+                EXPECT_EQ(holder->parent(), page);
+                EXPECT_TRUE(static_cast<QWidget*>(holder)->isHidden());
+                EXPECT_EQ(page->findChildren<TValueListEditor*>(name).size(), 1);
+            }
             auto* combo =
                 qobject_cast<QComboBox*>(w->FindComponentByName(QStringLiteral("FuncType%1").arg(j)));
             EXPECT_EQ(combo->isHidden(), j != 1);
@@ -368,7 +380,31 @@ TEST(ProcessCharts, PagesOfTheCharts) {
             EXPECT_EQ(page->findChild<QWidget*>("tbChartCalcCoeff")->isHidden(), j != 1);
         }
         EXPECT_EQ(w->pcProcess->tabText(first + 2), "Third");
+        // No list of a chart that is not there, nor under a name no chart has.
+        for (const char* name : {"CoeffHolder3", "FuncHolder3", "FuncHolder01", "CoeffHolder-1",
+                                 "CoeffHolder+1", "CoeffHolder 1", "coeffholder1"})
+            EXPECT_FALSE(w->FindComponentByName(QString::fromLatin1(name))) << name;
+        // The formulas read a chart's coefficients from its list.
+        qobject_cast<TValueListEditor*>(w->FindComponentByName("CoeffHolder1"))->SetValue("A", "2.00");
+        EXPECT_EQ(w->ChartCoefficientVariables(), "Chart1_A=2.00;");
     }
+}
+
+// The window's own options are read as the whole section gives them, the first of equal names in any
+// letter case, whatever number of chart lines stand around them; a chart's line that ends in an
+// option's name is the chart's, not the option.
+TEST(ProcessCharts, TheWindowsOptionsAreReadAmongTheChartsLines) {
+    QStringList process{"tsChart.TabVisible=TRUE", "Chart0_Name=A",          "chart1_StartChartIndex=9",
+                        "CHART1_UseAutoAdd=TRUE",  "CHARTCOUNT=2",           "ChartCount=5",
+                        "StartChartIndex=3",       "Chart1_Name=B",          "startchartindex=4",
+                        "tsTable.TabVisible=TRUE", "chart0UseAutoAdd=FALSE", "UseAutoAdd=TRUE",
+                        "useautoadd=FALSE"};
+    for (int i = 0; i < 100; ++i) process.insert(1, QStringLiteral("Chart1_Function%1_Func=X").arg(i));
+    auto w = LoadProcess({process, FloatFields({"X"})});
+    EXPECT_EQ(w->pcProcessTag, 3);
+    EXPECT_EQ(w->StartChartIndex, 3);
+    EXPECT_TRUE(w->TabVisible(w->tsTable));
+    EXPECT_TRUE(w->Action("acTableSavePoint")->isVisible());
 }
 
 // Each chart reads its keys from its own lines as it read them from the whole section: the first of
@@ -453,6 +489,27 @@ TEST(ProcessCharts, EachChartReadsItsOwnLinesAsTheWholeSectionGaveThem) {
     EXPECT_FALSE(qobject_cast<TTabSheet*>(w->FindComponentByName("tsChart1"))
                      ->findChild<QWidget*>("tbChartAddStat")
                      ->isHidden());
+}
+
+// A chart's curve-type labels are texts of their own, whatever memory they share: each ends in a zero,
+// an empty or a missing label is empty, and changing one changes no other.
+TEST(ProcessCharts, CurveTypeLabelsAreTextsOfTheirOwn) {
+    auto w = LoadProcess({{"tsChart.TabVisible=TRUE", "ChartCount=1", "Chart0_FunctionCount=4",
+                           "Chart0_Function0=Y=A·X+B", "Chart0_Function1=", "Chart0_Function3=Y=B"}});
+    auto* combo = qobject_cast<QComboBox*>(w->FindComponentByName("FuncType0"));
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->count(), 4);
+    const QStringList expected{"Y=A·X+B", "", "", "Y=B"};
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString text = combo->itemText(i);
+        EXPECT_EQ(text, expected[i]) << i;
+        EXPECT_EQ(text.utf16()[text.size()], 0) << i;
+    }
+    combo->setItemText(0, combo->itemText(0) + "-changed");
+    combo->setItemText(3, "Y=C");
+    EXPECT_EQ(combo->itemText(0), "Y=A·X+B-changed");
+    EXPECT_EQ(combo->itemText(1), "");
+    EXPECT_EQ(combo->itemText(3), "Y=C");
 }
 
 TEST(ProcessCharts, PointsSeriesModesAxesAndMarkers) {

@@ -301,6 +301,15 @@ int TfmProcess::GetVisibleTabCount() const {
 
 QObject* TfmProcess::FindComponentByName(const QString& name) const {
     if (name.isEmpty()) return nullptr;
+    // A chart's key lists are made when first asked for.
+    for (const bool coefficients : {true, false}) {
+        const QLatin1String prefix =
+            coefficients ? QLatin1String("CoeffHolder") : QLatin1String("FuncHolder");
+        if (!name.startsWith(prefix)) continue;
+        bool number = false;
+        const int j = QStringView(name).mid(prefix.size()).toInt(&number);
+        if (number && j >= 0 && name == prefix + QString::number(j)) return ChartHolder(j, coefficients);
+    }
     return findChild<QObject*>(name);
 }
 
@@ -326,24 +335,47 @@ TfrProcessCheck* TfmProcess::CheckFrame(int i) const {
 }
 
 bool TfmProcess::Option(const QString& name) const {
-    return strlist::IsTrue(strlist::Value(Experiment.Process, name));
+    return strlist::IsTrue(ProcessValue(name));
 }
+
+QString TfmProcess::ProcessValue(const QString& name) const {
+    return strlist::Value(ProcessOptions, name);
+}
+
+namespace {
+
+// Whether a line is one of a chart's own, "Chart<digit>..." in any letter case. Only Latin letters
+// fold to these letters, and digits to nothing else: a name that does not begin so is no such line's.
+bool IsChartLine(const QString& line) {
+    static constexpr char16_t kWord[] = u"chart";
+    if (line.size() < 6) return false;
+    for (int i = 0; i < 5; ++i)
+        if (const char16_t c = line.at(i).unicode(); c >= 0x80 || char16_t(c | 0x20) != kWord[i])
+            return false;
+    return line.at(5) >= u'0' && line.at(5) <= u'9';
+}
+
+}  // namespace
 
 void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
     Experiment = experiment;
     const QStringList& process = experiment.Process;
+    ProcessOptions.clear();
+    for (const QString& line : process)
+        if (!IsChartLine(line)) ProcessOptions.append(line);
     const QStringList& table = experiment.Table;
     PointErrors.clear();
     ErrorFormulas.clear();
     LegendPositions.clear();
     ChartFunctionLines.clear();
+    ChartSection.clear();
     for (auto& [name, dialog] : Linearizations) delete dialog;
     Linearizations.clear();
     pcProcess->setCurrentWidget(tsSourceData);
 
     for (TTabSheet* page : {tsSourceData, tsTempData, tsTable, tsChart, tsStat})
         SetTabVisible(
-            page, strlist::IsTrue(strlist::Value(process, page->objectName() + QStringLiteral(".TabVisible"))));
+            page, strlist::IsTrue(ProcessValue(page->objectName() + QStringLiteral(".TabVisible"))));
     pcProcessTag = 0;
 
     auto fill = [](TValueListEditor* list, const QStringList& lines) {
@@ -360,7 +392,7 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
                                                             {"EDIT", TABLE_MODE_EDIT},
                                                             {"REWRITE_APPEND", TABLE_MODE_REWRITE_APPEND},
                                                             {"REWRITE_MULTI", TABLE_MODE_REWRITE_MULTI}};
-        const QString mode = strlist::Value(process, QStringLiteral("tsTable.Mode")).toUpper();
+        const QString mode = ProcessValue(QStringLiteral("tsTable.Mode")).toUpper();
         for (const auto& [text, value] : modes)
             if (mode == QLatin1String(text)) tsTable->Tag = value;
         // The mode comes first: in edit mode the table is built with its fixed rows. The table's
@@ -394,9 +426,9 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
         }
 
     if (TabVisible(tsChart)) BuildCharts(process);
-    if (TabVisible(tsStat)) SetupStatistics(process, experiment.Statistic);
-    jvmdStat->SetTag(StrToIntDef(strlist::Value(process, QStringLiteral("ChartRecalc")), -1));
-    StartChartIndex = StrToIntDef(strlist::Value(process, QStringLiteral("StartChartIndex")), 1);
+    if (TabVisible(tsStat)) SetupStatistics(experiment.Statistic);
+    jvmdStat->SetTag(StrToIntDef(ProcessValue(QStringLiteral("ChartRecalc")), -1));
+    StartChartIndex = StrToIntDef(ProcessValue(QStringLiteral("StartChartIndex")), 1);
     loaded_ = true;
 
     // The stored rows get their computed columns once the answer checks that gate them exist, and
@@ -470,7 +502,7 @@ void TfmProcess::CreateChecks(const QStringList& settings) {
     }
 }
 
-void TfmProcess::SetupStatistics(const QStringList& process, const QStringList& statistic) {
+void TfmProcess::SetupStatistics(const QStringList& statistic) {
     BuildTable(jvmdStat, statistic);
     dbgeStat->RebuildColumns();
     SetupFooters(dbgeStat, statistic);
@@ -486,7 +518,7 @@ void TfmProcess::SetupStatistics(const QStringList& process, const QStringList& 
         dbgeStat->SetEditActions(0);
         dbgeStat->SetReadOnly(true);
     }
-    tsStat->Tag = StrToIntDef(strlist::Value(process, QStringLiteral("StatChart")), 0);
+    tsStat->Tag = StrToIntDef(ProcessValue(QStringLiteral("StatChart")), 0);
     const bool fromTable = tsStat->Tag == 0;
     acTableAddStat->setVisible(fromTable);
     for (const char* name : {"tbTableAddStat", "tbTableSeparator1"})

@@ -347,11 +347,18 @@ public:
     int TableFieldCount = 0;
     int StartChartIndex = 1;
     std::map<const Tsp_XYPlot*, int> LegendPositions;
-    // Per chart, its curve types' lines of [Process] ("Chart<j>_Function<k>..."): a chart's holder
-    // takes those of the curve type being fitted when the fit runs (SetCurveKeys), not all at once.
-    std::vector<QStringList> ChartFunctionLines;
+    // Per chart, its curve types' lines of [Process] ("Chart<j>_Function<k>..."), by their place in
+    // the section the charts were built from (ChartSection): a chart's holder takes those of the curve
+    // type being fitted when the fit runs (SetCurveKeys), not all at once.
+    std::vector<std::vector<int>> ChartFunctionLines;
+    QStringList ChartSection;
     // The keys of curve type item of chart j set into its holder, as the fit reads them from it.
     void SetCurveKeys(int j, int item, TValueListEditor* holder) const;
+    // A chart's two hidden key lists ("CoeffHolder<j>": the fitted coefficients; "FuncHolder<j>": the
+    // chart's settings and its fitted curve type's keys), made when first asked for: they show nothing,
+    // and two hundred lists made with a hundred charts cost the choice a fifth of its time. With make
+    // false, null where the list is not made yet (it would hold no row).
+    TValueListEditor* ChartHolder(int j, bool coefficients, bool make = true) const;
     bool RecalcEnabled = true;
     std::map<QString, TfmLinearization*> Linearizations;
     std::map<QString, tCheck> Checks;
@@ -410,10 +417,13 @@ private:
     // Chart j from its own lines of [Process] (named "Chart<j>_..."; its curve types' keys apart, in
     // ChartFunctionLines), statChart the "StatChart" key.
     void BuildChart(int j, TTabSheet* page, const QStringList& lines, int statChart);
+    // Per chart, its page and the settings its key list starts with (ChartHolder).
+    std::vector<QPointer<TTabSheet>> ChartPages;
+    std::vector<QStringList> ChartSettings;
     // Both look names up in the table definition's settings (tTableDefinition::tLines::Settings).
     void SetupTableColumns(const QStringList& settings);
     void CreateChecks(const QStringList& settings);
-    void SetupStatistics(const QStringList& process, const QStringList& statistic);
+    void SetupStatistics(const QStringList& statistic);
     void InstallStatistics();
     void InstallParameterLists();
     // Runs the record-changed handler of the statistics source when one is attached.
@@ -424,7 +434,14 @@ private:
     void RecalcStatRecord();
     // Records of a table: each record's numeric values as variable entries.
     QString RowVariables(TJvMemoryData* data, int count, bool skipLinearization, bool skipEmpty) const;
+    // Whether the [Process] key of this name, no chart's own (ProcessOptions), is true.
     bool Option(const QString& name) const;
+    // The value of a [Process] key that is no chart's own, as the whole section gives it.
+    QString ProcessValue(const QString& name) const;
+    // The lines of [Process] but the charts' own ("Chart<digit>...", any letter case): a key the window
+    // reads by name that is no chart's can only be among these few, where the section may hold near a
+    // million lines of its charts (and the commands' updates read options all the time).
+    QStringList ProcessOptions;
     // Posts every record again with the handlers off (RecalcTable, RecalcStat).
     void RepostAll(TJvMemoryData* table);
     // Whether a formula's value may go into column q: a check linked to it must be right.

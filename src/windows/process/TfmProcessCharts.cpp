@@ -11,11 +11,14 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
-#include <string_view>
 
 #include "ActionList.h"
+#include "CharSearch.h"
 #include "Cp1251.h"
 #include "FormatFloat.h"
 #include "FormatSignificant.h"
@@ -44,13 +47,27 @@ QString Suffixed(const char* prefix, int j) {
 
 // Whether text begins with a word of small Latin letters in any letter case. Only Latin letters fold
 // to these (the letters of the words asked for here have no other letter folding to them), so this is
-// the case-blind comparison without its cost per letter, a million lines at a time.
-bool StartsWithWord(QStringView text, std::string_view lower) {
-    if (text.size() < qsizetype(lower.size())) return false;
-    for (size_t i = 0; i < lower.size(); ++i) {
-        const char16_t c = text[qsizetype(i)].unicode();
-        if (c >= 0x80 || char16_t(c | 0x20) != char16_t(lower[i])) return false;
+// the case-blind comparison without its cost per letter, a million lines at a time. A small letter's
+// capital differs from it in bit 0x20 alone, and no other character (none above 0x7F either) gives a
+// small Latin letter with that bit set: four letters are compared at a time.
+template <size_t N>
+Q_ALWAYS_INLINE bool StartsWithWord(QStringView text, const char (&lower)[N]) {
+    constexpr size_t n = N - 1;
+    if (text.size() < qsizetype(n)) return false;
+    const char16_t* t = text.utf16();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const char16_t want[4] = {char16_t(lower[i]), char16_t(lower[i + 1]), char16_t(lower[i + 2]),
+                                  char16_t(lower[i + 3])};
+        const char16_t bit[4] = {0x20, 0x20, 0x20, 0x20};
+        uint64_t have = 0, wanted = 0, fold = 0;
+        std::memcpy(&have, t + i, sizeof have);
+        std::memcpy(&wanted, want, sizeof wanted);
+        std::memcpy(&fold, bit, sizeof fold);
+        if ((have | fold) != wanted) return false;
     }
+    for (; i < n; ++i)
+        if (char16_t(t[i] | 0x20) != char16_t(lower[i])) return false;
     return true;
 }
 
@@ -58,7 +75,7 @@ bool StartsWithWord(QStringView text, std::string_view lower) {
 // with keyOnly, one of a curve type's keys ("Chart<j>_Function<k>_...") and not its label.
 // under: where the line's first "_" stands, when known.
 bool IsFunctionLine(const QString& line, bool keyOnly = false, qsizetype under = -1) {
-    if (under < 0) under = line.indexOf(u'_');
+    if (under < 0) under = charsearch::IndexOf(line, u'_');
     const QStringView rest = QStringView(line).mid(under + 1);
     if (under <= 0 || !StartsWithWord(rest, "function") || rest.size() <= 8 || rest[8] < u'0' ||
         rest[8] > u'9')
@@ -72,8 +89,8 @@ bool IsFunctionLine(const QString& line, bool keyOnly = false, qsizetype under =
 // The number k of a curve type's label line "Chart<j>_Function<k>=..." (any letter case, k written as
 // QString::number writes it); -1 for any other line.
 qsizetype FunctionOfLabel(const QString& line) {
-    const qsizetype under = line.indexOf(u'_');
-    const qsizetype eq = line.indexOf(u'=');
+    const qsizetype under = charsearch::IndexOf(line, u'_');
+    const qsizetype eq = charsearch::IndexOf(line, u'=');
     const qsizetype digits = under + 1 + 8;  // "Function"
     if (under <= 0 || eq <= digits || eq - digits > 10 || !StartsWithWord(QStringView(line).mid(under + 1), "function"))
         return -1;
@@ -84,6 +101,40 @@ qsizetype FunctionOfLabel(const QString& line) {
         k = k * 10 + (c - u'0');
     }
     return k;
+}
+
+// The values of the lines ("name=value"; a null text where there is no line), each a part of one block
+// of memory that holds them all and followed by a zero, as a text of its own is: a hundred thousand
+// curve-type labels, each in a block of its own, cost the choice more than the rest of their charts.
+// A value is copied out of the block when it is changed, as any shared text is.
+QStringList ValuesInOneBlock(const std::vector<const QString*>& lines) {
+    QStringList values;
+    values.reserve(qsizetype(lines.size()));
+    qsizetype total = 0;
+    for (const QString* line : lines)
+        if (line) total += line->size() - charsearch::IndexOf(*line, u'=');  // the value and its zero
+    if (total == 0) {
+        for (const QString* line : lines) values.append(line ? strlist::ValueOf(*line) : QString());
+        return values;
+    }
+    QString text(total, Qt::Uninitialized);
+    char16_t* chars = reinterpret_cast<char16_t*>(text.data());
+    QString::DataPointer& block = text.data_ptr();
+    for (const QString* line : lines) {
+        const qsizetype eq = line ? charsearch::IndexOf(*line, u'=') : -1;
+        // An empty value is the empty text ValueOf gives, not a part of the block.
+        if (eq < 0 || eq + 1 == line->size()) {
+            values.append(line ? strlist::ValueOf(*line) : QString());
+            continue;
+        }
+        const qsizetype n = line->size() - eq - 1;
+        std::copy_n(line->utf16() + eq + 1, n, chars);
+        chars[n] = u'\0';
+        block.ref();
+        values.append(QString(QString::DataPointer(block.d_ptr(), chars, n)));
+        chars += n + 1;
+    }
+    return values;
 }
 
 // A component of a chart looked for among the window's own children or on the chart's page: a search
@@ -106,7 +157,7 @@ int ChartOfLine(const QString& line, qsizetype* under = nullptr) {
     }
     if (i == kPrefix || i >= line.size() || line.at(i) != u'_') return -1;
     // The "_" belongs to the name, not to the value.
-    const qsizetype eq = line.indexOf(u'=');
+    const qsizetype eq = charsearch::IndexOf(line, u'=', i + 1);
     if (under) *under = i;
     return eq > i ? j : -1;
 }
@@ -199,11 +250,7 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
     Tsp_LineMarker* e = marker("eMarker", j);
     Tsp_LineMarker* xAxis = marker("XAxis", j);
     Tsp_LineMarker* yAxis = marker("YAxis", j);
-    for (const char* prefix : {"CoeffHolder", "FuncHolder"}) {
-        auto* list = new TValueListEditor(page);
-        list->setObjectName(Suffixed(prefix, j));
-        list->hide();
-    }
+    // Its two hidden key lists are made when first asked for (ChartHolder).
 
     if (j == 0) {
         plot->LeftAxis()->SetCaption(QStringLiteral("Y"));
@@ -267,11 +314,27 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
     for (Tsp_LineMarker* m : {v, h, b, e, xAxis, yAxis}) m->SetPlot(plot);
 }
 
+TValueListEditor* TfmProcess::ChartHolder(int j, bool coefficients, bool make) const {
+    TTabSheet* page = j == 0                                   ? tsChart
+                      : j > 0 && size_t(j) < ChartPages.size() ? ChartPages[size_t(j)].data()
+                                                               : nullptr;
+    if (!page) return nullptr;
+    const QString name = Suffixed(coefficients ? "CoeffHolder" : "FuncHolder", j);
+    if (auto* made = page->findChild<TValueListEditor*>(name, Qt::FindDirectChildrenOnly)) return made;
+    if (!make) return nullptr;
+    auto* list = new TValueListEditor(page);
+    list->setObjectName(name);
+    list->hide();
+    if (!coefficients && size_t(j) < ChartSettings.size()) list->SetLines(ChartSettings[size_t(j)]);
+    return list;
+}
+
 void TfmProcess::SetCurveKeys(int j, int item, TValueListEditor* holder) const {
     if (!holder || j < 0 || size_t(j) >= ChartFunctionLines.size()) return;
     const QString prefix = QStringLiteral("Chart%1_Function%2_").arg(j).arg(item);
     // As the whole section set one line after another: the last line of a name gives its value.
-    for (const QString& line : ChartFunctionLines[size_t(j)]) {
+    for (const int i : ChartFunctionLines[size_t(j)]) {
+        const QString& line = ChartSection.at(i);
         const qsizetype eq = line.indexOf(u'=');
         if (eq > prefix.size() && line.startsWith(prefix, Qt::CaseInsensitive))
             holder->SetValue(line.left(eq), line.mid(eq + 1));
@@ -279,7 +342,7 @@ void TfmProcess::SetCurveKeys(int j, int item, TValueListEditor* holder) const {
 }
 
 void TfmProcess::BuildCharts(const QStringList& process) {
-    const int count = StrToIntDef(strlist::Value(process, QStringLiteral("ChartCount")), 0);
+    const int count = StrToIntDef(ProcessValue(QStringLiteral("ChartCount")), 0);
     pcProcessTag = count + 1;
     const int first = pcProcess->indexOf(tsChart);
     // Each chart's own lines, sorted out in one pass: a chart reads nothing else, and each chart
@@ -287,27 +350,38 @@ void TfmProcess::BuildCharts(const QStringList& process) {
     // A curve type's keys are kept apart: the chart reads them only when that type is fitted.
     const size_t charts = size_t(std::max(count, 0));
     std::vector<QStringList> own(charts);
-    ChartFunctionLines.assign(charts, QStringList());
-    // Counted first, so that each list is laid out once.
-    std::vector<int> chartOf(size_t(process.size()), -1);
-    std::vector<bool> isKey(size_t(process.size()), false);
+    ChartSection = process;
+    ChartFunctionLines.assign(charts, std::vector<int>());
+    ChartPages.assign(charts, nullptr);
+    ChartSettings.assign(charts, QStringList());
+    // Each line's chart and kind (2j for a chart's own line, 2j + 1 for one of its curve types' keys,
+    // -1 for none), counted first, so that each list is laid out once. A million lines touch as little
+    // fresh memory as they can: the keys are kept by their place in the section, not copied.
+    const auto code = std::make_unique_for_overwrite<int[]>(size_t(process.size()));
     std::vector<qsizetype> owns(charts, 0), keys(charts, 0);
     for (qsizetype i = 0; i < process.size(); ++i) {
         qsizetype under = -1;
         const int j = ChartOfLine(process.at(i), &under);
-        if (j < 0 || j >= count) continue;
-        chartOf[size_t(i)] = j;
-        isKey[size_t(i)] = IsFunctionLine(process.at(i), true, under);
-        ++(isKey[size_t(i)] ? keys : owns)[size_t(j)];
+        if (j < 0 || j >= count) {
+            code[size_t(i)] = -1;
+            continue;
+        }
+        const bool key = IsFunctionLine(process.at(i), true, under);
+        code[size_t(i)] = 2 * j + key;
+        ++(key ? keys : owns)[size_t(j)];
     }
     for (size_t j = 0; j < charts; ++j) {
         own[j].reserve(owns[j]);
-        ChartFunctionLines[j].reserve(keys[j]);
+        ChartFunctionLines[j].reserve(size_t(keys[j]));
     }
     for (qsizetype i = 0; i < process.size(); ++i)
-        if (const int j = chartOf[size_t(i)]; j >= 0)
-            (isKey[size_t(i)] ? ChartFunctionLines : own)[size_t(j)].append(process.at(i));
-    const int statChart = StrToIntDef(strlist::Value(process, QStringLiteral("StatChart")), 0);
+        if (const int c = code[size_t(i)]; c >= 0) {
+            if (c % 2)
+                ChartFunctionLines[size_t(c / 2)].push_back(int(i));
+            else
+                own[size_t(c / 2)].append(process.at(i));
+        }
+    const int statChart = StrToIntDef(ProcessValue(QStringLiteral("StatChart")), 0);
     for (int j = 0; j < count; ++j) {
         TTabSheet* page = tsChart;
         if (j >= 1) {
@@ -316,6 +390,7 @@ void TfmProcess::BuildCharts(const QStringList& process) {
             pcProcess->insertTab(first + j, page, QString());
             CreateChartComponents(j, page);
         }
+        ChartPages[size_t(j)] = page;
         BuildChart(j, page, own[size_t(j)], statChart);
     }
 }
@@ -340,18 +415,16 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     // The curve fitting reads the chart's keys from its holder: its settings now, a curve type's keys
     // when that type is fitted (a thousand curve types of nine keys each, in each of a hundred charts,
     // made rows the choice waited for).
-    ChartPart<TValueListEditor>(page, "FuncHolder", j, false)->SetLines(settings);
+    if (TValueListEditor* made = ChartHolder(j, false, false)) made->SetLines(settings);
+    ChartSettings[size_t(j)] = settings;
     // Curve type f's label is the first line named "Chart<j>_Function<f>", any letter case.
     const int functions = integer(QStringLiteral("FunctionCount"), 0);
-    QStringList labels(std::max(functions, 0));
-    std::vector<bool> labelled(size_t(std::max(functions, 0)), false);
+    std::vector<const QString*> labelLines(size_t(std::max(functions, 0)), nullptr);
     for (const QString& line : lines) {
         const qsizetype f = FunctionOfLabel(line);
-        if (f < 0 || f >= functions || labelled[size_t(f)]) continue;
-        labelled[size_t(f)] = true;
-        labels[f] = strlist::ValueOf(line);
+        if (f >= 0 && f < functions && !labelLines[size_t(f)]) labelLines[size_t(f)] = &line;
     }
-    qobject_cast<QStringListModel*>(combo->model())->setStringList(labels);
+    qobject_cast<QStringListModel*>(combo->model())->setStringList(ValuesInOneBlock(labelLines));
     combo->setVisible(combo->count() > 0);
     if (combo->count() > 0) combo->setCurrentIndex(integer(QStringLiteral("DefFunction"), 0));
 
@@ -861,7 +934,7 @@ QString TfmProcess::ChartCoefficientVariables() const {
     const tDecimalPoint point;
     QString text;
     for (int c = 0; c < pcProcessTag - 1; ++c) {
-        const auto* holder = qobject_cast<TValueListEditor*>(FindComponentByName(Suffixed("CoeffHolder", c)));
+        const TValueListEditor* holder = ChartHolder(c, true, false);
         for (int r = 0; holder && r < holder->rowCount(); ++r) {
             const QTableWidgetItem* value = holder->item(r, 1);
             AddVariable(text, QStringLiteral("Chart%1_").arg(c), holder->Key(r),
