@@ -116,8 +116,40 @@ void Tsp_XYPlot::SetBorderStyle(int style) {
 
 void Tsp_XYPlot::Invalidate() {
     cache_valid_ = false;
+    moved_axes_ = 0;
     field_valid_ = false;
     RequestPaint(rect());
+}
+
+void Tsp_XYPlot::AxisMoved(const Tsp_Axis* axis) {
+    // A cache laid together from layers, or one not drawn yet, is drawn anew whole.
+    if (!cache_valid_ || layered_ || (want_layers_ && CanLayer()) ||
+        cache_.size() != size() * devicePixelRatioF()) {
+        Invalidate();
+        return;
+    }
+    // New labels may be wider or narrower: the field then moves, and everything with it.
+    field_valid_ = false;
+    const QRect field = FieldRect();
+    if (field != cache_field_) {
+        Invalidate();
+        return;
+    }
+    moved_axes_ |= 1 << axis->Kind();
+    // What the program draws over the plot after each paint is drawn over the whole of it.
+    RequestPaint(OnDrawEnd ? rect() : MovedArea(field, moved_axes_).boundingRect());
+}
+
+QRegion Tsp_XYPlot::MovedArea(const QRect& field, int axes) const {
+    const QRect all = rect();
+    QRegion area(field.adjusted(-1, -1, 1, 1));
+    if (axes & (1 << Tsp_Axis::akLeft)) area += QRect(0, 0, field.left(), all.height());
+    if (axes & (1 << Tsp_Axis::akRight))
+        area += QRect(field.right() + 1, 0, all.width() - field.right() - 1, all.height());
+    if (axes & (1 << Tsp_Axis::akBottom))
+        area += QRect(0, field.bottom() + 1, all.width(), all.height() - field.bottom() - 1);
+    if (axes & (1 << Tsp_Axis::akTop)) area += QRect(0, 0, all.width(), field.top());
+    return area & all;
 }
 
 bool Tsp_XYPlot::IsShowing() const {
@@ -464,6 +496,13 @@ void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) 
 
 void Tsp_XYPlot::RenderCache() {
     const qreal dpr = devicePixelRatioF();
+    const QRect field = FieldRect();
+    // Where only axes' ranges moved and the field stayed, the field and those axes' sides are drawn
+    // anew, by the drawing that draws the whole plot, clipped to them: everything else is as it was.
+    // Whatever is drawn inside the field is clipped to it, and an axis draws only on its own side.
+    const bool moved = cache_valid_ && moved_axes_ != 0 && !layered_ && !(want_layers_ && CanLayer()) &&
+                       cache_.size() == size() * dpr && cache_.devicePixelRatio() == dpr &&
+                       field == cache_field_;
     // The image is kept while the plot keeps its size: its memory is already touched. Every pixel of
     // it is opaque, so it is kept without an alpha channel: laid onto the window it is then copied row
     // by row, where an image with one is blended, and a large one in pieces on threads of their own.
@@ -471,10 +510,14 @@ void Tsp_XYPlot::RenderCache() {
         cache_ = QImage(size() * dpr, QImage::Format_RGB32);
         cache_.setDevicePixelRatio(dpr);
     }
-    cache_.fill(palette().color(QPalette::Window));
+    if (!moved) cache_.fill(palette().color(QPalette::Window));
     QPainter p(&cache_);
     p.setFont(font());
-    const QRect field = FieldRect();
+    if (moved) {
+        const QRegion area = MovedArea(field, moved_axes_);
+        p.setClipRegion(area);
+        for (const QRect& r : area) p.fillRect(r, palette().color(QPalette::Window));
+    }
     p.fillRect(field, field_color_);
     for (Tsp_Axis* a : axes_) DrawGrid(p, a, field);
     DrawMarkers(p, field, false);
@@ -526,6 +569,8 @@ void Tsp_XYPlot::RenderCache() {
         Outline(p, rect().adjusted(1, 1, -2, -2), palette().color(QPalette::Light));
     }
     cache_valid_ = true;
+    moved_axes_ = 0;
+    cache_field_ = field;
 }
 
 void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
@@ -553,6 +598,8 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
         Invalidate();
         return;
     }
+    // An axis moved: the paint asked for draws the whole field anew, these points with it.
+    if (moved_axes_ != 0) return;
     // With a paint waiting for the next frame, the frame asks whether the plot can be seen.
     if (!frame_timer_->isActive() && !IsShowing()) {
         cache_valid_ = false;
@@ -609,7 +656,7 @@ void Tsp_XYPlot::DrawPendingAppends() {
 }
 
 void Tsp_XYPlot::paintEvent(QPaintEvent* e) {
-    if (!cache_valid_ || cache_.size() != size() * devicePixelRatioF())
+    if (!cache_valid_ || moved_axes_ != 0 || cache_.size() != size() * devicePixelRatioF())
         RenderCache();
     else
         DrawPendingAppends();
