@@ -137,19 +137,22 @@ void Tsp_XYPlot::AxisMoved(const Tsp_Axis* axis) {
     }
     moved_axes_ |= 1 << axis->Kind();
     // What the program draws over the plot after each paint is drawn over the whole of it.
-    RequestPaint(OnDrawEnd ? rect() : MovedArea(field, moved_axes_).boundingRect());
+    QRect area = field.adjusted(-1, -1, 1, 1);
+    for (const QRect& side : MovedSides(field, moved_axes_)) area |= side;
+    RequestPaint(OnDrawEnd ? rect() : area);
 }
 
-QRegion Tsp_XYPlot::MovedArea(const QRect& field, int axes) const {
+QList<QRect> Tsp_XYPlot::MovedSides(const QRect& field, int axes) const {
     const QRect all = rect();
-    QRegion area(field.adjusted(-1, -1, 1, 1));
-    if (axes & (1 << Tsp_Axis::akLeft)) area += QRect(0, 0, field.left(), all.height());
+    QList<QRect> sides;
+    if (axes & (1 << Tsp_Axis::akLeft)) sides << QRect(0, 0, field.left(), all.height());
     if (axes & (1 << Tsp_Axis::akRight))
-        area += QRect(field.right() + 1, 0, all.width() - field.right() - 1, all.height());
+        sides << QRect(field.right() + 1, 0, all.width() - field.right() - 1, all.height());
     if (axes & (1 << Tsp_Axis::akBottom))
-        area += QRect(0, field.bottom() + 1, all.width(), all.height() - field.bottom() - 1);
-    if (axes & (1 << Tsp_Axis::akTop)) area += QRect(0, 0, all.width(), field.top());
-    return area & all;
+        sides << QRect(0, field.bottom() + 1, all.width(), all.height() - field.bottom() - 1);
+    if (axes & (1 << Tsp_Axis::akTop)) sides << QRect(0, 0, all.width(), field.top());
+    for (QRect& side : sides) side &= all;
+    return sides;
 }
 
 bool Tsp_XYPlot::IsShowing() const {
@@ -495,14 +498,8 @@ void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) 
 }
 
 void Tsp_XYPlot::RenderCache() {
+    if (moved_axes_ != 0 && RenderMoved()) return;
     const qreal dpr = devicePixelRatioF();
-    const QRect field = FieldRect();
-    // Where only axes' ranges moved and the field stayed, the field and those axes' sides are drawn
-    // anew, by the drawing that draws the whole plot, clipped to them: everything else is as it was.
-    // Whatever is drawn inside the field is clipped to it, and an axis draws only on its own side.
-    const bool moved = cache_valid_ && moved_axes_ != 0 && !layered_ && !(want_layers_ && CanLayer()) &&
-                       cache_.size() == size() * dpr && cache_.devicePixelRatio() == dpr &&
-                       field == cache_field_;
     // The image is kept while the plot keeps its size: its memory is already touched. Every pixel of
     // it is opaque, so it is kept without an alpha channel: laid onto the window it is then copied row
     // by row, where an image with one is blended, and a large one in pieces on threads of their own.
@@ -510,14 +507,10 @@ void Tsp_XYPlot::RenderCache() {
         cache_ = QImage(size() * dpr, QImage::Format_RGB32);
         cache_.setDevicePixelRatio(dpr);
     }
-    if (!moved) cache_.fill(palette().color(QPalette::Window));
+    cache_.fill(palette().color(QPalette::Window));
     QPainter p(&cache_);
     p.setFont(font());
-    if (moved) {
-        const QRegion area = MovedArea(field, moved_axes_);
-        p.setClipRegion(area);
-        for (const QRect& r : area) p.fillRect(r, palette().color(QPalette::Window));
-    }
+    const QRect field = FieldRect();
     p.fillRect(field, field_color_);
     for (Tsp_Axis* a : axes_) DrawGrid(p, a, field);
     DrawMarkers(p, field, false);
@@ -560,6 +553,13 @@ void Tsp_XYPlot::RenderCache() {
             if (s) s->Draw(p, field);
     }
     DrawMarkers(p, field, true);
+    DrawFrame(p, field);
+    cache_valid_ = true;
+    moved_axes_ = 0;
+    cache_field_ = field;
+}
+
+void Tsp_XYPlot::DrawFrame(QPainter& p, const QRect& field) const {
     Outline(p, field.adjusted(-1, -1, 0, 0), palette().color(QPalette::WindowText));
     for (Tsp_Axis* a : axes_) DrawAxis(p, a, field);
     if (border_ == bsFlat) {
@@ -568,9 +568,36 @@ void Tsp_XYPlot::RenderCache() {
         Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Dark));
         Outline(p, rect().adjusted(1, 1, -2, -2), palette().color(QPalette::Light));
     }
+}
+
+bool Tsp_XYPlot::RenderMoved() {
+    const qreal dpr = devicePixelRatioF();
+    const QRect field = FieldRect();
+    if (!cache_valid_ || layered_ || (want_layers_ && CanLayer()) || cache_.size() != size() * dpr ||
+        cache_.devicePixelRatio() != dpr || field != cache_field_)
+        return false;
+    // A grid line of one pixel stays inside the field, but for its ends on the outline drawn over it.
+    for (const Tsp_Axis* a : axes_)
+        if (a->GridAttr().Visible && a->GridAttr().Width > 1) return false;
+    // The field is drawn as a whole redraw draws it: what is drawn inside it is clipped to it.
+    QPainter p(&cache_);
+    p.setFont(font());
+    p.setClipRect(field);
+    p.fillRect(field, field_color_);
+    for (Tsp_Axis* a : axes_) DrawGrid(p, a, field);
+    DrawMarkers(p, field, false);
+    for (const auto& s : draw_order_)
+        if (s) s->Draw(p, field);
+    DrawMarkers(p, field, true);
+    // The sides of the moved axes, each as a whole redraw draws it (only the frame reaches them).
+    for (const QRect& side : MovedSides(field, moved_axes_)) {
+        p.setClipRect(side);
+        p.fillRect(side, palette().color(QPalette::Window));
+        DrawFrame(p, field);
+    }
     cache_valid_ = true;
     moved_axes_ = 0;
-    cache_field_ = field;
+    return true;
 }
 
 void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {

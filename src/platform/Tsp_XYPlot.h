@@ -19,7 +19,6 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
-#include <QRegion>
 #include <QWidget>
 #include <functional>
 
@@ -135,9 +134,14 @@ private:
     void RequestPaint(const QRect& region = QRect());
     int FrameMs() const;
     void RenderCache();
-    // What a move of the axes in the mask changes, the field being field: the field with its outline
-    // and the sides of the plot those axes stand on, from edge to edge.
-    QRegion MovedArea(const QRect& field, int axes) const;
+    // Draws anew, over the cache, what a move of the axes in moved_axes_ changes: the field and those
+    // axes' sides; false (nothing drawn) where the plot is to be drawn anew whole.
+    bool RenderMoved();
+    // The outline of the field, the axes and the plot's border.
+    void DrawFrame(QPainter& p, const QRect& field) const;
+    // The sides of the plot the axes in the mask stand on (1 << kind), each from edge to edge, the
+    // field being field.
+    QList<QRect> MovedSides(const QRect& field, int axes) const;
     // Draws the appends waiting on the layers and lays the changed part of the field together again.
     void DrawPendingAppends();
     bool CanLayer() const;
