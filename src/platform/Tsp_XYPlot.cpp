@@ -44,7 +44,8 @@ Tsp_XYPlot::Tsp_XYPlot(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     frame_timer_ = new QTimer(this);
     frame_timer_->setSingleShot(true);
-    connect(frame_timer_, &QTimer::timeout, this, [this] { RequestPaint(); });
+    frame_timer_->setTimerType(Qt::PreciseTimer);
+    connect(frame_timer_, &QTimer::timeout, this, [this] { FrameCame(); });
 }
 
 Tsp_XYPlot::~Tsp_XYPlot() {
@@ -183,6 +184,38 @@ void Tsp_XYPlot::RequestPaint(const QRect& region) {
     const qint64 since = last_request_.isValid() ? last_request_.elapsed() : FrameMs();
     if (since < FrameMs()) {
         frame_timer_->start(static_cast<int>(FrameMs() - since));
+        if (!WaitingPlots().contains(this)) WaitingPlots().append(this);
+        return;
+    }
+    PaintNow();
+}
+
+void Tsp_XYPlot::FrameCame() {
+    // The plots whose frames come within a quarter of a frame are asked along: the window paints them
+    // in one pass and puts them on the screen once, and their frames come together from then on.
+    QList<QPointer<Tsp_XYPlot>>& waiting = WaitingPlots();
+    QList<QPointer<Tsp_XYPlot>> due{this};
+    for (const QPointer<Tsp_XYPlot>& plot : std::as_const(waiting))
+        if (plot && plot != this && plot->frame_timer_->isActive() &&
+            plot->frame_timer_->remainingTime() <= FrameMs() / 4) {
+            plot->frame_timer_->stop();
+            due.append(plot);
+        }
+    waiting.removeIf([](const QPointer<Tsp_XYPlot>& plot) { return !plot || !plot->frame_timer_->isActive(); });
+    for (const QPointer<Tsp_XYPlot>& plot : due)
+        if (plot) plot->PaintNow();
+}
+
+QList<QPointer<Tsp_XYPlot>>& Tsp_XYPlot::WaitingPlots() {
+    static QList<QPointer<Tsp_XYPlot>> plots;
+    return plots;
+}
+
+void Tsp_XYPlot::PaintNow() {
+    if (dirty_.isEmpty()) return;
+    if (!isVisible()) {
+        cache_valid_ = false;
+        dirty_ = QRect();
         return;
     }
     // Unseen (hidden, or covered), the plot paints nothing: its cache is drawn anew in the paint that

@@ -13,7 +13,9 @@
 //
 // Repaints follow the screen: a change asks for one paint, at most one per screen frame, and only
 // while some of the plot can be seen; a plot that is hidden, in a minimised window or covered by other
-// windows draws nothing, and paints everything anew once it shows again.
+// windows draws nothing, and paints everything anew once it shows again. Plots whose frames come
+// within a quarter of a frame of each other ask for their paints together, so that their window
+// paints them in one pass and puts them on the screen once.
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
@@ -133,6 +135,13 @@ private:
     // Asks for a paint of the region (the whole plot when empty) with the next frame.
     void RequestPaint(const QRect& region = QRect());
     int FrameMs() const;
+    // This plot's frame came: it asks for its paint, and the plots whose frames are about to come
+    // with it.
+    void FrameCame();
+    // Asks for the paint of what waits to be painted, now.
+    void PaintNow();
+    // The plots that wait for their frames.
+    static QList<QPointer<Tsp_XYPlot>>& WaitingPlots();
     void RenderCache();
     // Draws anew, over the cache, what a move of the axes in moved_axes_ changes: the field and those
     // axes' sides; false (nothing drawn) where the plot is to be drawn anew whole.

@@ -1078,6 +1078,49 @@ TEST_F(MdiPlots, RepaintsFollowWhatTheScreenShows) {
     }
 }
 
+// Measurement windows side by side each add points every few milliseconds. Plots whose frames come
+// close together are painted in one pass of their window, which then goes to the screen once.
+TEST_F(MdiPlots, PlotsWhoseFramesComeTogetherPaintInOnePass) {
+    Lay();
+    struct Passes : QObject {
+        Tsp_XYPlot* plots[2] = {};
+        int passes = 0;           // the window's paint passes
+        int paintedIn[2] = {-1, -1};  // the pass each plot was last painted in
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::UpdateRequest) ++passes;
+            for (int i = 0; i < 2; ++i)
+                if (e->type() == QEvent::Paint && o == plots[i]) paintedIn[i] = passes;
+            return false;
+        }
+    } passes;
+    passes.plots[0] = plot[0];
+    passes.plots[1] = plot[1];
+    QApplication::instance()->installEventFilter(&passes);
+    auto paintedBoth = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while ((passes.paintedIn[0] < 0 || passes.paintedIn[1] < 0) && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return passes.paintedIn[0] >= 0 && passes.paintedIn[1] >= 0;
+    };
+    // The second window's points come 20 ms after the first one's: their frames start 20 ms apart.
+    Tsp_XYPlot::FrameInterval = 1;
+    line[0]->AddXY(10, 10);
+    QElapsedTimer apart;
+    apart.start();
+    while (apart.elapsed() < 20) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    line[1]->AddXY(10, 10);
+    ASSERT_TRUE(paintedBoth());
+    // Frames of 400 ms: both plots' next points wait for frames that come 20 ms apart.
+    Tsp_XYPlot::FrameInterval = 400;
+    passes.paintedIn[0] = passes.paintedIn[1] = -1;
+    line[0]->AddXY(20, 20);
+    line[1]->AddXY(20, 20);
+    ASSERT_TRUE(paintedBoth());
+    EXPECT_EQ(passes.paintedIn[0], passes.paintedIn[1]);
+    QApplication::instance()->removeEventFilter(&passes);
+}
+
 }  // namespace
 
 namespace {
