@@ -180,11 +180,13 @@ void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
         return;
     }
     Take(painter);
-    auto it = texts_.constFind(text);
-    if (it == texts_.constEnd() && IsNumber(text)) {
-        if (texts_.size() >= maxTexts_) texts_.clear();
-        it = texts_.insert(text, NumberRuns(text));
+    if (IsNumber(text)) {
+        // Laid together again costs less than looking it up among the texts kept.
+        const Runs runs = NumberRuns(text);
+        painter.drawGlyphRun(QPointF(x, y - runs.ascent), runs.glyphs.first());
+        return;
     }
+    auto it = texts_.constFind(text);
     if (it == texts_.constEnd()) {
         // A text drawn once (the labels of a range that moves on) is drawn as it comes: laying it out
         // for the cache costs more than drawing it. Its second time it is laid out and kept.

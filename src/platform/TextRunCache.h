@@ -6,7 +6,8 @@
 // measured and kept too. A text drawn right-aligned in a box (a footer cell) is laid out once, the
 // first time, and drawn from its glyphs after. A number (digits, signs, separators, an exponent) is
 // laid together from its characters' glyphs without shaping it, where the font shapes those characters
-// alike whatever stands beside them: an axis whose range moves on labels numbers never drawn before.
+// alike whatever stands beside them, each time it is drawn (that costs less than finding it among the
+// texts kept): an axis whose range moves on labels numbers never drawn before.
 // At most 4096 texts are kept (or as many as given); a
 // painter with another font, or a device of another resolution, starts the cache anew. A painter that
 // does not paint pixels (a printer, a PDF file, a recording of the painting) is given each text by
