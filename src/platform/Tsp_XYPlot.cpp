@@ -201,7 +201,8 @@ void Tsp_XYPlot::FrameCame() {
             plot->frame_timer_->stop();
             due.append(plot);
         }
-    waiting.removeIf([](const QPointer<Tsp_XYPlot>& plot) { return !plot || !plot->frame_timer_->isActive(); });
+    waiting.removeIf(
+        [](const QPointer<Tsp_XYPlot>& plot) { return !plot || !plot->frame_timer_->isActive(); });
     for (const QPointer<Tsp_XYPlot>& plot : due)
         if (plot) plot->PaintNow();
 }
