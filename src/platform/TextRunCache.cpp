@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 constexpr qsizetype kMaxTexts = 4096;
@@ -19,7 +21,107 @@ bool OnPixels(const QPainter& painter) {
     return engine && engine->type() == QPaintEngine::Raster;
 }
 constexpr qsizetype kMaxMeasured = 64;  // a layout keeps its shaping: several times a text's glyphs
+
+// The characters a number is written with.
+const QString kNumberCharacters = QStringLiteral("0123456789-+.,E");
+
+// A text in which every n characters of the alphabet in a row stand somewhere (a de Bruijn sequence,
+// its start repeated at its end so that no row wraps round).
+QString EveryRow(const QString& alphabet, int n) {
+    const int k = int(alphabet.size());
+    std::vector<int> sequence, word(n + 1, 0);
+    std::function<void(int, int)> extend = [&](int t, int p) {
+        if (t > n) {
+            if (n % p == 0)
+                for (int j = 1; j <= p; ++j) sequence.push_back(word[j]);
+            return;
+        }
+        word[t] = word[t - p];
+        extend(t + 1, p);
+        for (int j = word[t - p] + 1; j < k; ++j) {
+            word[t] = j;
+            extend(t + 1, t);
+        }
+    };
+    extend(1, 1);
+    QString text;
+    for (int i : sequence) text += alphabet[i];
+    return text + text.left(n - 1);
+}
 }  // namespace
+
+void TextRunCache::CheckNumbers() {
+    numbers_ = Numbers{};
+    numbers_.checked = true;
+    static const QString text = EveryRow(kNumberCharacters, 3);
+    QTextLayout layout(text, font_);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return;
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1) return;
+    const QList<quint32> glyphs = runs[0].glyphIndexes();
+    const QList<QPointF> at = runs[0].positions();
+    const qsizetype n = text.size();
+    if (glyphs.size() != n || at.size() != n) return;
+    Numbers& d = numbers_;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        const qreal advance = (i + 1 < n ? at[i + 1].x() : at[0].x() + line.horizontalAdvance()) - at[i].x();
+        if (at[i].y() != at[0].y()) return;
+        if (!d.known[c]) {
+            d.known[c] = true;
+            d.glyph[c] = glyphs[i];
+            d.advance[c] = advance;
+        } else if (d.glyph[c] != glyphs[i] || d.advance[c] != advance) {
+            return;
+        }
+    }
+    d.run = runs[0];
+    d.first = at[0];
+    d.ascent = line.ascent();
+    d.height = line.ascent() + line.descent();
+    d.usable = true;
+}
+
+bool TextRunCache::IsNumber(const QString& text) {
+    if (!numbers_.checked) CheckNumbers();
+    if (!numbers_.usable || text.isEmpty()) return false;
+    for (const QChar ch : text)
+        if (ch.unicode() >= 128 || !numbers_.known[ch.unicode()]) return false;
+    return true;
+}
+
+qreal TextRunCache::NumberAdvance(const QString& text) const {
+    // Advances are whole 64ths of a pixel, as the layout sums them: the sum is exact.
+    qreal advance = 0;
+    for (const QChar ch : text) advance += numbers_.advance[ch.unicode()];
+    return advance;
+}
+
+TextRunCache::Runs TextRunCache::NumberRuns(const QString& text) const {
+    QList<quint32> glyphs;
+    QList<QPointF> at;
+    glyphs.reserve(text.size());
+    at.reserve(text.size());
+    qreal x = numbers_.first.x();
+    for (const QChar ch : text) {
+        glyphs.append(numbers_.glyph[ch.unicode()]);
+        at.append(QPointF(x, numbers_.first.y()));
+        x += numbers_.advance[ch.unicode()];
+    }
+    QGlyphRun run = numbers_.run;
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(at);
+    const qreal advance = x - numbers_.first.x();
+    run.setBoundingRect(QRectF(numbers_.first.x(), 0, advance, numbers_.height));
+    Runs runs{{run}};
+    runs.ascent = numbers_.ascent;
+    runs.advance = advance;
+    runs.height = numbers_.height;
+    return runs;
+}
 
 TextRunCache::TextRunCache() : TextRunCache(int(kMaxTexts)) {}
 TextRunCache::TextRunCache(int maxTexts) : maxTexts_(std::max(1, maxTexts)) {}
@@ -89,6 +191,12 @@ void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
         return;
     }
     Take(painter);
+    if (IsNumber(text)) {
+        // Laid together again costs less than looking it up among the texts kept.
+        const Runs runs = NumberRuns(text);
+        painter.drawGlyphRun(QPointF(x, y - runs.ascent), runs.glyphs.first());
+        return;
+    }
     auto it = texts_.constFind(text);
     if (it == texts_.constEnd()) {
         // A text drawn once (the labels of a range that moves on) is drawn as it comes: laying it out
@@ -130,6 +238,7 @@ int TextRunCache::Width(const QFont& font, const QFontMetrics& fm, const QString
         return width;
     }
     if (auto it = widths_.constFind(text); it != widths_.constEnd()) return *it;
+    if (IsNumber(text)) return qRound(NumberAdvance(text));
     // Laid out as QFontMetrics shapes a text; its line's advance is what QFontMetrics sums, rounded as
     // it rounds. The layout keeps its shaping for the text's first drawing.
     auto layout = std::make_shared<QTextLayout>(text, font_);
@@ -153,4 +262,5 @@ void TextRunCache::Clear() {
     widths_.clear();
     metricWidths_.clear();
     measured_.clear();
+    numbers_ = Numbers{};
 }

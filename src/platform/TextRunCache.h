@@ -4,7 +4,11 @@
 // text measured before it is drawn (a label placed by its width) is shaped once for both: its first
 // drawing comes from the layout that gave its width. Widths asked for before anything is drawn are
 // measured and kept too. A text drawn right-aligned in a box (a footer cell) is laid out once, the
-// first time, and drawn from its glyphs after. At most 4096 texts are kept (or as many as given); a
+// first time, and drawn from its glyphs after. A number (digits, signs, separators, an exponent) is
+// laid together from its characters' glyphs without shaping it, where the font shapes those characters
+// alike whatever stands beside them, each time it is drawn (that costs less than finding it among the
+// texts kept): an axis whose range moves on labels numbers never drawn before.
+// At most 4096 texts are kept (or as many as given); a
 // painter with another font, or a device of another resolution, starts the cache anew. A painter that
 // does not paint pixels (a printer, a PDF file, a recording of the painting) is given each text by
 // drawText, its characters with it.
@@ -48,6 +52,24 @@ private:
         qreal advance = 0, height = 0;  // the line's
     };
     void Take(const QPainter& painter);
+    // The glyph and advance of each character a number is written with, in font_, found by laying out
+    // a text that holds every three of them in a row: usable only where each character gave the same
+    // glyph and advance wherever it stood, and nothing else shaped the text.
+    struct Numbers {
+        bool checked = false, usable = false;
+        QGlyphRun run;  // the text's run: its font and flags
+        QPointF first;  // where its first glyph stands
+        qreal ascent = 0, height = 0;
+        quint32 glyph[128] = {};
+        qreal advance[128] = {};
+        bool known[128] = {};
+    };
+    // True when text is a number that can be laid together (checking font_ the first time).
+    bool IsNumber(const QString& text);
+    qreal NumberAdvance(const QString& text) const;
+    Runs NumberRuns(const QString& text) const;
+    void CheckNumbers();
+    Numbers numbers_;
     QHash<QString, Runs>::const_iterator LayOut(const QString& text);
     qsizetype maxTexts_;
     QHash<QString, Runs> texts_;

@@ -141,20 +141,20 @@ double Tsp_Axis::Max() const {
 void Tsp_Axis::SetMin(double v) {
     if (v == min_) return;
     min_ = v;
-    Changed();
+    Moved();
 }
 
 void Tsp_Axis::SetMax(double v) {
     if (v == max_) return;
     max_ = v;
-    Changed();
+    Moved();
 }
 
 void Tsp_Axis::SetMinMax(double min, double max) {
     if (min == min_ && max == max_) return;
     min_ = min;
     max_ = max;
-    Changed();
+    Moved();
 }
 
 void Tsp_Axis::SetAutoMin(bool on) {
@@ -336,4 +336,8 @@ void Tsp_Axis::AssignSettings(const Tsp_Axis& s) {
 
 void Tsp_Axis::Changed() {
     if (plot_) plot_->Invalidate();
+}
+
+void Tsp_Axis::Moved() {
+    if (plot_) plot_->AxisMoved(this);
 }

@@ -102,6 +102,7 @@ private:
     TTicks MakeTicks(double min, double max) const;
     bool DataExtent(double& min, double& max) const;
     void Changed();
+    void Moved();  // only the range changed
 
     Tsp_XYPlot* plot_;
     TAxisKind kind_;

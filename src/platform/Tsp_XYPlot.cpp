@@ -44,7 +44,8 @@ Tsp_XYPlot::Tsp_XYPlot(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     frame_timer_ = new QTimer(this);
     frame_timer_->setSingleShot(true);
-    connect(frame_timer_, &QTimer::timeout, this, [this] { RequestPaint(); });
+    frame_timer_->setTimerType(Qt::PreciseTimer);
+    connect(frame_timer_, &QTimer::timeout, this, [this] { FrameCame(); });
 }
 
 Tsp_XYPlot::~Tsp_XYPlot() {
@@ -116,8 +117,43 @@ void Tsp_XYPlot::SetBorderStyle(int style) {
 
 void Tsp_XYPlot::Invalidate() {
     cache_valid_ = false;
+    moved_axes_ = 0;
     field_valid_ = false;
     RequestPaint(rect());
+}
+
+void Tsp_XYPlot::AxisMoved(const Tsp_Axis* axis) {
+    // A cache laid together from layers, or one not drawn yet, is drawn anew whole.
+    if (!cache_valid_ || layered_ || (want_layers_ && CanLayer()) ||
+        cache_.size() != size() * devicePixelRatioF()) {
+        Invalidate();
+        return;
+    }
+    // New labels may be wider or narrower: the field then moves, and everything with it.
+    field_valid_ = false;
+    const QRect field = FieldRect();
+    if (field != cache_field_) {
+        Invalidate();
+        return;
+    }
+    moved_axes_ |= 1 << axis->Kind();
+    // What the program draws over the plot after each paint is drawn over the whole of it.
+    QRect area = field.adjusted(-1, -1, 1, 1);
+    for (const QRect& side : MovedSides(field, moved_axes_)) area |= side;
+    RequestPaint(OnDrawEnd ? rect() : area);
+}
+
+QList<QRect> Tsp_XYPlot::MovedSides(const QRect& field, int axes) const {
+    const QRect all = rect();
+    QList<QRect> sides;
+    if (axes & (1 << Tsp_Axis::akLeft)) sides << QRect(0, 0, field.left(), all.height());
+    if (axes & (1 << Tsp_Axis::akRight))
+        sides << QRect(field.right() + 1, 0, all.width() - field.right() - 1, all.height());
+    if (axes & (1 << Tsp_Axis::akBottom))
+        sides << QRect(0, field.bottom() + 1, all.width(), all.height() - field.bottom() - 1);
+    if (axes & (1 << Tsp_Axis::akTop)) sides << QRect(0, 0, all.width(), field.top());
+    for (QRect& side : sides) side &= all;
+    return sides;
 }
 
 bool Tsp_XYPlot::IsShowing() const {
@@ -148,6 +184,39 @@ void Tsp_XYPlot::RequestPaint(const QRect& region) {
     const qint64 since = last_request_.isValid() ? last_request_.elapsed() : FrameMs();
     if (since < FrameMs()) {
         frame_timer_->start(static_cast<int>(FrameMs() - since));
+        if (!WaitingPlots().contains(this)) WaitingPlots().append(this);
+        return;
+    }
+    PaintNow();
+}
+
+void Tsp_XYPlot::FrameCame() {
+    // The plots whose frames come within a quarter of a frame are asked along: the window paints them
+    // in one pass and puts them on the screen once, and their frames come together from then on.
+    QList<QPointer<Tsp_XYPlot>>& waiting = WaitingPlots();
+    QList<QPointer<Tsp_XYPlot>> due{this};
+    for (const QPointer<Tsp_XYPlot>& plot : std::as_const(waiting))
+        if (plot && plot != this && plot->frame_timer_->isActive() &&
+            plot->frame_timer_->remainingTime() <= FrameMs() / 4) {
+            plot->frame_timer_->stop();
+            due.append(plot);
+        }
+    waiting.removeIf(
+        [](const QPointer<Tsp_XYPlot>& plot) { return !plot || !plot->frame_timer_->isActive(); });
+    for (const QPointer<Tsp_XYPlot>& plot : due)
+        if (plot) plot->PaintNow();
+}
+
+QList<QPointer<Tsp_XYPlot>>& Tsp_XYPlot::WaitingPlots() {
+    static QList<QPointer<Tsp_XYPlot>> plots;
+    return plots;
+}
+
+void Tsp_XYPlot::PaintNow() {
+    if (dirty_.isEmpty()) return;
+    if (!isVisible()) {
+        cache_valid_ = false;
+        dirty_ = QRect();
         return;
     }
     // Unseen (hidden, or covered), the plot paints nothing: its cache is drawn anew in the paint that
@@ -463,6 +532,7 @@ void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) 
 }
 
 void Tsp_XYPlot::RenderCache() {
+    if (moved_axes_ != 0 && RenderMoved()) return;
     const qreal dpr = devicePixelRatioF();
     // The image is kept while the plot keeps its size: its memory is already touched. Every pixel of
     // it is opaque, so it is kept without an alpha channel: laid onto the window it is then copied row
@@ -517,6 +587,13 @@ void Tsp_XYPlot::RenderCache() {
             if (s) s->Draw(p, field);
     }
     DrawMarkers(p, field, true);
+    DrawFrame(p, field);
+    cache_valid_ = true;
+    moved_axes_ = 0;
+    cache_field_ = field;
+}
+
+void Tsp_XYPlot::DrawFrame(QPainter& p, const QRect& field) const {
     Outline(p, field.adjusted(-1, -1, 0, 0), palette().color(QPalette::WindowText));
     for (Tsp_Axis* a : axes_) DrawAxis(p, a, field);
     if (border_ == bsFlat) {
@@ -525,7 +602,36 @@ void Tsp_XYPlot::RenderCache() {
         Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Dark));
         Outline(p, rect().adjusted(1, 1, -2, -2), palette().color(QPalette::Light));
     }
+}
+
+bool Tsp_XYPlot::RenderMoved() {
+    const qreal dpr = devicePixelRatioF();
+    const QRect field = FieldRect();
+    if (!cache_valid_ || layered_ || (want_layers_ && CanLayer()) || cache_.size() != size() * dpr ||
+        cache_.devicePixelRatio() != dpr || field != cache_field_)
+        return false;
+    // A grid line of one pixel stays inside the field, but for its ends on the outline drawn over it.
+    for (const Tsp_Axis* a : axes_)
+        if (a->GridAttr().Visible && a->GridAttr().Width > 1) return false;
+    // The field is drawn as a whole redraw draws it: what is drawn inside it is clipped to it.
+    QPainter p(&cache_);
+    p.setFont(font());
+    p.setClipRect(field);
+    p.fillRect(field, field_color_);
+    for (Tsp_Axis* a : axes_) DrawGrid(p, a, field);
+    DrawMarkers(p, field, false);
+    for (const auto& s : draw_order_)
+        if (s) s->Draw(p, field);
+    DrawMarkers(p, field, true);
+    // The sides of the moved axes, each as a whole redraw draws it (only the frame reaches them).
+    for (const QRect& side : MovedSides(field, moved_axes_)) {
+        p.setClipRect(side);
+        p.fillRect(side, palette().color(QPalette::Window));
+        DrawFrame(p, field);
+    }
     cache_valid_ = true;
+    moved_axes_ = 0;
+    return true;
 }
 
 void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
@@ -553,6 +659,8 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
         Invalidate();
         return;
     }
+    // An axis moved: the paint asked for draws the whole field anew, these points with it.
+    if (moved_axes_ != 0) return;
     // With a paint waiting for the next frame, the frame asks whether the plot can be seen.
     if (!frame_timer_->isActive() && !IsShowing()) {
         cache_valid_ = false;
@@ -609,7 +717,7 @@ void Tsp_XYPlot::DrawPendingAppends() {
 }
 
 void Tsp_XYPlot::paintEvent(QPaintEvent* e) {
-    if (!cache_valid_ || cache_.size() != size() * devicePixelRatioF())
+    if (!cache_valid_ || moved_axes_ != 0 || cache_.size() != size() * devicePixelRatioF())
         RenderCache();
     else
         DrawPendingAppends();

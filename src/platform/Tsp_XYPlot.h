@@ -7,9 +7,15 @@
 // layer of its own: appended points go onto their series' layer, and the field is laid together again
 // only where they changed, with the next paint.
 //
+// An axis whose range moves (a window keeping a rising value in view) while the field keeps its place
+// changes only the field and that axis's side of it: those are drawn anew over the cached image, with
+// the same drawing as a whole redraw, and only they are asked to be repainted.
+//
 // Repaints follow the screen: a change asks for one paint, at most one per screen frame, and only
 // while some of the plot can be seen; a plot that is hidden, in a minimised window or covered by other
-// windows draws nothing, and paints everything anew once it shows again.
+// windows draws nothing, and paints everything anew once it shows again. Plots whose frames come
+// within a quarter of a frame of each other ask for their paints together, so that their window
+// paints them in one pass and puts them on the screen once.
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
@@ -105,6 +111,8 @@ public:
     void SeriesToFront(Tsp_XYDataSeries* s);
     // Points appended from index from on: paint their segments only.
     void SeriesAppended(Tsp_XYDataSeries* s, int from);
+    // The axis's range changed, nothing else about it (called by the axis).
+    void AxisMoved(const Tsp_Axis* axis);
     // True while some of the plot can be seen on the screen.
     bool IsShowing() const;
     // The least time between two paints a plot asks for, in ms; 0 (the default) takes the screen's
@@ -127,7 +135,22 @@ private:
     // Asks for a paint of the region (the whole plot when empty) with the next frame.
     void RequestPaint(const QRect& region = QRect());
     int FrameMs() const;
+    // This plot's frame came: it asks for its paint, and the plots whose frames are about to come
+    // with it.
+    void FrameCame();
+    // Asks for the paint of what waits to be painted, now.
+    void PaintNow();
+    // The plots that wait for their frames.
+    static QList<QPointer<Tsp_XYPlot>>& WaitingPlots();
     void RenderCache();
+    // Draws anew, over the cache, what a move of the axes in moved_axes_ changes: the field and those
+    // axes' sides; false (nothing drawn) where the plot is to be drawn anew whole.
+    bool RenderMoved();
+    // The outline of the field, the axes and the plot's border.
+    void DrawFrame(QPainter& p, const QRect& field) const;
+    // The sides of the plot the axes in the mask stand on (1 << kind), each from edge to edge, the
+    // field being field.
+    QList<QRect> MovedSides(const QRect& field, int axes) const;
     // Draws the appends waiting on the layers and lays the changed part of the field together again.
     void DrawPendingAppends();
     bool CanLayer() const;
@@ -156,7 +179,9 @@ private:
     int border_ = bsFlat;
     int tag_ = 0;
     QImage cache_;
-    bool cache_valid_ = false;
+    bool cache_valid_ = false;  // the cache shows the plot, save for the moved axes
+    int moved_axes_ = 0;        // the axes (1 << kind) whose range moved since the cache was drawn
+    QRect cache_field_;         // the field the cache was drawn with
     // The layers: the field with its grid and the markers drawn under the series, then one layer per
     // series drawn, in drawing order, each with the first point appended since it was drawn (-1: none).
     struct Layer {

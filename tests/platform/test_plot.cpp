@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -1074,6 +1075,147 @@ TEST_F(MdiPlots, RepaintsFollowWhatTheScreenShows) {
         c.show(*this);
         EXPECT_GE(Paints(), 1);
         EXPECT_TRUE(ShowsPoint(78, 78));
+    }
+}
+
+// Measurement windows side by side each add points every few milliseconds. Plots whose frames come
+// close together are painted in one pass of their window, which then goes to the screen once.
+TEST_F(MdiPlots, PlotsWhoseFramesComeTogetherPaintInOnePass) {
+    Lay();
+    struct Passes : QObject {
+        Tsp_XYPlot* plots[2] = {};
+        int passes = 0;           // the window's paint passes
+        int paintedIn[2] = {-1, -1};  // the pass each plot was last painted in
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::UpdateRequest) ++passes;
+            for (int i = 0; i < 2; ++i)
+                if (e->type() == QEvent::Paint && o == plots[i]) paintedIn[i] = passes;
+            return false;
+        }
+    } passes;
+    passes.plots[0] = plot[0];
+    passes.plots[1] = plot[1];
+    QApplication::instance()->installEventFilter(&passes);
+    auto paintedBoth = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while ((passes.paintedIn[0] < 0 || passes.paintedIn[1] < 0) && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return passes.paintedIn[0] >= 0 && passes.paintedIn[1] >= 0;
+    };
+    // The second window's points come 20 ms after the first one's: their frames start 20 ms apart.
+    Tsp_XYPlot::FrameInterval = 1;
+    line[0]->AddXY(10, 10);
+    QElapsedTimer apart;
+    apart.start();
+    while (apart.elapsed() < 20) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    line[1]->AddXY(10, 10);
+    ASSERT_TRUE(paintedBoth());
+    // Frames of 400 ms: both plots' next points wait for frames that come 20 ms apart.
+    Tsp_XYPlot::FrameInterval = 400;
+    passes.paintedIn[0] = passes.paintedIn[1] = -1;
+    line[0]->AddXY(20, 20);
+    line[1]->AddXY(20, 20);
+    ASSERT_TRUE(paintedBoth());
+    EXPECT_EQ(passes.paintedIn[0], passes.paintedIn[1]);
+    QApplication::instance()->removeEventFilter(&passes);
+}
+
+}  // namespace
+
+namespace {
+
+// A window that keeps a rising value in view moves its axis's range many times a second. The move
+// paints the field and the moved axis's side of the plot only, and the plot then shows what a whole
+// redraw of the same plot shows.
+TEST(PlotAxisMove, AMovedRangeShowsWhatAWholeRedrawShows) {
+    struct Paints : QObject {
+        QRegion region;
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                ++paints;
+                region += static_cast<QPaintEvent*>(e)->region();
+            }
+            return false;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tsp_XYPlot*, Tsp_XYLine*)> move;
+        QPoint unpainted;  // a pixel the move leaves as it was (none when the whole plot is drawn anew)
+    };
+    const Case cases[] = {
+        {"up by a quarter",
+         [](Tsp_XYPlot* p, Tsp_XYLine*) { p->LeftAxis()->SetMinMax(125, 225); },
+         {399, 299}},
+        {"down by a quarter",
+         [](Tsp_XYPlot* p, Tsp_XYLine*) { p->LeftAxis()->SetMinMax(75, 175); },
+         {399, 299}},
+        {"top only", [](Tsp_XYPlot* p, Tsp_XYLine*) { p->LeftAxis()->SetMax(237.5); }, {399, 299}},
+        {"time on", [](Tsp_XYPlot* p, Tsp_XYLine*) { p->BottomAxis()->SetMinMax(2.5, 12.5); }, {399, 0}},
+        // The two sides drawn anew reach every edge: the plot is repainted whole.
+        {"both", [](Tsp_XYPlot* p, Tsp_XYLine*) {
+             p->LeftAxis()->SetMinMax(125, 225);
+             p->BottomAxis()->SetMinMax(2.5, 12.5);
+         }, {}},
+        {"points added after the move", [](Tsp_XYPlot* p, Tsp_XYLine* l) {
+             p->LeftAxis()->SetMinMax(125, 225);
+             l->SetLockInvalidate(true);
+             l->AddXY(9.1, 210);
+             l->AddXY(9.5, 222);
+             l->SetLockInvalidate(false);
+         }, {399, 299}},
+        {"moved twice before the paint", [](Tsp_XYPlot* p, Tsp_XYLine*) {
+             p->LeftAxis()->SetMinMax(125, 225);
+             p->LeftAxis()->SetMinMax(150, 250);
+         }, {399, 299}},
+        // Labels of another width move the field: the whole plot is drawn anew.
+        {"labels grow wider", [](Tsp_XYPlot* p, Tsp_XYLine*) { p->LeftAxis()->SetMinMax(9900, 10000); }, {}},
+    };
+    struct Frame {
+        int saved = Tsp_XYPlot::FrameInterval;
+        ~Frame() { Tsp_XYPlot::FrameInterval = saved; }
+    } frame;
+    Tsp_XYPlot::FrameInterval = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* plot = new Tsp_XYPlot(&window);
+        auto* line = new Tsp_XYLine(&window);
+        plot->setGeometry(0, 0, 400, 300);
+        plot->LeftAxis()->SetMinMax(100, 200);
+        plot->LeftAxis()->SetCaption("t, °C");
+        plot->BottomAxis()->SetMinMax(0, 10);
+        plot->BottomAxis()->SetCaption("t, с");
+        line->SetLineAttr({QColor(Qt::blue), 1, Qt::SolidLine, true});
+        line->SetPlot(plot);
+        for (int i = 0; i <= 90; ++i) line->AddXY(i / 10.0, 100 + 1.2 * i);
+        window.resize(400, 300);
+        window.show();
+        Paints paints;
+        plot->installEventFilter(&paints);
+        auto painted = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            while (paints.paints == 0 && waited.elapsed() < 10000)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            return paints.paints > 0;
+        };
+        ASSERT_TRUE(painted());
+        QApplication::processEvents();
+        paints.paints = 0;
+        paints.region = QRegion();
+
+        c.move(plot, line);
+        ASSERT_TRUE(painted());
+        if (c.unpainted.isNull())
+            EXPECT_TRUE(paints.region.contains(plot->rect()));
+        else
+            EXPECT_FALSE(paints.region.contains(c.unpainted));
+        const QImage shown = plot->grab().toImage();  // what the cached image holds
+        const QImage whole = plot->GrabBitmap();      // drawn anew whole
+        EXPECT_TRUE(shown == whole);
     }
 }
 

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Labels of every kind an axis shows.
-const QStringList kLabels = {"0", "12.5", "-0,25", "1E+06", "t, с", "Сила тока, мА", "AVWAY fi", " "};
+// Labels of every kind an axis shows: numbers (laid together from their characters' glyphs), captions.
+const QStringList kLabels = {"0",    "12.5", "-0,25", "1E+06", "1240",     "-7.5E-3",  "0,001",
+                             "1.1.", "t, с", "Сила тока, мА", "AVWAY fi", " "};
 
 // The application's font, a larger bold one and a small serif one set in pixels.
 QList<QFont> Fonts() {
