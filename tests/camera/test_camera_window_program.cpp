@@ -189,7 +189,8 @@ TEST(CameraWindowProgram, TheClassroomCameraRecordsTwoSecondsWhenRecordIsClicked
     ExpectFfprobeReadsTheRecording(recording, length);
 }
 
-QJsonObject WindowOfTag(const QJsonObject& state, int tag) {
+// The sensor's window of a tag, not a camera window that carries the same tag.
+QJsonObject SensorWindowOfTag(const QJsonObject& state, int tag) {
     for (const QJsonValue& w : state.value(QStringLiteral("windows")).toArray())
         if (w.toObject().value(QStringLiteral("tag")).toInt() == tag &&
             w.toObject().value(QStringLiteral("class")).toString() != QLatin1String("TfmCamera"))
@@ -255,7 +256,7 @@ TEST(CameraWindowProgram, MarkersFollowBetweenASensorAndTheCameraAndFiguresReach
     const QByteArray log = program.Read("tarvel.log");
     ExpectNoWaitTimedOut(log);
     const QJsonObject synced = program.State("synced.json");
-    const QJsonObject sensor = WindowOfTag(synced, 0);
+    const QJsonObject sensor = SensorWindowOfTag(synced, 0);
     ASSERT_FALSE(sensor.isEmpty()) << log.toStdString();
     const QJsonObject camera = CameraWindow(synced);
     ASSERT_FALSE(camera.isEmpty()) << log.toStdString();
@@ -274,7 +275,7 @@ TEST(CameraWindowProgram, MarkersFollowBetweenASensorAndTheCameraAndFiguresReach
     const int position = cameraStepped.value(QStringLiteral("position")).toInt();
     EXPECT_EQ(position, int(t / 0.04) + 25);
     EXPECT_NEAR(cameraStepped.value(QStringLiteral("marker")).toDouble(), position * 0.04, 1e-9);
-    EXPECT_NEAR(Marker(WindowOfTag(stepped, 0), "LineMarker0"), position * 0.04, 0.25) << log.toStdString();
+    EXPECT_NEAR(Marker(SensorWindowOfTag(stepped, 0), "LineMarker0"), position * 0.04, 0.25) << log.toStdString();
 
     // The point placed on the frame went into the processing table.
     const QJsonObject table = program.State("table.json");

@@ -30,6 +30,13 @@ inline QStringList Rows(const QJsonObject& state) {
     return list;
 }
 
+// The window of a sensor's tag in a state file; an empty object where no window has that tag.
+inline QJsonObject WindowOfTag(const QJsonObject& state, int tag) {
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
+        if (w[QStringLiteral("tag")].toInt(-1) == tag) return w.toObject();
+    return {};
+}
+
 class SimProgram {
 public:
     // Lays out the program, the stand-in FTDI driver, the settings and the device file.

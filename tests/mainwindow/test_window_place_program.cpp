@@ -457,12 +457,6 @@ const QByteArray kIonHub =
     "[sensor]\nport = 2\nmodel = V079\nserial = 00000704\n"
     "[sensor]\nport = 3\nmodel = V099\nserial = 00000705\n";
 
-QJsonObject WindowOfTag(const QJsonObject& state, int tag) {
-    for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
-        if (w[QStringLiteral("tag")].toInt() == tag) return w.toObject();
-    return QJsonObject();
-}
-
 }  // namespace
 
 // An ion-selective sensor's window arranged among the others, and the other one maximised by a double

@@ -19,12 +19,6 @@ const QByteArray kHub =
     "[sensor]\nport = 1\nmodel = R447\nserial = 00000062\nfreq = 10000\n"
     "[sensor]\nport = 2\nmodel = R273\nserial = 00000063\nfreq = 10000\n";
 
-QJsonObject WindowOfTag(const QJsonObject& state, int tag) {
-    for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
-        if (w[QStringLiteral("tag")].toInt() == tag) return w.toObject();
-    return {};
-}
-
 QJsonObject Series(const QJsonObject& window, const char* name) {
     for (const QJsonValue plot : window[QStringLiteral("plots")].toArray())
         for (const QJsonValue s : plot[QStringLiteral("series")].toArray())

@@ -33,11 +33,6 @@ const QByteArray kScenario =
     "Field1_Name=_T_W749\r\nField1_Type=FLOAT\r\nField1_DisplayFormat=0.00\r\nField1_Visible=TRUE\r\n"
     "Field2_Name=_W749\r\nField2_Type=FLOAT\r\nField2_DisplayFormat=0.00\r\nField2_Visible=TRUE\r\n";
 
-QJsonObject WindowTagged(const QJsonObject& state, int tag) {
-    for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
-        if (w[QStringLiteral("tag")].toInt(-1) == tag) return w.toObject();
-    return {};
-}
 
 double Number(const QJsonValue& v) {
     return v.toString().replace(u',', u'.').toDouble();
@@ -73,9 +68,9 @@ TEST(CombinedProgram, WindowsOpenMeasureMarkAndWrite) {
     const QByteArray log = program.Read("tarvel.log");
 
     const QJsonObject stopped = program.State("stopped.json");
-    const QJsonObject w747 = WindowTagged(stopped, 0);
-    const QJsonObject w749 = WindowTagged(stopped, 1);
-    const QJsonObject variant = WindowTagged(stopped, 2);
+    const QJsonObject w747 = WindowOfTag(stopped, 0);
+    const QJsonObject w749 = WindowOfTag(stopped, 1);
+    const QJsonObject variant = WindowOfTag(stopped, 2);
     ASSERT_EQ(w747[QStringLiteral("class")].toString(), QStringLiteral("TfmW747")) << log.toStdString();
     ASSERT_EQ(w749[QStringLiteral("class")].toString(), QStringLiteral("TfmW749"));
     ASSERT_EQ(variant[QStringLiteral("class")].toString(), QStringLiteral("TfmW747"));
@@ -109,7 +104,7 @@ TEST(CombinedProgram, WindowsOpenMeasureMarkAndWrite) {
     // The click reads every channel of W749; the add button writes its temperature in degrees.
     const QJsonObject marked = program.State("marked.json");
     const QString readout =
-        WindowTagged(marked, 1)[QStringLiteral("state")][QStringLiteral("readout")].toString();
+        WindowOfTag(marked, 1)[QStringLiteral("state")][QStringLiteral("readout")].toString();
     EXPECT_TRUE(readout.startsWith(QStringLiteral("t, °С=45   \r\npH="))) << readout.toStdString();
     EXPECT_TRUE(readout.contains(QStringLiteral("\r\nt, c = "))) << readout.toStdString();
     const QJsonArray rows =
