@@ -375,10 +375,12 @@ void WindowsLiveTogether(bool withManager) {
         const QRect start = RectOf(Tool(ready, "acMeasureStart")[QStringLiteral("place")]);
         ASSERT_FALSE(start.isEmpty());
         x.Click(start.center());
-        const QJsonObject shown = AwaitState(program, "03-shown.json");
+        AwaitState(program, "03-shown.json");
         x.Type({kControl}, 't');
-        AwaitState(program, "05-later.json");
-        x.Click(Floating(shown, "TfmProcess").center());
+        // Clicked where the window stands once placed: the state right at its showing may hold the
+        // place a window manager gave it before the program's own.
+        const QJsonObject later = AwaitState(program, "05-later.json");
+        x.Click(Floating(later, "TfmProcess").center());
         x.Type({kControl}, 's');
         AwaitState(program, "06-restarted.json");
         x.Type({kControl}, 't');
