@@ -119,6 +119,17 @@ elseif(TARVEL_TSAN)
       "TSAN_OPTIONS=second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 endif()
 
+# The program's widget libraries share one precompiled header (cmake/pch/ProgramWidgets.h: the
+# standard and Qt headers most of their sources include), compiled once by a target of its own with
+# the libraries' flags. Reading those headers as text was about half of a batch's compile time.
+# -DTARVEL_PROGRAM_PCH=OFF compiles the libraries without it.
+option(TARVEL_PROGRAM_PCH "Compile the program's widget libraries with a shared precompiled header" ON)
+if(TARVEL_PROGRAM_PCH)
+  add_library(tarvel_program_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch/pch_owner.cpp)
+  target_link_libraries(tarvel_program_pch PRIVATE Qt6::Widgets)
+  target_precompile_headers(tarvel_program_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/ProgramWidgets.h)
+endif()
+
 # tarvel_library(<target> [WIDGETS] SOURCES ... LIBS ...)
 function(tarvel_library target)
   cmake_parse_arguments(L "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
@@ -128,6 +139,9 @@ function(tarvel_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   if(L_WIDGETS)
     target_link_libraries(${target} PUBLIC Qt6::Widgets)
+    if(TARVEL_PROGRAM_PCH)
+      target_precompile_headers(${target} REUSE_FROM tarvel_program_pch)
+    endif()
   endif()
   target_link_libraries(${target} PUBLIC Qt6::Core ${L_LIBS})
 endfunction()

@@ -1,0 +1,1 @@
+int tarvel_program_pch_owner = 0;
