@@ -322,6 +322,7 @@ void WindowsLiveTogether(bool withManager) {
         "+0 state 02-measuring.json\n"
         "+0 wait rows 1\n"
         "+0 wait shown TfmProcess\n"
+        "+0 wait placed\n"
         "+0 state 03-shown.json\n"
         // Ctrl+T typed by the test.
         "+0 wait stopped\n"
@@ -377,8 +378,7 @@ void WindowsLiveTogether(bool withManager) {
         x.Click(start.center());
         AwaitState(program, "03-shown.json");
         x.Type({kControl}, 't');
-        // Clicked where the window stands once placed: the state right at its showing may hold the
-        // place a window manager gave it before the program's own.
+        // Clicked where the window stands after the stop.
         const QJsonObject later = AwaitState(program, "05-later.json");
         x.Click(Floating(later, "TfmProcess").center());
         x.Type({kControl}, 's');
@@ -417,12 +417,7 @@ void WindowsLiveTogether(bool withManager) {
         EXPECT_TRUE(Tool(state, "acMeasureStop")[QStringLiteral("top")].toBool()) << log;
         const QRect area = RectOf(state[QStringLiteral("area")]);
         const QRect process = Floating(state, "TfmProcess");
-        // Right as it shows, before a window manager has framed it, only its frame's size is a guess:
-        // it stands below the menu and the tool bar; from then on wholly within the area.
-        if (!process.isEmpty() && QLatin1String(file) == QLatin1String("03-shown.json"))
-            EXPECT_GE(process.top(), area.top()) << Text(process) << " over " << Text(area);
-        else if (!process.isEmpty())
-            EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
+        if (!process.isEmpty()) EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
         // The processing window keeps clear of the dependency window.
         const QRect dependency = Floating(state, "TfmPreProcessTpl");
         if (!process.isEmpty() && !dependency.isEmpty())
