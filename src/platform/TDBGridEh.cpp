@@ -164,7 +164,9 @@ void TDBGridEh::DataSetChanged(int first, int last) {
     }
     // columns follow the fields when the table's fields are no longer the ones shown, in any order
     bool same = t && ColumnCount() == t->FieldCount();
-    for (int i = 0; same && i < ColumnCount(); ++i) same = t->FindField(columns_[i]->FieldName()) != nullptr;
+    // (the fields in the columns' own order, as they mostly stand, need no search)
+    for (int i = 0; same && i < ColumnCount(); ++i)
+        same = columns_[i]->FieldName() == t->Fields(i)->FieldName() || t->FindField(columns_[i]->FieldName());
     if (t && !same && t->FieldCount() > 0) {
         RebuildColumns();
         return;

@@ -56,7 +56,9 @@ void TextRunCache::CheckNumbers() {
     // the same font at the same resolution (every grid's cells, every footer).
     static QMutex mutex;
     static QHash<QString, Numbers> checked;
-    const QString key = font_.key() + u'@' + QString::number(dpi_);
+    // (the font's description, with what it leaves out that moves glyphs: hinting and fallbacks)
+    const QString key = font_.key() + u'|' + font_.families().join(u',') + u'|' +
+                        QString::number(int(font_.hintingPreference())) + u'@' + QString::number(dpi_);
     {
         const QMutexLocker lock(&mutex);
         if (const auto it = checked.constFind(key); it != checked.constEnd()) {
