@@ -1,7 +1,14 @@
 #include "FormatFloat.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "NumberFormat.h"
 
@@ -108,52 +115,86 @@ QString GroupThousands(const QString& digits, QChar sep) {
     return out;
 }
 
-// |value| as fixed-point text with frac decimals. The value is first taken to 15 significant digits
-// and then rounded half away from zero, so 1.005 with two decimals is 1.01.
-QString Fixed(double a, int frac) {
-    if (a == 0) return frac > 0 ? QStringLiteral("0.") + QString(frac, u'0') : QStringLiteral("0");
-    const QString e = QString::number(a, 'e', 14);  // d.dddddddddddddde±XX
-    const int ePos = int(e.indexOf(u'e'));
-    QString digits = e.left(1) + e.mid(2, ePos - 2);
-    int point = e.mid(ePos + 1).toInt() + 1;  // digits before the decimal point
+// |value| as fixed-point digits with frac decimals: the integer part (at least "0") and the fraction
+// (frac digits). The value is first taken to 15 significant digits and then rounded half away from
+// zero, so 1.005 with two decimals is 1.01.
+void FixedParts(double a, int frac, std::string& intPart, std::string& fracPart) {
+    intPart.assign(1, '0');
+    fracPart.assign(size_t(std::max(frac, 0)), '0');
+    if (a == 0) return;
+    const QByteArray e = QByteArray::number(a, 'e', 14);  // d.dddddddddddddde±XX
+    const qsizetype ePos = e.indexOf('e');
+    // The significant digits, with room for a carry in front.
+    std::string digits;
+    digits.reserve(size_t(ePos) + 1);
+    digits += e[0];
+    digits.append(e.constData() + 2, size_t(ePos - 2));
+    int point = std::atoi(e.constData() + ePos + 1) + 1;  // digits before the decimal point
     const int keep = point + frac;
-    if (keep < 0) return Fixed(0, frac);
-    if (keep < digits.size()) {
-        const bool up = digits[keep] >= u'5';
-        digits.truncate(keep);
+    if (keep < 0) return;
+    if (keep < int(digits.size())) {
+        const bool up = digits[size_t(keep)] >= '5';
+        digits.resize(size_t(keep));
         if (up) {
             int i = keep - 1;
             for (; i >= 0; --i) {
-                if (digits[i] == u'9') {
-                    digits[i] = u'0';
+                if (digits[size_t(i)] == '9') {
+                    digits[size_t(i)] = '0';
                 } else {
-                    digits[i] = QChar(digits[i].unicode() + 1);
+                    ++digits[size_t(i)];
                     break;
                 }
             }
             if (i < 0) {
-                digits.prepend(u'1');
+                digits.insert(digits.begin(), '1');
                 ++point;
             }
         }
     }
-    while (digits.size() < point + frac) digits += u'0';
-    QString intPart = point > 0 ? digits.left(point) : QStringLiteral("0");
-    QString fracPart = point >= 0 ? digits.mid(point) : QString(-point, u'0') + digits;
-    fracPart.truncate(frac);
-    while (fracPart.size() < frac) fracPart += u'0';
-    return frac > 0 ? intPart + u'.' + fracPart : intPart;
+    if (int(digits.size()) < point + frac) digits.resize(size_t(point + frac), '0');
+    if (point > 0) intPart.assign(digits, 0, size_t(point));
+    for (int i = 0; i < frac; ++i) {
+        const int at = point + i;  // the digit's place among the digits; before them, zeros
+        fracPart[size_t(i)] = at >= 0 && at < int(digits.size()) ? digits[size_t(at)] : '0';
+    }
+}
+
+QString Fixed(double a, int frac) {
+    std::string intPart, fracPart;
+    FixedParts(a, frac, intPart, fracPart);
+    if (frac > 0) intPart += '.' + fracPart;
+    return QString::fromLatin1(intPart.data(), qsizetype(intPart.size()));
 }
 
 // Digits of |value| with the layout's fraction rules; returns the integer and fraction parts.
 void Digits(double value, const Layout& l, QString& intPart, QString& fracPart) {
-    const QString fixed = Fixed(value, l.maxFrac);
-    const int dot = fixed.indexOf('.');
-    intPart = dot < 0 ? fixed : fixed.left(dot);
-    fracPart = dot < 0 ? QString() : fixed.mid(dot + 1);
-    while (fracPart.size() > l.minFrac && fracPart.endsWith('0')) fracPart.chop(1);
-    if (intPart == "0" && l.minInt == 0) intPart.clear();
-    while (intPart.size() < l.minInt) intPart.prepend('0');
+    std::string ip, fp;
+    FixedParts(value, l.maxFrac, ip, fp);
+    size_t fracLength = fp.size();
+    while (fracLength > size_t(l.minFrac) && fp[fracLength - 1] == '0') --fracLength;
+    if (ip == "0" && l.minInt == 0) ip.clear();
+    if (int(ip.size()) < l.minInt) ip.insert(0, size_t(l.minInt) - ip.size(), '0');
+    intPart = QString::fromLatin1(ip.data(), qsizetype(ip.size()));
+    fracPart = QString::fromLatin1(fp.data(), qsizetype(fracLength));
+}
+
+// A pattern's sections: the first for any value, a second (when given) for negative values, a third
+// (when given) for zero; parsed once for each pattern a thread formats with.
+struct Pattern {
+    Layout any;
+    std::optional<Layout> negative, zero;
+};
+
+const Pattern& Parsed(const QString& pattern) {
+    thread_local QHash<QString, Pattern> parsed;
+    if (const auto it = parsed.constFind(pattern); it != parsed.constEnd()) return *it;
+    if (parsed.size() >= 256) parsed.clear();
+    const QStringList sections = Sections(pattern);
+    Pattern p;
+    p.any = Parse(sections[0]);
+    if (sections.size() > 1 && !sections[1].isEmpty()) p.negative = Parse(sections[1]);
+    if (sections.size() > 2 && !sections[2].isEmpty()) p.zero = Parse(sections[2]);
+    return *parsed.insert(pattern, std::move(p));
 }
 
 }  // namespace
@@ -163,16 +204,16 @@ QString FormatFloat(const QString& pattern, double value) {
     if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (pattern.isEmpty()) return FloatToStr(value);
 
-    const QStringList sections = Sections(pattern);
-    QString section = sections[0];
+    const Pattern& sections = Parsed(pattern);
+    const Layout* layout = &sections.any;
     bool minus = value < 0;
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
-        section = sections[1];
+    if (value < 0 && sections.negative) {
+        layout = &*sections.negative;
         minus = false;
-    } else if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
-        section = sections[2];
+    } else if (value == 0 && sections.zero) {
+        layout = &*sections.zero;
     }
-    const Layout l = Parse(section);
+    const Layout& l = *layout;
     double a = std::fabs(value);
 
     QString number;

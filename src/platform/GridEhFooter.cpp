@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTableView>
+#include <cmath>
 #include <vector>
 
 #include "TCanvas.h"
@@ -114,9 +115,19 @@ void GridEhFooter::paintEvent(QPaintEvent* e) {
     p.setFont(bold);
     p.setPen(QPen(Qt::gray));
     p.setBrush(QColor(255, 255, 0));
+    // On pixels not scaled (the widget's place in its window moves them by whole pixels), a frame of
+    // one pixel is two fills: the pixels drawRect gives, without the pen's stroking.
+    const QTransform& device = p.deviceTransform();
+    const bool plain = device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+                       device.dy() == std::floor(device.dy()) && !p.testRenderHint(QPainter::Antialiasing);
     for (const tCell& cell : cells) {
         const QRect& r = cell.rect;
-        p.drawRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
+        if (plain && r.width() >= 2 && r.height() >= 2) {
+            p.fillRect(r, Qt::gray);
+            p.fillRect(r.adjusted(1, 1, -1, -1), QColor(255, 255, 0));
+        } else {
+            p.drawRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
+        }
     }
     // A cell narrower than its text shows the text's start and "…", as the grid's cells do.
     p.setPen(Qt::black);

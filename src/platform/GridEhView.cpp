@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "GridEhModel.h"
 #include "GridEhScrollBar.h"
@@ -295,7 +296,46 @@ void GridEhView::doItemsLayout() {
     }
     // Rows came or went at the end only: the rows above them stand where they stood (a scroll that
     // the layout brings moves what was painted), so only the rows from there down paint again.
-    updateGeometries();
+    if (!RangeForRowsAtEnd()) updateGeometries();
     if (!verticalHeader()->updatesEnabled()) verticalHeader()->setUpdatesEnabled(true);
     UpdateRows(from, INT_MAX);
+}
+
+bool GridEhView::RangeForRowsAtEnd() {
+    // Of what the table view's geometry update sets, only the vertical scroll bar's range and page
+    // follow rows that came or went at the end, where the row header is hidden (its width follows the
+    // rows' count), the rows scroll row by row, none is hidden, no editor is open and the rows do not
+    // fit the viewport before or after (the bar shows, and the viewport keeps its size). Anything else
+    // takes the whole update.
+    QHeaderView* rows = verticalHeader();
+    QScrollBar* bar = verticalScrollBar();
+    if (!isVisible() || rows->isVisible() || verticalScrollMode() != ScrollPerItem || rows->hiddenSectionCount() > 0 ||
+        state() != NoState || !bar->isVisible() || bar->maximum() <= 0)
+        return false;
+    const QSize port = viewport()->size(), most = maximumViewportSize();
+    if (most.width() >= horizontalHeader()->length() && most.height() >= rows->length()) return false;
+    // The rows that fit whole at the bottom, as the table view counts them.
+    const int count = rows->count();
+    int fit = 0;
+    for (int height = 0, row = count - 1; row >= 0; --row) {
+        height += rows->sectionSize(rows->logicalIndex(row));
+        if (height > port.height()) break;
+        ++fit;
+    }
+    fit = std::max(fit, 1);
+    if (fit >= count) return false;
+    const int before = rows->offset();
+    const bool adjusting = adjusting_;
+    adjusting_ = true;
+    {
+        // Over a window the bar counts the table's records: set again at once.
+        std::optional<QSignalBlocker> quiet;
+        if (Windowed()) quiet.emplace(bar);
+        bar->setRange(0, count - fit);
+        bar->setPageStep(fit);
+        bar->setSingleStep(1);
+    }
+    adjusting_ = adjusting;
+    if (Windowed()) PlaceBar(before);
+    return true;
 }

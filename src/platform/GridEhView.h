@@ -48,6 +48,9 @@ private:
     void WindowLaid();
     // Rows start..end came or are about to go: they count from changedFrom_ when they stand at the end.
     void NoteRowsChanged(const QModelIndex& parent, int start, int end);
+    // After rows came or went at the end only: the scroll bar set for them as the table view's
+    // geometry update would set it, where that is all the update would change; false otherwise.
+    bool RangeForRowsAtEnd();
 
     // Where the next layout of the rows paints from: the first row that came or went at the end since
     // the last layout (-1: none), or everything when rows came or went elsewhere.

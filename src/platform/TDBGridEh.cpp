@@ -164,7 +164,9 @@ void TDBGridEh::DataSetChanged(int first, int last) {
     }
     // columns follow the fields when the table's fields are no longer the ones shown, in any order
     bool same = t && ColumnCount() == t->FieldCount();
-    for (int i = 0; same && i < ColumnCount(); ++i) same = t->FindField(columns_[i]->FieldName()) != nullptr;
+    // (the fields in the columns' own order, as they mostly stand, need no search)
+    for (int i = 0; same && i < ColumnCount(); ++i)
+        same = columns_[i]->FieldName() == t->Fields(i)->FieldName() || t->FindField(columns_[i]->FieldName());
     if (t && !same && t->FieldCount() > 0) {
         RebuildColumns();
         return;
@@ -490,7 +492,11 @@ void TDBGridEh::DefaultDrawColumnCell(TCanvas& c, const QRect& r, int, TColumnEh
     p.setPen(c.FontColor);
     const Qt::Alignment align = Qt::AlignVCenter | (f && f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft);
     const QRect room = r.adjusted(3, 0, -3, 0);
-    p.drawText(room, align, ShownCellText(QFontMetrics(c.Font), cell_text_, room.width()));
+    const QFontMetrics metrics(c.Font);
+    // A number that fits is drawn from its characters' glyphs, as drawText draws it, without shaping it
+    // to measure it and again to draw it.
+    if (!cell_text_.isEmpty() && !cell_numbers_.DrawNumberInBox(p, metrics, room, align, cell_text_))
+        p.drawText(room, align, ShownCellText(metrics, cell_text_, room.width()));
     if (s.Focused) c.DrawFocusRect(r);
 }
 

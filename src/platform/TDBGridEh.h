@@ -16,6 +16,7 @@
 #include "PlotTypes.h"
 #include "TColumnEh.h"
 #include "TJvDataSource.h"
+#include "TextRunCache.h"
 
 class QTableView;
 class QModelIndex;
@@ -149,6 +150,8 @@ private:
     // A text posted into a record other than the current one: the table's events of it are the grid's own.
     bool posting_ = false;
     QString cell_text_;
+    // The cells' numbers, drawn from their characters' glyphs (no text is kept).
+    TextRunCache cell_numbers_{1};
     // The least width of each shown column found by FitColumnsToTexts (none before).
     std::vector<int> least_widths_;
 };

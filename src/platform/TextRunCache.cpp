@@ -1,6 +1,7 @@
 #include "TextRunCache.h"
 
 #include <QFontMetrics>
+#include <QMutex>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -51,6 +52,27 @@ QString EveryRow(const QString& alphabet, int n) {
 }  // namespace
 
 void TextRunCache::CheckNumbers() {
+    // The check lays out a text of thousands of characters: its result serves every cache drawing in
+    // the same font at the same resolution (every grid's cells, every footer).
+    static QMutex mutex;
+    static QHash<QString, Numbers> checked;
+    // (the font's description, with what it leaves out that moves glyphs: hinting and fallbacks)
+    const QString key = font_.key() + u'|' + font_.families().join(u',') + u'|' +
+                        QString::number(int(font_.hintingPreference())) + u'@' + QString::number(dpi_);
+    {
+        const QMutexLocker lock(&mutex);
+        if (const auto it = checked.constFind(key); it != checked.constEnd()) {
+            numbers_ = *it;
+            return;
+        }
+    }
+    LayOutNumbers();
+    const QMutexLocker lock(&mutex);
+    if (checked.size() >= 64) checked.clear();
+    checked.insert(key, numbers_);
+}
+
+void TextRunCache::LayOutNumbers() {
     numbers_ = Numbers{};
     numbers_.checked = true;
     static const QString text = EveryRow(kNumberCharacters, 3);
@@ -172,16 +194,36 @@ void TextRunCache::DrawRightInBox(QPainter& painter, const QRect& box, const QSt
         return;
     }
     Take(painter);
+    if (IsNumber(text)) {
+        DrawInBox(painter, box, Qt::AlignRight, NumberRuns(text));
+        return;
+    }
     auto it = texts_.constFind(text);
     if (it == texts_.constEnd()) it = LayOut(text);
+    DrawInBox(painter, box, Qt::AlignRight, *it);
+}
+
+bool TextRunCache::DrawNumberInBox(QPainter& painter, const QFontMetrics& fm, const QRect& box,
+                                   Qt::Alignment horizontal, const QString& text) {
+    if (!OnPixels(painter)) return false;
+    Take(painter);
+    if (!LaysOutIn(painter.font(), fm) || !IsNumber(text)) return false;
+    const Runs runs = NumberRuns(text);
+    if (runs.advance > box.width()) return false;
+    DrawInBox(painter, box, horizontal & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft, runs);
+    return true;
+}
+
+void TextRunCache::DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const Runs& runs) {
     // Where drawText puts a line aligned so, and what it clips.
-    const QPointF at(box.x() + box.width() - it->advance, box.y() + (box.height() - it->height) / 2);
-    const bool clip = !QRectF(box).contains(QRectF(at, QSizeF(it->advance, it->height)));
+    const qreal x = horizontal == Qt::AlignRight ? box.x() + box.width() - runs.advance : box.x();
+    const QPointF at(x, box.y() + (box.height() - runs.height) / 2);
+    const bool clip = !QRectF(box).contains(QRectF(at, QSizeF(runs.advance, runs.height)));
     if (clip) {
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
     }
-    for (const QGlyphRun& run : it->glyphs) painter.drawGlyphRun(at, run);
+    for (const QGlyphRun& run : runs.glyphs) painter.drawGlyphRun(at, run);
     if (clip) painter.restore();
 }
 

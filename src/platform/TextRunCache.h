@@ -5,13 +5,13 @@
 // drawing comes from the layout that gave its width. Widths asked for before anything is drawn are
 // measured and kept too. A text drawn right-aligned in a box (a footer cell) is laid out once, the
 // first time, and drawn from its glyphs after. A number (digits, signs, separators, an exponent) is
-// laid together from its characters' glyphs without shaping it, where the font shapes those characters
-// alike whatever stands beside them, each time it is drawn (that costs less than finding it among the
-// texts kept): an axis whose range moves on labels numbers never drawn before.
-// At most 4096 texts are kept (or as many as given); a
-// painter with another font, or a device of another resolution, starts the cache anew. A painter that
-// does not paint pixels (a printer, a PDF file, a recording of the painting) is given each text by
-// drawText, its characters with it.
+// laid together from its characters' glyphs without shaping it, in a box too, where the font shapes
+// those characters alike whatever stands beside them, each time it is drawn (that costs less than
+// finding it among the texts kept): an axis whose range moves on labels numbers never drawn before, a
+// grid's cells. At most 4096 texts are kept (or as many as given); a painter with another font, or a
+// device of another resolution, starts the cache anew. A painter that does not paint pixels (a
+// printer, a PDF file, a recording of the painting) is given each text by drawText, its characters
+// with it.
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -38,6 +38,12 @@ public:
     // to the box where it does not fit.
     void DrawRightInBox(QPainter& painter, const QRect& box, const QString& text);
     bool LaysOutIn(const QFont& font, const QFontMetrics& fm) const;
+    // As painter.drawText(box, Qt::AlignVCenter | horizontal, text) (left or right) for a number whose
+    // width, measured as fm measures it, fits the box (a grid's cell): true when drawn so. False, with
+    // nothing drawn, for any other text, a font that does not lay numbers together, metrics of another
+    // font or resolution than the painter's, or a painter that does not paint pixels.
+    bool DrawNumberInBox(QPainter& painter, const QFontMetrics& fm, const QRect& box, Qt::Alignment horizontal,
+                         const QString& text);
     // As fm.horizontalAdvance(text), fm being font's metrics. While texts are laid out in that font
     // (LaysOutIn), the layout that gives the width is kept for the text's first drawing; otherwise
     // fm's widths are kept, for as long as the font stays.
@@ -69,6 +75,8 @@ private:
     qreal NumberAdvance(const QString& text) const;
     Runs NumberRuns(const QString& text) const;
     void CheckNumbers();
+    void LayOutNumbers();
+    void DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const Runs& runs);
     Numbers numbers_;
     QHash<QString, Runs>::const_iterator LayOut(const QString& text);
     qsizetype maxTexts_;

@@ -40,6 +40,19 @@ TEST(FormatFloat, PatternsOfTheAxesAndTables) {
         {"0", 0.4, "0"},
         {"0.0", 99.96, "100.0"},
         {"0.000", 123456789.0125, "123456789.013"},
+        // Carries through every digit, places before the first significant digit, digits past the
+        // fifteen kept, the sections of negative values and of zero (an empty one: the first's).
+        {"0.000", 9.9996, "10.000"},
+        {"0.00", 999.999, "1000.00"},
+        {"0.0000", 0.000123456, "0.0001"},
+        {"0.000000", 0.000123456, "0.000123"},
+        {"0.00", 0.0004, "0.00"},
+        {"0.##########", 1e-9, "0.000000001"},
+        {"0.0", 1.2345678901234567e19, "12345678901234600000.0"},
+        {"000.00000", 1.5, "001.50000"},
+        {"0.0;;Z", -2.25, "-2.3"},
+        {"0.0;-0.0;0", 0, "0"},
+        {"0.00E+00", 9.9996e-7, "1.00E-06"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatFloat(c.pattern, c.value), QString::fromUtf8(c.text)) << c.pattern << " " << c.value;

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QWheelEvent>
 #include <functional>
+#include <vector>
 
 #include "Cp1251.h"
 #include "DBGridEhExport.h"
@@ -285,6 +286,19 @@ bool ScreenShows(QWidget* part) {
     return onScreen == part->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The vertical scroll bar's range, page, step and value and where the rows stand are those the table
+// view's whole geometry update gives them (as a fresh layout of the view sets them).
+void ExpectTheBarOfAWholeLayout(QTableView* view) {
+    QScrollBar* bar = view->verticalScrollBar();
+    const auto state = [&] {
+        return std::vector<int>{bar->minimum(), bar->maximum(), bar->pageStep(), bar->singleStep(),
+                                bar->value(),   view->verticalHeader()->offset()};
+    };
+    const std::vector<int> shown = state();
+    QMetaObject::invokeMethod(view, "updateGeometries");
+    EXPECT_EQ(shown, state()) << "minimum, maximum, page, step, value, offset";
+}
+
 // Counts the paints of a widget.
 struct PaintCount : QObject {
     explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
@@ -297,7 +311,7 @@ struct PaintCount : QObject {
 
 // On the screen, the current row follows each record appended, one at a time, and stays in sight at
 // the bottom, the scroll bar at its end, its slider shorter with each record as a fresh painting shows
-// it; the rows and the footers, whose texts the table's handler sets after each post (some changing at
+// it (and its range and page those of a whole layout of the view); the rows and the footers, whose texts the table's handler sets after each post (some changing at
 // every post, some now and then, some never), show what a fresh painting of them shows.
 TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
     grid->SetFooterRowCount(2);
@@ -328,6 +342,10 @@ TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
         Settle();
         if (view->verticalScrollBar()->isVisible()) {
             EXPECT_TRUE(ScreenShows(view->verticalScrollBar())) << k;
+        }
+        {
+            SCOPED_TRACE(k);
+            ExpectTheBarOfAWholeLayout(view);
         }
         EXPECT_TRUE(ScreenShows(footer)) << k;
         EXPECT_TRUE(ScreenShows(view->viewport())) << k;
@@ -758,6 +776,7 @@ TEST_F(LargeGridFixture, ScrollBarPaintsAgainOnlyWhenWhatItShowsChanges) {
                 Settle();
                 ASSERT_EQ(bar->value(), bar->maximum()) << n;
                 ASSERT_TRUE(shows()) << n;
+                ExpectTheBarOfAWholeLayout(view);
             }
         };
     };

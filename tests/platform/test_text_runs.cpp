@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 
 #include "TextRunCache.h"
 
@@ -172,6 +173,80 @@ TEST(TextRunCache, DrawsRightInABoxAsDrawTextDoes) {
                         EXPECT_EQ(got, want);
                     }
     EXPECT_LE(cache.Size(), 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextRunCache, DrawsANumberInABoxAsDrawTextDoes) {
+    // A grid's cells: numbers left- or right-aligned and centred up and down in boxes (one lower than
+    // the text: clipped as drawText clips) have drawText's pixels; a text that is no number, a number
+    // wider than its box (the cell elides it), metrics of another resolution and a painter that keeps
+    // texts as texts are left to drawText, nothing drawn.
+    const QStringList numbers = {"0", "12.5", "-0,25", "1E+06", "-7.5E-3", "123456789.125"};
+    const QList<QRect> boxes = {QRect(3, 4, 120, 22), QRect(10, 0, 77, 19), QRect(5, 12, 90, 7)};
+    TextRunCache cache(1);
+    for (const QFont& font : Fonts())
+        for (qreal dpr : {1.0, 1.5})
+            for (Qt::Alignment align : {Qt::AlignLeft, Qt::AlignRight})
+                for (const QString& text : numbers)
+                    for (const QRect& box : boxes) {
+                        SCOPED_TRACE(testing::Message() << '"' << text.toStdString() << "\" in "
+                                                        << font.toString().toStdString() << ", ratio " << dpr
+                                                        << ", box " << box.width() << 'x' << box.height()
+                                                        << (align == Qt::AlignLeft ? ", left" : ", right"));
+                        QImage want(QSize(130, 32) * dpr, QImage::Format_RGB32);
+                        want.setDevicePixelRatio(dpr);
+                        want.fill(Qt::white);
+                        QImage got = want.copy();
+                        {
+                            QPainter p(&want);
+                            p.setFont(font);
+                            p.setPen(Qt::darkBlue);
+                            p.drawText(box, Qt::AlignVCenter | align, text);
+                        }
+                        QPainter p(&got);
+                        p.setFont(font);
+                        p.setPen(Qt::darkBlue);
+                        const QFontMetrics fm(font);
+                        const QImage blank = got.copy();
+                        const bool drawn = cache.DrawNumberInBox(p, fm, box, Qt::AlignVCenter | align, text);
+                        p.end();
+                        if (fm.horizontalAdvance(text) > box.width()) EXPECT_FALSE(drawn);
+                        // The application's font lays numbers together (a font that shapes some of
+                        // their characters by what stands beside them does not).
+                        else if (font == QApplication::font()) EXPECT_TRUE(drawn);
+                        EXPECT_EQ(got, drawn ? want : blank);
+                    }
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QImage blank = image.copy();
+    QPainter p(&image);
+    const QFontMetrics fm(p.font());
+    const QRect room(0, 0, 200, 40);
+    for (const QString& text : {QStringLiteral("1.1.5a"), QStringLiteral("t, с"), QString()})
+        EXPECT_FALSE(cache.DrawNumberInBox(p, fm, room, Qt::AlignLeft, text)) << text.toStdString();
+    const QString wide = QStringLiteral("123456789.125");
+    const QRect narrow(0, 0, fm.horizontalAdvance(wide) - 1, 40);
+    EXPECT_FALSE(cache.DrawNumberInBox(p, fm, narrow, Qt::AlignLeft, wide));
+    QImage other(1, 1, QImage::Format_RGB32);
+    other.setDotsPerMeterY(5000);
+    EXPECT_FALSE(cache.DrawNumberInBox(p, QFontMetrics(QFont(p.font(), &other)), room, Qt::AlignLeft, wide));
+    QPicture picture;
+    QPainter recording(&picture);
+    EXPECT_FALSE(cache.DrawNumberInBox(recording, QFontMetrics(recording.font()), room, Qt::AlignLeft, wide));
+    recording.end();
+    p.end();
+    EXPECT_EQ(image, blank);
+    // A number fits where the cell's elision leaves it whole.
+    p.begin(&image);
+    for (int w = narrow.width(); w <= narrow.width() + 2; ++w)
+        EXPECT_EQ(cache.DrawNumberInBox(p, fm, QRect(0, 0, w, 40), Qt::AlignLeft, wide),
+                  fm.elidedText(wide, Qt::ElideRight, w) == wide)
+            << w;
+    p.end();
+    EXPECT_NE(image, blank);
 }
 
 }  // namespace
