@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QThread>
 #include <QTime>
@@ -705,6 +706,15 @@ void TfmMain::stbMainResize() {
     panels_[4]->setFixedWidth(static_cast<int>(1.5 * fm.horizontalAdvance(QStringLiteral(" 88:88:88 "))));
     panels_[3]->setFixedWidth(static_cast<int>(1.5 * fm.horizontalAdvance(QStringLiteral("88:88.8"))));
     panels_[2]->setFixedWidth(static_cast<int>(1.5 * fm.horizontalAdvance(QStringLiteral("88,88,88,88"))));
+    // The panels of a fixed width take the height of the bar's row too, the one the bar's layout gives
+    // them (its tallest item or its font's line): a new text (the clock's, ten times a second) then
+    // leaves the bar and the window as they are laid out, where a panel that could grow asks them
+    // both to be laid out anew.
+    int row = stbMain->fontMetrics().height();
+    for (QLabel* panel : panels_) row = std::max(row, panel->sizeHint().height());
+    if (stbMain->isSizeGripEnabled())
+        if (const auto* grip = stbMain->findChild<QSizeGrip*>()) row = std::max(row, grip->sizeHint().height());
+    for (int i = 2; i < 5; ++i) panels_[i]->setFixedHeight(row);
 }
 
 void TfmMain::tmTimeTimer() {

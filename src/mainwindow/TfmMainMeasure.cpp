@@ -92,7 +92,9 @@ QWidget* TfmMain::GetPreProcessWindow() {
 void TfmMain::ShowElapsedTime() {
     ElapsedTenths = static_cast<uint32_t>((PerformanceCounter() - StartCounter) * 10 / CounterFrequency);
     const uint32_t t = ElapsedTenths;
-    SetPanelText(3, QString::asprintf("%.2d:%.2d.%1d", t / 600, (t % 600) / 10, t % 10));
+    // Asked for with every device's packets; the panel changes with each tenth of a second.
+    const QString text = QString::asprintf("%.2d:%.2d.%1d", t / 600, (t % 600) / 10, t % 10);
+    if (text != PanelText(3)) SetPanelText(3, text);
 }
 
 void TfmMain::acMeasureStartUpdate(QAction* sender) {
