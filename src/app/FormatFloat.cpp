@@ -112,6 +112,13 @@ QString GroupThousands(const QString& digits, QChar sep) {
 // and then rounded half away from zero, so 1.005 with two decimals is 1.01.
 QString Fixed(double a, int frac) {
     if (a == 0) return frac > 0 ? QStringLiteral("0.") + QString(frac, u'0') : QStringLiteral("0");
+    // A whole number of at most 15 digits (a counter's) is its own 15 significant digits: nothing to
+    // round.
+    if (a < 1e15 && a == std::floor(a)) {
+        QString whole = QString::number(static_cast<qint64>(a));
+        if (frac > 0) whole += u'.' + QString(frac, u'0');
+        return whole;
+    }
     const QString e = QString::number(a, 'e', 14);  // d.dddddddddddddde±XX
     const int ePos = int(e.indexOf(u'e'));
     QString digits = e.left(1) + e.mid(2, ePos - 2);
