@@ -170,16 +170,31 @@ QString FormatFloat(const QString& pattern, double value) {
     if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (pattern.isEmpty()) return FloatToStr(value);
 
-    const QStringList sections = Sections(pattern);
-    QString section = sections[0];
-    bool minus = value < 0;
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
-        section = sections[1];
-        minus = false;
-    } else if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
-        section = sections[2];
+    // A window formats its values with one pattern again and again: the last pattern's sections are
+    // kept parsed.
+    struct Parsed {
+        QString pattern;
+        QList<Layout> layouts;  // per section; an empty section stays unused
+        QList<bool> empty;
+    };
+    thread_local Parsed parsed;
+    if (parsed.layouts.isEmpty() || parsed.pattern != pattern) {
+        parsed = Parsed{pattern, {}, {}};
+        for (const QString& section : Sections(pattern)) {
+            parsed.layouts << Parse(section);
+            parsed.empty << section.isEmpty();
+        }
     }
-    const Layout l = Parse(section);
+    const QList<Layout>& sections = parsed.layouts;
+    qsizetype section = 0;
+    bool minus = value < 0;
+    if (value < 0 && sections.size() > 1 && !parsed.empty[1]) {
+        section = 1;
+        minus = false;
+    } else if (value == 0 && sections.size() > 2 && !parsed.empty[2]) {
+        section = 2;
+    }
+    const Layout& l = sections[section];
     double a = std::fabs(value);
 
     QString number;

@@ -678,6 +678,7 @@ QString TfmMain::PanelText(int panel) const {
 
 void TfmMain::SetPanelText(int panel, const QString& text) {
     QLabel* label = panels_[panel];
+    if (panel == 3) shownTenths_ = uint32_t(-1);  // the elapsed time is written anew next time
     label->setProperty(kPanelText, text);
     if (panel < 2) {
         label->setText(text);

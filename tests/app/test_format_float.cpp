@@ -55,6 +55,25 @@ TEST(FormatFloat, PatternsOfTheAxesAndTables) {
         EXPECT_EQ(FormatFloat(c.pattern, c.value), QString::fromUtf8(c.text)) << c.pattern << " " << c.value;
 }
 
+// The sections of the pattern last used are kept: a value of another sign, or another pattern in
+// between, is still written by its own section.
+TEST(FormatFloat, PatternsOneAfterAnother) {
+    SeparatorScope dot('.');
+    const struct {
+        const char* pattern;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"0.0;(0.0);0.000", 1.25, "1.3"},  {"0.0;(0.0);0.000", -1.25, "(1.3)"},
+        {"0.0;(0.0);0.000", 0, "0.000"},   {"0.00", -1.25, "-1.25"},
+        {"0.0;(0.0);0.000", -2, "(2.0)"},  {"0.0;;", -2, "-2.0"},
+        {"0.0;;", 0, "0.0"},               {"", 0.5, "0.5"},
+        {"0.0;(0.0);0.000", 0, "0.000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFloat(c.pattern, c.value), QString::fromUtf8(c.text)) << c.pattern << " " << c.value;
+}
+
 TEST(FormatFloat, UsesTheDecimalSeparator) {
     SeparatorScope comma(',');
     EXPECT_EQ(FormatFloat("0.###", 1.5), "1,5");
