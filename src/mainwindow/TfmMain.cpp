@@ -689,7 +689,18 @@ void TfmMain::SetPanelText(int panel, const QString& text) {
     // (its fixed width, which holds before the bar is first laid out)
     const int wide = label->maximumWidth() < QWIDGETSIZE_MAX ? label->maximumWidth() : label->width();
     const int room = wide - 2 * label->frameWidth() - 2 * label->margin();
-    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    // A time (digits and separators) that its characters' own widths show to fit with a line's height
+    // to spare (what pairs of them may add beside each other stays far below it) is shown whole
+    // without being laid out: the clocks', ten times a second.
+    const QFontMetrics fm = label->fontMetrics();
+    int widths = fm.height();
+    bool time = text.size() <= 16;
+    for (qsizetype i = 0; time && i < text.size(); ++i) {
+        const QChar c = text[i];
+        time = c.isDigit() ? c.unicode() < 0x80 : c == u':' || c == u'.' || c == u',' || c == u' ';
+        widths += fm.horizontalAdvance(c);
+    }
+    const QString shown = time && widths <= room ? text : fm.elidedText(text, Qt::ElideRight, room);
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : text);
 }

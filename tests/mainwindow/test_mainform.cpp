@@ -224,6 +224,15 @@ TEST_F(MainFormFixture, AClockPanelsNewTextLaysNothingOutAnew) {
         }
     }
     EXPECT_EQ(f->PanelText(3), QStringLiteral("12:34.5"));
+    // A time too long for the panel shows its start and "…", as any text does.
+    auto* clock = f->stbMain->findChild<QLabel*>(QStringLiteral("stbMainPanel3"));
+    EXPECT_EQ(clock->text(), QStringLiteral("12:34.5"));
+    const QString lng = QStringLiteral("1234567890:12.34");
+    f->SetPanelText(3, lng);
+    const int room = clock->width() - 2 * clock->frameWidth() - 2 * clock->margin();
+    EXPECT_EQ(clock->text(), clock->fontMetrics().elidedText(lng, Qt::ElideRight, room));
+    EXPECT_NE(clock->text(), lng);
+    EXPECT_EQ(clock->toolTip(), lng);
     f->stbMain->removeEventFilter(&requests);
     f->hide();
 }
