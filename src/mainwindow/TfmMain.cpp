@@ -618,6 +618,9 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == stbMain && event->type() == QEvent::Resize) stbMainResize();
+    // Another font or style gives the panels other sizes: measured once every widget has taken it.
+    if (watched == stbMain && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        QMetaObject::invokeMethod(this, [this] { stbMainResize(); }, Qt::QueuedConnection);
     if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
         ShareShortcutsWith(static_cast<QWidget*>(watched));
     if (watched->isWidgetType() && watched == ProcessWindow.data()) {
@@ -722,8 +725,17 @@ void TfmMain::stbMainResize() {
     // them (its tallest item or its font's line): a new text (the clock's, ten times a second) then
     // leaves the bar and the window as they are laid out, where a panel that could grow asks them
     // both to be laid out anew.
+    // (a label's size hint grows to its least height: the fixed panels' own height is that of a
+    // panel like them that is not fixed, showing a time or their texts)
+    QLabel like(stbMain);
+    like.hide();
+    like.setFrameStyle(panels_[3]->frameStyle());
     int row = stbMain->fontMetrics().height();
-    for (QLabel* panel : panels_) row = std::max(row, panel->sizeHint().height());
+    for (const QString& text : {QStringLiteral("88:88.8"), panels_[2]->text(), panels_[3]->text(), panels_[4]->text()}) {
+        like.setText(text);
+        row = std::max(row, like.sizeHint().height());
+    }
+    for (int i = 0; i < 2; ++i) row = std::max(row, panels_[i]->sizeHint().height());
     if (stbMain->isSizeGripEnabled())
         if (const auto* grip = stbMain->findChild<QSizeGrip*>()) row = std::max(row, grip->sizeHint().height());
     for (int i = 2; i < 5; ++i) panels_[i]->setFixedHeight(row);

@@ -234,6 +234,22 @@ TEST_F(MainFormFixture, AClockPanelsNewTextLaysNothingOutAnew) {
     EXPECT_NE(clock->text(), lng);
     EXPECT_EQ(clock->toolTip(), lng);
     f->stbMain->removeEventFilter(&requests);
+    // Another font (larger, then smaller again) gives the clock panels the row's new height, as the free
+    // panel beside them takes it.
+    const QFont normal = f->stbMain->font();
+    const int before = clock->height();
+    int previous = before;
+    for (const int points : {normal.pointSize() + 8, normal.pointSize()}) {
+        QFont font = normal;
+        font.setPointSize(points);
+        f->stbMain->setFont(font);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return clock->height() != previous && clock->height() == free->height() &&
+                   clock->geometry().top() == free->geometry().top();
+        })) << points << ": " << clock->height() << " against " << free->height();
+        previous = clock->height();
+    }
+    EXPECT_EQ(clock->height(), before);
     f->hide();
 }
 
