@@ -122,6 +122,12 @@ void FixedParts(double a, int frac, std::string& intPart, std::string& fracPart)
     intPart.assign(1, '0');
     fracPart.assign(size_t(std::max(frac, 0)), '0');
     if (a == 0) return;
+    // A whole number of at most 15 digits (a counter's) is its own 15 significant digits: nothing to
+    // round.
+    if (a < 1e15 && a == std::floor(a)) {
+        intPart = std::to_string(static_cast<long long>(a));
+        return;
+    }
     const QByteArray e = QByteArray::number(a, 'e', 14);  // d.dddddddddddddde±XX
     const qsizetype ePos = e.indexOf('e');
     // The significant digits, with room for a carry in front.

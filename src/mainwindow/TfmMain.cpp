@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QThread>
 #include <QTime>
@@ -617,6 +618,9 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == stbMain && event->type() == QEvent::Resize) stbMainResize();
+    // Another font or style gives the panels other sizes: measured once every widget has taken it.
+    if (watched == stbMain && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        QMetaObject::invokeMethod(this, [this] { stbMainResize(); }, Qt::QueuedConnection);
     if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
         ShareShortcutsWith(static_cast<QWidget*>(watched));
     if (watched->isWidgetType() && watched == ProcessWindow.data()) {
@@ -677,6 +681,7 @@ QString TfmMain::PanelText(int panel) const {
 
 void TfmMain::SetPanelText(int panel, const QString& text) {
     QLabel* label = panels_[panel];
+    if (panel == 3) shownTenths_ = uint32_t(-1);  // the elapsed time is written anew next time
     label->setProperty(kPanelText, text);
     if (panel < 2) {
         label->setText(text);
@@ -687,7 +692,18 @@ void TfmMain::SetPanelText(int panel, const QString& text) {
     // (its fixed width, which holds before the bar is first laid out)
     const int wide = label->maximumWidth() < QWIDGETSIZE_MAX ? label->maximumWidth() : label->width();
     const int room = wide - 2 * label->frameWidth() - 2 * label->margin();
-    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    // A time (digits and separators) that its characters' own widths show to fit with a line's height
+    // to spare (what pairs of them may add beside each other stays far below it) is shown whole
+    // without being laid out: the clocks', ten times a second.
+    const QFontMetrics fm = label->fontMetrics();
+    int widths = fm.height();
+    bool time = text.size() <= 16;
+    for (qsizetype i = 0; time && i < text.size(); ++i) {
+        const QChar c = text[i];
+        time = c.isDigit() ? c.unicode() < 0x80 : c == u':' || c == u'.' || c == u',' || c == u' ';
+        widths += fm.horizontalAdvance(c);
+    }
+    const QString shown = time && widths <= room ? text : fm.elidedText(text, Qt::ElideRight, room);
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : text);
 }
@@ -705,6 +721,24 @@ void TfmMain::stbMainResize() {
     panels_[4]->setFixedWidth(static_cast<int>(1.5 * fm.horizontalAdvance(QStringLiteral(" 88:88:88 "))));
     panels_[3]->setFixedWidth(static_cast<int>(1.5 * fm.horizontalAdvance(QStringLiteral("88:88.8"))));
     panels_[2]->setFixedWidth(static_cast<int>(1.5 * fm.horizontalAdvance(QStringLiteral("88,88,88,88"))));
+    // The panels of a fixed width take the height of the bar's row too, the one the bar's layout gives
+    // them (its tallest item or its font's line): a new text (the clock's, ten times a second) then
+    // leaves the bar and the window as they are laid out, where a panel that could grow asks them
+    // both to be laid out anew.
+    // (a label's size hint grows to its least height: the fixed panels' own height is that of a
+    // panel like them that is not fixed, showing a time or their texts)
+    QLabel like(stbMain);
+    like.hide();
+    like.setFrameStyle(panels_[3]->frameStyle());
+    int row = stbMain->fontMetrics().height();
+    for (const QString& text : {QStringLiteral("88:88.8"), panels_[2]->text(), panels_[3]->text(), panels_[4]->text()}) {
+        like.setText(text);
+        row = std::max(row, like.sizeHint().height());
+    }
+    for (int i = 0; i < 2; ++i) row = std::max(row, panels_[i]->sizeHint().height());
+    if (stbMain->isSizeGripEnabled())
+        if (const auto* grip = stbMain->findChild<QSizeGrip*>()) row = std::max(row, grip->sizeHint().height());
+    for (int i = 2; i < 5; ++i) panels_[i]->setFixedHeight(row);
 }
 
 void TfmMain::tmTimeTimer() {

@@ -554,6 +554,8 @@ private:
     };
 
     QLabel* panels_[5] = {};
+    // The tenths of a second the elapsed-time panel shows, as ShowElapsedTime last wrote them.
+    uint32_t shownTenths_ = uint32_t(-1);
     bool askOnClose_ = true;
     bool shownOnce_ = false;
     int busyCount_ = 0;

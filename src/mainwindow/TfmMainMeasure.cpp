@@ -92,7 +92,10 @@ QWidget* TfmMain::GetPreProcessWindow() {
 void TfmMain::ShowElapsedTime() {
     ElapsedTenths = static_cast<uint32_t>((PerformanceCounter() - StartCounter) * 10 / CounterFrequency);
     const uint32_t t = ElapsedTenths;
+    // Asked for with every device's packets; the panel changes with each tenth of a second.
+    if (t == shownTenths_) return;
     SetPanelText(3, QString::asprintf("%.2d:%.2d.%1d", t / 600, (t % 600) / 10, t % 10));
+    shownTenths_ = t;
 }
 
 void TfmMain::acMeasureStartUpdate(QAction* sender) {

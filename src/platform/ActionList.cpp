@@ -194,8 +194,10 @@ void TActionList::updateAll() {
     if (suspended_ || updating_) return;
     updating_ = true;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].onUpdate) continue;
+        // (a copy: the handler may add entries)
         Handler h = entries_[i].onUpdate;
-        if (h) h(entries_[i].action);
+        h(entries_[i].action);
     }
     updating_ = false;
 }

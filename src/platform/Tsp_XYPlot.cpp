@@ -490,12 +490,17 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
                     break;
             }
         }
+    // Drawn through a clip (one side of the plot drawn anew), a label that lies wholly outside it
+    // leaves no pixel there and is passed over; a glyph reaches at most a line's height past its box.
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
+    const int reach = fm.height();
     for (const TTickLabel& label : TickLabels(axis, field))
-        labels_.Draw(p, label.Rect.left(), label.Rect.top() + fm.ascent(), label.Text);
+        if (clip.isNull() || clip.intersects(QRectF(label.Rect.adjusted(-reach, -reach, reach, reach))))
+            labels_.Draw(p, label.Rect.left(), label.Rect.top() + fm.ascent(), label.Text);
+    if (axis->Caption().isEmpty()) return;
     int labelsExtent = 0;  // the caption stands clear of every tick's label, as AxisSpace makes room
     if (!axis->NoTicksLabel())
         for (const QString& text : axis->Ticks().Labels) labelsExtent = std::max(labelsExtent, TextWidth(fm, text));
-    if (axis->Caption().isEmpty()) return;
     const QString caption = axis->Caption();
     const int cw = TextWidth(fm, caption);
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;

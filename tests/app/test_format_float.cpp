@@ -53,6 +53,35 @@ TEST(FormatFloat, PatternsOfTheAxesAndTables) {
         {"0.0;;Z", -2.25, "-2.3"},
         {"0.0;-0.0;0", 0, "0"},
         {"0.00E+00", 9.9996e-7, "1.00E-06"},
+        // Whole numbers (a counter's) up to 15 digits and past them.
+        {"0", 60630, "60630"},
+        {"0.00", 1, "1.00"},
+        {"#,##0", 1234567, "1,234,567"},
+        {"###0.##", -42, "-42"},
+        {"0", 999999999999999, "999999999999999"},
+        {"0", 1e15, "1000000000000000"},
+        {"0", 1234567890123456789.0, "1234567890123460000"},
+        {"0.0", 123456789012345, "123456789012345.0"},
+        {"0.00E+00", 60630, "6.06E+04"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFloat(c.pattern, c.value), QString::fromUtf8(c.text)) << c.pattern << " " << c.value;
+}
+
+// The sections of the pattern last used are kept: a value of another sign, or another pattern in
+// between, is still written by its own section.
+TEST(FormatFloat, PatternsOneAfterAnother) {
+    SeparatorScope dot('.');
+    const struct {
+        const char* pattern;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"0.0;(0.0);0.000", 1.25, "1.3"},  {"0.0;(0.0);0.000", -1.25, "(1.3)"},
+        {"0.0;(0.0);0.000", 0, "0.000"},   {"0.00", -1.25, "-1.25"},
+        {"0.0;(0.0);0.000", -2, "(2.0)"},  {"0.0;;", -2, "-2.0"},
+        {"0.0;;", 0, "0.0"},               {"", 0.5, "0.5"},
+        {"0.0;(0.0);0.000", 0, "0.000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatFloat(c.pattern, c.value), QString::fromUtf8(c.text)) << c.pattern << " " << c.value;

@@ -189,6 +189,70 @@ TEST_F(MainFormFixture, StateStatusBarAndPanelAfterConstructionAndShow) {
     f->hide();
 }
 
+// The clock panels change their texts many times a second while measuring: a new text repaints the
+// panel and does not lay the status bar out anew (nor the window after it), and the panels stand in
+// the bar's row as a panel of a free height does.
+TEST_F(MainFormFixture, AClockPanelsNewTextLaysNothingOutAnew) {
+    auto f = Make(1);
+    f->show();
+    // (the start-up and the clock stay still: the test sets the texts)
+    f->tmStartup->SetEnabled(false);
+    f->tmTime->SetEnabled(false);
+    f->SetPanelText(1, QStringLiteral("HUB4"));
+    struct Requests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::LayoutRequest) ++count;
+            return false;
+        }
+    } requests;
+    QCoreApplication::processEvents();
+    // (the bar's layout, once asked, lays the window out in turn)
+    f->stbMain->installEventFilter(&requests);
+    auto* free = f->stbMain->findChild<QLabel*>(QStringLiteral("stbMainPanel1"));
+    ASSERT_NE(free, nullptr);
+    for (const QString& text : {QStringLiteral("00:00.1"), QStringLiteral("00:01.2"), QStringLiteral("12:34.5")}) {
+        f->SetPanelText(3, text);
+        f->SetPanelText(4, text);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(requests.count, 0) << text.toStdString();
+        for (int i = 2; i < 5; ++i) {
+            auto* panel = f->stbMain->findChild<QLabel*>(QStringLiteral("stbMainPanel%1").arg(i));
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->geometry().top(), free->geometry().top()) << i;
+            EXPECT_EQ(panel->height(), free->height()) << i;
+        }
+    }
+    EXPECT_EQ(f->PanelText(3), QStringLiteral("12:34.5"));
+    // A time too long for the panel shows its start and "…", as any text does.
+    auto* clock = f->stbMain->findChild<QLabel*>(QStringLiteral("stbMainPanel3"));
+    EXPECT_EQ(clock->text(), QStringLiteral("12:34.5"));
+    const QString lng = QStringLiteral("1234567890:12.34");
+    f->SetPanelText(3, lng);
+    const int room = clock->width() - 2 * clock->frameWidth() - 2 * clock->margin();
+    EXPECT_EQ(clock->text(), clock->fontMetrics().elidedText(lng, Qt::ElideRight, room));
+    EXPECT_NE(clock->text(), lng);
+    EXPECT_EQ(clock->toolTip(), lng);
+    f->stbMain->removeEventFilter(&requests);
+    // Another font (larger, then smaller again) gives the clock panels the row's new height, as the free
+    // panel beside them takes it.
+    const QFont normal = f->stbMain->font();
+    const int before = clock->height();
+    int previous = before;
+    for (const int points : {normal.pointSize() + 8, normal.pointSize()}) {
+        QFont font = normal;
+        font.setPointSize(points);
+        f->stbMain->setFont(font);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return clock->height() != previous && clock->height() == free->height() &&
+                   clock->geometry().top() == free->geometry().top();
+        })) << points << ": " << clock->height() << " against " << free->height();
+        previous = clock->height();
+    }
+    EXPECT_EQ(clock->height(), before);
+    f->hide();
+}
+
 TEST_F(MainFormFixture, StartupTimerRunsConnectThenChooserOnceThroughTheActions) {
     auto f = Make(2);
     QStringList ran;
