@@ -6,13 +6,22 @@
 
 namespace {
 
+// A value, the pattern it is written with and the text expected.
+struct FormatCase {
+    const char* pattern;
+    double value;
+    const char* text;
+};
+
+// The cases are formatted in their order: each one after the pattern of the one before.
+void ExpectFormatted(std::initializer_list<FormatCase> cases) {
+    for (const FormatCase& c : cases)
+        EXPECT_EQ(FormatFloat(c.pattern, c.value), QString::fromUtf8(c.text)) << c.pattern << " " << c.value;
+}
+
 TEST(FormatFloat, PatternsOfTheAxesAndTables) {
     SeparatorScope dot('.');
-    const struct {
-        const char* pattern;
-        double value;
-        const char* text;
-    } cases[] = {
+    ExpectFormatted({
         {"0.###", 1.5, "1.5"},
         {"0.###", 2, "2"},
         {"0.###", 0.12345, "0.123"},
@@ -63,28 +72,20 @@ TEST(FormatFloat, PatternsOfTheAxesAndTables) {
         {"0", 1234567890123456789.0, "1234567890123460000"},
         {"0.0", 123456789012345, "123456789012345.0"},
         {"0.00E+00", 60630, "6.06E+04"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FormatFloat(c.pattern, c.value), QString::fromUtf8(c.text)) << c.pattern << " " << c.value;
+    });
 }
 
 // The sections of the pattern last used are kept: a value of another sign, or another pattern in
 // between, is still written by its own section.
 TEST(FormatFloat, PatternsOneAfterAnother) {
     SeparatorScope dot('.');
-    const struct {
-        const char* pattern;
-        double value;
-        const char* text;
-    } cases[] = {
+    ExpectFormatted({
         {"0.0;(0.0);0.000", 1.25, "1.3"},  {"0.0;(0.0);0.000", -1.25, "(1.3)"},
         {"0.0;(0.0);0.000", 0, "0.000"},   {"0.00", -1.25, "-1.25"},
         {"0.0;(0.0);0.000", -2, "(2.0)"},  {"0.0;;", -2, "-2.0"},
         {"0.0;;", 0, "0.0"},               {"", 0.5, "0.5"},
         {"0.0;(0.0);0.000", 0, "0.000"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FormatFloat(c.pattern, c.value), QString::fromUtf8(c.text)) << c.pattern << " " << c.value;
+    });
 }
 
 TEST(FormatFloat, UsesTheDecimalSeparator) {
