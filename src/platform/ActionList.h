@@ -55,8 +55,10 @@ public:
     // Runs every update handler once, as an idle pass does (tests and callers that need the state now).
     void updateAll();
 
-    // The shortest time between two idle passes: a screen shows a new frame about every 16 ms.
-    static constexpr int IDLE_PASS_MS = 16;
+    // The shortest time between two idle passes: two frames of a screen (one about every 16 ms). A
+    // button's state shows at most that late, far below what a person notices; while measuring, the
+    // loop goes idle hundreds of times a second and each pass goes through every list.
+    static constexpr int IDLE_PASS_MS = 33;
     // Runs the idle pass of every list now (a scripted step acts on the state a user would see).
     static void UpdateEveryList();
     // Shows the failure the handler of a triggered action ended with; called inside a catch block, with

@@ -12,7 +12,9 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
+#include <cmath>
 
 #include "ActionList.h"
 #include "AppParams.h"
@@ -40,6 +42,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tScenarioReader.h"
+#include "tStatusLine.h"
 #include "tStreamDecoder.h"
 
 namespace {
@@ -789,4 +792,116 @@ TEST_F(StreamWindowTest, CountingSensorReachesThePlainWindowsWholly) {
         for (int i = 0; i < line->Count(); ++i) ASSERT_EQ(line->Y(i), i % 2);
     }
     delete b->SubWindow();
+}
+
+namespace {
+
+// The bar drawn into an image of the given pixel ratio, as the screen shows it.
+QImage Drawn(QWidget& bar, qreal ratio) {
+    QImage image((QSizeF(bar.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::magenta);
+    bar.render(&image);
+    return image;
+}
+
+}  // namespace
+
+// A window's status line shows its message with the pixels a plain status bar gives it: a value after
+// its caption drawn from kept glyphs (the caption's advance ending inside a pixel too), any other text
+// as the bar draws it.
+TEST(StatusLine, ShowsThePixelsOfAPlainStatusBar) {
+    struct Case {
+        const char* text;
+        bool composed;
+    };
+    const std::vector<Case> cases = {
+        {"t, °C = 60", true},
+        {"Температура = -12345", true},
+        {"U, В = 1.5E+3", true},
+        {"p, кПа = 101,325", true},
+        {"42", true},
+        {"1) t, °C = 7", true},
+        {"T=20.5\tU=3", false},  // two values a tab apart
+        {"x=5", false},          // a value that is not set apart from its caption
+        {"нет данных", false},
+        {"", false},
+    };
+    QFont hinted = QApplication::font();
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    QFont unhinted = QApplication::font();
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    unhinted.setPointSizeF(10.5);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    bold.setPixelSize(17);
+    bool inside = false;  // some caption ends inside a pixel
+    for (const QFont& font : {QApplication::font(), hinted, unhinted, bold}) {
+        for (const int width : {320, 90}) {
+            for (const qreal ratio : {1.0, 2.0}) {
+                for (const Case& c : cases) {
+                    const QString text = QString::fromUtf8(c.text);
+                    SCOPED_TRACE((text + u' ' + font.toString() + u' ' + QString::number(width) + u' ' +
+                                  QString::number(ratio))
+                                     .toStdString());
+                    QStatusBar plain;
+                    tStatusLine line;
+                    for (QStatusBar* bar : {&plain, static_cast<QStatusBar*>(&line)}) {
+                        bar->setSizeGripEnabled(false);
+                        bar->setAutoFillBackground(true);
+                        bar->setFont(font);
+                        bar->resize(width, bar->sizeHint().height());
+                        bar->showMessage(text);
+                    }
+                    EXPECT_TRUE(Drawn(line, ratio) == Drawn(plain, ratio));
+                    const qsizetype at = text.lastIndexOf(u' ') + 1;
+                    const bool fits = QFontMetrics(font).horizontalAdvance(text) < width - 18;
+                    EXPECT_EQ(line.LastPaintComposed(), c.composed && fits);
+                    const qreal advance = QFontMetricsF(font).horizontalAdvance(text.left(at));
+                    if (c.composed && fits && advance != std::floor(advance)) inside = true;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(inside);
+    // Widgets on the bar: the bar draws itself (their frames, the message's room).
+    QStatusBar plain;
+    tStatusLine line;
+    for (QStatusBar* bar : {&plain, static_cast<QStatusBar*>(&line)}) {
+        bar->setSizeGripEnabled(false);
+        bar->addPermanentWidget(new QLabel(QStringLiteral("12:00"), bar));
+        bar->resize(300, bar->sizeHint().height());
+        bar->show();
+        bar->showMessage(QStringLiteral("t, °C = 60"));
+    }
+    EXPECT_TRUE(Drawn(line, 1) == Drawn(plain, 1));
+    EXPECT_FALSE(line.LastPaintComposed());
+}
+
+// A run of values that brings no new value to show leaves the status line as it is: nothing repaints.
+TEST_F(StreamWindowTest, AnUnchangedStatusLineIsNotRepainted) {
+    auto* w = Open<DatRecorder>(0);
+    owner.show();
+    w->SubWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } paints;
+    w->stbData->showMessage(QStringLiteral("t, °C = 60"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->stbData->visibleRegion().isEmpty(); }));
+    QCoreApplication::processEvents();
+    w->stbData->installEventFilter(&paints);
+    w->ParseData({});
+    w->ParseData({0x1C});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+    // A new text repaints it.
+    w->stbData->showMessage(QStringLiteral("t, °C = 61"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }));
+    w->stbData->removeEventFilter(&paints);
+    delete w->SubWindow();
 }

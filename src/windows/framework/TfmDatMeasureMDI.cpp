@@ -26,6 +26,7 @@
 #include "Utils.h"
 #include "tLineRepaintLock.h"
 #include "tSingleLine.h"
+#include "tStatusLine.h"
 
 TfmDatMeasureMDI::TfmDatMeasureMDI(QWidget* owner) : TfmMeasureMDI(owner), tYAxisRange(this) {
     setObjectName(QStringLiteral("fmDatMeasureMDI"));
@@ -63,7 +64,7 @@ void TfmDatMeasureMDI::CreateComponents() {
     sbShow = new QToolButton(pnStatusBar);
     sbShow->setObjectName(QStringLiteral("sbShow"));
     sbShow->setText(QStringLiteral("..."));
-    stbData = new QStatusBar(pnStatusBar);
+    stbData = new tStatusLine(pnStatusBar);
     stbData->setObjectName(QStringLiteral("stbData"));
     stbData->setSizeGripEnabled(false);
     // The status text changes with nearly every run of values. Filling its own background (the colour
@@ -90,7 +91,6 @@ void TfmDatMeasureMDI::ParseData(const std::vector<unsigned char>& bytes) {
         for (int n = 0; n < tStreamDecoder::kDecimalChannels; ++n)
             if (!values_[n].empty()) AddValues(&values_[n], static_cast<unsigned char>(n), 0);
     }
-    stbData->update();
     RefreshDataWindow();
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+// A window's status line: a status bar whose message ("<caption> = <value>", written again with
+// every run of values) is drawn from glyphs kept between paints, pixel for pixel as the bar draws it
+// itself. The caption is shaped once; the value, a number, is laid together from its characters'
+// glyphs without shaping (TextRunCache). Where that would not give the bar's own pixels (a text of
+// another kind, a caption whose glyphs the number beside it would move, widgets on the bar, a
+// right-to-left bar) the bar draws the message itself.
+#include <QFont>
+#include <QStatusBar>
+#include <QString>
+#include <memory>
+
+class QPainter;
+class TextRunCache;
+
+class tStatusLine : public QStatusBar {
+public:
+    explicit tStatusLine(QWidget* parent = nullptr);
+    ~tStatusLine() override;
+
+    // For tests: whether the message was drawn from the kept glyphs at its last paint.
+    bool LastPaintComposed() const { return composed_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The caption's advance when a caption followed by a number draws, from its glyphs, the pixels the
+    // whole text drawn at once gives (checked once for each caption, font and resolution); -1 if not.
+    qreal CaptionAdvance(QPainter& painter, const QString& caption);
+    bool DrawComposed(QPainter& painter, const QRect& box, const QString& text);
+    // The caption (advance wide) and the number after it, laid out as one line of box: false, with
+    // nothing drawn, when the number cannot be laid together or does not fit.
+    static bool DrawCaptionAndNumber(TextRunCache& glyphs, QPainter& painter, const QRect& box,
+                                     const QString& caption, qreal advance, const QString& number);
+
+    std::unique_ptr<TextRunCache> glyphs_;
+    QString caption_;
+    QFont captionFont_;
+    int captionDpi_ = 0;
+    qreal captionRatio_ = 0;
+    qreal captionAdvance_ = -1;
+    bool composed_ = false;
+};
