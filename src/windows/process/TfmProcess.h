@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Experiment.h"
+#include "FormatFloat.h"
 #include "FormulaEvaluator.h"
 #include "ProcessTable.h"
 #include "TField.h"
@@ -528,6 +529,9 @@ private:
                 QChar Separator;
             };
             std::vector<tWritten> Written;  // by footer
+            // The text each footer's number gave, with the numbers known to give it.
+            std::vector<tFormattedNumber> Formatted;  // by footer
+            tFormattedNumber& FormattedAt(size_t footer);
             // Whether the footer still shows the text written at this count, or else notes that its
             // text is written now.
             bool Keeps(size_t footer, const QString& kind, const QString& format, const QString& text) const;
@@ -539,7 +543,7 @@ private:
             double Sum() const { return Sums.empty() ? 0 : Sums.back(); }
             // sqrt(sum of (v - mean)^2) / n, read from the sums where the text comes out the same as
             // from a pass over the numbers (the sums read again first when their slack leaves it open).
-            QString ErrSqrText(const QString& format, double mean);
+            QString ErrSqrText(const QString& format, double mean, tFormattedNumber& known);
 
         private:
             void Spread(double v, double sign);

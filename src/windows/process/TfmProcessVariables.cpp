@@ -424,15 +424,36 @@ QString TfmProcess::GetStatFooterVariables() const {
 
 QString TfmProcess::GetTableFooterVariables() const {
     const tDecimalPoint point;
+    const QChar separator = DecimalSeparator();
+    // "Table_Field<i>_Footer<j>=<text with the decimal separator>;", each piece written in place into
+    // one growing list.
     QString text;
+    auto addNumber = [&text](int n) {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text += QLatin1StringView(digits, end - digits);
+    };
     for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
         TColumnEh* c = dbgeTable->ColumnByFieldName(jvmdTable->Fields(i)->FieldName());
         if (!c) continue;
         for (int j = 0; j < c->FooterCount(); ++j) {
             const TColumnFooterEh& footer = c->Footers(j);
             if (footer.FieldName == QLatin1String("TEXT")) continue;
-            text += QLatin1StringView("Table_Field") + QString::number(i) + QLatin1StringView("_Footer") +
-                    QString::number(j) + u'=' + FixDecimalSeparator(footer.Value) + u';';
+            if (text.isEmpty()) text.reserve(256);
+            text += QLatin1StringView("Table_Field");
+            addNumber(i);
+            text += QLatin1StringView("_Footer");
+            addNumber(j);
+            text += u'=';
+            const qsizetype at = text.size();
+            text += footer.Value;
+            if (separator == u'.' || separator == u',') {
+                const QChar other = separator == u'.' ? u',' : u'.';
+                QChar* c0 = text.data();
+                for (qsizetype k = at; k < text.size(); ++k)
+                    if (c0[k] == other) c0[k] = separator;
+            }
+            text += u';';
         }
     }
     return text;
