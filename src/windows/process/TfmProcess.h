@@ -602,6 +602,20 @@ private:
     const tHeldChart& HeldChart(int j);
     // The answer checks' frames, held as the charts' parts are.
     mutable std::vector<QPointer<TfrProcessCheck>> checkFrames_;
+    // An answer check's formula with what it gave: the names it refers to and the values they read
+    // then. A formula gives what it gave while every name it refers to reads the same number.
+    struct tCheckAnswer {
+        QString Func;
+        QByteArray Formula;  // the single-byte text the evaluator reads
+        std::vector<QByteArray> Names;
+        std::vector<std::pair<bool, uint64_t>> Read;  // by name: a value found, and its bits
+        QChar Separator;
+        bool Made = false;  // Func, Formula and Names are set
+        bool Done = false;  // Read, Separator, Error and Text are of the last evaluation
+        int Error = 0;
+        QString Text;
+    };
+    std::vector<tCheckAnswer> checkAnswers_;  // by check
     // The table's writes since its footers and charts were last brought up to date: when that was one
     // record appended, edited or deleted and nothing else, they read just that record.
     tRecordWrite write_;
