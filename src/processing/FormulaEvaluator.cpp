@@ -133,9 +133,7 @@ bool FormulaVariableValue(const char* text, double& value) {
     return entry.HasValue;
 }
 
-namespace {
-
-std::unique_ptr<tFormulaVariable[]> ParseVariables(const char* text, const std::vector<std::string>* names) {
+std::unique_ptr<tFormulaVariable[]> ParseFormulaVariables(const char* text) {
     if (!text) text = "";
     size_t room = 1 + (*text ? 1 : 0);
     for (const char* c = text; *c; ++c)
@@ -152,21 +150,6 @@ std::unique_ptr<tFormulaVariable[]> ParseVariables(const char* text, const std::
             if (length < int(sizeof entry.Name) - 1) entry.Name[length] = c;
             ++length;
             ++p;
-        }
-        if (names) {
-            // An entry of no name given is passed over: up to its separator, as its value is read.
-            bool named = false;
-            if (length > 0 && length < int(sizeof entry.Name))
-                for (const std::string& name : *names)
-                    if (int(name.size()) == length && std::memcmp(name.data(), entry.Name, size_t(length)) == 0) {
-                        named = true;
-                        break;
-                    }
-            if (!named) {
-                while (*p && *p != ';') ++p;
-                if (*p == ';') ++p;
-                continue;
-            }
         }
         SkipSpace(p);
         while (*p && *p != '=' && *p != ';') ++p;
@@ -189,16 +172,6 @@ std::unique_ptr<tFormulaVariable[]> ParseVariables(const char* text, const std::
     }
     list[used] = tFormulaVariable{};
     return list;
-}
-
-}  // namespace
-
-std::unique_ptr<tFormulaVariable[]> ParseFormulaVariables(const char* text) {
-    return ParseVariables(text, nullptr);
-}
-
-std::unique_ptr<tFormulaVariable[]> ParseFormulaVariables(const char* text, const std::vector<std::string>& names) {
-    return ParseVariables(text, &names);
 }
 
 double EvaluateFormula(char* expression, const char* variables) {

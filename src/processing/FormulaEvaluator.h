@@ -7,8 +7,6 @@
 //
 // This code deliberately uses nothing but the C++ library, so the fuzz target builds it alone.
 #include <memory>
-#include <string>
-#include <vector>
 
 constexpr int FORMULA_ERR_BRACKET = 1;       // '[' expression not followed by ']'
 constexpr int FORMULA_ERR_PAREN = 2;         // '(' expression not followed by ')'
@@ -38,9 +36,6 @@ struct tFormulaVariable {
 // The parsed list, closed by an end entry (Length 0). Entries with an empty name are left out (no
 // reference can name them); a name longer than 31 characters gives an entry without a value.
 std::unique_ptr<tFormulaVariable[]> ParseFormulaVariables(const char* text);
-// The entries of the names given alone (upper-cased), in their order; the others are passed over
-// without reading their values. Formulas that name no other entry read the same from it.
-std::unique_ptr<tFormulaVariable[]> ParseFormulaVariables(const char* text, const std::vector<std::string>& names);
 
 // The number an entry's value text (what follows its '=') gives in a list, read as ParseFormulaVariables
 // reads it: false when the text starts with no number.

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -238,45 +236,4 @@ TEST(FormulaEvaluator, ParsesTheVariableList) {
     }
     auto none = ParseFormulaVariables(nullptr);
     EXPECT_EQ(none[0].Length, 0);
-}
-
-// The list read for some names reads, for each of them, what the whole list reads (the first entry of
-// the name with a value, and that value) and holds no other name: names that are prefixes of others,
-// repeated entries, entries too long to name, texts that are no number, infinities and a negative zero.
-TEST(FormulaEvaluator, ParsesTheEntriesOfNamesGiven) {
-    const char* texts[] = {
-        "a=1;Bb_2 = -2.5e1 ;c=;d",
-        "A=x;AB=2;A=3;ab=4; a = 5 ;B=x;A",
-        "SOURCE_A=abc;SOURCE_B=def;C=nan;D=3;E=2 B;F=4;D=5",
-        "L2345678901234567890123456789012=1;L234567890123456789012345678901=2;A=1;;B=2;\xe0=1;B=7",
-        "X1=1e999;X1=-1E999;X2=-0;X2=0;X3=+.5",
-    };
-    const std::vector<std::vector<std::string>> nameSets = {
-        {}, {"A"}, {"AB"}, {"A", "AB"}, {"B", "D"}, {"D"}, {"SOURCE_B", "F", "Q"}, {"L234567890123456789012345678901"},
-        {"X1", "X2", "X3"}, {"BB_2", "C", "D"}, {"E"},
-    };
-    // What a formula's ":NAME" reads from a list: whether it finds a value, and its bits.
-    auto reads = [](const tFormulaVariable* list, const std::string& name) {
-        for (const tFormulaVariable* v = list; v->Length != 0; ++v)
-            if (v->HasValue && name == v->Name) {
-                uint64_t bits = 0;
-                std::memcpy(&bits, &v->Value, sizeof bits);
-                return std::pair<bool, uint64_t>(true, bits);
-            }
-        return std::pair<bool, uint64_t>(false, 0);
-    };
-    int found = 0;
-    for (const char* text : texts) {
-        const auto whole = ParseFormulaVariables(text);
-        for (const auto& names : nameSets) {
-            const auto some = ParseFormulaVariables(text, names);
-            for (const std::string& name : names) {
-                EXPECT_EQ(reads(some.get(), name), reads(whole.get(), name)) << text << " " << name;
-                found += reads(whole.get(), name).first;
-            }
-            for (const tFormulaVariable* v = some.get(); v->Length != 0; ++v)
-                EXPECT_NE(std::find(names.begin(), names.end(), std::string(v->Name)), names.end()) << text << " " << v->Name;
-        }
-    }
-    EXPECT_GT(found, 10);
 }

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <string>
 
 #include "ActionList.h"
 #include "Cp1251.h"
@@ -486,36 +485,25 @@ QString TfmProcess::GetFieldValueText(const TField* field) const {
 
 void TfmProcess::UpdateAnswerChecks(const QString& variables) {
     if (pnCheck->isHidden()) return;
-    // The checks to evaluate, with the names their formulas refer to.
-    std::vector<std::pair<TfrProcessCheck*, tCheckAnswer*>> checks;
-    std::vector<std::string> names;
-    if (pnCheck->Tag > 0 && checkAnswers_.size() < size_t(pnCheck->Tag)) checkAnswers_.resize(size_t(pnCheck->Tag));
-    for (int k = 0; k < pnCheck->Tag; ++k) {
-        TfrProcessCheck* f = CheckFrame(k);
-        if (!f || f->IsRight()) continue;
-        tCheckAnswer& answer = checkAnswers_[size_t(k)];
-        if (!answer.Made || answer.Func != f->Func) {
-            answer = tCheckAnswer();
-            answer.Made = true;
-            answer.Func = f->Func;
-            answer.Formula = cp1251::Encode(f->Func);
-            AddFormulaNames(f->Func, answer.Names);
-        }
-        for (const QByteArray& name : answer.Names)
-            if (std::find(names.begin(), names.end(), name.toStdString()) == names.end())
-                names.push_back(name.toStdString());
-        checks.emplace_back(f, &answer);
-    }
-    if (checks.empty()) return;
-    // One reading of the list serves every check: the entries of the names they refer to.
-    const auto list = ParseFormulaVariables(cp1251::Encode(variables).constData(), names);
+    // One reading of the list serves every check.
+    const auto list = ParseFormulaVariables(cp1251::Encode(variables).constData());
     std::vector<std::pair<TfrProcessCheck*, QString>> expected;
     {
         const tDecimalPoint point;
         const QChar separator = DecimalSeparator();
         std::vector<std::pair<bool, uint64_t>> read;
-        for (auto [f, a] : checks) {
-            tCheckAnswer& answer = *a;
+        for (int k = 0; k < pnCheck->Tag; ++k) {
+            TfrProcessCheck* f = CheckFrame(k);
+            if (!f || f->IsRight()) continue;
+            if (checkAnswers_.size() <= size_t(k)) checkAnswers_.resize(size_t(k) + 1);
+            tCheckAnswer& answer = checkAnswers_[size_t(k)];
+            if (!answer.Made || answer.Func != f->Func) {
+                answer = tCheckAnswer();
+                answer.Made = true;
+                answer.Func = f->Func;
+                answer.Formula = cp1251::Encode(f->Func);
+                AddFormulaNames(f->Func, answer.Names);
+            }
             // What each name reads: the first entry of the name with a value, as the evaluator finds it.
             read.clear();
             for (const QByteArray& name : answer.Names) {
