@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -104,28 +105,39 @@ Layout Parse(const QString& section) {
     return l;
 }
 
-QString GroupThousands(const QString& digits, QChar sep) {
-    QString out;
-    const int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += sep;
-        out += digits[i];
-    }
-    return out;
-}
-
 // |value| as fixed-point digits with frac decimals: the integer part (at least "0") and the fraction
 // (frac digits). The value is first taken to 15 significant digits and then rounded half away from
 // zero, so 1.005 with two decimals is 1.01.
-void FixedParts(double a, int frac, std::string& intPart, std::string& fracPart) {
+void FixedParts(double a, int frac, std::string& intPart, std::string& fracPart, bool byText = false) {
     intPart.assign(1, '0');
     fracPart.assign(size_t(std::max(frac, 0)), '0');
     if (a == 0) return;
     // A whole number of at most 15 digits (a counter's) is its own 15 significant digits: nothing to
     // round.
-    if (a < 1e15 && a == std::floor(a)) {
+    if (a < 1e15 && a == std::floor(a) && !byText) {
         intPart = std::to_string(static_cast<long long>(a));
         return;
+    }
+    // The number of units of the last decimal, when it is plain without the decimal digits: the 15
+    // significant digits lie within 5.0e-15 of the value, the product within 1.2e-16 of its exact
+    // value, so a product farther than 1e-14 of itself from a half unit rounds, through either, to
+    // the same whole number of units.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (!byText && frac >= 0 && frac < int(std::size(kPowers))) {
+        const double x = a * kPowers[frac];
+        if (x < 1e14) {
+            const double whole = std::floor(x);
+            const double part = x - whole;  // exact
+            if (std::fabs(part - 0.5) > x * 1e-14) {
+                const long long units = static_cast<long long>(whole) + (part > 0.5 ? 1 : 0);
+                const long long scale = static_cast<long long>(kPowers[frac]);
+                intPart = std::to_string(units / scale);
+                long long rest = units % scale;
+                for (int i = frac - 1; i >= 0; --i, rest /= 10) fracPart[size_t(i)] = char('0' + rest % 10);
+                return;
+            }
+        }
     }
     const QByteArray e = QByteArray::number(a, 'e', 14);  // d.dddddddddddddde±XX
     const qsizetype ePos = e.indexOf('e');
@@ -163,6 +175,17 @@ void FixedParts(double a, int frac, std::string& intPart, std::string& fracPart)
         fracPart[size_t(i)] = at >= 0 && at < int(digits.size()) ? digits[size_t(at)] : '0';
     }
 }
+
+}  // namespace
+
+QString FixedDigits(double value, int frac, bool byText) {
+    std::string intPart, fracPart;
+    FixedParts(std::fabs(value), frac, intPart, fracPart, byText);
+    if (frac > 0) intPart += '.' + fracPart;
+    return QString::fromLatin1(intPart.data(), qsizetype(intPart.size()));
+}
+
+namespace {
 
 QString Fixed(double a, int frac) {
     std::string intPart, fracPart;
@@ -249,17 +272,86 @@ QString FormatFloat(const QString& pattern, double value) {
             number += '+';
         number += e;
     } else {
-        QString ip, fp;
-        Digits(a, l, ip, fp);
-        if (l.thousands) ip = GroupThousands(ip, DecimalSeparator() == ',' ? QChar(0xA0) : QChar(','));
-        number = ip;
-        if (!fp.isEmpty()) number += DecimalSeparator() + fp;
-        if (number.isEmpty()) number = "0";
+        // The text written at once: sign, prefix, the integer digits (grouped), the fraction, suffix.
+        std::string ip, fp;
+        FixedParts(a, l.maxFrac, ip, fp);
+        size_t fracLength = fp.size();
+        while (fracLength > size_t(l.minFrac) && fp[fracLength - 1] == '0') --fracLength;
+        if (ip == "0" && l.minInt == 0) ip.clear();
+        if (int(ip.size()) < l.minInt) ip.insert(0, size_t(l.minInt) - ip.size(), '0');
         // a value that rounds to zero shows no sign
-        bool allZero = true;
-        for (QChar c : number)
-            if (c.isDigit() && c != '0') allZero = false;
-        if (allZero) minus = false;
+        const auto nonZero = [](char c) { return c != '0'; };
+        if (std::none_of(ip.begin(), ip.end(), nonZero) && std::none_of(fp.begin(), fp.begin() + fracLength, nonZero))
+            minus = false;
+        const QChar separator = DecimalSeparator();
+        const QChar group = separator == ',' ? QChar(0xA0) : QChar(',');
+        QString text;
+        text.reserve(1 + l.prefix.size() + qsizetype(ip.size() * 2 + fracLength) + 2 + l.suffix.size());
+        if (minus) text += u'-';
+        text += l.prefix;
+        const size_t n = ip.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (l.thousands && i > 0 && (n - i) % 3 == 0) text += group;
+            text += QLatin1Char(ip[i]);
+        }
+        if (fracLength > 0) {
+            text += separator;
+            text += QLatin1StringView(fp.data(), qsizetype(fracLength));
+        } else if (n == 0) {
+            text += u'0';
+        }
+        text += l.suffix;
+        return text;
     }
     return (minus ? QStringLiteral("-") : QString()) + l.prefix + number + l.suffix;
+}
+
+bool tFormattedNumber::Covers(const QString& pattern, double low, double high) const {
+    return low_ <= low && high <= high_ && low <= high && separator_ == DecimalSeparator() && pattern == pattern_;
+}
+
+QString tFormattedNumber::Text(const QString& pattern, double value) {
+    if (Covers(pattern, value, value)) return text_;
+    const QString text = FormatFloat(pattern, value);
+    Keep(pattern, value, value, text);
+    return text;
+}
+
+void tFormattedNumber::Keep(const QString& pattern, double low, double high, const QString& text) {
+    if (pattern != pattern_ || pattern.isEmpty()) {
+        pattern_ = pattern;
+        steady_ = !pattern.isEmpty() && !Parsed(pattern).any.scientific;
+        low_ = 0, high_ = -1;
+    }
+    const QChar separator = DecimalSeparator();
+    if (!steady_ || !(low > 0) || !(low <= high) || !std::isfinite(high)) {
+        low_ = 0, high_ = -1;
+        return;
+    }
+    if (low_ <= high_ && separator == separator_ && text == text_) {
+        // The same text again: every value between gives it too. When it comes a second time again (a
+        // number that settles), the ends of its run are tried.
+        low_ = std::min(low_, low);
+        high_ = std::max(high_, high);
+        if (!widened_ && ++repeats_ >= 2) Widen();
+        return;
+    }
+    separator_ = separator;
+    text_ = text;
+    low_ = low, high_ = high;
+    widened_ = false;
+    repeats_ = 0;
+}
+
+void tFormattedNumber::Widen() {
+    widened_ = true;
+    // The run of a fixed-point text is about one step of its last decimal wide, about the rounded value:
+    // just inside either end, a value formatted to the same text widens the values known to give it.
+    const int decimals = Parsed(pattern_).any.maxFrac;
+    const double scale = std::pow(10.0, decimals), step = 1 / scale;
+    const double rounded = std::round((low_ + high_) / 2 * scale) / scale;
+    if (!std::isfinite(rounded) || !std::isfinite(scale)) return;
+    const double below = rounded - 0.49 * step, above = rounded + 0.49 * step;
+    if (below > 0 && below < low_ && FormatFloat(pattern_, below) == text_) low_ = below;
+    if (above > high_ && std::isfinite(above) && FormatFloat(pattern_, above) == text_) high_ = above;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <string_view>
+
 #include "FormatFloat.h"
 #include "NumberFormat.h"
 #include "SeparatorScope.h"
@@ -92,6 +96,81 @@ TEST(FormatFloat, UsesTheDecimalSeparator) {
     SeparatorScope comma(',');
     EXPECT_EQ(FormatFloat("0.###", 1.5), "1,5");
     EXPECT_EQ(FormatFloat("0.00E+00", 1500), "1,50E+03");
+}
+
+// A value's digits come from whole units of its last decimal where it lies clear of a half unit, and
+// from its decimal text otherwise: both give the same digits, at every count of decimals, for values of
+// every size, at half units and a few steps of the last bit either side of them.
+TEST(FormatFloat, DigitsFromUnitsAndFromTextAgree) {
+    SeparatorScope dot('.');
+    std::mt19937_64 random(96);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-20, 16);
+    int checked = 0;
+    auto check = [&](double v, int frac) {
+        ++checked;
+        ASSERT_EQ(FixedDigits(v, frac), FixedDigits(v, frac, true)) << v << " " << frac;
+    };
+    for (int frac = 0; frac <= 16; ++frac) {
+        const double scale = std::pow(10.0, frac);
+        for (int i = 0; i < 3000; ++i) {
+            check(mantissa(random) * std::pow(10.0, exponent(random)), frac);
+            // Half units of the last decimal and their neighbours, of 1 to 15 digits.
+            const double units = std::floor(mantissa(random) * std::pow(10.0, i % 15));
+            double half = (units + 0.5) / scale;
+            check(half, frac);
+            double below = half, above = half;
+            for (int step = 0; step < 4; ++step) {
+                below = std::nextafter(below, 0.0), above = std::nextafter(above, 1e300);
+                check(below, frac);
+                check(above, frac);
+            }
+            // The same within what the 15 significant digits round away.
+            check(half * (1 + 4e-15), frac);
+            check(half * (1 - 4e-15), frac);
+            check(half * (1 + 6e-15), frac);
+            check(half * (1 - 6e-15), frac);
+        }
+    }
+    for (double v : {1.005, 2.675, 0.125, 0.005, 0.0049, 99.96, 9.9996, 999.999, 0.000123456, 1e-9, 0.5, 1.5,
+                     2.5, 123456789.0125, 0.45, 0.55, 1e14 - 0.5, 99999999999999.95})
+        for (int frac = 0; frac <= 10; ++frac) check(v, frac);
+    EXPECT_GT(checked, 500000);
+}
+
+// The text kept for a number that changes a little at a time is FormatFloat's text at every value, and a
+// stretch of values it covers gives that text at both ends: walks by small steps, across the ends of
+// texts, back and forth, through zero, with patterns of sections, groups, a scientific one and the
+// decimal separator changed on the way.
+TEST(FormatFloat, KeptTextIsTheTextOfEveryValue) {
+    std::mt19937_64 random(20);
+    const char* patterns[] = {"0.000", "0.0000", "0", "#,##0.00", "#.##", "0.0;(0.0);zero", "0.00 \"V\"",
+                              "0.00E+00", "", "000.0#"};
+    for (const char* pattern : patterns)
+        for (double step : {1e-6, 1e-5, 1e-4, 3e-3, 0.4}) {
+            SeparatorScope dot('.');
+            tFormattedNumber kept;
+            std::normal_distribution<double> move(0, step);
+            double v = 0.9996 - 200 * step * (step < 0.1);
+            int covered = 0;
+            for (int i = 0; i < 4000; ++i) {
+                if (i == 2000) SetDecimalSeparator(',');
+                v += move(random) + step / 4;  // a drift with its steps back
+                if (i % 997 == 996) v = -v;
+                const QString expected = FormatFloat(pattern, v);
+                ASSERT_EQ(kept.Text(pattern, v), expected) << pattern << " " << v << " at " << i;
+                const double lo = v - std::fabs(move(random)), hi = v + std::fabs(move(random));
+                if (kept.Covers(pattern, lo, hi)) {
+                    ++covered;
+                    ASSERT_EQ(kept.Text(), FormatFloat(pattern, lo)) << pattern << " " << lo;
+                    ASSERT_EQ(kept.Text(), FormatFloat(pattern, hi)) << pattern << " " << hi;
+                }
+            }
+            // The fixed-point patterns answer most small steps from what they keep.
+            if (std::string_view(pattern) == "0.0000" && step <= 1e-5) {
+                EXPECT_GT(covered, 1000) << step;
+            }
+        }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Experiment.h"
+#include "FormatFloat.h"
 #include "FormulaEvaluator.h"
 #include "ProcessTable.h"
 #include "TField.h"
@@ -528,6 +529,9 @@ private:
                 QChar Separator;
             };
             std::vector<tWritten> Written;  // by footer
+            // The text each footer's number gave, with the numbers known to give it.
+            std::vector<tFormattedNumber> Formatted;  // by footer
+            tFormattedNumber& FormattedAt(size_t footer);
             // Whether the footer still shows the text written at this count, or else notes that its
             // text is written now.
             bool Keeps(size_t footer, const QString& kind, const QString& format, const QString& text) const;
@@ -539,7 +543,7 @@ private:
             double Sum() const { return Sums.empty() ? 0 : Sums.back(); }
             // sqrt(sum of (v - mean)^2) / n, read from the sums where the text comes out the same as
             // from a pass over the numbers (the sums read again first when their slack leaves it open).
-            QString ErrSqrText(const QString& format, double mean);
+            QString ErrSqrText(const QString& format, double mean, tFormattedNumber& known);
 
         private:
             void Spread(double v, double sign);
@@ -598,6 +602,20 @@ private:
     const tHeldChart& HeldChart(int j);
     // The answer checks' frames, held as the charts' parts are.
     mutable std::vector<QPointer<TfrProcessCheck>> checkFrames_;
+    // An answer check's formula with what it gave: the names it refers to and the values they read
+    // then. A formula gives what it gave while every name it refers to reads the same number.
+    struct tCheckAnswer {
+        QString Func;
+        QByteArray Formula;  // the single-byte text the evaluator reads
+        std::vector<QByteArray> Names;
+        std::vector<std::pair<bool, uint64_t>> Read;  // by name: a value found, and its bits
+        QChar Separator;
+        bool Made = false;  // Func, Formula and Names are set
+        bool Done = false;  // Read, Separator, Error and Text are of the last evaluation
+        int Error = 0;
+        QString Text;
+    };
+    std::vector<tCheckAnswer> checkAnswers_;  // by check
     // The table's writes since its footers and charts were last brought up to date: when that was one
     // record appended, edited or deleted and nothing else, they read just that record.
     tRecordWrite write_;

@@ -584,7 +584,14 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     const auto errorFormulas = ErrorFormulas.find(j);
     const bool hasErrors = errorFormulas != ErrorFormulas.end() && (!errorFormulas->second.first.isEmpty() ||
                                                                     !errorFormulas->second.second.isEmpty());
-    const QString base = BaseVariables();
+    // The base variables are read when a point's formulas or errors need them: points of two fields
+    // read none.
+    QString base;
+    bool baseRead = false;
+    auto readBase = [&]() -> const QString& {
+        if (!baseRead) base = BaseVariables(), baseRead = true;
+        return base;
+    };
     // What the points are read by. Points of two fields are their values; points of formulas and the
     // errors depend on the base variables as well.
     tChartPoints source;
@@ -608,12 +615,12 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     // points read so far stay the same.
     if (source.Tag <= 0 || hasErrors)
         source.Base =
-            VariablesNamedIn(base, {source.FormulaX, source.FormulaY, source.ErrorX, source.ErrorY});
+            VariablesNamedIn(readBase(), {source.FormulaX, source.FormulaY, source.ErrorX, source.ErrorY});
 
     // The variables of a record: the base list and the record's values.
     auto rowVariables = [&](int r) {
         const tDecimalPoint point;
-        QString list = base;
+        QString list = readBase();
         for (int i = 0; i < data->FieldCount(); ++i) {
             const TField* f = data->Fields(i);
             if (!f->IsNumeric() || !data->StoredValue(r, i).isValid()) continue;

@@ -313,7 +313,12 @@ void TfmProcess::tFooterSums::tColumn::ReadSpread() {
     Slack = 0;
 }
 
-QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, double mean) {
+tFormattedNumber& TfmProcess::tFooterSums::tColumn::FormattedAt(size_t footer) {
+    if (footer >= Formatted.size()) Formatted.resize(footer + 1);
+    return Formatted[footer];
+}
+
+QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, double mean, tFormattedNumber& known) {
     if (Numbers == 0) return FormatFloat(format, 0.0);
     constexpr double eps = std::numeric_limits<double>::epsilon();
     const double n = double(Numbers);
@@ -327,15 +332,20 @@ QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, doub
     if (std::isfinite(q) && std::isfinite(bound)) {
         const double lo = std::sqrt(std::max(0.0, q - bound)) / n * (1 - 4 * eps);
         const double hi = std::sqrt(std::max(0.0, q + bound)) / n * (1 + 4 * eps);
+        // Both ends among the values known to give the text kept: so does every value between.
+        if (known.Covers(format, lo, hi)) return known.Text();
         QString text = FormatFloat(format, lo);
-        if (text == FormatFloat(format, hi)) return text;
+        if (text == FormatFloat(format, hi)) {
+            known.Keep(format, lo, hi, text);
+            return text;
+        }
     }
     // Near a change of the text. When what edits and deletes left in the slack may be all that keeps
     // the text open, the sums are read again: the writes that follow start from no slack, and most
     // then decide without a pass of their own.
     if (Slack > 0) {
         ReadSpread();
-        return ErrSqrText(format, mean);
+        return ErrSqrText(format, mean, known);
     }
     // One pass over the numbers decides.
     double sum = 0;
@@ -441,11 +451,11 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums&
                 if (computed && values.Keeps(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value))
                     continue;
                 if (footer.FieldName == QLatin1String("AVG"))
-                    footer.Value = FormatFloat(footer.DisplayFormat, mean);
+                    footer.Value = values.FormattedAt(size_t(j)).Text(footer.DisplayFormat, mean);
                 else if (footer.FieldName == QLatin1String("AVG_1"))
-                    footer.Value = FormatFloat(footer.DisplayFormat, avg1);
+                    footer.Value = values.FormattedAt(size_t(j)).Text(footer.DisplayFormat, avg1);
                 else if (footer.FieldName == QLatin1String("ERR_SQR"))
-                    footer.Value = values.ErrSqrText(footer.DisplayFormat, mean);
+                    footer.Value = values.ErrSqrText(footer.DisplayFormat, mean, values.FormattedAt(size_t(j)));
                 if (computed) values.Wrote(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value);
                 else if (footer.FieldName == QLatin1String("TEXT")) {
                     // The fixed text comes back with the records.

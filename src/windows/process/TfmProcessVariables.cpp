@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QUrl>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -424,15 +425,36 @@ QString TfmProcess::GetStatFooterVariables() const {
 
 QString TfmProcess::GetTableFooterVariables() const {
     const tDecimalPoint point;
+    const QChar separator = DecimalSeparator();
+    // "Table_Field<i>_Footer<j>=<text with the decimal separator>;", each piece written in place into
+    // one growing list.
     QString text;
+    auto addNumber = [&text](int n) {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text += QLatin1StringView(digits, end - digits);
+    };
     for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
         TColumnEh* c = dbgeTable->ColumnByFieldName(jvmdTable->Fields(i)->FieldName());
         if (!c) continue;
         for (int j = 0; j < c->FooterCount(); ++j) {
             const TColumnFooterEh& footer = c->Footers(j);
             if (footer.FieldName == QLatin1String("TEXT")) continue;
-            text += QLatin1StringView("Table_Field") + QString::number(i) + QLatin1StringView("_Footer") +
-                    QString::number(j) + u'=' + FixDecimalSeparator(footer.Value) + u';';
+            if (text.isEmpty()) text.reserve(256);
+            text += QLatin1StringView("Table_Field");
+            addNumber(i);
+            text += QLatin1StringView("_Footer");
+            addNumber(j);
+            text += u'=';
+            const qsizetype at = text.size();
+            text += footer.Value;
+            if (separator == u'.' || separator == u',') {
+                const QChar other = separator == u'.' ? u',' : u'.';
+                QChar* c0 = text.data();
+                for (qsizetype k = at; k < text.size(); ++k)
+                    if (c0[k] == other) c0[k] = separator;
+            }
+            text += u';';
         }
     }
     return text;
@@ -468,13 +490,43 @@ void TfmProcess::UpdateAnswerChecks(const QString& variables) {
     std::vector<std::pair<TfrProcessCheck*, QString>> expected;
     {
         const tDecimalPoint point;
+        const QChar separator = DecimalSeparator();
+        std::vector<std::pair<bool, uint64_t>> read;
         for (int k = 0; k < pnCheck->Tag; ++k) {
             TfrProcessCheck* f = CheckFrame(k);
             if (!f || f->IsRight()) continue;
-            QByteArray formula = cp1251::Encode(f->Func);
-            double value = 0;
-            if (EvaluateFormula(formula.data(), list.get(), value) != 0) continue;
-            expected.emplace_back(f, FloatToStr(value));
+            if (checkAnswers_.size() <= size_t(k)) checkAnswers_.resize(size_t(k) + 1);
+            tCheckAnswer& answer = checkAnswers_[size_t(k)];
+            if (!answer.Made || answer.Func != f->Func) {
+                answer = tCheckAnswer();
+                answer.Made = true;
+                answer.Func = f->Func;
+                answer.Formula = cp1251::Encode(f->Func);
+                AddFormulaNames(f->Func, answer.Names);
+            }
+            // What each name reads: the first entry of the name with a value, as the evaluator finds it.
+            read.clear();
+            for (const QByteArray& name : answer.Names) {
+                std::pair<bool, uint64_t> value{false, 0};
+                for (const tFormulaVariable* v = list.get(); v->Length != 0; ++v)
+                    if (v->HasValue && v->Length == name.size() &&
+                        std::memcmp(v->Name, name.constData(), size_t(v->Length)) == 0) {
+                        value = {true, std::bit_cast<uint64_t>(v->Value)};
+                        break;
+                    }
+                read.push_back(value);
+            }
+            if (!answer.Done || answer.Read != read || answer.Separator != separator) {
+                // The evaluator upper-cases the text in place, which leaves it the same for the next time.
+                double value = 0;
+                answer.Error = EvaluateFormula(answer.Formula.data(), list.get(), value);
+                answer.Text = answer.Error == 0 ? FloatToStr(value) : QString();
+                answer.Read = read;
+                answer.Separator = separator;
+                answer.Done = true;
+            }
+            if (answer.Error != 0) continue;
+            expected.emplace_back(f, answer.Text);
         }
     }
     // Setting the text re-colours the frame, and an accepted answer recomputes the table: both with
