@@ -40,6 +40,11 @@ void GridEhFooter::UpdateChangedLater() {
     QCoreApplication::postEvent(this, new QEvent(kChangeDue));
 }
 
+void GridEhFooter::UpdateChangedNow() {
+    if (!isVisible() || height() == 0) return;
+    UpdateChanged();
+}
+
 bool GridEhFooter::event(QEvent* e) {
     if (e->type() == kChangeDue) {
         changeDue_ = false;

@@ -18,6 +18,8 @@ public:
     // Once the event loop comes round (the table's handlers having set the footers' texts by then),
     // paints again the cells whose texts or places differ from those they were painted with.
     void UpdateChangedLater();
+    // The same at once, for a caller that runs once the loop has come round.
+    void UpdateChangedNow();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
