@@ -32,6 +32,8 @@ private:
         QRect Place;
     };
     void UpdateChanged();
+    // Every cell's place, by footer row, then shown column.
+    std::vector<QRect> CellRects(int rows, int columns) const;
     TDBGridEh* grid_;
     std::vector<tPainted> painted_;  // by footer row, then shown column
     bool changeDue_ = false;
