@@ -381,14 +381,13 @@ bool GridEhView::RangeForRowsAtEnd() {
         return false;
     const QSize port = viewport()->size(), most = maximumViewportSize();
     if (most.width() >= horizontalHeader()->length() && most.height() >= rows->length()) return false;
-    // The rows that fit whole at the bottom, as the table view counts them (adding the rows' heights
-    // from the last up while they fit): those from the row at the viewport's height above the rows'
-    // end, that one too when it starts there.
+    // The rows that fit whole at the bottom, as the table view counts them.
     const int count = rows->count();
-    int fit = count;
-    if (const int top = rows->length() - port.height(); top > 0) {
-        const int row = rows->visualIndexAt(top - rows->offset());
-        fit = row < 0 ? count : count - row - (rows->sectionPosition(rows->logicalIndex(row)) < top ? 1 : 0);
+    int fit = 0;
+    for (int height = 0, row = count - 1; row >= 0; --row) {
+        height += rows->sectionSize(rows->logicalIndex(row));
+        if (height > port.height()) break;
+        ++fit;
     }
     fit = std::max(fit, 1);
     if (fit >= count) return false;
