@@ -27,7 +27,23 @@ QRect GridEhFooter::CellRect(int column, int row) const {
     const int x = view->frameWidth() +
                   (view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0) +
                   header->sectionViewportPosition(column);
-    return QRect(x, row * RowHeight(), header->sectionSize(column), RowHeight());
+    const int h = RowHeight();
+    return QRect(x, row * h, header->sectionSize(column), h);
+}
+
+std::vector<QRect> GridEhFooter::CellRects(int rows, int columns) const {
+    std::vector<QRect> cells;
+    cells.reserve(size_t(rows) * size_t(columns));
+    if (rows <= 0 || columns <= 0) return cells;
+    QTableView* view = grid_->View();
+    QHeaderView* header = view->horizontalHeader();
+    const int left = view->frameWidth() + (view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0);
+    const int h = RowHeight();
+    for (int c = 0; c < columns; ++c)
+        cells.emplace_back(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), h);
+    for (int row = 1; row < rows; ++row)
+        for (int c = 0; c < columns; ++c) cells.push_back(cells[size_t(c)].translated(0, row * h));
+    return cells;
 }
 
 namespace {
@@ -38,6 +54,11 @@ void GridEhFooter::UpdateChangedLater() {
     if (changeDue_ || !isVisible() || height() == 0) return;
     changeDue_ = true;
     QCoreApplication::postEvent(this, new QEvent(kChangeDue));
+}
+
+void GridEhFooter::UpdateChangedNow() {
+    if (!isVisible() || height() == 0) return;
+    UpdateChanged();
 }
 
 bool GridEhFooter::event(QEvent* e) {
@@ -56,10 +77,11 @@ void GridEhFooter::UpdateChanged() {
         update();
         return;
     }
+    const std::vector<QRect> places = CellRects(rows, columns);
     for (int row = 0; row < rows; ++row)
         for (int c = 0; c < columns; ++c) {
             const tPainted& was = painted_[size_t(row) * size_t(columns) + size_t(c)];
-            const QRect place = CellRect(c, row);
+            const QRect& place = places[size_t(row) * size_t(columns) + size_t(c)];
             TColumnEh* column = grid_->VisibleColumn(c);
             const QString text = row < column->FooterCount() ? column->Footers(row).Value : QString();
             if (was.Place == place && was.Text == text) continue;
@@ -81,10 +103,12 @@ void GridEhFooter::paintEvent(QPaintEvent* e) {
     };
     std::vector<tCell> cells;
     const int columns = grid_->VisibleColumnCount();
-    painted_.resize(size_t(grid_->FooterRowCount()) * size_t(columns));
-    for (int row = 0; row < grid_->FooterRowCount(); ++row) {
+    const int rows = grid_->FooterRowCount();
+    painted_.resize(size_t(rows) * size_t(columns));
+    const std::vector<QRect> places = CellRects(rows, columns);
+    for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < columns; ++c) {
-            const QRect r = CellRect(c, row);
+            const QRect& r = places[size_t(row) * size_t(columns) + size_t(c)];
             tPainted& painted = painted_[size_t(row) * size_t(columns) + size_t(c)];
             TColumnEh* column = grid_->VisibleColumn(c);
             const QString& text = row < column->FooterCount() ? column->Footers(row).Value : QString();

@@ -18,6 +18,8 @@ public:
     // Once the event loop comes round (the table's handlers having set the footers' texts by then),
     // paints again the cells whose texts or places differ from those they were painted with.
     void UpdateChangedLater();
+    // The same at once, for a caller that runs once the loop has come round.
+    void UpdateChangedNow();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -30,6 +32,8 @@ private:
         QRect Place;
     };
     void UpdateChanged();
+    // Every cell's place, by footer row, then shown column.
+    std::vector<QRect> CellRects(int rows, int columns) const;
     TDBGridEh* grid_;
     std::vector<tPainted> painted_;  // by footer row, then shown column
     bool changeDue_ = false;

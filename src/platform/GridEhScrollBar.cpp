@@ -36,6 +36,7 @@ void GridEhScrollBar::sliderChange(SliderChange change) {
     }
     if (weighDue_) return;
     weighDue_ = true;
+    if (held_) return;
     QMetaObject::invokeMethod(
         this, [this] { Weigh(true); }, Qt::QueuedConnection);
 }

@@ -11,6 +11,14 @@
 class GridEhScrollBar : public QScrollBar {
 public:
     explicit GridEhScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+    // While a step of the pass is still to come that will call Weigh() after it has run (the grid's
+    // current row brought into sight), the changes wait for it in place of an event of their own.
+    void HoldWeighing() { held_ = true; }
+    // The step has run: the changes since the hold are weighed now.
+    void Weigh() {
+        held_ = false;
+        if (weighDue_) Weigh(false);
+    }
 
 protected:
     void sliderChange(SliderChange change) override;
@@ -34,4 +42,5 @@ private:
     tLook painted_;
     bool known_ = false;
     bool weighDue_ = false;
+    bool held_ = false;
 };

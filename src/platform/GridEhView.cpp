@@ -1,6 +1,8 @@
 #include "GridEhView.h"
 
 #include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -21,6 +23,10 @@ GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {
     // for the pointer and reads no more rows at the bar's end: the view need not hear its bar's value.
     disconnect(verticalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(verticalScrollbarValueChanged(int)));
     disconnect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GridEhView::verticalScrollbarValueChanged);
+    // The table view strokes its grid lines with a pen through the clip of the region painted, line by
+    // line, dearer than the cells they frame when the region is more than one rect (a new row and the
+    // cell the selection left). With no pen it leaves their pixels to the view, which fills them.
+    FillLinesWherePlain();
 }
 
 GridEhModel* GridEhView::Rows() const {
@@ -231,6 +237,67 @@ QModelIndex GridEhView::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
     target = std::clamp(target, 0, std::max(0, last));
     m->Cover(target, target);
     return m->index(target - m->Base(), column);
+}
+
+void GridEhView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (showGrid() && gridStyle() == Qt::NoPen && !isRightToLeft()) FillGridLines(event->region());
+}
+
+void GridEhView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) FillLinesWherePlain();
+}
+
+void GridEhView::FillLinesWherePlain() {
+    // Right to left the table view strokes the lines where the cells leave them.
+    setGridStyle(isRightToLeft() ? Qt::SolidLine : Qt::NoPen);
+}
+
+void GridEhView::FillGridLines(const QRegion& region) {
+    const QHeaderView* rows = verticalHeader();
+    const QHeaderView* columns = horizontalHeader();
+    if (!model() || !itemDelegate() || rows->count() == 0 || columns->count() == 0) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color =
+        QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    // Where the rows and the columns end on the viewport.
+    const int endY = rows->length() - rows->offset() - 1;
+    const int endX = columns->length() - columns->offset() - 1;
+    QPainter painter(viewport());
+    // A line of one pixel covers its pixels from end to end, within the region painted: each part of it
+    // inside one of the region's rects is a plain fill. A line from a pixel to itself shows nothing.
+    auto line = [&](const QRect& pixels) {
+        if (pixels.width() == 1 && pixels.height() == 1) return;
+        for (const QRect& r : region)
+            if (const QRect part = pixels.intersected(r); !part.isEmpty()) painter.fillRect(part, color);
+    };
+    // Rect by rect of the region, as far as the rows and columns reach into it, the line under each
+    // row and right of each column the rect meets, along the whole of the rect.
+    for (QRect dirty : region) {
+        dirty.setBottom(std::min(dirty.bottom(), endY));
+        dirty.setRight(std::min(dirty.right(), endX));
+        if (!dirty.isValid()) continue;
+        int left = columns->visualIndexAt(dirty.left()), right = columns->visualIndexAt(dirty.right());
+        if (left == -1) left = 0;
+        if (right == -1) right = columns->count() - 1;
+        int bottom = rows->visualIndexAt(dirty.bottom());
+        if (bottom == -1) bottom = rows->count() - 1;
+        const int top = rows->visualIndexAt(dirty.top());
+        if (top == -1 || top > bottom) continue;
+        while (rows->isSectionHidden(rows->logicalIndex(bottom))) --bottom;
+        for (int visual = top; visual <= bottom; ++visual) {
+            const int row = rows->logicalIndex(visual);
+            if (rows->isSectionHidden(row)) continue;
+            line(QRect(dirty.left(), rowViewportPosition(row) + rowHeight(row) - 1, dirty.width(), 1));
+        }
+        for (int visual = left; visual <= right; ++visual) {
+            const int column = columns->logicalIndex(visual);
+            if (columns->isSectionHidden(column)) continue;
+            line(QRect(columnViewportPosition(column) + columnWidth(column) - 1, dirty.top(), 1, dirty.height()));
+        }
+    }
 }
 
 void GridEhView::UpdateRows(int first, int last) {

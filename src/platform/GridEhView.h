@@ -4,7 +4,8 @@
 // the whole of its rows for either. Over a table larger than the model's window, the view keeps its
 // vertical scroll bar, where it looks, its current cell and its keys over the whole table: the scroll
 // bar counts records, the window moves where the view looks, and the current cell outside the window
-// comes back with it.
+// comes back with it. The grid lines are filled where the table view would stroke them: the same
+// pixels, without stroking each line through the clip of the rows painted.
 #include <QTableView>
 
 class GridEhModel;
@@ -31,6 +32,8 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
@@ -41,6 +44,11 @@ protected:
 
 private:
     GridEhModel* Rows() const;
+    // The grid lines over the painted region, left to right, as the table view strokes them rect by
+    // rect of it.
+    void FillGridLines(const QRegion& region);
+    // The table view's pen none where the view fills the lines itself (left to right).
+    void FillLinesWherePlain();
     // The same, the rows having been painted where the row header's offset `shown` put them.
     void PlaceBar(int shown);
     bool Windowed() const;

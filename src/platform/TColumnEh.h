@@ -58,6 +58,8 @@ public:
 private:
     TDBGridEh* grid_;
     QString field_name_;
+    // Where the field of that name stood when last looked up (-1: not found).
+    mutable int field_hint_ = -1;
     TColumnTitleEh title_;
     bool read_only_ = false, visible_ = true;
     std::vector<TColumnFooterEh> footers_;

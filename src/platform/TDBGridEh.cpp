@@ -20,6 +20,7 @@
 #include "GridEhFooter.h"
 #include "GridEhHeader.h"
 #include "GridEhModel.h"
+#include "GridEhScrollBar.h"
 #include "GridEhView.h"
 #include "StringTable.h"
 #include "TCanvas.h"
@@ -186,25 +187,32 @@ void TDBGridEh::DataSetChanged(int first, int last) {
     const bool keepLost = view_->isVisible();
     if (!keepLost) DropKeptRows();
     model_->SyncRows(keepLost, first, last);
+    const bool moved = model_->rowCount() != rows || model_->Base() != base;
+    const bool later = rowSyncDue_ || model_->KeptFrom() >= 0 || (moved && view_->isVisible());
+    // (queued before the scroll bar changes, which then wait for it)
+    if (later) SyncCurrentRowLater();
     // Records that came past the window's end lengthen the scroll bar all the same.
     view_->PlaceBar();
-    const bool moved = model_->rowCount() != rows || model_->Base() != base;
-    if (rowSyncDue_ || model_->KeptFrom() >= 0 || (moved && view_->isVisible()))
-        SyncCurrentRowLater();
-    else
-        SyncCurrentRow();
+    if (!later) SyncCurrentRow();
     // The footers' texts are set by the table's handlers after this: the cells whose texts changed
     // paint once those have run.
-    footer_->UpdateChangedLater();
+    if (rowSyncDue_)
+        footerDue_ = true;
+    else
+        footer_->UpdateChangedLater();
 }
 
 void TDBGridEh::SyncCurrentRowLater() {
     if (rowSyncDue_) return;
     rowSyncDue_ = true;
-    QTimer::singleShot(0, this, [this] {
+    auto* bar = dynamic_cast<GridEhScrollBar*>(view_->verticalScrollBar());
+    if (bar) bar->HoldWeighing();
+    QTimer::singleShot(0, this, [this, bar = QPointer<GridEhScrollBar>(bar)] {
         rowSyncDue_ = false;
         DropKeptRows();
         SyncCurrentRow();
+        if (std::exchange(footerDue_, false)) footer_->UpdateChangedNow();
+        if (bar) bar->Weigh();
     });
 }
 

@@ -121,7 +121,9 @@ private:
     void UpdateShown();
     void SyncCurrentRow();
     // The current row followed once the event loop comes round: placing the view's current row
-    // after rows came or went has the view's row header lay out every row again.
+    // after rows came or went has the view's row header lay out every row again. The footer's
+    // changed cells and the vertical scroll bar's look, due in the same pass, are settled in the same
+    // step after it, where each would have waited for an event of its own.
     void SyncCurrentRowLater();
     // The rows the model kept for records the table lost taken out of the view, the view's current
     // cell and selection leaving them as they would have when they went.
@@ -147,6 +149,8 @@ private:
     bool read_only_ = false, auto_fit_ = false, multi_title_ = false;
     bool syncing_ = false, forwarding_ = false;
     bool rowSyncDue_ = false;
+    // The footer's changed cells to be painted at the end of the current row's step.
+    bool footerDue_ = false;
     // A text posted into a record other than the current one: the table's events of it are the grid's own.
     bool posting_ = false;
     QString cell_text_;

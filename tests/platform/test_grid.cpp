@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QWheelEvent>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Cp1251.h"
@@ -382,6 +383,91 @@ TEST_F(GridFixture, FooterAndScrollBarsCoverWhatLiesUnderThem) {
     for (QWidget* part : parts) part->setAttribute(Qt::WA_OpaquePaintEvent, false);
     const QImage underPainted = window.grab().toImage();
     EXPECT_EQ(opaque, underPainted);
+}
+
+// Where two pictures of the same size differ: how many pixels, where they lie and the first few.
+std::string PixelsApart(const QImage& a, const QImage& b) {
+    int count = 0;
+    QRect where;
+    std::string first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (++count <= 4)
+                    first += " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
+                             QColor(a.pixel(x, y)).name().toStdString() + " vs " +
+                             QColor(b.pixel(x, y)).name().toStdString();
+                where |= QRect(x, y, 1, 1);
+            }
+    if (!count) return "";
+    return std::to_string(count) + " pixels within (" + std::to_string(where.x()) + "," +
+           std::to_string(where.y()) + " " + std::to_string(where.width()) + "x" + std::to_string(where.height()) +
+           "):" + first;
+}
+
+// The grid lines the grid fills are the pixels the table view strokes with its pen, over the regions
+// a change paints (a new row with the cell the selection left, parts of rows, the space under the
+// rows, the whole) and wherever the view stands (scrolled down or across, a column or the titles
+// hidden, few rows, right to left).
+TEST_F(GridFixture, GridLinesAreThePixelsTheTableViewStrokes) {
+    for (int k = 0; k < 30; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k * 0.5);
+        table->Post();
+    }
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    QWidget* port = view->viewport();
+    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == table->RecordCount() - 1; }));
+    // Left to right the grid fills the lines: the table view's pen is none.
+    ASSERT_EQ(view->gridStyle(), Qt::NoPen);
+    // The region painted into a picture, the lines as the grid draws them or stroked by the table view.
+    auto painted = [&](const QRegion& region, bool stroked) {
+        const Qt::PenStyle own = view->gridStyle();
+        if (stroked) view->setGridStyle(Qt::SolidLine);
+        QImage image(port->size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        port->render(&image, QPoint(), region);
+        view->setGridStyle(own);
+        return image;
+    };
+    struct tPlace {
+        const char* name;
+        std::function<void()> set;
+    };
+    const std::vector<tPlace> places{
+        {"at the newest row", [] {}},
+        {"at the top", [&] { view->verticalScrollBar()->setValue(0); }},
+        {"scrolled across", [&] {
+             for (int c = 0; c < grid->ColumnCount(); ++c) view->setColumnWidth(c, 150);
+             view->horizontalScrollBar()->setValue(1);
+         }},
+        {"a column hidden", [&] { view->setColumnHidden(1, true); }},
+        {"titles hidden", [&] { view->horizontalHeader()->hide(); }},
+        {"few rows", [&] {
+             for (int k = 0; k < 27; ++k) table->Delete();
+         }},
+        {"right to left", [&] { view->setLayoutDirection(Qt::RightToLeft); }},
+    };
+    for (const tPlace& place : places) {
+        SCOPED_TRACE(place.name);
+        place.set();
+        Settle();
+        const int h = view->rowHeight(0), w = port->width();
+        const QRect current = view->visualRect(view->currentIndex());
+        const std::vector<QRegion> regions{
+            QRegion(port->rect()),
+            QRegion(0, port->height() - h, w, h) + QRegion(current.translated(0, -h)),
+            QRegion(current.adjusted(-1, -1, 1, 1)),
+            QRegion(3, h / 2, w / 2, 2 * h) + QRegion(w / 2 + 7, 3 * h + 1, w / 3, h / 3),
+            QRegion(0, 2 * h - 1, w, 2) + QRegion(0, 5 * h - 1, 1, 3) + QRegion(w - 2, 0, 2, port->height()) +
+                QRegion(0, 3 * h + 5, w, 1),
+        };
+        for (size_t i = 0; i < regions.size(); ++i)
+            EXPECT_EQ(PixelsApart(painted(regions[i], false), painted(regions[i], true)), "")
+                << "region " << i;
+    }
 }
 
 // The column titles on the screen show the selected cell's column as a full repaint of them does,
