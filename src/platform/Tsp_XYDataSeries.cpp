@@ -282,14 +282,16 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
         return points_.YRange(a, b, lo, hi) && offRows(lo, hi);
     };
     for (int c = 0; c < width && i < last; ++c) {
-        if (beyond && c + stretch < width - 1) {
-            const int64_t far = points_.UpperBoundX(mx.Value(field.left() + c + stretch + 0.5), i, last);
-            if (far - i > 4 * stretch && offField(i, far)) {
+        // a stretch stops short of the last column, and is cut to what is left before it
+        const int span = std::min(stretch, width - 2 - c);
+        if (beyond && span >= 8) {
+            const int64_t far = points_.UpperBoundX(mx.Value(field.left() + c + span + 0.5), i, last);
+            if (far - i > 4 * span && offField(i, far)) {
                 add(i);
                 add(far - 1);
                 i = far;
-                c += stretch;
-                stretch *= 2;
+                c += span;
+                stretch = span * 2;
                 continue;
             }
             stretch = 8;

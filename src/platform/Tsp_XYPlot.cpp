@@ -421,24 +421,20 @@ void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field)
         }
         // Its pixels either opaque or clear, as a pen of one colour leaves them without antialiasing:
         // laid over an image, it sets the opaque ones and leaves the rest, so those are set straight
-        // into the image's pixels.
-        strip.runs.clear();
+        // into the image's pixels, row by row from the first opaque one to the last.
+        strip.rows.clear();
         strip.opaque = true;
         for (int y = 0; y < size.height() && strip.opaque; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(strip.image.constScanLine(y));
-            for (int x = 0; x < size.width() && strip.opaque; ++x) {
+            int first = -1, last = -1;
+            for (int x = 0; x < size.width(); ++x) {
                 const int alpha = qAlpha(row[x]);
-                strip.opaque = alpha == 0 || alpha == 255;
+                if (alpha != 0 && alpha != 255) strip.opaque = false;
                 if (alpha != 255) continue;
-                if (!strip.runs.empty()) {
-                    GridStrip::Run& last = strip.runs.back();
-                    if (last.y == y && last.x + last.length == x && last.colour == row[x]) {
-                        ++last.length;
-                        continue;
-                    }
-                }
-                strip.runs.push_back({y, x, 1, row[x]});
+                if (first < 0) first = x;
+                last = x;
             }
+            if (first >= 0) strip.rows.push_back({y, first, last});
         }
     }
     QRect clip;
@@ -451,13 +447,18 @@ void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     const qsizetype stride = image->bytesPerLine();
     for (int px : at) {
         const QPoint o = origin + (vertical ? QPoint(px, 0) : QPoint(0, px));
-        for (const GridStrip::Run& run : strip.runs) {
-            const int y = o.y() + run.y;
+        for (const GridStrip::Row& r : strip.rows) {
+            const int y = o.y() + r.y;
             if (y < clip.top() || y > clip.bottom()) continue;
-            const int x0 = std::max(o.x() + run.x, clip.left());
-            const int x1 = std::min(o.x() + run.x + run.length - 1, clip.right());
-            auto* row = reinterpret_cast<quint32*>(bits + qsizetype(y) * stride);
-            for (int x = x0; x <= x1; ++x) row[x] = run.colour;
+            const int x0 = std::max(o.x() + r.first, clip.left());
+            const int x1 = std::min(o.x() + r.last, clip.right());
+            // an opaque pixel is never 0 (its alpha is all ones), a clear one always is
+            const auto* from = reinterpret_cast<const quint32*>(strip.image.constScanLine(r.y));
+            auto* to = reinterpret_cast<quint32*>(bits + qsizetype(y) * stride);
+            for (int x = x0; x <= x1; ++x) {
+                const quint32 pixel = from[x - o.x()];
+                if (pixel != 0) to[x] = pixel;
+            }
         }
     }
 }
@@ -747,11 +748,8 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
     }
     // An axis moved: the paint asked for draws the whole field anew, these points with it.
     if (moved_axes_ != 0) return;
-    // With a paint waiting for the next frame, the frame asks whether the plot can be seen.
-    if (!frame_timer_->isActive() && !IsShowing()) {
-        cache_valid_ = false;
-        return;
-    }
+    // Whether the plot can be seen is asked once, by the paint these points ask for: an unseen plot
+    // then forgets its cache, drawn anew whole once it shows.
     const QRect field = FieldRect();
     if (direct) {
         QPainter p(&cache_);

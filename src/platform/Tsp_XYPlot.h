@@ -189,15 +189,14 @@ private:
     // drawing it, and an axis shows the same few labels redraw after redraw.
     mutable TextRunCache labels_;
     // A grid line stroked once (lying, standing), with the pen it was stroked with and, when its pixels
-    // are all opaque or clear, the runs of opaque ones along its rows.
+    // are all opaque or clear, the span of each row from its first opaque pixel to its last.
     struct GridStrip {
         QImage image;
         QPen pen;
-        struct Run {
-            int y = 0, x = 0, length = 0;
-            QRgb colour = 0;
+        struct Row {
+            int y = 0, first = 0, last = 0;
         };
-        std::vector<Run> runs;
+        std::vector<Row> rows;
         bool opaque = false;
     };
     mutable GridStrip grid_strips_[2];
