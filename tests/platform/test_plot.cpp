@@ -979,6 +979,38 @@ TEST_F(PlotFixture, UnlockedBatchLooksAsAFullRedraw) {
     }
 }
 
+// A window measuring every millisecond adds its points a few dozen at a time, each batch within a few
+// pixel columns. On a line with more points than the field has columns, a batch is taken column by
+// column as the redraw takes the line: the picture built batch by batch shows the redraw's pixels
+// but at the rim of the line.
+TEST_F(PlotFixture, CrowdedBatchesOnADenseLineLookAsARedraw) {
+    window.show();
+    for (int width : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        line->Clear();
+        line->SetLineAttr({QColor(Qt::blue), width, Qt::SolidLine, true});
+        line->SetLockInvalidate(true);
+        for (int i = 0; i < 20000; ++i) line->AddXY(i * 0.0025, 5 + 3 * std::sin(i * 0.001));
+        line->SetLockInvalidate(false);
+        plot->GrabBitmap();  // the cache drawn whole
+        double x = 50;
+        for (int batch = 0; batch < 30; ++batch) {
+            line->SetLockInvalidate(true);
+            for (int k = 0; k < 50; ++k) {
+                x += 0.018;  // a batch over about three columns, up and down within them
+                line->AddXY(x, 5 + 0.1 * batch + 3 * std::sin(k * 0.5) * std::cos(batch * 0.7));
+            }
+            line->SetLockInvalidate(false);
+        }
+        const QImage shown = plot->grab().toImage();  // the cache with the batches drawn on it
+        const QImage full = plot->GrabBitmap();
+        const LinePixels diff(full, shown, plot->FieldRect(), QColor(Qt::white).rgb());
+        EXPECT_GT(diff.inked, 1000);
+        EXPECT_EQ(diff.offRim, 0) << diff.differing << " of " << diff.inked;
+        EXPECT_LE(diff.differing, 0.02 * diff.inked) << diff.inked;
+    }
+}
+
 // Plots in the windows of an MDI area, as the measurement windows hold them: each paint a plot gets is
 // counted.
 struct MdiPlots : ::testing::Test {
