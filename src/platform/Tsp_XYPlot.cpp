@@ -457,7 +457,7 @@ void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field)
             auto* to = reinterpret_cast<quint32*>(bits + qsizetype(y) * stride);
             for (int x = x0; x <= x1; ++x) {
                 const quint32 pixel = from[x - o.x()];
-                if (pixel != 0) to[x] = pixel;
+                to[x] = pixel != 0 ? pixel : to[x];
             }
         }
     }
@@ -586,7 +586,28 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     const QString caption = axis->Caption();
     const int cw = TextWidth(fm, caption);
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
-    // Placed as CaptionRect tells.
+    // Placed as CaptionRect tells; passed over, as a label is, where it lies wholly outside the clip.
+    if (!clip.isNull()) {
+        const int top = field.center().y() + cw / 2 - cw;  // of a standing caption
+        QRect box;
+        switch (kind) {
+            case Tsp_Axis::akBottom:
+                box = QRect(field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels, cw,
+                            fm.height());
+                break;
+            case Tsp_Axis::akTop:
+                box = QRect(field.center().x() - cw / 2, field.top() - 1 - tick - kGap - labels - fm.height(),
+                            cw, fm.height());
+                break;
+            case Tsp_Axis::akLeft:
+                box = QRect(field.left() - 1 - tick - kGap - labels - fm.height(), top, fm.height(), cw);
+                break;
+            case Tsp_Axis::akRight:
+                box = QRect(field.right() + 1 + tick + kGap + labels, top, fm.height(), cw);
+                break;
+        }
+        if (!clip.intersects(QRectF(box.adjusted(-reach, -reach, reach, reach)))) return;
+    }
     switch (kind) {
         case Tsp_Axis::akBottom:
             labels_.Draw(p, field.center().x() - cw / 2,
