@@ -246,7 +246,8 @@ struct Tsp_XYDataSeries::CornerSink {
 // segments there cover the same span, so a column gives the pixels of all its points but for the
 // odd fringe pixel where an inner point stood a fraction of a pixel aside. Columns of four points or
 // fewer keep them all. The corners are bounded by the field's width, whatever the points behind it.
-void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to) const {
+void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to,
+                                  bool dense) const {
     if (from >= to) return;
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
     double lastY = 0;  // the pixel row of the point added last
@@ -260,7 +261,7 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
     // extremes, the nearer one first.
     const bool dashed = line_.Style != Qt::SolidLine;
     const int width = std::max(1, field.width());
-    if (to - from <= kSparse * int64_t(width)) {
+    if (!dense && to - from <= kSparse * int64_t(width)) {
         for (int64_t i = from; i < to; ++i) add(i);
         return;
     }
@@ -268,6 +269,11 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
     add(from);
     int64_t i = from + 1;
     const int64_t last = to - 1;
+    // The columns before the one the points start in hold none of them: the walk starts a column
+    // before it (a column c takes the points up to field.left() + c + 0.5).
+    int first = 0;
+    const double start = i < last ? mx(points_.X(i)) - field.left() - 0.5 : 0;
+    if (std::isfinite(start) && start > 1) first = int(std::min<double>(width - 1, std::floor(start) - 1));
     // Once a column lies beyond one side of the field, the columns after it are tried in growing
     // stretches: a stretch beyond the same side gives only its first and last point, as the sink
     // would keep of it, for the cost of one look at the summaries.
@@ -281,15 +287,17 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
         double lo, hi;
         return points_.YRange(a, b, lo, hi) && offRows(lo, hi);
     };
-    for (int c = 0; c < width && i < last; ++c) {
-        if (beyond && c + stretch < width - 1) {
-            const int64_t far = points_.UpperBoundX(mx.Value(field.left() + c + stretch + 0.5), i, last);
-            if (far - i > 4 * stretch && offField(i, far)) {
+    for (int c = first; c < width && i < last; ++c) {
+        // a stretch stops short of the last column, and is cut to what is left before it
+        const int span = std::min(stretch, width - 2 - c);
+        if (beyond && span >= 8) {
+            const int64_t far = points_.UpperBoundX(mx.Value(field.left() + c + span + 0.5), i, last);
+            if (far - i > 4 * span && offField(i, far)) {
                 add(i);
                 add(far - 1);
                 i = far;
-                c += stretch;
-                stretch *= 2;
+                c += span;
+                stretch = span * 2;
                 continue;
             }
             stretch = 8;
@@ -394,7 +402,10 @@ QPolygonF Tsp_XYDataSeries::AppendedPolyline(const QRect& field, int from) const
     if (points_.XGrows()) {
         int64_t visibleFrom, visibleTo;
         VisibleRange(visibleFrom, visibleTo);
-        AddColumns(out, field, std::max(first, visibleFrom), std::min(n, visibleTo));
+        // The appended points are taken as a redraw takes them: column by column where the line
+        // shown has more points than the field has columns.
+        const bool dense = visibleTo - visibleFrom > kSparse * int64_t(std::max(1, field.width()));
+        AddColumns(out, field, std::max(first, visibleFrom), std::min(n, visibleTo), dense);
     } else {
         const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
         for (int64_t i = first; i < n; ++i) out.Add(mx(points_.X(i)), my(points_.Y(i)));

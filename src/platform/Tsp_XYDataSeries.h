@@ -119,7 +119,9 @@ private:
     static qint64 changes_;
     // Adds the corners of the points [from, to), where X grows, column by column.
     struct CornerSink;
-    void AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to) const;
+    // With dense, the points go column by column however few they are (a stretch of a line that
+    // has more points than the field has columns).
+    void AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to, bool dense = false) const;
     // Up to this many points per pixel column on average, every point is a corner.
     static constexpr int kSparse = 1;
     void XYPolyline(QPolygonF& line, const QRect& field) const;

@@ -13,6 +13,7 @@
 #include "TCanvas.h"
 #include "Tsp_PlotMarker.h"
 #include "Tsp_XYDataSeries.h"
+#include "WideLineRaster.h"
 
 namespace {
 constexpr int kTick = 4;     // tick mark length
@@ -277,6 +278,16 @@ int Tsp_XYPlot::TextWidth(const QFontMetrics& fm, const QString& text) const {
     return labels_.Width(font(), fm, text);
 }
 
+int Tsp_XYPlot::LabelsExtent(const Tsp_Axis* axis, const QFontMetrics& fm) const {
+    const QStringList labels = axis->Ticks().Labels;
+    LabelsExtentMemo& memo = labels_extent_[axis->Kind()];
+    if (memo.width >= 0 && memo.labels == labels) return memo.width;
+    int w = 0;
+    for (const QString& label : labels) w = std::max(w, TextWidth(fm, label));
+    memo = {labels, w};
+    return w;
+}
+
 int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
     const bool main = axis->Kind() == Tsp_Axis::akLeft || axis->Kind() == Tsp_Axis::akBottom;
     if (!main && !AxisInUse(axis)) return axis->Margin();
@@ -286,9 +297,7 @@ int Tsp_XYPlot::AxisSpace(const Tsp_Axis* axis) const {
         if (axis->IsHorizontal()) {
             space += kGap + fm.height();
         } else {
-            int w = 0;
-            for (const QString& label : axis->Ticks().Labels) w = std::max(w, TextWidth(fm, label));
-            space += kGap + w;
+            space += kGap + LabelsExtent(axis, fm);
         }
     }
     if (!axis->Caption().isEmpty()) space += kGap + fm.height();
@@ -312,8 +321,7 @@ QRect Tsp_XYPlot::CaptionRect(const Tsp_Axis* axis) const {
     const QRect field = FieldRect();
     const int tick = axis->TicksLines() ? kTick : 0;
     int labelsExtent = 0;
-    if (!axis->NoTicksLabel())
-        for (const QString& text : axis->Ticks().Labels) labelsExtent = std::max(labelsExtent, TextWidth(fm, text));
+    if (!axis->NoTicksLabel()) labelsExtent = LabelsExtent(axis, fm);
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
     const int cw = TextWidth(fm, axis->Caption());
     switch (kind) {
@@ -387,28 +395,72 @@ void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     // A dotted or dashed line is stroked dash by dash. The lines of one axis have one length and start
     // their dashes alike, so with an opaque pen of one pixel and no scaling the line is stroked once onto
     // a clear strip and the strip laid where each line goes: its pixels are those of each line stroked.
-    const bool strip = at.size() > 1 && g.Style != Qt::SolidLine && pen.width() == 1 &&
-                       g.Color.alpha() == 255 && p.transform().isIdentity() &&
-                       !p.testRenderHint(QPainter::Antialiasing);
+    const bool once = at.size() > 1 && g.Style != Qt::SolidLine && pen.width() == 1 &&
+                      g.Color.alpha() == 255 && p.transform().isIdentity() &&
+                      !p.testRenderHint(QPainter::Antialiasing);
     p.setPen(pen);  // left to what draws next, as the lines leave it
-    if (!strip) {
+    if (!once) {
         for (int px : at) p.drawLine(first.translated(vertical ? QPointF(px, 0) : QPointF(0, px)));
         return;
     }
     constexpr int m = 2;  // room around the line: what the stroke reaches past its ends
     const QSize size =
         vertical ? QSize(1 + 2 * m, field.height() + 2 * m) : QSize(field.width() + 2 * m, 1 + 2 * m);
-    QImage& image = grid_strips_[vertical ? 1 : 0];
-    if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     // the strip's pixel (m, m) lies on the line's start
     const QPoint origin = vertical ? QPoint(-m, field.top() - m) : QPoint(field.left() - m, -m);
-    {
-        QPainter sp(&image);
-        sp.setPen(pen);
-        sp.drawLine(first.translated(-origin));
+    GridStrip& strip = grid_strips_[vertical ? 1 : 0];
+    if (strip.image.size() != size || strip.pen != pen) {
+        // A field of the same size strokes the same strip: it is kept until the field or the pen changes.
+        strip.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        strip.image.fill(Qt::transparent);
+        strip.pen = pen;
+        {
+            QPainter sp(&strip.image);
+            sp.setPen(pen);
+            sp.drawLine(first.translated(-origin));
+        }
+        // Its pixels either opaque or clear, as a pen of one colour leaves them without antialiasing:
+        // laid over an image, it sets the opaque ones and leaves the rest, so those are set straight
+        // into the image's pixels, row by row from the first opaque one to the last.
+        strip.rows.clear();
+        strip.opaque = true;
+        for (int y = 0; y < size.height() && strip.opaque; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(strip.image.constScanLine(y));
+            int first = -1, last = -1;
+            for (int x = 0; x < size.width(); ++x) {
+                const int alpha = qAlpha(row[x]);
+                if (alpha != 0 && alpha != 255) strip.opaque = false;
+                if (alpha != 255) continue;
+                if (first < 0) first = x;
+                last = x;
+            }
+            if (first >= 0) strip.rows.push_back({y, first, last});
+        }
     }
-    for (int px : at) p.drawImage(origin + (vertical ? QPoint(px, 0) : QPoint(0, px)), image);
+    QRect clip;
+    QImage* image = strip.opaque ? WideLineRaster::ImageUnder(p, clip) : nullptr;
+    if (!image) {
+        for (int px : at) p.drawImage(origin + (vertical ? QPoint(px, 0) : QPoint(0, px)), strip.image);
+        return;
+    }
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (int px : at) {
+        const QPoint o = origin + (vertical ? QPoint(px, 0) : QPoint(0, px));
+        for (const GridStrip::Row& r : strip.rows) {
+            const int y = o.y() + r.y;
+            if (y < clip.top() || y > clip.bottom()) continue;
+            const int x0 = std::max(o.x() + r.first, clip.left());
+            const int x1 = std::min(o.x() + r.last, clip.right());
+            // an opaque pixel is never 0 (its alpha is all ones), a clear one always is
+            const auto* from = reinterpret_cast<const quint32*>(strip.image.constScanLine(r.y));
+            auto* to = reinterpret_cast<quint32*>(bits + qsizetype(y) * stride);
+            for (int x = x0; x <= x1; ++x) {
+                const quint32 pixel = from[x - o.x()];
+                to[x] = pixel != 0 ? pixel : to[x];
+            }
+        }
+    }
 }
 
 QList<Tsp_XYPlot::TTickLabel> Tsp_XYPlot::TickLabels(const Tsp_Axis* axis) const {
@@ -420,10 +472,36 @@ QList<Tsp_XYPlot::TTickLabel> Tsp_XYPlot::TickLabels(const Tsp_Axis* axis, const
     const Tsp_Axis::TAxisKind kind = axis->Kind();
     const bool main = kind == Tsp_Axis::akLeft || kind == Tsp_Axis::akBottom;
     if (axis->NoTicksLabel() || (!main && !AxisInUse(axis))) return labels;
-    const QFontMetrics fm = fontMetrics();
     const Tsp_Axis::Map map = axis->Mapping(field);
-    const int tick = axis->TicksLines() ? kTick : 0;
     const Tsp_Axis::TTicks ticks = axis->Ticks();
+    // A plot redrawn many times a second mostly places the same labels as the redraw before.
+    TickLabelsMemo& memo = tick_labels_[kind];
+    if (memo.valid && memo.field == field && memo.pixel0 == map.pixel0 && memo.value0 == map.value0 &&
+        memo.scale == map.scale && memo.ticksLines == axis->TicksLines() &&
+        memo.equalDivisions == axis->EqualDivisions() && memo.values == ticks.Values &&
+        memo.labels == ticks.Labels)
+        return memo.placed;
+    labels = PlaceTickLabels(axis, field, map, ticks);
+    memo = {true,
+            field,
+            map.pixel0,
+            map.value0,
+            map.scale,
+            axis->TicksLines(),
+            axis->EqualDivisions(),
+            ticks.Values,
+            ticks.Labels,
+            labels};
+    return labels;
+}
+
+QList<Tsp_XYPlot::TTickLabel> Tsp_XYPlot::PlaceTickLabels(const Tsp_Axis* axis, const QRect& field,
+                                                          const Tsp_Axis::Map& map,
+                                                          const Tsp_Axis::TTicks& ticks) const {
+    QList<TTickLabel> labels;
+    const Tsp_Axis::TAxisKind kind = axis->Kind();
+    const QFontMetrics fm = fontMetrics();
+    const int tick = axis->TicksLines() ? kTick : 0;
     QList<qint64> steps;  // each tick's number of steps from zero (its index with equal divisions)
     const double step = ticks.Values.size() > 1 ? ticks.Values[1] - ticks.Values[0] : 0;
     for (qsizetype i = 0; i < ticks.Values.size(); ++i) {
@@ -472,39 +550,64 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     const Tsp_Axis::Map map = axis->Mapping(field);
     p.setPen(palette().color(QPalette::WindowText));
     const int tick = axis->TicksLines() ? kTick : 0;
+    // Drawn through a clip (one side of the plot drawn anew), a tick mark or a label that lies wholly
+    // outside it leaves no pixel there and is passed over; a glyph reaches at most a line's height
+    // past its box, a tick mark of one pixel a pixel past its ends.
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
     if (tick)
         for (double v : axis->Ticks().Values) {
             const int px = static_cast<int>(std::lround(map(v)));
+            QLine mark;
             switch (kind) {
                 case Tsp_Axis::akLeft:
-                    p.drawLine(field.left() - tick - 1, px, field.left() - 1, px);
+                    mark = QLine(field.left() - tick - 1, px, field.left() - 1, px);
                     break;
                 case Tsp_Axis::akRight:
-                    p.drawLine(field.right() + 1, px, field.right() + 1 + tick, px);
+                    mark = QLine(field.right() + 1, px, field.right() + 1 + tick, px);
                     break;
                 case Tsp_Axis::akBottom:
-                    p.drawLine(px, field.bottom() + 1, px, field.bottom() + 1 + tick);
+                    mark = QLine(px, field.bottom() + 1, px, field.bottom() + 1 + tick);
                     break;
                 case Tsp_Axis::akTop:
-                    p.drawLine(px, field.top() - 1 - tick, px, field.top() - 1);
+                    mark = QLine(px, field.top() - 1 - tick, px, field.top() - 1);
                     break;
             }
+            if (clip.isNull() ||
+                clip.intersects(QRectF(QRect(mark.p1(), mark.p2()).normalized()).adjusted(-1, -1, 1, 1)))
+                p.drawLine(mark);
         }
-    // Drawn through a clip (one side of the plot drawn anew), a label that lies wholly outside it
-    // leaves no pixel there and is passed over; a glyph reaches at most a line's height past its box.
-    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
     const int reach = fm.height();
     for (const TTickLabel& label : TickLabels(axis, field))
         if (clip.isNull() || clip.intersects(QRectF(label.Rect.adjusted(-reach, -reach, reach, reach))))
             labels_.Draw(p, label.Rect.left(), label.Rect.top() + fm.ascent(), label.Text);
     if (axis->Caption().isEmpty()) return;
     int labelsExtent = 0;  // the caption stands clear of every tick's label, as AxisSpace makes room
-    if (!axis->NoTicksLabel())
-        for (const QString& text : axis->Ticks().Labels) labelsExtent = std::max(labelsExtent, TextWidth(fm, text));
+    if (!axis->NoTicksLabel()) labelsExtent = LabelsExtent(axis, fm);
     const QString caption = axis->Caption();
     const int cw = TextWidth(fm, caption);
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
-    // Placed as CaptionRect tells.
+    // Placed as CaptionRect tells; passed over, as a label is, where it lies wholly outside the clip.
+    if (!clip.isNull()) {
+        const int top = field.center().y() + cw / 2 - cw;  // of a standing caption
+        QRect box;
+        switch (kind) {
+            case Tsp_Axis::akBottom:
+                box = QRect(field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels, cw,
+                            fm.height());
+                break;
+            case Tsp_Axis::akTop:
+                box = QRect(field.center().x() - cw / 2, field.top() - 1 - tick - kGap - labels - fm.height(),
+                            cw, fm.height());
+                break;
+            case Tsp_Axis::akLeft:
+                box = QRect(field.left() - 1 - tick - kGap - labels - fm.height(), top, fm.height(), cw);
+                break;
+            case Tsp_Axis::akRight:
+                box = QRect(field.right() + 1 + tick + kGap + labels, top, fm.height(), cw);
+                break;
+        }
+        if (!clip.intersects(QRectF(box.adjusted(-reach, -reach, reach, reach)))) return;
+    }
     switch (kind) {
         case Tsp_Axis::akBottom:
             labels_.Draw(p, field.center().x() - cw / 2,
@@ -666,11 +769,8 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
     }
     // An axis moved: the paint asked for draws the whole field anew, these points with it.
     if (moved_axes_ != 0) return;
-    // With a paint waiting for the next frame, the frame asks whether the plot can be seen.
-    if (!frame_timer_->isActive() && !IsShowing()) {
-        cache_valid_ = false;
-        return;
-    }
+    // Whether the plot can be seen is asked once, by the paint these points ask for: an unseen plot
+    // then forgets its cache, drawn anew whole once it shows.
     const QRect field = FieldRect();
     if (direct) {
         QPainter p(&cache_);
@@ -754,7 +854,10 @@ void Tsp_XYPlot::resizeEvent(QResizeEvent*) {
 }
 
 void Tsp_XYPlot::changeEvent(QEvent* e) {
-    labels_.Clear();  // the font or what it is measured on may have changed
+    // the font or what it is measured on may have changed
+    labels_.Clear();
+    for (TickLabelsMemo& memo : tick_labels_) memo.valid = false;
+    for (LabelsExtentMemo& memo : labels_extent_) memo.width = -1;
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) Invalidate();
     QWidget::changeEvent(e);
 }

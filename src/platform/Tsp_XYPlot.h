@@ -20,9 +20,11 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPen>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "PlotTypes.h"
 #include "TextRunCache.h"
@@ -156,6 +158,28 @@ private:
     bool CanLayer() const;
     void DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
     QList<TTickLabel> TickLabels(const Tsp_Axis* axis, const QRect& field) const;
+    QList<TTickLabel> PlaceTickLabels(const Tsp_Axis* axis, const QRect& field, const Tsp_Axis::Map& map,
+                                      const Tsp_Axis::TTicks& ticks) const;
+    // The labels an axis showed last and what they were placed from (its ticks, its mapping onto the
+    // field, its settings that move them); the font's changes clear them.
+    struct TickLabelsMemo {
+        bool valid = false;
+        QRect field;
+        double pixel0 = 0, value0 = 0, scale = 0;
+        bool ticksLines = false, equalDivisions = false;
+        QList<double> values;
+        QStringList labels;
+        QList<TTickLabel> placed;
+    };
+    mutable TickLabelsMemo tick_labels_[4];
+    // The width of an axis's widest tick label (fm is the plot's font metrics), kept with the labels it
+    // was measured for.
+    int LabelsExtent(const Tsp_Axis* axis, const QFontMetrics& fm) const;
+    struct LabelsExtentMemo {
+        QStringList labels;
+        int width = -1;
+    };
+    mutable LabelsExtentMemo labels_extent_[4];
     void DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
     void DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) const;
     int AxisSpace(const Tsp_Axis* axis) const;
@@ -164,7 +188,18 @@ private:
     // The labels and captions drawn and measured, laid out once: shaping a text costs more than
     // drawing it, and an axis shows the same few labels redraw after redraw.
     mutable TextRunCache labels_;
-    mutable QImage grid_strips_[2];  // a grid line stroked once: lying, standing
+    // A grid line stroked once (lying, standing), with the pen it was stroked with and, when its pixels
+    // are all opaque or clear, the span of each row from its first opaque pixel to its last.
+    struct GridStrip {
+        QImage image;
+        QPen pen;
+        struct Row {
+            int y = 0, first = 0, last = 0;
+        };
+        std::vector<Row> rows;
+        bool opaque = false;
+    };
+    mutable GridStrip grid_strips_[2];
     bool HasKeys(TShiftState held, TShiftState keys) const;
     bool AxisAllowed(TZoomPanDirection d, const Tsp_Axis* axis) const;
 

@@ -13,26 +13,9 @@ std::optional<WideLineRaster> WideLineRaster::For(QPainter& painter, const QPen&
         pen.capStyle() != Qt::RoundCap || pen.joinStyle() != Qt::RoundJoin ||
         pen.brush().style() != Qt::SolidPattern)
         return std::nullopt;
-    if (painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1.0 ||
-        (painter.compositionMode() != QPainter::CompositionMode_SourceOver &&
-         painter.compositionMode() != QPainter::CompositionMode_Source) ||
-        !painter.deviceTransform().isIdentity())
-        return std::nullopt;
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
-        painter.paintEngine()->type() != QPaintEngine::Raster)
-        return std::nullopt;
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
-        return std::nullopt;
-    QRect clip = image->rect();
-    if (painter.hasClipping()) {
-        const QRegion region = painter.clipRegion();
-        if (region.rectCount() > 1) return std::nullopt;
-        clip &= region.boundingRect();
-    }
+    QRect clip;
+    QImage* image = ImageUnder(painter, clip);
+    if (!image) return std::nullopt;
     WideLineRaster r;
     r.bits_ = image->bits();
     r.stride_ = image->bytesPerLine();
@@ -42,6 +25,30 @@ std::optional<WideLineRaster> WideLineRaster::For(QPainter& painter, const QPen&
     r.radius_ = pen.widthF() / 2;
     r.radius2_ = r.radius_ * r.radius_;
     return r;
+}
+
+QImage* WideLineRaster::ImageUnder(QPainter& painter, QRect& clip) {
+    if (!painter.isActive() || painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1.0 ||
+        (painter.compositionMode() != QPainter::CompositionMode_SourceOver &&
+         painter.compositionMode() != QPainter::CompositionMode_Source) ||
+        !painter.deviceTransform().isIdentity())
+        return nullptr;
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    clip = image->rect();
+    if (painter.hasClipping()) {
+        const QRegion region = painter.clipRegion();
+        if (region.rectCount() > 1) return nullptr;
+        clip &= region.boundingRect();
+    }
+    return image;
 }
 
 namespace {

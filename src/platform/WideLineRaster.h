@@ -11,6 +11,8 @@
 #include <QPointF>
 #include <QRect>
 #include <QtGlobal>
+
+class QImage;
 #include <optional>
 
 class QPainter;
@@ -24,6 +26,11 @@ public:
     // round ends and joins; none otherwise. Only the pen's colour and width are used: dashes are the
     // caller's to walk.
     static std::optional<WideLineRaster> For(QPainter& painter, const QPen& pen);
+    // The image of 32-bit pixels a painter draws straight into (no scaling or other transform, no
+    // antialiasing, full opacity, source-over or source, a clip of one rectangle at most), with the
+    // rectangle of it the painter may draw on (clip); none otherwise. An opaque pixel set there is
+    // what the painter would set.
+    static QImage* ImageUnder(QPainter& painter, QRect& clip);
 
     // The segment from a to b with its round ends. As the painter's stroke of a path of no length, a
     // segment of no length sets nothing (in a polyline, the segments beside it set its ends); nor does

@@ -260,42 +260,50 @@ TEST_F(AxisFixture, GridLinesStandAtTheTicks) {
 
 TEST_F(AxisFixture, DashedGridsLookAsStrokedLineByLine) {
     // The lines of a dashed grid are laid from one line stroked onto a strip: each must show the
-    // dashes of a line stroked on its own, in every style, on both axes, the left one first.
+    // dashes of a line stroked on its own, in every style, on both axes, the left one first. The strip
+    // is kept from one redraw to the next: another size, style or colour strokes it anew.
     Tsp_Axis* bottom = plot->BottomAxis();
     axis->SetMinMax(-19.6, 19.6);
     axis->SetTicksCount(11);
     bottom->SetMinMax(0, 100);
     bottom->SetTicksCount(11);
+    struct Colours {
+        QColor left, bottom;
+    };
     for (Qt::PenStyle style : {Qt::DotLine, Qt::DashLine, Qt::DashDotLine, Qt::DashDotDotLine})
-        for (QSize size : {QSize(400, 300), QSize(333, 217)}) {
-            SCOPED_TRACE(testing::Message() << "style " << style << ", " << size.width() << " x " << size.height());
-            plot->resize(size);
-            TLineAttr grid;
-            grid.Style = style;
-            grid.Color = Qt::red;
-            axis->SetGridAttr(grid);
-            grid.Color = Qt::blue;
-            bottom->SetGridAttr(grid);
-            const QImage got = plot->GrabBitmap().convertToFormat(QImage::Format_RGB32);
-            const QRect field = plot->FieldRect();
-            QImage want(got.size(), QImage::Format_RGB32);
-            want.fill(plot->FieldColor());
-            {
-                QPainter p(&want);
-                for (const Tsp_Axis* a : {static_cast<const Tsp_Axis*>(axis), static_cast<const Tsp_Axis*>(bottom)}) {
-                    p.setPen(QPen(a->GridAttr().Color, 1, style));
-                    const Tsp_Axis::Map map = a->Mapping(field);
-                    for (double v : a->Ticks().Values) {
-                        const double px = std::round(map(v));
-                        if (a->IsHorizontal() && px > field.left() && px < field.right())
-                            p.drawLine(QPointF(px, field.top()), QPointF(px, field.bottom()));
-                        if (!a->IsHorizontal() && px > field.top() && px < field.bottom())
-                            p.drawLine(QPointF(field.left(), px), QPointF(field.right(), px));
+        for (QSize size : {QSize(400, 300), QSize(333, 217)})
+            for (const Colours& colours : {Colours{Qt::red, Qt::blue}, Colours{Qt::darkGreen, Qt::magenta}}) {
+                SCOPED_TRACE(testing::Message()
+                             << "style " << style << ", " << size.width() << " x " << size.height() << ", "
+                             << colours.left.name().toStdString());
+                plot->resize(size);
+                TLineAttr grid;
+                grid.Style = style;
+                grid.Color = colours.left;
+                axis->SetGridAttr(grid);
+                grid.Color = colours.bottom;
+                bottom->SetGridAttr(grid);
+                const QImage got = plot->GrabBitmap().convertToFormat(QImage::Format_RGB32);
+                const QRect field = plot->FieldRect();
+                QImage want(got.size(), QImage::Format_RGB32);
+                want.fill(plot->FieldColor());
+                {
+                    QPainter p(&want);
+                    for (const Tsp_Axis* a :
+                         {static_cast<const Tsp_Axis*>(axis), static_cast<const Tsp_Axis*>(bottom)}) {
+                        p.setPen(QPen(a->GridAttr().Color, 1, style));
+                        const Tsp_Axis::Map map = a->Mapping(field);
+                        for (double v : a->Ticks().Values) {
+                            const double px = std::round(map(v));
+                            if (a->IsHorizontal() && px > field.left() && px < field.right())
+                                p.drawLine(QPointF(px, field.top()), QPointF(px, field.bottom()));
+                            if (!a->IsHorizontal() && px > field.top() && px < field.bottom())
+                                p.drawLine(QPointF(field.left(), px), QPointF(field.right(), px));
+                        }
                     }
                 }
+                EXPECT_EQ(got.copy(field), want.copy(field));
             }
-            EXPECT_EQ(got.copy(field), want.copy(field));
-        }
 }
 
 }  // namespace

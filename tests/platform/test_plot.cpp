@@ -979,6 +979,38 @@ TEST_F(PlotFixture, UnlockedBatchLooksAsAFullRedraw) {
     }
 }
 
+// A window measuring every millisecond adds its points a few dozen at a time, each batch within a few
+// pixel columns. On a line with more points than the field has columns, a batch is taken column by
+// column as the redraw takes the line: the picture built batch by batch shows the redraw's pixels
+// but at the rim of the line.
+TEST_F(PlotFixture, CrowdedBatchesOnADenseLineLookAsARedraw) {
+    window.show();
+    for (int width : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        line->Clear();
+        line->SetLineAttr({QColor(Qt::blue), width, Qt::SolidLine, true});
+        line->SetLockInvalidate(true);
+        for (int i = 0; i < 20000; ++i) line->AddXY(i * 0.0025, 5 + 3 * std::sin(i * 0.001));
+        line->SetLockInvalidate(false);
+        plot->GrabBitmap();  // the cache drawn whole
+        double x = 50;
+        for (int batch = 0; batch < 30; ++batch) {
+            line->SetLockInvalidate(true);
+            for (int k = 0; k < 50; ++k) {
+                x += 0.018;  // a batch over about three columns, up and down within them
+                line->AddXY(x, 5 + 0.1 * batch + 3 * std::sin(k * 0.5) * std::cos(batch * 0.7));
+            }
+            line->SetLockInvalidate(false);
+        }
+        const QImage shown = plot->grab().toImage();  // the cache with the batches drawn on it
+        const QImage full = plot->GrabBitmap();
+        const LinePixels diff(full, shown, plot->FieldRect(), QColor(Qt::white).rgb());
+        EXPECT_GT(diff.inked, 1000);
+        EXPECT_EQ(diff.offRim, 0) << diff.differing << " of " << diff.inked;
+        EXPECT_LE(diff.differing, 0.02 * diff.inked) << diff.inked;
+    }
+}
+
 // Plots in the windows of an MDI area, as the measurement windows hold them: each paint a plot gets is
 // counted.
 struct MdiPlots : ::testing::Test {
@@ -1216,6 +1248,82 @@ TEST(PlotAxisMove, AMovedRangeShowsWhatAWholeRedrawShows) {
         const QImage shown = plot->grab().toImage();  // what the cached image holds
         const QImage whole = plot->GrabBitmap();      // drawn anew whole
         EXPECT_TRUE(shown == whole);
+    }
+}
+
+// Labels are placed once for the ticks, the range and the field they stand on, and kept while those
+// stay. A plot whose axis moved, whose field moved or whose font or settings changed shows its labels
+// where a plot made afresh with the same settings shows them.
+TEST(PlotAxisMove, LabelsStandWhereAFreshPlotPutsThem) {
+    struct Settings {
+        QSize size{400, 300};
+        double min = 101, max = 199;
+        bool ticksLines = true, equal = false;
+        int pointSize = 0;  // the font as it comes
+    };
+    auto apply = [](Tsp_XYPlot* plot, const Settings& s) {
+        plot->resize(s.size);
+        plot->LeftAxis()->SetCaption("U, В");
+        plot->BottomAxis()->SetMinMax(0, 10);
+        plot->LeftAxis()->SetMinMax(s.min, s.max);
+        plot->LeftAxis()->SetTicksLines(s.ticksLines);
+        plot->BottomAxis()->SetTicksLines(s.ticksLines);
+        plot->LeftAxis()->SetEqualDivisions(s.equal);
+        if (s.pointSize > 0) {
+            QFont font = plot->font();
+            font.setPointSize(s.pointSize);
+            plot->setFont(font);
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void(Settings&)> change;
+    };
+    const Step steps[] = {
+        // the same ticks over a range a little lower: every label a little higher
+        {"moved within its ticks", [](Settings& s) { s.min = 102, s.max = 198; }},
+        {"moved past a tick", [](Settings& s) { s.min = 141, s.max = 239; }},
+        {"wider field", [](Settings& s) { s.size = QSize(430, 300); }},
+        {"taller field", [](Settings& s) { s.size = QSize(430, 340); }},
+        {"no tick marks", [](Settings& s) { s.ticksLines = false; }},
+        {"equal divisions", [](Settings& s) { s.equal = true; }},
+        {"larger font", [](Settings& s) { s.pointSize = 15; }},
+        {"back",
+         [](Settings& s) {
+             s = Settings{};
+             s.pointSize = 9;
+         }},
+    };
+    QWidget window;
+    auto* plot = new Tsp_XYPlot(&window);
+    auto* line = new Tsp_XYLine(&window);
+    line->SetPlot(plot);
+    for (int i = 0; i <= 90; ++i) line->AddXY(i / 10.0, 100 + 1.2 * i);
+    Settings settings;
+    apply(plot, settings);
+    window.resize(500, 400);
+    window.show();
+    plot->GrabBitmap();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(settings);
+        apply(plot, settings);
+        QWidget freshWindow;
+        auto* fresh = new Tsp_XYPlot(&freshWindow);
+        auto* freshLine = new Tsp_XYLine(&freshWindow);
+        freshLine->SetPlot(fresh);
+        for (int i = 0; i <= 90; ++i) freshLine->AddXY(i / 10.0, 100 + 1.2 * i);
+        apply(fresh, settings);
+        for (Tsp_Axis::TAxisKind kind : {Tsp_Axis::akLeft, Tsp_Axis::akBottom}) {
+            const QList<Tsp_XYPlot::TTickLabel> got = plot->TickLabels(plot->Axis(kind));
+            const QList<Tsp_XYPlot::TTickLabel> want = fresh->TickLabels(fresh->Axis(kind));
+            ASSERT_EQ(got.size(), want.size());
+            for (qsizetype i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].Text, want[i].Text);
+                EXPECT_EQ(got[i].Rect, want[i].Rect);
+            }
+        }
+        EXPECT_TRUE(plot->GrabBitmap() == fresh->GrabBitmap());
     }
 }
 
