@@ -194,16 +194,23 @@ QString Fixed(double a, int frac) {
     return QString::fromLatin1(intPart.data(), qsizetype(intPart.size()));
 }
 
-// Digits of |value| with the layout's fraction rules; returns the integer and fraction parts.
-void Digits(double value, const Layout& l, QString& intPart, QString& fracPart) {
-    std::string ip, fp;
+// Digits of |value| with the layout's integer and fraction rules (the fraction's trailing zeros beyond
+// its least digits dropped).
+void LaidDigits(double value, const Layout& l, std::string& ip, std::string& fp) {
     FixedParts(value, l.maxFrac, ip, fp);
     size_t fracLength = fp.size();
     while (fracLength > size_t(l.minFrac) && fp[fracLength - 1] == '0') --fracLength;
+    fp.resize(fracLength);
     if (ip == "0" && l.minInt == 0) ip.clear();
     if (int(ip.size()) < l.minInt) ip.insert(0, size_t(l.minInt) - ip.size(), '0');
+}
+
+// Digits of |value| with the layout's fraction rules; returns the integer and fraction parts.
+void Digits(double value, const Layout& l, QString& intPart, QString& fracPart) {
+    std::string ip, fp;
+    LaidDigits(value, l, ip, fp);
     intPart = QString::fromLatin1(ip.data(), qsizetype(ip.size()));
-    fracPart = QString::fromLatin1(fp.data(), qsizetype(fracLength));
+    fracPart = QString::fromLatin1(fp.data(), qsizetype(fp.size()));
 }
 
 // A pattern's sections: the first for any value, a second (when given) for negative values, a third
@@ -274,11 +281,8 @@ QString FormatFloat(const QString& pattern, double value) {
     } else {
         // The text written at once: sign, prefix, the integer digits (grouped), the fraction, suffix.
         std::string ip, fp;
-        FixedParts(a, l.maxFrac, ip, fp);
-        size_t fracLength = fp.size();
-        while (fracLength > size_t(l.minFrac) && fp[fracLength - 1] == '0') --fracLength;
-        if (ip == "0" && l.minInt == 0) ip.clear();
-        if (int(ip.size()) < l.minInt) ip.insert(0, size_t(l.minInt) - ip.size(), '0');
+        LaidDigits(a, l, ip, fp);
+        const size_t fracLength = fp.size();
         // a value that rounds to zero shows no sign
         const auto nonZero = [](char c) { return c != '0'; };
         if (std::none_of(ip.begin(), ip.end(), nonZero) && std::none_of(fp.begin(), fp.begin() + fracLength, nonZero))

@@ -20,6 +20,7 @@
 #include "AppParams.h"
 #include "Cp1251.h"
 #include "Dialogs.h"
+#include "EventCount.h"
 #include "Exceptions.h"
 #include "FrameworkTestSupport.h"
 #include "IniFile.h"
@@ -884,13 +885,7 @@ TEST_F(StreamWindowTest, AnUnchangedStatusLineIsNotRepainted) {
     owner.show();
     w->SubWindow()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    struct Paints : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++count;
-            return false;
-        }
-    } paints;
+    EventCount paints(QEvent::Paint);
     w->stbData->showMessage(QStringLiteral("t, °C = 60"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->stbData->visibleRegion().isEmpty(); }));
     QCoreApplication::processEvents();

@@ -20,6 +20,7 @@
 #include "DataModule.h"
 #include "Device.h"
 #include "Dialogs.h"
+#include "EventCount.h"
 #include "Exceptions.h"
 #include "Settings.h"
 #include "TestFolder.h"
@@ -199,13 +200,7 @@ TEST_F(MainFormFixture, AClockPanelsNewTextLaysNothingOutAnew) {
     f->tmStartup->SetEnabled(false);
     f->tmTime->SetEnabled(false);
     f->SetPanelText(1, QStringLiteral("HUB4"));
-    struct Requests : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::LayoutRequest) ++count;
-            return false;
-        }
-    } requests;
+    EventCount requests(QEvent::LayoutRequest);
     QCoreApplication::processEvents();
     // (the bar's layout, once asked, lays the window out in turn)
     f->stbMain->installEventFilter(&requests);
