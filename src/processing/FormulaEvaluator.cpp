@@ -277,13 +277,16 @@ double FormulaVariable(const char*& cursor, const tFormulaVariable* variables, i
     const char* name = cursor;
     while (IsUpper(*cursor) || IsDigit(*cursor) || *cursor == '_') ++cursor;
     const int length = int(cursor - name);
-    if (variables && length > 0) {
-        for (const tFormulaVariable* v = variables; v->Length != 0; ++v)
-            if (v->HasValue && v->Length == length && std::memcmp(v->Name, name, size_t(length)) == 0)
-                return v->Value;
-    }
+    if (const tFormulaVariable* v = FindFormulaVariable(variables, name, length)) return v->Value;
     error = FORMULA_ERR_VARIABLE;
     return 0.0;
+}
+
+const tFormulaVariable* FindFormulaVariable(const tFormulaVariable* variables, const char* name, int length) {
+    if (!variables || length <= 0) return nullptr;
+    for (const tFormulaVariable* v = variables; v->Length != 0; ++v)
+        if (v->HasValue && v->Length == length && std::memcmp(v->Name, name, size_t(length)) == 0) return v;
+    return nullptr;
 }
 
 int FormulaCompare(const char*& cursor, const tFormulaVariable* variables, int& error, int depth) {

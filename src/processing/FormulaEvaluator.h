@@ -41,6 +41,10 @@ std::unique_ptr<tFormulaVariable[]> ParseFormulaVariables(const char* text);
 // reads it: false when the text starts with no number.
 bool FormulaVariableValue(const char* text, double& value);
 
+// The entry a formula's reference to name (upper-cased, length characters) reads: the first of that
+// name with a value; null when none has one.
+const tFormulaVariable* FindFormulaVariable(const tFormulaVariable* variables, const char* name, int length);
+
 double EvaluateFormula(char* expression, const char* variables);
 int CheckFormula(char* expression, const char* variables);
 // Both at once over a list parsed beforehand, for several formulas over the same values: the error

@@ -504,17 +504,11 @@ void TfmProcess::UpdateAnswerChecks(const QString& variables) {
                 answer.Formula = cp1251::Encode(f->Func);
                 AddFormulaNames(f->Func, answer.Names);
             }
-            // What each name reads: the first entry of the name with a value, as the evaluator finds it.
+            // What each name reads, as the evaluator finds it.
             read.clear();
             for (const QByteArray& name : answer.Names) {
-                std::pair<bool, uint64_t> value{false, 0};
-                for (const tFormulaVariable* v = list.get(); v->Length != 0; ++v)
-                    if (v->HasValue && v->Length == name.size() &&
-                        std::memcmp(v->Name, name.constData(), size_t(v->Length)) == 0) {
-                        value = {true, std::bit_cast<uint64_t>(v->Value)};
-                        break;
-                    }
-                read.push_back(value);
+                const tFormulaVariable* v = FindFormulaVariable(list.get(), name.constData(), int(name.size()));
+                read.emplace_back(v != nullptr, v ? std::bit_cast<uint64_t>(v->Value) : 0);
             }
             if (!answer.Done || answer.Read != read || answer.Separator != separator) {
                 // The evaluator upper-cases the text in place, which leaves it the same for the next time.
