@@ -187,13 +187,6 @@ QString FixedDigits(double value, int frac, bool byText) {
 
 namespace {
 
-QString Fixed(double a, int frac) {
-    std::string intPart, fracPart;
-    FixedParts(a, frac, intPart, fracPart);
-    if (frac > 0) intPart += '.' + fracPart;
-    return QString::fromLatin1(intPart.data(), qsizetype(intPart.size()));
-}
-
 // Digits of |value| with the layout's integer and fraction rules (the fraction's trailing zeros beyond
 // its least digits dropped).
 void LaidDigits(double value, const Layout& l, std::string& ip, std::string& fp) {
@@ -259,7 +252,7 @@ QString FormatFloat(const QString& pattern, double value) {
             exponent -= std::max(l.minInt, 1) - 1;
             double mantissa = a / std::pow(10.0, exponent);
             // rounding may carry the mantissa to the next power of ten
-            if (Fixed(mantissa, l.maxFrac).toDouble() >= std::pow(10.0, std::max(l.minInt, 1))) {
+            if (FixedDigits(mantissa, l.maxFrac).toDouble() >= std::pow(10.0, std::max(l.minInt, 1))) {
                 ++exponent;
                 mantissa = a / std::pow(10.0, exponent);
             }

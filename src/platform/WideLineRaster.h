@@ -11,10 +11,9 @@
 #include <QPointF>
 #include <QRect>
 #include <QtGlobal>
-
-class QImage;
 #include <optional>
 
+class QImage;
 class QPainter;
 class QPen;
 
