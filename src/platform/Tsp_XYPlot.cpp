@@ -317,14 +317,16 @@ QRect Tsp_XYPlot::CaptionRect(const Tsp_Axis* axis) const {
     const Tsp_Axis::TAxisKind kind = axis->Kind();
     const bool main = kind == Tsp_Axis::akLeft || kind == Tsp_Axis::akBottom;
     if (axis->Caption().isEmpty() || (!main && !AxisInUse(axis))) return QRect();
-    const QFontMetrics fm = fontMetrics();
-    const QRect field = FieldRect();
+    return CaptionBox(axis, FieldRect(), fontMetrics());
+}
+
+QRect Tsp_XYPlot::CaptionBox(const Tsp_Axis* axis, const QRect& field, const QFontMetrics& fm) const {
     const int tick = axis->TicksLines() ? kTick : 0;
-    int labelsExtent = 0;
+    int labelsExtent = 0;  // the caption stands clear of every tick's label, as AxisSpace makes room
     if (!axis->NoTicksLabel()) labelsExtent = LabelsExtent(axis, fm);
     const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
     const int cw = TextWidth(fm, axis->Caption());
-    switch (kind) {
+    switch (axis->Kind()) {
         case Tsp_Axis::akBottom:
             return QRect(field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels, cw, fm.height());
         case Tsp_Axis::akTop:
@@ -581,54 +583,20 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
         if (clip.isNull() || clip.intersects(QRectF(label.Rect.adjusted(-reach, -reach, reach, reach))))
             labels_.Draw(p, label.Rect.left(), label.Rect.top() + fm.ascent(), label.Text);
     if (axis->Caption().isEmpty()) return;
-    int labelsExtent = 0;  // the caption stands clear of every tick's label, as AxisSpace makes room
-    if (!axis->NoTicksLabel()) labelsExtent = LabelsExtent(axis, fm);
-    const QString caption = axis->Caption();
-    const int cw = TextWidth(fm, caption);
-    const int labels = axis->NoTicksLabel() ? 0 : (axis->IsHorizontal() ? fm.height() : labelsExtent) + kGap;
     // Placed as CaptionRect tells; passed over, as a label is, where it lies wholly outside the clip.
-    if (!clip.isNull()) {
-        const int top = field.center().y() + cw / 2 - cw;  // of a standing caption
-        QRect box;
-        switch (kind) {
-            case Tsp_Axis::akBottom:
-                box = QRect(field.center().x() - cw / 2, field.bottom() + 1 + tick + kGap + labels, cw,
-                            fm.height());
-                break;
-            case Tsp_Axis::akTop:
-                box = QRect(field.center().x() - cw / 2, field.top() - 1 - tick - kGap - labels - fm.height(),
-                            cw, fm.height());
-                break;
-            case Tsp_Axis::akLeft:
-                box = QRect(field.left() - 1 - tick - kGap - labels - fm.height(), top, fm.height(), cw);
-                break;
-            case Tsp_Axis::akRight:
-                box = QRect(field.right() + 1 + tick + kGap + labels, top, fm.height(), cw);
-                break;
-        }
-        if (!clip.intersects(QRectF(box.adjusted(-reach, -reach, reach, reach)))) return;
+    const QRect box = CaptionBox(axis, field, fm);
+    if (!clip.isNull() && !clip.intersects(QRectF(box.adjusted(-reach, -reach, reach, reach)))) return;
+    const QString caption = axis->Caption();
+    if (axis->IsHorizontal()) {
+        labels_.Draw(p, box.left(), box.top() + fm.ascent(), caption);
+        return;
     }
-    switch (kind) {
-        case Tsp_Axis::akBottom:
-            labels_.Draw(p, field.center().x() - cw / 2,
-                         field.bottom() + 1 + tick + kGap + labels + fm.ascent(), caption);
-            break;
-        case Tsp_Axis::akTop:
-            labels_.Draw(p, field.center().x() - cw / 2,
-                         field.top() - 1 - tick - kGap - labels - fm.descent(), caption);
-            break;
-        case Tsp_Axis::akLeft:
-        case Tsp_Axis::akRight: {
-            p.save();
-            const int x = kind == Tsp_Axis::akLeft ? field.left() - 1 - tick - kGap - labels - fm.descent()
-                                                   : field.right() + 1 + tick + kGap + labels + fm.ascent();
-            p.translate(x, field.center().y() + cw / 2);
-            p.rotate(-90);
-            labels_.Draw(p, 0, 0, caption);
-            p.restore();
-            break;
-        }
-    }
+    // A standing caption reads upwards from the box's bottom.
+    p.save();
+    p.translate(box.left() + fm.ascent(), box.bottom() + 1);
+    p.rotate(-90);
+    labels_.Draw(p, 0, 0, caption);
+    p.restore();
 }
 
 void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) const {

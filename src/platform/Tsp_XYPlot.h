@@ -157,6 +157,8 @@ private:
     void DrawPendingAppends();
     bool CanLayer() const;
     void DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
+    // Where the axis's caption stands beside field, measured by fm.
+    QRect CaptionBox(const Tsp_Axis* axis, const QRect& field, const QFontMetrics& fm) const;
     QList<TTickLabel> TickLabels(const Tsp_Axis* axis, const QRect& field) const;
     QList<TTickLabel> PlaceTickLabels(const Tsp_Axis* axis, const QRect& field, const Tsp_Axis::Map& map,
                                       const Tsp_Axis::TTicks& ticks) const;
