@@ -492,11 +492,6 @@ void TfmMain::CreatePanels() {
     setCentralWidget(central);
 }
 
-namespace {
-// The whole text of a status bar panel, which may show shortened.
-constexpr const char* kPanelText = "tarvelPanelText";
-}  // namespace
-
 void TfmMain::CreateStatusBar() {
     stbMain = new QStatusBar(this);
     stbMain->setObjectName(QStringLiteral("stbMain"));
@@ -505,6 +500,8 @@ void TfmMain::CreateStatusBar() {
         panels_[i] = new QLabel(stbMain);
         panels_[i]->setObjectName(QStringLiteral("stbMainPanel%1").arg(i));
         panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // The clocks' panels show times, never markup: their texts are not looked through for it.
+        if (i >= 3) panels_[i]->setTextFormat(Qt::PlainText);
         if (i == 0)
             stbMain->addWidget(panels_[i], 1);
         else
@@ -676,13 +673,13 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString TfmMain::PanelText(int panel) const {
-    return panels_[panel]->property(kPanelText).toString();
+    return panelTexts_[panel];
 }
 
 void TfmMain::SetPanelText(int panel, const QString& text) {
     QLabel* label = panels_[panel];
     if (panel == 3) shownTenths_ = uint32_t(-1);  // the elapsed time is written anew next time
-    label->setProperty(kPanelText, text);
+    panelTexts_[panel] = text;
     if (panel < 2) {
         label->setText(text);
         if (panel == 1) stbMainResize();
@@ -705,7 +702,9 @@ void TfmMain::SetPanelText(int panel, const QString& text) {
     }
     const QString shown = time && widths <= room ? text : fm.elidedText(text, Qt::ElideRight, room);
     label->setText(shown);
-    label->setToolTip(shown == text ? QString() : text);
+    // (a new hint is announced to the label, also an empty one: only a change is set)
+    const QString hint = shown == text ? QString() : text;
+    if (label->toolTip() != hint) label->setToolTip(hint);
 }
 
 int TfmMain::PanelWidth(int panel) const {

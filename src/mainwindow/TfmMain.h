@@ -76,6 +76,8 @@ public:
 
     // Status bar panel texts (0 hints, 1 empty, 2 devices, 3 elapsed time, 4 clock).
     QString PanelText(int panel) const;
+    // The elapsed-time panel's text for a number of tenths of a second: "mm:ss.t".
+    static QString ElapsedText(uint32_t tenths);
     void SetPanelText(int panel, const QString& text);
     int PanelWidth(int panel) const;
 
@@ -554,6 +556,7 @@ private:
     };
 
     QLabel* panels_[5] = {};
+    QString panelTexts_[5];  // each panel's whole text, which it may show shortened
     // The tenths of a second the elapsed-time panel shows, as ShowElapsedTime last wrote them.
     uint32_t shownTenths_ = uint32_t(-1);
     bool askOnClose_ = true;

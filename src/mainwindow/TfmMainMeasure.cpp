@@ -89,12 +89,29 @@ QWidget* TfmMain::GetPreProcessWindow() {
     return window;
 }
 
+QString TfmMain::ElapsedText(uint32_t tenths) {
+    // Minutes in two digits at least, seconds in two, the tenth: "mm:ss.t".
+    char16_t text[16];
+    int n = 0;
+    char16_t minutes[10];
+    int digits = 0;
+    for (uint32_t m = tenths / 600; m > 0 || digits < 2; m /= 10) minutes[digits++] = char16_t(u'0' + m % 10);
+    while (digits > 0) text[n++] = minutes[--digits];
+    const uint32_t seconds = tenths % 600 / 10;
+    text[n++] = u':';
+    text[n++] = char16_t(u'0' + seconds / 10);
+    text[n++] = char16_t(u'0' + seconds % 10);
+    text[n++] = u'.';
+    text[n++] = char16_t(u'0' + tenths % 10);
+    return QString(reinterpret_cast<const QChar*>(text), n);
+}
+
 void TfmMain::ShowElapsedTime() {
     ElapsedTenths = static_cast<uint32_t>((PerformanceCounter() - StartCounter) * 10 / CounterFrequency);
     const uint32_t t = ElapsedTenths;
     // Asked for with every device's packets; the panel changes with each tenth of a second.
     if (t == shownTenths_) return;
-    SetPanelText(3, QString::asprintf("%.2d:%.2d.%1d", t / 600, (t % 600) / 10, t % 10));
+    SetPanelText(3, ElapsedText(t));
     shownTenths_ = t;
 }
 

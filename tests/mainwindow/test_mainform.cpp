@@ -206,11 +206,18 @@ TEST_F(MainFormFixture, AClockPanelsNewTextLaysNothingOutAnew) {
     f->stbMain->installEventFilter(&requests);
     auto* free = f->stbMain->findChild<QLabel*>(QStringLiteral("stbMainPanel1"));
     ASSERT_NE(free, nullptr);
+    // A whole time leaves the panel's (empty) hint as it was: the hint is not set anew.
+    EventCount hints(QEvent::ToolTipChange);
+    auto* clock = f->stbMain->findChild<QLabel*>(QStringLiteral("stbMainPanel3"));
+    ASSERT_NE(clock, nullptr);
+    clock->installEventFilter(&hints);
     for (const QString& text : {QStringLiteral("00:00.1"), QStringLiteral("00:01.2"), QStringLiteral("12:34.5")}) {
         f->SetPanelText(3, text);
         f->SetPanelText(4, text);
         QCoreApplication::processEvents();
         EXPECT_EQ(requests.count, 0) << text.toStdString();
+        EXPECT_EQ(hints.count, 0) << text.toStdString();
+        EXPECT_EQ(clock->toolTip(), QString());
         for (int i = 2; i < 5; ++i) {
             auto* panel = f->stbMain->findChild<QLabel*>(QStringLiteral("stbMainPanel%1").arg(i));
             ASSERT_NE(panel, nullptr);
@@ -219,8 +226,7 @@ TEST_F(MainFormFixture, AClockPanelsNewTextLaysNothingOutAnew) {
         }
     }
     EXPECT_EQ(f->PanelText(3), QStringLiteral("12:34.5"));
-    // A time too long for the panel shows its start and "…", as any text does.
-    auto* clock = f->stbMain->findChild<QLabel*>(QStringLiteral("stbMainPanel3"));
+    // A time too long for the panel shows its start and "…", as any text does, the whole as its hint.
     EXPECT_EQ(clock->text(), QStringLiteral("12:34.5"));
     const QString lng = QStringLiteral("1234567890:12.34");
     f->SetPanelText(3, lng);
@@ -228,6 +234,14 @@ TEST_F(MainFormFixture, AClockPanelsNewTextLaysNothingOutAnew) {
     EXPECT_EQ(clock->text(), clock->fontMetrics().elidedText(lng, Qt::ElideRight, room));
     EXPECT_NE(clock->text(), lng);
     EXPECT_EQ(clock->toolTip(), lng);
+    EXPECT_EQ(f->PanelText(3), lng);
+    EXPECT_EQ(hints.count, 1);
+    // A whole time again takes the hint away.
+    f->SetPanelText(3, QStringLiteral("12:34.6"));
+    EXPECT_EQ(clock->toolTip(), QString());
+    EXPECT_EQ(hints.count, 2);
+    f->SetPanelText(3, lng);
+    clock->removeEventFilter(&hints);
     f->stbMain->removeEventFilter(&requests);
     // Another font (larger, then smaller again) gives the clock panels the row's new height, as the free
     // panel beside them takes it.
@@ -246,6 +260,25 @@ TEST_F(MainFormFixture, AClockPanelsNewTextLaysNothingOutAnew) {
     }
     EXPECT_EQ(clock->height(), before);
     f->hide();
+}
+
+// The elapsed time reads minutes (two digits at least), seconds and the tenth.
+TEST(MainFormElapsedText, MinutesSecondsAndTheTenth) {
+    const struct {
+        uint32_t tenths;
+        const char* text;
+    } cases[] = {{0, "00:00.0"},
+                 {9, "00:00.9"},
+                 {10, "00:01.0"},
+                 {599, "00:59.9"},
+                 {600, "01:00.0"},
+                 {5999, "09:59.9"},
+                 {6000, "10:00.0"},
+                 {59999, "99:59.9"},
+                 {60000, "100:00.0"},
+                 {123456, "205:45.6"},
+                 {4294967295u, "7158278:49.5"}};
+    for (const auto& c : cases) EXPECT_EQ(TfmMain::ElapsedText(c.tenths), QLatin1String(c.text)) << c.tenths;
 }
 
 TEST_F(MainFormFixture, StartupTimerRunsConnectThenChooserOnceThroughTheActions) {
