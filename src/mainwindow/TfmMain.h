@@ -38,6 +38,7 @@ class TJvMemoryData;
 class SocketEventSource;
 class TComponentUSB;
 class TTimer;
+class TfmMDI;
 class TfmMeasureMDI;
 class Tsp_XYPlot;
 class tConcurrentStop;
@@ -555,6 +556,15 @@ private:
         tBusyGuard busy_;
     };
 
+    // The MDI windows as the update handlers of one pass of alMain see them: whether one is open and
+    // not closing, and the camera window (tag -1), closing or not.
+    struct tSeenWindows {
+        quint64 pass = 0;  // alMain's pass they were seen in, 0 outside one
+        bool open = false;
+        QPointer<TfmMDI> camera;
+    };
+    tSeenWindows seenWindows_;
+    const tSeenWindows& SeenWindows();
     QLabel* panels_[5] = {};
     QString panelTexts_[5];  // each panel's whole text, which it may show shortened
     // The tenths of a second the elapsed-time panel shows, as ShowElapsedTime last wrote them.

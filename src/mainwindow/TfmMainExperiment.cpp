@@ -88,13 +88,8 @@ void TfmMain::CreateExperimentActions() {
     execute(acDataReport, [this] { acDataReportExecute(); });
     alMain->SetUpdate(acDataReport, [this](QAction* a) { acDataReportUpdate(a); });
     // The camera window: one at most, found by its tag -1; the command brings it to the front.
-    auto cameraWindow = [this]() -> TfmMDI* {
-        for (QWidget* w : MdiChildren())
-            if (auto* mdi = qobject_cast<TfmMDI*>(w); mdi && mdi->Tag == -1) return mdi;
-        return nullptr;
-    };
-    execute(acMeasureCamera, [this, cameraWindow] {
-        if (TfmMDI* camera = cameraWindow()) {
+    execute(acMeasureCamera, [this] {
+        if (TfmMDI* camera = SeenWindows().camera) {
             if (QMdiSubWindow* sub = camera->SubWindow()) {
                 sub->showNormal();
                 mdiArea->setActiveSubWindow(sub);
@@ -107,7 +102,7 @@ void TfmMain::CreateExperimentActions() {
         camera->Tag = -1;
     });
     alMain->SetUpdate(acMeasureCamera,
-                      [cameraWindow](QAction* a) { a->setEnabled(cameraWindow() == nullptr); });
+                      [this](QAction* a) { a->setEnabled(SeenWindows().camera == nullptr); });
     execute(acWindowCascade, [this] { acWindowCascadeExecute(); });
     execute(acWindowTileHorizontal, [this] { acWindowTileHorizontalExecute(); });
     execute(acWindowTileVertical, [this] { acWindowTileVerticalExecute(); });
@@ -642,15 +637,24 @@ void TfmMain::acWindowCloseAllExecute() {
     }
 }
 
-void TfmMain::acWindowUpdate(QAction* sender) {
-    // Updated with every idle pass: the first window not closing settles it.
-    bool any = false;
-    for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
+const TfmMain::tSeenWindows& TfmMain::SeenWindows() {
+    // Several update handlers of a pass of the main list ask it: the windows are gone through once a
+    // pass, and anew for every question outside one.
+    const quint64 pass = alMain->PassUnderWay();
+    if (pass != 0 && pass == seenWindows_.pass) return seenWindows_;
+    seenWindows_ = tSeenWindows{pass, false, nullptr};
+    for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
         QWidget* w = sub->widget();
-        if (w && !IsClosingWindow(w)) {
-            any = true;
-            break;
-        }
+        if (!w) continue;
+        if (!IsClosingWindow(w)) seenWindows_.open = true;
+        if (!seenWindows_.camera)
+            if (auto* mdi = qobject_cast<TfmMDI*>(w); mdi && mdi->Tag == -1) seenWindows_.camera = mdi;
+        if (seenWindows_.open && seenWindows_.camera) break;
     }
-    sender->setEnabled(any);
+    return seenWindows_;
+}
+
+void TfmMain::acWindowUpdate(QAction* sender) {
+    // Updated with every idle pass: a window not closing enables the window commands.
+    sender->setEnabled(SeenWindows().open);
 }

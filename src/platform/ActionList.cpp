@@ -75,6 +75,7 @@ struct TriggerWatch {
     bool ran;
 };
 TriggerWatch* g_watch = nullptr;
+quint64 g_passes = 0;  // the updateAll passes of every list, the one under way included
 std::function<void()> g_failureDisplay;
 
 }  // namespace
@@ -193,6 +194,12 @@ bool TActionList::Trigger(QAction* action) {
 void TActionList::updateAll() {
     if (suspended_ || updating_) return;
     updating_ = true;
+    pass_ = ++g_passes;
+    // (ended also by a handler that fails: the state is asked anew outside a pass)
+    const struct PassEnd {
+        quint64& pass;
+        ~PassEnd() { pass = 0; }
+    } end{pass_};
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].onUpdate) continue;
         // (a copy: the handler may add entries)

@@ -54,6 +54,9 @@ public:
 
     // Runs every update handler once, as an idle pass does (tests and callers that need the state now).
     void updateAll();
+    // The updateAll under way in this list (numbered across every list's, never 0), 0 outside one:
+    // what several of its update handlers ask alike may be found once for all of them.
+    quint64 PassUnderWay() const { return pass_; }
 
     // The shortest time between two idle passes: two frames of a screen (one about every 16 ms). A
     // button's state shows at most that late, far below what a person notices; while measuring, the
@@ -84,6 +87,7 @@ private:
     std::vector<Entry> entries_;
     bool suspended_ = false;
     bool updating_ = false;
+    quint64 pass_ = 0;
 };
 
 // One row of a window's table of actions. The window holds each action in a member named like the

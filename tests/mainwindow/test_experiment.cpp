@@ -360,6 +360,13 @@ TEST_F(ExperimentFixture, WindowActionsTileCascadeAndClose) {
     for (const char* a :
          {"acWindowCascade", "acWindowTileHorizontal", "acWindowTileVertical", "acWindowCloseAll"})
         EXPECT_FALSE(main->Action(QString::fromLatin1(a))->isEnabled()) << a;
+    // The windows are gone through once a pass; a command given between passes sees a window opened
+    // since the last one.
+    std::vector<int> closedLater;
+    new BindWindow(main.get(), 0, QStringLiteral("F727"), &closedLater);
+    EXPECT_TRUE(main->alMain->Execute(QStringLiteral("acWindowCloseAll")));
+    EXPECT_EQ(closedLater, (std::vector<int>{0}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main->hide();
 }
 
