@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -877,6 +879,61 @@ TEST(StatusLine, ShowsThePixelsOfAPlainStatusBar) {
     }
     EXPECT_TRUE(Drawn(line, 1) == Drawn(plain, 1));
     EXPECT_FALSE(line.LastPaintComposed());
+}
+
+// A new value after the caption the status line shows repaints only the part of the line the values
+// take; the screen then shows the line as it draws itself whole (a new caption, another text included).
+TEST_F(StreamWindowTest, ANewValueRepaintsOnlyTheValuesPartOfTheStatusLine) {
+    auto* w = Open<DatRecorder>(0);
+    owner.show();
+    w->SubWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    auto* line = dynamic_cast<tStatusLine*>(w->stbData);
+    ASSERT_NE(line, nullptr);
+    struct PaintRects : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(e)->rect());
+            return false;
+        }
+        std::vector<QRect> rects;
+    } paints;
+    line->installEventFilter(&paints);
+    // What the screen shows of the line against the line drawn whole.
+    auto shownAsDrawn = [&] {
+        const QPoint at = line->mapTo(&owner, QPoint(0, 0));
+        const QImage screen = owner.screen()
+                                  ->grabWindow(owner.winId(), at.x(), at.y(), line->width(), line->height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = line->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return !screen.isNull() && screen == whole;
+    };
+    // The parts of the line repainted for the text.
+    auto show = [&](const QString& text) {
+        paints.rects.clear();
+        tStatusLine::ShowMessage(line, text);
+        EXPECT_EQ(line->currentMessage(), text);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !paints.rects.empty(); })) << text.toStdString();
+        QCoreApplication::processEvents();
+        const std::vector<QRect> repainted = paints.rects;
+        EXPECT_TRUE(shownAsDrawn()) << text.toStdString();
+        return repainted;
+    };
+    const QString caption = QStringLiteral("t, °C");
+    show(caption + QStringLiteral(" = 60"));
+    EXPECT_TRUE(line->LastPaintComposed());
+    const int captionEnd = 6 + line->fontMetrics().horizontalAdvance(caption);
+    for (const char* value : {"61", "-1.5", "100000", "7", "1.5E+3"}) {
+        for (const QRect& r : show(caption + QStringLiteral(" = ") + QLatin1String(value)))
+            EXPECT_GT(r.left(), captionEnd) << value;
+    }
+    // Another caption, another kind of text, and a value after them again: the whole message.
+    for (const QString& text :
+         {QStringLiteral("U, В = 3"), QStringLiteral("нет данных"), QStringLiteral("U, В = 4")}) {
+        EXPECT_EQ(show(text).front().left(), 6) << text.toStdString();
+    }
+    line->removeEventFilter(&paints);
+    delete w->SubWindow();
 }
 
 // A run of values that brings no new value to show leaves the status line as it is: nothing repaints.

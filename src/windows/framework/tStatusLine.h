@@ -18,6 +18,11 @@ public:
     explicit tStatusLine(QWidget* parent = nullptr);
     ~tStatusLine() override;
 
+    // As bar->showMessage(text). On a status line whose message was last drawn as a caption and a
+    // value, a text that is the same caption with another value repaints only the part of the line
+    // the values take: the caption's pixels stay as they are.
+    static void ShowMessage(QStatusBar* bar, const QString& text);
+
     // For tests: whether the message was drawn from the kept glyphs at its last paint.
     bool LastPaintComposed() const { return composed_; }
 
@@ -28,11 +33,18 @@ private:
     // The caption's advance when a caption followed by a number draws, from its glyphs, the pixels the
     // whole text drawn at once gives (checked once for each caption, font and resolution); -1 if not.
     qreal CaptionAdvance(QPainter& painter, const QString& caption);
-    bool DrawComposed(QPainter& painter, const QRect& box, const QString& text);
+    // The first column, from the message's left, that a value after the caption may draw on and that
+    // the caption does not (found in the check of CaptionAdvance, for its caption); -1 if none.
+    static int ValueColumn(QPainter& painter, const QRect& box, const QString& caption, qreal advance);
+    // Draws the caption only where the painted part of the line reaches it.
+    bool DrawComposed(QPainter& painter, const QRect& box, const QString& text, const QRect& painted);
+    void Show(const QString& text);
     // The caption (advance wide) and the number after it, laid out as one line of box: false, with
     // nothing drawn, when the number cannot be laid together or does not fit.
     static bool DrawCaptionAndNumber(TextRunCache& glyphs, QPainter& painter, const QRect& box,
                                      const QString& caption, qreal advance, const QString& number);
+    static void DrawCaption(TextRunCache& glyphs, QPainter& painter, const QRect& box, const QString& caption,
+                            qreal advance);
 
     std::unique_ptr<TextRunCache> glyphs_;
     QString caption_;
@@ -40,5 +52,10 @@ private:
     int captionDpi_ = 0;
     qreal captionRatio_ = 0;
     qreal captionAdvance_ = -1;
+    int captionValueColumn_ = -1;
     bool composed_ = false;
+    // The caption of the last paint drawn composed, and the column from which a new value after it
+    // changes pixels (the line's own coordinates); -1 when the last paint was not composed.
+    QString drawnCaption_;
+    int valueLeft_ = -1;
 };

@@ -12,6 +12,7 @@
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 #include "tNearestSample.h"
+#include "tStatusLine.h"
 
 tStreamMarkers::tStreamMarkers(TfmDatMeasureMDI* window, Tsp_XYPlot* plot, Tsp_XYDataSeries* line,
                                Tsp_LineMarker* moving, Tsp_LineMarker* fixed, QLabel* readout, tStyle style)
@@ -94,7 +95,12 @@ double tStreamMarkers::Interval(double a, double b) {
 }
 
 void tStreamMarkers::ShowStatus(double y) const {
-    window_->stbData->showMessage(YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, y));
+    const QString caption = YCaption();
+    if (statusStart_.isNull() || caption != statusCaption_) {
+        statusCaption_ = caption;
+        statusStart_ = caption + QStringLiteral(" = ");
+    }
+    tStatusLine::ShowMessage(window_->stbData, statusStart_ + FormatFloat(window_->FFormatY, y));
 }
 
 void tStreamMarkers::ShowReadout(const QString& text) const {

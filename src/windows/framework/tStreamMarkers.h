@@ -70,6 +70,7 @@ public:
     // The time between two markers as every window's readout gives it: a duration, never negative,
     // whichever of them stands first.
     static double Interval(double a, double b);
+    // "<Y caption> = <y>" on the window's status line.
     void ShowStatus(double y) const;
     // A vertical marker for a plot with a pen of that colour and width, hidden.
     static Tsp_LineMarker* Create(QObject* owner, Tsp_XYPlot* plot, const QString& name, const QColor& colour,
@@ -96,4 +97,6 @@ private:
     Tsp_LineMarker* hMoving_ = nullptr;
     Tsp_LineMarker* hFixed_ = nullptr;
     QAbstractButton* hToggle_ = nullptr;
+    // The status line's "<Y caption> = ", kept while the caption stays (it is written with every run).
+    mutable QString statusCaption_, statusStart_;
 };
