@@ -646,7 +646,7 @@ const TfmMain::tSeenWindows& TfmMain::SeenWindows() {
     for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
         QWidget* w = sub->widget();
         if (!w) continue;
-        if (!IsClosingWindow(w)) seenWindows_.open = true;
+        if (!seenWindows_.open && !IsClosingWindow(w)) seenWindows_.open = true;
         if (!seenWindows_.camera)
             if (auto* mdi = qobject_cast<TfmMDI*>(w); mdi && mdi->Tag == -1) seenWindows_.camera = mdi;
         if (seenWindows_.open && seenWindows_.camera) break;

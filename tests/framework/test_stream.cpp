@@ -888,8 +888,7 @@ TEST_F(StreamWindowTest, ANewValueRepaintsOnlyTheValuesPartOfTheStatusLine) {
     owner.show();
     w->SubWindow()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    auto* line = dynamic_cast<tStatusLine*>(w->stbData);
-    ASSERT_NE(line, nullptr);
+    tStatusLine* line = w->stbData;
     struct PaintRects : QObject {
         bool eventFilter(QObject*, QEvent* e) override {
             if (e->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(e)->rect());
@@ -911,7 +910,7 @@ TEST_F(StreamWindowTest, ANewValueRepaintsOnlyTheValuesPartOfTheStatusLine) {
     // The parts of the line repainted for the text.
     auto show = [&](const QString& text) {
         paints.rects.clear();
-        tStatusLine::ShowMessage(line, text);
+        line->ShowMessage(text);
         EXPECT_EQ(line->currentMessage(), text);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !paints.rects.empty(); })) << text.toStdString();
         QCoreApplication::processEvents();

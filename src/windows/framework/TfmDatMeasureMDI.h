@@ -5,6 +5,7 @@
 // of the window settings file.
 #include "TfmMeasureMDI.h"
 #include "tBoundedInt.h"
+#include "tStatusLine.h"
 #include "tStreamDecoder.h"
 #include "tYAxisRange.h"
 
@@ -70,7 +71,7 @@ public:
     QCheckBox* chAVG = nullptr;
     QWidget* pnStatusBar = nullptr;
     QToolButton* sbShow = nullptr;
-    QStatusBar* stbData = nullptr;
+    tStatusLine* stbData = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -33,14 +33,7 @@ tStatusLine::tStatusLine(QWidget* parent) : QStatusBar(parent), glyphs_(std::mak
 
 tStatusLine::~tStatusLine() = default;
 
-void tStatusLine::ShowMessage(QStatusBar* bar, const QString& text) {
-    if (auto* line = dynamic_cast<tStatusLine*>(bar))
-        line->Show(text);
-    else
-        bar->showMessage(text);
-}
-
-void tStatusLine::Show(const QString& text) {
+void tStatusLine::ShowMessage(const QString& text) {
     // The same caption as drawn last, followed by a value now and before.
     const QString old = currentMessage();
     auto sameCaption = [this](const QString& t) {

@@ -18,10 +18,10 @@ public:
     explicit tStatusLine(QWidget* parent = nullptr);
     ~tStatusLine() override;
 
-    // As bar->showMessage(text). On a status line whose message was last drawn as a caption and a
-    // value, a text that is the same caption with another value repaints only the part of the line
-    // the values take: the caption's pixels stay as they are.
-    static void ShowMessage(QStatusBar* bar, const QString& text);
+    // As showMessage(text). When the message was last drawn as a caption and a value, a text that
+    // is the same caption with another value repaints only the part of the line the values take: the
+    // caption's pixels stay as they are.
+    void ShowMessage(const QString& text);
 
     // For tests: whether the message was drawn from the kept glyphs at its last paint.
     bool LastPaintComposed() const { return composed_; }
@@ -38,7 +38,6 @@ private:
     static int ValueColumn(QPainter& painter, const QRect& box, const QString& caption, qreal advance);
     // Draws the caption only where the painted part of the line reaches it.
     bool DrawComposed(QPainter& painter, const QRect& box, const QString& text, const QRect& painted);
-    void Show(const QString& text);
     // The caption (advance wide) and the number after it, laid out as one line of box: false, with
     // nothing drawn, when the number cannot be laid together or does not fit.
     static bool DrawCaptionAndNumber(TextRunCache& glyphs, QPainter& painter, const QRect& box,

@@ -12,7 +12,6 @@
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 #include "tNearestSample.h"
-#include "tStatusLine.h"
 
 tStreamMarkers::tStreamMarkers(TfmDatMeasureMDI* window, Tsp_XYPlot* plot, Tsp_XYDataSeries* line,
                                Tsp_LineMarker* moving, Tsp_LineMarker* fixed, QLabel* readout, tStyle style)
@@ -100,7 +99,7 @@ void tStreamMarkers::ShowStatus(double y) const {
         statusCaption_ = caption;
         statusStart_ = caption + QStringLiteral(" = ");
     }
-    tStatusLine::ShowMessage(window_->stbData, statusStart_ + FormatFloat(window_->FFormatY, y));
+    window_->stbData->ShowMessage(statusStart_ + FormatFloat(window_->FFormatY, y));
 }
 
 void tStreamMarkers::ShowReadout(const QString& text) const {
