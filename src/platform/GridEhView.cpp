@@ -143,10 +143,46 @@ void GridEhView::updateGeometries() {
     PlaceBar(before);
 }
 
+QRect GridEhView::ColumnsArea() const {
+    const QWidget* port = viewport();
+    if (isRightToLeft()) return port->rect();
+    const QHeaderView* columns = horizontalHeader();
+    return QRect(0, 0, std::clamp(columns->length() - columns->offset(), 0, port->width()), port->height());
+}
+
+void GridEhView::ScrollRows(int dy) {
+    // Past the columns the viewport shows its background alone, the same before and after the rows
+    // move: only the columns' part moves. An editor open on the viewport moves with the rows.
+    QWidget* port = viewport();
+    const QRect area = ColumnsArea();
+    if (!port->children().isEmpty() || area.width() >= port->width())
+        port->scroll(0, dy);
+    else if (!area.isEmpty())
+        port->scroll(0, dy, area);
+}
+
 void GridEhView::scrollContentsBy(int dx, int dy) {
     GridEhModel* m = Rows();
     if (!m || !m->Windowed()) {
-        QTableView::scrollContentsBy(dx, dy);
+        QWidget* port = viewport();
+        // The table view moves its rows over the whole viewport. With the columns narrower than it, the
+        // view takes its other steps (the headers' offsets, the regions it was to paint) with the
+        // viewport's updates held, which leaves the viewport where it is (it holds no editor), and the
+        // columns' part moves here.
+        if (dx || !dy || isRightToLeft() || !port->updatesEnabled() || !port->children().isEmpty() ||
+            ColumnsArea().width() >= port->width()) {
+            QTableView::scrollContentsBy(dx, dy);
+            return;
+        }
+        const int before = verticalHeader()->offset();
+        // (the regions the view was to paint, where they stand before the move)
+        scrollDirtyRegion(0, dy);
+        port->setAttribute(Qt::WA_UpdatesDisabled, true);
+        QTableView::scrollContentsBy(0, dy);
+        port->setAttribute(Qt::WA_UpdatesDisabled, false);
+        // (Without the titles the view would stroke a line over the top row and paint it again at a
+        // move down; left to right it strokes none: the lines are filled under and beside the cells.)
+        ScrollRows(before - verticalHeader()->offset());
         return;
     }
     if (dx) QTableView::scrollContentsBy(dx, 0);
@@ -157,7 +193,7 @@ void GridEhView::scrollContentsBy(int dx, int dy) {
     if (m->Cover(top_, std::min(top_ + page, m->TableRows() - 1))) return;
     const int before = verticalHeader()->offset();
     verticalHeader()->setOffsetToSectionPosition(top_ - m->Base());
-    viewport()->scroll(0, before - verticalHeader()->offset());
+    ScrollRows(before - verticalHeader()->offset());
 }
 
 void GridEhView::scrollTo(const QModelIndex& index, ScrollHint hint) {

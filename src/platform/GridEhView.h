@@ -52,6 +52,10 @@ private:
     // The same, the rows having been painted where the row header's offset `shown` put them.
     void PlaceBar(int shown);
     bool Windowed() const;
+    // The part of the viewport the columns cover (from the left; the whole right to left).
+    QRect ColumnsArea() const;
+    // The rows moved by `dy` on the viewport, the columns' part of it.
+    void ScrollRows(int dy);
     void WindowToBeLaid();
     void WindowLaid();
     // Rows start..end came or are about to go: they count from changedFrom_ when they stand at the end.

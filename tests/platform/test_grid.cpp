@@ -356,6 +356,87 @@ TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
 }
 
+// Columns narrower than the viewport: past them the viewport shows its background alone. Whatever moves
+// the rows (records appended, keys, the scroll bar, the wheel; the titles shown or hidden), the screen
+// shows what a fresh painting of the rows shows, the current cell where the keys put it.
+TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
+    for (int k = 0; k < 30; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k * 0.5);
+        table->FieldByName("Имя")->SetAsString(QStringLiteral("r%1").arg(k));
+        table->Post();
+    }
+    QTableView* view = grid->View();
+    for (int c = 0; c < grid->VisibleColumnCount(); ++c) view->setColumnWidth(c, 60);
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == table->RecordCount() - 1; }));
+    Settle();
+    ASSERT_LT(view->horizontalHeader()->length(), view->viewport()->width() - 100);
+    QScrollBar* bar = view->verticalScrollBar();
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, m), release(QEvent::KeyRelease, k, m);
+        QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &release);
+    };
+    auto wheel = [&](int steps) {
+        const QPoint at(20, 20);
+        QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a record appended", [&] {
+             table->Append();
+             table->FieldByName("_T_")->SetAsFloat(99);
+             table->Post();
+         }},
+        {"Up past the top row", [&] {
+             for (int n = 0; n < 12; ++n) key(Qt::Key_Up);
+         }},
+        {"PageUp", [&] { key(Qt::Key_PageUp); }},
+        {"PageDown", [&] { key(Qt::Key_PageDown); }},
+        {"the bar a step up", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+        {"the bar a step down", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+        {"the wheel up", [&] { wheel(1); }},
+        {"the wheel down", [&] { wheel(-1); }},
+        {"the titles hidden, the bar a step up", [&] {
+             view->horizontalHeader()->hide();
+             Settle();
+             bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+         }},
+        {"the titles hidden, the wheel up and down", [&] {
+             wheel(1);
+             wheel(-2);
+         }},
+        {"the titles hidden, a record appended", [&] {
+             key(Qt::Key_End, Qt::ControlModifier);
+             Settle();
+             table->Append();
+             table->FieldByName("_T_")->SetAsFloat(100);
+             table->Post();
+         }},
+        {"the titles shown, Ctrl+Home", [&] {
+             view->horizontalHeader()->show();
+             key(Qt::Key_Home, Qt::ControlModifier);
+         }},
+        {"Ctrl+End", [&] { key(Qt::Key_End, Qt::ControlModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int value = bar->value();
+        c.act();
+        Settle();
+        EXPECT_NE(bar->value(), value);
+        EXPECT_EQ(table->CurrentIndex(), view->currentIndex().row());
+        EXPECT_TRUE(ScreenShows(view->viewport()));
+    }
+}
+
 // The footer and the scroll bars paint every pixel of themselves (what lies under them is not painted
 // when they change): the window looks the same as when what lies under them is painted first.
 TEST_F(GridFixture, FooterAndScrollBarsCoverWhatLiesUnderThem) {
@@ -835,6 +916,50 @@ TEST(LargeGrid, TheScreenFollowsTheTableAfterAClearAReloadAndACut) {
         EXPECT_EQ(table->StoredValue(edited - 1, 1).toString(), QStringLiteral("r%1").arg(edited - 1));
         EXPECT_EQ(table->CurrentIndex(), table->RecordCount() - 1);
         EXPECT_TRUE(WaitUntil([&] { return ScreenShows(view->viewport()); }));
+    }
+}
+
+// Over a window of the table, columns narrower than the viewport: the rows moved by records appended,
+// keys, the scroll bar and the wheel show on the screen what a fresh painting of them shows.
+TEST_F(LargeGridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
+    for (int c = 0; c < grid->VisibleColumnCount(); ++c) view->setColumnWidth(c, 70);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Settle();
+    ASSERT_LT(view->horizontalHeader()->length(), view->viewport()->width() - 100);
+    QScrollBar* bar = view->verticalScrollBar();
+    auto wheel = [&](int steps) {
+        const QPoint at(20, 20);
+        QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"records appended", [&] {
+             for (int n = 0; n < 3; ++n) {
+                 Add(table->RecordCount());
+                 Settle();
+                 ASSERT_TRUE(ScreenShowsTheRows()) << n;
+             }
+         }},
+        {"Up past the top row", [&] {
+             for (int n = 0; n < FullRows() + 2; ++n) Key(Qt::Key_Up);
+         }},
+        {"PageUp", [&] { Key(Qt::Key_PageUp); }},
+        {"the bar a step down", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+        {"the wheel up", [&] { wheel(1); }},
+        {"Ctrl+End", [&] { Key(Qt::Key_End, Qt::ControlModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int value = bar->value();
+        c.act();
+        Settle();
+        EXPECT_NE(bar->value(), value);
+        EXPECT_TRUE(ScreenShowsTheRows());
     }
 }
 
