@@ -27,6 +27,31 @@ GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {
     // line, dearer than the cells they frame when the region is more than one rect (a new row and the
     // cell the selection left). With no pen it leaves their pixels to the view, which fills them.
     FillLinesWherePlain();
+    FollowBarValue();
+}
+
+void GridEhView::FollowBarValue() {
+    // The scroll area hears its vertical bar's value to move the rows, and then has both bars flash
+    // (a timer each, for a style that shows its bars only while they move). Where the style shows them
+    // at all times, the view hears the value itself: the rows move, no bar flashes.
+    QScrollBar* bar = verticalScrollBar();
+    const bool flashes = style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+    if (flashes != barHeard_) return;
+    if (flashes) {
+        disconnect(barValue_);
+        barHeard_ = false;
+        // The scroll area takes the value where it stands (the rows stand there already).
+        QMetaObject::invokeMethod(this, "_q_vslide", Q_ARG(int, bar->value()));
+        connect(bar, SIGNAL(valueChanged(int)), this, SLOT(_q_vslide(int)));
+        return;
+    }
+    disconnect(bar, SIGNAL(valueChanged(int)), this, SLOT(_q_vslide(int)));
+    barHeard_ = true;
+    barValue_ = connect(bar, &QScrollBar::valueChanged, this, [this, shown = bar->value()](int value) mutable {
+        const int dy = shown - value;
+        shown = value;
+        scrollContentsBy(0, dy);
+    });
 }
 
 GridEhModel* GridEhView::Rows() const {
@@ -283,6 +308,7 @@ void GridEhView::paintEvent(QPaintEvent* event) {
 void GridEhView::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange) FillLinesWherePlain();
+    if (event->type() == QEvent::StyleChange) FollowBarValue();
 }
 
 void GridEhView::FillLinesWherePlain() {

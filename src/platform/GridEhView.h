@@ -51,6 +51,9 @@ private:
     void FillLinesWherePlain();
     // The same, the rows having been painted where the row header's offset `shown` put them.
     void PlaceBar(int shown);
+    // The vertical bar's value heard by the view itself where the style has no bar flash when it
+    // moves; by the scroll area otherwise.
+    void FollowBarValue();
     bool Windowed() const;
     // The part of the viewport the columns cover (from the left; the whole right to left).
     QRect ColumnsArea() const;
@@ -80,4 +83,7 @@ private:
     // The scroll bar set by the view itself: no scroll follows.
     bool adjusting_ = false;
     bool takingBack_ = false;
+    // The view hears the vertical bar's value itself (through barValue_).
+    bool barHeard_ = false;
+    QMetaObject::Connection barValue_;
 };

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QTableView>
 #include <QWheelEvent>
 #include <functional>
@@ -300,6 +302,18 @@ void ExpectTheBarOfAWholeLayout(QTableView* view) {
     EXPECT_EQ(shown, state()) << "minimum, maximum, page, step, value, offset";
 }
 
+// Counts the timer events of some widgets.
+struct TimerCount : QObject {
+    explicit TimerCount(std::initializer_list<QWidget*> widgets) {
+        for (QWidget* w : widgets) w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Timer) ++timers;
+        return false;
+    }
+    int timers = 0;
+};
+
 // Counts the paints of a widget.
 struct PaintCount : QObject {
     explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
@@ -426,6 +440,9 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
          }},
         {"Ctrl+End", [&] { key(Qt::Key_End, Qt::ControlModifier); }},
     };
+    // The bars shown at all times by the style flash for nothing when the rows move (a timer each).
+    ASSERT_FALSE(view->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar));
+    TimerCount timers({bar, view->horizontalScrollBar()});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int value = bar->value();
@@ -434,7 +451,27 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
         EXPECT_NE(bar->value(), value);
         EXPECT_EQ(table->CurrentIndex(), view->currentIndex().row());
         EXPECT_TRUE(ScreenShows(view->viewport()));
+        EXPECT_EQ(timers.timers, 0);
     }
+    // A style whose bars show only while they move: they flash, the rows move as before.
+    struct Transient : QProxyStyle {
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returned) const override {
+            return hint == SH_ScrollBar_Transient ? 1 : QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    } transient;
+    view->setStyle(&transient);
+    Settle();
+    for (int steps : {1, -1, 2}) {
+        SCOPED_TRACE(steps);
+        const int value = bar->value(), flashes = timers.timers;
+        wheel(steps);
+        Settle();
+        EXPECT_NE(bar->value(), value);
+        EXPECT_GT(timers.timers, flashes);
+        EXPECT_TRUE(ScreenShows(view->viewport()));
+    }
+    view->setStyle(nullptr);
 }
 
 // The footer and the scroll bars paint every pixel of themselves (what lies under them is not painted
