@@ -28,6 +28,17 @@ GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {
     // cell the selection left). With no pen it leaves their pixels to the view, which fills them.
     FillLinesWherePlain();
     FollowBarValue();
+    // The scroll area lays out its bars and viewport again (in a call of its own, queued) at every
+    // change of a bar's range, which a record appended makes; the layout changes only when the
+    // vertical bar comes or goes, when its range starts or stops holding more than one value (a
+    // resize, a policy or a style lays them out by itself).
+    QScrollBar* bar = verticalScrollBar();
+    disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
+    connect(bar, &QScrollBar::rangeChanged, this, [this, moves = bar->minimum() < bar->maximum()](int min, int max) mutable {
+        if ((min < max) == moves) return;
+        moves = min < max;
+        QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars", Qt::QueuedConnection);
+    });
 }
 
 void GridEhView::FollowBarValue() {

@@ -474,6 +474,40 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
     view->setStyle(nullptr);
 }
 
+// The vertical scroll bar shows when the rows outgrow the viewport and goes when they fit again, one
+// record at a time; the bars and the viewport stand where a fresh layout of the view puts them.
+TEST_F(GridFixture, TheScrollBarComesAndGoesWithTheRows) {
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    QScrollBar* bar = view->verticalScrollBar();
+    Settle();
+    ASSERT_FALSE(bar->isVisible());
+    auto check = [&](int step) {
+        Settle();
+        EXPECT_EQ(bar->isVisible(), bar->maximum() > 0) << step;
+        const std::vector<QRect> laid{view->viewport()->geometry(), bar->geometry()};
+        QMetaObject::invokeMethod(view, "_q_showOrHideScrollBars");
+        EXPECT_EQ(laid, (std::vector<QRect>{view->viewport()->geometry(), bar->geometry()})) << step;
+        EXPECT_TRUE(ScreenShows(view->viewport())) << step;
+    };
+    bool shown = false;
+    for (int k = 0; k < 12; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k);
+        table->Post();
+        ASSERT_NO_FATAL_FAILURE(check(k));
+        shown = shown || bar->isVisible();
+    }
+    EXPECT_TRUE(shown);
+    while (table->RecordCount() > 1) {
+        table->Last();
+        table->Delete();
+        ASSERT_NO_FATAL_FAILURE(check(-table->RecordCount()));
+    }
+    EXPECT_FALSE(bar->isVisible());
+}
+
 // The footer and the scroll bars paint every pixel of themselves (what lies under them is not painted
 // when they change): the window looks the same as when what lies under them is painted first.
 TEST_F(GridFixture, FooterAndScrollBarsCoverWhatLiesUnderThem) {
