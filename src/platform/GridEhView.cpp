@@ -34,11 +34,12 @@ GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {
     // resize, a policy or a style lays them out by itself).
     QScrollBar* bar = verticalScrollBar();
     disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
-    connect(bar, &QScrollBar::rangeChanged, this, [this, moves = bar->minimum() < bar->maximum()](int min, int max) mutable {
-        if ((min < max) == moves) return;
-        moves = min < max;
-        QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars", Qt::QueuedConnection);
-    });
+    connect(bar, &QScrollBar::rangeChanged, this,
+            [this, moves = bar->minimum() < bar->maximum()](int min, int max) mutable {
+                if ((min < max) == moves) return;
+                moves = min < max;
+                QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars", Qt::QueuedConnection);
+            });
 }
 
 void GridEhView::FollowBarValue() {
@@ -58,11 +59,12 @@ void GridEhView::FollowBarValue() {
     }
     disconnect(bar, SIGNAL(valueChanged(int)), this, SLOT(_q_vslide(int)));
     barHeard_ = true;
-    barValue_ = connect(bar, &QScrollBar::valueChanged, this, [this, shown = bar->value()](int value) mutable {
-        const int dy = shown - value;
-        shown = value;
-        scrollContentsBy(0, dy);
-    });
+    barValue_ =
+        connect(bar, &QScrollBar::valueChanged, this, [this, shown = bar->value()](int value) mutable {
+            const int dy = shown - value;
+            shown = value;
+            scrollContentsBy(0, dy);
+        });
 }
 
 GridEhModel* GridEhView::Rows() const {
