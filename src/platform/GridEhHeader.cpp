@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <algorithm>
+#include <vector>
 
 GridEhHeader::GridEhHeader(QTableView* view) : QHeaderView(Qt::Horizontal, view) {
     const QHeaderView* old = view->horizontalHeader();
@@ -45,11 +46,17 @@ void GridEhHeader::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
 
 void GridEhHeader::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     if (!isVisible() || !updatesEnabled()) return;
-    // The titles of the columns the change touches whose highlight is no longer the one painted.
+    // The titles of the columns the change touches whose highlight is no longer the one painted, each
+    // column weighed once (a cell selected in place of another in its column touches it twice).
+    std::vector<bool> weighed(size_t(std::max(0, count())));
     for (const QItemSelection* ranges : {&selected, &deselected}) {
         for (const QItemSelectionRange& range : *ranges) {
             if (range.parent() != rootIndex() || !range.isValid()) continue;
             for (int column = range.left(); column <= range.right(); ++column) {
+                if (column >= 0 && size_t(column) < weighed.size()) {
+                    if (weighed[size_t(column)]) continue;
+                    weighed[size_t(column)] = true;
+                }
                 const bool known = size_t(column) < painted_.size() && painted_[size_t(column)] >= 0;
                 if (!known || painted_[size_t(column)] != Highlight(column)) {
                     if (size_t(column) < painted_.size()) painted_[size_t(column)] = -1;

@@ -27,6 +27,44 @@ GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {
     // line, dearer than the cells they frame when the region is more than one rect (a new row and the
     // cell the selection left). With no pen it leaves their pixels to the view, which fills them.
     FillLinesWherePlain();
+    FollowBarValue();
+    // The scroll area lays out its bars and viewport again (in a call of its own, queued) at every
+    // change of a bar's range, which a record appended makes; the layout changes only when the
+    // vertical bar comes or goes, when its range starts or stops holding more than one value (a
+    // resize, a policy or a style lays them out by itself).
+    QScrollBar* bar = verticalScrollBar();
+    disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
+    connect(bar, &QScrollBar::rangeChanged, this,
+            [this, moves = bar->minimum() < bar->maximum()](int min, int max) mutable {
+                if ((min < max) == moves) return;
+                moves = min < max;
+                QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars", Qt::QueuedConnection);
+            });
+}
+
+void GridEhView::FollowBarValue() {
+    // The scroll area hears its vertical bar's value to move the rows, and then has both bars flash
+    // (a timer each, for a style that shows its bars only while they move). Where the style shows them
+    // at all times, the view hears the value itself: the rows move, no bar flashes.
+    QScrollBar* bar = verticalScrollBar();
+    const bool flashes = style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+    if (flashes != barHeard_) return;
+    if (flashes) {
+        disconnect(barValue_);
+        barHeard_ = false;
+        // The scroll area takes the value where it stands (the rows stand there already).
+        QMetaObject::invokeMethod(this, "_q_vslide", Q_ARG(int, bar->value()));
+        connect(bar, SIGNAL(valueChanged(int)), this, SLOT(_q_vslide(int)));
+        return;
+    }
+    disconnect(bar, SIGNAL(valueChanged(int)), this, SLOT(_q_vslide(int)));
+    barHeard_ = true;
+    barValue_ =
+        connect(bar, &QScrollBar::valueChanged, this, [this, shown = bar->value()](int value) mutable {
+            const int dy = shown - value;
+            shown = value;
+            scrollContentsBy(0, dy);
+        });
 }
 
 GridEhModel* GridEhView::Rows() const {
@@ -143,10 +181,46 @@ void GridEhView::updateGeometries() {
     PlaceBar(before);
 }
 
+QRect GridEhView::ColumnsArea() const {
+    const QWidget* port = viewport();
+    if (isRightToLeft()) return port->rect();
+    const QHeaderView* columns = horizontalHeader();
+    return QRect(0, 0, std::clamp(columns->length() - columns->offset(), 0, port->width()), port->height());
+}
+
+void GridEhView::ScrollRows(int dy) {
+    // Past the columns the viewport shows its background alone, the same before and after the rows
+    // move: only the columns' part moves. An editor open on the viewport moves with the rows.
+    QWidget* port = viewport();
+    const QRect area = ColumnsArea();
+    if (!port->children().isEmpty() || area.width() >= port->width())
+        port->scroll(0, dy);
+    else if (!area.isEmpty())
+        port->scroll(0, dy, area);
+}
+
 void GridEhView::scrollContentsBy(int dx, int dy) {
     GridEhModel* m = Rows();
     if (!m || !m->Windowed()) {
-        QTableView::scrollContentsBy(dx, dy);
+        QWidget* port = viewport();
+        // The table view moves its rows over the whole viewport. With the columns narrower than it, the
+        // view takes its other steps (the headers' offsets, the regions it was to paint) with the
+        // viewport's updates held, which leaves the viewport where it is (it holds no editor), and the
+        // columns' part moves here.
+        if (dx || !dy || isRightToLeft() || !port->updatesEnabled() || !port->children().isEmpty() ||
+            ColumnsArea().width() >= port->width()) {
+            QTableView::scrollContentsBy(dx, dy);
+            return;
+        }
+        const int before = verticalHeader()->offset();
+        // (the regions the view was to paint, where they stand before the move)
+        scrollDirtyRegion(0, dy);
+        port->setAttribute(Qt::WA_UpdatesDisabled, true);
+        QTableView::scrollContentsBy(0, dy);
+        port->setAttribute(Qt::WA_UpdatesDisabled, false);
+        // (Without the titles the view would stroke a line over the top row and paint it again at a
+        // move down; left to right it strokes none: the lines are filled under and beside the cells.)
+        ScrollRows(before - verticalHeader()->offset());
         return;
     }
     if (dx) QTableView::scrollContentsBy(dx, 0);
@@ -157,7 +231,7 @@ void GridEhView::scrollContentsBy(int dx, int dy) {
     if (m->Cover(top_, std::min(top_ + page, m->TableRows() - 1))) return;
     const int before = verticalHeader()->offset();
     verticalHeader()->setOffsetToSectionPosition(top_ - m->Base());
-    viewport()->scroll(0, before - verticalHeader()->offset());
+    ScrollRows(before - verticalHeader()->offset());
 }
 
 void GridEhView::scrollTo(const QModelIndex& index, ScrollHint hint) {
@@ -247,6 +321,7 @@ void GridEhView::paintEvent(QPaintEvent* event) {
 void GridEhView::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange) FillLinesWherePlain();
+    if (event->type() == QEvent::StyleChange) FollowBarValue();
 }
 
 void GridEhView::FillLinesWherePlain() {

@@ -51,7 +51,14 @@ private:
     void FillLinesWherePlain();
     // The same, the rows having been painted where the row header's offset `shown` put them.
     void PlaceBar(int shown);
+    // The vertical bar's value heard by the view itself where the style has no bar flash when it
+    // moves; by the scroll area otherwise.
+    void FollowBarValue();
     bool Windowed() const;
+    // The part of the viewport the columns cover (from the left; the whole right to left).
+    QRect ColumnsArea() const;
+    // The rows moved by `dy` on the viewport, the columns' part of it.
+    void ScrollRows(int dy);
     void WindowToBeLaid();
     void WindowLaid();
     // Rows start..end came or are about to go: they count from changedFrom_ when they stand at the end.
@@ -76,4 +83,7 @@ private:
     // The scroll bar set by the view itself: no scroll follows.
     bool adjusting_ = false;
     bool takingBack_ = false;
+    // The view hears the vertical bar's value itself (through barValue_).
+    bool barHeard_ = false;
+    QMetaObject::Connection barValue_;
 };

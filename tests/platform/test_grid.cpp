@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QTableView>
 #include <QWheelEvent>
 #include <functional>
@@ -300,6 +302,18 @@ void ExpectTheBarOfAWholeLayout(QTableView* view) {
     EXPECT_EQ(shown, state()) << "minimum, maximum, page, step, value, offset";
 }
 
+// Counts the timer events of some widgets.
+struct TimerCount : QObject {
+    explicit TimerCount(std::initializer_list<QWidget*> widgets) {
+        for (QWidget* w : widgets) w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Timer) ++timers;
+        return false;
+    }
+    int timers = 0;
+};
+
 // Counts the paints of a widget.
 struct PaintCount : QObject {
     explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
@@ -354,6 +368,144 @@ TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
     table->AfterPost = nullptr;
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+}
+
+// Columns narrower than the viewport: past them the viewport shows its background alone. Whatever moves
+// the rows (records appended, keys, the scroll bar, the wheel; the titles shown or hidden), the screen
+// shows what a fresh painting of the rows shows, the current cell where the keys put it.
+TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
+    for (int k = 0; k < 30; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k * 0.5);
+        table->FieldByName("Имя")->SetAsString(QStringLiteral("r%1").arg(k));
+        table->Post();
+    }
+    QTableView* view = grid->View();
+    for (int c = 0; c < grid->VisibleColumnCount(); ++c) view->setColumnWidth(c, 60);
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == table->RecordCount() - 1; }));
+    Settle();
+    ASSERT_LT(view->horizontalHeader()->length(), view->viewport()->width() - 100);
+    QScrollBar* bar = view->verticalScrollBar();
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, m), release(QEvent::KeyRelease, k, m);
+        QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &release);
+    };
+    auto wheel = [&](int steps) {
+        const QPoint at(20, 20);
+        QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a record appended", [&] {
+             table->Append();
+             table->FieldByName("_T_")->SetAsFloat(99);
+             table->Post();
+         }},
+        {"Up past the top row", [&] {
+             for (int n = 0; n < 12; ++n) key(Qt::Key_Up);
+         }},
+        {"PageUp", [&] { key(Qt::Key_PageUp); }},
+        {"PageDown", [&] { key(Qt::Key_PageDown); }},
+        {"the bar a step up", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+        {"the bar a step down", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+        {"the wheel up", [&] { wheel(1); }},
+        {"the wheel down", [&] { wheel(-1); }},
+        {"the titles hidden, the bar a step up", [&] {
+             view->horizontalHeader()->hide();
+             Settle();
+             bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+         }},
+        {"the titles hidden, the wheel up and down", [&] {
+             wheel(1);
+             wheel(-2);
+         }},
+        {"the titles hidden, a record appended", [&] {
+             key(Qt::Key_End, Qt::ControlModifier);
+             Settle();
+             table->Append();
+             table->FieldByName("_T_")->SetAsFloat(100);
+             table->Post();
+         }},
+        {"the titles shown, Ctrl+Home", [&] {
+             view->horizontalHeader()->show();
+             key(Qt::Key_Home, Qt::ControlModifier);
+         }},
+        {"Ctrl+End", [&] { key(Qt::Key_End, Qt::ControlModifier); }},
+    };
+    // The bars shown at all times by the style flash for nothing when the rows move (a timer each).
+    ASSERT_FALSE(view->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar));
+    TimerCount timers({bar, view->horizontalScrollBar()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int value = bar->value();
+        c.act();
+        Settle();
+        EXPECT_NE(bar->value(), value);
+        EXPECT_EQ(table->CurrentIndex(), view->currentIndex().row());
+        EXPECT_TRUE(ScreenShows(view->viewport()));
+        EXPECT_EQ(timers.timers, 0);
+    }
+    // A style whose bars show only while they move: they flash, the rows move as before.
+    struct Transient : QProxyStyle {
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returned) const override {
+            return hint == SH_ScrollBar_Transient ? 1 : QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    } transient;
+    view->setStyle(&transient);
+    Settle();
+    for (int steps : {1, -1, 2}) {
+        SCOPED_TRACE(steps);
+        const int value = bar->value(), flashes = timers.timers;
+        wheel(steps);
+        Settle();
+        EXPECT_NE(bar->value(), value);
+        EXPECT_GT(timers.timers, flashes);
+        EXPECT_TRUE(ScreenShows(view->viewport()));
+    }
+    view->setStyle(nullptr);
+}
+
+// The vertical scroll bar shows when the rows outgrow the viewport and goes when they fit again, one
+// record at a time; the bars and the viewport stand where a fresh layout of the view puts them.
+TEST_F(GridFixture, TheScrollBarComesAndGoesWithTheRows) {
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    QScrollBar* bar = view->verticalScrollBar();
+    Settle();
+    ASSERT_FALSE(bar->isVisible());
+    auto check = [&](int step) {
+        Settle();
+        EXPECT_EQ(bar->isVisible(), bar->maximum() > 0) << step;
+        const std::vector<QRect> laid{view->viewport()->geometry(), bar->geometry()};
+        QMetaObject::invokeMethod(view, "_q_showOrHideScrollBars");
+        EXPECT_EQ(laid, (std::vector<QRect>{view->viewport()->geometry(), bar->geometry()})) << step;
+        EXPECT_TRUE(ScreenShows(view->viewport())) << step;
+    };
+    bool shown = false;
+    for (int k = 0; k < 12; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k);
+        table->Post();
+        ASSERT_NO_FATAL_FAILURE(check(k));
+        shown = shown || bar->isVisible();
+    }
+    EXPECT_TRUE(shown);
+    while (table->RecordCount() > 1) {
+        table->Last();
+        table->Delete();
+        ASSERT_NO_FATAL_FAILURE(check(-table->RecordCount()));
+    }
+    EXPECT_FALSE(bar->isVisible());
 }
 
 // The footer and the scroll bars paint every pixel of themselves (what lies under them is not painted
@@ -835,6 +987,50 @@ TEST(LargeGrid, TheScreenFollowsTheTableAfterAClearAReloadAndACut) {
         EXPECT_EQ(table->StoredValue(edited - 1, 1).toString(), QStringLiteral("r%1").arg(edited - 1));
         EXPECT_EQ(table->CurrentIndex(), table->RecordCount() - 1);
         EXPECT_TRUE(WaitUntil([&] { return ScreenShows(view->viewport()); }));
+    }
+}
+
+// Over a window of the table, columns narrower than the viewport: the rows moved by records appended,
+// keys, the scroll bar and the wheel show on the screen what a fresh painting of them shows.
+TEST_F(LargeGridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
+    for (int c = 0; c < grid->VisibleColumnCount(); ++c) view->setColumnWidth(c, 70);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Settle();
+    ASSERT_LT(view->horizontalHeader()->length(), view->viewport()->width() - 100);
+    QScrollBar* bar = view->verticalScrollBar();
+    auto wheel = [&](int steps) {
+        const QPoint at(20, 20);
+        QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"records appended", [&] {
+             for (int n = 0; n < 3; ++n) {
+                 Add(table->RecordCount());
+                 Settle();
+                 ASSERT_TRUE(ScreenShowsTheRows()) << n;
+             }
+         }},
+        {"Up past the top row", [&] {
+             for (int n = 0; n < FullRows() + 2; ++n) Key(Qt::Key_Up);
+         }},
+        {"PageUp", [&] { Key(Qt::Key_PageUp); }},
+        {"the bar a step down", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }},
+        {"the wheel up", [&] { wheel(1); }},
+        {"Ctrl+End", [&] { Key(Qt::Key_End, Qt::ControlModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int value = bar->value();
+        c.act();
+        Settle();
+        EXPECT_NE(bar->value(), value);
+        EXPECT_TRUE(ScreenShowsTheRows());
     }
 }
 

@@ -541,7 +541,8 @@ void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
     QString list = BaseVariables();
     if (!pnCheck->isHidden()) {
         {
-            const ControlsOff off(DataSet);
+            // (the values read, nothing written: the views hear nothing of it)
+            const ReadingOff off(DataSet);
             const tDecimalPoint point;
             list += RowVariables(DataSet, DataSet->FieldCount(), false, false);
             if (DataSet->Tag() > 1 && tsTable->Tag == TABLE_MODE_EDIT) AddCheckedRecordVariables(list, DataSet, true);
