@@ -265,14 +265,16 @@ Tsp_Axis::TTicks Tsp_Axis::Ticks() const {
                       key.formatSet == ticks_key_.formatSet && key.separator == ticks_key_.separator &&
                       key.format == ticks_key_.format;
     if (!same) {
-        ticks_ = MakeTicks(min, max);
+        // a range moved by part of its span keeps most of its ticks, and their labels
+        ticks_ =
+            MakeTicks(min, max, ticks_valid_ && key.separator == ticks_key_.separator ? &ticks_ : nullptr);
         ticks_key_ = key;
         ticks_valid_ = true;
     }
     return ticks_;
 }
 
-Tsp_Axis::TTicks Tsp_Axis::MakeTicks(double min, double max) const {
+Tsp_Axis::TTicks Tsp_Axis::MakeTicks(double min, double max, const TTicks* before) const {
     TTicks t;
     t.Format = label_format_;
     const int n = std::min(ticks_count_, kMaxTicks);
@@ -292,7 +294,20 @@ Tsp_Axis::TTicks Tsp_Axis::MakeTicks(double min, double max) const {
                 RoundStepFormat(step, std::max(std::fabs(t.Values.first()), std::fabs(t.Values.last())));
     }
     t.Labels.reserve(t.Values.size());
-    for (double v : t.Values) t.Labels << t.Label(v);
+    if (before && before->Format != t.Format) before = nullptr;
+    qsizetype j = 0;  // both lists ascend: the first tick before not below v
+    for (double v : t.Values) {
+        if (before) {
+            while (j < before->Values.size() && before->Values[j] < v) ++j;
+            // the same value to the bit (-0 labels as "-0")
+            if (j < before->Values.size() &&
+                std::bit_cast<uint64_t>(before->Values[j]) == std::bit_cast<uint64_t>(v)) {
+                t.Labels << before->Labels[j];
+                continue;
+            }
+        }
+        t.Labels << t.Label(v);
+    }
     return t;
 }
 

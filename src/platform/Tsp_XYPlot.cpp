@@ -447,6 +447,8 @@ void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     }
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
+    const uchar* stripBits = strip.image.constBits();
+    const qsizetype stripStride = strip.image.bytesPerLine();
     for (int px : at) {
         const QPoint o = origin + (vertical ? QPoint(px, 0) : QPoint(0, px));
         for (const GridStrip::Row& r : strip.rows) {
@@ -455,7 +457,7 @@ void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field)
             const int x0 = std::max(o.x() + r.first, clip.left());
             const int x1 = std::min(o.x() + r.last, clip.right());
             // an opaque pixel is never 0 (its alpha is all ones), a clear one always is
-            const auto* from = reinterpret_cast<const quint32*>(strip.image.constScanLine(r.y));
+            const auto* from = reinterpret_cast<const quint32*>(stripBits + qsizetype(r.y) * stripStride);
             auto* to = reinterpret_cast<quint32*>(bits + qsizetype(y) * stride);
             for (int x = x0; x <= x1; ++x) {
                 const quint32 pixel = from[x - o.x()];
@@ -579,9 +581,13 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
                 p.drawLine(mark);
         }
     const int reach = fm.height();
-    for (const TTickLabel& label : TickLabels(axis, field))
+    const QList<TTickLabel> labels = TickLabels(axis, field);
+    QList<TextRunCache::Placed> drawn;
+    drawn.reserve(labels.size());
+    for (const TTickLabel& label : labels)
         if (clip.isNull() || clip.intersects(QRectF(label.Rect.adjusted(-reach, -reach, reach, reach))))
-            labels_.Draw(p, label.Rect.left(), label.Rect.top() + fm.ascent(), label.Text);
+            drawn.append({QPoint(label.Rect.left(), label.Rect.top() + fm.ascent()), label.Text});
+    labels_.DrawAll(p, drawn, palette().color(QPalette::Window));
     if (axis->Caption().isEmpty()) return;
     // Placed as CaptionRect tells; passed over, as a label is, where it lies wholly outside the clip.
     const QRect box = CaptionBox(axis, field, fm);
