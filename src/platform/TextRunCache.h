@@ -8,8 +8,10 @@
 // laid together from its characters' glyphs without shaping it, in a box too, where the font shapes
 // those characters alike whatever stands beside them, each time it is drawn (that costs less than
 // finding it among the texts kept): an axis whose range moves on labels numbers never drawn before, a
-// grid's cells. At most 4096 texts are kept (or as many as given); a painter with another font, or a
-// device of another resolution, starts the cache anew. A painter that does not paint pixels (a
+// grid's cells. Numbers drawn over a background of one colour on an image of 32-bit pixels without
+// alpha (an axis's labels) are given the pixels they got drawn once onto it. At most 4096 texts are
+// kept (or as many as given); a painter with another font, or a device of another resolution, starts
+// the cache anew. A painter that does not paint pixels (a
 // printer, a PDF file, a recording of the painting) is given each text by drawText, its characters
 // with it.
 #include <QColor>
