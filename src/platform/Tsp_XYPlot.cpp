@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,18 +22,38 @@ constexpr int kGap = 3;      // between tick, labels and caption
 constexpr int kMinDrag = 3;  // a smaller rubber band is a click
 
 // The outline drawRect(r) draws with a pen of one pixel in colour c; without scaling its four sides
-// are filled as rectangles, which gives the same pixels at a fraction of a stroke's cost.
-void Outline(QPainter& p, const QRect& r, const QColor& c) {
+// are filled as rectangles, which gives the same pixels at a fraction of a stroke's cost. A side that
+// lies wholly outside clip (the painter's clip, when it has one) is passed over: it would set no pixel.
+// Where the painter draws straight into an image (image, drawn on inside area, as
+// WideLineRaster::ImageUnder tells), an opaque colour's sides are set straight into its pixels: filled
+// through the painter, a standing side costs a span per row.
+void Outline(QPainter& p, const QRect& r, const QColor& c, const QRectF& clip, QImage* image, const QRect& area) {
     if (!p.transform().isIdentity() || r.width() < 1 || r.height() < 1) {
         p.setPen(c);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
         return;
     }
-    p.fillRect(QRect(r.left(), r.top(), r.width() + 1, 1), c);
-    p.fillRect(QRect(r.left(), r.top() + r.height(), r.width() + 1, 1), c);
-    p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 1), c);
-    p.fillRect(QRect(r.left() + r.width(), r.top() + 1, 1, r.height() - 1), c);
+    const QRect sides[] = {QRect(r.left(), r.top(), r.width() + 1, 1),
+                           QRect(r.left(), r.top() + r.height(), r.width() + 1, 1),
+                           QRect(r.left(), r.top() + 1, 1, r.height() - 1),
+                           QRect(r.left() + r.width(), r.top() + 1, 1, r.height() - 1)};
+    if (image && c.alpha() == 255) {
+        // an opaque colour has the same bits premultiplied or not, and an image without alpha keeps
+        // 0xff there
+        const quint32 pixel = c.rgba();
+        uchar* bits = image->bits();
+        const qsizetype stride = image->bytesPerLine();
+        for (const QRect& side : sides) {
+            const QRect set = side & area;
+            for (int y = set.top(); y <= set.bottom(); ++y)
+                std::fill_n(reinterpret_cast<quint32*>(bits + qsizetype(y) * stride) + set.left(), set.width(),
+                            pixel);
+        }
+        return;
+    }
+    for (const QRect& side : sides)
+        if (clip.isNull() || clip.intersects(QRectF(side).adjusted(-1, -1, 1, 1))) p.fillRect(side, c);
 }
 
 }  // namespace
@@ -558,6 +579,8 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     // outside it leaves no pixel there and is passed over; a glyph reaches at most a line's height
     // past its box, a tick mark of one pixel a pixel past its ends.
     const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
+    // the marks go to the painter together: each is stroked on its own, as drawLine strokes it
+    QVarLengthArray<QLine, 32> marks;
     if (tick)
         for (double v : axis->Ticks().Values) {
             const int px = static_cast<int>(std::lround(map(v)));
@@ -578,8 +601,9 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
             }
             if (clip.isNull() ||
                 clip.intersects(QRectF(QRect(mark.p1(), mark.p2()).normalized()).adjusted(-1, -1, 1, 1)))
-                p.drawLine(mark);
+                marks.append(mark);
         }
+    if (!marks.isEmpty()) p.drawLines(marks.constData(), int(marks.size()));
     const int reach = fm.height();
     const QList<TTickLabel> labels = TickLabels(axis, field);
     QList<TextRunCache::Placed> drawn;
@@ -676,13 +700,16 @@ void Tsp_XYPlot::RenderCache() {
 }
 
 void Tsp_XYPlot::DrawFrame(QPainter& p, const QRect& field) const {
-    Outline(p, field.adjusted(-1, -1, 0, 0), palette().color(QPalette::WindowText));
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
+    QRect area;
+    QImage* image = WideLineRaster::ImageUnder(p, area);
+    Outline(p, field.adjusted(-1, -1, 0, 0), palette().color(QPalette::WindowText), clip, image, area);
     for (Tsp_Axis* a : axes_) DrawAxis(p, a, field);
     if (border_ == bsFlat) {
-        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Mid));
+        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Mid), clip, image, area);
     } else if (border_ == bsGutter) {
-        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Dark));
-        Outline(p, rect().adjusted(1, 1, -2, -2), palette().color(QPalette::Light));
+        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Dark), clip, image, area);
+        Outline(p, rect().adjusted(1, 1, -2, -2), palette().color(QPalette::Light), clip, image, area);
     }
 }
 

@@ -1254,10 +1254,11 @@ TEST(PlotAxisMove, AMovedRangeShowsWhatAWholeRedrawShows) {
 // Labels are placed once for the ticks, the range and the field they stand on, and kept while those
 // stay. A plot whose axis moved, whose field moved or whose font or settings changed shows its labels
 // where a plot made afresh with the same settings shows them.
-TEST(PlotAxisMove, LabelsShowAsDrawTextDrawsThem) {
+TEST(PlotAxisMove, LabelsAndFrameShowAsThePainterDrawsThem) {
     // Each tick label shows the pixels drawText gives it at its place: cleared to the plot's
-    // background and drawn there by drawText, the plot's picture stays as it was. In fonts of several
-    // sizes, the plot drawn whole and its left axis drawn anew after its range moved.
+    // background and drawn there by drawText, the plot's picture stays as it was; so does it with the
+    // field's outline and the plot's border drawn over it by drawRect. In fonts of several sizes, the
+    // plot drawn whole and its left axis drawn anew after its range moved.
     QFont big = QApplication::font();
     big.setPointSize(13);
     big.setBold(true);
@@ -1290,6 +1291,10 @@ TEST(PlotAxisMove, LabelsShowAsDrawTextDrawsThem) {
                     p.drawText(label.Rect.left(), label.Rect.top() + fm.ascent(), label.Text);
                     ++labels;
                 }
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(plot->FieldRect().adjusted(-1, -1, 0, 0));
+            p.setPen(plot->palette().color(QPalette::Mid));
+            p.drawRect(plot->rect().adjusted(0, 0, -1, -1));
             p.end();
             EXPECT_GE(labels, 6);
             EXPECT_TRUE(got == want);
