@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "TCanvas.h"
 #include "Tsp_PlotMarker.h"
@@ -25,9 +26,10 @@ constexpr int kMinDrag = 3;  // a smaller rubber band is a click
 // are filled as rectangles, which gives the same pixels at a fraction of a stroke's cost. A side that
 // lies wholly outside clip (the painter's clip, when it has one) is passed over: it would set no pixel.
 // Where the painter draws straight into an image (image, drawn on inside area, as
-// WideLineRaster::ImageUnder tells), an opaque colour's sides are set straight into its pixels: filled
-// through the painter, a standing side costs a span per row.
-void Outline(QPainter& p, const QRect& r, const QColor& c, const QRectF& clip, QImage* image, const QRect& area) {
+// WideLineRaster::ImageUnder tells), an opaque colour's standing sides are set straight into its
+// pixels: filled through the painter, they cost a span per row.
+void Outline(QPainter& p, const QRect& r, const QColor& c, const QRectF& clip, QImage* image,
+             const QRect& area) {
     if (!p.transform().isIdentity() || r.width() < 1 || r.height() < 1) {
         p.setPen(c);
         p.setBrush(Qt::NoBrush);
@@ -38,22 +40,21 @@ void Outline(QPainter& p, const QRect& r, const QColor& c, const QRectF& clip, Q
                            QRect(r.left(), r.top() + r.height(), r.width() + 1, 1),
                            QRect(r.left(), r.top() + 1, 1, r.height() - 1),
                            QRect(r.left() + r.width(), r.top() + 1, 1, r.height() - 1)};
-    if (image && c.alpha() == 255) {
+    for (const QRect& side : sides) {
+        if (!clip.isNull() && !clip.intersects(QRectF(side).adjusted(-1, -1, 1, 1))) continue;
+        if (!image || c.alpha() != 255 || side.width() != 1) {
+            p.fillRect(side, c);
+            continue;
+        }
         // an opaque colour has the same bits premultiplied or not, and an image without alpha keeps
         // 0xff there
+        const QRect set = side & area;
         const quint32 pixel = c.rgba();
-        uchar* bits = image->bits();
+        uchar* bits = image->bits() + set.left() * qsizetype(sizeof(quint32));
         const qsizetype stride = image->bytesPerLine();
-        for (const QRect& side : sides) {
-            const QRect set = side & area;
-            for (int y = set.top(); y <= set.bottom(); ++y)
-                std::fill_n(reinterpret_cast<quint32*>(bits + qsizetype(y) * stride) + set.left(), set.width(),
-                            pixel);
-        }
-        return;
+        for (int y = set.top(); y <= set.bottom(); ++y)
+            *reinterpret_cast<quint32*>(bits + qsizetype(y) * stride) = pixel;
     }
-    for (const QRect& side : sides)
-        if (clip.isNull() || clip.intersects(QRectF(side).adjusted(-1, -1, 1, 1))) p.fillRect(side, c);
 }
 
 }  // namespace
@@ -780,13 +781,18 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
         layer->pending = from;
     }
     const Tsp_Axis::Map mx = xa->Mapping(field), my = ya->Mapping(field);
-    QRectF dirty;
     // The appended points and the one before them as they were added, as DrawAppended joins them.
+    double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
     for (int i = std::max(0, from - 1); i < n; ++i) {
-        const QPointF at(mx(s->Points().X(i)), my(s->Points().Y(i)));
-        if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
-        dirty |= QRectF(at, QSizeF(0.001, 0.001));
+        const double x = mx(s->Points().X(i)), y = my(s->Points().Y(i));
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
     }
+    const QRectF dirty =
+        left <= right ? QRectF(QPointF(left, top), QPointF(right + 0.001, bottom + 0.001)) : QRectF();
     const int pad = 16 + s->DrawReach();
     const QRect r = dirty.toAlignedRect().adjusted(-pad, -pad, pad, pad).intersected(field);
     if (!direct) layers_dirty_ |= r;
