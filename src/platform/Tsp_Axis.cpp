@@ -18,6 +18,11 @@ namespace {
 // 10 to the power e, as near as a double comes: a negative power is one division by an exact
 // power of ten, so 3 steps of 0.1 make 0.3 and not 0.30000000000000004.
 double Pow10(int e) {
+    // The powers a double holds exactly, as pow gives them, without its cost: an axis's ticks ask for
+    // one per tick.
+    static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (e >= -22 && e <= 22) return e >= 0 ? kExact[e] : 1.0 / kExact[-e];
     return e >= 0 ? std::pow(10.0, e) : 1.0 / std::pow(10.0, -e);
 }
 
