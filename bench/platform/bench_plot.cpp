@@ -268,13 +268,15 @@ BENCHMARK(BM_RedrawAppended)
 // window does every routing tick; every other round the line passes the top and the axis moves up a
 // quarter of its span (the field and the axis drawn anew), the rounds between draw only the new
 // points. The X axis holds 10 000 points, 200 rounds; a case runs 2 000 rounds, the line emptied
-// every 200. The rounds alone are counted by `valgrind --tool=callgrind
-// --toggle-collect='*ClimbingRound*'`.
+// every 200 and going on from its count, so that the axis climbs on to labels never shown before. The
+// rounds alone are counted by `valgrind --tool=callgrind --toggle-collect='*ClimbingRound*'`.
 constexpr double kClimbQuarter = 25;
 
-[[gnu::noinline]] void ClimbingRound(Tsp_XYPlot& plot, Tsp_XYLine* line, QImage& surface, int64_t& i) {
+[[gnu::noinline]] void ClimbingRound(Tsp_XYPlot& plot, Tsp_XYLine* line, QImage& surface, int64_t& i,
+                                     int64_t& count) {
     line->SetLockInvalidate(true);
-    for (int k = 0; k < 50; ++k, ++i) line->AddXY(double(i) * 0.001, double(i) * kClimbQuarter / 100);
+    for (int k = 0; k < 50; ++k, ++i, ++count)
+        line->AddXY(double(i) * 0.001, double(count) * kClimbQuarter / 100);
     Tsp_Axis* y = plot.LeftAxis();
     if (line->Y(line->Count() - 1) > y->Max())
         y->SetMinMax(y->Min() + kClimbQuarter, y->Max() + kClimbQuarter);
@@ -295,14 +297,13 @@ void BM_ClimbingLine(benchmark::State& state) {
     plot.show();
     QImage surface(plot.size(), QImage::Format_RGB32);
     plot.render(&surface);  // the warm-up
-    int64_t i = 0;
+    int64_t i = 0, count = 0;
     for (auto _ : state) {
-        ClimbingRound(plot, line, surface, i);
+        ClimbingRound(plot, line, surface, i, count);
         benchmark::DoNotOptimize(surface.constBits());
         if (i >= 10000) {
             state.PauseTiming();
             line->Clear();
-            plot.LeftAxis()->SetMinMax(0, 100);
             i = 0;
             plot.render(&surface);
             state.ResumeTiming();

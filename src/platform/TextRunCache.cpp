@@ -8,15 +8,11 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <vector>
 
-#include "WideLineRaster.h"
-
 namespace {
 constexpr qsizetype kMaxTexts = 4096;
-constexpr qsizetype kMaxSprites = 256;  // a number's pixels: a few hundred bytes
 
 // The kept glyphs serve painting into pixels. A device that keeps texts as texts (a printer, a PDF
 // file, a recording of the painting) is given the text itself, as drawText gives it: glyphs alone
@@ -265,7 +261,7 @@ void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
     for (const QGlyphRun& run : it->glyphs) painter.drawGlyphRun(QPointF(x, y - it->ascent), run);
 }
 
-void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const QColor& background) {
+void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts) {
     if (!OnPixels(painter)) {
         for (const Placed& t : texts) painter.drawText(t.at, t.text);
         return;
@@ -284,28 +280,11 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
         glyphs.clear();
         at.clear();
     };
-    QRect clip;
-    QImage* image = nullptr;
-    if (background.alpha() == 255 && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
-        painter.pen().style() != Qt::NoPen && painter.pen().brush().style() == Qt::SolidPattern) {
-        image = WideLineRaster::ImageUnder(painter, clip);
-        if (image && image->format() != QImage::Format_RGB32) image = nullptr;
-    }
-    if (image && (painter.pen().color().rgba() != spritePen_ || background.rgb() != spriteBackground_)) {
-        sprites_.clear();
-        spritePen_ = painter.pen().color().rgba();
-        spriteBackground_ = background.rgb();
-    }
     for (const Placed& t : texts) {
         if (!IsNumber(t.text)) {
             flush();
             Draw(painter, t.at.x(), t.at.y(), t.text);
             continue;
-        }
-        if (image) {
-            // the glyphs gathered so far go first: this number may lie over them
-            flush();
-            if (DrawSprite(*image, clip, t.at, SpriteOf(painter, t.text))) continue;
         }
         const QPointF origin(t.at.x(), t.at.y() - numbers_.ascent);
         qreal x = numbers_.first.x();
@@ -316,74 +295,6 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
         }
     }
     flush();
-}
-
-const TextRunCache::Sprite& TextRunCache::SpriteOf(const QPainter& painter, const QString& text) {
-    if (const auto it = sprites_.constFind(text); it != sprites_.constEnd()) return *it;
-    if (sprites_.size() >= kMaxSprites) sprites_.clear();
-    // The number is drawn twice, onto the background and onto a colour far from the pen in every
-    // channel: a pixel its glyphs cover at all changes on one of them. Its baseline starts on a whole
-    // pixel, a line's height in from the image's sides (glyphs reach that far past their box at most).
-    const Runs runs = NumberRuns(text);
-    const int m = int(std::ceil(runs.height)) + 2;
-    const int w = int(std::ceil(runs.advance)) + 2 * m, h = int(std::ceil(runs.height)) + 2 * m;
-    const QPoint start(m, m + int(std::ceil(runs.ascent)));
-    const QRgb pen = painter.pen().color().rgb();
-    const QRgb far = qRgb(qRed(pen) < 128 ? 255 : 0, qGreen(pen) < 128 ? 255 : 0, qBlue(pen) < 128 ? 255 : 0);
-    QImage image(w, 2 * h, QImage::Format_RGB32);
-    image.fill(spriteBackground_);
-    {
-        QPainter p(&image);
-        p.fillRect(QRect(0, h, w, h), QColor(far));
-        p.setRenderHints(painter.renderHints());
-        p.setPen(painter.pen());
-        for (int half : {0, 1})
-            p.drawGlyphRun(QPointF(start.x(), start.y() + half * h - runs.ascent), runs.glyphs.first());
-    }
-    Sprite sprite;
-    QRect changed;
-    const quint32 background = spriteBackground_ | 0xff000000u, other = far | 0xff000000u;
-    for (int y = 0; y < h; ++y) {
-        const auto* on = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        const auto* off = reinterpret_cast<const quint32*>(image.constScanLine(y + h));
-        int x0 = -1, x1 = -1;
-        for (int x = 0; x < w; ++x)
-            if (on[x] != background || off[x] != other) {
-                if (x0 < 0) x0 = x;
-                x1 = x;
-            }
-        if (x0 < 0) continue;
-        sprite.spans.push_back(
-            {y - start.y(), x0 - start.x(), x1 - start.x(), qsizetype(sprite.pixels.size())});
-        sprite.pixels.insert(sprite.pixels.end(), on + x0, on + x1 + 1);
-        changed |= QRect(x0, y, x1 - x0 + 1, 1);
-    }
-    // one pixel more all round: a glyph's faintest edge may leave the colours it was drawn on as they were
-    sprite.reach = changed.isNull() ? QRect() : changed.adjusted(-1, -1, 1, 1).translated(-start);
-    return *sprites_.insert(text, std::move(sprite));
-}
-
-bool TextRunCache::DrawSprite(QImage& image, const QRect& clip, QPoint at, const Sprite& sprite) const {
-    const QRect reach = sprite.reach.translated(at) & clip;
-    if (reach.isEmpty()) return true;
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const quint32 background = spriteBackground_ | 0xff000000u;
-    for (int y = reach.top(); y <= reach.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride);
-        for (int x = reach.left(); x <= reach.right(); ++x)
-            if (row[x] != background) return false;
-    }
-    for (const Sprite::Span& span : sprite.spans) {
-        const int y = at.y() + span.y;
-        if (y < clip.top() || y > clip.bottom()) continue;
-        const int x0 = std::max(at.x() + span.x0, clip.left()), x1 = std::min(at.x() + span.x1, clip.right());
-        if (x0 > x1) continue;
-        auto* row = reinterpret_cast<quint32*>(bits + qsizetype(y) * stride);
-        std::memcpy(row + x0, sprite.pixels.data() + span.at + (x0 - at.x() - span.x0),
-                    size_t(x1 - x0 + 1) * sizeof(quint32));
-    }
-    return true;
 }
 
 bool TextRunCache::LaysOutIn(const QFont& font, const QFontMetrics& fm) const {
@@ -427,7 +338,6 @@ int TextRunCache::Width(const QFont& font, const QFontMetrics& fm, const QString
 void TextRunCache::Clear() {
     texts_.clear();
     seen_.clear();
-    sprites_.clear();
     widths_.clear();
     metricWidths_.clear();
     measured_.clear();

@@ -8,13 +8,10 @@
 // laid together from its characters' glyphs without shaping it, in a box too, where the font shapes
 // those characters alike whatever stands beside them, each time it is drawn (that costs less than
 // finding it among the texts kept): an axis whose range moves on labels numbers never drawn before, a
-// grid's cells. Numbers drawn over a background of one colour on an image of 32-bit pixels without
-// alpha (an axis's labels) are given the pixels they got drawn once onto it. At most 4096 texts are
-// kept (or as many as given); a painter with another font, or a device of another resolution, starts
-// the cache anew. A painter that does not paint pixels (a
+// grid's cells. At most 4096 texts are kept (or as many as given); a painter with another font, or a
+// device of another resolution, starts the cache anew. A painter that does not paint pixels (a
 // printer, a PDF file, a recording of the painting) is given each text by drawText, its characters
 // with it.
-#include <QColor>
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -23,9 +20,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
-#include <vector>
 
-class QImage;
 class QPainter;
 class QFontMetrics;
 class QTextLayout;
@@ -43,14 +38,10 @@ public:
         QPoint at;
         QString text;
     };
-    // As Draw for each text in turn (an axis's labels), over a background mostly of one colour. The
-    // numbers among them go to the painter together, as one run of glyphs: each glyph at the place
-    // Draw gives it, in the same order, so the pixels are Draw's, for the cost of one drawing instead
-    // of one per text. On an image of 32-bit pixels without alpha, painted straight into, a number
-    // whose every pixel the glyphs may reach shows the background is given the pixels it got drawn
-    // once onto that background: standing on whole pixels, its glyphs stand at the same fractions of a
-    // pixel wherever it is drawn, and give the same pixels.
-    void DrawAll(QPainter& painter, const QList<Placed>& texts, const QColor& background);
+    // As Draw for each text in turn (an axis's labels). The numbers among them go to the painter
+    // together, as one run of glyphs: each glyph at the place Draw gives it, in the same order, so
+    // the pixels are Draw's, for the cost of one drawing instead of one per text.
+    void DrawAll(QPainter& painter, const QList<Placed>& texts);
     // As painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text) for a text of one line: clipped
     // to the box where it does not fit.
     void DrawRightInBox(QPainter& painter, const QRect& box, const QString& text);
@@ -97,23 +88,6 @@ private:
     void LayOutNumbers();
     void DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const Runs& runs);
     Numbers numbers_;
-    // A number drawn onto the background: the pixels its glyphs changed, row by row, about the start of
-    // its baseline, and the box of every pixel they may reach.
-    struct Sprite {
-        QRect reach;
-        struct Span {
-            int y = 0, x0 = 0, x1 = 0;
-            qsizetype at = 0;  // its first pixel in pixels
-        };
-        std::vector<Span> spans;
-        std::vector<quint32> pixels;
-    };
-    const Sprite& SpriteOf(const QPainter& painter, const QString& text);
-    // Sets the sprite's pixels where the text's baseline starts at at, inside clip, when every pixel
-    // there it may reach shows the background; false (nothing set) otherwise.
-    bool DrawSprite(QImage& image, const QRect& clip, QPoint at, const Sprite& sprite) const;
-    QHash<QString, Sprite> sprites_;
-    QRgb spritePen_ = 0, spriteBackground_ = 0;  // what the sprites were drawn with, and on
     QHash<QString, Runs>::const_iterator LayOut(const QString& text);
     qsizetype maxTexts_;
     QHash<QString, Runs> texts_;

@@ -184,8 +184,7 @@ TEST(TextRunCache, DrawsManyTextsAsDrawTextDrawsEach) {
     // An axis's labels drawn together (numbers as one run of glyphs, other texts as they come) have the
     // pixels of drawText drawing each in turn: in fonts of several sizes, at pixel ratios 1 and 2,
     // straight, turned a quarter left (as a standing caption) and through a clip, drawn as they come,
-    // laid out and from the cache, also where one text lies over another (the order kept), over the
-    // background named and over another one.
+    // laid out and from the cache, also where one text lies over another (the order kept).
     const QList<TextRunCache::Placed> texts = {
         {{4, 14}, "0"},      {{4, 30}, "12.5"},      {{40, 14}, "t, с"}, {{44, 30}, "-0,25"},
         {{47, 32}, "1E+06"}, {{90, 14}, "-7.5E-3"},  {{90, 30}, "Сила"}, {{96, 31}, "1240"},
@@ -194,33 +193,30 @@ TEST(TextRunCache, DrawsManyTextsAsDrawTextDrawsEach) {
     for (const QFont& font : Fonts())
         for (qreal dpr : {1.0, 2.0})
             for (const char* how : {"straight", "turned", "clipped"})
-                for (QColor background : {QColor(Qt::lightGray), QColor(Qt::white)})
-                    for (int time = 1; time <= 3; ++time) {
-                        SCOPED_TRACE(testing::Message()
-                                     << font.toString().toStdString() << ", ratio " << dpr << ", " << how
-                                     << ", background " << background.name().toStdString() << ", time "
-                                     << time);
-                        QImage want(QSize(170, 170) * dpr, QImage::Format_RGB32);
-                        want.setDevicePixelRatio(dpr);
-                        want.fill(Qt::lightGray);
-                        QImage got = want.copy();
-                        for (QImage* image : {&want, &got}) {
-                            QPainter p(image);
-                            p.setFont(font);
-                            p.setPen(Qt::darkBlue);
-                            if (how == std::string("turned")) {
-                                p.translate(0, 165);
-                                p.rotate(-90);
-                            } else if (how == std::string("clipped")) {
-                                p.setClipRect(QRect(10, 5, 95, 30));
-                            }
-                            if (image == &want)
-                                for (const TextRunCache::Placed& t : texts) p.drawText(t.at, t.text);
-                            else
-                                cache.DrawAll(p, texts, background);
+                for (int time = 1; time <= 3; ++time) {
+                    SCOPED_TRACE(testing::Message() << font.toString().toStdString() << ", ratio " << dpr
+                                                    << ", " << how << ", time " << time);
+                    QImage want(QSize(170, 170) * dpr, QImage::Format_RGB32);
+                    want.setDevicePixelRatio(dpr);
+                    want.fill(Qt::lightGray);
+                    QImage got = want.copy();
+                    for (QImage* image : {&want, &got}) {
+                        QPainter p(image);
+                        p.setFont(font);
+                        p.setPen(Qt::darkBlue);
+                        if (how == std::string("turned")) {
+                            p.translate(0, 165);
+                            p.rotate(-90);
+                        } else if (how == std::string("clipped")) {
+                            p.setClipRect(QRect(10, 5, 95, 30));
                         }
-                        EXPECT_EQ(got, want);
+                        if (image == &want)
+                            for (const TextRunCache::Placed& t : texts) p.drawText(t.at, t.text);
+                        else
+                            cache.DrawAll(p, texts);
                     }
+                    EXPECT_EQ(got, want);
+                }
 }
 
 TEST(TextRunCache, DrawsANumberInABoxAsDrawTextDoes) {
