@@ -612,7 +612,7 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     for (const TTickLabel& label : labels)
         if (clip.isNull() || clip.intersects(QRectF(label.Rect.adjusted(-reach, -reach, reach, reach))))
             drawn.append({QPoint(label.Rect.left(), label.Rect.top() + fm.ascent()), label.Text});
-    labels_.DrawAll(p, drawn);
+    labels_.DrawAll(p, drawn, palette().color(QPalette::Window));
     if (axis->Caption().isEmpty()) return;
     // Placed as CaptionRect tells; passed over, as a label is, where it lies wholly outside the clip.
     const QRect box = CaptionBox(axis, field, fm);

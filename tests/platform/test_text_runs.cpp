@@ -184,7 +184,9 @@ TEST(TextRunCache, DrawsManyTextsAsDrawTextDrawsEach) {
     // An axis's labels drawn together (numbers as one run of glyphs, other texts as they come) have the
     // pixels of drawText drawing each in turn: in fonts of several sizes, at pixel ratios 1 and 2,
     // straight, turned a quarter left (as a standing caption) and through a clip, drawn as they come,
-    // laid out and from the cache, also where one text lies over another (the order kept).
+    // laid out and from the cache (the numbers' pixels kept from their drawing on the background named),
+    // also where one text lies over another (the order kept), and over a background other than the
+    // one named.
     const QList<TextRunCache::Placed> texts = {
         {{4, 14}, "0"},      {{4, 30}, "12.5"},      {{40, 14}, "t, с"}, {{44, 30}, "-0,25"},
         {{47, 32}, "1E+06"}, {{90, 14}, "-7.5E-3"},  {{90, 30}, "Сила"}, {{96, 31}, "1240"},
@@ -199,8 +201,8 @@ TEST(TextRunCache, DrawsManyTextsAsDrawTextDrawsEach) {
                     QImage want(QSize(170, 170) * dpr, QImage::Format_RGB32);
                     want.setDevicePixelRatio(dpr);
                     want.fill(Qt::lightGray);
-                    QImage got = want.copy();
-                    for (QImage* image : {&want, &got}) {
+                    QImage got = want.copy(), overOther = want.copy();
+                    for (QImage* image : {&want, &got, &overOther}) {
                         QPainter p(image);
                         p.setFont(font);
                         p.setPen(Qt::darkBlue);
@@ -213,9 +215,10 @@ TEST(TextRunCache, DrawsManyTextsAsDrawTextDrawsEach) {
                         if (image == &want)
                             for (const TextRunCache::Placed& t : texts) p.drawText(t.at, t.text);
                         else
-                            cache.DrawAll(p, texts);
+                            cache.DrawAll(p, texts, image == &got ? Qt::lightGray : Qt::white);
                     }
                     EXPECT_EQ(got, want);
+                    EXPECT_EQ(overOther, want) << "background named wrongly";
                 }
 }
 
