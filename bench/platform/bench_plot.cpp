@@ -263,6 +263,56 @@ BENCHMARK(BM_RedrawAppended)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// A counting sensor's window on a screen of sixteen: a plot of 390 x 230 pixels whose line climbs
+// past the top of its Y axis. Each round appends a run of 50 points and paints what changed, as the
+// window does every routing tick; every other round the line passes the top and the axis moves up a
+// quarter of its span (the field and the axis drawn anew), the rounds between draw only the new
+// points. The X axis holds 10 000 points, 200 rounds; a case runs 2 000 rounds, the line emptied
+// every 200 and going on from its count, so that the axis climbs on to labels never shown before. The
+// rounds alone are counted by `valgrind --tool=callgrind --toggle-collect='*ClimbingRound*'`.
+constexpr double kClimbQuarter = 25;
+
+[[gnu::noinline]] void ClimbingRound(Tsp_XYPlot& plot, Tsp_XYLine* line, QImage& surface, int64_t& i,
+                                     int64_t& count) {
+    line->SetLockInvalidate(true);
+    for (int k = 0; k < 50; ++k, ++i, ++count)
+        line->AddXY(double(i) * 0.001, double(count) * kClimbQuarter / 100);
+    Tsp_Axis* y = plot.LeftAxis();
+    if (line->Y(line->Count() - 1) > y->Max())
+        y->SetMinMax(y->Min() + kClimbQuarter, y->Max() + kClimbQuarter);
+    line->SetLockInvalidate(false);
+    plot.render(&surface);
+}
+
+void BM_ClimbingLine(benchmark::State& state) {
+    Tsp_XYPlot plot(nullptr);
+    plot.resize(390, 230);
+    auto* line = new Tsp_XYLine(&plot);
+    line->SetPlot(&plot);
+    line->SetLineAttr({QColor(Qt::red), 1, Qt::SolidLine, true});
+    plot.LeftAxis()->SetCaption(QStringLiteral("N"));
+    plot.BottomAxis()->SetCaption(QStringLiteral("t, s"));
+    plot.BottomAxis()->SetMinMax(0, 10);
+    plot.LeftAxis()->SetMinMax(0, 100);
+    plot.show();
+    QImage surface(plot.size(), QImage::Format_RGB32);
+    plot.render(&surface);  // the warm-up
+    int64_t i = 0, count = 0;
+    for (auto _ : state) {
+        ClimbingRound(plot, line, surface, i, count);
+        benchmark::DoNotOptimize(surface.constBits());
+        if (i >= 10000) {
+            state.PauseTiming();
+            line->Clear();
+            i = 0;
+            plot.render(&surface);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 50);
+}
+BENCHMARK(BM_ClimbingLine)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
 void BM_AddXY(benchmark::State& state) {
     Tsp_XYLine line(nullptr);
     int64_t i = 0;

@@ -8,11 +8,15 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
+#include "WideLineRaster.h"
+
 namespace {
 constexpr qsizetype kMaxTexts = 4096;
+constexpr qsizetype kMaxKept = 64;  // numbers' pixels kept: a kilobyte or two each
 
 // The kept glyphs serve painting into pixels. A device that keeps texts as texts (a printer, a PDF
 // file, a recording of the painting) is given the text itself, as drawText gives it: glyphs alone
@@ -261,6 +265,105 @@ void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
     for (const QGlyphRun& run : it->glyphs) painter.drawGlyphRun(QPointF(x, y - it->ascent), run);
 }
 
+void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const QColor& background) {
+    if (!OnPixels(painter)) {
+        for (const Placed& t : texts) painter.drawText(t.at, t.text);
+        return;
+    }
+    Take(painter);
+    // drawGlyphRun places a glyph at the run's position plus the glyph's own: the sum is made here as
+    // Draw's drawing makes it, and the run is drawn from the origin, which adds nothing.
+    QList<quint32> glyphs;
+    QList<QPointF> at;
+    auto flush = [&] {
+        if (glyphs.isEmpty()) return;
+        QGlyphRun run = numbers_.run;
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(at);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        glyphs.clear();
+        at.clear();
+    };
+    // The image painted straight into, and the part of it the painter may draw on.
+    QRect area;
+    QImage* image = nullptr;
+    if (background.alpha() == 255 && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        painter.pen().style() != Qt::NoPen && painter.pen().brush().style() == Qt::SolidPattern) {
+        image = WideLineRaster::ImageUnder(painter, area);
+        if (image && image->format() != QImage::Format_RGB32) image = nullptr;
+    }
+    if (image && (painter.pen().color().rgba() != keptPen_ || background.rgb() != keptBackground_)) {
+        kept_.clear();
+        keptPen_ = painter.pen().color().rgba();
+        keptBackground_ = background.rgb();
+    }
+    const quint32 plain = keptBackground_ | 0xff000000u;
+    uchar* bits = image ? image->bits() : nullptr;
+    const qsizetype stride = image ? image->bytesPerLine() : 0;
+    auto showsBackground = [&](const QRect& box) {
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride);
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (row[x] != plain) return false;
+        }
+        return true;
+    };
+    for (const Placed& t : texts) {
+        if (!IsNumber(t.text)) {
+            flush();
+            Draw(painter, t.at.x(), t.at.y(), t.text);
+            continue;
+        }
+        if (image) {
+            // the glyphs gathered so far go first: this number may lie over them
+            flush();
+            if (const auto it = kept_.constFind(t.text); it != kept_.constEnd()) {
+                const QRect box = it->box.translated(t.at);
+                const QRect set = box & area;
+                if (showsBackground(set)) {
+                    for (int y = set.top(); y <= set.bottom(); ++y)
+                        std::memcpy(reinterpret_cast<quint32*>(bits + qsizetype(y) * stride) + set.left(),
+                                    it->pixels.data() + qsizetype(y - box.top()) * box.width() +
+                                        (set.left() - box.left()),
+                                    size_t(set.width()) * sizeof(quint32));
+                    continue;
+                }
+            } else {
+                // Every pixel the glyphs may reach: their boxes, and two pixels more all round.
+                const Runs runs = NumberRuns(t.text);
+                const QGlyphRun& run = runs.glyphs.first();
+                const QRawFont font = run.rawFont();
+                const QList<quint32> indexes = run.glyphIndexes();
+                const QList<QPointF> places = run.positions();
+                QRectF reach;
+                for (qsizetype k = 0; k < indexes.size(); ++k)
+                    reach |= font.boundingRect(indexes[k]).translated(places[k] - QPointF(0, runs.ascent));
+                const QRect box = reach.toAlignedRect().adjusted(-2, -2, 2, 2).translated(t.at);
+                if (!reach.isEmpty() && area.contains(box) && showsBackground(box)) {
+                    painter.drawGlyphRun(QPointF(t.at.x(), t.at.y() - runs.ascent), run);
+                    if (kept_.size() >= kMaxKept) kept_.clear();
+                    Kept& kept = kept_[t.text];
+                    kept.box = box.translated(-t.at);
+                    kept.pixels.resize(size_t(box.width()) * size_t(box.height()));
+                    for (int y = box.top(); y <= box.bottom(); ++y)
+                        std::memcpy(kept.pixels.data() + qsizetype(y - box.top()) * box.width(),
+                                    reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride) + box.left(),
+                                    size_t(box.width()) * sizeof(quint32));
+                    continue;
+                }
+            }
+        }
+        const QPointF origin(t.at.x(), t.at.y() - numbers_.ascent);
+        qreal x = numbers_.first.x();
+        for (const QChar ch : t.text) {
+            glyphs.append(numbers_.glyph[ch.unicode()]);
+            at.append(origin + QPointF(x, numbers_.first.y()));
+            x += numbers_.advance[ch.unicode()];
+        }
+    }
+    flush();
+}
+
 bool TextRunCache::LaysOutIn(const QFont& font, const QFontMetrics& fm) const {
     return dpi_ > 0 && dpi_ == std::lround(fm.fontDpi()) && font_ == font;
 }
@@ -279,8 +382,9 @@ int TextRunCache::Width(const QFont& font, const QFontMetrics& fm, const QString
         metricWidths_.insert(text, width);
         return width;
     }
-    if (auto it = widths_.constFind(text); it != widths_.constEnd()) return *it;
+    // (a number is never kept among the widths: its glyphs' advances give it)
     if (IsNumber(text)) return qRound(NumberAdvance(text));
+    if (auto it = widths_.constFind(text); it != widths_.constEnd()) return *it;
     // Laid out as QFontMetrics shapes a text; its line's advance is what QFontMetrics sums, rounded as
     // it rounds. The layout keeps its shaping for the text's first drawing.
     auto layout = std::make_shared<QTextLayout>(text, font_);
@@ -300,6 +404,7 @@ int TextRunCache::Width(const QFont& font, const QFontMetrics& fm, const QString
 
 void TextRunCache::Clear() {
     texts_.clear();
+    kept_.clear();
     seen_.clear();
     widths_.clear();
     metricWidths_.clear();

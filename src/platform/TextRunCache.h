@@ -8,17 +8,21 @@
 // laid together from its characters' glyphs without shaping it, in a box too, where the font shapes
 // those characters alike whatever stands beside them, each time it is drawn (that costs less than
 // finding it among the texts kept): an axis whose range moves on labels numbers never drawn before, a
-// grid's cells. At most 4096 texts are kept (or as many as given); a painter with another font, or a
-// device of another resolution, starts the cache anew. A painter that does not paint pixels (a
+// grid's cells. A number drawn on a plain background (an axis's labels) keeps the pixels it gave
+// there. At most 4096 texts are kept (or as many as given); a painter with another font, or a device
+// of another resolution, starts the cache anew. A painter that does not paint pixels (a
 // printer, a PDF file, a recording of the painting) is given each text by drawText, its characters
 // with it.
+#include <QColor>
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QFontMetrics;
@@ -32,11 +36,24 @@ public:
     // As painter.drawText(x, y, text): the text's baseline starts at (x, y), in the painter's font
     // and pen.
     void Draw(QPainter& painter, int x, int y, const QString& text);
-    // True while texts are measured in font for fm's resolution (fm being font's metrics): those of
-    // the painter last drawn with.
+    // A text and where its baseline starts.
+    struct Placed {
+        QPoint at;
+        QString text;
+    };
+    // As Draw for each text in turn (an axis's labels), over a background mostly of one colour. The
+    // numbers among them go to the painter together, as one run of glyphs: each glyph at the place
+    // Draw gives it, in the same order, so the pixels are Draw's, for the cost of one drawing instead
+    // of one per text. On an image of 32-bit pixels without alpha, painted straight into, a number
+    // drawn where every pixel its glyphs may reach shows the background keeps the pixels it gave
+    // there, and is given them again the next times it stands on that background: its glyphs stand
+    // at the same fractions of a pixel wherever its baseline starts on a whole pixel.
+    void DrawAll(QPainter& painter, const QList<Placed>& texts, const QColor& background);
     // As painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text) for a text of one line: clipped
     // to the box where it does not fit.
     void DrawRightInBox(QPainter& painter, const QRect& box, const QString& text);
+    // True while texts are measured in font for fm's resolution (fm being font's metrics): those of
+    // the painter last drawn with.
     bool LaysOutIn(const QFont& font, const QFontMetrics& fm) const;
     // As painter.drawText(box, Qt::AlignVCenter | horizontal, text) (left or right) for a number whose
     // width, measured as fm measures it, fits the box (a grid's cell): true when drawn so. False, with
@@ -78,6 +95,14 @@ private:
     void LayOutNumbers();
     void DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const Runs& runs);
     Numbers numbers_;
+    // A number's pixels as drawn onto the background: every pixel its glyphs may reach, in a box about
+    // the start of its baseline.
+    struct Kept {
+        QRect box;
+        std::vector<quint32> pixels;
+    };
+    QHash<QString, Kept> kept_;
+    QRgb keptPen_ = 0, keptBackground_ = 0;  // what the kept numbers were drawn with, and on
     QHash<QString, Runs>::const_iterator LayOut(const QString& text);
     qsizetype maxTexts_;
     QHash<QString, Runs> texts_;

@@ -18,6 +18,11 @@ namespace {
 // 10 to the power e, as near as a double comes: a negative power is one division by an exact
 // power of ten, so 3 steps of 0.1 make 0.3 and not 0.30000000000000004.
 double Pow10(int e) {
+    // The powers a double holds exactly, as pow gives them, without its cost: an axis's ticks ask for
+    // one per tick.
+    static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (e >= -22 && e <= 22) return e >= 0 ? kExact[e] : 1.0 / kExact[-e];
     return e >= 0 ? std::pow(10.0, e) : 1.0 / std::pow(10.0, -e);
 }
 
@@ -265,14 +270,16 @@ Tsp_Axis::TTicks Tsp_Axis::Ticks() const {
                       key.formatSet == ticks_key_.formatSet && key.separator == ticks_key_.separator &&
                       key.format == ticks_key_.format;
     if (!same) {
-        ticks_ = MakeTicks(min, max);
+        // a range moved by part of its span keeps most of its ticks, and their labels
+        ticks_ =
+            MakeTicks(min, max, ticks_valid_ && key.separator == ticks_key_.separator ? &ticks_ : nullptr);
         ticks_key_ = key;
         ticks_valid_ = true;
     }
     return ticks_;
 }
 
-Tsp_Axis::TTicks Tsp_Axis::MakeTicks(double min, double max) const {
+Tsp_Axis::TTicks Tsp_Axis::MakeTicks(double min, double max, const TTicks* before) const {
     TTicks t;
     t.Format = label_format_;
     const int n = std::min(ticks_count_, kMaxTicks);
@@ -292,7 +299,20 @@ Tsp_Axis::TTicks Tsp_Axis::MakeTicks(double min, double max) const {
                 RoundStepFormat(step, std::max(std::fabs(t.Values.first()), std::fabs(t.Values.last())));
     }
     t.Labels.reserve(t.Values.size());
-    for (double v : t.Values) t.Labels << t.Label(v);
+    if (before && before->Format != t.Format) before = nullptr;
+    qsizetype j = 0;  // both lists ascend: the first tick before not below v
+    for (double v : t.Values) {
+        if (before) {
+            while (j < before->Values.size() && before->Values[j] < v) ++j;
+            // the same value to the bit (-0 labels as "-0")
+            if (j < before->Values.size() &&
+                std::bit_cast<uint64_t>(before->Values[j]) == std::bit_cast<uint64_t>(v)) {
+                t.Labels << before->Labels[j];
+                continue;
+            }
+        }
+        t.Labels << t.Label(v);
+    }
     return t;
 }
 

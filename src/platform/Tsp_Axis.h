@@ -99,7 +99,9 @@ public:
     void AssignSettings(const Tsp_Axis& source);
 
 private:
-    TTicks MakeTicks(double min, double max) const;
+    // The ticks over min .. max; the labels of those that stand among the ticks before (when given,
+    // worked out with the same decimal separator) are taken from them.
+    TTicks MakeTicks(double min, double max, const TTicks* before = nullptr) const;
     bool DataExtent(double& min, double& max) const;
     void Changed();
     void Moved();  // only the range changed

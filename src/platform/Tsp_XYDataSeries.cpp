@@ -203,7 +203,7 @@ struct PolylineOut {
     void Add(double px, double py) {
         if (!std::isfinite(px) || !std::isfinite(py)) return;
         const QPointF p(Tame(px), Tame(py));
-        if (out.isEmpty() || out.back() != p) out.append(p);
+        if (out.isEmpty() || out.constLast() != p) out.append(p);
     }
 };
 
@@ -361,6 +361,8 @@ QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
     if (points_.XGrows()) {
         int64_t from, to;
         VisibleRange(from, to);
+        // at most four corners a column, and the ends
+        line.reserve(qsizetype(std::clamp<int64_t>(to - from, 0, 4 * int64_t(width) + 8)));
         AddColumns(out, field, from, to);
         out.Flush();
         return line;

@@ -6,9 +6,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "TCanvas.h"
 #include "Tsp_PlotMarker.h"
@@ -21,18 +23,38 @@ constexpr int kGap = 3;      // between tick, labels and caption
 constexpr int kMinDrag = 3;  // a smaller rubber band is a click
 
 // The outline drawRect(r) draws with a pen of one pixel in colour c; without scaling its four sides
-// are filled as rectangles, which gives the same pixels at a fraction of a stroke's cost.
-void Outline(QPainter& p, const QRect& r, const QColor& c) {
+// are filled as rectangles, which gives the same pixels at a fraction of a stroke's cost. A side that
+// lies wholly outside clip (the painter's clip, when it has one) is passed over: it would set no pixel.
+// Where the painter draws straight into an image (image, drawn on inside area, as
+// WideLineRaster::ImageUnder tells), an opaque colour's standing sides are set straight into its
+// pixels: filled through the painter, they cost a span per row.
+void Outline(QPainter& p, const QRect& r, const QColor& c, const QRectF& clip, QImage* image,
+             const QRect& area) {
     if (!p.transform().isIdentity() || r.width() < 1 || r.height() < 1) {
         p.setPen(c);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
         return;
     }
-    p.fillRect(QRect(r.left(), r.top(), r.width() + 1, 1), c);
-    p.fillRect(QRect(r.left(), r.top() + r.height(), r.width() + 1, 1), c);
-    p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 1), c);
-    p.fillRect(QRect(r.left() + r.width(), r.top() + 1, 1, r.height() - 1), c);
+    const QRect sides[] = {QRect(r.left(), r.top(), r.width() + 1, 1),
+                           QRect(r.left(), r.top() + r.height(), r.width() + 1, 1),
+                           QRect(r.left(), r.top() + 1, 1, r.height() - 1),
+                           QRect(r.left() + r.width(), r.top() + 1, 1, r.height() - 1)};
+    for (const QRect& side : sides) {
+        if (!clip.isNull() && !clip.intersects(QRectF(side).adjusted(-1, -1, 1, 1))) continue;
+        if (!image || c.alpha() != 255 || side.width() != 1) {
+            p.fillRect(side, c);
+            continue;
+        }
+        // an opaque colour has the same bits premultiplied or not, and an image without alpha keeps
+        // 0xff there
+        const QRect set = side & area;
+        const quint32 pixel = c.rgba();
+        uchar* bits = image->bits() + set.left() * qsizetype(sizeof(quint32));
+        const qsizetype stride = image->bytesPerLine();
+        for (int y = set.top(); y <= set.bottom(); ++y)
+            *reinterpret_cast<quint32*>(bits + qsizetype(y) * stride) = pixel;
+    }
 }
 
 }  // namespace
@@ -447,6 +469,8 @@ void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     }
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
+    const uchar* stripBits = strip.image.constBits();
+    const qsizetype stripStride = strip.image.bytesPerLine();
     for (int px : at) {
         const QPoint o = origin + (vertical ? QPoint(px, 0) : QPoint(0, px));
         for (const GridStrip::Row& r : strip.rows) {
@@ -455,7 +479,7 @@ void Tsp_XYPlot::DrawGrid(QPainter& p, const Tsp_Axis* axis, const QRect& field)
             const int x0 = std::max(o.x() + r.first, clip.left());
             const int x1 = std::min(o.x() + r.last, clip.right());
             // an opaque pixel is never 0 (its alpha is all ones), a clear one always is
-            const auto* from = reinterpret_cast<const quint32*>(strip.image.constScanLine(r.y));
+            const auto* from = reinterpret_cast<const quint32*>(stripBits + qsizetype(r.y) * stripStride);
             auto* to = reinterpret_cast<quint32*>(bits + qsizetype(y) * stride);
             for (int x = x0; x <= x1; ++x) {
                 const quint32 pixel = from[x - o.x()];
@@ -556,6 +580,8 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     // outside it leaves no pixel there and is passed over; a glyph reaches at most a line's height
     // past its box, a tick mark of one pixel a pixel past its ends.
     const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
+    // the marks go to the painter together: each is stroked on its own, as drawLine strokes it
+    QVarLengthArray<QLine, 32> marks;
     if (tick)
         for (double v : axis->Ticks().Values) {
             const int px = static_cast<int>(std::lround(map(v)));
@@ -576,12 +602,17 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
             }
             if (clip.isNull() ||
                 clip.intersects(QRectF(QRect(mark.p1(), mark.p2()).normalized()).adjusted(-1, -1, 1, 1)))
-                p.drawLine(mark);
+                marks.append(mark);
         }
+    if (!marks.isEmpty()) p.drawLines(marks.constData(), int(marks.size()));
     const int reach = fm.height();
-    for (const TTickLabel& label : TickLabels(axis, field))
+    const QList<TTickLabel> labels = TickLabels(axis, field);
+    QList<TextRunCache::Placed> drawn;
+    drawn.reserve(labels.size());
+    for (const TTickLabel& label : labels)
         if (clip.isNull() || clip.intersects(QRectF(label.Rect.adjusted(-reach, -reach, reach, reach))))
-            labels_.Draw(p, label.Rect.left(), label.Rect.top() + fm.ascent(), label.Text);
+            drawn.append({QPoint(label.Rect.left(), label.Rect.top() + fm.ascent()), label.Text});
+    labels_.DrawAll(p, drawn, palette().color(QPalette::Window));
     if (axis->Caption().isEmpty()) return;
     // Placed as CaptionRect tells; passed over, as a label is, where it lies wholly outside the clip.
     const QRect box = CaptionBox(axis, field, fm);
@@ -670,13 +701,16 @@ void Tsp_XYPlot::RenderCache() {
 }
 
 void Tsp_XYPlot::DrawFrame(QPainter& p, const QRect& field) const {
-    Outline(p, field.adjusted(-1, -1, 0, 0), palette().color(QPalette::WindowText));
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
+    QRect area;
+    QImage* image = WideLineRaster::ImageUnder(p, area);
+    Outline(p, field.adjusted(-1, -1, 0, 0), palette().color(QPalette::WindowText), clip, image, area);
     for (Tsp_Axis* a : axes_) DrawAxis(p, a, field);
     if (border_ == bsFlat) {
-        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Mid));
+        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Mid), clip, image, area);
     } else if (border_ == bsGutter) {
-        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Dark));
-        Outline(p, rect().adjusted(1, 1, -2, -2), palette().color(QPalette::Light));
+        Outline(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Dark), clip, image, area);
+        Outline(p, rect().adjusted(1, 1, -2, -2), palette().color(QPalette::Light), clip, image, area);
     }
 }
 
@@ -747,13 +781,18 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
         layer->pending = from;
     }
     const Tsp_Axis::Map mx = xa->Mapping(field), my = ya->Mapping(field);
-    QRectF dirty;
     // The appended points and the one before them as they were added, as DrawAppended joins them.
+    double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
     for (int i = std::max(0, from - 1); i < n; ++i) {
-        const QPointF at(mx(s->Points().X(i)), my(s->Points().Y(i)));
-        if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
-        dirty |= QRectF(at, QSizeF(0.001, 0.001));
+        const double x = mx(s->Points().X(i)), y = my(s->Points().Y(i));
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
     }
+    const QRectF dirty =
+        left <= right ? QRectF(QPointF(left, top), QPointF(right + 0.001, bottom + 0.001)) : QRectF();
     const int pad = 16 + s->DrawReach();
     const QRect r = dirty.toAlignedRect().adjusted(-pad, -pad, pad, pad).intersected(field);
     if (!direct) layers_dirty_ |= r;

@@ -95,6 +95,12 @@ TEST(AxisTicks, TickValuesAreTheDecimalNumbers) {
     EXPECT_EQ(t[3], 0.3);
     EXPECT_EQ(t[7], 0.7);
     EXPECT_EQ(Tsp_Axis::RoundTicks(-1e-3, 0, 11).first(), -1e-3);
+    // a step is its power of ten as pow gives it, a negative power one division by it
+    for (int e = -30; e <= 30; ++e) {
+        const double power = std::pow(10.0, std::abs(e));
+        EXPECT_EQ((Tsp_Axis::RoundStep{1, e}.Value()), e >= 0 ? power : 1 / power) << e;
+        EXPECT_EQ((Tsp_Axis::RoundStep{5, e}.Tick(3)), e >= 0 ? 3.0 * 5 * power : 3.0 * 5 / power) << e;
+    }
 }
 
 TEST(AxisTicks, LimitsWithoutARangeGiveNoTicksAndNeverHang) {
@@ -219,6 +225,12 @@ TEST_F(AxisFixture, KeptTicksFollowWhatTheyAreMadeFrom) {
     EXPECT_EQ(axis->Ticks().Labels[1], "0.2");
     axis->SetMinMax(0, 10);
     EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0", "2", "4", "6", "8", "10"}));
+    // moved by part of its span: the ticks it keeps keep their labels, the new ones get theirs
+    axis->SetMinMax(2.5, 12.5);
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"4", "6", "8", "10", "12"}));
+    axis->SetMinMax(-0.5, 0.5);
+    EXPECT_EQ(axis->Ticks().Labels, (QStringList{"-0.4", "-0.2", "0", "0.2", "0.4"}));
+    axis->SetMinMax(0, 10);
     axis->SetTicksCount(3);
     EXPECT_EQ(axis->Ticks().Labels, (QStringList{"0", "5", "10"}));
     axis->SetLabelFormat(QStringLiteral("0.0"));

@@ -1254,6 +1254,63 @@ TEST(PlotAxisMove, AMovedRangeShowsWhatAWholeRedrawShows) {
 // Labels are placed once for the ticks, the range and the field they stand on, and kept while those
 // stay. A plot whose axis moved, whose field moved or whose font or settings changed shows its labels
 // where a plot made afresh with the same settings shows them.
+TEST(PlotAxisMove, LabelsAndFrameShowAsThePainterDrawsThem) {
+    // Each tick label shows the pixels drawText gives it at its place: cleared to the plot's
+    // background and drawn there by drawText, the plot's picture stays as it was; so does it with the
+    // field's outline and the plot's border drawn over it by drawRect. In fonts of several sizes, the
+    // plot drawn whole and its left axis drawn anew after its range moved.
+    QFont big = QApplication::font();
+    big.setPointSize(13);
+    big.setBold(true);
+    QFont small(QStringLiteral("Serif"));
+    small.setPixelSize(11);
+    for (const QFont& font : {QApplication::font(), big, small}) {
+        SCOPED_TRACE(font.toString().toStdString());
+        QWidget window;
+        auto* plot = new Tsp_XYPlot(&window);
+        auto* line = new Tsp_XYLine(&window);
+        line->SetPlot(plot);
+        for (int i = 0; i <= 90; ++i) line->AddXY(i / 10.0, 100 + 1.2 * i);
+        plot->setFont(font);
+        plot->resize(400, 300);
+        plot->LeftAxis()->SetCaption("U, В");
+        plot->BottomAxis()->SetMinMax(-5, 10);
+        plot->LeftAxis()->SetMinMax(-0.5, 1.5);
+        window.resize(500, 400);
+        window.show();
+        auto check = [&](const QImage& got) {
+            const QFontMetrics fm(font);
+            QImage want = got.copy();
+            QPainter p(&want);
+            p.setFont(font);
+            p.setPen(plot->palette().color(QPalette::WindowText));
+            int labels = 0;
+            for (Tsp_Axis::TAxisKind kind : {Tsp_Axis::akLeft, Tsp_Axis::akBottom})
+                for (const Tsp_XYPlot::TTickLabel& label : plot->TickLabels(plot->Axis(kind))) {
+                    p.fillRect(label.Rect.adjusted(-1, 0, 1, 0), plot->palette().color(QPalette::Window));
+                    p.drawText(label.Rect.left(), label.Rect.top() + fm.ascent(), label.Text);
+                    ++labels;
+                }
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(plot->FieldRect().adjusted(-1, -1, 0, 0));
+            p.setPen(plot->palette().color(QPalette::Mid));
+            p.drawRect(plot->rect().adjusted(0, 0, -1, -1));
+            p.end();
+            EXPECT_GE(labels, 6);
+            EXPECT_TRUE(got == want);
+        };
+        {
+            SCOPED_TRACE("whole");
+            check(plot->GrabBitmap());
+        }
+        for (double min : {0.25, 0.5, 1000.0}) {
+            SCOPED_TRACE(testing::Message() << "moved to " << min);
+            plot->LeftAxis()->SetMinMax(min, min + 2);
+            check(plot->grab().toImage());
+        }
+    }
+}
+
 TEST(PlotAxisMove, LabelsStandWhereAFreshPlotPutsThem) {
     struct Settings {
         QSize size{400, 300};

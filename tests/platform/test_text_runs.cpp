@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <string>
 
 #include "TextRunCache.h"
 
@@ -178,6 +179,48 @@ TEST(TextRunCache, DrawsRightInABoxAsDrawTextDoes) {
 }  // namespace
 
 namespace {
+
+TEST(TextRunCache, DrawsManyTextsAsDrawTextDrawsEach) {
+    // An axis's labels drawn together (numbers as one run of glyphs, other texts as they come) have the
+    // pixels of drawText drawing each in turn: in fonts of several sizes, at pixel ratios 1 and 2,
+    // straight, turned a quarter left (as a standing caption) and through a clip, drawn as they come,
+    // laid out and from the cache (the numbers' pixels kept from their drawing on the background named),
+    // also where one text lies over another (the order kept), and over a background other than the
+    // one named.
+    const QList<TextRunCache::Placed> texts = {
+        {{4, 14}, "0"},      {{4, 30}, "12.5"},      {{40, 14}, "t, с"}, {{44, 30}, "-0,25"},
+        {{47, 32}, "1E+06"}, {{90, 14}, "-7.5E-3"},  {{90, 30}, "Сила"}, {{96, 31}, "1240"},
+        {{3, 48}, "0,001"},  {{60, 48}, "AVWAY fi"}, {{120, 48}, "99"}};
+    TextRunCache cache;
+    for (const QFont& font : Fonts())
+        for (qreal dpr : {1.0, 2.0})
+            for (const char* how : {"straight", "turned", "clipped"})
+                for (int time = 1; time <= 3; ++time) {
+                    SCOPED_TRACE(testing::Message() << font.toString().toStdString() << ", ratio " << dpr
+                                                    << ", " << how << ", time " << time);
+                    QImage want(QSize(170, 170) * dpr, QImage::Format_RGB32);
+                    want.setDevicePixelRatio(dpr);
+                    want.fill(Qt::lightGray);
+                    QImage got = want.copy(), overOther = want.copy();
+                    for (QImage* image : {&want, &got, &overOther}) {
+                        QPainter p(image);
+                        p.setFont(font);
+                        p.setPen(Qt::darkBlue);
+                        if (how == std::string("turned")) {
+                            p.translate(0, 165);
+                            p.rotate(-90);
+                        } else if (how == std::string("clipped")) {
+                            p.setClipRect(QRect(10, 5, 95, 30));
+                        }
+                        if (image == &want)
+                            for (const TextRunCache::Placed& t : texts) p.drawText(t.at, t.text);
+                        else
+                            cache.DrawAll(p, texts, image == &got ? Qt::lightGray : Qt::white);
+                    }
+                    EXPECT_EQ(got, want);
+                    EXPECT_EQ(overOther, want) << "background named wrongly";
+                }
+}
 
 TEST(TextRunCache, DrawsANumberInABoxAsDrawTextDoes) {
     // A grid's cells: numbers left- or right-aligned and centred up and down in boxes (one lower than
