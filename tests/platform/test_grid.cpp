@@ -19,6 +19,7 @@
 
 #include "Cp1251.h"
 #include "DBGridEhExport.h"
+#include "EventCount.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "GridEhFooter.h"
@@ -302,17 +303,19 @@ void ExpectTheBarOfAWholeLayout(QTableView* view) {
     EXPECT_EQ(shown, state()) << "minimum, maximum, page, step, value, offset";
 }
 
-// Counts the timer events of some widgets.
-struct TimerCount : QObject {
-    explicit TimerCount(std::initializer_list<QWidget*> widgets) {
-        for (QWidget* w : widgets) w->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Timer) ++timers;
-        return false;
-    }
-    int timers = 0;
+// A step of a test, by its name.
+struct NamedStep {
+    const char* name;
+    std::function<void()> act;
 };
+
+// Turns the mouse wheel over the view's rows, `steps` notches up (below zero, down).
+void Wheel(QAbstractItemView* view, int steps) {
+    const QPoint at(20, 20);
+    QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &e);
+}
 
 // Counts the paints of a widget.
 struct PaintCount : QObject {
@@ -393,17 +396,8 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
         QApplication::sendEvent(view, &press);
         QApplication::sendEvent(view, &release);
     };
-    auto wheel = [&](int steps) {
-        const QPoint at(20, 20);
-        QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(view->viewport(), &e);
-    };
-    struct Case {
-        const char* name;
-        std::function<void()> act;
-    };
-    const Case cases[] = {
+    auto wheel = [&](int steps) { Wheel(view, steps); };
+    const NamedStep cases[] = {
         {"a record appended", [&] {
              table->Append();
              table->FieldByName("_T_")->SetAsFloat(99);
@@ -442,8 +436,10 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
     };
     // The bars shown at all times by the style flash for nothing when the rows move (a timer each).
     ASSERT_FALSE(view->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar));
-    TimerCount timers({bar, view->horizontalScrollBar()});
-    for (const Case& c : cases) {
+    EventCount timers(QEvent::Timer);
+    bar->installEventFilter(&timers);
+    view->horizontalScrollBar()->installEventFilter(&timers);
+    for (const NamedStep& c : cases) {
         SCOPED_TRACE(c.name);
         const int value = bar->value();
         c.act();
@@ -451,7 +447,7 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
         EXPECT_NE(bar->value(), value);
         EXPECT_EQ(table->CurrentIndex(), view->currentIndex().row());
         EXPECT_TRUE(ScreenShows(view->viewport()));
-        EXPECT_EQ(timers.timers, 0);
+        EXPECT_EQ(timers.count, 0);
     }
     // A style whose bars show only while they move: they flash, the rows move as before.
     struct Transient : QProxyStyle {
@@ -464,11 +460,11 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
     Settle();
     for (int steps : {1, -1, 2}) {
         SCOPED_TRACE(steps);
-        const int value = bar->value(), flashes = timers.timers;
+        const int value = bar->value(), flashes = timers.count;
         wheel(steps);
         Settle();
         EXPECT_NE(bar->value(), value);
-        EXPECT_GT(timers.timers, flashes);
+        EXPECT_GT(timers.count, flashes);
         EXPECT_TRUE(ScreenShows(view->viewport()));
     }
     view->setStyle(nullptr);
@@ -998,17 +994,8 @@ TEST_F(LargeGridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
     Settle();
     ASSERT_LT(view->horizontalHeader()->length(), view->viewport()->width() - 100);
     QScrollBar* bar = view->verticalScrollBar();
-    auto wheel = [&](int steps) {
-        const QPoint at(20, 20);
-        QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(view->viewport(), &e);
-    };
-    struct Case {
-        const char* name;
-        std::function<void()> act;
-    };
-    const Case cases[] = {
+    auto wheel = [&](int steps) { Wheel(view, steps); };
+    const NamedStep cases[] = {
         {"records appended", [&] {
              for (int n = 0; n < 3; ++n) {
                  Add(table->RecordCount());
@@ -1024,7 +1011,7 @@ TEST_F(LargeGridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
         {"the wheel up", [&] { wheel(1); }},
         {"Ctrl+End", [&] { Key(Qt::Key_End, Qt::ControlModifier); }},
     };
-    for (const Case& c : cases) {
+    for (const NamedStep& c : cases) {
         SCOPED_TRACE(c.name);
         const int value = bar->value();
         c.act();
