@@ -364,7 +364,7 @@ TEST_F(ExperimentFixture, WindowActionsTileCascadeAndClose) {
     // since the last one.
     std::vector<int> closedLater;
     new BindWindow(main.get(), 0, QStringLiteral("F727"), &closedLater);
-    EXPECT_TRUE(main->alMain->Execute(QStringLiteral("acWindowCloseAll")));
+    EXPECT_TRUE(main->alMain->Trigger(QStringLiteral("acWindowCloseAll")));
     EXPECT_EQ(closedLater, (std::vector<int>{0}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main->hide();

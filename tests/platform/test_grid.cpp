@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QWheelEvent>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,20 @@ struct NamedStep {
     std::function<void()> act;
 };
 
+// Takes each step in turn: the rows move by it (the bar's value changes), then `check` says what the
+// moved rows must show.
+void MoveRowsByEach(std::span<const NamedStep> steps, const QScrollBar* bar,
+                    const std::function<void()>& check) {
+    for (const NamedStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int value = bar->value();
+        step.act();
+        Settle();
+        EXPECT_NE(bar->value(), value);
+        check();
+    }
+}
+
 // Turns the mouse wheel over the view's rows, `steps` notches up (below zero, down).
 void Wheel(QAbstractItemView* view, int steps) {
     const QPoint at(20, 20);
@@ -439,16 +454,11 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
     EventCount timers(QEvent::Timer);
     bar->installEventFilter(&timers);
     view->horizontalScrollBar()->installEventFilter(&timers);
-    for (const NamedStep& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int value = bar->value();
-        c.act();
-        Settle();
-        EXPECT_NE(bar->value(), value);
+    MoveRowsByEach(cases, bar, [&] {
         EXPECT_EQ(table->CurrentIndex(), view->currentIndex().row());
         EXPECT_TRUE(ScreenShows(view->viewport()));
         EXPECT_EQ(timers.count, 0);
-    }
+    });
     // A style whose bars show only while they move: they flash, the rows move as before.
     struct Transient : QProxyStyle {
         int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -1011,14 +1021,7 @@ TEST_F(LargeGridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
         {"the wheel up", [&] { wheel(1); }},
         {"Ctrl+End", [&] { Key(Qt::Key_End, Qt::ControlModifier); }},
     };
-    for (const NamedStep& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int value = bar->value();
-        c.act();
-        Settle();
-        EXPECT_NE(bar->value(), value);
-        EXPECT_TRUE(ScreenShowsTheRows());
-    }
+    MoveRowsByEach(cases, bar, [&] { EXPECT_TRUE(ScreenShowsTheRows()); });
 }
 
 // The scroll bar paints again when what it shows changes, and not for a record appended at the end of
