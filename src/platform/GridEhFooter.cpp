@@ -85,6 +85,12 @@ void GridEhFooter::UpdateChanged() {
             TColumnEh* column = grid_->VisibleColumn(c);
             const QString text = row < column->FooterCount() ? column->Footers(row).Value : QString();
             if (was.Place == place && was.Text == text) continue;
+            // A cell in its place whose text alone changed shows its frame as it stands: only what lies
+            // within the frame paints again.
+            if (was.Place == place && place.width() > 2 && place.height() > 2) {
+                update(place.adjusted(1, 1, -1, -1));
+                continue;
+            }
             update(place);
             if (was.Place != place && !was.Place.isEmpty()) update(was.Place);
         }
@@ -93,19 +99,31 @@ void GridEhFooter::UpdateChanged() {
 void GridEhFooter::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QRegion& region = e->region();
-    p.fillRect(rect(), palette().color(QPalette::Window));
     QFont bold = font();
     bold.setBold(true);
     // The cells shown, in this widget's pixels.
     struct tCell {
         int column, row;
         QRect rect;
+        QRect reach;  // what the paint reaches of it
+        bool inside;  // within the cell's frame
     };
     std::vector<tCell> cells;
     const int columns = grid_->VisibleColumnCount();
     const int rows = grid_->FooterRowCount();
     painted_.resize(size_t(rows) * size_t(columns));
     const std::vector<QRect> places = CellRects(rows, columns);
+    // The cells side by side, row under row, cover one rect: the background shows only outside it (and
+    // everywhere when a cell stands apart, or a handler draws the cells).
+    QRect tiled;
+    if (!places.empty() && !grid_->OnDrawFooterCell) {
+        tiled = places.front().united(places.back());
+        for (int c = 1; c < columns && !tiled.isEmpty(); ++c)
+            if (places[size_t(c)].left() != places[size_t(c - 1)].right() + 1) tiled = QRect();
+    }
+    const QColor background = palette().color(QPalette::Window);
+    for (const QRect& r : region)
+        if (!tiled.contains(r)) p.fillRect(r, background);
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < columns; ++c) {
             const QRect& r = places[size_t(row) * size_t(columns) + size_t(c)];
@@ -120,8 +138,15 @@ void GridEhFooter::paintEvent(QPaintEvent* e) {
             // Only the cells the paint reaches are drawn (each draws within itself); a cell the
             // paint covers whole shows its text as it is now, one covered in part is not known.
             if (!region.intersects(r)) continue;
-            cells.push_back({c, row, r});
-            painted = region.intersected(r) == QRegion(r.intersected(rect())) ? tPainted{text, r} : tPainted{};
+            const QRegion reached = region.intersected(r);
+            const QRect inner = r.adjusted(1, 1, -1, -1);
+            const QRect reach = reached.boundingRect();
+            const bool inside = inner.contains(reach);
+            cells.push_back({c, row, r, reach, inside});
+            // Its frame stands as painted last time where the cell stayed in its place.
+            const bool whole = reached == QRegion(r.intersected(rect())) ||
+                               (inside && painted.Place == r && reached == QRegion(inner.intersected(rect())));
+            painted = whole ? tPainted{text, r} : tPainted{};
         }
     }
     if (grid_->OnDrawFooterCell) {
@@ -135,37 +160,55 @@ void GridEhFooter::paintEvent(QPaintEvent* e) {
         }
         return;
     }
-    // The frames, then the texts: each text lies within its own cell's frame.
     p.setFont(bold);
-    p.setPen(QPen(Qt::gray));
-    p.setBrush(QColor(255, 255, 0));
-    // On pixels not scaled (the widget's place in its window moves them by whole pixels), a frame of
-    // one pixel is two fills: the pixels drawRect gives, without the pen's stroking.
-    const QTransform& device = p.deviceTransform();
-    const bool plain = device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
-                       device.dy() == std::floor(device.dy()) && !p.testRenderHint(QPainter::Antialiasing);
-    for (const tCell& cell : cells) {
-        const QRect& r = cell.rect;
-        if (plain && r.width() >= 2 && r.height() >= 2) {
-            p.fillRect(r, Qt::gray);
-            p.fillRect(r.adjusted(1, 1, -1, -1), QColor(255, 255, 0));
-        } else {
-            p.drawRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
-        }
-    }
-    // A cell narrower than its text shows the text's start and "…", as the grid's cells do.
-    p.setPen(Qt::black);
     const QFontMetrics metrics(bold);
-    for (const tCell& cell : cells) {
+    // A cell narrower than its text shows the text's start and "…", as the grid's cells do.
+    auto drawText = [&](const tCell& cell) {
         TColumnEh* column = grid_->VisibleColumn(cell.column);
-        if (cell.row >= column->FooterCount()) continue;
+        if (cell.row >= column->FooterCount()) return;
         const QString& text = column->Footers(cell.row).Value;
-        if (text.isEmpty()) continue;
+        if (text.isEmpty()) return;
         const QRect room = cell.rect.adjusted(3, 0, -3, 0);
         // A cell whose text stays (painted again beside a changed one) draws the glyphs laid out before.
         const QString shown = texts_.Width(bold, metrics, text) <= room.width()
                                   ? text
                                   : TDBGridEh::ShownCellText(metrics, text, room.width());
         texts_.DrawRightInBox(p, room, shown);
+    };
+    // On pixels not scaled (the widget's place in its window moves them by whole pixels), a frame of
+    // one pixel is two fills: the pixels drawRect gives, without the pen's stroking.
+    const QTransform& device = p.deviceTransform();
+    const bool plain = device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+                       device.dy() == std::floor(device.dy()) && !p.testRenderHint(QPainter::Antialiasing);
+    if (plain) {
+        // Each cell in turn, its frame and then its text, within what the paint reaches of it: a paint of
+        // several cells clips each to a rect of its own, which fills and draws glyphs straight through
+        // where the paint's region as a whole takes them pixel row by pixel row.
+        const bool several = region.rectCount() > 1;
+        p.setPen(Qt::black);
+        for (const tCell& cell : cells) {
+            const QRect& r = cell.rect;
+            if (several) p.setClipRect(cell.reach, Qt::ReplaceClip);
+            if (r.width() >= 2 && r.height() >= 2) {
+                if (!cell.inside) p.fillRect(r, Qt::gray);
+                p.fillRect(r.adjusted(1, 1, -1, -1), QColor(255, 255, 0));
+            } else {
+                p.setPen(QPen(Qt::gray));
+                p.setBrush(QColor(255, 255, 0));
+                p.drawRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
+                p.setPen(Qt::black);
+            }
+            drawText(cell);
+        }
+        return;
     }
+    // The frames, then the texts: each text lies within its own cell's frame.
+    p.setPen(QPen(Qt::gray));
+    p.setBrush(QColor(255, 255, 0));
+    for (const tCell& cell : cells) {
+        const QRect& r = cell.rect;
+        p.drawRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
+    }
+    p.setPen(Qt::black);
+    for (const tCell& cell : cells) drawText(cell);
 }

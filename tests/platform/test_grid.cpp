@@ -388,6 +388,59 @@ TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
 }
 
+// The footer's cells show what a fresh painting of them shows after each post, whatever changed before
+// it: one text alone (only what lies within its frame paints again), texts in both rows at once, a text
+// as its column widens (the cells right of it move), a column narrowed (past the last one the
+// background shows), a text emptied, one wider than its cell, nothing at all.
+TEST_F(GridFixture, FooterCellsShowAFreshPaintingAsTheirTextsAndPlacesChange) {
+    grid->SetFooterRowCount(2);
+    window.resize(400, 200);
+    window.show();
+    QWidget* footer = grid->findChild<GridEhFooter*>();
+    ASSERT_NE(footer, nullptr);
+    QTableView* view = grid->View();
+    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
+    auto text = [&](int column, int row) -> QString& { return grid->Columns(column)->Footers(row).Value; };
+    const NamedStep steps[] = {
+        {"the first texts", [&] {
+             text(1, 0) = "1,5";
+             text(1, 1) = "0,25";
+             text(3, 0) = "abc";
+             text(3, 1) = "7";
+         }},
+        {"one text", [&] { text(1, 1) = "0,375"; }},
+        {"texts in both rows", [&] {
+             text(0, 0) = "3";
+             text(1, 0) = "12,75";
+             text(1, 1) = "0,5";
+             text(3, 1) = "8";
+         }},
+        {"a column widened", [&] {
+             view->setColumnWidth(1, view->columnWidth(1) + 30);
+             text(1, 0) = "13";
+         }},
+        {"a column narrowed", [&] {
+             view->setColumnWidth(3, 40);
+             text(3, 1) = "9";
+         }},
+        {"a text emptied", [&] { text(1, 1) = QString(); }},
+        {"a text wider than its cell", [&] { text(3, 1) = "123456789,125"; }},
+        {"nothing changed", [] {}},
+    };
+    int k = 0;
+    for (const NamedStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(++k);
+        table->Post();
+        ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == table->RecordCount() - 1; }));
+        Settle();
+        EXPECT_TRUE(ScreenShows(footer));
+    }
+    EXPECT_LT(view->horizontalHeader()->length(), footer->width());
+}
+
 // Columns narrower than the viewport: past them the viewport shows its background alone. Whatever moves
 // the rows (records appended, keys, the scroll bar, the wheel; the titles shown or hidden), the screen
 // shows what a fresh painting of the rows shows, the current cell where the keys put it.
