@@ -399,6 +399,9 @@ void GridEhView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bott
         QTableView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
+    // Rows that came at the end since the last layout paint from where they start once it runs: a
+    // text written into them before (a new record's fields, its post) changes nothing more.
+    if (changedFrom_ >= 0 && !changedElsewhere_ && topLeft.row() >= changedFrom_) return;
     UpdateRows(topLeft.row(), bottomRight.row());
 }
 

@@ -388,6 +388,56 @@ TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
 }
 
+// Texts written into records before the event loop comes round show on the screen: the fields of a
+// record appended (set after it began, then posted), and a field of a record above it changed in the
+// same turn, in a column other than the current cell's (the selection paints only that cell of its row).
+TEST_F(GridFixture, RecordsWrittenBeforeTheLoopComesRoundShowOnTheScreen) {
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
+    Settle();
+    auto append = [&](double t, const QString& name) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(t);
+        table->FieldByName("Имя")->SetAsString(name);
+        table->Post();
+    };
+    const NamedStep steps[] = {
+        {"a record appended", [&] { append(7.5, "c"); }},
+        {"a record appended, the first one changed", [&] {
+             append(8.25, "d");
+             // (the field shown apart from the current cell's column)
+             const bool nameCurrent = grid->VisibleColumn(view->currentIndex().column()) ==
+                                      grid->ColumnByFieldName("Имя");
+             table->First();
+             table->Edit();
+             if (nameCurrent)
+                 table->FieldByName("_T_")->SetAsFloat(0.75);
+             else
+                 table->FieldByName("Имя")->SetAsString("zz");
+             table->Post();
+         }},
+        {"the first record changed, a record appended", [&] {
+             table->First();
+             table->Edit();
+             table->FieldByName("Имя")->SetAsString("yy");
+             table->FieldByName("_T_")->SetAsFloat(0.25);
+             table->Post();
+             append(9, "e");
+         }},
+    };
+    for (const NamedStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        Settle();
+        ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == table->CurrentIndex(); }));
+        Settle();
+        EXPECT_TRUE(ScreenShows(view->viewport()));
+    }
+    EXPECT_GE(view->viewport()->height(), view->verticalHeader()->length());
+}
+
 // The footer's cells show what a fresh painting of them shows after each post, whatever changed before
 // it: one text alone (only what lies within its frame paints again), texts in both rows at once, a text
 // as its column widens (the cells right of it move), a column narrowed (past the last one the
