@@ -333,10 +333,17 @@ void GridEhView::FillGridLines(const QRegion& region) {
     const QHeaderView* rows = verticalHeader();
     const QHeaderView* columns = horizontalHeader();
     if (!model() || !itemDelegate() || rows->count() == 0 || columns->count() == 0) return;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QColor color =
-        QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    // The lines' colour, asked of the style again when the style, the palette or the palette's group
+    // (the window active or not, the view enabled or not) changes.
+    const LineColorKey key{style(), palette().cacheKey(), isActiveWindow(), isEnabled()};
+    if (!(lineColorKey_ == key)) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        lineColor_ =
+            QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+        lineColorKey_ = key;
+    }
+    const QColor color = lineColor_;
     // Where the rows and the columns end on the viewport.
     const int endY = rows->length() - rows->offset() - 1;
     const int endX = columns->length() - columns->offset() - 1;

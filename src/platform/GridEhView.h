@@ -86,4 +86,13 @@ private:
     // The view hears the vertical bar's value itself (through barValue_).
     bool barHeard_ = false;
     QMetaObject::Connection barValue_;
+    // The grid lines' colour and what it was asked for.
+    struct LineColorKey {
+        const QStyle* style = nullptr;
+        qint64 palette = 0;
+        bool active = false, enabled = false;
+        bool operator==(const LineColorKey&) const = default;
+    };
+    LineColorKey lineColorKey_;
+    QColor lineColor_;
 };

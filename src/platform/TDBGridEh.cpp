@@ -496,7 +496,8 @@ void TDBGridEh::DefaultDrawColumnCell(TCanvas& c, const QRect& r, int, TColumnEh
     QPainter& p = c.Painter();
     p.fillRect(r, c.Brush);
     const TField* f = col ? col->Field() : nullptr;
-    p.setFont(c.Font);
+    // (the painter mostly holds the cell's font already: the view's)
+    if (p.font() != c.Font) p.setFont(c.Font);
     p.setPen(c.FontColor);
     const Qt::Alignment align = Qt::AlignVCenter | (f && f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft);
     const QRect room = r.adjusted(3, 0, -3, 0);

@@ -388,6 +388,59 @@ TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
 }
 
+// A column's cells show in the font its cell parameters give (bold here), the other columns' cells in the
+// grid's own.
+TEST_F(GridFixture, CellParametersGiveTheCellsFont) {
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
+    Settle();
+    const int shown = 2;  // the column of "Имя" (the hidden field's column is not shown)
+    ASSERT_EQ(grid->VisibleColumn(shown), grid->ColumnByFieldName("Имя"));
+    const QRect names(view->columnViewportPosition(shown), 0, view->columnWidth(shown), view->viewport()->height());
+    const QRect times(view->columnViewportPosition(1), 0, view->columnWidth(1), view->viewport()->height());
+    const QImage plain = view->viewport()->grab().toImage();
+    grid->ColumnByFieldName("Имя")->OnGetCellParams = [](TColumnEh*, bool, TColCellParamsEh& params) {
+        params.Font.setBold(true);
+    };
+    view->viewport()->update();
+    Settle();
+    const QImage bold = view->viewport()->grab().toImage();
+    EXPECT_NE(plain.copy(names), bold.copy(names));
+    EXPECT_EQ(plain.copy(times), bold.copy(times));
+    EXPECT_TRUE(ScreenShows(view->viewport()));
+}
+
+// The grid lines show the colour the style gives them for the view's palette, on the screen, and
+// again after the palette changes.
+TEST_F(GridFixture, GridLinesTakeTheColourOfThePalette) {
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
+    Settle();
+    // The line right of the first column, beside the first row.
+    const QPoint at(view->columnViewportPosition(0) + view->columnWidth(0) - 1, view->rowViewportPosition(0) + 2);
+    auto shown = [&] {
+        QWidget* port = view->viewport();
+        const QPoint inWindow = port->mapTo(&window, at);
+        return window.screen()->grabWindow(window.winId()).toImage().pixelColor(inWindow).rgb();
+    };
+    auto styled = [&] {
+        QStyleOption option;
+        option.initFrom(view);
+        return QColor::fromRgba(QRgb(view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view))).rgb();
+    };
+    EXPECT_EQ(shown(), styled());
+    const QRgb before = styled();
+    view->setPalette(QPalette(QColor(200, 40, 40)));
+    ASSERT_NE(styled(), before);
+    Settle();
+    EXPECT_EQ(shown(), styled());
+    EXPECT_TRUE(ScreenShows(view->viewport()));
+}
+
 // Texts written into records before the event loop comes round show on the screen: the fields of a
 // record appended (set after it began, then posted), and a field of a record above it changed in the
 // same turn, in a column other than the current cell's (the selection paints only that cell of its row).
