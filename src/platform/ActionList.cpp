@@ -33,16 +33,29 @@ public:
         return instance;
     }
 
-    void Add(TActionList* list) { lists_.push_back(list); }
-    void Remove(TActionList* list) { lists_.erase(std::remove(lists_.begin(), lists_.end(), list), lists_.end()); }
+    void Add(TActionList* list) { lists_.push_back({list, false}); }
+    void Remove(TActionList* list) {
+        lists_.erase(std::remove_if(lists_.begin(), lists_.end(), [list](const Listed& l) { return l.list == list; }),
+                     lists_.end());
+    }
+    // The list has an update handler from now on: the passes go through it.
+    void Updates(TActionList* list) {
+        for (Listed& l : lists_)
+            if (l.list == list) l.updates = true;
+    }
 
     void Pass() {
         due_.stop();
         last_.start();
-        // An update handler may open or close a window with lists of its own.
-        const std::vector<TActionList*> lists = lists_;
+        // Only the lists with update handlers are gone through (most of a window's lists have none):
+        // the rest are not even looked at. An update handler may open or close a window with lists of
+        // its own.
+        std::vector<TActionList*> lists;
+        for (const Listed& l : lists_)
+            if (l.updates) lists.push_back(l.list);
         for (TActionList* list : lists)
-            if (std::find(lists_.begin(), lists_.end(), list) != lists_.end()) list->updateAll();
+            if (std::any_of(lists_.begin(), lists_.end(), [list](const Listed& l) { return l.list == list; }))
+                list->updateAll();
     }
 
 private:
@@ -63,7 +76,11 @@ private:
             Pass();
     }
 
-    std::vector<TActionList*> lists_;
+    struct Listed {
+        TActionList* list;
+        bool updates;  // it has had an update handler
+    };
+    std::vector<Listed> lists_;
     QTimer due_;
     QElapsedTimer last_;
 };
@@ -113,7 +130,11 @@ void TActionList::SetExecute(QAction* action, Handler onExecute) {
 }
 
 void TActionList::SetUpdate(QAction* action, Handler onUpdate) {
-    if (Entry* e = EntryOf(action)) e->onUpdate = std::move(onUpdate);
+    Entry* e = EntryOf(action);
+    if (!e) return;
+    if (onUpdate)
+        if (IdlePasses* passes = IdlePasses::Instance(false)) passes->Updates(this);
+    e->onUpdate = std::move(onUpdate);
 }
 
 QAction* TActionList::Find(const QString& name) const {

@@ -2,7 +2,8 @@
 // A list of actions: each action may have an Execute and an Update handler; update handlers run when
 // the event loop goes idle, at most once every IDLE_PASS_MS for all lists together: an idle moment
 // within that time of the last pass has the pass follow when the time is up, so the actions show
-// the state of any event at the latest IDLE_PASS_MS later. Execute first updates the action and
+// the state of any event at the latest IDLE_PASS_MS later. A pass goes only through the lists that
+// have update handlers (a window's lists mostly have none). Execute first updates the action and
 // then runs its handler only when the action is enabled and the list is not suspended.
 //
 // A click or a short-cut triggers the action: a checkable action's check mark changes first, then

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ActionList.h"
@@ -244,6 +245,45 @@ TEST(ActionList, IdlePassesAreBoundedAndShowTheLastChange) {
     TActionList::UpdateEveryList();
     EXPECT_TRUE(a->isEnabled());
     EXPECT_TRUE(b->isEnabled());
+}
+
+TEST(ActionList, AnIdlePassGoesThroughTheListsWithUpdateHandlersAlone) {
+    // A window's lists of actions without update handlers stand between two lists with them: a pass
+    // goes through the two one after the other (the passes are numbered across every list's). A list
+    // given its first update handler after passes have run is gone through from then on, by the idle
+    // pass and by a scripted step's.
+    TActionList first;
+    QAction* a = first.Add(QStringLiteral("acA"), QStringLiteral("A"));
+    std::vector<std::unique_ptr<TActionList>> bare;
+    for (int i = 0; i < 10; ++i) {
+        bare.push_back(std::make_unique<TActionList>());
+        QAction* plain = bare.back()->Add(QStringLiteral("acPlain"), QStringLiteral("Plain"));
+        bare.back()->SetExecute(plain, [](QAction*) {});
+    }
+    TActionList late;
+    QAction* b = late.Add(QStringLiteral("acB"), QStringLiteral("B"));
+    quint64 firstPass = 0, latePass = 0;
+    first.SetUpdate(a, [&](QAction*) { firstPass = first.PassUnderWay(); });
+    TActionList::UpdateEveryList();
+    ASSERT_NE(firstPass, 0u);
+    EXPECT_EQ(latePass, 0u);
+
+    bool allowed = true;
+    late.SetUpdate(b, [&](QAction* sender) {
+        latePass = late.PassUnderWay();
+        sender->setEnabled(allowed);
+    });
+    TActionList::UpdateEveryList();
+    EXPECT_EQ(latePass, firstPass + 1);
+    allowed = false;
+    for (int i = 0; i < 50 && b->isEnabled(); ++i) RunIdle();
+    EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(latePass, firstPass + 1);
+
+    // A list that goes away between two passes is left out of the next.
+    bare.clear();
+    TActionList::UpdateEveryList();
+    EXPECT_EQ(latePass, firstPass + 1);
 }
 
 TEST(Timer, EnablingARunningTimerDoesNotRestartItANewIntervalDoes) {
