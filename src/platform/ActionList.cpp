@@ -19,8 +19,10 @@ namespace {
 // event it handled (a queued packet, a repaint, a timer tick), many hundred times a second while
 // measuring; updating every list each time costs more than the frames can show. A pass runs when
 // the loop is about to wait and IDLE_PASS_MS have gone since the last one; sooner, a timer is set
-// for the rest of the time, and the idle moment after it runs the pass. A quiet program sets no
-// timer: only an idle moment that follows some event asks for a pass.
+// for IDLE_PASS_MS + IDLE_PASS_LATE_MS from that idle moment, and the idle moment after it runs the
+// pass. An event that comes after IDLE_PASS_MS and before the timer (a tick of the packet timer) has
+// the pass run with it, and the timer wakes nobody: while measuring the passes go with the ticks. A
+// quiet program sets no timer: only an idle moment that follows some event asks for a pass.
 class IdlePasses : public QObject {
 public:
     // The passes of the application's thread, made with the first list; null without an application.
@@ -68,12 +70,11 @@ private:
     }
 
     void Idle() {
-        if (due_.isActive()) return;
-        const qint64 left = last_.isValid() ? TActionList::IDLE_PASS_MS - last_.elapsed() : 0;
-        if (left > 0)
-            due_.start(static_cast<int>(left));
-        else
-            Pass();
+        if (!last_.isValid() || last_.elapsed() >= TActionList::IDLE_PASS_MS) return Pass();
+        // (counted from this idle moment, not from the last pass: a timer that came just before the
+        // next tick would have the passes go with the timer from then on, each tick waking the loop
+        // once more for the pass after it)
+        if (!due_.isActive()) due_.start(TActionList::IDLE_PASS_MS + TActionList::IDLE_PASS_LATE_MS);
     }
 
     struct Listed {

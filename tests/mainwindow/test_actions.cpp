@@ -286,6 +286,52 @@ TEST(ActionList, AnIdlePassGoesThroughTheListsWithUpdateHandlersAlone) {
     EXPECT_EQ(latePass, firstPass + 1);
 }
 
+TEST(ActionList, IdlePassesRunWithTheTicksOfAPacketTimer) {
+    // A measurement's only events are the packet timer's ticks, 50 ms apart, each taking a few
+    // milliseconds of work, changing the state and asking for a frame. A pass is due IDLE_PASS_MS
+    // after the last one; the next tick comes within IDLE_PASS_LATE_MS of that time and the pass runs
+    // with it: the program goes idle after each tick and its frame, never once more for a pass of its
+    // own between two ticks, and passes once a tick.
+    TActionList list;
+    QAction* a = list.Add(QStringLiteral("acA"), QStringLiteral("A"));
+    int ticks = 0, updates = 0;
+    list.SetUpdate(a, [&](QAction* sender) {
+        ++updates;
+        sender->setEnabled(ticks % 2 == 0);
+    });
+    int idles = 0;
+    QObject counting;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &counting, [&] { ++idles; });
+    QEventLoop loop;
+    QTimer packets;
+    packets.setTimerType(Qt::PreciseTimer);
+    packets.setInterval(50);
+    QObject::connect(&packets, &QTimer::timeout, &loop, [&] {
+        QElapsedTimer work;
+        work.start();
+        while (work.elapsed() < 4) {
+        }
+        // (the frame it asks for comes as an event of its own)
+        QMetaObject::invokeMethod(&loop, [] {}, Qt::QueuedConnection);
+        if (++ticks == 21) loop.quit();
+    });
+    packets.start();
+    loop.exec();
+    packets.stop();
+    // A pass with each of the 21 ticks (a tick held up on a busy machine may let the timer come
+    // first now and then; a pass between every two ticks would make about 30 passes and 63 idles).
+    EXPECT_GE(updates, 15);
+    EXPECT_LE(updates, 25);
+    EXPECT_LE(idles, 2 * 21 + 10) << updates << " passes";
+    // The last change shows by the next idle moment due.
+    QEventLoop settle;
+    QTimer::singleShot(2 * (TActionList::IDLE_PASS_MS + TActionList::IDLE_PASS_LATE_MS), &settle,
+                       &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(a->isEnabled(), ticks % 2 == 0);
+}
+
 TEST(Timer, EnablingARunningTimerDoesNotRestartItANewIntervalDoes) {
     TTimer t(nullptr, 100000, false);
     EXPECT_FALSE(t.Running());
