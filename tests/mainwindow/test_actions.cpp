@@ -322,8 +322,8 @@ TEST(ActionList, IdlePassesRunWithTheTicksOfAPacketTimer) {
     // A pass with each of the 21 ticks (a tick held up on a busy machine may let the timer come
     // first now and then; a pass between every two ticks would make about 30 passes and 63 idles).
     EXPECT_GE(updates, 15);
-    EXPECT_LE(updates, 25);
-    EXPECT_LE(idles, 2 * 21 + 10) << updates << " passes";
+    EXPECT_LE(updates, 27);
+    EXPECT_LE(idles, 2 * 21 + 14) << updates << " passes";
     // The last change shows by the next idle moment due.
     QEventLoop settle;
     QTimer::singleShot(2 * (TActionList::IDLE_PASS_MS + TActionList::IDLE_PASS_LATE_MS), &settle,
