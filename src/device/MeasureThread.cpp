@@ -68,6 +68,7 @@ void tMeasureThread::FreeQueue() {
 tPacket tMeasureThread::PopPacket() {
     std::lock_guard lock(QueueLock);
     if (Packets.empty()) return tPacket{};
+    Drained = std::chrono::steady_clock::now();
     tPacket p = Packets.front();
     Packets.pop_front();
     QueuedBytes -= p.Size + PACKET_OVERHEAD;
@@ -105,7 +106,11 @@ void tMeasureThread::Queue(tPacket packet) {
         const int64_t cost = packet.Size + PACKET_OVERHEAD;
         if (QueuedBytes + cost <= MAX_QUEUED_BYTES) {
             const auto now = std::chrono::steady_clock::now();
-            announce = Packets.empty() || now - Announced >= std::chrono::milliseconds(ANNOUNCE_AGAIN_MS);
+            // (a queue the packet timer drains needs no wake-up)
+            const bool drained = Drained != std::chrono::steady_clock::time_point{} &&
+                                 now - Drained < std::chrono::milliseconds(DRAINED_ON_TIMER_MS);
+            announce = !drained &&
+                       (Packets.empty() || now - Announced >= std::chrono::milliseconds(ANNOUNCE_AGAIN_MS));
             if (announce) Announced = now;
             Packets.push_back(packet);
             QueuedBytes += cost;

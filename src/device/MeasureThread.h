@@ -4,7 +4,9 @@
 // (0xFE ... 0xFF): a hub's own frames unchanged, a directly attached sensor's bytes framed by
 // tPacketFramer. A packet that finds the queue empty is announced with WM_LAB_PACKET_READY, and so
 // is one that finds it still full ANNOUNCE_AGAIN_MS after the last announcement: the main window
-// drains the queues on its timer, and one wake-up per drained queue is enough to start that timer.
+// drains the queues on its timer, and one wake-up is enough to start that timer. A queue the main
+// window took packets from less than DRAINED_ON_TIMER_MS ago is drained on that timer: its packets
+// are not announced (each announcement would wake the main window for nothing).
 // Start and read failures go with WM_LAB_SEND_ERROR and WM_LAB_RECEIVE_ERROR. A device that sends
 // faster than the main window routes fills the queue up to MAX_QUEUED_BYTES, and one that sends
 // faster than any device link carries (MAX_BYTES_PER_SECOND, beyond a burst of MAX_BURST_BYTES) is no
@@ -64,6 +66,9 @@ public:
 
     // How long packets that wait in the queue go unannounced at most (the packet timer's period).
     static constexpr int ANNOUNCE_AGAIN_MS = 50;
+    // A queue whose packets were taken (PopPacket) within this time is drained on the packet timer:
+    // twice its period, so that a tick a little late does not bring the announcements back.
+    static constexpr int DRAINED_ON_TIMER_MS = 2 * ANNOUNCE_AGAIN_MS;
     // The most the queue holds, each packet counted with PACKET_OVERHEAD bytes of bookkeeping (its
     // block's allocation and its place in the queue): 8 MB, about 27 s of the fastest device link (an
     // FTDI link at 3 Mbaud, about 300 KB a second) and minutes of a usual one. Only a device sending
@@ -136,6 +141,8 @@ private:
     std::deque<tPacket> Packets;
     int64_t QueuedBytes = 0;  // the packets' sizes and their overhead, under QueueLock
     std::chrono::steady_clock::time_point Announced;  // the last WM_LAB_PACKET_READY, under QueueLock
+    // When PopPacket last took a packet, under QueueLock; unset until it first does.
+    std::chrono::steady_clock::time_point Drained;
     // The bytes the device may still send at once, as of RateChecked; the reading thread's own.
     double RateAllowance = MAX_BURST_BYTES;
     std::chrono::steady_clock::time_point RateChecked;

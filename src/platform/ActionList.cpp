@@ -19,8 +19,10 @@ namespace {
 // event it handled (a queued packet, a repaint, a timer tick), many hundred times a second while
 // measuring; updating every list each time costs more than the frames can show. A pass runs when
 // the loop is about to wait and IDLE_PASS_MS have gone since the last one; sooner, a timer is set
-// for the rest of the time, and the idle moment after it runs the pass. A quiet program sets no
-// timer: only an idle moment that follows some event asks for a pass.
+// for IDLE_PASS_MS + IDLE_PASS_LATE_MS from that idle moment, and the idle moment after it runs the
+// pass. An event that comes after IDLE_PASS_MS and before the timer (a tick of the packet timer) has
+// the pass run with it, and the timer wakes nobody: while measuring the passes go with the ticks. A
+// quiet program sets no timer: only an idle moment that follows some event asks for a pass.
 class IdlePasses : public QObject {
 public:
     // The passes of the application's thread, made with the first list; null without an application.
@@ -33,16 +35,29 @@ public:
         return instance;
     }
 
-    void Add(TActionList* list) { lists_.push_back(list); }
-    void Remove(TActionList* list) { lists_.erase(std::remove(lists_.begin(), lists_.end(), list), lists_.end()); }
+    void Add(TActionList* list) { lists_.push_back({list, false}); }
+    void Remove(TActionList* list) {
+        lists_.erase(std::remove_if(lists_.begin(), lists_.end(), [list](const Listed& l) { return l.list == list; }),
+                     lists_.end());
+    }
+    // The list has an update handler from now on: the passes go through it.
+    void Updates(TActionList* list) {
+        for (Listed& l : lists_)
+            if (l.list == list) l.updates = true;
+    }
 
     void Pass() {
         due_.stop();
         last_.start();
-        // An update handler may open or close a window with lists of its own.
-        const std::vector<TActionList*> lists = lists_;
+        // Only the lists with update handlers are gone through (most of a window's lists have none):
+        // the rest are not even looked at. An update handler may open or close a window with lists of
+        // its own.
+        std::vector<TActionList*> lists;
+        for (const Listed& l : lists_)
+            if (l.updates) lists.push_back(l.list);
         for (TActionList* list : lists)
-            if (std::find(lists_.begin(), lists_.end(), list) != lists_.end()) list->updateAll();
+            if (std::any_of(lists_.begin(), lists_.end(), [list](const Listed& l) { return l.list == list; }))
+                list->updateAll();
     }
 
 private:
@@ -55,15 +70,18 @@ private:
     }
 
     void Idle() {
-        if (due_.isActive()) return;
-        const qint64 left = last_.isValid() ? TActionList::IDLE_PASS_MS - last_.elapsed() : 0;
-        if (left > 0)
-            due_.start(static_cast<int>(left));
-        else
-            Pass();
+        if (!last_.isValid() || last_.elapsed() >= TActionList::IDLE_PASS_MS) return Pass();
+        // (counted from this idle moment, not from the last pass: a timer that came just before the
+        // next tick would have the passes go with the timer from then on, each tick waking the loop
+        // once more for the pass after it)
+        if (!due_.isActive()) due_.start(TActionList::IDLE_PASS_MS + TActionList::IDLE_PASS_LATE_MS);
     }
 
-    std::vector<TActionList*> lists_;
+    struct Listed {
+        TActionList* list;
+        bool updates;  // it has had an update handler
+    };
+    std::vector<Listed> lists_;
     QTimer due_;
     QElapsedTimer last_;
 };
@@ -113,7 +131,11 @@ void TActionList::SetExecute(QAction* action, Handler onExecute) {
 }
 
 void TActionList::SetUpdate(QAction* action, Handler onUpdate) {
-    if (Entry* e = EntryOf(action)) e->onUpdate = std::move(onUpdate);
+    Entry* e = EntryOf(action);
+    if (!e) return;
+    if (onUpdate)
+        if (IdlePasses* passes = IdlePasses::Instance(false)) passes->Updates(this);
+    e->onUpdate = std::move(onUpdate);
 }
 
 QAction* TActionList::Find(const QString& name) const {

@@ -1,8 +1,10 @@
 #pragma once
 // A list of actions: each action may have an Execute and an Update handler; update handlers run when
 // the event loop goes idle, at most once every IDLE_PASS_MS for all lists together: an idle moment
-// within that time of the last pass has the pass follow when the time is up, so the actions show
-// the state of any event at the latest IDLE_PASS_MS later. Execute first updates the action and
+// within that time of the last pass has the pass follow with the first idle moment after the time
+// is up, at the latest IDLE_PASS_MS + IDLE_PASS_LATE_MS after that idle moment, so the actions show
+// the state of any event at the latest that much later. A pass goes only through the lists that
+// have update handlers (a window's lists mostly have none). Execute first updates the action and
 // then runs its handler only when the action is enabled and the list is not suspended.
 //
 // A click or a short-cut triggers the action: a checkable action's check mark changes first, then
@@ -59,9 +61,13 @@ public:
     quint64 PassUnderWay() const { return pass_; }
 
     // The shortest time between two idle passes: two frames of a screen (one about every 16 ms). A
-    // button's state shows at most that late, far below what a person notices; while measuring, the
-    // loop goes idle hundreds of times a second and each pass goes through every list.
+    // button's state shows at most that late and one frame more (IDLE_PASS_LATE_MS), far below what a
+    // person notices; while measuring, the loop goes idle many times a second.
     static constexpr int IDLE_PASS_MS = 33;
+    // How much longer than IDLE_PASS_MS a pass waits at most for an event to run with: one frame. The
+    // packet timer ticks every 50 ms while measuring: the passes then run with its ticks, without
+    // waking the program between them.
+    static constexpr int IDLE_PASS_LATE_MS = 16;
     // Runs the idle pass of every list now (a scripted step acts on the state a user would see).
     static void UpdateEveryList();
     // Shows the failure the handler of a triggered action ended with; called inside a catch block, with

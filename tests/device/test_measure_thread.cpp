@@ -160,7 +160,7 @@ TEST(MeasureFTDI, HubAndDirectSensorStreamEndToEnd) {
         EXPECT_EQ(ports.size(), 2u);
         ExpectSensorBytes(ports[1], config.devices[0].sensors[0]);
         ExpectSensorBytes(ports[3], config.devices[0].sensors[1]);
-        // Packets taken out as they come mostly find the queue empty and are announced.
+        // Packets taken out as they come: the first is announced, the rest find the queue drained.
         const std::vector<PostedMessage> posts = poster.Posts();
         EXPECT_GE(posts.size(), 1u);
         for (const PostedMessage& m : posts) {
@@ -210,10 +210,56 @@ TEST(MeasureFTDI, PacketsLeftInTheQueueAreAnnouncedOncePerTimerPeriod) {
     EXPECT_LE(announced, 1 + static_cast<int>(periods)) << queued << " packets queued";
     EXPECT_LT(announced, queued);
     Collect(hub, static_cast<size_t>(queued));
+    // Drained once and then left alone, the queue is announced again.
     const int drained = poster.Count(WM_LAB_PACKET_READY, 4097);
     EXPECT_TRUE(WaitUntil([&] { return poster.Count(WM_LAB_PACKET_READY, 4097) > drained; }));
     hub.Stop();
     EXPECT_EQ(poster.Count(WM_LAB_PACKET_READY, 4097), static_cast<int>(poster.Posts().size()));
+}
+
+TEST(MeasureFTDI, AQueueDrainedAsThePacketTimerDrainsItAnnouncesNothing) {
+    // The hub sends a packet every 10 ms; the queue is drained each time packets are there, as the
+    // main window's packet timer drains it. Its packets then wake the main window for nothing: none is
+    // announced while the drains follow each other within DRAINED_ON_TIMER_MS (a stretch of drains
+    // the machine held up longer is tried again).
+    StandInFolder folder;
+    RecordingPoster poster;
+    tSettings settings;
+    InstantSleeper sleeper;
+    tDevice hub(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
+    QString error;
+    ASSERT_TRUE(hub.Init(error)) << error.toStdString();
+    ASSERT_TRUE(hub.Start(0x0A));
+    using Clock = std::chrono::steady_clock;
+    const auto bound = std::chrono::milliseconds(tMeasureThread::DRAINED_ON_TIMER_MS);
+    // Drains every packet there; when the drain began.
+    auto drain = [&] {
+        const Clock::time_point began = Clock::now();
+        for (tPacket p = hub.PopPacket(); p.Data; p = hub.PopPacket()) delete[] p.Data;
+        return began;
+    };
+    auto next = [&] { return WaitUntil([&] { return hub.GetPacketCount() > 0; }); };
+    bool kept = false;
+    int before = 0, after = 0, taken = 0;
+    for (int attempt = 0; attempt < 20 && !kept; ++attempt) {
+        ASSERT_TRUE(next());
+        Clock::time_point last = drain();
+        // A packet queued after that drain: every announcement of the packets before it is counted.
+        ASSERT_TRUE(next());
+        before = poster.Count(WM_LAB_PACKET_READY, 4097);
+        kept = true;
+        for (taken = 0; taken < 20 && kept; ++taken) {
+            const Clock::time_point began = drain();
+            ASSERT_TRUE(next());
+            // The packet that came now found this drain; those before it, the one before.
+            kept = Clock::now() - last < bound;
+            last = began;
+        }
+        after = poster.Count(WM_LAB_PACKET_READY, 4097);
+    }
+    hub.Stop();
+    ASSERT_TRUE(kept) << "the drains were never held within " << bound.count() << " ms of each other";
+    EXPECT_EQ(after - before, 0) << taken << " drains";
 }
 
 // A hub that sends 1.3 MB a second, within what a device link carries, while nobody routes its

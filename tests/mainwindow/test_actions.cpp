@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ActionList.h"
@@ -244,6 +245,91 @@ TEST(ActionList, IdlePassesAreBoundedAndShowTheLastChange) {
     TActionList::UpdateEveryList();
     EXPECT_TRUE(a->isEnabled());
     EXPECT_TRUE(b->isEnabled());
+}
+
+TEST(ActionList, AnIdlePassGoesThroughTheListsWithUpdateHandlersAlone) {
+    // A window's lists of actions without update handlers stand between two lists with them: a pass
+    // goes through the two one after the other (the passes are numbered across every list's). A list
+    // given its first update handler after passes have run is gone through from then on, by the idle
+    // pass and by a scripted step's.
+    TActionList first;
+    QAction* a = first.Add(QStringLiteral("acA"), QStringLiteral("A"));
+    std::vector<std::unique_ptr<TActionList>> bare;
+    for (int i = 0; i < 10; ++i) {
+        bare.push_back(std::make_unique<TActionList>());
+        QAction* plain = bare.back()->Add(QStringLiteral("acPlain"), QStringLiteral("Plain"));
+        bare.back()->SetExecute(plain, [](QAction*) {});
+    }
+    TActionList late;
+    QAction* b = late.Add(QStringLiteral("acB"), QStringLiteral("B"));
+    quint64 firstPass = 0, latePass = 0;
+    first.SetUpdate(a, [&](QAction*) { firstPass = first.PassUnderWay(); });
+    TActionList::UpdateEveryList();
+    ASSERT_NE(firstPass, 0u);
+    EXPECT_EQ(latePass, 0u);
+
+    bool allowed = true;
+    late.SetUpdate(b, [&](QAction* sender) {
+        latePass = late.PassUnderWay();
+        sender->setEnabled(allowed);
+    });
+    TActionList::UpdateEveryList();
+    EXPECT_EQ(latePass, firstPass + 1);
+    allowed = false;
+    for (int i = 0; i < 50 && b->isEnabled(); ++i) RunIdle();
+    EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(latePass, firstPass + 1);
+
+    // A list that goes away between two passes is left out of the next.
+    bare.clear();
+    TActionList::UpdateEveryList();
+    EXPECT_EQ(latePass, firstPass + 1);
+}
+
+TEST(ActionList, IdlePassesRunWithTheTicksOfAPacketTimer) {
+    // A measurement's only events are the packet timer's ticks, 50 ms apart, each taking a few
+    // milliseconds of work, changing the state and asking for a frame. A pass is due IDLE_PASS_MS
+    // after the last one; the next tick comes within IDLE_PASS_LATE_MS of that time and the pass runs
+    // with it: the program goes idle after each tick and its frame, never once more for a pass of its
+    // own between two ticks, and passes once a tick.
+    TActionList list;
+    QAction* a = list.Add(QStringLiteral("acA"), QStringLiteral("A"));
+    int ticks = 0, updates = 0;
+    list.SetUpdate(a, [&](QAction* sender) {
+        ++updates;
+        sender->setEnabled(ticks % 2 == 0);
+    });
+    int idles = 0;
+    QObject counting;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &counting, [&] { ++idles; });
+    QEventLoop loop;
+    QTimer packets;
+    packets.setTimerType(Qt::PreciseTimer);
+    packets.setInterval(50);
+    QObject::connect(&packets, &QTimer::timeout, &loop, [&] {
+        QElapsedTimer work;
+        work.start();
+        while (work.elapsed() < 4) {
+        }
+        // (the frame it asks for comes as an event of its own)
+        QMetaObject::invokeMethod(&loop, [] {}, Qt::QueuedConnection);
+        if (++ticks == 21) loop.quit();
+    });
+    packets.start();
+    loop.exec();
+    packets.stop();
+    // A pass with each of the 21 ticks (a tick held up on a busy machine may let the timer come
+    // first now and then; a pass between every two ticks would make about 30 passes and 63 idles).
+    EXPECT_GE(updates, 15);
+    EXPECT_LE(updates, 27);
+    EXPECT_LE(idles, 2 * 21 + 14) << updates << " passes";
+    // The last change shows by the next idle moment due.
+    QEventLoop settle;
+    QTimer::singleShot(2 * (TActionList::IDLE_PASS_MS + TActionList::IDLE_PASS_LATE_MS), &settle,
+                       &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(a->isEnabled(), ticks % 2 == 0);
 }
 
 TEST(Timer, EnablingARunningTimerDoesNotRestartItANewIntervalDoes) {
