@@ -140,6 +140,7 @@ void Tsp_XYPlot::SetBorderStyle(int style) {
 
 void Tsp_XYPlot::Invalidate() {
     cache_valid_ = false;
+    appended_.clear();
     moved_axes_ = 0;
     field_valid_ = false;
     RequestPaint(rect());
@@ -639,6 +640,8 @@ void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) 
 }
 
 void Tsp_XYPlot::RenderCache() {
+    // the series are drawn whole, with the points appended since the last paint
+    appended_.clear();
     if (moved_axes_ != 0 && RenderMoved()) return;
     const qreal dpr = devicePixelRatioF();
     // The image is kept while the plot keeps its size: its memory is already touched. Every pixel of
@@ -775,8 +778,22 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
     // then forgets its cache, drawn anew whole once it shows.
     const QRect field = FieldRect();
     if (direct) {
-        QPainter p(&cache_);
-        s->DrawAppended(p, field, from);
+        // Drawn onto the cache by the paint, together with the points that come meanwhile: an axis
+        // that moves before it draws the whole field anew, and these points need not be drawn twice.
+        // Together they are one batch, drawn whole anew where it outgrows the field's columns.
+        Appended* waiting = nullptr;
+        for (Appended& a : appended_)
+            if (a.series == s) waiting = &a;
+        if (!waiting) {
+            appended_.append({s, from});
+        } else if (from < waiting->from) {
+            waiting->from = from;
+        }
+        const int batch = n - (waiting ? waiting->from : from);
+        if (batch > std::max(1, field.width())) {
+            Invalidate();
+            return;
+        }
     } else if (layer->pending < 0 || from < layer->pending) {
         layer->pending = from;
     }
@@ -828,11 +845,24 @@ void Tsp_XYPlot::DrawPendingAppends() {
     for (const Layer& l : layers_) p.drawImage(QRectF(r), l.image, source);
 }
 
+void Tsp_XYPlot::DrawAppendsOnCache() {
+    if (appended_.isEmpty()) return;
+    const QRect field = FieldRect();
+    QPainter p(&cache_);
+    // in drawing order, as a redraw draws them
+    for (const auto& s : draw_order_)
+        for (const Appended& a : std::as_const(appended_))
+            if (s && a.series == s) s->DrawAppended(p, field, a.from);
+    appended_.clear();
+}
+
 void Tsp_XYPlot::paintEvent(QPaintEvent* e) {
-    if (!cache_valid_ || moved_axes_ != 0 || cache_.size() != size() * devicePixelRatioF())
+    if (!cache_valid_ || moved_axes_ != 0 || cache_.size() != size() * devicePixelRatioF()) {
         RenderCache();
-    else
+    } else {
+        DrawAppendsOnCache();
         DrawPendingAppends();
+    }
     QPainter p(this);
     // Where the plot is partly covered (a button over it, another window) the region to paint is no
     // rectangle, and the raster engine lays an image through such a clip span by span, waking threads

@@ -1001,6 +1001,7 @@ TEST_F(PlotFixture, CrowdedBatchesOnADenseLineLookAsARedraw) {
                 line->AddXY(x, 5 + 0.1 * batch + 3 * std::sin(k * 0.5) * std::cos(batch * 0.7));
             }
             line->SetLockInvalidate(false);
+            plot->grab();  // a frame between batches: the batch goes onto the cache
         }
         const QImage shown = plot->grab().toImage();  // the cache with the batches drawn on it
         const QImage full = plot->GrabBitmap();
@@ -1008,6 +1009,46 @@ TEST_F(PlotFixture, CrowdedBatchesOnADenseLineLookAsARedraw) {
         EXPECT_GT(diff.inked, 1000);
         EXPECT_EQ(diff.offRim, 0) << diff.differing << " of " << diff.inked;
         EXPECT_LE(diff.differing, 0.02 * diff.inked) << diff.inked;
+    }
+}
+
+// Points appended between two frames are drawn onto the plot's picture by the frame's paint, all
+// batches together; where the axis moved meanwhile, the field drawn anew holds them, and none is
+// drawn twice. Custom points count the drawing: the window draws each one it is asked to.
+TEST_F(PlotFixture, BatchesBetweenFramesAreDrawnOnceByThePaint) {
+    struct Case {
+        const char* name;
+        bool moved;  // the left axis moves between the batches
+    };
+    const Case cases[] = {{"two batches", false}, {"two batches and a move between them", true}};
+    window.show();
+    int calls = 0;
+    line->SetLineAttr({QColor(Qt::blue), 2, Qt::SolidLine, true});
+    line->SetPointAttr({ptCustom, 5, 5, Qt::yellow, Qt::black, Qt::SolidPattern, true});
+    line->OnDrawCustomPoint = [&](Tsp_XYDataSeries*, TCanvas& canvas, QPoint pixel, double, double) {
+        ++calls;
+        canvas.Rectangle(QRect(pixel.x() - 2, pixel.y() - 2, 5, 5));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plot->LeftAxis()->SetMinMax(0, 10);
+        line->Clear();
+        for (int i = 0; i < 20; ++i) line->AddXY(i, 1 + 0.2 * i);
+        plot->GrabBitmap();  // the cache drawn whole
+        calls = 0;
+        auto batch = [&](int from) {
+            line->SetLockInvalidate(true);
+            for (int i = from; i < from + 5; ++i) line->AddXY(i, 1 + 0.2 * i);
+            line->SetLockInvalidate(false);
+        };
+        batch(20);
+        if (c.moved) plot->LeftAxis()->SetMinMax(2.5, 12.5);
+        batch(25);
+        const QImage shown = plot->grab().toImage();  // the cache as the paint left it
+        EXPECT_EQ(calls, c.moved ? 30 : 10);
+        // (appended segments start on the last point's symbol: only a field drawn anew is the whole
+        // redraw's, pixel for pixel)
+        if (c.moved) EXPECT_TRUE(shown == plot->GrabBitmap());
     }
 }
 
