@@ -294,6 +294,7 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
     }
     if (image && (painter.pen().color().rgba() != keptPen_ || background.rgb() != keptBackground_)) {
         kept_.clear();
+        keptBefore_.clear();
         keptPen_ = painter.pen().color().rgba();
         keptBackground_ = background.rgb();
     }
@@ -303,10 +304,24 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
     auto showsBackground = [&](const QRect& box) {
         for (int y = box.top(); y <= box.bottom(); ++y) {
             const auto* row = reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride);
-            for (int x = box.left(); x <= box.right(); ++x)
-                if (row[x] != plain) return false;
+            // a row is read whole, without a branch per pixel
+            quint32 other = 0;
+            for (int x = box.left(); x <= box.right(); ++x) other |= row[x] ^ plain;
+            if (other != 0) return false;
         }
         return true;
+    };
+    // A number kept: among the latest ones, or among those before them, then taken back among the
+    // latest (the numbers an axis shows at every redraw stay kept while new ones come and go).
+    auto keptNumber = [&](const QString& text) -> const Kept* {
+        if (const auto it = kept_.constFind(text); it != kept_.constEnd()) return &*it;
+        const auto before = keptBefore_.find(text);
+        if (before == keptBefore_.end()) return nullptr;
+        Kept taken = std::move(*before);
+        keptBefore_.erase(before);
+        Kept& kept = NewKept(text);
+        kept = std::move(taken);
+        return &kept;
     };
     for (const Placed& t : texts) {
         if (!IsNumber(t.text)) {
@@ -317,7 +332,7 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
         if (image) {
             // the glyphs gathered so far go first: this number may lie over them
             flush();
-            if (const auto it = kept_.constFind(t.text); it != kept_.constEnd()) {
+            if (const Kept* it = keptNumber(t.text)) {
                 const QRect box = it->box.translated(t.at);
                 const QRect set = box & area;
                 if (showsBackground(set)) {
@@ -341,8 +356,7 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
                 const QRect box = reach.toAlignedRect().adjusted(-2, -2, 2, 2).translated(t.at);
                 if (!reach.isEmpty() && area.contains(box) && showsBackground(box)) {
                     painter.drawGlyphRun(QPointF(t.at.x(), t.at.y() - runs.ascent), run);
-                    if (kept_.size() >= kMaxKept) kept_.clear();
-                    Kept& kept = kept_[t.text];
+                    Kept& kept = NewKept(t.text);
                     kept.box = box.translated(-t.at);
                     kept.pixels.resize(size_t(box.width()) * size_t(box.height()));
                     for (int y = box.top(); y <= box.bottom(); ++y)
@@ -402,9 +416,18 @@ int TextRunCache::Width(const QFont& font, const QFontMetrics& fm, const QString
     return width;
 }
 
+TextRunCache::Kept& TextRunCache::NewKept(const QString& text) {
+    if (kept_.size() >= kMaxKept) {
+        keptBefore_ = std::move(kept_);
+        kept_.clear();
+    }
+    return kept_[text];
+}
+
 void TextRunCache::Clear() {
     texts_.clear();
     kept_.clear();
+    keptBefore_.clear();
     seen_.clear();
     widths_.clear();
     metricWidths_.clear();

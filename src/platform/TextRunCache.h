@@ -101,7 +101,10 @@ private:
         QRect box;
         std::vector<quint32> pixels;
     };
-    QHash<QString, Kept> kept_;
+    // The latest numbers kept, and those kept before them (at most kMaxKept each).
+    QHash<QString, Kept> kept_, keptBefore_;
+    // A place among the latest numbers kept for text; those before them go when they are full.
+    Kept& NewKept(const QString& text);
     QRgb keptPen_ = 0, keptBackground_ = 0;  // what the kept numbers were drawn with, and on
     QHash<QString, Runs>::const_iterator LayOut(const QString& text);
     qsizetype maxTexts_;
