@@ -643,6 +643,78 @@ TEST_F(PlotFixture, DenseLinesLookAsDrawnThroughEveryPoint) {
     }
 }
 
+// A dense line redrawn after its Y axis moved, or after points came in, hands the painter the very
+// corners a line given all its points at once in a fresh plot does: a climbing count far past the top
+// and the bottom of the field, noise, gaps, a run of few points per column, with its X axis moved too.
+TEST_F(PlotFixture, DenseLineRedrawnAsItGrowsHasAFreshLinesCorners) {
+    line->SetActive(false);
+    auto* probe = new ProbeLine(&window);
+    probe->SetPlot(plot);
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise(0, 1);
+    struct Case {
+        const char* name;
+        std::function<double(int)> y;
+        int points;  // per unit of X
+    };
+    const Case cases[] = {
+        {"counting", [](int i) { return i * 0.01; }, 1000},
+        {"noisy", [&](int i) { return 5 + 2 * std::sin(i * 2e-3) + 0.8 * noise(rng); }, 1000},
+        {"with gaps", [](int i) { return i % 97 < 3 ? std::nan("") : 5 + 4 * std::sin(i * 0.01); }, 1000},
+        {"a few a column", [](int i) { return i % 5 * 2.0; }, 10},
+    };
+    for (int width : {1, 3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", width " << width);
+            probe->Clear();
+            probe->SetLineAttr({QColor(Qt::blue), width, Qt::SolidLine, true});
+            plot->BottomAxis()->SetMinMax(0, 100);
+            plot->LeftAxis()->SetMinMax(0, 10);
+            int i = 0;
+            auto add = [&](int n) {
+                for (int k = 0; k < n; ++k, ++i) probe->AddXY(double(i) / c.points, c.y(i));
+            };
+            auto fresh = [&] {
+                ProbeLine other(&window);
+                other.SetPlot(plot);
+                other.SetLineAttr(probe->LineAttr());
+                for (int k = 0; k < probe->Count(); ++k) other.AddXY(probe->X(k), probe->Y(k));
+                const QPolygonF corners = other.Corners();
+                other.SetPlot(nullptr);
+                return corners;
+            };
+            add(3 * c.points);
+            for (int round = 0; round < 60; ++round) {
+                SCOPED_TRACE(testing::Message() << "round " << round);
+                add(c.points / 2 + round % 7);
+                if (round % 3 == 0) {
+                    const double q = round % 2 ? 2.5 : -1.5;
+                    plot->LeftAxis()->SetMinMax(plot->LeftAxis()->Min() + q, plot->LeftAxis()->Max() + q);
+                }
+                if (round == 40) plot->BottomAxis()->SetMinMax(5, 105);
+                probe->Corners();  // the redraw before: the columns kept from it
+                const QPolygonF got = probe->Corners();
+                ASSERT_EQ(got, fresh());
+            }
+        }
+    }
+    // Two points a column, far over the top for the first 48 columns and back in the field from the
+    // 49th: the corner the line leaves the stretch over the top from is the last one of it.
+    SCOPED_TRACE("back into the field where a column starts");
+    probe->Clear();
+    plot->BottomAxis()->SetMinMax(0, 100);
+    plot->LeftAxis()->SetMinMax(0, 10);
+    const QRect field = plot->FieldRect();
+    const Tsp_Axis::Map mx = plot->BottomAxis()->Mapping(field);
+    for (int c = 0; c < field.width(); ++c)
+        for (double d : {-0.25, 0.25}) probe->AddXY(mx.Value(field.left() + c + d), c < 48 ? 50.0 + c : 5.0);
+    ProbeLine other(&window);
+    other.SetPlot(plot);
+    for (int k = 0; k < probe->Count(); ++k) other.AddXY(probe->X(k), probe->Y(k));
+    probe->Corners();
+    EXPECT_EQ(probe->Corners(), other.Corners());
+}
+
 // An X-Y line's thinning goes on from where the last redraw stopped: drawn while its points come in
 // (and after points are replaced or deleted, or the axes change), it shows the very picture of a line
 // given all its points at once.
