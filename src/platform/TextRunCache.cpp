@@ -16,7 +16,7 @@
 
 namespace {
 constexpr qsizetype kMaxTexts = 4096;
-constexpr qsizetype kMaxKept = 64;  // numbers' pixels kept: a kilobyte or two each
+constexpr qsizetype kMaxKept = 128;  // numbers' pixels kept: a kilobyte or two each
 
 // The kept glyphs serve painting into pixels. A device that keeps texts as texts (a printer, a PDF
 // file, a recording of the painting) is given the text itself, as drawText gives it: glyphs alone
@@ -294,7 +294,6 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
     }
     if (image && (painter.pen().color().rgba() != keptPen_ || background.rgb() != keptBackground_)) {
         kept_.clear();
-        keptBefore_.clear();
         keptPen_ = painter.pen().color().rgba();
         keptBackground_ = background.rgb();
     }
@@ -311,17 +310,12 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
         }
         return true;
     };
-    // A number kept: among the latest ones, or among those before them, then taken back among the
-    // latest (the numbers an axis shows at every redraw stay kept while new ones come and go).
+    ++drawings_;
     auto keptNumber = [&](const QString& text) -> const Kept* {
-        if (const auto it = kept_.constFind(text); it != kept_.constEnd()) return &*it;
-        const auto before = keptBefore_.find(text);
-        if (before == keptBefore_.end()) return nullptr;
-        Kept taken = std::move(*before);
-        keptBefore_.erase(before);
-        Kept& kept = NewKept(text);
-        kept = std::move(taken);
-        return &kept;
+        const auto it = kept_.find(text);
+        if (it == kept_.end()) return nullptr;
+        it->used = drawings_;
+        return &*it;
     };
     for (const Placed& t : texts) {
         if (!IsNumber(t.text)) {
@@ -418,16 +412,17 @@ int TextRunCache::Width(const QFont& font, const QFontMetrics& fm, const QString
 
 TextRunCache::Kept& TextRunCache::NewKept(const QString& text) {
     if (kept_.size() >= kMaxKept) {
-        keptBefore_ = std::move(kept_);
-        kept_.clear();
+        kept_.removeIf([this](const QHash<QString, Kept>::iterator& it) { return it->used + 1 < drawings_; });
+        if (kept_.size() >= kMaxKept / 2) kept_.clear();
     }
-    return kept_[text];
+    Kept& kept = kept_[text];
+    kept.used = drawings_;
+    return kept;
 }
 
 void TextRunCache::Clear() {
     texts_.clear();
     kept_.clear();
-    keptBefore_.clear();
     seen_.clear();
     widths_.clear();
     metricWidths_.clear();
