@@ -167,6 +167,19 @@ private:
     void DrawAppendsOnCache();
     bool CanLayer() const;
     void DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
+    // Draws an axis's caption standing in box, as draw draws it.
+    void DrawCaption(QPainter& p, const Tsp_Axis* axis, const QRect& box, const QString& caption,
+                     const std::function<void()>& draw) const;
+    // An axis's caption as drawn last on the plot's background, and the pixels it gave there.
+    struct KeptCaption {
+        QString text;
+        QRect box;
+        QFont font;
+        QRgb pen = 0, background = 0;
+        QRect pixelsAt;
+        std::vector<quint32> pixels;
+    };
+    mutable KeptCaption kept_captions_[4];
     // Where the axis's caption stands beside field, measured by fm.
     QRect CaptionBox(const Tsp_Axis* axis, const QRect& field, const QFontMetrics& fm) const;
     QList<TTickLabel> TickLabels(const Tsp_Axis* axis, const QRect& field) const;

@@ -1424,6 +1424,76 @@ TEST(PlotAxisMove, LabelsAndFrameShowAsThePainterDrawsThem) {
     }
 }
 
+// The axes' captions show, after every move of an axis and every change of their text or colours,
+// the pixels drawText gives them in their boxes: the standing one turned a quarter left.
+TEST(PlotAxisMove, CaptionsShowAsThePainterDrawsThem) {
+    QWidget window;
+    auto* plot = new Tsp_XYPlot(&window);
+    auto* line = new Tsp_XYLine(&window);
+    line->SetPlot(plot);
+    for (int i = 0; i <= 90; ++i) line->AddXY(i / 10.0, 100 + 1.2 * i);
+    plot->resize(400, 300);
+    plot->BottomAxis()->SetMinMax(0, 10);
+    plot->BottomAxis()->SetCaption("t, с");
+    window.resize(500, 400);
+    window.show();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"drawn whole", [] {}},
+        {"moved up", [&] { plot->LeftAxis()->SetMinMax(125, 225); }},
+        {"moved up again", [&] { plot->LeftAxis()->SetMinMax(150, 250); }},
+        {"another caption", [&] { plot->LeftAxis()->SetCaption("Сила, Н"); }},
+        {"moved with it", [&] { plot->LeftAxis()->SetMinMax(175, 275); }},
+        {"another colour", [&] {
+             QPalette palette = plot->palette();
+             palette.setColor(QPalette::WindowText, Qt::darkRed);
+             plot->setPalette(palette);
+         }},
+        {"moved in it", [&] { plot->LeftAxis()->SetMinMax(200, 300); }},
+        {"another background", [&] {
+             QPalette palette = plot->palette();
+             palette.setColor(QPalette::Window, QColor(230, 240, 255));
+             plot->setPalette(palette);
+         }},
+        {"moved on it", [&] { plot->LeftAxis()->SetMinMax(225, 325); }},
+    };
+    plot->LeftAxis()->SetCaption("U, В");
+    plot->LeftAxis()->SetMinMax(100, 200);
+    plot->GrabBitmap();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        QApplication::processEvents();
+        const QImage got = plot->grab().toImage();
+        QImage want = got.copy();
+        {
+            QPainter p(&want);
+            p.setFont(plot->font());
+            p.setPen(plot->palette().color(QPalette::WindowText));
+            const QFontMetrics fm(plot->font());
+            for (const Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis()}) {
+                const QRect box = plot->CaptionRect(axis);
+                ASSERT_FALSE(box.isEmpty());
+                p.fillRect(box.adjusted(-1, -1, 1, 1), plot->palette().color(QPalette::Window));
+                if (axis->IsHorizontal()) {
+                    p.drawText(box.left(), box.top() + fm.ascent(), axis->Caption());
+                } else {
+                    p.save();
+                    p.translate(box.left() + fm.ascent(), box.bottom() + 1);
+                    p.rotate(-90);
+                    p.drawText(0, 0, axis->Caption());
+                    p.restore();
+                }
+            }
+        }
+        EXPECT_TRUE(got == want);
+        EXPECT_TRUE(got == plot->GrabBitmap());
+    }
+}
+
 TEST(PlotAxisMove, LabelsStandWhereAFreshPlotPutsThem) {
     struct Settings {
         QSize size{400, 300};
