@@ -526,11 +526,15 @@ QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
     if (points_.XGrows()) {
         int64_t from, to;
         VisibleRange(from, to);
-        // at most four corners a column, and the ends
-        line.reserve(qsizetype(std::clamp<int64_t>(to - from, 0, 4 * int64_t(width) + 8)));
-        if (!AddKeptColumns(out, field, from, to)) AddColumns(out, field, from, to);
-        out.Flush();
-        return line;
+        // The corners go into the buffer of the redraw before, which the painter has let go of by
+        // now: its memory is already touched. At most four corners a column, and the ends.
+        QPolygonF& corners = corners_;
+        corners.clear();
+        corners.reserve(qsizetype(std::clamp<int64_t>(to - from, 0, 4 * int64_t(width) + 8)));
+        CornerSink sink{corners, out.bounds};
+        if (!AddKeptColumns(sink, field, from, to)) AddColumns(sink, field, from, to);
+        sink.Flush();
+        return corners;
     }
 
     // A few steps back in X (a late sample): each run of growing X is decimated on its own, from its

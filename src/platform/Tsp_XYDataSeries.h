@@ -132,6 +132,7 @@ private:
     // first redraw of a new X mapping, which AddColumns takes).
     struct ColumnMemo;
     mutable std::unique_ptr<ColumnMemo> columns_;
+    mutable QPolygonF corners_;  // the buffer of the last redraw's corners
     bool AddKeptColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to) const;
     void XYPolyline(QPolygonF& line, const QRect& field) const;
     // The thinning of an X-Y line as far as it got: a redraw with the same field and axes goes on from
