@@ -16,7 +16,7 @@
 
 namespace {
 constexpr qsizetype kMaxTexts = 4096;
-constexpr qsizetype kMaxKept = 128;  // numbers' pixels kept: a kilobyte or two each
+constexpr qsizetype kMaxKept = 64;  // numbers' pixels kept: a kilobyte or two each
 
 // The kept glyphs serve painting into pixels. A device that keeps texts as texts (a printer, a PDF
 // file, a recording of the painting) is given the text itself, as drawText gives it: glyphs alone
