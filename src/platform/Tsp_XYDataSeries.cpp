@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Tsp_XYPlot.h"
@@ -45,7 +45,7 @@ struct Tsp_XYDataSeries::ColumnMemo {
     double startX = 0, startY = 0;
     std::vector<QPointF> corners;
     struct Column {
-        int first = 0, count = 0;  // its corners
+        int first = 0, count = 0;   // its corners
         double yMin = 0, yMax = 0;  // their least and greatest Y
         bool finite = true;         // every corner a number
     };
@@ -53,8 +53,8 @@ struct Tsp_XYDataSeries::ColumnMemo {
     // every kBlock columns kept, as one: beyond one side of the field, they are passed at once
     static constexpr size_t kBlock = 16;
     std::vector<Column> blocks;
-    int next = 0;      // the next column to walk
-    int64_t at = 0;    // its first point
+    int next = 0;    // the next column to walk
+    int64_t at = 0;  // its first point
 };
 
 qint64 Tsp_XYDataSeries::changes_ = 0;
@@ -382,9 +382,9 @@ bool Tsp_XYDataSeries::AddKeptColumns(CornerSink& out, const QRect& field, int64
     if (line_.Style != Qt::SolidLine || to - from <= kSparse * int64_t(width) || from + 2 >= to) return false;
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
     if (!columns_ || columns_->left != field.left() || columns_->width != width ||
-        columns_->mx.pixel0 != mx.pixel0 || columns_->mx.value0 != mx.value0 || columns_->mx.scale != mx.scale ||
-        columns_->from != from || columns_->edits != edits_ || columns_->clears != clears_ ||
-        columns_->at > to - 1) {
+        columns_->mx.pixel0 != mx.pixel0 || columns_->mx.value0 != mx.value0 ||
+        columns_->mx.scale != mx.scale || columns_->from != from || columns_->edits != edits_ ||
+        columns_->clears != clears_ || columns_->at > to - 1) {
         // A mapping drawn once (an X axis that moves on at every redraw) is not worth keeping.
         columns_ = std::make_unique<ColumnMemo>();
         ColumnMemo& m = *columns_;
@@ -405,7 +405,8 @@ bool Tsp_XYDataSeries::AddKeptColumns(CornerSink& out, const QRect& field, int64
         // The columns before the one the points start in hold none of them: the walk starts a
         // column before it (a column c takes the points up to field.left() + c + 0.5).
         const double start = mx(points_.X(from + 1)) - field.left() - 0.5;
-        m.next = std::isfinite(start) && start > 1 ? int(std::min<double>(width - 1, std::floor(start) - 1)) : 0;
+        m.next =
+            std::isfinite(start) && start > 1 ? int(std::min<double>(width - 1, std::floor(start) - 1)) : 0;
         m.at = from + 1;
     }
     // The corners of column c, its points [i, end), as AddColumns takes them.

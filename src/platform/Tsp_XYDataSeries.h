@@ -127,8 +127,8 @@ private:
     // A solid line's columns as AddColumns takes them where the line is dense, each column's corners
     // kept in data units once its points are all in: they hang on the X mapping alone. A redraw for
     // the same X mapping and first point (the Y axis moved, points were appended) maps the kept
-    // corners anew, a column beyond one side of the field at a time, and walks only the columns
-    // after them. False, with nothing added, where the columns are not kept for these points (the
+    // corners anew, passing a column (or sixteen) beyond one side of the field at once, and walks
+    // only the columns after them. False, with nothing added, where the columns are not kept for these points (the
     // first redraw of a new X mapping, which AddColumns takes).
     struct ColumnMemo;
     mutable std::unique_ptr<ColumnMemo> columns_;

@@ -668,7 +668,8 @@ void Tsp_XYPlot::DrawCaption(QPainter& p, const Tsp_Axis* axis, const QRect& box
         const QRect& r = kept.pixelsAt;
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::memcpy(reinterpret_cast<quint32*>(bits + qsizetype(y) * stride) + r.left(),
-                        kept.pixels.data() + qsizetype(y - r.top()) * r.width(), size_t(r.width()) * sizeof(quint32));
+                        kept.pixels.data() + qsizetype(y - r.top()) * r.width(),
+                        size_t(r.width()) * sizeof(quint32));
         return;
     }
     // Drawn where its box and three pixels round it show the background, its pixels are kept: those
