@@ -303,10 +303,19 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
     auto showsBackground = [&](const QRect& box) {
         for (int y = box.top(); y <= box.bottom(); ++y) {
             const auto* row = reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride);
-            for (int x = box.left(); x <= box.right(); ++x)
-                if (row[x] != plain) return false;
+            // a row is read whole, without a branch per pixel
+            quint32 other = 0;
+            for (int x = box.left(); x <= box.right(); ++x) other |= row[x] ^ plain;
+            if (other != 0) return false;
         }
         return true;
+    };
+    ++drawings_;
+    auto keptNumber = [&](const QString& text) -> const Kept* {
+        const auto it = kept_.find(text);
+        if (it == kept_.end()) return nullptr;
+        it->used = drawings_;
+        return &*it;
     };
     for (const Placed& t : texts) {
         if (!IsNumber(t.text)) {
@@ -317,7 +326,7 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
         if (image) {
             // the glyphs gathered so far go first: this number may lie over them
             flush();
-            if (const auto it = kept_.constFind(t.text); it != kept_.constEnd()) {
+            if (const Kept* it = keptNumber(t.text)) {
                 const QRect box = it->box.translated(t.at);
                 const QRect set = box & area;
                 if (showsBackground(set)) {
@@ -341,8 +350,7 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
                 const QRect box = reach.toAlignedRect().adjusted(-2, -2, 2, 2).translated(t.at);
                 if (!reach.isEmpty() && area.contains(box) && showsBackground(box)) {
                     painter.drawGlyphRun(QPointF(t.at.x(), t.at.y() - runs.ascent), run);
-                    if (kept_.size() >= kMaxKept) kept_.clear();
-                    Kept& kept = kept_[t.text];
+                    Kept& kept = NewKept(t.text);
                     kept.box = box.translated(-t.at);
                     kept.pixels.resize(size_t(box.width()) * size_t(box.height()));
                     for (int y = box.top(); y <= box.bottom(); ++y)
@@ -400,6 +408,16 @@ int TextRunCache::Width(const QFont& font, const QFontMetrics& fm, const QString
         measured_.insert(text, std::move(layout));
     }
     return width;
+}
+
+TextRunCache::Kept& TextRunCache::NewKept(const QString& text) {
+    if (kept_.size() >= kMaxKept) {
+        kept_.removeIf([this](const QHash<QString, Kept>::iterator& it) { return it->used + 1 < drawings_; });
+        if (kept_.size() >= kMaxKept / 2) kept_.clear();
+    }
+    Kept& kept = kept_[text];
+    kept.used = drawings_;
+    return kept;
 }
 
 void TextRunCache::Clear() {

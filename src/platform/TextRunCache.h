@@ -100,8 +100,14 @@ private:
     struct Kept {
         QRect box;
         std::vector<quint32> pixels;
+        quint64 used = 0;  // the drawing (DrawAll) that drew it last
     };
     QHash<QString, Kept> kept_;
+    quint64 drawings_ = 0;  // DrawAll's drawings so far
+    // A place among the numbers kept for text. When they are full, those the last two drawings did
+    // not draw go (all of them where those two drew more than are kept): an axis's numbers drawn at
+    // every redraw stay while new ones come and go.
+    Kept& NewKept(const QString& text);
     QRgb keptPen_ = 0, keptBackground_ = 0;  // what the kept numbers were drawn with, and on
     QHash<QString, Runs>::const_iterator LayOut(const QString& text);
     qsizetype maxTexts_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Tsp_XYPlot.h"
@@ -31,6 +32,29 @@ struct Tsp_XYDataSeries::XYThinning {
         };
         return field == f && same(mx, x) && same(my, y) && margin == m && edits == e;
     }
+};
+
+struct Tsp_XYDataSeries::ColumnMemo {
+    // what the columns were walked for
+    int left = 0, width = 0;
+    Tsp_Axis::Map mx{};
+    int64_t from = -1;
+    uint64_t edits = 0, clears = 0;
+    bool walked = false;  // asked for twice: the columns are kept
+    // the line's first point, then each column's corners, in data units
+    double startX = 0, startY = 0;
+    std::vector<QPointF> corners;
+    struct Column {
+        int first = 0, count = 0;   // its corners
+        double yMin = 0, yMax = 0;  // their least and greatest Y
+        bool finite = true;         // every corner a number
+    };
+    std::vector<Column> columns;
+    // every kBlock columns kept, as one: beyond one side of the field, they are passed at once
+    static constexpr size_t kBlock = 16;
+    std::vector<Column> blocks;
+    int next = 0;    // the next column to walk
+    int64_t at = 0;  // its first point
 };
 
 qint64 Tsp_XYDataSeries::changes_ = 0;
@@ -125,6 +149,7 @@ void Tsp_XYDataSeries::Clear() {
     ++edits_;
     ++clears_;
     thinning_.reset();
+    columns_.reset();
     Changed();
 }
 
@@ -350,6 +375,147 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
     add(last);
 }
 
+bool Tsp_XYDataSeries::AddKeptColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to) const {
+    // (the dense walk of a solid line: AddColumns's, but for its stretches beyond one side of the
+    // field, which the mapping of the kept corners takes instead)
+    const int width = std::max(1, field.width());
+    if (line_.Style != Qt::SolidLine || to - from <= kSparse * int64_t(width) || from + 2 >= to) return false;
+    const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
+    if (!columns_ || columns_->left != field.left() || columns_->width != width ||
+        columns_->mx.pixel0 != mx.pixel0 || columns_->mx.value0 != mx.value0 ||
+        columns_->mx.scale != mx.scale || columns_->from != from || columns_->edits != edits_ ||
+        columns_->clears != clears_ || columns_->at > to - 1) {
+        // A mapping drawn once (an X axis that moves on at every redraw) is not worth keeping.
+        columns_ = std::make_unique<ColumnMemo>();
+        ColumnMemo& m = *columns_;
+        m.left = field.left();
+        m.width = width;
+        m.mx = mx;
+        m.from = from;
+        m.edits = edits_;
+        m.clears = clears_;
+        return false;
+    }
+    ColumnMemo& m = *columns_;
+    const int64_t last = to - 1;
+    if (!m.walked) {
+        m.walked = true;
+        m.startX = points_.X(from);
+        m.startY = points_.Y(from);
+        // The columns before the one the points start in hold none of them: the walk starts a
+        // column before it (a column c takes the points up to field.left() + c + 0.5).
+        const double start = mx(points_.X(from + 1)) - field.left() - 0.5;
+        m.next =
+            std::isfinite(start) && start > 1 ? int(std::min<double>(width - 1, std::floor(start) - 1)) : 0;
+        m.at = from + 1;
+    }
+    // The corners of column c, its points [i, end), as AddColumns takes them.
+    std::vector<QPointF> corners;
+    auto walk = [&](int64_t i, int64_t end, std::vector<QPointF>& to) {
+        auto add = [&](int64_t k) { to.emplace_back(points_.X(k), points_.Y(k)); };
+        if (end - i <= 4) {
+            for (int64_t k = i; k < end; ++k) add(k);
+            return;
+        }
+        int64_t lo = -1, hi = -1;
+        double yLo = 0, yHi = 0;
+        if (end - i <= 64) {
+            for (int64_t k = i; k < end; ++k) {
+                const double y = points_.Y(k);
+                if (std::isnan(y)) continue;
+                if (lo < 0 || y < yLo) lo = k, yLo = y;
+                if (hi < 0 || y > yHi) hi = k, yHi = y;
+            }
+        } else if (!points_.YExtremes(i, end, lo, hi, yLo, yHi, std::max<int64_t>(1, (end - i) / 64))) {
+            lo = hi = -1;
+        }
+        add(i);
+        if (lo >= 0 && hi >= 0) {
+            to.emplace_back(points_.X(std::min(lo, hi)), lo < hi ? yLo : yHi);
+            to.emplace_back(points_.X(std::max(lo, hi)), lo < hi ? yHi : yLo);
+        }
+        add(end - 1);
+    };
+    // The columns whose points are all in (a point after them lies beyond their right edge) are
+    // walked once and kept.
+    while (m.next < width - 1 && m.at < last) {
+        const int c = m.next;
+        const int64_t end = points_.UpperBoundX(mx.Value(field.left() + c + 0.5), m.at, last);
+        if (end >= last) break;
+        ColumnMemo::Column column;
+        column.first = int(m.corners.size());
+        if (end > m.at) {
+            walk(m.at, end, m.corners);
+            column.count = int(m.corners.size()) - column.first;
+            column.yMin = std::numeric_limits<double>::infinity();
+            column.yMax = -column.yMin;
+            for (int k = column.first; k < column.first + column.count; ++k) {
+                const QPointF& p = m.corners[size_t(k)];
+                if (!std::isfinite(p.x()) || !std::isfinite(p.y())) column.finite = false;
+                column.yMin = std::min(column.yMin, p.y());
+                column.yMax = std::max(column.yMax, p.y());
+            }
+            m.columns.push_back(column);
+            if (m.columns.size() % ColumnMemo::kBlock == 0) {
+                ColumnMemo::Column block = m.columns[m.columns.size() - ColumnMemo::kBlock];
+                for (size_t k = m.columns.size() - ColumnMemo::kBlock + 1; k < m.columns.size(); ++k) {
+                    const ColumnMemo::Column& c = m.columns[k];
+                    block.count += c.count;
+                    block.yMin = std::min(block.yMin, c.yMin);
+                    block.yMax = std::max(block.yMax, c.yMax);
+                    block.finite = block.finite && c.finite;
+                }
+                m.blocks.push_back(block);
+            }
+        }
+        m.at = end;
+        ++m.next;
+    }
+    // The kept corners mapped: a column wholly beyond one side of the field (beyond the pen's reach)
+    // leaves the sink as its points one by one would, holding its last corner.
+    out.Add(mx(m.startX), my(m.startY));
+    const QRectF& bounds = out.bounds;
+    auto passed = [&](const ColumnMemo::Column& column) {
+        if (!column.finite || column.count < 2) return false;
+        const double a = my(column.yMin), b = my(column.yMax);
+        const int code = std::max(a, b) < bounds.top() ? 4 : std::min(a, b) > bounds.bottom() ? 8 : 0;
+        if (code == 0) return false;
+        const QPointF* p = m.corners.data() + column.first;
+        const double x0 = mx(p[0].x()), x1 = mx(p[column.count - 1].x());
+        if (x0 < bounds.left() || x1 > bounds.right()) return false;
+        out.Add(x0, my(p[0].y()));
+        out.outside = code;
+        out.pending = true;
+        out.heldX = x1;
+        out.heldY = my(p[column.count - 1].y());
+        return true;
+    };
+    for (size_t k = 0; k < m.columns.size();) {
+        const size_t block = k / ColumnMemo::kBlock;
+        if (k % ColumnMemo::kBlock == 0 && block < m.blocks.size() && passed(m.blocks[block])) {
+            k += ColumnMemo::kBlock;
+            continue;
+        }
+        const ColumnMemo::Column& column = m.columns[k++];
+        if (passed(column)) continue;
+        const QPointF* p = m.corners.data() + column.first;
+        for (int c = 0; c < column.count; ++c) out.Add(mx(p[c].x()), my(p[c].y()));
+    }
+    // The columns whose points are not all in yet, as AddColumns walks them.
+    int64_t i = m.at;
+    for (int c = m.next; c < width && i < last; ++c) {
+        const int64_t end =
+            c == width - 1 ? last : points_.UpperBoundX(mx.Value(field.left() + c + 0.5), i, last);
+        if (end <= i) continue;
+        corners.clear();
+        walk(i, end, corners);
+        for (const QPointF& p : corners) out.Add(mx(p.x()), my(p.y()));
+        i = end;
+    }
+    out.Add(mx(points_.X(last)), my(points_.Y(last)));
+    return true;
+}
+
 QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
     QPolygonF line;
     if (!plot_ || points_.Count() == 0) return line;
@@ -361,11 +527,15 @@ QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
     if (points_.XGrows()) {
         int64_t from, to;
         VisibleRange(from, to);
-        // at most four corners a column, and the ends
-        line.reserve(qsizetype(std::clamp<int64_t>(to - from, 0, 4 * int64_t(width) + 8)));
-        AddColumns(out, field, from, to);
-        out.Flush();
-        return line;
+        // The corners go into the buffer of the redraw before, which the painter has let go of by
+        // now: its memory is already touched. At most four corners a column, and the ends.
+        QPolygonF& corners = corners_;
+        corners.clear();
+        corners.reserve(qsizetype(std::clamp<int64_t>(to - from, 0, 4 * int64_t(width) + 8)));
+        CornerSink sink{corners, out.bounds};
+        if (!AddKeptColumns(sink, field, from, to)) AddColumns(sink, field, from, to);
+        sink.Flush();
+        return corners;
     }
 
     // A few steps back in X (a late sample): each run of growing X is decimated on its own, from its

@@ -124,6 +124,16 @@ private:
     void AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to, bool dense = false) const;
     // Up to this many points per pixel column on average, every point is a corner.
     static constexpr int kSparse = 1;
+    // A solid line's columns as AddColumns takes them where the line is dense, each column's corners
+    // kept in data units once its points are all in: they hang on the X mapping alone. A redraw for
+    // the same X mapping and first point (the Y axis moved, points were appended) maps the kept
+    // corners anew, passing a column (or sixteen) beyond one side of the field at once, and walks
+    // only the columns after them. False, with nothing added, where the columns are not kept for these points (the
+    // first redraw of a new X mapping, which AddColumns takes).
+    struct ColumnMemo;
+    mutable std::unique_ptr<ColumnMemo> columns_;
+    mutable QPolygonF corners_;  // the buffer of the last redraw's corners
+    bool AddKeptColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to) const;
     void XYPolyline(QPolygonF& line, const QRect& field) const;
     // The thinning of an X-Y line as far as it got: a redraw with the same field and axes goes on from
     // the first point it has not seen, so new points cost what they add, and no points nothing.

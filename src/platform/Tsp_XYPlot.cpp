@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -140,6 +141,7 @@ void Tsp_XYPlot::SetBorderStyle(int style) {
 
 void Tsp_XYPlot::Invalidate() {
     cache_valid_ = false;
+    appended_.clear();
     moved_axes_ = 0;
     field_valid_ = false;
     RequestPaint(rect());
@@ -618,16 +620,90 @@ void Tsp_XYPlot::DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field)
     const QRect box = CaptionBox(axis, field, fm);
     if (!clip.isNull() && !clip.intersects(QRectF(box.adjusted(-reach, -reach, reach, reach)))) return;
     const QString caption = axis->Caption();
-    if (axis->IsHorizontal()) {
-        labels_.Draw(p, box.left(), box.top() + fm.ascent(), caption);
+    DrawCaption(p, axis, box, caption, [&] {
+        if (axis->IsHorizontal()) {
+            labels_.Draw(p, box.left(), box.top() + fm.ascent(), caption);
+            return;
+        }
+        // A standing caption reads upwards from the box's bottom.
+        p.save();
+        p.translate(box.left() + fm.ascent(), box.bottom() + 1);
+        p.rotate(-90);
+        labels_.Draw(p, 0, 0, caption);
+        p.restore();
+    });
+}
+
+void Tsp_XYPlot::DrawCaption(QPainter& p, const Tsp_Axis* axis, const QRect& box, const QString& caption,
+                             const std::function<void()>& draw) const {
+    // Drawn straight into an image of 32-bit pixels without alpha, on the plot's background.
+    QRect area;
+    QImage* image = WideLineRaster::ImageUnder(p, area);
+    const QColor background = palette().color(QPalette::Window);
+    if (!image || image->format() != QImage::Format_RGB32 || background.alpha() != 255 ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        draw();
         return;
     }
-    // A standing caption reads upwards from the box's bottom.
-    p.save();
-    p.translate(box.left() + fm.ascent(), box.bottom() + 1);
-    p.rotate(-90);
-    labels_.Draw(p, 0, 0, caption);
-    p.restore();
+    const quint32 plain = background.rgb() | 0xff000000u;
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    auto showsBackground = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride);
+            quint32 other = 0;
+            for (int x = r.left(); x <= r.right(); ++x) other |= row[x] ^ plain;
+            if (other != 0) return false;
+        }
+        return true;
+    };
+    // The caption drawn on the plain background gives the same pixels each time it stands in the same
+    // box, in the same font and colours: they are kept from its drawing and set again while every
+    // pixel its glyphs may reach shows the background.
+    KeptCaption& kept = kept_captions_[axis->Kind()];
+    const QRgb pen = p.pen().color().rgba();
+    if (!kept.pixels.empty() && kept.text == caption && kept.box == box && kept.pen == pen &&
+        kept.background == plain && kept.font == p.font() && area.contains(kept.pixelsAt) &&
+        showsBackground(kept.pixelsAt)) {
+        const QRect& r = kept.pixelsAt;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(reinterpret_cast<quint32*>(bits + qsizetype(y) * stride) + r.left(),
+                        kept.pixels.data() + qsizetype(y - r.top()) * r.width(),
+                        size_t(r.width()) * sizeof(quint32));
+        return;
+    }
+    // Drawn where its box and three pixels round it show the background, its pixels are kept: those
+    // it changed and two pixels more all round, where they lie inside that.
+    const QRect around = box.adjusted(-3, -3, 3, 3);
+    const bool plainAround = area.contains(around) && showsBackground(around);
+    draw();
+    kept.pixels.clear();
+    if (!plainAround) return;
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride);
+        for (int x = around.left(); x <= around.right(); ++x)
+            if (row[x] != plain) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (left > right) return;
+    const QRect keep = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-2, -2, 2, 2);
+    if (!around.contains(keep)) return;
+    kept.text = caption;
+    kept.box = box;
+    kept.pen = pen;
+    kept.background = plain;
+    kept.font = p.font();
+    kept.pixelsAt = keep;
+    kept.pixels.resize(size_t(keep.width()) * size_t(keep.height()));
+    for (int y = keep.top(); y <= keep.bottom(); ++y)
+        std::memcpy(kept.pixels.data() + qsizetype(y - keep.top()) * keep.width(),
+                    reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride) + keep.left(),
+                    size_t(keep.width()) * sizeof(quint32));
 }
 
 void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) const {
@@ -639,6 +715,8 @@ void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) 
 }
 
 void Tsp_XYPlot::RenderCache() {
+    // the series are drawn whole, with the points appended since the last paint
+    appended_.clear();
     if (moved_axes_ != 0 && RenderMoved()) return;
     const qreal dpr = devicePixelRatioF();
     // The image is kept while the plot keeps its size: its memory is already touched. Every pixel of
@@ -775,8 +853,22 @@ void Tsp_XYPlot::SeriesAppended(Tsp_XYDataSeries* s, int from) {
     // then forgets its cache, drawn anew whole once it shows.
     const QRect field = FieldRect();
     if (direct) {
-        QPainter p(&cache_);
-        s->DrawAppended(p, field, from);
+        // Drawn onto the cache by the paint, together with the points that come meanwhile: an axis
+        // that moves before it draws the whole field anew, and these points need not be drawn twice.
+        // Together they are one batch, drawn whole anew where it outgrows the field's columns.
+        Appended* waiting = nullptr;
+        for (Appended& a : appended_)
+            if (a.series == s) waiting = &a;
+        if (!waiting) {
+            appended_.append({s, from});
+        } else if (from < waiting->from) {
+            waiting->from = from;
+        }
+        const int batch = n - (waiting ? waiting->from : from);
+        if (batch > std::max(1, field.width())) {
+            Invalidate();
+            return;
+        }
     } else if (layer->pending < 0 || from < layer->pending) {
         layer->pending = from;
     }
@@ -828,11 +920,24 @@ void Tsp_XYPlot::DrawPendingAppends() {
     for (const Layer& l : layers_) p.drawImage(QRectF(r), l.image, source);
 }
 
+void Tsp_XYPlot::DrawAppendsOnCache() {
+    if (appended_.isEmpty()) return;
+    const QRect field = FieldRect();
+    QPainter p(&cache_);
+    // in drawing order, as a redraw draws them
+    for (const auto& s : draw_order_)
+        for (const Appended& a : std::as_const(appended_))
+            if (s && a.series == s) s->DrawAppended(p, field, a.from);
+    appended_.clear();
+}
+
 void Tsp_XYPlot::paintEvent(QPaintEvent* e) {
-    if (!cache_valid_ || moved_axes_ != 0 || cache_.size() != size() * devicePixelRatioF())
+    if (!cache_valid_ || moved_axes_ != 0 || cache_.size() != size() * devicePixelRatioF()) {
         RenderCache();
-    else
+    } else {
+        DrawAppendsOnCache();
         DrawPendingAppends();
+    }
     QPainter p(this);
     // Where the plot is partly covered (a button over it, another window) the region to paint is no
     // rectangle, and the raster engine lays an image through such a clip span by span, waking threads
@@ -863,9 +968,12 @@ void Tsp_XYPlot::resizeEvent(QResizeEvent*) {
 void Tsp_XYPlot::changeEvent(QEvent* e) {
     // the font or what it is measured on may have changed
     labels_.Clear();
+    for (KeptCaption& kept : kept_captions_) kept.pixels.clear();
     for (TickLabelsMemo& memo : tick_labels_) memo.valid = false;
     for (LabelsExtentMemo& memo : labels_extent_) memo.width = -1;
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) Invalidate();
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
+        e->type() == QEvent::PaletteChange)
+        Invalidate();
     QWidget::changeEvent(e);
 }
 

@@ -5,7 +5,8 @@
 // appended points paint only their new segments, and OnDrawEnd after every paint for the program's
 // legend. Once points are appended to a series that others are drawn over, each series is drawn on a
 // layer of its own: appended points go onto their series' layer, and the field is laid together again
-// only where they changed, with the next paint.
+// only where they changed, with the next paint. Points appended to the series drawn last go onto the
+// cached image with the next paint too, every batch since the last one together.
 //
 // An axis whose range moves (a window keeping a rising value in view) while the field keeps its place
 // changes only the field and that axis's side of it: those are drawn anew over the cached image, with
@@ -155,8 +156,30 @@ private:
     QList<QRect> MovedSides(const QRect& field, int axes) const;
     // Draws the appends waiting on the layers and lays the changed part of the field together again.
     void DrawPendingAppends();
+    // The points appended to the series drawn last, waiting to be drawn onto the cache with the next
+    // paint: each series with the first of them.
+    struct Appended {
+        QPointer<Tsp_XYDataSeries> series;
+        int from = 0;
+    };
+    QList<Appended> appended_;
+    // Draws them onto the cache.
+    void DrawAppendsOnCache();
     bool CanLayer() const;
     void DrawAxis(QPainter& p, const Tsp_Axis* axis, const QRect& field) const;
+    // Draws an axis's caption standing in box, as draw draws it.
+    void DrawCaption(QPainter& p, const Tsp_Axis* axis, const QRect& box, const QString& caption,
+                     const std::function<void()>& draw) const;
+    // An axis's caption as drawn last on the plot's background, and the pixels it gave there.
+    struct KeptCaption {
+        QString text;
+        QRect box;
+        QFont font;
+        QRgb pen = 0, background = 0;
+        QRect pixelsAt;
+        std::vector<quint32> pixels;
+    };
+    mutable KeptCaption kept_captions_[4];
     // Where the axis's caption stands beside field, measured by fm.
     QRect CaptionBox(const Tsp_Axis* axis, const QRect& field, const QFontMetrics& fm) const;
     QList<TTickLabel> TickLabels(const Tsp_Axis* axis, const QRect& field) const;

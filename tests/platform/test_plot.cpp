@@ -643,6 +643,78 @@ TEST_F(PlotFixture, DenseLinesLookAsDrawnThroughEveryPoint) {
     }
 }
 
+// A dense line redrawn after its Y axis moved, or after points came in, hands the painter the very
+// corners a line given all its points at once in a fresh plot does: a climbing count far past the top
+// and the bottom of the field, noise, gaps, a run of few points per column, with its X axis moved too.
+TEST_F(PlotFixture, DenseLineRedrawnAsItGrowsHasAFreshLinesCorners) {
+    line->SetActive(false);
+    auto* probe = new ProbeLine(&window);
+    probe->SetPlot(plot);
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise(0, 1);
+    struct Case {
+        const char* name;
+        std::function<double(int)> y;
+        int points;  // per unit of X
+    };
+    const Case cases[] = {
+        {"counting", [](int i) { return i * 0.01; }, 1000},
+        {"noisy", [&](int i) { return 5 + 2 * std::sin(i * 2e-3) + 0.8 * noise(rng); }, 1000},
+        {"with gaps", [](int i) { return i % 97 < 3 ? std::nan("") : 5 + 4 * std::sin(i * 0.01); }, 1000},
+        {"a few a column", [](int i) { return i % 5 * 2.0; }, 10},
+    };
+    for (int width : {1, 3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", width " << width);
+            probe->Clear();
+            probe->SetLineAttr({QColor(Qt::blue), width, Qt::SolidLine, true});
+            plot->BottomAxis()->SetMinMax(0, 100);
+            plot->LeftAxis()->SetMinMax(0, 10);
+            int i = 0;
+            auto add = [&](int n) {
+                for (int k = 0; k < n; ++k, ++i) probe->AddXY(double(i) / c.points, c.y(i));
+            };
+            auto fresh = [&] {
+                ProbeLine other(&window);
+                other.SetPlot(plot);
+                other.SetLineAttr(probe->LineAttr());
+                for (int k = 0; k < probe->Count(); ++k) other.AddXY(probe->X(k), probe->Y(k));
+                const QPolygonF corners = other.Corners();
+                other.SetPlot(nullptr);
+                return corners;
+            };
+            add(3 * c.points);
+            for (int round = 0; round < 60; ++round) {
+                SCOPED_TRACE(testing::Message() << "round " << round);
+                add(c.points / 2 + round % 7);
+                if (round % 3 == 0) {
+                    const double q = round % 2 ? 2.5 : -1.5;
+                    plot->LeftAxis()->SetMinMax(plot->LeftAxis()->Min() + q, plot->LeftAxis()->Max() + q);
+                }
+                if (round == 40) plot->BottomAxis()->SetMinMax(5, 105);
+                probe->Corners();  // the redraw before: the columns kept from it
+                const QPolygonF got = probe->Corners();
+                ASSERT_EQ(got, fresh());
+            }
+        }
+    }
+    // Two points a column, far over the top for the first 48 columns and back in the field from the
+    // 49th: the corner the line leaves the stretch over the top from is the last one of it.
+    SCOPED_TRACE("back into the field where a column starts");
+    probe->Clear();
+    plot->BottomAxis()->SetMinMax(0, 100);
+    plot->LeftAxis()->SetMinMax(0, 10);
+    const QRect field = plot->FieldRect();
+    const Tsp_Axis::Map mx = plot->BottomAxis()->Mapping(field);
+    for (int c = 0; c < field.width(); ++c)
+        for (double d : {-0.25, 0.25}) probe->AddXY(mx.Value(field.left() + c + d), c < 48 ? 50.0 + c : 5.0);
+    ProbeLine other(&window);
+    other.SetPlot(plot);
+    for (int k = 0; k < probe->Count(); ++k) other.AddXY(probe->X(k), probe->Y(k));
+    probe->Corners();
+    EXPECT_EQ(probe->Corners(), other.Corners());
+}
+
 // An X-Y line's thinning goes on from where the last redraw stopped: drawn while its points come in
 // (and after points are replaced or deleted, or the axes change), it shows the very picture of a line
 // given all its points at once.
@@ -1001,6 +1073,7 @@ TEST_F(PlotFixture, CrowdedBatchesOnADenseLineLookAsARedraw) {
                 line->AddXY(x, 5 + 0.1 * batch + 3 * std::sin(k * 0.5) * std::cos(batch * 0.7));
             }
             line->SetLockInvalidate(false);
+            plot->grab();  // a frame between batches: the batch goes onto the cache
         }
         const QImage shown = plot->grab().toImage();  // the cache with the batches drawn on it
         const QImage full = plot->GrabBitmap();
@@ -1008,6 +1081,46 @@ TEST_F(PlotFixture, CrowdedBatchesOnADenseLineLookAsARedraw) {
         EXPECT_GT(diff.inked, 1000);
         EXPECT_EQ(diff.offRim, 0) << diff.differing << " of " << diff.inked;
         EXPECT_LE(diff.differing, 0.02 * diff.inked) << diff.inked;
+    }
+}
+
+// Points appended between two frames are drawn onto the plot's picture by the frame's paint, all
+// batches together; where the axis moved meanwhile, the field drawn anew holds them, and none is
+// drawn twice. Custom points count the drawing: the window draws each one it is asked to.
+TEST_F(PlotFixture, BatchesBetweenFramesAreDrawnOnceByThePaint) {
+    struct Case {
+        const char* name;
+        bool moved;  // the left axis moves between the batches
+    };
+    const Case cases[] = {{"two batches", false}, {"two batches and a move between them", true}};
+    window.show();
+    int calls = 0;
+    line->SetLineAttr({QColor(Qt::blue), 2, Qt::SolidLine, true});
+    line->SetPointAttr({ptCustom, 5, 5, Qt::yellow, Qt::black, Qt::SolidPattern, true});
+    line->OnDrawCustomPoint = [&](Tsp_XYDataSeries*, TCanvas& canvas, QPoint pixel, double, double) {
+        ++calls;
+        canvas.Rectangle(QRect(pixel.x() - 2, pixel.y() - 2, 5, 5));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plot->LeftAxis()->SetMinMax(0, 10);
+        line->Clear();
+        for (int i = 0; i < 20; ++i) line->AddXY(i, 1 + 0.2 * i);
+        plot->GrabBitmap();  // the cache drawn whole
+        calls = 0;
+        auto batch = [&](int from) {
+            line->SetLockInvalidate(true);
+            for (int i = from; i < from + 5; ++i) line->AddXY(i, 1 + 0.2 * i);
+            line->SetLockInvalidate(false);
+        };
+        batch(20);
+        if (c.moved) plot->LeftAxis()->SetMinMax(2.5, 12.5);
+        batch(25);
+        const QImage shown = plot->grab().toImage();  // the cache as the paint left it
+        EXPECT_EQ(calls, c.moved ? 30 : 10);
+        // (appended segments start on the last point's symbol: only a field drawn anew is the whole
+        // redraw's, pixel for pixel)
+        if (c.moved) EXPECT_TRUE(shown == plot->GrabBitmap());
     }
 }
 
@@ -1308,6 +1421,76 @@ TEST(PlotAxisMove, LabelsAndFrameShowAsThePainterDrawsThem) {
             plot->LeftAxis()->SetMinMax(min, min + 2);
             check(plot->grab().toImage());
         }
+    }
+}
+
+// The axes' captions show, after every move of an axis and every change of their text or colours,
+// the pixels drawText gives them in their boxes: the standing one turned a quarter left.
+TEST(PlotAxisMove, CaptionsShowAsThePainterDrawsThem) {
+    QWidget window;
+    auto* plot = new Tsp_XYPlot(&window);
+    auto* line = new Tsp_XYLine(&window);
+    line->SetPlot(plot);
+    for (int i = 0; i <= 90; ++i) line->AddXY(i / 10.0, 100 + 1.2 * i);
+    plot->resize(400, 300);
+    plot->BottomAxis()->SetMinMax(0, 10);
+    plot->BottomAxis()->SetCaption("t, с");
+    window.resize(500, 400);
+    window.show();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"drawn whole", [] {}},
+        {"moved up", [&] { plot->LeftAxis()->SetMinMax(125, 225); }},
+        {"moved up again", [&] { plot->LeftAxis()->SetMinMax(150, 250); }},
+        {"another caption", [&] { plot->LeftAxis()->SetCaption("Сила, Н"); }},
+        {"moved with it", [&] { plot->LeftAxis()->SetMinMax(175, 275); }},
+        {"another colour", [&] {
+             QPalette palette = plot->palette();
+             palette.setColor(QPalette::WindowText, Qt::darkRed);
+             plot->setPalette(palette);
+         }},
+        {"moved in it", [&] { plot->LeftAxis()->SetMinMax(200, 300); }},
+        {"another background", [&] {
+             QPalette palette = plot->palette();
+             palette.setColor(QPalette::Window, QColor(230, 240, 255));
+             plot->setPalette(palette);
+         }},
+        {"moved on it", [&] { plot->LeftAxis()->SetMinMax(225, 325); }},
+    };
+    plot->LeftAxis()->SetCaption("U, В");
+    plot->LeftAxis()->SetMinMax(100, 200);
+    plot->GrabBitmap();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        QApplication::processEvents();
+        const QImage got = plot->grab().toImage();
+        QImage want = got.copy();
+        {
+            QPainter p(&want);
+            p.setFont(plot->font());
+            p.setPen(plot->palette().color(QPalette::WindowText));
+            const QFontMetrics fm(plot->font());
+            for (const Tsp_Axis* axis : {plot->LeftAxis(), plot->BottomAxis()}) {
+                const QRect box = plot->CaptionRect(axis);
+                ASSERT_FALSE(box.isEmpty());
+                p.fillRect(box.adjusted(-1, -1, 1, 1), plot->palette().color(QPalette::Window));
+                if (axis->IsHorizontal()) {
+                    p.drawText(box.left(), box.top() + fm.ascent(), axis->Caption());
+                } else {
+                    p.save();
+                    p.translate(box.left() + fm.ascent(), box.bottom() + 1);
+                    p.rotate(-90);
+                    p.drawText(0, 0, axis->Caption());
+                    p.restore();
+                }
+            }
+        }
+        EXPECT_TRUE(got == want);
+        EXPECT_TRUE(got == plot->GrabBitmap());
     }
 }
 

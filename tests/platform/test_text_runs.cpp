@@ -222,6 +222,34 @@ TEST(TextRunCache, DrawsManyTextsAsDrawTextDrawsEach) {
                 }
 }
 
+TEST(TextRunCache, AnAxisMovingOnShowsItsLabelsAsDrawTextDoes) {
+    // An axis whose range climbs redraws its labels on a plain background many times a second, each
+    // time with a number or two never drawn before, and the zero of the other axis beside them: its
+    // numbers, those drawn every time among them, keep the pixels drawText gives them however many
+    // new ones come and go.
+    TextRunCache cache;
+    const QFont font = QApplication::font();
+    for (int round = 0; round < 300; ++round) {
+        QList<TextRunCache::Placed> texts = {{{4, 120}, "0"}};
+        for (int k = 0; k < 5; ++k)
+            texts.append({{40, 110 - 20 * k}, QString::number(round * 25 / 20 * 20 + 20 * k)});
+        if (round % 7 == 0) texts.append({{80, 60}, QString::number(round)});
+        QImage want(QSize(120, 130), QImage::Format_RGB32);
+        want.fill(Qt::white);
+        QImage got = want.copy();
+        for (QImage* image : {&want, &got}) {
+            QPainter p(image);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            if (image == &want)
+                for (const TextRunCache::Placed& t : texts) p.drawText(t.at, t.text);
+            else
+                cache.DrawAll(p, texts, Qt::white);
+        }
+        ASSERT_EQ(got, want) << "round " << round;
+    }
+}
+
 TEST(TextRunCache, DrawsANumberInABoxAsDrawTextDoes) {
     // A grid's cells: numbers left- or right-aligned and centred up and down in boxes (one lower than
     // the text: clipped as drawText clips) have drawText's pixels; a text that is no number, a number
