@@ -37,8 +37,9 @@ public:
 
     void Add(TActionList* list) { lists_.push_back({list, false}); }
     void Remove(TActionList* list) {
-        lists_.erase(std::remove_if(lists_.begin(), lists_.end(), [list](const Listed& l) { return l.list == list; }),
-                     lists_.end());
+        lists_.erase(
+            std::remove_if(lists_.begin(), lists_.end(), [list](const Listed& l) { return l.list == list; }),
+            lists_.end());
     }
     // The list has an update handler from now on: the passes go through it.
     void Updates(TActionList* list) {

@@ -144,8 +144,9 @@ void GridEhFooter::paintEvent(QPaintEvent* e) {
             const bool inside = inner.contains(reach);
             cells.push_back({c, row, r, reach, inside});
             // Its frame stands as painted last time where the cell stayed in its place.
-            const bool whole = reached == QRegion(r.intersected(rect())) ||
-                               (inside && painted.Place == r && reached == QRegion(inner.intersected(rect())));
+            const bool whole =
+                reached == QRegion(r.intersected(rect())) ||
+                (inside && painted.Place == r && reached == QRegion(inner.intersected(rect())));
             painted = whole ? tPainted{text, r} : tPainted{};
         }
     }

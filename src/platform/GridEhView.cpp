@@ -339,8 +339,8 @@ void GridEhView::FillGridLines(const QRegion& region) {
     if (!(lineColorKey_ == key)) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
-        lineColor_ =
-            QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+        lineColor_ = QColor::fromRgba(
+            static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
         lineColorKey_ = key;
     }
     const QColor color = lineColor_;

@@ -128,8 +128,8 @@ private:
     // kept in data units once its points are all in: they hang on the X mapping alone. A redraw for
     // the same X mapping and first point (the Y axis moved, points were appended) maps the kept
     // corners anew, passing a column (or sixteen) beyond one side of the field at once, and walks
-    // only the columns after them. False, with nothing added, where the columns are not kept for these points (the
-    // first redraw of a new X mapping, which AddColumns takes).
+    // only the columns after them. False, with nothing added, where the columns are not kept for
+    // these points (the first redraw of a new X mapping, which AddColumns takes).
     struct ColumnMemo;
     mutable std::unique_ptr<ColumnMemo> columns_;
     mutable QPolygonF corners_;  // the buffer of the last redraw's corners

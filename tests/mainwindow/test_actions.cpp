@@ -301,8 +301,8 @@ TEST(ActionList, IdlePassesRunWithTheTicksOfAPacketTimer) {
     });
     int idles = 0;
     QObject counting;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     &counting, [&] { ++idles; });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &counting,
+                     [&] { ++idles; });
     QEventLoop loop;
     QTimer packets;
     packets.setTimerType(Qt::PreciseTimer);
@@ -313,7 +313,8 @@ TEST(ActionList, IdlePassesRunWithTheTicksOfAPacketTimer) {
         while (work.elapsed() < 4) {
         }
         // (the frame it asks for comes as an event of its own)
-        QMetaObject::invokeMethod(&loop, [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [] {}, Qt::QueuedConnection);
         if (++ticks == 21) loop.quit();
     });
     packets.start();

@@ -398,7 +398,8 @@ TEST_F(GridFixture, CellParametersGiveTheCellsFont) {
     Settle();
     const int shown = 2;  // the column of "Имя" (the hidden field's column is not shown)
     ASSERT_EQ(grid->VisibleColumn(shown), grid->ColumnByFieldName("Имя"));
-    const QRect names(view->columnViewportPosition(shown), 0, view->columnWidth(shown), view->viewport()->height());
+    const QRect names(view->columnViewportPosition(shown), 0, view->columnWidth(shown),
+                      view->viewport()->height());
     const QRect times(view->columnViewportPosition(1), 0, view->columnWidth(1), view->viewport()->height());
     const QImage plain = view->viewport()->grab().toImage();
     grid->ColumnByFieldName("Имя")->OnGetCellParams = [](TColumnEh*, bool, TColCellParamsEh& params) {
@@ -421,7 +422,8 @@ TEST_F(GridFixture, GridLinesTakeTheColourOfThePalette) {
     ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
     Settle();
     // The line right of the first column, beside the first row.
-    const QPoint at(view->columnViewportPosition(0) + view->columnWidth(0) - 1, view->rowViewportPosition(0) + 2);
+    const QPoint at(view->columnViewportPosition(0) + view->columnWidth(0) - 1,
+                    view->rowViewportPosition(0) + 2);
     auto shown = [&] {
         QWidget* port = view->viewport();
         const QPoint inWindow = port->mapTo(&window, at);
@@ -430,7 +432,8 @@ TEST_F(GridFixture, GridLinesTakeTheColourOfThePalette) {
     auto styled = [&] {
         QStyleOption option;
         option.initFrom(view);
-        return QColor::fromRgba(QRgb(view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view))).rgb();
+        return QColor::fromRgba(QRgb(view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view)))
+            .rgb();
     };
     EXPECT_EQ(shown(), styled());
     const QRgb before = styled();
@@ -458,11 +461,12 @@ TEST_F(GridFixture, RecordsWrittenBeforeTheLoopComesRoundShowOnTheScreen) {
     };
     const NamedStep steps[] = {
         {"a record appended", [&] { append(7.5, "c"); }},
-        {"a record appended, the first one changed", [&] {
+        {"a record appended, the first one changed",
+         [&] {
              append(8.25, "d");
              // (the field shown apart from the current cell's column)
-             const bool nameCurrent = grid->VisibleColumn(view->currentIndex().column()) ==
-                                      grid->ColumnByFieldName("Имя");
+             const bool nameCurrent =
+                 grid->VisibleColumn(view->currentIndex().column()) == grid->ColumnByFieldName("Имя");
              table->First();
              table->Edit();
              if (nameCurrent)
@@ -471,7 +475,8 @@ TEST_F(GridFixture, RecordsWrittenBeforeTheLoopComesRoundShowOnTheScreen) {
                  table->FieldByName("Имя")->SetAsString("zz");
              table->Post();
          }},
-        {"the first record changed, a record appended", [&] {
+        {"the first record changed, a record appended",
+         [&] {
              table->First();
              table->Edit();
              table->FieldByName("Имя")->SetAsString("yy");
@@ -505,24 +510,28 @@ TEST_F(GridFixture, FooterCellsShowAFreshPaintingAsTheirTextsAndPlacesChange) {
     ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
     auto text = [&](int column, int row) -> QString& { return grid->Columns(column)->Footers(row).Value; };
     const NamedStep steps[] = {
-        {"the first texts", [&] {
+        {"the first texts",
+         [&] {
              text(1, 0) = "1,5";
              text(1, 1) = "0,25";
              text(3, 0) = "abc";
              text(3, 1) = "7";
          }},
         {"one text", [&] { text(1, 1) = "0,375"; }},
-        {"texts in both rows", [&] {
+        {"texts in both rows",
+         [&] {
              text(0, 0) = "3";
              text(1, 0) = "12,75";
              text(1, 1) = "0,5";
              text(3, 1) = "8";
          }},
-        {"a column widened", [&] {
+        {"a column widened",
+         [&] {
              view->setColumnWidth(1, view->columnWidth(1) + 30);
              text(1, 0) = "13";
          }},
-        {"a column narrowed", [&] {
+        {"a column narrowed",
+         [&] {
              view->setColumnWidth(3, 40);
              text(3, 1) = "9";
          }},

@@ -1447,13 +1447,15 @@ TEST(PlotAxisMove, CaptionsShowAsThePainterDrawsThem) {
         {"moved up again", [&] { plot->LeftAxis()->SetMinMax(150, 250); }},
         {"another caption", [&] { plot->LeftAxis()->SetCaption("Сила, Н"); }},
         {"moved with it", [&] { plot->LeftAxis()->SetMinMax(175, 275); }},
-        {"another colour", [&] {
+        {"another colour",
+         [&] {
              QPalette palette = plot->palette();
              palette.setColor(QPalette::WindowText, Qt::darkRed);
              plot->setPalette(palette);
          }},
         {"moved in it", [&] { plot->LeftAxis()->SetMinMax(200, 300); }},
-        {"another background", [&] {
+        {"another background",
+         [&] {
              QPalette palette = plot->palette();
              palette.setColor(QPalette::Window, QColor(230, 240, 255));
              plot->setPalette(palette);
