@@ -337,19 +337,9 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
         if (end - i <= 4) {
             for (int64_t k = i; k < end; ++k) add(k);
         } else {
-            int64_t lo = -1, hi = -1;
-            double yLo = 0, yHi = 0;
-            if (end - i <= 64) {
-                // a short column is cheaper to scan than to look up
-                for (int64_t k = i; k < end; ++k) {
-                    const double y = points_.Y(k);
-                    if (std::isnan(y)) continue;
-                    if (lo < 0 || y < yLo) lo = k, yLo = y;
-                    if (hi < 0 || y > yHi) hi = k, yHi = y;
-                }
-            } else if (!points_.YExtremes(i, end, lo, hi, yLo, yHi, std::max<int64_t>(1, (end - i) / 64))) {
-                lo = hi = -1;
-            }
+            int64_t lo, hi;
+            double yLo, yHi;
+            ColumnExtremes(i, end, lo, hi, yLo, yHi);
             // In a long column an extreme's corner stands at the first point of the summary entry
             // that holds it, an entry of at most a 64th of the column's points: for points evenly
             // spread, less than a 64th of a pixel from its own X, finer than the raster engine
@@ -373,6 +363,23 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
         i = end;
     }
     add(last);
+}
+
+void Tsp_XYDataSeries::ColumnExtremes(int64_t i, int64_t end, int64_t& lo, int64_t& hi, double& yLo,
+                                      double& yHi) const {
+    lo = hi = -1;
+    yLo = yHi = 0;
+    if (end - i <= 64) {
+        // a short column is cheaper to scan than to look up
+        for (int64_t k = i; k < end; ++k) {
+            const double y = points_.Y(k);
+            if (std::isnan(y)) continue;
+            if (lo < 0 || y < yLo) lo = k, yLo = y;
+            if (hi < 0 || y > yHi) hi = k, yHi = y;
+        }
+    } else if (!points_.YExtremes(i, end, lo, hi, yLo, yHi, std::max<int64_t>(1, (end - i) / 64))) {
+        lo = hi = -1;
+    }
 }
 
 bool Tsp_XYDataSeries::AddKeptColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to) const {
@@ -417,18 +424,9 @@ bool Tsp_XYDataSeries::AddKeptColumns(CornerSink& out, const QRect& field, int64
             for (int64_t k = i; k < end; ++k) add(k);
             return;
         }
-        int64_t lo = -1, hi = -1;
-        double yLo = 0, yHi = 0;
-        if (end - i <= 64) {
-            for (int64_t k = i; k < end; ++k) {
-                const double y = points_.Y(k);
-                if (std::isnan(y)) continue;
-                if (lo < 0 || y < yLo) lo = k, yLo = y;
-                if (hi < 0 || y > yHi) hi = k, yHi = y;
-            }
-        } else if (!points_.YExtremes(i, end, lo, hi, yLo, yHi, std::max<int64_t>(1, (end - i) / 64))) {
-            lo = hi = -1;
-        }
+        int64_t lo, hi;
+        double yLo, yHi;
+        ColumnExtremes(i, end, lo, hi, yLo, yHi);
         add(i);
         if (lo >= 0 && hi >= 0) {
             to.emplace_back(points_.X(std::min(lo, hi)), lo < hi ? yLo : yHi);

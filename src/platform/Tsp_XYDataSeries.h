@@ -134,6 +134,9 @@ private:
     mutable std::unique_ptr<ColumnMemo> columns_;
     mutable QPolygonF corners_;  // the buffer of the last redraw's corners
     bool AddKeptColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to) const;
+    // The points of [i, end) with the least and the greatest Y (lo, hi; -1 where every Y is NaN), as a
+    // column's walk takes them: a long column from the summaries, to a 64th of its points.
+    void ColumnExtremes(int64_t i, int64_t end, int64_t& lo, int64_t& hi, double& yLo, double& yHi) const;
     void XYPolyline(QPolygonF& line, const QRect& field) const;
     // The thinning of an X-Y line as far as it got: a redraw with the same field and axes goes on from
     // the first point it has not seen, so new points cost what they add, and no points nothing.

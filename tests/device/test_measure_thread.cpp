@@ -48,6 +48,23 @@ struct StandInFolder {
     size_t Purged(uint32_t location) { return StandInLineState(folder, location, 9)[8]; }
 };
 
+// The stand-in FTDI hub 4097 of devices, opened (Init) as the program opens it, with what it posts
+// recorded and its waits made instant.
+struct StandInHub {
+    StandInFolder folder;
+    RecordingPoster poster;
+    tSettings settings;
+    InstantSleeper sleeper;
+    tDevice hub{QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false};
+    explicit StandInHub(const QByteArray& devices = FixtureText()) : folder(devices) {}
+    // Opens the hub; the reason it could not.
+    ::testing::AssertionResult Init() {
+        QString error;
+        if (hub.Init(error)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << error.toStdString();
+    }
+};
+
 void ExpectSequence(const std::vector<std::string>& packets, size_t size) {
     for (size_t i = 0; i < packets.size(); ++i) {
         ASSERT_EQ(packets[i].size(), size);
@@ -191,13 +208,10 @@ TEST(MeasureFTDI, PacketsLeftInTheQueueAreAnnouncedOncePerTimerPeriod) {
     // The hub sends a packet every 10 ms. Nobody drains the queue for a while: the first packet is
     // announced, the next ones only as the announcement period comes round again; a drained queue
     // is announced with its next packet.
-    StandInFolder folder;
-    RecordingPoster poster;
-    tSettings settings;
-    InstantSleeper sleeper;
-    tDevice hub(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
-    QString error;
-    ASSERT_TRUE(hub.Init(error)) << error.toStdString();
+    StandInHub standIn;
+    RecordingPoster& poster = standIn.poster;
+    tDevice& hub = standIn.hub;
+    ASSERT_TRUE(standIn.Init());
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(hub.Start(0x0A));
     ASSERT_TRUE(WaitUntil([&] { return hub.GetPacketCount() >= 20; }));
@@ -222,13 +236,10 @@ TEST(MeasureFTDI, AQueueDrainedAsThePacketTimerDrainsItAnnouncesNothing) {
     // main window's packet timer drains it. Its packets then wake the main window for nothing: none is
     // announced while the drains follow each other within DRAINED_ON_TIMER_MS (a stretch of drains
     // the machine held up longer is tried again).
-    StandInFolder folder;
-    RecordingPoster poster;
-    tSettings settings;
-    InstantSleeper sleeper;
-    tDevice hub(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
-    QString error;
-    ASSERT_TRUE(hub.Init(error)) << error.toStdString();
+    StandInHub standIn;
+    RecordingPoster& poster = standIn.poster;
+    tDevice& hub = standIn.hub;
+    ASSERT_TRUE(standIn.Init());
     ASSERT_TRUE(hub.Start(0x0A));
     using Clock = std::chrono::steady_clock;
     const auto bound = std::chrono::milliseconds(tMeasureThread::DRAINED_ON_TIMER_MS);
@@ -266,15 +277,12 @@ TEST(MeasureFTDI, AQueueDrainedAsThePacketTimerDrainsItAnnouncesNothing) {
 // packets: the queue fills up to its bound with the oldest packets, in order, the thread stops reading
 // and posts the overrun once, naming the device, and the stop returns.
 TEST(MeasureFTDI, AQueueAtItsBoundEndsTheReadingWithAnOverrun) {
-    StandInFolder folder(
+    StandInHub standIn(
         "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\npacket_size = 65536\n"
         "packet_ms = 50\n[sensor]\nport = 0\nfreq = 1000\n");
-    RecordingPoster poster;
-    tSettings settings;
-    InstantSleeper sleeper;
-    tDevice hub(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
-    QString error;
-    ASSERT_TRUE(hub.Init(error)) << error.toStdString();
+    RecordingPoster& poster = standIn.poster;
+    tDevice& hub = standIn.hub;
+    ASSERT_TRUE(standIn.Init());
     ASSERT_TRUE(hub.Start(1));
     ASSERT_TRUE(WaitUntil([&] { return poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_OVERRUN) > 0; }));
     EXPECT_TRUE(hub.Overran());
@@ -302,15 +310,12 @@ TEST(MeasureFTDI, AQueueAtItsBoundEndsTheReadingWithAnOverrun) {
 // as they come: the queue never fills, yet the reading ends with one overrun, naming the device, once
 // the hub has sent its burst allowance beyond the rate; everything queued before it is routed in order.
 TEST(MeasureFTDI, ADeviceSendingFasterThanAnyLinkIsStoppedWhileItsPacketsAreRouted) {
-    StandInFolder folder(
+    StandInHub standIn(
         "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\npacket_size = 65536\n"
         "packet_ms = 10\n[sensor]\nport = 0\nfreq = 1000\n");
-    RecordingPoster poster;
-    tSettings settings;
-    InstantSleeper sleeper;
-    tDevice hub(QStringLiteral("4097"), DEVICE_TYPE_FTDI, &settings, false);
-    QString error;
-    ASSERT_TRUE(hub.Init(error)) << error.toStdString();
+    RecordingPoster& poster = standIn.poster;
+    tDevice& hub = standIn.hub;
+    ASSERT_TRUE(standIn.Init());
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(hub.Start(1));
     std::vector<std::string> packets;
