@@ -149,6 +149,37 @@ TextRunCache::Runs TextRunCache::NumberRuns(const QString& text) const {
     return runs;
 }
 
+namespace PlainPixels {
+
+bool Shows(const QImage& image, const QRect& r, quint32 plain) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        // a row is read whole, without a branch per pixel
+        quint32 other = 0;
+        for (int x = r.left(); x <= r.right(); ++x) other |= row[x] ^ plain;
+        if (other != 0) return false;
+    }
+    return true;
+}
+
+std::vector<quint32> Take(const QImage& image, const QRect& r) {
+    std::vector<quint32> pixels(size_t(r.width()) * size_t(r.height()));
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(pixels.data() + qsizetype(y - r.top()) * r.width(),
+                    reinterpret_cast<const quint32*>(image.constScanLine(y)) + r.left(),
+                    size_t(r.width()) * sizeof(quint32));
+    return pixels;
+}
+
+void Put(QImage& image, const QRect& from, const std::vector<quint32>& pixels, const QRect& part) {
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        std::memcpy(reinterpret_cast<quint32*>(image.scanLine(y)) + part.left(),
+                    pixels.data() + qsizetype(y - from.top()) * from.width() + (part.left() - from.left()),
+                    size_t(part.width()) * sizeof(quint32));
+}
+
+}  // namespace PlainPixels
+
 TextRunCache::TextRunCache() : TextRunCache(int(kMaxTexts)) {}
 TextRunCache::TextRunCache(int maxTexts) : maxTexts_(std::max(1, maxTexts)) {}
 TextRunCache::~TextRunCache() = default;
@@ -298,18 +329,7 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
         keptBackground_ = background.rgb();
     }
     const quint32 plain = keptBackground_ | 0xff000000u;
-    uchar* bits = image ? image->bits() : nullptr;
-    const qsizetype stride = image ? image->bytesPerLine() : 0;
-    auto showsBackground = [&](const QRect& box) {
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            const auto* row = reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride);
-            // a row is read whole, without a branch per pixel
-            quint32 other = 0;
-            for (int x = box.left(); x <= box.right(); ++x) other |= row[x] ^ plain;
-            if (other != 0) return false;
-        }
-        return true;
-    };
+    auto showsBackground = [&](const QRect& box) { return PlainPixels::Shows(*image, box, plain); };
     ++drawings_;
     auto keptNumber = [&](const QString& text) -> const Kept* {
         const auto it = kept_.find(text);
@@ -330,11 +350,7 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
                 const QRect box = it->box.translated(t.at);
                 const QRect set = box & area;
                 if (showsBackground(set)) {
-                    for (int y = set.top(); y <= set.bottom(); ++y)
-                        std::memcpy(reinterpret_cast<quint32*>(bits + qsizetype(y) * stride) + set.left(),
-                                    it->pixels.data() + qsizetype(y - box.top()) * box.width() +
-                                        (set.left() - box.left()),
-                                    size_t(set.width()) * sizeof(quint32));
+                    PlainPixels::Put(*image, box, it->pixels, set);
                     continue;
                 }
             } else {
@@ -352,11 +368,7 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
                     painter.drawGlyphRun(QPointF(t.at.x(), t.at.y() - runs.ascent), run);
                     Kept& kept = NewKept(t.text);
                     kept.box = box.translated(-t.at);
-                    kept.pixels.resize(size_t(box.width()) * size_t(box.height()));
-                    for (int y = box.top(); y <= box.bottom(); ++y)
-                        std::memcpy(kept.pixels.data() + qsizetype(y - box.top()) * box.width(),
-                                    reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride) + box.left(),
-                                    size_t(box.width()) * sizeof(quint32));
+                    kept.pixels = PlainPixels::Take(*image, box);
                     continue;
                 }
             }

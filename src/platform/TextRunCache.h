@@ -19,14 +19,27 @@
 #include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
 
+class QImage;
 class QPainter;
 class QFontMetrics;
 class QTextLayout;
+
+// Pixels of a 32-bit image without alpha (the image a text is drawn straight into) that a text gave
+// on a plain background, kept to be set again where it stands on that background once more.
+namespace PlainPixels {
+// Whether every pixel of r (inside image) is plain.
+bool Shows(const QImage& image, const QRect& r, quint32 plain);
+// The pixels of r, row after row.
+std::vector<quint32> Take(const QImage& image, const QRect& r);
+// Sets part (inside from) to the pixels taken from from.
+void Put(QImage& image, const QRect& from, const std::vector<quint32>& pixels, const QRect& part);
+}  // namespace PlainPixels
 
 class TextRunCache {
 public:

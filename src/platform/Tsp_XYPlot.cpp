@@ -646,17 +646,7 @@ void Tsp_XYPlot::DrawCaption(QPainter& p, const Tsp_Axis* axis, const QRect& box
         return;
     }
     const quint32 plain = background.rgb() | 0xff000000u;
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    auto showsBackground = [&](const QRect& r) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto* row = reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride);
-            quint32 other = 0;
-            for (int x = r.left(); x <= r.right(); ++x) other |= row[x] ^ plain;
-            if (other != 0) return false;
-        }
-        return true;
-    };
+    auto showsBackground = [&](const QRect& r) { return PlainPixels::Shows(*image, r, plain); };
     // The caption drawn on the plain background gives the same pixels each time it stands in the same
     // box, in the same font and colours: they are kept from its drawing and set again while every
     // pixel its glyphs may reach shows the background.
@@ -665,11 +655,7 @@ void Tsp_XYPlot::DrawCaption(QPainter& p, const Tsp_Axis* axis, const QRect& box
     if (!kept.pixels.empty() && kept.text == caption && kept.box == box && kept.pen == pen &&
         kept.background == plain && kept.font == p.font() && area.contains(kept.pixelsAt) &&
         showsBackground(kept.pixelsAt)) {
-        const QRect& r = kept.pixelsAt;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(reinterpret_cast<quint32*>(bits + qsizetype(y) * stride) + r.left(),
-                        kept.pixels.data() + qsizetype(y - r.top()) * r.width(),
-                        size_t(r.width()) * sizeof(quint32));
+        PlainPixels::Put(*image, kept.pixelsAt, kept.pixels, kept.pixelsAt);
         return;
     }
     // Drawn where its box and three pixels round it show the background, its pixels are kept: those
@@ -681,7 +667,7 @@ void Tsp_XYPlot::DrawCaption(QPainter& p, const Tsp_Axis* axis, const QRect& box
     if (!plainAround) return;
     int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
     for (int y = around.top(); y <= around.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride);
+        const auto* row = reinterpret_cast<const quint32*>(image->constScanLine(y));
         for (int x = around.left(); x <= around.right(); ++x)
             if (row[x] != plain) {
                 left = std::min(left, x);
@@ -699,11 +685,7 @@ void Tsp_XYPlot::DrawCaption(QPainter& p, const Tsp_Axis* axis, const QRect& box
     kept.background = plain;
     kept.font = p.font();
     kept.pixelsAt = keep;
-    kept.pixels.resize(size_t(keep.width()) * size_t(keep.height()));
-    for (int y = keep.top(); y <= keep.bottom(); ++y)
-        std::memcpy(kept.pixels.data() + qsizetype(y - keep.top()) * keep.width(),
-                    reinterpret_cast<const quint32*>(bits + qsizetype(y) * stride) + keep.left(),
-                    size_t(keep.width()) * sizeof(quint32));
+    kept.pixels = PlainPixels::Take(*image, keep);
 }
 
 void Tsp_XYPlot::DrawMarkers(QPainter& p, const QRect& field, bool afterSeries) const {
