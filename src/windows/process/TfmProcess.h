@@ -110,6 +110,9 @@ public:
     // The entries of the row functions' rows, read as GetTempVariables' text would be, each once per
     // value; false while the intermediate list holds other rows (GetTempVariables gives its text).
     bool GetTempEntries(std::vector<tFormulaVariable>& list) const;
+    // The entry "<prefix><name>=0;" makes in a list: its name as the list reads it (Length 0 when the
+    // entry has none), HasValue false when the name is too long to take a value.
+    static tFormulaVariable NamedEntry(QStringView prefix, QStringView name);
     // The name of a parameter list's row as a variable: its key up to the first ','.
     static QString ListVariableName(const QString& key);
     // Appends the entry "<prefix><name>=<value>;" to a variable list.
@@ -130,6 +133,10 @@ public:
     // Writes the expected value of every check whose formula evaluates and whose answer is not yet
     // right.
     void UpdateAnswerChecks(const QString& variables);
+    // The same after a post or delete of the main table, from what the checks' formulas read of the
+    // list the window's variables, the current record's, the checked records' and the footers make,
+    // without the list's text.
+    void UpdateTableChecks(TJvMemoryData* data);
 
     // Footers of a grid from a definition section, and their recomputation from a table.
     void SetupFooters(TDBGridEh* grid, const QStringList& definition);
@@ -433,8 +440,6 @@ private:
     void RepostStatRow();
     // The same, but in place while the grid edits the record.
     void RecalcStatRecord();
-    // Records of a table: each record's numeric values as variable entries.
-    QString RowVariables(TJvMemoryData* data, int count, bool skipLinearization, bool skipEmpty) const;
     // Whether the [Process] key of this name, no chart's own (ProcessOptions), is true.
     bool Option(const QString& name) const;
     // The value of a [Process] key that is no chart's own, as the whole section gives it.
@@ -616,6 +621,28 @@ private:
         QString Text;
     };
     std::vector<tCheckAnswer> checkAnswers_;  // by check
+    // The checks not yet answered right, with their answers made for their formulas as they stand.
+    std::vector<std::pair<TfrProcessCheck*, tCheckAnswer*>> OpenChecks();
+    // Sets the expected value of each check as its formula gives it over the list's entries.
+    void AnswerChecks(const std::vector<std::pair<TfrProcessCheck*, tCheckAnswer*>>& checks,
+                      const tFormulaVariable* list);
+    // The entries of the parameter lists, the statistics footers and the intermediate values
+    // (BaseVariables) as the list reads them: their texts read again when they change, the row
+    // functions' rows each read once per value.
+    struct tBaseEntries {
+        QString Source, Stat, Temp;  // the texts Entries were read from
+        bool Read = false;
+        std::vector<tFormulaVariable> Entries;  // of the texts, the row functions' rows not among them
+    };
+    // Brings Entries up to date: true when they were read again.
+    bool ReadBaseEntries(tBaseEntries& base) const;
+    tBaseEntries checkBase_;
+    // A numeric field of the main table as its entry in the checks' list names it.
+    struct tCheckField {
+        QString Name;  // the field name the entry was made of
+        tFormulaVariable Entry{};
+    };
+    std::vector<tCheckField> checkFields_;  // by field
     // The table's writes since its footers and charts were last brought up to date: when that was one
     // record appended, edited or deleted and nothing else, they read just that record.
     tRecordWrite write_;
@@ -654,8 +681,7 @@ private:
             bool Named = true;  // false: the name is too long to take a value
         };
         std::vector<tVariable> Row;
-        QString Source, Stat, Temp;  // the texts the base entries were read from
-        size_t BaseEntries = 0;
+        tBaseEntries Base;
         std::vector<tFormulaVariable> List;  // the base entries, the record's, the end entry
     };
     void MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas& plan);

@@ -510,20 +510,6 @@ void TfmProcess::RepostAll(TJvMemoryData* table) {
     }
 }
 
-QString TfmProcess::RowVariables(TJvMemoryData* data, int count, bool skipLinearization,
-                                 bool skipEmpty) const {
-    QString text;
-    const int record = data->State() == dsInsert ? data->RecordCount() : data->CurrentIndex();
-    for (int i = 0; i < count && i < data->FieldCount(); ++i) {
-        const TField* f = data->Fields(i);
-        if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
-        if (skipLinearization && f->FieldName().contains(QLatin1String("_Linearization"))) continue;
-        if (skipEmpty && !data->StoredValue(record, i).isValid()) continue;
-        AddVariable(text, {}, f->FieldName(), ValueTextAt(f, record));
-    }
-    return text;
-}
-
 void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
     FlushTempRows();
     // One record appended, edited or deleted and nothing else written since the last update: footers
@@ -538,18 +524,7 @@ void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
     if (recalc) write = {};
     if (DataSet == jvmdTable) UpdateFooters(dbgeTable, DataSet, write);
     if (recalc) RepostAll(DataSet);
-    QString list = BaseVariables();
-    if (!pnCheck->isHidden()) {
-        {
-            // (the values read, nothing written: the views hear nothing of it)
-            const ReadingOff off(DataSet);
-            const tDecimalPoint point;
-            list += RowVariables(DataSet, DataSet->FieldCount(), false, false);
-            if (DataSet->Tag() > 1 && tsTable->Tag == TABLE_MODE_EDIT) AddCheckedRecordVariables(list, DataSet, true);
-        }
-        list += GetTableFooterVariables();
-        UpdateAnswerChecks(list);
-    }
+    UpdateTableChecks(DataSet);
     const int statCharts = jvmdStat->Tag();
     for (int j = 0; j <= pcProcessTag - 2; ++j)
         if (j != (statCharts & 0xFF) && j != ((statCharts >> 8) & 0xFF))
@@ -714,16 +689,12 @@ void TfmProcess::MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas
         // The record's numeric values other than computed columns, each named as its entry in the list
         // would name it.
         if (!f->IsNumeric() || name.contains(u':') || name.contains(QLatin1String("_Linearization"))) continue;
-        QString entry;
-        AddVariable(entry, {}, name, u"0");
-        const auto parsed = ParseFormulaVariables(cp1251::Encode(entry).constData());
-        if (parsed[0].Length == 0) continue;  // no name a formula can refer to
         tRowFormulas::tVariable v;
         v.Field = q;
-        v.Entry = parsed[0];
+        v.Entry = NamedEntry({}, name);
+        if (v.Entry.Length == 0) continue;  // no name a formula can refer to
         v.Named = v.Entry.HasValue;
         v.Entry.HasValue = false;
-        v.Entry.Value = 0;
         plan.Row.push_back(v);
     }
 }
@@ -753,21 +724,11 @@ void TfmProcess::CalcRecordFields(TJvMemoryData* DataSet, int record, bool inPla
     }
     if (!plan.Valid || plan.Count != count) MakeRowFormulas(DataSet, count, plan);
     if (!plan.Computed) return;
+    const tDecimalPoint point;
     // The entries of the parameter lists and footers (BaseVariables), read again when their text
     // changed; the row functions' rows each read once per value.
-    QString source = GetSourceVariables(), stat = GetStatFooterVariables();
-    QString temp = tempRowsShown_ ? QString() : GetTempVariables();
-    const tDecimalPoint point;
-    if (plan.List.empty() || source != plan.Source || stat != plan.Stat || temp != plan.Temp) {
-        const auto parsed = ParseFormulaVariables(cp1251::Encode(source + stat + temp).constData());
-        plan.List.clear();
-        for (size_t k = 0; parsed[k].Length != 0; ++k) plan.List.push_back(parsed[k]);
-        plan.BaseEntries = plan.List.size();
-        plan.Source = std::move(source);
-        plan.Stat = std::move(stat);
-        plan.Temp = std::move(temp);
-    }
-    plan.List.resize(plan.BaseEntries);
+    if (ReadBaseEntries(plan.Base) || plan.List.size() < plan.Base.Entries.size()) plan.List = plan.Base.Entries;
+    plan.List.resize(plan.Base.Entries.size());
     GetTempEntries(plan.List);
     // Then the record's values, kept as numbers: computed columns are never variables, so one list
     // serves every column of the record; an empty cell has no entry.

@@ -37,6 +37,7 @@
 #include "TfrProcessCheck.h"
 #include "Utils.h"
 #include "tDecimalPoint.h"
+#include "tTableScope.h"
 
 namespace {
 
@@ -234,6 +235,30 @@ void AddFormulaNames(const QString& formula, std::vector<QByteArray>& names) {
     }
 }
 
+// The entry of a footer's number, "TABLE_FIELD<i>_FOOTER<j>" as the list reads its name, with a
+// value: false when the name is too long to take one.
+bool FooterEntry(int i, int j, tFormulaVariable& entry) {
+    char* const name = entry.Name;
+    char* const end = name + sizeof entry.Name - 1;
+    char* out = name;
+    const auto put = [&out, end](std::string_view piece) {
+        if (end - out < std::ptrdiff_t(piece.size())) return false;
+        out = std::copy(piece.begin(), piece.end(), out);
+        return true;
+    };
+    const auto number = [&out, end](int n) {
+        const std::to_chars_result r = std::to_chars(out, end, n);
+        out = r.ptr;
+        return r.ec == std::errc();
+    };
+    if (!(put("TABLE_FIELD") && number(i) && put("_FOOTER") && number(j))) return false;
+    *out = '\0';
+    entry.Length = int(out - name);
+    entry.Value = 0;
+    entry.HasValue = true;
+    return true;
+}
+
 }  // namespace
 
 void TfmProcess::AddCheckedRecordVariables(QString& list, TJvMemoryData* data, bool skipFormulaFields) const {
@@ -367,11 +392,8 @@ bool TfmProcess::GetTempEntries(std::vector<tFormulaVariable>& list) const {
     for (const tTempRow& row : tempRows_) {
         if (row.Entries < 0 || row.EntryPrefix != prefix) {
             // The entry's name as the list reads it, and whether it can hold a value at all.
-            QString text;
-            AddVariable(text, prefix, row.Name, u"0");
-            const auto parsed = ParseFormulaVariables(cp1251::Encode(text).constData());
-            row.Entry = parsed[0];
-            row.Entries = parsed[0].Length == 0 ? 0 : parsed[0].HasValue ? 1 : 2;
+            row.Entry = NamedEntry(prefix, row.Name);
+            row.Entries = row.Entry.Length == 0 ? 0 : row.Entry.HasValue ? 1 : 2;
             row.EntryPrefix = prefix;
             row.ValueRead = false;
         }
@@ -386,6 +408,26 @@ bool TfmProcess::GetTempEntries(std::vector<tFormulaVariable>& list) const {
         }
         list.push_back(row.Entry);
     }
+    return true;
+}
+
+tFormulaVariable TfmProcess::NamedEntry(QStringView prefix, QStringView name) {
+    QString text;
+    AddVariable(text, prefix, name, u"0");
+    return ParseFormulaVariables(cp1251::Encode(text).constData())[0];
+}
+
+bool TfmProcess::ReadBaseEntries(tBaseEntries& base) const {
+    QString source = GetSourceVariables(), stat = GetStatFooterVariables();
+    QString temp = tempRowsShown_ ? QString() : GetTempVariables();
+    if (base.Read && source == base.Source && stat == base.Stat && temp == base.Temp) return false;
+    const auto parsed = ParseFormulaVariables(cp1251::Encode(source + stat + temp).constData());
+    base.Entries.clear();
+    for (size_t k = 0; parsed[k].Length != 0; ++k) base.Entries.push_back(parsed[k]);
+    base.Source = std::move(source);
+    base.Stat = std::move(stat);
+    base.Temp = std::move(temp);
+    base.Read = true;
     return true;
 }
 
@@ -483,37 +525,136 @@ QString TfmProcess::GetFieldValueText(const TField* field) const {
     return ValueTextAt(field, record);
 }
 
+std::vector<std::pair<TfrProcessCheck*, TfmProcess::tCheckAnswer*>> TfmProcess::OpenChecks() {
+    std::vector<std::pair<TfrProcessCheck*, tCheckAnswer*>> checks;
+    if (checkAnswers_.size() < size_t(std::max(pnCheck->Tag, 0))) checkAnswers_.resize(size_t(pnCheck->Tag));
+    for (int k = 0; k < pnCheck->Tag; ++k) {
+        TfrProcessCheck* f = CheckFrame(k);
+        if (!f || f->IsRight()) continue;
+        tCheckAnswer& answer = checkAnswers_[size_t(k)];
+        if (!answer.Made || answer.Func != f->Func) {
+            answer = tCheckAnswer();
+            answer.Made = true;
+            answer.Func = f->Func;
+            answer.Formula = cp1251::Encode(f->Func);
+            AddFormulaNames(f->Func, answer.Names);
+        }
+        checks.emplace_back(f, &answer);
+    }
+    return checks;
+}
+
 void TfmProcess::UpdateAnswerChecks(const QString& variables) {
     if (pnCheck->isHidden()) return;
+    const auto checks = OpenChecks();
+    if (checks.empty()) return;
     // One reading of the list serves every check.
-    const auto list = ParseFormulaVariables(cp1251::Encode(variables).constData());
+    AnswerChecks(checks, ParseFormulaVariables(cp1251::Encode(variables).constData()).get());
+}
+
+void TfmProcess::UpdateTableChecks(TJvMemoryData* data) {
+    if (pnCheck->isHidden()) return;
+    const auto checks = OpenChecks();
+    if (checks.empty()) return;
+    // The names the formulas refer to: an entry of another name is never read, and is left out.
+    std::vector<QByteArray> names;
+    for (const auto& check : checks)
+        for (const QByteArray& name : check.second->Names)
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    const auto read = [&names](const tFormulaVariable& entry) {
+        if (!entry.HasValue) return false;
+        for (const QByteArray& name : names)
+            if (name.size() == entry.Length && std::memcmp(name.constData(), entry.Name, size_t(entry.Length)) == 0)
+                return true;
+        return false;
+    };
+    const auto addParsed = [&read](std::vector<tFormulaVariable>& list, const QString& text) {
+        const auto parsed = ParseFormulaVariables(cp1251::Encode(text).constData());
+        for (const tFormulaVariable* v = parsed.get(); v->Length != 0; ++v)
+            if (read(*v)) list.push_back(*v);
+    };
+    std::vector<tFormulaVariable> list;
+    {
+        // (the values read, nothing written: the views hear nothing of it)
+        const tTableScope::ReadingOff off(data);
+        const tDecimalPoint point;
+        // The window's variables.
+        ReadBaseEntries(checkBase_);
+        for (const tFormulaVariable& v : checkBase_.Entries)
+            if (read(v)) list.push_back(v);
+        const size_t temp = list.size();
+        GetTempEntries(list);
+        list.erase(std::remove_if(list.begin() + std::ptrdiff_t(temp), list.end(),
+                                  [&read](const tFormulaVariable& v) { return !read(v); }),
+                   list.end());
+        // The current record's numeric values, fields holding ':' left out, each read as its text
+        // (ValueTextAt) would be.
+        const int record = data->State() == dsInsert ? data->RecordCount() : data->CurrentIndex();
+        if (checkFields_.size() > size_t(data->FieldCount())) checkFields_.resize(size_t(data->FieldCount()));
+        for (int i = 0; i < data->FieldCount(); ++i) {
+            const TField* f = data->Fields(i);
+            if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
+            if (checkFields_.size() <= size_t(i)) checkFields_.resize(size_t(i) + 1);
+            tCheckField& field = checkFields_[size_t(i)];
+            if (field.Name != f->FieldName()) {
+                field.Name = f->FieldName();
+                field.Entry = NamedEntry({}, field.Name);
+            }
+            if (!read(field.Entry)) continue;
+            tFormulaVariable entry = field.Entry;
+            if (StoredNumber(f->DataType(), f->DisplayFormat(), data->StoredValue(record, i), entry.Value))
+                list.push_back(entry);
+        }
+        if (data->Tag() > 1 && tsTable->Tag == TABLE_MODE_EDIT) {
+            QString text;
+            AddCheckedRecordVariables(text, data, true);
+            addParsed(list, text);
+        }
+        // The footers (GetTableFooterVariables): "Table_Field<i>_Footer<j>=<text with '.'>;".
+        tFormulaVariable entry{};
+        for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
+            TColumnEh* c = dbgeTable->ColumnByFieldName(jvmdTable->Fields(i)->FieldName());
+            if (!c) continue;
+            for (int j = 0; j < c->FooterCount(); ++j) {
+                const TColumnFooterEh& footer = c->Footers(j);
+                if (footer.FieldName == QLatin1String("TEXT")) continue;
+                const auto dotted = [&footer] {
+                    QString value = footer.Value;
+                    return value.replace(u',', u'.');
+                };
+                if (footer.Value.contains(u';')) {
+                    // The value's pieces after a ';' make entries of their own.
+                    addParsed(list, QStringLiteral("Table_Field%1_Footer%2=").arg(i).arg(j) + dotted() + u';');
+                    continue;
+                }
+                if (FooterEntry(i, j, entry) && read(entry) && ListValueNumber(dotted(), entry.Value))
+                    list.push_back(entry);
+            }
+        }
+    }
+    list.push_back(tFormulaVariable{});
+    AnswerChecks(checks, list.data());
+}
+
+void TfmProcess::AnswerChecks(const std::vector<std::pair<TfrProcessCheck*, tCheckAnswer*>>& checks,
+                              const tFormulaVariable* list) {
     std::vector<std::pair<TfrProcessCheck*, QString>> expected;
     {
         const tDecimalPoint point;
         const QChar separator = DecimalSeparator();
         std::vector<std::pair<bool, uint64_t>> read;
-        for (int k = 0; k < pnCheck->Tag; ++k) {
-            TfrProcessCheck* f = CheckFrame(k);
-            if (!f || f->IsRight()) continue;
-            if (checkAnswers_.size() <= size_t(k)) checkAnswers_.resize(size_t(k) + 1);
-            tCheckAnswer& answer = checkAnswers_[size_t(k)];
-            if (!answer.Made || answer.Func != f->Func) {
-                answer = tCheckAnswer();
-                answer.Made = true;
-                answer.Func = f->Func;
-                answer.Formula = cp1251::Encode(f->Func);
-                AddFormulaNames(f->Func, answer.Names);
-            }
+        for (const auto& [f, a] : checks) {
+            tCheckAnswer& answer = *a;
             // What each name reads, as the evaluator finds it.
             read.clear();
             for (const QByteArray& name : answer.Names) {
-                const tFormulaVariable* v = FindFormulaVariable(list.get(), name.constData(), int(name.size()));
+                const tFormulaVariable* v = FindFormulaVariable(list, name.constData(), int(name.size()));
                 read.emplace_back(v != nullptr, v ? std::bit_cast<uint64_t>(v->Value) : 0);
             }
             if (!answer.Done || answer.Read != read || answer.Separator != separator) {
                 // The evaluator upper-cases the text in place, which leaves it the same for the next time.
                 double value = 0;
-                answer.Error = EvaluateFormula(answer.Formula.data(), list.get(), value);
+                answer.Error = EvaluateFormula(answer.Formula.data(), list, value);
                 answer.Text = answer.Error == 0 ? FloatToStr(value) : QString();
                 answer.Read = read;
                 answer.Separator = separator;
