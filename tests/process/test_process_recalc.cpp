@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "Cp1251.h"
 #include "Exceptions.h"
@@ -41,6 +42,33 @@ QStringList Footed(QStringList table, int field, const QStringList& types, const
         table << QStringLiteral("Field%1_Footer%2_Type=%3").arg(field).arg(j).arg(types[j])
               << QStringLiteral("Field%1_Footer%2_DisplayFormat=%3").arg(field).arg(j).arg(format);
     return table;
+}
+
+// What each formula gives over the whole list of the main table's checks, as a check shows it (none
+// where it does not evaluate): the window's variables, the current record's numeric values, with
+// records every numeric value of every record named by its place, the footers.
+std::vector<std::optional<QString>> WholeListAnswers(TfmProcess& w, const QStringList& formulas, bool records) {
+    TJvMemoryData* t = w.jvmdTable;
+    const tDecimalPoint point;
+    QString list = w.BaseVariables();
+    for (int i = 0; i < t->FieldCount(); ++i)
+        if (const TField* f = t->Fields(i); f->IsNumeric() && !f->FieldName().contains(u':'))
+            TfmProcess::AddVariable(list, {}, f->FieldName(), w.ValueTextAt(f, t->CurrentIndex()));
+    for (int r = 0; records && r < t->RecordCount(); ++r)
+        for (int i = 0; i < t->FieldCount(); ++i)
+            if (const TField* f = t->Fields(i); f->IsNumeric() && !f->FieldName().contains(u':'))
+                TfmProcess::AddRecordVariable(list, f->FieldName(), r, w.ValueTextAt(f, r));
+    list += w.GetTableFooterVariables();
+    const auto parsed = ParseFormulaVariables(cp1251::Encode(list).constData());
+    std::vector<std::optional<QString>> answers;
+    for (const QString& text : formulas) {
+        QByteArray formula = cp1251::Encode(text);
+        double value = 0;
+        answers.push_back(EvaluateFormula(formula.data(), parsed.get(), value) == 0
+                              ? std::optional<QString>(FloatToStr(value))
+                              : std::nullopt);
+    }
+    return answers;
 }
 
 }  // namespace
@@ -182,26 +210,10 @@ TEST(ProcessRecalc, ChecksReadTheRecordsAsTheWholeListWould) {
     std::vector<QString> shown(formulas.size());
     int reached = 0;
     auto expectWholeList = [&](const char* step) {
-        QString list;
-        {
-            const tDecimalPoint point;
-            list = w->BaseVariables();
-            for (int i = 0; i < t->FieldCount(); ++i)
-                if (const TField* f = t->Fields(i); f->IsNumeric() && !f->FieldName().contains(u':'))
-                    TfmProcess::AddVariable(list, {}, f->FieldName(), w->ValueTextAt(f, t->CurrentIndex()));
-            for (int r = 0; r < t->RecordCount(); ++r)
-                for (int i = 0; i < t->FieldCount(); ++i)
-                    if (const TField* f = t->Fields(i); f->IsNumeric() && !f->FieldName().contains(u':'))
-                        TfmProcess::AddRecordVariable(list, f->FieldName(), r, w->ValueTextAt(f, r));
-            list += w->GetTableFooterVariables();
-        }
-        const auto parsed = ParseFormulaVariables(cp1251::Encode(list).constData());
+        const auto answers = WholeListAnswers(*w, formulas, true);
         for (int k = 0; k < formulas.size(); ++k) {
-            QByteArray formula = cp1251::Encode(formulas[k]);
-            double value = 0;
-            if (EvaluateFormula(formula.data(), parsed.get(), value) == 0) {
-                const tDecimalPoint point;
-                shown[k] = FloatToStr(value);
+            if (answers[k]) {
+                shown[k] = *answers[k];
                 ++reached;
             }
             EXPECT_EQ(w->CheckFrame(k)->edCheck->text(), shown[k]) << step << ", check " << k << ": " << formulas[k].toStdString();
@@ -256,6 +268,87 @@ TEST(ProcessRecalc, ChecksReadTheRecordsAsTheWholeListWould) {
     // Every check but the last (no entry is named so: "x-y" gives "X" in every record) got a value.
     for (int k = 0; k + 1 < formulas.size(); ++k) EXPECT_FALSE(shown[k].isEmpty()) << formulas[k].toStdString();
     EXPECT_TRUE(shown.back().isEmpty());
+}
+
+// The checks of a table that records are appended to, after every post and delete: each shows what its
+// formula gives over the whole list. Names found in more than one place: a parameter and a field of one
+// name (the parameter's entry comes first), a field named as a footer (the field's comes first), two
+// fields read as one name (the first with a value); a name too long to take a value; numbers shown
+// through a display format and whole numbers; footers written with the decimal comma, then the point;
+// a parameter changed.
+TEST(ProcessRecalc, ChecksAfterPostsReadAsTheWholeListWould) {
+    std::optional<SeparatorScope> separator(std::in_place, u',');
+    QStringList table = FloatFields({"_U", "Source_R", "Table_Field2_Footer0", "A b", "A-c", "D",
+                                     "L2345678901234567890123456789012", "N"});
+    const QStringList formulas{":Source_R*:_U",
+                               ":Table_Field0_Footer0*10+:Table_Field0_Footer1",
+                               ":Table_Field2_Footer0",
+                               ":A",
+                               ":D*3",
+                               ":L234567890123456789012345678901",
+                               ":N/4+:Table_Field7_Footer0"};
+    table << "Field5_DisplayFormat=0.0"
+          << "Field7_Type=INTEGER"
+          << "FooterRowCount=2"
+          << "Field0_FooterCount=2"
+          << "Field0_Footer0_Type=AVG"
+          << "Field0_Footer0_DisplayFormat=0.##"
+          << "Field0_Footer1_Type=ERR_SQR"
+          << "Field0_Footer1_DisplayFormat=0.####"
+          << "Field2_FooterCount=1"
+          << "Field2_Footer0_Type=AVG"
+          << "Field7_FooterCount=1"
+          << "Field7_Footer0_Type=AVG_1"
+          << QStringLiteral("CheckValuesCount=%1").arg(formulas.size());
+    for (int k = 0; k < formulas.size(); ++k) table << QStringLiteral("CheckValues%1_Func=%2").arg(k).arg(formulas[k]);
+    auto w = LoadProcess({{"tsSourceData.TabVisible=TRUE"}, table, {}, {"R, Ом=4"}});
+    TJvMemoryData* t = w->jvmdTable;
+    std::vector<bool> answered(formulas.size());
+    // The last write of a step, then every check as the whole list gives it (a formula that does not
+    // evaluate leaves the check's text as it was).
+    const auto expectWholeList = [&](const std::string& step, const std::function<void()>& write) {
+        std::vector<QString> shown;
+        for (int k = 0; k < formulas.size(); ++k) shown.push_back(w->CheckFrame(k)->edCheck->text());
+        write();
+        const auto answers = WholeListAnswers(*w, formulas, false);
+        for (int k = 0; k < formulas.size(); ++k) {
+            if (answers[k]) shown[k] = *answers[k], answered[k] = true;
+            EXPECT_EQ(w->CheckFrame(k)->edCheck->text(), shown[k]) << step << ", check " << k;
+        }
+    };
+    const auto post = [t] { t->Post(); };
+    const auto remove = [t] { t->Delete(); };
+    const auto write = [&](const std::string& step, int record, const std::vector<double>& values) {
+        if (record < 0)
+            t->Append();
+        else
+            t->SetRecNo(record + 1), t->Edit();
+        for (size_t i = 0; i < values.size(); ++i)
+            if (values[i] == values[i])
+                t->SetFieldValue(int(i), values[i]);
+            else
+                t->Fields(int(i))->Clear();
+        expectWholeList(step, post);
+    };
+    const std::vector<std::vector<double>> rows = {
+        {1.5, 7, 100, kEmpty, 2, 1.25, 9, 3},  {2, 8, kEmpty, 0.5, 3, 2.75, 9, 4},
+        {3.25, 9, 5, 6, kEmpty, 0.05, 9, 7},   {-1, kEmpty, 2.5, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty},
+        {0.1, 0.2, 0.3, 0.4, 0.5, 0.65, 0.7, -2},
+    };
+    for (size_t r = 0; r < rows.size(); ++r) write("appended " + std::to_string(r), -1, rows[r]);
+    write("a middle record edited", 1, {4.5, 1, 1e300, 2, 1, 1.35, 1, 11});
+    write("the last record edited", 4, {kEmpty, 3, 8, kEmpty, 1, kEmpty, 2, kEmpty});
+    t->SetRecNo(2);
+    expectWholeList("a middle record deleted", remove);
+    t->Last();
+    expectWholeList("the last record deleted", remove);
+    w->vleSource->item(0, 1)->setText("2.5");
+    write("a parameter changed", 0, {6, 4, 2, 1, 0.25, 4.05, 1, 5});
+    separator.reset();
+    const SeparatorScope point(u'.');
+    write("appended with the decimal point", -1, {0.7, 2, 3, 4, 5, 6.45, 7, 8});
+    // The names found where they were meant to be: every check but the one of the name too long.
+    for (int k = 0; k < formulas.size(); ++k) EXPECT_EQ(answered[k], k != 5) << k;
 }
 
 TEST(ProcessRecalc, SortedAndUnsortedChartPoints) {
