@@ -274,8 +274,9 @@ TEST(ProcessRecalc, ChecksReadTheRecordsAsTheWholeListWould) {
 // formula gives over the whole list. Names found in more than one place: a parameter and a field of one
 // name (the parameter's entry comes first), a field named as a footer (the field's comes first), two
 // fields read as one name (the first with a value); a name too long to take a value; numbers shown
-// through a display format and whole numbers; footers written with the decimal comma, then the point;
-// a parameter changed.
+// through a display format and whole numbers; footers written with the decimal comma, then the point,
+// one of them holding a ';' of its display format's text (what follows makes an entry of its own); a
+// parameter changed.
 TEST(ProcessRecalc, ChecksAfterPostsReadAsTheWholeListWould) {
     std::optional<SeparatorScope> separator(std::in_place, u',');
     QStringList table = FloatFields({"_U", "Source_R", "Table_Field2_Footer0", "A b", "A-c", "D",
@@ -286,7 +287,8 @@ TEST(ProcessRecalc, ChecksAfterPostsReadAsTheWholeListWould) {
                                ":A",
                                ":D*3",
                                ":L234567890123456789012345678901",
-                               ":N/4+:Table_Field7_Footer0"};
+                               ":N/4+:Table_Field7_Footer0",
+                               ":Q*2"};
     table << "Field5_DisplayFormat=0.0"
           << "Field7_Type=INTEGER"
           << "FooterRowCount=2"
@@ -297,6 +299,7 @@ TEST(ProcessRecalc, ChecksAfterPostsReadAsTheWholeListWould) {
           << "Field0_Footer1_DisplayFormat=0.####"
           << "Field2_FooterCount=1"
           << "Field2_Footer0_Type=AVG"
+          << "Field2_Footer0_DisplayFormat=0.##';Q=3,5'"
           << "Field7_FooterCount=1"
           << "Field7_Footer0_Type=AVG_1"
           << QStringLiteral("CheckValuesCount=%1").arg(formulas.size());
