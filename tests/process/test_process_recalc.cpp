@@ -275,8 +275,8 @@ TEST(ProcessRecalc, ChecksReadTheRecordsAsTheWholeListWould) {
 // name (the parameter's entry comes first), a field named as a footer (the field's comes first), two
 // fields read as one name (the first with a value); a name too long to take a value; numbers shown
 // through a display format and whole numbers; footers written with the decimal comma, then the point,
-// one of them holding a ';' of its display format's text (what follows makes an entry of its own); a
-// parameter changed.
+// one of them holding a ';' of its display format's text (what follows makes an entry of its own); the
+// row functions' rows; a parameter changed.
 TEST(ProcessRecalc, ChecksAfterPostsReadAsTheWholeListWould) {
     std::optional<SeparatorScope> separator(std::in_place, u',');
     QStringList table = FloatFields({"_U", "Source_R", "Table_Field2_Footer0", "A b", "A-c", "D",
@@ -288,7 +288,8 @@ TEST(ProcessRecalc, ChecksAfterPostsReadAsTheWholeListWould) {
                                ":D*3",
                                ":L234567890123456789012345678901",
                                ":N/4+:Table_Field7_Footer0",
-                               ":Q*2"};
+                               ":Q*2",
+                               ":Temp_A*100+:Temp__U_LAST"};
     table << "Field5_DisplayFormat=0.0"
           << "Field7_Type=INTEGER"
           << "FooterRowCount=2"
