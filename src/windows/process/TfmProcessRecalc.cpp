@@ -432,8 +432,6 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums&
         const TField* f = data->Fields(i);
         TColumnEh* c = grid->ColumnByFieldName(f->FieldName());
         if (!c) continue;
-        int column = 0;
-        while (column < grid->ColumnCount() && grid->Columns(column) != c) ++column;
         if (records > 0) {
             if (c->FooterCount() == 0) continue;
             tFooterSums::tColumn& values = sums.Columns[size_t(i)];
@@ -459,6 +457,8 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums&
                 if (computed) values.Wrote(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value);
                 else if (footer.FieldName == QLatin1String("TEXT")) {
                     // The fixed text comes back with the records.
+                    int column = 0;
+                    while (column < grid->ColumnCount() && grid->Columns(column) != c) ++column;
                     const auto fixed = fixedFooterTexts_.find(
                         QStringLiteral("%1:%2:%3").arg(grid->objectName()).arg(column).arg(j));
                     if (fixed != fixedFooterTexts_.end()) footer.Value = fixed->second;
@@ -470,17 +470,16 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums&
                 if (!footer.FieldName.contains(QLatin1String("TOTAL_AVG"))) footer.Value.clear();
             }
         }
+        // The averages of the fields of a prefix.
+        for (int j = 0; j < c->FooterCount(); ++j) {
+            TColumnFooterEh& footer = c->Footers(j);
+            if (!footer.FieldName.startsWith(QLatin1String("TOTAL_AVG"))) continue;
+            const QString prefix = footer.FieldName.mid(9);
+            for (const tFooterSums::tGroup& group : sums.Groups)
+                if (group.Prefix == prefix && group.Count > 0)
+                    footer.Value = FormatFloat(footer.DisplayFormat, group.Sum / double(group.Count));
+        }
     }
-    for (int i = 0; i < data->FieldCount(); ++i)
-        if (TColumnEh* c = grid->ColumnByFieldName(data->Fields(i)->FieldName()))
-            for (int j = 0; j < c->FooterCount(); ++j) {
-                TColumnFooterEh& footer = c->Footers(j);
-                if (!footer.FieldName.startsWith(QLatin1String("TOTAL_AVG"))) continue;
-                const QString prefix = footer.FieldName.mid(9);
-                for (const tFooterSums::tGroup& group : sums.Groups)
-                    if (group.Prefix == prefix && group.Count > 0)
-                        footer.Value = FormatFloat(footer.DisplayFormat, group.Sum / double(group.Count));
-            }
     for (const QString& name : sums.Skipped)
         LogLine(QStringLiteral("Processing table: a value of \"%1\" is no number; the footers leave it out.")
                     .arg(name));
