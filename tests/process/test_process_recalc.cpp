@@ -47,7 +47,8 @@ QStringList Footed(QStringList table, int field, const QStringList& types, const
 // What each formula gives over the whole list of the main table's checks, as a check shows it (none
 // where it does not evaluate): the window's variables, the current record's numeric values, with
 // records every numeric value of every record named by its place, the footers.
-std::vector<std::optional<QString>> WholeListAnswers(TfmProcess& w, const QStringList& formulas, bool records) {
+std::vector<std::optional<QString>> WholeListAnswers(TfmProcess& w, const QStringList& formulas,
+                                                     bool records) {
     TJvMemoryData* t = w.jvmdTable;
     const tDecimalPoint point;
     QString list = w.BaseVariables();
@@ -302,9 +303,9 @@ TEST(ProcessRecalc, ChecksAfterPostsReadAsTheWholeListWould) {
           << "Field2_Footer0_Type=AVG"
           << "Field2_Footer0_DisplayFormat=0.##';Q=3,5'"
           << "Field7_FooterCount=1"
-          << "Field7_Footer0_Type=AVG_1"
-          << QStringLiteral("CheckValuesCount=%1").arg(formulas.size());
-    for (int k = 0; k < formulas.size(); ++k) table << QStringLiteral("CheckValues%1_Func=%2").arg(k).arg(formulas[k]);
+          << "Field7_Footer0_Type=AVG_1" << QStringLiteral("CheckValuesCount=%1").arg(formulas.size());
+    for (int k = 0; k < formulas.size(); ++k)
+        table << QStringLiteral("CheckValues%1_Func=%2").arg(k).arg(formulas[k]);
     auto w = LoadProcess({{"tsSourceData.TabVisible=TRUE"}, table, {}, {"R, Ом=4"}});
     TJvMemoryData* t = w->jvmdTable;
     std::vector<bool> answered(formulas.size());
@@ -335,8 +336,8 @@ TEST(ProcessRecalc, ChecksAfterPostsReadAsTheWholeListWould) {
         expectWholeList(step, post);
     };
     const std::vector<std::vector<double>> rows = {
-        {1.5, 7, 100, kEmpty, 2, 1.25, 9, 3},  {2, 8, kEmpty, 0.5, 3, 2.75, 9, 4},
-        {3.25, 9, 5, 6, kEmpty, 0.05, 9, 7},   {-1, kEmpty, 2.5, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty},
+        {1.5, 7, 100, kEmpty, 2, 1.25, 9, 3},     {2, 8, kEmpty, 0.5, 3, 2.75, 9, 4},
+        {3.25, 9, 5, 6, kEmpty, 0.05, 9, 7},      {-1, kEmpty, 2.5, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty},
         {0.1, 0.2, 0.3, 0.4, 0.5, 0.65, 0.7, -2},
     };
     for (size_t r = 0; r < rows.size(); ++r) write("appended " + std::to_string(r), -1, rows[r]);

@@ -687,7 +687,8 @@ void TfmProcess::MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas
         }
         // The record's numeric values other than computed columns, each named as its entry in the list
         // would name it.
-        if (!f->IsNumeric() || name.contains(u':') || name.contains(QLatin1String("_Linearization"))) continue;
+        if (!f->IsNumeric() || name.contains(u':') || name.contains(QLatin1String("_Linearization")))
+            continue;
         tRowFormulas::tVariable v;
         v.Field = q;
         v.Entry = NamedEntry({}, name);
@@ -726,7 +727,8 @@ void TfmProcess::CalcRecordFields(TJvMemoryData* DataSet, int record, bool inPla
     const tDecimalPoint point;
     // The entries of the parameter lists and footers (BaseVariables), read again when their text
     // changed; the row functions' rows each read once per value.
-    if (ReadBaseEntries(plan.Base) || plan.List.size() < plan.Base.Entries.size()) plan.List = plan.Base.Entries;
+    if (ReadBaseEntries(plan.Base) || plan.List.size() < plan.Base.Entries.size())
+        plan.List = plan.Base.Entries;
     plan.List.resize(plan.Base.Entries.size());
     GetTempEntries(plan.List);
     // Then the record's values, kept as numbers: computed columns are never variables, so one list

@@ -235,6 +235,19 @@ void AddFormulaNames(const QString& formula, std::vector<QByteArray>& names) {
     }
 }
 
+// Visits the footers of a table's grid that hold numbers (all but the fixed texts), field by field:
+// visit(the field's index, the footer's, the footer).
+template <typename Visit>
+void VisitNumberFooters(TJvMemoryData* table, TDBGridEh* grid, Visit&& visit) {
+    for (int i = 0; i < table->FieldCount(); ++i) {
+        TColumnEh* c = grid->ColumnByFieldName(table->Fields(i)->FieldName());
+        if (!c) continue;
+        for (int j = 0; j < c->FooterCount(); ++j)
+            if (const TColumnFooterEh& footer = c->Footers(j); footer.FieldName != QLatin1String("TEXT"))
+                visit(i, j, footer);
+    }
+}
+
 // The entry of a footer's number, "TABLE_FIELD<i>_FOOTER<j>" as the list reads its name, with a
 // value: false when the name is too long to take one.
 bool FooterEntry(int i, int j, tFormulaVariable& entry) {
@@ -476,29 +489,23 @@ QString TfmProcess::GetTableFooterVariables() const {
         const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
         text += QLatin1StringView(digits, end - digits);
     };
-    for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
-        TColumnEh* c = dbgeTable->ColumnByFieldName(jvmdTable->Fields(i)->FieldName());
-        if (!c) continue;
-        for (int j = 0; j < c->FooterCount(); ++j) {
-            const TColumnFooterEh& footer = c->Footers(j);
-            if (footer.FieldName == QLatin1String("TEXT")) continue;
-            if (text.isEmpty()) text.reserve(256);
-            text += QLatin1StringView("Table_Field");
-            addNumber(i);
-            text += QLatin1StringView("_Footer");
-            addNumber(j);
-            text += u'=';
-            const qsizetype at = text.size();
-            text += footer.Value;
-            if (separator == u'.' || separator == u',') {
-                const QChar other = separator == u'.' ? u',' : u'.';
-                QChar* c0 = text.data();
-                for (qsizetype k = at; k < text.size(); ++k)
-                    if (c0[k] == other) c0[k] = separator;
-            }
-            text += u';';
+    VisitNumberFooters(jvmdTable, dbgeTable, [&](int i, int j, const TColumnFooterEh& footer) {
+        if (text.isEmpty()) text.reserve(256);
+        text += QLatin1StringView("Table_Field");
+        addNumber(i);
+        text += QLatin1StringView("_Footer");
+        addNumber(j);
+        text += u'=';
+        const qsizetype at = text.size();
+        text += footer.Value;
+        if (separator == u'.' || separator == u',') {
+            const QChar other = separator == u'.' ? u',' : u'.';
+            QChar* c0 = text.data();
+            for (qsizetype k = at; k < text.size(); ++k)
+                if (c0[k] == other) c0[k] = separator;
         }
-    }
+        text += u';';
+    });
     return text;
 }
 
@@ -564,7 +571,8 @@ void TfmProcess::UpdateTableChecks(TJvMemoryData* data) {
     const auto read = [&names](const tFormulaVariable& entry) {
         if (!entry.HasValue) return false;
         for (const QByteArray& name : names)
-            if (name.size() == entry.Length && std::memcmp(name.constData(), entry.Name, size_t(entry.Length)) == 0)
+            if (name.size() == entry.Length &&
+                std::memcmp(name.constData(), entry.Name, size_t(entry.Length)) == 0)
                 return true;
         return false;
     };
@@ -612,25 +620,18 @@ void TfmProcess::UpdateTableChecks(TJvMemoryData* data) {
         }
         // The footers (GetTableFooterVariables): "Table_Field<i>_Footer<j>=<text with '.'>;".
         tFormulaVariable entry{};
-        for (int i = 0; i < jvmdTable->FieldCount(); ++i) {
-            TColumnEh* c = dbgeTable->ColumnByFieldName(jvmdTable->Fields(i)->FieldName());
-            if (!c) continue;
-            for (int j = 0; j < c->FooterCount(); ++j) {
-                const TColumnFooterEh& footer = c->Footers(j);
-                if (footer.FieldName == QLatin1String("TEXT")) continue;
-                const auto dotted = [&footer] {
-                    QString value = footer.Value;
-                    return value.replace(u',', u'.');
-                };
-                if (footer.Value.contains(u';')) {
-                    // The value's pieces after a ';' make entries of their own.
-                    addParsed(list, QStringLiteral("Table_Field%1_Footer%2=").arg(i).arg(j) + dotted() + u';');
-                    continue;
-                }
-                if (FooterEntry(i, j, entry) && read(entry) && ListValueNumber(dotted(), entry.Value))
-                    list.push_back(entry);
+        VisitNumberFooters(jvmdTable, dbgeTable, [&](int i, int j, const TColumnFooterEh& footer) {
+            const auto dotted = [&footer] {
+                QString value = footer.Value;
+                return value.replace(u',', u'.');
+            };
+            if (footer.Value.contains(u';')) {
+                // The value's pieces after a ';' make entries of their own.
+                addParsed(list, QStringLiteral("Table_Field%1_Footer%2=").arg(i).arg(j) + dotted() + u';');
+            } else if (FooterEntry(i, j, entry) && read(entry) && ListValueNumber(dotted(), entry.Value)) {
+                list.push_back(entry);
             }
-        }
+        });
     }
     list.push_back(tFormulaVariable{});
     AnswerChecks(checks, list.data());
