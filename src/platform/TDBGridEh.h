@@ -118,7 +118,8 @@ private:
     void DataSetChanged(int first = 0, int last = INT_MAX);
     void DataSetScrolled();
     void CurrentCellChanged(const QModelIndex& current, const QModelIndex& previous);
-    void UpdateShown();
+    // Whether the columns shown changed.
+    bool UpdateShown();
     void SyncCurrentRow();
     // The current row followed once the event loop comes round: placing the view's current row
     // after rows came or went has the view's row header lay out every row again. The footer's
