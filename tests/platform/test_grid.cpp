@@ -79,6 +79,30 @@ TEST_F(GridFixture, ColumnsFollowTheFields) {
     EXPECT_EQ(grid->SelectedIndex(), 3);
 }
 
+// The shown columns follow the fields hidden or shown again at the table's next change: one taken out
+// in the middle or at the end, one put back between the columns kept or after them. (The "Hidden"
+// field's column was made hidden with it.)
+TEST_F(GridFixture, ShownColumnsFollowTheFieldsHiddenOrShownAgain) {
+    struct Case {
+        bool t, name;  // whether "_T_" and "Имя" are visible
+        QStringList shown;
+    };
+    const std::vector<Case> cases = {
+        {false, true, {"Inc", "Имя"}}, {true, true, {"Inc", "_T_", "Имя"}}, {true, false, {"Inc", "_T_"}},
+        {false, false, {"Inc"}},       {true, true, {"Inc", "_T_", "Имя"}},
+    };
+    for (const Case& c : cases) {
+        table->FieldByName("_T_")->SetVisible(c.t);
+        table->FieldByName("Имя")->SetVisible(c.name);
+        table->Append();
+        table->Post();
+        QStringList shown;
+        for (int i = 0; i < grid->VisibleColumnCount(); ++i) shown << grid->VisibleColumn(i)->FieldName();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(grid->View()->model()->columnCount(), c.shown.size());
+    }
+}
+
 TEST_F(GridFixture, TextExportHasTitlesRecordsAndFooters) {
     grid->SetFooterRowCount(2);
     grid->Columns(1)->Footers(0).Value = "Среднее";
@@ -504,7 +528,7 @@ TEST_F(GridFixture, FooterCellsShowAFreshPaintingAsTheirTextsAndPlacesChange) {
     grid->SetFooterRowCount(2);
     window.resize(400, 200);
     window.show();
-    QWidget* footer = grid->findChild<GridEhFooter*>();
+    GridEhFooter* footer = grid->findChild<GridEhFooter*>();
     ASSERT_NE(footer, nullptr);
     QTableView* view = grid->View();
     ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
@@ -537,6 +561,12 @@ TEST_F(GridFixture, FooterCellsShowAFreshPaintingAsTheirTextsAndPlacesChange) {
          }},
         {"a text emptied", [&] { text(1, 1) = QString(); }},
         {"a text wider than its cell", [&] { text(3, 1) = "123456789,125"; }},
+        {"a text changed, its cell painted in part before the post",
+         [&] {
+             text(1, 0) = "77";
+             const QRect cell = footer->CellRect(1, 0);
+             footer->repaint(cell.adjusted(0, 0, -cell.width() / 2, 0));
+         }},
         {"nothing changed", [] {}},
     };
     int k = 0;
