@@ -12,6 +12,7 @@ GridEhDelegate::GridEhDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), gri
 
 void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
+    grid_->View()->FillDueLines(*painter);
     TColumnEh* column = grid_->VisibleColumn(index.column());
     TJvMemoryData* table = grid_->DataSource() ? grid_->DataSource()->DataSet() : nullptr;
     if (!column || !table) return;

@@ -84,7 +84,7 @@ public:
     void DefaultDrawColumnCell(TCanvas& c, const QRect& r, int dataCol, TColumnEh* col, TGridDrawState s);
     QImage GrabBitmap(bool visibleAreaOnly = false);
     void Refresh();  // re-reads the table and the footers
-    QTableView* View() const { return view_; }
+    GridEhView* View() const { return view_; }
     // The rows the grid shows: the table's records and, while one is appended, the new one. The view
     // holds a window of them when they are many.
     int RowCount() const;
