@@ -474,8 +474,12 @@ bool GridEhView::RangeForRowsAtEnd() {
     if (!isVisible() || rows->isVisible() || verticalScrollMode() != ScrollPerItem || rows->hiddenSectionCount() > 0 ||
         state() != NoState || !bar->isVisible() || bar->maximum() <= 0)
         return false;
-    const QSize port = viewport()->size(), most = maximumViewportSize();
-    if (most.width() >= horizontalHeader()->length() && most.height() >= rows->length()) return false;
+    const QSize port = viewport()->size();
+    // (rows longer than the view is high do not fit the largest viewport, which lies within the view)
+    if (rows->length() <= height()) {
+        const QSize most = maximumViewportSize();
+        if (most.width() >= horizontalHeader()->length() && most.height() >= rows->length()) return false;
+    }
     // The rows that fit whole at the bottom, as the table view counts them.
     const int count = rows->count();
     int fit = 0;

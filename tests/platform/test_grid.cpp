@@ -687,10 +687,49 @@ TEST_F(GridFixture, TheScrollBarComesAndGoesWithTheRows) {
     auto check = [&](int step) {
         Settle();
         EXPECT_EQ(bar->isVisible(), bar->maximum() > 0) << step;
+        ExpectTheBarOfAWholeLayout(view);
         const std::vector<QRect> laid{view->viewport()->geometry(), bar->geometry()};
         QMetaObject::invokeMethod(view, "_q_showOrHideScrollBars");
         EXPECT_EQ(laid, (std::vector<QRect>{view->viewport()->geometry(), bar->geometry()})) << step;
         EXPECT_TRUE(ScreenShows(view->viewport())) << step;
+    };
+    bool shown = false;
+    for (int k = 0; k < 12; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k);
+        table->Post();
+        ASSERT_NO_FATAL_FAILURE(check(k));
+        shown = shown || bar->isVisible();
+    }
+    EXPECT_TRUE(shown);
+    while (table->RecordCount() > 1) {
+        table->Last();
+        table->Delete();
+        ASSERT_NO_FATAL_FAILURE(check(-table->RecordCount()));
+    }
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// With the columns as wide as the viewport without the vertical bar, the two bars come together as the
+// rows outgrow the view and go together once the rows fit the view without either, one record at a
+// time: the bars stand where the table view's whole geometry update puts them.
+TEST_F(GridFixture, TheBarsComeAndGoTogetherWithTheRows) {
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    QScrollBar* bar = view->verticalScrollBar();
+    Settle();
+    const int room = view->maximumViewportSize().width() - 1, columns = grid->VisibleColumnCount();
+    for (int c = 0; c < columns; ++c)
+        view->setColumnWidth(c, c < columns - 1 ? room / columns : room - (columns - 1) * (room / columns));
+    Settle();
+    ASSERT_FALSE(bar->isVisible());
+    auto check = [&](int step) {
+        Settle();
+        SCOPED_TRACE(step);
+        ExpectTheBarOfAWholeLayout(view);
+        EXPECT_EQ(bar->isVisible(), bar->maximum() > 0);
+        EXPECT_EQ(view->horizontalScrollBar()->isVisible(), bar->isVisible());
     };
     bool shown = false;
     for (int k = 0; k < 12; ++k) {
