@@ -480,15 +480,19 @@ bool GridEhView::RangeForRowsAtEnd() {
         const QSize most = maximumViewportSize();
         if (most.width() >= horizontalHeader()->length() && most.height() >= rows->length()) return false;
     }
-    // The rows that fit whole at the bottom, as the table view counts them.
-    const int count = rows->count();
-    int fit = 0;
-    for (int height = 0, row = count - 1; row >= 0; --row) {
-        height += rows->sectionSize(rows->logicalIndex(row));
-        if (height > port.height()) break;
-        ++fit;
+    // The rows that fit whole at the bottom, as the table view counts them: those starting no higher
+    // than the viewport's height above the rows' end (none is hidden).
+    const int count = rows->count(), top = rows->length() - port.height();
+    int first = 0;
+    if (top > 0) {
+        auto start = [rows](int visual) { return rows->sectionPosition(rows->logicalIndex(visual)); };
+        first = rows->visualIndexAt(top - rows->offset());
+        if (first < 0) return false;
+        if (start(first) < top) ++first;
+        // (rows of no height start where the next one does)
+        while (first > 0 && start(first - 1) >= top) --first;
     }
-    fit = std::max(fit, 1);
+    const int fit = std::max(count - first, 1);
     if (fit >= count) return false;
     const int before = rows->offset();
     const bool adjusting = adjusting_;
