@@ -675,6 +675,25 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
     view->setStyle(nullptr);
 }
 
+// Records appended one at a time up to 12, then the last one deleted until one is left, `check` after
+// each step with its number (negative on the way back); whether the vertical bar showed on the way.
+bool GrowAndShrinkByOne(TJvMemoryData* table, QScrollBar* bar, const std::function<void(int)>& check) {
+    bool shown = false;
+    for (int k = 0; k < 12; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k);
+        table->Post();
+        check(k);
+        shown = shown || bar->isVisible();
+    }
+    while (table->RecordCount() > 1) {
+        table->Last();
+        table->Delete();
+        check(-table->RecordCount());
+    }
+    return shown;
+}
+
 // The vertical scroll bar shows when the rows outgrow the viewport and goes when they fit again, one
 // record at a time; the bars and the viewport stand where a fresh layout of the view puts them.
 TEST_F(GridFixture, TheScrollBarComesAndGoesWithTheRows) {
@@ -684,7 +703,7 @@ TEST_F(GridFixture, TheScrollBarComesAndGoesWithTheRows) {
     QScrollBar* bar = view->verticalScrollBar();
     Settle();
     ASSERT_FALSE(bar->isVisible());
-    auto check = [&](int step) {
+    EXPECT_TRUE(GrowAndShrinkByOne(table, bar, [&](int step) {
         Settle();
         EXPECT_EQ(bar->isVisible(), bar->maximum() > 0) << step;
         ExpectTheBarOfAWholeLayout(view);
@@ -692,21 +711,7 @@ TEST_F(GridFixture, TheScrollBarComesAndGoesWithTheRows) {
         QMetaObject::invokeMethod(view, "_q_showOrHideScrollBars");
         EXPECT_EQ(laid, (std::vector<QRect>{view->viewport()->geometry(), bar->geometry()})) << step;
         EXPECT_TRUE(ScreenShows(view->viewport())) << step;
-    };
-    bool shown = false;
-    for (int k = 0; k < 12; ++k) {
-        table->Append();
-        table->FieldByName("_T_")->SetAsFloat(k);
-        table->Post();
-        ASSERT_NO_FATAL_FAILURE(check(k));
-        shown = shown || bar->isVisible();
-    }
-    EXPECT_TRUE(shown);
-    while (table->RecordCount() > 1) {
-        table->Last();
-        table->Delete();
-        ASSERT_NO_FATAL_FAILURE(check(-table->RecordCount()));
-    }
+    }));
     EXPECT_FALSE(bar->isVisible());
 }
 
@@ -724,27 +729,13 @@ TEST_F(GridFixture, TheBarsComeAndGoTogetherWithTheRows) {
         view->setColumnWidth(c, c < columns - 1 ? room / columns : room - (columns - 1) * (room / columns));
     Settle();
     ASSERT_FALSE(bar->isVisible());
-    auto check = [&](int step) {
+    EXPECT_TRUE(GrowAndShrinkByOne(table, bar, [&](int step) {
         Settle();
         SCOPED_TRACE(step);
         ExpectTheBarOfAWholeLayout(view);
         EXPECT_EQ(bar->isVisible(), bar->maximum() > 0);
         EXPECT_EQ(view->horizontalScrollBar()->isVisible(), bar->isVisible());
-    };
-    bool shown = false;
-    for (int k = 0; k < 12; ++k) {
-        table->Append();
-        table->FieldByName("_T_")->SetAsFloat(k);
-        table->Post();
-        ASSERT_NO_FATAL_FAILURE(check(k));
-        shown = shown || bar->isVisible();
-    }
-    EXPECT_TRUE(shown);
-    while (table->RecordCount() > 1) {
-        table->Last();
-        table->Delete();
-        ASSERT_NO_FATAL_FAILURE(check(-table->RecordCount()));
-    }
+    }));
     EXPECT_FALSE(bar->isVisible());
 }
 
