@@ -12,6 +12,7 @@ GridEhDelegate::GridEhDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), gri
 
 void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
+    grid_->View()->FillDueLines(*painter);
     TColumnEh* column = grid_->VisibleColumn(index.column());
     TJvMemoryData* table = grid_->DataSource() ? grid_->DataSource()->DataSet() : nullptr;
     if (!column || !table) return;
@@ -20,12 +21,12 @@ void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     state.Focused = (option.state & QStyle::State_HasFocus) != 0;
     // the fields read the drawn row while the cell is drawn
     table->SetDrawingRecord(static_cast<const GridEhModel*>(index.model())->RecordOf(index.row()));
-    painter->save();
-    TColCellParamsEh params;
-    params.Font = option.font;
-    params.Background = state.Selected ? option.palette.color(QPalette::Highlight) : QColor(Qt::white);
-    params.Text = index.data(Qt::DisplayRole).toString();
-    params.ReadOnly = !grid_->Editable(column);
+    // The painter is not saved and restored around the cell: a cell sets the pen and font it draws
+    // with, fills with a brush of its own, and leaves the rest of the painter as it found it; the
+    // table view sets what it draws with itself.
+    TColCellParamsEh params{option.font,
+                            state.Selected ? option.palette.color(QPalette::Highlight) : QColor(Qt::white),
+                            index.data(Qt::DisplayRole).toString(), !grid_->Editable(column)};
     try {
         if (column->OnGetCellParams) column->OnGetCellParams(column, false, params);
         TCanvas canvas(*painter);
@@ -42,7 +43,6 @@ void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     } catch (...) {
         // a failing handler must not leave the drawing record set
     }
-    painter->restore();
     table->SetDrawingRecord(-1);
 }
 

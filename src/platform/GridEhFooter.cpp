@@ -136,17 +136,26 @@ void GridEhFooter::paintEvent(QPaintEvent* e) {
                 continue;
             }
             // Only the cells the paint reaches are drawn (each draws within itself); a cell the
-            // paint covers whole shows its text as it is now, one covered in part is not known.
-            if (!region.intersects(r)) continue;
-            const QRegion reached = region.intersected(r);
+            // paint covers whole shows its text as it is now, one covered in part is not known. The
+            // region's rects do not overlap: what the paint reaches of the cell covers a rect when
+            // it lies within it and is as large.
+            QRect reach;
+            qint64 reached = 0;
+            for (const QRect& dirty : region)
+                if (const QRect part = dirty.intersected(r); !part.isEmpty()) {
+                    reach |= part;
+                    reached += qint64(part.width()) * part.height();
+                }
+            if (reach.isEmpty()) continue;
+            auto covers = [&](const QRect& whole) {
+                return whole.contains(reach) && reached == qint64(whole.width()) * whole.height();
+            };
             const QRect inner = r.adjusted(1, 1, -1, -1);
-            const QRect reach = reached.boundingRect();
             const bool inside = inner.contains(reach);
             cells.push_back({c, row, r, reach, inside});
             // Its frame stands as painted last time where the cell stayed in its place.
-            const bool whole =
-                reached == QRegion(r.intersected(rect())) ||
-                (inside && painted.Place == r && reached == QRegion(inner.intersected(rect())));
+            const bool whole = covers(r.intersected(rect())) ||
+                               (inside && painted.Place == r && covers(inner.intersected(rect())));
             painted = whole ? tPainted{text, r} : tPainted{};
         }
     }

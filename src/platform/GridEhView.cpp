@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <utility>
 
 #include "GridEhModel.h"
 #include "GridEhScrollBar.h"
@@ -314,8 +315,16 @@ QModelIndex GridEhView::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
 }
 
 void GridEhView::paintEvent(QPaintEvent* event) {
+    // The lines are filled by the first cell drawn, with the table view's painter; after the cells where
+    // the paint drew none.
+    const bool lines = showGrid() && gridStyle() == Qt::NoPen && !isRightToLeft();
+    linesDue_ = lines ? &event->region() : nullptr;
     QTableView::paintEvent(event);
-    if (showGrid() && gridStyle() == Qt::NoPen && !isRightToLeft()) FillGridLines(event->region());
+    if (const QRegion* due = std::exchange(linesDue_, nullptr)) FillGridLines(*due);
+}
+
+void GridEhView::FillDueLines(QPainter& painter) {
+    if (const QRegion* due = std::exchange(linesDue_, nullptr)) FillGridLines(*due, &painter);
 }
 
 void GridEhView::changeEvent(QEvent* event) {
@@ -329,7 +338,7 @@ void GridEhView::FillLinesWherePlain() {
     setGridStyle(isRightToLeft() ? Qt::SolidLine : Qt::NoPen);
 }
 
-void GridEhView::FillGridLines(const QRegion& region) {
+void GridEhView::FillGridLines(const QRegion& region, QPainter* given) {
     const QHeaderView* rows = verticalHeader();
     const QHeaderView* columns = horizontalHeader();
     if (!model() || !itemDelegate() || rows->count() == 0 || columns->count() == 0) return;
@@ -347,7 +356,8 @@ void GridEhView::FillGridLines(const QRegion& region) {
     // Where the rows and the columns end on the viewport.
     const int endY = rows->length() - rows->offset() - 1;
     const int endX = columns->length() - columns->offset() - 1;
-    QPainter painter(viewport());
+    std::optional<QPainter> own;
+    QPainter& painter = given ? *given : own.emplace(viewport());
     // A line of one pixel covers its pixels from end to end, within the region painted: each part of it
     // inside one of the region's rects is a plain fill. A line from a pixel to itself shows nothing.
     auto line = [&](const QRect& pixels) {
@@ -464,17 +474,25 @@ bool GridEhView::RangeForRowsAtEnd() {
     if (!isVisible() || rows->isVisible() || verticalScrollMode() != ScrollPerItem || rows->hiddenSectionCount() > 0 ||
         state() != NoState || !bar->isVisible() || bar->maximum() <= 0)
         return false;
-    const QSize port = viewport()->size(), most = maximumViewportSize();
-    if (most.width() >= horizontalHeader()->length() && most.height() >= rows->length()) return false;
-    // The rows that fit whole at the bottom, as the table view counts them.
-    const int count = rows->count();
-    int fit = 0;
-    for (int height = 0, row = count - 1; row >= 0; --row) {
-        height += rows->sectionSize(rows->logicalIndex(row));
-        if (height > port.height()) break;
-        ++fit;
+    const QSize port = viewport()->size();
+    // (rows longer than the view is high do not fit the largest viewport, which lies within the view)
+    if (rows->length() <= height()) {
+        const QSize most = maximumViewportSize();
+        if (most.width() >= horizontalHeader()->length() && most.height() >= rows->length()) return false;
     }
-    fit = std::max(fit, 1);
+    // The rows that fit whole at the bottom, as the table view counts them: those starting no higher
+    // than the viewport's height above the rows' end (none is hidden).
+    const int count = rows->count(), top = rows->length() - port.height();
+    int first = 0;
+    if (top > 0) {
+        auto start = [rows](int visual) { return rows->sectionPosition(rows->logicalIndex(visual)); };
+        first = rows->visualIndexAt(top - rows->offset());
+        if (first < 0) return false;
+        if (start(first) < top) ++first;
+        // (rows of no height start where the next one does)
+        while (first > 0 && start(first - 1) >= top) --first;
+    }
+    const int fit = std::max(count - first, 1);
     if (fit >= count) return false;
     const int before = rows->offset();
     const bool adjusting = adjusting_;

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 class GridEhModel;
+class QPainter;
 
 class GridEhView : public QTableView {
 public:
@@ -26,6 +27,10 @@ public:
     void PlaceBar();
     // Whether the current cell being set is the one the window took back, not a move to another row.
     bool TakingBack() const { return takingBack_; }
+    // During a paint of the rows, the grid lines of the region painted filled once, with the painter
+    // the cells are drawn with (each cell draws within itself, the lines lie between the cells); nothing
+    // outside a paint, or once they are filled.
+    void FillDueLines(QPainter& painter);
 
     void reset() override;
     void doItemsLayout() override;
@@ -45,8 +50,8 @@ protected:
 private:
     GridEhModel* Rows() const;
     // The grid lines over the painted region, left to right, as the table view strokes them rect by
-    // rect of it.
-    void FillGridLines(const QRegion& region);
+    // rect of it; with a painter of their own where none is given.
+    void FillGridLines(const QRegion& region, QPainter* given = nullptr);
     // The table view's pen none where the view fills the lines itself (left to right).
     void FillLinesWherePlain();
     // The same, the rows having been painted where the row header's offset `shown` put them.
@@ -95,4 +100,6 @@ private:
     };
     LineColorKey lineColorKey_;
     QColor lineColor_;
+    // The region whose grid lines are still to be filled during a paint of the rows.
+    const QRegion* linesDue_ = nullptr;
 };

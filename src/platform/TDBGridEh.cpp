@@ -139,12 +139,24 @@ void TDBGridEh::MoveColumn(int from, int to) {
     Refresh();
 }
 
-void TDBGridEh::UpdateShown() {
-    shown_.clear();
+bool TDBGridEh::UpdateShown() {
+    // The columns shown as they were are kept as far as they stay the same.
+    size_t n = 0;
+    bool changed = false;
     for (const auto& c : columns_) {
         TField* f = c->Field();
-        if (c->Visible() && (!f || f->Visible())) shown_.push_back(c.get());
+        if (!c->Visible() || (f && !f->Visible())) continue;
+        if (!changed && n < shown_.size() && shown_[n] == c.get()) {
+            ++n;
+            continue;
+        }
+        changed = true;
+        shown_.resize(n++);
+        shown_.push_back(c.get());
     }
+    if (n == shown_.size()) return changed;
+    shown_.resize(n);
+    return true;
 }
 
 void TDBGridEh::Refresh() {
@@ -174,9 +186,7 @@ void TDBGridEh::DataSetChanged(int first, int last) {
     }
     // With the same columns shown, the rows follow the table without a reset: the view keeps what it
     // laid out and reads again only the rows it shows.
-    const std::vector<TColumnEh*> shown = shown_;
-    UpdateShown();
-    if (shown != shown_) {
+    if (UpdateShown()) {
         Refresh();
         return;
     }

@@ -84,7 +84,7 @@ public:
     void DefaultDrawColumnCell(TCanvas& c, const QRect& r, int dataCol, TColumnEh* col, TGridDrawState s);
     QImage GrabBitmap(bool visibleAreaOnly = false);
     void Refresh();  // re-reads the table and the footers
-    QTableView* View() const { return view_; }
+    GridEhView* View() const { return view_; }
     // The rows the grid shows: the table's records and, while one is appended, the new one. The view
     // holds a window of them when they are many.
     int RowCount() const;
@@ -100,6 +100,8 @@ public:
     std::function<void(TDBGridEh* Sender, int Key, TShiftState Shift)> OnKeyUp;
     std::function<void(TDBGridEh* Sender)> OnExit;
     std::function<void(TDBGridEh* Sender, int ACol, TColumnEh* Column)> OnTitleBtnClick;
+    // Draws a cell within Rect; it may leave the painter's pen, brush and font set, anything else of the
+    // painter as it found it.
     std::function<void(TDBGridEh* Sender, TCanvas& Canvas, const QRect& Rect, int DataCol, TColumnEh* Column,
                        TGridDrawState State)>
         OnDrawColumnCell;
@@ -118,7 +120,8 @@ private:
     void DataSetChanged(int first = 0, int last = INT_MAX);
     void DataSetScrolled();
     void CurrentCellChanged(const QModelIndex& current, const QModelIndex& previous);
-    void UpdateShown();
+    // Whether the columns shown changed.
+    bool UpdateShown();
     void SyncCurrentRow();
     // The current row followed once the event loop comes round: placing the view's current row
     // after rows came or went has the view's row header lay out every row again. The footer's

@@ -16,8 +16,7 @@
 TJvMemoryData::TJvMemoryData(QObject* owner) : QObject(owner) {}
 
 TJvMemoryData::~TJvMemoryData() {
-    for (auto s : QList(sources_))
-        if (s) s->SetDataSet(nullptr);
+    ForEachSource([](TJvDataSource* s) { s->SetDataSet(nullptr); });
 }
 
 void TJvMemoryData::ClearFieldDefs() {
@@ -685,20 +684,17 @@ void TJvMemoryData::NotifyChanged(int first, int last) {
         held_last_ = std::max(held_last_, last);
         return;
     }
-    for (auto s : QList(sources_))
-        if (s) s->DataSetChanged(first, last);
+    ForEachSource([first, last](TJvDataSource* s) { s->DataSetChanged(first, last); });
 }
 
 void TJvMemoryData::NotifyScrolled() {
     if (ControlsDisabled()) return;
-    for (auto s : QList(sources_))
-        if (s) s->DataSetScrolled();
+    ForEachSource([](TJvDataSource* s) { s->DataSetScrolled(); });
 }
 
 void TJvMemoryData::NotifyRecordChanged(TField* f) {
     if (ControlsDisabled()) return;
-    for (auto s : QList(sources_))
-        if (s) s->RecordChanged(f);
+    ForEachSource([f](TJvDataSource* s) { s->RecordChanged(f); });
 }
 
 void TJvMemoryData::NotifyState() {
@@ -707,6 +703,5 @@ void TJvMemoryData::NotifyState() {
         held_state_change_ = true;
         return;
     }
-    for (auto s : QList(sources_))
-        if (s) s->StateChanged();
+    ForEachSource([](TJvDataSource* s) { s->StateChanged(); });
 }

@@ -146,6 +146,15 @@ private:
     void NotifyScrolled();
     void NotifyRecordChanged(TField* f);
     void NotifyState();
+    // `tell` run for each source still there, over the sources as they stand now: one that a source's
+    // handler adds or removes meanwhile changes the table's list, not this one (read only, the copy
+    // shares the list's storage).
+    template <class Tell>
+    void ForEachSource(Tell tell) const {
+        const QList<QPointer<TJvDataSource>> sources = sources_;
+        for (const QPointer<TJvDataSource>& s : sources)
+            if (s) tell(s.data());
+    }
     void EraseValues(size_t record);  // the values of a record taken out
 
     // One stored value in eight bytes: a number (a double that is no NaN, an int) held in place, no

@@ -79,6 +79,30 @@ TEST_F(GridFixture, ColumnsFollowTheFields) {
     EXPECT_EQ(grid->SelectedIndex(), 3);
 }
 
+// The shown columns follow the fields hidden or shown again at the table's next change: one taken out
+// in the middle or at the end, one put back between the columns kept or after them. (The "Hidden"
+// field's column was made hidden with it.)
+TEST_F(GridFixture, ShownColumnsFollowTheFieldsHiddenOrShownAgain) {
+    struct Case {
+        bool t, name;  // whether "_T_" and "Имя" are visible
+        QStringList shown;
+    };
+    const std::vector<Case> cases = {
+        {false, true, {"Inc", "Имя"}}, {true, true, {"Inc", "_T_", "Имя"}}, {true, false, {"Inc", "_T_"}},
+        {false, false, {"Inc"}},       {true, true, {"Inc", "_T_", "Имя"}},
+    };
+    for (const Case& c : cases) {
+        table->FieldByName("_T_")->SetVisible(c.t);
+        table->FieldByName("Имя")->SetVisible(c.name);
+        table->Append();
+        table->Post();
+        QStringList shown;
+        for (int i = 0; i < grid->VisibleColumnCount(); ++i) shown << grid->VisibleColumn(i)->FieldName();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(grid->View()->model()->columnCount(), c.shown.size());
+    }
+}
+
 TEST_F(GridFixture, TextExportHasTitlesRecordsAndFooters) {
     grid->SetFooterRowCount(2);
     grid->Columns(1)->Footers(0).Value = "Среднее";
@@ -504,7 +528,7 @@ TEST_F(GridFixture, FooterCellsShowAFreshPaintingAsTheirTextsAndPlacesChange) {
     grid->SetFooterRowCount(2);
     window.resize(400, 200);
     window.show();
-    QWidget* footer = grid->findChild<GridEhFooter*>();
+    GridEhFooter* footer = grid->findChild<GridEhFooter*>();
     ASSERT_NE(footer, nullptr);
     QTableView* view = grid->View();
     ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
@@ -537,6 +561,12 @@ TEST_F(GridFixture, FooterCellsShowAFreshPaintingAsTheirTextsAndPlacesChange) {
          }},
         {"a text emptied", [&] { text(1, 1) = QString(); }},
         {"a text wider than its cell", [&] { text(3, 1) = "123456789,125"; }},
+        {"a text changed, its cell painted in part before the post",
+         [&] {
+             text(1, 0) = "77";
+             const QRect cell = footer->CellRect(1, 0);
+             footer->repaint(cell.adjusted(0, 0, -cell.width() / 2, 0));
+         }},
         {"nothing changed", [] {}},
     };
     int k = 0;
@@ -645,6 +675,25 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
     view->setStyle(nullptr);
 }
 
+// Records appended one at a time up to 12, then the last one deleted until one is left, `check` after
+// each step with its number (negative on the way back); whether the vertical bar showed on the way.
+bool GrowAndShrinkByOne(TJvMemoryData* table, QScrollBar* bar, const std::function<void(int)>& check) {
+    bool shown = false;
+    for (int k = 0; k < 12; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k);
+        table->Post();
+        check(k);
+        shown = shown || bar->isVisible();
+    }
+    while (table->RecordCount() > 1) {
+        table->Last();
+        table->Delete();
+        check(-table->RecordCount());
+    }
+    return shown;
+}
+
 // The vertical scroll bar shows when the rows outgrow the viewport and goes when they fit again, one
 // record at a time; the bars and the viewport stand where a fresh layout of the view puts them.
 TEST_F(GridFixture, TheScrollBarComesAndGoesWithTheRows) {
@@ -654,28 +703,39 @@ TEST_F(GridFixture, TheScrollBarComesAndGoesWithTheRows) {
     QScrollBar* bar = view->verticalScrollBar();
     Settle();
     ASSERT_FALSE(bar->isVisible());
-    auto check = [&](int step) {
+    EXPECT_TRUE(GrowAndShrinkByOne(table, bar, [&](int step) {
         Settle();
         EXPECT_EQ(bar->isVisible(), bar->maximum() > 0) << step;
+        ExpectTheBarOfAWholeLayout(view);
         const std::vector<QRect> laid{view->viewport()->geometry(), bar->geometry()};
         QMetaObject::invokeMethod(view, "_q_showOrHideScrollBars");
         EXPECT_EQ(laid, (std::vector<QRect>{view->viewport()->geometry(), bar->geometry()})) << step;
         EXPECT_TRUE(ScreenShows(view->viewport())) << step;
-    };
-    bool shown = false;
-    for (int k = 0; k < 12; ++k) {
-        table->Append();
-        table->FieldByName("_T_")->SetAsFloat(k);
-        table->Post();
-        ASSERT_NO_FATAL_FAILURE(check(k));
-        shown = shown || bar->isVisible();
-    }
-    EXPECT_TRUE(shown);
-    while (table->RecordCount() > 1) {
-        table->Last();
-        table->Delete();
-        ASSERT_NO_FATAL_FAILURE(check(-table->RecordCount()));
-    }
+    }));
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// With the columns as wide as the viewport without the vertical bar, the two bars come together as the
+// rows outgrow the view and go together once the rows fit the view without either, one record at a
+// time: the bars stand where the table view's whole geometry update puts them.
+TEST_F(GridFixture, TheBarsComeAndGoTogetherWithTheRows) {
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    QScrollBar* bar = view->verticalScrollBar();
+    Settle();
+    const int room = view->maximumViewportSize().width() - 1, columns = grid->VisibleColumnCount();
+    for (int c = 0; c < columns; ++c)
+        view->setColumnWidth(c, c < columns - 1 ? room / columns : room - (columns - 1) * (room / columns));
+    Settle();
+    ASSERT_FALSE(bar->isVisible());
+    EXPECT_TRUE(GrowAndShrinkByOne(table, bar, [&](int step) {
+        Settle();
+        SCOPED_TRACE(step);
+        ExpectTheBarOfAWholeLayout(view);
+        EXPECT_EQ(bar->isVisible(), bar->maximum() > 0);
+        EXPECT_EQ(view->horizontalScrollBar()->isVisible(), bar->isVisible());
+    }));
     EXPECT_FALSE(bar->isVisible());
 }
 
