@@ -136,21 +136,26 @@ qreal TextRunCache::NumberAdvance(const QString& text) const {
     return advance;
 }
 
-TextRunCache::Runs TextRunCache::NumberRuns(const QString& text) const {
-    QList<quint32> glyphs;
-    QList<QPointF> at;
+template <class Glyphs, class Places>
+qreal TextRunCache::LayNumber(const QString& text, Glyphs& glyphs, Places& places) const {
     glyphs.reserve(text.size());
-    at.reserve(text.size());
+    places.reserve(text.size());
     qreal x = numbers_.first.x();
     for (const QChar ch : text) {
         glyphs.append(numbers_.glyph[ch.unicode()]);
-        at.append(QPointF(x, numbers_.first.y()));
+        places.append(QPointF(x, numbers_.first.y()));
         x += numbers_.advance[ch.unicode()];
     }
+    return x - numbers_.first.x();
+}
+
+TextRunCache::Runs TextRunCache::NumberRuns(const QString& text) const {
+    QList<quint32> glyphs;
+    QList<QPointF> at;
+    const qreal advance = LayNumber(text, glyphs, at);
     QGlyphRun run = numbers_.run;
     run.setGlyphIndexes(glyphs);
     run.setPositions(at);
-    const qreal advance = x - numbers_.first.x();
     run.setBoundingRect(QRectF(numbers_.first.x(), 0, advance, numbers_.height));
     Runs runs{{run}};
     runs.ascent = numbers_.ascent;
@@ -162,8 +167,10 @@ TextRunCache::Runs TextRunCache::NumberRuns(const QString& text) const {
 namespace PlainPixels {
 
 bool Shows(const QImage& image, const QRect& r, quint32 plain) {
+    const uchar* const bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        const auto* row = reinterpret_cast<const quint32*>(bits + y * stride);
         // a row is read whole, without a branch per pixel
         quint32 other = 0;
         for (int x = r.left(); x <= r.right(); ++x) other |= row[x] ^ plain;
@@ -240,7 +247,7 @@ void TextRunCache::DrawRightInBox(QPainter& painter, const QRect& box, const QSt
     }
     Take(painter);
     if (IsNumber(text)) {
-        DrawInBox(painter, box, Qt::AlignRight, NumberRuns(text));
+        DrawNumberIn(painter, box, Qt::AlignRight, text);
         return;
     }
     auto it = texts_.constFind(text);
@@ -252,19 +259,41 @@ bool TextRunCache::DrawNumberInBox(QPainter& painter, const QFontMetrics& fm, co
                                    Qt::Alignment horizontal, const QString& text) {
     if (!OnPixels(painter)) return false;
     Take(painter);
-    if (!LaysOutIn(painter.font(), fm) || !IsNumber(text)) return false;
-    const Runs runs = NumberRuns(text);
-    if (runs.advance > box.width()) return false;
-    DrawInBox(painter, box, horizontal & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft, runs);
+    if (!LaysOutIn(painter.font(), fm) || !IsNumber(text) || NumberAdvance(text) > box.width()) return false;
+    DrawNumberIn(painter, box, horizontal & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft, text);
     return true;
 }
 
-void TextRunCache::DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const Runs& runs) {
+QPointF TextRunCache::InBox(const QRect& box, Qt::Alignment horizontal, qreal advance, qreal height, bool& clip) {
     // Where drawText puts a line aligned so, and what it clips.
-    const qreal x = horizontal == Qt::AlignRight ? box.x() + box.width() - runs.advance : box.x();
-    const QPointF at(x, box.y() + (box.height() - runs.height) / 2);
-    const bool clip = !QRectF(box).contains(QRectF(at, QSizeF(runs.advance, runs.height)));
-    if (runs.glyphs.size() == 1 && DrawKept(painter, at, runs.glyphs.first(), box, clip)) return;
+    const qreal x = horizontal == Qt::AlignRight ? box.x() + box.width() - advance : box.x();
+    const QPointF at(x, box.y() + (box.height() - height) / 2);
+    clip = !QRectF(box).contains(QRectF(at, QSizeF(advance, height)));
+    return at;
+}
+
+void TextRunCache::DrawNumberIn(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const QString& text) {
+    // (laid together on the stack: a number set from its kept glyphs needs no run)
+    QVarLengthArray<quint32, 32> glyphs;
+    QVarLengthArray<QPointF, 32> places;
+    const qreal advance = LayNumber(text, glyphs, places);
+    bool clip = false;
+    const QPointF at = InBox(box, horizontal, advance, numbers_.height, clip);
+    if (!DrawKept(painter, at, numbers_.run, glyphs.constData(), places.constData(), glyphs.size(), box, clip))
+        DrawInBox(painter, box, horizontal, NumberRuns(text));
+}
+
+void TextRunCache::DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const Runs& runs) {
+    bool clip = false;
+    const QPointF at = InBox(box, horizontal, runs.advance, runs.height, clip);
+    if (runs.glyphs.size() == 1) {
+        const QGlyphRun& run = runs.glyphs.first();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> places = run.positions();
+        if (glyphs.size() == places.size() &&
+            DrawKept(painter, at, run, glyphs.constData(), places.constData(), glyphs.size(), box, clip))
+            return;
+    }
     if (clip) {
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
@@ -273,8 +302,8 @@ void TextRunCache::DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment 
     if (clip) painter.restore();
 }
 
-bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRun& run, const QRect& box,
-                            bool clip) {
+bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRun& run, const quint32* indexes,
+                            const QPointF* places, qsizetype n, const QRect& box, bool clip) {
     const QPen& pen = painter.pen();
     if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
@@ -288,10 +317,7 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
     QRegion region;
     QImage* image = WideLineRaster::ImageBehind(painter, offset, area, region);
     if (!image || image->format() != QImage::Format_RGB32) return false;
-    const QList<quint32> indexes = run.glyphIndexes();
-    const QList<QPointF> places = run.positions();
-    const qsizetype n = indexes.size();
-    if (n == 0 || places.size() != n) return false;
+    if (n == 0) return false;
     // Kept glyphs serve the device and hints they were drawn for: a widget's glyphs may be rendered
     // otherwise than an image's.
     const int device = painter.device()->devType();
@@ -368,7 +394,8 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
         for (Glyph& g : glyphs) {
             if (g.kept) continue;
             KeptGlyph kept;
-            kept.taken = Keep(painter, at, run, &g - glyphs.begin(), *image, g.pixel, g.reach, plain, kept);
+            const qsizetype i = &g - glyphs.begin();
+            kept.taken = Keep(painter, at, run, indexes[i], places[i], *image, g.pixel, g.reach, plain, kept);
             g.kept = &glyphs_.emplace(g.key, std::move(kept)).first->second;
             if (!g.kept->taken) return false;
             g.reach = g.kept->reach.translated(g.pixel);
@@ -394,22 +421,23 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
     uchar* const bits = image->bits();
     for (const Glyph& g : glyphs) {
         const quint32* from = g.kept->pixels.data();
+        uchar* const origin = bits + g.pixel.y() * stride + g.pixel.x() * qsizetype(sizeof(quint32));
         for (const KeptGlyph::Span& span : g.kept->spans) {
-            auto* to = reinterpret_cast<quint32*>(bits + (g.pixel.y() + span.y) * stride) + g.pixel.x() + span.x;
-            for (int k = 0; k < span.count; ++k) to[k] = from[k];
-            from += span.count;
+            // (a few pixels a row: copied one by one)
+            quint32* __restrict to = reinterpret_cast<quint32*>(origin + span.y * stride) + span.x;
+            for (const quint32* const end = from + span.count; from != end;) *to++ = *from++;
         }
     }
     return true;
 }
 
-bool TextRunCache::Keep(QPainter& painter, const QPointF& at, const QGlyphRun& run, qsizetype glyph, QImage& image,
-                        const QPoint& pixel, const QRect& reach, quint32 plain, KeptGlyph& kept) {
+bool TextRunCache::Keep(QPainter& painter, const QPointF& at, const QGlyphRun& run, quint32 glyph, const QPointF& place,
+                        QImage& image, const QPoint& pixel, const QRect& reach, quint32 plain, KeptGlyph& kept) {
     const QRect& r = reach;
     if (r.width() > 64) return false;
     QGlyphRun one = run;
-    one.setGlyphIndexes({run.glyphIndexes()[glyph]});
-    one.setPositions({run.positions()[glyph]});
+    one.setGlyphIndexes({glyph});
+    one.setPositions({place});
     // Drawn within reach as the painter draws it, and then with each pixel it reaches turned over (the
     // pixels it reaches without changing them on this background); the background put back each time.
     std::vector<quint64> reached(size_t(r.height())), changed(size_t(r.height()));

@@ -108,9 +108,15 @@ private:
     bool IsNumber(const QString& text);
     qreal NumberAdvance(const QString& text) const;
     Runs NumberRuns(const QString& text) const;
+    // The glyph and place of each character of a number, appended; its advance.
+    template <class Glyphs, class Places>
+    qreal LayNumber(const QString& text, Glyphs& glyphs, Places& places) const;
     void CheckNumbers();
     void LayOutNumbers();
+    // Where drawText puts a line of that advance and height aligned so in box, and whether it clips it.
+    static QPointF InBox(const QRect& box, Qt::Alignment horizontal, qreal advance, qreal height, bool& clip);
     void DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const Runs& runs);
+    void DrawNumberIn(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const QString& text);
     // A glyph's pixels as the painter gave them drawn alone on a plain background, at one of the places
     // within a pixel that give the same pixels, with one pen on one background: each row's pixels from
     // the first it changed to the last (those between left plain), set again where it stands on that
@@ -126,17 +132,19 @@ private:
         std::vector<quint32> pixels;  // the spans', in turn
         bool taken = true;  // false where they could not be taken: a run holding it is drawn as it comes
     };
-    // Sets the pixels run gives drawn at `at` (within box) from the kept glyphs, on a 32-bit image
+    // Sets the pixels run gives with the n glyphs of indexes at places (its font and flags being run's),
+    // drawn at `at` (within box), from the kept glyphs, on a 32-bit image
     // painted straight into, where every pixel its glyphs reach shows one plain background, the clip
     // holds them and no glyph covers a pixel another before it changed: the pixels drawGlyphRun gives
     // there. Glyphs not kept yet are drawn alone in their places first, the pixels they change taken,
     // and the background put back. False, with nothing drawn, elsewhere.
-    bool DrawKept(QPainter& painter, const QPointF& at, const QGlyphRun& run, const QRect& box, bool clip);
-    // The pixels glyph of run gives drawn alone at `at`, at pixel (its whole pixel on image) within reach
+    bool DrawKept(QPainter& painter, const QPointF& at, const QGlyphRun& run, const quint32* indexes,
+                  const QPointF* places, qsizetype n, const QRect& box, bool clip);
+    // The pixels glyph (in run's font) gives drawn alone at place from `at`, at pixel (its whole pixel on image) within reach
     // (all plain, the background put back after): false where it reaches the rim of reach, or more than
     // 64 pixels across.
-    static bool Keep(QPainter& painter, const QPointF& at, const QGlyphRun& run, qsizetype glyph, QImage& image,
-                     const QPoint& pixel, const QRect& reach, quint32 plain, KeptGlyph& kept);
+    static bool Keep(QPainter& painter, const QPointF& at, const QGlyphRun& run, quint32 glyph, const QPointF& place,
+                     QImage& image, const QPoint& pixel, const QRect& reach, quint32 plain, KeptGlyph& kept);
     std::unordered_map<quint64, KeptGlyph> glyphs_;  // by glyph, quarter of a pixel, and pen and background
     struct Colours {
         QRgb pen = 0, background = 0;
