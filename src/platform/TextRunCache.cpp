@@ -36,6 +36,16 @@ bool OnPixels(const QPainter& painter) {
 }
 constexpr qsizetype kMaxMeasured = 64;  // a layout keeps its shaping: several times a text's glyphs
 
+// Draws runs at `at`, clipped to box where clip says.
+void DrawClipped(QPainter& painter, const QPointF& at, const QList<QGlyphRun>& runs, const QRect& box, bool clip) {
+    if (clip) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    for (const QGlyphRun& run : runs) painter.drawGlyphRun(at, run);
+    if (clip) painter.restore();
+}
+
 // The characters a number is written with.
 const QString kNumberCharacters = QStringLiteral("0123456789-+.,E");
 
@@ -264,7 +274,8 @@ bool TextRunCache::DrawNumberInBox(QPainter& painter, const QFontMetrics& fm, co
     return true;
 }
 
-QPointF TextRunCache::InBox(const QRect& box, Qt::Alignment horizontal, qreal advance, qreal height, bool& clip) {
+QPointF TextRunCache::InBox(const QRect& box, Qt::Alignment horizontal, qreal advance, qreal height,
+                            bool& clip) {
     // Where drawText puts a line aligned so, and what it clips.
     const qreal x = horizontal == Qt::AlignRight ? box.x() + box.width() - advance : box.x();
     const QPointF at(x, box.y() + (box.height() - height) / 2);
@@ -272,18 +283,21 @@ QPointF TextRunCache::InBox(const QRect& box, Qt::Alignment horizontal, qreal ad
     return at;
 }
 
-void TextRunCache::DrawNumberIn(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const QString& text) {
+void TextRunCache::DrawNumberIn(QPainter& painter, const QRect& box, Qt::Alignment horizontal,
+                                const QString& text) {
     // (laid together on the stack: a number set from its kept glyphs needs no run)
     QVarLengthArray<quint32, 32> glyphs;
     QVarLengthArray<QPointF, 32> places;
     const qreal advance = LayNumber(text, glyphs, places);
     bool clip = false;
     const QPointF at = InBox(box, horizontal, advance, numbers_.height, clip);
-    if (!DrawKept(painter, at, numbers_.run, glyphs.constData(), places.constData(), glyphs.size(), box, clip))
-        DrawInBox(painter, box, horizontal, NumberRuns(text));
+    if (!DrawKept(painter, at, numbers_.run, glyphs.constData(), places.constData(), glyphs.size(), box,
+                  clip))
+        DrawClipped(painter, at, NumberRuns(text).glyphs, box, clip);
 }
 
-void TextRunCache::DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const Runs& runs) {
+void TextRunCache::DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal,
+                             const Runs& runs) {
     bool clip = false;
     const QPointF at = InBox(box, horizontal, runs.advance, runs.height, clip);
     if (runs.glyphs.size() == 1) {
@@ -294,16 +308,12 @@ void TextRunCache::DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment 
             DrawKept(painter, at, run, glyphs.constData(), places.constData(), glyphs.size(), box, clip))
             return;
     }
-    if (clip) {
-        painter.save();
-        painter.setClipRect(box, Qt::IntersectClip);
-    }
-    for (const QGlyphRun& run : runs.glyphs) painter.drawGlyphRun(at, run);
-    if (clip) painter.restore();
+    DrawClipped(painter, at, runs.glyphs, box, clip);
 }
 
-bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRun& run, const quint32* indexes,
-                            const QPointF* places, qsizetype n, const QRect& box, bool clip) {
+bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRun& run,
+                            const quint32* indexes, const QPointF* places, qsizetype n, const QRect& box,
+                            bool clip) {
     const QPen& pen = painter.pen();
     if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
@@ -321,7 +331,8 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
     // Kept glyphs serve the device and hints they were drawn for: a widget's glyphs may be rendered
     // otherwise than an image's.
     const int device = painter.device()->devType();
-    if (device != glyphDevice_ || painter.renderHints().toInt() != glyphHints_ || glyphs_.size() + size_t(n) > kMaxGlyphs) {
+    if (device != glyphDevice_ || painter.renderHints().toInt() != glyphHints_ ||
+        glyphs_.size() + size_t(n) > kMaxGlyphs) {
         glyphs_.clear();
         glyphColours_.clear();
         glyphDevice_ = device;
@@ -343,8 +354,8 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
         const QPointF place = toDevice.map(at + places[i]);
         if (!(std::abs(place.x()) < 1e6 && std::abs(place.y()) < 1e6)) return false;
         const int x = int(place.x() * 64), y = int(place.y() * 64);
-        glyphs[i] = {place, QPoint(x >> 6, (y + 32) >> 6), quint64(indexes[i]) | quint64(((x & 63) + 1) >> 4) << 32,
-                     nullptr, QRect()};
+        glyphs[i] = {place, QPoint(x >> 6, (y + 32) >> 6),
+                     quint64(indexes[i]) | quint64(((x & 63) + 1) >> 4) << 32, nullptr, QRect()};
     }
     // The background: the pixel at the first glyph's place, every pixel the glyphs reach to show it.
     const QPoint first = glyphs[0].pixel;
@@ -374,7 +385,8 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
         } else {
             // every pixel it may reach (its outline's bounds), and one more all round
             const quint32 index = indexes[&g - glyphs.begin()];
-            g.reach = numbers_.font.boundingRect(index).translated(g.place).toAlignedRect().adjusted(-1, -1, 1, 1);
+            g.reach =
+                numbers_.font.boundingRect(index).translated(g.place).toAlignedRect().adjusted(-1, -1, 1, 1);
             learn = true;
         }
         if (g.reach.isEmpty()) continue;
@@ -387,7 +399,8 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
     const QRect reach(QPoint(left, top), QPoint(right, bottom));
     // The clip holds every pixel reached (drawText clips to the box a text does not fit), all plain.
     if (!area.contains(reach) || (clip && !box.translated(offset).contains(reach)) ||
-        (!region.isEmpty() && std::none_of(region.begin(), region.end(), [&](const QRect& r) { return r.contains(reach); })) ||
+        (!region.isEmpty() &&
+         std::none_of(region.begin(), region.end(), [&](const QRect& r) { return r.contains(reach); })) ||
         !PlainPixels::Shows(*image, reach, plain))
         return false;
     if (learn) {
@@ -408,7 +421,8 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
         for (qsizetype i = 0; i < j; ++i) {
             const Glyph& a = glyphs[i];
             if (a.reach.right() < b.reach.left() || b.reach.right() < a.reach.left()) continue;
-            const int from = std::max(a.reach.top(), b.reach.top()), to = std::min(a.reach.bottom(), b.reach.bottom());
+            const int from = std::max(a.reach.top(), b.reach.top()),
+                      to = std::min(a.reach.bottom(), b.reach.bottom());
             const int shift = a.reach.left() - b.reach.left();
             for (int y = from; y <= to; ++y) {
                 const quint64 changed = a.kept->changed[size_t(y - a.reach.top())];
@@ -431,8 +445,9 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
     return true;
 }
 
-bool TextRunCache::Keep(QPainter& painter, const QPointF& at, const QGlyphRun& run, quint32 glyph, const QPointF& place,
-                        QImage& image, const QPoint& pixel, const QRect& reach, quint32 plain, KeptGlyph& kept) {
+bool TextRunCache::Keep(QPainter& painter, const QPointF& at, const QGlyphRun& run, quint32 glyph,
+                        const QPointF& place, QImage& image, const QPoint& pixel, const QRect& reach,
+                        quint32 plain, KeptGlyph& kept) {
     const QRect& r = reach;
     if (r.width() > 64) return false;
     QGlyphRun one = run;
@@ -444,8 +459,9 @@ bool TextRunCache::Keep(QPainter& painter, const QPointF& at, const QGlyphRun& r
     std::vector<quint32> drawn(size_t(r.width()) * size_t(r.height()));
     bool rim = false;
     painter.save();
-    painter.setClipRect(r.translated(-QPoint(int(painter.deviceTransform().dx()), int(painter.deviceTransform().dy()))),
-                        Qt::IntersectClip);
+    painter.setClipRect(
+        r.translated(-QPoint(int(painter.deviceTransform().dx()), int(painter.deviceTransform().dy()))),
+        Qt::IntersectClip);
     for (bool turned : {false, true}) {
         if (turned) {
             painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

@@ -116,6 +116,7 @@ private:
     // Where drawText puts a line of that advance and height aligned so in box, and whether it clips it.
     static QPointF InBox(const QRect& box, Qt::Alignment horizontal, qreal advance, qreal height, bool& clip);
     void DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const Runs& runs);
+    // As DrawInBox for a number: set from its kept glyphs where it can be, drawn from its run otherwise.
     void DrawNumberIn(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const QString& text);
     // A glyph's pixels as the painter gave them drawn alone on a plain background, at one of the places
     // within a pixel that give the same pixels, with one pen on one background: each row's pixels from
@@ -132,25 +133,26 @@ private:
         std::vector<quint32> pixels;  // the spans', in turn
         bool taken = true;  // false where they could not be taken: a run holding it is drawn as it comes
     };
-    // Sets the pixels run gives with the n glyphs of indexes at places (its font and flags being run's),
-    // drawn at `at` (within box), from the kept glyphs, on a 32-bit image
-    // painted straight into, where every pixel its glyphs reach shows one plain background, the clip
-    // holds them and no glyph covers a pixel another before it changed: the pixels drawGlyphRun gives
-    // there. Glyphs not kept yet are drawn alone in their places first, the pixels they change taken,
-    // and the background put back. False, with nothing drawn, elsewhere.
+    // Sets the pixels a run of the n glyphs of indexes at places (in run's font, with its flags) gives
+    // drawn at `at` (within box) from the kept glyphs, on a 32-bit image painted straight into, where
+    // every pixel its glyphs reach shows one plain background, the clip holds them and no glyph covers
+    // a pixel one before it changed: the pixels drawGlyphRun gives there. Glyphs not kept yet are drawn
+    // alone in their places first, the pixels they change taken, and the background put back (at most
+    // 512 glyphs are kept, for 8 pens and backgrounds). False, with nothing drawn, elsewhere.
     bool DrawKept(QPainter& painter, const QPointF& at, const QGlyphRun& run, const quint32* indexes,
                   const QPointF* places, qsizetype n, const QRect& box, bool clip);
-    // The pixels glyph (in run's font) gives drawn alone at place from `at`, at pixel (its whole pixel on image) within reach
-    // (all plain, the background put back after): false where it reaches the rim of reach, or more than
-    // 64 pixels across.
-    static bool Keep(QPainter& painter, const QPointF& at, const QGlyphRun& run, quint32 glyph, const QPointF& place,
-                     QImage& image, const QPoint& pixel, const QRect& reach, quint32 plain, KeptGlyph& kept);
+    // The pixels glyph (in run's font) gives drawn alone at place from `at`, at pixel (its whole pixel on
+    // image) within reach (all plain, the background put back after): false where it reaches the rim of
+    // reach, or more than 64 pixels across.
+    static bool Keep(QPainter& painter, const QPointF& at, const QGlyphRun& run, quint32 glyph,
+                     const QPointF& place, QImage& image, const QPoint& pixel, const QRect& reach,
+                     quint32 plain, KeptGlyph& kept);
     std::unordered_map<quint64, KeptGlyph> glyphs_;  // by glyph, quarter of a pixel, and pen and background
     struct Colours {
         QRgb pen = 0, background = 0;
     };
     std::vector<Colours> glyphColours_;  // those the kept glyphs were drawn with and on
-    int glyphDevice_ = 0;  // the kind of device and the hints the kept glyphs were drawn with
+    int glyphDevice_ = 0;                // the kind of device and the hints the kept glyphs were drawn with
     unsigned glyphHints_ = 0;
     Numbers numbers_;
     // A number's pixels as drawn onto the background: every pixel its glyphs may reach, in a box about

@@ -340,7 +340,8 @@ QStringList TextsAtEveryPlace(const QFont& font, QSet<int>& places) {
     for (int points = 0; points < 3; ++points)
         for (int minuses = 0; minuses < 8; ++minuses)
             for (int pluses = 0; pluses < 8; ++pluses) {
-                const QString text = QString(minuses, u'-') + QString(pluses, u'+') + QString(points, u'.') + u'0';
+                const QString text =
+                    QString(minuses, u'-') + QString(pluses, u'+') + QString(points, u'.') + u'0';
                 QTextLayout layout(text, font);
                 layout.beginLayout();
                 const QTextLine line = layout.createLine();
@@ -356,22 +357,21 @@ QStringList TextsAtEveryPlace(const QFont& font, QSet<int>& places) {
 
 TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
     // Cells and footers: numbers of every character, and texts of their characters whose glyphs stand
-    // at every 64th of a pixel across, right- or left-aligned in boxes of heights that put them at several fractions of a
-    // pixel down, drawn a first time (the glyphs drawn alone, their pixels taken) and a second (set from
-    // them), with pens on backgrounds that change from one drawing to the next (a faint pen among them,
-    // and one a step from the background, whose glyphs reach pixels they leave as they were, yet change
-    // those another glyph drew), in fonts whose glyphs' inks stand apart and in
-    // fonts whose inks touch (a narrow bold, an italic): drawText's pixels, also where a clip cuts the
-    // box, where the background is not plain, and in a recording of the painting.
-    QFont bold = QApplication::font();
-    bold.setPointSize(13);
-    bold.setBold(true);
+    // at every 64th of a pixel across, right- or left-aligned in boxes of heights that put them at
+    // several fractions of a pixel down, drawn a first time (the glyphs drawn alone, their pixels
+    // taken) and a second (set from them), with pens on backgrounds that change from one drawing to the
+    // next (a faint pen among them, and one a step from the background, whose glyphs reach pixels they
+    // leave as they were), in fonts whose glyphs' inks stand apart and in fonts whose inks touch (a
+    // narrow bold, an italic): drawText's pixels, also where a clip cuts the box, where the background
+    // is not plain, and in a recording of the painting.
+    QList<QFont> fonts = Fonts();
     QFont narrow(QStringLiteral("Liberation Sans Narrow"));
     narrow.setPixelSize(11);
     narrow.setBold(true);
     QFont italic(QStringLiteral("DejaVu Serif"));
     italic.setPixelSize(12);
     italic.setItalic(true);
+    fonts << narrow << italic;
     struct Colours {
         QColor pen, background;
     };
@@ -387,7 +387,8 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
     };
     const QList<Ground> grounds = {
         {"plain", [](QPainter&, const QRect&) {}},
-        {"a clip through the box", [](QPainter& p, const QRect& box) { p.setClipRect(box.adjusted(9, 3, -9, 0)); }},
+        {"a clip through the box",
+         [](QPainter& p, const QRect& box) { p.setClipRect(box.adjusted(9, 3, -9, 0)); }},
         {"a line across the background",
          [](QPainter& p, const QRect& box) { p.fillRect(QRect(0, box.center().y(), 190, 1), Qt::red); }}};
     struct Drawing {
@@ -439,7 +440,7 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
         }
         return got == want;
     };
-    for (const QFont& font : {QApplication::font(), bold, narrow, italic}) {
+    for (const QFont& font : fonts) {
         QSet<int> places;
         const QStringList texts = TextsAtEveryPlace(font, places);
         if (font == QApplication::font()) EXPECT_EQ(places.size(), 64);
@@ -460,10 +461,12 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
                                 for (bool recorded : {false, true}) {
                                     if (recorded && &ground != &grounds[0]) continue;
                                     ASSERT_TRUE(check(cache, font, text, box, drawing, ground, recorded, c))
-                                        << '"' << text.toStdString() << "\" in " << font.toString().toStdString()
-                                        << ", " << drawing.what << " " << box.height() << " high, " << ground.what
+                                        << '"' << text.toStdString() << "\" in "
+                                        << font.toString().toStdString() << ", " << drawing.what << " "
+                                        << box.height() << " high, " << ground.what
                                         << (recorded ? ", recorded" : "") << ", time " << time << ", "
-                                        << c.pen.name().toStdString() << " on " << c.background.name().toStdString();
+                                        << c.pen.name().toStdString() << " on "
+                                        << c.background.name().toStdString();
                                 }
     }
 }
@@ -579,7 +582,9 @@ TEST(TextRunCache, SetsCellsOnAWidgetAsDrawTextDrawsThem) {
     waited.start();
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    auto shown = [&] { return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    auto shown = [&] {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
     cells->repaint();
     const QImage drawn = shown();
     cells->cached = true;
