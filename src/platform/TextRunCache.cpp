@@ -326,17 +326,17 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
     QRect area;
     QRegion region;
     QImage* image = WideLineRaster::ImageBehind(painter, offset, area, region);
-    if (!image || image->format() != QImage::Format_RGB32) return false;
+    // (an opaque window's image under X has pixels of alpha 255, premultiplied)
+    if (!image || (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied))
+        return false;
     if (n == 0) return false;
-    // Kept glyphs serve the device and hints they were drawn for: a widget's glyphs may be rendered
-    // otherwise than an image's.
-    const int device = painter.device()->devType();
-    if (device != glyphDevice_ || painter.renderHints().toInt() != glyphHints_ ||
-        glyphs_.size() + size_t(n) > kMaxGlyphs) {
+    // Kept glyphs serve the device, hints and pixels they were drawn for: a widget's glyphs may be
+    // rendered otherwise than an image's.
+    const GlyphPath path{painter.device()->devType(), painter.renderHints().toInt(), int(image->format())};
+    if (!(path == glyphPath_) || glyphs_.size() + size_t(n) > kMaxGlyphs) {
         glyphs_.clear();
         glyphColours_.clear();
-        glyphDevice_ = device;
-        glyphHints_ = painter.renderHints().toInt();
+        glyphPath_ = path;
     }
     // Where the paint engine draws each glyph: it takes the glyph's place on the device in 64ths of a
     // pixel, cut toward zero; the glyph stands at the whole pixel that falls in, on the row the place

@@ -152,8 +152,14 @@ private:
         QRgb pen = 0, background = 0;
     };
     std::vector<Colours> glyphColours_;  // those the kept glyphs were drawn with and on
-    int glyphDevice_ = 0;                // the kind of device and the hints the kept glyphs were drawn with
-    unsigned glyphHints_ = 0;
+    // The kind of device, the hints and the pixels' format the kept glyphs were drawn with.
+    struct GlyphPath {
+        int device = 0;
+        unsigned hints = 0;
+        int format = 0;
+        bool operator==(const GlyphPath&) const = default;
+    };
+    GlyphPath glyphPath_;
     Numbers numbers_;
     // A number's pixels as drawn onto the background: every pixel its glyphs may reach, in a box about
     // the start of its baseline.

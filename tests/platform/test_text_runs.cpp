@@ -363,7 +363,8 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
     // next (a faint pen among them, and one a step from the background, whose glyphs reach pixels they
     // leave as they were), in fonts whose glyphs' inks stand apart and in fonts whose inks touch (a
     // narrow bold, an italic): drawText's pixels, also where a clip cuts the box, where the background
-    // is not plain, and in a recording of the painting.
+    // is not plain, on premultiplied pixels (a window's image under X) and in a recording of the
+    // painting.
     QList<QFont> fonts = Fonts();
     QFont narrow(QStringLiteral("Liberation Sans Narrow"));
     narrow.setPixelSize(11);
@@ -414,8 +415,9 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
     const QList<QRect> boxes = {QRect(4, 3, 180, 19), QRect(7, 2, 175, 22)};
     // Drawn by drawText and by the cache, on a background and ground of its own, recorded or not.
     auto check = [&](TextRunCache& cache, const QFont& font, const QString& text, const QRect& box,
-                     const Drawing& drawing, const Ground& ground, bool recorded, const Colours& c) {
-        QImage want(190, 28, QImage::Format_RGB32);
+                     const Drawing& drawing, const Ground& ground, bool recorded, const Colours& c,
+                     QImage::Format format) {
+        QImage want(190, 28, format);
         want.fill(c.background);
         QImage got = want.copy();
         for (QImage* image : {&want, &got}) {
@@ -449,7 +451,8 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
             for (const QRect& box : boxes)
                 for (const Drawing& drawing : {drawings[0], drawings[2]})
                     for (int time = 1; time <= 2; ++time)
-                        ASSERT_TRUE(check(cache, font, text, box, drawing, grounds[0], false, colours[0]))
+                        ASSERT_TRUE(check(cache, font, text, box, drawing, grounds[0], false, colours[0],
+                                          QImage::Format_RGB32))
                             << '"' << text.toStdString() << "\" in " << font.toString().toStdString() << ", "
                             << drawing.what << " " << box.height() << " high, time " << time;
         for (const Ground& ground : grounds)
@@ -458,13 +461,17 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
                     for (const QRect& box : boxes)
                         for (int time = 1; time <= 2; ++time)
                             for (const Colours& c : colours)
-                                for (bool recorded : {false, true}) {
+                                for (const char* how : {"", "premultiplied", "recorded"}) {
+                                    const bool recorded = how == std::string("recorded");
                                     if (recorded && &ground != &grounds[0]) continue;
-                                    ASSERT_TRUE(check(cache, font, text, box, drawing, ground, recorded, c))
+                                    const QImage::Format format = how == std::string("premultiplied")
+                                                                      ? QImage::Format_ARGB32_Premultiplied
+                                                                      : QImage::Format_RGB32;
+                                    ASSERT_TRUE(check(cache, font, text, box, drawing, ground, recorded, c, format))
                                         << '"' << text.toStdString() << "\" in "
                                         << font.toString().toStdString() << ", " << drawing.what << " "
                                         << box.height() << " high, " << ground.what
-                                        << (recorded ? ", recorded" : "") << ", time " << time << ", "
+                                        << ", " << how << ", time " << time << ", "
                                         << c.pen.name().toStdString() << " on "
                                         << c.background.name().toStdString();
                                 }
