@@ -37,7 +37,8 @@ bool OnPixels(const QPainter& painter) {
 constexpr qsizetype kMaxMeasured = 64;  // a layout keeps its shaping: several times a text's glyphs
 
 // Draws runs at `at`, clipped to box where clip says.
-void DrawClipped(QPainter& painter, const QPointF& at, const QList<QGlyphRun>& runs, const QRect& box, bool clip) {
+void DrawClipped(QPainter& painter, const QPointF& at, const QList<QGlyphRun>& runs, const QRect& box,
+                 bool clip) {
     if (clip) {
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);
@@ -327,7 +328,8 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
     QRegion region;
     QImage* image = WideLineRaster::ImageBehind(painter, offset, area, region);
     // (an opaque window's image under X has pixels of alpha 255, premultiplied)
-    if (!image || (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied))
+    if (!image ||
+        (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied))
         return false;
     if (n == 0) return false;
     // Kept glyphs serve the device, hints and pixels they were drawn for: a widget's glyphs may be

@@ -467,12 +467,12 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
                                     const QImage::Format format = how == std::string("premultiplied")
                                                                       ? QImage::Format_ARGB32_Premultiplied
                                                                       : QImage::Format_RGB32;
-                                    ASSERT_TRUE(check(cache, font, text, box, drawing, ground, recorded, c, format))
+                                    ASSERT_TRUE(
+                                        check(cache, font, text, box, drawing, ground, recorded, c, format))
                                         << '"' << text.toStdString() << "\" in "
                                         << font.toString().toStdString() << ", " << drawing.what << " "
-                                        << box.height() << " high, " << ground.what
-                                        << ", " << how << ", time " << time << ", "
-                                        << c.pen.name().toStdString() << " on "
+                                        << box.height() << " high, " << ground.what << ", " << how
+                                        << ", time " << time << ", " << c.pen.name().toStdString() << " on "
                                         << c.background.name().toStdString();
                                 }
     }
