@@ -455,18 +455,19 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
                                           QImage::Format_RGB32))
                             << '"' << text.toStdString() << "\" in " << font.toString().toStdString() << ", "
                             << drawing.what << " " << box.height() << " high, time " << time;
+        // (the pixels' format is the loop's outermost but one: glyphs are kept for one format at a time)
         for (const Ground& ground : grounds)
-            for (const Drawing& drawing : drawings)
-                for (const QString& text : everyCharacter)
-                    for (const QRect& box : boxes)
-                        for (int time = 1; time <= 2; ++time)
-                            for (const Colours& c : colours)
-                                for (const char* how : {"", "premultiplied", "recorded"}) {
-                                    const bool recorded = how == std::string("recorded");
-                                    if (recorded && &ground != &grounds[0]) continue;
-                                    const QImage::Format format = how == std::string("premultiplied")
-                                                                      ? QImage::Format_ARGB32_Premultiplied
-                                                                      : QImage::Format_RGB32;
+            for (const char* how : {"", "premultiplied", "recorded"}) {
+                const bool recorded = how == std::string("recorded");
+                if (recorded && &ground != &grounds[0]) continue;
+                const QImage::Format format = how == std::string("premultiplied")
+                                                  ? QImage::Format_ARGB32_Premultiplied
+                                                  : QImage::Format_RGB32;
+                for (const Drawing& drawing : drawings)
+                    for (const QString& text : everyCharacter)
+                        for (const QRect& box : boxes)
+                            for (int time = 1; time <= 2; ++time)
+                                for (const Colours& c : colours)
                                     ASSERT_TRUE(
                                         check(cache, font, text, box, drawing, ground, recorded, c, format))
                                         << '"' << text.toStdString() << "\" in "
@@ -474,7 +475,7 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
                                         << box.height() << " high, " << ground.what << ", " << how
                                         << ", time " << time << ", " << c.pen.name().toStdString() << " on "
                                         << c.background.name().toStdString();
-                                }
+            }
     }
 }
 
