@@ -5,8 +5,13 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
+#include <QRegion>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -17,6 +22,10 @@
 namespace {
 constexpr qsizetype kMaxTexts = 4096;
 constexpr qsizetype kMaxKept = 64;  // numbers' pixels kept: a kilobyte or two each
+// Glyphs' pixels kept (a few hundred bytes each): the characters of numbers at the quarters of a
+// pixel they stand at, for a few pens and backgrounds.
+constexpr size_t kMaxGlyphs = 512;
+constexpr size_t kMaxGlyphColours = 8;
 
 // The kept glyphs serve painting into pixels. A device that keeps texts as texts (a printer, a PDF
 // file, a recording of the painting) is given the text itself, as drawText gives it: glyphs alone
@@ -26,6 +35,17 @@ bool OnPixels(const QPainter& painter) {
     return engine && engine->type() == QPaintEngine::Raster;
 }
 constexpr qsizetype kMaxMeasured = 64;  // a layout keeps its shaping: several times a text's glyphs
+
+// Draws runs at `at`, clipped to box where clip says.
+void DrawClipped(QPainter& painter, const QPointF& at, const QList<QGlyphRun>& runs, const QRect& box,
+                 bool clip) {
+    if (clip) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    for (const QGlyphRun& run : runs) painter.drawGlyphRun(at, run);
+    if (clip) painter.restore();
+}
 
 // The characters a number is written with.
 const QString kNumberCharacters = QStringLiteral("0123456789-+.,E");
@@ -105,6 +125,7 @@ void TextRunCache::LayOutNumbers() {
         }
     }
     d.run = runs[0];
+    d.font = d.run.rawFont();
     d.first = at[0];
     d.ascent = line.ascent();
     d.height = line.ascent() + line.descent();
@@ -126,21 +147,26 @@ qreal TextRunCache::NumberAdvance(const QString& text) const {
     return advance;
 }
 
-TextRunCache::Runs TextRunCache::NumberRuns(const QString& text) const {
-    QList<quint32> glyphs;
-    QList<QPointF> at;
+template <class Glyphs, class Places>
+qreal TextRunCache::LayNumber(const QString& text, Glyphs& glyphs, Places& places) const {
     glyphs.reserve(text.size());
-    at.reserve(text.size());
+    places.reserve(text.size());
     qreal x = numbers_.first.x();
     for (const QChar ch : text) {
         glyphs.append(numbers_.glyph[ch.unicode()]);
-        at.append(QPointF(x, numbers_.first.y()));
+        places.append(QPointF(x, numbers_.first.y()));
         x += numbers_.advance[ch.unicode()];
     }
+    return x - numbers_.first.x();
+}
+
+TextRunCache::Runs TextRunCache::NumberRuns(const QString& text) const {
+    QList<quint32> glyphs;
+    QList<QPointF> at;
+    const qreal advance = LayNumber(text, glyphs, at);
     QGlyphRun run = numbers_.run;
     run.setGlyphIndexes(glyphs);
     run.setPositions(at);
-    const qreal advance = x - numbers_.first.x();
     run.setBoundingRect(QRectF(numbers_.first.x(), 0, advance, numbers_.height));
     Runs runs{{run}};
     runs.ascent = numbers_.ascent;
@@ -152,8 +178,10 @@ TextRunCache::Runs TextRunCache::NumberRuns(const QString& text) const {
 namespace PlainPixels {
 
 bool Shows(const QImage& image, const QRect& r, quint32 plain) {
+    const uchar* const bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        const auto* row = reinterpret_cast<const quint32*>(bits + y * stride);
         // a row is read whole, without a branch per pixel
         quint32 other = 0;
         for (int x = r.left(); x <= r.right(); ++x) other |= row[x] ^ plain;
@@ -230,7 +258,7 @@ void TextRunCache::DrawRightInBox(QPainter& painter, const QRect& box, const QSt
     }
     Take(painter);
     if (IsNumber(text)) {
-        DrawInBox(painter, box, Qt::AlignRight, NumberRuns(text));
+        DrawNumberIn(painter, box, Qt::AlignRight, text);
         return;
     }
     auto it = texts_.constFind(text);
@@ -242,24 +270,252 @@ bool TextRunCache::DrawNumberInBox(QPainter& painter, const QFontMetrics& fm, co
                                    Qt::Alignment horizontal, const QString& text) {
     if (!OnPixels(painter)) return false;
     Take(painter);
-    if (!LaysOutIn(painter.font(), fm) || !IsNumber(text)) return false;
-    const Runs runs = NumberRuns(text);
-    if (runs.advance > box.width()) return false;
-    DrawInBox(painter, box, horizontal & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft, runs);
+    if (!LaysOutIn(painter.font(), fm) || !IsNumber(text) || NumberAdvance(text) > box.width()) return false;
+    DrawNumberIn(painter, box, horizontal & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft, text);
     return true;
 }
 
-void TextRunCache::DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const Runs& runs) {
+QPointF TextRunCache::InBox(const QRect& box, Qt::Alignment horizontal, qreal advance, qreal height,
+                            bool& clip) {
     // Where drawText puts a line aligned so, and what it clips.
-    const qreal x = horizontal == Qt::AlignRight ? box.x() + box.width() - runs.advance : box.x();
-    const QPointF at(x, box.y() + (box.height() - runs.height) / 2);
-    const bool clip = !QRectF(box).contains(QRectF(at, QSizeF(runs.advance, runs.height)));
-    if (clip) {
-        painter.save();
-        painter.setClipRect(box, Qt::IntersectClip);
+    const qreal x = horizontal == Qt::AlignRight ? box.x() + box.width() - advance : box.x();
+    const QPointF at(x, box.y() + (box.height() - height) / 2);
+    clip = !QRectF(box).contains(QRectF(at, QSizeF(advance, height)));
+    return at;
+}
+
+void TextRunCache::DrawNumberIn(QPainter& painter, const QRect& box, Qt::Alignment horizontal,
+                                const QString& text) {
+    // (laid together on the stack: a number set from its kept glyphs needs no run)
+    QVarLengthArray<quint32, 32> glyphs;
+    QVarLengthArray<QPointF, 32> places;
+    const qreal advance = LayNumber(text, glyphs, places);
+    bool clip = false;
+    const QPointF at = InBox(box, horizontal, advance, numbers_.height, clip);
+    if (!DrawKept(painter, at, numbers_.run, glyphs.constData(), places.constData(), glyphs.size(), box,
+                  clip))
+        DrawClipped(painter, at, NumberRuns(text).glyphs, box, clip);
+}
+
+void TextRunCache::DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal,
+                             const Runs& runs) {
+    bool clip = false;
+    const QPointF at = InBox(box, horizontal, runs.advance, runs.height, clip);
+    if (runs.glyphs.size() == 1) {
+        const QGlyphRun& run = runs.glyphs.first();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> places = run.positions();
+        if (glyphs.size() == places.size() &&
+            DrawKept(painter, at, run, glyphs.constData(), places.constData(), glyphs.size(), box, clip))
+            return;
     }
-    for (const QGlyphRun& run : runs.glyphs) painter.drawGlyphRun(at, run);
-    if (clip) painter.restore();
+    DrawClipped(painter, at, runs.glyphs, box, clip);
+}
+
+bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRun& run,
+                            const quint32* indexes, const QPointF* places, qsizetype n, const QRect& box,
+                            bool clip) {
+    const QPen& pen = painter.pen();
+    if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.testRenderHint(QPainter::VerticalSubpixelPositioning) || run.overline() || run.underline() ||
+        run.strikeOut())
+        return false;
+    // (glyphs are kept for the font numbers are laid in: another font's glyph of the same index differs)
+    if (!numbers_.usable || run.rawFont() != numbers_.font) return false;
+    QPoint offset;
+    QRect area;
+    QRegion region;
+    QImage* image = WideLineRaster::ImageBehind(painter, offset, area, region);
+    // (an opaque window's image under X has pixels of alpha 255, premultiplied)
+    if (!image ||
+        (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    if (n == 0) return false;
+    // Kept glyphs serve the device, hints and pixels they were drawn for: a widget's glyphs may be
+    // rendered otherwise than an image's.
+    const GlyphPath path{painter.device()->devType(), painter.renderHints().toInt(), int(image->format())};
+    if (!(path == glyphPath_) || glyphs_.size() + size_t(n) > kMaxGlyphs) {
+        glyphs_.clear();
+        glyphColours_.clear();
+        glyphPath_ = path;
+    }
+    // Where the paint engine draws each glyph: it takes the glyph's place on the device in 64ths of a
+    // pixel, cut toward zero; the glyph stands at the whole pixel that falls in, on the row the place
+    // rounds to, drawn for the quarter of a pixel its 64ths plus one come to (0 to 4).
+    struct Glyph {
+        QPointF place;  // on the device
+        QPoint pixel;
+        quint64 key;
+        KeptGlyph* kept;
+        QRect reach;  // on the image
+    };
+    QVarLengthArray<Glyph, 32> glyphs(n);
+    const QTransform& toDevice = painter.deviceTransform();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF place = toDevice.map(at + places[i]);
+        if (!(std::abs(place.x()) < 1e6 && std::abs(place.y()) < 1e6)) return false;
+        const int x = int(place.x() * 64), y = int(place.y() * 64);
+        glyphs[i] = {place, QPoint(x >> 6, (y + 32) >> 6),
+                     quint64(indexes[i]) | quint64(((x & 63) + 1) >> 4) << 32, nullptr, QRect()};
+    }
+    // The background: the pixel at the first glyph's place, every pixel the glyphs reach to show it.
+    const QPoint first = glyphs[0].pixel;
+    if (!image->rect().contains(first)) return false;
+    const quint32 plain = reinterpret_cast<const quint32*>(image->constScanLine(first.y()))[first.x()];
+    const Colours colours{pen.color().rgba(), plain};
+    auto same = [&](const Colours& c) { return c.pen == colours.pen && c.background == colours.background; };
+    auto c = std::find_if(glyphColours_.begin(), glyphColours_.end(), same);
+    if (c == glyphColours_.end()) {
+        if (glyphColours_.size() >= kMaxGlyphColours) {
+            glyphs_.clear();
+            glyphColours_.clear();
+        }
+        glyphColours_.push_back(colours);
+        c = glyphColours_.end() - 1;
+    }
+    const quint64 pair = quint64(c - glyphColours_.begin()) << 35;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // of every pixel reached
+    bool learn = false;
+    for (Glyph& g : glyphs) {
+        g.key |= pair;
+        const auto it = glyphs_.find(g.key);
+        if (it != glyphs_.end()) {
+            if (!it->second.taken) return false;
+            g.kept = &it->second;
+            g.reach = g.kept->reach.translated(g.pixel);
+        } else {
+            // every pixel it may reach (its outline's bounds), and one more all round
+            const quint32 index = indexes[&g - glyphs.begin()];
+            g.reach =
+                numbers_.font.boundingRect(index).translated(g.place).toAlignedRect().adjusted(-1, -1, 1, 1);
+            learn = true;
+        }
+        if (g.reach.isEmpty()) continue;
+        left = std::min(left, g.reach.left());
+        top = std::min(top, g.reach.top());
+        right = std::max(right, g.reach.right());
+        bottom = std::max(bottom, g.reach.bottom());
+    }
+    if (left > right) return false;
+    const QRect reach(QPoint(left, top), QPoint(right, bottom));
+    // The clip holds every pixel reached (drawText clips to the box a text does not fit), all plain.
+    if (!area.contains(reach) || (clip && !box.translated(offset).contains(reach)) ||
+        (!region.isEmpty() &&
+         std::none_of(region.begin(), region.end(), [&](const QRect& r) { return r.contains(reach); })) ||
+        !PlainPixels::Shows(*image, reach, plain))
+        return false;
+    if (learn) {
+        for (Glyph& g : glyphs) {
+            if (g.kept) continue;
+            KeptGlyph kept;
+            const qsizetype i = &g - glyphs.begin();
+            kept.taken = Keep(painter, at, run, indexes[i], places[i], *image, g.pixel, g.reach, plain, kept);
+            g.kept = &glyphs_.emplace(g.key, std::move(kept)).first->second;
+            if (!g.kept->taken) return false;
+            g.reach = g.kept->reach.translated(g.pixel);
+        }
+    }
+    // The engine draws the glyphs in turn, each over those before it: set alone, a glyph must not reach
+    // a pixel one before it changed.
+    for (qsizetype j = 1; j < n; ++j) {
+        const Glyph& b = glyphs[j];
+        for (qsizetype i = 0; i < j; ++i) {
+            const Glyph& a = glyphs[i];
+            if (a.reach.right() < b.reach.left() || b.reach.right() < a.reach.left()) continue;
+            const int from = std::max(a.reach.top(), b.reach.top()),
+                      to = std::min(a.reach.bottom(), b.reach.bottom());
+            const int shift = a.reach.left() - b.reach.left();
+            for (int y = from; y <= to; ++y) {
+                const quint64 changed = a.kept->changed[size_t(y - a.reach.top())];
+                const quint64 onB = shift >= 0 ? changed << shift : changed >> -shift;
+                if ((onB & b.kept->covered[size_t(y - b.reach.top())]) != 0) return false;
+            }
+        }
+    }
+    const qsizetype stride = image->bytesPerLine();
+    uchar* const bits = image->bits();
+    for (const Glyph& g : glyphs) {
+        const quint32* from = g.kept->pixels.data();
+        uchar* const origin = bits + g.pixel.y() * stride + g.pixel.x() * qsizetype(sizeof(quint32));
+        for (const KeptGlyph::Span& span : g.kept->spans) {
+            // (a few pixels a row: copied one by one)
+            quint32* __restrict to = reinterpret_cast<quint32*>(origin + span.y * stride) + span.x;
+            for (const quint32* const end = from + span.count; from != end;) *to++ = *from++;
+        }
+    }
+    return true;
+}
+
+bool TextRunCache::Keep(QPainter& painter, const QPointF& at, const QGlyphRun& run, quint32 glyph,
+                        const QPointF& place, QImage& image, const QPoint& pixel, const QRect& reach,
+                        quint32 plain, KeptGlyph& kept) {
+    const QRect& r = reach;
+    if (r.width() > 64) return false;
+    QGlyphRun one = run;
+    one.setGlyphIndexes({glyph});
+    one.setPositions({place});
+    // Drawn within reach as the painter draws it, and then with each pixel it reaches turned over (the
+    // pixels it reaches without changing them on this background); the background put back each time.
+    std::vector<quint64> reached(size_t(r.height())), changed(size_t(r.height()));
+    std::vector<quint32> drawn(size_t(r.width()) * size_t(r.height()));
+    bool rim = false;
+    painter.save();
+    painter.setClipRect(
+        r.translated(-QPoint(int(painter.deviceTransform().dx()), int(painter.deviceTransform().dy()))),
+        Qt::IntersectClip);
+    for (bool turned : {false, true}) {
+        if (turned) {
+            painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            painter.setPen(QColor(Qt::white));
+        }
+        painter.drawGlyphRun(at, one);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            quint64& bits = (turned ? reached : changed)[size_t(y - r.top())];
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (row[x] == plain) continue;
+                rim |= x == r.left() || x == r.right() || y == r.top() || y == r.bottom();
+                bits |= quint64(1) << (x - r.left());
+                if (!turned) drawn[size_t(y - r.top()) * size_t(r.width()) + size_t(x - r.left())] = row[x];
+                row[x] = plain;
+            }
+        }
+    }
+    painter.restore();
+    if (rim) return false;
+    // What it reaches, from the rows and columns it reaches; what it sets, from each row's first pixel
+    // changed to the last.
+    int top = r.height(), bottom = -1;
+    quint64 columns = 0;
+    for (int y = 0; y < r.height(); ++y) {
+        // (a pixel changed is a pixel reached)
+        if ((changed[size_t(y)] & ~reached[size_t(y)]) != 0) return false;
+        if (reached[size_t(y)] == 0) continue;
+        top = std::min(top, y);
+        bottom = y;
+        columns |= reached[size_t(y)];
+    }
+    if (bottom < 0) return true;
+    const int left = std::countr_zero(columns), right = 63 - std::countl_zero(columns);
+    kept.reach = QRect(r.left() + left, r.top() + top, right - left + 1, bottom - top + 1).translated(-pixel);
+    for (int y = top; y <= bottom; ++y) {
+        const quint64 c = changed[size_t(y)];
+        quint64 set = 0;
+        if (c != 0) {
+            const int first = std::countr_zero(c), last = 63 - std::countl_zero(c);
+            set = (~quint64(0) >> (63 - last)) & (~quint64(0) << first);
+            kept.spans.push_back({qint16(r.left() + first - pixel.x()), qint16(r.top() + y - pixel.y()),
+                                  qint16(last - first + 1)});
+            for (int x = first; x <= last; ++x) {
+                const quint32 p = drawn[size_t(y) * size_t(r.width()) + size_t(x)];
+                kept.pixels.push_back((c >> x) & 1 ? p : plain);
+            }
+        }
+        kept.covered.push_back((reached[size_t(y)] | set) >> left);
+        kept.changed.push_back(c >> left);
+    }
+    return true;
 }
 
 void TextRunCache::Draw(QPainter& painter, int x, int y, const QString& text) {
@@ -434,6 +690,8 @@ TextRunCache::Kept& TextRunCache::NewKept(const QString& text) {
 
 void TextRunCache::Clear() {
     texts_.clear();
+    glyphs_.clear();
+    glyphColours_.clear();
     kept_.clear();
     seen_.clear();
     widths_.clear();

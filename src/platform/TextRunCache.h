@@ -9,8 +9,9 @@
 // those characters alike whatever stands beside them, each time it is drawn (that costs less than
 // finding it among the texts kept): an axis whose range moves on labels numbers never drawn before, a
 // grid's cells. A number drawn on a plain background (an axis's labels) keeps the pixels it gave
-// there. At most 4096 texts are kept (or as many as given); a painter with another font, or a device
-// of another resolution, starts the cache anew. A painter that does not paint pixels (a
+// there; a text in a box (a cell just filled) is set from the pixels each of its glyphs gave alone on
+// that background. At most 4096 texts are kept (or as many as given); a painter with another font, or a
+// device of another resolution, starts the cache anew. A painter that does not paint pixels (a
 // printer, a PDF file, a recording of the painting) is given each text by drawText, its characters
 // with it.
 #include <QColor>
@@ -19,10 +20,12 @@
 #include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QRawFont>
 #include <QRect>
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QImage;
@@ -94,6 +97,7 @@ private:
     struct Numbers {
         bool checked = false, usable = false;
         QGlyphRun run;  // the text's run: its font and flags
+        QRawFont font;  // the run's
         QPointF first;  // where its first glyph stands
         qreal ascent = 0, height = 0;
         quint32 glyph[128] = {};
@@ -104,9 +108,58 @@ private:
     bool IsNumber(const QString& text);
     qreal NumberAdvance(const QString& text) const;
     Runs NumberRuns(const QString& text) const;
+    // The glyph and place of each character of a number, appended; its advance.
+    template <class Glyphs, class Places>
+    qreal LayNumber(const QString& text, Glyphs& glyphs, Places& places) const;
     void CheckNumbers();
     void LayOutNumbers();
+    // Where drawText puts a line of that advance and height aligned so in box, and whether it clips it.
+    static QPointF InBox(const QRect& box, Qt::Alignment horizontal, qreal advance, qreal height, bool& clip);
     void DrawInBox(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const Runs& runs);
+    // As DrawInBox for a number: set from its kept glyphs where it can be, drawn from its run otherwise.
+    void DrawNumberIn(QPainter& painter, const QRect& box, Qt::Alignment horizontal, const QString& text);
+    // A glyph's pixels as the painter gave them drawn alone on a plain background, at one of the places
+    // within a pixel that give the same pixels, with one pen on one background: each row's pixels from
+    // the first it changed to the last (those between left plain), set again where it stands on that
+    // background once more. Each row of the pixels it reaches is a word of bits, from reach.left():
+    // those it reaches (whatever their colour comes to) or sets, and those it changed.
+    struct KeptGlyph {
+        QRect reach;  // from the whole pixel of its position
+        std::vector<quint64> covered, changed;
+        struct Span {
+            qint16 x, y, count;  // from the whole pixel of its position
+        };
+        std::vector<Span> spans;
+        std::vector<quint32> pixels;  // the spans', in turn
+        bool taken = true;  // false where they could not be taken: a run holding it is drawn as it comes
+    };
+    // Sets the pixels a run of the n glyphs of indexes at places (in run's font, with its flags) gives
+    // drawn at `at` (within box) from the kept glyphs, on a 32-bit image painted straight into, where
+    // every pixel its glyphs reach shows one plain background, the clip holds them and no glyph covers
+    // a pixel one before it changed: the pixels drawGlyphRun gives there. Glyphs not kept yet are drawn
+    // alone in their places first, the pixels they change taken, and the background put back (at most
+    // 512 glyphs are kept, for 8 pens and backgrounds). False, with nothing drawn, elsewhere.
+    bool DrawKept(QPainter& painter, const QPointF& at, const QGlyphRun& run, const quint32* indexes,
+                  const QPointF* places, qsizetype n, const QRect& box, bool clip);
+    // The pixels glyph (in run's font) gives drawn alone at place from `at`, at pixel (its whole pixel on
+    // image) within reach (all plain, the background put back after): false where it reaches the rim of
+    // reach, or more than 64 pixels across.
+    static bool Keep(QPainter& painter, const QPointF& at, const QGlyphRun& run, quint32 glyph,
+                     const QPointF& place, QImage& image, const QPoint& pixel, const QRect& reach,
+                     quint32 plain, KeptGlyph& kept);
+    std::unordered_map<quint64, KeptGlyph> glyphs_;  // by glyph, quarter of a pixel, and pen and background
+    struct Colours {
+        QRgb pen = 0, background = 0;
+    };
+    std::vector<Colours> glyphColours_;  // those the kept glyphs were drawn with and on
+    // The kind of device, the hints and the pixels' format the kept glyphs were drawn with.
+    struct GlyphPath {
+        int device = 0;
+        unsigned hints = 0;
+        int format = 0;
+        bool operator==(const GlyphPath&) const = default;
+    };
+    GlyphPath glyphPath_;
     Numbers numbers_;
     // A number's pixels as drawn onto the background: every pixel its glyphs may reach, in a box about
     // the start of its baseline.

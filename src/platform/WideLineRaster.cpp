@@ -28,26 +28,43 @@ std::optional<WideLineRaster> WideLineRaster::For(QPainter& painter, const QPen&
 }
 
 QImage* WideLineRaster::ImageUnder(QPainter& painter, QRect& clip) {
+    QPoint offset;
+    QRegion region;
+    if (!painter.device() || painter.device()->devType() != QInternal::Image) return nullptr;
+    QImage* image = ImageBehind(painter, offset, clip, region);
+    if (!image || !offset.isNull() || region.rectCount() > 1) return nullptr;
+    if (!region.isEmpty()) clip &= region.boundingRect();
+    return image;
+}
+
+QImage* WideLineRaster::ImageBehind(QPainter& painter, QPoint& offset, QRect& clip, QRegion& region) {
     if (!painter.isActive() || painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1.0 ||
         (painter.compositionMode() != QPainter::CompositionMode_SourceOver &&
-         painter.compositionMode() != QPainter::CompositionMode_Source) ||
-        !painter.deviceTransform().isIdentity())
+         painter.compositionMode() != QPainter::CompositionMode_Source))
         return nullptr;
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
-        painter.paintEngine()->type() != QPaintEngine::Raster)
+    const QTransform& transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
         return nullptr;
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
+    // (a widget's painter paints into its window's image)
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
         return nullptr;
+    offset = QPoint(int(transform.dx()), int(transform.dy()));
     clip = image->rect();
     if (painter.hasClipping()) {
-        const QRegion region = painter.clipRegion();
-        if (region.rectCount() > 1) return nullptr;
-        clip &= region.boundingRect();
+        const QRegion own = painter.clipRegion();
+        if (own.rectCount() > 1) return nullptr;
+        clip &= own.boundingRect().translated(offset);
     }
+    // (none for an image's painter)
+    region = engine->systemClip();
     return image;
 }
 

@@ -8,6 +8,7 @@
 // one it sets. Where a line is made of
 // thousands of short, tall strokes (a dense time line, its dots), this costs a small part of what the
 // engine's stroking does.
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QtGlobal>
@@ -16,6 +17,7 @@
 class QImage;
 class QPainter;
 class QPen;
+class QRegion;
 
 class WideLineRaster {
 public:
@@ -30,6 +32,11 @@ public:
     // rectangle of it the painter may draw on (clip); none otherwise. An opaque pixel set there is
     // what the painter would set.
     static QImage* ImageUnder(QPainter& painter, QRect& clip);
+    // As ImageUnder, for a painter on a widget too (the image its window is painted in) and a device
+    // transform that moves by whole pixels: offset, the painter's origin in the image. The painter may
+    // draw on the pixels of clip (in the image) that lie in region, a widget's paint region (of
+    // several rectangles perhaps), or anywhere where region is empty.
+    static QImage* ImageBehind(QPainter& painter, QPoint& offset, QRect& clip, QRegion& region);
 
     // The segment from a to b with its round ends. As the painter's stroke of a path of no length, a
     // segment of no length sets nothing (in a polyline, the segments beside it set its ends); nor does

@@ -2,10 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPicture>
+#include <QScreen>
+#include <QSet>
+#include <QTextLayout>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
 #include <string>
 
 #include "TextRunCache.h"
@@ -318,6 +326,294 @@ TEST(TextRunCache, DrawsANumberInABoxAsDrawTextDoes) {
             << w;
     p.end();
     EXPECT_NE(image, blank);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of a number's characters, right-aligned in a box of whole pixels, whose glyphs stand at every
+// 64th of a pixel across that font's advances reach (each advance being 64ths of a pixel): signs and
+// points of several advances before a digit, as they add places.
+QStringList TextsAtEveryPlace(const QFont& font, QSet<int>& places) {
+    QStringList texts;
+    for (int points = 0; points < 3; ++points)
+        for (int minuses = 0; minuses < 8; ++minuses)
+            for (int pluses = 0; pluses < 8; ++pluses) {
+                const QString text =
+                    QString(minuses, u'-') + QString(pluses, u'+') + QString(points, u'.') + u'0';
+                QTextLayout layout(text, font);
+                layout.beginLayout();
+                const QTextLine line = layout.createLine();
+                layout.endLayout();
+                const qsizetype before = places.size();
+                for (const QGlyphRun& run : layout.glyphRuns())
+                    for (const QPointF& at : run.positions())
+                        places.insert(qRound((at.x() - line.horizontalAdvance()) * 64) & 63);
+                if (places.size() > before) texts.append(text);
+            }
+    return texts;
+}
+
+TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
+    // Cells and footers: numbers of every character, and texts of their characters whose glyphs stand
+    // at every 64th of a pixel across, right- or left-aligned in boxes of heights that put them at
+    // several fractions of a pixel down, drawn a first time (the glyphs drawn alone, their pixels
+    // taken) and a second (set from them), with pens on backgrounds that change from one drawing to the
+    // next (a faint pen among them, and one a step from the background, whose glyphs reach pixels they
+    // leave as they were), in fonts whose glyphs' inks stand apart and in fonts whose inks touch (a
+    // narrow bold, an italic): drawText's pixels, also where a clip cuts the box, where the background
+    // is not plain, on premultiplied pixels (a window's image under X) and in a recording of the
+    // painting.
+    QList<QFont> fonts = Fonts();
+    QFont narrow(QStringLiteral("Liberation Sans Narrow"));
+    narrow.setPixelSize(11);
+    narrow.setBold(true);
+    QFont italic(QStringLiteral("DejaVu Serif"));
+    italic.setPixelSize(12);
+    italic.setItalic(true);
+    fonts << narrow << italic;
+    struct Colours {
+        QColor pen, background;
+    };
+    const QList<Colours> colours = {{Qt::black, Qt::white},
+                                    {Qt::darkBlue, QColor(255, 255, 0)},
+                                    {Qt::white, QColor(48, 140, 198)},
+                                    {QColor(232, 232, 232), Qt::white},
+                                    {QColor(152, 152, 152), QColor(151, 151, 151)}};
+    const QStringList everyCharacter = {"0123456789", "-1.25E+03", "+4,07", "98765E-12", "1111", "7,7.7"};
+    struct Ground {
+        const char* what;
+        std::function<void(QPainter&, const QRect& box)> lay;
+    };
+    const QList<Ground> grounds = {
+        {"plain", [](QPainter&, const QRect&) {}},
+        {"a clip through the box",
+         [](QPainter& p, const QRect& box) { p.setClipRect(box.adjusted(9, 3, -9, 0)); }},
+        {"a line across the background",
+         [](QPainter& p, const QRect& box) { p.fillRect(QRect(0, box.center().y(), 190, 1), Qt::red); }}};
+    struct Drawing {
+        const char* what;
+        Qt::Alignment align;
+        std::function<void(TextRunCache&, QPainter&, const QRect&, Qt::Alignment, const QString&)> draw;
+    };
+    const QList<Drawing> drawings = {
+        {"a cell", Qt::AlignRight,
+         [](TextRunCache& cache, QPainter& p, const QRect& box, Qt::Alignment align, const QString& text) {
+             if (!cache.DrawNumberInBox(p, QFontMetrics(p.font()), box, align, text))
+                 p.drawText(box, align | Qt::AlignVCenter, text);
+         }},
+        {"a cell on the left", Qt::AlignLeft,
+         [](TextRunCache& cache, QPainter& p, const QRect& box, Qt::Alignment align, const QString& text) {
+             if (!cache.DrawNumberInBox(p, QFontMetrics(p.font()), box, align, text))
+                 p.drawText(box, align | Qt::AlignVCenter, text);
+         }},
+        {"a footer", Qt::AlignRight,
+         [](TextRunCache& cache, QPainter& p, const QRect& box, Qt::Alignment, const QString& text) {
+             cache.DrawRightInBox(p, box, text);
+         }}};
+    const QList<QRect> boxes = {QRect(4, 3, 180, 19), QRect(7, 2, 175, 22)};
+    // Drawn by drawText and by the cache, on a background and ground of its own, recorded or not.
+    auto check = [&](TextRunCache& cache, const QFont& font, const QString& text, const QRect& box,
+                     const Drawing& drawing, const Ground& ground, bool recorded, const Colours& c,
+                     QImage::Format format) {
+        QImage want(190, 28, format);
+        want.fill(c.background);
+        QImage got = want.copy();
+        for (QImage* image : {&want, &got}) {
+            QPicture picture;
+            QPainter p;
+            if (recorded)
+                p.begin(&picture);
+            else
+                p.begin(image);
+            ground.lay(p, box);
+            p.setFont(font);
+            p.setPen(c.pen);
+            if (image == &want)
+                p.drawText(box, drawing.align | Qt::AlignVCenter, text);
+            else
+                drawing.draw(cache, p, box, drawing.align, text);
+            p.end();
+            if (recorded) {
+                p.begin(image);
+                p.drawPicture(0, 0, picture);
+            }
+        }
+        return got == want;
+    };
+    for (const QFont& font : fonts) {
+        QSet<int> places;
+        const QStringList texts = TextsAtEveryPlace(font, places);
+        if (font == QApplication::font()) EXPECT_EQ(places.size(), 64);
+        TextRunCache cache;
+        for (const QString& text : texts)
+            for (const QRect& box : boxes)
+                for (const Drawing& drawing : {drawings[0], drawings[2]})
+                    for (int time = 1; time <= 2; ++time)
+                        ASSERT_TRUE(check(cache, font, text, box, drawing, grounds[0], false, colours[0],
+                                          QImage::Format_RGB32))
+                            << '"' << text.toStdString() << "\" in " << font.toString().toStdString() << ", "
+                            << drawing.what << " " << box.height() << " high, time " << time;
+        // (the pixels' format is the loop's outermost but one: glyphs are kept for one format at a time)
+        for (const Ground& ground : grounds)
+            for (const char* how : {"", "premultiplied", "recorded"}) {
+                const bool recorded = how == std::string("recorded");
+                if (recorded && &ground != &grounds[0]) continue;
+                const QImage::Format format = how == std::string("premultiplied")
+                                                  ? QImage::Format_ARGB32_Premultiplied
+                                                  : QImage::Format_RGB32;
+                for (const Drawing& drawing : drawings)
+                    for (const QString& text : everyCharacter)
+                        for (const QRect& box : boxes)
+                            for (int time = 1; time <= 2; ++time)
+                                for (const Colours& c : colours)
+                                    ASSERT_TRUE(
+                                        check(cache, font, text, box, drawing, ground, recorded, c, format))
+                                        << '"' << text.toStdString() << "\" in "
+                                        << font.toString().toStdString() << ", " << drawing.what << " "
+                                        << box.height() << " high, " << ground.what << ", " << how
+                                        << ", time " << time << ", " << c.pen.name().toStdString() << " on "
+                                        << c.background.name().toStdString();
+            }
+    }
+}
+
+TEST(TextRunCache, SetsAGlyphReachingAnothersInkAsDrawTextDoes) {
+    // A glyph's faintest edge may leave the plain background as it was and yet change a pixel of the
+    // ink of the glyph before it (its colour a step from the pen's, as the blending rounds): texts of a
+    // narrow bold font, in a pen a step from the background, where the pixels their glyphs give drawn
+    // alone, each over those before it where they change none in common, are not those they give drawn
+    // together, drawn in a box from the cache, give drawText's pixels.
+    QFont narrow(QStringLiteral("Liberation Sans Narrow"));
+    narrow.setPixelSize(11);
+    narrow.setBold(true);
+    const QColor pen(152, 152, 152), background(151, 151, 151);
+    const QRect box(2, 2, 56, 20);
+    auto drawn = [&](const QGlyphRun& run, const QPointF& at) {
+        QImage image(60, 24, QImage::Format_RGB32);
+        image.fill(background);
+        QPainter p(&image);
+        p.setPen(pen);
+        p.drawGlyphRun(at, run);
+        return image;
+    };
+    QStringList texts;
+    const QString characters = QStringLiteral("0123456789-+.,E");
+    for (const QString& end : {QString(), QStringLiteral("-"), QStringLiteral("+"), QStringLiteral(".")})
+        for (const QChar a : characters)
+            for (const QChar b : characters) {
+                const QString text = QString(a) + b + end;
+                QTextLayout layout(text, narrow);
+                layout.beginLayout();
+                const QTextLine line = layout.createLine();
+                layout.endLayout();
+                const QList<QGlyphRun> runs = layout.glyphRuns();
+                if (runs.size() != 1) continue;
+                // where a text right-aligned and centred up and down in the box stands
+                const QPointF at(box.x() + box.width() - line.horizontalAdvance(),
+                                 box.y() + (box.height() - line.height()) / 2);
+                QImage alone(60, 24, QImage::Format_RGB32);
+                alone.fill(background);
+                bool apart = true;
+                for (qsizetype i = 0; i < runs[0].glyphIndexes().size() && apart; ++i) {
+                    QGlyphRun one = runs[0];
+                    one.setGlyphIndexes({runs[0].glyphIndexes()[i]});
+                    one.setPositions({runs[0].positions()[i]});
+                    const QImage glyph = drawn(one, at);
+                    for (int y = 0; y < glyph.height(); ++y)
+                        for (int x = 0; x < glyph.width(); ++x) {
+                            if (glyph.pixel(x, y) == background.rgb()) continue;
+                            apart = apart && alone.pixel(x, y) == background.rgb();
+                            alone.setPixel(x, y, glyph.pixel(x, y));
+                        }
+                }
+                if (apart && alone != drawn(runs[0], at)) texts.append(text);
+            }
+    ASSERT_FALSE(texts.isEmpty()) << "no glyph reaches another's ink";
+    TextRunCache cache;
+    for (const QString& text : texts)
+        for (int time = 1; time <= 2; ++time) {
+            QImage want(60, 24, QImage::Format_RGB32);
+            want.fill(background);
+            QImage got = want.copy();
+            for (QImage* image : {&want, &got}) {
+                QPainter p(image);
+                p.setFont(narrow);
+                p.setPen(pen);
+                if (image == &want)
+                    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+                else
+                    ASSERT_TRUE(cache.DrawNumberInBox(p, QFontMetrics(narrow), box, Qt::AlignRight, text));
+            }
+            EXPECT_EQ(got, want) << '"' << text.toStdString() << "\", time " << time;
+        }
+}
+
+// Cells of numbers on a widget placed within its window, each filled and its number drawn in the
+// pen given, by drawText or from the cache.
+class NumberCells : public QWidget {
+public:
+    explicit NumberCells(QWidget* parent) : QWidget(parent) {}
+    QStringList numbers;
+    QColor pen = Qt::black;
+    bool cached = false;
+    TextRunCache cache;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(pen);
+        const QFontMetrics fm(font());
+        for (int i = 0; i < numbers.size(); ++i) {
+            const QRect cell(0, i * 20, width(), 20);
+            p.fillRect(cell, Qt::white);
+            const QRect room = cell.adjusted(3, 0, -3, 0);
+            if (!cached || !cache.DrawNumberInBox(p, fm, room, Qt::AlignRight, numbers[i]))
+                p.drawText(room, Qt::AlignRight | Qt::AlignVCenter, numbers[i]);
+        }
+    }
+};
+
+TEST(TextRunCache, SetsCellsOnAWidgetAsDrawTextDrawsThem) {
+    // A widget's painter paints into its window's image, its place within the window a move by whole
+    // pixels: its cells drawn from the cache (twice: the glyphs' pixels taken, then set) show what
+    // drawText shows, in a paint of the whole widget and in one of a region cutting through the cells
+    // in two places, where what lies outside the region stays as it was (blank).
+    QWidget window;
+    window.resize(200, 120);
+    auto* cells = new NumberCells(&window);
+    cells->setGeometry(17, 9, 150, 100);
+    cells->numbers = {"12.5", "-0,25", "1E+06", "7.125", "123456"};
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto shown = [&] {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    cells->repaint();
+    const QImage drawn = shown();
+    cells->cached = true;
+    for (int time = 1; time <= 2; ++time) {
+        cells->repaint();
+        EXPECT_EQ(shown(), drawn) << "time " << time;
+    }
+    // The cells painted blank, then their numbers painted within the region alone.
+    const QRegion region = QRegion(0, 0, 130, 32) + QRegion(135, 45, 15, 40);
+    ASSERT_GT(region.rectCount(), 1);
+    const QStringList numbers = cells->numbers;
+    auto partly = [&](bool cached) {
+        cells->numbers = QStringList(numbers.size(), QString());
+        cells->repaint();
+        cells->numbers = numbers;
+        cells->cached = cached;
+        cells->repaint(region);
+        return shown();
+    };
+    const QImage drawnPartly = partly(false);
+    for (int time = 1; time <= 2; ++time) EXPECT_EQ(partly(true), drawnPartly) << "time " << time;
 }
 
 }  // namespace
