@@ -621,7 +621,11 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
                     reach |= font.boundingRect(indexes[k]).translated(places[k] - QPointF(0, runs.ascent));
                 const QRect box = reach.toAlignedRect().adjusted(-2, -2, 2, 2).translated(t.at);
                 if (!reach.isEmpty() && area.contains(box) && showsBackground(box)) {
-                    painter.drawGlyphRun(QPointF(t.at.x(), t.at.y() - runs.ascent), run);
+                    // (set from its glyphs' kept pixels where they are known on this background)
+                    const QPointF origin(t.at.x(), t.at.y() - runs.ascent);
+                    if (!DrawKept(painter, origin, run, indexes.constData(), places.constData(),
+                                  indexes.size(), QRect(), false))
+                        painter.drawGlyphRun(origin, run);
                     Kept& kept = NewKept(t.text);
                     kept.box = box.translated(-t.at);
                     kept.pixels = PlainPixels::Take(*image, box);

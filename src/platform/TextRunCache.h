@@ -63,7 +63,8 @@ public:
     // of one per text. On an image of 32-bit pixels without alpha, painted straight into, a number
     // drawn where every pixel its glyphs may reach shows the background keeps the pixels it gave
     // there, and is given them again the next times it stands on that background: its glyphs stand
-    // at the same fractions of a pixel wherever its baseline starts on a whole pixel.
+    // at the same fractions of a pixel wherever its baseline starts on a whole pixel. Its first
+    // drawing there sets its glyphs from the pixels each gave alone on that background, as a cell's.
     void DrawAll(QPainter& painter, const QList<Placed>& texts, const QColor& background);
     // As painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text) for a text of one line: clipped
     // to the box where it does not fit.
