@@ -32,14 +32,26 @@ GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {
     // The scroll area lays out its bars and viewport again (in a call of its own, queued) at every
     // change of a bar's range, which a record appended makes; the layout changes only when the
     // vertical bar comes or goes, when its range starts or stops holding more than one value (a
-    // resize, a policy or a style lays them out by itself).
+    // resize, a policy or a style lays them out by itself). A current row wholly shown stays so when
+    // the bars that come shorten the viewport (the horizontal one comes with the vertical where the
+    // columns filled the viewport).
     QScrollBar* bar = verticalScrollBar();
     disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
     connect(bar, &QScrollBar::rangeChanged, this,
             [this, moves = bar->minimum() < bar->maximum()](int min, int max) mutable {
                 if ((min < max) == moves) return;
                 moves = min < max;
-                QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars", Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        const QModelIndex current = currentIndex();
+                        const bool whole =
+                            current.isValid() && viewport()->rect().contains(visualRect(current));
+                        QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars");
+                        if (whole && state() == NoState && !viewport()->rect().contains(visualRect(current)))
+                            scrollTo(current);
+                    },
+                    Qt::QueuedConnection);
             });
 }
 

@@ -717,7 +717,8 @@ TEST_F(GridFixture, TheScrollBarComesAndGoesWithTheRows) {
 
 // With the columns as wide as the viewport without the vertical bar, the two bars come together as the
 // rows outgrow the view and go together once the rows fit the view without either, one record at a
-// time: the bars stand where the table view's whole geometry update puts them.
+// time: the bars stand where the table view's whole geometry update puts them, and the newest row,
+// the current one, shows whole above the horizontal bar.
 TEST_F(GridFixture, TheBarsComeAndGoTogetherWithTheRows) {
     window.resize(400, 200);
     window.show();
@@ -735,6 +736,12 @@ TEST_F(GridFixture, TheBarsComeAndGoTogetherWithTheRows) {
         ExpectTheBarOfAWholeLayout(view);
         EXPECT_EQ(bar->isVisible(), bar->maximum() > 0);
         EXPECT_EQ(view->horizontalScrollBar()->isVisible(), bar->isVisible());
+        if (step >= 0) {
+            const QRect current = view->visualRect(view->currentIndex());
+            EXPECT_TRUE(view->viewport()->rect().contains(current))
+                << "newest row at " << current.y() << "+" << current.height() << " in "
+                << view->viewport()->height();
+        }
     }));
     EXPECT_FALSE(bar->isVisible());
 }
