@@ -177,6 +177,12 @@ TextRunCache::Runs TextRunCache::NumberRuns(const QString& text) const {
 
 namespace PlainPixels {
 
+QImage* ImageUnder(QPainter& painter, QRect& area) {
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return nullptr;
+    QImage* image = WideLineRaster::ImageUnder(painter, area);
+    return image && image->format() == QImage::Format_RGB32 ? image : nullptr;
+}
+
 bool Shows(const QImage& image, const QRect& r, quint32 plain) {
     const uchar* const bits = image.constBits();
     const qsizetype stride = image.bytesPerLine();
@@ -574,11 +580,9 @@ void TextRunCache::DrawAll(QPainter& painter, const QList<Placed>& texts, const 
     // The image painted straight into, and the part of it the painter may draw on.
     QRect area;
     QImage* image = nullptr;
-    if (background.alpha() == 255 && painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
-        painter.pen().style() != Qt::NoPen && painter.pen().brush().style() == Qt::SolidPattern) {
-        image = WideLineRaster::ImageUnder(painter, area);
-        if (image && image->format() != QImage::Format_RGB32) image = nullptr;
-    }
+    if (background.alpha() == 255 && painter.pen().style() != Qt::NoPen &&
+        painter.pen().brush().style() == Qt::SolidPattern)
+        image = PlainPixels::ImageUnder(painter, area);
     if (image && (painter.pen().color().rgba() != keptPen_ || background.rgb() != keptBackground_)) {
         kept_.clear();
         keptPen_ = painter.pen().color().rgba();

@@ -36,6 +36,9 @@ class QTextLayout;
 // Pixels of a 32-bit image without alpha (the image a text is drawn straight into) that a text gave
 // on a plain background, kept to be set again where it stands on that background once more.
 namespace PlainPixels {
+// The image of 32-bit pixels without alpha the painter paints straight into, laying colours over
+// what stands (SourceOver), and the part of it it may draw on (area); none otherwise.
+QImage* ImageUnder(QPainter& painter, QRect& area);
 // Whether every pixel of r (inside image) is plain.
 bool Shows(const QImage& image, const QRect& r, quint32 plain);
 // The pixels of r, row after row.

@@ -638,10 +638,9 @@ void Tsp_XYPlot::DrawCaption(QPainter& p, const Tsp_Axis* axis, const QRect& box
                              const std::function<void()>& draw) const {
     // Drawn straight into an image of 32-bit pixels without alpha, on the plot's background.
     QRect area;
-    QImage* image = WideLineRaster::ImageUnder(p, area);
+    QImage* image = PlainPixels::ImageUnder(p, area);
     const QColor background = palette().color(QPalette::Window);
-    if (!image || image->format() != QImage::Format_RGB32 || background.alpha() != 255 ||
-        p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    if (!image || background.alpha() != 255) {
         draw();
         return;
     }

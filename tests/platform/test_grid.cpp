@@ -64,6 +64,9 @@ struct GridFixture : ::testing::Test {
     QModelIndex Cell(int row, int shownColumn) const {
         return grid->View()->model()->index(row, shownColumn);
     }
+    // The window shown at 400 x 200, the grid's current cell set and every queued event handled: the
+    // grid's view, or none where no current cell came.
+    QTableView* ShowSettled();
 };
 
 TEST_F(GridFixture, ColumnsFollowTheFields) {
@@ -306,6 +309,15 @@ void Settle() {
     }
 }
 
+QTableView* GridFixture::ShowSettled() {
+    window.resize(400, 200);
+    window.show();
+    QTableView* view = grid->View();
+    if (!WaitUntil([&] { return view->currentIndex().isValid(); })) return nullptr;
+    Settle();
+    return view;
+}
+
 // What the screen shows of `part`, painted bit by bit as it changed, is what painting it afresh gives.
 bool ScreenShows(QWidget* part) {
     QWidget* window = part->window();
@@ -415,11 +427,8 @@ TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
 // A column's cells show in the font its cell parameters give (bold here), the other columns' cells in the
 // grid's own.
 TEST_F(GridFixture, CellParametersGiveTheCellsFont) {
-    window.resize(400, 200);
-    window.show();
-    QTableView* view = grid->View();
-    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
-    Settle();
+    QTableView* view = ShowSettled();
+    ASSERT_NE(view, nullptr);
     const int shown = 2;  // the column of "Имя" (the hidden field's column is not shown)
     ASSERT_EQ(grid->VisibleColumn(shown), grid->ColumnByFieldName("Имя"));
     const QRect names(view->columnViewportPosition(shown), 0, view->columnWidth(shown),
@@ -440,11 +449,8 @@ TEST_F(GridFixture, CellParametersGiveTheCellsFont) {
 // The grid lines show the colour the style gives them for the view's palette, on the screen, and
 // again after the palette changes.
 TEST_F(GridFixture, GridLinesTakeTheColourOfThePalette) {
-    window.resize(400, 200);
-    window.show();
-    QTableView* view = grid->View();
-    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
-    Settle();
+    QTableView* view = ShowSettled();
+    ASSERT_NE(view, nullptr);
     // The line right of the first column, beside the first row.
     const QPoint at(view->columnViewportPosition(0) + view->columnWidth(0) - 1,
                     view->rowViewportPosition(0) + 2);
@@ -472,11 +478,8 @@ TEST_F(GridFixture, GridLinesTakeTheColourOfThePalette) {
 // record appended (set after it began, then posted), and a field of a record above it changed in the
 // same turn, in a column other than the current cell's (the selection paints only that cell of its row).
 TEST_F(GridFixture, RecordsWrittenBeforeTheLoopComesRoundShowOnTheScreen) {
-    window.resize(400, 200);
-    window.show();
-    QTableView* view = grid->View();
-    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
-    Settle();
+    QTableView* view = ShowSettled();
+    ASSERT_NE(view, nullptr);
     auto append = [&](double t, const QString& name) {
         table->Append();
         table->FieldByName("_T_")->SetAsFloat(t);

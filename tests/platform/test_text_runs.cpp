@@ -445,7 +445,9 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
     for (const QFont& font : fonts) {
         QSet<int> places;
         const QStringList texts = TextsAtEveryPlace(font, places);
-        if (font == QApplication::font()) EXPECT_EQ(places.size(), 64);
+        if (font == QApplication::font()) {
+            EXPECT_EQ(places.size(), 64);
+        }
         TextRunCache cache;
         for (const QString& text : texts)
             for (const QRect& box : boxes)
