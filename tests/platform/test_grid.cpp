@@ -529,12 +529,10 @@ TEST_F(GridFixture, RecordsWrittenBeforeTheLoopComesRoundShowOnTheScreen) {
 // background shows), a text emptied, one wider than its cell, nothing at all.
 TEST_F(GridFixture, FooterCellsShowAFreshPaintingAsTheirTextsAndPlacesChange) {
     grid->SetFooterRowCount(2);
-    window.resize(400, 200);
-    window.show();
+    QTableView* view = ShowSettled();
+    ASSERT_NE(view, nullptr);
     GridEhFooter* footer = grid->findChild<GridEhFooter*>();
     ASSERT_NE(footer, nullptr);
-    QTableView* view = grid->View();
-    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().isValid(); }));
     auto text = [&](int column, int row) -> QString& { return grid->Columns(column)->Footers(row).Value; };
     const NamedStep steps[] = {
         {"the first texts",
