@@ -397,21 +397,17 @@ TEST(TextRunCache, SetsTextsInBoxesFromTheirGlyphsAsDrawTextDrawsThem) {
         Qt::Alignment align;
         std::function<void(TextRunCache&, QPainter&, const QRect&, Qt::Alignment, const QString&)> draw;
     };
-    const QList<Drawing> drawings = {
-        {"a cell", Qt::AlignRight,
-         [](TextRunCache& cache, QPainter& p, const QRect& box, Qt::Alignment align, const QString& text) {
-             if (!cache.DrawNumberInBox(p, QFontMetrics(p.font()), box, align, text))
-                 p.drawText(box, align | Qt::AlignVCenter, text);
-         }},
-        {"a cell on the left", Qt::AlignLeft,
-         [](TextRunCache& cache, QPainter& p, const QRect& box, Qt::Alignment align, const QString& text) {
-             if (!cache.DrawNumberInBox(p, QFontMetrics(p.font()), box, align, text))
-                 p.drawText(box, align | Qt::AlignVCenter, text);
-         }},
-        {"a footer", Qt::AlignRight,
-         [](TextRunCache& cache, QPainter& p, const QRect& box, Qt::Alignment, const QString& text) {
-             cache.DrawRightInBox(p, box, text);
-         }}};
+    // (a cell whose number does not fit is drawn by drawText, as the grid draws it)
+    const auto cell = [](TextRunCache& cache, QPainter& p, const QRect& box, Qt::Alignment align,
+                         const QString& text) {
+        if (!cache.DrawNumberInBox(p, QFontMetrics(p.font()), box, align, text))
+            p.drawText(box, align | Qt::AlignVCenter, text);
+    };
+    const QList<Drawing> drawings = {{"a cell", Qt::AlignRight, cell},
+                                     {"a cell on the left", Qt::AlignLeft, cell},
+                                     {"a footer", Qt::AlignRight,
+                                      [](TextRunCache& cache, QPainter& p, const QRect& box, Qt::Alignment,
+                                         const QString& text) { cache.DrawRightInBox(p, box, text); }}};
     const QList<QRect> boxes = {QRect(4, 3, 180, 19), QRect(7, 2, 175, 22)};
     // Drawn by drawText and by the cache, on a background and ground of its own, recorded or not.
     auto check = [&](TextRunCache& cache, const QFont& font, const QString& text, const QRect& box,
