@@ -67,11 +67,11 @@ public:
         real_->Stop();
     }
     tPacket PopPacket() override {
+        // Taken out and recorded in one step: a stop asked for on its own thread meanwhile counts the
+        // packet once, in the queue or among those taken.
+        std::lock_guard lock(record_->mutex);
         const tPacket p = real_->PopPacket();
-        if (p.Data) {
-            std::lock_guard lock(record_->mutex);
-            record_->popped.emplace_back(p.Data, p.Data + p.Size);
-        }
+        if (p.Data) record_->popped.emplace_back(p.Data, p.Data + p.Size);
         return p;
     }
     int GetPacketCount() override { return real_->GetPacketCount(); }
