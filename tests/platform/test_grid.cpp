@@ -698,11 +698,9 @@ bool GrowAndShrinkByOne(TJvMemoryData* table, QScrollBar* bar, const std::functi
 // The vertical scroll bar shows when the rows outgrow the viewport and goes when they fit again, one
 // record at a time; the bars and the viewport stand where a fresh layout of the view puts them.
 TEST_F(GridFixture, TheScrollBarComesAndGoesWithTheRows) {
-    window.resize(400, 200);
-    window.show();
-    QTableView* view = grid->View();
+    QTableView* view = ShowSettled();
+    ASSERT_NE(view, nullptr);
     QScrollBar* bar = view->verticalScrollBar();
-    Settle();
     ASSERT_FALSE(bar->isVisible());
     EXPECT_TRUE(GrowAndShrinkByOne(table, bar, [&](int step) {
         Settle();
@@ -721,11 +719,9 @@ TEST_F(GridFixture, TheScrollBarComesAndGoesWithTheRows) {
 // time: the bars stand where the table view's whole geometry update puts them, and the newest row,
 // the current one, shows whole above the horizontal bar.
 TEST_F(GridFixture, TheBarsComeAndGoTogetherWithTheRows) {
-    window.resize(400, 200);
-    window.show();
-    QTableView* view = grid->View();
+    QTableView* view = ShowSettled();
+    ASSERT_NE(view, nullptr);
     QScrollBar* bar = view->verticalScrollBar();
-    Settle();
     const int room = view->maximumViewportSize().width() - 1, columns = grid->VisibleColumnCount();
     for (int c = 0; c < columns; ++c)
         view->setColumnWidth(c, c < columns - 1 ? room / columns : room - (columns - 1) * (room / columns));
