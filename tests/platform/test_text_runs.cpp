@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
@@ -10,9 +9,9 @@
 #include <QPicture>
 #include <QScreen>
 #include <QSet>
+#include <QTest>
 #include <QTextLayout>
 #include <QWidget>
-#include <QWindow>
 #include <functional>
 #include <string>
 
@@ -584,10 +583,7 @@ TEST(TextRunCache, SetsCellsOnAWidgetAsDrawTextDrawsThem) {
     cells->setGeometry(17, 9, 150, 100);
     cells->numbers = {"12.5", "-0,25", "1E+06", "7.125", "123456"};
     window.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto shown = [&] {
         return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
