@@ -563,6 +563,14 @@ TEST(CalibrationDialog, Buttons) {
     d.vleData->setCurrentCell(0, 0);
     d.sbDropPointClick();
     EXPECT_EQ(d.RowCount(), 0);
+    // In an ADC's table a point taken at a lower reading stands before the points above it.
+    d.SetRawRange(0, 3.3);
+    for (const char* reading : {"0.512", "1.5", "0.2"}) {
+        d.lbeCurrent->setText(QString::fromLatin1(reading));
+        answers.AnswerText(QStringLiteral("1"));
+        d.sbAddPointClick();
+    }
+    EXPECT_EQ(d.Rows(), QStringList({"0.2=1", "0.512=1", "1.5=1"}));
 }
 
 TEST(CalibrationDialog, NumberTexts) {

@@ -18,6 +18,7 @@
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tCalibrationFile.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(CalibrationTables, ReadEditWriteAndReadBack) {
         min = d->lbeMin->text();
         max = d->lbeMax->text();
         count = d->lbeCount->text();
-        d->AddRow(QStringLiteral("2"), QStringLiteral("45"));
+        d->AddRow(QStringLiteral("3.2"), QStringLiteral("65"));
         d->lbeMax->setText(QStringLiteral("65"));
         d->bbOk->click();
     });
@@ -76,7 +77,7 @@ TEST(CalibrationTables, ReadEditWriteAndReadBack) {
     EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + expected.size()), expected);
     const std::vector<std::string> upload = From(sent, "CLEAR");
     EXPECT_EQ(upload, std::vector<std::string>({"CLEAR", "MIN_VALUE=10", "MAX_VALUE=65", "POINT=0.5,10",
-                                                "POINT=1.65,35", "POINT=3,60", "POINT=2,45", "CLOSE"}));
+                                                "POINT=1.65,35", "POINT=3,60", "POINT=3.2,65", "CLOSE"}));
     // Outside the raw-output mode the written range is the plot's.
     EXPECT_EQ(s.window->Plot0->LeftAxis()->Min(), 10);
     EXPECT_EQ(s.window->Plot0->LeftAxis()->Max(), 65);
@@ -86,7 +87,7 @@ TEST(CalibrationTables, ReadEditWriteAndReadBack) {
         maxBack = d->lbeMax->text();
         d->bbCancel->click();
     });
-    EXPECT_EQ(back, QStringList({"0.5=10", "1.65=35", "3=60", "2=45"}));
+    EXPECT_EQ(back, QStringList({"0.5=10", "1.65=35", "3=60", "3.2=65"}));
     EXPECT_EQ(maxBack, "65");
 }
 
@@ -143,6 +144,91 @@ TEST(CalibrationTables, ABadRowLeavesTheSensorsTableIntact) {
         EXPECT_EQ(OpenTable(s, [](TfmCalibrate* d) { d->bbCancel->click(); }),
                   QStringList({"0.5=10", "1.65=35", "3=60"}));
     }
+}
+
+// A table is checked whole before anything goes out, on a sensor whose raw values are its 12-bit ADC
+// codes: a code repeated, fractional, out of the codes' range or below the one before it, or a
+// quantity outside the table's range, is refused with a box naming the line and the rule, and the
+// sensor receives nothing; a good table is written. With the sensor gone, OK says so in words, sends
+// no further command and keeps the dialog open with the table.
+TEST(CalibrationTables, ATableIsCheckedWholeAndAGoneSensorKeepsTheDialog) {
+    const std::string codes =
+        "min_value = 10\nmax_value = 60\nbase_table = 100:10, 2000:35, 4000:60\nraw = 1200\n"
+        "adc_ref = 3.3\nadc_drop = 4096\n";
+    const QString refused = QStringLiteral("Таблица не записана в датчик: ");
+    const QString rising = QStringLiteral(": значения таблицы должны возрастать.");
+    struct Case {
+        const char* what;
+        QStringList rows;
+        QString message;  // empty: written
+    };
+    const Case cases[] = {
+        {"duplicate",
+         {"100=10", "100=12", "4000=60"},
+         refused + "в строке 2 значение \"100\" не больше значения в строке 1" + rising},
+        {"fractional",
+         {"100=10", "2000.5=35", "4000=60"},
+         refused + "в строке 2 значение \"2000.5\" не целое: датчик принимает коды от 0 до 4095."},
+        {"huge",
+         {"100=10", "2000=1e300", "4000=60"},
+         refused + "в строке 2 величина \"1e300\" вне диапазона от \"10\" до \"60\"."},
+        {"decreasing",
+         {"100=10", "4000=60", "2000=35"},
+         refused + "в строке 3 значение \"2000\" не больше значения в строке 2" + rising},
+        {"out of range",
+         {"100=10", "2000=35", "4096=60"},
+         refused + "в строке 3 значение \"4096\" вне диапазона датчика (от 0 до 4095)."},
+        {"good", {"0=10", "2000=35", "4095=60"}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimSensorWindow s(codes);
+        s.window->Init();
+        s.window->FDateHasDots = true;
+        bool stayed = false;
+        OpenTable(s, [&](TfmCalibrate* d) {
+            d->SetRows(c.rows);
+            d->bbOk->click();
+            stayed = d->isVisible() && !d->pnButtons->isHidden() && d->Rows() == c.rows;
+            if (stayed) d->bbCancel->click();
+        });
+        const std::vector<std::string> sent = From(s.Commands(), "OPEN");
+        if (c.message.isEmpty()) {
+            EXPECT_FALSE(stayed);
+            EXPECT_EQ(s.answers.Calls().size(), 1u) << s.answers.Texts().join("|").toStdString();
+            EXPECT_EQ(From(sent, "CLEAR"),
+                      std::vector<std::string>({"CLEAR", "MIN_VALUE=10", "MAX_VALUE=60", "POINT=0,10",
+                                                "POINT=2000,35", "POINT=4095,60", "CLOSE"}));
+            continue;
+        }
+        EXPECT_TRUE(stayed);
+        ASSERT_EQ(s.answers.Calls().size(), 2u) << s.answers.Texts().join("|").toStdString();
+        EXPECT_EQ(s.answers.Calls()[1].text, c.message);
+        for (const std::string& command : sent) {
+            EXPECT_NE(command, "CLEAR");
+            EXPECT_FALSE(command.rfind("MIN_VALUE=", 0) == 0 && command != "MIN_VALUE=?") << command;
+            EXPECT_NE(command.rfind("POINT", 0), 0u) << command;
+        }
+    }
+
+    SimSensorWindow s(codes);
+    s.window->Init();
+    s.window->FDateHasDots = true;
+    bool stayed = false;
+    size_t before = 0;
+    OpenTable(s, [&](TfmCalibrate* d) {
+        d->SetRows(cases[5].rows);
+        before = s.host->Requests().size();
+        s.host->Vanish();
+        d->bbOk->click();
+        stayed = d->isVisible() && !d->Reading() && !d->pnButtons->isHidden() && d->Rows() == cases[5].rows;
+        d->bbCancel->click();
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(s.host->Requests().size(), before);
+    const QStringList texts = s.answers.Texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join("|").toStdString();
+    EXPECT_EQ(texts[1], refused + "датчик не подключен.\r\nПодключите датчик и нажмите OK ещё раз.");
 }
 
 // A file of numbers that no sensor's table can hold, loaded with the dialog's button: OK refuses it
@@ -203,6 +289,32 @@ TEST(CalibrationTables, AFileOfMorePointsThanASensorHoldsIsRefused) {
     d.sbLoad->click();
     EXPECT_EQ(d.RowCount(), TfmCalibrate::MaxTablePoints);
     EXPECT_EQ(d.lbeCount->text(), QStringLiteral("127"));
+}
+
+// A line longer than a point or a range can be (a megabyte of one point's digits at worst) is refused
+// as the file is loaded, naming the file and the line; a line at the bound loads.
+TEST(CalibrationTables, AFileWithALineLongerThanAPointIsRefused) {
+    TestFolder folder;
+    const QByteArray atBound = "1=" + QByteArray(tCalibrationFile::kMaxLineChars - 2, '5');
+    folder.Write(QStringLiteral("long.txt"), "Min=0\r\n" + atBound + "5\r\n");
+    folder.Write(QStringLiteral("bound.txt"), "Min=0\r\n" + atBound + "\r\n");
+    ScriptedAnswerer answers;
+    TfmCalibrate d(nullptr, 'U');
+    answers.AnswerText(folder.Path(QStringLiteral("long.txt")));
+    QString message;
+    try {
+        d.sbLoad->click();
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message,
+              QStringLiteral("Невозможно загрузить таблицу из '%1'.\r\nПричина: строка 2 длиннее 256 "
+                             "знаков, а строка таблицы — это значение и величина.")
+                  .arg(folder.Path(QStringLiteral("long.txt"))));
+    EXPECT_EQ(d.RowCount(), 0);
+    answers.AnswerText(folder.Path(QStringLiteral("bound.txt")));
+    d.sbLoad->click();
+    EXPECT_EQ(d.RowCount(), 1);
 }
 
 // Texts go out as typed, except that a decimal comma in a raw value, which would end the raw value on

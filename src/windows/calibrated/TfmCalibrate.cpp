@@ -16,7 +16,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <utility>
+#include <vector>
 
+#include "Application.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -27,6 +29,7 @@
 #include "Timer.h"
 #include "Utils.h"
 #include "tCalibrationFile.h"
+#include "tCommandRelay.h"
 
 int TfmCalibrate::UploadWaitMs = 30000;
 
@@ -210,7 +213,15 @@ void TfmCalibrate::sbAddPointClick() {
     QString answer;
     if (InputQuery(LoadStr(20005), LoadStrFmt(15007, {raw}), answer)) {
         answer.replace(u',', u'.');
-        AddRow(raw, answer);
+        // In an ADC's table the point stands where its raw value belongs: the raw values rise.
+        int at = vleData->rowCount();
+        double value = 0, above = 0;
+        if (rising_ && TryStrToFloatAnySep(raw, &value))
+            while (at > 0 && TryStrToFloatAnySep(vleData->Key(at - 1).trimmed(), &above) && above > value)
+                --at;
+        vleData->insertRow(at);
+        vleData->setItem(at, 0, new QTableWidgetItem(raw));
+        vleData->setItem(at, 1, new QTableWidgetItem(answer));
     }
     UpdateButtons();
 }
@@ -242,13 +253,19 @@ void TfmCalibrate::sbLoadClick() {
     // The table is looked for where tables are saved, and a name typed without ".txt" names a table file.
     QString fileName = OfferedSavePath(QString());
     if (!OpenFileDialog(fileName, QString(), kFileFilter, QStringLiteral("txt"))) return;
-    QString min, max;
-    QStringList rows =
-        tCalibrationFile::Parse(textfile::ReadBounded(fileName, tCalibrationFile::kMaxBytes), &min, &max);
-    // A blank line is no point.
-    rows.removeIf([](const QString& row) { return row.trimmed().isEmpty(); });
+    const QByteArray bytes = textfile::ReadBounded(fileName, tCalibrationFile::kMaxBytes);
     const QString refused =
         QStringLiteral("Невозможно загрузить таблицу из '%1'.\r\nПричина: ").arg(fileName);
+    // A line longer than any point or range can be is no table's: refused before it is read as one.
+    if (const int line = tCalibrationFile::LongLine(bytes))
+        throw Exception(refused + QStringLiteral("строка %1 длиннее %2 знаков, а строка таблицы — это "
+                                                 "значение и величина.")
+                                      .arg(line)
+                                      .arg(tCalibrationFile::kMaxLineChars));
+    QString min, max;
+    QStringList rows = tCalibrationFile::Parse(bytes, &min, &max);
+    // A blank line is no point.
+    rows.removeIf([](const QString& row) { return row.trimmed().isEmpty(); });
     // A range is a number or absent; a file whose range is other text is refused whole.
     for (const auto& [key, text] :
          {std::pair{QStringLiteral("Min"), min}, std::pair{QStringLiteral("Max"), max}})
@@ -312,9 +329,11 @@ bool TfmCalibrate::AddReplyRow(const QString& reply) {
     return true;
 }
 
-void TfmCalibrate::SetRawRange(double min, double max) {
+void TfmCalibrate::SetRawRange(double min, double max, bool wholeCodes) {
     rawMin_ = min;
     rawMax_ = max;
+    wholeCodes_ = wholeCodes;
+    rising_ = true;
 }
 
 QString TfmCalibrate::CheckUpload() const {
@@ -322,17 +341,24 @@ QString TfmCalibrate::CheckUpload() const {
     const QStringList rows = Rows();
     if (rows.size() > MaxTablePoints)
         return refused + QStringLiteral("датчик хранит не более %1 точек.").arg(MaxTablePoints);
+    std::vector<double> raws, quantities;
     for (int i = 0; i < rows.size(); ++i) {
+        const QString line = QString::number(i + 1);
         const auto [raw, quantity] = SplitRow(rows[i]);
         for (const QString& text : {raw, quantity})
             if (!IsNumberText(text))
-                return refused +
-                       QStringLiteral("в строке %1 \"%2\" не является числом.").arg(i + 1).arg(text);
+                return refused + QStringLiteral("в строке %1 \"%2\" не является числом.").arg(line, text);
         const double value = StrToFloatAnySep(raw.trimmed());
         if (!(value >= rawMin_ && value <= rawMax_))
             return refused +
                    QStringLiteral("в строке %1 значение \"%2\" вне диапазона датчика (от %3 до %4).")
-                       .arg(QString::number(i + 1), raw, QString::number(rawMin_), QString::number(rawMax_));
+                       .arg(line, raw, QString::number(rawMin_), QString::number(rawMax_));
+        if (wholeCodes_ && value != std::floor(value))
+            return refused +
+                   QStringLiteral("в строке %1 значение \"%2\" не целое: датчик принимает коды от %3 до %4.")
+                       .arg(line, raw, QString::number(rawMin_), QString::number(rawMax_));
+        raws.push_back(value);
+        quantities.push_back(StrToFloatAnySep(quantity.trimmed()));
     }
     for (const QLineEdit* edit : {lbeMin, lbeMax})
         if (!IsNumberText(edit->text()))
@@ -346,6 +372,26 @@ QString TfmCalibrate::CheckUpload() const {
     if (!std::isfinite(max - min))
         return refused + QStringLiteral("диапазон от \"%1\" до \"%2\" слишком широк.")
                              .arg(lbeMin->text(), lbeMax->text());
+    for (size_t i = 0; i < raws.size(); ++i) {
+        const QString line = QString::number(i + 1);
+        const auto [raw, quantity] = SplitRow(rows[qsizetype(i)]);
+        // An ADC's table is read between neighbouring points: each raw value above the one before.
+        // Any table gives each raw value one quantity.
+        if (rising_ && i > 0 && !(raws[i] > raws[i - 1]))
+            return refused + QStringLiteral(
+                                 "в строке %1 значение \"%2\" не больше значения в строке %3: "
+                                 "значения таблицы должны возрастать.")
+                                 .arg(line, raw, QString::number(i));
+        for (size_t j = 0; j < i; ++j)
+            if (raws[j] == raws[i])
+                return refused + QStringLiteral(
+                                     "в строке %1 значение \"%2\" повторяет строку %3: у каждого "
+                                     "значения таблицы одна величина.")
+                                     .arg(line, raw, QString::number(j + 1));
+        if (!(quantities[i] >= min && quantities[i] <= max))
+            return refused + QStringLiteral("в строке %1 величина \"%2\" вне диапазона от \"%3\" до \"%4\".")
+                                 .arg(line, quantity, lbeMin->text(), lbeMax->text());
+    }
     return QString();
 }
 
@@ -365,6 +411,26 @@ bool TfmCalibrate::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TfmCalibrate::SendQuietly(TfmMeasureMDI* window, const QString& command, int replyLen) {
+    tCommandRelay* relay = tCommandRelay::Instance();
+    if (!relay || !window) return false;
+    // No box for a failed reply while this sends; a reply the sensor gives turns the boxes on, as any
+    // reply does, and a failure leaves them as they were.
+    const bool boxes = TfmMeasureMDI::ShowReplyErrors;
+    TfmMeasureMDI::ShowReplyErrors = false;
+    bool taken = false;
+    try {
+        taken = relay->RelayCommand(window, command, replyLen) == 1;
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        TarvelApplication::ShowException(e.Message());
+    } catch (const std::exception& e) {
+        TarvelApplication::ShowException(QString::fromLocal8Bit(e.what()));
+    }
+    if (!taken) TfmMeasureMDI::ShowReplyErrors = boxes;
+    return taken;
 }
 
 void TfmCalibrate::WriteToSensor(TfmCalibrate* open, TTimer* sender, TfmMeasureMDI* window, TTimer* rawPoll,
@@ -388,17 +454,27 @@ void TfmCalibrate::WriteToSensor(TfmCalibrate* open, TTimer* sender, TfmMeasureM
     const QString min = dialog->lbeMin->text();
     const QString max = dialog->lbeMax->text();
     QPointer<TfmMeasureMDI> self(window);
-    window->SendCommand(QStringLiteral("CLEAR"), CMD_REPLY_NONE);
-    if (self) window->SendCommand(QStringLiteral("MIN_VALUE=") + min, CMD_REPLY_NONE);
-    if (self) window->SendCommand(QStringLiteral("MAX_VALUE=") + max, CMD_REPLY_NONE);
-    if (!self) return;
+    // A command the sensor does not take ends the upload: the rest would go to a link that is gone.
+    const auto send = [&](const QString& command) {
+        return self && SendQuietly(window, command, CMD_REPLY_NONE);
+    };
+    const auto lost = [&] {
+        if (!self) return;
+        MessageBox(QStringLiteral("Таблица не записана в датчик: датчик не подключен.\r\n"
+                                  "Подключите датчик и нажмите OK ещё раз."),
+                   LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+        if (dialog) dialog->UploadEnded(false);
+    };
+    if (!send(QStringLiteral("CLEAR")) || !send(QStringLiteral("MIN_VALUE=") + min) ||
+        !send(QStringLiteral("MAX_VALUE=") + max))
+        return lost();
     if (written) written(StrToFloatAnySep(min.trimmed()), StrToFloatAnySep(max.trimmed()));
     for (const QString& row : rows) {
         if (!self) return;
         auto [raw, quantity] = SplitRow(row);
         // The first comma on the wire ends the raw value: a decimal comma there would split it.
         raw.replace(u',', u'.');
-        window->SendCommand(QStringLiteral("POINT=") + raw + u',' + quantity, CMD_REPLY_NONE);
+        if (!send(QStringLiteral("POINT=") + raw + u',' + quantity)) return lost();
         if (dialog) dialog->Gauge->setValue(dialog->Gauge->value() + 1);
     }
     if (dialog) dialog->UploadEnded(true);

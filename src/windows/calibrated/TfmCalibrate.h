@@ -53,19 +53,27 @@ public:
     // Adds the point of a "GET n" answer "raw,quantity"; false (nothing added) for any other answer.
     bool AddReplyRow(const QString& reply);
     // What writing the table into the sensor would send, checked whole before anything goes out: the
-    // message for the first fault (too many rows, a row or a limit that is no number, a raw value
-    // outside the sensor's raw range, limits not in order), naming its row; empty when all is well.
+    // message for the first fault (too many rows, a row that is no number, a raw value outside the
+    // sensor's raw range or, where raw values are codes, no whole number, a limit that is no number,
+    // limits not in order, a raw value repeated or, where they are an ADC's, not above the row before
+    // it, a quantity outside the limits), naming its row; empty when all is well.
     QString CheckUpload() const;
-    // The raw values the sensor's table can hold, both ends included; any number when not set.
-    void SetRawRange(double min, double max);
+    // The raw values of an ADC's table, both ends included, rising from row to row; any number in any
+    // order when not set. With wholeCodes they are the ADC's codes, whole numbers.
+    void SetRawRange(double min, double max, bool wholeCodes = false);
     // The upload that the window's set timer (sender) starts: it acts only while that timer is enabled
     // and a dialog is open, and stops the timer and the raw poll. It writes the dialog's table into the
     // sensor through window. Nothing goes out, the erasing "CLEAR" least of all, until every text is
     // known to be a number: otherwise the error box, the raw poll resumes and the upload ends
     // unwritten. Then "CLEAR", the range as typed, written with the range's values, and
-    // "POINT=<raw>,<value>" per row, the gauge advancing. Stops where the window or the dialog goes.
+    // "POINT=<raw>,<value>" per row, the gauge advancing. Stops where the window or the dialog goes,
+    // and at the first command the sensor does not take: the box says the sensor is not connected and
+    // the upload ends unwritten, the dialog keeping the table.
     static void WriteToSensor(TfmCalibrate* dialog, TTimer* sender, TfmMeasureMDI* window, TTimer* rawPoll,
                               const std::function<void(double min, double max)>& written);
+    // A command of a table's run sent through window for a caller that tells the person itself what a
+    // failure means: no box shows the exchange. True when the sensor took it.
+    static bool SendQuietly(TfmMeasureMDI* window, const QString& command, int replyLen);
 
     // Handlers of the controls and actions.
     void sbAddPointClick();
@@ -104,6 +112,9 @@ private:
     Upload upload_ = Upload::Idle;
     double rawMin_ = -std::numeric_limits<double>::infinity();
     double rawMax_ = std::numeric_limits<double>::infinity();
+    bool wholeCodes_ = false;
+    // The raw values are an ADC's, set by SetRawRange: they rise from row to row.
+    bool rising_ = false;
     // Set while SetRows lays its rows: the count is shown once, after them.
     bool settingRows_ = false;
 };

@@ -355,14 +355,19 @@ void TfmDatCMeasureMDI::acCalibrateTableExecute() {
     FTable = answer == IDYES ? 'U' : 'B';
     FCalibrate = new TfmCalibrate(this, FTable);
     FCalibrate->UploadTimer = tmSet;
-    // A raw value is the ADC code itself or its voltage: from 0 to the full-scale count or the reference.
-    FCalibrate->SetRawRange(0, FDateHasDots ? FAdcDrop : FAdcRef);
+    // A raw value is the ADC code itself, a whole number below the full-scale count, or its voltage,
+    // from 0 to the reference.
+    if (FDateHasDots)
+        FCalibrate->SetRawRange(0, FAdcDrop - 1, true);
+    else
+        FCalibrate->SetRawRange(0, FAdcRef);
     QPointer<TfmDatCMeasureMDI> self(this);
     struct Finish {
         QPointer<TfmDatCMeasureMDI> w;
         ~Finish() {
             if (!w) return;
-            w->SendCommand(QStringLiteral("CLOSE"), CMD_REPLY_NONE);
+            // The run ends whatever the link; a close the sensor does not take needs no box.
+            TfmCalibrate::SendQuietly(w, QStringLiteral("CLOSE"), CMD_REPLY_NONE);
             if (!w) return;
             delete w->FCalibrate.data();
             w->FCalibrate = nullptr;
@@ -396,7 +401,8 @@ void TfmDatCMeasureMDI::tmGetTimer() {
 }
 
 void TfmDatCMeasureMDI::tmCalibrateTimer() {
-    SendCommand(QStringLiteral("RAW"), CMD_REPLY_TEXT);
+    // A reading that does not come leaves the last one shown; the upload tells a sensor gone.
+    TfmCalibrate::SendQuietly(this, QStringLiteral("RAW"), CMD_REPLY_TEXT);
 }
 
 void TfmDatCMeasureMDI::tmSetTimer(TTimer* sender) {

@@ -42,7 +42,8 @@ int tIonCalibrationRun::Execute(char table, const QString& openCommand, const tL
                 run->tmCalibrate->SetEnabled(false);
                 run->tmGet->SetEnabled(false);
                 run->tmSet->SetEnabled(false);
-                w->SendCommand(QStringLiteral("CLOSE"), CMD_REPLY_NONE);
+                // The run ends whatever the link; a close the sensor does not take needs no box.
+                TfmCalibrate::SendQuietly(w, QStringLiteral("CLOSE"), CMD_REPLY_NONE);
                 if (!w) return;
                 delete run->FCalibrate.data();
                 run->FCalibrate = nullptr;
@@ -61,7 +62,8 @@ int tIonCalibrationRun::Execute(char table, const QString& openCommand, const tL
     }
     for (const QString& query : after) {
         if (!self) break;
-        window_->SendCommand(query, CMD_REPLY_TEXT);
+        // A sensor gone keeps the range shown.
+        TfmCalibrate::SendQuietly(window_, query, CMD_REPLY_TEXT);
     }
     return result;
 }
@@ -118,7 +120,8 @@ void tIonCalibrationRun::tmGetTimer() {
 }
 
 void tIonCalibrationRun::tmCalibrateTimer() {
-    window_->SendCommand(QStringLiteral("RAW"), CMD_REPLY_TEXT);
+    // A reading that does not come leaves the last one shown; the upload tells a sensor gone.
+    TfmCalibrate::SendQuietly(window_, QStringLiteral("RAW"), CMD_REPLY_TEXT);
 }
 
 void tIonCalibrationRun::tmSetTimer(TTimer* sender) {
