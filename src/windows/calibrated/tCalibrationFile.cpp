@@ -10,6 +10,21 @@ QByteArray tCalibrationFile::Text(const QStringList& rows, const QString& min, c
     return textfile::Cp1251Lines(lines);
 }
 
+int tCalibrationFile::LongLine(const QByteArray& bytes) {
+    int line = 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        const bool end = i == bytes.size() || bytes[i] == '\n' || bytes[i] == '\r';
+        if (!end) continue;
+        if (i - start > kMaxLineChars) return line;
+        // CR LF ends one line.
+        if (i < bytes.size() && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        ++line;
+        start = i + 1;
+    }
+    return 0;
+}
+
 QStringList tCalibrationFile::Parse(const QByteArray& bytes, QString* min, QString* max) {
     QString text = cp1251::Decode(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
