@@ -124,3 +124,81 @@ TEST(IonProgram, AQuantityChosenAfterARunNeverRelabelsTheMeasuredValues) {
     EXPECT_TRUE(log.contains(QStringLiteral("export chosen.txt: 1 lines"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("SENSOR0=1"))) << log.toStdString();
 }
+
+// After a run the markers placed right, then left (the moving one before the static one) read the time
+// between them as a duration, in the two-channel and the ion-selective window; a second run clears
+// both readouts. V079's concentration, whose sensor states the range of the activity index, is drawn
+// on an axis that holds the measured values, its tick labels distinct numbers.
+TEST(IonProgram, MarkerTimesArePositiveANewRunClearsThemAndTheConcentrationIsInView) {
+    SimProgram program;
+    // V079 at 100..140 mV: an activity index of about 2.3 to 1.6, some 170 to 880 mg/l of chloride.
+    ASSERT_NO_FATAL_FAILURE(program.Lay(
+        "Timeout=300\r\nUseFTDI=1\r\n",
+        "[device]\ntransport = ftdi\nid = 4701\nkind = hub\nports = 4\n" + Sensor(0, "V047", 2) +
+            "[sensor]\nport = 1\nmodel = V079\nchannels = 1\nserial = 00000702\nwave = sine\noffset = 120\n"
+            "amplitude = 20\nwave_period_ms = 400\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n+0 check 1\n"
+                    "+0 wait idle\n"
+                    "+0 click 1 cbCh0 Концентрация\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmV047 20\n"
+                    "+0 wait points fmV0U9 20\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 click 0 Plot0 250,60 right\n"
+                    "+0 click 0 Plot0 5,60\n"
+                    "+0 click 1 Plot0 250,100 right\n"
+                    "+0 state right.json\n"
+                    "+0 click 1 Plot0 5,100\n"
+                    "+0 state marked.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points fmV047 4\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state again.json\n"
+                    "+0 quit\n"));
+    const QString log = cp1251::Decode(program.Read("tarvel.log"));
+    EXPECT_FALSE(log.contains(QStringLiteral("timed out"))) << log.toStdString();
+    // " t, c = <time>" after a right click, "... dt, c = <time>" last after a left one.
+    for (const char* file : {"right.json", "marked.json"})
+        for (const char* model : {"V047", "V079"}) {
+            const QJsonObject w = Window(program.State(file)[QStringLiteral("windows")].toArray(), model);
+            SCOPED_TRACE(std::string(file) + ": " + model);
+            const QString readout = w[QStringLiteral("readout")].toString();
+            const QJsonObject markers = w[QStringLiteral("markers")].toObject();
+            const double moving = markers[QStringLiteral("LineMarker0")].toDouble();
+            const double fixed = markers[QStringLiteral("StaticMarker0")].toDouble();
+            ASSERT_LT(moving, fixed) << "the moving marker stands before the static one";
+            const QString time = readout.section(QStringLiteral(" = "), -1).trimmed();
+            bool ok = false;
+            const double shown = QString(time).replace(u',', u'.').toDouble(&ok);
+            ASSERT_TRUE(ok) << readout.toStdString();
+            EXPECT_FALSE(time.startsWith(u'-')) << readout.toStdString();
+            EXPECT_NEAR(shown, fixed - moving, 0.051) << readout.toStdString();
+        }
+    for (const char* model : {"V047", "V079"}) {
+        const QJsonObject w = Window(program.State("again.json")[QStringLiteral("windows")].toArray(), model);
+        EXPECT_EQ(w[QStringLiteral("readout")].toString(), QString()) << model;
+    }
+
+    const QJsonObject state = Window(program.State("marked.json")[QStringLiteral("windows")].toArray(),
+                                     "V079")[QStringLiteral("state")]
+                                  .toObject();
+    EXPECT_EQ(state[QStringLiteral("quantity")].toString(), QStringLiteral("Концентрация"));
+    const QJsonArray axis = state[QStringLiteral("y")].toArray();
+    const QJsonArray line = state[QStringLiteral("line0")].toArray();
+    ASSERT_GT(line.size(), 10);
+    for (const QJsonValue p : line) {
+        const double y = p.toArray()[1].toDouble();
+        EXPECT_GT(y, 100);
+        EXPECT_GE(y, axis[0].toDouble());
+        EXPECT_LE(y, axis[1].toDouble());
+    }
+    QStringList ticks;
+    for (const QJsonValue t : state[QStringLiteral("ticks")].toArray()) ticks << t.toString();
+    EXPECT_GE(ticks.size(), 3) << ticks.join(u' ').toStdString();
+    QStringList distinct = ticks;
+    distinct.removeDuplicates();
+    EXPECT_EQ(distinct, ticks);
+}

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -258,8 +259,9 @@ TEST(IonWindows, IonSelectiveWindowConvertsByQuantityAndModel) {
     v.w->cbCh0->setCurrentIndex(2);
     Reply(v.w, "MIN_VALUE0=?", QStringLiteral("0.5"));
     Reply(v.w, "MAX_VALUE0=?", QStringLiteral("1.0"));
+    // The activity falls as the index rises: the axis's top is what the index's lower end gives.
     EXPECT_DOUBLE_EQ(v.w->FMinY, 0.0);
-    EXPECT_NEAR(v.w->FMaxY, 0.1, 1e-12);
+    EXPECT_NEAR(v.w->FMaxY, std::pow(10.0, -0.5), 1e-12);
     Reply(v.w, "CAPTION0=?", QStringLiteral("NO3"));
     Reply(v.w, "UNITS0=?", QStringLiteral("мВ"));
     EXPECT_EQ(v.w->Plot0->LeftAxis()->Caption(), QStringLiteral("С(NO3), моль/л"));

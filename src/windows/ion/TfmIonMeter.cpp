@@ -18,6 +18,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
+#include "tBarControls.h"
 
 TfmIonMeter::TfmIonMeter(QWidget* owner) : TfmDatMeasureMDI(owner) {
     FFormatY = QStringLiteral("0.0#####");
@@ -71,16 +72,14 @@ void TfmIonMeter::AddTableButtons(QToolBar* bar, int channel, QToolButton*& base
     base->setChecked(true);
 }
 
-void TfmIonMeter::CreateCalibrateAndReadout(QHBoxLayout* firstRow, std::function<void()> calibrate) {
+void TfmIonMeter::CreateCalibrateAndReadout(std::function<void()> calibrate) {
     acToolsCalibrate =
         AddToolAction("acToolsCalibrate", QStringLiteral("&Калибровка"),
                       QStringLiteral("Перекалибровать электрод"), "tbCalibrate", std::move(calibrate));
     acToolsCalibrate->setStatusTip(acToolsCalibrate->toolTip());
 
-    lbData = new QLabel(cbMDI);
-    lbData->setObjectName(QStringLiteral("lbData"));
-    lbData->hide();
-    firstRow->insertWidget(0, lbData, 1);
+    // The bar's readout, cleared by every start of a measurement like that of every sensor window.
+    lbData = tBarControls::Readout(this, 1);
 
     bb0 = new QPushButton(QStringLiteral("+"), this);
     bb0->setObjectName(QStringLiteral("bb0"));

@@ -11,7 +11,6 @@
 #include "tMarkedPlot.h"
 
 class QComboBox;
-class QHBoxLayout;
 class QToolBar;
 class QToolButton;
 class TfmCalibrate;
@@ -62,7 +61,7 @@ protected:
     void AddTableButtons(QToolBar* bar, int channel, QToolButton*& base, QToolButton*& user);
     // The command "Калибровка" on the tools menu and bar, the readout at the start of the bar's first
     // row and the hidden "+" button.
-    void CreateCalibrateAndReadout(QHBoxLayout* firstRow, std::function<void()> calibrate);
+    void CreateCalibrateAndReadout(std::function<void()> calibrate);
     // After the window's own answers: those of a calibration run under way.
     void RegisterCalibrationHandlers();
     // The answer to "TABLE<c>=?": "B" or "U" checks that button; any other letter is reported.

@@ -131,7 +131,7 @@ void TfmV047::CreateComponents() {
     connect(tbCh1User, &QToolButton::clicked, this, [this] { tbCh1UserClick(); });
     LockWhileMeasuring({cbCh0, cbCh1, tbCh0Base, tbCh0User, tbCh1Base, tbCh1User});
 
-    CreateCalibrateAndReadout(firstRow, [this] { acToolsCalibrateExecute(); });
+    CreateCalibrateAndReadout([this] { acToolsCalibrateExecute(); });
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
 }
 
@@ -410,7 +410,7 @@ void TfmV047::MouseUp(int channel, TMouseButton button, int pixelX) {
         lbData->setText(y0 + QStringLiteral("\r\n") + y1 + QStringLiteral("\r\n") + xCaption +
                         QStringLiteral(" = ") + FormatFloat(FFormatX, x) + QStringLiteral("\r\nd") +
                         xCaption + QStringLiteral(" = ") +
-                        FormatFloat(FFormatX, x - StaticMarker0->Position()));
+                        FormatFloat(FFormatX, tStreamMarkers::Interval(x, StaticMarker0->Position())));
         PostMarkerMoved(LineMarker0);
         lbData->show();
         stbData->showMessage(y0 + u'\t' + y1);
@@ -419,7 +419,8 @@ void TfmV047::MouseUp(int channel, TMouseButton button, int pixelX) {
         if (both) place(channel == 0 ? StaticMarker1 : StaticMarker0, x);
         LineMarker0->SetVisible(true);
         lbData->setText(u' ' + xCaption + QStringLiteral(" = ") +
-                        FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
+                        FormatFloat(FFormatX, tStreamMarkers::Interval(LineMarker0->Position(),
+                                                                       StaticMarker0->Position())));
         lbData->show();
         PostMarkerMoved(StaticMarker0);
     }

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "ActionList.h"
@@ -111,7 +112,7 @@ void TfmV0U9::CreateComponents() {
     connect(chAddition, &QCheckBox::clicked, this, [this] { chAdditionClick(); });
     LockWhileMeasuring({cbCh0, tbCh0Base, tbCh0User});
 
-    CreateCalibrateAndReadout(firstRow, [this] { acToolsCalibrateExecute(); });
+    CreateCalibrateAndReadout([this] { acToolsCalibrateExecute(); });
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
 }
 
@@ -198,6 +199,7 @@ double TfmV0U9::ToDisplayValue(double v) const {
 
 void TfmV0U9::OnGetMinValue0(const QString&, const QString& reply, bool& handled) {
     const double v = StrToFloatAnySep(TrimReply(reply));
+    FSensorMin = v;
     FMinY = cbCh0->currentIndex() >= 2 ? 0.0 : v;
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     handled = true;
@@ -205,7 +207,14 @@ void TfmV0U9::OnGetMinValue0(const QString&, const QString& reply, bool& handled
 
 void TfmV0U9::OnGetMaxValue0(const QString&, const QString& reply, bool& handled) {
     const double v = StrToFloatAnySep(TrimReply(reply));
-    FMaxY = cbCh0->currentIndex() >= 2 ? ToDisplayValue(v) : v;
+    if (cbCh0->currentIndex() >= 2) {
+        // Activity and concentration fall as the activity index rises: the top of their axis is what
+        // the lower end of the sensor's index range gives, its upper end giving the least value.
+        const double top = std::max(ToDisplayValue(FSensorMin), ToDisplayValue(v));
+        FMaxY = std::isfinite(top) ? top : ToDisplayValue(v);
+    } else {
+        FMaxY = v;
+    }
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     handled = true;
 }
@@ -451,7 +460,7 @@ void TfmV0U9::Plot0MouseUp(TMouseButton button, int pixelX, int) {
         lbData->setText(yCaption + QStringLiteral(" = ") + FormatFloat(FFormatY, y) + QStringLiteral("\r\n") +
                         xCaption + QStringLiteral(" = ") + FormatFloat(FFormatX, x) +
                         QStringLiteral("\r\nd") + xCaption + QStringLiteral(" = ") +
-                        FormatFloat(FFormatX, x - StaticMarker0->Position()));
+                        FormatFloat(FFormatX, tStreamMarkers::Interval(x, StaticMarker0->Position())));
         lbData->show();
         PostMarkerMoved(LineMarker0);
         stbData->showMessage(yCaption + QStringLiteral(" = ") + FormatFloat(FFormatY, y));
@@ -461,7 +470,8 @@ void TfmV0U9::Plot0MouseUp(TMouseButton button, int pixelX, int) {
         StaticMarker0->SetTag(i);
         LineMarker0->SetVisible(true);
         lbData->setText(u' ' + xCaption + QStringLiteral(" = ") +
-                        FormatFloat(FFormatX, LineMarker0->Position() - StaticMarker0->Position()));
+                        FormatFloat(FFormatX, tStreamMarkers::Interval(LineMarker0->Position(),
+                                                                       StaticMarker0->Position())));
         lbData->show();
         PostMarkerMoved(StaticMarker0);
     }
@@ -486,10 +496,13 @@ void TfmV0U9::resizeEvent(QResizeEvent* event) {
 QJsonObject TfmV0U9::State() {
     QJsonArray points;
     for (int i = 0; i < Line0->Count(); ++i) points.append(QJsonArray{Line0->X(i), Line0->Y(i)});
+    QJsonArray ticks;
+    for (const Tsp_XYPlot::TTickLabel& label : Plot0->TickLabels(Plot0->LeftAxis())) ticks.append(label.Text);
     return QJsonObject{{QStringLiteral("quantity"), cbCh0->currentText()},
                        {QStringLiteral("user"), tbCh0User->isChecked()},
                        {QStringLiteral("left"), Plot0->LeftAxis()->Caption()},
                        {QStringLiteral("y"), QJsonArray{Plot0->LeftAxis()->Min(), Plot0->LeftAxis()->Max()}},
+                       {QStringLiteral("ticks"), ticks},
                        {QStringLiteral("line0"), points},
                        {QStringLiteral("status"), stbData->currentMessage()},
                        {QStringLiteral("dC"), lbeDeltaC->text()},

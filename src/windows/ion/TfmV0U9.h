@@ -53,6 +53,8 @@ public:
 
     // State.
     char FTable = 'B';
+    // The lower end of the range the sensor last stated, in its own quantity.
+    double FSensorMin = 0.0;
 
     // Controls.
     QCheckBox* chAddition = nullptr;
