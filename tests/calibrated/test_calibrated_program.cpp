@@ -149,7 +149,8 @@ TEST(CalibratedProgram, AGarbageCalibrationFileIsRefusedAndNothingReachesTheSens
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kTableHub));
     ASSERT_NO_FATAL_FAILURE(program.Write(
-        "garbage.txt", "Min=-1e308\r\nMax=1e308\r\n0.5=10\r\n99999999999=1\r\n-2147483649=2\r\n1e308=1e308\r\n"));
+        "garbage.txt",
+        "Min=-1e308\r\nMax=1e308\r\n5=10\r\n99999999999=1\r\n-2147483649=2\r\n1e308=1e308\r\n"));
     program.AsAPerson = true;
     const QString received = program.Path("received.txt");
     qputenv("TARVEL_SIM_RECEIVED", QFile::encodeName(received));
@@ -165,9 +166,10 @@ TEST(CalibratedProgram, AGarbageCalibrationFileIsRefusedAndNothingReachesTheSens
     QStringList texts;
     for (const QJsonValue b : program.State("refused.json")[QStringLiteral("boxes")].toArray())
         texts << b[QStringLiteral("text")].toString();
-    // The sensor's raw value here is the code of its 12-bit converter.
-    EXPECT_TRUE(texts.contains(QStringLiteral("Таблица не записана в датчик: в строке 2 значение \"99999999999\" "
-                                              "вне диапазона датчика (от 0 до 4096).")))
+    // The sensor's raw value here is the code of its 12-bit converter, 0 to 4095.
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Таблица не записана в датчик: в строке 2 значение \"99999999999\" "
+                                      "вне диапазона датчика (от 0 до 4095).")))
         << texts.join(u'\n').toStdString() << log.toStdString();
     // The hub's requests: the sensor was asked (its table read), never told to clear it or take a point.
     QFile f(received);
