@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -127,36 +128,45 @@ void BM_PlainDatParse(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainDatParse);
 
-// A calibration file at its 1 MB bound loaded by the table dialog's button, the file dialog answered:
-// 0 the most a sensor holds, 127 points, padded to the bound by blank lines; 1 a megabyte of short
-// points, refused for their count. Goal: a load within 1 s.
+// A calibration file at its 1 MB bound loaded by the table dialog's button, the file dialog answered,
+// and the shown dialog painted after it: 0 the most a sensor holds, 127 points, padded to the bound by
+// blank lines; 1 a megabyte of short points, refused for their count; 2 one point on one line of a
+// megabyte, refused for its length. Goal: a load within 1 s.
 void BM_CalibrationFileLoad(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("table.txt"));
     QByteArray bytes;
     const bool padded = state.range(0) == 0;
-    for (int i = 0; bytes.size() < tCalibrationFile::kMaxBytes - 32; ++i) {
-        if (padded && i >= TfmCalibrate::MaxTablePoints)
-            bytes += "  \r\n";
-        else
-            bytes += QByteArray::number(i % 4096) + "=" + QByteArray::number(i * 0.5) + "\r\n";
+    if (state.range(0) == 2) {
+        bytes = "1=" + QByteArray(tCalibrationFile::kMaxBytes - 32, '5') + "\r\n";
+    } else {
+        for (int i = 0; bytes.size() < tCalibrationFile::kMaxBytes - 32; ++i) {
+            if (padded && i >= TfmCalibrate::MaxTablePoints)
+                bytes += "  \r\n";
+            else
+                bytes += QByteArray::number(i % 4096) + "=" + QByteArray::number(i * 0.5) + "\r\n";
+        }
     }
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) state.SkipWithError("cannot write");
     f.close();
     ScriptedAnswerer answers;
     TfmCalibrate dialog(nullptr, 'U');
+    dialog.ShowProgress(false);
+    dialog.show();
     for (auto _ : state) {
         answers.AnswerText(file);
         try {
             dialog.sbLoadClick();
         } catch (const Exception&) {
         }
+        dialog.repaint();
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(dialog.RowCount());
     }
     state.counters["rows"] = dialog.RowCount();
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_CalibrationFileLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrationFileLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
