@@ -401,7 +401,10 @@ void TDBGridEh::SetAutoFitColWidths(bool on) {
 int TDBGridEh::FitColumnsToTexts() {
     least_widths_.assign(shown_.size(), 0);
     const QFontMetrics cells(view_->font());
-    const QFontMetrics titles(view_->horizontalHeader()->font());
+    // A title is drawn bold while its column holds the current cell.
+    QFont boldTitle = view_->horizontalHeader()->font();
+    boldTitle.setBold(true);
+    const QFontMetrics titles(boldTitle);
     QStyleOptionHeader header;
     header.initFrom(view_->horizontalHeader());
     const int titleMargins = 2 * view_->style()->pixelMetric(QStyle::PM_HeaderMargin, &header, view_) + 4;
@@ -446,15 +449,20 @@ int TDBGridEh::FitColumnsToTexts() {
 void TDBGridEh::FitColumns() {
     if (!auto_fit_) return;
     QHeaderView* header = view_->horizontalHeader();
-    int sum = 0;
-    for (int w : least_widths_) sum += w;
-    const bool fits = least_widths_.size() != size_t(header->count()) || sum <= view_->viewport()->width();
-    if (fits) {
+    const int count = header->count();
+    // Until their texts are measured the columns share the view's width evenly.
+    if (least_widths_.size() != size_t(count) || count == 0) {
         header->setSectionResizeMode(QHeaderView::Stretch);
         return;
     }
+    // Each column is as wide as its widest text; the view's width beyond their sum is shared out
+    // evenly, so that they fill it. A view narrower than their sum scrolls sideways.
+    int sum = 0;
+    for (int w : least_widths_) sum += w;
+    const int spare = std::max(0, view_->viewport()->width() - sum);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    for (int c = 0; c < header->count(); ++c) header->resizeSection(c, least_widths_[size_t(c)]);
+    for (int c = 0; c < count; ++c)
+        header->resizeSection(c, least_widths_[size_t(c)] + spare / count + (c < spare % count ? 1 : 0));
 }
 
 QString TDBGridEh::ShownCellText(const QFontMetrics& metrics, const QString& text, int width) {

@@ -881,6 +881,79 @@ TEST_F(HubFixture, TheValueTableShowsEveryNumberWholeOrItsStartWithAnEllipsis) {
     table.hide();
 }
 
+// "Таблица" of a window after a run, at the size it opens with: every cell and every column title shows
+// the export's text whole, each column as wide as its own widest text needs (the force hub's sixteen
+// channels beside their times, the accelerometer's long titles beside short times).
+TEST_F(HubFixture, TheWindowsTableShowsTheExportsTextsWholeAtItsOpeningSize) {
+    ProgramFont font;
+    for (const char* windowClass : {"TfmX744", "TfmR747"}) {
+        SCOPED_TRACE(windowClass);
+        const auto rows = tSensorWindowTable::Rows();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const tSensorWindowRow& r) {
+            return r.ClassName == QLatin1String(windowClass);
+        });
+        ASSERT_NE(row, rows.end());
+        TfmMeasureMDI* w = row->Create(main.get());
+        w->FNotifyClose = false;
+        try {
+            w->OnMeasureStart();
+        } catch (const Exception&) {
+        }
+        for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>())
+            for (int i = 0; i < 800; ++i) s->AddXY(i * 0.0125, 19.06 + 0.5 * std::sin(i / 40.0));
+        try {
+            w->OnMeasureStop();
+        } catch (const Exception&) {
+        }
+        QStringList lines;
+        ASSERT_TRUE(w->TableLines(lines));
+        TfmTable table(lines);
+        table.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QTableView* view = table.DBGridEh1->View();
+        QStringList faults;
+        QWidget* port = view->viewport();
+        TextRecorder cells(port->size());
+        port->render(&cells, QPoint(), QRegion(), QWidget::DrawChildren);
+        int shown = 0;
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QStringList texts = lines.value(r + 1).split(u'\t');
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                const QRect cell = view->visualRect(view->model()->index(r, c));
+                if (!port->rect().contains(cell) || texts.value(c).isEmpty()) continue;
+                ++shown;
+                const QString text = TextIn(cells, cell).text;
+                if (text != texts.value(c))
+                    faults << QStringLiteral("cell %1,%2 \"%3\" shows \"%4\"")
+                                  .arg(r)
+                                  .arg(c)
+                                  .arg(texts.value(c), text);
+            }
+        }
+        QHeaderView* header = view->horizontalHeader();
+        TextRecorder titles(header->viewport()->size());
+        header->viewport()->render(&titles, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QStringList names = lines.value(0).split(u'\t', Qt::SkipEmptyParts);
+        ASSERT_EQ(header->count(), names.size());
+        for (int c = 0; c < header->count(); ++c) {
+            const QRect section(header->sectionViewportPosition(c), 0, header->sectionSize(c),
+                                header->height());
+            // A table wider than the screen scrolls: its titles past the view's edge are not shown.
+            if (!header->viewport()->rect().contains(section)) continue;
+            const QString text = TextIn(titles, section).text;
+            if (text != names[c])
+                faults << QStringLiteral("title %1 \"%2\" shows \"%3\"").arg(c).arg(names[c], text);
+        }
+        EXPECT_GT(shown, 3 * header->count());
+        EXPECT_TRUE(faults.isEmpty())
+            << table.width() << " wide: " << faults.join(QStringLiteral("; ")).toStdString();
+        table.hide();
+        delete w->SubWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The report editor at the width it opens with where no window manager maximises it (800 pixels), and
 // at the least width of a 1024-pixel screen's maximised window: every command of its tool bars is on
 // a bar that shows, fields included.
