@@ -262,59 +262,47 @@ TEST(CalibrationTables, AGarbageFileNeverReachesTheSensor) {
     }
 }
 
-// A table file of more points than a sensor holds is refused as it is loaded, naming the file; the
-// dialog keeps its rows. One within the bound loads whole.
-TEST(CalibrationTables, AFileOfMorePointsThanASensorHoldsIsRefused) {
-    TestFolder folder;
-    QByteArray most, more;
+// A table file no sensor can take is refused as it is loaded, naming the file: one of more points than
+// a sensor holds, and one with a line longer than a point or a range can be (a megabyte of one point's
+// digits at worst), naming the line; the dialog keeps its rows. One at the bound loads whole.
+TEST(CalibrationTables, AFileNoSensorCanTakeIsRefusedAsItIsLoaded) {
+    QByteArray most;
     for (int i = 0; i < TfmCalibrate::MaxTablePoints; ++i) most += QByteArray::number(i) + "=1\r\n";
-    more = most + "\r\n200=2\r\n";
-    folder.Write(QStringLiteral("most.txt"), most);
-    folder.Write(QStringLiteral("more.txt"), more);
-    ScriptedAnswerer answers;
-    TfmCalibrate d(nullptr, 'U');
-    answers.AnswerText(folder.Path(QStringLiteral("more.txt")));
-    QString message;
-    try {
+    const QByteArray longest = "1=" + QByteArray(tCalibrationFile::kMaxLineChars - 2, '5');
+    const struct {
+        QByteArray refused, bound;
+        QString reason;
+        int rows;
+    } cases[] = {
+        {most + "\r\n200=2\r\n", most,
+         QStringLiteral("в файле больше 127 точек, а датчик хранит не более 127."),
+         TfmCalibrate::MaxTablePoints},
+        {"Min=0\r\n" + longest + "5\r\n", "Min=0\r\n" + longest + "\r\n",
+         QStringLiteral("строка 2 длиннее 256 знаков, а строка таблицы — это значение и величина."), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        TestFolder folder;
+        folder.Write(QStringLiteral("refused.txt"), c.refused);
+        folder.Write(QStringLiteral("bound.txt"), c.bound);
+        ScriptedAnswerer answers;
+        TfmCalibrate d(nullptr, 'U');
+        answers.AnswerText(folder.Path(QStringLiteral("refused.txt")));
+        QString message;
+        try {
+            d.sbLoad->click();
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, QStringLiteral("Невозможно загрузить таблицу из '%1'.\r\nПричина: ")
+                                   .arg(folder.Path(QStringLiteral("refused.txt"))) +
+                               c.reason);
+        EXPECT_EQ(d.RowCount(), 0);
+        answers.AnswerText(folder.Path(QStringLiteral("bound.txt")));
         d.sbLoad->click();
-    } catch (const Exception& e) {
-        message = e.Message();
+        EXPECT_EQ(d.RowCount(), c.rows);
+        EXPECT_EQ(d.lbeCount->text(), QString::number(c.rows));
     }
-    EXPECT_EQ(message,
-              QStringLiteral("Невозможно загрузить таблицу из '%1'.\r\nПричина: в файле больше 127 точек, "
-                             "а датчик хранит не более 127.")
-                  .arg(folder.Path(QStringLiteral("more.txt"))));
-    EXPECT_EQ(d.RowCount(), 0);
-    answers.AnswerText(folder.Path(QStringLiteral("most.txt")));
-    d.sbLoad->click();
-    EXPECT_EQ(d.RowCount(), TfmCalibrate::MaxTablePoints);
-    EXPECT_EQ(d.lbeCount->text(), QStringLiteral("127"));
-}
-
-// A line longer than a point or a range can be (a megabyte of one point's digits at worst) is refused
-// as the file is loaded, naming the file and the line; a line at the bound loads.
-TEST(CalibrationTables, AFileWithALineLongerThanAPointIsRefused) {
-    TestFolder folder;
-    const QByteArray atBound = "1=" + QByteArray(tCalibrationFile::kMaxLineChars - 2, '5');
-    folder.Write(QStringLiteral("long.txt"), "Min=0\r\n" + atBound + "5\r\n");
-    folder.Write(QStringLiteral("bound.txt"), "Min=0\r\n" + atBound + "\r\n");
-    ScriptedAnswerer answers;
-    TfmCalibrate d(nullptr, 'U');
-    answers.AnswerText(folder.Path(QStringLiteral("long.txt")));
-    QString message;
-    try {
-        d.sbLoad->click();
-    } catch (const Exception& e) {
-        message = e.Message();
-    }
-    EXPECT_EQ(message,
-              QStringLiteral("Невозможно загрузить таблицу из '%1'.\r\nПричина: строка 2 длиннее 256 "
-                             "знаков, а строка таблицы — это значение и величина.")
-                  .arg(folder.Path(QStringLiteral("long.txt"))));
-    EXPECT_EQ(d.RowCount(), 0);
-    answers.AnswerText(folder.Path(QStringLiteral("bound.txt")));
-    d.sbLoad->click();
-    EXPECT_EQ(d.RowCount(), 1);
 }
 
 // Texts go out as typed, except that a decimal comma in a raw value, which would end the raw value on
