@@ -886,7 +886,12 @@ TEST_F(HubFixture, TheValueTableShowsEveryNumberWholeOrItsStartWithAnEllipsis) {
 // channels beside their times, the accelerometer's long titles beside short times).
 TEST_F(HubFixture, TheWindowsTableShowsTheExportsTextsWholeAtItsOpeningSize) {
     ProgramFont font;
-    for (const char* windowClass : {"TfmX744", "TfmR747"}) {
+    // The force hub's inputs unloaded (every force 0, narrower than the times), the accelerometer moving.
+    const struct {
+        const char* windowClass;
+        double value, swing;
+    } cases[] = {{"TfmX744", 0, 0}, {"TfmR747", 19.06, 0.5}};
+    for (const auto& [windowClass, value, swing] : cases) {
         SCOPED_TRACE(windowClass);
         const auto rows = tSensorWindowTable::Rows();
         const auto row = std::find_if(rows.begin(), rows.end(), [&](const tSensorWindowRow& r) {
@@ -900,7 +905,7 @@ TEST_F(HubFixture, TheWindowsTableShowsTheExportsTextsWholeAtItsOpeningSize) {
         } catch (const Exception&) {
         }
         for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>())
-            for (int i = 0; i < 800; ++i) s->AddXY(i * 0.0125, 19.06 + 0.5 * std::sin(i / 40.0));
+            for (int i = 0; i < 800; ++i) s->AddXY(i * 0.0125, value + swing * std::sin(i / 40.0));
         try {
             w->OnMeasureStop();
         } catch (const Exception&) {
