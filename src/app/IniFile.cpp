@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <atomic>
@@ -378,13 +377,7 @@ void TIniFile::Flush() {
         lines.append(s.header);
         lines.append(s.lines);
     }
-    // The file is replaced only by complete content.
-    QSaveFile f(fileName_);
-    const QByteArray bytes = cp1251::Encode(strlist::JoinLines(lines));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
-        f.cancelWriting();
-        throw EStreamError(QStringLiteral("Unable to write to %1").arg(fileName_));
-    }
-    if (!f.commit()) throw EStreamError(QStringLiteral("Unable to write to %1").arg(fileName_));
+    // The file is replaced only by complete content; a failure names the file and the reason.
+    textfile::WriteBytes(fileName_, cp1251::Encode(strlist::JoinLines(lines)));
     ForgetShared(fileName_);
 }

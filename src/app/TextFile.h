@@ -4,15 +4,81 @@
 // a failed save leaves the old file as it was and no fragment. A file that cannot be created raises
 // EFOpenError ("Невозможно создать файл ..."), a write that fails half-way EStreamError ("Ошибка
 // записи в файл ..."), both naming the file and the system's reason in words (SystemReason).
+// Every file the user names is written through tReplacingFile, whole (WriteBytes) or in steps.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 namespace textfile {
 
 // The system's reason for a failed call (an errno value) as the user reads it: "Нет свободного места
-// на устройстве.", "Только для чтения: ...", "Доступ запрещён.", ...
+// на устройстве.", "Только для чтения: ...", "Доступ запрещён.", ... A file too large for the
+// account's file size limit is told with the limit.
 QString SystemReason(int error);
+
+// A write past the account's file size limit, or into a pipe nobody reads any more, fails with its
+// error (EFBIG, EPIPE) instead of ending the program: SIGXFSZ and SIGPIPE are caught and do nothing.
+// Caught rather than ignored, so that programs started from here get the signals' usual handling.
+// Called once, as the program starts.
+void SurviveFailedWrites();
+
+// A file the user names, written in steps (a camera's recording, a run's log) or whole (WriteBytes),
+// with one set of promises: the bytes go into a new file beside the old one (".<name>.<random>.tmp",
+// with the old file's permissions), which takes the old one's place only at Commit, once every byte
+// is written and on the device. Dropped uncommitted (a failed write, a recording that stopped on an
+// error), the new file is removed and the old one stays as it was.
+// Where the folder takes no new file but the old file may be written (a teacher's shared folder), the
+// bytes are written into the old file in place, as editors do; where the old file may be written but
+// not replaced (another's file in a sticky-bit folder), the complete new file is copied into it at
+// Commit. A write in place first checks that the device has room and the account's file size limit
+// allows the new size (for a file written whole), and a write in place that fails puts the old bytes
+// back where it kept them (files up to 64 MB).
+// Writes go at pos() (seek moves it), unbuffered; a failed one returns -1 with the system's reason in
+// errorString() and leaves nothing of itself past the end written before; Failure() is the box's text.
+// After Commit further writes go on into the file under its name (a log that grows).
+class tReplacingFile : public QIODevice {
+public:
+    // Makes the new file, or opens the old one in place: EFOpenError as WriteBytes raises it. size: the
+    // bytes that will be written when known, -1 when not.
+    explicit tReplacingFile(const QString& fileName, qint64 size = -1);
+    ~tReplacingFile() override;
+    tReplacingFile(const tReplacingFile&) = delete;
+    tReplacingFile& operator=(const tReplacingFile&) = delete;
+
+    bool isSequential() const override { return false; }
+    // The name the caller gave.
+    const QString& FileName() const { return fileName_; }
+    // The bytes end at length (a recording's frame that failed half-way goes); false on failure.
+    bool Truncate(qint64 length);
+    // The new file takes the old one's place: EStreamError ("Ошибка записи в файл ...") after a failed
+    // write or when it cannot; the old file is then as it was and the new one removed.
+    void Commit();
+    // "Ошибка записи в файл "<name>". <reason>" for the first failed write.
+    QString Failure() const;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    void Fail(int error);
+    void Discard();
+    void CopyInPlace();
+
+    QString fileName_;
+    QByteArray target_;  // the file replaced (a link's target), encoded
+    QByteArray temp_;    // the new file beside it; empty when written in place
+    int fd_ = -1;
+    bool inPlace_ = false;  // the old file itself is written, and not yet committed
+    bool written_ = false;  // a write or a truncation was tried
+    bool committed_ = false;
+    qint64 end_ = 0;  // the end of the bytes written
+    int error_ = 0;   // the first failed write's errno
+    // In place: the old bytes, put back when the write fails.
+    QByteArray oldBytes_;
+    bool kept_ = false;
+};
 
 // Every line followed by CR LF, in Windows-1251.
 QByteArray Cp1251Lines(const QStringList& lines);

@@ -15,6 +15,7 @@
 #include "Paths.h"
 #include "SingleInstance.h"
 #include "StringTable.h"
+#include "TextFile.h"
 
 void ShowFatalError(const QString& message) {
     MessageBox(message, LoadStr(20000), MB_LAB_STYLE | MB_ICONERROR);
@@ -57,6 +58,8 @@ void Logged(F&& step) {
 }  // namespace
 
 int TarvelMain(int argc, char** argv, const StartScreenFactory& createStartScreen) {
+    // A write past the account's file size limit fails with its error and a box, from the first one.
+    textfile::SurviveFailedWrites();
     TarvelApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty()) args.removeFirst();

@@ -4,7 +4,9 @@
 #include <QImage>
 #include <cstring>
 
+#include "Exceptions.h"
 #include "RiffBytes.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -248,8 +250,13 @@ tAviWriter* AviWriterOpen(std::unique_ptr<QIODevice> device, int32_t framePeriod
     return w;
 }
 
-tAviWriter* AviWriterOpen(const QString& fileName, int32_t framePeriod, const void* options) {
-    return AviWriterOpen(std::make_unique<QFile>(fileName), framePeriod, options);
+tAviWriter* AviWriterOpen(const QString& fileName, int32_t framePeriod, const void* options, QString* error) {
+    try {
+        return AviWriterOpen(std::make_unique<textfile::tReplacingFile>(fileName), framePeriod, options);
+    } catch (const Exception& e) {
+        if (error) *error = e.Message();
+        return nullptr;
+    }
 }
 
 HRESULT AviWriterAddFrame(tAviWriter* w, const QImage* bitmap) {
@@ -303,9 +310,10 @@ HRESULT AviWriterAddFrame(tAviWriter* w, const QImage* bitmap) {
     return AVIERR_OK;
 }
 
-HRESULT AviWriterClose(tAviWriter* w) {
+HRESULT AviWriterClose(tAviWriter* w, QString* error) {
     if (!w) return AVIERR_BADHANDLE;
     QIODevice& d = *w->File;
+    bool finished = false;
     if (!w->Stream) {
         // No frame came: the file holds no stream.
         QByteArray out;
@@ -322,18 +330,31 @@ HRESULT AviWriterClose(tAviWriter* w) {
         b.Tag("movi");
         b.Tag("idx1");
         b.U32(0);
-        WriteAt(d, 0, out);
+        // A header that failed with the first frame leaves nothing worth keeping.
+        finished = !w->Failed && WriteAt(d, 0, out);
     } else if (FinishSegment(*w)) {
         // The header again with the counts, the super index and the first RIFF chunk's size.
         const uint64_t firstEnd = w->Segments.size() > 1 ? w->Segments[1].riffStart : w->End;
-        WriteAt(d, 0, Header(*w, firstEnd - 8));
+        finished = WriteAt(d, 0, Header(*w, firstEnd - 8));
     }
-    // A frame that failed half-way leaves bytes behind the last whole one.
-    if (auto* file = qobject_cast<QFileDevice*>(&d)) {
+    HRESULT result = AVIERR_OK;
+    if (auto* file = dynamic_cast<textfile::tReplacingFile*>(&d)) {
+        // The recording takes the old file's place once finished; a frame that failed half-way
+        // leaves nothing behind the last whole one.
+        try {
+            if (!finished || (w->Stream && !file->Truncate(qint64(w->End))))
+                throw EStreamError(file->Failure());
+            file->Commit();
+        } catch (const Exception& e) {
+            if (error) *error = e.Message();
+            result = AVIERR_FILEWRITE;
+        }
+    } else if (auto* file = qobject_cast<QFileDevice*>(&d)) {
+        // A frame that failed half-way leaves bytes behind the last whole one.
         file->flush();
         if (w->Stream && file->size() > qint64(w->End)) file->resize(qint64(w->End));
     }
     d.close();
     delete w;
-    return AVIERR_OK;
+    return result;
 }

@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 
 #include "Cp1251.h"
+#include "Exceptions.h"
 #include "IniFile.h"
+#include "SmallDevice.h"
 #include "TestFolder.h"
 
 TEST(IniFile, ReadsWithTheProfileRules) {
@@ -41,6 +43,44 @@ TEST(IniFile, WritesKeepEveryOtherLine) {
     EXPECT_EQ(again.ReadString("New_  Section", "k", ""), "v");
 }
 
+// A write that cannot be saved (a scenario on a full device, in a missing folder) names the file and
+// the reason in Russian, and an older file stays as it was.
+TEST(IniFile, AFailedWriteNamesTheFileAndTheReason) {
+    TestFolder dir;
+    const QString missing = dir.Path("missing/scenario.ini");
+    TIniFile fresh(missing);
+    try {
+        fresh.WriteString("General", "Name", "x");
+        ADD_FAILURE() << "written into a missing folder";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Невозможно создать файл \"%1\". Файл или папка не найдены.").arg(missing));
+    }
+
+    SmallDevice device;
+    if (!device.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+    const QString full = device.Path(QStringLiteral("scenario.ini"));
+    const QByteArray old = "[General]\r\nName=old\r\n";
+    {
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    device.Fill();
+    TIniFile ini(full);
+    try {
+        ini.WriteString("General", "Name", QString(20000, u'x'));
+        ADD_FAILURE() << "written on a full device";
+    } catch (const Exception& e) {
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.").arg(full));
+    }
+    QFile f(full);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+}
+
 // A window's section is named after its caption and serial number, which may hold ']' or a line
 // break: the name it writes must be the name it reads back, also after a second write.
 TEST(IniFile, SectionNamesAreLookedUpAsTheyAreWritten) {
@@ -60,7 +100,8 @@ TEST(IniFile, SectionNamesAreLookedUpAsTheyAreWritten) {
 
 // A batch writes the file once, with the bytes the same writes one by one leave: replaced, added and
 // deleted keys, a key added after another added one, a shadowed section, a new section and a key
-// deleted and written again. Until the commit the file is untouched; a batch left without commit changes nothing.
+// deleted and written again. Until the commit the file is untouched; a batch left without commit changes
+// nothing.
 TEST(IniFile, BatchWritesTheBytesOfSingleWrites) {
     const auto edit = [](TIniFile& ini) {
         ini.WriteString("general", "NAME", "Новое");

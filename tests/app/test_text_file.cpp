@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "AnotherUser.h"
 #include "Exceptions.h"
 #include "SmallDevice.h"
 #include "TextFile.h"
@@ -51,7 +52,7 @@ public:
             low.rlim_cur = 32 * 1024;
             ::setrlimit(RLIMIT_FSIZE, &low);
             limited_ = true;
-            reason_ = QStringLiteral("Файл слишком велик.");
+            reason_ = QStringLiteral("Файл больше, чем позволяет учётная запись (не более 32768 байт).");
         }
     }
     ~RoomLeft() {
@@ -158,4 +159,89 @@ TEST(TextFile, AReplacedFileKeepsItsPlaceAndPermissions) {
                   QStringLiteral("Невозможно создать файл \"%1\". Это не обычный файл.").arg(name));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList({QStringLiteral("data.txt"), QStringLiteral("link.txt"), QStringLiteral("pipe")}));
+}
+
+namespace {
+
+struct Owned {
+    ino_t inode = 0;
+    uid_t owner = 0;
+};
+
+Owned OwnerOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {st.st_ino, st.st_uid};
+}
+
+bool SetMode(const QString& path, mode_t mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+}  // namespace
+
+// A file the user may write, in a folder that takes no new file (a teacher's shared folder) or where
+// it may not be replaced (another's file in a sticky-bit folder), is saved in place: the same file
+// with its owner, holding the new bytes alone (shorter ones too), nothing left beside it. Run as root
+// the test saves as "nobody"; run by another user, the shared folder is that user's made unwritable,
+// and the sticky folder's file is the user's own, so only its bytes are checked.
+TEST(TextFile, AWritableFileIsSavedInPlaceWhereTheFolderTakesNoNewFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(SetMode(dir.path(), 0755));
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* folder;
+        mode_t mode;
+        bool inPlace;  // the file may not be replaced: it is written in place
+    } cases[] = {{"shared", mode_t(root ? 0755 : 0555), true}, {"sticky", 01777, root}};
+    const QByteArray old = "the old text, longer than the new one\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = dir.filePath(QString::fromLatin1(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("data.txt"));
+        textfile::WriteBytes(file, old);
+        ASSERT_TRUE(SetMode(file, 0666));
+        ASSERT_TRUE(SetMode(folder, c.mode));
+        const Owned before = OwnerOf(file);
+        {
+            const AnotherUser user;
+            ASSERT_EQ(user.Switched(), root);
+            for (const QByteArray& bytes : {QByteArray(5000, 'n'), QByteArray("new\r\n")}) {
+                textfile::WriteBytes(file, bytes);
+                EXPECT_EQ(ReadAll(file), bytes);
+            }
+        }
+        if (c.inPlace) {
+            EXPECT_EQ(OwnerOf(file).inode, before.inode);
+            EXPECT_EQ(OwnerOf(file).owner, before.owner);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QStringLiteral("data.txt")}));
+        SetMode(folder, 0755);
+    }
+}
+
+// In place on a full device the room is looked at first: a save that would not fit is refused with
+// its reason before a byte is written, and the old file stays whole.
+TEST(TextFile, AWriteInPlaceThatWouldNotFitLeavesTheOldFileWhole) {
+    SmallDevice device;
+    if (!device.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+    if (::geteuid() != 0) GTEST_SKIP() << "the device's folder is made unwritable as root only";
+    const QString file = device.Path(QStringLiteral("data.txt"));
+    const QByteArray old(1000, 'o');
+    textfile::WriteBytes(file, old);
+    ASSERT_TRUE(SetMode(file, 0666));
+    ASSERT_TRUE(SetMode(device.Folder(), 0755));
+    device.Fill();
+    const QStringList files = device.Files();
+    {
+        const AnotherUser user;
+        ASSERT_TRUE(user.Switched());
+        EXPECT_EQ(
+            Failure<EStreamError>(file, QByteArray(40 * 1024, 'n')),
+            QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.").arg(file));
+    }
+    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_EQ(device.Files(), files);
 }

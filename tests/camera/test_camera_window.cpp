@@ -17,6 +17,7 @@
 #include "CameraTestSupport.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "SmallDevice.h"
 #include "TModMediaPlayer.h"
 #include "TdxCaptureManager.h"
 #include "TfmCamera.h"
@@ -28,6 +29,11 @@
 using namespace cameratest;
 
 namespace {
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
 
 const QByteArray kDemoCameras =
     "[camera]\nname = Демо-камера\nid = demo-1\nformats = 640x480@25\n"
@@ -50,6 +56,15 @@ struct CameraWindow : ::testing::Test {
     QString Page() const { return window->pcMain->tabText(window->pcMain->currentIndex()); }
     int ShownFrame() const { return FrameOf(window->Image1->Picture()); }
     void Deliver() { QCoreApplication::processEvents(); }
+    // The camera's first frame, once it has come (a null picture when none comes).
+    QImage WaitForFrame() {
+        QImage frame;
+        WaitFor([&] {
+            window->GetFrame(&frame);
+            return !frame.isNull();
+        });
+        return frame;
+    }
 
     TestFolder folder;
     ScriptedAnswerer answers;
@@ -90,12 +105,8 @@ TEST_F(CameraWindow, FirstCameraIsChosenAndGivesItsFrame) {
 TEST_F(CameraWindow, AStoppedRecordingOpensOnTheFilePageAtFrameZero) {
     ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
     const QString file = folder.Path(QStringLiteral("rec.avi"));
-    ASSERT_TRUE(WriteVideo(file, 3));  // an old file is deleted first
-    QImage frame;
-    ASSERT_TRUE(WaitFor([&] {
-        window->GetFrame(&frame);
-        return !frame.isNull();
-    }));
+    ASSERT_TRUE(WriteVideo(file, 3));  // an old file is replaced
+    ASSERT_FALSE(WaitForFrame().isNull());
     answers.AnswerText(file);
     // Pressed as a click does: the mark changes before the handler runs.
     ASSERT_TRUE(window->alCamera->Trigger(QStringLiteral("acViewRecord")));
@@ -131,6 +142,36 @@ TEST_F(CameraWindow, ARecordingWhoseFileCannotBeOpenedIsRefused) {
     EXPECT_EQ(window->FAviWriter, nullptr);
     ASSERT_FALSE(answers.Calls().empty());
     EXPECT_TRUE(answers.Calls().back().text.startsWith(QStringLiteral("Невозможно создать файл")));
+}
+
+// A recording over an earlier one on a full device: the frame that does not fit stops it with a box
+// naming the file and the reason; the earlier recording stays as it was, nothing is left beside it,
+// and the window does not open the earlier file as if it were the new one.
+TEST_F(CameraWindow, ARecordingThatCannotBeWrittenLeavesTheEarlierOneWhole) {
+    SmallDevice device;
+    if (!device.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+    ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
+    const QString file = device.Path(QStringLiteral("rec.avi"));
+    ASSERT_TRUE(WriteVideo(file, 3, 40, QSize(8, 6)));
+    const QByteArray earlier = ReadBytes(file);
+    device.Fill();
+    const QStringList files = device.Files();
+    ASSERT_FALSE(WaitForFrame().isNull());
+    answers.AnswerText(file);
+    ASSERT_TRUE(window->alCamera->Trigger(QStringLiteral("acViewRecord")));
+    ASSERT_TRUE(window->Recording());
+    window->tmWineTimer->Trigger();
+    EXPECT_FALSE(window->Recording());
+    EXPECT_FALSE(window->Action(QStringLiteral("acViewRecord"))->isChecked());
+    ASSERT_FALSE(answers.Calls().empty());
+    EXPECT_EQ(answers.Calls().back().text,
+              QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.\r\n"
+                             "Запись остановлена, записанные кадры не сохранены.")
+                  .arg(file));
+    EXPECT_EQ(ReadBytes(file), earlier);
+    EXPECT_EQ(device.Files(), files);
+    EXPECT_NE(window->pcMain->currentWidget(), window->tsFile);
+    EXPECT_FALSE(window->FPlayer && window->FPlayer->Opened());
 }
 
 TEST_F(CameraWindow, ACancelledSaveBoxStartsNoRecordingAndTheNextClickRecords) {

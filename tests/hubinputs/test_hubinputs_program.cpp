@@ -2,7 +2,9 @@
 // end against simulated sensors: the hub's inputs open their window only on the hub "Zorvik-Box",
 // the same code on another hub opens another window; every window plots what its sensor streams.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <map>
@@ -110,4 +112,49 @@ TEST(HubInputsProgram, EachWindowOpensFromItsSimulatedSensor) {
         EXPECT_GT(line.count, 50);
         EXPECT_DOUBLE_EQ(line.lastY, 5 + c);  // the simulated channels stand apart by one
     }
+}
+
+// The weather station's log under an account's file size limit, set in the program's own process as a
+// managed account has it: the run's log grows to the limit, where the write fails with one box saying
+// that the file is larger than the account allows; the program lives on and ends as asked, and the log
+// holds whole rows only, nothing beside it.
+TEST(HubInputsProgram, TheStationsLogStopsAtTheFileSizeLimitWithWholeRows) {
+    static constexpr rlim_t kLimit = 16 * 1024;
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(
+        "Timeout=300\r\nUseFTDI=1\r\n",
+        "[device]\ntransport = ftdi\nid = 4099\nkind = sensor\nmodel = L547\nserial = 00000061\nchannels = "
+        "6\n"
+        "wave = sine\noffset = 0\namplitude = 1\nwave_period_ms = 3000\nfreq = 10000\nmin_freq = 10000\n"
+        "sub_captions = Температура, Влажность, Давление, Скорость ветра, Направление ветра, Уровень "
+        "осадков\n"
+        "sub_units = °C, %, кПа, м/с, °, мм\nsub_ranges = -20:40, 0:100, 95:105, 0:20, 0:360, 0:50\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Write("weather.txt", "what an earlier run left\r\n"));
+    // The log of a measurement alone passes the limit: the program runs without it.
+    program.Log = false;
+    program.ChildSetup = [] {
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n+0 check 0\n+0 wait idle\n+0 file weather.txt\n"
+                    "+0 click 0 sbFile\n+0 action acMeasureStart\n"
+                    "+0 wait box учётная запись\n+0 action acMeasureStop\n+0 quit\n"));
+    const QString log = program.Path("weather.txt");
+    QStringList texts;  // of the "caption|flags|text" lines; the file box answered has none
+    for (const QString& box : QString::fromUtf8(program.Read("boxes.txt")).split(u'\n', Qt::SkipEmptyParts))
+        if (!box.section(u'|', 2).isEmpty()) texts << box.section(u'|', 2);
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Ошибка записи в файл \"%1\". Файл больше, чем позволяет "
+                                                 "учётная запись (не более %2 байт).")
+                                      .arg(log)
+                                      .arg(kLimit)}));
+    const QByteArray bytes = program.Read("weather.txt");
+    EXPECT_LE(bytes.size(), qsizetype(kLimit));
+    EXPECT_GT(bytes.size(), qsizetype(kLimit) / 2);  // it grew over many blocks
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    const QList<QByteArray> rows = bytes.left(bytes.size() - 2).split('\n');
+    EXPECT_TRUE(rows[0].startsWith("t, c\t"));
+    for (const QByteArray& row : rows) EXPECT_EQ(row.count('\t'), 6) << row.toStdString();
+    EXPECT_EQ(QDir(program.Path("")).entryList({QStringLiteral(".weather*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }

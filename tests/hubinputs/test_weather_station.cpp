@@ -12,6 +12,7 @@
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "HubInputsTestSupport.h"
+#include "SmallDevice.h"
 #include "TfmL547.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
@@ -240,6 +241,33 @@ TEST(WeatherStation, UnwritableLogIsReportedOnceAndTheRunGoesOn) {
     QStringList lines;
     s.w->ExportToList(&lines);
     EXPECT_EQ(lines.size(), 5);
+}
+
+// A run's log over an older one on a full device: the first block cannot be written, one box names
+// the file and the reason, the older log stays as it was and nothing is left beside it; the run goes on.
+TEST(WeatherStation, ALogThatCannotBeWrittenLeavesTheOlderOneWhole) {
+    SmallDevice device;
+    if (!device.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+    const QString name = device.Path(QStringLiteral("weather.txt"));
+    {
+        QFile old(name);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("what an earlier run left\r\n");
+    }
+    device.Fill();
+    const QStringList files = device.Files();
+    Station s;
+    s.w->lbeFile->setText(name);
+    s.w->OnMeasureStart();
+    for (int b = 0; b < 3; ++b) s.Block({1, 2, 3, 4, 5, 6});
+    s.w->OnMeasureStop();
+    EXPECT_EQ(
+        s.answers.Texts(),
+        QStringList(
+            {QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.").arg(name)}));
+    EXPECT_EQ(ReadLog(name), QStringLiteral("what an earlier run left\r\n"));
+    EXPECT_EQ(device.Files(), files);
+    EXPECT_EQ(s.w->FSensors[0].Line->Count(), 3);
 }
 
 TEST(WeatherStation, ExportNeedsEveryChannel) {

@@ -4,10 +4,12 @@
 // so a window's line shows whether it holds its own sensor's values, in order, none lost and none
 // doubled.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <map>
 #include <tuple>
 
@@ -270,4 +272,53 @@ TEST(MeasureProgram, AFailedExportLeavesTheEarlierFileWholeAndSaysWhy) {
         EXPECT_EQ(f.readAll(), earlier);
         EXPECT_EQ(device->Files(), files);
     }
+}
+
+// Under an account's file size limit, set in the program's own process as a managed account has it,
+// an export by its button and file box over an earlier one: the program lives on and ends as asked,
+// the box says in words that the file is larger than the account allows, the earlier export stays
+// byte for byte and nothing is left beside it.
+TEST(MeasureProgram, AFileSizeLimitFailsTheSaveAndEndsNothing) {
+    // Room for the program's own small files (its settings, the script's state of about 7 KB), not for
+    // the export of 3000 points (at least 8 bytes a line).
+    static constexpr rlim_t kLimit = 16 * 1024;
+    QTemporaryDir folder;
+    const QString old = QDir(folder.path()).filePath(QStringLiteral("old.txt"));
+    const QByteArray earlier = "t, c\tF727\r\n0\t1000\r\n";
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(earlier), earlier.size());
+    }
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
+                                        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\n"
+                                        "[sensor]\nport = 0\nmodel = F727\nserial = 00000010\nwave = count\n"
+                                        "offset = 1000\ndecimals = 0\nfreq = 1000\nmin_freq = 1000\n"));
+    program.AsAPerson = true;
+    // The log of a measurement alone passes the limit: the program runs without it.
+    program.Log = false;
+    program.ChildSetup = [] {
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run(
+        "0 wait start\n+0 chapter Физика\n+0 wait listed\n+0 wait idle\n"
+        "+0 action acMeasureStart\n+0 wait points TfmF727 3000\n+0 action acMeasureStop\n+0 wait stopped\n"
+        "+0 action acToolsExport\n+0 wait box Экспорт данных\n+0 file " +
+        old.toUtf8() +
+        "\n+0 wait box old.txt\n+0 press Да\n+0 wait box учётная запись\n+0 state limited.json\n"
+        "+0 press Escape\n+0 wait idle\n+0 quit\n"));
+    QStringList texts;
+    for (const QJsonValue b : program.State("limited.json")[QStringLiteral("boxes")].toArray())
+        texts << b[QStringLiteral("text")].toString();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Ошибка записи в файл \"%1\". Файл больше, чем позволяет "
+                                                 "учётная запись (не более %2 байт).")
+                                      .arg(old)
+                                      .arg(kLimit)}));
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), earlier);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("old.txt")}));
 }

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -483,10 +482,12 @@ void TfmCamera::ShowCompressorSettings(const QString& compressorName) {
 }
 
 void TfmCamera::acViewRecordExecute() {
-    if (Recording())
-        StopRecording();
-    else
+    if (!Recording()) {
         StartRecording();
+        return;
+    }
+    const QString failure = StopRecording();
+    if (!failure.isEmpty()) Warn(failure);
 }
 
 void TfmCamera::StartRecording() {
@@ -496,12 +497,12 @@ void TfmCamera::StartRecording() {
             QStringLiteral("AVI-файлы (*.avi);;Архивы изображений (*.bpz *.jpz);;Все файлы (*.*)"),
             QStringLiteral("avi")))
         return;
-    if (QFile::exists(name)) QFile::remove(name);
-    FAviWriter = AviWriterOpen(name, 100, nullptr);
+    // An old file of that name stays as it was until the recording is finished.
+    QString failure;
+    FAviWriter = AviWriterOpen(name, 100, nullptr, &failure);
     if (!FAviWriter) {
         // Nothing would be written: the recording does not start.
-        Warn(QStringLiteral("Невозможно создать файл \"%1\". Запись не начата.")
-                 .arg(QDir::toNativeSeparators(name)));
+        Warn(failure + QStringLiteral("\r\nЗапись не начата."));
         return;
     }
     FRecordFileName = name;
@@ -521,25 +522,31 @@ void TfmCamera::tmWineTimerTimer() {
     if (frame.isNull()) return;  // no frame has come yet
     const HRESULT hr = AviWriterAddFrame(FAviWriter, &frame);
     if (hr == AVIERR_OK || hr == AVIERR_BADPARAM) return;  // a frame of another size is left out
-    // The file keeps the frames written so far; the recording ends.
-    const QString name = FRecordFileName;
-    Guard([this] { StopRecording(); });
-    Warn(QStringLiteral("Ошибка записи в файл \"%1\". Запись остановлена.")
-             .arg(QDir::toNativeSeparators(name)));
+    // The file keeps the frames written so far, where they can be finished; the recording ends.
+    const QString reason = FAviWriter->File->errorString();
+    QString text = QStringLiteral("Ошибка записи в файл \"%1\". %2")
+                       .arg(QDir::toNativeSeparators(FRecordFileName), reason);
+    QString failure;
+    Guard([this, &failure] { failure = StopRecording(); });
+    text += failure.isEmpty() ? QStringLiteral("\r\nЗапись остановлена.")
+                              : QStringLiteral("\r\nЗапись остановлена, записанные кадры не сохранены.");
+    Warn(text);
 }
 
-void TfmCamera::StopRecording() {
+QString TfmCamera::StopRecording() {
     acViewRecord->setChecked(false);
     tmWineTimer->SetEnabled(false);
+    QString failure;
     if (FAviWriter) {
-        AviWriterClose(FAviWriter);
+        AviWriterClose(FAviWriter, &failure);
         FAviWriter = nullptr;
     }
     cbCamera->setEnabled(true);
     UpdateActions();
     alControl->Execute(acFileClose);
-    OpenVideo(FRecordFileName);
+    if (failure.isEmpty()) OpenVideo(FRecordFileName);
     UpdateActions();
+    return failure;
 }
 
 void TfmCamera::acViewSaveExecute() {
@@ -590,7 +597,11 @@ void TfmCamera::resizeEvent(QResizeEvent* event) {
 }
 
 void TfmCamera::closeEvent(QCloseEvent* event) {
-    if (Recording()) Guard([this] { StopRecording(); });
+    if (Recording())
+        Guard([this] {
+            const QString failure = StopRecording();
+            if (!failure.isEmpty()) Warn(failure);
+        });
     TfmMDI::closeEvent(event);
 }
 

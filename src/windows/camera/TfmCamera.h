@@ -187,7 +187,9 @@ private:
 
     void acViewRecordExecute();
     void StartRecording();
-    void StopRecording();
+    // Ends the recording; the file takes the old one's place and opens on the file page. Where it
+    // cannot, the box's text saying why (the old file stays as it was), else empty.
+    QString StopRecording();
     void acViewSaveExecute();
     void acViewSetupExecute();
     void acViewSourceExecute();

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,7 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
 
 #include "ActionList.h"
 #include "Application.h"
@@ -328,22 +326,19 @@ void TfmL547::UpdateLog() {
         FFileLines->append(LogRow(j));
         bytes += cp1251::Encode(FFileLines->back()) + "\r\n";
     }
-    if (!log_) return;  // logging stopped for this run after a failed write
-    // The run's first block creates the file anew; later blocks append their new rows.
-    errno = 0;
-    if (first) {
-        if (!log_->open(QIODevice::WriteOnly | QIODevice::Truncate)) bytes.clear();
+    if (logName_.isEmpty()) return;
+    // The run's first block goes into a new file beside an older log, which it replaces once that block
+    // is on the device; later blocks are added to its end. A failure leaves the file as it was before
+    // the failing block.
+    try {
+        if (first) log_ = std::make_unique<textfile::tReplacingFile>(logName_);
+        if (log_->write(bytes) != bytes.size()) throw EStreamError(log_->Failure());
+        if (first) log_->Commit();
+    } catch (const Exception& e) {
+        log_.reset();
+        logName_.clear();
+        TarvelApplication::ShowException(e.Message());
     }
-    if (log_->isOpen() && log_->write(bytes) == bytes.size() && log_->flush()) return;
-    // The reason of the failed call, in words; the file's own text where the system gave none.
-    const int error = errno;
-    const QString reason = error != 0 ? textfile::SystemReason(error) : log_->errorString();
-    const QString name = log_->fileName();
-    const bool opened = log_->isOpen();
-    log_.reset();
-    TarvelApplication::ShowException((opened ? QStringLiteral("Ошибка записи в файл \"%1\". %2")
-                                             : QStringLiteral("Невозможно создать файл \"%1\". %2"))
-                                         .arg(name, reason));
 }
 
 void TfmL547::ExportToList(QStringList* lines) {
@@ -371,15 +366,16 @@ void TfmL547::OnMeasureStart() {
         r.Plot->LeftAxis()->SetMinMax(r.MinY, r.MaxY);
     }
     pressed_.fill(false);
-    if (!lbeFile->text().isEmpty()) {
-        FFileLines = std::make_unique<QStringList>();
-        log_ = std::make_unique<QFile>(lbeFile->text());
-    }
+    log_.reset();
+    FFileLines.reset();
+    logName_ = lbeFile->text();
+    if (!logName_.isEmpty()) FFileLines = std::make_unique<QStringList>();
 }
 
 void TfmL547::OnMeasureStop() {
     FFileLines.reset();
     log_.reset();
+    logName_.clear();
     for (SensorInfo& r : FSensors) {
         r.StaticMarker->SetPosition(0);
         r.StaticMarker->SetTag(0);

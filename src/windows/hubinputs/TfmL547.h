@@ -12,12 +12,14 @@
 #include "TfmDatCMeasureMDI.h"
 
 class QComboBox;
-class QFile;
 class QLineEdit;
 class QToolButton;
 class QWidget;
 class Tsp_LineMarker;
 class Tsp_XYLine;
+namespace textfile {
+class tReplacingFile;
+}
 class Tsp_XYPlot;
 
 class TfmL547 : public TfmDatCMeasureMDI {
@@ -90,7 +92,9 @@ private:
     // the run; the measurement goes on.
     void UpdateLog();
 
-    std::unique_ptr<QFile> log_;
+    // The run's log file; empty when the run keeps none or its logging stopped on a failure.
+    QString logName_;
+    std::unique_ptr<textfile::tReplacingFile> log_;
     // A press of "Запомнить" reaches all six channels: each takes it at its next completed average.
     std::array<bool, kChannels> pressed_{};
     std::array<double, kChannels> pressedAt_{};
