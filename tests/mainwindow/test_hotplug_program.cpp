@@ -241,23 +241,6 @@ TEST(HotPlugProgram, TheCalibrationDialogAndItsFileBoxGoWithTheirWindow) {
         << log.toStdString();
 }
 
-namespace {
-
-// The points of each open window's lines, by its caption.
-std::map<QString, int> Points(const QJsonObject& s) {
-    std::map<QString, int> points;
-    for (const QJsonValue w : s[QStringLiteral("windows")].toArray()) {
-        if (w[QStringLiteral("closing")].toBool()) continue;
-        int& n = points[w[QStringLiteral("caption")].toString()];
-        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
-            for (const QJsonValue series : plot[QStringLiteral("series")].toArray())
-                n += series[QStringLiteral("count")].toInt();
-    }
-    return points;
-}
-
-}  // namespace
-
 // A hub pulled after a run, its question closed by Escape, as a person does who wants the box away
 // (the title bar's button answers the same): the answer that keeps the data, so every window of the
 // hub stays with its points, and the program goes on with them.
@@ -276,11 +259,11 @@ TEST(HotPlugProgram, EscapeAtTheRemovalQuestionKeepsEveryWindowAndPoint) {
     const QJsonObject measured = program.State("measured.json");
     const QStringList windows = {"0 : F727 [0] 0:0", "1 : G747 [1] 0:1"};
     ASSERT_EQ(Windows(measured), windows);
-    const std::map<QString, int> points = Points(measured);
+    const std::map<QString, int> points = WindowPoints(measured);
     for (const auto& [caption, n] : points) EXPECT_GE(n, 5) << caption.toStdString();
     const QJsonObject kept = program.State("kept.json");
     EXPECT_EQ(Windows(kept), windows);
-    EXPECT_EQ(Points(kept), points);
+    EXPECT_EQ(WindowPoints(kept), points);
     EXPECT_EQ(Rows(kept), QStringList({"0 F727 +", "1 G747 +"}));
     EXPECT_TRUE(Boxes(kept).isEmpty()) << Boxes(kept).join(u'\n').toStdString();
 }
