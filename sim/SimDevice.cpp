@@ -110,7 +110,10 @@ void SimDevice::Input(const uint8_t* data, size_t size, uint64_t nowUs) {
             if (end == crlf && crlf < nul && nul == crlf + 2) ++used;
             input_.erase(0, used);
             requests_.push_back(request);
-            if (!streaming_ || request.rfind("START", 0) == 0) HubRequest(request, nowUs);
+            if (!streaming_ || request.rfind("START", 0) == 0)
+                HubRequest(request, nowUs);
+            else
+                RelayWhileStreaming(request);
         } else {
             size_t nul = input_.find('\0');
             if (nul == std::string::npos) return;
@@ -129,6 +132,19 @@ void SimDevice::Input(const uint8_t* data, size_t size, uint64_t nowUs) {
             DirectRequest(request, nowUs);
         }
     }
+}
+
+void SimDevice::RelayWhileStreaming(const std::string& request) {
+    // "CONNECT port length text" is relayed to the sensor without an answer, the stream being the
+    // link's only output; any other request waits for the stream's end in vain.
+    std::string rest;
+    if (Word(request, &rest) != "CONNECT") return;
+    std::string tail;
+    const std::string portText = Word(rest, &tail);
+    const std::string lengthText = Word(tail, &tail);
+    int port = -1, length = -1;
+    SimSensor* s = ParseInt(portText, port) ? Sensor(port) : nullptr;
+    if (s && ParseInt(lengthText, length) && length == static_cast<int>(tail.size())) s->Command(tail);
 }
 
 void SimDevice::HubRequest(const std::string& request, uint64_t nowUs) {

@@ -54,6 +54,7 @@ public:
 
 private:
     void HubRequest(const std::string& request, uint64_t nowUs);
+    void RelayWhileStreaming(const std::string& request);
     void DirectRequest(const std::string& request, uint64_t nowUs);
     void Send(std::string bytes);
     // Spoils bytes as the device's fault says; false when they are not sent at all.

@@ -228,6 +228,18 @@ bool tDevice::SendSensorCommand(int port, const QString& command, QString& reply
     const QByteArray text = cp1251::Encode(command);
     const QByteArray n = QByteArray::number(text.size());
     if (HubMode) {
+        // While the hub streams, a request without reply data goes out through the measurement thread
+        // between two packets; the hub relays it to the sensor without an answer, the stream being the
+        // link's only output.
+        if (MeasureThread && replyLength == 0) {
+            reply.clear();
+            if (MeasureThread->WriteRequest(
+                    "CONNECT " + QByteArray::number(port) + ' ' + n + ' ' + text + '\0',
+                    MEASURING_WRITE_WAIT))
+                return true;
+            reply = Padded(QStringLiteral("CONNECT: Error #14"));
+            return false;
+        }
         uint8_t ack[REPLY] = {};
         if (!SendText("CONNECT " + QByteArray::number(port) + ' ' + n + ' ' + text, 200, REPLY, ack))
             return false;

@@ -159,7 +159,9 @@ void tMeasureThread::ExecuteSerial(bool ftdi) {
     const uint32_t timeout = t.ReadTotalTimeoutConstant;
     if (hub) {
         const bool logging = LogFile && LogFile->IsOpen();
+        AcceptRequests(true);
         while (!Terminated()) {
+            WriteRequests(link);
             auto* block = new uint8_t[blockSize];
             uint32_t n = 0;
             const Clock::time_point began = Clock::now();
@@ -178,6 +180,9 @@ void tMeasureThread::ExecuteSerial(bool ftdi) {
             }
             Queue(tPacket{block, blockSize});
         }
+        // A request that came with the stop still goes out before the stop request.
+        WriteRequests(link);
+        AcceptRequests(false);
     } else {
         tPacketFramer framer(blockSize);
         AcceptRequests(true);

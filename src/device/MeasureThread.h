@@ -57,11 +57,11 @@ public:
     // Waits in 50 ms polls until n bytes of notifications are there or timeoutMs has passed, and takes
     // at most n of them; false when none came.
     bool ReadBLE(char* out, unsigned n, unsigned timeoutMs, unsigned& got);
-    // A request that expects no reply, for a directly attached sensor while it streams: the thread
-    // writes it between two reads (no purge, no read of its own), so no stream byte is lost. Returns
-    // once it is written, false when it could not be (the write failed, the thread has ended, or it
-    // reads a hub's packets, whose fixed size an acknowledgement would shift), or when waitMs passed
-    // before the thread took it.
+    // A request that expects no reply, for a device that streams on a serial line (a hub or a directly
+    // attached sensor, which carry it out without an answer): the thread writes it between two reads
+    // (no purge, no read of its own), so no stream byte is lost. Returns once it is written, false
+    // when it could not be (the write failed, the thread has ended or reads another transport), or
+    // when waitMs passed before the thread took it.
     bool WriteRequest(const QByteArray& bytes, int waitMs);
 
     // How long packets that wait in the queue go unannounced at most (the packet timer's period).

@@ -83,6 +83,10 @@ bool TfmReport::CanClose() {
     switch (MessageBox(QStringLiteral("Сохранить изменения в отчете?"), LoadStr(20003),
                        MB_YESNOCANCEL | MB_ICONQUESTION | MB_LAB_STYLE)) {
         case IDNO:
+            // The changes are given up: the report starts from its template again when next shown.
+            f.Editor->clear();
+            f.Editor->document()->setModified(false);
+            f.EditorChange();
             return true;
         case IDYES:
             try {
@@ -151,7 +155,8 @@ void TfmReport::FormShow() {
     TfrReport::ReplacePlaceholder(
         f.Editor, QStringLiteral("%DATE%"),
         tLanguageManager::Instance().Locale().toString(QDate::currentDate(), QLocale::ShortFormat));
-    // The template as filled in is no change of the user's.
+    // The template as filled in is no change of the user's, nor a step "Отменить" takes back.
+    f.Editor->document()->clearUndoRedoStacks();
     f.Editor->document()->setModified(false);
     f.EditorChange();
 }

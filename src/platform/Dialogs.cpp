@@ -622,14 +622,19 @@ int MessageBox(const QString& whole, const QString& caption, unsigned flags) {
     for (const B& b : set) box->addButton(b.button);
     const int def = DefaultButtonOf(flags);
     for (const B& b : set)
-        if (b.id == def) box->setDefaultButton(b.button);
+        if (b.id == def) {
+            box->setDefaultButton(b.button);
+            if (flags & MB_CLOSE_IS_DEFAULT) box->setEscapeButton(b.button);
+        }
     ScrollLongText(box.get());
     box->exec();
     if (box.Gone() || registration.Cancelled()) return IDCANCEL;
     QAbstractButton* clicked = box->clickedButton();
     for (const B& b : set)
         if (clicked == box->button(b.button)) return b.id;
-    // Closed with the close box: Cancel where there is one, otherwise the only button.
+    // Closed with the close box: the default answer where the flags say so, else Cancel where there
+    // is one, otherwise the only button.
+    if (flags & MB_CLOSE_IS_DEFAULT) return def;
     for (const B& b : set)
         if (b.id == IDCANCEL) return IDCANCEL;
     return set.size() == 1 ? set.front().id : IDCANCEL;

@@ -27,6 +27,10 @@ enum : unsigned {
     MB_DEFBUTTON3 = 0x200,
     // Topmost, set-foreground, task-modal and system-modal: every box of the program has it.
     MB_LAB_STYLE = 0x53000,
+    // The title bar's close button and Escape give the default button's answer (otherwise "Нет" or
+    // "Отмена"): for a question whose other answer gives up data, the default being the one that keeps
+    // it.
+    MB_CLOSE_IS_DEFAULT = 0x1000000,
 };
 
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };

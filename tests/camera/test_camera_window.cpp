@@ -348,6 +348,9 @@ TEST_F(CameraWindow, ClosingWithYesKeepsTheFrameAndNoGivesAFreshOne) {
     figures.push_back(new tPoint(5, 5, true));
     answers.Answer(IDYES);
     ASSERT_TRUE(window->Execute(QStringLiteral("acFileClose")));
+    // The question put away unanswered (Escape, its close button) keeps the frame, as "Да" does.
+    ASSERT_FALSE(answers.Calls().empty());
+    EXPECT_TRUE(answers.Calls().back().flags & MB_CLOSE_IS_DEFAULT);
     EXPECT_EQ(window->pcMain->tabText(window->pcMain->indexOf(window->tsFile)), QStringLiteral("Файл"));
     EXPECT_FALSE(window->FPlayer->Opened());
     EXPECT_TRUE(window->PanelText(1).isEmpty());

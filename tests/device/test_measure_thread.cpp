@@ -712,9 +712,9 @@ TEST(MeasureThread, ReadBLETakesWhatCameAndLeavesTheRest) {
     EXPECT_EQ(std::string(out, got), "ef");
 }
 
-// A request without reply data reaches a directly attached sensor while it streams: the thread writes
-// it between two reads, and the stream goes on with every sample in order. Requests that expect a
-// reply, and every request through a hub, are still refused while measuring.
+// A request without reply data reaches a streaming sensor, attached directly or through a hub: the
+// thread writes it between two reads, and the stream goes on with every sample in order. Requests
+// that expect a reply are still refused while measuring.
 TEST(MeasureCOM, ARequestWithoutReplyReachesAStreamingSensorAndNoSampleIsLost) {
     RecordingPoster poster;
     sim::DeviceConfig unit = PtyDirect();
@@ -750,7 +750,23 @@ TEST(MeasureCOM, ARequestWithoutReplyReachesAStreamingSensorAndNoSampleIsLost) {
 
     PtyDevice hub(PtyHub());
     ASSERT_TRUE(hub.device->Start(1));
-    EXPECT_FALSE(hub.device->SendSensorCommand(0, QStringLiteral("STOP"), reply, 0));
+    std::vector<std::string> hubPackets = Collect(*hub.device, 3);
+    reply = QStringLiteral("unchanged");
+    EXPECT_TRUE(hub.device->SendSensorCommand(0, QStringLiteral("STOP"), reply, 0));
+    EXPECT_EQ(reply, QString());
+    EXPECT_FALSE(hub.device->SendSensorCommand(0, QStringLiteral("POWER=?"), reply, 39));
+    for (const std::string& p : Collect(*hub.device, 3)) hubPackets.push_back(p);
     hub.device->Stop();
-    for (const std::string& r : hub.host.Requests()) EXPECT_EQ(r.find("CONNECT"), std::string::npos) << r;
+    ExpectSequence(hubPackets, 200);
+    ExpectSensorBytes(HubPorts(hubPackets)[0], PtyHub().sensors[0]);
+    EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_DATA), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        requests = hub.host.Requests();
+        const auto stop = std::find(requests.begin(), requests.end(), "CONNECT 0 4 STOP");
+        return std::find(stop, requests.end(), "\xFF") != requests.end();
+    }));
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "CONNECT 0 4 STOP"), 1);
+    EXPECT_LT(std::find(requests.begin(), requests.end(), "START 1"),
+              std::find(requests.begin(), requests.end(), "CONNECT 0 4 STOP"));
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "CONNECT 0 7 POWER=?"), 0);
 }

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
 
 #include "TestFolder.h"
 
@@ -28,6 +29,19 @@ inline QStringList Rows(const QJsonObject& state) {
                          r[QStringLiteral("subitems")].toArray()[0].toString(),
                          r[QStringLiteral("checked")].toBool() ? "+" : "-");
     return list;
+}
+
+// The points of every open window's lines in a state file, by the window's caption.
+inline std::map<QString, int> WindowPoints(const QJsonObject& state) {
+    std::map<QString, int> points;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        if (w[QStringLiteral("closing")].toBool()) continue;
+        int& n = points[w[QStringLiteral("caption")].toString()];
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue series : plot[QStringLiteral("series")].toArray())
+                n += series[QStringLiteral("count")].toInt();
+    }
+    return points;
 }
 
 // The window of a sensor's tag in a state file; an empty object where no window has that tag.

@@ -15,6 +15,7 @@
 #include "Cp1251.h"
 #include "OutsideReaders.h"
 #include "SimProgram.h"
+#include "SmallDevice.h"
 
 namespace {
 
@@ -487,6 +488,106 @@ TEST(ClassroomProgram, AChangedReportAsksToBeSavedBeforeItGoes) {
               QStringList({choose, save, leave, save, choose, save, choose, save, saveBox})
                   .join(u'\n')
                   .toStdString());
+}
+
+// A report is never lost, and a change given up is gone, with the boxes really shown. "Отменить" in a
+// report just opened takes nothing back: the template's filling-in is no step of the user's. Its
+// window's close answered "Нет" gives the changes up: the next "Отчет" starts from the template, with
+// no change to ask about. The chapter's close answered "Да", "Да", and the save goes to a full device:
+// it fails with a box that says why, the chapter and the report stay, the report shows again with its
+// text and changes, and the next close asks again.
+TEST(ClassroomProgram, AFailedSaveKeepsTheReportAndNoGivesItsChangesUp) {
+    SmallDevice full;
+    if (!full.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+    full.Fill();
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    program.AsAPerson = true;
+    const QByteArray target = full.Path(QStringLiteral("report.rtf")).toUtf8();
+    const QByteArray question = "+0 wait box Сохранить изменения в отчете?\n";
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait start\n"
+                    "+0 chapter Физика\n"
+                    "+0 wait chooser\n"
+                    "+0 experiment 203\n"
+                    "+0 wait listed\n"
+                    "+0 action acDataReport\n"
+                    "+0 wait active TfmReport\n"
+                    "+0 action acUndo\n"
+                    "+0 state fresh.json\n"
+                    "+0 export fresh.rtf\n"
+                    "+0 action acData\n"
+                    "+0 action acClose\n" +
+                    question +
+                    "+0 press Нет\n"
+                    "+0 wait hidden TfmReport\n"
+                    "+0 action acDataReport\n"
+                    "+0 wait active TfmReport\n"
+                    "+0 state dropped.json\n"
+                    "+0 export dropped.rtf\n"
+                    "+0 action acData\n"
+                    "+0 action acFileExit\n"
+                    "+0 press Да\n" +
+                    question +
+                    "+0 press Да\n"
+                    "+0 wait box\n"
+                    "+0 file " +
+                    target +
+                    "\n"
+                    "+0 wait box report.rtf\n"
+                    "+0 state failed.json\n"
+                    "+0 press Escape\n"
+                    "+0 wait chapter\n"
+                    "+0 action acDataReport\n"
+                    "+0 wait active TfmReport\n"
+                    "+0 state kept.json\n"
+                    "+0 action acFileExit\n"
+                    "+0 press Да\n" +
+                    question +
+                    "+0 state asked.json\n"
+                    "+0 press Отмена\n"
+                    "+0 wait chapter\n"
+                    "+0 action acDataReport\n"
+                    "+0 wait active TfmReport\n"
+                    "+0 export kept.rtf\n"
+                    "+0 quit\n"));
+    const QString log = cp1251::Decode(program.Read("tarvel.log"));
+    const QString changed = QStringLiteral("Изменен");
+    auto shown = [](const QJsonObject& state) {
+        QStringList texts;
+        for (const QJsonValue& t : state.value(QStringLiteral("shown")).toArray()) texts << t.toString();
+        return texts;
+    };
+    auto report = [](const QJsonObject& state) { return state.value(QStringLiteral("report")).toObject(); };
+    // The fresh report: filled in, unchanged, and "Отменить" had nothing to take back.
+    EXPECT_TRUE(log.contains(QStringLiteral("action acUndo: disabled, not run"))) << log.toStdString();
+    EXPECT_FALSE(shown(program.State("fresh.json")).contains(changed));
+    const QByteArray fresh = ReadFile(program.Path("fresh.rtf"));
+    for (const char* placeholder : {"%DATE%", "%USER%", "%EXPERIMENT%"})
+        EXPECT_FALSE(fresh.contains(placeholder)) << placeholder;
+    // "Нет": the plots put in are gone, and so is the mark of a change.
+    EXPECT_FALSE(ReadFile(program.Path("dropped.rtf")).contains("\\pict"));
+    EXPECT_FALSE(shown(program.State("dropped.json")).contains(changed));
+    // The failed save said why, over the chapter, and left no file on the full device.
+    const QJsonObject failed = program.State("failed.json");
+    ASSERT_EQ(failed.value(QStringLiteral("boxes")).toArray().size(), 1) << log.toStdString();
+    EXPECT_TRUE(failed.value(QStringLiteral("boxes"))
+                    .toArray()[0]
+                    .toObject()
+                    .value(QStringLiteral("text"))
+                    .toString()
+                    .contains(QStringLiteral("report.rtf")));
+    EXPECT_FALSE(QFile::exists(full.Path(QStringLiteral("report.rtf"))));
+    // The report shows again with the plots and its change, and the chapter's next close asks again.
+    const QJsonObject kept = program.State("kept.json");
+    EXPECT_TRUE(report(kept).value(QStringLiteral("shown")).toBool()) << log.toStdString();
+    EXPECT_TRUE(shown(kept).contains(changed));
+    EXPECT_TRUE(ReadFile(program.Path("kept.rtf")).contains("\\pict"));
+    const QJsonArray asked = program.State("asked.json").value(QStringLiteral("boxes")).toArray();
+    ASSERT_EQ(asked.size(), 1) << log.toStdString();
+    EXPECT_EQ(asked[0].toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("Сохранить изменения в отчете?"));
+    EXPECT_TRUE(log.contains(QStringLiteral("wait chapter: met"))) << log.toStdString();
 }
 
 }  // namespace

@@ -296,7 +296,8 @@ TEST_F(HotPlugFixture, RemovalDropsTheSilentDeviceAndRenumbers) {
                   QStringLiteral(
                       "Одно или несколько USB-устройств было извлечено.\r\nПродолжить работу с данными?"));
         EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
-        EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE));
+        EXPECT_EQ(answers.Calls()[0].flags,
+                  unsigned(MB_YESNO | MB_ICONWARNING | MB_LAB_STYLE | MB_CLOSE_IS_DEFAULT));
         EXPECT_EQ(Rows().size(), 6);
 
         answers.Answer(IDNO);

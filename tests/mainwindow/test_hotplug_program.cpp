@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <map>
 
 #include "SimProgram.h"
 
@@ -238,4 +239,31 @@ TEST(HotPlugProgram, TheCalibrationDialogAndItsFileBoxGoWithTheirWindow) {
     EXPECT_TRUE(Boxes(gone).isEmpty()) << Boxes(gone).join(u'\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("file ") + program.Path("table.txt") + QStringLiteral(": no file box")))
         << log.toStdString();
+}
+
+// A hub pulled after a run, its question closed by Escape, as a person does who wants the box away
+// (the title bar's button answers the same): the answer that keeps the data, so every window of the
+// hub stays with its points, and the program goes on with them.
+TEST(HotPlugProgram, EscapeAtTheRemovalQuestionKeepsEveryWindowAndPoint) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHub));
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(program.Run(
+        "0 wait start\n" + Step("chapter Физика") + Step("wait listed") + Step("wait idle") +
+        Step("action acMeasureStart") + Step("wait points TfmF727 5") + Step("wait points TfmG747 5") +
+        Step("action acMeasureStop") + Step("wait stopped") + Step("state measured.json") +
+        Step("unplug 4098") + Step("wait box Продолжить работу с данными?") + Step("press Escape") +
+        Step("wait idle") + Step("state kept.json") + Step("quit")));
+    const QString log = QString::fromUtf8(program.Read("tarvel.log"));
+    EXPECT_TRUE(log.contains(QStringLiteral("press Escape"))) << log.toStdString();
+    const QJsonObject measured = program.State("measured.json");
+    const QStringList windows = {"0 : F727 [0] 0:0", "1 : G747 [1] 0:1"};
+    ASSERT_EQ(Windows(measured), windows);
+    const std::map<QString, int> points = WindowPoints(measured);
+    for (const auto& [caption, n] : points) EXPECT_GE(n, 5) << caption.toStdString();
+    const QJsonObject kept = program.State("kept.json");
+    EXPECT_EQ(Windows(kept), windows);
+    EXPECT_EQ(WindowPoints(kept), points);
+    EXPECT_EQ(Rows(kept), QStringList({"0 F727 +", "1 G747 +"}));
+    EXPECT_TRUE(Boxes(kept).isEmpty()) << Boxes(kept).join(u'\n').toStdString();
 }

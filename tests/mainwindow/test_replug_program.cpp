@@ -44,19 +44,6 @@ QByteArray Storm(const QString& hub) {
     return steps;
 }
 
-// The points of every open window's lines, by the window's caption.
-std::map<QString, int> Points(const QJsonObject& s) {
-    std::map<QString, int> points;
-    for (const QJsonValue w : s[QStringLiteral("windows")].toArray()) {
-        if (w[QStringLiteral("closing")].toBool()) continue;
-        int& n = points[w[QStringLiteral("caption")].toString()];
-        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
-            for (const QJsonValue series : plot[QStringLiteral("series")].toArray())
-                n += series[QStringLiteral("count")].toInt();
-    }
-    return points;
-}
-
 }  // namespace
 
 // The questions are answered by the test hook at once: Yes (the default) for the storm's question and
@@ -108,28 +95,28 @@ TEST(ReplugProgram, AStormIsAskedOnceAndAnotherHubAtItsPlaceIsANewDevice) {
     const QJsonObject measured = program.State("measured.json");
     const QStringList first = {"0 F727 +", "1 V647 +", "2 F727 +", "3 V647 +"};
     ASSERT_EQ(Rows(measured), first);
-    const std::map<QString, int> points = Points(measured);
+    const std::map<QString, int> points = WindowPoints(measured);
     ASSERT_EQ(points.size(), 4u);
     for (const auto& [caption, n] : points) EXPECT_GT(n, 1) << caption.toStdString();
     // After the storm the hub holds its channels again, with its windows and their points.
     const QJsonObject storm = program.State("storm.json");
     EXPECT_EQ(Rows(storm), first);
-    EXPECT_EQ(Points(storm), points);
+    EXPECT_EQ(WindowPoints(storm), points);
 
     // The other hub follows as a new device; the old one keeps its rows, windows and points.
     const QStringList both = first + QStringList{"4 G747 +", "5 G747 +", "6 G747 +"};
     EXPECT_EQ(Rows(program.State("other.json")), both);
-    std::map<QString, int> kept = Points(program.State("other.json"));
+    std::map<QString, int> kept = WindowPoints(program.State("other.json"));
     for (const char* caption : {"4 : G747", "5 : G747", "6 : G747"}) EXPECT_EQ(kept.erase(caption), 1u) << caption;
     EXPECT_EQ(kept, points);
     // Kept at the first start, which is refused...
     const QJsonObject refused = program.State("refused.json");
     EXPECT_EQ(Rows(refused), both);
-    EXPECT_EQ(Points(refused), Points(program.State("other.json")));
+    EXPECT_EQ(WindowPoints(refused), WindowPoints(program.State("other.json")));
     // ...and given up at the second, which measures with the other hub alone.
     const QJsonObject given = program.State("given.json");
     EXPECT_EQ(Rows(given), QStringList({"0 G747 +", "1 G747 +", "2 G747 +"}));
-    const std::map<QString, int> measuring = Points(given);
+    const std::map<QString, int> measuring = WindowPoints(given);
     EXPECT_EQ(measuring.size(), 3u);
     const QByteArray log = program.Read("tarvel.log");
     EXPECT_EQ(log.count("action acMeasureStart: done"), 3) << cp1251::Decode(log).toStdString();

@@ -159,6 +159,47 @@ TEST(StreamProgram, WindowsOpenTakeTheirControlsAndPlot) {
         EXPECT_TRUE(stopped.at(model).own[QStringLiteral("addButton")].toBool()) << model;
 }
 
+// The syringe on a hub, "v" held during a run: its steps reach the sensor while the hub streams, and
+// the volume curve goes down with them, from where the run began; no box shows.
+TEST(StreamProgram, TheSyringesStepsDuringARunShowOnTheCurve) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n",
+                                        "[device]\ntransport = ftdi\nid = 4098\nkind = hub\nports = 1\n"
+                                        "[sensor]\nport = 0\nmodel = L747\nserial = 00000065\noffset = 5\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 check 0\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmL747 3\n"
+                    "+0 click 0 ToolButton2\n"
+                    "+600 click 0 ToolButton2\n"
+                    "+0 state held.json\n"
+                    "+0 wait points TfmL747 20\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
+    const QByteArray log = program.Read("tarvel.log");
+    ExpectNoWaitTimedOut(log);
+    EXPECT_EQ(program.Read("boxes.txt").toStdString(), "");
+    // Every step went out while the hub streamed.
+    const QString text = cp1251::Decode(log);
+    EXPECT_GE(text.count(QStringLiteral("SEND WHILE MEASURING: CONNECT 0 4 DOWN written")), 3)
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("SEND WHILE MEASURING: CONNECT 0 4 DOWN failed")), 0);
+    EXPECT_FALSE(Windows(program.State("held.json")).at("L747").own[QStringLiteral("moving")].toBool());
+    QJsonArray first;
+    for (const QJsonValue w : program.State("stopped.json")[QStringLiteral("windows")].toArray())
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
+                if (s[QStringLiteral("name")].toString() == QLatin1String("Line0"))
+                    first = s[QStringLiteral("first")].toArray();
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_DOUBLE_EQ(first[1].toDouble(), 5);
+    // Each step takes 0.5 mm of the 10 mm syringe, about 0.04 ml.
+    EXPECT_LT(Windows(program.State("stopped.json")).at("L747").lastY, 5 - 0.1);
+}
+
 // The experiment's RadiansPerSecond chooses the unit the window sends; absent, revolutions.
 TEST(StreamProgram, RotationUnitFromTheExperiment) {
     SimProgram program;

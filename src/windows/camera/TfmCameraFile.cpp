@@ -388,9 +388,11 @@ void TfmCamera::acFileCloseExecute() {
     FFileName.clear();
     FAviReader.reset();
     Image1->SetPicture(QImage());
-    const bool keep =
-        MessageBox(QStringLiteral("Сохранить положение осей коррдинат и масштабный отрезок?"),
-                   QStringLiteral("Подтверждение"), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES;
+    // "Нет" drops the axes and the scale segment the user laid: the box closed without an answer keeps
+    // them, as its default "Да" does.
+    const bool keep = MessageBox(QStringLiteral("Сохранить положение осей коррдинат и масштабный отрезок?"),
+                                 QStringLiteral("Подтверждение"),
+                                 MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE | MB_CLOSE_IS_DEFAULT) == IDYES;
     Figures->ClearFigures(keep);
     stbPanels[2]->clear();
     stbPanels[1]->clear();
