@@ -496,8 +496,10 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     } else {
         ErrorFormulas[j] = {ex, ey};
         attr.Kind = ptCustom;
-        points->OnDrawCustomPoint = [this, j](Tsp_XYDataSeries* s, TCanvas& c, QPoint at, double x,
-                                              double y) { Points0DrawCustomPoint(j, s, c, at, x, y); };
+        points->OnDrawCustomPoint = [this, j](Tsp_XYDataSeries* s, TCanvas& c, QPoint at, double x, double y,
+                                              int64_t stored) {
+            Points0DrawCustomPoint(j, s, c, at, x, y, stored);
+        };
     }
     points->SetPointAttr(attr);
     const TField* fx =
@@ -514,18 +516,15 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
 }
 
 void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
-                                        double y) {
+                                        double y, int64_t stored) {
     auto* line = qobject_cast<Tsp_XYLine*>(series);
     const int w = line ? line->PointAttr().Width : 5, h = line ? line->PointAttr().Height : 5;
     canvas.Ellipse(QRect(at.x() - w / 2, at.y() - h / 2, w, h));
     if (!series->Plot()) return;
     // Of equal points the last one's bars are drawn for all.
-    int position = -1;
-    for (int k = series->Count() - 1; k >= 0 && position < 0; --k)
-        if (std::fabs(series->X(k) - x) < 1e-6 && std::fabs(series->Y(k) - y) < 1e-6) position = k;
     std::pair<double, double> bar{0, 0};
     if (const auto errors = PointErrors.find(j); errors != PointErrors.end())
-        if (const auto* pair = errors->second.Find(position)) bar = *pair;
+        if (const auto* pair = errors->second.Drawn(*series, stored)) bar = *pair;
     // An error is the bar's whole length: half of it on either side of the point.
     const Tsp_Axis* xa = series->XAxis();
     const Tsp_Axis* ya = series->YAxis();
@@ -797,6 +796,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         points->SetReadOrder(c.Order);
     }
     pointErrors.Order = c.Order;
+    pointErrors.ByX = c.Sorted;
     if (line->Count() > 0) line->Clear();
     c.Shown = points->Count();
     c.Clears = points->Clears();
@@ -856,6 +856,43 @@ const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Find(int place)
     if (place < 0 || place >= size()) return nullptr;
     if (!Order) return &Stored[Stored.size() - 1 - size_t(place)];
     return &Stored[place < Order->Count() ? size_t(Order->Stored(place)) : size_t(place)];
+}
+
+const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Drawn(const Tsp_XYDataSeries& series,
+                                                                       int64_t stored) {
+    const int n = series.Count();
+    if (stored < 0 || stored >= n) return nullptr;
+    const PointStore& points = series.Points();
+    const int had = int(drawn_.size());
+    // The points appended since are taken one by one, each placed as the order reads it (by ascending
+    // X and equal X as stored, or as stored; the last read first), its pair kept at its own place in
+    // the store.
+    const bool follows = Order && seen_.Series == &series && seen_.Order == Order.get() && seen_.ByX == ByX &&
+                         seen_.Clears == series.Clears() && seen_.Edits == series.Edits() &&
+                         seen_.Pairs <= Stored.size() && had <= n;
+    if (!follows) {
+        equal_.Clear();
+        drawn_.assign(size_t(n), -1);
+        // From the last point read back to the first: each point is read before those taken.
+        for (int k = n - 1; k >= 0; --k) {
+            const int64_t s = series.Stored(k);
+            const tPair* pair = Find(k);
+            drawn_[size_t(s)] =
+                equal_.Take(points.X(s), points.Y(s), s, pair ? int(pair - Stored.data()) : -1);
+        }
+    } else if (had < n) {
+        const tEqualPoints::tReadAfter readAfter = [&points, byX = ByX](int64_t a, int64_t b) {
+            if (!byX) return a < b;
+            const double xa = points.X(a), xb = points.X(b);
+            return xa < xb || (xa == xb && a < b);
+        };
+        drawn_.resize(size_t(n), -1);
+        for (int64_t s = had; s < n; ++s)
+            drawn_[size_t(s)] = equal_.Take(points.X(s), points.Y(s), s, int(s), &readAfter);
+    }
+    seen_ = {&series, Order.get(), ByX, series.Clears(), series.Edits(), Stored.size()};
+    const int pair = equal_.Tag(drawn_[size_t(stored)]);
+    return pair >= 0 && size_t(pair) < Stored.size() ? &Stored[size_t(pair)] : nullptr;
 }
 
 // ---- Chart commands ---------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "Tsp_XYPlot.h"
 #include "tChartInterval.h"
 #include "tCurveFitter.h"
+#include "tLegendBox.h"
 #include "tLineArea.h"
 
 namespace {
@@ -216,6 +217,9 @@ void TfmProcess::AddFitState(int j, QJsonObject& chart) const {
         for (int k = 0; k < p.Line->Count(); ++k) xy.append(QJsonArray{p.Line->X(k), p.Line->Y(k)});
         chart[QStringLiteral("line")] = xy;
         chart[QStringLiteral("lineLegend")] = p.Line->Legend();
+        // Where the plot's legend box stands, as last drawn: empty when it is not drawn.
+        const QRect box = tLegendBox::ShownAt(p.Line->Plot());
+        chart[QStringLiteral("legendBox")] = QJsonArray{box.x(), box.y(), box.width(), box.height()};
     }
     if (p.CoeffHolder) {
         QJsonObject coefficients;
