@@ -4,8 +4,8 @@
 // fit ("Подбор функции", the straight line Y=A·X+B and the formula curve Y=B·e^(A·X)) over 10^6 points
 // and the plot's redraw after it. Two clouds of points: `saw`, a voltage ramp measured over and over
 // with its current (an I(U) run: the same few thousand values again every tooth), and `cloud`, points
-// strewn at random over the field (every pixel a point or two). Goals: every draw at 10^6 points within
-// 100 ms, the fit within 1 s.
+// strewn at random over the field (every pixel a point or two), with error bars and (`cloud:2`) without.
+// Goals: every draw at 10^6 points within 100 ms, as without error bars; the fit within 1 s.
 // Run on the offscreen platform, Release:
 //   QT_QPA_PLATFORM=offscreen build-rel/bench/process/bench_process_errorbars
 #include <benchmark/benchmark.h>
@@ -28,9 +28,10 @@
 
 namespace {
 
-enum Shape { kSaw, kCloud };
+// The cloud drawn without error bars (plain points): the draw a chart with them is held to.
+enum Shape { kSaw, kCloud, kPlainCloud };
 
-tMyExperiment Experiment() {
+tMyExperiment Experiment(bool errors) {
     tMyExperiment e;
     e.ID = 1;
     e.Process = {"tsTable.TabVisible=TRUE",
@@ -39,8 +40,6 @@ tMyExperiment Experiment() {
                  "Chart0_Name=Ток от напряжения",
                  "Chart0_Points_X=U",
                  "Chart0_Points_Y=I",
-                 "Chart0_Points_X_Error=:dU",
-                 "Chart0_Points_Y_Error=:dU/10",
                  "Chart0_Points_Legend=I(U)",
                  "Chart0_UseMarker=1",
                  "Chart0_UseInterval=1",
@@ -56,6 +55,9 @@ tMyExperiment Experiment() {
                  "Chart0_Function1_Func=EXP(:Chart0_B+:Chart0_A*:X)",
                  "Chart0_Function1_InvB=EXP(:Chart0_B)",
                  "Chart0_DefFunction=0"};
+    if (errors)
+        e.Process << "Chart0_Points_X_Error=:dU"
+                  << "Chart0_Points_Y_Error=:dU/10";
     e.Table = {"FieldCount=3",      "Field0_Name=U",      "Field0_Type=FLOAT",   "Field0_Visible=TRUE",
                "Field1_Name=I",     "Field1_Type=FLOAT",  "Field1_Visible=TRUE", "Field2_Name=dU",
                "Field2_Type=FLOAT", "Field2_Visible=TRUE"};
@@ -77,7 +79,7 @@ Chart& ChartOf(Shape shape, int64_t n) {
     chart = {};
     chart.window = std::make_unique<TfmProcess>(nullptr);
     TfmProcess& w = *chart.window;
-    w.LoadExperiment(Experiment());
+    w.LoadExperiment(Experiment(shape != kPlainCloud));
     TJvMemoryData* t = w.jvmdTable;
     const TDataSetNotifyEvent handler = t->AfterPost;
     t->AfterPost = t->AfterDelete = nullptr;
@@ -151,7 +153,8 @@ void BM_ErrorBarChartResize(benchmark::State& state) {
     const QSize size = c.plot->size();
     int k = 0;
     for (auto _ : state) {
-        c.plot->resize(size - QSize(40 * (++k % 2), 30 * (k % 2)));
+        const int odd = ++k % 2;
+        c.plot->resize(size - QSize(40 * odd, 30 * odd));
         QImage img = c.plot->GrabBitmap();
         benchmark::DoNotOptimize(img.constBits());
     }
@@ -188,7 +191,7 @@ void BM_ErrorBarChartPicture(benchmark::State& state) {
 
 // The cases of one chart one after another, so that each chart is filled once.
 const bool kRegistered = [] {
-    for (int shape : {kSaw, kCloud})
+    for (int shape : {kSaw, kCloud, kPlainCloud})
         for (int64_t n : {1000, 10000, 100000, 1000000})
             for (const auto& [name, run] : {std::pair{"BM_ErrorBarChartRedraw", &BM_ErrorBarChartRedraw},
                                             {"BM_ErrorBarChartChanged", &BM_ErrorBarChartChanged},

@@ -361,8 +361,9 @@ public:
         const tPair* Drawn(const Tsp_XYDataSeries& series, int64_t stored);
 
     private:
-        // The value of each point in the store (-1 for none), and what it was found for.
-        std::vector<int> drawn_;
+        // The value of each point in the store (-1 for none), the pair it is drawn with (an index into
+        // Stored, -1 for none), and what they were found for.
+        std::vector<int> values_, pairs_;
         tEqualPoints equal_;
         struct tSeen {
             const Tsp_XYDataSeries* Series = nullptr;

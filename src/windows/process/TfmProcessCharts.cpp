@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -519,7 +520,12 @@ void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas
                                         double y, int64_t stored) {
     auto* line = qobject_cast<Tsp_XYLine*>(series);
     const int w = line ? line->PointAttr().Width : 5, h = line ? line->PointAttr().Height : 5;
-    canvas.Ellipse(QRect(at.x() - w / 2, at.y() - h / 2, w, h));
+    // The canvas's ellipse and lines, drawn with its pen and brush on its painter: a point draws no
+    // text, and the canvas would set its font again for each of a million points.
+    QPainter& painter = canvas.Painter();
+    painter.setPen(canvas.Pen);
+    painter.setBrush(canvas.Brush);
+    painter.drawEllipse(QRect(at.x() - w / 2, at.y() - h / 2, w - 1, h - 1));
     if (!series->Plot()) return;
     // Of equal points the last one's bars are drawn for all.
     std::pair<double, double> bar{0, 0};
@@ -528,10 +534,10 @@ void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas
     // An error is the bar's whole length: half of it on either side of the point.
     const Tsp_Axis* xa = series->XAxis();
     const Tsp_Axis* ya = series->YAxis();
-    canvas.MoveTo(xa->PixelFromValue(x - bar.first / 2), at.y());
-    canvas.LineTo(xa->PixelFromValue(x + bar.first / 2), at.y());
-    canvas.MoveTo(at.x(), ya->PixelFromValue(y - bar.second / 2));
-    canvas.LineTo(at.x(), ya->PixelFromValue(y + bar.second / 2));
+    painter.drawLine(QPoint(xa->PixelFromValue(x - bar.first / 2), at.y()),
+                     QPoint(xa->PixelFromValue(x + bar.first / 2), at.y()));
+    painter.drawLine(QPoint(at.x(), ya->PixelFromValue(y - bar.second / 2)),
+                     QPoint(at.x(), ya->PixelFromValue(y + bar.second / 2)));
 }
 
 bool TfmProcess::tChartPoints::SameSource(const tChartPoints& o) const {
@@ -863,22 +869,34 @@ const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Drawn(const Tsp
     const int n = series.Count();
     if (stored < 0 || stored >= n) return nullptr;
     const PointStore& points = series.Points();
-    const int had = int(drawn_.size());
+    const int had = int(values_.size());
     // The points appended since are taken one by one, each placed as the order reads it (by ascending
     // X and equal X as stored, or as stored; the last read first), its pair kept at its own place in
     // the store.
     const bool follows = Order && seen_.Series == &series && seen_.Order == Order.get() && seen_.ByX == ByX &&
                          seen_.Clears == series.Clears() && seen_.Edits == series.Edits() &&
                          seen_.Pairs <= Stored.size() && had <= n;
+    const uint64_t raises = equal_.Raises();
+    int from = had;  // the first point whose pair is not found yet
     if (!follows) {
         equal_.Clear();
-        drawn_.assign(size_t(n), -1);
+        values_.assign(size_t(n), -1);
+        from = 0;
         // From the last point read back to the first: each point is read before those taken.
-        for (int k = n - 1; k >= 0; --k) {
-            const int64_t s = series.Stored(k);
+        auto take = [&](int k, int64_t s) {
             const tPair* pair = Find(k);
-            drawn_[size_t(s)] =
+            values_[size_t(s)] =
                 equal_.Take(points.X(s), points.Y(s), s, pair ? int(pair - Stored.data()) : -1);
+        };
+        if (Order && Order->Count() == n) {
+            // The order's places from the first: the last read first.
+            int place = 0;
+            Order->ForEach([&](int point) {
+                take(n - 1 - place, Order->InOrder ? place : point);
+                ++place;
+            });
+        } else {
+            for (int k = n - 1; k >= 0; --k) take(k, series.Stored(k));
         }
     } else if (had < n) {
         const tEqualPoints::tReadAfter readAfter = [&points, byX = ByX](int64_t a, int64_t b) {
@@ -886,12 +904,17 @@ const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Drawn(const Tsp
             const double xa = points.X(a), xb = points.X(b);
             return xa < xb || (xa == xb && a < b);
         };
-        drawn_.resize(size_t(n), -1);
+        values_.resize(size_t(n), -1);
         for (int64_t s = had; s < n; ++s)
-            drawn_[size_t(s)] = equal_.Take(points.X(s), points.Y(s), s, int(s), &readAfter);
+            values_[size_t(s)] = equal_.Take(points.X(s), points.Y(s), s, int(s), &readAfter);
+        // A point that became the last read of values taken before changes the pairs of their points.
+        if (equal_.Raises() != raises) from = 0;
     }
+    // Each point's pair as its value gives it.
+    pairs_.resize(size_t(n));
+    for (int s = from; s < n; ++s) pairs_[size_t(s)] = equal_.Tag(values_[size_t(s)]);
     seen_ = {&series, Order.get(), ByX, series.Clears(), series.Edits(), Stored.size()};
-    const int pair = equal_.Tag(drawn_[size_t(stored)]);
+    const int pair = pairs_[size_t(stored)];
     return pair >= 0 && size_t(pair) < Stored.size() ? &Stored[size_t(pair)] : nullptr;
 }
 

@@ -59,8 +59,12 @@ tChartParts PartsOf(const TfmProcess& w, int c) {
 std::vector<QPointF> PointsOf(const Tsp_XYLine* series) {
     std::vector<QPointF> points;
     points.reserve(series->Count());
-    for (int k = 0; k < series->Count(); ++k) points.emplace_back(series->X(k), series->Y(k));
-    return tLineArea::Finite(points);
+    // Read into the one list (a million points' copy is mostly memory touched for the first time).
+    for (int k = 0; k < series->Count(); ++k) {
+        const double x = series->X(k), y = series->Y(k);
+        if (std::isfinite(x) && std::isfinite(y)) points.emplace_back(x, y);
+    }
+    return points;
 }
 
 std::optional<double> ShownAt(const Tsp_LineMarker* marker) {

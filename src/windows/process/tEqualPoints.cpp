@@ -17,7 +17,11 @@ bool Within(double a, double b) {
 }  // namespace
 
 int64_t tEqualPoints::CellOf(double v) {
-    if (std::fabs(v) < kSliced) return int64_t(std::floor(v * kPerCell));
+    if (std::fabs(v) < kSliced) {
+        const double at = v * kPerCell;
+        const int64_t cut = int64_t(at);  // towards zero
+        return cut - int64_t(double(cut) > at);
+    }
     // The value's own bits: beyond every slice's number (|v| * kPerCell < 5e17 < 2^62).
     int64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
@@ -35,9 +39,7 @@ size_t tEqualPoints::Slot(tCell c) const {
     const size_t mask = slots_.size() - 1;
     for (size_t s = size_t(Hash(c)) & mask;; s = (s + 1) & mask) {
         const int head = slots_[s];
-        if (head < 0) return s;
-        const tCell at = CellOf(values_[size_t(head)].X, values_[size_t(head)].Y);
-        if (at.X == c.X && at.Y == c.Y) return s;
+        if (head < 0 || values_[size_t(head)].Cell == c) return s;
     }
 }
 
@@ -45,13 +47,14 @@ void tEqualPoints::Grow() {
     std::vector<int> old(slots_.empty() ? 1024 : slots_.size() * 2, -1);
     old.swap(slots_);
     for (const int head : old)
-        if (head >= 0) slots_[Slot(CellOf(values_[size_t(head)].X, values_[size_t(head)].Y))] = head;
+        if (head >= 0) slots_[Slot(values_[size_t(head)].Cell)] = head;
 }
 
 void tEqualPoints::Clear() {
     values_.clear();
     slots_.clear();
     used_ = 0;
+    raises_ = 0;
 }
 
 template <class F>
@@ -95,7 +98,7 @@ int tEqualPoints::Take(double x, double y, int64_t stored, int tag, const tReadA
             value.Own = stored;
             value.OwnTag = tag;
             ForNear(x, y, cell, [&](tValue& near, int) {
-                if ((*readAfter)(stored, near.Last)) near.Last = stored, near.LastTag = tag;
+                if ((*readAfter)(stored, near.Last)) near.Last = stored, near.LastTag = tag, ++raises_;
             });
         }
         return v;
@@ -108,7 +111,7 @@ int tEqualPoints::Take(double x, double y, int64_t stored, int tag, const tReadA
     ForNear(x, y, cell, [&](tValue& near, int index) {
         if (readAfter) {
             if ((*readAfter)(near.Own, last)) last = near.Own, lastTag = near.OwnTag;
-            if ((*readAfter)(stored, near.Last)) near.Last = stored, near.LastTag = tag;
+            if ((*readAfter)(stored, near.Last)) near.Last = stored, near.LastTag = tag, ++raises_;
         } else if (first < 0 || index < first) {
             first = index;
             last = near.Own;
@@ -117,7 +120,7 @@ int tEqualPoints::Take(double x, double y, int64_t stored, int tag, const tReadA
     });
     const int index = int(values_.size());
     if (slots_[slot] < 0) ++used_;
-    values_.push_back({x, y, stored, last, tag, lastTag, slots_[slot]});
+    values_.push_back({x, y, cell, stored, last, tag, lastTag, slots_[slot]});
     slots_[slot] = index;
     return index;
 }

@@ -22,17 +22,21 @@ public:
     void Clear();
     // How many different values were taken.
     size_t Values() const { return values_.size(); }
+    // How many times a point taken became the last read of a value taken before it.
+    uint64_t Raises() const { return raises_; }
 
 private:
+    struct tCell {
+        int64_t X, Y;
+        bool operator==(const tCell&) const = default;
+    };
     struct tValue {
         double X, Y;
+        tCell Cell;
         int64_t Own;   // the last point read of this very value
         int64_t Last;  // the last point read of those equal to it
         int OwnTag, LastTag;
         int Next;  // the next value in the same cell, -1 after the last
-    };
-    struct tCell {
-        int64_t X, Y;
     };
     // The cell of a coordinate: its 2e-6 wide slice. Beyond a magnitude where two doubles lie further
     // apart than 1e-6, a value is a cell of its own.
@@ -48,4 +52,5 @@ private:
     std::vector<tValue> values_;
     std::vector<int> slots_;  // the first value of each occupied cell, -1 where empty
     size_t used_ = 0;
+    uint64_t raises_ = 0;
 };
