@@ -73,7 +73,8 @@ struct Chart {
 // One window at a time, filled once for the benchmarks of its shape and size that follow each other.
 Chart& ChartOf(Shape shape, int64_t n) {
     if (BenchOnce()) n = std::min<int64_t>(n, 1000);
-    static Chart chart;
+    // Kept past the benchmarks' end: a window goes before the application, not after it at exit.
+    static Chart& chart = *new Chart;
     static std::pair<Shape, int64_t> made{kSaw, -1};
     if (made == std::make_pair(shape, n)) return chart;
     chart = {};
