@@ -690,6 +690,14 @@ bool Tsp_XYDataSeries::PassesThrough(const QRect& box) const {
     return false;
 }
 
+int64_t Tsp_XYDataSeries::DrawnWithin(const QRect& box) const {
+    if (!plot_ || points_.Count() == 0 || box.isEmpty()) return 0;
+    const int reach = DrawReach();
+    const QRectF near = QRectF(box).adjusted(-reach, -reach, reach, reach);
+    const QPolygonF line = ReducedPolyline(plot_->FieldRect());
+    return std::count_if(line.begin(), line.end(), [&near](const QPointF& p) { return near.contains(p); });
+}
+
 int Tsp_XYDataSeries::DrawReach() const {
     return std::max(1, line_.Width);
 }

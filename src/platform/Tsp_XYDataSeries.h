@@ -61,6 +61,12 @@ public:
     // How many times the points were emptied (Clear): a reader that went through the first n points
     // goes on from n while this stays the same.
     uint64_t Clears() const { return clears_; }
+    // How many times points were replaced or deleted, or all of them emptied.
+    uint64_t Edits() const { return edits_; }
+    // The store's index of a point as read (Points() holds it there).
+    int64_t Stored(int index) const {
+        return read_order_ && index < read_order_->Count() ? read_order_->Stored(index) : index;
+    }
     double X(int index) const;
     double Y(int index) const;
     void AddXY(double x, double y);
@@ -94,10 +100,15 @@ public:
     // Whether the series' points, or the lines joining them, pass through a rectangle of the plot's
     // widget pixels (as drawn into the plot's field now).
     bool PassesThrough(const QRect& box) const;
+    // How many of the points a redraw takes (the corners it thins the series to) lie within a rectangle
+    // of the plot's widget pixels or the series' reach of it: how much of the series a box there covers.
+    int64_t DrawnWithin(const QRect& box) const;
 
     // Replaces the point symbol of a custom-point series; pen and brush come preset from the point
-    // attributes.
-    std::function<void(Tsp_XYDataSeries* Sender, TCanvas& Canvas, QPoint pixel, double x, double y)>
+    // attributes. stored: the point's place among the points as added (Points()), -1 for the legend's
+    // sample.
+    std::function<void(Tsp_XYDataSeries* Sender, TCanvas& Canvas, QPoint pixel, double x, double y,
+                       int64_t stored)>
         OnDrawCustomPoint;
 
     const PointStore& Points() const { return points_; }
@@ -156,10 +167,6 @@ private:
     int lock_ = 0;
     int lockedCount_ = 0;        // the point count when the lock began
     bool lockedChange_ = false;  // something other than appended points changed under the lock
-    // The store's index of a point as read.
     std::shared_ptr<const ReadOrder> read_order_;
-    int64_t Stored(int index) const {
-        return read_order_ && index < read_order_->Count() ? read_order_->Stored(index) : index;
-    }
     PointStore points_;
 };

@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "TCanvas.h"
 #include "Tsp_XYPlot.h"
@@ -29,7 +30,7 @@ static QPen LinePen(const TLineAttr& a) {
     return pen;
 }
 
-void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y) const {
+void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, int64_t stored) const {
     const int w = std::max(1, point_.Width), h = std::max(1, point_.Height);
     const QPoint c(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
     const QRect r(c.x() - w / 2, c.y() - h / 2, w, h);
@@ -58,7 +59,7 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y) co
                 // the handler draws with the series' point pen and brush
                 canvas.Pen = painter.pen();
                 canvas.Brush = painter.brush();
-                OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), canvas, c, x, y);
+                OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), canvas, c, x, y, stored);
             } else {
                 painter.drawEllipse(r.adjusted(0, 0, -1, -1));
             }
@@ -223,16 +224,32 @@ void Tsp_XYLine::Stroke(QPainter& painter, const QRect& field, const QPolygonF& 
 
 void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from, int64_t to) const {
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
+    // The pixels of the field and of a margin round it that have a symbol: a point on one of them is
+    // not drawn again, however many points came in between (a run that goes back and forth over the
+    // same values draws each pixel once). Beyond the margin, a point on the pixel of the point before
+    // it is not drawn again.
+    constexpr int kMargin = 20;
+    const QRect marked = field.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    const int64_t columns = std::max(0, marked.width()), rows = std::max(0, marked.height());
+    std::vector<uint64_t> drawn(size_t((columns * rows + 63) / 64));
     QPoint previous(INT_MIN, INT_MIN);
     for (int64_t i = from; i < to; ++i) {
         const double x = Points().X(i), y = Points().Y(i);
         const QPointF at(mx(x), my(y));
         if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
-        if (at.x() < field.left() - 20 || at.x() > field.right() + 20) continue;
+        if (at.x() < field.left() - kMargin || at.x() > field.right() + kMargin) continue;
         const QPoint p = at.toPoint();
-        if (p == previous) continue;
+        if (marked.contains(p)) {
+            const int64_t bit = int64_t(p.y() - marked.top()) * columns + (p.x() - marked.left());
+            uint64_t& word = drawn[size_t(bit >> 6)];
+            const uint64_t mask = uint64_t(1) << (bit & 63);
+            if (word & mask) continue;
+            word |= mask;
+        } else if (p == previous) {
+            continue;
+        }
         previous = p;
-        DrawPoint(painter, at, x, y);
+        DrawPoint(painter, at, x, y, i);
     }
 }
 
@@ -272,7 +289,7 @@ void Tsp_XYLine::DrawLastSegment(QPainter& painter, const QRect& field) const {
         else
             painter.drawPoint(b);
     }
-    if (point_.Visible) DrawPoint(painter, b, points.X(n - 1), points.Y(n - 1));
+    if (point_.Visible) DrawPoint(painter, b, points.X(n - 1), points.Y(n - 1), n - 1);
     painter.restore();
 }
 
@@ -316,6 +333,6 @@ void Tsp_XYLine::DrawLegendMarker(TCanvas& canvas, const QRect& cell) const {
         p.setPen(LinePen(LineAttr()));
         p.drawLine(cell.left() + 1, midY, cell.right() - 1, midY);
     }
-    if (point_.Visible) DrawPoint(p, QPointF(cell.left() + cell.width() / 2, midY), 0, 0);
+    if (point_.Visible) DrawPoint(p, QPointF(cell.left() + cell.width() / 2, midY), 0, 0, -1);
     p.restore();
 }

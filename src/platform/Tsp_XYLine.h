@@ -29,13 +29,15 @@ private:
     static void DrawPieces(QPainter& painter, const QPolygonF& line);
     // Strokes the line's pixels with its pen, clipped to the field.
     void Stroke(QPainter& painter, const QRect& field, const QPolygonF& line) const;
-    // Draws the symbols of the points [from, to) that show, one per pixel.
+    // Draws the symbols of the points [from, to) (in the store's order) that show: of the points that
+    // fall on one pixel, the first alone.
     void DrawPoints(QPainter& painter, const QRect& field, int64_t from, int64_t to) const;
     // Draws a dashed polyline with the painter's pen, skipping what lies beyond bounds; with a raster,
     // its dashes go straight into the pixels.
     static void DrawDashes(QPainter& painter, const QPolygonF& line, const QRectF& bounds,
                            WideLineRaster* raster = nullptr);
     static constexpr double kDashRepeats = 10000;  // patterns on one segment the painter dashes
-    void DrawPoint(QPainter& painter, QPointF at, double x, double y) const;
+    // stored: the point's index in the store, -1 for the legend's sample.
+    void DrawPoint(QPainter& painter, QPointF at, double x, double y, int64_t stored) const;
     TPointAttr point_;
 };

@@ -110,6 +110,8 @@ bool tCurveFitter::Collect(const std::vector<QPointF>& points, const tChartInter
         x.push_back(a);
         y.push_back(b);
     };
+    x.reserve(points.size());
+    y.reserve(points.size());
     switch (rule_) {
         case tRule::Line:
         case tRule::Proportional:

@@ -137,3 +137,50 @@ TEST_F(LegendBoxTest, StandsInACornerTheCurvesLeaveFree) {
     EXPECT_TRUE(DrawOn(image).isEmpty());
     EXPECT_EQ(QColor(image.pixel(field.topLeft() + QPoint(30, 8))), QColor(Qt::white));
 }
+
+// A plot whose legend must show (the processing window's chart, whose legend names the fitted curve's
+// equation): where the curves pass through every corner, the box stands in the corner where it covers
+// the fewest of their points, the first such going round clockwise from the asked one.
+TEST_F(LegendBoxTest, MustShowStandsWhereItCoversLeast) {
+    const QRect field = plot.FieldRect();
+    struct Case {
+        const char* name;
+        std::vector<QPointF> crowded;  // corners where a second curve has a cluster of points
+        tLegendCorner asked;
+        tLegendCorner expected;
+    };
+    const Case cases[] = {
+        {"the frame alone", {}, tLegendCorner::TopRight, tLegendCorner::TopRight},
+        {"clusters in three corners",
+         {{1, 9}, {9, 9}, {9, 1}},
+         tLegendCorner::TopLeft,
+         tLegendCorner::BottomLeft},
+        {"clusters in two corners", {{1, 9}, {9, 9}}, tLegendCorner::TopLeft, tLegendCorner::BottomRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qDeleteAll(plot.findChildren<Tsp_XYLine*>());
+        Tsp_XYLine* frame = AddLine(QStringLiteral(" frame"), 0);
+        for (const QPointF& p :
+             {QPointF(0.5, 0.5), QPointF(0.5, 9.5), QPointF(9.5, 9.5), QPointF(9.5, 0.5), QPointF(0.5, 0.5)})
+            frame->AddXY(p.x(), p.y());
+        Tsp_XYLine* cloud = AddLine(QStringLiteral(" Y=2.00·X+1.00"), 0);
+        for (const QPointF& at : c.crowded)
+            for (int i = 0; i < 25; ++i) cloud->AddXY(at.x() + (i % 5) * 0.1, at.y() - (i / 5) * 0.1);
+        if (c.crowded.empty()) cloud->AddXY(5, 5);
+        QImage image(plot.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TCanvas canvas(painter);
+        EXPECT_TRUE(tLegendBox::Draw(&plot, canvas, c.asked, false).isEmpty());
+        const QRect box = tLegendBox::Draw(&plot, canvas, c.asked, false, false, tLegendCrowded::Least);
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_EQ(tLegendBox::ShownAt(&plot), box);
+        const bool right = c.expected == tLegendCorner::TopRight || c.expected == tLegendCorner::BottomRight;
+        const bool bottom =
+            c.expected == tLegendCorner::BottomRight || c.expected == tLegendCorner::BottomLeft;
+        EXPECT_EQ(box.left() == field.left() + 6, !right);
+        EXPECT_EQ(box.top() == field.top() + 6, !bottom);
+        EXPECT_EQ(QColor(image.pixel(box.right() - 2, box.bottom() - 1)), QColor(192, 192, 192));
+    }
+}

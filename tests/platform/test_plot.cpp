@@ -974,9 +974,12 @@ TEST_F(PlotFixture, CloneComponentCopiesSameClassesOnly) {
 TEST_F(PlotFixture, CustomPointsAreDrawnByTheWindow) {
     int calls = 0;
     line->SetPointAttr({ptCustom, 9, 9, Qt::yellow, Qt::black, Qt::DiagCrossPattern, true});
-    line->OnDrawCustomPoint = [&](Tsp_XYDataSeries* s, TCanvas& canvas, QPoint pixel, double x, double y) {
+    line->OnDrawCustomPoint = [&](Tsp_XYDataSeries* s, TCanvas& canvas, QPoint pixel, double x, double y,
+                                  int64_t stored) {
         ++calls;
         EXPECT_EQ(s, line);
+        EXPECT_EQ(x, line->Points().X(stored));  // the point is named by its place in the store
+        EXPECT_EQ(y, line->Points().Y(stored));
         EXPECT_EQ(canvas.Brush.style(), Qt::DiagCrossPattern);  // preset from the point attributes
         EXPECT_EQ(pixel, Pixel(x, y));
         canvas.Brush = QBrush(Qt::magenta);
@@ -988,6 +991,27 @@ TEST_F(PlotFixture, CustomPointsAreDrawnByTheWindow) {
     const QImage img = plot->GrabBitmap();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(img.pixelColor(Pixel(30, 5)), QColor(Qt::magenta));
+}
+
+// A run that goes back and forth over the same values (a sawtooth of a voltage ramp, measured again
+// and again) draws the symbol of each pixel once: the first point that falls on it, wherever the
+// points that fall on it come in the run.
+TEST_F(PlotFixture, PointsOnAPixelAlreadyDrawnAreNotDrawnAgain) {
+    std::vector<int64_t> drawn;
+    line->SetPointAttr({ptCustom, 5, 5, Qt::red, Qt::red, Qt::SolidPattern, true});
+    line->OnDrawCustomPoint = [&](Tsp_XYDataSeries*, TCanvas& canvas, QPoint pixel, double, double,
+                                  int64_t stored) {
+        drawn.push_back(stored);
+        canvas.Ellipse(QRect(pixel.x() - 2, pixel.y() - 2, 5, 5));
+    };
+    // Three teeth over the same five values, then a point beyond the field's right edge that no
+    // symbol reaches.
+    for (int tooth = 0; tooth < 3; ++tooth)
+        for (int k = 0; k < 5; ++k) line->AddXY(20 + 10 * k, 2 + k);
+    line->AddXY(1000, 5);
+    const QImage img = plot->GrabBitmap();
+    EXPECT_EQ(drawn, (std::vector<int64_t>{0, 1, 2, 3, 4}));
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(img.pixelColor(Pixel(20 + 10 * k, 2 + k)), QColor(Qt::red)) << k;
 }
 
 TEST_F(PlotFixture, LockedLinesRepaintOnceWhenUnlocked) {
@@ -1097,7 +1121,7 @@ TEST_F(PlotFixture, BatchesBetweenFramesAreDrawnOnceByThePaint) {
     int calls = 0;
     line->SetLineAttr({QColor(Qt::blue), 2, Qt::SolidLine, true});
     line->SetPointAttr({ptCustom, 5, 5, Qt::yellow, Qt::black, Qt::SolidPattern, true});
-    line->OnDrawCustomPoint = [&](Tsp_XYDataSeries*, TCanvas& canvas, QPoint pixel, double, double) {
+    line->OnDrawCustomPoint = [&](Tsp_XYDataSeries*, TCanvas& canvas, QPoint pixel, double, double, int64_t) {
         ++calls;
         canvas.Rectangle(QRect(pixel.x() - 2, pixel.y() - 2, 5, 5));
     };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "tLegendBox.h"
 
 namespace {
 
@@ -259,4 +261,32 @@ TEST(ProcessFit, PointsOfNoNumberTakeNoPart) {
               "Невозможно вычислить коэффициенты кривой.\r\nПричина: Недостаточно данных.");
     EXPECT_TRUE(Coefficient(*one, "Sum").isEmpty());
     EXPECT_TRUE(Part<Tsp_XYLine>(*one, "Line0")->Legend().isEmpty());
+}
+
+// Points in every corner of the plot leave the legend no free corner; the fitted curve's equation is
+// in it, so it stands where it covers least: on the screen and in the page's picture the report takes.
+TEST(ProcessFit, TheEquationShowsWhenThePointsFillEveryCorner) {
+    std::vector<std::pair<double, double>> points;
+    for (double x : {0.2, 9.8})
+        for (double y : {0.2, 9.8}) points.emplace_back(x, y);
+    for (int i = 1; i < 20; ++i) points.emplace_back(i * 0.5, i * 0.5);
+    auto w = ChartWindow({"Y=A·X+B"}, {}, points);
+    w->resize(800, 600);
+    w->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->alMain->Execute(w->Action("acChartCalcCoeff")));
+    auto* plot = Part<Tsp_XYPlot>(*w, "Plot0");
+    ASSERT_TRUE(plot->LeftAxis()->Max() < 10.5 && plot->BottomAxis()->Max() < 10.5);
+    const QImage shown = plot->GrabBitmap();
+    const QRect box = tLegendBox::ShownAt(plot);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_EQ(QColor(shown.pixel(box.right() - 2, box.bottom() - 1)), QColor(192, 192, 192));
+    // The box names both series: the points and the fitted line with its equation.
+    EXPECT_TRUE(Part<Tsp_XYLine>(*w, "Line0")->Legend().startsWith("Y="));
+    w->SnapshotActivePage();
+    const auto& pictures = w->PageSnapshots();
+    ASSERT_FALSE(pictures.empty());
+    const QImage& picture = pictures.back().second;
+    const QPoint at = plot->mapTo(w.get(), QPoint(box.right() - 2, box.bottom() - 1));
+    EXPECT_EQ(QColor(picture.pixel(at)), QColor(192, 192, 192));
 }

@@ -395,6 +395,67 @@ TEST(ProcessRecalc, ErrorPairsFollowTheirPoints) {
     }
 }
 
+// Of equal points (X and Y each within 1e-6) the chart draws every one with the error bars of the last
+// one as the series reads them, whatever order the points come in and however they change: appended,
+// edited, deleted, with the plot drawn between the changes.
+TEST(ProcessRecalc, EqualPointsAreDrawnWithTheLastOnesBars) {
+    struct Case {
+        int sort, connect;
+    };
+    for (const Case& c : {Case{1, 0}, Case{0, 0}, Case{1, 1}, Case{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "sort " << c.sort << ", connect " << c.connect);
+        QStringList process{"tsChart.TabVisible=TRUE",
+                            "ChartCount=1",
+                            "Chart0_Points_X=X",
+                            "Chart0_Points_Y=Y",
+                            "Chart0_Points_X_Error=:E",
+                            "Chart0_Points_Y_Error=:E*2",
+                            QStringLiteral("Chart0_Sort=%1").arg(c.sort),
+                            QStringLiteral("Chart0_Points_Connect=%1").arg(c.connect)};
+        auto w = LoadProcess({process, FloatFields({"X", "Y", "E"})});
+        auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+        auto* plot = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName(QStringLiteral("Plot0")));
+        ASSERT_TRUE(points && plot);
+        plot->resize(400, 300);
+        // Every stored point's bars against the rule itself: from the last point read back to the first,
+        // the first one within 1e-6.
+        auto expectLastEquals = [&](const char* step) {
+            SCOPED_TRACE(step);
+            TfmProcess::tPointErrors& errors = w->PointErrors.at(0);
+            for (int64_t s = 0; s < points->Count(); ++s) {
+                const double x = points->Points().X(s), y = points->Points().Y(s);
+                std::pair<double, double> last{-1, -1};
+                for (int k = points->Count() - 1; k >= 0 && last.first < 0; --k)
+                    if (std::fabs(points->X(k) - x) < 1e-6 && std::fabs(points->Y(k) - y) < 1e-6)
+                        last = errors.at(k);
+                const auto* drawn = errors.Drawn(*points, s);
+                ASSERT_TRUE(drawn) << s;
+                EXPECT_EQ(*drawn, last) << "point " << s << " (" << x << ", " << y << ")";
+            }
+        };
+        for (const std::vector<double>& r : std::vector<std::vector<double>>{
+                 {1, 5, 0.1}, {2, 6, 0.2}, {1, 5, 0.3}, {1 + 4e-7, 5, 0.4}, {3, 7, 0.5}})
+            AddRecord(w->jvmdTable, r);
+        plot->GrabBitmap();
+        expectLastEquals("five records");
+        AddRecord(w->jvmdTable, {1, 5, 0.6});
+        plot->GrabBitmap();
+        AddRecord(w->jvmdTable, {1 - 5e-7, 5 + 5e-7, 0.7});
+        expectLastEquals("two appended");
+        TJvMemoryData* t = w->jvmdTable;
+        t->SetRecNo(3);
+        t->Edit();
+        t->SetFieldValue(0, 2.0);
+        t->SetFieldValue(1, 6.0);
+        t->Post();
+        plot->GrabBitmap();
+        expectLastEquals("one edited");
+        t->SetRecNo(2);
+        t->Delete();
+        expectLastEquals("one deleted");
+    }
+}
+
 TEST(ProcessRecalc, PointsOfNoFiniteNumberAreNotDrawn) {
     // An overflow gives an infinity, and an infinity less itself no number.
     QStringList process{"tsChart.TabVisible=TRUE",     "ChartCount=2",

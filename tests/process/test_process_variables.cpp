@@ -297,7 +297,7 @@ TEST_F(ProcessChartCommands, EqualPointsShareTheLaterPointsErrorBars) {
         QPainter painter(&image);
         TCanvas canvas(painter);
         canvas.Pen = QPen(Qt::black);
-        w->Points0DrawCustomPoint(0, points, canvas, PixelOf(1, 5.5), 1, 5.5);
+        w->Points0DrawCustomPoint(0, points, canvas, PixelOf(1, 5.5), 1, 5.5, 0);
     }
     // The bar is the error's whole length: from x - 0.5 to x + 0.5.
     const int row = PixelOf(1, 5.5).y();

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -17,8 +18,18 @@ QRect tLegendBox::DrawWithLegendText(Tsp_XYPlot* plot, TCanvas& canvas) {
     return Draw(plot, canvas, tLegendCorner::TopLeft, false, true);
 }
 
-QRect tLegendBox::Draw(Tsp_XYPlot* plot, TCanvas& canvas, tLegendCorner corner, bool fillFirst,
-                       bool textOnly) {
+namespace {
+
+const char* const kShownAt = "legendBoxShownAt";
+
+}  // namespace
+
+QRect tLegendBox::ShownAt(const Tsp_XYPlot* plot) {
+    return plot ? plot->property(kShownAt).toRect() : QRect();
+}
+
+QRect tLegendBox::Draw(Tsp_XYPlot* plot, TCanvas& canvas, tLegendCorner corner, bool fillFirst, bool textOnly,
+                       tLegendCrowded crowded) {
     if (!plot) return {};
     canvas.Font = plot->font();
     std::vector<Tsp_XYDataSeries*> rows;
@@ -62,7 +73,18 @@ QRect tLegendBox::Draw(Tsp_XYPlot* plot, TCanvas& canvas, tLegendCorner corner, 
         box = place(kRound[(first + k) % 4]);
         free = !covers(box);
     }
-    static const char* const kShownAt = "legendBoxShownAt";
+    if (!free && roomy && crowded == tLegendCrowded::Least) {
+        // The first corner going round clockwise from the asked one where the box covers the fewest of
+        // the curves' points as drawn.
+        int64_t least = -1;
+        for (int k = 0; k < 4; ++k) {
+            const QRect at = place(kRound[(first + k) % 4]);
+            int64_t covered = 0;
+            for (const Tsp_XYDataSeries* s : rows) covered += s->DrawnWithin(at);
+            if (least < 0 || covered < least) least = covered, box = at;
+        }
+        free = true;
+    }
     if (!free) {
         // The place the box left is painted again without it.
         const QRect was = plot->property(kShownAt).toRect();

@@ -27,6 +27,7 @@
 #include "FormulaEvaluator.h"
 #include "ProcessTable.h"
 #include "TField.h"
+#include "tEqualPoints.h"
 #include "tListRow.h"
 #include "tPhotoSheet.h"
 #include "tTableDefinition.h"
@@ -150,9 +151,10 @@ public:
     // Refills the points of chart j from a table. With a write given, that write is the only one since
     // the chart's last refill: only its record is read.
     void RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, tRecordWrite write = {});
-    // Draws a point of chart j with its error bars.
+    // Draws a point of chart j with its error bars; stored: the point's place in the series' store, -1
+    // for the legend's sample (no bars).
     void Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
-                                double y);
+                                double y, int64_t stored);
 
     // The record's formula and linearisation columns, computed on every post.
     void jvmdTableBeforePost(TJvMemoryData* DataSet);
@@ -350,6 +352,26 @@ public:
         // last point back).
         std::vector<tPair> Stored;
         std::shared_ptr<const tPointOrder> Order;
+        // The order reads the points by X (equal X by their place in the store), else as stored.
+        bool ByX = false;
+        // The pair drawn for the series' point kept at `stored` in its store: of the points equal to it
+        // (X and Y each within 1e-6), the pair of the last one as the series reads them; null where
+        // none is kept. The equals are found for every point once after the points change, and for the
+        // points appended since, for those alone.
+        const tPair* Drawn(const Tsp_XYDataSeries& series, int64_t stored);
+
+    private:
+        // The value of each point in the store (-1 for none), the pair it is drawn with (an index into
+        // Stored, -1 for none), and what they were found for.
+        std::vector<int> values_, pairs_;
+        tEqualPoints equal_;
+        struct tSeen {
+            const Tsp_XYDataSeries* Series = nullptr;
+            const tPointOrder* Order = nullptr;
+            bool ByX = false;
+            uint64_t Clears = 0, Edits = 0;
+            size_t Pairs = 0;
+        } seen_;
     };
     std::map<int, tPointErrors> PointErrors;
     int TableFieldCount = 0;

@@ -258,5 +258,8 @@ void TfmProcess::ExportControlPicture(QWidget* control) {
 void TfmProcess::DrawChartLegend(Tsp_XYPlot* plot, TCanvas& canvas) {
     if (!plot) return;
     auto it = LegendPositions.find(plot);
-    DrawChartLegendBox(plot, canvas, LegendCornerOf(it == LegendPositions.end() ? 0 : it->second));
+    // The legend names the fitted curve with its equation: it shows also where the points fill every
+    // corner of the plot.
+    DrawChartLegendBox(plot, canvas, LegendCornerOf(it == LegendPositions.end() ? 0 : it->second), false,
+                       tLegendCrowded::Least);
 }

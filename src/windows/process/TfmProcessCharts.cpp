@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -496,8 +497,10 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     } else {
         ErrorFormulas[j] = {ex, ey};
         attr.Kind = ptCustom;
-        points->OnDrawCustomPoint = [this, j](Tsp_XYDataSeries* s, TCanvas& c, QPoint at, double x,
-                                              double y) { Points0DrawCustomPoint(j, s, c, at, x, y); };
+        points->OnDrawCustomPoint = [this, j](Tsp_XYDataSeries* s, TCanvas& c, QPoint at, double x, double y,
+                                              int64_t stored) {
+            Points0DrawCustomPoint(j, s, c, at, x, y, stored);
+        };
     }
     points->SetPointAttr(attr);
     const TField* fx =
@@ -514,25 +517,27 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
 }
 
 void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
-                                        double y) {
+                                        double y, int64_t stored) {
     auto* line = qobject_cast<Tsp_XYLine*>(series);
     const int w = line ? line->PointAttr().Width : 5, h = line ? line->PointAttr().Height : 5;
-    canvas.Ellipse(QRect(at.x() - w / 2, at.y() - h / 2, w, h));
+    // The canvas's ellipse and lines, drawn with its pen and brush on its painter: a point draws no
+    // text, and the canvas would set its font again for each of a million points.
+    QPainter& painter = canvas.Painter();
+    painter.setPen(canvas.Pen);
+    painter.setBrush(canvas.Brush);
+    painter.drawEllipse(QRect(at.x() - w / 2, at.y() - h / 2, w - 1, h - 1));
     if (!series->Plot()) return;
     // Of equal points the last one's bars are drawn for all.
-    int position = -1;
-    for (int k = series->Count() - 1; k >= 0 && position < 0; --k)
-        if (std::fabs(series->X(k) - x) < 1e-6 && std::fabs(series->Y(k) - y) < 1e-6) position = k;
     std::pair<double, double> bar{0, 0};
     if (const auto errors = PointErrors.find(j); errors != PointErrors.end())
-        if (const auto* pair = errors->second.Find(position)) bar = *pair;
+        if (const auto* pair = errors->second.Drawn(*series, stored)) bar = *pair;
     // An error is the bar's whole length: half of it on either side of the point.
     const Tsp_Axis* xa = series->XAxis();
     const Tsp_Axis* ya = series->YAxis();
-    canvas.MoveTo(xa->PixelFromValue(x - bar.first / 2), at.y());
-    canvas.LineTo(xa->PixelFromValue(x + bar.first / 2), at.y());
-    canvas.MoveTo(at.x(), ya->PixelFromValue(y - bar.second / 2));
-    canvas.LineTo(at.x(), ya->PixelFromValue(y + bar.second / 2));
+    painter.drawLine(QPoint(xa->PixelFromValue(x - bar.first / 2), at.y()),
+                     QPoint(xa->PixelFromValue(x + bar.first / 2), at.y()));
+    painter.drawLine(QPoint(at.x(), ya->PixelFromValue(y - bar.second / 2)),
+                     QPoint(at.x(), ya->PixelFromValue(y + bar.second / 2)));
 }
 
 bool TfmProcess::tChartPoints::SameSource(const tChartPoints& o) const {
@@ -797,6 +802,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         points->SetReadOrder(c.Order);
     }
     pointErrors.Order = c.Order;
+    pointErrors.ByX = c.Sorted;
     if (line->Count() > 0) line->Clear();
     c.Shown = points->Count();
     c.Clears = points->Clears();
@@ -856,6 +862,60 @@ const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Find(int place)
     if (place < 0 || place >= size()) return nullptr;
     if (!Order) return &Stored[Stored.size() - 1 - size_t(place)];
     return &Stored[place < Order->Count() ? size_t(Order->Stored(place)) : size_t(place)];
+}
+
+const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Drawn(const Tsp_XYDataSeries& series,
+                                                                       int64_t stored) {
+    const int n = series.Count();
+    if (stored < 0 || stored >= n) return nullptr;
+    const PointStore& points = series.Points();
+    const int had = int(values_.size());
+    // The points appended since are taken one by one, each placed as the order reads it (by ascending
+    // X and equal X as stored, or as stored; the last read first), its pair kept at its own place in
+    // the store.
+    const bool follows = Order && seen_.Series == &series && seen_.Order == Order.get() && seen_.ByX == ByX &&
+                         seen_.Clears == series.Clears() && seen_.Edits == series.Edits() &&
+                         seen_.Pairs <= Stored.size() && had <= n;
+    const uint64_t raises = equal_.Raises();
+    int from = had;  // the first point whose pair is not found yet
+    if (!follows) {
+        equal_.Clear();
+        values_.assign(size_t(n), -1);
+        from = 0;
+        // From the last point read back to the first: each point is read before those taken.
+        auto take = [&](int k, int64_t s) {
+            const tPair* pair = Find(k);
+            values_[size_t(s)] =
+                equal_.Take(points.X(s), points.Y(s), s, pair ? int(pair - Stored.data()) : -1);
+        };
+        if (Order && Order->Count() == n) {
+            // The order's places from the first: the last read first.
+            int place = 0;
+            Order->ForEach([&](int point) {
+                take(n - 1 - place, Order->InOrder ? place : point);
+                ++place;
+            });
+        } else {
+            for (int k = n - 1; k >= 0; --k) take(k, series.Stored(k));
+        }
+    } else if (had < n) {
+        const tEqualPoints::tReadAfter readAfter = [&points, byX = ByX](int64_t a, int64_t b) {
+            if (!byX) return a < b;
+            const double xa = points.X(a), xb = points.X(b);
+            return xa < xb || (xa == xb && a < b);
+        };
+        values_.resize(size_t(n), -1);
+        for (int64_t s = had; s < n; ++s)
+            values_[size_t(s)] = equal_.Take(points.X(s), points.Y(s), s, int(s), &readAfter);
+        // A point that became the last read of values taken before changes the pairs of their points.
+        if (equal_.Raises() != raises) from = 0;
+    }
+    // Each point's pair as its value gives it.
+    pairs_.resize(size_t(n));
+    for (int s = from; s < n; ++s) pairs_[size_t(s)] = equal_.Tag(values_[size_t(s)]);
+    seen_ = {&series, Order.get(), ByX, series.Clears(), series.Edits(), Stored.size()};
+    const int pair = pairs_[size_t(stored)];
+    return pair >= 0 && size_t(pair) < Stored.size() ? &Stored[size_t(pair)] : nullptr;
 }
 
 // ---- Chart commands ---------------------------------------------------------------------------------

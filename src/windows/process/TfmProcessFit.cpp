@@ -21,6 +21,7 @@
 #include "Tsp_XYPlot.h"
 #include "tChartInterval.h"
 #include "tCurveFitter.h"
+#include "tLegendBox.h"
 #include "tLineArea.h"
 
 namespace {
@@ -58,8 +59,12 @@ tChartParts PartsOf(const TfmProcess& w, int c) {
 std::vector<QPointF> PointsOf(const Tsp_XYLine* series) {
     std::vector<QPointF> points;
     points.reserve(series->Count());
-    for (int k = 0; k < series->Count(); ++k) points.emplace_back(series->X(k), series->Y(k));
-    return tLineArea::Finite(points);
+    // Read into the one list (a million points' copy is mostly memory touched for the first time).
+    for (int k = 0; k < series->Count(); ++k) {
+        const double x = series->X(k), y = series->Y(k);
+        if (std::isfinite(x) && std::isfinite(y)) points.emplace_back(x, y);
+    }
+    return points;
 }
 
 std::optional<double> ShownAt(const Tsp_LineMarker* marker) {
@@ -216,6 +221,9 @@ void TfmProcess::AddFitState(int j, QJsonObject& chart) const {
         for (int k = 0; k < p.Line->Count(); ++k) xy.append(QJsonArray{p.Line->X(k), p.Line->Y(k)});
         chart[QStringLiteral("line")] = xy;
         chart[QStringLiteral("lineLegend")] = p.Line->Legend();
+        // Where the plot's legend box stands, as last drawn: empty when it is not drawn.
+        const QRect box = tLegendBox::ShownAt(p.Line->Plot());
+        chart[QStringLiteral("legendBox")] = QJsonArray{box.x(), box.y(), box.width(), box.height()};
     }
     if (p.CoeffHolder) {
         QJsonObject coefficients;

@@ -13,6 +13,7 @@ tLegendCorner LegendCornerOf(int position) {
     }
 }
 
-void DrawChartLegendBox(Tsp_XYPlot* plot, TCanvas& canvas, tLegendCorner corner, bool fillFirst) {
-    tLegendBox::Draw(plot, canvas, corner, fillFirst);
+void DrawChartLegendBox(Tsp_XYPlot* plot, TCanvas& canvas, tLegendCorner corner, bool fillFirst,
+                        tLegendCrowded crowded) {
+    tLegendBox::Draw(plot, canvas, corner, fillFirst, false, crowded);
 }

@@ -10,5 +10,7 @@ class Tsp_XYPlot;
 // other value top left.
 tLegendCorner LegendCornerOf(int position);
 
-// fillFirst: the box is filled before it is framed (the dependency window's legend).
-void DrawChartLegendBox(Tsp_XYPlot* plot, TCanvas& canvas, tLegendCorner corner, bool fillFirst = false);
+// fillFirst: the box is filled before it is framed (the dependency window's legend); crowded: where the
+// curves pass through every corner.
+void DrawChartLegendBox(Tsp_XYPlot* plot, TCanvas& canvas, tLegendCorner corner, bool fillFirst = false,
+                        tLegendCrowded crowded = tLegendCrowded::Hide);

@@ -1,0 +1,56 @@
+#pragma once
+// The points of a series grouped by their values, each value told the last point read of those equal
+// to it: X and Y each within 1e-6 of its own. A chart draws a point with the error bars of the last of
+// its equal points as the series reads them. A point costs a look-up in the cells of a grid 2e-6 wide
+// and the few values near it, not a walk through the points taken.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class tEqualPoints {
+public:
+    // Whether the point stored at a is read after the one stored at b.
+    using tReadAfter = std::function<bool(int64_t a, int64_t b)>;
+
+    // Takes the point stored at `stored`, with the tag it is drawn by; returns the number of its value,
+    // -1 for a point that is no finite number (it equals none, not even itself). Without readAfter, the
+    // point is read before every point taken so far (the points are taken from the last read back to
+    // the first).
+    int Take(double x, double y, int64_t stored, int tag, const tReadAfter* readAfter = nullptr);
+    // The tag of the last point read of those equal to a value's points; -1 for no value.
+    int Tag(int value) const { return value < 0 ? -1 : values_[size_t(value)].LastTag; }
+    void Clear();
+    // How many different values were taken.
+    size_t Values() const { return values_.size(); }
+    // How many times a point taken became the last read of a value taken before it.
+    uint64_t Raises() const { return raises_; }
+
+private:
+    struct tCell {
+        int64_t X, Y;
+        bool operator==(const tCell&) const = default;
+    };
+    struct tValue {
+        double X, Y;
+        tCell Cell;
+        int64_t Own;   // the last point read of this very value
+        int64_t Last;  // the last point read of those equal to it
+        int OwnTag, LastTag;
+        int Next;  // the next value in the same cell, -1 after the last
+    };
+    // The cell of a coordinate: its 2e-6 wide slice. Beyond a magnitude where two doubles lie further
+    // apart than 1e-6, a value is a cell of its own.
+    static int64_t CellOf(double v);
+    static tCell CellOf(double x, double y) { return {CellOf(x), CellOf(y)}; }
+    static uint64_t Hash(tCell c);
+    // The slot of the cell's first value, or the empty slot where it goes.
+    size_t Slot(tCell c) const;
+    void Grow();
+    // Calls near(value) for every value within 1e-6 of (x, y) in both coordinates.
+    template <class F>
+    void ForNear(double x, double y, tCell cell, F near);
+    std::vector<tValue> values_;
+    std::vector<int> slots_;  // the first value of each occupied cell, -1 where empty
+    size_t used_ = 0;
+    uint64_t raises_ = 0;
+};
