@@ -347,6 +347,10 @@ public:
     QRect processPlaced_;
     // The windows' area in screen coordinates.
     QRect WindowsArea() const;
+    // The frame of a floating window as it stands on the screen: its client area in the frame the
+    // window manager gives it, the last floating window's frame where the window system has not told
+    // this one's yet.
+    QRect FloatingFrame(const QWidget* window) const;
     // The processing window is being shown by a measurement, not by the user's command.
     bool processQuietly_ = false;
     void acDataPreProcessExecute();

@@ -303,9 +303,23 @@ QRect RoomFor(const QRect& area, const std::vector<QRect>& obstacles, QSize want
     return best;
 }
 
-// The frame a window has or will have: before a window manager has framed any window that shows but
-// the maximized main window, a frame of the main window's title bar and thin borders stands in.
+// The frame the window manager last gave a floating window: its frames are alike, and the window
+// system may not tell a newly framed window's frame until the window next moves.
+QMargins g_floatingFrame;
+
+// Whether the window system has told the window's frame (while a window manager frames it, the frame
+// it tells for a moment may not even hold the client area).
+bool FrameKnown(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    return frame != window->geometry() && frame.contains(window->geometry());
+}
+
+// The frame a window has or will have: its own, else the last floating window's; before a window
+// manager has framed any window that shows but the maximized main window, a frame of the main window's
+// title bar and thin borders stands in.
 QMargins GuessedFrame(const QWidget* window) {
+    if (FrameKnown(window)) return WindowFrame(window);
+    if (!g_floatingFrame.isNull()) return g_floatingFrame;
     const QMargins known = WindowFrame(window);
     if (!known.isNull()) return known;
     const QWidget* main = window->parentWidget() ? window->parentWidget()->window() : nullptr;
@@ -328,8 +342,7 @@ void PutFrame(QWidget* window, const QRect& place, const QMargins& frame) {
     const QSize outer = client.grownBy(frame);
     const QPoint at = place.topLeft() - QPoint(std::max(0, outer.width() - place.width()),
                                                std::max(0, outer.height() - place.height()));
-    const bool clientPlaced =
-        window->testAttribute(Qt::WA_WState_Created) && window->frameGeometry() == window->geometry();
+    const bool clientPlaced = window->testAttribute(Qt::WA_WState_Created) && !FrameKnown(window);
     window->move(clientPlaced ? at + QPoint(frame.left(), frame.top()) : at);
 }
 
@@ -342,6 +355,14 @@ QRect WithinArea(QRect place, const QRect& area, QSize least) {
 }
 
 }  // namespace
+
+QRect TfmMain::FloatingFrame(const QWidget* window) const {
+    if (FrameKnown(window)) {
+        g_floatingFrame = WindowFrame(window);
+        return window->frameGeometry();
+    }
+    return window->geometry().marginsAdded(GuessedFrame(window));
+}
 
 QRect TfmMain::WindowsArea() const {
     return QRect(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
@@ -390,7 +411,7 @@ void TfmMain::PlaceProcessWindow(QWidget* window) {
 }
 
 void TfmMain::SettleProcessWindow(tSettle kind, const QRect& target) {
-    processTarget_ = target.isEmpty() ? ProcessWindow->frameGeometry() : target;
+    processTarget_ = target.isEmpty() ? FloatingFrame(ProcessWindow) : target;
     const int run = ++settleRun_;
     QTimer::singleShot(0, this, [this, run, kind] { SettleStep(run, kind, 0, QRect()); });
 }
@@ -406,15 +427,13 @@ void TfmMain::SettleStep(int run, tSettle kind, int tick, const QRect& last) {
     if (kind != tSettle::Kept) {
         // A window manager frames a window once it maps it; without one no frame ever comes, and
         // after two seconds the guess stands.
-        auto framed = [](const QWidget* x) {
-            return !x || !x->isVisible() || x->frameGeometry() != x->geometry();
-        };
+        auto framed = [](const QWidget* x) { return !x || !x->isVisible() || FrameKnown(x); };
         if ((!framed(w) || !framed(PreProcessWindow.data())) && tick < 40) {
             QTimer::singleShot(50, this,
                                [this, run, kind, tick] { SettleStep(run, kind, tick + 1, QRect()); });
             return;
         }
-        const QMargins frame = WindowFrame(w);
+        const QMargins frame = GuessedFrame(w);
         QRect place = processTarget_;
         if (kind == tSettle::FirstPlace) {
             if (PreProcessWindow && PreProcessWindow->isVisible())
@@ -422,14 +441,14 @@ void TfmMain::SettleStep(int run, tSettle kind, int tick, const QRect& last) {
             place = FirstProcessPlace((processWanted_.isValid() ? processWanted_ : w->size()).grownBy(frame),
                                       SmallestFrame(w));
         }
-        if (!place.isEmpty() && place != w->frameGeometry()) PutFrame(w, place, frame);
+        if (!place.isEmpty() && place != FloatingFrame(w)) PutFrame(w, place, frame);
         if (!place.isEmpty()) processTarget_ = place;
         kind = tSettle::Kept;
         tick = 0;
     }
     // Placed once the frame stands still: the same at two reads a tenth of a second apart (three
     // seconds at most, when a window manager keeps moving it).
-    const QRect frame = w->frameGeometry();
+    const QRect frame = FloatingFrame(w);
     if ((frame != last || last.isEmpty()) && tick < 30) {
         QTimer::singleShot(100, this,
                            [this, run, tick, frame] { SettleStep(run, tSettle::Kept, tick + 1, frame); });
@@ -448,7 +467,7 @@ void TfmMain::NoteProcessPlace(QWidget* window) {
         ++settleRun_;
         return;
     }
-    const QRect frame = window->frameGeometry();
+    const QRect frame = FloatingFrame(window);
     auto near = [](const QRect& a, const QRect& b) {
         return std::abs(a.left() - b.left()) <= 2 && std::abs(a.top() - b.top()) <= 2 &&
                std::abs(a.right() - b.right()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
@@ -501,7 +520,7 @@ void TfmMain::KeepFloatingWindowsOverArea() {
     if (PreProcessWindow && PreProcessWindow->isVisible()) KeepWithinArea(PreProcessWindow, area);
     QWidget* process = ProcessWindow.data();
     if (!process || !process->isVisible()) return;
-    const QRect before = process->frameGeometry();
+    const QRect before = FloatingFrame(process);
     const QRect place = WithinArea(before, area, SmallestFrame(process));
     if (place == before) return;
     // Moved by the program, not by the user: the place the user gave it stays what it comes back to.

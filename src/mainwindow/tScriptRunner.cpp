@@ -1046,14 +1046,15 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
                  QJsonArray{area.x(), area.y(), main.mdiArea->width(), main.mdiArea->height()});
     QJsonArray floating;
     for (const QWidget* w : FloatingWindows(main))
-        floating.append(QJsonObject{
-            {QStringLiteral("class"), QString::fromLatin1(w->metaObject()->className())},
-            {QStringLiteral("name"), w->objectName()},
-            {QStringLiteral("caption"), w->windowTitle()},
-            {QStringLiteral("place"), QJsonArray{w->frameGeometry().x(), w->frameGeometry().y(),
-                                                 w->frameGeometry().width(), w->frameGeometry().height()}},
-            {QStringLiteral("window"), WindowId(w)},
-            {QStringLiteral("plots"), PlotsState(w)}});
+        floating.append(
+            QJsonObject{{QStringLiteral("class"), QString::fromLatin1(w->metaObject()->className())},
+                        {QStringLiteral("name"), w->objectName()},
+                        {QStringLiteral("caption"), w->windowTitle()},
+                        {QStringLiteral("place"),
+                         QJsonArray{main.FloatingFrame(w).x(), main.FloatingFrame(w).y(),
+                                    main.FloatingFrame(w).width(), main.FloatingFrame(w).height()}},
+                        {QStringLiteral("window"), WindowId(w)},
+                        {QStringLiteral("plots"), PlotsState(w)}});
     state.insert(QStringLiteral("floating"), floating);
     // The sensor list's strip, in screen coordinates, and whether the list is unfolded.
     const QRect strip(main.Button1->mapToGlobal(QPoint(0, 0)), main.Button1->size());
