@@ -320,11 +320,13 @@ bool FrameKnown(const QWidget* window) {
 QMargins GuessedFrame(const QWidget* window) {
     if (FrameKnown(window)) return WindowFrame(window);
     if (!g_floatingFrame.isNull()) return g_floatingFrame;
-    const QMargins known = WindowFrame(window);
-    if (!known.isNull()) return known;
+    // (the window's own frame, which it does not hold, is no guess)
+    const QMargins known = window->frameGeometry() == window->geometry() ? WindowFrame(window) : QMargins();
+    if (known.left() >= 0 && known.top() >= 0 && known.right() >= 0 && known.bottom() >= 0 && !known.isNull())
+        return known;
     const QWidget* main = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     const int title = main ? main->geometry().top() - main->frameGeometry().top() : 0;
-    return title > 0 ? QMargins(4, title, 4, 4) : known;
+    return title > 0 ? QMargins(4, title, 4, 4) : QMargins();
 }
 
 // The smallest frame a window's layout lets it take.

@@ -338,16 +338,19 @@ int TableRows(const QJsonObject& state) {
     return static_cast<int>(state[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("rows")].toArray().size());
 }
 
+// Starts openbox on the display, once it manages the screen.
+void StartWindowManager(QProcess& manager, XInput& x) {
+    manager.start(QStringLiteral("openbox"), QStringList());
+    ASSERT_TRUE(manager.waitForStarted()) << "openbox is missing (scripts/setup test installs it)";
+    for (int i = 0; i < 500 && !x.Managed(); ++i) QThread::msleep(20);
+    ASSERT_TRUE(x.Managed());
+}
+
 void WindowsLiveTogether(bool withManager) {
     XInput x;
     ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
     QProcess manager;
-    if (withManager) {
-        manager.start(QStringLiteral("openbox"), QStringList());
-        ASSERT_TRUE(manager.waitForStarted()) << "openbox is missing (scripts/setup test installs it)";
-        for (int i = 0; i < 500 && !x.Managed(); ++i) QThread::msleep(20);
-        ASSERT_TRUE(x.Managed());
-    }
+    if (withManager) ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
     SimProgram program;
     program.X11 = true;
     ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
@@ -536,12 +539,7 @@ void ProcessWindowOverALesson(bool withManager) {
     XInput x;
     ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
     QProcess manager;
-    if (withManager) {
-        manager.start(QStringLiteral("openbox"), QStringList());
-        ASSERT_TRUE(manager.waitForStarted()) << "openbox is missing (scripts/setup test installs it)";
-        for (int i = 0; i < 500 && !x.Managed(); ++i) QThread::msleep(20);
-        ASSERT_TRUE(x.Managed());
-    }
+    if (withManager) ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
     SimProgram program;
     program.X11 = true;
     program.AsAPerson = true;
