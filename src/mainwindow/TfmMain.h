@@ -329,11 +329,13 @@ public:
     // Marks the processing window as being placed by the program (at target; its frame when empty)
     // and follows it: asked every 50 ms until the window system tells the frames of it and of the
     // dependency window (two seconds at most, where no window manager frames them), then every
-    // 100 ms until two reads of its frame are equal (three seconds at most). Every move and resize
+    // 100 ms until two reads of its frame are equal (three seconds at most), put at its place again
+    // where it stands still elsewhere (twice at most). Every move and resize
     // meanwhile is the program's or the window manager's; a window hidden meanwhile ends it.
     void SettleProcessWindow(tSettle kind, const QRect& target);
     void SettleStep(int run, tSettle kind, int tick, const QRect& last);
     int settleRun_ = 0;
+    int settleTries_ = 0;
     // The size the processing window is made at, which each first place gives it where there is room.
     QSize processWanted_;
     // At its hide, whether the user moved or resized the processing window from the frame the program

@@ -414,6 +414,7 @@ void TfmMain::PlaceProcessWindow(QWidget* window) {
 
 void TfmMain::SettleProcessWindow(tSettle kind, const QRect& target) {
     processTarget_ = target.isEmpty() ? FloatingFrame(ProcessWindow) : target;
+    settleTries_ = 0;
     const int run = ++settleRun_;
     QTimer::singleShot(0, this, [this, run, kind] { SettleStep(run, kind, 0, QRect()); });
 }
@@ -451,6 +452,19 @@ void TfmMain::SettleStep(int run, tSettle kind, int tick, const QRect& last) {
     // Placed once the frame stands still: the same at two reads a tenth of a second apart (three
     // seconds at most, when a window manager keeps moving it).
     const QRect frame = FloatingFrame(w);
+    // A frame that stands still elsewhere than it was put (a move the window manager took for the
+    // client's) is put there once more, twice at most.
+    auto near = [](const QRect& a, const QRect& b) {
+        return std::abs(a.left() - b.left()) <= 2 && std::abs(a.top() - b.top()) <= 2 &&
+               std::abs(a.right() - b.right()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
+    };
+    if (frame == last && !near(frame, processTarget_) && settleTries_ < 2 && tick < 30) {
+        ++settleTries_;
+        PutFrame(w, processTarget_, GuessedFrame(w));
+        QTimer::singleShot(100, this,
+                           [this, run, tick] { SettleStep(run, tSettle::Kept, tick + 1, QRect()); });
+        return;
+    }
     if ((frame != last || last.isEmpty()) && tick < 30) {
         QTimer::singleShot(100, this,
                            [this, run, tick, frame] { SettleStep(run, tSettle::Kept, tick + 1, frame); });
