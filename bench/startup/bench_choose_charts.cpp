@@ -1,10 +1,9 @@
 // The largest scenario a person may choose: 100 charts of 1,000 curve types each (900,000 lines of
 // charts, 31 MB) with a sensor and a table, chosen in the real program as a person does (the built
 // program, in a copy of its program folder, offscreen, with a simulated hub whose V647 the scenario
-// names): the start-up's chooser opens, the sensor is ticked and the scenario chosen; the processing
-// window then shows. Timed from the chooser's opening (where it reads the scenario file) until the
-// chosen scenario's processing window shows and the program has nothing left to do, taken from the
-// program's log (`-LOG`), less the scripted run's own steps between. Counters: `idle_pct`, the share
+// names): the start-up's chooser opens, the sensor is ticked and the scenario chosen. Timed from the
+// chooser's showing until the program, its chosen scenario's windows made, has nothing left to do
+// (the sensor's tick included), taken from the program's log (`-LOG`). Counters: `idle_pct`, the share
 // of one core the program takes while it idles afterwards (10 s, measured as the difference of two
 // runs, one idling and one not, without the log), and `shipped_idle_pct`, the same with a scenario of
 // one chart (as a shipped one). Goals: the choice within 2 s on an idle machine; idling within 2 % of
@@ -102,8 +101,8 @@ public:
                       "TARVEL_TEST_ANSWERS=", "TARVEL_TEST_SCRIPT=" + Path("script.txt").toStdString()});
     }
 
-    // The choice's time from the logged run: from the chooser's opening to the window shown and the
-    // program idle, less the step that ticked the sensor. Negative when the log does not tell.
+    // The choice's time from the logged run: from the chooser's showing to the program idle with the
+    // chosen scenario's windows, the sensor's tick included. Negative when the log does not tell.
     double ChoiceMs() const {
         const auto lines = ScriptLines(Path("tarvel.log"));
         double opened = -1, checked = -1, idle = -1;
