@@ -19,6 +19,7 @@
 #include <map>
 
 #include "BenchOnce.h"
+#include "ChartScenario.h"
 #include "Experiment.h"
 #include "TJvMemoryData.h"
 #include "TfmProcess.h"
@@ -67,24 +68,8 @@ QByteArray Scenario(int shape) {
 QByteArray ProcessScenario(int shape) {
     const int charts = shape == 3 ? 100 : 1;
     const int functions = BenchOnce() ? 10 : 1000;
-    QByteArray s =
-        "[General]\r\nName=Charts\r\nSensorCount=0\r\n[Process]\r\ntsChart.TabVisible=TRUE\r\n"
-        "ChartCount=" +
-        QByteArray::number(charts) + "\r\n";
-    s.reserve(qsizetype(charts) * functions * 330);
-    for (int j = 0; j < charts; ++j) {
-        const QByteArray c = "Chart" + QByteArray::number(j) + '_';
-        s += c + "Name=Chart " + QByteArray::number(j) + "\r\n" + c +
-             "FunctionCount=" + QByteArray::number(functions) + "\r\n" + c +
-             "DefFunction=" + QByteArray::number(functions - 1) + "\r\n";
-        for (int k = 0; k < functions; ++k) {
-            const QByteArray f = c + "Function" + QByteArray::number(k);
-            s += f + "=Y=A*X^" + QByteArray::number(k) + "\r\n";
-            for (const char* suffix :
-                 {"LineType", "InvX", "InvY", "Func", "FormatA", "FormatB", "InvA", "InvB"})
-                s += f + '_' + suffix + "=X\r\n";
-        }
-    }
+    QByteArray s = "[General]\r\nName=Charts\r\nSensorCount=0\r\n[Process]\r\ntsChart.TabVisible=TRUE\r\n" +
+                   ChartLines(charts, functions);
     if (shape == 2)
         for (int i = 0; i < (BenchOnce() ? 110 : 11000); ++i)
             s += "Note" + QByteArray::number(i) + "=a line the charts do not read\r\n";

@@ -9,11 +9,18 @@
 //
 // Two roads as a person meets them, each timed in wall time (`wall_us`) and process CPU time (`cpu_us`)
 // per write with its pass: `SpacedPost`, one record appended every 20 ms as measuring posts them (the
-// loop left idle in between, so every post finds the caches and the display as a person's post does),
-// on the table page; run it on a real X server (Xvfb) for the display's share. `EditBesideCheck`, a
+// loop left waiting in between, so every post finds the caches and the display as a person's post
+// does), on the table page of the window maximised on the screen; run it on a real X server (Xvfb,
+// 1600x1000) for the display's share. The grid shows the records that come together, at most once
+// every TDBGridEh::kShowInterval ms: beside the post with its own pass, `SpacedPost` counts all the
+// process's CPU time from the first timed post until the last one is shown, the showings included,
+// over the posts (`amortised_us`), the grid's paints a post (`draws`), on X11 the X server's CPU time
+// over the posts (`xserver_us`), and the share of one core the process and the X server take together
+// while the posts come (`core_pct`). `EditBesideCheck`, a
 // cell of a stored record edited in an editable table of five numbers with one answer check naming a
 // record (":F1_2*2"), 10^3 to 10^6 records: the check reads what it names, not every record.
-// Goals: a spaced post with its pass <= 0.5 ms at every size; an edit beside a check <= 10 ms at 10^6.
+// Goals: spaced posts into 10^6 records within 2 % of one core, the program and the X server together;
+// a spaced post with its pass <= 0.5 ms at every size; an edit beside a check <= 10 ms at 10^6.
 //
 // Every case fills its table (controls disabled), shows the window at the page it names, writes a
 // warm-up round (the first writes of a process run cold, several times slower), then times a fixed
@@ -36,11 +43,14 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
@@ -230,8 +240,49 @@ double WallMicros() {
     return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
-// One record appended every 20 ms on the table page, each with the pass that shows it: wall and CPU
-// time from the post to the loop's having nothing left to do.
+// The X server the program draws through (the Xvfb or Xorg process that serves $DISPLAY), 0 on
+// another platform or when none is found.
+qint64 XServerPid() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+    const QString display = qEnvironmentVariable("DISPLAY").section(u'.', 0, 0);
+    if (!display.startsWith(u':')) return 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly)) continue;
+        const QByteArray name = comm.readAll().trimmed();
+        if (name != "Xvfb" && name != "Xorg") continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(display.toLatin1()))
+            return pid;
+    }
+    return 0;
+}
+
+// The CPU time a process has taken, in microseconds (the scheduler's count, to the nanosecond).
+double ProcessCpuMicros(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    return stat.readAll().split(' ').value(0).toDouble() / 1e3;
+}
+
+// The event loop let run until `until` (wall, microseconds) or, with `grid`, until it has shown what
+// came: timers due meanwhile run in their time, as in the program.
+void RunLoopUntil(double until, const TDBGridEh* grid = nullptr) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (;;) {
+        const double left = until - WallMicros();
+        if (left <= 0 || (grid && !grid->ShowingDue())) return;
+        QTimer::singleShot(std::max(1, int(left / 1000)), Qt::PreciseTimer, [] {});
+        dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// One record appended every 20 ms on the table page of the maximised window, each with the pass that
+// shows it: wall and CPU time from the post to the loop's having nothing left to do; and all the
+// process's and the X server's CPU time while the posts come, until the last post is shown.
 void BM_SpacedPost(benchmark::State& state) {
     const int records = int(state.range(0));
     TfmProcess w(nullptr);
@@ -239,26 +290,48 @@ void BM_SpacedPost(benchmark::State& state) {
     TJvMemoryData* t = w.jvmdTable;
     Fill(t, records);
     w.pcProcess->setCurrentWidget(w.tsTable);
-    w.resize(1000, 700);
-    w.show();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) w.setGeometry(screen->availableGeometry());
+    w.showMaximized();
     ShowPass({});
+    TDBGridEh* grid = w.Grid();
+    PaintWatch watch({grid->View()->viewport()});
+    const qint64 server = XServerPid();
     int i = 0;
     double wall = 0, cpu = 0;
+    double next = WallMicros();
     auto round = [&](bool timed) {
         const double w0 = WallMicros(), c0 = CpuMicros();
         AppendAndPost(t, i++);
         ShowPass({});
         const double w1 = WallMicros(), c1 = CpuMicros();
         if (timed) wall += w1 - w0, cpu += c1 - c0;
-        // The rest of the 20 ms idle, as between two records measured.
-        const double rest = 20000 - (w1 - w0);
-        if (rest > 0) QThread::usleep(static_cast<unsigned long>(rest));
+        // The rest of the 20 ms with the loop waiting, as between two records measured.
+        next = std::max(next + 20000, w1);
+        RunLoopUntil(next);
     };
     while (i < kWarmUp) round(false);
+    RunLoopUntil(WallMicros() + 2 * TDBGridEh::kShowInterval * 1000, grid);
+    watch.paints = 0;
+    next = WallMicros();
+    const double start = next, cpuStart = CpuMicros(), serverStart = server ? ProcessCpuMicros(server) : 0;
     for (auto _ : state) round(true);
+    // The last posts shown.
+    RunLoopUntil(WallMicros() + 2 * TDBGridEh::kShowInterval * 1000, grid);
+    ShowPass({});
+    const double span = WallMicros() - start, all = CpuMicros() - cpuStart;
+    const double serverCpu = server ? ProcessCpuMicros(server) - serverStart : 0;
+    const double posts = double(state.iterations());
     state.counters["wall_us"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
     state.counters["cpu_us"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
-    state.SetLabel(QStringLiteral("%1 records, one post every 20 ms").arg(records).toStdString());
+    state.counters["amortised_us"] = all / posts;
+    state.counters["draws"] = watch.paints / posts;
+    if (server) state.counters["xserver_us"] = serverCpu / posts;
+    state.counters["core_pct"] = 100 * (all + serverCpu) / span;
+    if (grid->ShowingDue()) state.SkipWithError("the last posts were never shown");
+    state.SetLabel(QStringLiteral("%1 records, one post every 20 ms%2")
+                       .arg(records)
+                       .arg(server ? QStringLiteral(", X server %1").arg(server) : QString())
+                       .toStdString());
 }
 
 // An editable table of five numbers and `records` rows, filled with the window's handlers off, with

@@ -4,10 +4,19 @@
 // and an answer check. Goal: the rows load at 100 MB/s of their text or more (a million rows in 0.5 s
 // at most), a whole experiment of 100,000 rows opens in 0.3 s at most; the table load also runs at the
 // most rows a scenario may store. `FirstLoadRows…` and `FirstOpenWholeExperiment` time the first load
-// of a process (run alone, one size at a time), where the table's memory is fresh.
+// of a process (run alone, one size at a time), where the table's memory is fresh;
+// `FirstChooseWholeExperimentShown` the same from the scenario file's reading to the shown window.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <map>
+#include <utility>
 
 #include "Experiment.h"
 #include "TJvDataSource.h"
@@ -17,6 +26,16 @@
 #include "tScenarioReader.h"
 
 namespace {
+
+// Whether a widget has painted since it was watched.
+struct PaintSeen : QObject {
+    explicit PaintSeen(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) seen = true;
+        return false;
+    }
+    bool seen = false;
+};
 
 QStringList Definition(int rows) {
     QStringList d = {"FieldCount=3",
@@ -188,6 +207,56 @@ void BM_FirstOpenWholeExperiment(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstOpenWholeExperiment)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same as a person meets it: the scenario file read by the chooser, the window made and shown
+// until it has painted, first in the process (run it alone, one size at a time), in wall time.
+void BM_FirstChooseWholeExperimentShown(benchmark::State& state) {
+    const tMyExperiment e = WholeExperiment(int(state.range(0)));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("whole.ini"));
+    {
+        QByteArray text = "[General]\r\nName=Whole\r\nSensorCount=0\r\n";
+        const std::pair<const char*, const QStringList*> sections[] = {
+            {"SourceData", &e.SourceData}, {"Process", &e.Process}, {"Table", &e.Table}};
+        for (const auto& [name, lines] : sections) {
+            text += QByteArray("[") + name + "]\r\n";
+            for (const QString& line : *lines) text += line.toUtf8() + "\r\n";
+        }
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.flush()) {
+            state.SkipWithError("the scenario file could not be written");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        std::map<int, tMyExperiment> experiments;
+        const QString error = tScenarioReader::ReadScenario(experiments, 1, file);
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+        auto* w = new TfmProcess(nullptr);
+        w->LoadExperiment(experiments[1]);
+        PaintSeen painted(w);
+        w->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!painted.seen && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents();
+        if (!painted.seen) state.SkipWithError("the window never painted");
+        state.PauseTiming();
+        delete w;
+        experiments.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstChooseWholeExperimentShown)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadExperimentIntoSetupDialog(benchmark::State& state) {
     const tMyExperiment e = RowsExperiment(int(state.range(0)));

@@ -55,6 +55,7 @@
 #include "TfmReport.h"
 #include "TfmTT.h"
 #include "Timer.h"
+#include "ProcessOption.h"
 #include "tAutoAdd.h"
 #include "tBusyGuard.h"
 #include "tProgramSettings.h"
@@ -205,7 +206,7 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
     tAutoAdd::Option = [](QWidget* owner) {
         auto* main = qobject_cast<TfmMain*>(owner);
         return main && main->ProcessWindow &&
-               strlist::Value(main->CurrentExperiment().Process, QStringLiteral("UseAutoAdd")).toUpper() ==
+               ProcessOption(main->CurrentExperiment().Process, QStringLiteral("UseAutoAdd")).toUpper() ==
                    QLatin1String("TRUE");
     };
     CreateActions();

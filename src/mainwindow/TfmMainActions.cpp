@@ -10,17 +10,18 @@
 #include "Dialogs.h"
 #include "LogFile.h"
 #include "Paths.h"
+#include "ProcessOption.h"
 #include "StringList.h"
 #include "StringTable.h"
 #include "TfmMain.h"
 
 void TfmMain::acServiceRunExtUpdate(QAction* sender) {
     sender->setEnabled(ExperimentID != -1 &&
-                       !strlist::Value(CurrentExperiment().Process, QStringLiteral("ExternalApp")).isEmpty());
+                       !ProcessOption(CurrentExperiment().Process, QStringLiteral("ExternalApp")).isEmpty());
 }
 
 void TfmMain::acServiceRunExtExecute() {
-    const QString target = strlist::Value(CurrentExperiment().Process, QStringLiteral("ExternalApp"));
+    const QString target = ProcessOption(CurrentExperiment().Process, QStringLiteral("ExternalApp"));
     if (target.trimmed().isEmpty()) return;
     // The scenario names a file of the program folder, which the desktop's handler of its kind opens;
     // nothing it names is started as a program or sent anywhere as an address.

@@ -16,6 +16,7 @@
 #include "Device.h"
 #include "Dialogs.h"
 #include "LogFile.h"
+#include "ProcessOption.h"
 #include "ProcessTable.h"
 #include "StringList.h"
 #include "StringTable.h"
@@ -54,7 +55,7 @@ void TfmMain::CreateMeasureActions() {
 bool TfmMain::ExperimentOption(const QString& name) const {
     if (ExperimentID == -1 || !dmMain) return false;
     const QStringList& process = dmMain->Experiments[ExperimentID].Process;
-    return strlist::Value(process, name).toUpper() == QLatin1String("TRUE");
+    return ProcessOption(process, name).toUpper() == QLatin1String("TRUE");
 }
 
 TfmMeasureMDI* TfmMain::FindMeasureWindow(uint8_t channel) const {

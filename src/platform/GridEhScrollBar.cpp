@@ -49,6 +49,8 @@ void GridEhScrollBar::Weigh(bool again) {
             this, [this] { Weigh(false); }, Qt::QueuedConnection);
         return;
     }
+    // A change queued before a hold began waits for the step that ends it.
+    if (held_) return;
     weighDue_ = false;
     if (!known_ || !Look().Same(painted_)) update();
 }

@@ -11,8 +11,9 @@
 class GridEhScrollBar : public QScrollBar {
 public:
     explicit GridEhScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
-    // While a step of the pass is still to come that will call Weigh() after it has run (the grid's
-    // current row brought into sight), the changes wait for it in place of an event of their own.
+    // While a step is still to come that will call Weigh() after it has run (the grid's current row
+    // brought into sight, in this pass or with the grid's next showing of what came), the changes wait
+    // for it in place of an event of their own, those queued before the hold too.
     void HoldWeighing() { held_ = true; }
     // The step has run: the changes since the hold are weighed now.
     void Weigh() {

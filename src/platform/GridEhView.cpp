@@ -464,6 +464,7 @@ void GridEhView::doItemsLayout() {
     changedElsewhere_ = false;
     if (from < 0 || elsewhere) {
         // The table view places its rows where its scroll bar says, in the window's rows.
+        heldFrom_ = -1;
         QTableView::doItemsLayout();
         PlaceBar();
         return;
@@ -472,7 +473,16 @@ void GridEhView::doItemsLayout() {
     // the layout brings moves what was painted), so only the rows from there down paint again.
     if (!RangeForRowsAtEnd()) updateGeometries();
     if (!verticalHeader()->updatesEnabled()) verticalHeader()->setUpdatesEnabled(true);
-    UpdateRows(from, INT_MAX);
+    if (holding_)
+        heldFrom_ = heldFrom_ < 0 ? from : std::min(heldFrom_, from);
+    else
+        UpdateRows(from, INT_MAX);
+}
+
+void GridEhView::HoldRowsAtEnd(bool on) {
+    holding_ = on;
+    if (on || heldFrom_ < 0) return;
+    UpdateRows(std::exchange(heldFrom_, -1), INT_MAX);
 }
 
 bool GridEhView::RangeForRowsAtEnd() {

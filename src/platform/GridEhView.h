@@ -19,6 +19,9 @@ public:
     // The rows from `first` on to `last` painted again where they show (nothing when none shows); the
     // rows past the last one are the empty space under the records.
     void UpdateRows(int first, int last);
+    // While held, rows that come at the end paint only when the hold ends (with the grid's showing of
+    // what came), not as they are laid out.
+    void HoldRowsAtEnd(bool on);
     // The record of the current cell, outside the window too; -1 when none.
     int CurrentRecord() const;
     // The first record shown.
@@ -76,6 +79,9 @@ private:
     // the last layout (-1: none), or everything when rows came or went elsewhere.
     int changedFrom_ = -1;
     bool changedElsewhere_ = false;
+    // Rows that came at the end while held: the first of them (-1: none).
+    bool holding_ = false;
+    int heldFrom_ = -1;
     // The record of the current cell while the window does not hold it, -1 when none: by its
     // bookmark, so that it is the same record after records before it went, and none once it is gone
     // (deleted, or the table cleared or loaded anew).

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "Dialogs.h"
@@ -22,11 +23,17 @@
 #include "GridEhModel.h"
 #include "GridEhScrollBar.h"
 #include "GridEhView.h"
+#include "PersonInput.h"
 #include "StringTable.h"
 #include "TCanvas.h"
 #include "TJvDataSource.h"
 
 TDBGridEh::TDBGridEh(QWidget* parent) : QWidget(parent) {
+    rowSync_.setSingleShot(true);
+    rowSync_.setTimerType(Qt::PreciseTimer);
+    connect(&rowSync_, &QTimer::timeout, this, &TDBGridEh::RowSyncStep);
+    // (watched from the first grid on)
+    PersonInput::Within(kShowInterval);
     view_ = new GridEhView(this);
     model_ = new GridEhModel(this);
     delegate_ = new GridEhDelegate(this);
@@ -213,17 +220,49 @@ void TDBGridEh::DataSetChanged(int first, int last) {
 }
 
 void TDBGridEh::SyncCurrentRowLater() {
-    if (rowSyncDue_) return;
+    // Rows kept for records gone, and a person's input, are shown in the next pass.
+    const bool now = model_->KeptFrom() >= 0 || PersonInput::Within(kShowInterval) || !lastRowSync_.isValid();
+    const int wait = now ? 0 : int(std::max<qint64>(0, kShowInterval - lastRowSync_.elapsed()));
+    if (rowSyncDue_) {
+        // (a step due at once is queued already)
+        if (rowSync_.isActive() && wait < rowSync_.remainingTime()) ScheduleRowSync(wait);
+        return;
+    }
     rowSyncDue_ = true;
-    auto* bar = dynamic_cast<GridEhScrollBar*>(view_->verticalScrollBar());
-    if (bar) bar->HoldWeighing();
-    QTimer::singleShot(0, this, [this, bar = QPointer<GridEhScrollBar>(bar)] {
-        rowSyncDue_ = false;
-        DropKeptRows();
-        SyncCurrentRow();
-        if (std::exchange(footerDue_, false)) footer_->UpdateChangedNow();
-        if (bar) bar->Weigh();
-    });
+    heldBar_ = dynamic_cast<GridEhScrollBar*>(view_->verticalScrollBar());
+    if (heldBar_) heldBar_->HoldWeighing();
+    view_->HoldRowsAtEnd(true);
+    ScheduleRowSync(wait);
+}
+
+void TDBGridEh::ScheduleRowSync(int wait) {
+    if (wait > 0) {
+        rowSync_.start(wait);
+        return;
+    }
+    // At once: behind the events queued so far, before the paint, as a posted call.
+    rowSync_.stop();
+    const quint64 call = ++rowSyncCall_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, call] {
+            if (call == rowSyncCall_ && rowSyncDue_) RowSyncStep();
+        },
+        Qt::QueuedConnection);
+}
+
+void TDBGridEh::RowSyncStep() {
+    rowSync_.stop();
+    ++rowSyncCall_;
+    rowSyncDue_ = false;
+    lastRowSync_.start();
+    DropKeptRows();
+    SyncCurrentRow();
+    // (the rows that came painted where the current row's move left them)
+    view_->HoldRowsAtEnd(false);
+    if (std::exchange(footerDue_, false)) footer_->UpdateChangedNow();
+    if (heldBar_) heldBar_->Weigh();
+    heldBar_ = nullptr;
 }
 
 void TDBGridEh::DropKeptRows() {
@@ -558,6 +597,9 @@ bool TDBGridEh::HandleEditKey(QKeyEvent* e) {
 }
 
 bool TDBGridEh::eventFilter(QObject* watched, QEvent* event) {
+    // A key acts on the current row as the records stand: those that came are shown first. (A click
+    // goes where the person saw the row, on the rows as shown.)
+    if (rowSyncDue_ && watched == view_ && event->type() == QEvent::KeyPress) RowSyncStep();
     if (watched == view_->viewport()) {
         if (event->type() == QEvent::Resize && !least_widths_.empty()) FitColumns();
         // Whatever paints the rows (the event loop, a grab) shows those of the table. The current row

@@ -3,9 +3,11 @@
 // rows of program-written texts under the records, and the cell, key and title events the windows
 // bind. Edits go through the table (Edit, field value, Post on leaving the row), so the table's event
 // order holds; nothing repaints while the table's controls are disabled.
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <climits>
 #include <functional>
@@ -26,6 +28,7 @@ class TJvDataSource;
 class GridEhModel;
 class GridEhDelegate;
 class GridEhFooter;
+class GridEhScrollBar;
 
 enum TGridOption { dgeEditing = 1, dgeRowSelect = 2, dgeAlwaysShowSelection = 4 };
 enum TEditAction { geaCut = 1, geaCopy = 2, geaPaste = 4, geaDelete = 8, geaSelectAll = 16 };
@@ -62,9 +65,10 @@ public:
     void SetReadOnly(bool on);
     void SetAutoFitColWidths(bool on);
     // The columns of an auto-fitted grid made no narrower than their widest text: the title's and
-    // that of the values the table holds now (of a very large table, those of evenly spread records). While the view is narrower than their sum the columns
-    // keep those widths and the grid scrolls sideways. Returns the width the view needs to show every
-    // column whole (its frame and vertical scroll bar included).
+    // that of the values the table holds now (of a very large table, those of evenly spread records). While
+    // the view is narrower than their sum the columns keep those widths and the grid scrolls sideways.
+    // Returns the width the view needs to show every column whole (its frame and vertical scroll bar
+    // included).
     int FitColumnsToTexts();
     // The text a cell of that width shows: the whole text, or its start and "…" where the cell is
     // narrower than the text (never the text's end alone, nor a number cut in its middle).
@@ -88,6 +92,15 @@ public:
     // The rows the grid shows: the table's records and, while one is appended, the new one. The view
     // holds a window of them when they are many.
     int RowCount() const;
+    // Records that come one after another while the grid shows (values measured into the table every
+    // few tens of milliseconds) are shown together, at most once every kShowInterval ms: the current
+    // row, the rows scrolled into sight, the scroll bar and the footer's changed cells for all that came
+    // since the last showing. The first change after a quiet spell shows at once, and so does every
+    // change a key, a click or the wheel makes (a person's input within the last kShowInterval ms); a
+    // key pressed in the grid acts on what came, shown first.
+    static constexpr int kShowInterval = 75;
+    // Whether the showing of records that came is still to come.
+    bool ShowingDue() const { return rowSyncDue_; }
     // Row `row` (from 0) made the current one in the first column, as a click into it does.
     void ChooseRow(int row);
     bool Editable(const TColumnEh* column) const;
@@ -128,6 +141,10 @@ private:
     // changed cells and the vertical scroll bar's look, due in the same pass, are settled in the same
     // step after it, where each would have waited for an event of its own.
     void SyncCurrentRowLater();
+    // The step SyncCurrentRowLater queued: the current row, then the footer and the scroll bar.
+    void RowSyncStep();
+    // The step queued to run `wait` ms from now.
+    void ScheduleRowSync(int wait);
     // The rows the model kept for records the table lost taken out of the view, the view's current
     // cell and selection leaving them as they would have when they went.
     void DropKeptRows();
@@ -152,6 +169,11 @@ private:
     bool read_only_ = false, auto_fit_ = false, multi_title_ = false;
     bool syncing_ = false, forwarding_ = false;
     bool rowSyncDue_ = false;
+    // The timer of the queued step, when the last step ran, and the scroll bar whose look waits for it.
+    QTimer rowSync_;
+    quint64 rowSyncCall_ = 0;  // the posted call of the step due at once (older ones do nothing)
+    QElapsedTimer lastRowSync_;
+    QPointer<GridEhScrollBar> heldBar_;
     // The footer's changed cells to be painted at the end of the current row's step.
     bool footerDue_ = false;
     // A text posted into a record other than the current one: the table's events of it are the grid's own.

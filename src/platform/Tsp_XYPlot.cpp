@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 
+#include "PersonInput.h"
 #include "TCanvas.h"
 #include "Tsp_PlotMarker.h"
 #include "Tsp_XYDataSeries.h"
@@ -194,21 +195,33 @@ int Tsp_XYPlot::FrameMs() const {
     return std::max(1, static_cast<int>(1000 / hz));
 }
 
+int Tsp_XYPlot::GapMs() const {
+    const int frame = FrameMs();
+    return paced_frame_ms_ > frame && !PersonInput::Within(paced_frame_ms_) ? paced_frame_ms_ : frame;
+}
+
 void Tsp_XYPlot::RequestPaint(const QRect& region) {
     dirty_ |= region;
     if (dirty_.isEmpty()) return;
     // A paint already asked for takes this region along; whether the plot can be seen is asked when
     // the frame comes (that costs more than most changes), save for a hidden plot (a flag).
-    if (frame_timer_->isActive()) return;
+    if (frame_timer_->isActive()) {
+        // A person's action waits for a frame at most, not for the pace of what comes.
+        if (paced_frame_ms_ > 0 && frame_timer_->remainingTime() > FrameMs() &&
+            PersonInput::Within(paced_frame_ms_))
+            frame_timer_->start(FrameMs());
+        return;
+    }
     if (!isVisible()) {
         cache_valid_ = false;
         dirty_ = QRect();
         return;
     }
     // One request a frame: what changes meanwhile joins the next one.
-    const qint64 since = last_request_.isValid() ? last_request_.elapsed() : FrameMs();
-    if (since < FrameMs()) {
-        frame_timer_->start(static_cast<int>(FrameMs() - since));
+    const int gap = GapMs();
+    const qint64 since = last_request_.isValid() ? last_request_.elapsed() : gap;
+    if (since < gap) {
+        frame_timer_->start(static_cast<int>(gap - since));
         if (!WaitingPlots().contains(this)) WaitingPlots().append(this);
         return;
     }

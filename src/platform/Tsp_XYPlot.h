@@ -121,6 +121,10 @@ public:
     // The least time between two paints a plot asks for, in ms; 0 (the default) takes the screen's
     // frame.
     static int FrameInterval;
+    // The least time between two paints while nobody acts on the program (0: the frame's alone): a
+    // chart that measured values come into draws those of several together. What follows a person's
+    // key, click or wheel paints at the frame.
+    void SetPacedFrameMs(int ms) { paced_frame_ms_ = ms; }
     // Zooms to a pixel rectangle as the rubber band does (tests and gestures).
     void ZoomToRect(const QRect& pixels);
 
@@ -256,6 +260,9 @@ private:
     QRect layers_dirty_;  // where the cache waits for the layers
     QRect dirty_;                 // waiting for the next frame
     QElapsedTimer last_request_;  // since the last paint asked for
+    int paced_frame_ms_ = 0;
+    // The time between two paints now: the frame, or the paced one while nobody acts.
+    int GapMs() const;
     QTimer* frame_timer_ = nullptr;
     mutable QRect field_;
     mutable bool field_valid_ = false;

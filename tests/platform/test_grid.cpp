@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QWheelEvent>
 #include <functional>
 #include <span>
@@ -305,8 +306,18 @@ bool WaitUntil(Done done) {
 // The events the program has queued all handled, those they queue in turn too.
 void Settle() {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    while (dispatcher->processEvents(QEventLoop::AllEvents)) {
-    }
+    // Records that came one after another show together a moment later: their showing is waited for.
+    auto showingDue = [] {
+        const QWidgetList widgets = QApplication::allWidgets();
+        return std::any_of(widgets.begin(), widgets.end(), [](QWidget* w) {
+            const auto* grid = qobject_cast<TDBGridEh*>(w);
+            return grid && grid->ShowingDue();
+        });
+    };
+    do {
+        while (dispatcher->processEvents(QEventLoop::AllEvents)) {
+        }
+    } while (showingDue() && dispatcher->processEvents(QEventLoop::WaitForMoreEvents));
 }
 
 QTableView* GridFixture::ShowSettled() {
@@ -422,6 +433,76 @@ TEST_F(GridFixture, CurrentRowFollowsTheNewestRecordOnTheScreen) {
     table->AfterPost = nullptr;
     EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+}
+
+// Records appended one every 20 ms (values measured into the table) show together, the rows drawn at
+// most once every 50 ms; once the posts stop every record is in the grid, the newest current and in
+// sight, the rows and the footer as a fresh painting shows them. A text typed into a cell while a
+// showing waits shows at once, with what came before it.
+TEST_F(GridFixture, SpacedRecordsShowTogetherAndNoneIsLost) {
+    grid->SetFooterRowCount(1);
+    int posts = 0;
+    table->AfterPost = [&](TJvMemoryData*) { grid->Columns(1)->Footers(0).Value = QString::number(++posts); };
+    auto add = [&](double t) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(t);
+        table->Post();
+    };
+    // The view scrolled: the newest record stands at its bottom.
+    for (int k = 0; k < 40; ++k) add(k);
+    QTableView* view = ShowSettled();
+    ASSERT_NE(view, nullptr);
+    auto newestShown = [&] {
+        return !grid->ShowingDue() && view->currentIndex().row() == table->RecordCount() - 1;
+    };
+    ASSERT_TRUE(WaitUntil(newestShown));
+    Settle();
+    const int before = table->RecordCount();
+    PaintCount paints(view->viewport());
+    constexpr int kPosts = 30;
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    int sent = 0;
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        add(1000 + sent);
+        if (++sent == kPosts) pace.stop();
+    });
+    QElapsedTimer posting;
+    posting.start();
+    pace.start(20);
+    ASSERT_TRUE(WaitUntil([&] { return sent == kPosts && newestShown(); }));
+    Settle();
+    // (at most one drawing in every 50 ms, and one for the first post)
+    EXPECT_LE(paints.paints, posting.elapsed() / 50 + 1);
+    EXPECT_EQ(table->RecordCount(), before + kPosts);
+    EXPECT_EQ(grid->RowCount(), before + kPosts);
+    EXPECT_EQ(view->model()->index(view->currentIndex().row(), 1).data().toString(), "1029,00");
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->currentIndex())));
+    EXPECT_EQ(grid->Columns(1)->Footers(0).Value, QString::number(posts));
+    EXPECT_TRUE(ScreenShows(view->viewport()));
+    EXPECT_TRUE(ScreenShows(grid->findChild<GridEhFooter*>()));
+
+    // Two posts at once: the second one's showing waits; a text typed into the newest record's cell
+    // shows at once, and the newest row with it.
+    add(2000);
+    Settle();
+    add(2001);
+    ASSERT_TRUE(grid->ShowingDue());
+    grid->SetSelectedField(table->FieldByName("_T_"));
+    QKeyEvent digit(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    QApplication::sendEvent(view, &digit);
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    // (what is queued handled, no timer waited for)
+    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {
+    }
+    EXPECT_FALSE(grid->ShowingDue());
+    EXPECT_EQ(view->currentIndex().row(), table->RecordCount() - 1);
+    EXPECT_EQ(view->currentIndex().data().toString(), "7,00");
+    EXPECT_TRUE(ScreenShows(view->viewport()));
+    table->AfterPost = nullptr;
 }
 
 // A column's cells show in the font its cell parameters give (bold here), the other columns' cells in the

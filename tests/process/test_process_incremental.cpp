@@ -4,13 +4,22 @@
 // after each write. The picture of the active page is taken when it is read, not at every post.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QJsonDocument>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVariant>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "ProcessTestSupport.h"
 #include "TTabSheet.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
 
 namespace {
 
@@ -230,4 +239,71 @@ TEST(ProcessIncremental, ThePagePictureIsTakenWhenReadOrBeforeThePageGoes) {
     w->pcProcessChanging();
     w->pcProcess->setCurrentWidget(w->tsChart);
     EXPECT_EQ(captions(), (QStringList{"Таблица", w->pcProcess->tabText(w->pcProcess->currentIndex())}));
+}
+
+// Records posted one every 20 ms (values measured into the table) onto the shown chart: the chart
+// draws them together, at most once every 50 ms, and once the posts stop it holds and has drawn every
+// point.
+TEST(ProcessIncremental, SpacedPostsShowEveryPointOnTheChart) {
+    auto w = LoadProcess({{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
+                           "Chart0_Points_X=X", "Chart0_Points_Y=Y"},
+                          FloatFields({"X", "Y"})});
+    w->pcProcess->setCurrentWidget(w->tsChart);
+    w->resize(800, 600);
+    w->show();
+    auto* plot = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName(QStringLiteral("Plot0")));
+    auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+    ASSERT_NE(plot, nullptr);
+    ASSERT_NE(points, nullptr);
+    auto waitUntil = [](const auto& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    AddRecord(w->jvmdTable, {0, 0});
+    // (the plot shown, with nothing left to draw)
+    const auto drawn = [&] {
+        const QTimer* frame = plot->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        return plot->isVisible() && frame && !frame->isActive();
+    };
+    ASSERT_TRUE(waitUntil(drawn));
+    QApplication::processEvents();
+    struct PaintCount : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+        int paints = 0;
+    } count;
+    plot->installEventFilter(&count);
+    constexpr int kPosts = 30;
+    int sent = 0;
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        ++sent;
+        AddRecord(w->jvmdTable, {double(sent), double(sent * sent % 17)});
+        if (sent == kPosts) pace.stop();
+    });
+    QElapsedTimer posting;
+    posting.start();
+    pace.start(20);
+    ASSERT_TRUE(waitUntil([&] { return sent == kPosts && drawn(); }));
+    QApplication::processEvents();
+    EXPECT_LE(count.paints, posting.elapsed() / 50 + 1);
+    // Every record's point, whatever order the series keeps them in.
+    std::set<std::pair<double, double>> held, posted{{0, 0}};
+    for (int k = 0; k < points->Count(); ++k) held.emplace(points->X(k), points->Y(k));
+    for (int k = 1; k <= kPosts; ++k) posted.emplace(k, k * k % 17);
+    EXPECT_EQ(points->Count(), kPosts + 1);
+    EXPECT_EQ(held, posted);
+    // What the screen shows of the plot is a fresh painting of it: the last points drawn too.
+    const QImage onScreen = w->screen()
+                                ->grabWindow(w->winId())
+                                .toImage()
+                                .copy(QRect(plot->mapTo(w.get(), QPoint()), plot->size()))
+                                .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(onScreen, plot->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    plot->removeEventFilter(&count);
 }

@@ -310,7 +310,25 @@ QObject* TfmProcess::FindComponentByName(const QString& name) const {
         const int j = QStringView(name).mid(prefix.size()).toInt(&number);
         if (number && j >= 0 && name == prefix + QString::number(j)) return ChartHolder(j, coefficients);
     }
-    return findChild<QObject*>(name);
+    // The parts of no chart (the chart of a page that shows none, -1) are no component: the actions'
+    // updates ask for them at every idle moment, and each search went through the whole window, a
+    // hundred charts' parts.
+    qsizetype digits = name.size();
+    while (digits > 0 && name.at(digits - 1).isDigit()) --digits;
+    if (digits < name.size() && digits > 0 && name.at(digits - 1) == u'-') return nullptr;
+    // A component found stays the one found while it lives under its name (none is made under the name
+    // of another).
+    auto held = foundComponents_.find(name);
+    if (held != foundComponents_.end()) {
+        QObject* component = held->second;
+        const QObject* up = component;
+        while (up && up != this) up = up->parent();
+        if (up && component->objectName() == name) return component;
+        foundComponents_.erase(held);
+    }
+    QObject* found = findChild<QObject*>(name);
+    if (found) foundComponents_[name] = found;
+    return found;
 }
 
 bool TfmProcess::NamedAs(const QObject* object, std::string_view prefix, int j) {
@@ -359,6 +377,7 @@ bool IsChartLine(const QString& line) {
 
 void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
     Experiment = experiment;
+    foundComponents_.clear();
     const QStringList& process = experiment.Process;
     ProcessOptions.clear();
     for (const QString& line : process)
@@ -427,6 +446,8 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
 
     if (TabVisible(tsChart)) BuildCharts(process);
     if (TabVisible(tsStat)) SetupStatistics(experiment.Statistic);
+    // The charts draw the records that come as the table shows them: several together, at its pace.
+    for (Tsp_XYPlot* plot : findChildren<Tsp_XYPlot*>()) plot->SetPacedFrameMs(TDBGridEh::kShowInterval);
     jvmdStat->SetTag(StrToIntDef(ProcessValue(QStringLiteral("ChartRecalc")), -1));
     StartChartIndex = StrToIntDef(ProcessValue(QStringLiteral("StartChartIndex")), 1);
     loaded_ = true;

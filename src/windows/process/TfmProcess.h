@@ -629,6 +629,8 @@ private:
     const tHeldChart& HeldChart(int j);
     // The answer checks' frames, held as the charts' parts are.
     mutable std::vector<QPointer<TfrProcessCheck>> checkFrames_;
+    // The components FindComponentByName found, by name, held while they live under it.
+    mutable std::map<QString, QPointer<QObject>> foundComponents_;
     // An answer check's formula with what it gave: the names it refers to and the values they read
     // then. A formula gives what it gave while every name it refers to reads the same number.
     struct tCheckAnswer {
