@@ -5,8 +5,8 @@
 # switch sets (a sanitizer, the optimisation level, NDEBUG, the project's own TARVEL_ switches) holds
 # code that only some of them compile, so a fault in it stays unseen until someone builds another.
 # A case that cannot run in one configuration asks at run time (tests/common/Sanitizers.h) and skips
-# with its reason. Any #if, #ifdef, #ifndef or #elif in src/, sim/, tests/, bench/ or fuzz/ that names
-# such a macro fails this check, with the file and line.
+# with its reason. Any #if, #ifdef, #ifndef or #elif in src/, sim/, support/, tests/, bench/ or fuzz/ that
+# names such a macro fails this check, with the file and line.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -17,7 +17,7 @@ endif()
 set(branch "^[ \t]*#[ \t]*(if|ifdef|ifndef|elif|elifdef|elifndef)[^A-Za-z0-9_].*(__SANITIZE_[A-Z_]+|__has_feature|__OPTIMIZE__|NDEBUG|QT_NO_DEBUG|TARVEL_SANITIZE|TARVEL_TSAN|TARVEL_FUZZ|TARVEL_DEBUG_INFO|TARVEL_BUILD_[A-Z_]+|TARVEL_UNITY|TARVEL_SHARED_LIBRARIES)")
 
 set(globs "")
-foreach(dir src sim tests bench fuzz)
+foreach(dir src sim support tests bench fuzz)
   list(APPEND globs ${TOP}/${dir}/*.h ${TOP}/${dir}/*.cpp ${TOP}/${dir}/*.h.in)
 endforeach()
 file(GLOB_RECURSE sources RELATIVE ${TOP} ${globs})
