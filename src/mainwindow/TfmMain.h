@@ -196,7 +196,7 @@ public:
     QAction* acMeasureTableExport = nullptr;
     QAction* acServiceRunExt = nullptr;
     QAction* acServiceContinue = nullptr;
-    // An action by its object name, as a script or a test names one; null for a name no action has.
+    // An action by its object name, as a test names one; a name no action has throws (Exception).
     // The window's own code uses the members above.
     QAction* Action(const QString& name) const;
     // The tool bar's separators in their order (named "tbSeparator" and their number) and the item of
