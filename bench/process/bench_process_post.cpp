@@ -27,18 +27,7 @@
 // number of writes. Times are the process's CPU time per write, in microseconds. Run once by the
 // tests, the rounds are of a write or two.
 //
-// Release, CPU us per write (the write alone), the build before and after run side by side (load 6-7 on 8
-// cores):
-//   records                  1 000     10 000    100 000    1 000 000
-//   post, before               117        325      2 231       33 522   the chart series refilled, the
-//                                                                       grid's model reset
-//   post, after                 39         42         42           42
-//   edit last, before / after  279 / 55                   246 336 / 232
-//   delete last, before / after 394 / 82                  292 485 / 2 093
-//     then, kept rows and footer re-read 82 / 79             2 058 / 184-191
-//   grid shown, before / after  30 / 2.0                      436 / 1.9
-// The figures of earlier rounds: before 5.11 / 5.65 / 38.6 ms, then 0.26 / 0.36 / 2.66 ms (wall) for
-// 1 000 / 10 000 / 100 000 records. With the pass that shows the write: see bench/README.md.
+// Figures, with their dates, loads and commands: bench/README.md.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>

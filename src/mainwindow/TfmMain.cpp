@@ -621,6 +621,8 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(this, [this] { stbMainResize(); }, Qt::QueuedConnection);
     if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
         ShareShortcutsWith(static_cast<QWidget*>(watched));
+    if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionChanged)
+        FollowKeysOf(watched, event);
     if (watched->isWidgetType() && watched == ProcessWindow.data()) {
         auto* process = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show) PlaceProcessWindow(process);

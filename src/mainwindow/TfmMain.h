@@ -196,7 +196,7 @@ public:
     QAction* acMeasureTableExport = nullptr;
     QAction* acServiceRunExt = nullptr;
     QAction* acServiceContinue = nullptr;
-    // An action by its object name, as a script or a test names one; null for a name no action has.
+    // An action by its object name, as a test names one; a name no action has throws (Exception).
     // The window's own code uses the members above.
     QAction* Action(const QString& name) const;
     // The tool bar's separators in their order (named "tbSeparator" and their number) and the item of
@@ -394,9 +394,13 @@ public:
     void LeaveRoomForProcessWindow(QWidget* dependency) const;
     // The main window's keys in the program's other windows (TfmMainShortcuts.cpp): a non-modal window
     // opened from this one carries its actions with a key that has Ctrl, Alt or Meta or is a function
-    // key, except a key the window answers itself; done each time such a window shows.
+    // key, except a key the window answers itself; done each time such a window shows, and again when
+    // a shown one gains a key that one of the actions it carries has (FollowKeysOf).
     bool SharesShortcutsWith(const QWidget* window) const;
     void ShareShortcutsWith(QWidget* window);
+    // An action added to the widget `watched` or changed there (an event the main window's filter of
+    // the application sees).
+    void FollowKeysOf(QObject* watched, const QEvent* event);
 
     // Data-entry modes (the index of cbMode): against time, points by the "Запомнить" key (by press,
     // with a variable step, at an entered abscissa), one reading against another in the dependency

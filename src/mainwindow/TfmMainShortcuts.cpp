@@ -1,8 +1,10 @@
 // The main window's keys in the program's other windows: the processing, dependency and report
 // windows, a sensor window's table window and any other non-modal window opened from the main window
 // carry the main window's actions, so that ▶ (Ctrl+S), ■ (Ctrl+T), the chooser (Alt+C), the exit
-// (Alt+X) and the other menu keys act whichever of them is active.
+// (Alt+X) and the other menu keys act whichever of them is active. A key such a window answers itself
+// stays its own, whether it had it when it showed or gained it later.
 #include <QAction>
+#include <QActionEvent>
 #include <QDialog>
 #include <QShortcut>
 #include <algorithm>
@@ -72,4 +74,23 @@ void TfmMain::ShareShortcutsWith(QWidget* window) {
         else
             window->removeAction(a);
     }
+}
+
+void TfmMain::FollowKeysOf(QObject* watched, const QEvent* event) {
+    if (event->type() != QEvent::ActionAdded && event->type() != QEvent::ActionChanged) return;
+    if (!alMain || !watched->isWidgetType()) return;
+    const QAction* action = static_cast<const QActionEvent*>(event)->action();
+    // The main window's own actions come and go as the windows are shared with.
+    if (!action || action->parent() == alMain) return;
+    const QList<QKeySequence> keys = action->shortcuts();
+    if (keys.isEmpty()) return;
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (!window->isVisible() || !SharesShortcutsWith(window)) return;
+    // A key the window gained that one of the main window's actions it carries has too: both would
+    // match, and neither would act.
+    bool clash = false;
+    for (const QAction* carried : window->actions())
+        if (carried->parent() == alMain)
+            for (const QKeySequence& key : carried->shortcuts()) clash = clash || keys.contains(key);
+    if (clash) ShareShortcutsWith(window);
 }

@@ -7,6 +7,7 @@
 #include "Cp1251.h"
 #include "Exceptions.h"
 #include "IniFile.h"
+#include "Sanitizers.h"
 #include "SmallDevice.h"
 #include "TestFolder.h"
 
@@ -269,24 +270,23 @@ TEST(IniFile, ManyLongSectionsHoldRoomForTheirOwnLines) {
             EXPECT_LE(lines.capacity(), kLines + kLines / 8) << "section " << s;
         }
     }
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address space bound is not tried under the address sanitizer";
-#else
+    // The sanitizer's shadow memory takes more address space than the bound leaves.
+    if (UnderAddressSanitizer())
+        GTEST_SKIP() << "the address space bound is not tried under the address sanitizer";
     constexpr int kSections = 1000;
     dir.Write("many.ini", LongSections(kSections, kLines));
     const QString path = dir.Path("many.ini");
-    EXPECT_EXIT(
-        {
-            const rlimit bound{rlim_t(4000000) * 1024, rlim_t(4000000) * 1024};
-            if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(2);
-            const TIniFile ini(path);
-            _exit(ini.ReadSections().size() == kSections &&
-                          ini.ReadSectionValues(QStringLiteral("S999")).size() == kLines
-                      ? 0
-                      : 1);
-        },
-        testing::ExitedWithCode(0), "");
-#endif
+    // Reads the file in a child process whose address space is bounded to about 4 GB.
+    const auto readBounded = [&] {
+        const rlimit bound{rlim_t(4000000) * 1024, rlim_t(4000000) * 1024};
+        if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(2);
+        const TIniFile ini(path);
+        _exit(ini.ReadSections().size() == kSections &&
+                      ini.ReadSectionValues(QStringLiteral("S999")).size() == kLines
+                  ? 0
+                  : 1);
+    };
+    EXPECT_EXIT(readBounded(), testing::ExitedWithCode(0), "");
 }
 
 // Every code decodes as it does alone, wherever it stands in a run of the lower 128 codes.

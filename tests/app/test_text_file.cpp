@@ -106,8 +106,7 @@ TEST(TextFile, AReadOnlyFolderIsRefusedWithItsReason) {
     SmallDevice device;
     QTemporaryDir plain;
     const bool onDevice = device.Mounted();
-    if (!onDevice && ::geteuid() == 0)
-        GTEST_SKIP() << "neither a read-only mount nor a folder root may not write";
+    ASSERT_FALSE(device.MountRefused()) << "root may not mount a tmpfs here, and may write into any folder";
     const QString folder = onDevice ? device.Folder() : plain.path();
     const QString old = QDir(folder).filePath(QStringLiteral("old.txt"));
     textfile::WriteLines(old, {QStringLiteral("первая"), QStringLiteral("вторая")});

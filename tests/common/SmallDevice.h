@@ -1,7 +1,10 @@
 #pragma once
 // A folder on a tmpfs of 64 KB, unmounted at the end, for saves on a full or read-only device;
 // Mounted() is false where the test may not mount (not root, no mount namespace of its own).
+// MountRefused() tells a refusal that is a fault of the machine: root's mount refused (the tests run
+// as root where they are run for the program, and root may mount there).
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,7 @@ public:
     SmallDevice(const SmallDevice&) = delete;
     SmallDevice& operator=(const SmallDevice&) = delete;
     bool Mounted() const { return mounted_; }
+    bool MountRefused() const { return !mounted_ && ::geteuid() == 0; }
     QString Folder() const { return dir_.path(); }
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }

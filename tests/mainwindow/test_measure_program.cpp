@@ -224,7 +224,8 @@ TEST(MeasureProgram, ReportOfAMeasuredExperiment) {
 // the new one is left beside it.
 TEST(MeasureProgram, AFailedExportLeavesTheEarlierFileWholeAndSaysWhy) {
     SmallDevice full, readOnly;
-    if (!full.Mounted() || !readOnly.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+    ASSERT_FALSE(full.MountRefused() || readOnly.MountRefused()) << "root may not mount a tmpfs here";
+    if (!full.Mounted() || !readOnly.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here (not root)";
     const QByteArray earlier = "t, c\tF727\r\n0\t1000\r\n";
     for (const SmallDevice* device : {&full, &readOnly}) {
         QFile f(device->Path(QStringLiteral("old.txt")));

@@ -242,3 +242,34 @@ TEST_F(ShortcutFixture, TheMainWindowsKeysActFromItsOtherWindows) {
     QAction* exit = main->Action(QStringLiteral("acFileExit"));
     EXPECT_EQ(Runs({exit}, exit->shortcut()), std::vector<int>{0});
 }
+
+// A key that a window opened beside the main window gains after it shows, on an action added to one of
+// its widgets or set on an action it holds, stays the window's own as one it had from the start does:
+// the window's action runs, the main window's does not, where both would match and neither act.
+TEST_F(ShortcutFixture, AKeyAWindowGainsAfterItShowsStaysItsOwn) {
+    QWidget beside(main.get(), Qt::Window);
+    auto* field = new QLineEdit(&beside);
+    auto* held = new QAction(&beside);
+    beside.addAction(held);
+    beside.show();
+    QApplication::setActiveWindow(&beside);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&beside));
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QAction* list = main->Action(QStringLiteral("acMeasureList"));
+    QAction* about = main->Action(QStringLiteral("acHelpAbout"));
+    list->setEnabled(true);
+    ASSERT_TRUE(about->isEnabled());
+    ASSERT_EQ(Runs({list}, list->shortcut()), std::vector<int>{1});
+    ASSERT_EQ(Runs({about}, about->shortcut()), std::vector<int>{1});
+
+    auto* added = new QAction(&beside);
+    added->setShortcut(list->shortcut());
+    field->addAction(added);
+    EXPECT_EQ(Runs({added, list}, list->shortcut()), (std::vector<int>{1, 0}));
+    held->setShortcut(about->shortcut());
+    EXPECT_EQ(Runs({held, about}, about->shortcut()), (std::vector<int>{1, 0}));
+    // The main window's other keys still act there.
+    QAction* exit = main->Action(QStringLiteral("acFileExit"));
+    EXPECT_EQ(Runs({exit}, exit->shortcut()), std::vector<int>{1});
+}

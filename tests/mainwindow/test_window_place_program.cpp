@@ -311,9 +311,9 @@ void LayClassroomDemo(SimProgram& program, QByteArray devices = QByteArray()) {
         ASSERT_TRUE(QFile::copy(f.filePath(), program.Path("scenario") + u'/' + f.fileName()));
 }
 
-// The state the script writes into that file, once it is there whole (two minutes at most).
+// The state the script writes into that file, once it is there whole (a minute at most).
 QJsonObject AwaitState(const SimProgram& program, const char* name) {
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         QJsonParseError error;
         const QJsonDocument d = QJsonDocument::fromJson(ReadAll(program.Path(name)), &error);
         if (error.error == QJsonParseError::NoError && d.isObject()) return d.object();

@@ -74,6 +74,30 @@ TEST(ProcessLoad, TableModeFromItsKey) {
     }
 }
 
+// A tool-bar item the window shows or hides by the experiment's keys, gone under another name: the
+// load fails with an error naming the item, never reaches through a missing control.
+TEST(ProcessLoad, AMissingToolBarItemIsNamedNotReachedThrough) {
+    for (const char* name :
+         {"tbTableSavePoint", "tbTableSeparator2", "tbTableAddStat", "tbTableSeparator1"}) {
+        auto w = std::make_unique<TfmProcess>(nullptr);
+        QWidget* item = w->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->setObjectName(QStringLiteral("renamed"));
+        tMyExperiment e;
+        e.ID = 1;
+        e.Process = QStringList{"UseAutoAdd=true", "tsStat.TabVisible=true"};
+        e.Table = FloatFields({"A"});
+        e.Statistic = FloatFields({"S"});
+        QString message;
+        try {
+            w->LoadExperiment(e);
+        } catch (const Exception& failure) {
+            message = failure.Message();
+        }
+        EXPECT_TRUE(message.contains(QLatin1String(name))) << name << ": " << message.toStdString();
+    }
+}
+
 TEST(ProcessLoad, DataRowsAreCommaTextInFieldOrder) {
     const SeparatorScope comma(u',');
     QStringList table = FloatFields({"A", "B", "C"});

@@ -196,7 +196,8 @@ TEST(SimHub, StreamsFramedPacketsOfTheAnnouncedSize) {
 
 // The receive room holds what the reader has not taken yet: a reader some 12 MB behind a fast hub,
 // with megabytes of the stream taken since, gets every packet in order (no sequence gap). An attempt
-// in which the reader came too late to stay within the room (a machine far too busy) is tried again.
+// in which the reader came too late to stay within the room (a machine far too busy) is tried again;
+// four late ones fail the test, which has then checked nothing.
 TEST(SimLink, AReaderFarBehindGetsEveryPacketInOrder) {
     using std::chrono::milliseconds;
     DeviceConfig cfg = Fixture().devices[0];
@@ -243,7 +244,7 @@ TEST(SimLink, AReaderFarBehindGetsEveryPacketInOrder) {
             }
         return;
     }
-    GTEST_SKIP() << "the machine was too busy for the reader to keep its place behind the hub";
+    FAIL() << "the machine was too busy for the reader to keep its place behind the hub in four attempts";
 }
 
 TEST(SimDirect, AnswersEveryDirectRequestWithItsStatus) {

@@ -2,7 +2,9 @@
 // sensor list, takes its buttons and lists as the user would and sends their commands, plots what
 // its sensor then sends; the rotation unit follows the experiment; the averaging window places its
 // points by the main window's data-entry mode and "Запомнить"; the humidity window writes its newest
-// point into the real processing window when the experiment asks for automatic adding.
+// point into the real processing window when the experiment asks for automatic adding, and so does
+// every averaged stream window on a hub (AveragedWindowsOnAHubPlotAndAddAutomatically, the test a new
+// window of that kind joins).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -398,5 +400,82 @@ TEST(StreamProgram, HumidityWindowAddsAutomatically) {
         const QJsonArray after = rows(program.State("added.json"));
         ASSERT_EQ(after.size(), before.size() + 1) << program.Read("tarvel.log").toStdString();
         EXPECT_NEAR(after.last().toArray()[2].toString().replace(u',', u'.').toDouble(), w.lastY, 0.006);
+    }
+}
+
+// The stream windows of one averaged quantity that add automatically (tStreamLayout::Averaged), each alone
+// on port 0 of a hub, in an experiment that asks for automatic adding: the window of its class on its
+// row, its Y caption and the sensor's range, the add button hidden until the stop, the last point
+// within the sensor's wave, and one processing-table row for every point, the last one the last
+// point. A new window of that kind adds its row to the table.
+TEST(StreamProgram, AveragedWindowsOnAHubPlotAndAddAutomatically) {
+    struct Model {
+        const char* code;
+        const char* windowClass;
+        const char* yCaption;
+        int minValue, maxValue, offset, amplitude;
+    };
+    const Model models[] = {
+        {"S947", "TfmS947", "RH, %", 0, 100, 50, 10},
+    };
+    for (const Model& m : models) {
+        SCOPED_TRACE(m.code);
+        // The texts below with the model's code, class and values in place of <code>, <class>, <min>,
+        // <max>, <offset> and <amplitude>.
+        const auto with = [&m](const char* text) {
+            return QByteArray(text)
+                .replace("<code>", m.code)
+                .replace("<class>", m.windowClass)
+                .replace("<min>", QByteArray::number(m.minValue))
+                .replace("<max>", QByteArray::number(m.maxValue))
+                .replace("<offset>", QByteArray::number(m.offset))
+                .replace("<amplitude>", QByteArray::number(m.amplitude));
+        };
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(program.Lay(
+            kSettings,
+            with("[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n"
+                 "[sensor]\nport = 0\nmodel = <code>\nserial = 00000061\nwave = sine\n"
+                 "offset = <offset>\namplitude = <amplitude>\nmin_value = <min>\nmax_value = <max>\n")));
+        const QByteArray scenario = with(
+            "[General]\r\nID=31\r\nParentID=10\r\nName=Averaged\r\nSensorCount=1\r\n"
+            "[Sensor0]\r\nName=<code>\r\nID=1\r\nFreq=100000\r\n"
+            "[Process]\r\ntsTable.TabVisible=TRUE\r\ntsTable.Mode=APPEND\r\nUseAutoAdd=true\r\n"
+            "[Table]\r\nFieldCount=3\r\nRecordCount=0\r\n"
+            "Field0_Name=N\r\nField0_Type=AUTOINC\r\nField0_Visible=TRUE\r\n"
+            "Field1_Name=_T_<code>\r\nField1_Type=FLOAT\r\n"
+            "Field1_DisplayFormat=0.00\r\nField1_Visible=TRUE\r\n"
+            "Field2_Name=_<code>\r\nField2_Type=FLOAT\r\n"
+            "Field2_DisplayFormat=0.00\r\nField2_Visible=TRUE\r\n");
+        ASSERT_NO_FATAL_FAILURE(Scenario(program, "10=.\\Scenario\\10.ini\r\n31=.\\Scenario\\31.ini\r\n",
+                                         {{"Scenario/31.ini", scenario}}));
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run(with("0 wait chooser\n"
+                             "+0 check 0\n"
+                             "+0 experiment 31\n"
+                             "+0 state opened.json\n"
+                             "+0 action acMeasureStart\n"
+                             "+0 wait points <class> 5\n"
+                             "+0 action acMeasureStop\n"
+                             "+0 state stopped.json\n"
+                             "+0 quit\n")));
+        ExpectNoWaitTimedOut(program.Read("tarvel.log"));
+        const Window opened = Windows(program.State("opened.json")).at(m.code);
+        EXPECT_EQ(opened.windowClass, QLatin1String(m.windowClass));
+        EXPECT_EQ(opened.tag, 0);
+        EXPECT_EQ(opened.own[QStringLiteral("left")].toString(), QString::fromUtf8(m.yCaption));
+        EXPECT_EQ(opened.own[QStringLiteral("y")].toArray()[0].toDouble(), m.minValue);
+        EXPECT_EQ(opened.own[QStringLiteral("y")].toArray()[1].toDouble(), m.maxValue);
+        EXPECT_FALSE(opened.own[QStringLiteral("addButton")].toBool());
+
+        const QJsonObject stopped = program.State("stopped.json");
+        const Window w = Windows(stopped).at(m.code);
+        ASSERT_GE(w.count, 5);
+        EXPECT_TRUE(w.own[QStringLiteral("addButton")].toBool());
+        EXPECT_LE(std::abs(w.lastY - m.offset), m.amplitude + 0.01);
+        const QJsonArray rows =
+            stopped[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("rows")].toArray();
+        ASSERT_EQ(rows.size(), w.count);
+        EXPECT_NEAR(rows.last().toArray()[2].toString().replace(u',', u'.').toDouble(), w.lastY, 0.006);
     }
 }

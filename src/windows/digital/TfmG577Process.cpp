@@ -1,7 +1,6 @@
 #include "TfmG577Process.h"
 
 #include <QEvent>
-#include <QImage>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,7 +14,6 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
-#include "PictureFile.h"
 #include "TCanvas.h"
 #include "TColumnEh.h"
 #include "TDBGridEh.h"
@@ -276,19 +274,10 @@ void TfmG577Process::ExportGrid(TDBGridEh* grid) {
     SaveDBGridEhToExportFile(TDBGridEhExportAsXLS, grid, fileName, true);
 }
 
-void TfmG577Process::ExportPlotPicture(Tsp_XYPlot* plot) {
-    QString fileName;
-    if (!SaveFileDialog(fileName, kExportTitle, QStringLiteral("Графические файлы (*.bmp);;Все файлы (*.*)"),
-                        QStringLiteral("bmp")))
-        return;
-    const QImage picture = plot->GrabBitmap().convertToFormat(QImage::Format_RGB888);
-    WritePictureFile(fileName, picture);
-}
-
 void TfmG577Process::acTableExportTableExecute() {
     ExportGrid(dbgeTable);
 }
 
 void TfmG577Process::acTableExportPictureExecute() {
-    ExportPlotPicture(Plot0);
+    SaveWidgetPicture(Plot0);
 }

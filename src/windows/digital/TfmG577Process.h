@@ -38,7 +38,6 @@ public:
     static int AxisTicks(double max);
 
     void ExportGrid(TDBGridEh* grid);
-    void ExportPlotPicture(Tsp_XYPlot* plot);
 
     // Handlers of the controls and actions.
     void acTableExportTableExecute();

@@ -236,7 +236,7 @@ void TfmProcess::CreatePages() {
              QStringLiteral("tbTableAddStat=acTableAddStat"), QStringLiteral("tbTableSeparator2"),
              QStringLiteral("tbTableSavePoint=acTableSavePoint"), QStringLiteral("tbTableSeparator4"),
              QStringLiteral("tbTableRunExternal=acTableRunExternal")}));
-        findChild<QWidget*>(QStringLiteral("tbTableRunExternal"))->hide();
+        tActionToolBar::Item(this, QStringLiteral("tbTableRunExternal"))->hide();
         dbgeTable = new TDBGridEh(tsTable);
         InstallGridKeys();
         dbgeTable->setObjectName(QStringLiteral("dbgeTable"));
@@ -429,11 +429,11 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
         QAction* savePoint = acTableSavePoint;
         savePoint->setVisible(autoAdd);
         for (const char* name : {"tbTableSavePoint", "tbTableSeparator2"})
-            findChild<QWidget*>(QString::fromLatin1(name))->setVisible(autoAdd);
+            tActionToolBar::Item(this, QString::fromLatin1(name))->setVisible(autoAdd);
         const bool stat = TabVisible(tsStat);
         acTableAddStat->setVisible(stat);
         for (const char* name : {"tbTableAddStat", "tbTableSeparator1"})
-            findChild<QWidget*>(QString::fromLatin1(name))->setVisible(stat);
+            tActionToolBar::Item(this, QString::fromLatin1(name))->setVisible(stat);
         CreateChecks(settings);
     }
 
@@ -543,7 +543,7 @@ void TfmProcess::SetupStatistics(const QStringList& statistic) {
     const bool fromTable = tsStat->Tag == 0;
     acTableAddStat->setVisible(fromTable);
     for (const char* name : {"tbTableAddStat", "tbTableSeparator1"})
-        findChild<QWidget*>(QString::fromLatin1(name))->setVisible(fromTable);
+        tActionToolBar::Item(this, QString::fromLatin1(name))->setVisible(fromTable);
 }
 
 void TfmProcess::acTableClearTableExecute() {

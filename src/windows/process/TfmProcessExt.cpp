@@ -13,14 +13,15 @@
 #include "TJvMemoryData.h"
 #include "TPanel.h"
 #include "TTabSheet.h"
+#include "tActionToolBar.h"
 
 TfmProcessExt::TfmProcessExt(QWidget* owner) : TfmProcessTwoTables(owner) {
     setObjectName(QStringLiteral("fmProcessExt"));
     pcProcess->setTabText(pcProcess->indexOf(tsTable), QStringLiteral("Таблица 1"));
     // The distances of the second table have their own fill.
-    findChild<QWidget*>(QStringLiteral("tbTableSeparator4"))->hide();
+    tActionToolBar::Item(this, QStringLiteral("tbTableSeparator4"))->hide();
     acTableFillIncNew->setVisible(false);
-    findChild<QWidget*>(QStringLiteral("tbTableFillIncNew"))->hide();
+    tActionToolBar::Item(this, QStringLiteral("tbTableFillIncNew"))->hide();
     CreateSecondTable();
     CreateSecondPage();
 }

@@ -20,6 +20,7 @@
 #include "TJvMemoryData.h"
 #include "TTabSheet.h"
 #include "TValueListEditor.h"
+#include "tActionToolBar.h"
 #include "tDecimalPoint.h"
 #include "tTableScope.h"
 
@@ -67,7 +68,7 @@ void TfmProcessSpring::CreateSecondTable() {
         alMain->SetUpdate(a, [this](QAction* action) { acTableDropRecord1Update(action); });
 
     // The main table's fill of "X" sits beside its fill of "Inc".
-    auto* bar = findChild<QWidget*>(QStringLiteral("tlbTable"));
+    QWidget* bar = tActionToolBar::Item(this, QStringLiteral("tlbTable"));
     auto* fill = new QToolButton(bar);
     fill->setObjectName(QStringLiteral("tbTableFillInc"));
     fill->setDefaultAction(acTableFillInc);
@@ -106,9 +107,9 @@ void TfmProcessSpring::CreateSecondPage() {
 
 void TfmProcessSpring::FormShow() {
     TfmProcessTwoTables::FormShow();
-    findChild<QWidget*>(QStringLiteral("tbTableFillIncNew"))->hide();
+    tActionToolBar::Item(this, QStringLiteral("tbTableFillIncNew"))->hide();
     acTableFillIncNew->setVisible(false);
-    findChild<QWidget*>(QStringLiteral("tbTableSeparator4"))->hide();
+    tActionToolBar::Item(this, QStringLiteral("tbTableSeparator4"))->hide();
 }
 
 void TfmProcessSpring::dbgeTable1KeyPress(QChar& key) {

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "ActionList.h"
+#include "Exceptions.h"
 #include "StringList.h"
 #include "tBarRow.h"
 
@@ -18,6 +19,11 @@ QString tActionToolBar::ButtonCaption(const QString& caption) {
         text += caption[i];
     }
     return text;
+}
+
+QWidget* tActionToolBar::Item(const QWidget* window, const QString& name) {
+    if (auto* item = window->findChild<QWidget*>(name)) return item;
+    throw Exception(QStringLiteral("No control named %1 in %2").arg(name, window->objectName()));
 }
 
 QWidget* tActionToolBar::Create(QWidget* parent, const QString& name, const QStringList& items,

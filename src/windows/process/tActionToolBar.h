@@ -13,6 +13,9 @@ public:
     // caption (ButtonCaption).
     static QWidget* Create(QWidget* parent, const QString& name, const QStringList& items,
                            const TActionList* actions);
+    // The item `name` (a button or a separator) among `window`'s children; a name none has throws
+    // (Exception) naming the item and the window, never hands back null.
+    static QWidget* Item(const QWidget* window, const QString& name);
     // The caption as a button shows it: its trailing dots kept, its letter marks ('&') taken out.
     static QString ButtonCaption(const QString& caption);
 };

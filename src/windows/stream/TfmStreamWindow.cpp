@@ -1,14 +1,22 @@
 #include "TfmStreamWindow.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "tLineRepaintLock.h"
+#include "tStreamExport.h"
 
 TfmStreamWindow::TfmStreamWindow(QWidget* owner, const tStreamLayout& layout)
-    : TfmDatMeasureMDI(owner), tSingleLine(this, layout.Look()), ranged_(layout.ranged) {
+    : TfmDatMeasureMDI(owner),
+      tSingleLine(this, layout.Look()),
+      ranged_(layout.ranged),
+      averaged_(layout.averaged) {
     SetXLimits(FMinX, FMaxX);
     SetYLimits(FMinY, FMaxY);
 }
@@ -25,6 +33,40 @@ void TfmStreamWindow::OnGetMaxValue(const QString& request, const QString& reply
     if (!ranged_) return TfmDatMeasureMDI::OnGetMaxValue(request, reply, handled);
     tStreamLayout::TakeYLimit(*this, FMaxY, reply);
     handled = true;
+}
+
+void TfmStreamWindow::OnMeasureStart() {
+    TfmDatMeasureMDI::OnMeasureStart();
+    if (!averaged_) return;
+    BeginMeasure();
+    HideMarking();
+}
+
+void TfmStreamWindow::OnMeasureStop() {
+    if (averaged_) StopLine();
+    TfmDatMeasureMDI::OnMeasureStop();
+}
+
+void TfmStreamWindow::AddValues(std::vector<double>* values, unsigned char channel, int zero) {
+    if (!averaged_) return TfmDatMeasureMDI::AddValues(values, channel, zero);
+    if (channel != 0) return;
+    {
+        tLineRepaintLock hold({Line0});
+        AverageChannel0(values, channel, [this](double mean, int count, double period) {
+            Line0->AddXY(NextTimeX(count, period), mean);
+        });
+        if (Line0->Count() > 0) {
+            // The add button writes the newest point until the user moves the marker.
+            LineMarker0->SetTag(Line0->Count() - 1);
+            FAutoAdd.Write(this, bb0, LineMarker0, StaticMarker0, Line0);
+        }
+    }
+    FollowNewest();
+}
+
+void TfmStreamWindow::ExportToList(QStringList* lines) {
+    if (!averaged_) return TfmDatMeasureMDI::ExportToList(lines);
+    tStreamExport::AllPoints(this, QStringLiteral("t, с\t") + Markers.YCaption(), Line0, lines);
 }
 
 void TfmStreamWindow::StartAverage() {

@@ -2,7 +2,7 @@
 // The common base of the stream windows of one quantity over time: the single-quantity body
 // (tSingleLine) in the stream look, averaging of channel 0 on the time axis, the limits applied to
 // the plot, and, as the window's layout (tStreamLayout) asks, the sensor's value range for the Y
-// axis and the other windows' markers followed.
+// axis, the other windows' markers followed, and the averaged window's whole run.
 #include <QJsonObject>
 
 #include "TfmDatMeasureMDI.h"
@@ -21,6 +21,16 @@ public:
 
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
     void OnGetMaxValue(const QString& request, const QString& reply, bool& handled) override;
+
+    // The run of a window whose layout is averaged (tStreamLayout::averaged): the base's start and
+    // stop, which lock the window's controls and actions while it measures, with the line begun and
+    // ended; the averages of channel 0 on Line0, the add button following the newest point and
+    // writing it when the experiment adds automatically; every point exported. A window of another
+    // layout gets the measure base's own.
+    void OnMeasureStart() override;
+    void OnMeasureStop() override;
+    void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
+    void ExportToList(QStringList* lines) override;
 
     // What the window shows, for the scripted run's state (tStreamLayout::State), and what a
     // descendant adds.
@@ -50,4 +60,5 @@ protected:
 
 private:
     bool ranged_;
+    bool averaged_;
 };

@@ -11,6 +11,10 @@
 #include "Tsp_XYPlot.h"
 #include "tStreamReplies.h"
 
+tStreamLayout tStreamLayout::Averaged(const QString& yCaption) {
+    return {yCaption, tStreamMarkers::tStyle::ThreeLine, true, true, false, true};
+}
+
 tSingleLine::tLook tStreamLayout::Look() const {
     tSingleLine::tLook look;
     look.yCaption = yCaption;

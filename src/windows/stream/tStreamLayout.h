@@ -20,6 +20,16 @@ struct tStreamLayout {
     bool ranged = false;
     // The markers follow the other windows' markers.
     bool following = false;
+    // The window's run is the stream base's own (TfmStreamWindow): the averages of channel 0 placed
+    // on the time axis, the moving marker and the add button on the newest point, which goes into the
+    // processing table after every block when the experiment asks for automatic adding, and the
+    // export of every point. A window that leaves it off runs and exports its own way.
+    bool averaged = false;
+
+    // The layout of a window of one averaged quantity that adds automatically (the humidity window):
+    // the moving marker's readout of Y, X and the distance to the static marker, the static marker
+    // and the add button, the sensor's value range, and the base's own run.
+    static tStreamLayout Averaged(const QString& yCaption);
 
     // The body's look: the stream plot without point symbols or the horizontal markers, the add
     // button's hint, and the markers as above.

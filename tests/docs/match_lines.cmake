@@ -1,0 +1,28 @@
+# The lines of sources that match a regular expression, for the checks of this folder:
+#   match_lines(<regex> <errors variable> <count variable> <source>...)
+# <source> is relative to TOP. Appends "  <source>:<line>: <text>" and a newline to the errors for each
+# line that matches, and counts them (a ";" of the line shows as ",", a bracket as a parenthesis).
+function(match_lines regex errors_var count_var)
+  set(errors "${${errors_var}}")
+  set(count ${${count_var}})
+  foreach(source IN LISTS ARGN)
+    file(READ ${TOP}/${source} text)
+    # One list entry a line: the list's own separator and brackets (an unmatched "[" joins entries)
+    # stand in for other characters first.
+    string(REPLACE ";" "," text "${text}")
+    string(REPLACE "[" "(" text "${text}")
+    string(REPLACE "]" ")" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(number 0)
+    foreach(line IN LISTS lines)
+      math(EXPR number "${number} + 1")
+      if(line MATCHES "${regex}")
+        string(STRIP "${line}" shown)
+        string(APPEND errors "  ${source}:${number}: ${shown}\n")
+        math(EXPR count "${count} + 1")
+      endif()
+    endforeach()
+  endforeach()
+  set(${errors_var} "${errors}" PARENT_SCOPE)
+  set(${count_var} ${count} PARENT_SCOPE)
+endfunction()
