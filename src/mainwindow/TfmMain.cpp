@@ -940,6 +940,7 @@ void TfmMain::FreeDevices() {
     tmBT->SetEnabled(false);
     // A stop under way ends first: its exchanges still use the devices and their library.
     if (StopUnderWay) StopUnderWay->Finish();
+    FinishLoneStops(true);
     const bool hadDevices = !Devices.empty();
     Devices.clear();
     WindowConfigs.clear();

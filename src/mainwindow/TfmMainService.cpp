@@ -234,6 +234,5 @@ void TfmMain::miChangeLanguage(QAction* item) {
     Settings->Save();
     items[index]->setChecked(true);
     miFileLanguage->setProperty(kCheckedLanguage, index);
-    MessageBox(QStringLiteral("Reastart application to apply changes."), LoadStr(20001),
-               MB_ICONINFORMATION | MB_LAB_STYLE);
+    MessageBox(LoadStr(5010), LoadStr(20001), MB_ICONINFORMATION | MB_LAB_STYLE);
 }

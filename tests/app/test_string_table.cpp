@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <map>
 
 #include "StringTable.h"
 
@@ -26,7 +27,7 @@ const Entry kEntries[] = {
     {1010, "Введите вещественное число."},
     {1011, "Нижний предел должен быть меньше верхнего."},
     {1012, "Изменение состояния магнита окончилось неудачей."},
-    {1013, "Значение должно лежать в интервале from %s to %s!."},
+    {1013, "Значение должно лежать в интервале от %s до %s."},
     {5000, "Запуск программы."},
     {5001, "Остановка программы."},
     {5002, "Версия: "},
@@ -34,6 +35,7 @@ const Entry kEntries[] = {
     {5004, "Нет данных для экспорта."},
     {5008, "Введите шаг инкремента :"},
     {5009, "Вы уверены что хотите отменить процесс?"},
+    {5010, "Перезапустите программу, чтобы изменения вступили в силу."},
     {10000,
      "Измерительные устройства не обнаружены!\r\nПричина: COM-порты в системе не обнаружены.\r\nПроверьте "
      "правильность подключения измерительных устройств к ПК."},
@@ -62,7 +64,7 @@ const Entry kEntries[] = {
     {20004, "Выход из программы"},
     {20005, "Ввод данных"},
     {20006, "Данные"},
-    {65525, "Field '%s' not found"},
+    {65525, "Поле '%s' не найдено."},
 };
 
 // The numbers the compiled-in table files define, read from the files themselves.
@@ -81,7 +83,79 @@ QSet<int> DefinedIds() {
     return ids;
 }
 
+// The English words of a text: words of three Latin letters or more with a small one among them. The
+// names a text quotes are passed over: a word with a dot inside, a slash, a backslash, an equals sign,
+// a digit, an underscore, a bracket or a placeholder's percent sign (a file, a path, a key, a section, a
+// model code).
+QStringList EnglishWords(const QString& text) {
+    static const QRegularExpression word(QStringLiteral(R"([^\s"'«»(),:;!?]+)"));
+    static const QRegularExpression name(QStringLiteral(R"([./\\=%0-9_\[\]])"));
+    static const QRegularExpression latin(QStringLiteral(R"(^[A-Za-z-]{3,}$)"));
+    static const QRegularExpression small(QStringLiteral("[a-z]"));
+    QStringList found;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        QString w = it.next().captured();
+        while (w.endsWith(u'.')) w.chop(1);
+        if (name.match(w).hasMatch()) continue;
+        if (latin.match(w).hasMatch() && small.match(w).hasMatch()) found << w;
+    }
+    return found;
+}
+
+// The [Strings] section of a language file: its entries by number.
+std::map<int, QString> LanguageStrings(const QString& fileName) {
+    QFile f(fileName);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    std::map<int, QString> entries;
+    bool inStrings = false;
+    for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'['))
+            inStrings = line.compare(QStringLiteral("[Strings]"), Qt::CaseInsensitive) == 0;
+        const qsizetype eq = line.indexOf(u'=');
+        bool number = false;
+        const int id = eq > 0 ? line.left(eq).trimmed().toInt(&number) : 0;
+        if (inStrings && number) entries[id] = line.mid(eq + 1);
+    }
+    return entries;
+}
+
 }  // namespace
+
+TEST(StringTable, EnglishWordsAreFoundAndNamesPassedOver) {
+    EXPECT_EQ(EnglishWords(QStringLiteral("Значение должно лежать в интервале from %s to %s!.")),
+              QStringList({"from"}));
+    EXPECT_EQ(EnglishWords(QStringLiteral("Field '%s' not found")), QStringList({"Field", "not", "found"}));
+    EXPECT_EQ(
+        EnglishWords(QStringLiteral("Файл \"Template.rtf\" (/home/pupil/tarvel.ini, .\\scenario\\a.ini): "
+                                    "датчик F727, COM-порт, ключ DeltaX=0, раздел [General], 5 V.")),
+        QStringList());
+}
+
+// In Russian, the program's own language, no text of the table that a box, a list or a dialog shows
+// holds an English word; the names of files, models, units and settings keys it quotes aside.
+TEST(StringTable, TheRussianTextsHoldNoEnglishWord) {
+    const QSet<int> defined = DefinedIds();
+    ASSERT_FALSE(defined.isEmpty());
+    for (int id : defined) {
+        const QString text = LoadStr(id);
+        EXPECT_TRUE(EnglishWords(text).isEmpty()) << "string " << id << ": " << text.toStdString();
+    }
+}
+
+// The English language file replaces entries the table has, with English texts.
+TEST(StringTable, TheEnglishFileTranslatesEntriesOfTheTable) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    const std::map<int, QString> english = LanguageStrings(QStringLiteral(TARVEL_ENGLISH_LNG));
+    ASSERT_FALSE(english.empty());
+    const QSet<int> defined = DefinedIds();
+    for (const auto& [id, text] : english) {
+        EXPECT_TRUE(defined.contains(id)) << "string " << id << " is not in the table";
+        EXPECT_FALSE(cyrillic.match(text).hasMatch()) << "string " << id << ": " << text.toStdString();
+    }
+    // The restart the language menu asks for is told in the language in use.
+    EXPECT_EQ(english.count(5010), 1u);
+}
 
 TEST(StringTable, EveryEntryReadsAsWritten) {
     for (const Entry& e : kEntries) EXPECT_EQ(LoadStr(e.id).toStdString(), e.text) << "string " << e.id;

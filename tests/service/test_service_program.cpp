@@ -68,14 +68,20 @@ TEST(ServiceProgram, ALanguageChosenInTheMenuIsInEffectAtTheNextStart) {
 
     ASSERT_NO_FATAL_FAILURE(
         program.Run("0 wait listed\n+0 action miFileLanguage1\n+0 state first.json\n+0 quit\n"));
-    EXPECT_TRUE(program.Read("boxes.txt").contains("Внимание|53040|Reastart application to apply changes."));
+    EXPECT_TRUE(program.Read("boxes.txt")
+                    .contains("Внимание|53040|Перезапустите программу, чтобы изменения вступили в силу."));
     EXPECT_TRUE(program.Read("tarvel.cfg").contains("LanguageID=1033"));
     EXPECT_EQ(program.State("first.json")[QStringLiteral("menus")].toArray().first().toString(),
               QStringLiteral("&Файл"));
 
-    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 state second.json\n+0 quit\n"));
+    // In English the box that asks for the restart is English too.
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n+0 state second.json\n+0 action miFileLanguage0\n+0 quit\n"));
     const QJsonArray menus = program.State("second.json")[QStringLiteral("menus")].toArray();
     ASSERT_FALSE(menus.isEmpty());
     EXPECT_EQ(menus.first().toString(), QStringLiteral("&File"));
     EXPECT_EQ(menus[1].toString(), QStringLiteral("&Measurements"));
+    EXPECT_TRUE(
+        program.Read("boxes.txt").contains("Attention|53040|Restart the program to apply the changes."))
+        << program.Read("boxes.txt").toStdString();
 }

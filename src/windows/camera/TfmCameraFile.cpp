@@ -389,7 +389,7 @@ void TfmCamera::acFileCloseExecute() {
     FAviReader.reset();
     Image1->SetPicture(QImage());
     const bool keep =
-        MessageBox(QStringLiteral("Сохранить положение осей коррдинат и масштабный отрезок?"),
+        MessageBox(QStringLiteral("Сохранить положение осей координат и масштабный отрезок?"),
                    QStringLiteral("Подтверждение"), MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE) == IDYES;
     Figures->ClearFigures(keep);
     stbPanels[2]->clear();
