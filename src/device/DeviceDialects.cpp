@@ -54,7 +54,7 @@ bool tDevice::SendRequest(const uint8_t* data, int count, bool log, int timeoutM
 bool tDevice::SendOnLink(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
                          uint8_t* reply) {
     if (DeviceType > DEVICE_TYPE_BLE)
-        throw Exception(QStringLiteral("tDevice::SendRequest: Unknown device type"));
+        throw Exception(QStringLiteral("tDevice::SendRequest: неизвестный тип устройства"));
     switch (DeviceType) {
         case DEVICE_TYPE_FTDI:
             return SendRequestFTDI(data, count, log, timeoutMs, replyCount, reply);

@@ -84,7 +84,7 @@ TEST_F(ServiceActions, ACancelledBoxSkipsTheDeviceAndASilentOneEndsTheAction) {
         main->acMeasureParamsExecute();
         FAIL() << "no error";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Can't get freq."));
+        EXPECT_EQ(e.Message(), QStringLiteral("Невозможно получить частоту."));
     }
 }
 

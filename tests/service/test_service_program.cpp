@@ -51,11 +51,11 @@ TEST(ServiceProgram, ARefusedBlockAnsweredNoEndsWithBootFailed) {
     ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 action acMeasureFlash\n+0 quit\n"));
     EXPECT_EQ(program.Read("blocks.txt"), "4096 " + Hex(0, 56) + "\n4152 " + Hex(56, 100) + " refused\n");
     const QByteArray boxes = program.Read("boxes.txt");
-    EXPECT_TRUE(
-        boxes.contains("Внимание|53004|Writting at address 0x001038 data size 44 failed\r\nBOOT: Error\r\n"
-                       "Continue?"))
+    EXPECT_TRUE(boxes.contains(
+        "Внимание|53004|Запись по адресу 0x001038, размер данных 44 не удалась\r\nBOOT: Error\r\n"
+        "Продолжить?"))
         << boxes.toStdString();
-    EXPECT_TRUE(boxes.contains("|Boot failed.")) << boxes.toStdString();
+    EXPECT_TRUE(boxes.contains("|Загрузка прошивки не удалась.")) << boxes.toStdString();
 }
 
 TEST(ServiceProgram, ALanguageChosenInTheMenuIsInEffectAtTheNextStart) {

@@ -170,7 +170,7 @@ int TfmDatMeasureMDI::StrictAverageCount() const {
     const int n = edAVG->text().toInt(&ok, 10);
     if (!ok)
         throw EConvertError(QStringLiteral("'") + edAVG->text() +
-                            QStringLiteral("' is not a valid integer value"));
+                            QStringLiteral("' не является допустимым целым числом."));
     return n;
 }
 
