@@ -131,11 +131,12 @@ std::map<int, QString> LanguageStrings(const QString& fileName) {
 }
 
 // The texts the program's sources hand to a box: every string literal inside the call of a message box
-// helper, of an exception the error box shows, or of a device's reply error; as "file: text".
+// helper, of an exception the error box shows, of a device's reply error or of a reader's failure; as
+// "file: text".
 QStringList BoxLiterals(const QString& folder) {
     static const QRegularExpression call(QStringLiteral(
         R"(\b(?:throw\s+(?:Exception|EConvertError|EListError|EFOpenError|EStreamError|EOSError|EMCIDeviceError)|)"
-        R"(MessageBox|WarningBox|ReplyError)\s*\()"));
+        R"(MessageBox|WarningBox|ReplyError|Fail)\s*\()"));
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
     QStringList found;
     for (QDirIterator it(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
