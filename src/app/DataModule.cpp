@@ -14,7 +14,7 @@ tDatabase::tDatabase(const QString& clientLibrary) {
     handle_ = ::dlopen(clientLibrary.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* why = ::dlerror();
-        throw Exception(QStringLiteral("Unable to load the database client library %1: %2")
+        throw Exception(QStringLiteral("Невозможно загрузить клиентскую библиотеку базы данных %1: %2")
                             .arg(clientLibrary, QString::fromLocal8Bit(why ? why : "")));
     }
 }

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <map>
 
-
 #include "CharSearch.h"
 #include "Cp1251.h"
 #include "Exceptions.h"
@@ -23,7 +22,8 @@ namespace {
 // Read through views: a file of a million lines is parsed without a copy of each.
 bool IsHeader(QStringView line, QString* name = nullptr) {
     // Most lines begin with a letter of a key: neither a blank (ASCII's are 9-13 and 32) nor "[".
-    if (!line.isEmpty() && line.front().unicode() > u' ' && line.front().unicode() < 0x80 && line.front() != u'[')
+    if (!line.isEmpty() && line.front().unicode() > u' ' && line.front().unicode() < 0x80 &&
+        line.front() != u'[')
         return false;
     const QStringView t = line.trimmed();
     if (!t.startsWith(u'[')) return false;

@@ -28,13 +28,13 @@ tLogFile::tLogFile(const QString& fileName) {
             auto file = std::make_unique<QFile>(fileName);
             // Blocks go straight to the file: they are gathered here already.
             if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-                throw EFOpenError(QStringLiteral("Cannot %1 file \"%2\". %3")
-                                      .arg(existed ? QStringLiteral("open") : QStringLiteral("create"),
+                throw EFOpenError(QStringLiteral("Невозможно %1 файл \"%2\". %3")
+                                      .arg(existed ? QStringLiteral("открыть") : QStringLiteral("создать"),
                                            fileName, file->errorString()));
             // Others may read the log while we run, but only one process writes it.
             if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0)
                 throw EFOpenError(
-                    QStringLiteral("Cannot open file \"%1\". The file is in use by another process")
+                    QStringLiteral("Невозможно открыть файл \"%1\". Файл занят другим процессом.")
                         .arg(fileName));
             file_ = std::move(file);
             writer_ = std::thread([this] { WriterLoop(); });
@@ -98,8 +98,10 @@ void tLogFile::Flush() {
     QWriteLocker locker(lock_.get());
     if (!file_) return;
     if (!WritePending())
-        ReportFailure(
-            QStringLiteral("Stream write error: %1").arg(file_->errorString()).toLocal8Bit().constData());
+        ReportFailure(QStringLiteral("Ошибка записи в файл \"%1\": %2")
+                          .arg(file_->fileName(), file_->errorString())
+                          .toLocal8Bit()
+                          .constData());
 }
 
 void tLogFile::WriteText(const QString& text) {
@@ -108,7 +110,8 @@ void tLogFile::WriteText(const QString& text) {
     if (!file_) return;
     const QByteArray bytes = cp1251::Encode(text);
     if (!WritePending() || file_->write(bytes) != bytes.size() || !file_->flush())
-        throw EStreamError(QStringLiteral("Stream write error: %1").arg(file_->errorString()));
+        throw EStreamError(
+            QStringLiteral("Ошибка записи в файл \"%1\": %2").arg(file_->fileName(), file_->errorString()));
 }
 
 QString tLogFile::TimeStamp() {

@@ -1,8 +1,8 @@
 #include "NumberFormat.h"
 
 #include <QLocale>
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -108,7 +108,7 @@ bool TryStrToFloat(QStringView text, double* value) {
 double StrToFloat(const QString& text) {
     double v = 0;
     if (!TryStrToFloat(text, &v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw EConvertError(QStringLiteral("'%1' не является допустимым вещественным числом.").arg(text));
     return v;
 }
 
@@ -169,7 +169,8 @@ bool FloatDigits(double value, char (&digits)[17], int& n, int& exponent, bool& 
         const int at = negative ? 1 : 0;
         if (buf[at + 16] == '5') return false;
         const char* e = std::find(static_cast<const char*>(buf), end, 'e');
-        if (e == end || std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent).ec != std::errc()) return false;
+        if (e == end || std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent).ec != std::errc())
+            return false;
         digits[0] = buf[at];
         for (int i = 1; i < 15; ++i) digits[i] = buf[at + 1 + i];
         n = 15;

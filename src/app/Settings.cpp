@@ -153,7 +153,7 @@ int tSettings::GetCount() {
 
 void tSettings::CheckIndex(int index) const {
     if (index < 0 || index >= values_->size())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(index));
 }
 
 QString tSettings::GetNameByIndex(int index) {

@@ -36,7 +36,7 @@ int StrToIntDef(const QString& text, int def) {
 int StrToInt(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (!ok) throw EConvertError(QStringLiteral("'%1' не является допустимым целым числом.").arg(text));
     return value;
 }
 

@@ -1,6 +1,7 @@
 #include "tBoundedInt.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "Settings.h"
 #include "StringList.h"
@@ -53,11 +54,32 @@ QString tBoundedInt::Place(const QString& file, const QString& section, const QS
     return QStringLiteral("Файл \"%1\", раздел [%2], ключ %3").arg(name, section, key);
 }
 
+namespace {
+
+// Whether the text is written as a whole number, as ParseSettingInt reads one, of any size.
+bool LooksWhole(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*(?:[+-]?[0-9]+|\\$[0-9A-Fa-f]+|0[xX][0-9A-Fa-f]+)\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+// Whether the text is a number with a fraction or an exponent, with either decimal separator.
+bool LooksFractional(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(?:[0-9]+[.,]?[0-9]*|[.,][0-9]+)(?:[eE][+-]?[0-9]+)?\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+}  // namespace
+
 QString tBoundedInt::Note(const QString& place, const QString& text, int used) const {
     int v = 0;
-    const QString what = ParseSettingInt(text, v)
+    // A whole number too large for any bound lies outside the range as well.
+    const QString what = ParseSettingInt(text, v) || LooksWhole(text)
                              ? QStringLiteral("значение \"%1\" вне допустимых пределов %2..%3")
                                    .arg(Shown(text), QString::number(Min), QString::number(Max))
+                         : LooksFractional(text)
+                             ? QStringLiteral("значение \"%1\" не является целым числом").arg(Shown(text))
                              : QStringLiteral("значение \"%1\" не является числом").arg(Shown(text));
     return QStringLiteral("%1: %2, использовано %3. Исправьте значение в файле.")
         .arg(place, what, QString::number(used));

@@ -165,7 +165,7 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
     auto problem = [&](int number, const QString& text) {
         if (problems)
             problems->push_back(
-                {number, QStringLiteral("%1, line %2: %3").arg(listName, QString::number(number), text)});
+                {number, QStringLiteral("%1, строка %2: %3").arg(listName, QString::number(number), text)});
     };
     std::vector<ListEntry> entries;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -178,7 +178,7 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
             // Only the start of a long line: a damaged file may hold one line of any length.
             QString shown = line.trimmed();
             if (shown.size() > kShownLineLength) shown = shown.left(kShownLineLength) + QStringLiteral("...");
-            problem(number, QStringLiteral("\"%1\" is not an entry of the form id=file!").arg(shown));
+            problem(number, QStringLiteral("\"%1\" не является строкой вида номер=файл.").arg(shown));
             continue;
         }
         if (id == -1) continue;  // a line switched off on purpose
@@ -192,8 +192,9 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
                                        "или устройство).")
                             .arg(QString::number(id), path));
             else
-                problem(number, QStringLiteral("Experiment %1 error: File \"%2\" not found!")
-                                    .arg(QString::number(id), path));
+                problem(
+                    number,
+                    QStringLiteral("Эксперимент %1: файл \"%2\" не найден.").arg(QString::number(id), path));
             continue;
         }
         entries.push_back({id, path, number});
@@ -203,7 +204,7 @@ std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString&
 
 QString tScenarioReader::EntryName(const QString& listFile, const ListEntry& entry) {
     // One multi-argument arg(), so a '%' in a name is never taken for a place marker.
-    return QStringLiteral("%1, line %2 (%3)")
+    return QStringLiteral("%1, строка %2 (%3)")
         .arg(QFileInfo(listFile).fileName(), QString::number(entry.line), entry.path);
 }
 
@@ -242,9 +243,10 @@ void tScenarioReader::ReadChapter(const QString& listFile, const QString& folder
         const QString name = EntryName(listFile, entry) + QStringLiteral(": ");
         if (auto used = usedLine.find(entry.id); used != usedLine.end()) {
             problems.push_back(
-                {entry.line, name + QStringLiteral("Experiment %1 error: Repeated id, line %2 is used!")
-                                        .arg(entry.id)
-                                        .arg(used->second)});
+                {entry.line,
+                 name + QStringLiteral("Эксперимент %1: номер повторяется, используется строка %2.")
+                            .arg(entry.id)
+                            .arg(used->second)});
             continue;
         }
         QStringList notes;
@@ -323,24 +325,25 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
 
     // A file that is no scenario (damaged, or not there at all) has no General section.
     if (!ini.SectionExists(QStringLiteral("General")))
-        throw Exception(QStringLiteral("Experiment %1 error: No [General] section!").arg(id));
+        throw Exception(QStringLiteral("Эксперимент %1: нет раздела [General].").arg(id));
     if (e.ParentID == id)
-        throw Exception(QStringLiteral("Experiment %1 error: ParentID is its own id!").arg(id));
+        throw Exception(
+            QStringLiteral("Эксперимент %1: ParentID совпадает с номером самого эксперимента.").arg(id));
     // An absent count makes a group; a count that is given must be a number of sensors.
     if (strlist::IndexOfName(general, QStringLiteral("SensorCount")) >= 0) {
         int given = 0;
         if (!ParseSettingInt(strlist::Value(general, QStringLiteral("SensorCount")), given) || given < 0)
-            throw Exception(QStringLiteral("Experiment %1 error: Bad sensor count (%2)!")
+            throw Exception(QStringLiteral("Эксперимент %1: неверное число датчиков (%2).")
                                 .arg(QString::number(id),
                                      strlist::Value(general, QStringLiteral("SensorCount")).trimmed()));
     }
     if (count > kMaxSensorCount)
-        throw Exception(QStringLiteral("Experiment %1 error: Too many sensors (%2)!").arg(id).arg(count));
+        throw Exception(QStringLiteral("Эксперимент %1: слишком много датчиков (%2).").arg(id).arg(count));
     // A sensor or alternative section the scenario names must be there: a file cut short lacks them.
     auto requireSection = [&](const QString& section) {
         if (!ini.SectionExists(section))
             throw Exception(
-                QStringLiteral("Experiment %1 error: No [%2] section!").arg(QString::number(id), section));
+                QStringLiteral("Эксперимент %1: нет раздела [%2].").arg(QString::number(id), section));
     };
     for (int i = 0; i < count; ++i) {
         const QString section = QStringLiteral("Sensor%1").arg(i);
@@ -353,7 +356,8 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
         while (!current->AltSensor.isEmpty()) {
             const QString next = current->AltSensor;
             if (names.contains(next, Qt::CaseInsensitive) || sections.contains(next, Qt::CaseInsensitive))
-                throw Exception(QStringLiteral("Experiment %1 error: Circular link detected!").arg(id));
+                throw Exception(
+                    QStringLiteral("Эксперимент %1: замкнутая цепочка альтернативных датчиков.").arg(id));
             requireSection(next);
             tMySensor alt;
             LoadSensor(ini, next, alt, notes);

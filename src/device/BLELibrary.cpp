@@ -27,8 +27,8 @@ tBLELibrary::tBLELibrary() {
         l.Bind(WCHBLERegisterReadNotify, "WCHBLERegisterReadNotify");
         l.Bind(WCHBLERegisterRSSINotify, "WCHBLERegisterRSSINotify");
         l.Bind(WCHBLEGetMtu, "WCHBLEGetMtu");
-        if (WCHBLEIsBluetoothOpened() == 0) throw Exception(QStringLiteral("Bluetooth not found!"));
-        if (WCHBLEIsLowEnergySupported() == 0) throw Exception(QStringLiteral("BLE not supported"));
+        if (WCHBLEIsBluetoothOpened() == 0) throw Exception(QStringLiteral("Bluetooth не найден!"));
+        if (WCHBLEIsLowEnergySupported() == 0) throw Exception(QStringLiteral("BLE не поддерживается."));
     } catch (const Exception& e) {
         Unload(QStringLiteral("Использование интерфейса BLE невозможно!"), e.Message());
     } catch (...) {

@@ -75,7 +75,7 @@ bool tDevice::Init(QString& errorText) {
                 OpenBLE(DevID, Settings);
                 break;
             default:
-                throw Exception(QStringLiteral("tDevice::Init: Unknown device type"));
+                throw Exception(QStringLiteral("tDevice::Init: неизвестный тип устройства"));
         }
         return true;
     } catch (const Exception& e) {
@@ -129,7 +129,7 @@ void tDevice::Cleanup() {
             break;
         }
         default:
-            throw Exception(QStringLiteral("tDevice::Cleanup: Unknown device type"));
+            throw Exception(QStringLiteral("tDevice::Cleanup: неизвестный тип устройства"));
     }
     Handle = InvalidDeviceHandle();
 }
@@ -228,7 +228,7 @@ void tDevice::EndMeasurement() {
             case DEVICE_TYPE_BLE:
                 break;
             default:
-                throw Exception(QStringLiteral("tDevice::Stop:(1) Unknown device type"));
+                throw Exception(QStringLiteral("tDevice::Stop:(1) неизвестный тип устройства"));
         }
     }
     DeviceSleep(300);
@@ -249,7 +249,7 @@ void tDevice::EndMeasurement() {
         case DEVICE_TYPE_BLE:
             break;
         default:
-            throw Exception(QStringLiteral("tDevice::Stop:(2) Unknown device type"));
+            throw Exception(QStringLiteral("tDevice::Stop:(2) неизвестный тип устройства"));
     }
 }
 

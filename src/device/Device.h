@@ -93,11 +93,13 @@ public:
 
     // Parses a 39-byte identification reply.
     static tDeviceInfo ParseInfo(const QByteArray& reply);
-    // Whether a hub's identification reply reads as one: a name, version and date, and a port count
-    // of decimal digits (at most 255), in printable text. GetInfo refuses a hub's reply that is not.
+    // Whether an identification reply reads as a description: a name, version and date, and a port
+    // count of decimal digits (at most 255), in printable text. GetInfo refuses a reply that is not,
+    // a hub's and a directly attached sensor's alike.
     static bool IsHubInfo(const QByteArray& reply);
     // Whether the last GetInfo failed because the device answered with something else than a
-    // description, and the message that says so, naming the port.
+    // description (or a sensor with a status other than success), and the message that says so, naming
+    // the port and the model when an earlier description told it.
     bool IsInfoUnrecognised() const { return InfoUnrecognised; }
     QString UnexpectedInfoText() const;
     // A numeric setting: decimal, or hexadecimal after "$" or "0x"; def when absent or not a number.
@@ -144,6 +146,8 @@ protected:
     int PortCount = 0;
     QString InfoName;
     QString InfoSerial;
+    // The name the device last told in a description, kept when a later identification fails.
+    QString KnownModel;
     std::atomic<bool> LinkGone{false};
     std::atomic<bool> InfoUnanswered{false};
     std::atomic<bool> InfoUnrecognised{false};

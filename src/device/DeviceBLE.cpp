@@ -39,19 +39,21 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
     void* h = lib->WCHBLEOpenDevice(id.toUtf8().constData(), nullptr);
     if (!h) {
         Handle = InvalidDeviceHandle();
-        throw Exception(QStringLiteral("Cannot open BLE Device: ") + id);
+        throw Exception(QStringLiteral("Невозможно открыть BLE-устройство: ") + id);
     }
     Handle = h;
     LogLine(QStringLiteral("BLE: Open ") + id + QStringLiteral(" opened."));
 
     uint16_t mtu = 0;
     if (const ble::RESULT r = lib->WCHBLEGetMtu(h, &mtu))
-        throw Exception(QStringLiteral("Cannot get MTU for device %1. ErrorCode: %2").arg(id).arg(r));
+        throw Exception(
+            QStringLiteral("Невозможно получить MTU устройства %1. Код ошибки: %2").arg(id).arg(r));
     BleMtu = mtu;
     LogLine(QStringLiteral("BLE: %1 has MTU=%2.").arg(id).arg(BleMtu));
     // Every write carries MTU - 3 bytes: with nothing left, a request would never go out.
     if (BleMtu <= ATT_HEADER)
-        throw Exception(QStringLiteral("BLE: %1 has MTU=%2, too small to carry data.").arg(id).arg(BleMtu));
+        throw Exception(
+            QStringLiteral("BLE: у %1 MTU=%2, слишком мал для передачи данных.").arg(id).arg(BleMtu));
 
     BleService = static_cast<uint16_t>(ReadSetting(settings, QStringLiteral("BLEServiceUUID"), 0xFFE0));
     BleWriteChar =
@@ -65,19 +67,21 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
     std::vector<uint16_t> ids(ble::MAX_RECORDS, 0);
     uint16_t count = ble::MAX_RECORDS;
     if (const ble::RESULT r = lib->WCHBLEGetAllServicesUUID(h, ids.data(), &count))
-        throw Exception(QStringLiteral("Cannot enum services for device%1. ErrorCode: %2").arg(id).arg(r));
+        throw Exception(
+            QStringLiteral("Невозможно перечислить службы устройства %1. Код ошибки: %2").arg(id).arg(r));
     count = std::min<uint16_t>(count, ble::MAX_RECORDS);
     LogLine(QStringLiteral("BLE: %1 contain %2 services.").arg(id).arg(count));
     LogLine(QStringLiteral("BLE: %1 services: '%2'.").arg(id, IdList(ids.data(), count)));
     if (std::find(ids.begin(), ids.begin() + count, BleService) == ids.begin() + count)
-        throw Exception(QStringLiteral("BLE: %1 can not find service %2").arg(id, service));
+        throw Exception(QStringLiteral("BLE: у %1 не найдена служба %2.").arg(id, service));
 
     std::fill(ids.begin(), ids.end(), 0);
     count = ble::MAX_RECORDS;
     if (const ble::RESULT r = lib->WCHBLEGetCharacteristicByUUID(h, BleService, ids.data(), &count))
-        throw Exception(QStringLiteral("Cannot enum charcteristic of service%1 for device %2. ErrorCode: %3")
-                            .arg(service, id)
-                            .arg(r));
+        throw Exception(
+            QStringLiteral("Невозможно перечислить характеристики службы %1 устройства %2. Код ошибки: %3")
+                .arg(service, id)
+                .arg(r));
     count = std::min<uint16_t>(count, ble::MAX_RECORDS);
     LogLine(
         QStringLiteral("BLE: %1 contain %2 characteristic for service %3").arg(id).arg(count).arg(service));
@@ -86,22 +90,23 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
     const auto found = std::count(ids.begin(), ids.begin() + count, BleWriteChar) +
                        std::count(ids.begin(), ids.begin() + count, BleSubscribeChar);
     if (found < 2)
-        throw Exception(QStringLiteral("BLE: %1 can not find characteristic %2 or %3 for service %4.")
+        throw Exception(QStringLiteral("BLE: у %1 не найдена характеристика %2 или %3 службы %4.")
                             .arg(id, write, subscribe, service));
 
     auto checkActions = [&](uint16_t characteristic, uint32_t needed) {
         const QString c = IntToHex(characteristic, 4);
         uint32_t actions = 0;
         if (const ble::RESULT r = lib->WCHBLEGetCharacteristicAction(h, BleService, characteristic, &actions))
-            throw Exception(QStringLiteral("BLE: %1 can not get supported actions for characteristic %2 for "
-                                           "service %3. ErrorCode: %4")
+            throw Exception(QStringLiteral("BLE: у %1 невозможно получить действия характеристики %2 "
+                                           "службы %3. Код ошибки: %4")
                                 .arg(id, c, service)
                                 .arg(r));
         LogLine(QStringLiteral("BLE: %1. Characteristic: %2. Service: %3. Actions: %4")
                     .arg(id, c, service, IntToHex(actions, 8)));
         if (!(actions & needed))
             throw Exception(
-                QStringLiteral("BLE: %1. Characteristic: %2. Service: %3. Unsupported actions detected!")
+                QStringLiteral(
+                    "BLE: %1. Характеристика: %2. Служба: %3. Обнаружены неподдерживаемые действия!")
                     .arg(id, c, service));
     };
     checkActions(BleWriteChar, ble::ACTION_WRITE);
@@ -110,11 +115,10 @@ void tDevice::OpenBLE(const QString& devId, tSettings* settings) {
     LogLine(QStringLiteral("CONNECTED! ThreadID:") + IntToHex(static_cast<uint32_t>(gettid()), 8));
     if (const ble::RESULT r =
             lib->WCHBLERegisterReadNotify(h, BleService, BleSubscribeChar, &BLENotifyCallback, this))
-        throw Exception(
-            QStringLiteral(
-                "BLE: %1. Characteristic: %2. Service: %3. Cannot Register notify proc!. ErrorCode: %4")
-                .arg(id, subscribe, service)
-                .arg(r));
+        throw Exception(QStringLiteral("BLE: %1. Характеристика: %2. Служба: %3. Невозможно зарегистрировать "
+                                       "обработчик уведомлений! Код ошибки: %4")
+                            .arg(id, subscribe, service)
+                            .arg(r));
 }
 
 bool tDevice::SendRequestBLE(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,

@@ -54,7 +54,7 @@ bool tDevice::SendRequest(const uint8_t* data, int count, bool log, int timeoutM
 bool tDevice::SendOnLink(const uint8_t* data, int count, bool log, int timeoutMs, int replyCount,
                          uint8_t* reply) {
     if (DeviceType > DEVICE_TYPE_BLE)
-        throw Exception(QStringLiteral("tDevice::SendRequest: Unknown device type"));
+        throw Exception(QStringLiteral("tDevice::SendRequest: неизвестный тип устройства"));
     switch (DeviceType) {
         case DEVICE_TYPE_FTDI:
             return SendRequestFTDI(data, count, log, timeoutMs, replyCount, reply);
@@ -111,14 +111,18 @@ bool tDevice::IsHubInfo(const QByteArray& reply) {
 }
 
 QString tDevice::UnexpectedInfoText() const {
+    // The model is named when an earlier identification told it.
+    const QString device =
+        KnownModel.isEmpty() ? QStringLiteral("Устройство") : QStringLiteral("Устройство %1").arg(KnownModel);
     return QStringLiteral(
-               "Устройство на порту %1 отвечает не так, как ожидается: ответ на запрос INFO не распознан. "
+               "%1 на порту %2 отвечает не так, как ожидается: ответ на запрос INFO не распознан. "
                "Устройство не подключено.")
-        .arg(GetDisplayName());
+        .arg(device, GetDisplayName());
 }
 
 bool tDevice::GetInfo(tDeviceInfo& info, bool log) {
     InfoUnrecognised = false;
+    if (!InfoName.isEmpty()) KnownModel = InfoName;
     InfoName.clear();
     InfoSerial.clear();
     uint8_t reply[REPLY] = {};
@@ -129,13 +133,22 @@ bool tDevice::GetInfo(tDeviceInfo& info, bool log) {
     } else {
         static const uint8_t request[] = {'I', 0};
         uint8_t status = 0xFF;
-        ok = SendRequest(request, 2, log, 1500, 1, &status) && status == 0 &&
-             SendRequest(nullptr, 0, log, 1000, REPLY, reply);
+        const bool answered = SendRequest(request, 2, log, 1500, 1, &status);
+        ok = answered && status == 0 && SendRequest(nullptr, 0, log, 1000, REPLY, reply);
+        // A sensor that answers its identification with another status answers, but not as a sensor
+        // does: it is named as a device whose description is not recognised.
+        if (answered && status != 0) {
+            InfoUnanswered = true;
+            InfoUnrecognised = true;
+            if (log) LogLine(QStringLiteral("INFO: the reply's status is %1").arg(status));
+            return false;
+        }
     }
     InfoUnanswered = !ok;
     if (!ok) return false;
-    // A reply that is no hub's description would take the hub with no ports: the device is not taken.
-    if (HubMode && !IsHubInfo(Bytes(reply, REPLY))) {
+    // A reply that is no description would take a hub with no ports, or a sensor by a name that is
+    // none: the device is not taken.
+    if (!IsHubInfo(Bytes(reply, REPLY))) {
         InfoUnrecognised = true;
         if (log)
             LogLine(QStringLiteral("INFO: the reply is not recognised: ") +

@@ -30,29 +30,29 @@ QString ModemStatusError(const QString& path) {
 QString FTDIReason(tFTDILibrary* lib, ftdi::FT_HANDLE h, const char* fallback) {
     static const char* const TEXTS[] = {
         "FT_OK",
-        "FT_INVALID_HANDLE: invalid handle",
-        "FT_DEVICE_NOT_FOUND: device not found",
-        "FT_DEVICE_NOT_OPENED: device not opened (in use or not accessible)",
-        "FT_IO_ERROR: input/output error",
-        "FT_INSUFFICIENT_RESOURCES: insufficient resources",
-        "FT_INVALID_PARAMETER: invalid parameter",
-        "FT_INVALID_BAUD_RATE: invalid baud rate",
-        "FT_DEVICE_NOT_OPENED_FOR_ERASE: device not opened for erase",
-        "FT_DEVICE_NOT_OPENED_FOR_WRITE: device not opened for write",
-        "FT_FAILED_TO_WRITE_DEVICE: failed to write to the device",
-        "FT_EEPROM_READ_FAILED: EEPROM read failed",
-        "FT_EEPROM_WRITE_FAILED: EEPROM write failed",
-        "FT_EEPROM_ERASE_FAILED: EEPROM erase failed",
-        "FT_EEPROM_NOT_PRESENT: EEPROM not present",
-        "FT_EEPROM_NOT_PROGRAMMED: EEPROM not programmed",
-        "FT_INVALID_ARGS: invalid arguments",
-        "FT_NOT_SUPPORTED: not supported",
-        "FT_OTHER_ERROR: other error",
-        "FT_DEVICE_LIST_NOT_READY: device list not ready",
+        "FT_INVALID_HANDLE: неверный дескриптор",
+        "FT_DEVICE_NOT_FOUND: устройство не найдено",
+        "FT_DEVICE_NOT_OPENED: устройство не открыто (занято или недоступно)",
+        "FT_IO_ERROR: ошибка ввода-вывода",
+        "FT_INSUFFICIENT_RESOURCES: недостаточно ресурсов",
+        "FT_INVALID_PARAMETER: неверный параметр",
+        "FT_INVALID_BAUD_RATE: неверная скорость обмена",
+        "FT_DEVICE_NOT_OPENED_FOR_ERASE: устройство не открыто для стирания",
+        "FT_DEVICE_NOT_OPENED_FOR_WRITE: устройство не открыто для записи",
+        "FT_FAILED_TO_WRITE_DEVICE: запись в устройство не удалась",
+        "FT_EEPROM_READ_FAILED: ошибка чтения EEPROM",
+        "FT_EEPROM_WRITE_FAILED: ошибка записи EEPROM",
+        "FT_EEPROM_ERASE_FAILED: ошибка стирания EEPROM",
+        "FT_EEPROM_NOT_PRESENT: EEPROM отсутствует",
+        "FT_EEPROM_NOT_PROGRAMMED: EEPROM не запрограммирована",
+        "FT_INVALID_ARGS: неверные аргументы",
+        "FT_NOT_SUPPORTED: не поддерживается",
+        "FT_OTHER_ERROR: прочая ошибка",
+        "FT_DEVICE_LIST_NOT_READY: список устройств не готов",
     };
     const ftdi::DWORD code = lib->FT_W32_GetLastError ? lib->FT_W32_GetLastError(h) : 0;
-    if (code == 0) return QString::fromLatin1(fallback);
-    if (code < std::size(TEXTS)) return QString::fromLatin1(TEXTS[code]);
+    if (code == 0) return QString::fromUtf8(fallback);
+    if (code < std::size(TEXTS)) return QString::fromUtf8(TEXTS[code]);
     return QStringLiteral("FT_STATUS %1").arg(code);
 }
 
@@ -115,7 +115,7 @@ void tDevice::OpenFTDI(const QString& devId, tSettings* settings) {
         reinterpret_cast<const void*>(location), ftdi::GENERIC_READ | ftdi::GENERIC_WRITE, 0, nullptr,
         ftdi::OPEN_EXISTING, ftdi::FILE_ATTRIBUTE_NORMAL | ftdi::FT_OPEN_BY_LOCATION, nullptr);
     if (h == ftdi::InvalidHandle() || h == nullptr)
-        throw Exception(LoadStrFmt(1007, {devId, FTDIReason(lib, h, "Device not found or in use")}));
+        throw Exception(LoadStrFmt(1007, {devId, FTDIReason(lib, h, "устройство не найдено или занято")}));
     Handle = h;
     Link = std::make_unique<tFTDILink>(lib, h);
     lib->FT_W32_EscapeCommFunction(h, ftdi::SETRTS);
@@ -133,7 +133,7 @@ void tDevice::OpenFTDI(const QString& devId, tSettings* settings) {
     dcb.StopBits = ftdi::ONESTOPBIT;
     dcb.fDtrControl = ftdi::DTR_CONTROL_ENABLE;
     if (!lib->FT_W32_SetCommState(h, &dcb))
-        throw Exception(LoadStrFmt(1008, {devId, FTDIReason(lib, h, "Line settings refused")}));
+        throw Exception(LoadStrFmt(1008, {devId, FTDIReason(lib, h, "параметры линии не приняты")}));
     const int latency = tProgramSettings::Int(settings, QStringLiteral("Latency"));
     const int inSize = tProgramSettings::Int(settings, QStringLiteral("InSize"));
     const int outSize = tProgramSettings::Int(settings, QStringLiteral("OutSize"));
@@ -141,7 +141,7 @@ void tDevice::OpenFTDI(const QString& devId, tSettings* settings) {
     lib->FT_SetUSBParameters(h, static_cast<ftdi::DWORD>(inSize), static_cast<ftdi::DWORD>(outSize));
     tCommTimeouts t = InitialTimeouts();
     if (!lib->FT_W32_SetCommTimeouts(h, &t))
-        throw Exception(LoadStrFmt(1008, {devId, FTDIReason(lib, h, "Time-outs refused")}));
+        throw Exception(LoadStrFmt(1008, {devId, FTDIReason(lib, h, "тайм-ауты не приняты")}));
     lib->FT_W32_PurgeComm(h, ftdi::PURGE_TXCLEAR | ftdi::PURGE_RXCLEAR);
 }
 

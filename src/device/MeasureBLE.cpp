@@ -20,7 +20,8 @@ void tMeasureThread::ExecuteBLE() {
     LogLine(QStringLiteral("BLE Thread: Int Thread!"));
     tBLELibrary* lib = tBLELibrary::GetInstance();
     if (!lib->IsLoaded())
-        throw Exception(QStringLiteral("??? Thread: Библиотека доступа через интерфейс BLE не загружена!"));
+        throw Exception(
+            QStringLiteral("Поток измерений: Библиотека доступа через интерфейс BLE не загружена!"));
     LogLine(QStringLiteral("BLE Thread: Library Loaded!"));
 
     const auto service = static_cast<uint16_t>(static_cast<uint32_t>(Speed) >> 16);

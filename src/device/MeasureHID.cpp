@@ -30,7 +30,7 @@ constexpr int MIN_REPORT_LENGTH = 3;
 
 void tMeasureThread::ExecuteHID() {
     if (!Handle || Handle == reinterpret_cast<void*>(static_cast<intptr_t>(-1)))
-        throw Exception(QStringLiteral("tMeasureThread::ExecuteHID: the device is not open"));
+        throw Exception(QStringLiteral("tMeasureThread::ExecuteHID: устройство не открыто."));
     tHidRaw& hid = *static_cast<tHidRaw*>(Handle);
 
     // The report lengths were read from the report descriptor when the device was opened.

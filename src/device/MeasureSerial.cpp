@@ -13,8 +13,8 @@
 #include "NumberFormat.h"
 #include "PacketFramer.h"
 #include "SerialLink.h"
-#include "Utils.h"
 #include "Sleeper.h"
+#include "Utils.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ int tMeasureThread::HubPacketSize(const QByteArray& reply) {
 
 void tMeasureThread::ExecuteFTDI() {
     if (!tFTDILibrary::GetInstance()->IsLoaded())
-        throw Exception(QStringLiteral("??? Thread: Библиотека доступа через интерфейс FTDI не загружена!"));
+        throw Exception(
+            QStringLiteral("Поток измерений: Библиотека доступа через интерфейс FTDI не загружена!"));
     ExecuteSerial(true);
 }
 
@@ -74,7 +75,7 @@ void tMeasureThread::ExecuteCOM() {
 }
 
 void tMeasureThread::ExecuteSerial(bool ftdi) {
-    if (!Link) throw Exception(QStringLiteral("tMeasureThread: the device has no serial line"));
+    if (!Link) throw Exception(QStringLiteral("Поток измерений: у устройства нет последовательной линии."));
     tSerialLink& link = *Link;
     const bool hub = Speed == 0;
 

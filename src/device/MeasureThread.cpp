@@ -24,7 +24,7 @@ tMeasureThread::tMeasureThread(const tMeasureThreadArgs& args)
       DeviceType(args.DeviceType),
       FixWine(args.FixWine) {
     StopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (StopEvent < 0) throw Exception(QStringLiteral("tMeasureThread: no stop event"));
+    if (StopEvent < 0) throw Exception(QStringLiteral("Поток измерений: нет события остановки."));
     // No pinning to one processor: the clock is the same on all of them, and the GUI thread must not
     // share a core with the stream.
     start(QThread::HighestPriority);
@@ -124,9 +124,10 @@ void tMeasureThread::Queue(tPacket packet) {
         return;
     }
     // The device sends faster than its packets are routed: reading on would only grow the backlog.
-    Overrun(packet, QStringLiteral("Queue full: %1 bytes in %2 packets, the device sends faster than they are routed")
-                        .arg(queued)
-                        .arg(count));
+    Overrun(packet,
+            QStringLiteral("Queue full: %1 bytes in %2 packets, the device sends faster than they are routed")
+                .arg(queued)
+                .arg(count));
 }
 
 void tMeasureThread::Overrun(tPacket packet, const QString& why) {
@@ -262,6 +263,6 @@ void tMeasureThread::Execute() {
             break;
         default:
             throw Exception(QStringLiteral("tMeasureThread::Execute") +
-                            QStringLiteral(": Unknown device type"));
+                            QStringLiteral(": неизвестный тип устройства"));
     }
 }

@@ -102,7 +102,7 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
 QString TfmExperiment::ProblemsText(const QStringList& problems) {
     if (problems.size() <= kMaxNamedProblems) return problems.join(QStringLiteral("\r\n"));
     return problems.mid(0, kMaxNamedProblems).join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\n... %1 more").arg(problems.size() - kMaxNamedProblems);
+           QStringLiteral("\r\n... и ещё %1").arg(problems.size() - kMaxNamedProblems);
 }
 
 void TfmExperiment::CreateComponents() {

@@ -41,8 +41,8 @@
 #include "DataModule.h"
 #include "Device.h"
 #include "Dialogs.h"
-#include "FloatingWindow.h"
 #include "Exceptions.h"
+#include "FloatingWindow.h"
 #include "LabMessageEvent.h"
 #include "Paths.h"
 #include "Settings.h"
@@ -80,7 +80,8 @@ const ActionDef kActions[] = {
     {TARVEL_MAIN_ACTION(acFileExit), "Выход...", "Alt+X", ""},
     {TARVEL_MAIN_ACTION(acHelpAbout), "&О программе...", "Ctrl+F1", ""},
     {TARVEL_MAIN_ACTION(acHelpContent), "&Справка...", "F1", ""},
-    {TARVEL_MAIN_ACTION(acMeasureConnect), "Подключение...", "", "Осуществить поиск устройств и подключиться к к ним"},
+    {TARVEL_MAIN_ACTION(acMeasureConnect), "Подключение...", "",
+     "Осуществить поиск устройств и подключиться к к ним"},
     {TARVEL_MAIN_ACTION(acMeasureChooseExperiment), "Выбор эксперимента...", "Alt+C", ""},
     {TARVEL_MAIN_ACTION(acMeasureStart), "&Старт", "Ctrl+S", ""},
     {TARVEL_MAIN_ACTION(acMeasureStop), "С&топ", "Ctrl+T", ""},
@@ -90,8 +91,10 @@ const ActionDef kActions[] = {
     {TARVEL_MAIN_ACTION(acWindowCloseAll), "&Закрыть все", "", ""},
     {TARVEL_MAIN_ACTION(acServiceSetup), "&Настройки...", "", ""},
     {TARVEL_MAIN_ACTION(acServiceEditExperiments), "&Редактор экспериементов...", "", ""},
-    {TARVEL_MAIN_ACTION(acMeasureList), "&Опрос портов...", "Ctrl+L", "Получить список подключенных датчиков"},
-    {TARVEL_MAIN_ACTION(acMeasureInfo), "&Устройства...", "Ctrl+I", "Получить информацию о подключенных устройствах"},
+    {TARVEL_MAIN_ACTION(acMeasureList), "&Опрос портов...", "Ctrl+L",
+     "Получить список подключенных датчиков"},
+    {TARVEL_MAIN_ACTION(acMeasureInfo), "&Устройства...", "Ctrl+I",
+     "Получить информацию о подключенных устройствах"},
     {TARVEL_MAIN_ACTION(acMeasureReset), "&Сброс", "", "Произвести сброс подключенных устройств"},
     {TARVEL_MAIN_ACTION(acMeasureTest), "&Тестирование...", "", "Протестировать канал передачи данных"},
     {TARVEL_MAIN_ACTION(acMeasureParams), "&Параметры...", "Ctrl+Alt+Z", ""},
@@ -102,20 +105,24 @@ const ActionDef kActions[] = {
     {TARVEL_MAIN_ACTION(acDataProcess), "Обработка", "", ""},
     {TARVEL_MAIN_ACTION(acDataPreProcess), "&Представление", "", ""},
     {TARVEL_MAIN_ACTION(acDataReport), "&Отчет", "", ""},
-    {TARVEL_MAIN_ACTION(acMeasureOnce), "&Периодические измерения...", "", "Показать окно периодических измерений"},
-    {TARVEL_MAIN_ACTION(acMeasureOnceTimeout), "&Интервал...", "", "Задать интервал для периодических измерений"},
+    {TARVEL_MAIN_ACTION(acMeasureOnce), "&Периодические измерения...", "",
+     "Показать окно периодических измерений"},
+    {TARVEL_MAIN_ACTION(acMeasureOnceTimeout), "&Интервал...", "",
+     "Задать интервал для периодических измерений"},
     {TARVEL_MAIN_ACTION(acMeasureSavePoint), "&Запомнить", "Space", ""},
     {TARVEL_MAIN_ACTION(acMeasureDropPoint), "&Удалить", "Backspace", ""},
     {TARVEL_MAIN_ACTION(acMeasureTable), "&Таблица...", "", "Выводит таблицу всех собранных данных"},
-    {TARVEL_MAIN_ACTION(acMeasureTableExport), "&Экспорт...", "", "Экспорт всех собранных данных во внешний файл"},
+    {TARVEL_MAIN_ACTION(acMeasureTableExport), "&Экспорт...", "",
+     "Экспорт всех собранных данных во внешний файл"},
     {TARVEL_MAIN_ACTION(acServiceRunExt), "&Запуск внешней программы", "", "Запустить внешнюю программу"},
-    {TARVEL_MAIN_ACTION(acServiceContinue), "&Продолжить кривую...", "", "Заменить или продолжить кривую на графике"},
+    {TARVEL_MAIN_ACTION(acServiceContinue), "&Продолжить кривую...", "",
+     "Заменить или продолжить кривую на графике"},
 };
 #undef TARVEL_MAIN_ACTION
 
 // The actions enabled from the start; the others stay disabled until their update handlers enable them.
-QAction* TfmMain::* const kOwnActions[] = {&TfmMain::acFileExit, &TfmMain::acHelpAbout, &TfmMain::acHelpContent,
-                                           &TfmMain::acServiceEditExperiments};
+QAction* TfmMain::*const kOwnActions[] = {&TfmMain::acFileExit, &TfmMain::acHelpAbout,
+                                          &TfmMain::acHelpContent, &TfmMain::acServiceEditExperiments};
 
 // The three image lists: the picture, a lighter one under the mouse and a grey one when disabled.
 QIcon ActionIcon(const QString& name) {
@@ -238,7 +245,8 @@ TfmMain::TfmMain(QWidget* owner, int chapter) : QMainWindow(owner) {
 
         // The GUI thread is not pinned to one processor: the monotonic clock agrees across them.
         if (!QElapsedTimer::isMonotonic())
-            throw Exception(QStringLiteral("Unsupported hardware: QueryPerformanceFrequency failed."));
+            throw Exception(
+                QStringLiteral("Оборудование не поддерживается: QueryPerformanceFrequency не работает."));
         CounterFrequency = 1000000000;
 
         ApplyChapterVisibility();
@@ -282,7 +290,7 @@ TfmMain::~TfmMain() {
 QString TfmMain::ChapterName(int chapter) {
     static const char* const names[] = {"Химия",          "Физика",   "Биология",
                                         "Естествознание", "Экология", "Физиология"};
-    if (chapter < 0 || chapter > 5) throw Exception(QStringLiteral("Unknown ApplicationID"));
+    if (chapter < 0 || chapter > 5) throw Exception(QStringLiteral("Неизвестный ApplicationID."));
     return QString::fromUtf8(names[chapter]);
 }
 
@@ -388,7 +396,8 @@ void TfmMain::CreateToolBar() {
     };
     auto button = [this](QAction* a) {
         tbMain->addAction(a);
-        if (QWidget* w = tbMain->widgetForAction(a)) w->setObjectName(QStringLiteral("tb") + a->objectName().mid(2));
+        if (QWidget* w = tbMain->widgetForAction(a))
+            w->setObjectName(QStringLiteral("tb") + a->objectName().mid(2));
     };
     button(acMeasureConnect);
     sep();
@@ -546,8 +555,8 @@ void TfmMain::ApplyChapterVisibility() {
     };
     if (ApplicationID != 1) {
         hide(cbModeItem);
-        for (QAction* a :
-             {acMeasureSavePoint, acMeasureDropPoint, acServiceContinue, acMeasureTable, acMeasureTableExport})
+        for (QAction* a : {acMeasureSavePoint, acMeasureDropPoint, acServiceContinue, acMeasureTable,
+                           acMeasureTableExport})
             hide(a);
         hide(tbSeparators.at(6));
     }
@@ -618,8 +627,10 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == stbMain && event->type() == QEvent::Resize) stbMainResize();
     // Another font or style gives the panels other sizes: measured once every widget has taken it.
     if (watched == stbMain && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
-        QMetaObject::invokeMethod(this, [this] { stbMainResize(); }, Qt::QueuedConnection);
-    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        QMetaObject::invokeMethod(
+            this, [this] { stbMainResize(); }, Qt::QueuedConnection);
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
         ShareShortcutsWith(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionChanged)
         FollowKeysOf(watched, event);
@@ -642,10 +653,12 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         // At the area's top right until the user moves it; the processing window that shows (and that
         // the user has not put anywhere) makes room for it.
         if (!dependency->testAttribute(Qt::WA_Moved)) PlaceFloatingWindow(dependency);
-        if (ProcessWindow && ProcessWindow->isVisible() && processPlace_.isEmpty()) PlaceProcessWindow(ProcessWindow);
+        if (ProcessWindow && ProcessWindow->isVisible() && processPlace_.isEmpty())
+            PlaceProcessWindow(ProcessWindow);
     }
     if ((event->type() == QEvent::Show && watched->isWidgetType() && watched == PreProcessWindow.data()) ||
-        (watched == mdiArea && event->type() == QEvent::Resize) || (watched == this && event->type() == QEvent::Move))
+        (watched == mdiArea && event->type() == QEvent::Resize) ||
+        (watched == this && event->type() == QEvent::Move))
         KeepFloatingWindowsOverArea();
     if (watched == slMain && event->type() == QEvent::MouseMove) {
         auto* me = static_cast<QMouseEvent*>(event);
@@ -731,13 +744,15 @@ void TfmMain::stbMainResize() {
     like.hide();
     like.setFrameStyle(panels_[3]->frameStyle());
     int row = stbMain->fontMetrics().height();
-    for (const QString& text : {QStringLiteral("88:88.8"), panels_[2]->text(), panels_[3]->text(), panels_[4]->text()}) {
+    for (const QString& text :
+         {QStringLiteral("88:88.8"), panels_[2]->text(), panels_[3]->text(), panels_[4]->text()}) {
         like.setText(text);
         row = std::max(row, like.sizeHint().height());
     }
     for (int i = 0; i < 2; ++i) row = std::max(row, panels_[i]->sizeHint().height());
     if (stbMain->isSizeGripEnabled())
-        if (const auto* grip = stbMain->findChild<QSizeGrip*>()) row = std::max(row, grip->sizeHint().height());
+        if (const auto* grip = stbMain->findChild<QSizeGrip*>())
+            row = std::max(row, grip->sizeHint().height());
     for (int i = 2; i < 5; ++i) panels_[i]->setFixedHeight(row);
 }
 
@@ -941,6 +956,7 @@ void TfmMain::FreeDevices() {
     tmBT->SetEnabled(false);
     // A stop under way ends first: its exchanges still use the devices and their library.
     if (StopUnderWay) StopUnderWay->Finish();
+    FinishLoneStops(true);
     const bool hadDevices = !Devices.empty();
     Devices.clear();
     WindowConfigs.clear();

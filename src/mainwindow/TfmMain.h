@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "WindowConfig.h"
@@ -288,6 +289,21 @@ public:
     // The stop under way: its devices' exchanges run on threads of their own while the event loop
     // goes on; null when no stop runs.
     tConcurrentStop* StopUnderWay = nullptr;
+    // The devices taken down alone while the others measure on (a device that sends malformed
+    // packets): each stop runs on a thread of its own and is finished once it has ended, or at the
+    // latest when the run stops or starts again.
+    std::vector<std::unique_ptr<tConcurrentStop>> LoneStops;
+    bool StoppingAlone(const tDevice* device) const;
+    // Takes the device down alone when another device of the run measures on; false, and nothing
+    // done, when none does.
+    bool StopDeviceAlone(const tDevice* device);
+    // Finishes the lone stops that have ended; with wait, every one, waiting for those still running.
+    void FinishLoneStops(bool wait);
+    // A device and the sensors of its checked rows, as the boxes name them: "измерительный блок 4097:
+    // F727 (порт 0), V647 (порт 1)" (a directly attached sensor: "датчик ..."). base is the device's
+    // first channel; mask, when given, takes the ports to name in place of the checked rows.
+    QString DeviceAndSensors(const tDevice& device, int base,
+                             std::optional<uint8_t> mask = std::nullopt) const;
     // The first measurement window (child order) whose Tag is the channel, or null.
     TfmMeasureMDI* FindMeasureWindow(uint8_t channel) const;
     // Whether to start although the open windows do not make up the chosen experiment's set-up.

@@ -154,9 +154,9 @@ std::vector<tHidPort> TfmMain::ListHidPorts(uint16_t& vendor, uint16_t& product,
     LogLine(QStringLiteral("PID:") + pidText);
     // hidraw paths carry no ids: the settings' texts are matched as numbers against the device's.
     if (!tDeviceCandidates::HidIdNumber(vidText, vendor))
-        throw Exception(QStringLiteral("HID_VID holds no vendor id: ") + vidText);
+        throw Exception(QStringLiteral("HID_VID не содержит кода производителя: ") + vidText);
     if (!tDeviceCandidates::HidIdNumber(pidText, product))
-        throw Exception(QStringLiteral("HID_PID holds no product id: ") + pidText);
+        throw Exception(QStringLiteral("HID_PID не содержит кода изделия: ") + pidText);
     const std::vector<QString> paths = tHidRaw::DevicePaths();
     if (detection)
         LogLine(QStringLiteral("HID CNT:") + (paths.empty() ? u'0' : u'1'));

@@ -125,7 +125,7 @@ void TfmMain::acMeasureChooseExperimentUpdate(QAction* sender) {
 void TfmMain::acMeasureChooseExperimentExecute(QObject*) {
     if (ExperimentID != -1 &&
         MessageBox(
-            QStringLiteral("ВНИМАНИЕ! ВСе несохраненные данны буду утеряны.\r\nВы действительно хотите "
+            QStringLiteral("ВНИМАНИЕ! Все несохраненные данные будут утеряны.\r\nВы действительно хотите "
                            "выбрать новый сценарий проведения эксперимента?"),
             LoadStr(20003), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

@@ -133,25 +133,27 @@ void TfmMain::acMeasureStopUpdate(QAction* sender) {
     sender->setEnabled(running);
 }
 
+QString TfmMain::DeviceAndSensors(const tDevice& device, int base, std::optional<uint8_t> mask) const {
+    QStringList sensors;
+    for (int port = 0; port < device.GetPortCount(false) && port < 8; ++port) {
+        const QTreeWidgetItem* row = lvSensors->topLevelItem(base + port);
+        const bool named = mask ? (*mask & (1u << port)) != 0 : row && row->checkState(0) == Qt::Checked;
+        if (!named) continue;
+        // Column 1 holds the sensor's name.
+        sensors << (row ? row->text(1) : QString()) + QStringLiteral(" (порт ") +
+                       QString::number(base + port) + u')';
+    }
+    return (device.IsHubMode() ? QStringLiteral("измерительный блок ") : QStringLiteral("датчик ")) +
+           device.GetDisplayName() + QStringLiteral(": ") + sensors.join(QStringLiteral(", "));
+}
+
 bool TfmMain::CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks) {
     QStringList lost;
     int base = 0;
     for (const std::shared_ptr<tDevice>& d : Devices) {
-        const int count = d->GetPortCount(false);
         const auto used = masks.find(d.get());
-        if (used != masks.end() && !d->IsLinkAlive()) {
-            QStringList sensors;
-            for (int port = 0; port < count && port < 8; ++port) {
-                if (!(used->second & (1u << port))) continue;
-                // Column 1 holds the sensor's name.
-                const QTreeWidgetItem* row = lvSensors->topLevelItem(base + port);
-                sensors << (row ? row->text(1) : QString()) + QStringLiteral(" (порт ") +
-                               QString::number(base + port) + u')';
-            }
-            lost << (d->IsHubMode() ? QStringLiteral("измерительный блок ") : QStringLiteral("датчик ")) +
-                        d->GetDisplayName() + QStringLiteral(": ") + sensors.join(QStringLiteral(", "));
-        }
-        base += count;
+        if (used != masks.end() && !d->IsLinkAlive()) lost << DeviceAndSensors(*d, base, used->second);
+        base += d->GetPortCount(false);
     }
     if (lost.isEmpty()) return true;
     WarningBox(
@@ -161,8 +163,50 @@ bool TfmMain::CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks) {
     return false;
 }
 
+bool TfmMain::StoppingAlone(const tDevice* device) const {
+    for (const std::unique_ptr<tConcurrentStop>& stop : LoneStops)
+        for (const std::shared_ptr<tDevice>& d : stop->Devices())
+            if (d.get() == device) return true;
+    return false;
+}
+
+bool TfmMain::StopDeviceAlone(const tDevice* device) {
+    std::shared_ptr<tDevice> held;
+    bool othersRun = false;
+    for (const std::shared_ptr<tDevice>& d : Devices) {
+        if (d.get() == device)
+            held = d;
+        else if (d->IsRunning() && !StoppingAlone(d.get()))
+            othersRun = true;
+    }
+    if (!held || !othersRun) return false;
+    LogLine(held->GetDisplayName() + QStringLiteral(": stopped alone, the other devices measure on"));
+    // The stop's exchange ends on its own thread; its end is finished on this one.
+    LoneStops.push_back(
+        std::make_unique<tConcurrentStop>(std::vector<std::shared_ptr<tDevice>>{held}, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { FinishLoneStops(false); }, Qt::QueuedConnection);
+        }));
+    return true;
+}
+
+void TfmMain::FinishLoneStops(bool wait) {
+    for (auto it = LoneStops.begin(); it != LoneStops.end();) {
+        if (!wait && !(*it)->Done()) {
+            ++it;
+            continue;
+        }
+        // Taken out of the list first: what the finish does cannot meet it half finished.
+        const std::unique_ptr<tConcurrentStop> stop = std::move(*it);
+        it = LoneStops.erase(it);
+        stop->Finish();
+    }
+}
+
 void TfmMain::acMeasureStartExecute(QObject* sender) {
     if (!qobject_cast<QAction*>(sender)) return;
+    // A device taken down alone in the run before is down before anything else is asked of it.
+    FinishLoneStops(true);
     // A device plugged back in while its notice could not be followed (it came during a run) is looked
     // for again first, so that the refusal below names only devices that are really missing.
     // Only the passes of those devices' transports run.
@@ -255,7 +299,11 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
         // loop goes on: the clock keeps running and the windows stay live. The stop holds the devices
         // until their exchanges have ended, whatever a pumped event does to the list.
         QEventLoop wait;
-        tConcurrentStop devices(Devices, [&wait] {
+        // A device already taken down alone is left to its own stop, finished below.
+        std::vector<std::shared_ptr<tDevice>> running;
+        for (const std::shared_ptr<tDevice>& d : Devices)
+            if (!StoppingAlone(d.get())) running.push_back(d);
+        tConcurrentStop devices(running, [&wait] {
             QMetaObject::invokeMethod(
                 &wait, [&wait] { wait.quit(); }, Qt::QueuedConnection);
         });
@@ -273,6 +321,7 @@ void TfmMain::acMeasureStopExecute(QObject* sender) {
         devices.Wait();
         if (!RoutingPackets) RouteQueuedPackets(true);
         devices.Finish();
+        FinishLoneStops(true);
     }
     tmStartTime->SetEnabled(false);
     stop->setEnabled(false);
@@ -341,6 +390,11 @@ void TfmMain::RouteQueuedPackets(bool lastDrain) {
     for (const std::shared_ptr<tDevice>& d : devices) {
         if (!measuring()) return;
         ShowElapsedTime();
+        // A device taken down alone routes nothing more: what it queued came after its fault.
+        if (StoppingAlone(d.get())) {
+            base += d->GetPortCount(false);
+            continue;
+        }
         // A tick routes what was queued when it came: a device that queues faster than the packets
         // are taken cannot hold it in this loop.
         for (int left = d->GetPacketCount(); left > 0 && d->IsRunning(); --left) {
@@ -357,8 +411,19 @@ void TfmMain::RouteQueuedPackets(bool lastDrain) {
                 for (int i = 0; i < p.Size; ++i) dump += QString::asprintf("0x%02X ", p.Data[i]);
                 LogLine(dump);
                 if (lastDrain) break;
-                alMain->Execute(stop);
-                WarningBox(LoadStr(10004));
+                // The device that sent it is named; when others measure beside it, it alone stops.
+                QString named = DeviceAndSensors(*d, base);
+                named[0] = named[0].toUpper();
+                if (StopDeviceAlone(d.get())) {
+                    WarningBox(
+                        LoadStr(10004) + QStringLiteral("\r\n") + named +
+                        QStringLiteral(".\r\nИзмерения этого устройства остановлены, остальные устройства "
+                                       "продолжают измерения."));
+                } else {
+                    alMain->Execute(stop);
+                    WarningBox(LoadStr(10004) + QStringLiteral("\r\n") + named +
+                               QStringLiteral(".\r\nИзмерения остановлены."));
+                }
                 break;
             }
             runs.Add(p.Data, p.Size, base);

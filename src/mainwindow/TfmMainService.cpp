@@ -72,7 +72,8 @@ void TfmMain::CreateServiceActions() {
     QAction* before = tbSeparators.front();
     for (QAction* a : {acMeasureInfo, acMeasureReset, acMeasureTest}) {
         tbMain->insertAction(before, a);
-        if (QWidget* w = tbMain->widgetForAction(a)) w->setObjectName(QStringLiteral("tb") + a->objectName().mid(2));
+        if (QWidget* w = tbMain->widgetForAction(a))
+            w->setObjectName(QStringLiteral("tb") + a->objectName().mid(2));
     }
 }
 
@@ -131,7 +132,7 @@ void TfmMain::acMeasureParamsExecute() {
     for (const auto& device : devices) {
         QString reply;
         if (!device->SendTextRequest(QStringLiteral("FREQ=?"), 39, 1500, reply))
-            throw Exception(QStringLiteral("Can't get freq."));
+            throw Exception(QStringLiteral("Невозможно получить частоту."));
         const QString current = TrimReply(reply);
         ParamFreq = StrToInt(current);
         int value = 0;
@@ -149,7 +150,7 @@ void TfmMain::acMeasureParamsExecute() {
         if (!entered) continue;
         QString none;
         if (!device->SendTextRequest(QStringLiteral("FREQ=%1").arg(value), 0, 1500, none))
-            throw Exception(QStringLiteral("Can't set freq."));
+            throw Exception(QStringLiteral("Невозможно установить частоту."));
         ParamFreq = value;
         // Only the windows of this device take its period.
         for (TfmMeasureMDI* w : MeasureWindows())
@@ -168,7 +169,7 @@ void TfmMain::acMeasureCmdExecute() {
 void TfmMain::acMeasureFlashExecute() {
     TfmFirmwareUpdate dialog(this);
     for (const auto& device : Devices)
-        dialog.cbDevices->addItem(QStringLiteral("Device ") + device->GetDisplayName(), device->GetDevID());
+        dialog.cbDevices->addItem(LoadStrFmt(15016, {device->GetDisplayName()}), device->GetDevID());
     dialog.cbDevices->setCurrentIndex(0);
     if (dialog.exec() != QDialog::Accepted) return;
     // The device chosen, by its id: the list may have changed while the dialog was open.
@@ -181,12 +182,12 @@ void TfmMain::acMeasureFlashExecute() {
     std::shared_ptr<tDevice> target;
     for (const auto& device : Devices)
         if (!devId.isEmpty() && device->GetDevID() == devId) target = device;
-    if (!target) throw Exception(chosen + QStringLiteral(" is not connected."));
+    if (!target) throw Exception(chosen + QStringLiteral(" не подключён."));
     // Hot-plug and the presence poll must not free the device in the middle of the transfer.
     const tBusyGuard busy(*this);
 
     TfmProgress progress(this);
-    progress.lbText->setText(QStringLiteral("Flashing..."));
+    progress.lbText->setText(LoadStr(15017));
     progress.pb->setMaximum(image.ByteCount);
     progress.show();
     WriteFirmwareDump(image, QDir::current().filePath(QStringLiteral("firmware.inc")));
@@ -234,6 +235,5 @@ void TfmMain::miChangeLanguage(QAction* item) {
     Settings->Save();
     items[index]->setChecked(true);
     miFileLanguage->setProperty(kCheckedLanguage, index);
-    MessageBox(QStringLiteral("Reastart application to apply changes."), LoadStr(20001),
-               MB_ICONINFORMATION | MB_LAB_STYLE);
+    MessageBox(LoadStr(5010), LoadStr(20001), MB_ICONINFORMATION | MB_LAB_STYLE);
 }

@@ -322,7 +322,9 @@ void TfrReport::FontSizeChange() {
     if (updating_) return;
     bool ok = false;
     const int size = FontSize->text().trimmed().toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(FontSize->text()));
+    if (!ok)
+        throw EConvertError(
+            QStringLiteral("'%1' не является допустимым целым числом.").arg(FontSize->text()));
     CurrentText().SetSize(size);
 }
 

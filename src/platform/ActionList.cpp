@@ -147,7 +147,7 @@ QAction* TActionList::Find(const QString& name) const {
 
 QAction* TActionList::Named(const QString& name) const {
     if (QAction* a = Find(name)) return a;
-    throw Exception(QStringLiteral("No action named %1 in %2").arg(name, objectName()));
+    throw Exception(QStringLiteral("Команда %1 не найдена в %2.").arg(name, objectName()));
 }
 
 void TActionList::Update(Entry& e) {

@@ -565,6 +565,36 @@ private:
     QPointer<Box> box_;
 };
 
+// The text with the places marked where a run without blanks wider than width may break (after a
+// slash or a backslash, else where the line is full), by zero-width spaces: a long path wraps within
+// the box instead of running past its edge.
+QString BreakableRuns(const QString& text, const QFontMetrics& metrics, int width) {
+    const QChar mark(0x200B);
+    QString shown;
+    shown.reserve(text.size());
+    int line = 0;  // the advance since the last blank or break
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            line = 0;
+            shown.append(c);
+            continue;
+        }
+        const int advance = metrics.horizontalAdvance(c);
+        if (line + advance > width) {
+            shown.append(mark);
+            line = 0;
+        }
+        shown.append(c);
+        line += advance;
+        // A path breaks after a folder's name once the line is half full.
+        if ((c == u'/' || c == u'\\') && line > width / 2) {
+            shown.append(mark);
+            line = 0;
+        }
+    }
+    return shown;
+}
+
 // A text taller than half the screen scrolls inside the box, whose buttons stay in sight.
 void ScrollLongText(QMessageBox* box) {
     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -591,6 +621,8 @@ void ScrollLongText(QMessageBox* box) {
     // Lines wider than half the screen wrap.
     const int width = std::min(label->sizeHint().width(), wrapAt);
     label->setWordWrap(true);
+    label->setText(
+        BreakableRuns(label->text(), metrics, std::max(1, width - 2 * metrics.averageCharWidth())));
     scroll->setWidget(label);
     scroll->setWidgetResizable(true);
     scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width() + 4, room);

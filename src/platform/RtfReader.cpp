@@ -43,7 +43,8 @@ public:
     Reader(const QByteArray& rtf, QTextCursor& cursor) : in_(rtf), cursor_(cursor) {}
 
     void Run() {
-        if (!in_.trimmed().startsWith("{\\rtf")) throw EConvertError(QStringLiteral("Not a rich text file"));
+        if (!in_.trimmed().startsWith("{\\rtf"))
+            throw EConvertError(QStringLiteral("Текст не является документом RTF."));
         while (pos_ < in_.size()) {
             const char c = in_[pos_];
             if (c == '{') {

@@ -107,7 +107,7 @@ void TDBGridEh::SetDataSource(TJvDataSource* ds) {
 
 TColumnEh* TDBGridEh::Columns(int index) const {
     if (index < 0 || index >= ColumnCount())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(index));
     return columns_[index].get();
 }
 
@@ -139,7 +139,7 @@ void TDBGridEh::RebuildColumns() {
 void TDBGridEh::MoveColumn(int from, int to) {
     for (int index : {from, to})
         if (index < 0 || index >= ColumnCount())
-            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+            throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(index));
     auto column = std::move(columns_[from]);
     columns_.erase(columns_.begin() + from);
     columns_.insert(columns_.begin() + to, std::move(column));
@@ -186,7 +186,8 @@ void TDBGridEh::DataSetChanged(int first, int last) {
     bool same = t && ColumnCount() == t->FieldCount();
     // (the fields in the columns' own order, as they mostly stand, need no search)
     for (int i = 0; same && i < ColumnCount(); ++i)
-        same = columns_[i]->FieldName() == t->Fields(i)->FieldName() || t->FindField(columns_[i]->FieldName());
+        same =
+            columns_[i]->FieldName() == t->Fields(i)->FieldName() || t->FindField(columns_[i]->FieldName());
     if (t && !same && t->FieldCount() > 0) {
         RebuildColumns();
         return;
@@ -454,7 +455,8 @@ int TDBGridEh::FitColumnsToTexts() {
     for (size_t c = 0; c < shown_.size(); ++c) {
         const QString title = model_->headerData(int(c), Qt::Horizontal, Qt::DisplayRole).toString();
         int widest = 0;
-        for (const QString& line : title.split(u'\n')) widest = std::max(widest, titles.horizontalAdvance(line));
+        for (const QString& line : title.split(u'\n'))
+            widest = std::max(widest, titles.horizontalAdvance(line));
         widest += titleMargins;
         TField* f = shown_[c]->Field();
         if (t && f && t->Active()) {

@@ -15,7 +15,7 @@ QVariant TField::Value() const {
 }
 
 void TField::SetValue(const QVariant& v) {
-    if (ReadOnly()) throw Exception(QStringLiteral("Field '%1' cannot be modified").arg(DisplayLabel()));
+    if (ReadOnly()) throw Exception(QStringLiteral("Поле '%1' нельзя изменить.").arg(DisplayLabel()));
     data_set_->SetFieldValue(index_, v);
 }
 
@@ -35,7 +35,8 @@ void TField::SetAsFloat(double v) {
         case ftInteger:
         case ftAutoInc:
             if (!std::isfinite(v) || std::fabs(v) > 2147483647.0)
-                throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(FloatToStr(v)));
+                throw EConvertError(
+                    QStringLiteral("'%1' не является допустимым целым числом.").arg(FloatToStr(v)));
             SetValue(static_cast<int>(std::lround(v)));
             break;
         case ftString:
@@ -53,7 +54,9 @@ int TField::AsInteger() const {
     if (type_ == ftString) {
         bool ok = false;
         const int n = v.toString().trimmed().toInt(&ok);
-        if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+        if (!ok)
+            throw EConvertError(
+                QStringLiteral("'%1' не является допустимым целым числом.").arg(v.toString()));
         return n;
     }
     return v.toInt();
@@ -120,7 +123,8 @@ void TField::SetAsString(const QString& text) {
             }
             bool ok = false;
             const int n = text.trimmed().toInt(&ok);
-            if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' не является допустимым целым числом.").arg(text));
             SetValue(n);
             return;
         }
@@ -131,7 +135,8 @@ void TField::SetAsString(const QString& text) {
             }
             const QDateTime t = QDateTime::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
             if (!t.isValid())
-                throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+                throw EConvertError(
+                    QStringLiteral("'%1' не является допустимыми датой и временем.").arg(text));
             SetValue(t);
             return;
         }

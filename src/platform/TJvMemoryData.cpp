@@ -20,17 +20,17 @@ TJvMemoryData::~TJvMemoryData() {
 }
 
 void TJvMemoryData::ClearFieldDefs() {
-    if (Active()) throw Exception(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (Active()) throw Exception(QStringLiteral("Операция невозможна для открытого набора данных."));
     fields_.clear();
     has_auto_inc_ = false;
     emit structureChanged();
 }
 
 void TJvMemoryData::AddFieldDef(const QString& name, TFieldType type, int size) {
-    if (Active()) throw Exception(QStringLiteral("Cannot perform this operation on an open dataset"));
-    if (name.trimmed().isEmpty()) throw Exception(QStringLiteral("Field name missing"));
-    if (FindField(name)) throw Exception(QStringLiteral("Duplicate field name '%1'").arg(name));
-    if (type == ftUnknown) throw Exception(QStringLiteral("Field '%1' is of an unknown type").arg(name));
+    if (Active()) throw Exception(QStringLiteral("Операция невозможна для открытого набора данных."));
+    if (name.trimmed().isEmpty()) throw Exception(QStringLiteral("Не задано имя поля."));
+    if (FindField(name)) throw Exception(QStringLiteral("Повторяющееся имя поля '%1'.").arg(name));
+    if (type == ftUnknown) throw Exception(QStringLiteral("Поле '%1' имеет неизвестный тип.").arg(name));
     if (type == ftString && size <= 0) size = 20;
     fields_.push_back(std::make_unique<TField>(this, name, type, size, FieldCount()));
     has_auto_inc_ = has_auto_inc_ || type == ftAutoInc;
@@ -69,7 +69,7 @@ void TJvMemoryData::Close() {
 
 TField* TJvMemoryData::Fields(int index) const {
     if (index < 0 || index >= FieldCount())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(index));
     return fields_[index].get();
 }
 
@@ -108,13 +108,15 @@ void* AllocateRecordBlock(size_t bytes) {
     if (bytes < kHugePage) return ::operator new(bytes);
     const size_t size = MappedBytes(bytes);
     // Mapped with a huge page's room to spare, then cut to a range that starts on a huge page.
-    void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped =
+        ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     char* const start = static_cast<char*>(mapped);
-    char* const aligned =
-        reinterpret_cast<char*>((reinterpret_cast<quintptr>(start) + kHugePage - 1) & ~quintptr(kHugePage - 1));
+    char* const aligned = reinterpret_cast<char*>((reinterpret_cast<quintptr>(start) + kHugePage - 1) &
+                                                  ~quintptr(kHugePage - 1));
     if (aligned != start) ::munmap(start, size_t(aligned - start));
-    if (const size_t tail = size_t(start + size + kHugePage - (aligned + size))) ::munmap(aligned + size, tail);
+    if (const size_t tail = size_t(start + size + kHugePage - (aligned + size)))
+        ::munmap(aligned + size, tail);
     ::madvise(aligned, size, MADV_HUGEPAGE);  // a hint: without huge pages the block works as well
     return aligned;
 }
@@ -187,8 +189,8 @@ const void* TJvMemoryData::tTextBlocks::Store(QStringView text, size_t recordsTo
         }
         if (bytes >= 2 * kHugePage) {
             // a hint, as for the record blocks: the block's whole huge pages made present at once
-            char* const first = reinterpret_cast<char*>(
-                (reinterpret_cast<quintptr>(next_) + kHugePage - 1) & ~quintptr(kHugePage - 1));
+            char* const first = reinterpret_cast<char*>((reinterpret_cast<quintptr>(next_) + kHugePage - 1) &
+                                                        ~quintptr(kHugePage - 1));
             const size_t whole = size_t(end_ - first) / kHugePage * kHugePage;
             if (whole) ::madvise(first, whole, MADV_HUGEPAGE);
         }
@@ -384,7 +386,7 @@ void TJvMemoryData::EraseValues(size_t record) {
 }
 
 void TJvMemoryData::CheckActive() const {
-    if (!Active()) throw Exception(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!Active()) throw Exception(QStringLiteral("Операция невозможна для закрытого набора данных."));
 }
 
 int TJvMemoryData::RecNo() const {
@@ -517,7 +519,7 @@ void TJvMemoryData::Delete() {
         return;
     }
     if (state_ == dsEdit) Cancel();
-    if (IsEmpty()) throw Exception(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (IsEmpty()) throw Exception(QStringLiteral("Операция невозможна для пустого набора данных."));
     if (BeforeDelete) BeforeDelete(this);  // the current record is the one that goes
     const int erased = current_;
     EraseValues(size_t(current_));
@@ -584,7 +586,7 @@ void TJvMemoryData::GotoBookmark(TBookmark b) {
         bof_ = eof_ = false;
         return;
     }
-    throw Exception(QStringLiteral("Record not found"));
+    throw Exception(QStringLiteral("Запись не найдена."));
 }
 
 QVariant TJvMemoryData::FieldValue(int field) const {
@@ -600,7 +602,7 @@ void TJvMemoryData::SetFieldValue(int field, const QVariant& v) {
 
 void TJvMemoryData::SetFieldValue(int field, QVariant&& v) {
     if (state_ != dsEdit && state_ != dsInsert)
-        throw Exception(QStringLiteral("Dataset not in edit or insert mode"));
+        throw Exception(QStringLiteral("Набор данных не в режиме правки или вставки."));
     Buffer()[field] = tCell(std::move(v));
     if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
 }
@@ -611,7 +613,7 @@ void TJvMemoryData::SetFieldText(int field, QStringView text) {
         return;
     }
     if (state_ != dsEdit && state_ != dsInsert)
-        throw Exception(QStringLiteral("Dataset not in edit or insert mode"));
+        throw Exception(QStringLiteral("Набор данных не в режиме правки или вставки."));
     const size_t soFar = ids_.size();
     const size_t toCome = size_t(reserved_) > soFar ? size_t(reserved_) - soFar : 1;
     Buffer()[field] = tCell::InBlock(texts_.Store(text, toCome, soFar));
@@ -624,7 +626,7 @@ void TJvMemoryData::SetFieldNumber(int field, double value) {
         return;
     }
     if (state_ != dsEdit && state_ != dsInsert)
-        throw Exception(QStringLiteral("Dataset not in edit or insert mode"));
+        throw Exception(QStringLiteral("Набор данных не в режиме правки или вставки."));
     Buffer()[field] = tCell::Number(value);
     if (!ControlsDisabled()) NotifyRecordChanged(fields_[field].get());
 }
@@ -648,11 +650,11 @@ std::optional<quint64> TJvMemoryData::StoredNumberBits(int record, int field) co
 
 TJvMemoryData::tCell& TJvMemoryData::WritableStoredCell(int record, int field) {
     CheckActive();
-    if (state_ != dsBrowse) throw Exception(QStringLiteral("Dataset not in browse mode"));
+    if (state_ != dsBrowse) throw Exception(QStringLiteral("Набор данных не в режиме просмотра."));
     if (record < 0 || record >= RecordCount())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(record));
+        throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(record));
     if (field < 0 || field >= FieldCount())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(field));
+        throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(field));
     return values_[size_t(record) * fields_.size() + size_t(field)];
 }
 

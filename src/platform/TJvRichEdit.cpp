@@ -97,7 +97,13 @@ void TJvRichEdit::LoadRtf(const QString& fileName) {
     const QByteArray bytes = textfile::ReadBounded(fileName, kMaxRtfBytes);
     QTextDocument fresh;
     QTextCursor probe(&fresh);
-    ReadRtf(bytes, probe);  // a broken file leaves the editor as it was
+    // A broken file leaves the editor as it was, and its refusal names the file.
+    try {
+        ReadRtf(bytes, probe);
+    } catch (const EConvertError&) {
+        throw EConvertError(
+            QStringLiteral("Файл \"%1\" не является документом RTF и не будет открыт.").arg(fileName));
+    }
     clear();
     RtfPage::Forget(*document());
     QTextCursor c(document());

@@ -33,7 +33,7 @@ bool ReadHex(const QByteArray& line, qsizetype& pos, int digits, uint32_t& value
 }
 
 [[noreturn]] void Fail(const char* format, int line) {
-    throw Exception(QString::fromLatin1(format).replace(QLatin1String("%d"), QString::number(line)));
+    throw Exception(QString::fromUtf8(format).replace(QLatin1String("%d"), QString::number(line)));
 }
 
 struct Read {
@@ -79,7 +79,7 @@ void ReadSRecordFile(const QString& path, FirmwareImage& image) {
     image.Clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Can't open input file %1\n").arg(path));
+        throw Exception(QStringLiteral("Невозможно открыть файл прошивки %1\n").arg(path));
     const std::vector<Read> reads = Reads(file.readAll());
     file.close();
 
@@ -96,8 +96,9 @@ void ReadSRecordFile(const QString& path, FirmwareImage& image) {
         uint32_t count = 0;
         uint32_t address = 0;
         if (!ReadHex(line, pos, 2, count) || !ReadHex(line, pos, addressDigits, address) || count >= 256)
-            Fail("S-record parse error at line %d\n", number);
-        if (address >= FirmwareImage::kAddressLimit) Fail("Address out of range at line %d\n", number);
+            Fail("Ошибка разбора S-record в строке %d\n", number);
+        if (address >= FirmwareImage::kAddressLimit)
+            Fail("Адрес вне допустимого диапазона в строке %d\n", number);
 
         uint32_t sum = count + (address >> 24 & 0xFF) + (address >> 16 & 0xFF) + (address >> 8 & 0xFF) +
                        (address & 0xFF);
@@ -105,13 +106,13 @@ void ReadSRecordFile(const QString& path, FirmwareImage& image) {
         std::vector<uint8_t> record;
         for (int i = 0; i < dataBytes; ++i) {
             uint32_t byte = 0;
-            if (!ReadHex(line, pos, 2, byte)) Fail("S-record data parse error at line %d\n", number);
+            if (!ReadHex(line, pos, 2, byte)) Fail("Ошибка разбора данных S-record в строке %d\n", number);
             record.push_back(static_cast<uint8_t>(byte));
             sum += byte;
         }
         uint32_t checksum = 0;
         if (!ReadHex(line, pos, 2, checksum) || ((sum + checksum) & 0xFF) != 0xFF)
-            Fail("S-record checksum error at line %d\n", number);
+            Fail("Ошибка контрольной суммы S-record в строке %d\n", number);
         // Two records for the same memory would leave it to the order of the file which bytes the
         // device gets; such a file is refused.
         const int start = static_cast<int>(address);
@@ -124,12 +125,12 @@ void ReadSRecordFile(const QString& path, FirmwareImage& image) {
             overlapsPrevious = previous->first + static_cast<int>(previous->second.size()) > start;
         }
         if (overlapsNext || overlapsPrevious)
-            Fail("S-record overlaps an earlier record at line %d\n", number);
+            Fail("S-record перекрывает предыдущую запись в строке %d\n", number);
         image.ByteCount += static_cast<int>(record.size());
         if (!record.empty()) image.LowestAddress = std::min(image.LowestAddress, address);
         image.Records.emplace(start, std::move(record));
     }
-    if (image.ByteCount == 0) throw Exception(QStringLiteral("S-record contains no valid data!\n"));
+    if (image.ByteCount == 0) throw Exception(QStringLiteral("Файл S-record не содержит данных прошивки!\n"));
 }
 
 QByteArray FirmwareDump(const FirmwareImage& image) {

@@ -19,8 +19,7 @@ tFirmwareTransfer::tFirmwareTransfer(BlockWriter writer, QLabel* text, QProgress
     : writer_(std::move(writer)), text_(text), bar_(bar) {}
 
 QString tFirmwareTransfer::ProgressText(int address, int size) {
-    return QStringLiteral("Writting at address 0x") + IntToHex(static_cast<uint32_t>(address), 6) +
-           QStringLiteral(" data size ") + QString::number(size);
+    return LoadStrFmt(15013, {IntToHex(static_cast<uint32_t>(address), 6), QString::number(size)});
 }
 
 void tFirmwareTransfer::WriteImage(const FirmwareImage& image) {
@@ -56,8 +55,7 @@ void tFirmwareTransfer::SendBlock(const QString& hex, int address) {
     }
     QString reply;
     if (writer_(address, hex, reply)) return;
-    const QString question =
-        progress + QStringLiteral(" failed\r\n") + TrimReply(reply) + QStringLiteral("\r\nContinue?");
+    const QString question = LoadStrFmt(15014, {progress, TrimReply(reply)});
     if (MessageBox(question, LoadStr(20001), MB_YESNO | MB_LAB_STYLE) != IDYES)
-        throw Exception(QStringLiteral("Boot failed."));
+        throw Exception(LoadStr(15015));
 }

@@ -2,7 +2,7 @@
 // Writes a firmware image into a device block by block: each record in blocks of at most 56 bytes
 // (a block never spans two records), then one byte 0x00 at address -1 that tells the device the
 // image is complete. The progress panel shows every block's address and size; a block the device
-// refuses is offered for skipping, and declining ends the transfer with "Boot failed.".
+// refuses is offered for skipping, and declining ends the transfer with the failure of the whole update.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -29,7 +29,7 @@ public:
     // count bytes of data from address on.
     void WriteFirmwareRecord(const std::vector<uint8_t>& data, unsigned count, int address);
 
-    // "Writting at address 0x0008A0 data size 56": the address as 32 bits, at least six digits.
+    // "Запись по адресу 0x0008A0, размер данных 56": the address as 32 bits, at least six digits.
     static QString ProgressText(int address, int size);
 
 private:

@@ -39,7 +39,7 @@ bool tSingleInstance::TryRun() {
         lock_.reset();
         if (error != QLockFile::LockFailedError)
             throw Exception(LoadStr(903) + LoadStr(1002) +
-                            QStringLiteral("cannot create %1").arg(LockPath()));
+                            QStringLiteral("не удалось создать %1").arg(LockPath()));
         // Another copy runs: ask it for its window. When it does not listen yet (still starting or
         // already closing) this copy ends silently all the same.
         QLocalSocket socket;

@@ -69,7 +69,7 @@ TModMediaPlayer::CommandFlags TModMediaPlayer::TakeFlags(bool playKind) {
 }
 
 void TModMediaPlayer::CheckIfOpen() const {
-    if (!Opened()) throw EMCIDeviceError(QStringLiteral("No MCI device open"));
+    if (!Opened()) throw EMCIDeviceError(QStringLiteral("Устройство воспроизведения не открыто."));
 }
 
 void TModMediaPlayer::PostNotify(TMPNotifyValues value) {
@@ -414,35 +414,31 @@ void TModMediaPlayer::SetTo(int to) {
 QString TModMediaPlayer::GetErrorMessage() const {
     switch (Error) {
         case 0:
-            return QStringLiteral("The specified command was carried out.");
+            return QStringLiteral("Команда выполнена.");
         case MCIERR_INVALID_DEVICE_ID:
             return QStringLiteral(
-                "Invalid device ID. Use the ID given to the device when the device was opened.");
+                "Неверный номер устройства. Используйте номер, выданный устройству при открытии.");
         case MCIERR_UNRECOGNIZED_COMMAND:
-            return QStringLiteral("The driver cannot recognize the specified command.");
+            return QStringLiteral("Драйвер не распознал команду.");
         case MCIERR_INVALID_DEVICE_NAME:
-            return QStringLiteral("The specified device is not open or is not recognized by MCI.");
+            return QStringLiteral("Устройство воспроизведения не открыто или не распознано.");
         case MCIERR_UNSUPPORTED_FUNCTION:
-            return QStringLiteral(
-                "The MCI device driver the system is using does not support the specified "
-                "command.");
+            return QStringLiteral("Устройство воспроизведения не поддерживает эту команду.");
         case MCIERR_FILE_NOT_FOUND:
-            return QStringLiteral(
-                "Cannot find the specified file. Make sure the path and filename are correct.");
+            return QStringLiteral("Файл %1 не найден. Проверьте путь и имя файла.").arg(FileName);
         case MCIERR_OUTOFRANGE:
-            return QStringLiteral("The specified parameter is out of range for the specified command.");
+            return QStringLiteral("Параметр вне допустимого диапазона для этой команды.");
         case MCIERR_BAD_TIME_FORMAT:
-            return QStringLiteral("The specified value for the time format is invalid.");
+            return QStringLiteral("Неверный формат времени.");
         case MCIERR_INVALID_FILE:
             return QStringLiteral(
-                "The specified file cannot be played on the specified MCI device. The file may "
-                "be corrupt, not in the correct format, or no file handler available for this "
-                "format.");
+                       "Файл %1 не может быть воспроизведён: он повреждён, имеет неверный формат или "
+                       "для этого формата нет обработчика.")
+                .arg(FileName);
         case MCIERR_NONAPPLICABLE_FUNCTION:
-            return QStringLiteral(
-                "The specified MCI command sequence cannot be performed in the given order.");
+            return QStringLiteral("Эта последовательность команд не может быть выполнена в таком порядке.");
         default:
-            return QStringLiteral("Unknown error code");
+            return QStringLiteral("Неизвестный код ошибки.");
     }
 }
 

@@ -367,7 +367,7 @@ void tFigureEditor::Click(int x, int y) {
     if (tool == ToolSelect || (Busy && Busy())) return;
     if (FCurrentFigure && FCurrentFigure != Frame()) {
         tPoint* free = FCurrentFigure->GetFreePoint();
-        if (!free) throw Exception(QStringLiteral("Point is NULL"));
+        if (!free) throw Exception(QStringLiteral("Точка не задана."));
         free->X = x;
         free->Y = y;
         free->SetComplete(true);

@@ -35,7 +35,16 @@ TEST(BoundedInt, ReadsWithinTheBoundAndNamesEveryReplacedValue) {
          "Файл \"scn.ini\", раздел [Process], ключ Count: значение \"abc\" не является числом, "
          "использовано 7. Исправьте значение в файле."},
         {"past what an int holds", "Count=99999999999", 7,
-         "Файл \"scn.ini\", раздел [Process], ключ Count: значение \"99999999999\" не является числом, "
+         "Файл \"scn.ini\", раздел [Process], ключ Count: значение \"99999999999\" вне допустимых пределов "
+         "0..1000, использовано 7. Исправьте значение в файле."},
+        {"below what an int holds", "Count=-99999999999", 7,
+         "Файл \"scn.ini\", раздел [Process], ключ Count: значение \"-99999999999\" вне допустимых пределов "
+         "0..1000, использовано 7. Исправьте значение в файле."},
+        {"hexadecimal past what an int holds", "Count=0x1FFFFFFFF", 7,
+         "Файл \"scn.ini\", раздел [Process], ключ Count: значение \"0x1FFFFFFFF\" вне допустимых пределов "
+         "0..1000, использовано 7. Исправьте значение в файле."},
+        {"a fraction", "Count=2.5", 7,
+         "Файл \"scn.ini\", раздел [Process], ключ Count: значение \"2.5\" не является целым числом, "
          "использовано 7. Исправьте значение в файле."},
         {"the key as the file writes it", "COUNT=x", 7,
          "Файл \"scn.ini\", раздел [Process], ключ COUNT: значение \"x\" не является числом, "
@@ -67,8 +76,9 @@ TEST(BoundedInt, NoteShowsOnlyTheStartOfALongValueAndNamesAFileWithoutSections) 
     QStringList notes;
     EXPECT_EQ(bound.Read(settings, "Timeout", &notes), 5);
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_EQ(notes[0], "Файл \"tarvel.cfg\", ключ Timeout: значение \"" + QString(60, u'9') +
-                            "...\" не является числом, использовано 5. Исправьте значение в файле.");
+    EXPECT_EQ(notes[0],
+              "Файл \"tarvel.cfg\", ключ Timeout: значение \"" + QString(60, u'9') +
+                  "...\" вне допустимых пределов 1..10, использовано 5. Исправьте значение в файле.");
 }
 
 TEST(ProgramSettings, EveryTimedOrSizedKeyIsHeldAndNamedOnce) {

@@ -49,19 +49,23 @@ TEST(ScenarioReader, ReadsEachFixture) {
         {"group.ini", "Группа", -1, true, 0, 0, ""},
         {"group_zero.ini", "Пустая", -1, true, 0, 0, ""},
         {"hidden.ini", "Скрытый", -1, false, 1, 0, ""},
-        {"missing_section.ini", "Два датчика", -1, true, 1, 0, "Experiment 1 error: No [Sensor1] section!"},
-        {"circular_self.ini", "Круг", -1, true, 0, 0, "Experiment 1 error: Circular link detected!"},
-        {"circular_section.ini", "Круг", -1, true, 0, 0, "Experiment 1 error: Circular link detected!"},
-        {"circular_second.ini", "Второй", -1, true, 1, 0, "Experiment 1 error: Circular link detected!"},
+        {"missing_section.ini", "Два датчика", -1, true, 1, 0, "Эксперимент 1: нет раздела [Sensor1]."},
+        {"circular_self.ini", "Круг", -1, true, 0, 0,
+         "Эксперимент 1: замкнутая цепочка альтернативных датчиков."},
+        {"circular_section.ini", "Круг", -1, true, 0, 0,
+         "Эксперимент 1: замкнутая цепочка альтернативных датчиков."},
+        {"circular_second.ini", "Второй", -1, true, 1, 0,
+         "Эксперимент 1: замкнутая цепочка альтернативных датчиков."},
         {"broken.ini", "Сломанный", -1, true, 1, 0, ""},
-        {"too_many.ini", "Много", -1, true, 0, 0, "Experiment 1 error: Too many sensors (100000)!"},
-        {"nothere.ini", "", -1, true, 0, 0, "Experiment 1 error: No [General] section!"},
-        {"random.bin", "", -1, true, 0, 0, "Experiment 1 error: No [General] section!"},
-        {"cut.ini", "Маятник", 2, true, 1, 0, "Experiment 1 error: No [Sensor1] section!"},
-        {"alt_missing.ini", "Alt", -1, true, 0, 0, "Experiment 1 error: No [Nowhere] section!"},
-        {"self_parent.ini", "Self", 1, true, 0, 0, "Experiment 1 error: ParentID is its own id!"},
-        {"negative_count.ini", "Minus", -1, true, 0, 0, "Experiment 1 error: Bad sensor count (-5)!"},
-        {"word_count.ini", "Word", -1, true, 0, 0, "Experiment 1 error: Bad sensor count (two)!"},
+        {"too_many.ini", "Много", -1, true, 0, 0, "Эксперимент 1: слишком много датчиков (100000)."},
+        {"nothere.ini", "", -1, true, 0, 0, "Эксперимент 1: нет раздела [General]."},
+        {"random.bin", "", -1, true, 0, 0, "Эксперимент 1: нет раздела [General]."},
+        {"cut.ini", "Маятник", 2, true, 1, 0, "Эксперимент 1: нет раздела [Sensor1]."},
+        {"alt_missing.ini", "Alt", -1, true, 0, 0, "Эксперимент 1: нет раздела [Nowhere]."},
+        {"self_parent.ini", "Self", 1, true, 0, 0,
+         "Эксперимент 1: ParentID совпадает с номером самого эксперимента."},
+        {"negative_count.ini", "Minus", -1, true, 0, 0, "Эксперимент 1: неверное число датчиков (-5)."},
+        {"word_count.ini", "Word", -1, true, 0, 0, "Эксперимент 1: неверное число датчиков (two)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -308,10 +312,10 @@ TEST(ScenarioReader, AnEntryThatIsNoRegularFileSaysSo) {
     for (const auto& p : found) problems.append(p.text);
     const QString kind = QStringLiteral("не является обычным файлом (папка, канал или устройство).");
     EXPECT_EQ(problems,
-              QStringList({"list.txt, line 1: Эксперимент 1: \".\\sub\" " + kind,
-                           "list.txt, line 2: Эксперимент 2: \".\\pipe.ini\" " + kind,
-                           "list.txt, line 3: Эксперимент 3: \"/dev/null\" " + kind,
-                           "list.txt, line 4: Experiment 4 error: File \".\\nothere.ini\" not found!"}));
+              QStringList({"list.txt, строка 1: Эксперимент 1: \".\\sub\" " + kind,
+                           "list.txt, строка 2: Эксперимент 2: \".\\pipe.ini\" " + kind,
+                           "list.txt, строка 3: Эксперимент 3: \"/dev/null\" " + kind,
+                           "list.txt, строка 4: Эксперимент 4: файл \".\\nothere.ini\" не найден."}));
 }
 
 TEST(ScenarioReader, ListKeepsUsableLinesInOrder) {
@@ -326,13 +330,13 @@ TEST(ScenarioReader, ListKeepsUsableLinesInOrder) {
     EXPECT_EQ(lines, std::vector<int>({2, 3, 5, 6}));
     // Id -1 switches a line off without a word; every other unusable line is named.
     EXPECT_EQ(problems,
-              QStringList({"list.txt, line 2: \"x=.\\group.ini\" is not an entry of the form id=file!",
-                           "list.txt, line 3: \"=.\\group.ini\" is not an entry of the form id=file!",
-                           "list.txt, line 5: Experiment 7 error: File \".\\nothere.ini\" not found!",
-                           "list.txt, line 6: \"no line\" is not an entry of the form id=file!"}));
+              QStringList({"list.txt, строка 2: \"x=.\\group.ini\" не является строкой вида номер=файл.",
+                           "list.txt, строка 3: \"=.\\group.ini\" не является строкой вида номер=файл.",
+                           "list.txt, строка 5: Эксперимент 7: файл \".\\nothere.ini\" не найден.",
+                           "list.txt, строка 6: \"no line\" не является строкой вида номер=файл."}));
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[2].line, 8);
-    EXPECT_EQ(tScenarioReader::EntryName("/a/list.txt", entries[2]), "list.txt, line 8 (sub\\dup2.ini)");
+    EXPECT_EQ(tScenarioReader::EntryName("/a/list.txt", entries[2]), "list.txt, строка 8 (sub\\dup2.ini)");
     EXPECT_EQ(entries[0].id, 5);
     EXPECT_EQ(entries[1].id, 3);
     EXPECT_EQ(entries[2].id, 3);

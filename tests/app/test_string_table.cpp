@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <map>
 
 #include "StringTable.h"
 
@@ -26,7 +28,7 @@ const Entry kEntries[] = {
     {1010, "Введите вещественное число."},
     {1011, "Нижний предел должен быть меньше верхнего."},
     {1012, "Изменение состояния магнита окончилось неудачей."},
-    {1013, "Значение должно лежать в интервале from %s to %s!."},
+    {1013, "Значение должно лежать в интервале от %s до %s."},
     {5000, "Запуск программы."},
     {5001, "Остановка программы."},
     {5002, "Версия: "},
@@ -34,6 +36,7 @@ const Entry kEntries[] = {
     {5004, "Нет данных для экспорта."},
     {5008, "Введите шаг инкремента :"},
     {5009, "Вы уверены что хотите отменить процесс?"},
+    {5010, "Перезапустите программу, чтобы изменения вступили в силу."},
     {10000,
      "Измерительные устройства не обнаружены!\r\nПричина: COM-порты в системе не обнаружены.\r\nПроверьте "
      "правильность подключения измерительных устройств к ПК."},
@@ -55,6 +58,11 @@ const Entry kEntries[] = {
     {15010, "Настройка датчика успешно завершена."},
     {15011, "Настройка датчика закончилась неудачей.\r\nВремя ожидания истекло."},
     {15012, "Настройка датчика закончилась неудачей.\r\nКод ошибки: 0x"},
+    {15013, "Запись по адресу 0x%s, размер данных %s"},
+    {15014, "%s не удалась\r\n%s\r\nПродолжить?"},
+    {15015, "Загрузка прошивки не удалась."},
+    {15016, "Устройство %s"},
+    {15017, "Идёт прошивка..."},
     {20000, "Ошибка"},
     {20001, "Внимание"},
     {20002, "Информация"},
@@ -62,7 +70,7 @@ const Entry kEntries[] = {
     {20004, "Выход из программы"},
     {20005, "Ввод данных"},
     {20006, "Данные"},
-    {65525, "Field '%s' not found"},
+    {65525, "Поле '%s' не найдено."},
 };
 
 // The numbers the compiled-in table files define, read from the files themselves.
@@ -81,7 +89,144 @@ QSet<int> DefinedIds() {
     return ids;
 }
 
+// The English words of a text: words of three Latin letters or more with a small one among them. The
+// names a text quotes are passed over: a word with a dot inside, a slash, a backslash, an equals sign,
+// a digit, an underscore, a bracket or a placeholder's percent sign (a file, a path, a key, a section, a
+// model code), a word joined of capitalised words (a settings key, a handler), a format's letter before
+// a hyphen ("S-record"), a handler's "class::function" and the names listed.
+QStringList EnglishWords(QString text) {
+    static const QRegularExpression handler(QStringLiteral(R"(\w+::~?\w+)"));
+    static const QRegularExpression word(QStringLiteral(R"([^\s"'«»(),:;!?]+)"));
+    static const QRegularExpression name(QStringLiteral(R"([./\\=%0-9_\[\]]|[a-z][A-Z]|^[A-Z]-)"));
+    static const QStringList names = {QStringLiteral("Bluetooth")};
+    static const QRegularExpression latin(QStringLiteral(R"(^[A-Za-z-]{3,}$)"));
+    static const QRegularExpression small(QStringLiteral("[a-z]"));
+    text.remove(handler);
+    QStringList found;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        QString w = it.next().captured();
+        while (w.endsWith(u'.')) w.chop(1);
+        if (name.match(w).hasMatch() || names.contains(w)) continue;
+        if (latin.match(w).hasMatch() && small.match(w).hasMatch()) found << w;
+    }
+    return found;
+}
+
+// The [Strings] section of a language file: its entries by number.
+std::map<int, QString> LanguageStrings(const QString& fileName) {
+    QFile f(fileName);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    std::map<int, QString> entries;
+    bool inStrings = false;
+    for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'['))
+            inStrings = line.compare(QStringLiteral("[Strings]"), Qt::CaseInsensitive) == 0;
+        const qsizetype eq = line.indexOf(u'=');
+        bool number = false;
+        const int id = eq > 0 ? line.left(eq).trimmed().toInt(&number) : 0;
+        if (inStrings && number) entries[id] = line.mid(eq + 1);
+    }
+    return entries;
+}
+
+// The texts the program's sources hand to a box: every string literal inside the call of a message box
+// helper, of an exception the error box shows, of a device's reply error or of a reader's failure; as
+// "file: text".
+QStringList BoxLiterals(const QString& folder) {
+    static const QRegularExpression call(QStringLiteral(
+        R"(\b(?:throw\s+(?:Exception|EConvertError|EListError|EFOpenError|EStreamError|EOSError|EMCIDeviceError)|)"
+        R"(MessageBox|WarningBox|ReplyError|Fail)\s*\()"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+    QStringList found;
+    for (QDirIterator it(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString source = QString::fromUtf8(f.readAll());
+        for (auto m = call.globalMatch(source); m.hasNext();) {
+            // The call's arguments: up to its closing parenthesis, the literals' own brackets aside.
+            qsizetype i = m.next().capturedEnd();
+            int depth = 1;
+            const qsizetype start = i;
+            for (bool quoted = false; i < source.size() && depth > 0; ++i) {
+                const QChar c = source[i];
+                if (quoted) {
+                    if (c == u'\\')
+                        ++i;
+                    else if (c == u'"')
+                        quoted = false;
+                } else if (c == u'"')
+                    quoted = true;
+                else if (c == u'(')
+                    ++depth;
+                else if (c == u')')
+                    --depth;
+            }
+            const QString args = source.mid(start, i - start);
+            for (auto l = literal.globalMatch(args); l.hasNext();)
+                found << QDir(folder).relativeFilePath(path) + QStringLiteral(": ") + l.next().captured(1);
+        }
+    }
+    return found;
+}
+
 }  // namespace
+
+TEST(StringTable, EnglishWordsAreFoundAndNamesPassedOver) {
+    EXPECT_EQ(EnglishWords(QStringLiteral("Значение должно лежать в интервале from %s to %s!.")),
+              QStringList({"from"}));
+    EXPECT_EQ(EnglishWords(QStringLiteral("Field '%s' not found")), QStringList({"Field", "not", "found"}));
+    EXPECT_EQ(
+        EnglishWords(QStringLiteral("Файл \"Template.rtf\" (/home/pupil/tarvel.ini, .\\scenario\\a.ini): "
+                                    "датчик F727, COM-порт, ключ DeltaX=0, раздел [General], 5 V.")),
+        QStringList());
+    EXPECT_EQ(EnglishWords(QStringLiteral("tDevice::Init: ключ ParentID, ответ TfmY747::OnGetMode, файл "
+                                          "S-record, Bluetooth, Unknown range")),
+              QStringList({"Unknown", "range"}));
+}
+
+// In Russian, the program's own language, no text of the table that a box, a list or a dialog shows
+// holds an English word; the names of files, models, units and settings keys it quotes aside.
+TEST(StringTable, TheRussianTextsHoldNoEnglishWord) {
+    const QSet<int> defined = DefinedIds();
+    ASSERT_FALSE(defined.isEmpty());
+    for (int id : defined) {
+        const QString text = LoadStr(id);
+        EXPECT_TRUE(EnglishWords(text).isEmpty()) << "string " << id << ": " << text.toStdString();
+    }
+}
+
+// The English language file replaces entries the table has, with English texts.
+TEST(StringTable, TheEnglishFileTranslatesEntriesOfTheTable) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\u0400-\u04FF]"));
+    const std::map<int, QString> english = LanguageStrings(QStringLiteral(TARVEL_ENGLISH_LNG));
+    ASSERT_FALSE(english.empty());
+    const QSet<int> defined = DefinedIds();
+    for (const auto& [id, text] : english) {
+        EXPECT_TRUE(defined.contains(id)) << "string " << id << " is not in the table";
+        EXPECT_FALSE(cyrillic.match(text).hasMatch()) << "string " << id << ": " << text.toStdString();
+    }
+    // The restart the language menu asks for, and the firmware update's list, progress, question and
+    // failure, whose dialog English translates, are told in the language in use.
+    for (int id : {5010, 15013, 15014, 15015, 15016, 15017})
+        EXPECT_EQ(english.count(id), 1u) << "string " << id;
+}
+
+// No text the sources hand to a box, a message box helper or an exception the error box shows holds an
+// English word; the names of files, models, units, settings keys and handlers it quotes aside.
+TEST(StringTable, TheBoxTextsOfTheSourcesHoldNoEnglishWord) {
+    // Texts no box shows: a probe's failure goes to the log only.
+    static const QStringList logOnly = {QStringLiteral("device/DeviceDetector.cpp: INFO failed.")};
+    const QStringList literals = BoxLiterals(QStringLiteral(TARVEL_SOURCE_FOLDER));
+    ASSERT_GT(literals.size(), 100);
+    for (const QString& text : literals) {
+        if (logOnly.contains(text)) continue;
+        EXPECT_TRUE(EnglishWords(text.mid(text.indexOf(u':') + 1)).isEmpty()) << text.toStdString();
+    }
+}
 
 TEST(StringTable, EveryEntryReadsAsWritten) {
     for (const Entry& e : kEntries) EXPECT_EQ(LoadStr(e.id).toStdString(), e.text) << "string " << e.id;

@@ -361,7 +361,7 @@ TEST(CalibratedModels, StrayVoltageLetterRaisesAndLeavesTheRange) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), (std::pair<QString, int>{QStringLiteral("VOLTAGE=?"), B}));
     EXPECT_EQ(m.Combo("cbVoltage")->currentIndex(), 0);
-    EXPECT_TRUE(m.site.answers.Texts().join(u'|').contains(QStringLiteral("Invalid voltage response")));
+    EXPECT_TRUE(m.site.answers.Texts().join(u'|').contains(QStringLiteral("Неверный ответ о напряжении.")));
 }
 
 TEST(CalibratedModels, ARejectedQueryShowsTheSensorsStatusAndReadsNoRange) {

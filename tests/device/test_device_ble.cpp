@@ -81,23 +81,24 @@ struct Failing {
     const char* error;  // %1 the library's device id
 };
 const Failing FAILING[] = {
-    {"NoOpen", "ble_fail = open", "Cannot open BLE Device: %1"},
-    {"NoMtu", "ble_fail = mtu", "Cannot get MTU for device %1. ErrorCode: 5"},
-    {"TinyMtu", "mtu = 3", "BLE: %1 has MTU=3, too small to carry data."},
-    {"NoServices", "ble_fail = services", "Cannot enum services for device%1. ErrorCode: 5"},
-    {"OtherService", "ble_services = 1800,180A", "BLE: %1 can not find service FFE0"},
+    {"NoOpen", "ble_fail = open", "Невозможно открыть BLE-устройство: %1"},
+    {"NoMtu", "ble_fail = mtu", "Невозможно получить MTU устройства %1. Код ошибки: 5"},
+    {"TinyMtu", "mtu = 3", "BLE: у %1 MTU=3, слишком мал для передачи данных."},
+    {"NoServices", "ble_fail = services", "Невозможно перечислить службы устройства %1. Код ошибки: 5"},
+    {"OtherService", "ble_services = 1800,180A", "BLE: у %1 не найдена служба FFE0."},
     {"NoChars", "ble_fail = characteristics",
-     "Cannot enum charcteristic of serviceFFE0 for device %1. ErrorCode: 5"},
+     "Невозможно перечислить характеристики службы FFE0 устройства %1. Код ошибки: 5"},
     {"OtherChar", "ble_characteristics = FFE4",
-     "BLE: %1 can not find characteristic FFE1 or FFE1 for service FFE0."},
+     "BLE: у %1 не найдена характеристика FFE1 или FFE1 службы FFE0."},
     {"NoActions", "ble_fail = actions",
-     "BLE: %1 can not get supported actions for characteristic FFE1 for service FFE0. ErrorCode: 5"},
+     "BLE: у %1 невозможно получить действия характеристики FFE1 службы FFE0. Код ошибки: 5"},
     {"NoWrite", "ble_actions = FFE1:4",
-     "BLE: %1. Characteristic: FFE1. Service: FFE0. Unsupported actions detected!"},
+     "BLE: %1. Характеристика: FFE1. Служба: FFE0. Обнаружены неподдерживаемые действия!"},
     {"NoNotify", "ble_actions = FFE1:2",
-     "BLE: %1. Characteristic: FFE1. Service: FFE0. Unsupported actions detected!"},
+     "BLE: %1. Характеристика: FFE1. Служба: FFE0. Обнаружены неподдерживаемые действия!"},
     {"NoRegister", "ble_fail = notify",
-     "BLE: %1. Characteristic: FFE1. Service: FFE0. Cannot Register notify proc!. ErrorCode: 5"},
+     "BLE: %1. Характеристика: FFE1. Служба: FFE0. Невозможно зарегистрировать обработчик уведомлений! Код "
+     "ошибки: 5"},
 };
 
 // A program folder with the stand-in library and its peripherals.
@@ -192,7 +193,7 @@ TEST(DeviceBLE, OpeningChecksAndTheirTexts) {
         EXPECT_TRUE(two.Init(error)) << Str(error);
         tDevice one(DevID("Good"), DEVICE_TYPE_BLE, &f.settings, false);
         EXPECT_FALSE(one.Init(error));
-        EXPECT_EQ(Str(error), "BLE: SIM-Good can not find characteristic FFE2 or FFE1 for service FFE0.");
+        EXPECT_EQ(Str(error), "BLE: у SIM-Good не найдена характеристика FFE2 или FFE1 службы FFE0.");
     }
     const QString log = f.log.Text();
     EXPECT_TRUE(log.contains(QStringLiteral("BLE: SIM-TwoChars contain 2 characteristic for service FFE0")));

@@ -286,14 +286,37 @@ const std::vector<Exchange> kExchanges = {
      },
      "true|D012|3.0|01.09.2024|2|777|115200|1|2|115200",
      {1500, 1000}},
+    // A sensor that answers its identification, but not with a description, is named as one whose
+    // reply is not recognised; one that does not answer is not.
     {"direct INFO with a bad status",
      false,
      {{Z("I"), B({5}) + Pad("D012")}},
      [](tDevice& d) {
          tDeviceInfo i;
-         return Yes(d.GetInfo(i, true));
+         const bool ok = d.GetInfo(i, true);
+         return Yes(ok) + "|" + Yes(d.IsInfoUnrecognised());
      },
-     "false",
+     "false|true",
+     {1500}},
+    {"direct INFO with control characters",
+     false,
+     {{Z("I"), B({0}) + Pad(B({'D', 1, ',', '1', ',', '2', ',', '4'}))}},
+     [](tDevice& d) {
+         tDeviceInfo i;
+         const bool ok = d.GetInfo(i, true);
+         return Yes(ok) + "|" + Yes(d.IsInfoUnrecognised()) + "|" + Str(d.GetInfoName());
+     },
+     "false|true|",
+     {1500, 1000}},
+    {"direct INFO unanswered",
+     false,
+     {{Z("I"), ""}},
+     [](tDevice& d) {
+         tDeviceInfo i;
+         const bool ok = d.GetInfo(i, true);
+         return Yes(ok) + "|" + Yes(d.IsInfoUnrecognised());
+     },
+     "false|false",
      {1500}},
     {"direct RESET", false, {{Z("R"), B({0})}}, [](tDevice& d) { return Yes(d.Reset()); }, "true", {1000}},
     {"direct RESET refused",

@@ -361,12 +361,14 @@ TEST(DeviceHID, OpeningRefusesWhatCannotWork) {
     sim::HidConfig broken = Sensor();
     broken.descriptor = Bytes({0x75, 0x08, 0xB4});
     const std::vector<Case> cases = {
-        {"no descriptor", noDescriptor, QStringLiteral("Unable to get HID preparsed data.")},
-        {"a descriptor that does not parse", broken, QStringLiteral("Unable to get HID Device Capabilities")},
+        {"no descriptor", noDescriptor,
+         QStringLiteral("Невозможно получить описание отчётов HID-устройства.")},
+        {"a descriptor that does not parse", broken,
+         QStringLiteral("Невозможно получить возможности HID-устройства.")},
         {"an output report without room for a byte", Sensor(64, 1),
-         QStringLiteral("HID Device reports are too short: IN: 64 OUT: 0")},
+         QStringLiteral("Отчёты HID-устройства слишком коротки: IN: 64 OUT: 0")},
         {"an input report without room for a byte", Sensor(2, 64),
-         QStringLiteral("HID Device reports are too short: IN: 2 OUT: 64")},
+         QStringLiteral("Отчёты HID-устройства слишком коротки: IN: 2 OUT: 64")},
     };
     for (const Case& c : cases) {
         const std::string path = bench.host.Add(c.config);

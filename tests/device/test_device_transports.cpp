@@ -224,7 +224,7 @@ TEST(DeviceCOM, OpeningErrors) {
     tDevice odd(QStringLiteral("1"), 7, &settings, false);
     QString error;
     EXPECT_FALSE(odd.Init(error));
-    EXPECT_EQ(error, QStringLiteral("tDevice::Init: Unknown device type"));
+    EXPECT_EQ(error, QStringLiteral("tDevice::Init: неизвестный тип устройства"));
     uint8_t b = 0;
     EXPECT_THROW(odd.SendRequest(&b, 1, false, 10, 0, nullptr), Exception);
     // The destructor's Cleanup raises for the unknown type; nothing leaves the destructor.
@@ -503,13 +503,13 @@ TEST(DeviceFTDI, OpeningErrorsCarryTheDriversStatus) {
     QString error;
     ASSERT_TRUE(holder.Init(error)) << Str(error);
     const std::pair<const char*, const char*> cases[] = {
-        {"9999", "FT_DEVICE_NOT_FOUND: device not found"},
-        {"4097", "FT_DEVICE_NOT_OPENED: device not opened (in use or not accessible)"},
+        {"9999", "FT_DEVICE_NOT_FOUND: устройство не найдено"},
+        {"4097", "FT_DEVICE_NOT_OPENED: устройство не открыто (занято или недоступно)"},
     };
     for (const auto& [devId, reason] : cases) {
         tDevice d(QString::fromLatin1(devId), DEVICE_TYPE_FTDI, &settings, false);
         EXPECT_FALSE(d.Init(error)) << devId;
-        EXPECT_EQ(Str(error), Str(OpenRefused(QString::fromLatin1(devId), QString::fromLatin1(reason))));
+        EXPECT_EQ(Str(error), Str(OpenRefused(QString::fromLatin1(devId), QString::fromUtf8(reason))));
     }
 }
 

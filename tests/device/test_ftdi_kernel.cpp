@@ -209,9 +209,10 @@ TEST(FTDIKernel, HubThroughTheKernelDriverWithoutTheLibrary) {
         // Held open: a second opener is turned away with the library's status.
         tDevice second(QString::number(nodes[0].LocId), DEVICE_TYPE_FTDI, &settings, false);
         EXPECT_FALSE(second.Init(error));
-        EXPECT_EQ(error, OpenRefused(QString::number(nodes[0].LocId),
-                                     QStringLiteral("FT_DEVICE_NOT_OPENED: device not opened (in use or not "
-                                                    "accessible)")));
+        EXPECT_EQ(error,
+                  OpenRefused(
+                      QString::number(nodes[0].LocId),
+                      QStringLiteral("FT_DEVICE_NOT_OPENED: устройство не открыто (занято или недоступно)")));
     }
     const std::vector<std::string> requests = host.Requests();
     EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
@@ -220,8 +221,8 @@ TEST(FTDIKernel, HubThroughTheKernelDriverWithoutTheLibrary) {
     tDevice missing(QStringLiteral("9999"), DEVICE_TYPE_FTDI, &settings, false);
     QString error;
     EXPECT_FALSE(missing.Init(error));
-    EXPECT_EQ(error,
-              OpenRefused(QStringLiteral("9999"), QStringLiteral("FT_DEVICE_NOT_FOUND: device not found")));
+    EXPECT_EQ(error, OpenRefused(QStringLiteral("9999"),
+                                 QStringLiteral("FT_DEVICE_NOT_FOUND: устройство не найдено")));
 }
 
 // Whether the kernel has ftdi_sio decides the driver hint of an empty search: loaded (registered, or a

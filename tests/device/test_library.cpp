@@ -120,5 +120,5 @@ TEST(BLELibrary, LoadsAndSwitchesOffWithTheRadio) {
 
     folder.Write(QStringLiteral("tarvel-sim.txt"), "[bluetooth]\nradio=off\n");
     EXPECT_FALSE(tBLELibrary::GetInstance()->IsLoaded());
-    EXPECT_TRUE(log.Text().contains(QStringLiteral("Bluetooth not found!\r\n")));
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("Bluetooth не найден!\r\n")));
 }

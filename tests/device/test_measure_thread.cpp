@@ -194,7 +194,7 @@ TEST(MeasureFTDI, HubAndDirectSensorStreamEndToEnd) {
     ASSERT_EQ(sensor.GetSpeed(), 38400);
     ASSERT_TRUE(sensor.Start(1));
     const std::vector<std::string> packets = Collect(sensor, 12);
-    EXPECT_EQ(folder.Line(4098)[6], 100u);  // one block per 100 ms period
+    EXPECT_EQ(folder.Line(4098)[6], 100u);      // one block per 100 ms period
     const size_t purged = folder.Purged(4098);  // by the speed switch; the stop purges again
     sensor.Stop();
     ASSERT_GE(packets.size(), 12u);
@@ -686,11 +686,11 @@ TEST(MeasureThread, EndsQuietlyWithoutItsLibraryOrTransport) {
     }
     EXPECT_TRUE(poster.Posts().empty());
     const QString text = log.Text();
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("??? Thread: Библиотека доступа через интерфейс FTDI не загружена!")));
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("??? Thread: Библиотека доступа через интерфейс BLE не загружена!")));
-    EXPECT_TRUE(text.contains(QStringLiteral("tMeasureThread::Execute: Unknown device type")));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Поток измерений: Библиотека доступа через интерфейс FTDI не загружена!")));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Поток измерений: Библиотека доступа через интерфейс BLE не загружена!")));
+    EXPECT_TRUE(text.contains(QStringLiteral("tMeasureThread::Execute: неизвестный тип устройства")));
     tFTDILibrary::FreeInstance();
     tBLELibrary::FreeInstance();
 }

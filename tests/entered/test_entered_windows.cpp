@@ -330,7 +330,7 @@ TEST_P(HeaterTemperature, WithinTheValueRangeSentAsTyped) {
     Entered<TfmF147> m(QStringLiteral("F147"),
                        "min_value = 0\nmax_value = 100\ntemp_lim = 40\ntemp_low = 35\ntemp_high = 45\n");
     m.Click(e.button, Typed(e.typed, e.cancelAfter));
-    const QStringList refusal{QStringLiteral("Значение должно лежать в интервале from 0 to 100!.")};
+    const QStringList refusal{QStringLiteral("Значение должно лежать в интервале от 0 до 100.")};
     EXPECT_EQ(m.Warnings(), e.refused ? refusal : QStringList{});
     EXPECT_EQ(m.recorder->sent, (e.sent.isEmpty() ? Sent{} : Sent{{e.sent, N}}));
     EXPECT_EQ(m.Control(e.button)->text(), e.caption);

@@ -199,8 +199,8 @@ TEST(Graph3DGlFailure, AContextWithoutTheFixedFunctionPipelineIsReportedOnceAndL
     for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
     EXPECT_FALSE(plot->GLReady());
     ASSERT_EQ(answerer.Calls().size(), 1u);
-    EXPECT_EQ(answerer.Calls()[0].text, QStringLiteral("Error initializining OpenGL"));
-    EXPECT_EQ(answerer.Calls()[0].caption, QStringLiteral("GGraph3D Error"));
+    EXPECT_EQ(answerer.Calls()[0].text, QStringLiteral("Ошибка инициализации OpenGL."));
+    EXPECT_EQ(answerer.Calls()[0].caption, QStringLiteral("Ошибка трёхмерного графика"));
     const QMatrix4x4 view = plot->View;
     plot->Rotate(10, 1, 0, 0);
     EXPECT_EQ(plot->View, view);

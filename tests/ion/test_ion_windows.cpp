@@ -133,8 +133,8 @@ TEST(IonWindows, TableRepliesOfOneCharacterOnly) {
     Reply(v.w, "TABLE1=?", QStringLiteral("X"));
     EXPECT_TRUE(v.w->tbCh1User->isChecked());
     ASSERT_EQ(v.answers.Calls().size(), 1u);
-    EXPECT_EQ(v.answers.Calls()[0].text, QStringLiteral("Unknown Table1 response."));
-    EXPECT_EQ(v.answers.Calls()[0].caption, QStringLiteral("Warning"));
+    EXPECT_EQ(v.answers.Calls()[0].text, QStringLiteral("Неизвестный ответ на Table1."));
+    EXPECT_EQ(v.answers.Calls()[0].caption, QStringLiteral("Внимание"));
 }
 
 TEST(IonWindows, QuantityChangeSendsTheCodeAndAsksTheChannelAgain) {
@@ -342,7 +342,7 @@ TEST(IonWindows, TestModeComputesFromTheTypedPotentials) {
     Addition a;
     a.answers.Answer(IDOK);
     a.w->pnAdditionDblClick();
-    EXPECT_EQ(a.answers.Calls().back().text, QStringLiteral("Test"));
+    EXPECT_EQ(a.answers.Calls().back().text, QStringLiteral("Тест"));
     a.w->lbeEx->setText(QStringLiteral("100"));
     a.w->lbeE1->setText(QStringLiteral("110"));
     a.w->lbeE2->setText(QStringLiteral("115"));
@@ -352,7 +352,7 @@ TEST(IonWindows, TestModeComputesFromTheTypedPotentials) {
     EXPECT_EQ(a.w->lbeE2->text(), QStringLiteral("115"));
     a.answers.Answer(IDOK);
     a.w->pnAdditionDblClick();
-    EXPECT_EQ(a.answers.Calls().back().text, QStringLiteral("Real Data"));
+    EXPECT_EQ(a.answers.Calls().back().text, QStringLiteral("Реальные данные"));
     a.Press(130);  // takes E2 from the measurement
     EXPECT_EQ(a.w->lbeE2->text(), QStringLiteral("130"));
     EXPECT_EQ(a.w->lbeZ->text(), QStringLiteral("3.0"));
@@ -444,10 +444,12 @@ TEST(IonWindows, ARunLocksTheChannelChoicesAndTheAdditionInputs) {
         TfmMeasureMDI* window;
         std::vector<QWidget*> locked;
     } cases[] = {
-        {one.w, {one.w->cbCh0, one.w->tbCh0Base, one.w->tbCh0User, one.w->bbSet, one.w->lbeCo, one.w->lbeVo,
-                 one.w->lbeVx}},
-        {two.w, {two.w->cbCh0, two.w->cbCh1, two.w->tbCh0Base, two.w->tbCh0User, two.w->tbCh1Base,
-                 two.w->tbCh1User}},
+        {one.w,
+         {one.w->cbCh0, one.w->tbCh0Base, one.w->tbCh0User, one.w->bbSet, one.w->lbeCo, one.w->lbeVo,
+          one.w->lbeVx}},
+        {two.w,
+         {two.w->cbCh0, two.w->cbCh1, two.w->tbCh0Base, two.w->tbCh0User, two.w->tbCh1Base,
+          two.w->tbCh1User}},
     };
     for (const auto& c : cases) {
         c.window->OnMeasureStart();

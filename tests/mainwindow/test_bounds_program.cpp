@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "Cp1251.h"
 #include "SimProgram.h"
@@ -119,20 +120,96 @@ TEST(BoundsProgram, StoredPeriodsTheSensorsCannotTakeGiveWayToTheirOwn) {
         EXPECT_GT(l.count, 20);
         EXPECT_NEAR(l.lastX - l.firstX, (l.lastY - l.firstY) * 0.01, 1e-6);
     }
-    const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
-    for (const char* note :
-         {"Файл \"tarvel.ini\", раздел [V647_00000010], ключ Freq: значение \"0\" вне допустимых пределов "
-          "1000..1000000, использовано 10000. Исправьте значение в файле.",
-          "Файл \"tarvel.ini\", раздел [V647_00000011], ключ Freq: значение \"-1\" вне допустимых пределов "
-          "1000..1000000, использовано 10000. Исправьте значение в файле.",
-          "Файл \"tarvel.ini\", раздел [V647_00000012], ключ Freq: значение \"1\" вне допустимых пределов "
-          "1000..1000000, использовано 10000. Исправьте значение в файле."})
-        EXPECT_TRUE(boxes.contains(QStringLiteral("Внимание|53030|") + QString::fromUtf8(note)))
-            << note << "\n"
-            << boxes.toStdString();
-    // The period the sensor refused is never sent, so no window reports a refused command.
-    EXPECT_FALSE(boxes.contains(QStringLiteral("OnSetFreq"))) << boxes.toStdString();
-    EXPECT_EQ(boxes.count(u'\n'), 3) << boxes.toStdString();
+    // The three windows open together with the listing: one box names every value. The period the
+    // sensor refused is never sent, so no window reports a refused command.
+    EXPECT_EQ(QString::fromUtf8(program.Read("boxes.txt")),
+              QStringLiteral(
+                  "Внимание|53030|"
+                  "Файл \"tarvel.ini\", раздел [V647_00000010], ключ Freq: значение \"0\" вне "
+                  "допустимых пределов 1000..1000000, использовано 10000. Исправьте значение в файле.\r\n"
+                  "Файл \"tarvel.ini\", раздел [V647_00000011], ключ Freq: значение \"-1\" вне "
+                  "допустимых пределов 1000..1000000, использовано 10000. Исправьте значение в файле.\r\n"
+                  "Файл \"tarvel.ini\", раздел [V647_00000012], ключ Freq: значение \"1\" вне "
+                  "допустимых пределов 1000..1000000, использовано 10000. Исправьте значение в "
+                  "файле.\n"));
+}
+
+// A window settings file edited by hand: a time axis that starts two thousand million seconds on, a
+// span of nothing or less, a value past what any whole number holds, a switch that is no number. Each
+// value gives way to its default; the four windows that open together with the listing tell every
+// value in one box naming the file, the section, the key and the value; and each window's time axis
+// starts at its default and holds the points it draws.
+TEST(BoundsProgram, WindowSettingsPastTheirBoundsAreToldInOneBoxAndTheAxesStaySane) {
+    struct Case {
+        const char* keys;   // the window's section in tarvel.ini
+        const char* notes;  // what the box says of them, after the section's name
+        double minY, maxY;  // the value axis
+    };
+    const Case cases[] = {
+        {"MinX=2147483647\r\n",
+         "ключ MinX: значение \"2147483647\" вне допустимых пределов -86400..86400, использовано 0.", 0, 100},
+        {"DeltaX=0\r\n", "ключ DeltaX: значение \"0\" вне допустимых пределов 1..86400, использовано 20.", 0,
+         100},
+        {"DeltaX=-20\r\nIsAverage=yes\r\n",
+         "ключ DeltaX: значение \"-20\" вне допустимых пределов 1..86400, использовано 20.|"
+         "ключ IsAverage: значение \"yes\" не является числом, использовано 1.",
+         0, 100},
+        {"MinY=99999999999\r\nDeltaY=0\r\n",
+         "ключ MinY: значение \"99999999999\" вне допустимых пределов -1000000000..1000000000, использовано "
+         "0.|"
+         "ключ DeltaY: значение \"0\" вне допустимых пределов 1..2000000000, использовано 100.",
+         0, 100},
+    };
+    QByteArray hub = "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 4\n";
+    QByteArray ini;
+    QStringList told;
+    for (int port = 0; port < 4; ++port) {
+        const QString section = QStringLiteral("F727_0000002%1").arg(port);
+        hub += QStringLiteral(
+                   "[sensor]\nport = %1\nmodel = F727\nserial = 0000002%1\nwave = count\noffset = 100\n"
+                   "decimals = 0\nfreq = 10000\nmin_freq = 10000\n")
+                   .arg(port)
+                   .toLatin1();
+        ini += "[" + section.toLatin1() + "]\r\n" + cases[port].keys;
+        for (const QString& note : QString::fromUtf8(cases[port].notes).split(u'|'))
+            told << QStringLiteral("Файл \"tarvel.ini\", раздел [%1], ").arg(section) + note +
+                        QStringLiteral(" Исправьте значение в файле.");
+    }
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, hub));
+    ASSERT_NO_FATAL_FAILURE(program.Write("tarvel.ini", ini));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 state opened.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait points TfmF727 300\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 state measured.json\n"
+                    "+0 quit\n"));
+    EXPECT_EQ(QString::fromUtf8(program.Read("boxes.txt")),
+              QStringLiteral("Внимание|53030|") + told.join(QStringLiteral("\r\n")) + u'\n');
+    const QJsonObject opened = program.State("opened.json");
+    const QJsonObject measured = program.State("measured.json");
+    for (int port = 0; port < 4; ++port) {
+        SCOPED_TRACE(cases[port].keys);
+        const QJsonObject shown = WindowOfTag(opened, port)[QStringLiteral("state")].toObject();
+        EXPECT_EQ(shown[QStringLiteral("x")][0].toDouble(-1), 0);
+        EXPECT_EQ(shown[QStringLiteral("x")][1].toDouble(-1), 20);
+        EXPECT_EQ(shown[QStringLiteral("y")][0].toDouble(-1), cases[port].minY);
+        EXPECT_EQ(shown[QStringLiteral("y")][1].toDouble(-1), cases[port].maxY);
+        // Three seconds of points: the axis has followed them and holds the newest.
+        const QJsonArray x =
+            WindowOfTag(measured, port)[QStringLiteral("state")][QStringLiteral("x")].toArray();
+        const std::vector<Line> lines = Lines(measured);
+        const auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.tag == port; });
+        ASSERT_NE(line, lines.end());
+        EXPECT_GE(line->lastX, 2.9);
+        EXPECT_GE(line->lastX, x[0].toDouble());
+        EXPECT_LE(line->lastX, x[1].toDouble());
+        EXPECT_DOUBLE_EQ(x[1].toDouble() - x[0].toDouble(), 20);
+    }
 }
 
 // A time-out of 24 days in the program settings once meant a sleep of that long before the first step.

@@ -474,7 +474,8 @@ TEST(ClassroomProgram, AChangedReportAsksToBeSavedBeforeItGoes) {
 
     // The boxes, in order: each change of experiment and the leaving with the report's question after
     // it.
-    const QString choose = QStringLiteral("Подтверждение|24|ВНИМАНИЕ! ВСе несохраненные данны буду утеряны.");
+    const QString choose =
+        QStringLiteral("Подтверждение|24|ВНИМАНИЕ! Все несохраненные данные будут утеряны.");
     const QString leave =
         QStringLiteral("Выход из программы|53124|Вы действительно хотите выйти из программы?");
     const QString save = QStringLiteral("Подтверждение|53023|Сохранить изменения в отчете?");

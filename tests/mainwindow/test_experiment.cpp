@@ -276,7 +276,7 @@ TEST_F(ExperimentFixture, ChoosingSetsTheTitleAndCancellingLeavesNone) {
     ASSERT_EQ(answers.Calls().size(), 1u);
     EXPECT_EQ(
         answers.Calls()[0].text,
-        QStringLiteral("ВНИМАНИЕ! ВСе несохраненные данны буду утеряны.\r\nВы действительно хотите выбрать "
+        QStringLiteral("ВНИМАНИЕ! Все несохраненные данные будут утеряны.\r\nВы действительно хотите выбрать "
                        "новый сценарий проведения эксперимента?"));
     EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Подтверждение"));
     EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));

@@ -52,9 +52,9 @@ TEST_F(ExperimentChooser, LoadsTheListAndShowsTheTree) {
     EXPECT_EQ(dm.Experiments.count(99), 0u);
     EXPECT_TRUE(f.sbAdd->isHidden() && f.sbEdit->isHidden() && f.sbDelete->isHidden());
     ASSERT_EQ(answers.Calls().size(), 1u);
-    EXPECT_EQ(
-        answers.Calls()[0].text,
-        "experiments.txt, line 3 (.\\scenario\\003scn.ini): Experiment 3 error: Circular link detected!");
+    EXPECT_EQ(answers.Calls()[0].text,
+              "experiments.txt, строка 3 (.\\scenario\\003scn.ini): Эксперимент 3: замкнутая цепочка "
+              "альтернативных датчиков.");
     EXPECT_EQ(answers.Calls()[0].caption, "Ошибка");
     EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_ICONERROR | MB_LAB_STYLE));
 
@@ -90,29 +90,35 @@ TEST_F(ExperimentChooser, UnusableEntriesAreNamedInOneMessageAndCannotBeChosen) 
     } cases[] = {
         {"1=.\\scenario\\001scn.ini", nullptr, {}, ""},
         {"2=.\\scenario\\002scn.ini", nullptr, {}, ""},
-        {"garbage", nullptr, {}, "experiments.txt, line 3: \"garbage\" is not an entry of the form id=file!"},
+        {"garbage",
+         nullptr,
+         {},
+         "experiments.txt, строка 3: \"garbage\" не является строкой вида номер=файл."},
         {"5=.\\scenario\\005scn.ini", "005scn.ini", QByteArray("\x01\xfe[\x93]\x00\x7f=\xff\r\n\x1b", 12),
-         "experiments.txt, line 4 (.\\scenario\\005scn.ini): Experiment 5 error: No [General] section!"},
+         "experiments.txt, строка 4 (.\\scenario\\005scn.ini): Эксперимент 5: нет раздела [General]."},
         {"6=.\\scenario\\006scn.ini", "006scn.ini",
          "[General]\r\nName=Cut\r\nSensorCount=2\r\n[Sensor0]\r\nName=F727\r\n[Sen",
-         "experiments.txt, line 5 (.\\scenario\\006scn.ini): Experiment 6 error: No [Sensor1] section!"},
+         "experiments.txt, строка 5 (.\\scenario\\006scn.ini): Эксперимент 6: нет раздела [Sensor1]."},
         {"7=.\\scenario\\007scn.ini", "007scn.ini", "[General]\r\nName=Minus\r\nSensorCount=-5\r\n",
-         "experiments.txt, line 6 (.\\scenario\\007scn.ini): Experiment 7 error: Bad sensor count (-5)!"},
+         "experiments.txt, строка 6 (.\\scenario\\007scn.ini): Эксперимент 7: неверное число датчиков (-5)."},
         {"8=.\\scenario\\008scn.ini", "008scn.ini",
          "[General]\r\nName=Self\r\nParentID=8\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n",
-         "experiments.txt, line 7 (.\\scenario\\008scn.ini): Experiment 8 error: ParentID is its own id!"},
+         "experiments.txt, строка 7 (.\\scenario\\008scn.ini): Эксперимент 8: ParentID совпадает с номером "
+         "самого эксперимента."},
         {"9=.\\scenario\\009scn.ini", "009scn.ini", "[General]\r\nName=Many\r\nSensorCount=5000\r\n",
-         "experiments.txt, line 8 (.\\scenario\\009scn.ini): Experiment 9 error: Too many sensors (5000)!"},
+         "experiments.txt, строка 8 (.\\scenario\\009scn.ini): Эксперимент 9: слишком много датчиков "
+         "(5000)."},
         {"2=.\\scenario\\010scn.ini", "010scn.ini",
          "[General]\r\nName=Later two\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n",
-         "experiments.txt, line 9 (.\\scenario\\010scn.ini): Experiment 2 error: Repeated id, line 2 is "
-         "used!"},
+         "experiments.txt, строка 9 (.\\scenario\\010scn.ini): Эксперимент 2: номер повторяется, "
+         "используется строка 2."},
         {"11=.\\scenario\\nothere.ini",
          nullptr,
          {},
-         "experiments.txt, line 10: Experiment 11 error: File \".\\scenario\\nothere.ini\" not found!"},
+         "experiments.txt, строка 10: Эксперимент 11: файл \".\\scenario\\nothere.ini\" не найден."},
         {"12=.\\scenario\\012scn.ini", "012scn.ini", "[General]\r\nName=Word\r\nSensorCount=x\r\n",
-         "experiments.txt, line 11 (.\\scenario\\012scn.ini): Experiment 12 error: Bad sensor count (x)!"},
+         "experiments.txt, строка 11 (.\\scenario\\012scn.ini): Эксперимент 12: неверное число датчиков "
+         "(x)."},
         {"12=.\\scenario\\013scn.ini", "013scn.ini",
          "[General]\r\nName=Twelve\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n", ""},
     };
@@ -155,7 +161,7 @@ TEST(ExperimentChooserText, ALongListOfProblemsIsCut) {
     ASSERT_EQ(lines.size(), TfmExperiment::kMaxNamedProblems + 1);
     EXPECT_EQ(lines.front(), "1");
     EXPECT_EQ(lines[TfmExperiment::kMaxNamedProblems - 1], QString::number(TfmExperiment::kMaxNamedProblems));
-    EXPECT_EQ(lines.back(), "... 5 more");
+    EXPECT_EQ(lines.back(), "... и ещё 5");
     EXPECT_EQ(TfmExperiment::ProblemsText({"a", "b"}), "a\r\nb");
 }
 
@@ -282,8 +288,8 @@ TEST_F(ExperimentChooser, AHugeLineIsShownShortened) {
     ASSERT_EQ(answers.Calls().size(), 1u);
     const QString shown = answers.Calls()[0].text;
     EXPECT_LT(shown.size(), 300);
-    EXPECT_TRUE(shown.startsWith("experiments.txt, line 2: Experiment 11 error: File \".\\scenario\\nnn"))
+    EXPECT_TRUE(shown.startsWith("experiments.txt, строка 2: Эксперимент 11: файл \".\\scenario\\nnn"))
         << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("nnn.ini\" not found!"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("nnn.ini\" не найден."))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("\u2026")));
 }

@@ -415,22 +415,65 @@ TEST(FaultProgram, AHubSendingFasterThanItIsRoutedIsStoppedWithABoxNamingIt) {
     EXPECT_FALSE(Points(stopped).empty());
 }
 
-// A hub that answers its identification with garbage is not taken with no ports: the connect names its
-// port in a box, and the hub beside it is listed as usual.
-TEST(FaultProgram, AHubAnsweringItsIdentificationWithGarbageIsNamedAndLeftOut) {
+// A hub, or a sensor attached directly, that answers its identification with garbage is not taken: the
+// connect names its port in a box, and the hub beside it is listed as usual.
+TEST(FaultProgram, ADeviceAnsweringItsIdentificationWithGarbageIsNamedAndLeftOut) {
+    const struct {
+        const char* name;
+        QByteArray (*device)(const QByteArray&, int);
+    } cases[] = {{"hub", Hub}, {"direct sensor", Direct}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(
+            program.Lay("Timeout=300\r\nUseFTDI=1\r\n", c.device("fault = garbage\n", 4097) + Hub("", 4098)));
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("0 wait listed\n"
+                        "+0 state listed.json\n"
+                        "+0 quit\n"));
+        const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+        EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), 1) << boxes.toStdString();
+        EXPECT_EQ(
+            boxes.count(QStringLiteral("Устройство на порту 4097 отвечает не так, как ожидается: ответ на "
+                                       "запрос INFO не распознан. Устройство не подключено.")),
+            1)
+            << boxes.toStdString();
+        EXPECT_EQ(Rows(program.State("listed.json")), QStringList({"0 F727 +", "1 V647 +"}));
+        ExpectNoWaitTimedOut(program.Read("tarvel.log"));
+    }
+}
+
+// Two hubs measure, and the first sends packets without their end byte: that hub alone stops, with a
+// box that names it and its sensor, while the other hub's windows go on growing until the user stops.
+TEST(FaultProgram, AHubSendingBrokenPacketsStopsAloneAndIsNamed) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(
-        program.Lay("Timeout=300\r\nUseFTDI=1\r\n", Hub("fault = garbage\n") + Hub("", 4098)));
+    const QByteArray broken =
+        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 2\nfault = broken\n" +
+        Counting(0, "S947");
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", broken + Hub("", 4098)));
     ASSERT_NO_FATAL_FAILURE(
         program.Run("0 wait listed\n"
                     "+0 state listed.json\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait box неверный формат\n" +
+                    WaitForPoints(2, 20) + "+0 state running.json\n" + WaitForPoints(2, kLater) +
+                    "+0 state later.json\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
                     "+0 quit\n"));
-    const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
-    EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), 1) << boxes.toStdString();
-    EXPECT_EQ(boxes.count(QStringLiteral("Устройство на порту 4097 отвечает не так, как ожидается: ответ на "
-                                         "запрос INFO не распознан. Устройство не подключено.")),
-              1)
-        << boxes.toStdString();
-    EXPECT_EQ(Rows(program.State("listed.json")), QStringList({"0 F727 +", "1 V647 +"}));
-    ExpectNoWaitTimedOut(program.Read("tarvel.log"));
+    EXPECT_EQ(Rows(program.State("listed.json")),
+              QStringList({"0 S947 +", "1 NULL -", "2 F727 +", "3 V647 +"}));
+    EXPECT_EQ(
+        QString::fromUtf8(program.Read("boxes.txt")),
+        QStringLiteral("Внимание|53030|Полученный пакет имеет неверный формат.\r\nИзмерительный блок 4097: "
+                       "S947 (порт 0).\r\nИзмерения этого устройства остановлены, остальные устройства "
+                       "продолжают измерения.\n"));
+    const std::map<int, int> running = Points(program.State("running.json"));
+    const std::map<int, int> later = Points(program.State("later.json"));
+    ExpectGrowing(running, later, 2);
+    EXPECT_EQ(later.count(0), 0u);
+    const QByteArray log = program.Read("tarvel.log");
+    // The run went on until the script stopped it.
+    EXPECT_EQ(log.count("action acMeasureStop: done"), 1);
+    ExpectNoWaitTimedOut(log);
 }

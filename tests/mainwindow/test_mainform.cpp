@@ -102,7 +102,7 @@ TEST_F(MainFormFixture, ChapterTable) {
             TfmMain f(nullptr, bad);
             ADD_FAILURE() << bad;
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Unknown ApplicationID"));
+            EXPECT_EQ(e.Message(), QStringLiteral("Неизвестный ApplicationID."));
         }
     }
 }
@@ -211,7 +211,8 @@ TEST_F(MainFormFixture, AClockPanelsNewTextLaysNothingOutAnew) {
     auto* clock = f->stbMain->findChild<QLabel*>(QStringLiteral("stbMainPanel3"));
     ASSERT_NE(clock, nullptr);
     clock->installEventFilter(&hints);
-    for (const QString& text : {QStringLiteral("00:00.1"), QStringLiteral("00:01.2"), QStringLiteral("12:34.5")}) {
+    for (const QString& text :
+         {QStringLiteral("00:00.1"), QStringLiteral("00:01.2"), QStringLiteral("12:34.5")}) {
         f->SetPanelText(3, text);
         f->SetPanelText(4, text);
         QCoreApplication::processEvents();
@@ -255,7 +256,8 @@ TEST_F(MainFormFixture, AClockPanelsNewTextLaysNothingOutAnew) {
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return clock->height() != previous && clock->height() == free->height() &&
                    clock->geometry().top() == free->geometry().top();
-        })) << points << ": " << clock->height() << " against " << free->height();
+        })) << points
+            << ": " << clock->height() << " against " << free->height();
         previous = clock->height();
     }
     EXPECT_EQ(clock->height(), before);
@@ -585,6 +587,7 @@ TEST_F(MainFormFixture, AFloatingWindowThatGrowsStaysWithinTheScreen) {
     row->activate();
     EXPECT_GE(process.width(), 400);
     EXPECT_TRUE(screen.contains(process.frameGeometry()))
-        << process.frameGeometry().x() << "+" << process.frameGeometry().width() << " past " << screen.right();
+        << process.frameGeometry().x() << "+" << process.frameGeometry().width() << " past "
+        << screen.right();
     f->ProcessWindow = nullptr;
 }

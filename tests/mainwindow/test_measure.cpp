@@ -188,7 +188,8 @@ TEST_F(MeasureFixture, StopShowsWhatWasQueuedBeforeIt) {
     EXPECT_FALSE(Measuring());
 }
 
-// A packet without its end byte stops the measurement with box 10004.
+// A packet without its end byte stops the measurement with box 10004, which names the hub; with no
+// other device measuring, the whole run stops.
 TEST_F(MeasureFixture, MalformedPacketStopsTheMeasurement) {
     Connect({OpenHubWithFault(sim::Fault::Broken)}, {0});
     auto* w = new RoutedWindow(main.get(), 0);
@@ -203,7 +204,12 @@ TEST_F(MeasureFixture, MalformedPacketStopsTheMeasurement) {
     EXPECT_FALSE(Measuring());
     EXPECT_FALSE(main->Devices[0]->IsRunning());
     EXPECT_EQ(w->Calls, (std::vector<std::string>{"start", "stop"}));
-    EXPECT_TRUE(answers.Texts().contains(QStringLiteral("Полученный пакет имеет неверный формат.")));
+    const QString named = QStringLiteral("Полученный пакет имеет неверный формат.\r\nИзмерительный блок %1: ")
+                              .arg(main->Devices[0]->GetDisplayName());
+    const QStringList told = answers.Texts().filter(named);
+    ASSERT_EQ(told.size(), 1) << answers.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(told[0].startsWith(named)) << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith(QStringLiteral(".\r\nИзмерения остановлены."))) << told[0].toStdString();
 }
 
 // A hub that falls silent ends the run with its box; the next start refuses it before any window is

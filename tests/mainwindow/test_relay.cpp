@@ -149,7 +149,7 @@ TEST_F(HubFixture, RelayShowsExceptionsAndGoesOn) {
     EXPECT_EQ(main->RelayCommand(raising, QStringLiteral("FREQ=?"), CMD_REPLY_TEXT), 1);
     EXPECT_EQ(raising->Replies.size(), 1u);
     ASSERT_EQ(answers.Calls().size(), 2u);
-    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("tDevice::SendRequest: Unknown device type."));
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("tDevice::SendRequest: неизвестный тип устройства."));
     EXPECT_EQ(answers.Calls()[1].text, QStringLiteral("handler failed."));
     EXPECT_EQ(answers.Calls()[1].flags, unsigned(MB_OK | MB_ICONERROR));
 }

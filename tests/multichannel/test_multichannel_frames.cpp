@@ -165,7 +165,7 @@ TEST(SettingsFrames, RefusedApplyScriptsWriteNothing) {
         v679->GetApplyScript(&lines);
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Unknown signal type"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Неизвестный тип сигнала."));
     }
 }
 
@@ -202,7 +202,7 @@ TEST(SettingsFrames, RepliesTakenIntoControls) {
         v679->ParseReply(QStringLiteral("VOLTAGE=?"), QStringLiteral("X"));
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Invalid voltage response"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Неверный ответ о напряжении."));
     }
 }
 

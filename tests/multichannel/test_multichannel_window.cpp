@@ -193,7 +193,7 @@ TEST(HubDiscovery, PortCountsAndBadSelections) {
         none.w->Init();
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Can not get device"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Невозможно получить устройство."));
     }
 }
 

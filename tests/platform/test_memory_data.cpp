@@ -255,7 +255,7 @@ TEST_F(TableFixture, FieldRules) {
         table.FieldByName("Missing");
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Field 'Missing' not found");
+        EXPECT_EQ(e.Message(), "Поле 'Missing' не найдено.");
     }
     EXPECT_EQ(table.FindField("missing"), nullptr);
     EXPECT_EQ(table.FindField("name"), table.Fields(2));

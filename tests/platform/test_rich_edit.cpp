@@ -494,7 +494,13 @@ TEST(RichEdit, FileErrorsLeaveTheTextAlone) {
     EXPECT_THROW(e.LoadRtf("/no/such/Template.rtf"), EFOpenError);
     TestFolder folder;
     folder.Write("broken.rtf", "plain words");
-    EXPECT_THROW(e.LoadRtf(folder.Path("broken.rtf")), EConvertError);
+    try {
+        e.LoadRtf(folder.Path("broken.rtf"));
+        ADD_FAILURE() << "a file that is no rich text was read";
+    } catch (const EConvertError& refused) {
+        EXPECT_EQ(refused.Message(),
+                  "Файл \"" + folder.Path("broken.rtf") + "\" не является документом RTF и не будет открыт.");
+    }
     EXPECT_EQ(e.toPlainText(), "kept");
 }
 

@@ -199,7 +199,7 @@ TEST(ProcessSpring, FillWithoutXStopsWithTheTablesErrorBeforeWriting) {
         w->acTableFillIncExecute();
         FAIL() << "no error";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Field 'X' not found"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Поле 'X' не найдено."));
     }
     EXPECT_DOUBLE_EQ(w->jvmdTable->StoredValue(0, 0).toDouble(), 1.0);
     EXPECT_EQ(w->jvmdTable->State(), dsBrowse);

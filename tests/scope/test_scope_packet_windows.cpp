@@ -185,7 +185,7 @@ TEST(L147, LevelAnswersChooseTheView) {
         EXPECT_EQ(!b.answers.Calls().empty(), c.warned);
         EXPECT_EQ(handled, !c.warned);
         if (c.warned) {
-            EXPECT_EQ(b.answers.Calls().front().text, QStringLiteral("Unknown LEVEL response."));
+            EXPECT_EQ(b.answers.Calls().front().text, QStringLiteral("Неизвестный ответ на LEVEL."));
         }
         EXPECT_EQ(b.window->Plot0->LeftAxis()->Caption(),
                   c.down ? QStringLiteral("д Б") : QStringLiteral("Значение"));

@@ -234,8 +234,8 @@ TEST(L199, LevelAnswers) {
         EXPECT_EQ(b.window->Screen.sbLevel->isChecked(), c.down) << c.reply.toStdString();
         EXPECT_EQ(!b.answers.Calls().empty(), c.warned) << c.reply.toStdString();
         if (c.warned) {
-            EXPECT_EQ(b.answers.Calls().front().text, QStringLiteral("Unknown LEVEL response."));
-            EXPECT_EQ(b.answers.Calls().front().caption, QStringLiteral("Warning"));
+            EXPECT_EQ(b.answers.Calls().front().text, QStringLiteral("Неизвестный ответ на LEVEL."));
+            EXPECT_EQ(b.answers.Calls().front().caption, QStringLiteral("Внимание"));
         }
         EXPECT_EQ(handled, !c.warned);
     }

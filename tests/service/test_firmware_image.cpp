@@ -31,22 +31,21 @@ TEST(SRecordFile, BadFilesRaiseWithTheirLineNumbers) {
         const char* message;
     };
     const Case cases[] = {
-        {"header_only.s19", "S-record contains no valid data!\n"},
+        {"header_only.s19", "Файл S-record не содержит данных прошивки!\n"},
         // A comment and a blank line before the record count as lines 1 and 2.
-        {"checksum.s19", "S-record checksum error at line 3\n"},
-        {"out_of_range.s19", "Address out of range at line 2\n"},
-        {"parse.s19", "S-record parse error at line 2\n"},
-        {"data.s19", "S-record data parse error at line 2\n"},
+        {"checksum.s19", "Ошибка контрольной суммы S-record в строке 3\n"},
+        {"out_of_range.s19", "Адрес вне допустимого диапазона в строке 2\n"},
+        {"parse.s19", "Ошибка разбора S-record в строке 2\n"},
+        {"data.s19", "Ошибка разбора данных S-record в строке 2\n"},
         // A line of 600 characters is still one line, however it is read: the record stands on line 3.
-        {"long_line.s19", "S-record checksum error at line 3\n"},
+        {"long_line.s19", "Ошибка контрольной суммы S-record в строке 3\n"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ReadError(Fixture(c.file)), QString::fromLatin1(c.message)) << c.file;
+    for (const Case& c : cases) EXPECT_EQ(ReadError(Fixture(c.file)), QString::fromUtf8(c.message)) << c.file;
 }
 
 TEST(SRecordFile, MissingFileRaisesWithItsPath) {
     const QString path = Fixture("no_such_file.s19");
-    EXPECT_EQ(ReadError(path), QStringLiteral("Can't open input file ") + path + u'\n');
+    EXPECT_EQ(ReadError(path), QStringLiteral("Невозможно открыть файл прошивки ") + path + u'\n');
 }
 
 TEST(SRecordFile, ReadsRecordsOfEveryKindUpToTheEndRecord) {
@@ -66,12 +65,11 @@ TEST(SRecordFile, RecordsForTheSameMemoryAreRefusedWithTheLineNumber) {
         const char* file;
         const char* message;
     } cases[] = {
-        {"replaced.s19", "S-record overlaps an earlier record at line 2\n"},
-        {"overlap_partial.s19", "S-record overlaps an earlier record at line 2\n"},
-        {"overlap_before.s19", "S-record overlaps an earlier record at line 2\n"},
+        {"replaced.s19", "S-record перекрывает предыдущую запись в строке 2\n"},
+        {"overlap_partial.s19", "S-record перекрывает предыдущую запись в строке 2\n"},
+        {"overlap_before.s19", "S-record перекрывает предыдущую запись в строке 2\n"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ReadError(Fixture(c.file)), QString::fromLatin1(c.message)) << c.file;
+    for (const auto& c : cases) EXPECT_EQ(ReadError(Fixture(c.file)), QString::fromUtf8(c.message)) << c.file;
 
     // Records that only touch each other are read, every byte counted once.
     FirmwareImage image;

@@ -56,23 +56,23 @@ TEST(FirmwareTransfer, BlocksFollowTheRecordsInOrderAndEndAtMinusOne) {
         std::map<int, std::vector<uint8_t>> records;
         std::vector<Block> blocks;
     };
-    const QString w = QStringLiteral("Writting at address 0x");
+    const QString w = QStringLiteral("Запись по адресу 0x");
     const std::vector<Case> cases = {
         {"100 bytes at 0x1000",
          {{0x1000, Bytes(100)}},
-         {{0x1000, 56, w + "001000 data size 56"},
-          {0x1038, 44, w + "001038 data size 44"},
-          {-1, 1, w + "FFFFFFFF data size 1"}}},
+         {{0x1000, 56, w + "001000, размер данных 56"},
+          {0x1038, 44, w + "001038, размер данных 44"},
+          {-1, 1, w + "FFFFFFFF, размер данных 1"}}},
         {"two records of 16 bytes",
          {{0x0800, Bytes(16)}, {0x0810, Bytes(16, 16)}},
-         {{0x0800, 16, w + "000800 data size 16"},
-          {0x0810, 16, w + "000810 data size 16"},
-          {-1, 1, w + "FFFFFFFF data size 1"}}},
+         {{0x0800, 16, w + "000800, размер данных 16"},
+          {0x0810, 16, w + "000810, размер данных 16"},
+          {-1, 1, w + "FFFFFFFF, размер данных 1"}}},
         {"exactly two blocks",
          {{0x123456, Bytes(112)}},
-         {{0x123456, 56, w + "123456 data size 56"},
-          {0x12348E, 56, w + "12348E data size 56"},
-          {-1, 1, w + "FFFFFFFF data size 1"}}},
+         {{0x123456, 56, w + "123456, размер данных 56"},
+          {0x12348E, 56, w + "12348E, размер данных 56"},
+          {-1, 1, w + "FFFFFFFF, размер данных 1"}}},
     };
     for (const Case& c : cases) {
         FirmwareImage image;
@@ -106,8 +106,8 @@ TEST(FirmwareTransfer, ARefusedBlockAnsweredYesIsSkippedAndNoEndsTheTransfer) {
         EXPECT_EQ(r.blocks.size(), 4u);
         ASSERT_EQ(answers.Calls().size(), 1u);
         EXPECT_EQ(answers.Calls()[0].text,
-                  QStringLiteral("Writting at address 0x000810 data size 16 failed\r\n"
-                                 "BOOT: Error #5\r\nContinue?"));
+                  QStringLiteral("Запись по адресу 0x000810, размер данных 16 не удалась\r\n"
+                                 "BOOT: Error #5\r\nПродолжить?"));
         EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
         EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_YESNO | MB_LAB_STYLE));
     }
@@ -120,7 +120,7 @@ TEST(FirmwareTransfer, ARefusedBlockAnsweredYesIsSkippedAndNoEndsTheTransfer) {
             r.Transfer().WriteImage(image);
             FAIL() << "no error";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Boot failed."));
+            EXPECT_EQ(e.Message(), QStringLiteral("Загрузка прошивки не удалась."));
         }
         // Nothing after the refused block, and no closing block.
         ASSERT_EQ(r.blocks.size(), 2u);

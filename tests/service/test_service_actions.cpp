@@ -84,7 +84,7 @@ TEST_F(ServiceActions, ACancelledBoxSkipsTheDeviceAndASilentOneEndsTheAction) {
         main->acMeasureParamsExecute();
         FAIL() << "no error";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Can't get freq."));
+        EXPECT_EQ(e.Message(), QStringLiteral("Невозможно получить частоту."));
     }
 }
 
@@ -221,7 +221,8 @@ TEST_F(ServiceActions, TheLanguageMenuStoresTheChoiceForTheNextStart) {
     EXPECT_TRUE(items[2]->isChecked());
     EXPECT_FALSE(items[0]->isChecked());
     ASSERT_EQ(answers.Calls().size(), 1u);
-    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Reastart application to apply changes."));
+    EXPECT_EQ(answers.Calls()[0].text,
+              QStringLiteral("Перезапустите программу, чтобы изменения вступили в силу."));
     EXPECT_EQ(answers.Calls()[0].caption, QStringLiteral("Внимание"));
     EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_ICONINFORMATION | MB_LAB_STYLE));
     // Still the current language until the next start.

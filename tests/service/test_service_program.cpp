@@ -51,11 +51,11 @@ TEST(ServiceProgram, ARefusedBlockAnsweredNoEndsWithBootFailed) {
     ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 action acMeasureFlash\n+0 quit\n"));
     EXPECT_EQ(program.Read("blocks.txt"), "4096 " + Hex(0, 56) + "\n4152 " + Hex(56, 100) + " refused\n");
     const QByteArray boxes = program.Read("boxes.txt");
-    EXPECT_TRUE(
-        boxes.contains("Внимание|53004|Writting at address 0x001038 data size 44 failed\r\nBOOT: Error\r\n"
-                       "Continue?"))
+    EXPECT_TRUE(boxes.contains(
+        "Внимание|53004|Запись по адресу 0x001038, размер данных 44 не удалась\r\nBOOT: Error\r\n"
+        "Продолжить?"))
         << boxes.toStdString();
-    EXPECT_TRUE(boxes.contains("|Boot failed.")) << boxes.toStdString();
+    EXPECT_TRUE(boxes.contains("|Загрузка прошивки не удалась.")) << boxes.toStdString();
 }
 
 TEST(ServiceProgram, ALanguageChosenInTheMenuIsInEffectAtTheNextStart) {
@@ -68,14 +68,20 @@ TEST(ServiceProgram, ALanguageChosenInTheMenuIsInEffectAtTheNextStart) {
 
     ASSERT_NO_FATAL_FAILURE(
         program.Run("0 wait listed\n+0 action miFileLanguage1\n+0 state first.json\n+0 quit\n"));
-    EXPECT_TRUE(program.Read("boxes.txt").contains("Внимание|53040|Reastart application to apply changes."));
+    EXPECT_TRUE(program.Read("boxes.txt")
+                    .contains("Внимание|53040|Перезапустите программу, чтобы изменения вступили в силу."));
     EXPECT_TRUE(program.Read("tarvel.cfg").contains("LanguageID=1033"));
     EXPECT_EQ(program.State("first.json")[QStringLiteral("menus")].toArray().first().toString(),
               QStringLiteral("&Файл"));
 
-    ASSERT_NO_FATAL_FAILURE(program.Run("0 wait listed\n+0 state second.json\n+0 quit\n"));
+    // In English the box that asks for the restart is English too.
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait listed\n+0 state second.json\n+0 action miFileLanguage0\n+0 quit\n"));
     const QJsonArray menus = program.State("second.json")[QStringLiteral("menus")].toArray();
     ASSERT_FALSE(menus.isEmpty());
     EXPECT_EQ(menus.first().toString(), QStringLiteral("&File"));
     EXPECT_EQ(menus[1].toString(), QStringLiteral("&Measurements"));
+    EXPECT_TRUE(
+        program.Read("boxes.txt").contains("Attention|53040|Restart the program to apply the changes."))
+        << program.Read("boxes.txt").toStdString();
 }

@@ -219,7 +219,7 @@ TEST(SubChannelVoltage, TheVoltageKindFollowsTheSensorAndReReadsTheLimits) {
     b.relay.Replies[QStringLiteral("VOLTAGE=?")] = QStringLiteral("X");
     b.window->SendCommand(QStringLiteral("VOLTAGE=?"), 1);
     ASSERT_FALSE(b.answers.Texts().isEmpty());
-    EXPECT_TRUE(b.answers.Texts().back().contains(QStringLiteral("Invalid voltage response")));
+    EXPECT_TRUE(b.answers.Texts().back().contains(QStringLiteral("Неверный ответ о напряжении.")));
     b.window->cbVoltage->setCurrentIndex(-1);
     EXPECT_THROW(b.window->cbVoltageChange(b.window->cbVoltage), Exception);
     // Locked while measuring, like the sub-channel choice.
@@ -274,7 +274,7 @@ TEST(RigRange, ARangeDigitSelectsItsItemAndReReadsTheLimits) {
         b.window->cbRangeChange();
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Unknown range!"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Неизвестный диапазон!"));
     }
     EXPECT_TRUE(b.relay.Sent.empty());
 }

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -178,7 +181,7 @@ TEST(Dialogs, RealBoxesBelongToAWindowAndStandOnTop) {
 TEST(Dialogs, BoxTextsAreShortened) {
     const QString path =
         QStringLiteral("/home/pupil/") + QString(50 * 1024 * 1024, u'x') + QStringLiteral("/end.ini");
-    const QString notFound = QStringLiteral("Experiment 11 error: File \"%1\" not found!").arg(path);
+    const QString notFound = QStringLiteral("Эксперимент 11: файл \"%1\" не найден.").arg(path);
     QString words;
     for (int i = 0; i < 5000; ++i) words += QStringLiteral("слово ");
     const struct {
@@ -189,8 +192,8 @@ TEST(Dialogs, BoxTextsAreShortened) {
         {"short", QStringLiteral("Файл \"a b.ini\" не найден."),
          QStringLiteral("Файл \"a b.ini\" не найден.")},
         {"a huge path", notFound,
-         QStringLiteral("Experiment 11 error: File \"/home/pupil/") + QString(42, u'x') +
-             QStringLiteral("\u2026") + QString(46, u'x') + QStringLiteral("/end.ini\" not found!")},
+         QStringLiteral("Эксперимент 11: файл \"/home/pupil/") + QString(42, u'x') +
+             QStringLiteral("\u2026") + QString(46, u'x') + QStringLiteral("/end.ini\" не найден.")},
         {"many short words", words, words.left(8000) + QStringLiteral("\u2026")},
     };
     for (const auto& c : cases) {
@@ -208,6 +211,48 @@ TEST(Dialogs, BoxTextsAreShortened) {
     });
     MessageBox(notFound, QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
     EXPECT_EQ(shown, cases[1].shown);
+}
+
+// A text taller than half the screen scrolls inside the box; a long path in it wraps within the box's
+// width, so every part of it can be read.
+TEST(Dialogs, ALongPathInAScrolledBoxWrapsWithinTheBox) {
+    QString text;
+    for (int i = 0; i < 80; ++i) text += QStringLiteral("Строка %1 списка.\r\n").arg(i);
+    const QString path = QStringLiteral("/home/pupil/") + QString(30, u'a') + u'/' + QString(30, u'b') +
+                         u'/' + QString(30, u'c') + QStringLiteral("/end.ini");
+    text += QStringLiteral("Файл \"%1\" не найден.").arg(path);
+    qreal widest = 0;
+    int room = 0;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("BoxTextScroll"));
+        const auto* label = scroll ? qobject_cast<QLabel*>(scroll->widget()) : nullptr;
+        if (label) {
+            shown = label->text();
+            room = label->contentsRect().width();
+            // Each paragraph laid out as the label wraps it: no line may be wider than the label.
+            for (const QString& paragraph : QString(shown).remove(u'\r').split(u'\n')) {
+                QTextLayout layout(paragraph, label->font());
+                QTextOption option;
+                option.setWrapMode(QTextOption::WordWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                    line.setLineWidth(room);
+                    widest = std::max(widest, line.naturalTextWidth());
+                }
+                layout.endLayout();
+            }
+        }
+        box->accept();
+    });
+    MessageBox(text, QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+    ASSERT_GT(room, 0);
+    EXPECT_LE(widest, room);
+    // Nothing of the text is lost to the breaks.
+    EXPECT_EQ(shown.remove(QChar(0x200B)), text);
 }
 
 // An exception that escapes an event handler is shown in the error box and the loop goes on.

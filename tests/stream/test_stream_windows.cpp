@@ -420,6 +420,7 @@ TEST(RotationWindow, UnitAnswers) {
                           {QStringLiteral("MAX_FREQ=?"), 39},
                           {QStringLiteral("FREQ=?"), 39}}));
     EXPECT_EQ(win.w->cbMeasure->currentText(), QStringLiteral("Радианы в секунду"));
+    EXPECT_EQ(win.w->cbMeasure->itemText(0), QStringLiteral("Обороты в секунду"));
     EXPECT_EQ(win.w->Plot0->LeftAxis()->Caption(), QStringLiteral("w, рад/с"));
     bool handled = false;
     win.w->OnSetMeasure(QStringLiteral("MEASURE=N"), QStringLiteral("NN"), handled);

@@ -81,7 +81,7 @@ TfmCalibrate::TfmCalibrate(QWidget* owner, char table) : QDialog(owner), bbOkTag
 
     auto* form = new QFormLayout;
     lbeCount = LabeledEdit(this, form, "lbeCount", QStringLiteral("Всего точек :"), true);
-    lbeCurrent = LabeledEdit(this, form, "lbeCurrent", QStringLiteral("Значение АЦП, В :"), true);
+    lbeCurrent = LabeledEdit(this, form, "lbeCurrent", QStringLiteral("Значение АЦП :"), true);
     lbeMin = LabeledEdit(this, form, "lbeMin", QStringLiteral("Диапазон значений &от :"), false);
     lbeMax = LabeledEdit(this, form, "lbeMax", QStringLiteral("до :"), false);
     layout->addLayout(form);

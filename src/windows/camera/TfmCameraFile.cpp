@@ -139,7 +139,7 @@ void TfmCamera::ShowCurrentFrame() {
     if (index >= FAviInfo.Length && FAviInfo.Length > 0) index = FAviInfo.Length - 1;
     QImage frame;
     if (FAviReader->ReadFrame(index, &frame) != AVIERR_OK)
-        throw Exception(QStringLiteral("Cannot get AVI frame"));
+        throw Exception(QStringLiteral("Невозможно получить кадр AVI."));
     Image1->SetPicture(frame);
 }
 
@@ -150,22 +150,23 @@ void TfmCamera::OpenAviReader() {
     if (hr != AVIERR_OK) {
         switch (hr) {
             case AVIERR_BADFORMAT:
-                throw Exception(QStringLiteral("The file couldnot be read"));
+                throw Exception(QStringLiteral("Файл не удалось прочитать."));
             case AVIERR_MEMORY:
-                throw Exception(
-                    QStringLiteral("The file could not be opened because of insufficient memory."));
+                throw Exception(QStringLiteral("Файл не удалось открыть: недостаточно памяти."));
             case AVIERR_FILEREAD:
-                throw Exception(QStringLiteral("A disk error occurred while reading the file."));
+                throw Exception(QStringLiteral("При чтении файла произошла ошибка диска."));
             case AVIERR_FILEOPEN:
-                throw Exception(QStringLiteral("A disk error occurred while opening the file."));
+                throw Exception(QStringLiteral("При открытии файла произошла ошибка диска."));
             default:
-                throw Exception(QStringLiteral("Unknown AVI file error. Error code: %1").arg(qint32(hr)));
+                throw Exception(
+                    QStringLiteral("Неизвестная ошибка файла AVI. Код ошибки: %1").arg(qint32(hr)));
         }
     }
     FAviInfo = tAviFileInfo();
     FAviInfo = reader.Info();
-    if (!reader.HasVideoStream()) throw Exception(QStringLiteral("Get AVI Video Stream error."));
-    if (!reader.CanDecompress()) throw Exception(QStringLiteral("Can not prepare to decompess video frames"));
+    if (!reader.HasVideoStream()) throw Exception(QStringLiteral("Ошибка получения видеопотока AVI."));
+    if (!reader.CanDecompress())
+        throw Exception(QStringLiteral("Невозможно подготовить распаковку видеокадров."));
     if (FAviInfo.Length == 0 || reader.FrameCount() == 0)
         throw Exception(QStringLiteral("Невозможно открыть видео \"%1\": в файле нет кадров.")
                             .arg(QDir::toNativeSeparators(FFileName)));
@@ -390,7 +391,7 @@ void TfmCamera::acFileCloseExecute() {
     Image1->SetPicture(QImage());
     // "Нет" drops the axes and the scale segment the user laid: the box closed without an answer keeps
     // them, as its default "Да" does.
-    const bool keep = MessageBox(QStringLiteral("Сохранить положение осей коррдинат и масштабный отрезок?"),
+    const bool keep = MessageBox(QStringLiteral("Сохранить положение осей координат и масштабный отрезок?"),
                                  QStringLiteral("Подтверждение"),
                                  MB_YESNO | MB_ICONQUESTION | MB_LAB_STYLE | MB_CLOSE_IS_DEFAULT) == IDYES;
     Figures->ClearFigures(keep);

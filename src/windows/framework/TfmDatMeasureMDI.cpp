@@ -134,11 +134,14 @@ void TfmDatMeasureMDI::Init() {
     sbShow->raise();
     tSettings settings(SettingsFileName(), SettingsSection(), false);
     if (LoadWindowSettings(settings)) {
-        const int span = static_cast<int>(FMaxY - FMinY);
-        FMinY = StrToIntDef(settings.GetSettingByName(QStringLiteral("MinY")), static_cast<int>(FMinY));
-        FMaxY = FMinY + StrToIntDef(settings.GetSettingByName(QStringLiteral("DeltaY")), span);
-        chAVG->setChecked(StrToIntDef(settings.GetSettingByName(QStringLiteral("IsAverage")), 1) != 0);
         QStringList notes;
+        // The value axis in whole units of the quantity, a span of one at least (by default the
+        // window's own); averaging on (1) or off (0).
+        const int span = static_cast<int>(FMaxY - FMinY);
+        FMinY = tBoundedInt{-1000000000, 1000000000, static_cast<int>(FMinY)}.Read(
+            settings, QStringLiteral("MinY"), &notes);
+        FMaxY = FMinY + tBoundedInt{1, 2000000000, span}.Read(settings, QStringLiteral("DeltaY"), &notes);
+        chAVG->setChecked(tBoundedInt{0, 1, 1}.Read(settings, QStringLiteral("IsAverage"), &notes) != 0);
         edAVG->setText(QString::number(kAverage.Read(settings, QStringLiteral("Average"), &notes)));
         SetYLimits(FMinY, FMaxY);
         ShowValueNotes(notes);
@@ -167,7 +170,7 @@ int TfmDatMeasureMDI::StrictAverageCount() const {
     const int n = edAVG->text().toInt(&ok, 10);
     if (!ok)
         throw EConvertError(QStringLiteral("'") + edAVG->text() +
-                            QStringLiteral("' is not a valid integer value"));
+                            QStringLiteral("' не является допустимым целым числом."));
     return n;
 }
 

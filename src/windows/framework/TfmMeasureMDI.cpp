@@ -12,8 +12,11 @@
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <utility>
 
 #include "ActionList.h"
 #include "AppParams.h"
@@ -554,9 +557,11 @@ void TfmMeasureMDI::Init() {
         // A stored period the sensor cannot take would give points without time, or stop its start.
         QStringList notes;
         FFreq = PeriodBound().Read(settings, QStringLiteral("Freq"), &notes);
-        FMinX =
-            StrToIntDef(settings.GetSettingByName(QStringLiteral("MinX")).trimmed(), static_cast<int>(FMinX));
-        FMaxX = FMinX + StrToIntDef(settings.GetSettingByName(QStringLiteral("DeltaX")).trimmed(), 20);
+        // The time axis in whole seconds: a start within a day of the run's start either way (by
+        // default the window's own), a span of a second to a day.
+        FMinX = tBoundedInt{-86400, 86400, static_cast<int>(FMinX)}.Read(settings, QStringLiteral("MinX"),
+                                                                         &notes);
+        FMaxX = FMinX + tBoundedInt{1, 86400, 20}.Read(settings, QStringLiteral("DeltaX"), &notes);
         SetXLimits(FMinX, FMaxX);
         ShowValueNotes(notes);
     }
@@ -585,8 +590,34 @@ tBoundedInt TfmMeasureMDI::PeriodBound() const {
     return {low, high, std::clamp(FFreq, low, high)};
 }
 
-void TfmMeasureMDI::ShowValueNotes(const QStringList& notes) {
+namespace {
+
+// The notes waiting for their box.
+QStringList& PendingValueNotes() {
+    static QStringList notes;
+    return notes;
+}
+
+void ShowPendingValueNotes() {
+    const QStringList notes = std::exchange(PendingValueNotes(), QStringList());
     if (!notes.isEmpty()) WarningBox(notes.join(QStringLiteral("\r\n")));
+}
+
+}  // namespace
+
+void TfmMeasureMDI::ShowValueNotes(const QStringList& notes) {
+    // The windows that open in one pass of the program (the rows of a listing, an experiment's set-up)
+    // each read the same settings file: what they found is told in one box once they are all open,
+    // each note once. A window opened outside the program's event loop tells its notes at once.
+    QStringList& pending = PendingValueNotes();
+    const bool announced = !pending.isEmpty();
+    for (const QString& note : notes)
+        if (!pending.contains(note)) pending.append(note);
+    if (pending.isEmpty() || announced) return;
+    if (QThread::currentThread()->loopLevel() == 0)
+        ShowPendingValueNotes();
+    else
+        QTimer::singleShot(0, QCoreApplication::instance(), &ShowPendingValueNotes);
 }
 
 void TfmMeasureMDI::SaveSettings() {

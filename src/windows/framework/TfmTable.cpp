@@ -75,7 +75,7 @@ TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindo
         while (!line.isEmpty()) {
             const QString value = ExtractToken(line, u'\t', true);
             if (field >= mteData->FieldCount())
-                throw EListError(QStringLiteral("List index out of bounds (%1)").arg(field));
+                throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(field));
             mteData->Fields(field++)->SetAsString(value);
         }
         mteData->Post();
@@ -176,6 +176,7 @@ void TfmTable::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data) {
     }
     grid->Refresh();
     // The footers' values are shown whole as the records' are.
-    if (auto* table = qobject_cast<TfmTable*>(grid->window()); table && table->DBGridEh1 == grid && !table->isVisible())
+    if (auto* table = qobject_cast<TfmTable*>(grid->window());
+        table && table->DBGridEh1 == grid && !table->isVisible())
         table->FitToValues();
 }

@@ -19,6 +19,6 @@ QString tVoltageKind::Command(int item) {
 void tVoltageKind::Select(QComboBox* box, const QString& reply) {
     if (reply.size() != 1) return;
     const int item = Item(reply);
-    if (item < 0) throw Exception(QStringLiteral("Invalid voltage response"));
+    if (item < 0) throw Exception(QStringLiteral("Неверный ответ о напряжении."));
     box->setCurrentIndex(item);
 }

@@ -235,8 +235,8 @@ void TGGraph3D::paintEvent(QPaintEvent* event) {
             QMetaObject::invokeMethod(
                 this,
                 [] {
-                    MessageBox(QStringLiteral("Error initializining OpenGL"),
-                               QStringLiteral("GGraph3D Error"), MB_OK);
+                    MessageBox(QStringLiteral("Ошибка инициализации OpenGL."),
+                               QStringLiteral("Ошибка трёхмерного графика"), MB_OK);
                 },
                 Qt::QueuedConnection);
     }

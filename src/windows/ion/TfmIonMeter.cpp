@@ -13,6 +13,7 @@
 #include "ActionList.h"
 #include "DeviceTypes.h"
 #include "Dialogs.h"
+#include "StringTable.h"
 #include "TfmCalibrate.h"
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
@@ -133,7 +134,7 @@ void TfmIonMeter::ReadTableReply(int channel, const QString& reply, QToolButton*
     else if (reply == QLatin1String("U"))
         user->setChecked(true);
     else
-        MessageBox(QStringLiteral("Unknown Table%1 response.").arg(channel), QStringLiteral("Warning"),
+        MessageBox(QStringLiteral("Неизвестный ответ на Table%1.").arg(channel), LoadStr(20001),
                    MB_ICONWARNING | MB_LAB_STYLE);
     handled = true;
 }

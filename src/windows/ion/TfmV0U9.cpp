@@ -264,7 +264,7 @@ void TfmV0U9::Init() {
 
 void TfmV0U9::cbCh0Change() {
     const int index = cbCh0->currentIndex();
-    if (index < 0 || index > 3) throw Exception(QStringLiteral("Unknown sensor state"));
+    if (index < 0 || index > 3) throw Exception(QStringLiteral("Неизвестное состояние датчика."));
     chAddition->setEnabled(index == 0);
     chAddition->setChecked(false);
     chAdditionClick();
@@ -373,7 +373,7 @@ void TfmV0U9::bbSaveClick() {
 
 void TfmV0U9::pnAdditionDblClick() {
     pnAdditionTag = !pnAdditionTag;
-    MessageBox(pnAdditionTag ? QStringLiteral("Test") : QStringLiteral("Real Data"),
+    MessageBox(pnAdditionTag ? QStringLiteral("Тест") : QStringLiteral("Реальные данные"),
                TarvelApplication::Title(), MB_OK | MB_LAB_STYLE);
     if (pnAdditionTag) bbSaveTag = 2;
 }

@@ -704,7 +704,7 @@ void TfmMultiChannel::RegisterChannelAnswers() {
 int TfmMultiChannel::SourceChannel(const QString& text, bool& ok) const {
     const int n = text.trimmed().toInt(&ok, 10);
     if (ok && (n < 0 || n >= static_cast<int>(FChannels.size())))
-        throw Exception(QStringLiteral("Unknown SubChannel"));
+        throw Exception(QStringLiteral("Неизвестный подканал."));
     return n;
 }
 

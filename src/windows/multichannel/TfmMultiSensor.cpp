@@ -90,7 +90,8 @@ int TfmMultiSensor::EntryOfChannel(int channel) const {
 
 void TfmMultiSensor::Init() {
     tLink link;
-    if (!FindLink || !FindLink(Owner(), Tag, link)) throw Exception(QStringLiteral("Can not get device"));
+    if (!FindLink || !FindLink(Owner(), Tag, link))
+        throw Exception(QStringLiteral("Невозможно получить устройство."));
     int n = link.ports;
     if (link.name == u"LD47" || link.name == u"LD49") n += 5;
 

@@ -36,7 +36,7 @@ void TfrV6UUSettings::GetApplyScript(QStringList* lines) {
     if (!lines) return;
     lines->clear();
     const QString command = tVoltageKind::Command(cbSignal->currentIndex());
-    if (command.isEmpty()) throw Exception(QStringLiteral("Unknown signal type"));
+    if (command.isEmpty()) throw Exception(QStringLiteral("Неизвестный тип сигнала."));
     lines->append(QStringLiteral("0,") + command);
     lines->append(QStringLiteral("39,MIN_VALUE=?"));
     lines->append(QStringLiteral("39,MAX_VALUE=?"));
@@ -67,6 +67,6 @@ TfrV673Settings::TfrV673Settings(QWidget* parent) : TfrV6UUSettings(parent) {
 
 void TfrV673Settings::GetApplyScript(QStringList* lines) {
     if (!lines) return;
-    if (cbRange->currentIndex() < 0) throw Exception(QStringLiteral("Unknown range"));
+    if (cbRange->currentIndex() < 0) throw Exception(QStringLiteral("Неизвестный диапазон."));
     TfrV6UUSettings::GetApplyScript(lines);
 }

@@ -82,7 +82,7 @@ void TfmD047::AddValues(std::vector<double>* values, unsigned char channel, int)
         const int n = edAVG->text().toInt(&ok, 10);
         if (!ok)
             throw EConvertError(QStringLiteral("'") + edAVG->text() +
-                                QStringLiteral("' is not a valid integer value"));
+                                QStringLiteral("' не является допустимым целым числом."));
         FAverageLeft = n;
         const double sum = FAverageSum;
         FAverageSum = 0;

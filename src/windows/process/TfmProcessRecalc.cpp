@@ -92,7 +92,8 @@ void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
             }
             double v = 0;
             if (!TryStrToFloat(text, &v))
-                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+                throw EConvertError(
+                    QStringLiteral("'%1' не является допустимым вещественным числом.").arg(text));
             t->SetFieldNumber(f->Index(), v);
             break;
         }
@@ -104,7 +105,8 @@ void StoreFieldText(TJvMemoryData* t, const TField* f, QStringView text) {
             }
             bool ok = false;
             const int n = text.trimmed().toInt(&ok);
-            if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' не является допустимым целым числом.").arg(text));
             t->SetFieldValue(f->Index(), n);
             break;
         }
@@ -211,8 +213,8 @@ bool TfmProcess::tFooterSums::tColumn::Keeps(size_t footer, const QString& kind,
                                              const QString& text) const {
     if (footer >= Written.size()) return false;
     const tWritten& w = Written[footer];
-    return w.Changes == Changes && w.Separator == DecimalSeparator() && w.Kind == kind && w.Format == format &&
-           w.Text == text;
+    return w.Changes == Changes && w.Separator == DecimalSeparator() && w.Kind == kind &&
+           w.Format == format && w.Text == text;
 }
 
 void TfmProcess::tFooterSums::tColumn::Wrote(size_t footer, const QString& kind, const QString& format,
@@ -318,7 +320,8 @@ tFormattedNumber& TfmProcess::tFooterSums::tColumn::FormattedAt(size_t footer) {
     return Formatted[footer];
 }
 
-QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, double mean, tFormattedNumber& known) {
+QString TfmProcess::tFooterSums::tColumn::ErrSqrText(const QString& format, double mean,
+                                                     tFormattedNumber& known) {
     if (Numbers == 0) return FormatFloat(format, 0.0);
     constexpr double eps = std::numeric_limits<double>::epsilon();
     const double n = double(Numbers);
@@ -453,8 +456,10 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums&
                 else if (footer.FieldName == QLatin1String("AVG_1"))
                     footer.Value = values.FormattedAt(size_t(j)).Text(footer.DisplayFormat, avg1);
                 else if (footer.FieldName == QLatin1String("ERR_SQR"))
-                    footer.Value = values.ErrSqrText(footer.DisplayFormat, mean, values.FormattedAt(size_t(j)));
-                if (computed) values.Wrote(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value);
+                    footer.Value =
+                        values.ErrSqrText(footer.DisplayFormat, mean, values.FormattedAt(size_t(j)));
+                if (computed)
+                    values.Wrote(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value);
                 else if (footer.FieldName == QLatin1String("TEXT")) {
                     // The fixed text comes back with the records.
                     int column = 0;
@@ -650,7 +655,8 @@ QString TfmProcess::StoredText(TFieldType type, const QString& format, const QVa
     }
 }
 
-bool TfmProcess::StoredNumber(TFieldType type, const QString& format, const QVariant& stored, double& number) {
+bool TfmProcess::StoredNumber(TFieldType type, const QString& format, const QVariant& stored,
+                              double& number) {
     if (format.isEmpty() && stored.isValid()) switch (type) {
             case ftFloat:
                 return FloatNumber(stored.toDouble(), number);
@@ -671,7 +677,8 @@ void TfmProcess::MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas
     plan.Row.clear();
     plan.List.clear();
     plan.Count = count;
-    for (int q = 0; q < count && !plan.Computed; ++q) plan.Computed = IsComputed(DataSet->Fields(q)->FieldName());
+    for (int q = 0; q < count && !plan.Computed; ++q)
+        plan.Computed = IsComputed(DataSet->Fields(q)->FieldName());
     if (!plan.Computed) return;
     for (int q = 0; q < count; ++q) {
         const TField* f = DataSet->Fields(q);
@@ -951,7 +958,8 @@ void TfmProcess::UpdateRowFunctions(TJvMemoryData* DataSet, bool edit) {
         DataSet, later,
         [&](const tGroupVisit& visit) {
             VisitRowGroups(DataSet, edit, [&](const QString& suffix) {
-                visit(suffix, DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex());
+                visit(suffix,
+                      DataSet->State() == dsInsert ? DataSet->RecordCount() : DataSet->CurrentIndex());
             });
         },
         [&] {

@@ -33,7 +33,8 @@ namespace {
 void RequireWhole(const QString& text, int min) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
-    if (!ok || v < min) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (!ok || v < min)
+        throw EConvertError(QStringLiteral("'%1' не является допустимым целым числом.").arg(text));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "LabMessageEvent.h"
 #include "LabMessages.h"
+#include "StringTable.h"
 #include "TfmDatMeasureMDI.h"
 #include "Tsp_Axis.h"
 #include "Tsp_LineMarker.h"
@@ -170,7 +171,7 @@ bool tSweepScreen::TakeLevelReply(const QString& reply, bool& handled) {
     if (reply.size() == 1) {
         const char16_t c = reply.at(0).unicode();
         if (c != 0 && c != 1 && c != u'0' && c != u'1') {
-            MessageBox(QStringLiteral("Unknown LEVEL response."), QStringLiteral("Warning"),
+            MessageBox(QStringLiteral("Неизвестный ответ на LEVEL."), LoadStr(20001),
                        MB_ICONWARNING | MB_LAB_STYLE);
             return false;
         }

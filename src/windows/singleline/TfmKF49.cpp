@@ -148,7 +148,7 @@ void TfmKF49::OnGetUnits(const QString&, const QString& reply, bool& handled) {
 
 void TfmKF49::cbRangeChange() {
     const int index = cbRange->currentIndex();
-    if (index < 0 || index > 1) throw Exception(QStringLiteral("Unknown range!"));
+    if (index < 0 || index > 1) throw Exception(QStringLiteral("Неизвестный диапазон!"));
     SendCommand(QStringLiteral("RANGE=") + QString::number(index), CMD_REPLY_NONE);
 }
 

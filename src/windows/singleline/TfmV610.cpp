@@ -31,7 +31,7 @@ void TfmV610::EnableChoices(bool enabled) {
 void TfmV610::cbVoltageChange(QObject* sender) {
     if (!qobject_cast<QComboBox*>(sender)) return;
     const QString command = tVoltageKind::Command(cbVoltage->currentIndex());
-    if (command.isEmpty()) throw Exception(QStringLiteral("Invalid voltage index"));
+    if (command.isEmpty()) throw Exception(QStringLiteral("Неверный номер напряжения."));
     SendCommand(command, CMD_REPLY_NONE);
 }
 

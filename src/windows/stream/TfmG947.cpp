@@ -22,7 +22,7 @@ TfmG947::TfmG947(QWidget* owner)
     Markers.OnPlaced = [this] { Line1->Clear(); };
     cbMeasure = new QComboBox(cbMDI);
     cbMeasure->setObjectName(QStringLiteral("cbMeasure"));
-    cbMeasure->addItems({QStringLiteral("Оброты в секунду"), QStringLiteral("Радианы в секунду")});
+    cbMeasure->addItems({QStringLiteral("Обороты в секунду"), QStringLiteral("Радианы в секунду")});
     cbMeasure->setCurrentIndex(0);
     cbType = new QComboBox(cbMDI);
     cbType->setObjectName(QStringLiteral("cbType"));
