@@ -365,11 +365,34 @@ TEST(CalibratedModels, StrayVoltageLetterRaisesAndLeavesTheRange) {
 }
 
 TEST(CalibratedModels, ARejectedQueryShowsTheSensorsStatusAndReadsNoRange) {
+    TfmMeasureMDI::ShowReplyErrors = true;
     ModelWindow m(QStringLiteral("N747"), "fail = MEASURE:3\n", Of<TfmN747>());
     m.w->Init();
     EXPECT_EQ(m.recorder->sent.back(), (std::pair<QString, int>{QStringLiteral("MEASURE=?"), B}));
-    EXPECT_TRUE(m.site.answers.Texts().join(u'|').contains(QStringLiteral("CONNECT: Error #18(003)")))
-        << m.site.answers.Texts().join(u'|').toStdString();
+    const QString texts = m.site.answers.Texts().join(u'|');
+    EXPECT_TRUE(texts.contains(QStringLiteral("Датчик «0 : N747» не выполнил команду (код ошибки 003)")))
+        << texts.toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("->")) || texts.contains(QStringLiteral("<-")))
+        << texts.toStdString();
+}
+
+// A sensor pulled while its window is open: the next command's box names the sensor, says that it
+// does not answer and what to do, in the person's words; the exchange itself ("->MEASURE=?
+// <-CONNECT: Error #14") is for the log alone.
+TEST(CalibratedModels, ACommandToAPulledSensorSaysSoWithoutTheExchange) {
+    TfmMeasureMDI::ShowReplyErrors = true;
+    ModelWindow m(QStringLiteral("N747"), "", Of<TfmN747>());
+    m.w->Init();
+    m.site.answers.Clear();
+    m.site.host->Vanish();
+    m.w->SendCommand(QStringLiteral("MEASURE=?"), B);
+    ASSERT_EQ(m.site.answers.Calls().size(), 1u);
+    const DialogCall& box = m.site.answers.Calls()[0];
+    EXPECT_EQ(box.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(box.text,
+              QStringLiteral("Датчик «0 : N747» не отвечает: он не подключен или связь с ним прервана.\r\n"
+                             "Проверьте кабель датчика и подключите датчик снова (\"Подключение...\").\r\n"
+                             "OK: не показывать это сообщение, пока датчик снова не ответит."));
 }
 
 TEST(CalibratedModels, IlluminanceRangesComeFromTheSensor) {

@@ -185,10 +185,15 @@ TEST_F(FrameworkTest, ErrorBoxOkSilencesAllWindowsUntilAGoodReply) {
     relay.Replies["MIN_FREQ=?"] = "CONNECT: Error.";
     relay.Replies["MAX_FREQ=?"] = "5000";
     a->FMinFreq = 7;
+    a->ShowRowCaption(3, QStringLiteral("F727"));
     answers.Answer(IDOK);
     a->SendCommand("MIN_FREQ=?", CMD_REPLY_TEXT);
     ASSERT_EQ(answers.Calls().size(), 1u);
-    EXPECT_EQ(answers.Calls()[0].text, "Ошибка: \r\n ->MIN_FREQ=?\r\n <-CONNECT: Error.");
+    // The person reads which window's sensor failed and what to do; the exchange is for the log.
+    EXPECT_EQ(answers.Calls()[0].text,
+              QStringLiteral("Датчик «3 : F727» не отвечает: он не подключен или связь с ним прервана.\r\n"
+                             "Проверьте кабель датчика и подключите датчик снова (\"Подключение...\").\r\n"
+                             "OK: не показывать это сообщение, пока датчик снова не ответит."));
     EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_OKCANCEL | MB_ICONERROR | MB_LAB_STYLE));
     EXPECT_EQ(a->FMinFreq, 7);
     b->SendCommand("MIN_FREQ=?", CMD_REPLY_TEXT);

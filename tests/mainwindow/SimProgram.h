@@ -103,17 +103,23 @@ public:
     // that something does not happen) clears it.
     bool WaitsMustBeMet = true;
 
+    // How long the whole run may take before the program is ended and the test fails: a bound, not a
+    // measurement (the steps wait for what they need, each wait two minutes at most).
+    int BoundMs = 600000;
+
     // Runs the script to its end; ttys are the test's serial ports (colon-separated).
     void Run(const QByteArray& script, const QString& ttys = QString()) {
         ASSERT_NO_FATAL_FAILURE(Write("script.txt", script));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), X11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   X11 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
         if (Screen.isValid() && !X11) {
             const QString screens = runtime_.filePath(QStringLiteral("screens.json"));
             QFile f(screens);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+            f.write(QStringLiteral(
+                        R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2}]})")
                         .arg(Screen.width())
                         .arg(Screen.height())
                         .toUtf8());
@@ -139,8 +145,7 @@ public:
         if (WhileRunning) WhileRunning();
         // A test that failed meanwhile waits no longer for the program.
         if (::testing::Test::HasFatalFailure()) p.kill();
-        // A bound, not a measurement: the steps wait for what they need, each wait two minutes at most.
-        const bool finished = p.waitForFinished(600000);
+        const bool finished = p.waitForFinished(BoundMs);
         if (!finished) p.kill();
         ASSERT_TRUE(finished) << p.readAllStandardError().toStdString();
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -154,7 +159,9 @@ public:
                 ADD_FAILURE() << "a step timed out: " << line.toStdString();
     }
 
-    QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
+    QString Path(const char* name) const {
+        return folder_.filePath(QString::fromLatin1(name));
+    }
 
     void Write(const char* name, const QByteArray& bytes) const {
         QFile f(Path(name));
@@ -169,7 +176,9 @@ public:
     }
 
     // A state file the script wrote.
-    QJsonObject State(const char* name) const { return QJsonDocument::fromJson(Read(name)).object(); }
+    QJsonObject State(const char* name) const {
+        return QJsonDocument::fromJson(Read(name)).object();
+    }
 
 private:
     QTemporaryDir folder_;

@@ -3,6 +3,7 @@
 // opens the experiment chooser by itself, takes "Закон Ома: ток через резистор" from it, keeps the
 // experiment's two windows, measures values in both, and offers the simulated camera.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,6 +11,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QSize>
+#include <iostream>
 #include <map>
 
 #include "Cp1251.h"
@@ -154,8 +156,9 @@ TEST(ClassroomProgram, AFirstMeasurementFromTheStartScreenWithRealBoxes) {
                     "+0 wait start\n"
                     "+0 chapter close\n"));
     const QString log = cp1251::Decode(program.Read("tarvel.log"));
-    for (const char* met : {"wait start: met", "chapter Физика: pressed", "experiment 203: chosen in the open chooser",
-                            "wait points TfmV647 20: met", "wait stopped: met", "chapter close: pressed"})
+    for (const char* met :
+         {"wait start: met", "chapter Физика: pressed", "experiment 203: chosen in the open chooser",
+          "wait points TfmV647 20: met", "wait stopped: met", "chapter close: pressed"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(met))) << met << "\n" << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("timed out"))) << log.toStdString();
 
@@ -172,7 +175,8 @@ TEST(ClassroomProgram, AFirstMeasurementFromTheStartScreenWithRealBoxes) {
     const QString clear = QStringLiteral("Очистить таблицу накопленных данных?").left(24);
     // Only the chapter closes: the start screen shows again.
     const QString exit = QStringLiteral("Вы действительно хотите закрыть раздел \"Физика\"?").left(24);
-    EXPECT_EQ(boxes, QStringList({clear, QStringLiteral("Данные будут безвозвратно утеряны").left(24), clear, exit, exit, exit}))
+    EXPECT_EQ(boxes, QStringList({clear, QStringLiteral("Данные будут безвозвратно утеряны").left(24), clear,
+                                  exit, exit, exit}))
         << log.toStdString();
 
     const int first = Points(Window(program.State("first.json"), QStringLiteral("TfmV647")));
@@ -185,7 +189,8 @@ TEST(ClassroomProgram, AFirstMeasurementFromTheStartScreenWithRealBoxes) {
     ASSERT_FALSE(floating.isEmpty());
     for (const QJsonValue& f : floating) {
         const QJsonArray place = f.toObject().value(QStringLiteral("place")).toArray();
-        EXPECT_GE(place[1].toInt(), area[1].toInt()) << f.toObject().value(QStringLiteral("class")).toString().toStdString();
+        EXPECT_GE(place[1].toInt(), area[1].toInt())
+            << f.toObject().value(QStringLiteral("class")).toString().toStdString();
     }
 }
 
@@ -202,8 +207,7 @@ TEST(ClassroomProgram, TheReadmesFirstMeasurementMatchesTheScreen) {
     const QString section = text.mid(from, text.indexOf(QStringLiteral("\n### "), from + 1) - from);
     QStringList quoted;
     static const QRegularExpression quote(QStringLiteral("\"([^\"]+)\""));
-    for (auto it = quote.globalMatch(section); it.hasNext();)
-        quoted << it.next().captured(1).simplified();
+    for (auto it = quote.globalMatch(section); it.hasNext();) quoted << it.next().captured(1).simplified();
     quoted.removeDuplicates();
     // The start screen's chapters, as the first step lists them.
     static const QRegularExpression chapters(QStringLiteral("chapter buttons: ([^.]+)\\."));
@@ -240,8 +244,10 @@ TEST(ClassroomProgram, TheReadmesFirstMeasurementMatchesTheScreen) {
     };
     QStringList placed;
     for (const auto& [quoted_text, states] : where) placed << quoted_text;
-    for (const QString& q : quoted) EXPECT_TRUE(placed.contains(q)) << "README quotes \"" << q.toStdString() << "\"; where does it show?";
-    for (const QString& p : placed) EXPECT_TRUE(quoted.contains(p)) << "README no longer quotes \"" << p.toStdString() << "\"";
+    for (const QString& q : quoted)
+        EXPECT_TRUE(placed.contains(q)) << "README quotes \"" << q.toStdString() << "\"; where does it show?";
+    for (const QString& p : placed)
+        EXPECT_TRUE(quoted.contains(p)) << "README no longer quotes \"" << p.toStdString() << "\"";
 
     for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
         SCOPED_TRACE(screen.width());
@@ -287,7 +293,8 @@ TEST(ClassroomProgram, TheReadmesFirstMeasurementMatchesTheScreen) {
         };
         const QStringList start = shown("start.json");
         for (const QString& chapter : chapterNames)
-            EXPECT_TRUE(start.contains(chapter)) << chapter.toStdString() << "\n" << start.join(u'|').toStdString();
+            EXPECT_TRUE(start.contains(chapter)) << chapter.toStdString() << "\n"
+                                                 << start.join(u'|').toStdString();
         for (const auto& [quoted_text, states] : where)
             for (const QString& state : states) {
                 const QStringList texts = shown(state.toUtf8().constData());
@@ -338,7 +345,8 @@ TEST(ClassroomProgram, TheFloatingWindowsStandInsideTheWindowsAreaOnASmallScreen
         const QJsonObject state = program.State(file);
         const QJsonArray a = state.value(QStringLiteral("area")).toArray();
         const QRect area(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
-        EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(area)) << a[0].toInt() << "," << a[1].toInt() << " " << a[2].toInt() << "x" << a[3].toInt();
+        EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(area))
+            << a[0].toInt() << "," << a[1].toInt() << " " << a[2].toInt() << "x" << a[3].toInt();
         QStringList classes;
         for (const QJsonValue& f : state.value(QStringLiteral("floating")).toArray()) {
             const QString cls = f.toObject().value(QStringLiteral("class")).toString();
@@ -494,101 +502,129 @@ TEST(ClassroomProgram, AChangedReportAsksToBeSavedBeforeItGoes) {
 // A report is never lost, and a change given up is gone, with the boxes really shown. "Отменить" in a
 // report just opened takes nothing back: the template's filling-in is no step of the user's. Its
 // window's close answered "Нет" gives the changes up: the next "Отчет" starts from the template, with
-// no change to ask about. The chapter's close answered "Да", "Да", and the save goes to a full device:
-// it fails with a box that says why, the chapter and the report stay, the report shows again with its
-// text and changes, and the next close asks again.
+// no change to ask about. The chapter's close answered "Да", "Да", and the save fails: on a full
+// device, and past the account's file size limit (set in the program's own process, where the report
+// with its plots passes it and the program's other files stay under it). The program goes on at once
+// with a box that says why, the chapter and the report stay, the report shows again with its text and
+// changes, and the next close asks again.
 TEST(ClassroomProgram, AFailedSaveKeepsTheReportAndNoGivesItsChangesUp) {
-    SmallDevice full;
-    if (!full.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
-    full.Fill();
-    SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
-    program.AsAPerson = true;
-    const QByteArray target = full.Path(QStringLiteral("report.rtf")).toUtf8();
-    const QByteArray question = "+0 wait box Сохранить изменения в отчете?\n";
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait start\n"
-                    "+0 chapter Физика\n"
-                    "+0 wait chooser\n"
-                    "+0 experiment 203\n"
-                    "+0 wait listed\n"
-                    "+0 action acDataReport\n"
-                    "+0 wait active TfmReport\n"
-                    "+0 action acUndo\n"
-                    "+0 state fresh.json\n"
-                    "+0 export fresh.rtf\n"
-                    "+0 action acData\n"
-                    "+0 action acClose\n" +
-                    question +
-                    "+0 press Нет\n"
-                    "+0 wait hidden TfmReport\n"
-                    "+0 action acDataReport\n"
-                    "+0 wait active TfmReport\n"
-                    "+0 state dropped.json\n"
-                    "+0 export dropped.rtf\n"
-                    "+0 action acData\n"
-                    "+0 action acFileExit\n"
-                    "+0 press Да\n" +
-                    question +
-                    "+0 press Да\n"
-                    "+0 wait box\n"
-                    "+0 file " +
-                    target +
-                    "\n"
-                    "+0 wait box report.rtf\n"
-                    "+0 state failed.json\n"
-                    "+0 press Escape\n"
-                    "+0 wait chapter\n"
-                    "+0 action acDataReport\n"
-                    "+0 wait active TfmReport\n"
-                    "+0 state kept.json\n"
-                    "+0 action acFileExit\n"
-                    "+0 press Да\n" +
-                    question +
-                    "+0 state asked.json\n"
-                    "+0 press Отмена\n"
-                    "+0 wait chapter\n"
-                    "+0 action acDataReport\n"
-                    "+0 wait active TfmReport\n"
-                    "+0 export kept.rtf\n"
-                    "+0 quit\n"));
-    const QString log = cp1251::Decode(program.Read("tarvel.log"));
-    const QString changed = QStringLiteral("Изменен");
-    auto shown = [](const QJsonObject& state) {
-        QStringList texts;
-        for (const QJsonValue& t : state.value(QStringLiteral("shown")).toArray()) texts << t.toString();
-        return texts;
+    static constexpr rlim_t kLimit = 24 * 1024;
+    struct Case {
+        const char* name;
+        rlim_t limit;  // 0: the save goes to a full device
+        const char* reason;
     };
-    auto report = [](const QJsonObject& state) { return state.value(QStringLiteral("report")).toObject(); };
-    // The fresh report: filled in, unchanged, and "Отменить" had nothing to take back.
-    EXPECT_TRUE(log.contains(QStringLiteral("action acUndo: disabled, not run"))) << log.toStdString();
-    EXPECT_FALSE(shown(program.State("fresh.json")).contains(changed));
-    const QByteArray fresh = ReadFile(program.Path("fresh.rtf"));
-    for (const char* placeholder : {"%DATE%", "%USER%", "%EXPERIMENT%"})
-        EXPECT_FALSE(fresh.contains(placeholder)) << placeholder;
-    // "Нет": the plots put in are gone, and so is the mark of a change.
-    EXPECT_FALSE(ReadFile(program.Path("dropped.rtf")).contains("\\pict"));
-    EXPECT_FALSE(shown(program.State("dropped.json")).contains(changed));
-    // The failed save said why, over the chapter, and left no file on the full device.
-    const QJsonObject failed = program.State("failed.json");
-    ASSERT_EQ(failed.value(QStringLiteral("boxes")).toArray().size(), 1) << log.toStdString();
-    EXPECT_TRUE(failed.value(QStringLiteral("boxes"))
-                    .toArray()[0]
-                    .toObject()
-                    .value(QStringLiteral("text"))
-                    .toString()
-                    .contains(QStringLiteral("report.rtf")));
-    EXPECT_FALSE(QFile::exists(full.Path(QStringLiteral("report.rtf"))));
-    // The report shows again with the plots and its change, and the chapter's next close asks again.
-    const QJsonObject kept = program.State("kept.json");
-    EXPECT_TRUE(report(kept).value(QStringLiteral("shown")).toBool()) << log.toStdString();
-    EXPECT_TRUE(shown(kept).contains(changed));
-    EXPECT_TRUE(ReadFile(program.Path("kept.rtf")).contains("\\pict"));
-    const QJsonArray asked = program.State("asked.json").value(QStringLiteral("boxes")).toArray();
-    ASSERT_EQ(asked.size(), 1) << log.toStdString();
-    EXPECT_EQ(asked[0].toObject().value(QStringLiteral("text")).toString(),
-              QStringLiteral("Сохранить изменения в отчете?"));
-    EXPECT_TRUE(log.contains(QStringLiteral("wait chapter: met"))) << log.toStdString();
+    for (const Case& c : {Case{"a full device", 0, "Нет свободного места на устройстве."},
+                          Case{"the file size limit", kLimit, "Файл больше, чем позволяет учётная запись"}}) {
+        SCOPED_TRACE(c.name);
+        SmallDevice full;
+        if (!c.limit) {
+            if (!full.Mounted()) {
+                std::cerr << "no tmpfs may be mounted here: the full device is not tried\n";
+                continue;
+            }
+            full.Fill();
+        }
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+        program.AsAPerson = true;
+        // The program's log passes the limit long before the report: under it the program runs without.
+        program.Log = !c.limit;
+        if (c.limit)
+            program.ChildSetup = [] {
+                const rlimit limit{kLimit, kLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            };
+        // A program that hangs in the failed save fails the test soon, not at the run's usual bound.
+        program.BoundMs = 240000;
+        const QString target = c.limit ? program.Path("report.rtf") : full.Path(QStringLiteral("report.rtf"));
+        const QByteArray question = "+0 wait box Сохранить изменения в отчете?\n";
+        // The report as kept, with its plots, is written where it fits: past the limit it would fail.
+        const QByteArray keptExport = c.limit ? "" : "+0 export kept.rtf\n";
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("0 wait start\n"
+                        "+0 chapter Физика\n"
+                        "+0 wait chooser\n"
+                        "+0 experiment 203\n"
+                        "+0 wait listed\n"
+                        "+0 action acDataReport\n"
+                        "+0 wait active TfmReport\n"
+                        "+0 action acUndo\n"
+                        "+0 state fresh.json\n"
+                        "+0 export fresh.rtf\n"
+                        "+0 action acData\n"
+                        "+0 action acClose\n" +
+                        question +
+                        "+0 press Нет\n"
+                        "+0 wait hidden TfmReport\n"
+                        "+0 action acDataReport\n"
+                        "+0 wait active TfmReport\n"
+                        "+0 state dropped.json\n"
+                        "+0 export dropped.rtf\n"
+                        "+0 action acData\n"
+                        "+0 action acFileExit\n"
+                        "+0 press Да\n" +
+                        question +
+                        "+0 press Да\n"
+                        "+0 wait box\n"
+                        "+0 file " +
+                        target.toUtf8() +
+                        "\n"
+                        "+0 wait box report.rtf\n"
+                        "+0 state failed.json\n"
+                        "+0 press Escape\n"
+                        "+0 wait chapter\n"
+                        "+0 action acDataReport\n"
+                        "+0 wait active TfmReport\n"
+                        "+0 state kept.json\n"
+                        "+0 action acFileExit\n"
+                        "+0 press Да\n" +
+                        question +
+                        "+0 state asked.json\n"
+                        "+0 press Отмена\n"
+                        "+0 wait chapter\n"
+                        "+0 action acDataReport\n"
+                        "+0 wait active TfmReport\n" +
+                        keptExport + "+0 quit\n"));
+        const QString log = c.limit ? QString() : cp1251::Decode(program.Read("tarvel.log"));
+        const QString changed = QStringLiteral("Изменен");
+        auto shown = [](const QJsonObject& state) {
+            QStringList texts;
+            for (const QJsonValue& t : state.value(QStringLiteral("shown")).toArray()) texts << t.toString();
+            return texts;
+        };
+        auto report = [](const QJsonObject& state) {
+            return state.value(QStringLiteral("report")).toObject();
+        };
+        // The fresh report: filled in, unchanged, and "Отменить" had nothing to take back.
+        if (!c.limit)
+            EXPECT_TRUE(log.contains(QStringLiteral("action acUndo: disabled, not run")))
+                << log.toStdString();
+        EXPECT_FALSE(shown(program.State("fresh.json")).contains(changed));
+        const QByteArray fresh = ReadFile(program.Path("fresh.rtf"));
+        for (const char* placeholder : {"%DATE%", "%USER%", "%EXPERIMENT%"})
+            EXPECT_FALSE(fresh.contains(placeholder)) << placeholder;
+        // "Нет": the plots put in are gone, and so is the mark of a change.
+        EXPECT_FALSE(ReadFile(program.Path("dropped.rtf")).contains("\\pict"));
+        EXPECT_FALSE(shown(program.State("dropped.json")).contains(changed));
+        // The failed save said why, over the chapter, and left no file.
+        const QJsonArray failed = program.State("failed.json").value(QStringLiteral("boxes")).toArray();
+        ASSERT_EQ(failed.size(), 1) << log.toStdString();
+        const QString why = failed[0].toObject().value(QStringLiteral("text")).toString();
+        EXPECT_TRUE(why.contains(target)) << why.toStdString();
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.reason))) << why.toStdString();
+        EXPECT_FALSE(QFile::exists(target));
+        // The report shows again with its change, and the chapter's next close asks again.
+        const QJsonObject kept = program.State("kept.json");
+        EXPECT_TRUE(report(kept).value(QStringLiteral("shown")).toBool()) << log.toStdString();
+        EXPECT_TRUE(shown(kept).contains(changed));
+        if (!c.limit) EXPECT_TRUE(ReadFile(program.Path("kept.rtf")).contains("\\pict"));
+        const QJsonArray asked = program.State("asked.json").value(QStringLiteral("boxes")).toArray();
+        ASSERT_EQ(asked.size(), 1) << log.toStdString();
+        EXPECT_EQ(asked[0].toObject().value(QStringLiteral("text")).toString(),
+                  QStringLiteral("Сохранить изменения в отчете?"));
+        if (!c.limit) EXPECT_TRUE(log.contains(QStringLiteral("wait chapter: met"))) << log.toStdString();
+    }
 }
 
 }  // namespace

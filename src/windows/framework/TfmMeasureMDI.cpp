@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QThread>
 #include <QTimer>
@@ -231,9 +232,10 @@ void TfmMeasureMDI::SendCommand(const QString& command, int replyLen) {
 void TfmMeasureMDI::OnReply(const QString& request, const QString& reply, bool showErrors) {
     if (reply.startsWith(QStringLiteral("CONNECT: Error"))) {
         if (ShowReplyErrors && showErrors && !FCorrector && !SilentErrorRequests().contains(request)) {
-            int answer =
-                MessageBox(QStringLiteral("Ошибка: \r\n ->") + request + QStringLiteral("\r\n <-") + reply,
-                           QStringLiteral("Ошибка"), MB_OKCANCEL | MB_ICONERROR | MB_LAB_STYLE);
+            // The exchange itself goes to the log; the box tells the person what failed and what to do.
+            LogLine(QStringLiteral("%1: ->%2 <-%3").arg(objectName(), request, reply.trimmed()));
+            int answer = MessageBox(ReplyErrorText(reply), QStringLiteral("Ошибка"),
+                                    MB_OKCANCEL | MB_ICONERROR | MB_LAB_STYLE);
             if (answer == IDOK) ShowReplyErrors = false;
         }
         if (request != QStringLiteral("TABLE=?")) return;
@@ -257,6 +259,25 @@ void TfmMeasureMDI::OnReply(const QString& request, const QString& reply, bool s
     for (auto it = FCommandHandlers.lower_bound(name);
          !handled && it != FCommandHandlers.end() && it->first == name; ++it)
         it->second(request, reply, handled);
+}
+
+QString TfmMeasureMDI::ReplyErrorText(const QString& reply) const {
+    // The sensor as its window's title names it ("2 : F727"), else by its model.
+    QString name = windowTitle().trimmed();
+    if (name.isEmpty()) name = FModelCode;
+    const QString sensor =
+        name.isEmpty() ? QStringLiteral("Датчик") : QStringLiteral("Датчик «%1»").arg(name);
+    // "#18(nnn)": the sensor answered and refused the command with that status; any other error: no
+    // answer came, the link is gone or the sensor is not there.
+    static const QRegularExpression refused(QStringLiteral("#18\\((\\d+)\\)"));
+    const QRegularExpressionMatch status = refused.match(reply);
+    const QString what =
+        status.hasMatch()
+            ? QStringLiteral("%1 не выполнил команду (код ошибки %2).").arg(sensor, status.captured(1))
+            : QStringLiteral("%1 не отвечает: он не подключен или связь с ним прервана.").arg(sensor);
+    return what + QStringLiteral(
+                      "\r\nПроверьте кабель датчика и подключите датчик снова (\"Подключение...\").\r\n"
+                      "OK: не показывать это сообщение, пока датчик снова не ответит.");
 }
 
 Exception TfmMeasureMDI::ReplyError(const QString& handler, const QString& request, const QString& reply) {

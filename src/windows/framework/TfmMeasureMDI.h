@@ -265,6 +265,9 @@ protected:
     void actionEvent(QActionEvent* event) override;
     // The error a reply handler raises for a reply it cannot take: the handler's name, the request
     // sent and the reply received.
+    // The box's text for a failed reply ("CONNECT: Error ..."): the sensor's window, what failed and
+    // what to do, without the exchange itself.
+    QString ReplyErrorText(const QString& reply) const;
     static Exception ReplyError(const QString& handler, const QString& request, const QString& reply);
     // The reply, blanks and control characters trimmed, as a number into field; a reply that is no
     // number raises the handler's reply error and leaves the field as it was.
