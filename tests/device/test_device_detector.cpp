@@ -132,7 +132,7 @@ TEST(DeviceDetector, ADeviceThatDoesNotAnswerIsClosedAgain) {
 
     // An unknown transport fails in the opening, inside the detector.
     { tDeviceDetector odd(QStringLiteral("1"), 9, &settings, false); }
-    EXPECT_TRUE(log.Text().contains(QStringLiteral("DevID 1 error: tDevice::Init: Unknown device type")));
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("DevID 1 error: tDevice::Init: неизвестный тип устройства")));
 }
 
 TEST(DeviceDetector, EachDetectorPublishesItsOwnDevice) {

@@ -32,6 +32,7 @@
 #include "TValueListEditor.h"
 #include "TfmLimits.h"
 #include "TfmProcess.h"
+#include "tActionToolBar.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
@@ -429,7 +430,7 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     combo->setVisible(combo->count() > 0);
     if (combo->count() > 0) combo->setCurrentIndex(integer(QStringLiteral("DefFunction"), 0));
 
-    QWidget* bar = page->findChild<QWidget*>(Suffixed("tlbChart", j));
+    QWidget* bar = tActionToolBar::Item(page, Suffixed("tlbChart", j));
     if (auto* delta = bar->findChild<QLabel*>(Suffixed("lbDelta", j)))
         delta->setVisible(strlist::IsTrue(value(QStringLiteral("ShowDelta"))));
     auto show = [bar](const char* name, bool on) {

@@ -23,7 +23,7 @@ QString tActionToolBar::ButtonCaption(const QString& caption) {
 
 QWidget* tActionToolBar::Item(const QWidget* window, const QString& name) {
     if (auto* item = window->findChild<QWidget*>(name)) return item;
-    throw Exception(QStringLiteral("No control named %1 in %2").arg(name, window->objectName()));
+    throw Exception(QStringLiteral("В окне %2 нет элемента управления %1.").arg(name, window->objectName()));
 }
 
 QWidget* tActionToolBar::Create(QWidget* parent, const QString& name, const QStringList& items,

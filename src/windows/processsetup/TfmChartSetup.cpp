@@ -25,7 +25,7 @@ TfmChartSetup::TfmChartSetup(QWidget* owner) : TSetupDialog(owner) {
     lbeY = edit("lbeY", QStringLiteral("&Формула для вычисления ординаты :"));
     chParams = new QListWidget(this);
     chParams->setObjectName(QStringLiteral("chParams"));
-    for (const char* item : {"Использовать маркер", "Показать оси координат", "Использовать интергирование",
+    for (const char* item : {"Использовать маркер", "Показать оси координат", "Использовать интегрирование",
                              "Использовать интервал для аппроксимации", "Соединять точки на графике"}) {
         auto* i = new QListWidgetItem(QString::fromUtf8(item), chParams);
         i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
@@ -34,8 +34,6 @@ TfmChartSetup::TfmChartSetup(QWidget* owner) : TSetupDialog(owner) {
     KeepEntriesWhole(chParams);
     column->addWidget(chParams);
     AddButtons(column);
-    // This dialog's cancel button keeps the platform's own caption.
-    bbCancel->setText(QStringLiteral("Cancel"));
 }
 
 bool TfmChartSetup::Checked(int i) const {
