@@ -153,10 +153,13 @@ TEST(PositionProgram, UnansweredReadinessKeepsTheMeasurementFromStarting) {
                                         "ready_reply = reject\n"));
     ASSERT_NO_FATAL_FAILURE(
         program.Run("0 wait listed\n+0 check 0\n+0 action acMeasureStart\n"
-                    "+0 wait box READY=?\n+0 wait stopped\n+0 state after.json\n+0 quit\n"));
+                    "+0 wait box не выполнил команду\n+0 wait stopped\n+0 state after.json\n+0 quit\n"));
     const std::map<int, Window> after = Windows(program.State("after.json"));
     ASSERT_TRUE(after.count(0));
     EXPECT_EQ(after.at(0).own[QStringLiteral("ready")].toInt(), 0);
     EXPECT_EQ(after.at(0).counts.at(QStringLiteral("Line0")), 0);
-    EXPECT_TRUE(program.Read("boxes.txt").contains("READY=?"));
+    // The box names the drive and what it refused, never the exchange itself.
+    const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+    EXPECT_TRUE(boxes.contains(QStringLiteral("не выполнил команду"))) << boxes.toStdString();
+    EXPECT_FALSE(boxes.contains(QStringLiteral("READY=?"))) << boxes.toStdString();
 }
