@@ -354,6 +354,12 @@ ShownText TextIn(const TextRecorder& rec, const QRect& cell) {
     return shown;
 }
 
+// Whether a shown text stands inside its cell (or column title), as far as its painting is not cut
+// off there: a text wider than its cell is clipped, and a centred one loses both its ends.
+bool StandsWithin(const ShownText& shown, const QRect& cell) {
+    return shown.rect.left() >= cell.left() - 0.5 && shown.rect.right() <= cell.right() + 1.5;
+}
+
 // Whether a shown text is the whole value or its start followed by "…" (never its end, nor a part
 // cut out of its middle).
 bool WholeOrStart(QString shown, QString value) {
@@ -371,7 +377,7 @@ QStringList CellFaults(TDBGridEh* grid, bool whole = false) {
     const auto CheckCell = [&](const QString& kind, int row, int column, const QString& value,
                                const ShownText& shown, const QRect& cell) {
         const bool right = whole ? shown.text == value : WholeOrStart(shown.text, value);
-        if (!right || shown.rect.left() < cell.left() - 0.5 || shown.rect.right() > cell.right() + 1.5)
+        if (!right || !StandsWithin(shown, cell))
             faults << QStringLiteral("%1 %2,%3 \"%4\" shows \"%5\" at %6..%7 in %8..%9")
                           .arg(kind)
                           .arg(row)
@@ -883,16 +889,22 @@ TEST_F(HubFixture, TheValueTableShowsEveryNumberWholeOrItsStartWithAnEllipsis) {
 
 // "Таблица" of a window after a run, at the size it opens with: every cell and every column title shows
 // the export's text whole, each column as wide as its own widest text needs (the force hub's sixteen
-// channels beside their times, the accelerometer's long titles beside short times).
+// channels beside their times, the accelerometer's long titles beside short times, and beside short
+// values, whose columns together need less than the dialog's width).
 TEST_F(HubFixture, TheWindowsTableShowsTheExportsTextsWholeAtItsOpeningSize) {
     ProgramFont font;
-    // The force hub's inputs unloaded (every force 0, narrower than the times), the accelerometer moving.
+    // Ten seconds of the force hub's inputs unloaded (every force 0, narrower than the times), of the
+    // accelerometer moving, and its first second lying still (gravity alone, "9.8" on every axis, beside
+    // times such as "0.71").
     const struct {
         const char* windowClass;
         double value, swing;
-    } cases[] = {{"TfmX744", 0, 0}, {"TfmR747", 19.06, 0.5}};
-    for (const auto& [windowClass, value, swing] : cases) {
-        SCOPED_TRACE(windowClass);
+        int points;
+        double step;
+    } cases[] = {
+        {"TfmX744", 0, 0, 800, 0.0125}, {"TfmR747", 19.06, 0.5, 800, 0.0125}, {"TfmR747", 9.8, 0, 80, 0.01}};
+    for (const auto& [windowClass, value, swing, points, step] : cases) {
+        SCOPED_TRACE(testing::Message() << windowClass << " at " << value);
         const auto rows = tSensorWindowTable::Rows();
         const auto row = std::find_if(rows.begin(), rows.end(), [&](const tSensorWindowRow& r) {
             return r.ClassName == QLatin1String(windowClass);
@@ -905,7 +917,7 @@ TEST_F(HubFixture, TheWindowsTableShowsTheExportsTextsWholeAtItsOpeningSize) {
         } catch (const Exception&) {
         }
         for (Tsp_XYDataSeries* s : w->findChildren<Tsp_XYDataSeries*>())
-            for (int i = 0; i < 800; ++i) s->AddXY(i * 0.0125, value + swing * std::sin(i / 40.0));
+            for (int i = 0; i < points; ++i) s->AddXY(i * step, value + swing * std::sin(i / 40.0));
         try {
             w->OnMeasureStop();
         } catch (const Exception&) {
@@ -928,12 +940,16 @@ TEST_F(HubFixture, TheWindowsTableShowsTheExportsTextsWholeAtItsOpeningSize) {
                 const QRect cell = view->visualRect(view->model()->index(r, c));
                 if (!port->rect().contains(cell) || texts.value(c).isEmpty()) continue;
                 ++shown;
-                const QString text = TextIn(cells, cell).text;
-                if (text != texts.value(c))
-                    faults << QStringLiteral("cell %1,%2 \"%3\" shows \"%4\"")
+                const ShownText text = TextIn(cells, cell);
+                if (text.text != texts.value(c) || !StandsWithin(text, cell))
+                    faults << QStringLiteral("cell %1,%2 \"%3\" shows \"%4\" at %5..%6 in %7..%8")
                                   .arg(r)
                                   .arg(c)
-                                  .arg(texts.value(c), text);
+                                  .arg(texts.value(c), text.text)
+                                  .arg(text.rect.left())
+                                  .arg(text.rect.right())
+                                  .arg(cell.left())
+                                  .arg(cell.right());
             }
         }
         QHeaderView* header = view->horizontalHeader();
@@ -946,9 +962,16 @@ TEST_F(HubFixture, TheWindowsTableShowsTheExportsTextsWholeAtItsOpeningSize) {
                                 header->height());
             // A table wider than the screen scrolls: its titles past the view's edge are not shown.
             if (!header->viewport()->rect().contains(section)) continue;
-            const QString text = TextIn(titles, section).text;
-            if (text != names[c])
-                faults << QStringLiteral("title %1 \"%2\" shows \"%3\"").arg(c).arg(names[c], text);
+            // A title wider than its section is drawn centred and clipped at both ends.
+            const ShownText text = TextIn(titles, section);
+            if (text.text != names[c] || !StandsWithin(text, section))
+                faults << QStringLiteral("title %1 \"%2\" shows \"%3\" at %4..%5 in %6..%7")
+                              .arg(c)
+                              .arg(names[c], text.text)
+                              .arg(text.rect.left())
+                              .arg(text.rect.right())
+                              .arg(section.left())
+                              .arg(section.right());
         }
         EXPECT_GT(shown, 3 * header->count());
         EXPECT_TRUE(faults.isEmpty())
