@@ -313,6 +313,16 @@ Tsp_Axis::TTicks Tsp_Axis::MakeTicks(double min, double max, const TTicks* befor
         }
         t.Labels << t.Label(v);
     }
+    // A pattern the window set that prints two ticks alike (too few digits for a narrow range) gives
+    // way to the one of the round step, so that the labels are distinct numbers.
+    RoundStep step;
+    if (label_format_set_ && !equal_divisions_ &&
+        std::adjacent_find(t.Labels.begin(), t.Labels.end()) != t.Labels.end() &&
+        ChooseRoundStep(min, max, n, step)) {
+        t.Format = RoundStepFormat(step, std::max(std::fabs(t.Values.first()), std::fabs(t.Values.last())));
+        t.Labels.clear();
+        for (double v : t.Values) t.Labels << t.Label(v);
+    }
     return t;
 }
 

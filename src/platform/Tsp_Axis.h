@@ -45,7 +45,8 @@ public:
     bool EqualDivisions() const { return equal_divisions_; }
     void SetEqualDivisions(bool on);
     // A FormatFloat pattern for the tick labels. Until one is set, labels at round steps show as
-    // many decimals as the step needs, and equal divisions the pattern LabelFormat answers.
+    // many decimals as the step needs, and equal divisions the pattern LabelFormat answers. A set
+    // pattern that would print two round ticks alike gives way to the step's own (Ticks().Format).
     QString LabelFormat() const { return label_format_; }
     void SetLabelFormat(const QString& formatFloatPattern);
     bool NoTicksLabel() const { return no_ticks_label_; }

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "Cp1251.h"
 #include "SimProgram.h"
@@ -128,7 +129,7 @@ TEST(IonProgram, AQuantityChosenAfterARunNeverRelabelsTheMeasuredValues) {
 // After a run the markers placed right, then left (the moving one before the static one) read the time
 // between them as a duration, in the two-channel and the ion-selective window; a second run clears
 // both readouts. V079's concentration, whose sensor states the range of the activity index, is drawn
-// on an axis that holds the measured values, its tick labels distinct numbers.
+// on an axis fitted to the measured values, its tick labels distinct numbers.
 TEST(IonProgram, MarkerTimesArePositiveANewRunClearsThemAndTheConcentrationIsInView) {
     SimProgram program;
     // V079 at 100..140 mV: an activity index of about 2.3 to 1.6, some 170 to 880 mg/l of chloride.
@@ -189,12 +190,19 @@ TEST(IonProgram, MarkerTimesArePositiveANewRunClearsThemAndTheConcentrationIsInV
     const QJsonArray axis = state[QStringLiteral("y")].toArray();
     const QJsonArray line = state[QStringLiteral("line0")].toArray();
     ASSERT_GT(line.size(), 10);
+    double low = 1e300, high = -1e300;
     for (const QJsonValue p : line) {
         const double y = p.toArray()[1].toDouble();
         EXPECT_GT(y, 100);
         EXPECT_GE(y, axis[0].toDouble());
         EXPECT_LE(y, axis[1].toDouble());
+        low = std::min(low, y);
+        high = std::max(high, y);
     }
+    // The values fill the axis: it reaches past them by a small part of their spread, not over the
+    // concentrations of the sensor's whole index range (up to 35500 mg/l).
+    EXPECT_GE(high - low, 0.8 * (axis[1].toDouble() - axis[0].toDouble()))
+        << low << ".." << high << " on " << axis[0].toDouble() << ".." << axis[1].toDouble();
     QStringList ticks;
     for (const QJsonValue t : state[QStringLiteral("ticks")].toArray()) ticks << t.toString();
     EXPECT_GE(ticks.size(), 3) << ticks.join(u' ').toStdString();

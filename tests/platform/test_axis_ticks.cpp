@@ -210,6 +210,24 @@ TEST_F(AxisFixture, LabelsPrintRoundValuesCleanly) {
     const Tsp_Axis::TTicks t = axis->Ticks();
     EXPECT_EQ(t.Label(t.Values[1]), QStringLiteral("0.20"));
     EXPECT_EQ(CopyOf(plot, &window)->LeftAxis()->Ticks().Format, QStringLiteral("0.00"));
+
+    // A set pattern that prints two ticks alike over a narrow range gives way to the step's digits.
+    const struct {
+        const char* format;
+        double min, max;
+        QStringList labels;
+    } narrow[] = {
+        {"0.00E+00", 240, 600, {"3.00E+02", "4.00E+02", "5.00E+02", "6.00E+02"}},
+        {"0.00E+00", 355, 355.3, {"355", "355.1", "355.2", "355.3"}},
+        {"0.0", 1.001, 1.004, {"1.001", "1.002", "1.003", "1.004"}},
+    };
+    for (const auto& c : narrow) {
+        SCOPED_TRACE(c.format);
+        axis->SetLabelFormat(QString::fromLatin1(c.format));
+        axis->SetMinMax(c.min, c.max);
+        axis->SetTicksCount(4);
+        EXPECT_EQ(axis->Ticks().Labels, c.labels);
+    }
 }
 
 TEST_F(AxisFixture, KeptTicksFollowWhatTheyAreMadeFrom) {

@@ -201,7 +201,9 @@ void TfmV0U9::OnGetMinValue0(const QString&, const QString& reply, bool& handled
     const double v = StrToFloatAnySep(TrimReply(reply));
     FSensorMin = v;
     FMinY = cbCh0->currentIndex() >= 2 ? 0.0 : v;
+    FYFitsValues = cbCh0->currentIndex() >= 2;
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    FitYAxisToValues();
     handled = true;
 }
 
@@ -215,7 +217,9 @@ void TfmV0U9::OnGetMaxValue0(const QString&, const QString& reply, bool& handled
     } else {
         FMaxY = v;
     }
+    FYFitsValues = cbCh0->currentIndex() >= 2;
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+    FitYAxisToValues();
     handled = true;
 }
 
@@ -394,6 +398,7 @@ void TfmV0U9::OnMeasureStart() {
     bbSaveTag = 0;
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     tContinueCurve::Apply(Line0, Line0->Plot()->BottomAxis(), FMinX, FMaxX);
+    FitYAxisToValues();
     LineMarker0->SetVisible(false);
     StaticMarker0->SetVisible(false);
     bb0->hide();
@@ -427,13 +432,25 @@ void TfmV0U9::AddValues(std::vector<double>* values, unsigned char channel, int)
     }
     if (Line0->Count() > 0) {
         AdjustXAxis(Line0, Line0->X(Line0->Count() - 1));
+        FitYAxisToValues();
         AdjustYAxis(Line0, Line0->Y(Line0->Count() - 1));
     }
 }
 
 void TfmV0U9::SetYLimits(double min, double max) {
     TfmIonMeter::SetYLimits(min, max);
+    FYFitsValues = false;
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
+}
+
+void TfmV0U9::FitYAxisToValues() {
+    // The sensor's index range spans several powers of ten as an activity or a concentration, so the
+    // values of a run would fill a sliver of an axis over all of it: the axis spans the values shown,
+    // a twentieth of their spread beyond each end, never below zero.
+    double low = 0, high = 0;
+    if (!FYFitsValues || !Line0->GetYRange(low, high) || !std::isfinite(low) || !std::isfinite(high)) return;
+    const double margin = (high - low) * 0.05;
+    Plot0->LeftAxis()->SetMinMax(std::max(0.0, low - margin), high + margin);
 }
 
 void TfmV0U9::ExportToList(QStringList* lines) {

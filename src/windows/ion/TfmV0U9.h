@@ -55,6 +55,10 @@ public:
     char FTable = 'B';
     // The lower end of the range the sensor last stated, in its own quantity.
     double FSensorMin = 0.0;
+    // The value axis is fitted to the measured values: activity and concentration, whose range the
+    // sensor states in its own quantity, between the sensor's range answers and the next limits set
+    // ("Ось Y", a calibration, the window's settings).
+    bool FYFitsValues = false;
 
     // Controls.
     QCheckBox* chAddition = nullptr;
@@ -82,5 +86,7 @@ private:
     void CreateAdditionPanel(QWidget* area);
     void RegisterHandlers();
     double AdditionIncrement() const;
+    // Fits the value axis to the values of Line0 while FYFitsValues holds.
+    void FitYAxisToValues();
     void ComputeAddition();
 };
