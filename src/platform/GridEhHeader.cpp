@@ -1,6 +1,9 @@
 #include "GridEhHeader.h"
 
+#include <QFontMetrics>
 #include <QItemSelectionModel>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <algorithm>
 #include <vector>
@@ -31,6 +34,25 @@ void GridEhHeader::paintSection(QPainter* painter, const QRect& rect, int logica
         painted_[size_t(logicalIndex)] = Highlight(logicalIndex);
     }
     QHeaderView::paintSection(painter, rect, logicalIndex);
+}
+
+void GridEhHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    // The room of the text as the grid measures its titles: the header's margins and a few pixels.
+    const int room =
+        sectionSize(logicalIndex) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, option, this) - 4;
+    // The title of a column holding the selected cell is drawn bold.
+    QFont font = this->font();
+    if (option->state & QStyle::State_On) font.setBold(true);
+    const QFontMetrics metrics(font);
+    QStringList lines = option->text.split(u'\n');
+    bool elided = false;
+    for (QString& line : lines) {
+        if (metrics.horizontalAdvance(line) <= room) continue;
+        line = metrics.elidedText(line, Qt::ElideRight, std::max(0, room));
+        elided = true;
+    }
+    if (elided) option->text = lines.join(u'\n');
 }
 
 void GridEhHeader::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

@@ -17,6 +17,9 @@ protected:
                      const QList<int>& roles = QList<int>()) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    // A title wider than its column shows each of its lines' start and "…", never a middle cut out
+    // of it (a centred text clipped at both ends).
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
 
 private:
     // How a column's selection shows in its title: a cell of it selected, all of it selected.

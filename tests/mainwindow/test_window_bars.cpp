@@ -413,8 +413,14 @@ QStringList CellFaults(TDBGridEh* grid, bool whole = false) {
         const ShownText shown = TextIn(titles, section);
         const bool right = whole ? QString(shown.text).remove(u'\n') == QString(title).remove(u'\n')
                                  : WholeOrStart(shown.text, title);
-        if (!title.isEmpty() && !right)
-            faults << QStringLiteral("title %1 \"%2\" shows \"%3\"").arg(c).arg(title, shown.text);
+        if (!title.isEmpty() && (!right || !StandsWithin(shown, section)))
+            faults << QStringLiteral("title %1 \"%2\" shows \"%3\" at %4..%5 in %6..%7")
+                          .arg(c)
+                          .arg(title, shown.text)
+                          .arg(shown.rect.left())
+                          .arg(shown.rect.right())
+                          .arg(section.left())
+                          .arg(section.right());
     }
     // The footer rows under the records: each footer whole or its start and "…", inside its cell.
     auto* footer = grid->findChild<GridEhFooter*>();
