@@ -1,7 +1,6 @@
 #include "tCurveFitter.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "Cp1251.h"
@@ -155,11 +154,10 @@ bool tCurveFitter::Collect(const std::vector<QPointF>& points, const tChartInter
     const std::unique_ptr<tFormulaVariable[]> list = ParseFormulaVariables(listText.constData());
     tFormulaVariable* pointX = nullptr;
     tFormulaVariable* pointY = nullptr;
-    int entries = 0;
-    while (list[entries].Length != 0) ++entries;
-    // A list cut short by a NUL in its text ends before them: its formulas see no point.
-    if (entries >= 2 && std::strcmp(list[entries - 2].Name, "X") == 0 &&
-        std::strcmp(list[entries - 1].Name, "Y") == 0) {
+    // A NUL in the list's text ends the list before them: its formulas then see no point.
+    if (!listText.contains('\0')) {
+        int entries = 0;
+        while (list[entries].Length != 0) ++entries;
         pointX = &list[entries - 2];
         pointY = &list[entries - 1];
     }
