@@ -240,6 +240,7 @@ BENCHMARK(BM_ErrorBarFit)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErrorBarFitRedraw)
     ->Args({0, 1000000})
+    ->Args({1, 1000000})
     ->ArgNames({"curve", "points"})
     ->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -105,6 +106,28 @@ Layout Parse(const QString& section) {
     return l;
 }
 
+constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The number of units of the last of frac decimals that a (above zero) rounds to, when it is plain
+// without the decimal digits: the 15 significant digits lie within 5.0e-15 of the value, the product
+// within 1.2e-16 of its exact value, so a product farther than 1e-14 of itself from a half unit
+// rounds, through either, to the same whole number of units.
+std::optional<long long> RoundedUnits(double a, int frac) {
+    if (frac < 0 || frac >= int(std::size(kPowers))) return std::nullopt;
+    const double x = a * kPowers[frac];
+    if (!(x < 1e14)) return std::nullopt;
+    const double whole = std::floor(x);
+    const double part = x - whole;  // exact
+    if (!(std::fabs(part - 0.5) > x * 1e-14)) return std::nullopt;
+    return static_cast<long long>(whole) + (part > 0.5 ? 1 : 0);
+}
+
+// A whole number of at most 15 digits (a counter's) is its own 15 significant digits: nothing to round.
+bool PlainWhole(double a) {
+    return a < 1e15 && a == std::floor(a);
+}
+
 // |value| as fixed-point digits with frac decimals: the integer part (at least "0") and the fraction
 // (frac digits). The value is first taken to 15 significant digits and then rounded half away from
 // zero, so 1.005 with two decimals is 1.01.
@@ -112,32 +135,16 @@ void FixedParts(double a, int frac, std::string& intPart, std::string& fracPart,
     intPart.assign(1, '0');
     fracPart.assign(size_t(std::max(frac, 0)), '0');
     if (a == 0) return;
-    // A whole number of at most 15 digits (a counter's) is its own 15 significant digits: nothing to
-    // round.
-    if (a < 1e15 && a == std::floor(a) && !byText) {
+    if (PlainWhole(a) && !byText) {
         intPart = std::to_string(static_cast<long long>(a));
         return;
     }
-    // The number of units of the last decimal, when it is plain without the decimal digits: the 15
-    // significant digits lie within 5.0e-15 of the value, the product within 1.2e-16 of its exact
-    // value, so a product farther than 1e-14 of itself from a half unit rounds, through either, to
-    // the same whole number of units.
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (!byText && frac >= 0 && frac < int(std::size(kPowers))) {
-        const double x = a * kPowers[frac];
-        if (x < 1e14) {
-            const double whole = std::floor(x);
-            const double part = x - whole;  // exact
-            if (std::fabs(part - 0.5) > x * 1e-14) {
-                const long long units = static_cast<long long>(whole) + (part > 0.5 ? 1 : 0);
-                const long long scale = static_cast<long long>(kPowers[frac]);
-                intPart = std::to_string(units / scale);
-                long long rest = units % scale;
-                for (int i = frac - 1; i >= 0; --i, rest /= 10) fracPart[size_t(i)] = char('0' + rest % 10);
-                return;
-            }
-        }
+    if (const std::optional<long long> units = byText ? std::nullopt : RoundedUnits(a, frac)) {
+        const long long scale = static_cast<long long>(kPowers[frac]);
+        intPart = std::to_string(*units / scale);
+        long long rest = *units % scale;
+        for (int i = frac - 1; i >= 0; --i, rest /= 10) fracPart[size_t(i)] = char('0' + rest % 10);
+        return;
     }
     const QByteArray e = QByteArray::number(a, 'e', 14);  // d.dddddddddddddde±XX
     const qsizetype ePos = e.indexOf('e');
@@ -183,6 +190,26 @@ QString FixedDigits(double value, int frac, bool byText) {
     FixedParts(std::fabs(value), frac, intPart, fracPart, byText);
     if (frac > 0) intPart += '.' + fracPart;
     return QString::fromLatin1(intPart.data(), qsizetype(intPart.size()));
+}
+
+double FixedValue(double value, int frac) {
+    const double a = std::fabs(value);
+    // Zero, no number, an infinity and a whole number of at most 15 digits are their own digits.
+    if (a == 0 || !std::isfinite(a) || PlainWhole(a)) return value < 0 && a != 0 ? value : a;
+    double rounded = 0;
+    if (const std::optional<long long> units = RoundedUnits(a, frac)) {
+        // Both exact in a double below 2^53: their quotient is the double nearest the decimal text.
+        rounded = double(*units) / kPowers[frac];
+    } else {
+        std::string intPart, fracPart;
+        FixedParts(a, frac, intPart, fracPart);
+        if (frac > 0) intPart += '.' + fracPart;
+        const auto [end, ec] = std::from_chars(intPart.data(), intPart.data() + intPart.size(), rounded);
+        // Digits beyond the largest double (rounded up to 15 significant digits) read as an infinity.
+        if (ec == std::errc::result_out_of_range) rounded = HUGE_VAL;
+    }
+    // A text of zeros shows no sign.
+    return value < 0 && rounded != 0 ? -rounded : rounded;
 }
 
 namespace {
@@ -278,7 +305,8 @@ QString FormatFloat(const QString& pattern, double value) {
         const size_t fracLength = fp.size();
         // a value that rounds to zero shows no sign
         const auto nonZero = [](char c) { return c != '0'; };
-        if (std::none_of(ip.begin(), ip.end(), nonZero) && std::none_of(fp.begin(), fp.begin() + fracLength, nonZero))
+        if (std::none_of(ip.begin(), ip.end(), nonZero) &&
+            std::none_of(fp.begin(), fp.begin() + fracLength, nonZero))
             minus = false;
         const QChar separator = DecimalSeparator();
         const QChar group = separator == ',' ? QChar(0xA0) : QChar(',');
@@ -304,7 +332,8 @@ QString FormatFloat(const QString& pattern, double value) {
 }
 
 bool tFormattedNumber::Covers(const QString& pattern, double low, double high) const {
-    return low_ <= low && high <= high_ && low <= high && separator_ == DecimalSeparator() && pattern == pattern_;
+    return low_ <= low && high <= high_ && low <= high && separator_ == DecimalSeparator() &&
+           pattern == pattern_;
 }
 
 QString tFormattedNumber::Text(const QString& pattern, double value) {

@@ -11,6 +11,12 @@ QString FormatFloat(const QString& pattern, double value);
 // (the road of a value near a half of its last decimal); the two roads give the same text.
 QString FixedDigits(double value, int frac, bool byText = false);
 
+// The number that value's text with frac decimals ('.' between, a '-' before a text of other digits
+// than zeros) reads as: value rounded as FixedDigits rounds it, without making the text where the
+// digits are plain from whole units of the last decimal. No number and the infinities are returned as
+// they are.
+double FixedValue(double value, int frac);
+
 // The text of one pattern for a number that changes a little at a time (a footer's mean), with the
 // values known to give that text: a value among them is answered without formatting it. A pattern's
 // fixed-point numbers above zero give runs of values one text each (a larger value never rounds to

@@ -15,6 +15,11 @@ tChartInterval tChartInterval::Of(const std::vector<QPointF>& points, std::optio
         largest = any ? std::max(largest, p.x()) : p.x();
         any = true;
     }
+    return Between(smallest, largest, begin, end);
+}
+
+tChartInterval tChartInterval::Between(double smallest, double largest, std::optional<double> begin,
+                                       std::optional<double> end) {
     tChartInterval interval;
     interval.low_ = begin.value_or(smallest);
     interval.high_ = end.value_or(largest);

@@ -11,6 +11,10 @@ public:
     // begin, end: the markers' positions, absent when a marker is hidden.
     static tChartInterval Of(const std::vector<QPointF>& points, std::optional<double> begin,
                              std::optional<double> end);
+    // The same with the data's extremes given: the smallest and largest X of the points whose X is a
+    // number, both 0 when there is none.
+    static tChartInterval Between(double smallest, double largest, std::optional<double> begin,
+                                  std::optional<double> end);
 
     double Low() const { return low_; }
     double High() const { return high_; }

@@ -1,6 +1,7 @@
 #include "tCurveFitter.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Cp1251.h"
 #include "FormatFloat.h"
@@ -147,22 +148,39 @@ bool tCurveFitter::Collect(const std::vector<QPointF>& points, const tChartInter
 
     // An empty line type is the full straight line; a text that is no whole number is no mode.
     mode = keys_.LineType.isEmpty() ? 1 : StrToIntDef(keys_.LineType, 0);
-    const tDecimalPoint point;
-    const QString base = Continued(variables);
+    // The formulas see the variable list followed by the point's "X" and "Y" to four decimals: the list
+    // is read once, and each point sets the values of its last two entries.
+    const QByteArray listText = cp1251::Encode(Continued(variables) + QStringLiteral("X=0;Y=0"));
+    const std::unique_ptr<tFormulaVariable[]> list = ParseFormulaVariables(listText.constData());
+    tFormulaVariable* pointX = nullptr;
+    tFormulaVariable* pointY = nullptr;
+    // A NUL in the list's text ends the list before them: its formulas then see no point.
+    if (!listText.contains('\0')) {
+        int entries = 0;
+        while (list[entries].Length != 0) ++entries;
+        pointX = &list[entries - 2];
+        pointY = &list[entries - 1];
+    }
+    // The evaluator upper-cases a formula in place, which leaves it the same for the next point.
+    QByteArray invX = cp1251::Encode(keys_.InvX), invY = cp1251::Encode(keys_.InvY);
     for (const QPointF& p : points) {
         if (!interval.Contains(p.x())) continue;
-        const QByteArray d = cp1251::Encode(base + QStringLiteral("X=") + FourDecimals(p.x()) +
-                                            QStringLiteral(";Y=") + FourDecimals(p.y()));
-        if (!keys_.InvX.isEmpty() && !Checks(keys_.InvX, d)) continue;
-        if (!keys_.InvY.isEmpty() && !Checks(keys_.InvY, d)) continue;
-        const double xs = keys_.InvX.isEmpty() ? p.x() : Evaluate(keys_.InvX, d);
-        double ys = 0;
-        if (!keys_.InvY.isEmpty())
-            ys = Evaluate(keys_.InvY, d);
-        else if (std::fabs(p.x()) > kTiny)
+        if (pointX) {
+            // A coordinate that is no number is a text without a value.
+            pointX->Value = FixedValue(p.x(), 4);
+            pointX->HasValue = std::isfinite(p.x());
+            pointY->Value = FixedValue(p.y(), 4);
+            pointY->HasValue = std::isfinite(p.y());
+        }
+        double xs = p.x(), ys = 0;
+        if (!invX.isEmpty() && EvaluateFormula(invX.data(), list.get(), xs) != 0) continue;
+        if (!invY.isEmpty()) {
+            if (EvaluateFormula(invY.data(), list.get(), ys) != 0) continue;
+        } else if (std::fabs(p.x()) > kTiny) {
             ys = p.y() / p.x();
-        else
+        } else {
             continue;
+        }
         add(xs, ys);
     }
     return true;

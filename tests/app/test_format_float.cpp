@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cmath>
 #include <random>
 #include <string_view>
+#include <vector>
 
 #include "FormatFloat.h"
 #include "NumberFormat.h"
@@ -84,12 +87,61 @@ TEST(FormatFloat, PatternsOfTheAxesAndTables) {
 TEST(FormatFloat, PatternsOneAfterAnother) {
     SeparatorScope dot('.');
     ExpectFormatted({
-        {"0.0;(0.0);0.000", 1.25, "1.3"},  {"0.0;(0.0);0.000", -1.25, "(1.3)"},
-        {"0.0;(0.0);0.000", 0, "0.000"},   {"0.00", -1.25, "-1.25"},
-        {"0.0;(0.0);0.000", -2, "(2.0)"},  {"0.0;;", -2, "-2.0"},
-        {"0.0;;", 0, "0.0"},               {"", 0.5, "0.5"},
+        {"0.0;(0.0);0.000", 1.25, "1.3"},
+        {"0.0;(0.0);0.000", -1.25, "(1.3)"},
+        {"0.0;(0.0);0.000", 0, "0.000"},
+        {"0.00", -1.25, "-1.25"},
+        {"0.0;(0.0);0.000", -2, "(2.0)"},
+        {"0.0;;", -2, "-2.0"},
+        {"0.0;;", 0, "0.0"},
+        {"", 0.5, "0.5"},
         {"0.0;(0.0);0.000", 0, "0.000"},
     });
+}
+
+// The value of a fixed-point text is the number its text reads as, bit for bit and sign included: at
+// half units of the last decimal and beside them, for values that round to zero, beyond the range
+// whole units cover and at the largest double, whose 15 digits round up past it.
+TEST(FormatFloat, FixedValueIsTheNumberOfItsText) {
+    SeparatorScope dot('.');
+    std::mt19937_64 random(41);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-8, 17);
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    auto check = [](double v, int frac) {
+        const QString pattern = frac == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(frac, u'0');
+        const double read = strtod_l(FormatFloat(pattern, v).toLatin1().constData(), nullptr, cLocale);
+        const double value = FixedValue(v, frac);
+        ASSERT_TRUE(value == read && std::signbit(value) == std::signbit(read))
+            << v << " to " << frac << ": " << value << " against " << read;
+    };
+    std::vector<double> values{0,
+                               -0.0,
+                               0.00125,
+                               -0.00125,
+                               0.00004,
+                               -0.00004,
+                               1.00005,
+                               2.675,
+                               -2.675,
+                               1e14 + 0.5,
+                               123456789012345.67,
+                               1e300,
+                               -1e300,
+                               5,
+                               -5,
+                               0.99995,
+                               1.7976931348623157e308};
+    for (int i = 0; i < 20000; ++i) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        const double half = (std::floor(v * 1e4) + 0.5) / 1e4;
+        for (double w : {v, half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)}) {
+            values.push_back(w);
+            values.push_back(-w);
+        }
+    }
+    for (double v : values)
+        for (int frac : {0, 2, 4, 15}) check(v, frac);
 }
 
 TEST(FormatFloat, UsesTheDecimalSeparator) {
@@ -144,8 +196,8 @@ TEST(FormatFloat, DigitsFromUnitsAndFromTextAgree) {
 // decimal separator changed on the way.
 TEST(FormatFloat, KeptTextIsTheTextOfEveryValue) {
     std::mt19937_64 random(20);
-    const char* patterns[] = {"0.000", "0.0000", "0", "#,##0.00", "#.##", "0.0;(0.0);zero", "0.00 \"V\"",
-                              "0.00E+00", "", "000.0#"};
+    const char* patterns[] = {"0.000",          "0.0000",     "0",        "#,##0.00", "#.##",
+                              "0.0;(0.0);zero", "0.00 \"V\"", "0.00E+00", "",         "000.0#"};
     for (const char* pattern : patterns)
         for (double step : {1e-6, 1e-5, 1e-4, 3e-3, 0.4}) {
             SeparatorScope dot('.');

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
+#include "FormatFloat.h"
+#include "FormulaEvaluator.h"
+#include "LeastSquares.h"
 #include "NumberFormat.h"
 #include "SeparatorScope.h"
 #include "tChartInterval.h"
@@ -197,6 +201,93 @@ TEST(CurveFitter, CurvesOfFormulas) {
                        .Fit(tiny, tChartInterval::Of(tiny, std::nullopt, std::nullopt), {}, {}, 0, 1);
     ASSERT_EQ(t.Outcome, Outcome::Fitted);
     EXPECT_NEAR(t.B, 1, 1e-9);  // the first pair is (0.00004, 1), not (0.00004, 1.04)
+}
+
+// A curve of formulas reads each point as its variable list written out as text would give it: the
+// window's variables, then "X" and "Y" to four decimals. Fitted through that text, pair by pair, the
+// same points give the same coefficients to the last bit, for formulas that fail at some points
+// (division by zero, a logarithm or root of a negative number), at every point (an unknown name, a
+// syntax error), and with a window variable "X" that the point's own does not replace.
+TEST(CurveFitter, FormulasReadEachPointAsItsText) {
+    struct Case {
+        const char* label;
+        const char* invX;
+        const char* invY;
+        const char* lineType;
+        const char* variables;
+        std::optional<double> begin;
+        bool fits;  // whether enough pairs remain for a line
+    };
+    const Case cases[] = {
+        {"Y=B·e^(A·X)", ":X", "LN(:Y)", "", "k=1", std::nullopt, true},
+        {"Y=A/X+B", "1/:X", ":Y", "", "", std::nullopt, true},
+        {"Y=A·X^4", ":X*:X", "SQRT(:Y)*:K", "2", "K=2;", 0.001, true},
+        {"Y=shadowed", ":Y", ":X+:Y*[:X*3]", "", "X=7;K=1", std::nullopt, true},
+        {"Y=IF", "MOD(:X*1000,7)", "IF(:Y>0,:Y,-:Y)/(:X-1)", "", "", -0.5, true},
+        {"Y=A·X^2+B·X+Yo", ":X*2", "", "", "Source_Yo=1", std::nullopt, true},
+        {"Y=unknown", ":X", ":NOPE+:Y", "", "", std::nullopt, false},
+        {"Y=broken", ":X", "(:Y", "", "", std::nullopt, false},
+    };
+    Points points{{0, 1},
+                  {0.00004, 2},
+                  {0.00125, -0.00125},
+                  {-0.00125, 0.00015},
+                  {1.00005, 3.00005},
+                  {2.675, 0},
+                  {-2.675, -1},
+                  {1, 1e5 + 0.00005},
+                  {std::nan(""), 1},
+                  {3, std::nan("")},
+                  {123.45675, 0.99995}};
+    for (int i = 0; i < 200; ++i) points.emplace_back((i % 40) * 0.0125 - 0.1, 0.37 * i - 20);
+    SetDecimalSeparator(u'.');
+    for (const Case& c : cases) {
+        tCurveKeys keys;
+        keys.InvX = QString::fromLatin1(c.invX);
+        keys.InvY = QString::fromLatin1(c.invY);
+        keys.LineType = QString::fromLatin1(c.lineType);
+        keys.Func = QStringLiteral(":X");
+        const QString variables = QString::fromLatin1(c.variables);
+        const tChartInterval interval = tChartInterval::Of(points, c.begin, std::nullopt);
+        std::vector<double> xs, ys;
+        for (const QPointF& p : points) {
+            if (!interval.Contains(p.x())) continue;
+            QString text = variables;
+            if (!text.isEmpty() && !text.endsWith(u';')) text += u';';
+            text += QStringLiteral("X=") + FormatFloat(QStringLiteral("0.0000"), p.x()) +
+                    QStringLiteral(";Y=") + FormatFloat(QStringLiteral("0.0000"), p.y());
+            const QByteArray list = text.toLatin1();
+            auto evaluate = [&](const char* formula, double& value) {
+                QByteArray f(formula);
+                if (CheckFormula(f.data(), list.constData()) != 0) return false;
+                value = EvaluateFormula(f.data(), list.constData());
+                return true;
+            };
+            double x = p.x(), y = 0;
+            if (*c.invX && !evaluate(c.invX, x)) continue;
+            if (*c.invY) {
+                if (!evaluate(c.invY, y)) continue;
+            } else if (std::fabs(p.x()) > 1e-6) {
+                y = p.y() / p.x();
+            } else {
+                continue;
+            }
+            if (!std::isfinite(x) || !std::isfinite(y)) continue;
+            xs.push_back(x);
+            ys.push_back(y);
+        }
+        double a = 0, b = 0, da = 0, db = 0;
+        const int mode = *c.lineType ? std::atoi(c.lineType) : 1;
+        const bool fitted = LeastSquaresFit(xs, ys, static_cast<unsigned char>(mode), &a, &b, &da, &db);
+        const auto r =
+            tCurveFitter(QString::fromUtf8(c.label), keys, 0).Fit(points, interval, variables, {}, 0, 1);
+        ASSERT_EQ(fitted, c.fits) << c.label;
+        ASSERT_EQ(r.Outcome, fitted ? Outcome::Fitted : Outcome::TooFewData) << c.label;
+        EXPECT_EQ(r.A, a) << c.label;
+        EXPECT_EQ(r.B, b) << c.label;
+        EXPECT_EQ(r.dA, da) << c.label;
+        EXPECT_EQ(r.dB, db) << c.label;
+    }
 }
 
 TEST(CurveFitter, LabelsWithoutARuleOrWithTooFewData) {

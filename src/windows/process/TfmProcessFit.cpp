@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -76,22 +77,33 @@ tChartInterval IntervalOf(const tChartParts& p, const std::vector<QPointF>& poin
     return tChartInterval::Of(points, ShownAt(p.Begin), ShownAt(p.End));
 }
 
-// How many of the series' points take part in a fit over the chart's interval, counted up to 2.
+// How many of the series' points take part in a fit over the chart's interval, counted up to 2. Read
+// from the series in place: the command's state is asked for often, and the points may be millions.
 int PointsInInterval(const tChartParts& p) {
     const Tsp_XYLine* series = p.Points;
     if (series->Count() < 2) return series->Count();
     const std::optional<double> begin = ShownAt(p.Begin), end = ShownAt(p.End);
+    auto finite = [series](int k) { return std::isfinite(series->X(k)) && std::isfinite(series->Y(k)); };
     int found = 0;
     if (!begin && !end) {
         // The interval spans the points: every finite point is in it.
         for (int k = 0; k < series->Count() && found < 2; ++k)
-            if (std::isfinite(series->X(k)) && std::isfinite(series->Y(k))) ++found;
+            if (finite(k)) ++found;
         return found;
     }
-    const std::vector<QPointF> points = PointsOf(series);
-    const tChartInterval interval = tChartInterval::Of(points, begin, end);
-    for (const QPointF& at : points)
-        if (interval.Contains(at.x()) && ++found == 2) break;
+    // The ends of the points, where a marker is hidden.
+    double smallest = 0, largest = 0;
+    bool any = false;
+    for (int k = 0; k < series->Count() && !(begin && end); ++k) {
+        if (!finite(k)) continue;
+        const double x = series->X(k);
+        smallest = any ? std::min(smallest, x) : x;
+        largest = any ? std::max(largest, x) : x;
+        any = true;
+    }
+    const tChartInterval interval = tChartInterval::Between(smallest, largest, begin, end);
+    for (int k = 0; k < series->Count(); ++k)
+        if (finite(k) && interval.Contains(series->X(k)) && ++found == 2) break;
     return found;
 }
 
