@@ -830,6 +830,37 @@ TEST_F(PlotFixture, DenseXYLineDrawnAgainShowsItsStrokesPixels) {
     }
 }
 
+// Whether a line passes through a box (asked again and again, as a legend box asks for every corner
+// it tries) follows every change of its points, its axes and the axis it is drawn against.
+TEST_F(PlotFixture, LinePassesThroughABoxAsItStandsNow) {
+    const QRect box(Pixel(40, 6), Pixel(60, 4));  // about (50, 5)
+    for (double x : {10, 20, 30}) line->AddXY(x, 1);
+    struct Step {
+        const char* name;
+        std::function<void()> make;
+        bool through;
+    };
+    const Step steps[] = {
+        {"away from it", [] {}, false},
+        {"a point appended in it", [&] { line->AddXY(50, 5); }, true},
+        {"that point replaced away", [&] { line->ReplaceXY(3, 35, 1); }, false},
+        {"deleted and appended in it", [&] { line->DeletePoint(3), line->AddXY(50, 5); }, true},
+        {"cleared, as many points away",
+         [&] {
+             line->Clear();
+             for (double x : {10, 20, 30, 35}) line->AddXY(x, 1);
+         },
+         false},
+        {"Y axis moved to it", [&] { plot->LeftAxis()->SetMinMax(-3, 5); }, false},
+        {"X axis moved to it", [&] { plot->BottomAxis()->SetMinMax(-30, 70); }, true},
+        {"drawn against the right axis", [&] { line->SetYAxis(Tsp_Axis::akRight); }, false},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        for (int ask = 0; ask < 3; ++ask) EXPECT_EQ(line->PassesThrough(box), step.through) << step.name;
+    }
+}
+
 // Zooming and panning show the chosen range: they switch the auto limits off on the axes they change.
 TEST_F(PlotFixture, ZoomAndPanSwitchAutoLimitsOff) {
     line->AddXY(10, 1);
