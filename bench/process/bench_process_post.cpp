@@ -42,6 +42,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <vector>
 
@@ -258,13 +259,16 @@ double ProcessCpuMicros(qint64 pid) {
 }
 
 // The event loop let run until `until` (wall, microseconds) or, with `grid`, until it has shown what
-// came: timers due meanwhile run in their time, as in the program.
+// came: timers due meanwhile run in their time, as in the program. The loop wakes once at `until` (the
+// wait rounded up to the millisecond), as the program's loop wakes once for a record measured: a wait
+// rounded down wakes it a millisecond early and once more, and a wake after 20 ms idle costs the
+// process about as much as the post itself.
 void RunLoopUntil(double until, const TDBGridEh* grid = nullptr) {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     for (;;) {
         const double left = until - WallMicros();
         if (left <= 0 || (grid && !grid->ShowingDue())) return;
-        QTimer::singleShot(std::max(1, int(left / 1000)), Qt::PreciseTimer, [] {});
+        QTimer::singleShot(std::max(1, int(std::ceil(left / 1000))), Qt::PreciseTimer, [] {});
         dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
     }
 }

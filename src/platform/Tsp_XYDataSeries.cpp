@@ -669,12 +669,42 @@ bool Tsp_XYDataSeries::DrawsOpaque() const {
     return !OnDrawCustomPoint && (!line_.Visible || line_.Color.alpha() == 255);
 }
 
+struct Tsp_XYDataSeries::BoxMemo {
+    QRect field;
+    Tsp_Axis::Map mx, my;
+    double xmin = 0, xmax = 0;
+    int64_t count = 0;
+    uint64_t edits = 0, clears = 0;
+    int width = 0;
+    Qt::PenStyle style = Qt::SolidLine;
+    QPolygonF line;
+};
+
+const QPolygonF& Tsp_XYDataSeries::ReducedForBoxes(const QRect& field) const {
+    // (everything the reduction reads: the field, both mappings, the X range drawn, the points and the
+    // pen's width and style)
+    const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
+    double xmin, xmax;
+    XAxis()->DrawRange(xmin, xmax);
+    auto same = [](const Tsp_Axis::Map& a, const Tsp_Axis::Map& b) {
+        return a.pixel0 == b.pixel0 && a.value0 == b.value0 && a.scale == b.scale;
+    };
+    const BoxMemo* m = boxMemo_.get();
+    if (m && m->field == field && same(m->mx, mx) && same(m->my, my) && m->xmin == xmin && m->xmax == xmax &&
+        m->count == points_.Count() && m->edits == edits_ && m->clears == clears_ &&
+        m->width == line_.Width && m->style == line_.Style)
+        return m->line;
+    boxMemo_ = std::make_unique<BoxMemo>(BoxMemo{field, mx, my, xmin, xmax, points_.Count(), edits_, clears_,
+                                                 line_.Width, line_.Style, ReducedPolyline(field)});
+    return boxMemo_->line;
+}
+
 bool Tsp_XYDataSeries::PassesThrough(const QRect& box) const {
     if (!plot_ || points_.Count() == 0 || box.isEmpty()) return false;
     const QRect field = plot_->FieldRect();
     const int reach = DrawReach();
     const QRectF near = QRectF(box).adjusted(-reach, -reach, reach, reach);
-    const QPolygonF line = ReducedPolyline(field);
+    const QPolygonF& line = ReducedForBoxes(field);
     const QLineF edges[] = {QLineF(near.topLeft(), near.topRight()), QLineF(near.topRight(), near.bottomRight()),
                             QLineF(near.bottomRight(), near.bottomLeft()),
                             QLineF(near.bottomLeft(), near.topLeft())};
@@ -694,7 +724,7 @@ int64_t Tsp_XYDataSeries::DrawnWithin(const QRect& box) const {
     if (!plot_ || points_.Count() == 0 || box.isEmpty()) return 0;
     const int reach = DrawReach();
     const QRectF near = QRectF(box).adjusted(-reach, -reach, reach, reach);
-    const QPolygonF line = ReducedPolyline(plot_->FieldRect());
+    const QPolygonF& line = ReducedForBoxes(plot_->FieldRect());
     return std::count_if(line.begin(), line.end(), [&near](const QPointF& p) { return near.contains(p); });
 }
 

@@ -149,6 +149,11 @@ private:
     // column's walk takes them: a long column from the summaries, to a 64th of its points.
     void ColumnExtremes(int64_t i, int64_t end, int64_t& lo, int64_t& hi, double& yLo, double& yHi) const;
     void XYPolyline(QPolygonF& line, const QRect& field) const;
+    // The reduced polyline PassesThrough and DrawnWithin read, kept with what it was made from: a
+    // legend box asks for it once for every corner it tries, at every paint.
+    struct BoxMemo;
+    mutable std::unique_ptr<BoxMemo> boxMemo_;
+    const QPolygonF& ReducedForBoxes(const QRect& field) const;
     // The thinning of an X-Y line as far as it got: a redraw with the same field and axes goes on from
     // the first point it has not seen, so new points cost what they add, and no points nothing.
     struct XYThinning;

@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "TCanvas.h"
@@ -217,9 +218,53 @@ void Tsp_XYLine::Stroke(QPainter& painter, const QRect& field, const QPolygonF& 
             raster->Polyline(line.constData(), line.size());
         else
             DrawPieces(painter, line);
-    } else {
+    } else if (!LaidFromKept(painter, field, line, pen)) {
         painter.drawPolyline(line);
     }
+}
+
+bool Tsp_XYLine::LaidFromKept(QPainter& painter, const QRect& field, const QPolygonF& line,
+                              const QPen& pen) const {
+    // More corners than the reduction of a time line gives (at most four a column) make a line worth
+    // keeping.
+    constexpr qsizetype kCornersPerColumn = 8;
+    QRect clip;
+    QImage* image = line.size() > kCornersPerColumn * std::max(1, field.width()) && pen.width() <= 1 &&
+                            pen.style() == Qt::SolidLine && pen.color().alpha() == 255 &&
+                            pen.brush().style() == Qt::SolidPattern &&
+                            painter.compositionMode() == QPainter::CompositionMode_SourceOver
+                        ? WideLineRaster::ImageUnder(painter, clip)
+                        : nullptr;
+    // (an image with alpha not premultiplied would have the pixels beside the line converted on the way)
+    if (!image ||
+        (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)) {
+        kept_.reset();
+        return false;
+    }
+    const bool clipped = painter.hasClipping();
+    KeptStroke* kept = kept_.get();
+    if (!kept || kept->clip != clip || kept->clipped != clipped || kept->size != image->size() ||
+        kept->format != image->format() || kept->pen != pen || kept->line.size() != line.size() ||
+        std::memcmp(kept->line.constData(), line.constData(), size_t(line.size()) * sizeof(QPointF)) != 0) {
+        // Seen first: stroked as it is, and remembered.
+        kept_ = std::make_unique<KeptStroke>(
+            KeptStroke{line, pen, clip, clipped, image->size(), image->format(), {}});
+        return false;
+    }
+    if (kept->pixels.isNull()) {
+        kept->pixels = QImage(image->size(), QImage::Format_ARGB32_Premultiplied);
+        kept->pixels.fill(Qt::transparent);
+        QPainter keep(&kept->pixels);
+        keep.setRenderHints(painter.renderHints());
+        if (clipped) keep.setClipRect(clip);
+        keep.setPen(pen);
+        keep.setBrush(Qt::NoBrush);
+        keep.drawPolyline(line);
+        // (the stroke's pixels lie within the corners' box and the reach of its ends)
+        kept->box = line.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2) & clip;
+    }
+    if (!kept->box.isEmpty()) painter.drawImage(kept->box.topLeft(), kept->pixels, kept->box);
+    return true;
 }
 
 void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from, int64_t to) const {

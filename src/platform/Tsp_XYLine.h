@@ -1,8 +1,13 @@
 #pragma once
 // A plotted curve: a line through the points and, when shown, a symbol at each point.
+#include <QImage>
+#include <QPen>
+#include <QPolygonF>
+#include <QRect>
+#include <memory>
+
 #include "Tsp_XYDataSeries.h"
 
-class QPen;
 class QRectF;
 class WideLineRaster;
 
@@ -29,6 +34,25 @@ private:
     static void DrawPieces(QPainter& painter, const QPolygonF& line);
     // Strokes the line's pixels with its pen, clipped to the field.
     void Stroke(QPainter& painter, const QRect& field, const QPolygonF& line) const;
+    // A thin line of many corners (an X-Y line of dense data) costs the painter a stroke of every corner at
+    // each redraw, though it mostly comes back unchanged (another series, a marker or the window asks
+    // for the redraw). Drawn a second time with the same corners, pen and clip on an image of the
+    // same size, its pixels are stroked once onto a clear image of that size and kept; from then on, as
+    // long as nothing of these changes, they are laid onto the picture instead of the stroke. Opaque,
+    // without antialiasing, the kept pixels laid over are the very pixels the stroke sets. False when
+    // the line goes to the painter's stroke.
+    bool LaidFromKept(QPainter& painter, const QRect& field, const QPolygonF& line, const QPen& pen) const;
+    struct KeptStroke {
+        QPolygonF line;
+        QPen pen;
+        QRect clip;  // in the image, the image's rectangle where the painter clips nothing
+        bool clipped = false;
+        QSize size;
+        QImage::Format format = QImage::Format_Invalid;
+        QImage pixels;  // the stroke on a clear image, made at the second drawing
+        QRect box;      // where the kept pixels lie
+    };
+    mutable std::unique_ptr<KeptStroke> kept_;
     // Draws the symbols of the points [from, to) (in the store's order) that show: of the points that
     // fall on one pixel, the first alone.
     void DrawPoints(QPainter& painter, const QRect& field, int64_t from, int64_t to) const;

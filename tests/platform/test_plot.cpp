@@ -779,6 +779,88 @@ TEST_F(PlotFixture, XYLineDrawnWhileGrowingLooksAsDrawnAtOnce) {
     }
 }
 
+// A dense X-Y line drawn again unchanged is laid from the pixels its stroke set, and shows the very
+// picture its stroke gives; after a change of its points, its colour, the axes or the plot's size it
+// shows the very picture of a line given all of these afresh.
+TEST_F(PlotFixture, DenseXYLineDrawnAgainShowsItsStrokesPixels) {
+    line->SetActive(false);
+    auto* kept = new ProbeLine(&window);
+    kept->SetPlot(plot);
+    kept->SetLineAttr({QColor(Qt::blue), 1, Qt::SolidLine, true});
+    std::mt19937 rng(12);
+    std::normal_distribution<double> noise(0, 1);
+    kept->SetLockInvalidate(true);
+    for (int i = 0; i < 200000; ++i) kept->AddXY(50 + 15 * noise(rng), 5 + 2 * noise(rng));
+    kept->SetLockInvalidate(false);
+    auto fresh = [&] {
+        kept->SetActive(false);
+        auto* other = new ProbeLine(&window);
+        other->SetPlot(plot);
+        other->SetLineAttr(kept->LineAttr());
+        other->SetLockInvalidate(true);
+        for (int i = 0; i < kept->Count(); ++i) other->AddXY(kept->X(i), kept->Y(i));
+        other->SetLockInvalidate(false);
+        const QImage img = plot->GrabBitmap();
+        delete other;
+        kept->SetActive(true);
+        return img;
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"unchanged", [] {}},
+        {"colour",
+         [&] {
+             kept->SetLineAttr({QColor(Qt::red), 1, Qt::SolidLine, true});
+         }},
+        {"zoomed", [&] { plot->LeftAxis()->SetMinMax(2, 8); }},
+        {"a point replaced", [&] { kept->ReplaceXY(kept->Count() / 2, 95, 9.5); }},
+        {"resized", [&] { plot->resize(420, 280); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        // (a line of more corners than eight a column of the field is kept)
+        ASSERT_GT(kept->Corners().size(), 8 * plot->FieldRect().width()) << c.name;
+        const QImage stroked = plot->GrabBitmap(), keptThen = plot->GrabBitmap(), laid = plot->GrabBitmap();
+        EXPECT_TRUE(keptThen == stroked) << c.name;
+        EXPECT_TRUE(laid == stroked) << c.name;
+        EXPECT_TRUE(laid == fresh()) << c.name;
+    }
+}
+
+// Whether a line passes through a box (asked again and again, as a legend box asks for every corner
+// it tries) follows every change of its points, its axes and the axis it is drawn against.
+TEST_F(PlotFixture, LinePassesThroughABoxAsItStandsNow) {
+    const QRect box(Pixel(40, 6), Pixel(60, 4));  // about (50, 5)
+    for (double x : {10, 20, 30}) line->AddXY(x, 1);
+    struct Step {
+        const char* name;
+        std::function<void()> make;
+        bool through;
+    };
+    const Step steps[] = {
+        {"away from it", [] {}, false},
+        {"a point appended in it", [&] { line->AddXY(50, 5); }, true},
+        {"that point replaced away", [&] { line->ReplaceXY(3, 35, 1); }, false},
+        {"deleted and appended in it", [&] { line->DeletePoint(3), line->AddXY(50, 5); }, true},
+        {"cleared, as many points away",
+         [&] {
+             line->Clear();
+             for (double x : {10, 20, 30, 35}) line->AddXY(x, 1);
+         },
+         false},
+        {"Y axis moved to it", [&] { plot->LeftAxis()->SetMinMax(-3, 5); }, false},
+        {"X axis moved to it", [&] { plot->BottomAxis()->SetMinMax(-30, 70); }, true},
+        {"drawn against the right axis", [&] { line->SetYAxis(Tsp_Axis::akRight); }, false},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        for (int ask = 0; ask < 3; ++ask) EXPECT_EQ(line->PassesThrough(box), step.through) << step.name;
+    }
+}
+
 // Zooming and panning show the chosen range: they switch the auto limits off on the axes they change.
 TEST_F(PlotFixture, ZoomAndPanSwitchAutoLimitsOff) {
     line->AddXY(10, 1);
