@@ -176,7 +176,7 @@ void tEqualPoints::TakeAll(const std::vector<tPoint>& points, std::vector<int>& 
         const tCell c = CellOf(p.X, p.Y);
         minX = std::min(minX, c.X), maxX = std::max(maxX, c.X);
         minY = std::min(minY, c.Y), maxY = std::max(maxY, c.Y);
-        order.push_back({0, uint32_t(i)});
+        order.push_back({0, p.X, p.Y, uint32_t(i), p.Rank});
     }
     if (order.empty()) return;
     // The cells numbered from the least, the columns' numbers above the rows'; where they do not fit in
@@ -186,21 +186,19 @@ void tEqualPoints::TakeAll(const std::vector<tPoint>& points, std::vector<int>& 
     const bool keyed = bitsX + bitsY <= 64;
     if (keyed) {
         for (tKeyed& k : order) {
-            const tPoint& p = points[k.Point];
-            const tCell c = CellOf(p.X, p.Y);
+            const tCell c = CellOf(k.X, k.Y);
             k.Key = ((uint64_t(c.X) - uint64_t(minX)) << bitsY) | (uint64_t(c.Y) - uint64_t(minY));
         }
         SortByKey(bitsX + bitsY);
     } else {
         std::stable_sort(order.begin(), order.end(), [&](const tKeyed& a, const tKeyed& b) {
-            const tCell ca = CellOf(points[a.Point].X, points[a.Point].Y);
-            const tCell cb = CellOf(points[b.Point].X, points[b.Point].Y);
+            const tCell ca = CellOf(a.X, a.Y), cb = CellOf(b.X, b.Y);
             return ca.X != cb.X ? ca.X < cb.X : ca.Y < cb.Y;
         });
     }
     auto sameCell = [&](const tKeyed& a, const tKeyed& b) {
         if (keyed) return a.Key == b.Key;
-        return CellOf(points[a.Point].X, points[a.Point].Y) == CellOf(points[b.Point].X, points[b.Point].Y);
+        return CellOf(a.X, a.Y) == CellOf(b.X, b.Y);
     };
     // The values, cell by cell: within a cell, the points of one value (X and Y equal) together, the
     // first taken first; the value's own point is its first taken.
@@ -211,27 +209,36 @@ void tEqualPoints::TakeAll(const std::vector<tPoint>& points, std::vector<int>& 
     ownRank.clear();
     cellStart.assign(1, 0);
     for (size_t a = 0; a < order.size();) {
-        // (the points lie all over the list given: each is asked for from memory a few cells ahead)
+        // (a value's own point is read from the list given, where the points lie all over: each is
+        // asked for from memory a few cells ahead)
         if (a + 16 < order.size()) __builtin_prefetch(&points[order[a + 16].Point]);
         size_t b = a + 1;
-        while (b < order.size() && sameCell(order[b], order[a])) ++b;
-        if (b - a > 1)
+        bool one = true;  // all the cell's points of one value
+        while (b < order.size() && sameCell(order[b], order[a])) {
+            one = one && order[b].X == order[a].X && order[b].Y == order[a].Y;
+            ++b;
+        }
+        if (!one)
             std::sort(order.begin() + ptrdiff_t(a), order.begin() + ptrdiff_t(b),
-                      [&](const tKeyed& p, const tKeyed& q) {
-                          const tPoint &u = points[p.Point], &v = points[q.Point];
+                      [](const tKeyed& u, const tKeyed& v) {
                           return u.X != v.X ? u.X < v.X : u.Y != v.Y ? u.Y < v.Y : u.Rank < v.Rank;
                       });
-        const tCell cell = CellOf(points[order[a].Point].X, points[order[a].Point].Y);
-        for (size_t k = a; k < b; ++k) {
-            const uint32_t i = order[k].Point;
-            const tPoint& p = points[i];
-            if (k == a || p.X != values_.back().X || p.Y != values_.back().Y) {
-                values_.push_back({p.X, p.Y, cell, p.Stored, p.Stored, p.Tag, p.Tag, -1});
-                ownPoint.push_back(i);
-                ownRank.push_back(p.Rank);
+        const tCell cell = CellOf(order[a].X, order[a].Y);
+        for (size_t k = a; k < b;) {
+            // the points of one value: its own point is the first taken
+            size_t e = k + 1, own = k;
+            while (e < b && order[e].X == order[k].X && order[e].Y == order[k].Y) {
+                if (order[e].Rank < order[own].Rank) own = e;
+                ++e;
             }
-            values[i] = int(values_.size() - 1);
-            order[k].Key = values_.size() - 1;  // (the cell's key is not needed again)
+            const tPoint& p = points[order[own].Point];
+            values_.push_back({p.X, p.Y, cell, p.Stored, p.Stored, p.Tag, p.Tag, -1});
+            ownPoint.push_back(order[own].Point);
+            ownRank.push_back(p.Rank);
+            for (; k < e; ++k) {
+                values[order[k].Point] = int(values_.size() - 1);
+                order[k].Key = values_.size() - 1;  // (the cell's key is not needed again)
+            }
         }
         cellStart.push_back(values_.size());
         a = b;

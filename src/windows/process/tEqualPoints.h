@@ -68,7 +68,8 @@ private:
     // A point by the key of its cell, in TakeAll.
     struct tKeyed {
         uint64_t Key;
-        uint32_t Point;
+        double X, Y;
+        uint32_t Point, Rank;
     };
     // Sorts order_ by the keys' lowest bits.
     void SortByKey(int bits);
