@@ -210,8 +210,8 @@ void tEqualPoints::TakeAll(const std::vector<tPoint>& points, std::vector<int>& 
     cellStart.assign(1, 0);
     for (size_t a = 0; a < order.size();) {
         // (a value's own point is read from the list given, where the points lie all over: each is
-        // asked for from memory a few cells ahead)
-        if (a + 16 < order.size()) __builtin_prefetch(&points[order[a + 16].Point]);
+        // asked for from memory some cells ahead)
+        if (a + 64 < order.size()) __builtin_prefetch(&points[order[a + 64].Point]);
         size_t b = a + 1;
         bool one = true;  // all the cell's points of one value
         while (b < order.size() && sameCell(order[b], order[a])) {
@@ -299,6 +299,9 @@ void tEqualPoints::TakeAll(const std::vector<tPoint>& points, std::vector<int>& 
     const size_t mask = slotCount - 1;
     for (size_t c = 0; c < cellCount; ++c) {
         for (size_t v = cellStart[c]; v + 1 < cellStart[c + 1]; ++v) values_[v].Next = int(v + 1);
+        // (the slots lie all over their list: each is asked for from memory some cells ahead)
+        if (c + 32 < cellCount)
+            __builtin_prefetch(&slots_[size_t(Hash(values_[cellStart[c + 32]].Cell)) & mask]);
         size_t s = size_t(Hash(values_[cellStart[c]].Cell)) & mask;
         while (slots_[s] >= 0) s = (s + 1) & mask;
         slots_[s] = int(cellStart[c]);

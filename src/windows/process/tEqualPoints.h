@@ -27,9 +27,9 @@ public:
     };
     // Clears, then takes the points as Take would take them one after another by their ranks from 0 on
     // (from the last read back to the first), without readAfter; writes each point's value into values
-    // (as Take returns it) and its tag into tags (as Tag gives it). The points are grouped by sorting them by
-    // their cells, not looked up one by one: a million points strewn at random cost tens of milliseconds, not
-    // a second of look-ups in memory far apart.
+    // (as Take returns it) and its tag into tags (as Tag gives it). The points are grouped by sorting
+    // them by their cells, not looked up one by one in memory far apart: a million points strewn at
+    // random cost a fifth of what taking them one by one does.
     void TakeAll(const std::vector<tPoint>& points, std::vector<int>& values, std::vector<int>& tags);
     // The tag of the last point read of those equal to a value's points; -1 for no value.
     int Tag(int value) const { return value < 0 ? -1 : values_[size_t(value)].LastTag; }
