@@ -10,6 +10,7 @@
 class QPainter;
 class QRect;
 class QString;
+class SymbolStamp;
 
 class TCanvas {
 public:
@@ -30,9 +31,14 @@ public:
     void TextOut(int x, int y, const QString& text);  // background from Brush unless clear
     void DrawFocusRect(const QRect& r);
     QPainter& Painter() { return painter_; }
+    // Where the painter draws straight into an image's pixels, a stamp that sets symbols and lines
+    // there with the Pen and Brush the canvas is given; none otherwise.
+    SymbolStamp* Stamp() const { return stamp_; }
+    void SetStamp(SymbolStamp* stamp) { stamp_ = stamp; }
 
 private:
     void Apply();
     QPainter& painter_;
     QPoint pen_pos_;
+    SymbolStamp* stamp_ = nullptr;
 };

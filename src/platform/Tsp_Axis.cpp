@@ -338,9 +338,7 @@ double Tsp_Axis::PixelFromValueF(double value) const {
 }
 
 int Tsp_Axis::PixelFromValue(double value) const {
-    const double p = PixelFromValueF(value);
-    if (!std::isfinite(p)) return 0;
-    return static_cast<int>(std::lround(std::clamp(p, -1e9, 1e9)));
+    return Mapping(plot_->FieldRect()).Pixel(value);
 }
 
 double Tsp_Axis::ValueFromPixel(int pixel) const {

@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "PlotTypes.h"
 
@@ -66,6 +68,20 @@ public:
     struct Map {
         double pixel0, value0, scale;
         double operator()(double v) const { return pixel0 + (v - value0) * scale; }
+        // The pixel of a value as PixelFromValue gives it: the nearest (halves away from zero), within
+        // a billion pixels of the origin; 0 for no finite number.
+        int Pixel(double v) const {
+            const double at = (*this)(v);
+            if (!std::isfinite(at)) return 0;
+            const double p = std::clamp(at, -1e9, 1e9);
+            int pixel = static_cast<int>(p);  // towards zero
+            const double rest = p - pixel;    // exact
+            if (rest >= 0.5)
+                ++pixel;
+            else if (rest <= -0.5)
+                --pixel;
+            return pixel;
+        }
         double Value(double pixel) const { return value0 + (pixel - pixel0) / scale; }
     };
     Map Mapping(const QRect& field) const;

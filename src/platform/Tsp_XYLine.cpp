@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "SymbolStamp.h"
 #include "TCanvas.h"
 #include "Tsp_XYPlot.h"
 #include "WideLineRaster.h"
@@ -32,21 +34,32 @@ static QPen LinePen(const TLineAttr& a) {
 }
 
 void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, int64_t stored) const {
-    const int w = std::max(1, point_.Width), h = std::max(1, point_.Height);
-    const QPoint c(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
-    const QRect r(c.x() - w / 2, c.y() - h / 2, w, h);
     painter.setPen(QPen(point_.BorderColor, 1));
     painter.setBrush(QBrush(point_.Color, point_.BrushStyle));
-    switch (point_.Kind) {
-        case ptEllipse:
-            painter.drawEllipse(r.adjusted(0, 0, -1, -1));
-            break;
+    if (point_.Kind == ptCustom && OnDrawCustomPoint) {
+        TCanvas canvas(painter);
+        // the handler draws with the series' point pen and brush
+        canvas.Pen = painter.pen();
+        canvas.Brush = painter.brush();
+        OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), canvas, Pixel(at), x, y, stored);
+    } else {
+        DrawSymbol(painter, nullptr, Pixel(at));
+    }
+}
+
+QPoint Tsp_XYLine::Pixel(QPointF at) {
+    return QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
+}
+
+void Tsp_XYLine::DrawShape(QPainter& painter, TPointKind kind, const QRect& r) {
+    switch (kind) {
         case ptRectangle:
             painter.drawRect(r.adjusted(0, 0, -1, -1));
             break;
         case ptTriangle: {
+            const int middle = r.left() + r.width() / 2;
             const QPolygon tri(
-                {QPoint(c.x(), r.top()), QPoint(r.right(), r.bottom()), QPoint(r.left(), r.bottom())});
+                {QPoint(middle, r.top()), QPoint(r.right(), r.bottom()), QPoint(r.left(), r.bottom())});
             painter.drawPolygon(tri);
             break;
         }
@@ -54,18 +67,21 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, in
             painter.drawLine(r.topLeft(), r.bottomRight());
             painter.drawLine(r.topRight(), r.bottomLeft());
             break;
-        case ptCustom:
-            if (OnDrawCustomPoint) {
-                TCanvas canvas(painter);
-                // the handler draws with the series' point pen and brush
-                canvas.Pen = painter.pen();
-                canvas.Brush = painter.brush();
-                OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), canvas, c, x, y, stored);
-            } else {
-                painter.drawEllipse(r.adjusted(0, 0, -1, -1));
-            }
+        case ptEllipse:
+        case ptCustom:  // without a handler
+            painter.drawEllipse(r.adjusted(0, 0, -1, -1));
             break;
     }
+}
+
+void Tsp_XYLine::DrawSymbol(QPainter& painter, SymbolStamp* stamp, QPoint c) const {
+    const int w = std::max(1, point_.Width), h = std::max(1, point_.Height);
+    const QRect r(c.x() - w / 2, c.y() - h / 2, w, h);
+    const TPointKind kind = point_.Kind;
+    if (stamp)
+        stamp->Symbol(kind, r, [kind](QPainter& p, const QRect& box) { DrawShape(p, kind, box); });
+    else
+        DrawShape(painter, kind, r);
 }
 
 // A wide pen's polyline costs the raster engine more than linearly in its corners (a dense time line
@@ -277,6 +293,19 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
     const QRect marked = field.adjusted(-kMargin, -kMargin, kMargin, kMargin);
     const int64_t columns = std::max(0, marked.width()), rows = std::max(0, marked.height());
     std::vector<uint64_t> drawn(size_t((columns * rows + 63) / 64));
+    // Every symbol with the series' point pen and brush; on an image whose pixels can be set directly,
+    // the symbols go straight into them.
+    const QPen pen(point_.BorderColor, 1);
+    const QBrush brush(point_.Color, point_.BrushStyle);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    std::optional<SymbolStamp> stamp = SymbolStamp::For(painter);
+    const bool custom = point_.Kind == ptCustom && OnDrawCustomPoint;
+    std::optional<TCanvas> canvas;
+    if (custom) {
+        canvas.emplace(painter);
+        canvas->SetStamp(stamp ? &*stamp : nullptr);
+    }
     QPoint previous(INT_MIN, INT_MIN);
     for (int64_t i = from; i < to; ++i) {
         const double x = Points().X(i), y = Points().Y(i);
@@ -294,7 +323,16 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
             continue;
         }
         previous = p;
-        DrawPoint(painter, at, x, y, i);
+        if (custom) {
+            // each point's handler starts from the series' pen and brush, whatever the one before did
+            if (painter.pen() != pen) painter.setPen(pen);
+            if (painter.brush() != brush) painter.setBrush(brush);
+            if (canvas->Pen != pen) canvas->Pen = pen;
+            if (canvas->Brush != brush) canvas->Brush = brush;
+            OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), *canvas, Pixel(at), x, y, i);
+        } else {
+            DrawSymbol(painter, stamp ? &*stamp : nullptr, Pixel(at));
+        }
     }
 }
 

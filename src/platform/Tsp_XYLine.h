@@ -9,6 +9,7 @@
 #include "Tsp_XYDataSeries.h"
 
 class QRectF;
+class SymbolStamp;
 class WideLineRaster;
 
 class Tsp_XYLine : public Tsp_XYDataSeries {
@@ -63,5 +64,11 @@ private:
     static constexpr double kDashRepeats = 10000;  // patterns on one segment the painter dashes
     // stored: the point's index in the store, -1 for the legend's sample.
     void DrawPoint(QPainter& painter, QPointF at, double x, double y, int64_t stored) const;
+    // The pixel a point drawn at `at` is centred on.
+    static QPoint Pixel(QPointF at);
+    // A symbol of the kind in its box r, with the painter's pen and brush.
+    static void DrawShape(QPainter& painter, TPointKind kind, const QRect& r);
+    // The series' symbol (not a custom one) centred on pixel c, set through the stamp where there is one.
+    void DrawSymbol(QPainter& painter, SymbolStamp* stamp, QPoint c) const;
     TPointAttr point_;
 };

@@ -2,12 +2,17 @@
 // chart points, and batches that recompute once.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
+#include <random>
 
 #include "Cp1251.h"
 #include "Exceptions.h"
@@ -23,6 +28,7 @@
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "tDecimalPoint.h"
+#include "tEqualPoints.h"
 #include "tTableDefinition.h"
 
 namespace {
@@ -454,6 +460,119 @@ TEST(ProcessRecalc, EqualPointsAreDrawnWithTheLastOnesBars) {
         t->Delete();
         expectLastEquals("one deleted");
     }
+}
+
+// The points of a chart grouped all at once give every point the value and the last point's tag that
+// taking them one by one gives, and points appended afterwards find their equals alike: clusters of
+// points a fraction of 1e-6 apart, a cloud strewn at random, signed zeros and the edges of the 2e-6
+// cells, magnitudes beyond 1e12 beside small ones, and points of no finite number.
+TEST(EqualPoints, TakenAllAtOnceAsOneByOne) {
+    std::mt19937 rng(3);
+    auto pick = [&](std::initializer_list<double> from) {
+        return *(from.begin() + std::uniform_int_distribution<int>(0, int(from.size()) - 1)(rng));
+    };
+    auto step = [&] { return 3e-7 * std::uniform_int_distribution<int>(-4, 4)(rng); };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::function<std::pair<double, double>()> point;
+    };
+    const Case cases[] = {
+        {"clusters",
+         [&] {
+             return std::pair{pick({1, 2.5, -3}) + step(), pick({0.5, 7}) + step()};
+         }},
+        {"cloud",
+         [&] {
+             return std::pair{std::uniform_real_distribution<double>(0, 5)(rng),
+                              std::uniform_real_distribution<double>(0, 0.5)(rng)};
+         }},
+        {"zeros and cell edges",
+         [&] {
+             return std::pair{
+                 pick({0.0, -0.0, 1e-6, -1e-6, 2e-6, -2e-6, 4e-6}) + pick({0, 1e-12, -1e-12, 5e-7}),
+                 pick({0.0, -0.0, 3e-6}) + step()};
+         }},
+        {"huge beside small",
+         [&] {
+             return std::pair{pick({1e300, -1e300, 1e12, -1e12, 0.5, 0.5 + 4e-7}), pick({1e15, 1, 1 + 9e-7})};
+         }},
+        {"not finite",
+         [&] {
+             return std::pair{pick({inf, nan, 1, 1 + 5e-7}), pick({2, -inf, 2 - 5e-7})};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr int kPoints = 3000, kAppended = 300;
+        std::vector<tEqualPoints::tPoint> taken;  // from the last read back: stored and rank alike
+        for (int r = 0; r < kPoints; ++r) {
+            const auto [x, y] = c.point();
+            taken.push_back({x, y, r, 1000 + r, uint32_t(r)});
+        }
+        tEqualPoints one, all;
+        std::vector<int> oneValue;
+        for (const tEqualPoints::tPoint& p : taken) oneValue.push_back(one.Take(p.X, p.Y, p.Stored, p.Tag));
+        std::vector<tEqualPoints::tPoint> given = taken;  // in another order
+        std::shuffle(given.begin(), given.end(), rng);
+        std::vector<int> allValue, allTag;
+        all.TakeAll(given, allValue, allTag);
+        ASSERT_EQ(allValue.size(), given.size());
+        ASSERT_EQ(allTag.size(), given.size());
+        for (size_t i = 0; i < given.size(); ++i) EXPECT_EQ(allTag[i], all.Tag(allValue[i])) << i;
+        EXPECT_EQ(all.Values(), one.Values());
+        std::vector<int> byRank(kPoints);
+        for (size_t i = 0; i < given.size(); ++i) byRank[given[i].Rank] = allValue[i];
+        std::map<int, int> same;  // a value of one against the value of the other
+        for (int r = 0; r < kPoints; ++r) {
+            EXPECT_EQ(all.Tag(byRank[r]), one.Tag(oneValue[r])) << "point " << r;
+            EXPECT_EQ(byRank[r] < 0, oneValue[r] < 0) << "point " << r;
+            if (oneValue[r] >= 0)
+                EXPECT_EQ(same.emplace(oneValue[r], byRank[r]).first->second, byRank[r]) << r;
+        }
+        // Points appended later are read after all the others (a smaller store place reads later).
+        const tEqualPoints::tReadAfter readAfter = [](int64_t a, int64_t b) { return a < b; };
+        for (int k = 0; k < kAppended; ++k) {
+            const auto [x, y] = c.point();
+            const int a = one.Take(x, y, -1 - k, 5000 + k, &readAfter);
+            const int b = all.Take(x, y, -1 - k, 5000 + k, &readAfter);
+            EXPECT_EQ(all.Tag(b), one.Tag(a)) << "appended " << k;
+        }
+        EXPECT_EQ(all.Raises(), one.Raises());
+        for (int r = 0; r < kPoints; ++r)
+            EXPECT_EQ(all.Tag(byRank[r]), one.Tag(oneValue[r])) << "point " << r << " after the appended";
+    }
+}
+
+// A chart's points with error bars drawn on an image whose pixels are set directly (32-bit pixels) have
+// the pixels the painter gives them on an image of another format: bars of no length, short ones, and
+// ones crossing the field's edges or reaching far beyond them, points inside and just outside the field.
+TEST(ProcessRecalc, ErrorBarsSetDirectlyAsThePainterDrawsThem) {
+    QStringList process{"tsChart.TabVisible=TRUE",  "ChartCount=1",
+                        "Chart0_Points_X=X",        "Chart0_Points_Y=Y",
+                        "Chart0_Points_X_Error=:E", "Chart0_Points_Y_Error=:E/2",
+                        "Chart0_ManualLimits=1",    "Chart0_X_Max=10",
+                        "Chart0_Y_Max=10"};
+    auto w = LoadProcess({process, FloatFields({"X", "Y", "E"})});
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> at(-0.6, 10.6);
+    for (int k = 0; k < 400; ++k)
+        AddRecord(w->jvmdTable,
+                  {at(rng), at(rng), std::vector<double>{0, 0.2, 1.5, 40, 1e12}[size_t(k % 5)]});
+    auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+    auto* plot = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName(QStringLiteral("Plot0")));
+    ASSERT_TRUE(points && plot);
+    plot->resize(400, 300);
+    QImage direct(plot->size(), QImage::Format_RGB32), painted(plot->size(), QImage::Format_RGBX8888);
+    for (QImage* image : {&direct, &painted}) {
+        image->fill(Qt::white);
+        QPainter p(image);
+        points->Draw(p, plot->FieldRect());
+    }
+    EXPECT_TRUE(direct == painted.convertToFormat(QImage::Format_RGB32));
+    QImage blank(direct.size(), direct.format());
+    blank.fill(Qt::white);
+    EXPECT_TRUE(direct != blank);  // (something was drawn)
 }
 
 TEST(ProcessRecalc, PointsOfNoFiniteNumberAreNotDrawn) {

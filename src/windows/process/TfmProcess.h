@@ -365,6 +365,9 @@ public:
         // Stored, -1 for none), and what they were found for.
         std::vector<int> values_, pairs_;
         tEqualPoints equal_;
+        // The points taken at once and the values and tags found for them, kept for the next time.
+        std::vector<tEqualPoints::tPoint> taken_;
+        std::vector<int> found_, tags_;
         struct tSeen {
             const Tsp_XYDataSeries* Series = nullptr;
             const tPointOrder* Order = nullptr;

@@ -25,6 +25,7 @@
 #include "FormatSignificant.h"
 #include "FormulaEvaluator.h"
 #include "StringList.h"
+#include "SymbolStamp.h"
 #include "TCanvas.h"
 #include "TJvDataSource.h"
 #include "TJvMemoryData.h"
@@ -517,28 +518,48 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     }
 }
 
+namespace {
+// The symbol of a point with error bars, as the stamp knows it.
+constexpr int kErrorBarSymbol = SymbolStamp::kHandlerShapes;
+}  // namespace
+
 void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
                                         double y, int64_t stored) {
     auto* line = qobject_cast<Tsp_XYLine*>(series);
     const int w = line ? line->PointAttr().Width : 5, h = line ? line->PointAttr().Height : 5;
     // The canvas's ellipse and lines, drawn with its pen and brush on its painter: a point draws no
-    // text, and the canvas would set its font again for each of a million points.
+    // text, and the canvas would set its font again for each of a million points. On an image whose
+    // pixels can be set directly, the canvas's stamp sets them.
     QPainter& painter = canvas.Painter();
-    painter.setPen(canvas.Pen);
-    painter.setBrush(canvas.Brush);
-    painter.drawEllipse(QRect(at.x() - w / 2, at.y() - h / 2, w - 1, h - 1));
+    SymbolStamp* stamp = canvas.Stamp();
+    const QRect box(at.x() - w / 2, at.y() - h / 2, w, h);
+    auto ellipse = [](QPainter& p, const QRect& b) {
+        p.drawEllipse(QRect(b.x(), b.y(), b.width() - 1, b.height() - 1));
+    };
+    if (stamp) {
+        stamp->Symbol(kErrorBarSymbol, box, ellipse);
+    } else {
+        painter.setPen(canvas.Pen);
+        painter.setBrush(canvas.Brush);
+        ellipse(painter, box);
+    }
     if (!series->Plot()) return;
     // Of equal points the last one's bars are drawn for all.
     std::pair<double, double> bar{0, 0};
     if (const auto errors = PointErrors.find(j); errors != PointErrors.end())
         if (const auto* pair = errors->second.Drawn(*series, stored)) bar = *pair;
     // An error is the bar's whole length: half of it on either side of the point.
-    const Tsp_Axis* xa = series->XAxis();
-    const Tsp_Axis* ya = series->YAxis();
-    painter.drawLine(QPoint(xa->PixelFromValue(x - bar.first / 2), at.y()),
-                     QPoint(xa->PixelFromValue(x + bar.first / 2), at.y()));
-    painter.drawLine(QPoint(at.x(), ya->PixelFromValue(y - bar.second / 2)),
-                     QPoint(at.x(), ya->PixelFromValue(y + bar.second / 2)));
+    const QRect field = series->Plot()->FieldRect();
+    const Tsp_Axis::Map xa = series->XAxis()->Mapping(field), ya = series->YAxis()->Mapping(field);
+    const QPoint left(xa.Pixel(x - bar.first / 2), at.y()), right(xa.Pixel(x + bar.first / 2), at.y());
+    const QPoint top(at.x(), ya.Pixel(y - bar.second / 2)), bottom(at.x(), ya.Pixel(y + bar.second / 2));
+    if (stamp) {
+        stamp->Line(left, right);
+        stamp->Line(top, bottom);
+    } else {
+        painter.drawLine(left, right);
+        painter.drawLine(top, bottom);
+    }
 }
 
 bool TfmProcess::tChartPoints::SameSource(const tChartPoints& o) const {
@@ -880,25 +901,44 @@ const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Drawn(const Tsp
     const uint64_t raises = equal_.Raises();
     int from = had;  // the first point whose pair is not found yet
     if (!follows) {
-        equal_.Clear();
         values_.assign(size_t(n), -1);
         from = 0;
         // From the last point read back to the first: each point is read before those taken.
-        auto take = [&](int k, int64_t s) {
-            const tPair* pair = Find(k);
-            values_[size_t(s)] =
-                equal_.Take(points.X(s), points.Y(s), s, pair ? int(pair - Stored.data()) : -1);
-        };
+        std::vector<tEqualPoints::tPoint>& taken = taken_;
+        taken.clear();
         if (Order && Order->Count() == n) {
-            // The order's places from the first: the last read first.
-            int place = 0;
+            // The order's places from the first: the last read first. Each point's place is found first
+            // and the points then read in the store's order, one after another rather than all over
+            // the store; a point's pair is its own, kept at its place in the store.
+            std::vector<int>& place = found_;
+            place.assign(size_t(n), -1);
+            int at = 0;
             Order->ForEach([&](int point) {
-                take(n - 1 - place, Order->InOrder ? place : point);
-                ++place;
+                const int s = Order->InOrder ? at : point;
+                if (s >= 0 && s < n) place[size_t(s)] = at;
+                ++at;
             });
+            for (int s = 0; s < n; ++s) {
+                const int p = place[size_t(s)];
+                if (p < 0) continue;
+                const bool kept = size_t(n - 1 - p) < Stored.size() && size_t(s) < Stored.size();
+                taken.push_back({points.X(s), points.Y(s), s, kept ? s : -1, uint32_t(p)});
+            }
         } else {
-            for (int k = n - 1; k >= 0; --k) take(k, series.Stored(k));
+            for (int k = n - 1; k >= 0; --k) {
+                const int64_t s = series.Stored(k);
+                const tPair* pair = Find(k);
+                taken.push_back({points.X(s), points.Y(s), s, pair ? int(pair - Stored.data()) : -1,
+                                 uint32_t(taken.size())});
+            }
         }
+        equal_.TakeAll(taken, found_, tags_);
+        pairs_.assign(size_t(n), -1);
+        for (size_t i = 0; i < taken.size(); ++i) {
+            values_[size_t(taken[i].Stored)] = found_[i];
+            pairs_[size_t(taken[i].Stored)] = tags_[i];
+        }
+        from = n;  // (every pair found)
     } else if (had < n) {
         const tEqualPoints::tReadAfter readAfter = [&points, byX = ByX](int64_t a, int64_t b) {
             if (!byX) return a < b;

@@ -1,5 +1,7 @@
 #include "tEqualPoints.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -57,6 +59,18 @@ void tEqualPoints::Clear() {
     raises_ = 0;
 }
 
+// The neighbouring cells that values within kNear may lie in: the one beside the slice's half the
+// value lies in (both, where rounding could put it on either side of the middle).
+int tEqualPoints::Sides(double v, int64_t at, int64_t (&out)[2]) {
+    int n = 0;
+    if (std::fabs(v) < kSliced) {
+        const double f = v * kPerCell - double(at);
+        if (f < 0.6) out[n++] = at - 1;
+        if (f > 0.4) out[n++] = at + 1;
+    }
+    return n;
+}
+
 template <class F>
 void tEqualPoints::ForNear(double x, double y, tCell cell, F near) {
     auto look = [&](tCell c) {
@@ -64,19 +78,8 @@ void tEqualPoints::ForNear(double x, double y, tCell cell, F near) {
             if (Within(values_[size_t(v)].X, x) && Within(values_[size_t(v)].Y, y))
                 near(values_[size_t(v)], v);
     };
-    // The neighbouring cells that values within kNear may lie in: the one beside the slice's half the
-    // value lies in (both, where rounding could put it on either side of the middle).
-    auto sides = [](double v, int64_t at, int64_t(&out)[2]) {
-        int n = 0;
-        if (std::fabs(v) < kSliced) {
-            const double f = v * kPerCell - double(at);
-            if (f < 0.6) out[n++] = at - 1;
-            if (f > 0.4) out[n++] = at + 1;
-        }
-        return n;
-    };
     int64_t xs[2], ys[2];
-    const int nx = sides(x, cell.X, xs), ny = sides(y, cell.Y, ys);
+    const int nx = Sides(x, cell.X, xs), ny = Sides(y, cell.Y, ys);
     look(cell);
     for (int i = 0; i < nx; ++i) look({xs[i], cell.Y});
     for (int k = 0; k < ny; ++k) look({cell.X, ys[k]});
@@ -123,4 +126,185 @@ int tEqualPoints::Take(double x, double y, int64_t stored, int tag, const tReadA
     values_.push_back({x, y, cell, stored, last, tag, lastTag, slots_[slot]});
     slots_[slot] = index;
     return index;
+}
+
+namespace {
+
+int BitsOfSpan(uint64_t v) {
+    int bits = 0;
+    while (bits < 64 && (v >> bits) != 0) ++bits;
+    return bits;
+}
+
+}  // namespace
+
+// Sorts by key, keeping the order of equal keys, sixteen bits at a time from the lowest; a digit that
+// every key shares is passed over.
+void tEqualPoints::SortByKey(int bits) {
+    std::vector<tKeyed>& items = order_;
+    std::vector<tKeyed>& other = spare_;
+    other.resize(items.size());
+    std::vector<uint32_t> count(65536);
+    for (int shift = 0; shift < bits; shift += 16) {
+        std::fill(count.begin(), count.end(), 0u);
+        for (const tKeyed& k : items) ++count[(k.Key >> shift) & 0xFFFF];
+        if (count[(items.front().Key >> shift) & 0xFFFF] == items.size()) continue;
+        uint32_t at = 0;
+        for (uint32_t& c : count) {
+            const uint32_t n = c;
+            c = at;
+            at += n;
+        }
+        for (const tKeyed& k : items) other[count[(k.Key >> shift) & 0xFFFF]++] = k;
+        items.swap(other);
+    }
+}
+
+void tEqualPoints::TakeAll(const std::vector<tPoint>& points, std::vector<int>& values,
+                           std::vector<int>& tags) {
+    Clear();
+    values.assign(points.size(), -1);
+    tags.assign(points.size(), -1);
+    // The finite points by their cells, in the order given within a cell. The working lists are kept
+    // from one call to the next: fresh memory costs a fault per page.
+    std::vector<tKeyed>& order = order_;
+    order.clear();
+    int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const tPoint& p = points[i];
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
+        const tCell c = CellOf(p.X, p.Y);
+        minX = std::min(minX, c.X), maxX = std::max(maxX, c.X);
+        minY = std::min(minY, c.Y), maxY = std::max(maxY, c.Y);
+        order.push_back({0, p.X, p.Y, uint32_t(i), p.Rank});
+    }
+    if (order.empty()) return;
+    // The cells numbered from the least, the columns' numbers above the rows'; where they do not fit in
+    // 64 bits, sorted by comparing.
+    const uint64_t spanX = uint64_t(maxX) - uint64_t(minX), spanY = uint64_t(maxY) - uint64_t(minY);
+    const int bitsY = BitsOfSpan(spanY), bitsX = BitsOfSpan(spanX);
+    const bool keyed = bitsX + bitsY <= 64;
+    if (keyed) {
+        for (tKeyed& k : order) {
+            const tCell c = CellOf(k.X, k.Y);
+            k.Key = ((uint64_t(c.X) - uint64_t(minX)) << bitsY) | (uint64_t(c.Y) - uint64_t(minY));
+        }
+        SortByKey(bitsX + bitsY);
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](const tKeyed& a, const tKeyed& b) {
+            const tCell ca = CellOf(a.X, a.Y), cb = CellOf(b.X, b.Y);
+            return ca.X != cb.X ? ca.X < cb.X : ca.Y < cb.Y;
+        });
+    }
+    auto sameCell = [&](const tKeyed& a, const tKeyed& b) {
+        if (keyed) return a.Key == b.Key;
+        return CellOf(a.X, a.Y) == CellOf(b.X, b.Y);
+    };
+    // The values, cell by cell: within a cell, the points of one value (X and Y equal) together, the
+    // first taken first; the value's own point is its first taken.
+    std::vector<uint32_t>& ownPoint = ownPoint_;  // of each value: its place among the points given
+    std::vector<size_t>& cellStart = cellStart_;  // each cell's first value, and the end of the last cell's
+    std::vector<uint32_t>& ownRank = ownRank_;
+    ownPoint.clear();
+    ownRank.clear();
+    cellStart.assign(1, 0);
+    for (size_t a = 0; a < order.size();) {
+        // (a value's own point is read from the list given, where the points lie all over: each is
+        // asked for from memory some cells ahead)
+        if (a + 64 < order.size()) __builtin_prefetch(&points[order[a + 64].Point]);
+        size_t b = a + 1;
+        bool one = true;  // all the cell's points of one value
+        while (b < order.size() && sameCell(order[b], order[a])) {
+            one = one && order[b].X == order[a].X && order[b].Y == order[a].Y;
+            ++b;
+        }
+        if (!one)
+            std::sort(order.begin() + ptrdiff_t(a), order.begin() + ptrdiff_t(b),
+                      [](const tKeyed& u, const tKeyed& v) {
+                          return u.X != v.X ? u.X < v.X : u.Y != v.Y ? u.Y < v.Y : u.Rank < v.Rank;
+                      });
+        const tCell cell = CellOf(order[a].X, order[a].Y);
+        for (size_t k = a; k < b;) {
+            // the points of one value: its own point is the first taken
+            size_t e = k + 1, own = k;
+            while (e < b && order[e].X == order[k].X && order[e].Y == order[k].Y) {
+                if (order[e].Rank < order[own].Rank) own = e;
+                ++e;
+            }
+            const tPoint& p = points[order[own].Point];
+            values_.push_back({p.X, p.Y, cell, p.Stored, p.Stored, p.Tag, p.Tag, -1});
+            ownPoint.push_back(order[own].Point);
+            ownRank.push_back(p.Rank);
+            for (; k < e; ++k) {
+                values[order[k].Point] = int(values_.size() - 1);
+                order[k].Key = values_.size() - 1;  // (the cell's key is not needed again)
+            }
+        }
+        cellStart.push_back(values_.size());
+        a = b;
+    }
+    const size_t cellCount = cellStart.size() - 1;
+    // Each value's last point: the own point taken first of the values within 1e-6 of it, looked for in
+    // the cells Take looks in. The cells are in order, so each column's neighbours are found by walking
+    // on from where the last cell's were.
+    size_t from[3] = {0, 0, 0};  // the walks of the columns x - 1, x and x + 1
+    auto below = [](const tCell& a, const tCell& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; };
+    for (size_t c = 0; c < cellCount; ++c) {
+        const tCell cell = values_[cellStart[c]].Cell;
+        for (size_t v = cellStart[c]; v < cellStart[c + 1]; ++v) {
+            tValue& value = values_[v];
+            int64_t xs[2], ys[2];
+            const int nx = Sides(value.X, cell.X, xs), ny = Sides(value.Y, cell.Y, ys);
+            uint32_t best = ownPoint[v], bestRank = ownRank[v];
+            auto look = [&](size_t cellIndex) {
+                for (size_t w = cellStart[cellIndex]; w < cellStart[cellIndex + 1]; ++w)
+                    if (ownRank[w] < bestRank && Within(values_[w].X, value.X) &&
+                        Within(values_[w].Y, value.Y))
+                        best = ownPoint[w], bestRank = ownRank[w];
+            };
+            // The cells of one column beside (or of) this one: its own row and the rows beside it. The
+            // walk of each column stays at the first cell not below the row under this cell's, where the
+            // next cell's walk starts.
+            auto column = [&](int side, int64_t x, bool own) {
+                size_t& at = from[side];
+                const tCell base{x, cell.Y - 1};
+                while (at < cellCount && below(values_[cellStart[at]].Cell, base)) ++at;
+                int64_t rows[3];
+                int count = 0;
+                if (!own) rows[count++] = cell.Y;
+                for (int k = 0; k < ny; ++k) rows[count++] = ys[k];
+                std::sort(rows, rows + count);
+                size_t i = at;
+                for (int k = 0; k < count; ++k) {
+                    const tCell want{x, rows[k]};
+                    while (i < cellCount && below(values_[cellStart[i]].Cell, want)) ++i;
+                    if (i < cellCount && values_[cellStart[i]].Cell == want) look(i);
+                }
+                if (own) look(c);
+            };
+            column(1, cell.X, true);
+            for (int k = 0; k < nx; ++k) column(xs[k] < cell.X ? 0 : 2, xs[k], false);
+            if (best != ownPoint[v]) {
+                const tPoint& p = points[best];
+                value.Last = p.Stored;
+                value.LastTag = p.Tag;
+            }
+        }
+    }
+    for (const tKeyed& k : order) tags[k.Point] = values_[size_t(k.Key)].LastTag;
+    // The cells' first values in the slots, each cell's values chained.
+    size_t slotCount = 1024;
+    while ((cellCount + 1) * 2 > slotCount) slotCount *= 2;
+    slots_.assign(slotCount, -1);
+    const size_t mask = slotCount - 1;
+    for (size_t c = 0; c < cellCount; ++c) {
+        for (size_t v = cellStart[c]; v + 1 < cellStart[c + 1]; ++v) values_[v].Next = int(v + 1);
+        // (the slots lie all over their list: each is asked for from memory some cells ahead)
+        if (c + 32 < cellCount)
+            __builtin_prefetch(&slots_[size_t(Hash(values_[cellStart[c + 32]].Cell)) & mask]);
+        size_t s = size_t(Hash(values_[cellStart[c]].Cell)) & mask;
+        while (slots_[s] >= 0) s = (s + 1) & mask;
+        slots_[s] = int(cellStart[c]);
+    }
+    used_ = cellCount;
 }
