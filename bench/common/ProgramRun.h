@@ -1,7 +1,7 @@
 #pragma once
 // The built program (or another) started in a folder of its own with extra environment variables, and
 // waited for: its wall and CPU time and its peak memory. The program folder as built is laid into a
-// folder by hard links.
+// folder of a run's own.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -69,12 +69,29 @@ inline Outcome Start(const std::string& program, const std::vector<std::string>&
     return out;
 }
 
-// The program folder as built (`from`) laid into `to`, linked rather than copied; the error's text, or
-// none.
+// The program folder as built (`from`) laid into `to`, the error's text or none. The executables (the
+// program and its libraries, hundreds of megabytes in a sanitized build) are linked, since no run
+// writes them; every other file (settings, lists, scenarios, templates) is copied, as a run writes its
+// own settings into the laid folder, and a write into a linked file lands in the built one.
 inline std::string LayProgramFolder(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
     std::error_code error;
-    std::filesystem::copy(
-        from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links,
-        error);
+    for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+        const fs::path target = fs::path(to) / fs::relative(it->path(), from, error);
+        if (error) break;
+        const fs::file_status status = it->status(error);
+        if (error) break;
+        if (fs::is_directory(status)) {
+            fs::create_directories(target, error);
+        } else if (fs::is_regular_file(status)) {
+            bool linked = false;
+            if ((status.permissions() & fs::perms::owner_exec) != fs::perms::none) {
+                fs::create_hard_link(it->path(), target, error);
+                linked = !error;
+                error.clear();  // another file system: copied
+            }
+            if (!linked) fs::copy_file(it->path(), target, error);
+        }
+    }
     return error ? "cannot lay out the program folder: " + error.message() : std::string();
 }

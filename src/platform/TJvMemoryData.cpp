@@ -97,6 +97,9 @@ void TJvMemoryData::Reserve(int records) {
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
+// The smallest block mapped on its own: its one huge page takes a fault where its 4 KB pages took 128
+// or more.
+constexpr size_t kMappedBlock = kHugePage / 4;
 
 size_t MappedBytes(size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -105,7 +108,7 @@ size_t MappedBytes(size_t bytes) {
 }  // namespace
 
 void* AllocateRecordBlock(size_t bytes) {
-    if (bytes < kHugePage) return ::operator new(bytes);
+    if (bytes < kMappedBlock) return ::operator new(bytes);
     const size_t size = MappedBytes(bytes);
     // Mapped with a huge page's room to spare, then cut to a range that starts on a huge page.
     void* mapped =
@@ -122,7 +125,7 @@ void* AllocateRecordBlock(size_t bytes) {
 }
 
 void FreeRecordBlock(void* block, size_t bytes) noexcept {
-    if (bytes < kHugePage) {
+    if (bytes < kMappedBlock) {
         ::operator delete(block);
         return;
     }
@@ -180,14 +183,21 @@ const void* TJvMemoryData::tTextBlocks::Store(QStringView text, size_t recordsTo
             next_ = AlignedTo8(reinterpret_cast<char*>(data));
             end_ = reinterpret_cast<char*>(data + blocks_.back().d->alloc);
         } else {
+            // A block of a huge page or more has a huge page's room to spare, and its entries start
+            // on a huge page: the room before them is left unwritten and takes no memory, and every
+            // page the entries fill can be a huge one.
+            const size_t spare = bytes >= kHugePage ? kHugePage : 0;
             const auto [header, data] =
-                QTypedArrayData<char16_t>::allocate(qsizetype(bytes / sizeof(char16_t) + 4));
+                QTypedArrayData<char16_t>::allocate(qsizetype((bytes + spare) / sizeof(char16_t) + 4));
             if (!header) throw std::bad_alloc();
             blocks_.emplace_back(header, data, 0);
             next_ = AlignedTo8(reinterpret_cast<char*>(data));
             end_ = reinterpret_cast<char*>(data + header->alloc);
+            if (spare)
+                next_ = reinterpret_cast<char*>((reinterpret_cast<quintptr>(next_) + kHugePage - 1) &
+                                                ~quintptr(kHugePage - 1));
         }
-        if (bytes >= 2 * kHugePage) {
+        if (size_t(end_ - next_) >= kHugePage) {
             // a hint, as for the record blocks: the block's whole huge pages made present at once
             char* const first = reinterpret_cast<char*>((reinterpret_cast<quintptr>(next_) + kHugePage - 1) &
                                                         ~quintptr(kHugePage - 1));

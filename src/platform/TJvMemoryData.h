@@ -21,9 +21,10 @@ enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 class TJvMemoryData;
 class TJvDataSource;
 
-// The storage of a table's records. A block of 2 MB or more is mapped on its own and offered huge
-// pages: a fresh block is made present a 2 MB page at a time, where its first writes otherwise fault
-// in every 4 KB page, which is most of what filling a million records costs.
+// The storage of a table's records and of what a window keeps by record (its footers' sums, its
+// charts' points). A block of 512 KB or more is mapped on its own, in whole 2 MB pages, and offered
+// huge pages: a fresh block is made present a 2 MB page at a time, where its first writes otherwise
+// fault in every 4 KB page, which is most of what filling a million records costs.
 void* AllocateRecordBlock(size_t bytes);
 void FreeRecordBlock(void* block, size_t bytes) noexcept;
 template <class T>

@@ -27,6 +27,7 @@
 #include "FormulaEvaluator.h"
 #include "ProcessTable.h"
 #include "TField.h"
+#include "TJvMemoryData.h"
 #include "tEqualPoints.h"
 #include "tListRow.h"
 #include "tPhotoSheet.h"
@@ -542,10 +543,12 @@ private:
         int Records = 0;  // records read
         struct tColumn {
             enum tKind : uint8_t { Empty, Number, Text };
-            bool Used = false;           // the field's column has footers
-            std::vector<double> Values;  // by record, 0 where the record holds no number
-            std::vector<uint8_t> Kinds;  // by record
-            std::vector<double> Sums;    // Sums[r]: the numbers of the records before r, added in order
+            bool Used = false;  // the field's column has footers
+            // By record: the number (0 where the record holds none), its kind, and in Sums[r] the
+            // numbers of the records before r, added in order.
+            std::vector<double, tRecordAllocator<double>> Values;
+            std::vector<uint8_t, tRecordAllocator<uint8_t>> Kinds;
+            std::vector<double, tRecordAllocator<double>> Sums;
             size_t Numbers = 0, Texts = 0;
             // The numbers' sums about the first one, for the spread; Slack bounds what adjusting them for
             // edited and deleted records may have lost.
@@ -606,8 +609,8 @@ private:
         bool SameSource(const tChartPoints& o) const;
 
         int Records = 0;  // records read
-        std::vector<double> X, Y, EX, EY;
-        std::vector<int> Rec;  // the record of each point
+        std::vector<double, tRecordAllocator<double>> X, Y, EX, EY;
+        std::vector<int, tRecordAllocator<int>> Rec;  // the record of each point
         // The points by ascending X, equal X in record order, when Sorted; else in record order.
         std::shared_ptr<tPointOrder> Order;
         // The series holds the points in Order when they are joined by a line, else as they were read.

@@ -788,9 +788,9 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     if (!updated) {
         c = std::move(source);
         // Room for a point of every record at once: the lists grow without copying what they hold.
-        for (std::vector<double>* v : {&c.X, &c.Y}) v->reserve(size_t(records));
+        for (auto* v : {&c.X, &c.Y}) v->reserve(size_t(records));
         if (c.Errors)
-            for (std::vector<double>* v : {&c.EX, &c.EY}) v->reserve(size_t(records));
+            for (auto* v : {&c.EX, &c.EY}) v->reserve(size_t(records));
         c.Rec.reserve(size_t(records));
         for (int r = 0; r < records; ++r) {
             const size_t before = c.X.size();
