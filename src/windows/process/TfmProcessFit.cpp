@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -88,10 +89,27 @@ int PointsInInterval(const tChartParts& p) {
             if (std::isfinite(series->X(k)) && std::isfinite(series->Y(k))) ++found;
         return found;
     }
-    const std::vector<QPointF> points = PointsOf(series);
-    const tChartInterval interval = tChartInterval::Of(points, begin, end);
-    for (const QPointF& at : points)
-        if (interval.Contains(at.x()) && ++found == 2) break;
+    // The action's state is asked after every event: the points are read in place, not copied, and
+    // the data's extremes are looked for only where a marker is hidden.
+    double low = begin.value_or(0), high = end.value_or(0);
+    if (!begin || !end) {
+        bool any = false;
+        double smallest = 0, largest = 0;
+        for (int k = 0; k < series->Count(); ++k) {
+            const double x = series->X(k);
+            if (!std::isfinite(x) || !std::isfinite(series->Y(k))) continue;
+            smallest = any ? std::min(smallest, x) : x;
+            largest = any ? std::max(largest, x) : x;
+            any = true;
+        }
+        if (!begin) low = smallest;
+        if (!end) high = largest;
+    }
+    if (low > high) std::swap(low, high);
+    for (int k = 0; k < series->Count(); ++k) {
+        const double x = series->X(k);
+        if (std::isfinite(x) && std::isfinite(series->Y(k)) && low <= x && x <= high && ++found == 2) break;
+    }
     return found;
 }
 
@@ -218,8 +236,9 @@ void TfmProcess::AddFitState(int j, QJsonObject& chart) const {
     const tChartParts p = PartsOf(*this, j);
     if (p.Line) {
         QJsonArray xy;
-        for (int k = 0; k < p.Line->Count(); ++k) xy.append(QJsonArray{p.Line->X(k), p.Line->Y(k)});
+        for (const int k : StatePlaces(p.Line->Count())) xy.append(QJsonArray{p.Line->X(k), p.Line->Y(k)});
         chart[QStringLiteral("line")] = xy;
+        chart[QStringLiteral("lineCount")] = p.Line->Count();
         chart[QStringLiteral("lineLegend")] = p.Line->Legend();
         // Where the plot's legend box stands, as last drawn: empty when it is not drawn.
         const QRect box = tLegendBox::ShownAt(p.Line->Plot());
