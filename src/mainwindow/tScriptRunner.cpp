@@ -507,6 +507,18 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         seen = QStringLiteral("%1 so far").arg(have);
         return have >= wanted;
     }
+    // A plot of that object name shows, and every one that shows is drawn as it stands.
+    if (what == QLatin1String("drawn")) {
+        int shown = 0, drawn = 0;
+        for (const QWidget* top : QApplication::topLevelWidgets())
+            for (const Tsp_XYPlot* plot : top->findChildren<Tsp_XYPlot*>(parts.value(1)))
+                if (plot->isVisible()) {
+                    ++shown;
+                    drawn += plot->Drawn();
+                }
+        seen = QStringLiteral("%1 of %2 drawn").arg(drawn).arg(shown);
+        return shown > 0 && drawn == shown;
+    }
     // A top-level window of that class or object name shows, or none does.
     if (what == QLatin1String("shown") || what == QLatin1String("hidden")) {
         bool shown = false;

@@ -941,6 +941,7 @@ void Tsp_XYPlot::paintEvent(QPaintEvent* e) {
         p.drawImage(0, 0, cache_);
     }
     p.setClipping(false);
+    painted_since_shown_ = true;
     if (OnDrawEnd) {
         p.setFont(font());
         TCanvas canvas(p);
@@ -952,6 +953,16 @@ void Tsp_XYPlot::paintEvent(QPaintEvent* e) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(band_);
     }
+}
+
+void Tsp_XYPlot::showEvent(QShowEvent* e) {
+    painted_since_shown_ = false;
+    QWidget::showEvent(e);
+}
+
+bool Tsp_XYPlot::Drawn() const {
+    return isVisible() && painted_since_shown_ && cache_valid_ && moved_axes_ == 0 && dirty_.isEmpty() &&
+           !frame_timer_->isActive() && appended_.isEmpty() && layers_dirty_.isEmpty();
 }
 
 void Tsp_XYPlot::resizeEvent(QResizeEvent*) {

@@ -118,6 +118,9 @@ public:
     void AxisMoved(const Tsp_Axis* axis);
     // True while some of the plot can be seen on the screen.
     bool IsShowing() const;
+    // True when the plot shows as it stands: it has painted since it was shown, and no change waits
+    // for a paint.
+    bool Drawn() const;
     // The least time between two paints a plot asks for, in ms; 0 (the default) takes the screen's
     // frame.
     static int FrameInterval;
@@ -132,6 +135,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -259,6 +263,7 @@ private:
     QList<Layer> layers_;
     QRect layers_dirty_;  // where the cache waits for the layers
     QRect dirty_;                 // waiting for the next frame
+    bool painted_since_shown_ = false;
     QElapsedTimer last_request_;  // since the last paint asked for
     int paced_frame_ms_ = 0;
     // The time between two paints now: the frame, or the paced one while nobody acts.

@@ -691,6 +691,17 @@ const std::vector<std::pair<QString, QImage>>& TfmProcess::PageSnapshots() {
     return pageSnapshots_;
 }
 
+std::vector<int> TfmProcess::StatePlaces(int n) {
+    std::vector<int> places;
+    const bool all = n <= 2 * kStateEnds;
+    places.reserve(size_t(all ? std::max(n, 0) : 2 * kStateEnds));
+    for (int k = 0; k < n; ++k) {
+        if (!all && k == kStateEnds) k = n - kStateEnds;
+        places.push_back(k);
+    }
+    return places;
+}
+
 QJsonObject TfmProcess::State() const {
     QJsonArray pages;
     for (int i = 0; i < pcProcess->count(); ++i)
@@ -698,7 +709,7 @@ QJsonObject TfmProcess::State() const {
     auto tableState = [](TJvMemoryData* t, TDBGridEh* grid) {
         QJsonArray fields, rows, footers;
         for (int i = 0; i < t->FieldCount(); ++i) fields.append(t->Fields(i)->FieldName());
-        for (int r = 0; r < t->RecordCount(); ++r) {
+        for (const int r : StatePlaces(t->RecordCount())) {
             QJsonArray row;
             for (int i = 0; i < t->FieldCount(); ++i)
                 row.append(t->Fields(i)->DisplayTextOf(t->StoredValue(r, i)));
@@ -711,6 +722,7 @@ QJsonObject TfmProcess::State() const {
             footers.append(texts);
         }
         return QJsonObject{{QStringLiteral("fields"), fields},
+                           {QStringLiteral("records"), t->RecordCount()},
                            {QStringLiteral("rows"), rows},
                            {QStringLiteral("footers"), footers}};
     };
@@ -725,13 +737,16 @@ QJsonObject TfmProcess::State() const {
         const auto* points =
             qobject_cast<Tsp_XYLine*>(FindComponentByName(QStringLiteral("Points") + QString::number(j)));
         QJsonArray xy, errors;
-        for (int k = 0; points && k < points->Count(); ++k) xy.append(QJsonArray{points->X(k), points->Y(k)});
+        const int count = points ? points->Count() : 0;
+        for (const int k : StatePlaces(count)) xy.append(QJsonArray{points->X(k), points->Y(k)});
         if (const auto pairs = PointErrors.find(j); pairs != PointErrors.end())
-            for (int place = 0; place < pairs->second.size(); ++place) {
+            for (const int place : StatePlaces(pairs->second.size())) {
                 const auto& pair = pairs->second.at(place);
                 errors.append(QJsonArray{pair.first, pair.second});
             }
-        QJsonObject chart{{QStringLiteral("points"), xy}, {QStringLiteral("errors"), errors}};
+        QJsonObject chart{{QStringLiteral("count"), count},
+                          {QStringLiteral("points"), xy},
+                          {QStringLiteral("errors"), errors}};
         const auto* b =
             qobject_cast<Tsp_LineMarker*>(FindComponentByName(QStringLiteral("bMarker%1").arg(j)));
         const auto* e =

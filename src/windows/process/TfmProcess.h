@@ -300,6 +300,11 @@ public:
 
     // What the window shows, for the scripted run's state.
     Q_INVOKABLE QJsonObject State() const;
+    // The places of a list of n (a table's records, a series' points) that the state writes out: all
+    // of them up to 2 * kStateEnds, otherwise the first and the last kStateEnds, so that a long
+    // lesson's table is told within a blink and not in a file of hundreds of megabytes.
+    static constexpr int kStateEnds = 1000;
+    static std::vector<int> StatePlaces(int n);
 
     // The processing table's seam.
     TJvMemoryData* Table() override { return jvmdTable; }

@@ -230,8 +230,9 @@ void TfmProcess::AddFitState(int j, QJsonObject& chart) const {
     const tChartParts p = PartsOf(*this, j);
     if (p.Line) {
         QJsonArray xy;
-        for (int k = 0; k < p.Line->Count(); ++k) xy.append(QJsonArray{p.Line->X(k), p.Line->Y(k)});
+        for (const int k : StatePlaces(p.Line->Count())) xy.append(QJsonArray{p.Line->X(k), p.Line->Y(k)});
         chart[QStringLiteral("line")] = xy;
+        chart[QStringLiteral("lineCount")] = p.Line->Count();
         chart[QStringLiteral("lineLegend")] = p.Line->Legend();
         // Where the plot's legend box stands, as last drawn: empty when it is not drawn.
         const QRect box = tLegendBox::ShownAt(p.Line->Plot());
