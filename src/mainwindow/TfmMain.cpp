@@ -639,16 +639,14 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Show) PlaceProcessWindow(process);
         if (event->type() == QEvent::Hide) NoteProcessPlace(process);
     }
-    // A floating window that its own contents widen (a fit's deviation label) stays within the screen.
+    // A floating window that its own contents widen (a fit's deviation label) stays within the
+    // windows' area; the processing window's new frame is the program's, not the user's.
     if (event->type() == QEvent::Resize && !event->spontaneous() && watched->isWidgetType() &&
         (watched == ProcessWindow.data() || watched == PreProcessWindow.data()) &&
-        static_cast<QWidget*>(watched)->isVisible()) {
-        auto* grown = static_cast<QWidget*>(watched);
-        const bool placed = watched == ProcessWindow.data() && processTarget_.isEmpty() &&
-                            grown->frameGeometry().topLeft() == processPlaced_.topLeft();
-        KeepWithinScreen(grown);
-        // Moved by the program, not by the user.
-        if (placed) processPlaced_ = grown->frameGeometry();
+        static_cast<QWidget*>(watched)->isVisible() &&
+        (watched == PreProcessWindow.data() || processTarget_.isEmpty())) {
+        if (watched == ProcessWindow.data()) SettleProcessWindow(tSettle::Kept, QRect());
+        KeepFloatingWindowsOverArea();
     }
     if (event->type() == QEvent::Show && watched->isWidgetType() && watched == PreProcessWindow.data()) {
         auto* dependency = static_cast<QWidget*>(watched);
