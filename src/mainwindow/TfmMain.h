@@ -363,7 +363,7 @@ public:
     // The frame being placed (empty once it stands still); the frame the program placed it at.
     QRect processTarget_;
     QRect processPlaced_;
-    // The windows' area in screen coordinates.
+    // The windows' area in screen coordinates, as far as its screen shows it.
     QRect WindowsArea() const;
     // The frame of a floating window as it stands on the screen: its client area in the frame the
     // window manager gives it, the last floating window's frame where the window system has not told
@@ -405,6 +405,10 @@ public:
     // Moves (and shrinks) the floating windows that show so that their frames lie within the windows'
     // area: each time one shows, and when the area moves or changes its size.
     void KeepFloatingWindowsOverArea();
+    // A floating window that its own contents widen (a fit's deviation label) stays within the
+    // windows' area, also while the processing window is still being placed; the processing window's
+    // new frame is the program's, not the user's.
+    void KeepGrownWindowOverArea(QWidget* window);
     // Puts the dependency window at the area's top right no lower than leaves the processing window
     // its smallest frame below it, where the area is too low for both at their sizes.
     void LeaveRoomForProcessWindow(QWidget* dependency) const;

@@ -4,14 +4,16 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "ActionList.h"
 #include "DataModule.h"
@@ -80,11 +82,9 @@ void TfmMain::CreateExperimentActions() {
     alMain->SetExecute(choose, [this](QAction* a) { acMeasureChooseExperimentExecute(a); });
     alMain->SetUpdate(choose, [this](QAction* a) { acMeasureChooseExperimentUpdate(a); });
     execute(acDataProcess, [this] { acDataProcessExecute(); });
-    alMain->SetUpdate(acDataProcess,
-                      [this](QAction* a) { acDataProcessUpdate(a); });
+    alMain->SetUpdate(acDataProcess, [this](QAction* a) { acDataProcessUpdate(a); });
     execute(acDataPreProcess, [this] { acDataPreProcessExecute(); });
-    alMain->SetUpdate(acDataPreProcess,
-                      [this](QAction* a) { acDataPreProcessUpdate(a); });
+    alMain->SetUpdate(acDataPreProcess, [this](QAction* a) { acDataPreProcessUpdate(a); });
     execute(acDataReport, [this] { acDataReportExecute(); });
     alMain->SetUpdate(acDataReport, [this](QAction* a) { acDataReportUpdate(a); });
     // The camera window: one at most, found by its tag -1; the command brings it to the front.
@@ -117,8 +117,7 @@ tMyExperiment TfmMain::CurrentExperiment() const {
 }
 
 void TfmMain::acMeasureChooseExperimentUpdate(QAction* sender) {
-    const bool measuring = !acMeasureStart->isEnabled() &&
-                           acMeasureStop->isEnabled();
+    const bool measuring = !acMeasureStart->isEnabled() && acMeasureStop->isEnabled();
     sender->setEnabled(!ExperimentsListFile.isEmpty() && !measuring);
 }
 
@@ -334,25 +333,46 @@ QSize SmallestFrame(const QWidget* window) {
     return window->minimumSize().expandedTo(window->minimumSizeHint()).grownBy(GuessedFrame(window));
 }
 
+// The available area of the screen that shows the middle of a place (the first screen's when none does).
+QRect ScreenArea(const QRect& place) {
+    const QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 // Puts a window's frame at a place, the frame as large as the window's least size lets (a larger one
 // keeps the place's right and bottom edges). A window that the window system has made but not yet
 // framed stands at its client area's place until the window manager frames it around that, so it is
 // put where its frame's guess leaves its client.
+// How many frames the program is putting at the moment (a resize meanwhile is its own).
+int g_puttingFrame = 0;
+
 void PutFrame(QWidget* window, const QRect& place, const QMargins& frame) {
+    ++g_puttingFrame;
+    const auto done = qScopeGuard([] { --g_puttingFrame; });
     const QSize client = place.size().shrunkBy(frame).expandedTo(window->minimumSize());
     window->resize(client);
     const QSize outer = client.grownBy(frame);
-    const QPoint at = place.topLeft() - QPoint(std::max(0, outer.width() - place.width()),
-                                               std::max(0, outer.height() - place.height()));
+    QPoint at = place.topLeft() - QPoint(std::max(0, outer.width() - place.width()),
+                                         std::max(0, outer.height() - place.height()));
+    // Never past the screen's left or top edge.
+    const QRect screen = ScreenArea(place);
+    if (!screen.isEmpty()) at = QPoint(std::max(at.x(), screen.left()), std::max(at.y(), screen.top()));
     const bool clientPlaced = window->testAttribute(Qt::WA_WState_Created) && !FrameKnown(window);
     window->move(clientPlaced ? at + QPoint(frame.left(), frame.top()) : at);
 }
 
-// A frame of that place moved (and made smaller, no smaller than least) so that it lies within area.
+// A frame of that place moved (and made smaller, no smaller than least) so that it lies within area;
+// one that least makes larger than the area lies within the screen that shows the area.
 QRect WithinArea(QRect place, const QRect& area, QSize least) {
     place.setSize(place.size().boundedTo(area.size()).expandedTo(least));
-    place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() + 1 - place.width())));
-    place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() + 1 - place.height())));
+    auto clamp = [&place](const QRect& within) {
+        place.moveLeft(std::max(within.left(), std::min(place.left(), within.right() + 1 - place.width())));
+        place.moveTop(std::max(within.top(), std::min(place.top(), within.bottom() + 1 - place.height())));
+    };
+    clamp(area);
+    const QRect screen = ScreenArea(area);
+    if (!screen.isEmpty() && !screen.contains(place)) clamp(screen);
     return place;
 }
 
@@ -367,7 +387,10 @@ QRect TfmMain::FloatingFrame(const QWidget* window) const {
 }
 
 QRect TfmMain::WindowsArea() const {
-    return QRect(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
+    // The part of it that its screen shows (a main window larger than its screen reaches past it).
+    const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
+    const QScreen* screen = mdiArea->screen();
+    return screen ? area.intersected(screen->availableGeometry()) : area;
 }
 
 QRect TfmMain::FirstProcessPlace(QSize wanted, QSize smallest) const {
@@ -380,15 +403,16 @@ QRect TfmMain::FirstProcessPlace(QSize wanted, QSize smallest) const {
         if (sub->isVisible() && !sub->isMinimized())
             windows.push_back(QRect(mdiArea->viewport()->mapToGlobal(sub->pos()), sub->size()) & area);
     std::vector<QRect> dependency;
-    if (PreProcessWindow && PreProcessWindow->isVisible()) dependency.push_back(PreProcessWindow->frameGeometry());
+    if (PreProcessWindow && PreProcessWindow->isVisible())
+        dependency.push_back(PreProcessWindow->frameGeometry());
     std::vector<QRect> all = windows;
     all.insert(all.end(), dependency.begin(), dependency.end());
     // Beside or below the sensor windows and the dependency window where the area leaves room; else in
     // the lower half of the area, clear of the dependency window when it can be.
     QRect lower = area;
     lower.setTop(area.top() + area.height() / 2);
-    for (const QRect& place :
-         {RoomFor(area, all, wanted, least), RoomFor(lower, dependency, wanted, least.boundedTo(lower.size()))})
+    for (const QRect& place : {RoomFor(area, all, wanted, least),
+                               RoomFor(lower, dependency, wanted, least.boundedTo(lower.size()))})
         if (!place.isEmpty()) return place;
     return QRect(QPoint(lower.right() + 1 - std::min(wanted.width(), lower.width()), lower.top()),
                  wanted.boundedTo(lower.size()));
@@ -525,8 +549,9 @@ void TfmMain::LeaveRoomForProcessWindow(QWidget* dependency) const {
     const int height = room - frame.top() - frame.bottom();
     if (dependency->height() <= height || height < dependency->minimumSizeHint().height()) return;
     dependency->resize(dependency->width(), height);
-    PutFrame(dependency, QRect(QPoint(area.right() + 1 - dependency->width() - frame.left() - frame.right(), area.top()),
-                               dependency->size().grownBy(frame)),
+    PutFrame(dependency,
+             QRect(QPoint(area.right() + 1 - dependency->width() - frame.left() - frame.right(), area.top()),
+                   dependency->size().grownBy(frame)),
              frame);
 }
 
@@ -545,6 +570,13 @@ void TfmMain::KeepFloatingWindowsOverArea() {
     else
         processTarget_ = place;
     PutFrame(process, place, GuessedFrame(process));
+}
+
+void TfmMain::KeepGrownWindowOverArea(QWidget* window) {
+    if (g_puttingFrame > 0) return;
+    if (window == ProcessWindow.data() && processTarget_.isEmpty())
+        SettleProcessWindow(tSettle::Kept, QRect());
+    KeepFloatingWindowsOverArea();
 }
 
 void TfmMain::acDataProcessExecute() {
@@ -618,7 +650,8 @@ void TfmMain::TileWindows(bool sideBySide) {
             for (int k = 0; k < inLine; ++k, ++index) {
                 const int length =
                     std::max(along * (k + 1) / inLine - along * k / inLine, alongOf(LeastFrame(subs[index])));
-                cells->push_back(sideBySide ? QRect(a, b, thickness, length) : QRect(b, a, length, thickness));
+                cells->push_back(sideBySide ? QRect(a, b, thickness, length)
+                                            : QRect(b, a, length, thickness));
                 b += length;
             }
             a += thickness;
@@ -627,7 +660,8 @@ void TfmMain::TileWindows(bool sideBySide) {
     // The cells fill the area the scroll bars leave: a grid that runs past one edge brings the scroll
     // bar along the other, and is laid out again in the room that bar leaves.
     const QSize whole = mdiArea->maximumViewportSize();
-    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdiArea->verticalScrollBar());
+    const int barWidth =
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdiArea->verticalScrollBar());
     const int barHeight =
         style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdiArea->horizontalScrollBar());
     std::vector<QRect> cells;

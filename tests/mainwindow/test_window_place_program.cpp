@@ -168,10 +168,10 @@ TEST_F(WindowPlaceProgram, EveryPathOpensAWindowAtItsFormSize) {
 // keys, typed as X key events to whatever has the keyboard, act from the processing window, the
 // dependency window and the report; the report closes by its button and by Escape.
 
+#include <dlfcn.h>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QThread>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -192,9 +192,12 @@ public:
         keycode_ = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11_, "XKeysymToKeycode"));
         atom_ = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(x11_, "XInternAtom"));
         owner_ = reinterpret_cast<unsigned long (*)(void*, unsigned long)>(dlsym(x11_, "XGetSelectionOwner"));
-        key_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
-        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
-        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
+        key_ =
+            reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
+        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(
+            dlsym(xtst_, "XTestFakeButtonEvent"));
+        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(
+            dlsym(xtst_, "XTestFakeMotionEvent"));
         root_ = reinterpret_cast<unsigned long (*)(void*)>(dlsym(x11_, "XDefaultRootWindow"));
         property_ = reinterpret_cast<PropertyCall>(dlsym(x11_, "XGetWindowProperty"));
         tree_ = reinterpret_cast<TreeCall>(dlsym(x11_, "XQueryTree"));
@@ -300,7 +303,8 @@ QByteArray ReadAll(const QString& path) {
 // devices given.
 void LayClassroomDemo(SimProgram& program, QByteArray devices = QByteArray()) {
     const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
-    const QByteArray settings = ReadAll(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300");
+    const QByteArray settings =
+        ReadAll(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300");
     ASSERT_FALSE(settings.isEmpty());
     if (devices.isEmpty()) devices = ReadAll(QStringLiteral(TARVEL_CLASSROOM_FILE));
     ASSERT_NO_FATAL_FAILURE(program.Lay(settings, devices));
@@ -325,7 +329,8 @@ QJsonObject AwaitState(const SimProgram& program, const char* name) {
 
 QRect Floating(const QJsonObject& state, const char* cls) {
     for (const QJsonValue& f : state[QStringLiteral("floating")].toArray())
-        if (f[QStringLiteral("class")].toString() == QLatin1String(cls)) return RectOf(f[QStringLiteral("place")]);
+        if (f[QStringLiteral("class")].toString() == QLatin1String(cls))
+            return RectOf(f[QStringLiteral("place")]);
     return QRect();
 }
 
@@ -335,7 +340,19 @@ QJsonObject Tool(const QJsonObject& state, const char* action) {
 }
 
 int TableRows(const QJsonObject& state) {
-    return static_cast<int>(state[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("rows")].toArray().size());
+    return static_cast<int>(
+        state[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("rows")].toArray().size());
+}
+
+// The points the dependency window's plots hold, all their curves together.
+int DependencyPoints(const QJsonObject& state) {
+    int points = 0;
+    for (const QJsonValue& f : state[QStringLiteral("floating")].toArray())
+        if (f[QStringLiteral("class")].toString() == QLatin1String("TfmPreProcessTpl"))
+            for (const QJsonValue& plot : f[QStringLiteral("plots")].toArray())
+                for (const QJsonValue& series : plot[QStringLiteral("series")].toArray())
+                    points += series[QStringLiteral("count")].toInt();
+    return points;
 }
 
 // Starts openbox on the display, once it manages the screen.
@@ -379,7 +396,8 @@ void WindowsLiveTogether(bool withManager) {
         "+0 wait measuring\n"
         "+0 state 06-restarted.json\n"
         "+0 wait stopped\n"
-        "+0 mode 4\n"
+        // One reading against another, point by point: each "Запомнить" adds a point.
+        "+0 mode 5\n"
         "+0 wait shown TfmPreProcessTpl\n"
         "+0 wait idle\n"
         "+0 wait placed\n"
@@ -455,15 +473,16 @@ void WindowsLiveTogether(bool withManager) {
 
     // Until the report opens, nothing stands over ■, and the processing window stands within the
     // windows' area, below the menu and the tool bar.
-    for (const char* file : {"01-ready.json", "02-measuring.json", "03-shown.json", "04-stopped.json", "05-later.json",
-                             "06-restarted.json", "07-dependency.json", "08-saved1.json", "09-saved2.json",
-                             "10-saved3.json"}) {
+    for (const char* file :
+         {"01-ready.json", "02-measuring.json", "03-shown.json", "04-stopped.json", "05-later.json",
+          "06-restarted.json", "07-dependency.json", "08-saved1.json", "09-saved2.json", "10-saved3.json"}) {
         SCOPED_TRACE(file);
         const QJsonObject state = program.State(file);
         EXPECT_TRUE(Tool(state, "acMeasureStop")[QStringLiteral("top")].toBool()) << log;
         const QRect area = RectOf(state[QStringLiteral("area")]);
         const QRect process = Floating(state, "TfmProcess");
-        if (!process.isEmpty()) EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
+        if (!process.isEmpty())
+            EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
         // The processing window keeps clear of the dependency window.
         const QRect dependency = Floating(state, "TfmPreProcessTpl");
         if (!process.isEmpty() && !dependency.isEmpty())
@@ -478,10 +497,28 @@ void WindowsLiveTogether(bool withManager) {
     EXPECT_EQ(TableRows(program.State("05-later.json")), TableRows(program.State("04-stopped.json")));
     // Ctrl+S and Ctrl+T from the processing table and from the dependency plot: the waits for the
     // measurement and the stop were met (the program's log has no step that timed out).
-    EXPECT_EQ(program.State("06-restarted.json")[QStringLiteral("active")].toString(), QStringLiteral("TfmProcess"));
+    EXPECT_EQ(program.State("06-restarted.json")[QStringLiteral("active")].toString(),
+              QStringLiteral("TfmProcess"));
     // With the dependency window open, the report opens on top of it.
-    EXPECT_TRUE(program.State("11-report.json")[QStringLiteral("report")][QStringLiteral("top")].toBool()) << log;
+    EXPECT_TRUE(program.State("11-report.json")[QStringLiteral("report")][QStringLiteral("top")].toBool())
+        << log;
     EXPECT_FALSE(program.State("14-chooser.json")[QStringLiteral("title")].toString().isEmpty());
+    // Each "Запомнить" ran and put a point on the dependency plot, the processing window beside it.
+    size_t saved = 0;
+    for (size_t at = log.find("action acMeasureSavePoint: done"); at != std::string::npos;
+         at = log.find("action acMeasureSavePoint: done", at + 1))
+        ++saved;
+    EXPECT_EQ(saved, 3u);
+    int points = DependencyPoints(program.State("07-dependency.json"));
+    for (const char* file : {"08-saved1.json", "09-saved2.json", "10-saved3.json"}) {
+        SCOPED_TRACE(file);
+        const QJsonObject state = program.State(file);
+        const int now = DependencyPoints(state);
+        EXPECT_GT(now, points);
+        points = now;
+        EXPECT_FALSE(Floating(state, "TfmProcess").isEmpty());
+        EXPECT_FALSE(Floating(state, "TfmPreProcessTpl").isEmpty());
+    }
     if (::testing::Test::HasFailure())
         for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
             if (line.contains("Script: ") || line.contains("XPLACE")) std::cerr << line.toStdString() << "\n";
