@@ -731,6 +731,86 @@ void ProcessWindowOverALesson(bool withManager) {
     }
 }
 
+// With openbox, the processing window and the dependency window up over the classroom demo (mode 5,
+// a point remembered): the question that Alt+C typed in the processing table asks, and the chapter's
+// close question asked from the main window, each stand above both windows as the window manager
+// stacks them, and a click on their Да reaches them (the chooser, then the start screen, comes).
+void BoxesAboveBothFloatingWindows() {
+    XInput x;
+    ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    QProcess manager;
+    ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    SimProgram program;
+    program.X11 = true;
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
+    // The experiment chosen, mode 5 set up, ▶ and Нет to clearing the table (pressed by the script), a
+    // point remembered and the run stopped: both floating windows show.
+    const QString round = QStringLiteral(
+        "+0 experiment 203\n"
+        "+0 wait listed\n"
+        "+0 wait idle\n"
+        "+0 mode 5\n"
+        "+0 press OK\n"
+        "+0 wait shown TfmPreProcessTpl\n"
+        "+0 action acMeasureStart\n"
+        "+0 press Нет\n"
+        "+0 wait measuring\n"
+        "+0 wait points TfmV647 3\n"
+        "+0 action acMeasureSavePoint\n"
+        "+0 wait shown TfmProcess\n"
+        "+0 action acMeasureStop\n"
+        "+0 wait stopped\n"
+        "+0 wait placed\n");
+    const QString script = QStringLiteral("0 chapter Физика\n+0 wait chooser\n") + round +
+                           QStringLiteral(
+                               "+0 state 01-shown.json\n"
+                               // The processing table clicked and Alt+C typed by the test; Да clicked.
+                               "+0 wait box выбрать новый сценарий\n"
+                               "+0 state 02-question.json\n"
+                               "+0 wait chooser\n") +
+                           round +
+                           QStringLiteral(
+                               "+0 action acFileExit\n"
+                               "+0 wait box закрыть раздел\n"
+                               "+0 state 03-close.json\n"
+                               // Да clicked.
+                               "+0 wait start\n"
+                               "+0 quit\n");
+    std::vector<unsigned long> stackings[2];
+    program.WhileRunning = [&] {
+        const QJsonObject shown = AwaitState(program, "01-shown.json");
+        x.Click(Floating(shown, "TfmProcess").center());
+        x.Type({kAlt}, 'c');
+        const QJsonObject question = AwaitState(program, "02-question.json");
+        stackings[0] = StackingWith(x, question);
+        x.Click(ButtonOf(ShownBox(question), QStringLiteral("Да")));
+        const QJsonObject close = AwaitState(program, "03-close.json");
+        stackings[1] = StackingWith(x, close);
+        x.Click(ButtonOf(ShownBox(close), QStringLiteral("Да")));
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run(script.toUtf8()));
+    manager.terminate();
+    manager.waitForFinished();
+    const std::string log = program.Read("tarvel.log").toStdString();
+    const char* files[] = {"02-question.json", "03-close.json"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(files[i]);
+        const QJsonObject state = program.State(files[i]);
+        const auto box = static_cast<unsigned long>(ShownBox(state)[QStringLiteral("window")].toDouble());
+        ASSERT_NE(box, 0u) << log;
+        for (const char* cls : {"TfmProcess", "TfmPreProcessTpl"}) {
+            const unsigned long window = FloatingWindow(state, cls);
+            ASSERT_NE(window, 0u) << cls;
+            EXPECT_TRUE(StackedAbove(stackings[i], box, window))
+                << "box " << box << ", " << cls << " " << window;
+        }
+    }
+    if (::testing::Test::HasFailure())
+        for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
+            if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
+}
+
 bool OnX() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
@@ -819,6 +899,11 @@ TEST(WindowsOnX, TheProcessingWindowKeepsItsPlaceOverALessonWithoutAWindowManage
 TEST(WindowsOnX, TheProcessingWindowKeepsItsPlaceOverALessonWithAWindowManager) {
     if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
     ProcessWindowOverALesson(true);
+}
+
+TEST(WindowsOnX, BoxesStandAboveTheProcessingAndTheDependencyWindow) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    BoxesAboveBothFloatingWindows();
 }
 
 // "Нагрев проводника током" at 1024 x 768 with the sensor list unfolded (a click on its strip): the
