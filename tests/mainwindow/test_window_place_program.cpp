@@ -811,6 +811,56 @@ void BoxesAboveBothFloatingWindows() {
             if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
 }
 
+// "Нагрев проводника током" with eight stored rows of its table (the same at every run) and its
+// voltage chart fitted by a line: the chart's state as the program shows it, on the X display with the
+// sensor list unfolded by a click on its strip, or on Qt's offscreen screen of that size.
+QJsonObject FittedVoltageChart(bool onX, QSize screen) {
+    XInput x;
+    if (onX) EXPECT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    SimProgram program;
+    program.X11 = onX;
+    if (!onX) program.Screen = screen;
+    LayClassroomDemo(program);
+    QByteArray scenario = ReadAll(program.Path("scenario/202scn.ini"));
+    EXPECT_TRUE(scenario.contains("tsTable.Mode=APPEND\r\n") && scenario.contains("RecordCount=0\r\n"));
+    scenario.replace("tsTable.Mode=APPEND\r\n", "tsTable.Mode=EDIT\r\n");
+    scenario.replace("RecordCount=0\r\n",
+                     "RecordCount=8\r\nData0=1,0,0.10\r\nData1=2,0.5,0.62\r\nData2=3,1,0.95\r\n"
+                     "Data3=4,1.5,1.61\r\nData4=5,2,1.98\r\nData5=6,2.5,2.43\r\nData6=7,3,3.10\r\n"
+                     "Data7=8,3.5,3.41\r\n");
+    program.Write("scenario/202scn.ini", scenario);
+    QByteArray script =
+        "0 wait chooser\n"
+        "+0 experiment 202\n"
+        "+0 wait listed\n"
+        "+0 wait idle\n"
+        "+0 state 01-ready.json\n";
+    if (onX)
+        // The strip clicked by the test.
+        script += "+0 wait unfolded\n+0 wait idle\n";
+    script +=
+        "+0 action acDataProcess\n"
+        "+0 wait shown TfmProcess\n"
+        "+0 wait placed\n"
+        "+0 click process pcProcess Напряжение\n"
+        "+0 click process FuncType0 Y=A·X+B\n"
+        "+0 action acChartCalcCoeff\n"
+        "+0 wait placed\n"
+        "+0 state 02-fitted.json\n"
+        "+0 quit\n";
+    if (onX)
+        program.WhileRunning = [&] {
+            const QJsonObject ready = AwaitState(program, "01-ready.json");
+            x.Click(RectOf(ready[QStringLiteral("list")][QStringLiteral("strip")]).center());
+        };
+    program.Run(script);
+    const QJsonObject fitted = program.State("02-fitted.json");
+    EXPECT_EQ(fitted[QStringLiteral("list")][QStringLiteral("unfolded")].toBool(), onX);
+    EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(Floating(fitted, "TfmProcess")))
+        << Text(Floating(fitted, "TfmProcess"));
+    return fitted[QStringLiteral("process")][QStringLiteral("charts")].toArray().first().toObject();
+}
+
 bool OnX() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
@@ -957,4 +1007,19 @@ TEST(WindowsOnX, AFitsDeviationShowsWholeBesideTheUnfoldedList) {
     EXPECT_TRUE(delta.contains(QLatin1String("dA=")) && delta.contains(QLatin1String("dB=")))
         << delta.toStdString() << log;
     EXPECT_TRUE(chart[QStringLiteral("deltaWhole")].toBool()) << delta.toStdString();
+}
+
+// The same rows fitted at 1024 x 768 beside the unfolded list and at 1600 x 1000: the deviation label
+// reads the same, whole at both sizes.
+TEST(WindowsOnX, AFitsDeviationReadsAsOnALargeScreen) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    const QJsonObject small = FittedVoltageChart(true, QSize(1024, 768));
+    const QJsonObject large = FittedVoltageChart(false, QSize(1600, 1000));
+    const QString delta = large[QStringLiteral("delta")].toString();
+    EXPECT_TRUE(delta.contains(QLatin1String("dA=")) && delta.contains(QLatin1String("dB=")))
+        << delta.toStdString();
+    EXPECT_EQ(small[QStringLiteral("delta")].toString(), delta);
+    EXPECT_TRUE(small[QStringLiteral("deltaWhole")].toBool())
+        << small[QStringLiteral("delta")].toString().toStdString();
+    EXPECT_TRUE(large[QStringLiteral("deltaWhole")].toBool()) << delta.toStdString();
 }
