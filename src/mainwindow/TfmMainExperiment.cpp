@@ -501,7 +501,7 @@ void TfmMain::SettleStep(int run, tSettle kind, int tick, const QRect& last) {
 void TfmMain::NoteProcessPlace(QWidget* window) {
     // Placed by the program and not moved since: the next show finds its place again among the
     // windows that show then. While the program still places it, every move is the program's or
-    // the window manager's, and the place is no longer waited for.
+    // the window manager's, and the wait for its place ends there.
     if (!processTarget_.isEmpty()) {
         processTarget_ = QRect();
         ++settleRun_;

@@ -382,6 +382,8 @@ void WindowsLiveTogether(bool withManager) {
         "+0 state 01-ready.json\n"
         // ▶ clicked by the test.
         "+0 wait measuring\n"
+        // A processing window that the first point shows meanwhile has its frame once it stands still.
+        "+0 wait placed\n"
         "+0 state 02-measuring.json\n"
         "+0 wait rows 1\n"
         "+0 wait shown TfmProcess\n"
