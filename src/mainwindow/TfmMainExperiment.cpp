@@ -340,13 +340,13 @@ QRect ScreenArea(const QRect& place) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// How many frames the program is putting at the moment (a resize meanwhile is its own).
+int g_puttingFrame = 0;
+
 // Puts a window's frame at a place, the frame as large as the window's least size lets (a larger one
 // keeps the place's right and bottom edges). A window that the window system has made but not yet
 // framed stands at its client area's place until the window manager frames it around that, so it is
 // put where its frame's guess leaves its client.
-// How many frames the program is putting at the moment (a resize meanwhile is its own).
-int g_puttingFrame = 0;
-
 void PutFrame(QWidget* window, const QRect& place, const QMargins& frame) {
     ++g_puttingFrame;
     const auto done = qScopeGuard([] { --g_puttingFrame; });
