@@ -45,6 +45,7 @@
 #include "FloatingWindow.h"
 #include "LabMessageEvent.h"
 #include "Paths.h"
+#include "ProcessOption.h"
 #include "Settings.h"
 #include "StringList.h"
 #include "StringTable.h"
@@ -55,7 +56,6 @@
 #include "TfmReport.h"
 #include "TfmTT.h"
 #include "Timer.h"
-#include "ProcessOption.h"
 #include "tAutoAdd.h"
 #include "tBusyGuard.h"
 #include "tProgramSettings.h"
@@ -639,17 +639,10 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Show) PlaceProcessWindow(process);
         if (event->type() == QEvent::Hide) NoteProcessPlace(process);
     }
-    // A floating window that its own contents widen (a fit's deviation label) stays within the screen.
     if (event->type() == QEvent::Resize && !event->spontaneous() && watched->isWidgetType() &&
         (watched == ProcessWindow.data() || watched == PreProcessWindow.data()) &&
-        static_cast<QWidget*>(watched)->isVisible()) {
-        auto* grown = static_cast<QWidget*>(watched);
-        const bool placed = watched == ProcessWindow.data() && processTarget_.isEmpty() &&
-                            grown->frameGeometry().topLeft() == processPlaced_.topLeft();
-        KeepWithinScreen(grown);
-        // Moved by the program, not by the user.
-        if (placed) processPlaced_ = grown->frameGeometry();
-    }
+        static_cast<QWidget*>(watched)->isVisible())
+        KeepGrownWindowOverArea(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::Show && watched->isWidgetType() && watched == PreProcessWindow.data()) {
         auto* dependency = static_cast<QWidget*>(watched);
         // At the area's top right until the user moves it; the processing window that shows (and that

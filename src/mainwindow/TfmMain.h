@@ -335,22 +335,40 @@ public:
     // the tool bar), beside or below the sensor windows and the dependency window where the area
     // leaves room, else in the area's lower half.
     QRect FirstProcessPlace(QSize wanted, QSize smallest) const;
+    // Puts the processing window that shows at the place the user last gave it in this chapter, within
+    // the windows' area, else at its first place.
     void PlaceProcessWindow(QWidget* window);
-    // Once the window system tells the frames of the newly placed processing window and of the
-    // dependency window, its place is found again with them (asked every 50 ms, two seconds at most;
-    // run tells the latest placing from an earlier one).
-    void SettleProcessWindow(int run, int tick);
+    // How the processing window's place is kept until its frame stands still: found again once the
+    // window system tells the frames (a first place), put again at the remembered place once the
+    // frame is known, or only waited for (a move of the program's own: the area changed).
+    enum class tSettle { FirstPlace, Remembered, Kept };
+    // Marks the processing window as being placed by the program (at target; its frame when empty)
+    // and follows it: asked every 50 ms until the window system tells the frames of it and of the
+    // dependency window (two seconds at most, where no window manager frames them), then every
+    // 100 ms until two reads of its frame are equal (three seconds at most), put at its place again
+    // where it stands still elsewhere (twice at most). Every move and resize
+    // meanwhile is the program's or the window manager's; a window hidden meanwhile ends it.
+    void SettleProcessWindow(tSettle kind, const QRect& target);
+    void SettleStep(int run, tSettle kind, int tick, const QRect& last);
     int settleRun_ = 0;
+    int settleTries_ = 0;
     // The size the processing window is made at, which each first place gives it where there is room.
     QSize processWanted_;
-    // At its hide, whether the user moved or resized the processing window from where it was placed.
+    // At its hide, whether the user moved or resized the processing window from the frame the program
+    // last placed it at.
     void NoteProcessPlace(QWidget* window);
-    // Where the user last put the processing window in this chapter (its frame's top left and its
-    // size); empty while the program places it.
+    // The frame the user last gave the processing window in this chapter; empty while the program
+    // places it.
     QRect processPlace_;
-    // The frame the program placed it at, still to be kept once the frame is known; the frame as placed.
+    // The frame being placed (empty once it stands still); the frame the program placed it at.
     QRect processTarget_;
     QRect processPlaced_;
+    // The windows' area in screen coordinates, as far as its screen shows it.
+    QRect WindowsArea() const;
+    // The frame of a floating window as it stands on the screen: its client area in the frame the
+    // window manager gives it, the last floating window's frame where the window system has not told
+    // this one's yet.
+    QRect FloatingFrame(const QWidget* window) const;
     // The processing window is being shown by a measurement, not by the user's command.
     bool processQuietly_ = false;
     void acDataPreProcessExecute();
@@ -386,7 +404,11 @@ public:
     void PlaceFloatingWindow(QWidget* window) const;
     // Moves (and shrinks) the floating windows that show so that their frames lie within the windows'
     // area: each time one shows, and when the area moves or changes its size.
-    void KeepFloatingWindowsOverArea() const;
+    void KeepFloatingWindowsOverArea();
+    // A floating window that its own contents widen (a fit's deviation label) stays within the
+    // windows' area, also while the processing window is still being placed; the processing window's
+    // new frame is the program's, not the user's.
+    void KeepGrownWindowOverArea(QWidget* window);
     // Puts the dependency window at the area's top right no lower than leaves the processing window
     // its smallest frame below it, where the area is too low for both at their sizes.
     void LeaveRoomForProcessWindow(QWidget* dependency) const;

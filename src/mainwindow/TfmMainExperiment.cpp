@@ -4,14 +4,16 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "ActionList.h"
 #include "DataModule.h"
@@ -80,11 +82,9 @@ void TfmMain::CreateExperimentActions() {
     alMain->SetExecute(choose, [this](QAction* a) { acMeasureChooseExperimentExecute(a); });
     alMain->SetUpdate(choose, [this](QAction* a) { acMeasureChooseExperimentUpdate(a); });
     execute(acDataProcess, [this] { acDataProcessExecute(); });
-    alMain->SetUpdate(acDataProcess,
-                      [this](QAction* a) { acDataProcessUpdate(a); });
+    alMain->SetUpdate(acDataProcess, [this](QAction* a) { acDataProcessUpdate(a); });
     execute(acDataPreProcess, [this] { acDataPreProcessExecute(); });
-    alMain->SetUpdate(acDataPreProcess,
-                      [this](QAction* a) { acDataPreProcessUpdate(a); });
+    alMain->SetUpdate(acDataPreProcess, [this](QAction* a) { acDataPreProcessUpdate(a); });
     execute(acDataReport, [this] { acDataReportExecute(); });
     alMain->SetUpdate(acDataReport, [this](QAction* a) { acDataReportUpdate(a); });
     // The camera window: one at most, found by its tag -1; the command brings it to the front.
@@ -117,8 +117,7 @@ tMyExperiment TfmMain::CurrentExperiment() const {
 }
 
 void TfmMain::acMeasureChooseExperimentUpdate(QAction* sender) {
-    const bool measuring = !acMeasureStart->isEnabled() &&
-                           acMeasureStop->isEnabled();
+    const bool measuring = !acMeasureStart->isEnabled() && acMeasureStop->isEnabled();
     sender->setEnabled(!ExperimentsListFile.isEmpty() && !measuring);
 }
 
@@ -303,14 +302,30 @@ QRect RoomFor(const QRect& area, const std::vector<QRect>& obstacles, QSize want
     return best;
 }
 
-// The frame a window has or will have: before a window manager has framed any window that shows but
-// the maximized main window, a frame of the main window's title bar and thin borders stands in.
+// The frame the window manager last gave a floating window: its frames are alike, and the window
+// system may not tell a newly framed window's frame until the window next moves.
+QMargins g_floatingFrame;
+
+// Whether the window system has told the window's frame (while a window manager frames it, the frame
+// it tells for a moment may not even hold the client area).
+bool FrameKnown(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    return frame != window->geometry() && frame.contains(window->geometry());
+}
+
+// The frame a window has or will have: its own, else the last floating window's; before a window
+// manager has framed any window that shows but the maximized main window, a frame of the main window's
+// title bar and thin borders stands in.
 QMargins GuessedFrame(const QWidget* window) {
-    const QMargins known = WindowFrame(window);
-    if (!known.isNull()) return known;
+    if (FrameKnown(window)) return WindowFrame(window);
+    if (!g_floatingFrame.isNull()) return g_floatingFrame;
+    // (the window's own frame, which it does not hold, is no guess)
+    const QMargins known = window->frameGeometry() == window->geometry() ? WindowFrame(window) : QMargins();
+    if (known.left() >= 0 && known.top() >= 0 && known.right() >= 0 && known.bottom() >= 0 && !known.isNull())
+        return known;
     const QWidget* main = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     const int title = main ? main->geometry().top() - main->frameGeometry().top() : 0;
-    return title > 0 ? QMargins(4, title, 4, 4) : known;
+    return title > 0 ? QMargins(4, title, 4, 4) : QMargins();
 }
 
 // The smallest frame a window's layout lets it take.
@@ -318,18 +333,68 @@ QSize SmallestFrame(const QWidget* window) {
     return window->minimumSize().expandedTo(window->minimumSizeHint()).grownBy(GuessedFrame(window));
 }
 
-// Puts a window's frame at a place: a window not yet framed stands at its client area's place until
-// the window manager frames it around that, so it is put where its frame's guess leaves its client.
+// The available area of the screen that shows the middle of a place (the first screen's when none does).
+QRect ScreenArea(const QRect& place) {
+    const QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// How many frames the program is putting at the moment (a resize meanwhile is its own).
+int g_puttingFrame = 0;
+
+// Puts a window's frame at a place, the frame as large as the window's least size lets (a larger one
+// keeps the place's right and bottom edges). A window that the window system has made but not yet
+// framed stands at its client area's place until the window manager frames it around that, so it is
+// put where its frame's guess leaves its client.
 void PutFrame(QWidget* window, const QRect& place, const QMargins& frame) {
-    window->resize(place.size().shrunkBy(frame).expandedTo(window->minimumSize()));
-    const bool framed = !WindowFrame(window).isNull();
-    window->move(framed ? place.topLeft() : place.topLeft() + QPoint(frame.left(), frame.top()));
+    ++g_puttingFrame;
+    const auto done = qScopeGuard([] { --g_puttingFrame; });
+    const QSize client = place.size().shrunkBy(frame).expandedTo(window->minimumSize());
+    window->resize(client);
+    const QSize outer = client.grownBy(frame);
+    QPoint at = place.topLeft() - QPoint(std::max(0, outer.width() - place.width()),
+                                         std::max(0, outer.height() - place.height()));
+    // Never past the screen's left or top edge.
+    const QRect screen = ScreenArea(place);
+    if (!screen.isEmpty()) at = QPoint(std::max(at.x(), screen.left()), std::max(at.y(), screen.top()));
+    const bool clientPlaced = window->testAttribute(Qt::WA_WState_Created) && !FrameKnown(window);
+    window->move(clientPlaced ? at + QPoint(frame.left(), frame.top()) : at);
+}
+
+// A frame of that place moved (and made smaller, no smaller than least) so that it lies within area;
+// one that least makes larger than the area lies within the screen that shows the area.
+QRect WithinArea(QRect place, const QRect& area, QSize least) {
+    place.setSize(place.size().boundedTo(area.size()).expandedTo(least));
+    auto clamp = [&place](const QRect& within) {
+        place.moveLeft(std::max(within.left(), std::min(place.left(), within.right() + 1 - place.width())));
+        place.moveTop(std::max(within.top(), std::min(place.top(), within.bottom() + 1 - place.height())));
+    };
+    clamp(area);
+    const QRect screen = ScreenArea(area);
+    if (!screen.isEmpty() && !screen.contains(place)) clamp(screen);
+    return place;
 }
 
 }  // namespace
 
-QRect TfmMain::FirstProcessPlace(QSize wanted, QSize smallest) const {
+QRect TfmMain::FloatingFrame(const QWidget* window) const {
+    if (FrameKnown(window)) {
+        g_floatingFrame = WindowFrame(window);
+        return window->frameGeometry();
+    }
+    return window->geometry().marginsAdded(GuessedFrame(window));
+}
+
+QRect TfmMain::WindowsArea() const {
+    // The part of it that its screen shows (a main window larger than its screen reaches past it).
     const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
+    const QScreen* screen = mdiArea->screen();
+    return screen ? area.intersected(screen->availableGeometry()) : area;
+}
+
+QRect TfmMain::FirstProcessPlace(QSize wanted, QSize smallest) const {
+    const QRect area = WindowsArea();
     if (area.isEmpty()) return QRect();
     const QSize least = QSize(360, 200).expandedTo(smallest);
     wanted = wanted.expandedTo(least);
@@ -338,76 +403,119 @@ QRect TfmMain::FirstProcessPlace(QSize wanted, QSize smallest) const {
         if (sub->isVisible() && !sub->isMinimized())
             windows.push_back(QRect(mdiArea->viewport()->mapToGlobal(sub->pos()), sub->size()) & area);
     std::vector<QRect> dependency;
-    if (PreProcessWindow && PreProcessWindow->isVisible()) dependency.push_back(PreProcessWindow->frameGeometry());
+    if (PreProcessWindow && PreProcessWindow->isVisible())
+        dependency.push_back(PreProcessWindow->frameGeometry());
     std::vector<QRect> all = windows;
     all.insert(all.end(), dependency.begin(), dependency.end());
     // Beside or below the sensor windows and the dependency window where the area leaves room; else in
     // the lower half of the area, clear of the dependency window when it can be.
     QRect lower = area;
     lower.setTop(area.top() + area.height() / 2);
-    for (const QRect& place :
-         {RoomFor(area, all, wanted, least), RoomFor(lower, dependency, wanted, least.boundedTo(lower.size()))})
+    for (const QRect& place : {RoomFor(area, all, wanted, least),
+                               RoomFor(lower, dependency, wanted, least.boundedTo(lower.size()))})
         if (!place.isEmpty()) return place;
     return QRect(QPoint(lower.right() + 1 - std::min(wanted.width(), lower.width()), lower.top()),
                  wanted.boundedTo(lower.size()));
 }
 
 void TfmMain::PlaceProcessWindow(QWidget* window) {
-    if (!processPlace_.isEmpty()) {
-        // Where the user put it last; within the screen.
-        window->move(processPlace_.topLeft());
-        window->resize(processPlace_.size());
-        KeepWithinScreen(window);
-        return;
-    }
     const QMargins frame = GuessedFrame(window);
-    const QSize wanted = processWanted_.isValid() ? processWanted_ : window->size();
-    const QRect place = FirstProcessPlace(wanted.grownBy(frame), SmallestFrame(window));
+    QRect place;
+    if (!processPlace_.isEmpty()) {
+        // Where the user put it last, within the windows' area.
+        const QRect area = WindowsArea();
+        place = area.isEmpty() ? processPlace_ : WithinArea(processPlace_, area, SmallestFrame(window));
+    } else {
+        const QSize wanted = processWanted_.isValid() ? processWanted_ : window->size();
+        place = FirstProcessPlace(wanted.grownBy(frame), SmallestFrame(window));
+    }
     if (place.isEmpty()) return;
+    // Until the window system tells the frames, their sizes are a guess: the frame is put again once
+    // they are known, at the remembered place or at a first place found again with them.
+    SettleProcessWindow(processPlace_.isEmpty() ? tSettle::FirstPlace : tSettle::Remembered, place);
     PutFrame(window, place, frame);
-    // Until the window system tells the frames, their sizes are a guess: the place is found again once
-    // they are known.
-    processTarget_ = place;
-    processPlaced_ = place;
-    const int run = ++settleRun_;
-    QTimer::singleShot(0, this, [this, run] { SettleProcessWindow(run, 0); });
 }
 
-void TfmMain::SettleProcessWindow(int run, int tick) {
+void TfmMain::SettleProcessWindow(tSettle kind, const QRect& target) {
+    processTarget_ = target.isEmpty() ? FloatingFrame(ProcessWindow) : target;
+    settleTries_ = 0;
+    const int run = ++settleRun_;
+    QTimer::singleShot(0, this, [this, run, kind] { SettleStep(run, kind, 0, QRect()); });
+}
+
+void TfmMain::SettleStep(int run, tSettle kind, int tick, const QRect& last) {
+    if (run != settleRun_ || processTarget_.isEmpty()) return;
     QWidget* w = ProcessWindow.data();
-    if (run != settleRun_ || !w || !w->isVisible() || processTarget_.isEmpty() || !processPlace_.isEmpty()) return;
-    // A window manager frames a window once it maps it; without one no frame ever comes, and after two
-    // seconds the guess stands.
-    auto framed = [](const QWidget* x) { return !x || !x->isVisible() || x->frameGeometry() != x->geometry(); };
-    if (!framed(w) || !framed(PreProcessWindow.data())) {
-        if (tick < 40) {
-            QTimer::singleShot(50, this, [this, run, tick] { SettleProcessWindow(run, tick + 1); });
-        } else {
-            processTarget_ = QRect();
-            processPlaced_ = w->frameGeometry();
-        }
+    // A window hidden (or gone) meanwhile has no place to wait for.
+    if (!w || !w->isVisible()) {
+        processTarget_ = QRect();
         return;
     }
-    processTarget_ = QRect();
-    if (PreProcessWindow && PreProcessWindow->isVisible()) LeaveRoomForProcessWindow(PreProcessWindow);
-    const QMargins frame = WindowFrame(w);
-    const QRect place =
-        FirstProcessPlace((processWanted_.isValid() ? processWanted_ : w->size()).grownBy(frame), SmallestFrame(w));
-    if (!place.isEmpty() && place != w->frameGeometry()) PutFrame(w, place, frame);
-    processPlaced_ = w->frameGeometry();
-}
-
-void TfmMain::NoteProcessPlace(QWidget* window) {
-    // Placed by the program and not moved since (the frame not yet told counts as where it was
-    // meant to be): the next show finds its place again among the windows that show then.
-    const QRect frame = window->frameGeometry();
+    if (kind != tSettle::Kept) {
+        // A window manager frames a window once it maps it; without one no frame ever comes, and
+        // after two seconds the guess stands.
+        auto framed = [](const QWidget* x) { return !x || !x->isVisible() || FrameKnown(x); };
+        if ((!framed(w) || !framed(PreProcessWindow.data())) && tick < 40) {
+            QTimer::singleShot(50, this,
+                               [this, run, kind, tick] { SettleStep(run, kind, tick + 1, QRect()); });
+            return;
+        }
+        const QMargins frame = GuessedFrame(w);
+        QRect place = processTarget_;
+        if (kind == tSettle::FirstPlace) {
+            if (PreProcessWindow && PreProcessWindow->isVisible())
+                LeaveRoomForProcessWindow(PreProcessWindow);
+            place = FirstProcessPlace((processWanted_.isValid() ? processWanted_ : w->size()).grownBy(frame),
+                                      SmallestFrame(w));
+        }
+        if (!place.isEmpty() && place != FloatingFrame(w)) PutFrame(w, place, frame);
+        if (!place.isEmpty()) processTarget_ = place;
+        kind = tSettle::Kept;
+        tick = 0;
+    }
+    // Placed once the frame stands still: the same at two reads a tenth of a second apart (three
+    // seconds at most, when a window manager keeps moving it).
+    const QRect frame = FloatingFrame(w);
+    // A frame that stands still elsewhere than it was put (a move the window manager took for the
+    // client's) is put there once more, twice at most.
     auto near = [](const QRect& a, const QRect& b) {
         return std::abs(a.left() - b.left()) <= 2 && std::abs(a.top() - b.top()) <= 2 &&
                std::abs(a.right() - b.right()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
     };
-    if (!processTarget_.isEmpty() || near(frame, processPlaced_)) return;
-    // Moved or resized by the user: it comes back there.
-    processPlace_ = QRect(window->pos(), window->size());
+    if (frame == last && !near(frame, processTarget_) && settleTries_ < 2 && tick < 30) {
+        ++settleTries_;
+        PutFrame(w, processTarget_, GuessedFrame(w));
+        QTimer::singleShot(100, this,
+                           [this, run, tick] { SettleStep(run, tSettle::Kept, tick + 1, QRect()); });
+        return;
+    }
+    if ((frame != last || last.isEmpty()) && tick < 30) {
+        QTimer::singleShot(100, this,
+                           [this, run, tick, frame] { SettleStep(run, tSettle::Kept, tick + 1, frame); });
+        return;
+    }
+    processTarget_ = QRect();
+    processPlaced_ = frame;
+}
+
+void TfmMain::NoteProcessPlace(QWidget* window) {
+    // Placed by the program and not moved since: the next show finds its place again among the
+    // windows that show then. While the program still places it, every move is the program's or
+    // the window manager's, and the wait for its place ends there.
+    if (!processTarget_.isEmpty()) {
+        processTarget_ = QRect();
+        ++settleRun_;
+        return;
+    }
+    const QRect frame = FloatingFrame(window);
+    auto near = [](const QRect& a, const QRect& b) {
+        return std::abs(a.left() - b.left()) <= 2 && std::abs(a.top() - b.top()) <= 2 &&
+               std::abs(a.right() - b.right()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
+    };
+    if (processPlaced_.isEmpty() || near(frame, processPlaced_)) return;
+    // Moved or resized by the user: it comes back to that frame.
+    processPlace_ = frame;
+    processPlaced_ = frame;
 }
 
 void TfmMain::ShowProcessWindow(bool activate) {
@@ -423,7 +531,7 @@ void TfmMain::ShowProcessWindow(bool activate) {
 }
 
 void TfmMain::PlaceFloatingWindow(QWidget* window) const {
-    const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
+    const QRect area = WindowsArea();
     if (area.isEmpty()) return;
     // At the area's top right corner, its frame within the area.
     window->move(area.right() + 1 - window->width(), area.top());
@@ -431,7 +539,7 @@ void TfmMain::PlaceFloatingWindow(QWidget* window) const {
 }
 
 void TfmMain::LeaveRoomForProcessWindow(QWidget* dependency) const {
-    const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
+    const QRect area = WindowsArea();
     QWidget* process = ProcessWindow.data();
     if (area.isEmpty() || !process) return;
     // Where the area is too low for both, the dependency window leaves the processing window the
@@ -441,16 +549,34 @@ void TfmMain::LeaveRoomForProcessWindow(QWidget* dependency) const {
     const int height = room - frame.top() - frame.bottom();
     if (dependency->height() <= height || height < dependency->minimumSizeHint().height()) return;
     dependency->resize(dependency->width(), height);
-    PutFrame(dependency, QRect(QPoint(area.right() + 1 - dependency->width() - frame.left() - frame.right(), area.top()),
-                               dependency->size().grownBy(frame)),
+    PutFrame(dependency,
+             QRect(QPoint(area.right() + 1 - dependency->width() - frame.left() - frame.right(), area.top()),
+                   dependency->size().grownBy(frame)),
              frame);
 }
 
-void TfmMain::KeepFloatingWindowsOverArea() const {
-    const QRect area(mdiArea->mapToGlobal(QPoint(0, 0)), mdiArea->size());
+void TfmMain::KeepFloatingWindowsOverArea() {
+    const QRect area = WindowsArea();
     if (area.isEmpty()) return;
-    for (QWidget* w : {ProcessWindow.data(), PreProcessWindow.data()})
-        if (w && w->isVisible()) KeepWithinArea(w, area);
+    if (PreProcessWindow && PreProcessWindow->isVisible()) KeepWithinArea(PreProcessWindow, area);
+    QWidget* process = ProcessWindow.data();
+    if (!process || !process->isVisible()) return;
+    const QRect before = FloatingFrame(process);
+    const QRect place = WithinArea(before, area, SmallestFrame(process));
+    if (place == before) return;
+    // Moved by the program, not by the user: the place the user gave it stays what it comes back to.
+    if (processTarget_.isEmpty())
+        SettleProcessWindow(tSettle::Kept, place);
+    else
+        processTarget_ = place;
+    PutFrame(process, place, GuessedFrame(process));
+}
+
+void TfmMain::KeepGrownWindowOverArea(QWidget* window) {
+    if (g_puttingFrame > 0) return;
+    if (window == ProcessWindow.data() && processTarget_.isEmpty())
+        SettleProcessWindow(tSettle::Kept, QRect());
+    KeepFloatingWindowsOverArea();
 }
 
 void TfmMain::acDataProcessExecute() {
@@ -524,7 +650,8 @@ void TfmMain::TileWindows(bool sideBySide) {
             for (int k = 0; k < inLine; ++k, ++index) {
                 const int length =
                     std::max(along * (k + 1) / inLine - along * k / inLine, alongOf(LeastFrame(subs[index])));
-                cells->push_back(sideBySide ? QRect(a, b, thickness, length) : QRect(b, a, length, thickness));
+                cells->push_back(sideBySide ? QRect(a, b, thickness, length)
+                                            : QRect(b, a, length, thickness));
                 b += length;
             }
             a += thickness;
@@ -533,7 +660,8 @@ void TfmMain::TileWindows(bool sideBySide) {
     // The cells fill the area the scroll bars leave: a grid that runs past one edge brings the scroll
     // bar along the other, and is laid out again in the room that bar leaves.
     const QSize whole = mdiArea->maximumViewportSize();
-    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdiArea->verticalScrollBar());
+    const int barWidth =
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdiArea->verticalScrollBar());
     const int barHeight =
         style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdiArea->horizontalScrollBar());
     std::vector<QRect> cells;

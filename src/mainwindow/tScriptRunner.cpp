@@ -33,6 +33,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -85,6 +86,12 @@ void Log(const QString& text) {
 
 QJsonArray Point(const Tsp_XYDataSeries& s, int index) {
     return QJsonArray{s.X(index), s.Y(index)};
+}
+
+// The X window (or other native window) of a top-level window, as the window system names it; 0
+// before the window is made.
+double WindowId(const QWidget* w) {
+    return w->windowHandle() ? static_cast<double>(w->windowHandle()->winId()) : 0.0;
 }
 
 // The plots of a window as the state lists them: each plot's bottom-axis caption and its series.
@@ -475,6 +482,8 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
     // No exchange with a device holds the program: its commands run again.
     if (what == QLatin1String("idle")) return main && !main->IsBusy();
     if (what == QLatin1String("placed")) return main && main->FloatingWindowsPlaced();
+    if (what == QLatin1String("unfolded") || what == QLatin1String("folded"))
+        return main && main->RollOutCollapsed == (what == QLatin1String("folded"));
     if (what == QLatin1String("linked")) {
         // Every device answers: its link is there and it answered its last identification. A running
         // device's link belongs to its measuring thread and counts as answering.
@@ -552,7 +561,8 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         const QWidget* box = BoxOnTop();
         if (!box) return false;
         seen = BoxText(box);
-        return BoxText(box).contains(wanted);
+        // On the screen as a person sees it: the window system (and its window manager) has shown it.
+        return BoxText(box).contains(wanted) && box->windowHandle() && box->windowHandle()->isExposed();
     }
     seen = QStringLiteral("no such condition");
     return false;
@@ -1048,14 +1058,22 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
                  QJsonArray{area.x(), area.y(), main.mdiArea->width(), main.mdiArea->height()});
     QJsonArray floating;
     for (const QWidget* w : FloatingWindows(main))
-        floating.append(QJsonObject{
-            {QStringLiteral("class"), QString::fromLatin1(w->metaObject()->className())},
-            {QStringLiteral("name"), w->objectName()},
-            {QStringLiteral("caption"), w->windowTitle()},
-            {QStringLiteral("place"), QJsonArray{w->frameGeometry().x(), w->frameGeometry().y(),
-                                                 w->frameGeometry().width(), w->frameGeometry().height()}},
-            {QStringLiteral("plots"), PlotsState(w)}});
+        floating.append(
+            QJsonObject{{QStringLiteral("class"), QString::fromLatin1(w->metaObject()->className())},
+                        {QStringLiteral("name"), w->objectName()},
+                        {QStringLiteral("caption"), w->windowTitle()},
+                        {QStringLiteral("place"),
+                         QJsonArray{main.FloatingFrame(w).x(), main.FloatingFrame(w).y(),
+                                    main.FloatingFrame(w).width(), main.FloatingFrame(w).height()}},
+                        {QStringLiteral("window"), WindowId(w)},
+                        {QStringLiteral("plots"), PlotsState(w)}});
     state.insert(QStringLiteral("floating"), floating);
+    // The sensor list's strip, in screen coordinates, and whether the list is unfolded.
+    const QRect strip(main.Button1->mapToGlobal(QPoint(0, 0)), main.Button1->size());
+    state.insert(QStringLiteral("list"),
+                 QJsonObject{{QStringLiteral("strip"),
+                              QJsonArray{strip.x(), strip.y(), strip.width(), strip.height()}},
+                             {QStringLiteral("unfolded"), !main.RollOutCollapsed}});
     // ▶ and ■ on the tool bar, in screen coordinates, and whether each is what shows at its centre
     // (`top`: no window stands over it there); the active window.
     QJsonObject tools;
@@ -1113,11 +1131,22 @@ QJsonObject tScriptRunner::State(const TfmMain& main) {
         const auto* box = qobject_cast<const QMessageBox*>(w);
         const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
         const QRect frame = w->frameGeometry();
+        // Its buttons' places in screen coordinates, by caption.
+        QJsonObject buttons;
+        for (const QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) continue;
+            const QRect place(b->mapToGlobal(QPoint(0, 0)), b->size());
+            buttons.insert(b->text().remove(u'&'),
+                           QJsonArray{place.x(), place.y(), place.width(), place.height()});
+        }
         boxes.append(QJsonObject{
             {QStringLiteral("caption"), w->windowTitle()},
             {QStringLiteral("text"), box ? box->text() : QString()},
-            {QStringLiteral("owner"), owner ? QString::fromLatin1(owner->metaObject()->className()) : QString()},
-            {QStringLiteral("place"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}}});
+            {QStringLiteral("owner"),
+             owner ? QString::fromLatin1(owner->metaObject()->className()) : QString()},
+            {QStringLiteral("place"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}},
+            {QStringLiteral("buttons"), buttons},
+            {QStringLiteral("window"), WindowId(w)}});
     }
     state.insert(QStringLiteral("boxes"), boxes);
     state.insert(QStringLiteral("shown"), ShownTexts());

@@ -230,12 +230,38 @@ QWidget* BoxParent(QWidget* asker) {
     return window && window->isVisible() ? window : Owner();
 }
 
-// Every box and dialog of the program stands above all its windows, the stay-on-top ones included.
+bool IsFloating(const QWidget* w);
+QWidget* OwnerWindow(const QWidget* window);
+
+// The floating window that stands above the others while the user works in the main window or in a
+// floating window: the active one, else the last that shows on top; null when none does.
+QWidget* FloatingOnTop(const QWidget* except) {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != except && IsFloating(active) && active->isVisible()) return active;
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != except && IsFloating(w) && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
+            found = w;
+    return found;
+}
+
+// Every box and dialog of the program stands above all its windows, the stay-on-top ones included. A
+// window manager keeps a window above the one it is transient for, but stacks the stay-on-top
+// windows of one owner among themselves as it likes: a dialog shown while a floating window stands
+// on top is transient for that floating window, whichever window asked it.
 void PutOnTop(QWidget* window) {
     if (!(window->windowFlags() & Qt::WindowStaysOnTopHint)) {
         window->overrideWindowFlags(window->windowFlags() | Qt::WindowStaysOnTopHint);
         if (QWindow* handle = window->windowHandle())
             handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+    }
+    QWindow* handle = window->windowHandle();
+    if (handle && qobject_cast<QDialog*>(window) && !IsFloating(window)) {
+        // (else the window it was opened from, as when it was made: a dialog shown again)
+        const QWidget* floating = FloatingOnTop(window);
+        const QWidget* owner = floating ? floating : OwnerWindow(window);
+        if (owner && owner->windowHandle() && handle->transientParent() != owner->windowHandle())
+            handle->setTransientParent(owner->windowHandle());
     }
     window->raise();
 }

@@ -168,11 +168,13 @@ TEST_F(WindowPlaceProgram, EveryPathOpensAWindowAtItsFormSize) {
 // keys, typed as X key events to whatever has the keyboard, act from the processing window, the
 // dependency window and the report; the report closes by its button and by Escape.
 
+#include <dlfcn.h>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QThread>
-#include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -190,10 +192,18 @@ public:
         keycode_ = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11_, "XKeysymToKeycode"));
         atom_ = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(x11_, "XInternAtom"));
         owner_ = reinterpret_cast<unsigned long (*)(void*, unsigned long)>(dlsym(x11_, "XGetSelectionOwner"));
-        key_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
-        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
-        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
-        if (open_ && close_ && sync_ && keycode_ && atom_ && owner_ && key_ && button_ && motion_)
+        key_ =
+            reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
+        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(
+            dlsym(xtst_, "XTestFakeButtonEvent"));
+        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(
+            dlsym(xtst_, "XTestFakeMotionEvent"));
+        root_ = reinterpret_cast<unsigned long (*)(void*)>(dlsym(x11_, "XDefaultRootWindow"));
+        property_ = reinterpret_cast<PropertyCall>(dlsym(x11_, "XGetWindowProperty"));
+        tree_ = reinterpret_cast<TreeCall>(dlsym(x11_, "XQueryTree"));
+        free_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFree"));
+        if (open_ && close_ && sync_ && keycode_ && atom_ && owner_ && key_ && button_ && motion_ && root_ &&
+            property_ && tree_ && free_)
             display_ = open_(nullptr);
     }
     ~XInput() {
@@ -219,6 +229,34 @@ public:
     }
     // Whether a window manager runs on the screen.
     bool Managed() { return owner_(display_, atom_(display_, "WM_S0", 0)) != 0; }
+    // The program's windows from the bottom up, as the screen stacks them: the window manager's list
+    // of its clients, or without one the screen's own top-level windows.
+    std::vector<unsigned long> Stacking() {
+        std::vector<unsigned long> order;
+        const unsigned long root = root_(display_);
+        if (Managed()) {
+            unsigned long type = 0, count = 0, after = 0;
+            int format = 0;
+            unsigned char* data = nullptr;
+            // XA_WINDOW is 33.
+            if (property_(display_, root, atom_(display_, "_NET_CLIENT_LIST_STACKING", 0), 0, 4096, 0, 33,
+                          &type, &format, &count, &after, &data) == 0 &&
+                data) {
+                const auto* ids = reinterpret_cast<const unsigned long*>(data);
+                order.assign(ids, ids + count);
+                free_(data);
+            }
+            return order;
+        }
+        unsigned long parent = 0, top = 0;
+        unsigned long* children = nullptr;
+        unsigned count = 0;
+        if (tree_(display_, root, &top, &parent, &children, &count) != 0 && children) {
+            order.assign(children, children + count);
+            free_(children);
+        }
+        return order;
+    }
 
 private:
     void* x11_ = nullptr;
@@ -233,6 +271,14 @@ private:
     int (*key_)(void*, unsigned, int, unsigned long) = nullptr;
     int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
     int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+    using PropertyCall = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
+                                 unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+    using TreeCall = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**,
+                             unsigned*);
+    unsigned long (*root_)(void*) = nullptr;
+    PropertyCall property_ = nullptr;
+    TreeCall tree_ = nullptr;
+    int (*free_)(void*) = nullptr;
 };
 
 constexpr unsigned long kControl = 0xffe3;
@@ -257,7 +303,8 @@ QByteArray ReadAll(const QString& path) {
 // devices given.
 void LayClassroomDemo(SimProgram& program, QByteArray devices = QByteArray()) {
     const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
-    const QByteArray settings = ReadAll(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300");
+    const QByteArray settings =
+        ReadAll(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300");
     ASSERT_FALSE(settings.isEmpty());
     if (devices.isEmpty()) devices = ReadAll(QStringLiteral(TARVEL_CLASSROOM_FILE));
     ASSERT_NO_FATAL_FAILURE(program.Lay(settings, devices));
@@ -282,7 +329,8 @@ QJsonObject AwaitState(const SimProgram& program, const char* name) {
 
 QRect Floating(const QJsonObject& state, const char* cls) {
     for (const QJsonValue& f : state[QStringLiteral("floating")].toArray())
-        if (f[QStringLiteral("class")].toString() == QLatin1String(cls)) return RectOf(f[QStringLiteral("place")]);
+        if (f[QStringLiteral("class")].toString() == QLatin1String(cls))
+            return RectOf(f[QStringLiteral("place")]);
     return QRect();
 }
 
@@ -292,19 +340,34 @@ QJsonObject Tool(const QJsonObject& state, const char* action) {
 }
 
 int TableRows(const QJsonObject& state) {
-    return static_cast<int>(state[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("rows")].toArray().size());
+    return static_cast<int>(
+        state[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("rows")].toArray().size());
+}
+
+// The points the dependency window's plots hold, all their curves together.
+int DependencyPoints(const QJsonObject& state) {
+    int points = 0;
+    for (const QJsonValue& f : state[QStringLiteral("floating")].toArray())
+        if (f[QStringLiteral("class")].toString() == QLatin1String("TfmPreProcessTpl"))
+            for (const QJsonValue& plot : f[QStringLiteral("plots")].toArray())
+                for (const QJsonValue& series : plot[QStringLiteral("series")].toArray())
+                    points += series[QStringLiteral("count")].toInt();
+    return points;
+}
+
+// Starts openbox on the display, once it manages the screen.
+void StartWindowManager(QProcess& manager, XInput& x) {
+    manager.start(QStringLiteral("openbox"), QStringList());
+    ASSERT_TRUE(manager.waitForStarted()) << "openbox is missing (scripts/setup test installs it)";
+    for (int i = 0; i < 500 && !x.Managed(); ++i) QThread::msleep(20);
+    ASSERT_TRUE(x.Managed());
 }
 
 void WindowsLiveTogether(bool withManager) {
     XInput x;
     ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
     QProcess manager;
-    if (withManager) {
-        manager.start(QStringLiteral("openbox"), QStringList());
-        ASSERT_TRUE(manager.waitForStarted()) << "openbox is missing (scripts/setup test installs it)";
-        for (int i = 0; i < 500 && !x.Managed(); ++i) QThread::msleep(20);
-        ASSERT_TRUE(x.Managed());
-    }
+    if (withManager) ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
     SimProgram program;
     program.X11 = true;
     ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
@@ -319,6 +382,8 @@ void WindowsLiveTogether(bool withManager) {
         "+0 state 01-ready.json\n"
         // ▶ clicked by the test.
         "+0 wait measuring\n"
+        // A processing window that the first point shows meanwhile has its frame once it stands still.
+        "+0 wait placed\n"
         "+0 state 02-measuring.json\n"
         "+0 wait rows 1\n"
         "+0 wait shown TfmProcess\n"
@@ -333,7 +398,8 @@ void WindowsLiveTogether(bool withManager) {
         "+0 wait measuring\n"
         "+0 state 06-restarted.json\n"
         "+0 wait stopped\n"
-        "+0 mode 4\n"
+        // One reading against another, point by point: each "Запомнить" adds a point.
+        "+0 mode 5\n"
         "+0 wait shown TfmPreProcessTpl\n"
         "+0 wait idle\n"
         "+0 wait placed\n"
@@ -409,15 +475,16 @@ void WindowsLiveTogether(bool withManager) {
 
     // Until the report opens, nothing stands over ■, and the processing window stands within the
     // windows' area, below the menu and the tool bar.
-    for (const char* file : {"01-ready.json", "02-measuring.json", "03-shown.json", "04-stopped.json", "05-later.json",
-                             "06-restarted.json", "07-dependency.json", "08-saved1.json", "09-saved2.json",
-                             "10-saved3.json"}) {
+    for (const char* file :
+         {"01-ready.json", "02-measuring.json", "03-shown.json", "04-stopped.json", "05-later.json",
+          "06-restarted.json", "07-dependency.json", "08-saved1.json", "09-saved2.json", "10-saved3.json"}) {
         SCOPED_TRACE(file);
         const QJsonObject state = program.State(file);
         EXPECT_TRUE(Tool(state, "acMeasureStop")[QStringLiteral("top")].toBool()) << log;
         const QRect area = RectOf(state[QStringLiteral("area")]);
         const QRect process = Floating(state, "TfmProcess");
-        if (!process.isEmpty()) EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
+        if (!process.isEmpty())
+            EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
         // The processing window keeps clear of the dependency window.
         const QRect dependency = Floating(state, "TfmPreProcessTpl");
         if (!process.isEmpty() && !dependency.isEmpty())
@@ -432,13 +499,368 @@ void WindowsLiveTogether(bool withManager) {
     EXPECT_EQ(TableRows(program.State("05-later.json")), TableRows(program.State("04-stopped.json")));
     // Ctrl+S and Ctrl+T from the processing table and from the dependency plot: the waits for the
     // measurement and the stop were met (the program's log has no step that timed out).
-    EXPECT_EQ(program.State("06-restarted.json")[QStringLiteral("active")].toString(), QStringLiteral("TfmProcess"));
+    EXPECT_EQ(program.State("06-restarted.json")[QStringLiteral("active")].toString(),
+              QStringLiteral("TfmProcess"));
     // With the dependency window open, the report opens on top of it.
-    EXPECT_TRUE(program.State("11-report.json")[QStringLiteral("report")][QStringLiteral("top")].toBool()) << log;
+    EXPECT_TRUE(program.State("11-report.json")[QStringLiteral("report")][QStringLiteral("top")].toBool())
+        << log;
     EXPECT_FALSE(program.State("14-chooser.json")[QStringLiteral("title")].toString().isEmpty());
+    // Each "Запомнить" ran and put a point on the dependency plot, the processing window beside it.
+    size_t saved = 0;
+    for (size_t at = log.find("action acMeasureSavePoint: done"); at != std::string::npos;
+         at = log.find("action acMeasureSavePoint: done", at + 1))
+        ++saved;
+    EXPECT_EQ(saved, 3u);
+    int points = DependencyPoints(program.State("07-dependency.json"));
+    for (const char* file : {"08-saved1.json", "09-saved2.json", "10-saved3.json"}) {
+        SCOPED_TRACE(file);
+        const QJsonObject state = program.State(file);
+        const int now = DependencyPoints(state);
+        EXPECT_GT(now, points);
+        points = now;
+        EXPECT_FALSE(Floating(state, "TfmProcess").isEmpty());
+        EXPECT_FALSE(Floating(state, "TfmPreProcessTpl").isEmpty());
+    }
     if (::testing::Test::HasFailure())
         for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
             if (line.contains("Script: ") || line.contains("XPLACE")) std::cerr << line.toStdString() << "\n";
+}
+
+// The rounds of a lesson the test goes through: the experiment chosen again, measured and stopped.
+constexpr int kRounds = 25;
+
+QString Round(int k, const char* what) {
+    return QStringLiteral("r%1-%2.json").arg(k, 2, 10, QLatin1Char('0')).arg(QLatin1String(what));
+}
+
+// The modal box that shows (the first when several do).
+QJsonObject ShownBox(const QJsonObject& state) {
+    return state[QStringLiteral("boxes")].toArray().first().toObject();
+}
+
+QPoint ButtonOf(const QJsonObject& box, const QString& caption) {
+    return RectOf(box[QStringLiteral("buttons")][caption]).center();
+}
+
+unsigned long FloatingWindow(const QJsonObject& state, const char* cls) {
+    for (const QJsonValue& f : state[QStringLiteral("floating")].toArray())
+        if (f[QStringLiteral("class")].toString() == QLatin1String(cls))
+            return static_cast<unsigned long>(f[QStringLiteral("window")].toDouble());
+    return 0;
+}
+
+// The screen's stacking once it lists the box (the window manager has taken it in), five seconds at most.
+std::vector<unsigned long> StackingWith(XInput& x, const QJsonObject& state) {
+    const auto box = static_cast<unsigned long>(ShownBox(state)[QStringLiteral("window")].toDouble());
+    std::vector<unsigned long> order;
+    for (int i = 0; i < 250; ++i) {
+        order = x.Stacking();
+        if (std::find(order.begin(), order.end(), box) != order.end()) break;
+        QThread::msleep(20);
+    }
+    return order;
+}
+
+// Whether the screen stacks window a above window b, both among its windows.
+bool StackedAbove(const std::vector<unsigned long>& order, unsigned long a, unsigned long b) {
+    const auto at = std::find(order.begin(), order.end(), a);
+    const auto below = std::find(order.begin(), order.end(), b);
+    return at != order.end() && below != order.end() && at > below;
+}
+
+// A lesson as a person gives it in the classroom demo at 1024 x 768: the sensor list unfolded by a click
+// on its strip before ▶, folded and unfolded again while the processing window shows, and the
+// experiment chosen again round after round (Alt+C typed in the processing table, the question's Да
+// clicked, the chooser), each round ▶ clicked (the question about the table answered Нет by a click),
+// a few points, ■ clicked. Every box is really shown and answered by a click; at the end the chapter
+// is closed from the main window with the processing window up.
+void ProcessWindowOverALesson(bool withManager) {
+    XInput x;
+    ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    QProcess manager;
+    if (withManager) ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    SimProgram program;
+    program.X11 = true;
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
+    QString script = QStringLiteral(
+        "0 chapter Физика\n"
+        "+0 wait chooser\n"
+        "+0 experiment 203\n"
+        "+0 wait listed\n"
+        "+0 wait idle\n"
+        "+0 state 00-ready.json\n"
+        // The strip clicked by the test.
+        "+0 wait unfolded\n"
+        "+0 wait idle\n"
+        "+0 state 00-unfolded.json\n");
+    for (int k = 1; k <= kRounds; ++k) {
+        if (k > 1)
+            // The processing table clicked and Alt+C typed by the test; then Да clicked.
+            script += QStringLiteral(
+                          "+0 wait box выбрать новый сценарий\n+0 state %1\n"
+                          "+0 wait chooser\n+0 experiment 203\n+0 wait idle\n+0 state %2\n")
+                          .arg(Round(k, "question"), Round(k, "chosen"));
+        // ▶ clicked, then Нет.
+        script += QStringLiteral(
+                      "+0 wait box Очистить таблицу\n+0 state %1\n+0 wait measuring\n"
+                      "+0 wait shown TfmProcess\n+0 wait placed\n")
+                      .arg(Round(k, "clear"));
+        if (k == 1)
+            // The strip clicked twice while the processing window shows.
+            script += QStringLiteral(
+                "+0 state r01-shown.json\n+0 wait folded\n+0 wait placed\n"
+                "+0 state r01-folded.json\n+0 wait unfolded\n+0 wait placed\n");
+        // ■ clicked.
+        script += QStringLiteral(
+                      "+0 wait points TfmV647 3\n+0 state %1\n+0 wait stopped\n+0 wait placed\n"
+                      "+0 state %2\n")
+                      .arg(Round(k, "measuring"), Round(k, "stopped"));
+    }
+    // The chapter closed from the main window; Да clicked.
+    script += QStringLiteral(
+        "+0 action acFileExit\n"
+        "+0 wait box закрыть раздел\n"
+        "+0 state 99-close.json\n"
+        "+0 wait start\n"
+        "+0 quit\n");
+    std::vector<std::vector<unsigned long>> stackings(kRounds + 2);
+    program.WhileRunning = [&] {
+        const QJsonObject ready = AwaitState(program, "00-ready.json");
+        const QRect strip = RectOf(ready[QStringLiteral("list")][QStringLiteral("strip")]);
+        ASSERT_FALSE(strip.isEmpty());
+        x.Click(strip.center());
+        QJsonObject before = AwaitState(program, "00-unfolded.json");
+        for (int k = 1; k <= kRounds; ++k) {
+            if (k > 1) {
+                const QByteArray question = Round(k, "question").toUtf8();
+                const QJsonObject asked = AwaitState(program, question.constData());
+                stackings[k] = StackingWith(x, asked);
+                x.Click(ButtonOf(ShownBox(asked), QStringLiteral("Да")));
+                const QByteArray chosen = Round(k, "chosen").toUtf8();
+                before = AwaitState(program, chosen.constData());
+            }
+            x.Click(RectOf(Tool(before, "acMeasureStart")[QStringLiteral("place")]).center());
+            const QByteArray clear = Round(k, "clear").toUtf8();
+            x.Click(ButtonOf(ShownBox(AwaitState(program, clear.constData())), QStringLiteral("Нет")));
+            if (k == 1) {
+                // The strip stands beside the list unfolded, at the window's edge folded.
+                const QJsonObject shown = AwaitState(program, "r01-shown.json");
+                x.Click(RectOf(shown[QStringLiteral("list")][QStringLiteral("strip")]).center());
+                const QJsonObject folded = AwaitState(program, "r01-folded.json");
+                x.Click(RectOf(folded[QStringLiteral("list")][QStringLiteral("strip")]).center());
+            }
+            const QByteArray measuring = Round(k, "measuring").toUtf8();
+            const QJsonObject running = AwaitState(program, measuring.constData());
+            x.Click(RectOf(Tool(running, "acMeasureStop")[QStringLiteral("place")]).center());
+            const QByteArray stopped = Round(k, "stopped").toUtf8();
+            const QJsonObject after = AwaitState(program, stopped.constData());
+            if (k < kRounds) {
+                x.Click(Floating(after, "TfmProcess").center());
+                x.Type({kAlt}, 'c');
+            }
+        }
+        const QJsonObject close = AwaitState(program, "99-close.json");
+        stackings[kRounds + 1] = StackingWith(x, close);
+        x.Click(ButtonOf(ShownBox(close), QStringLiteral("Да")));
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run(script.toUtf8()));
+    if (withManager) {
+        manager.terminate();
+        manager.waitForFinished();
+    }
+    const std::string log = program.Read("tarvel.log").toStdString();
+    const QRect screen(0, 0, 1024, 768);
+
+    // Unfolded, the list leaves the windows' area the room beside it.
+    EXPECT_TRUE(
+        program.State("00-unfolded.json")[QStringLiteral("list")][QStringLiteral("unfolded")].toBool());
+    // Every round: the processing window wholly on the screen and within the windows' area (below the
+    // tool bar), its top where it stood in the first round, and ■ not covered while measuring.
+    int firstTop = -1;
+    for (int k = 1; k <= kRounds; ++k) {
+        for (const char* what : {"measuring", "stopped"}) {
+            const QByteArray file = Round(k, what).toUtf8();
+            SCOPED_TRACE(file.toStdString());
+            const QJsonObject state = program.State(file.constData());
+            const QRect area = RectOf(state[QStringLiteral("area")]);
+            const QRect process = Floating(state, "TfmProcess");
+            const QRect stop = RectOf(Tool(state, "acMeasureStop")[QStringLiteral("place")]);
+            ASSERT_FALSE(process.isEmpty()) << log;
+            EXPECT_TRUE(screen.contains(process)) << Text(process);
+            EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
+            EXPECT_GT(process.top(), stop.bottom()) << Text(process);
+            if (firstTop < 0) firstTop = process.top();
+            EXPECT_LE(std::abs(process.top() - firstTop), 4) << Text(process) << ", first top " << firstTop;
+            if (QLatin1String(what) == QLatin1String("measuring"))
+                EXPECT_TRUE(Tool(state, "acMeasureStop")[QStringLiteral("top")].toBool()) << Text(process);
+        }
+    }
+    // Folded and unfolded again while the processing window shows: it stays on the screen.
+    for (const char* file : {"r01-shown.json", "r01-folded.json"}) {
+        SCOPED_TRACE(file);
+        const QRect process = Floating(program.State(file), "TfmProcess");
+        EXPECT_TRUE(screen.contains(process)) << Text(process);
+    }
+    // The boxes asked from the processing table (Alt+C) and from the main window stand above the
+    // processing window; their Да was clicked (the waits after them were met).
+    std::vector<QString> asked;
+    for (int k = 2; k <= kRounds; ++k) asked.push_back(Round(k, "question"));
+    asked.push_back(QStringLiteral("99-close.json"));
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const QByteArray file = asked[i].toUtf8();
+        SCOPED_TRACE(file.toStdString());
+        const QJsonObject state = program.State(file.constData());
+        const unsigned long box =
+            static_cast<unsigned long>(ShownBox(state)[QStringLiteral("window")].toDouble());
+        const unsigned long process = FloatingWindow(state, "TfmProcess");
+        ASSERT_NE(box, 0u);
+        ASSERT_NE(process, 0u);
+        EXPECT_TRUE(StackedAbove(stackings[i + 2], box, process))
+            << "box " << box << ", processing window " << process;
+    }
+    if (::testing::Test::HasFailure()) {
+        for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
+            if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
+        for (const QFileInfo& f :
+             QDir(program.Path("")).entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+            const QByteArray name = f.fileName().toUtf8();
+            const QJsonObject state = program.State(name.constData());
+            std::cerr << name.toStdString() << ": area " << Text(RectOf(state[QStringLiteral("area")]))
+                      << ", processing window " << Text(Floating(state, "TfmProcess")) << ", strip "
+                      << Text(RectOf(state[QStringLiteral("list")][QStringLiteral("strip")])) << "\n";
+        }
+    }
+}
+
+// With openbox, the processing window and the dependency window up over the classroom demo (mode 5,
+// a point remembered): the question that Alt+C typed in the processing table asks, and the chapter's
+// close question asked from the main window, each stand above both windows as the window manager
+// stacks them, and a click on their Да reaches them (the chooser, then the start screen, comes).
+void BoxesAboveBothFloatingWindows() {
+    XInput x;
+    ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    QProcess manager;
+    ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    SimProgram program;
+    program.X11 = true;
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
+    // The experiment chosen, mode 5 set up, ▶ and Нет to clearing the table (pressed by the script), a
+    // point remembered and the run stopped: both floating windows show.
+    const QString round = QStringLiteral(
+        "+0 experiment 203\n"
+        "+0 wait listed\n"
+        "+0 wait idle\n"
+        "+0 mode 5\n"
+        "+0 press OK\n"
+        "+0 wait shown TfmPreProcessTpl\n"
+        "+0 action acMeasureStart\n"
+        "+0 press Нет\n"
+        "+0 wait measuring\n"
+        "+0 wait points TfmV647 3\n"
+        "+0 action acMeasureSavePoint\n"
+        "+0 wait shown TfmProcess\n"
+        "+0 action acMeasureStop\n"
+        "+0 wait stopped\n"
+        "+0 wait placed\n");
+    const QString script = QStringLiteral("0 chapter Физика\n+0 wait chooser\n") + round +
+                           QStringLiteral(
+                               "+0 state 01-shown.json\n"
+                               // The processing table clicked and Alt+C typed by the test; Да clicked.
+                               "+0 wait box выбрать новый сценарий\n"
+                               "+0 state 02-question.json\n"
+                               "+0 wait chooser\n") +
+                           round +
+                           QStringLiteral(
+                               "+0 action acFileExit\n"
+                               "+0 wait box закрыть раздел\n"
+                               "+0 state 03-close.json\n"
+                               // Да clicked.
+                               "+0 wait start\n"
+                               "+0 quit\n");
+    std::vector<unsigned long> stackings[2];
+    program.WhileRunning = [&] {
+        const QJsonObject shown = AwaitState(program, "01-shown.json");
+        x.Click(Floating(shown, "TfmProcess").center());
+        x.Type({kAlt}, 'c');
+        const QJsonObject question = AwaitState(program, "02-question.json");
+        stackings[0] = StackingWith(x, question);
+        x.Click(ButtonOf(ShownBox(question), QStringLiteral("Да")));
+        const QJsonObject close = AwaitState(program, "03-close.json");
+        stackings[1] = StackingWith(x, close);
+        x.Click(ButtonOf(ShownBox(close), QStringLiteral("Да")));
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run(script.toUtf8()));
+    manager.terminate();
+    manager.waitForFinished();
+    const std::string log = program.Read("tarvel.log").toStdString();
+    const char* files[] = {"02-question.json", "03-close.json"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(files[i]);
+        const QJsonObject state = program.State(files[i]);
+        const auto box = static_cast<unsigned long>(ShownBox(state)[QStringLiteral("window")].toDouble());
+        ASSERT_NE(box, 0u) << log;
+        for (const char* cls : {"TfmProcess", "TfmPreProcessTpl"}) {
+            const unsigned long window = FloatingWindow(state, cls);
+            ASSERT_NE(window, 0u) << cls;
+            EXPECT_TRUE(StackedAbove(stackings[i], box, window))
+                << "box " << box << ", " << cls << " " << window;
+        }
+    }
+    if (::testing::Test::HasFailure())
+        for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
+            if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
+}
+
+// "Нагрев проводника током" with eight stored rows of its table (the same at every run) and its
+// voltage chart fitted by a line: the chart's state as the program shows it, on the X display with the
+// sensor list unfolded by a click on its strip, or on Qt's offscreen screen of that size.
+QJsonObject FittedVoltageChart(bool onX, QSize screen) {
+    XInput x;
+    if (onX) EXPECT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    SimProgram program;
+    program.X11 = onX;
+    if (!onX) program.Screen = screen;
+    LayClassroomDemo(program);
+    QByteArray scenario = ReadAll(program.Path("scenario/202scn.ini"));
+    EXPECT_TRUE(scenario.contains("tsTable.Mode=APPEND\r\n") && scenario.contains("RecordCount=0\r\n"));
+    scenario.replace("tsTable.Mode=APPEND\r\n", "tsTable.Mode=EDIT\r\n");
+    scenario.replace("RecordCount=0\r\n",
+                     "RecordCount=8\r\nData0=1,0,0.10\r\nData1=2,0.5,0.62\r\nData2=3,1,0.95\r\n"
+                     "Data3=4,1.5,1.61\r\nData4=5,2,1.98\r\nData5=6,2.5,2.43\r\nData6=7,3,3.10\r\n"
+                     "Data7=8,3.5,3.41\r\n");
+    program.Write("scenario/202scn.ini", scenario);
+    QByteArray script =
+        "0 wait chooser\n"
+        "+0 experiment 202\n"
+        "+0 wait listed\n"
+        "+0 wait idle\n"
+        "+0 state 01-ready.json\n";
+    if (onX)
+        // The strip clicked by the test.
+        script += "+0 wait unfolded\n+0 wait idle\n";
+    script +=
+        "+0 action acDataProcess\n"
+        "+0 wait shown TfmProcess\n"
+        "+0 wait placed\n"
+        "+0 click process pcProcess Напряжение\n"
+        "+0 click process FuncType0 Y=A·X+B\n"
+        "+0 action acChartCalcCoeff\n"
+        "+0 wait placed\n"
+        "+0 state 02-fitted.json\n"
+        "+0 quit\n";
+    if (onX)
+        program.WhileRunning = [&] {
+            const QJsonObject ready = AwaitState(program, "01-ready.json");
+            x.Click(RectOf(ready[QStringLiteral("list")][QStringLiteral("strip")]).center());
+        };
+    program.Run(script);
+    const QJsonObject fitted = program.State("02-fitted.json");
+    EXPECT_EQ(fitted[QStringLiteral("list")][QStringLiteral("unfolded")].toBool(), onX);
+    EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(Floating(fitted, "TfmProcess")))
+        << Text(Floating(fitted, "TfmProcess"));
+    return fitted[QStringLiteral("process")][QStringLiteral("charts")].toArray().first().toObject();
 }
 
 bool OnX() {
@@ -519,4 +941,87 @@ TEST(WindowsOnX, LiveTogetherWithoutAWindowManager) {
 TEST(WindowsOnX, LiveTogetherWithAWindowManager) {
     if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
     WindowsLiveTogether(true);
+}
+
+TEST(WindowsOnX, TheProcessingWindowKeepsItsPlaceOverALessonWithoutAWindowManager) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    ProcessWindowOverALesson(false);
+}
+
+TEST(WindowsOnX, TheProcessingWindowKeepsItsPlaceOverALessonWithAWindowManager) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    ProcessWindowOverALesson(true);
+}
+
+TEST(WindowsOnX, BoxesStandAboveTheProcessingAndTheDependencyWindow) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    BoxesAboveBothFloatingWindows();
+}
+
+// "Нагрев проводника током" at 1024 x 768 with the sensor list unfolded (a click on its strip): the
+// processing window, narrower than its tool bars in one line, wraps them; its curve fitted ("Подбор
+// функции"), the deviation label shows its text whole, the window on the screen.
+TEST(WindowsOnX, AFitsDeviationShowsWholeBesideTheUnfoldedList) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    XInput x;
+    ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    SimProgram program;
+    program.X11 = true;
+    ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
+    // No to clearing the table.
+    program.Answers = QStringLiteral("7 7");
+    const char* script =
+        "0 wait chooser\n"
+        "+0 experiment 202\n"
+        "+0 wait listed\n"
+        "+0 wait idle\n"
+        "+0 state 01-ready.json\n"
+        // The strip clicked by the test.
+        "+0 wait unfolded\n"
+        "+0 wait idle\n"
+        "+0 action acMeasureStart\n"
+        "+0 wait rows 5\n"
+        "+0 action acMeasureStop\n"
+        "+0 wait stopped\n"
+        "+0 action acDataProcess\n"
+        "+0 wait shown TfmProcess\n"
+        "+0 wait placed\n"
+        "+0 click process pcProcess Напряжение\n"
+        "+0 click process FuncType0 Y=A·X+B\n"
+        "+0 action acChartCalcCoeff\n"
+        "+0 wait placed\n"
+        "+0 state 02-fitted.json\n"
+        "+0 quit\n";
+    program.WhileRunning = [&] {
+        const QJsonObject ready = AwaitState(program, "01-ready.json");
+        x.Click(RectOf(ready[QStringLiteral("list")][QStringLiteral("strip")]).center());
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run(script));
+    const std::string log = program.Read("tarvel.log").toStdString();
+    const QJsonObject fitted = program.State("02-fitted.json");
+    EXPECT_TRUE(fitted[QStringLiteral("list")][QStringLiteral("unfolded")].toBool());
+    const QRect process = Floating(fitted, "TfmProcess");
+    EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(process)) << Text(process);
+    EXPECT_TRUE(RectOf(fitted[QStringLiteral("area")]).contains(process)) << Text(process);
+    const QJsonObject chart =
+        fitted[QStringLiteral("process")][QStringLiteral("charts")].toArray().first().toObject();
+    const QString delta = chart[QStringLiteral("delta")].toString();
+    EXPECT_TRUE(delta.contains(QLatin1String("dA=")) && delta.contains(QLatin1String("dB=")))
+        << delta.toStdString() << log;
+    EXPECT_TRUE(chart[QStringLiteral("deltaWhole")].toBool()) << delta.toStdString();
+}
+
+// The same rows fitted at 1024 x 768 beside the unfolded list and at 1600 x 1000: the deviation label
+// reads the same, whole at both sizes.
+TEST(WindowsOnX, AFitsDeviationReadsAsOnALargeScreen) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    const QJsonObject small = FittedVoltageChart(true, QSize(1024, 768));
+    const QJsonObject large = FittedVoltageChart(false, QSize(1600, 1000));
+    const QString delta = large[QStringLiteral("delta")].toString();
+    EXPECT_TRUE(delta.contains(QLatin1String("dA=")) && delta.contains(QLatin1String("dB=")))
+        << delta.toStdString();
+    EXPECT_EQ(small[QStringLiteral("delta")].toString(), delta);
+    EXPECT_TRUE(small[QStringLiteral("deltaWhole")].toBool())
+        << small[QStringLiteral("delta")].toString().toStdString();
+    EXPECT_TRUE(large[QStringLiteral("deltaWhole")].toBool()) << delta.toStdString();
 }

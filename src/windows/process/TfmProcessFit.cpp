@@ -247,5 +247,12 @@ void TfmProcess::AddFitState(int j, QJsonObject& chart) const {
         chart[QStringLiteral("coefficients")] = coefficients;
     }
     if (p.FuncType) chart[QStringLiteral("function")] = p.FuncType->currentText();
-    if (p.Delta) chart[QStringLiteral("delta")] = p.Delta->text();
+    if (p.Delta) {
+        chart[QStringLiteral("delta")] = p.Delta->text();
+        // Whether the label shows its text whole: as wide as its text, and inside the window.
+        const QRect inWindow(p.Delta->mapTo(window(), QPoint(0, 0)), p.Delta->size());
+        chart[QStringLiteral("deltaWhole")] = p.Delta->isVisible() &&
+                                              p.Delta->width() >= p.Delta->sizeHint().width() &&
+                                              window()->rect().contains(inWindow);
+    }
 }

@@ -8,6 +8,7 @@
 #include "ActionList.h"
 #include "Exceptions.h"
 #include "StringList.h"
+#include "tBarRow.h"
 
 QString tActionToolBar::ButtonCaption(const QString& caption) {
     QString text;
@@ -29,7 +30,10 @@ QWidget* tActionToolBar::Create(QWidget* parent, const QString& name, const QStr
                                 const TActionList* actions) {
     auto* bar = new QWidget(parent);
     bar->setObjectName(name);
-    auto* row = new QHBoxLayout(bar);
+    // Its buttons wrap to further lines where the window is narrower than the row: a window as narrow
+    // as the room it is given still shows every button, and its labels whole.
+    auto* row = new tBarRow;
+    bar->setLayout(row);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
     for (const QString& item : items) {

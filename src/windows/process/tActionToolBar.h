@@ -8,8 +8,9 @@ class TActionList;
 
 class tActionToolBar {
 public:
-    // A row of text-only tool buttons named by the items "button=action"; an item without an action
-    // is a separator named by the item. A button shows its action's caption (ButtonCaption).
+    // A row of text-only tool buttons named by the items "button=action", in lines that wrap (tBarRow);
+    // an item without an action is a separator named by the item. A button shows its action's
+    // caption (ButtonCaption).
     static QWidget* Create(QWidget* parent, const QString& name, const QStringList& items,
                            const TActionList* actions);
     // The item `name` (a button or a separator) among `window`'s children; a name none has throws
