@@ -650,8 +650,15 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     // its text (ValueTextAt) would be. The list is read once, and each record sets its values; a value
     // the record lacks reads as its entry left out, and of a field and a base variable of one name the
     // base variable is read.
+    // An entry whose name no formula holds (its Latin letters upper-cased, as the evaluator reads them)
+    // is never read: it keeps no value.
+    QByteArray formulas = cp1251::Encode(source.FormulaX + u' ' + source.FormulaY + u' ' + source.ErrorX +
+                                         u' ' + source.ErrorY);
+    for (char& ch : formulas)
+        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
     std::optional<tPointVariables> rowList;
     std::vector<int> rowFields;  // the field of each entry after the base list
+    std::vector<int> rowRead;    // the entries the formulas may read
     auto rowVariables = [&](int r) {
         if (!rowList) {
             QStringList names;
@@ -667,16 +674,19 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
                 rowFields.push_back(i);
             }
             rowList.emplace(readBase(), names);
+            for (size_t k = 0; k < rowFields.size(); ++k)
+                if (const tFormulaVariable* e = rowList->Entry(int(k));
+                    e && formulas.contains(QByteArrayView(e->Name, e->Length)))
+                    rowRead.push_back(int(k));
         }
         const tDecimalPoint point;
-        for (size_t k = 0; k < rowFields.size(); ++k) {
-            if (!rowList->Entry(int(k))) continue;
-            const TField* f = data->Fields(rowFields[k]);
-            const QVariant stored = data->StoredValue(r, rowFields[k]);
+        for (const int k : rowRead) {
+            const TField* f = data->Fields(rowFields[size_t(k)]);
+            const QVariant stored = data->StoredValue(r, rowFields[size_t(k)]);
             double value = 0;
             const bool has =
                 stored.isValid() && StoredNumber(f->DataType(), f->DisplayFormat(), stored, value);
-            rowList->Set(int(k), has, value);
+            rowList->Set(k, has, value);
         }
         return rowList->List();
     };
