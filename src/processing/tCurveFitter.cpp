@@ -11,6 +11,7 @@
 #include "Utils.h"
 #include "tChartInterval.h"
 #include "tDecimalPoint.h"
+#include "tPointVariables.h"
 
 namespace {
 
@@ -150,32 +151,18 @@ bool tCurveFitter::Collect(const std::vector<QPointF>& points, const tChartInter
     mode = keys_.LineType.isEmpty() ? 1 : StrToIntDef(keys_.LineType, 0);
     // The formulas see the variable list followed by the point's "X" and "Y" to four decimals: the list
     // is read once, and each point sets the values of its last two entries.
-    const QByteArray listText = cp1251::Encode(Continued(variables) + QStringLiteral("X=0;Y=0"));
-    const std::unique_ptr<tFormulaVariable[]> list = ParseFormulaVariables(listText.constData());
-    tFormulaVariable* pointX = nullptr;
-    tFormulaVariable* pointY = nullptr;
-    // A NUL in the list's text ends the list before them: its formulas then see no point.
-    if (!listText.contains('\0')) {
-        int entries = 0;
-        while (list[entries].Length != 0) ++entries;
-        pointX = &list[entries - 2];
-        pointY = &list[entries - 1];
-    }
+    tPointVariables list(Continued(variables), {QStringLiteral("X"), QStringLiteral("Y")});
     // The evaluator upper-cases a formula in place, which leaves it the same for the next point.
     QByteArray invX = cp1251::Encode(keys_.InvX), invY = cp1251::Encode(keys_.InvY);
     for (const QPointF& p : points) {
         if (!interval.Contains(p.x())) continue;
-        if (pointX) {
-            // A coordinate that is no number is a text without a value.
-            pointX->Value = FixedValue(p.x(), 4);
-            pointX->HasValue = std::isfinite(p.x());
-            pointY->Value = FixedValue(p.y(), 4);
-            pointY->HasValue = std::isfinite(p.y());
-        }
+        // A coordinate that is no number is a text without a value.
+        list.Set(0, std::isfinite(p.x()), FixedValue(p.x(), 4));
+        list.Set(1, std::isfinite(p.y()), FixedValue(p.y(), 4));
         double xs = p.x(), ys = 0;
-        if (!invX.isEmpty() && EvaluateFormula(invX.data(), list.get(), xs) != 0) continue;
+        if (!invX.isEmpty() && EvaluateFormula(invX.data(), list.List(), xs) != 0) continue;
         if (!invY.isEmpty()) {
-            if (EvaluateFormula(invY.data(), list.get(), ys) != 0) continue;
+            if (EvaluateFormula(invY.data(), list.List(), ys) != 0) continue;
         } else if (std::fabs(p.x()) > kTiny) {
             ys = p.y() / p.x();
         } else {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -398,6 +399,127 @@ TEST(ProcessRecalc, ErrorPairsFollowTheirPoints) {
             EXPECT_DOUBLE_EQ(pair.second, points[s].second / 100);
             EXPECT_EQ(w->PointErrors.at(1).at(s), std::make_pair(0.1, 0.0));
         }
+    }
+}
+
+// The points and error bars of charts of formulas are those each record's variables give when written
+// out as the list's text and read back: the base list followed by the record's numeric values as their
+// texts. A field named as a base variable reads the base variable, an empty cell or a value whose text
+// is no number reads as no entry, fields holding ':' are left out of the main table's list, and a
+// statistics record's values are named "Stat_Field<index>".
+TEST(ProcessRecalc, ChartPointsReadEachRecordAsItsText) {
+    struct Case {
+        const char* label;
+        bool statistics;
+        QStringList charts;  // the process lines of chart 1
+    };
+    const std::vector<Case> cases = {
+        {"fields, a shadowed one and formats",
+         false,
+         {"Chart1_Points_X=:A+:Source_K/8", "Chart1_Points_Y=:U*:N-:A/3", "Chart1_Points_X_Error=:A/10",
+          "Chart1_Points_Y_Error=:U+:V"}},
+        {"a value whose text is no number", false, {"Chart1_Points_X=:A", "Chart1_Points_Y=:V*2"}},
+        {"errors that do not evaluate",
+         false,
+         {"Chart1_Points_X=:N*0.1", "Chart1_Points_Y=:A*:A", "Chart1_Points_X_Error=:V",
+          "Chart1_Points_Y_Error=1/(:N-2)"}},
+        {"statistics",
+         true,
+         {"Chart1_Points_X=:Stat_Field0", "Chart1_Points_Y=:Stat_Field1*:Source_K+:Stat_Field3",
+          "Chart1_Points_X_Error=:Stat_Field2/7", "Chart1_Points_Y_Error=:Stat_Field4+:A"}},
+    };
+    // A:FLOAT, Source_K:FLOAT (the parameter of that name is read), N:INTEGER, "U, В":FLOAT "0.00",
+    // V:FLOAT whose negative values are written as a text, Note:STRING, ":A*2":FLOAT.
+    QStringList fields{"FieldCount=7",
+                       "Field0_Name=A",
+                       "Field0_Type=FLOAT",
+                       "Field1_Name=Source_K",
+                       "Field1_Type=FLOAT",
+                       "Field2_Name=N",
+                       "Field2_Type=INTEGER",
+                       "Field3_Name=U, В",
+                       "Field3_Type=FLOAT",
+                       "Field3_DisplayFormat=0.00",
+                       "Field4_Name=V",
+                       "Field4_Type=FLOAT",
+                       "Field4_DisplayFormat=0.0;'n'0.0",
+                       "Field5_Name=Note",
+                       "Field5_Type=STRING",
+                       "Field6_Name=:A*2",
+                       "Field6_Type=FLOAT"};
+    const std::vector<std::vector<double>> rows = {
+        {1.5, 9, 2, 0.125, 3, kEmpty, kEmpty},
+        {0.1 + 0.2, kEmpty, 3, 2.675, kEmpty, kEmpty, kEmpty},
+        {-0.00005, 4, kEmpty, 1.005, -1.25, kEmpty, kEmpty},
+        {1e300, 1, 2, -0.00125, 0.05, kEmpty, kEmpty},
+        {kEmpty, 2, 7, 123456.785, 1, kEmpty, kEmpty},
+        {2.0 / 3, 5, -1, 1e-7, 2, kEmpty, kEmpty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList process{"tsChart.TabVisible=TRUE", "tsSourceData.TabVisible=TRUE", "ChartCount=2"};
+        if (c.statistics)
+            process << "tsStat.TabVisible=TRUE"
+                    << "ChartRecalc=1";
+        process << c.charts;
+        auto w = LoadProcess({process, fields, c.statistics ? fields : QStringList{}, {"K=3"}});
+        TJvMemoryData* data = c.statistics ? w->jvmdStat : w->jvmdTable;
+        if (c.statistics) AddRecord(w->jvmdTable, {0.5});
+        for (const auto& row : rows) AddRecord(data, row);
+        ASSERT_EQ(data->RecordCount(), int(rows.size()));
+
+        // Each record's list written out and read back, as the formulas would read its text.
+        auto formula = [&](const char* key) {
+            for (const QString& line : c.charts)
+                if (line.startsWith(QStringLiteral("Chart1_Points_") + QLatin1StringView(key) + u'='))
+                    return cp1251::Encode(line.section(u'=', 1));
+            return QByteArray();
+        };
+        using tPoint = std::array<double, 4>;
+        std::vector<tPoint> expected;
+        for (int r = 0; r < data->RecordCount(); ++r) {
+            QByteArray list;
+            {
+                const tDecimalPoint point;
+                QString text = w->BaseVariables();
+                for (int i = 0; i < data->FieldCount(); ++i) {
+                    const TField* f = data->Fields(i);
+                    if (!f->IsNumeric() || !data->StoredValue(r, i).isValid()) continue;
+                    if (c.statistics)
+                        TfmProcess::AddVariable(text, u"Stat_Field", QString::number(i),
+                                                w->ValueTextAt(f, r));
+                    else if (!f->FieldName().contains(u':'))
+                        TfmProcess::AddVariable(text, {}, f->FieldName(), w->ValueTextAt(f, r));
+                }
+                list = cp1251::Encode(text);
+            }
+            auto evaluate = [&](const char* key, double& value) {
+                QByteArray e = formula(key);
+                value = 0;
+                return !e.isEmpty() && CheckFormula(e.data(), list.constData()) == 0 &&
+                       (value = EvaluateFormula(e.data(), list.constData()), true);
+            };
+            tPoint p{};
+            if (!evaluate("X", p[0]) || !evaluate("Y", p[1]) || !std::isfinite(p[0]) || !std::isfinite(p[1]))
+                continue;
+            if (!evaluate("X_Error", p[2])) p[2] = 0;
+            if (!evaluate("Y_Error", p[3])) p[3] = 0;
+            expected.push_back(p);
+        }
+        auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points1")));
+        ASSERT_TRUE(points);
+        const bool errors = c.charts.size() > 2;
+        std::vector<tPoint> shown;
+        for (int s = 0; s < points->Count(); ++s) {
+            const auto bars = errors ? w->PointErrors.at(1).at(s) : std::make_pair(0.0, 0.0);
+            shown.push_back({points->X(s), points->Y(s), bars.first, bars.second});
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(shown.begin(), shown.end());
+        // Every value bit for bit.
+        EXPECT_EQ(shown, expected);
+        EXPECT_GE(expected.size(), 2u);
+        EXPECT_LT(expected.size(), rows.size());
     }
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 #include "ActionList.h"
@@ -41,6 +42,7 @@
 #include "tDecimalPoint.h"
 #include "tNameIndex.h"
 #include "tPointOrder.h"
+#include "tPointVariables.h"
 
 namespace {
 
@@ -644,19 +646,49 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         source.Base =
             VariablesNamedIn(readBase(), {source.FormulaX, source.FormulaY, source.ErrorX, source.ErrorY});
 
-    // The variables of a record: the base list and the record's values.
+    // The variables of a record: the base list followed by the record's numeric values, each read as
+    // its text (ValueTextAt) would be. The list is read once, and each record sets its values; a value
+    // the record lacks reads as its entry left out, and of a field and a base variable of one name the
+    // base variable is read.
+    // An entry whose name no formula holds (its Latin letters upper-cased, as the evaluator reads them)
+    // is never read: it keeps no value.
+    QByteArray formulas = cp1251::Encode(source.FormulaX + u' ' + source.FormulaY + u' ' + source.ErrorX +
+                                         u' ' + source.ErrorY);
+    for (char& ch : formulas)
+        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+    std::optional<tPointVariables> rowList;
+    std::vector<int> rowFields;  // the field of each entry after the base list
+    std::vector<int> rowRead;    // the entries the formulas may read
     auto rowVariables = [&](int r) {
-        const tDecimalPoint point;
-        QString list = readBase();
-        for (int i = 0; i < data->FieldCount(); ++i) {
-            const TField* f = data->Fields(i);
-            if (!f->IsNumeric() || !data->StoredValue(r, i).isValid()) continue;
-            if (statistics)
-                AddVariable(list, u"Stat_Field", QString::number(i), ValueTextAt(f, r));
-            else if (!f->FieldName().contains(u':'))
-                AddVariable(list, {}, f->FieldName(), ValueTextAt(f, r));
+        if (!rowList) {
+            QStringList names;
+            for (int i = 0; i < data->FieldCount(); ++i) {
+                const TField* f = data->Fields(i);
+                if (!f->IsNumeric()) continue;
+                if (statistics)
+                    names << QStringLiteral("Stat_Field") + QString::number(i);
+                else if (!f->FieldName().contains(u':'))
+                    names << f->FieldName();
+                else
+                    continue;
+                rowFields.push_back(i);
+            }
+            rowList.emplace(readBase(), names);
+            for (size_t k = 0; k < rowFields.size(); ++k)
+                if (const tFormulaVariable* e = rowList->Entry(int(k));
+                    e && formulas.contains(QByteArrayView(e->Name, e->Length)))
+                    rowRead.push_back(int(k));
         }
-        return ParseFormulaVariables(cp1251::Encode(list).constData());
+        const tDecimalPoint point;
+        for (const int k : rowRead) {
+            const TField* f = data->Fields(rowFields[size_t(k)]);
+            const QVariant stored = data->StoredValue(r, rowFields[size_t(k)]);
+            double value = 0;
+            const bool has =
+                stored.isValid() && StoredNumber(f->DataType(), f->DisplayFormat(), stored, value);
+            rowList->Set(k, has, value);
+        }
+        return rowList->List();
     };
     // An error expression of a record; 0 when it does not evaluate.
     auto errorOf = [](const QString& expression, const tFormulaVariable* vars) {
@@ -669,7 +701,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     QByteArray px = cp1251::Encode(source.FormulaX), py = cp1251::Encode(source.FormulaY);
     // The point of record r, when it has one, with its errors.
     auto read = [&](tChartPoints& c, int r) {
-        std::unique_ptr<tFormulaVariable[]> vars;
+        const tFormulaVariable* vars = nullptr;
         double x = 0, y = 0;
         if (c.Tag > 0) {
             const int fx = (c.Tag & 0xFF) - 1, fy = ((c.Tag >> 8) & 0xFF) - 1;
@@ -678,9 +710,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
             if (!NumberOf(data->Fields(fx), r, x) || !NumberOf(data->Fields(fy), r, y)) return;
         } else if (c.Plotted) {
             vars = rowVariables(r);
-            if (EvaluateFormula(px.data(), vars.get(), x) != 0 ||
-                EvaluateFormula(py.data(), vars.get(), y) != 0)
-                return;
+            if (EvaluateFormula(px.data(), vars, x) != 0 || EvaluateFormula(py.data(), vars, y) != 0) return;
         } else {
             return;
         }
@@ -692,8 +722,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         if (!c.Errors) return;
         // The record's variables serve its point and its errors alike.
         if (!vars) vars = rowVariables(r);
-        c.EX.push_back(errorOf(c.ErrorX, vars.get()));
-        c.EY.push_back(errorOf(c.ErrorY, vars.get()));
+        c.EX.push_back(errorOf(c.ErrorX, vars));
+        c.EY.push_back(errorOf(c.ErrorY, vars));
     };
 
     source.Connected = points->LineAttr().Visible;
