@@ -102,13 +102,12 @@ TEST(AutoAddProgram, TheTableKeepsEveryPointAtEveryRate) {
         const QJsonObject line = Line(Window(state, QStringLiteral("TfmV647")));
         const int points = line.value(QStringLiteral("count")).toInt();
         ASSERT_GE(points, c.points) << log;
-        const QJsonArray rows = state.value(QStringLiteral("process"))
-                                    .toObject()
-                                    .value(QStringLiteral("table"))
-                                    .toObject()
-                                    .value(QStringLiteral("rows"))
-                                    .toArray();
-        ASSERT_EQ(rows.size(), points) << log;
+        // A long table's state lists its first and last rows; `records` counts them all.
+        const QJsonObject table =
+            state.value(QStringLiteral("process")).toObject().value(QStringLiteral("table")).toObject();
+        ASSERT_EQ(table.value(QStringLiteral("records")).toInt(), points) << log;
+        const QJsonArray rows = table.value(QStringLiteral("rows")).toArray();
+        ASSERT_FALSE(rows.isEmpty());
         // The first and the newest point, time and voltage, are the table's first and last rows.
         const QJsonArray first = line.value(QStringLiteral("first")).toArray();
         const QJsonArray last = line.value(QStringLiteral("last")).toArray();

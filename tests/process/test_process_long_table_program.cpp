@@ -11,6 +11,7 @@
 
 #include "Cp1251.h"
 #include "ProcessProgram.h"
+#include "Sanitizers.h"
 #include "SimProgram.h"
 
 namespace {
@@ -19,11 +20,9 @@ constexpr int kRows = 600000;
 
 // How long a person waits at most from a click to the drawn page and the program's answer; the
 // sanitized build runs the same work several times slower.
-#ifdef TARVEL_SANITIZED
-constexpr qint64 kBoundMs = 10000;
-#else
-constexpr qint64 kBoundMs = 2000;
-#endif
+qint64 BoundMs() {
+    return UnderAddressSanitizer() ? 10000 : 2000;
+}
 
 // The shipped scenario with its one stored row replaced by the rows of a 1 ms run: t, U (N and the
 // computed columns are left empty).
@@ -85,8 +84,8 @@ TEST(ProcessLongTableProgram, ChartOfTheWholeRunIsDrawnAndFittedWithinTheBound) 
     const QDateTime shown = StepEnded(log, "+0 state chart.json");
     const QDateTime fitted = StepEnded(log, "+0 state fitted.json");
     ASSERT_TRUE(loaded.isValid() && shown.isValid() && fitted.isValid()) << log.right(3000).toStdString();
-    EXPECT_LE(loaded.msecsTo(shown), kBoundMs);
-    EXPECT_LE(shown.msecsTo(fitted), kBoundMs);
+    EXPECT_LE(loaded.msecsTo(shown), BoundMs());
+    EXPECT_LE(shown.msecsTo(fitted), BoundMs());
 
     // Every row is in the table and has its point with its error bars; the state tells the ends.
     const QJsonObject process = program.State("chart.json")[QStringLiteral("process")].toObject();
