@@ -166,17 +166,7 @@ TEST(IonProgram, MarkerTimesArePositiveANewRunClearsThemAndTheConcentrationIsInV
         for (const char* model : {"V047", "V079"}) {
             const QJsonObject w = Window(program.State(file)[QStringLiteral("windows")].toArray(), model);
             SCOPED_TRACE(std::string(file) + ": " + model);
-            const QString readout = w[QStringLiteral("readout")].toString();
-            const QJsonObject markers = w[QStringLiteral("markers")].toObject();
-            const double moving = markers[QStringLiteral("LineMarker0")].toDouble();
-            const double fixed = markers[QStringLiteral("StaticMarker0")].toDouble();
-            ASSERT_LT(moving, fixed) << "the moving marker stands before the static one";
-            const QString time = readout.section(QStringLiteral(" = "), -1).trimmed();
-            bool ok = false;
-            const double shown = QString(time).replace(u',', u'.').toDouble(&ok);
-            ASSERT_TRUE(ok) << readout.toStdString();
-            EXPECT_FALSE(time.startsWith(u'-')) << readout.toStdString();
-            EXPECT_NEAR(shown, fixed - moving, 0.051) << readout.toStdString();
+            ExpectMarkerReadoutIsTheirInterval(w);
         }
     for (const char* model : {"V047", "V079"}) {
         const QJsonObject w = Window(program.State("again.json")[QStringLiteral("windows")].toArray(), model);

@@ -20,6 +20,22 @@
 
 #include "TestFolder.h"
 
+// A window's marker readout after the moving marker was put before the static one: its last figure
+// is the time between them, a duration, never negative ("... dt, c = <time>").
+inline void ExpectMarkerReadoutIsTheirInterval(const QJsonObject& window) {
+    const QJsonObject markers = window[QStringLiteral("markers")].toObject();
+    const double moving = markers[QStringLiteral("LineMarker0")].toDouble();
+    const double fixed = markers[QStringLiteral("StaticMarker0")].toDouble();
+    ASSERT_LT(moving, fixed) << "the moving marker stands before the static one";
+    const QString readout = window[QStringLiteral("readout")].toString();
+    const QString time = readout.section(QStringLiteral(" = "), -1).trimmed();
+    bool ok = false;
+    const double shown = QString(time).replace(u',', u'.').toDouble(&ok);
+    ASSERT_TRUE(ok) << readout.toStdString();
+    EXPECT_FALSE(time.startsWith(u'-')) << readout.toStdString();
+    EXPECT_NEAR(shown, fixed - moving, 0.051) << readout.toStdString();
+}
+
 // The sensor list's rows in a state file, "caption name checked" each ("0 F727 +").
 inline QStringList Rows(const QJsonObject& state) {
     QStringList list;

@@ -169,17 +169,7 @@ TEST(PressureProgram, TheTimeBetweenTheMarkersIsPositive) {
         for (const QJsonValue w : program.State(file)[QStringLiteral("windows")].toArray()) {
             const QString caption = w[QStringLiteral("caption")].toString();
             SCOPED_TRACE(file + (": " + caption.toStdString()));
-            const QJsonObject markers = w[QStringLiteral("markers")].toObject();
-            const double moving = markers[QStringLiteral("LineMarker0")].toDouble();
-            const double fixed = markers[QStringLiteral("StaticMarker0")].toDouble();
-            ASSERT_LT(moving, fixed) << "the moving marker stands before the static one";
             // " t, c = <time>" after the right click; "... dt, c = <time>" last after the left one.
-            const QString readout = w[QStringLiteral("readout")].toString();
-            const QString time = readout.section(QStringLiteral(" = "), -1).trimmed();
-            bool ok = false;
-            const double shown = QString(time).replace(u',', u'.').toDouble(&ok);
-            ASSERT_TRUE(ok) << readout.toStdString();
-            EXPECT_FALSE(time.startsWith(u'-')) << readout.toStdString();
-            EXPECT_NEAR(shown, fixed - moving, 0.051) << readout.toStdString();
+            ExpectMarkerReadoutIsTheirInterval(w.toObject());
         }
 }
