@@ -288,8 +288,9 @@ struct Tsp_XYDataSeries::CornerSink {
 // fewer keep them all. The corners are bounded by the field's width, whatever the points behind it.
 void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to, bool dense,
                                   ColumnWalk* walk) const {
+    // (a walk that goes on keeps the state it went on from until it reaches a later one)
     const bool resumed = walk && walk->held;
-    if (walk) walk->held = false;
+    if (walk && !resumed) walk->held = false;
     if (from >= to) return;
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
     double lastY = 0;  // the pixel row of the point added last

@@ -133,8 +133,9 @@ private:
     // With dense, the points go column by column however few they are (a stretch of a line that
     // has more points than the field has columns).
     // A walk given a ColumnWalk holding a state goes on from it, with the sink's polyline cut back to the
-    // corners made by then; whatever it was given, the walk leaves in it its state after the last column
-    // (or stretch) that points appended later cannot change, or none.
+    // corners made by then. The walk leaves in it its state after the last column (or stretch) that
+    // points appended later cannot change: the state it went on from where it settled no later one,
+    // none where a fresh walk settled none.
     struct ColumnWalk;
     void AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to, bool dense = false,
                     ColumnWalk* walk = nullptr) const;
