@@ -575,12 +575,13 @@ QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
         corners.clear();
         corners.reserve(qsizetype(std::clamp<int64_t>(to - from, 0, 4 * int64_t(width) + 8)));
         CornerSink sink{corners, out.bounds};
-        ColumnWalk walk;
-        if (!AddKeptColumns(sink, field, from, to)) AddColumns(sink, field, from, to, false, &walk);
-        sink.Flush();
         // A line asked whether it passes through boxes keeps the corners of a new X mapping's walk
         // for them: a legend box asks right after the redraw.
-        if (walk.held && boxMemo_) KeepForBoxes(field, from, corners, walk);
+        ColumnWalk walk;
+        if (!AddKeptColumns(sink, field, from, to))
+            AddColumns(sink, field, from, to, false, boxMemo_ ? &walk : nullptr);
+        sink.Flush();
+        if (walk.held) KeepForBoxes(field, from, corners, walk);
         return corners;
     }
 
