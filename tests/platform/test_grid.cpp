@@ -7,9 +7,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
-#include <QProxyStyle>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -755,6 +756,70 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
         EXPECT_TRUE(ScreenShows(view->viewport()));
     }
     view->setStyle(nullptr);
+}
+
+// Rows that come, go or change beside columns narrower than the viewport paint the columns' part
+// alone (past the columns the viewport shows its background, the same before and after), and the
+// screen shows what a fresh painting of the viewport shows.
+TEST_F(GridFixture, RowsThatChangeBesideTheColumnsPaintTheColumnsPartAlone) {
+    for (int k = 0; k < 30; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k * 0.5);
+        table->Post();
+    }
+    QTableView* view = grid->View();
+    for (int c = 0; c < grid->VisibleColumnCount(); ++c) view->setColumnWidth(c, 60);
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == table->RecordCount() - 1; }));
+    Settle();
+    const int columns = view->horizontalHeader()->length();
+    ASSERT_LT(columns, view->viewport()->width() - 100);
+    struct PaintedRegion : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) region |= static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } painted;
+    view->viewport()->installEventFilter(&painted);
+    const NamedStep cases[] = {
+        {"a record appended",
+         [&] {
+             table->Append();
+             table->FieldByName("_T_")->SetAsFloat(99);
+             table->Post();
+         }},
+        {"two records appended",
+         [&] {
+             for (double t : {100.0, 101.0}) {
+                 table->Append();
+                 table->FieldByName("_T_")->SetAsFloat(t);
+                 table->Post();
+             }
+         }},
+        {"the last record deleted",
+         [&] {
+             table->Last();
+             table->Delete();
+         }},
+        {"the last record edited",
+         [&] {
+             table->Last();
+             table->Edit();
+             table->FieldByName("_T_")->SetAsFloat(7);
+             table->Post();
+         }},
+    };
+    for (const NamedStep& step : cases) {
+        SCOPED_TRACE(step.name);
+        painted.region = QRegion();
+        step.act();
+        Settle();
+        EXPECT_FALSE(painted.region.isEmpty());
+        EXPECT_LT(painted.region.boundingRect().right(), columns);
+        EXPECT_TRUE(ScreenShows(view->viewport()));
+    }
 }
 
 // Records appended one at a time up to 12, then the last one deleted until one is left, `check` after
