@@ -69,6 +69,10 @@ struct GridFixture : ::testing::Test {
     // The window shown at 400 x 200, the grid's current cell set and every queued event handled: the
     // grid's view, or none where no current cell came.
     QTableView* ShowSettled();
+    // Thirty records more, the columns 60 pixels wide (narrower together than the viewport), the window
+    // shown at 400 x 200 with the newest record current and every queued event handled: the grid's
+    // view, or none where the newest record did not become current.
+    QTableView* ShowRowsBesideNarrowColumns();
 };
 
 TEST_F(GridFixture, ColumnsFollowTheFields) {
@@ -326,6 +330,22 @@ QTableView* GridFixture::ShowSettled() {
     window.show();
     QTableView* view = grid->View();
     if (!WaitUntil([&] { return view->currentIndex().isValid(); })) return nullptr;
+    Settle();
+    return view;
+}
+
+QTableView* GridFixture::ShowRowsBesideNarrowColumns() {
+    for (int k = 0; k < 30; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k * 0.5);
+        table->FieldByName("Имя")->SetAsString(QStringLiteral("r%1").arg(k));
+        table->Post();
+    }
+    QTableView* view = grid->View();
+    for (int c = 0; c < grid->VisibleColumnCount(); ++c) view->setColumnWidth(c, 60);
+    window.resize(400, 200);
+    window.show();
+    if (!WaitUntil([&] { return view->currentIndex().row() == table->RecordCount() - 1; })) return nullptr;
     Settle();
     return view;
 }
@@ -670,18 +690,8 @@ TEST_F(GridFixture, FooterCellsShowAFreshPaintingAsTheirTextsAndPlacesChange) {
 // the rows (records appended, keys, the scroll bar, the wheel; the titles shown or hidden), the screen
 // shows what a fresh painting of the rows shows, the current cell where the keys put it.
 TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
-    for (int k = 0; k < 30; ++k) {
-        table->Append();
-        table->FieldByName("_T_")->SetAsFloat(k * 0.5);
-        table->FieldByName("Имя")->SetAsString(QStringLiteral("r%1").arg(k));
-        table->Post();
-    }
-    QTableView* view = grid->View();
-    for (int c = 0; c < grid->VisibleColumnCount(); ++c) view->setColumnWidth(c, 60);
-    window.resize(400, 200);
-    window.show();
-    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == table->RecordCount() - 1; }));
-    Settle();
+    QTableView* view = ShowRowsBesideNarrowColumns();
+    ASSERT_NE(view, nullptr);
     ASSERT_LT(view->horizontalHeader()->length(), view->viewport()->width() - 100);
     QScrollBar* bar = view->verticalScrollBar();
     auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -762,17 +772,8 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
 // alone (past the columns the viewport shows its background, the same before and after), and the
 // screen shows what a fresh painting of the viewport shows.
 TEST_F(GridFixture, RowsThatChangeBesideTheColumnsPaintTheColumnsPartAlone) {
-    for (int k = 0; k < 30; ++k) {
-        table->Append();
-        table->FieldByName("_T_")->SetAsFloat(k * 0.5);
-        table->Post();
-    }
-    QTableView* view = grid->View();
-    for (int c = 0; c < grid->VisibleColumnCount(); ++c) view->setColumnWidth(c, 60);
-    window.resize(400, 200);
-    window.show();
-    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == table->RecordCount() - 1; }));
-    Settle();
+    QTableView* view = ShowRowsBesideNarrowColumns();
+    ASSERT_NE(view, nullptr);
     const int columns = view->horizontalHeader()->length();
     ASSERT_LT(columns, view->viewport()->width() - 100);
     struct PaintedRegion : QObject {
