@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 #include <span>
 #include <string>
@@ -66,12 +67,12 @@ struct GridFixture : ::testing::Test {
     QModelIndex Cell(int row, int shownColumn) const {
         return grid->View()->model()->index(row, shownColumn);
     }
-    // The window shown at 400 x 200, the grid's current cell set and every queued event handled: the
-    // grid's view, or none where no current cell came.
+    // The window shown at 400 x 200 and on the screen, the grid's current cell set and every queued
+    // event handled: the grid's view, or none where no current cell came.
     QTableView* ShowSettled();
     // Thirty records more, the columns 60 pixels wide (narrower together than the viewport), the window
-    // shown at 400 x 200 with the newest record current and every queued event handled: the grid's
-    // view, or none where the newest record did not become current.
+    // shown at 400 x 200 and on the screen with the newest record current and every queued event
+    // handled: the grid's view, or none where the newest record did not become current.
     QTableView* ShowRowsBesideNarrowColumns();
 };
 
@@ -325,11 +326,17 @@ void Settle() {
     } while (showingDue() && dispatcher->processEvents(QEventLoop::WaitForMoreEvents));
 }
 
+// Whether the window is on the screen (its first exposure come), so that what the screen shows of it
+// is what it painted.
+bool Exposed(const QWidget& window) {
+    return window.windowHandle() && window.windowHandle()->isExposed();
+}
+
 QTableView* GridFixture::ShowSettled() {
     window.resize(400, 200);
     window.show();
     QTableView* view = grid->View();
-    if (!WaitUntil([&] { return view->currentIndex().isValid(); })) return nullptr;
+    if (!WaitUntil([&] { return Exposed(window) && view->currentIndex().isValid(); })) return nullptr;
     Settle();
     return view;
 }
@@ -345,7 +352,8 @@ QTableView* GridFixture::ShowRowsBesideNarrowColumns() {
     for (int c = 0; c < grid->VisibleColumnCount(); ++c) view->setColumnWidth(c, 60);
     window.resize(400, 200);
     window.show();
-    if (!WaitUntil([&] { return view->currentIndex().row() == table->RecordCount() - 1; })) return nullptr;
+    if (!WaitUntil([&] { return Exposed(window) && view->currentIndex().row() == table->RecordCount() - 1; }))
+        return nullptr;
     Settle();
     return view;
 }
@@ -821,6 +829,38 @@ TEST_F(GridFixture, RowsThatChangeBesideTheColumnsPaintTheColumnsPartAlone) {
         EXPECT_LT(painted.region.boundingRect().right(), columns);
         EXPECT_TRUE(ScreenShows(view->viewport()));
     }
+}
+
+// A record appended moves the scroll bar's slider and shortens it: the bar paints the slider's old and
+// new places alone, and the screen shows what a fresh painting of the bar shows.
+TEST_F(GridFixture, ScrollBarPaintsTheSlidersPlacesAloneWhenOnlyTheSliderMoves) {
+    QTableView* view = ShowRowsBesideNarrowColumns();
+    ASSERT_NE(view, nullptr);
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    struct PaintedRegion : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) region |= static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } painted;
+    bar->installEventFilter(&painted);
+    int paints = 0;
+    for (int k = 0; k < 10; ++k) {
+        painted.region = QRegion();
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(200 + k);
+        table->Post();
+        Settle();
+        ASSERT_EQ(bar->value(), bar->maximum()) << k;
+        if (!painted.region.isEmpty()) {
+            ++paints;
+            EXPECT_LT(painted.region.boundingRect().height(), bar->height() / 2) << k;
+        }
+        EXPECT_TRUE(ScreenShows(bar)) << k;
+    }
+    EXPECT_GT(paints, 0);
 }
 
 // Records appended one at a time up to 12, then the last one deleted until one is left, `check` after
