@@ -408,6 +408,15 @@ void Wheel(QAbstractItemView* view, int steps) {
     QApplication::sendEvent(view->viewport(), &e);
 }
 
+// The region a widget painted, over the paints since it was last cleared.
+struct PaintedRegion : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) region |= static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
 // Counts the paints of a widget.
 struct PaintCount : QObject {
     explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
@@ -784,13 +793,7 @@ TEST_F(GridFixture, RowsThatChangeBesideTheColumnsPaintTheColumnsPartAlone) {
     ASSERT_NE(view, nullptr);
     const int columns = view->horizontalHeader()->length();
     ASSERT_LT(columns, view->viewport()->width() - 100);
-    struct PaintedRegion : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) region |= static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
-    } painted;
+    PaintedRegion painted;
     view->viewport()->installEventFilter(&painted);
     const NamedStep cases[] = {
         {"a record appended",
@@ -838,13 +841,7 @@ TEST_F(GridFixture, ScrollBarPaintsTheSlidersPlacesAloneWhenOnlyTheSliderMoves) 
     ASSERT_NE(view, nullptr);
     QScrollBar* bar = view->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
-    struct PaintedRegion : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) region |= static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
-    } painted;
+    PaintedRegion painted;
     bar->installEventFilter(&painted);
     int paints = 0;
     for (int k = 0; k < 10; ++k) {
