@@ -214,6 +214,7 @@ void Tsp_XYDataSeries::AssignSeriesSettings(const Tsp_XYDataSeries& s) {
     tag_ = s.tag_;
     line_ = s.line_;
     OnDrawCustomPoint = s.OnDrawCustomPoint;
+    OnCustomPointsPass = s.OnCustomPointsPass;
     SetPlot(s.plot_);
     Changed();
 }
@@ -715,7 +716,7 @@ void Tsp_XYDataSeries::DrawAppended(QPainter& painter, const QRect& field, int) 
 }
 
 bool Tsp_XYDataSeries::DrawsOpaque() const {
-    return !OnDrawCustomPoint && (!line_.Visible || line_.Color.alpha() == 255);
+    return !DrawsCustomPoints() && (!line_.Visible || line_.Color.alpha() == 255);
 }
 
 struct Tsp_XYDataSeries::BoxMemo {

@@ -110,6 +110,15 @@ public:
     std::function<void(Tsp_XYDataSeries* Sender, TCanvas& Canvas, QPoint pixel, double x, double y,
                        int64_t stored)>
         OnDrawCustomPoint;
+    // The custom points of one drawing pass, in place of OnDrawCustomPoint where set: called once with
+    // the canvas of a pass (its Pen and Brush preset from the point attributes, its stamp set where the
+    // symbols go straight into pixels), it gives the drawing of each point of the pass, which draws
+    // with the canvas's pen and brush and leaves the painter's and the canvas's as they stand. What the
+    // points of a pass share is looked up once, not for each of a million points.
+    using tCustomPointDraw = std::function<void(QPoint pixel, double x, double y, int64_t stored)>;
+    std::function<tCustomPointDraw(Tsp_XYDataSeries* Sender, TCanvas& Canvas)> OnCustomPointsPass;
+    // Whether a handler draws the custom points.
+    bool DrawsCustomPoints() const { return OnDrawCustomPoint || OnCustomPointsPass; }
 
     const PointStore& Points() const { return points_; }
 
