@@ -676,8 +676,8 @@ void ProcessWindowOverALesson(bool withManager) {
     EXPECT_TRUE(
         program.State("00-unfolded.json")[QStringLiteral("list")][QStringLiteral("unfolded")].toBool());
     // Every round: the processing window wholly on the screen and within the windows' area (below the
-    // tool bar), its top where it stood in the first round, and ■ not covered while measuring.
-    int firstTop = -1;
+    // tool bar), its frame where it stood in the first round, and ■ not covered while measuring.
+    QRect first;
     for (int k = 1; k <= kRounds; ++k) {
         for (const char* what : {"measuring", "stopped"}) {
             const QByteArray file = Round(k, what).toUtf8();
@@ -690,8 +690,12 @@ void ProcessWindowOverALesson(bool withManager) {
             EXPECT_TRUE(screen.contains(process)) << Text(process);
             EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
             EXPECT_GT(process.top(), stop.bottom()) << Text(process);
-            if (firstTop < 0) firstTop = process.top();
-            EXPECT_LE(std::abs(process.top() - firstTop), 4) << Text(process) << ", first top " << firstTop;
+            if (first.isEmpty()) first = process;
+            for (const auto& [now, then] : {std::pair{process.left(), first.left()},
+                                            {process.top(), first.top()},
+                                            {process.right(), first.right()},
+                                            {process.bottom(), first.bottom()}})
+                EXPECT_LE(std::abs(now - then), 4) << Text(process) << ", first " << Text(first);
             if (QLatin1String(what) == QLatin1String("measuring"))
                 EXPECT_TRUE(Tool(state, "acMeasureStop")[QStringLiteral("top")].toBool()) << Text(process);
         }
