@@ -331,6 +331,18 @@ QString FormatFloat(const QString& pattern, double value) {
     return (minus ? QStringLiteral("-") : QString()) + l.prefix + number + l.suffix;
 }
 
+bool FormattedValue(const QString& pattern, double value, double& number) {
+    if (pattern.isEmpty() || !std::isfinite(value) || DecimalSeparator() != u'.') return false;
+    const Pattern& sections = Parsed(pattern);
+    const Layout& l = sections.any;
+    if (sections.negative || sections.zero || l.scientific || l.thousands || !l.prefix.isEmpty() ||
+        !l.suffix.isEmpty() || l.maxFrac >= int(std::size(kPowers)))
+        return false;
+    // Zeros the layout adds or leaves out change the text but not the number it reads as.
+    number = FixedValue(value, l.maxFrac);
+    return true;
+}
+
 bool tFormattedNumber::Covers(const QString& pattern, double low, double high) const {
     return low_ <= low && high <= high_ && low <= high && separator_ == DecimalSeparator() &&
            pattern == pattern_;

@@ -218,6 +218,43 @@ TEST(ProcessIncremental, RandomWritesShowWhatAFullReadingShows) {
     }
 }
 
+// A long table's footers after edits and deletes at its start, its end and through it (the sums
+// before every thousandth record kept, and added again from there), then appends: what a window
+// reading every record shows.
+TEST(ProcessIncremental, WritesThroughALongTableShowWhatAFullReadingShows) {
+    const QStringList footers{"AVG", "AVG_1", "ERR_SQR"};
+    QStringList table = FloatFields({"X", "Y"}) << "FooterRowCount=3";
+    table = WithFooters(WithFooters(table, 0, footers), 1, footers);
+    const int records = 2600;
+    table << QStringLiteral("RecordCount=%1").arg(records);
+    for (int r = 0; r < records; ++r)
+        table << (r % 7 == 3 ? QStringLiteral("Data%1=\"\" %2").arg(r).arg(r * 0.37)
+                             : QStringLiteral("Data%1=%2 %3").arg(r).arg(r * 0.1 + 0.7).arg(r * 0.37));
+    const QStringList process{"tsTable.TabVisible=TRUE"};
+    auto steady = LoadProcess({process, table});
+    auto full = LoadProcess({process, table});
+    ASSERT_EQ(steady->jvmdTable->RecordCount(), records);
+    const QVariant none;
+    const std::vector<tStep> steps = {
+        {tWrite::Edit, {5.5, 1.0}, 0},     {tWrite::Edit, {6.5, none}, 1023},
+        {tWrite::Edit, {none, 2.0}, 1024}, {tWrite::Edit, {7.5, 3.0}, 2047},
+        {tWrite::Edit, {8.5, 4.0}, 2599},  {tWrite::Delete, {}, 1024},
+        {tWrite::Delete, {}, 1023},        {tWrite::Delete, {}, 0},
+        {tWrite::Delete, {}, 2595},        {tWrite::Delete, {}, 2047},
+        {tWrite::Append, {9.5, 5.0}},      {tWrite::Append, {10.5, 6.0}},
+        {tWrite::Edit, {11.5, 7.0}, 2047}, {tWrite::Delete, {}, 2047},
+        {tWrite::Edit, {12.5, 8.0}, 1500},
+    };
+    for (size_t k = 0; k < steps.size(); ++k) {
+        Write(*steady, steps[k]);
+        full->SetRecalcEnabled(false);
+        full->SetRecalcEnabled(true);
+        Write(*full, steps[k]);
+        const QJsonObject shown = steady->State(), expected = full->State();
+        ASSERT_EQ(shown, expected) << "write " << k;
+    }
+}
+
 TEST(ProcessIncremental, ThePagePictureIsTakenWhenReadOrBeforeThePageGoes) {
     auto w = LoadProcess({{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
                            "Chart0_Points_X=X", "Chart0_Points_Y=Y"},

@@ -690,15 +690,16 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         }
         return rowList->List();
     };
+    // The evaluator upper-cases a formula in place, which leaves it the same for the next record. Every
+    // point of the series is read by the formulas and errors of source.
+    QByteArray px = cp1251::Encode(source.FormulaX), py = cp1251::Encode(source.FormulaY);
+    QByteArray ex = cp1251::Encode(source.ErrorX), ey = cp1251::Encode(source.ErrorY);
     // An error expression of a record; 0 when it does not evaluate.
-    auto errorOf = [](const QString& expression, const tFormulaVariable* vars) {
-        QByteArray e = cp1251::Encode(expression);
+    auto errorOf = [](QByteArray& e, const tFormulaVariable* vars) {
         double value = 0;
         if (e.isEmpty() || EvaluateFormula(e.data(), vars, value) != 0) return 0.0;
         return value;
     };
-    // The evaluator upper-cases a formula in place, which leaves it the same for the next record.
-    QByteArray px = cp1251::Encode(source.FormulaX), py = cp1251::Encode(source.FormulaY);
     // The point of record r, when it has one, with its errors.
     auto read = [&](tChartPoints& c, int r) {
         const tFormulaVariable* vars = nullptr;
@@ -722,8 +723,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         if (!c.Errors) return;
         // The record's variables serve its point and its errors alike.
         if (!vars) vars = rowVariables(r);
-        c.EX.push_back(errorOf(c.ErrorX, vars));
-        c.EY.push_back(errorOf(c.ErrorY, vars));
+        c.EX.push_back(errorOf(ex, vars));
+        c.EY.push_back(errorOf(ey, vars));
     };
 
     source.Connected = points->LineAttr().Visible;
@@ -843,6 +844,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         const bool withErrors = !c.EX.empty() && !c.EY.empty();
         points->Clear();
         errors.clear();
+        if (withErrors) errors.reserve(c.X.size());
         auto add = [&](int i) {
             points->AddXY(c.X[size_t(i)], c.Y[size_t(i)]);
             if (withErrors) errors.emplace_back(c.EX[size_t(i)], c.EY[size_t(i)]);

@@ -137,6 +137,16 @@ bool TfmProcess::IsComputedField(const QString& name) {
     return IsComputed(name);
 }
 
+namespace {
+
+// A footer whose text is computed from the numbers of its column.
+bool IsNumberFooter(const TColumnFooterEh& footer) {
+    return footer.FieldName == QLatin1String("AVG") || footer.FieldName == QLatin1String("AVG_1") ||
+           footer.FieldName == QLatin1String("ERR_SQR");
+}
+
+}  // namespace
+
 // ---- Footers ------------------------------------------------------------------------------------
 
 void TfmProcess::SetupFooters(TDBGridEh* grid, const QStringList& definition) {
@@ -226,10 +236,10 @@ void TfmProcess::tFooterSums::tColumn::Wrote(size_t footer, const QString& kind,
 void TfmProcess::tFooterSums::tColumn::Add(uint8_t kind, double v) {
     // A record with no number leaves the numbers' sums as they were.
     if (kind == Number) ++Changes;
-    if (Sums.empty()) Sums.push_back(0);
+    if (Kinds.size() % kSumStep == 0) Steps.push_back(Total);
     Values.push_back(kind == Number ? v : 0);
     Kinds.push_back(kind);
-    Sums.push_back(kind == Number ? Sums.back() + v : Sums.back());
+    if (kind == Number) Total += v;
     if (kind == Number) Spread(v, 1);
     if (kind == Text) ++Texts;
 }
@@ -252,14 +262,19 @@ void TfmProcess::tFooterSums::tColumn::Erase(size_t r) {
     if (Kinds[r] == Text) --Texts;
     Values.erase(Values.begin() + std::ptrdiff_t(r));
     Kinds.erase(Kinds.begin() + std::ptrdiff_t(r));
-    Sums.erase(Sums.begin() + std::ptrdiff_t(r) + 1);
     SumFrom(r);
     Respread();
 }
 
 void TfmProcess::tFooterSums::tColumn::SumFrom(size_t r) {
-    for (size_t k = r; k < Kinds.size(); ++k)
-        Sums[k + 1] = Kinds[k] == Number ? Sums[k] + Values[k] : Sums[k];
+    const size_t first = r / kSumStep;
+    double sum = first < Steps.size() ? Steps[first] : Total;
+    for (size_t k = first * kSumStep; k < Kinds.size(); ++k) {
+        if (k % kSumStep == 0) Steps[k / kSumStep] = sum;
+        if (Kinds[k] == Number) sum += Values[k];
+    }
+    Steps.resize((Kinds.size() + kSumStep - 1) / kSumStep);
+    Total = sum;
 }
 
 void TfmProcess::tFooterSums::tColumn::Spread(double v, double sign) {
@@ -396,10 +411,12 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrit
         std::set<QString> prefixes;
         for (int i = 0; i < data->FieldCount(); ++i)
             if (TColumnEh* c = grid->ColumnByFieldName(data->Fields(i)->FieldName())) {
-                sums.Columns[size_t(i)].Used = c->FooterCount() > 0;
-                for (int j = 0; j < c->FooterCount(); ++j)
+                // A column of fixed texts keeps no numbers.
+                for (int j = 0; j < c->FooterCount(); ++j) {
+                    if (IsNumberFooter(c->Footers(j))) sums.Columns[size_t(i)].Used = true;
                     if (c->Footers(j).FieldName.startsWith(QLatin1String("TOTAL_AVG")))
                         prefixes.insert(c->Footers(j).FieldName.mid(9));
+                }
             }
         for (const QString& prefix : prefixes)
             if (!prefix.isEmpty()) sums.Groups.push_back({prefix});
@@ -413,7 +430,7 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrit
                 const TField* f = data->Fields(i);
                 column.Values.reserve(size_t(records));
                 column.Kinds.reserve(size_t(records));
-                column.Sums.reserve(size_t(records) + 1);
+                column.Steps.reserve(size_t(records) / tColumn::kSumStep + 1);
                 for (int k = 0; k < records; ++k) {
                     double v = 0;
                     const uint8_t kind = FooterValue(f, k, v);
@@ -444,9 +461,7 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums&
             const double mean = n > 0 ? sum / n : 0;
             for (int j = 0; j < c->FooterCount(); ++j) {
                 TColumnFooterEh& footer = c->Footers(j);
-                const bool computed = footer.FieldName == QLatin1String("AVG") ||
-                                      footer.FieldName == QLatin1String("AVG_1") ||
-                                      footer.FieldName == QLatin1String("ERR_SQR");
+                const bool computed = IsNumberFooter(footer);
                 // A column whose numbers stayed keeps the texts they gave (a record with no number in it
                 // appended): formatting every footer anew was most of a post's footer work.
                 if (computed && values.Keeps(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value))
@@ -667,6 +682,9 @@ bool TfmProcess::StoredNumber(TFieldType type, const QString& format, const QVar
             default:
                 break;
         }
+    // A plain fixed-point format's text reads as the value rounded to its decimals: the text is not
+    // made.
+    if (!format.isEmpty() && FormattedValue(format, stored.toDouble(), number)) return true;
     return ListValueNumber(StoredText(type, format, stored), number);
 }
 
