@@ -709,16 +709,19 @@ private:
         struct tFormula {
             int Field = 0;
             bool Linearization = false;
-            QByteArray Text;  // of a formula column
+            QByteArray Text;                 // of a formula column, or of the linearisation's function
             QPointer<TfrProcessCheck> Gate;  // the answer check that holds the column back, if any
+            QString Function;                // the linearisation's function Text holds
         };
         std::vector<tFormula> Formulas;
         struct tVariable {
             int Field = 0;
             tFormulaVariable Entry{};
             bool Named = true;  // false: the name is too long to take a value
+            bool Read = true;   // a formula may read it
         };
         std::vector<tVariable> Row;
+        bool ReadsKnown = false;  // Read holds for the formulas' texts
         tBaseEntries Base;
         std::vector<tFormulaVariable> List;  // the base entries, the record's, the end entry
     };

@@ -652,10 +652,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     // base variable is read.
     // An entry whose name no formula holds (its Latin letters upper-cased, as the evaluator reads them)
     // is never read: it keeps no value.
-    QByteArray formulas = cp1251::Encode(source.FormulaX + u' ' + source.FormulaY + u' ' + source.ErrorX +
-                                         u' ' + source.ErrorY);
-    for (char& ch : formulas)
-        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+    const tFormulaReads formulas(cp1251::Encode(source.FormulaX + u' ' + source.FormulaY + u' ' +
+                                                source.ErrorX + u' ' + source.ErrorY));
     std::optional<tPointVariables> rowList;
     std::vector<int> rowFields;  // the field of each entry after the base list
     std::vector<int> rowRead;    // the entries the formulas may read
@@ -675,8 +673,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
             }
             rowList.emplace(readBase(), names);
             for (size_t k = 0; k < rowFields.size(); ++k)
-                if (const tFormulaVariable* e = rowList->Entry(int(k));
-                    e && formulas.contains(QByteArrayView(e->Name, e->Length)))
+                if (const tFormulaVariable* e = rowList->Entry(int(k)); e && formulas.Reads(*e))
                     rowRead.push_back(int(k));
         }
         const tDecimalPoint point;
@@ -831,7 +828,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         c.Records = records;
         std::vector<int> order(c.X.size());
         std::iota(order.begin(), order.end(), 0);
-        if (c.Sorted)
+        // Points read in growing X (a time axis) are in their order already.
+        if (c.Sorted && !std::is_sorted(c.X.begin(), c.X.end()))
             std::stable_sort(order.begin(), order.end(), [&c](int a, int b) { return c.X[a] < c.X[b]; });
         c.Order = std::make_shared<tPointOrder>();
         c.Order->assign(order);

@@ -31,6 +31,7 @@
 #include "Utils.h"
 #include "tDecimalPoint.h"
 #include "tNameIndex.h"
+#include "tPointVariables.h"
 #include "tTableDefinition.h"
 #include "tTableScope.h"
 
@@ -695,6 +696,7 @@ void TfmProcess::MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas
     plan.Row.clear();
     plan.List.clear();
     plan.Count = count;
+    plan.ReadsKnown = false;
     for (int q = 0; q < count && !plan.Computed; ++q)
         plan.Computed = IsComputed(DataSet->Fields(q)->FieldName());
     if (!plan.Computed) return;
@@ -749,6 +751,24 @@ void TfmProcess::CalcRecordFields(TJvMemoryData* DataSet, int record, bool inPla
     }
     if (!plan.Valid || plan.Count != count) MakeRowFormulas(DataSet, count, plan);
     if (!plan.Computed) return;
+    // The linearisations' functions as they stand, each encoded when it changes; the record's values
+    // the formulas may read are found again then.
+    for (tRowFormulas::tFormula& formula : plan.Formulas) {
+        if (!formula.Linearization) continue;
+        const auto d = Linearizations.find(DataSet->Fields(formula.Field)->FieldName());
+        QString text = d == Linearizations.end() || !d->second ? QString() : d->second->GetFunction();
+        if (text == formula.Function) continue;
+        formula.Text = cp1251::Encode(text);
+        formula.Function = std::move(text);
+        plan.ReadsKnown = false;
+    }
+    if (!plan.ReadsKnown) {
+        QByteArray texts;
+        for (const tRowFormulas::tFormula& formula : plan.Formulas) texts += formula.Text + ' ';
+        const tFormulaReads formulas(std::move(texts));
+        for (tRowFormulas::tVariable& v : plan.Row) v.Read = v.Named && formulas.Reads(v.Entry);
+        plan.ReadsKnown = true;
+    }
     const tDecimalPoint point;
     // The entries of the parameter lists and footers (BaseVariables), read again when their text
     // changed; the row functions' rows each read once per value.
@@ -758,7 +778,9 @@ void TfmProcess::CalcRecordFields(TJvMemoryData* DataSet, int record, bool inPla
     GetTempEntries(plan.List);
     // Then the record's values, kept as numbers: computed columns are never variables, so one list
     // serves every column of the record; an empty cell has no entry.
+    // A value no formula reads is left out, as an entry without a value would be.
     for (const tRowFormulas::tVariable& v : plan.Row) {
+        if (!v.Read) continue;
         const QVariant stored = DataSet->StoredValue(record, v.Field);
         if (!stored.isValid()) continue;
         tFormulaVariable entry = v.Entry;
@@ -772,12 +794,9 @@ void TfmProcess::CalcRecordFields(TJvMemoryData* DataSet, int record, bool inPla
         const TField* f = DataSet->Fields(formula.Field);
         double value = 0;
         if (formula.Linearization) {
-            const auto d = Linearizations.find(f->FieldName());
-            if (d == Linearizations.end() || !d->second) continue;
-            const QString text = d->second->GetFunction();
-            if (text.isEmpty()) continue;
-            QByteArray bytes = cp1251::Encode(text);
-            if (EvaluateFormula(bytes.data(), plan.List.data(), value) != 0) continue;
+            // The evaluator upper-cases the text in place: the function stays the same.
+            if (formula.Text.isEmpty() || EvaluateFormula(formula.Text.data(), plan.List.data(), value) != 0)
+                continue;
         } else {
             // The evaluator upper-cases the text in place: once is enough.
             if (EvaluateFormula(formula.Text.data(), plan.List.data(), value) != 0) continue;

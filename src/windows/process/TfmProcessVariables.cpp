@@ -469,7 +469,8 @@ QString TfmProcess::GetStatFooterVariables() const {
         TColumnEh* c = dbgeStat->Columns(k);
         for (int j = 0; j < c->FooterCount() && !numbers; ++j) {
             double v = 0;
-            numbers = TryStrToFloatAnySep(c->Footers(j).Value, &v);
+            const QString& value = c->Footers(j).Value;
+            numbers = !value.isEmpty() && TryStrToFloatAnySep(value, &v);
         }
     }
     if (!numbers) return QString();
