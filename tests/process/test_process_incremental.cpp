@@ -70,6 +70,19 @@ void Write(TfmProcess& w, const tStep& s) {
     }
 }
 
+// Writes the step into both windows, the full one told first that the table may have changed anywhere
+// (as a batch's start tells it), so that it reads every record again: both show the same.
+::testing::AssertionResult ShowTheSameAfter(TfmProcess& steady, TfmProcess& full, const tStep& step) {
+    Write(steady, step);
+    full.SetRecalcEnabled(false);
+    full.SetRecalcEnabled(true);
+    Write(full, step);
+    const QJsonObject shown = steady.State(), expected = full.State();
+    if (shown == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << QJsonDocument(shown).toJson().toStdString() << "\n"
+                                         << QJsonDocument(expected).toJson().toStdString();
+}
+
 QStringList WithFooters(QStringList table, int field, const QStringList& types) {
     table << QStringLiteral("Field%1_FooterCount=%2").arg(field).arg(types.size());
     for (int j = 0; j < types.size(); ++j)
@@ -138,17 +151,8 @@ TEST(ProcessIncremental, FootersAndChartsOfAppendedRecordsEqualAFullReading) {
     for (const Case& c : cases) {
         auto steady = LoadProcess({c.process, c.table});
         auto full = LoadProcess({c.process, c.table});
-        for (size_t k = 0; k < steps.size(); ++k) {
-            Write(*steady, steps[k]);
-            // A batch's start tells the window that the table may have changed anywhere.
-            full->SetRecalcEnabled(false);
-            full->SetRecalcEnabled(true);
-            Write(*full, steps[k]);
-            const QJsonObject shown = steady->State(), expected = full->State();
-            ASSERT_EQ(shown, expected) << c.name << ", write " << k << "\n"
-                                       << QJsonDocument(shown).toJson().toStdString() << "\n"
-                                       << QJsonDocument(expected).toJson().toStdString();
-        }
+        for (size_t k = 0; k < steps.size(); ++k)
+            ASSERT_TRUE(ShowTheSameAfter(*steady, *full, steps[k])) << c.name << ", write " << k;
     }
 }
 
@@ -206,14 +210,7 @@ TEST(ProcessIncremental, RandomWritesShowWhatAFullReadingShows) {
                 step = {tWrite::Delete, {}, pick(records)};
             else if (records > 0 && roll >= 4)
                 step = {tWrite::Edit, {value(1), value(10), QVariant()}, pick(records)};
-            Write(*steady, step);
-            full->SetRecalcEnabled(false);
-            full->SetRecalcEnabled(true);
-            Write(*full, step);
-            const QJsonObject shown = steady->State(), expected = full->State();
-            ASSERT_EQ(shown, expected) << c.name << ", write " << k << "\n"
-                                       << QJsonDocument(shown).toJson().toStdString() << "\n"
-                                       << QJsonDocument(expected).toJson().toStdString();
+            ASSERT_TRUE(ShowTheSameAfter(*steady, *full, step)) << c.name << ", write " << k;
         }
     }
 }
@@ -245,14 +242,8 @@ TEST(ProcessIncremental, WritesThroughALongTableShowWhatAFullReadingShows) {
         {tWrite::Edit, {11.5, 7.0}, 2047}, {tWrite::Delete, {}, 2047},
         {tWrite::Edit, {12.5, 8.0}, 1500},
     };
-    for (size_t k = 0; k < steps.size(); ++k) {
-        Write(*steady, steps[k]);
-        full->SetRecalcEnabled(false);
-        full->SetRecalcEnabled(true);
-        Write(*full, steps[k]);
-        const QJsonObject shown = steady->State(), expected = full->State();
-        ASSERT_EQ(shown, expected) << "write " << k;
-    }
+    for (size_t k = 0; k < steps.size(); ++k)
+        ASSERT_TRUE(ShowTheSameAfter(*steady, *full, steps[k])) << "write " << k;
 }
 
 TEST(ProcessIncremental, ThePagePictureIsTakenWhenReadOrBeforeThePageGoes) {

@@ -654,6 +654,13 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     // is never read: it keeps no value.
     const tFormulaReads formulas(cp1251::Encode(source.FormulaX + u' ' + source.FormulaY + u' ' +
                                                 source.ErrorX + u' ' + source.ErrorY));
+    // An error expression, and its value once known for every record: an expression that names none
+    // of a record's values reads the base variables alone, the same for every record.
+    struct tError {
+        QByteArray Text;
+        bool Same = false;
+        std::optional<double> Value;
+    } ex{cp1251::Encode(source.ErrorX)}, ey{cp1251::Encode(source.ErrorY)};
     std::optional<tPointVariables> rowList;
     std::vector<int> rowFields;  // the field of each entry after the base list
     std::vector<int> rowRead;    // the entries the formulas may read
@@ -675,6 +682,13 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
             for (size_t k = 0; k < rowFields.size(); ++k)
                 if (const tFormulaVariable* e = rowList->Entry(int(k)); e && formulas.Reads(*e))
                     rowRead.push_back(int(k));
+            for (tError* e : {&ex, &ey}) {
+                const tFormulaReads reads(e->Text);
+                e->Same = true;
+                for (size_t k = 0; k < rowFields.size() && e->Same; ++k)
+                    if (const tFormulaVariable* entry = rowList->Entry(int(k)); entry && reads.Reads(*entry))
+                        e->Same = false;
+            }
         }
         const tDecimalPoint point;
         for (const int k : rowRead) {
@@ -690,11 +704,12 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     // The evaluator upper-cases a formula in place, which leaves it the same for the next record. Every
     // point of the series is read by the formulas and errors of source.
     QByteArray px = cp1251::Encode(source.FormulaX), py = cp1251::Encode(source.FormulaY);
-    QByteArray ex = cp1251::Encode(source.ErrorX), ey = cp1251::Encode(source.ErrorY);
-    // An error expression of a record; 0 when it does not evaluate.
-    auto errorOf = [](QByteArray& e, const tFormulaVariable* vars) {
+    // The error of a record; 0 when it does not evaluate.
+    auto errorOf = [&](tError& e, const tFormulaVariable* vars) {
+        if (e.Value) return *e.Value;
         double value = 0;
-        if (e.isEmpty() || EvaluateFormula(e.data(), vars, value) != 0) return 0.0;
+        if (e.Text.isEmpty() || EvaluateFormula(e.Text.data(), vars, value) != 0) value = 0;
+        if (e.Same) e.Value = value;
         return value;
     };
     // The point of record r, when it has one, with its errors.
