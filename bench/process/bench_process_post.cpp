@@ -15,12 +15,14 @@
 // every TDBGridEh::kShowInterval ms: beside the post with its own pass, `SpacedPost` counts all the
 // process's CPU time from the first timed post until the last one is shown, the showings included,
 // over the posts (`amortised_us`), the grid's paints a post (`draws`), on X11 the X server's CPU time
-// over the posts (`xserver_us`), and the share of one core the process and the X server take together
-// while the posts come (`core_pct`). `EditBesideCheck`, a
-// cell of a stored record edited in an editable table of five numbers with one answer check naming a
-// record (":F1_2*2"), 10^3 to 10^6 records: the check reads what it names, not every record.
-// Goals: spaced posts into 10^6 records within 2 % of one core, the program and the X server together;
-// a spaced post with its pass <= 0.5 ms at every size; an edit beside a check <= 10 ms at 10^6.
+// over the posts (`xserver_us`), the times the main thread waited and was woken a post (`waits`: for
+// the next post, a timer, a reply of the display server), and the share of one core the process and
+// the X server take together while the posts come (`core_pct`); `SpacedWake`, the same window's loop woken
+// every 20 ms with no post, what the wakes alone cost. `EditBesideCheck`, a cell of a stored record edited in
+// an editable table of five numbers with one answer check naming a record (":F1_2*2"), 10^3 to 10^6 records:
+// the check reads what it names, not every record. Goals: spaced posts into 10^6 records within 2 % of one
+// core, the program and the X server together; a spaced post with its pass <= 0.5 ms at every size; an edit
+// beside a check <= 10 ms at 10^6.
 //
 // Every case fills its table (controls disabled), shows the window at the page it names, writes a
 // warm-up round (the first writes of a process run cold, several times slower), then times a fixed
@@ -258,6 +260,16 @@ double ProcessCpuMicros(qint64 pid) {
     return stat.readAll().split(' ').value(0).toDouble() / 1e3;
 }
 
+// How often the calling thread has waited (slept until woken: for an event, a timer or a reply of the
+// display server), from the kernel's count of its voluntary context switches.
+double ThreadWaits() {
+    QFile status(QStringLiteral("/proc/thread-self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:")) return line.mid(24).trimmed().toDouble();
+    return 0;
+}
+
 // The event loop let run until `until` (wall, microseconds) or, with `grid`, until it has shown what
 // came: timers due meanwhile run in their time, as in the program. The loop wakes once at `until` (the
 // wait rounded up to the millisecond), as the program's loop wakes once for a record measured: a wait
@@ -275,8 +287,9 @@ void RunLoopUntil(double until, const TDBGridEh* grid = nullptr) {
 
 // One record appended every 20 ms on the table page of the maximised window, each with the pass that
 // shows it: wall and CPU time from the post to the loop's having nothing left to do; and all the
-// process's and the X server's CPU time while the posts come, until the last post is shown.
-void BM_SpacedPost(benchmark::State& state) {
+// process's and the X server's CPU time while the posts come, until the last post is shown. Without
+// `post`, the same window's loop woken every 20 ms with nothing posted: what the wakes alone cost.
+void Spaced(benchmark::State& state, bool post) {
     const int records = int(state.range(0));
     TfmProcess w(nullptr);
     w.LoadExperiment(Experiment());
@@ -294,7 +307,8 @@ void BM_SpacedPost(benchmark::State& state) {
     double next = WallMicros();
     auto round = [&](bool timed) {
         const double w0 = WallMicros(), c0 = CpuMicros();
-        AppendAndPost(t, i++);
+        if (post) AppendAndPost(t, i);
+        ++i;
         ShowPass({});
         const double w1 = WallMicros(), c1 = CpuMicros();
         if (timed) wall += w1 - w0, cpu += c1 - c0;
@@ -306,7 +320,8 @@ void BM_SpacedPost(benchmark::State& state) {
     RunLoopUntil(WallMicros() + 2 * TDBGridEh::kShowInterval * 1000, grid);
     watch.paints = 0;
     next = WallMicros();
-    const double start = next, cpuStart = CpuMicros(), serverStart = server ? ProcessCpuMicros(server) : 0;
+    const double start = next, cpuStart = CpuMicros(), serverStart = server ? ProcessCpuMicros(server) : 0,
+                 waitsStart = ThreadWaits();
     for (auto _ : state) round(true);
     // The last posts shown.
     RunLoopUntil(WallMicros() + 2 * TDBGridEh::kShowInterval * 1000, grid);
@@ -318,13 +333,22 @@ void BM_SpacedPost(benchmark::State& state) {
     state.counters["cpu_us"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     state.counters["amortised_us"] = all / posts;
     state.counters["draws"] = watch.paints / posts;
+    state.counters["waits"] = (ThreadWaits() - waitsStart) / posts;
     if (server) state.counters["xserver_us"] = serverCpu / posts;
     state.counters["core_pct"] = 100 * (all + serverCpu) / span;
     if (grid->ShowingDue()) state.SkipWithError("the last posts were never shown");
-    state.SetLabel(QStringLiteral("%1 records, one post every 20 ms%2")
+    state.SetLabel(QStringLiteral("%1 records, %2 every 20 ms%3")
                        .arg(records)
+                       .arg(post ? QStringLiteral("one post") : QStringLiteral("a wake"))
                        .arg(server ? QStringLiteral(", X server %1").arg(server) : QString())
                        .toStdString());
+}
+
+void BM_SpacedPost(benchmark::State& state) {
+    Spaced(state, true);
+}
+void BM_SpacedWake(benchmark::State& state) {
+    Spaced(state, false);
 }
 
 // An editable table of five numbers and `records` rows, filled with the window's handlers off, with
@@ -424,6 +448,11 @@ BENCHMARK(BM_PostWithGridShown)->Apply(EverySize);
 
 // Spaced posts and edits beside a check: a few rounds each, timed as above.
 BENCHMARK(BM_SpacedPost)->Apply(EverySize)->Iterations(BenchOnce() ? 2 : 50);
+BENCHMARK(BM_SpacedWake)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchOnce() ? 2 : 50);
 BENCHMARK(BM_EditBesideCheck)->Apply(EverySize)->Iterations(BenchOnce() ? 2 : 20);
 
 }  // namespace

@@ -52,7 +52,29 @@ void GridEhScrollBar::Weigh(bool again) {
     // A change queued before a hold began waits for the step that ends it.
     if (held_) return;
     weighDue_ = false;
-    if (!known_ || !Look().Same(painted_)) update();
+    if (!known_) {
+        update();
+        return;
+    }
+    const tLook look = Look();
+    if (look.Same(painted_)) return;
+    // Where only the slider moved or changed its length, the rest of the bar shows what it showed: its
+    // old and new places paint again (a bar that flashes as it moves paints whole).
+    if (look.atMinimum == painted_.atMinimum && look.atMaximum == painted_.atMaximum &&
+        look.still == painted_.still && !look.slider.isEmpty() && !painted_.slider.isEmpty() &&
+        !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this))
+        update(SliderPlaces(look.slider, painted_.slider));
+    else
+        update();
+}
+
+QRegion GridEhScrollBar::SliderPlaces(const QRect& one, const QRect& other) const {
+    // (across the bar, and a pixel or two along it for a frame or shade the style lays round the slider)
+    auto place = [this](const QRect& slider) {
+        return orientation() == Qt::Vertical ? QRect(0, slider.top() - 2, width(), slider.height() + 4)
+                                             : QRect(slider.left() - 2, 0, slider.width() + 4, height());
+    };
+    return QRegion(place(one)).united(place(other)).intersected(rect());
 }
 
 void GridEhScrollBar::paintEvent(QPaintEvent* event) {
@@ -60,7 +82,16 @@ void GridEhScrollBar::paintEvent(QPaintEvent* event) {
     // part of it (a button under the mouse) the rest.
     bool onScreen = false;
     QBackingStore* store = backingStore();
-    if (store && QRegion(rect()).subtracted(event->region()).isEmpty()) {
+    // (a painting of the slider's old and new places alone shows the new look too)
+    const auto covers = [&] {
+        if (QRegion(rect()).subtracted(event->region()).isEmpty()) return true;
+        if (!known_) return false;
+        const tLook look = Look();
+        return look.atMinimum == painted_.atMinimum && look.atMaximum == painted_.atMaximum &&
+               look.still == painted_.still &&
+               SliderPlaces(look.slider, painted_.slider).subtracted(event->region()).isEmpty();
+    };
+    if (store && covers()) {
         const QPainter probe(this);
         onScreen = probe.paintEngine() && probe.paintEngine()->paintDevice() == store->paintDevice();
     }

@@ -1,11 +1,13 @@
 #pragma once
 // The grid's vertical scroll bar. A record appended lengthens its range and moves its value, which
 // over many records leaves the slider where it was painted: the bar paints again only when what it
-// shows changes (the slider's place and length, or whether it stands at an end or can move at all).
+// shows changes (the slider's place and length, or whether it stands at an end or can move at all),
+// and where the slider alone moved, only the slider's old and new places.
 // The changes of one pass are weighed after them and after the steps they queued, before the pass
 // paints: a range lengthened and the value moved to its new end by the grid's next step leave the
 // bar as it was.
 #include <QRect>
+#include <QRegion>
 #include <QScrollBar>
 
 class GridEhScrollBar : public QScrollBar {
@@ -35,6 +37,8 @@ private:
         bool Same(const tLook& other) const;
     };
     tLook Look() const;
+    // The parts of the bar a slider at `one` and one at `other` cover.
+    QRegion SliderPlaces(const QRect& one, const QRect& other) const;
     // Paints again when the look differs from the one painted; first (`again`) goes behind the events
     // queued since.
     void Weigh(bool again);

@@ -417,7 +417,8 @@ void GridEhView::UpdateRows(int first, int last) {
     };
     const int y0 = top(std::max(first, 0));
     const int y1 = last >= rows - 1 ? port->height() : top(last + 1);
-    const QRect r = QRect(0, y0, port->width(), y1 - y0).intersected(port->rect());
+    // Past the columns the viewport shows its background alone, whatever the rows hold.
+    const QRect r = QRect(0, y0, ColumnsArea().width(), y1 - y0).intersected(port->rect());
     if (!r.isEmpty()) port->update(r);
 }
 

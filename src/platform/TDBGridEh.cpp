@@ -221,9 +221,13 @@ void TDBGridEh::DataSetChanged(int first, int last) {
 }
 
 void TDBGridEh::SyncCurrentRowLater() {
-    // Rows kept for records gone, and a person's input, are shown in the next pass.
-    const bool now = model_->KeptFrom() >= 0 || PersonInput::Within(kShowInterval) || !lastRowSync_.isValid();
-    const int wait = now ? 0 : int(std::max<qint64>(0, kShowInterval - lastRowSync_.elapsed()));
+    // Rows kept for records gone, a person's input, and what comes once kShowInterval has passed since
+    // the last showing are shown in the next pass. What comes sooner waits at most kShowInterval: a
+    // record that comes in that time and finds the interval passed shows it with itself, so records
+    // that keep coming are shown in their own passes and the wait's timer runs out only after the last.
+    const bool now = model_->KeptFrom() >= 0 || PersonInput::Within(kShowInterval) ||
+                     !lastRowSync_.isValid() || lastRowSync_.elapsed() >= kShowInterval;
+    const int wait = now ? 0 : kShowInterval;
     if (rowSyncDue_) {
         // (a step due at once is queued already)
         if (rowSync_.isActive() && wait < rowSync_.remainingTime()) ScheduleRowSync(wait);

@@ -95,9 +95,12 @@ public:
     // Records that come one after another while the grid shows (values measured into the table every
     // few tens of milliseconds) are shown together, at most once every kShowInterval ms: the current
     // row, the rows scrolled into sight, the scroll bar and the footer's changed cells for all that came
-    // since the last showing. The first change after a quiet spell shows at once, and so does every
-    // change a key, a click or the wheel makes (a person's input within the last kShowInterval ms); a
-    // key pressed in the grid acts on what came, shown first.
+    // since the last showing. A change that comes kShowInterval ms or more after the last showing (the
+    // first after a quiet spell, or the next record measured) shows at once, in its own pass, and so
+    // does every change a key, a click or the wheel makes (a person's input within the last
+    // kShowInterval ms); one that comes sooner shows within kShowInterval ms of its coming, with a later
+    // change that shows at once or when its wait runs out. A key pressed in the grid acts on what came,
+    // shown first.
     static constexpr int kShowInterval = 75;
     // Whether the showing of records that came is still to come.
     bool ShowingDue() const { return rowSyncDue_; }

@@ -57,6 +57,21 @@ struct Tsp_XYDataSeries::ColumnMemo {
     int64_t at = 0;  // its first point
 };
 
+struct Tsp_XYDataSeries::ColumnWalk {
+    bool held = false;  // a state is held
+    // the next column and its first point, the stretch state and the row of the corner added last
+    int c = 0;
+    int64_t i = 0;
+    bool beyond = false;
+    int stretch = 8;
+    double lastY = 0;
+    // the sink's state and the corners it held
+    int outside = 0;
+    bool pending = false;
+    double heldX = 0, heldY = 0;
+    qsizetype corners = 0;
+};
+
 qint64 Tsp_XYDataSeries::changes_ = 0;
 
 Tsp_XYDataSeries::Tsp_XYDataSeries(QObject* owner) : QObject(owner) {
@@ -199,6 +214,7 @@ void Tsp_XYDataSeries::AssignSeriesSettings(const Tsp_XYDataSeries& s) {
     tag_ = s.tag_;
     line_ = s.line_;
     OnDrawCustomPoint = s.OnDrawCustomPoint;
+    OnCustomPointsPass = s.OnCustomPointsPass;
     SetPlot(s.plot_);
     Changed();
 }
@@ -271,8 +287,11 @@ struct Tsp_XYDataSeries::CornerSink {
 // segments there cover the same span, so a column gives the pixels of all its points but for the
 // odd fringe pixel where an inner point stood a fraction of a pixel aside. Columns of four points or
 // fewer keep them all. The corners are bounded by the field's width, whatever the points behind it.
-void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to,
-                                  bool dense) const {
+void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to, bool dense,
+                                  ColumnWalk* walk) const {
+    // (a walk that goes on keeps the state it went on from until it reaches a later one)
+    const bool resumed = walk && walk->held;
+    if (walk && !resumed) walk->held = false;
     if (from >= to) return;
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
     double lastY = 0;  // the pixel row of the point added last
@@ -290,20 +309,42 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
         for (int64_t i = from; i < to; ++i) add(i);
         return;
     }
-    // the points just outside the field keep the line's ends
-    add(from);
-    int64_t i = from + 1;
     const int64_t last = to - 1;
-    // The columns before the one the points start in hold none of them: the walk starts a column
-    // before it (a column c takes the points up to field.left() + c + 0.5).
+    int64_t i = from + 1;
     int first = 0;
-    const double start = i < last ? mx(points_.X(i)) - field.left() - 0.5 : 0;
-    if (std::isfinite(start) && start > 1) first = int(std::min<double>(width - 1, std::floor(start) - 1));
     // Once a column lies beyond one side of the field, the columns after it are tried in growing
     // stretches: a stretch beyond the same side gives only its first and last point, as the sink
     // would keep of it, for the cost of one look at the summaries.
     bool beyond = false;
     int stretch = 8;
+    if (resumed) {
+        out.line.resize(walk->corners);
+        out.outside = walk->outside;
+        out.pending = walk->pending;
+        out.heldX = walk->heldX;
+        out.heldY = walk->heldY;
+        lastY = walk->lastY;
+        i = walk->i;
+        first = walk->c;
+        beyond = walk->beyond;
+        stretch = walk->stretch;
+    } else {
+        // the points just outside the field keep the line's ends
+        add(from);
+        // The columns before the one the points start in hold none of them: the walk starts a column
+        // before it (a column c takes the points up to field.left() + c + 0.5).
+        const double start = i < last ? mx(points_.X(i)) - field.left() - 0.5 : 0;
+        if (std::isfinite(start) && start > 1)
+            first = int(std::min<double>(width - 1, std::floor(start) - 1));
+    }
+    // A column (or stretch) whose look-ups found its end before the last point holds the same points
+    // however many come after it; so do the ones before it, until a look-up reaches the last point.
+    bool settled = walk != nullptr;
+    auto keep = [&](int next) {
+        if (!settled) return;
+        *walk = ColumnWalk{true,        next,        i,         beyond,    stretch,        lastY,
+                           out.outside, out.pending, out.heldX, out.heldY, out.line.size()};
+    };
     auto offRows = [&](double lo, double hi) {
         const double p = my(lo), q = my(hi);
         return std::max(p, q) < out.bounds.top() || std::min(p, q) > out.bounds.bottom();
@@ -317,18 +358,21 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
         const int span = std::min(stretch, width - 2 - c);
         if (beyond && span >= 8) {
             const int64_t far = points_.UpperBoundX(mx.Value(field.left() + c + span + 0.5), i, last);
+            settled = settled && far < last;
             if (far - i > 4 * span && offField(i, far)) {
                 add(i);
                 add(far - 1);
                 i = far;
                 c += span;
                 stretch = span * 2;
+                keep(c + 1);
                 continue;
             }
             stretch = 8;
         }
         const double right = mx.Value(field.left() + c + 0.5);
         const int64_t end = c == width - 1 ? last : points_.UpperBoundX(right, i, last);
+        settled = settled && end < last;
         if (end <= i) continue;
         // the column after next most likely ends as far on as this one does: its look-ups there
         // find their memory fetched meanwhile
@@ -361,6 +405,7 @@ void Tsp_XYDataSeries::AddColumns(CornerSink& out, const QRect& field, int64_t f
             }
         }
         i = end;
+        keep(c + 1);
     }
     add(last);
 }
@@ -531,8 +576,13 @@ QPolygonF Tsp_XYDataSeries::ReducedPolyline(const QRect& field) const {
         corners.clear();
         corners.reserve(qsizetype(std::clamp<int64_t>(to - from, 0, 4 * int64_t(width) + 8)));
         CornerSink sink{corners, out.bounds};
-        if (!AddKeptColumns(sink, field, from, to)) AddColumns(sink, field, from, to);
+        // A line asked whether it passes through boxes keeps the corners of a new X mapping's walk
+        // for them: a legend box asks right after the redraw.
+        ColumnWalk walk;
+        if (!AddKeptColumns(sink, field, from, to))
+            AddColumns(sink, field, from, to, false, boxMemo_ ? &walk : nullptr);
         sink.Flush();
+        if (walk.held) KeepForBoxes(field, from, corners, walk);
         return corners;
     }
 
@@ -666,7 +716,7 @@ void Tsp_XYDataSeries::DrawAppended(QPainter& painter, const QRect& field, int) 
 }
 
 bool Tsp_XYDataSeries::DrawsOpaque() const {
-    return !OnDrawCustomPoint && (!line_.Visible || line_.Color.alpha() == 255);
+    return !DrawsCustomPoints() && (!line_.Visible || line_.Color.alpha() == 255);
 }
 
 struct Tsp_XYDataSeries::BoxMemo {
@@ -678,25 +728,104 @@ struct Tsp_XYDataSeries::BoxMemo {
     int width = 0;
     Qt::PenStyle style = Qt::SolidLine;
     QPolygonF line;
+    // a time line's first point drawn and where its walk goes on
+    int64_t from = -1;
+    ColumnWalk walk;
+    // The box of each run of kRun corners and of the corner before them, so that a box far from a
+    // run is passed without looking at its segments.
+    static constexpr qsizetype kRun = 64;
+    struct Run {
+        double left, top, right, bottom;
+    };
+    std::vector<Run> runs;
+
+    bool MadeLike(const BoxMemo& o) const {
+        auto same = [](const Tsp_Axis::Map& a, const Tsp_Axis::Map& b) {
+            return a.pixel0 == b.pixel0 && a.value0 == b.value0 && a.scale == b.scale;
+        };
+        return field == o.field && same(mx, o.mx) && same(my, o.my) && xmin == o.xmin && xmax == o.xmax &&
+               edits == o.edits && clears == o.clears && width == o.width && style == o.style;
+    }
+    // The runs anew from the one that holds the corner at index changed on.
+    void SumUp(qsizetype changed) {
+        const qsizetype n = line.size();
+        runs.resize(size_t(std::min(changed, n) / kRun));
+        for (qsizetype k = qsizetype(runs.size()) * kRun; k < n; k += kRun) {
+            const QPointF* p = line.constData();
+            Run r{p[k].x(), p[k].y(), p[k].x(), p[k].y()};
+            for (qsizetype i = std::max<qsizetype>(0, k - 1), end = std::min(n, k + kRun); i < end; ++i) {
+                r.left = std::min(r.left, p[i].x());
+                r.right = std::max(r.right, p[i].x());
+                r.top = std::min(r.top, p[i].y());
+                r.bottom = std::max(r.bottom, p[i].y());
+            }
+            runs.push_back(r);
+        }
+    }
+    // Whether a run's corners, or its segments (as PassesThrough pads them), may meet the rectangle.
+    bool RunMeets(size_t k, const QRectF& near) const {
+        const Run& r = runs[k];
+        return near.intersects(
+            QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)).adjusted(-0.5, -0.5, 0.5, 0.5));
+    }
 };
 
-const QPolygonF& Tsp_XYDataSeries::ReducedForBoxes(const QRect& field) const {
+Tsp_XYDataSeries::BoxMemo Tsp_XYDataSeries::BoxKeys(const QRect& field) const {
     // (everything the reduction reads: the field, both mappings, the X range drawn, the points and the
     // pen's width and style)
-    const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
-    double xmin, xmax;
-    XAxis()->DrawRange(xmin, xmax);
-    auto same = [](const Tsp_Axis::Map& a, const Tsp_Axis::Map& b) {
-        return a.pixel0 == b.pixel0 && a.value0 == b.value0 && a.scale == b.scale;
-    };
-    const BoxMemo* m = boxMemo_.get();
-    if (m && m->field == field && same(m->mx, mx) && same(m->my, my) && m->xmin == xmin && m->xmax == xmax &&
-        m->count == points_.Count() && m->edits == edits_ && m->clears == clears_ &&
-        m->width == line_.Width && m->style == line_.Style)
-        return m->line;
-    boxMemo_ = std::make_unique<BoxMemo>(BoxMemo{field, mx, my, xmin, xmax, points_.Count(), edits_, clears_,
-                                                 line_.Width, line_.Style, ReducedPolyline(field)});
-    return boxMemo_->line;
+    BoxMemo m;
+    m.field = field;
+    m.mx = XAxis()->Mapping(field);
+    m.my = YAxis()->Mapping(field);
+    XAxis()->DrawRange(m.xmin, m.xmax);
+    m.count = points_.Count();
+    m.edits = edits_;
+    m.clears = clears_;
+    m.width = line_.Width;
+    m.style = line_.Style;
+    return m;
+}
+
+void Tsp_XYDataSeries::KeepForBoxes(const QRect& field, int64_t from, const QPolygonF& line,
+                                    const ColumnWalk& walk) const {
+    auto m = std::make_unique<BoxMemo>(BoxKeys(field));
+    m->line = line;
+    m->from = from;
+    m->walk = walk;
+    m->SumUp(0);
+    boxMemo_ = std::move(m);
+}
+
+const Tsp_XYDataSeries::BoxMemo& Tsp_XYDataSeries::ReducedForBoxes(const QRect& field) const {
+    BoxMemo keys = BoxKeys(field);
+    BoxMemo* m = boxMemo_.get();
+    const int64_t n = points_.Count();
+    const bool made = m && m->MadeLike(keys);
+    if (made && m->count == n) return *m;
+    if (!plot_ || n == 0 || !points_.XGrows()) {
+        keys.line = ReducedPolyline(field);
+        keys.SumUp(0);
+        boxMemo_ = std::make_unique<BoxMemo>(std::move(keys));
+        return *boxMemo_;
+    }
+    // A time line: the columns of a redraw of a new X mapping (those a redraw keeps give the same
+    // corners within the field, where the boxes stand), walked on from where the appended points
+    // leave them as they were.
+    int64_t from, to;
+    VisibleRange(from, to);
+    if (!made || m->count > n || m->from != from || !m->walk.held) {
+        keys.from = from;
+        boxMemo_ = std::make_unique<BoxMemo>(std::move(keys));
+        m = boxMemo_.get();
+    }
+    const qsizetype unchanged = m->walk.held ? m->walk.corners : 0;
+    m->count = n;
+    const int reach = std::max(1, line_.Width) + 2;
+    CornerSink sink{m->line, QRectF(field).adjusted(-reach, -reach, reach, reach)};
+    AddColumns(sink, field, from, to, false, &m->walk);
+    sink.Flush();
+    m->SumUp(unchanged);
+    return *m;
 }
 
 bool Tsp_XYDataSeries::PassesThrough(const QRect& box) const {
@@ -704,18 +833,24 @@ bool Tsp_XYDataSeries::PassesThrough(const QRect& box) const {
     const QRect field = plot_->FieldRect();
     const int reach = DrawReach();
     const QRectF near = QRectF(box).adjusted(-reach, -reach, reach, reach);
-    const QPolygonF& line = ReducedForBoxes(field);
-    const QLineF edges[] = {QLineF(near.topLeft(), near.topRight()), QLineF(near.topRight(), near.bottomRight()),
-                            QLineF(near.bottomRight(), near.bottomLeft()),
-                            QLineF(near.bottomLeft(), near.topLeft())};
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (near.contains(line[i])) return true;
-        if (i == 0) continue;
-        const QLineF segment(line[i - 1], line[i]);
-        if (!near.intersects(QRectF(segment.p1(), segment.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5)))
-            continue;
-        for (const QLineF& edge : edges)
-            if (segment.intersects(edge, nullptr) == QLineF::BoundedIntersection) return true;
+    const BoxMemo& m = ReducedForBoxes(field);
+    const QPolygonF& line = m.line;
+    const QLineF edges[] = {
+        QLineF(near.topLeft(), near.topRight()), QLineF(near.topRight(), near.bottomRight()),
+        QLineF(near.bottomRight(), near.bottomLeft()), QLineF(near.bottomLeft(), near.topLeft())};
+    for (size_t k = 0; k < m.runs.size(); ++k) {
+        if (!m.RunMeets(k, near)) continue;
+        for (qsizetype i = qsizetype(k) * BoxMemo::kRun, end = std::min(line.size(), i + BoxMemo::kRun);
+             i < end; ++i) {
+            if (near.contains(line[i])) return true;
+            if (i == 0) continue;
+            const QLineF segment(line[i - 1], line[i]);
+            if (!near.intersects(
+                    QRectF(segment.p1(), segment.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5)))
+                continue;
+            for (const QLineF& edge : edges)
+                if (segment.intersects(edge, nullptr) == QLineF::BoundedIntersection) return true;
+        }
     }
     return false;
 }
@@ -724,8 +859,15 @@ int64_t Tsp_XYDataSeries::DrawnWithin(const QRect& box) const {
     if (!plot_ || points_.Count() == 0 || box.isEmpty()) return 0;
     const int reach = DrawReach();
     const QRectF near = QRectF(box).adjusted(-reach, -reach, reach, reach);
-    const QPolygonF& line = ReducedForBoxes(plot_->FieldRect());
-    return std::count_if(line.begin(), line.end(), [&near](const QPointF& p) { return near.contains(p); });
+    const BoxMemo& m = ReducedForBoxes(plot_->FieldRect());
+    int64_t within = 0;
+    for (size_t k = 0; k < m.runs.size(); ++k) {
+        if (!m.RunMeets(k, near)) continue;
+        const QPointF* p = m.line.constData() + qsizetype(k) * BoxMemo::kRun;
+        const qsizetype count = std::min(BoxMemo::kRun, m.line.size() - qsizetype(k) * BoxMemo::kRun);
+        within += std::count_if(p, p + count, [&near](const QPointF& c) { return near.contains(c); });
+    }
+    return within;
 }
 
 int Tsp_XYDataSeries::DrawReach() const {

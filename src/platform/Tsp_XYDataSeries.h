@@ -110,6 +110,15 @@ public:
     std::function<void(Tsp_XYDataSeries* Sender, TCanvas& Canvas, QPoint pixel, double x, double y,
                        int64_t stored)>
         OnDrawCustomPoint;
+    // The custom points of one drawing pass, in place of OnDrawCustomPoint where set: called once with
+    // the canvas of a pass (its Pen and Brush preset from the point attributes, its stamp set where the
+    // symbols go straight into pixels), it gives the drawing of each point of the pass, which draws
+    // with the canvas's pen and brush and leaves the painter's and the canvas's as they stand. What the
+    // points of a pass share is looked up once, not for each of a million points.
+    using tCustomPointDraw = std::function<void(QPoint pixel, double x, double y, int64_t stored)>;
+    std::function<tCustomPointDraw(Tsp_XYDataSeries* Sender, TCanvas& Canvas)> OnCustomPointsPass;
+    // Whether a handler draws the custom points.
+    bool DrawsCustomPoints() const { return OnDrawCustomPoint || OnCustomPointsPass; }
 
     const PointStore& Points() const { return points_; }
 
@@ -132,7 +141,13 @@ private:
     struct CornerSink;
     // With dense, the points go column by column however few they are (a stretch of a line that
     // has more points than the field has columns).
-    void AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to, bool dense = false) const;
+    // A walk given a ColumnWalk holding a state goes on from it, with the sink's polyline cut back to the
+    // corners made by then. The walk leaves in it its state after the last column (or stretch) that
+    // points appended later cannot change: the state it went on from where it settled no later one,
+    // none where a fresh walk settled none.
+    struct ColumnWalk;
+    void AddColumns(CornerSink& out, const QRect& field, int64_t from, int64_t to, bool dense = false,
+                    ColumnWalk* walk = nullptr) const;
     // Up to this many points per pixel column on average, every point is a corner.
     static constexpr int kSparse = 1;
     // A solid line's columns as AddColumns takes them where the line is dense, each column's corners
@@ -150,10 +165,16 @@ private:
     void ColumnExtremes(int64_t i, int64_t end, int64_t& lo, int64_t& hi, double& yLo, double& yHi) const;
     void XYPolyline(QPolygonF& line, const QRect& field) const;
     // The reduced polyline PassesThrough and DrawnWithin read, kept with what it was made from: a
-    // legend box asks for it once for every corner it tries, at every paint.
+    // legend box asks for it once for every corner it tries, at every paint. A time line's columns are
+    // walked as a redraw of a new X mapping walks them, and once points are appended the walk goes on
+    // from the last column they cannot change, so a paint of appended points costs what they add.
     struct BoxMemo;
     mutable std::unique_ptr<BoxMemo> boxMemo_;
-    const QPolygonF& ReducedForBoxes(const QRect& field) const;
+    const BoxMemo& ReducedForBoxes(const QRect& field) const;
+    // A memo without corners for the field, the axes and the points as they stand.
+    BoxMemo BoxKeys(const QRect& field) const;
+    // Keeps a time line's corners and its walk as a redraw made them, for the boxes.
+    void KeepForBoxes(const QRect& field, int64_t from, const QPolygonF& line, const ColumnWalk& walk) const;
     // The thinning of an X-Y line as far as it got: a redraw with the same field and axes goes on from
     // the first point it has not seen, so new points cost what they add, and no points nothing.
     struct XYThinning;

@@ -36,12 +36,15 @@ static QPen LinePen(const TLineAttr& a) {
 void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, int64_t stored) const {
     painter.setPen(QPen(point_.BorderColor, 1));
     painter.setBrush(QBrush(point_.Color, point_.BrushStyle));
-    if (point_.Kind == ptCustom && OnDrawCustomPoint) {
+    if (point_.Kind == ptCustom && DrawsCustomPoints()) {
         TCanvas canvas(painter);
         // the handler draws with the series' point pen and brush
         canvas.Pen = painter.pen();
         canvas.Brush = painter.brush();
-        OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), canvas, Pixel(at), x, y, stored);
+        if (OnCustomPointsPass)
+            OnCustomPointsPass(const_cast<Tsp_XYLine*>(this), canvas)(Pixel(at), x, y, stored);
+        else
+            OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), canvas, Pixel(at), x, y, stored);
     } else {
         DrawSymbol(painter, nullptr, Pixel(at));
     }
@@ -300,21 +303,30 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
     painter.setPen(pen);
     painter.setBrush(brush);
     std::optional<SymbolStamp> stamp = SymbolStamp::For(painter);
-    const bool custom = point_.Kind == ptCustom && OnDrawCustomPoint;
+    const bool custom = point_.Kind == ptCustom && DrawsCustomPoints();
     std::optional<TCanvas> canvas;
+    tCustomPointDraw pass;
     if (custom) {
         canvas.emplace(painter);
         canvas->SetStamp(stamp ? &*stamp : nullptr);
+        if (OnCustomPointsPass) {
+            canvas->Pen = pen;
+            canvas->Brush = brush;
+            pass = OnCustomPointsPass(const_cast<Tsp_XYLine*>(this), *canvas);
+        }
     }
+    const PointStore& points = Points();
+    const int left = marked.left(), top = marked.top();
     QPoint previous(INT_MIN, INT_MIN);
     for (int64_t i = from; i < to; ++i) {
-        const double x = Points().X(i), y = Points().Y(i);
+        const double x = points.X(i), y = points.Y(i);
         const QPointF at(mx(x), my(y));
         if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
         if (at.x() < field.left() - kMargin || at.x() > field.right() + kMargin) continue;
         const QPoint p = at.toPoint();
-        if (marked.contains(p)) {
-            const int64_t bit = int64_t(p.y() - marked.top()) * columns + (p.x() - marked.left());
+        if (uint64_t(int64_t(p.x()) - left) < uint64_t(columns) &&
+            uint64_t(int64_t(p.y()) - top) < uint64_t(rows)) {
+            const int64_t bit = int64_t(p.y() - top) * columns + (p.x() - left);
             uint64_t& word = drawn[size_t(bit >> 6)];
             const uint64_t mask = uint64_t(1) << (bit & 63);
             if (word & mask) continue;
@@ -323,7 +335,9 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
             continue;
         }
         previous = p;
-        if (custom) {
+        if (pass) {
+            pass(Pixel(at), x, y, i);
+        } else if (custom) {
             // each point's handler starts from the series' pen and brush, whatever the one before did
             if (painter.pen() != pen) painter.setPen(pen);
             if (painter.brush() != brush) painter.setBrush(brush);

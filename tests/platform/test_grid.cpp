@@ -7,13 +7,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
-#include <QProxyStyle>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 #include <span>
 #include <string>
@@ -65,9 +67,13 @@ struct GridFixture : ::testing::Test {
     QModelIndex Cell(int row, int shownColumn) const {
         return grid->View()->model()->index(row, shownColumn);
     }
-    // The window shown at 400 x 200, the grid's current cell set and every queued event handled: the
-    // grid's view, or none where no current cell came.
+    // The window shown at 400 x 200 and on the screen, the grid's current cell set and every queued
+    // event handled: the grid's view, or none where no current cell came.
     QTableView* ShowSettled();
+    // Thirty records more, the columns 60 pixels wide (narrower together than the viewport), the window
+    // shown at 400 x 200 and on the screen with the newest record current and every queued event
+    // handled: the grid's view, or none where the newest record did not become current.
+    QTableView* ShowRowsBesideNarrowColumns();
 };
 
 TEST_F(GridFixture, ColumnsFollowTheFields) {
@@ -320,11 +326,34 @@ void Settle() {
     } while (showingDue() && dispatcher->processEvents(QEventLoop::WaitForMoreEvents));
 }
 
+// Whether the window is on the screen (its first exposure come), so that what the screen shows of it
+// is what it painted.
+bool Exposed(const QWidget& window) {
+    return window.windowHandle() && window.windowHandle()->isExposed();
+}
+
 QTableView* GridFixture::ShowSettled() {
     window.resize(400, 200);
     window.show();
     QTableView* view = grid->View();
-    if (!WaitUntil([&] { return view->currentIndex().isValid(); })) return nullptr;
+    if (!WaitUntil([&] { return Exposed(window) && view->currentIndex().isValid(); })) return nullptr;
+    Settle();
+    return view;
+}
+
+QTableView* GridFixture::ShowRowsBesideNarrowColumns() {
+    for (int k = 0; k < 30; ++k) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(k * 0.5);
+        table->FieldByName("Имя")->SetAsString(QStringLiteral("r%1").arg(k));
+        table->Post();
+    }
+    QTableView* view = grid->View();
+    for (int c = 0; c < grid->VisibleColumnCount(); ++c) view->setColumnWidth(c, 60);
+    window.resize(400, 200);
+    window.show();
+    if (!WaitUntil([&] { return Exposed(window) && view->currentIndex().row() == table->RecordCount() - 1; }))
+        return nullptr;
     Settle();
     return view;
 }
@@ -378,6 +407,15 @@ void Wheel(QAbstractItemView* view, int steps) {
                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &e);
 }
+
+// The region a widget painted, over the paints since it was last cleared.
+struct PaintedRegion : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) region |= static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
 
 // Counts the paints of a widget.
 struct PaintCount : QObject {
@@ -669,18 +707,8 @@ TEST_F(GridFixture, FooterCellsShowAFreshPaintingAsTheirTextsAndPlacesChange) {
 // the rows (records appended, keys, the scroll bar, the wheel; the titles shown or hidden), the screen
 // shows what a fresh painting of the rows shows, the current cell where the keys put it.
 TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
-    for (int k = 0; k < 30; ++k) {
-        table->Append();
-        table->FieldByName("_T_")->SetAsFloat(k * 0.5);
-        table->FieldByName("Имя")->SetAsString(QStringLiteral("r%1").arg(k));
-        table->Post();
-    }
-    QTableView* view = grid->View();
-    for (int c = 0; c < grid->VisibleColumnCount(); ++c) view->setColumnWidth(c, 60);
-    window.resize(400, 200);
-    window.show();
-    ASSERT_TRUE(WaitUntil([&] { return view->currentIndex().row() == table->RecordCount() - 1; }));
-    Settle();
+    QTableView* view = ShowRowsBesideNarrowColumns();
+    ASSERT_NE(view, nullptr);
     ASSERT_LT(view->horizontalHeader()->length(), view->viewport()->width() - 100);
     QScrollBar* bar = view->verticalScrollBar();
     auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -755,6 +783,81 @@ TEST_F(GridFixture, RowsMovedBesideTheColumnsShowAFreshPainting) {
         EXPECT_TRUE(ScreenShows(view->viewport()));
     }
     view->setStyle(nullptr);
+}
+
+// Rows that come, go or change beside columns narrower than the viewport paint the columns' part
+// alone (past the columns the viewport shows its background, the same before and after), and the
+// screen shows what a fresh painting of the viewport shows.
+TEST_F(GridFixture, RowsThatChangeBesideTheColumnsPaintTheColumnsPartAlone) {
+    QTableView* view = ShowRowsBesideNarrowColumns();
+    ASSERT_NE(view, nullptr);
+    const int columns = view->horizontalHeader()->length();
+    ASSERT_LT(columns, view->viewport()->width() - 100);
+    PaintedRegion painted;
+    view->viewport()->installEventFilter(&painted);
+    const NamedStep cases[] = {
+        {"a record appended",
+         [&] {
+             table->Append();
+             table->FieldByName("_T_")->SetAsFloat(99);
+             table->Post();
+         }},
+        {"two records appended",
+         [&] {
+             for (double t : {100.0, 101.0}) {
+                 table->Append();
+                 table->FieldByName("_T_")->SetAsFloat(t);
+                 table->Post();
+             }
+         }},
+        {"the last record deleted",
+         [&] {
+             table->Last();
+             table->Delete();
+         }},
+        {"the last record edited",
+         [&] {
+             table->Last();
+             table->Edit();
+             table->FieldByName("_T_")->SetAsFloat(7);
+             table->Post();
+         }},
+    };
+    for (const NamedStep& step : cases) {
+        SCOPED_TRACE(step.name);
+        painted.region = QRegion();
+        step.act();
+        Settle();
+        EXPECT_FALSE(painted.region.isEmpty());
+        EXPECT_LT(painted.region.boundingRect().right(), columns);
+        EXPECT_TRUE(ScreenShows(view->viewport()));
+    }
+}
+
+// A record appended moves the scroll bar's slider and shortens it: the bar paints the slider's old and
+// new places alone, and the screen shows what a fresh painting of the bar shows.
+TEST_F(GridFixture, ScrollBarPaintsTheSlidersPlacesAloneWhenOnlyTheSliderMoves) {
+    QTableView* view = ShowRowsBesideNarrowColumns();
+    ASSERT_NE(view, nullptr);
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    PaintedRegion painted;
+    bar->installEventFilter(&painted);
+    int paints = 0;
+    for (int k = 0; k < 10; ++k) {
+        painted.region = QRegion();
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(200 + k);
+        table->Post();
+        Settle();
+        ASSERT_EQ(bar->value(), bar->maximum()) << k;
+        if (!painted.region.isEmpty()) {
+            ++paints;
+            EXPECT_LT(painted.region.boundingRect().height(), bar->height() / 2) << k;
+        }
+        EXPECT_TRUE(ScreenShows(bar)) << k;
+    }
+    EXPECT_GT(paints, 0);
 }
 
 // Records appended one at a time up to 12, then the last one deleted until one is left, `check` after

@@ -861,6 +861,70 @@ TEST_F(PlotFixture, LinePassesThroughABoxAsItStandsNow) {
     }
 }
 
+// A time line asked about boxes between its appends (as a legend box asks at every paint, and after
+// redraws of new X ranges) answers for every box as a line given all of its points at once: the corners
+// it goes on from are the whole line's, for a solid or a dashed pen, within the field or far off it.
+TEST_F(PlotFixture, BoxesAskedWhileALineGrowsAnswerAsForTheWholeLine) {
+    line->SetActive(false);
+    std::vector<QRect> boxes;
+    const QRect field = plot->FieldRect();
+    for (int x = field.left() + 2; x + 20 < field.right(); x += 23)
+        for (int y = field.top() + 2; y + 14 < field.bottom(); y += 17) boxes.emplace_back(x, y, 20, 14);
+    struct Case {
+        const char* name;
+        Qt::PenStyle style;
+        double swing;  // of a slow wave under the noise: beyond 5 it leaves the field on both sides
+    };
+    const Case cases[] = {{"solid", Qt::SolidLine, 3},
+                          {"dotted", Qt::DotLine, 3},
+                          {"solid, off the field and back", Qt::SolidLine, 14},
+                          {"dashed, off the field and back", Qt::DashLine, 14}};
+    for (const Case& c : cases) {
+        plot->BottomAxis()->SetMinMax(0, 100);
+        auto* growing = new Tsp_XYLine(&window);
+        growing->SetPlot(plot);
+        growing->SetLineAttr({QColor(Qt::blue), 2, c.style, true});
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> noise(-1, 1);
+        auto compare = [&](int step) {
+            auto* whole = new ProbeLine(&window);
+            whole->SetPlot(plot);
+            whole->SetActive(false);
+            whole->SetLineAttr(growing->LineAttr());
+            whole->SetLockInvalidate(true);
+            for (int i = 0; i < growing->Count(); ++i) whole->AddXY(growing->X(i), growing->Y(i));
+            whole->SetLockInvalidate(false);
+            // (a second redraw of the same X range takes the columns the first one kept)
+            whole->Corners();
+            const QPolygonF drawn = whole->Corners();
+            for (const QRect& box : boxes) {
+                const QRectF near = QRectF(box).adjusted(-2, -2, 2, 2);
+                const auto corners =
+                    std::count_if(drawn.begin(), drawn.end(), [&](QPointF p) { return near.contains(p); });
+                EXPECT_EQ(growing->DrawnWithin(box), corners) << c.name << ", step " << step;
+                EXPECT_EQ(growing->DrawnWithin(box), whole->DrawnWithin(box)) << c.name << ", step " << step;
+                EXPECT_EQ(growing->PassesThrough(box), whole->PassesThrough(box))
+                    << c.name << ", step " << step;
+            }
+            delete whole;
+        };
+        const int sizes[] = {1, 3, 17, 120, 900};
+        int i = 0;
+        for (int step = 0; i < 20000; ++step) {
+            for (int k = 0; k < sizes[step % 5]; ++k, ++i)
+                growing->AddXY(i * 0.005, 5 + c.swing * std::sin(i * 0.0021) + noise(rng));
+            growing->PassesThrough(boxes[size_t(step) % boxes.size()]);
+            if (step % 7 == 6) {
+                plot->BottomAxis()->SetMinMax(0, 100 + step % 3);
+                plot->GrabBitmap();
+            }
+            if (step % 10 == 9) compare(step);
+        }
+        compare(-1);
+        delete growing;
+    }
+}
+
 // Zooming and panning show the chosen range: they switch the auto limits off on the axes they change.
 TEST_F(PlotFixture, ZoomAndPanSwitchAutoLimitsOff) {
     line->AddXY(10, 1);

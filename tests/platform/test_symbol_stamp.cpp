@@ -40,6 +40,29 @@ void ExpectSameAsThePainters(const Tsp_XYLine& line, const QRect& field, QSize s
     ADD_FAILURE() << differ << " pixels differ, the first at " << first.x() << ", " << first.y();
 }
 
+// A point as the processing charts draw one with error bars: its ellipse in the 5x5 box about it, then
+// a level bar from level0 to level1 and an upright one from upright0 to upright1. Through the canvas's
+// stamp where it has one (then true), else on its painter with its pen and brush.
+bool DrawWithBars(TCanvas& canvas, QPoint at, QPoint level0, QPoint level1, QPoint upright0,
+                  QPoint upright1) {
+    auto ellipse = [](QPainter& p, const QRect& b) {
+        p.drawEllipse(QRect(b.x(), b.y(), b.width() - 1, b.height() - 1));
+    };
+    const QRect box(at.x() - 2, at.y() - 2, 5, 5);
+    if (SymbolStamp* stamp = canvas.Stamp()) {
+        stamp->Symbol(SymbolStamp::kHandlerShapes, box, ellipse);
+        stamp->Line(level0, level1);
+        stamp->Line(upright0, upright1);
+        return true;
+    }
+    canvas.Painter().setPen(canvas.Pen);
+    canvas.Painter().setBrush(canvas.Brush);
+    ellipse(canvas.Painter(), box);
+    canvas.Painter().drawLine(level0, level1);
+    canvas.Painter().drawLine(upright0, upright1);
+    return false;
+}
+
 struct Chart : ::testing::Test {
     QWidget window;
     Tsp_XYPlot* plot = new Tsp_XYPlot(&window);
@@ -108,29 +131,49 @@ TEST_F(Chart, CustomPointsWithBarsSetDirectlyHaveThePaintersPixels) {
         line->SetPointAttr({ptCustom, 5, 5, Qt::red, Qt::darkBlue, Qt::SolidPattern, true});
         line->OnDrawCustomPoint = [&](Tsp_XYDataSeries* s, TCanvas& canvas, QPoint at, double x, double y,
                                       int64_t) {
-            auto ellipse = [](QPainter& p, const QRect& b) {
-                p.drawEllipse(QRect(b.x(), b.y(), b.width() - 1, b.height() - 1));
-            };
-            const QRect box(at.x() - 2, at.y() - 2, 5, 5);
             const QPoint left(s->XAxis()->PixelFromValue(x - bar), at.y()),
                 right(s->XAxis()->PixelFromValue(x + bar), at.y());
             const QPoint top(at.x(), s->YAxis()->PixelFromValue(y + bar / 10)),
                 bottom(at.x(), s->YAxis()->PixelFromValue(y - bar / 10));
-            if (SymbolStamp* stamp = canvas.Stamp()) {
-                ++stamps;
-                stamp->Symbol(SymbolStamp::kHandlerShapes, box, ellipse);
-                stamp->Line(right, left);
-                stamp->Line(top, bottom);
-            } else {
-                canvas.Painter().setPen(canvas.Pen);
-                canvas.Painter().setBrush(canvas.Brush);
-                ellipse(canvas.Painter(), box);
-                canvas.Painter().drawLine(right, left);
-                canvas.Painter().drawLine(top, bottom);
-            }
+            if (DrawWithBars(canvas, at, right, left, top, bottom)) ++stamps;
         };
         ExpectSameAsThePainters(*line, field, plot->size(), true);
         EXPECT_GT(stamps, 0);
+    }
+}
+
+// A drawing of the custom points for a whole pass: asked for once each time the series is drawn, with
+// the series' point pen and brush on its canvas, it sets the pixels the point-by-point handler sets,
+// through the stamp and through the painter alike.
+TEST_F(Chart, CustomPointsPassDrawsAsThePointByPointHandler) {
+    line->SetPointAttr({ptCustom, 5, 5, Qt::red, Qt::darkBlue, Qt::SolidPattern, true});
+    auto point = [](TCanvas& canvas, QPoint at) {
+        DrawWithBars(canvas, at, at - QPoint(6, 0), at + QPoint(6, 0), at - QPoint(0, 4), at + QPoint(0, 4));
+    };
+    auto drawn = [&](QImage::Format format) {
+        QImage image(plot->size(), format);
+        image.fill(QColor(240, 240, 220));
+        QPainter p(&image);
+        line->Draw(p, field);
+        return image;
+    };
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBX8888}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        line->OnCustomPointsPass = nullptr;
+        line->OnDrawCustomPoint = [&](Tsp_XYDataSeries*, TCanvas& canvas, QPoint at, double, double,
+                                      int64_t) { point(canvas, at); };
+        const QImage byPoint = drawn(format);
+        int passes = 0;
+        line->OnDrawCustomPoint = nullptr;
+        line->OnCustomPointsPass = [&](Tsp_XYDataSeries* s, TCanvas& canvas) {
+            ++passes;
+            EXPECT_EQ(s, line);
+            EXPECT_EQ(canvas.Pen.color(), QColor(Qt::darkBlue));
+            EXPECT_EQ(canvas.Brush.color(), QColor(Qt::red));
+            return [&point, &canvas](QPoint at, double, double, int64_t) { point(canvas, at); };
+        };
+        EXPECT_TRUE(drawn(format) == byPoint);
+        EXPECT_EQ(passes, 1);
     }
 }
 

@@ -106,6 +106,22 @@ TEST(ProcessFit, CurveOverTheWholeAxisWithLegendCoefficientsAndDeviations) {
     EXPECT_TRUE(Enabled(*w, "acChartCalcCoeff"));
 }
 
+// The table page's tag holds the table's mode: in APPEND mode (1) it must not stand for the first
+// chart, whose commands are neither offered nor carried out while the table is shown.
+TEST(ProcessFit, TheTablePageOffersNoChartsCommands) {
+    auto w = ChartWindow({"Y=A·X+B"}, {"tsTable.Mode=APPEND"}, {{1, 5}, {2, 7}, {3, 9}});
+    ASSERT_EQ(w->Mode(), TABLE_MODE_APPEND);
+    w->pcProcess->setCurrentWidget(w->tsTable);
+    EXPECT_FALSE(Enabled(*w, "acChartCalcCoeff"));
+    EXPECT_FALSE(Enabled(*w, "acChartCalcSum"));
+    w->acChartCalcCoeffExecute();
+    EXPECT_EQ(Part<Tsp_XYLine>(*w, "Line0")->Count(), 0);
+
+    w->pcProcess->setCurrentWidget(w->tsChart);
+    EXPECT_TRUE(Enabled(*w, "acChartCalcCoeff"));
+    EXPECT_TRUE(Enabled(*w, "acChartCalcSum"));
+}
+
 // The fit is offered whenever the chart has a curve type and two points at least in its interval,
 // whether a curve is drawn or not, and after the interval has moved. The interval's button opens
 // nothing: its hint says what it does.

@@ -156,6 +156,10 @@ public:
     // for the legend's sample (no bars).
     void Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
                                 double y, int64_t stored);
+    // The drawing of chart j's points with their error bars for one pass over a canvas: the symbol's
+    // size, the axes' mapping and the points' bars are looked up once for all points of the pass.
+    std::function<void(QPoint at, double x, double y, int64_t stored)> ErrorBarPoints(
+        int j, Tsp_XYDataSeries* series, TCanvas& canvas);
 
     // The record's formula and linearisation columns, computed on every post.
     void jvmdTableBeforePost(TJvMemoryData* DataSet);
@@ -365,6 +369,15 @@ public:
         // none is kept. The equals are found for every point once after the points change, and for the
         // points appended since, for those alone.
         const tPair* Drawn(const Tsp_XYDataSeries& series, int64_t stored);
+        // Finds the equals of the points as Drawn does, for the points changed or appended since.
+        void Follow(const Tsp_XYDataSeries& series);
+        // The pair Drawn gives for the point at `stored`, with the equals found by Follow for the
+        // series' points as they stand.
+        const tPair* DrawnFound(int64_t stored) const {
+            if (stored < 0 || size_t(stored) >= pairs_.size()) return nullptr;
+            const int pair = pairs_[size_t(stored)];
+            return pair >= 0 && size_t(pair) < Stored.size() ? &Stored[size_t(pair)] : nullptr;
+        }
 
     private:
         // The value of each point in the store (-1 for none), the pair it is drawn with (an index into

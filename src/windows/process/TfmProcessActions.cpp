@@ -120,9 +120,11 @@ bool TfmProcess::dbgeTableEnter() {
     return true;
 }
 
+// The chart whose commands the window offers: a chart page's own, the statistics page's source
+// chart; the table page's tag holds the table's mode and names no chart.
 int TfmProcess::ActiveChart() const {
     const auto* page = qobject_cast<const TTabSheet*>(pcProcess->currentWidget());
-    return page ? page->Tag - 1 : -1;
+    return page && page != tsTable ? page->Tag - 1 : -1;
 }
 
 void TfmProcess::acTableDropRecordExecute() {

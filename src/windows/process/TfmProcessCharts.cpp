@@ -498,12 +498,13 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     if (ex.isEmpty() && ey.isEmpty()) {
         attr.Kind = ptEllipse;
         points->OnDrawCustomPoint = nullptr;
+        points->OnCustomPointsPass = nullptr;
     } else {
         ErrorFormulas[j] = {ex, ey};
         attr.Kind = ptCustom;
-        points->OnDrawCustomPoint = [this, j](Tsp_XYDataSeries* s, TCanvas& c, QPoint at, double x, double y,
-                                              int64_t stored) {
-            Points0DrawCustomPoint(j, s, c, at, x, y, stored);
+        points->OnDrawCustomPoint = nullptr;
+        points->OnCustomPointsPass = [this, j](Tsp_XYDataSeries* s, TCanvas& c) {
+            return ErrorBarPoints(j, s, c);
         };
     }
     points->SetPointAttr(attr);
@@ -527,41 +528,65 @@ constexpr int kErrorBarSymbol = SymbolStamp::kHandlerShapes;
 
 void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
                                         double y, int64_t stored) {
+    ErrorBarPoints(j, series, canvas)(at, x, y, stored);
+}
+
+std::function<void(QPoint, double, double, int64_t)> TfmProcess::ErrorBarPoints(int j,
+                                                                                Tsp_XYDataSeries* series,
+                                                                                TCanvas& canvas) {
     auto* line = qobject_cast<Tsp_XYLine*>(series);
     const int w = line ? line->PointAttr().Width : 5, h = line ? line->PointAttr().Height : 5;
     // The canvas's ellipse and lines, drawn with its pen and brush on its painter: a point draws no
     // text, and the canvas would set its font again for each of a million points. On an image whose
     // pixels can be set directly, the canvas's stamp sets them.
-    QPainter& painter = canvas.Painter();
+    QPainter* painter = &canvas.Painter();
     SymbolStamp* stamp = canvas.Stamp();
-    const QRect box(at.x() - w / 2, at.y() - h / 2, w, h);
-    auto ellipse = [](QPainter& p, const QRect& b) {
-        p.drawEllipse(QRect(b.x(), b.y(), b.width() - 1, b.height() - 1));
+    if (!stamp) {
+        painter->setPen(canvas.Pen);
+        painter->setBrush(canvas.Brush);
+    }
+    // Without a plot the points have no bars.
+    const bool bars = series->Plot() != nullptr;
+    Tsp_Axis::Map xa{}, ya{};
+    if (bars) {
+        const QRect field = series->Plot()->FieldRect();
+        xa = series->XAxis()->Mapping(field);
+        ya = series->YAxis()->Mapping(field);
+    }
+    const auto found = PointErrors.find(j);
+    tPointErrors* errors = found != PointErrors.end() ? &found->second : nullptr;
+    // The equals are found when the first point with a place in the store is drawn: the legend's
+    // sample needs none.
+    return [=, followed = false](QPoint at, double x, double y, int64_t stored) mutable {
+        const QRect box(at.x() - w / 2, at.y() - h / 2, w, h);
+        auto ellipse = [](QPainter& p, const QRect& b) {
+            p.drawEllipse(QRect(b.x(), b.y(), b.width() - 1, b.height() - 1));
+        };
+        if (stamp)
+            stamp->Symbol(kErrorBarSymbol, box, ellipse);
+        else
+            ellipse(*painter, box);
+        if (!bars) return;
+        // Of equal points the last one's bars are drawn for all.
+        std::pair<double, double> bar{0, 0};
+        if (errors && stored >= 0 && stored < series->Count()) {
+            if (!followed) {
+                errors->Follow(*series);
+                followed = true;
+            }
+            if (const auto* pair = errors->DrawnFound(stored)) bar = *pair;
+        }
+        // An error is the bar's whole length: half of it on either side of the point.
+        const QPoint left(xa.Pixel(x - bar.first / 2), at.y()), right(xa.Pixel(x + bar.first / 2), at.y());
+        const QPoint top(at.x(), ya.Pixel(y - bar.second / 2)), bottom(at.x(), ya.Pixel(y + bar.second / 2));
+        if (stamp) {
+            stamp->Line(left, right);
+            stamp->Line(top, bottom);
+        } else {
+            painter->drawLine(left, right);
+            painter->drawLine(top, bottom);
+        }
     };
-    if (stamp) {
-        stamp->Symbol(kErrorBarSymbol, box, ellipse);
-    } else {
-        painter.setPen(canvas.Pen);
-        painter.setBrush(canvas.Brush);
-        ellipse(painter, box);
-    }
-    if (!series->Plot()) return;
-    // Of equal points the last one's bars are drawn for all.
-    std::pair<double, double> bar{0, 0};
-    if (const auto errors = PointErrors.find(j); errors != PointErrors.end())
-        if (const auto* pair = errors->second.Drawn(*series, stored)) bar = *pair;
-    // An error is the bar's whole length: half of it on either side of the point.
-    const QRect field = series->Plot()->FieldRect();
-    const Tsp_Axis::Map xa = series->XAxis()->Mapping(field), ya = series->YAxis()->Mapping(field);
-    const QPoint left(xa.Pixel(x - bar.first / 2), at.y()), right(xa.Pixel(x + bar.first / 2), at.y());
-    const QPoint top(at.x(), ya.Pixel(y - bar.second / 2)), bottom(at.x(), ya.Pixel(y + bar.second / 2));
-    if (stamp) {
-        stamp->Line(left, right);
-        stamp->Line(top, bottom);
-    } else {
-        painter.drawLine(left, right);
-        painter.drawLine(top, bottom);
-    }
 }
 
 bool TfmProcess::tChartPoints::SameSource(const tChartPoints& o) const {
@@ -933,8 +958,13 @@ const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Find(int place)
 
 const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Drawn(const Tsp_XYDataSeries& series,
                                                                        int64_t stored) {
+    if (stored < 0 || stored >= series.Count()) return nullptr;
+    Follow(series);
+    return DrawnFound(stored);
+}
+
+void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
     const int n = series.Count();
-    if (stored < 0 || stored >= n) return nullptr;
     const PointStore& points = series.Points();
     const int had = int(values_.size());
     // The points appended since are taken one by one, each placed as the order reads it (by ascending
@@ -1000,8 +1030,6 @@ const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Drawn(const Tsp
     pairs_.resize(size_t(n));
     for (int s = from; s < n; ++s) pairs_[size_t(s)] = equal_.Tag(values_[size_t(s)]);
     seen_ = {&series, Order.get(), ByX, series.Clears(), series.Edits(), Stored.size()};
-    const int pair = pairs_[size_t(stored)];
-    return pair >= 0 && size_t(pair) < Stored.size() ? &Stored[size_t(pair)] : nullptr;
 }
 
 // ---- Chart commands ---------------------------------------------------------------------------------

@@ -69,13 +69,20 @@ private:
     struct tKeyed {
         uint64_t Key;
         double X, Y;
+        int64_t Stored;
         uint32_t Point, Rank;
+        int Tag;
     };
-    // Sorts order_ by the keys' lowest bits.
-    void SortByKey(int bits);
-    std::vector<tKeyed> order_, spare_;
-    std::vector<uint32_t> ownPoint_, ownRank_;
-    std::vector<size_t> cellStart_;
+    // Sorts keys_ by their bits from low to low + bits.
+    void SortKeys(int low, int bits);
+    std::vector<uint64_t> keys_, spareKeys_;
+    std::vector<tKeyed> order_;
+    std::vector<uint32_t> ownRank_;
+    std::vector<size_t> cellStart_;  // of TakeAll's cells: each one's first value, and the end
+    std::vector<tCell> cells_;
+    // Whether the slots hold the cells of the values: TakeAll leaves that to the next Take.
+    bool slotsLaid_ = true;
+    void LaySlots();
     std::vector<tValue> values_;
     std::vector<int> slots_;  // the first value of each occupied cell, -1 where empty
     size_t used_ = 0;
