@@ -123,6 +123,35 @@ std::optional<long long> RoundedUnits(double a, int frac) {
     return static_cast<long long>(whole) + (part > 0.5 ? 1 : 0);
 }
 
+// The number of units of the last of frac decimals that a (above zero) rounds to by its 15 significant
+// digits, where those are the digits of its shortest text: a text of at most 15 significant digits
+// that reads back as a lies within half a unit of its 17th digit of a, so it is a's 15 digits (a value
+// at a half unit of the last decimal, which RoundedUnits leaves open, mostly has such a text).
+std::optional<long long> ShortestUnits(double a, int frac) {
+    if (frac < 0 || frac >= int(std::size(kPowers)) || !(a * kPowers[frac] < 1e14)) return std::nullopt;
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific);
+    if (ec != std::errc()) return std::nullopt;
+    // d[.ddd]e±XX: the digits as a whole number and the power of ten of its last digit
+    long long digits = 0;
+    int count = 0;
+    const char* p = text;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') digits = digits * 10 + (*p - '0'), ++count;
+    if (p == end || count > 15) return std::nullopt;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    const int shift = exponent - (count - 1) + frac;  // the last digit's power of ten in units
+    if (shift >= 0) {
+        for (int i = 0; i < shift; ++i) digits *= 10;
+        return digits;
+    }
+    // Half away from zero; a shift past 15 digits leaves less than half a unit.
+    if (shift < -15) return 0;
+    const auto scale = static_cast<long long>(kPowers[-shift]);
+    return digits / scale + (digits % scale * 2 >= scale ? 1 : 0);
+}
+
 // A whole number of at most 15 digits (a counter's) is its own 15 significant digits: nothing to round.
 bool PlainWhole(double a) {
     return a < 1e15 && a == std::floor(a);
@@ -197,7 +226,9 @@ double FixedValue(double value, int frac) {
     // Zero, no number, an infinity and a whole number of at most 15 digits are their own digits.
     if (a == 0 || !std::isfinite(a) || PlainWhole(a)) return value < 0 && a != 0 ? value : a;
     double rounded = 0;
-    if (const std::optional<long long> units = RoundedUnits(a, frac)) {
+    std::optional<long long> units = RoundedUnits(a, frac);
+    if (!units) units = ShortestUnits(a, frac);
+    if (units) {
         // Both exact in a double below 2^53: their quotient is the double nearest the decimal text.
         rounded = double(*units) / kPowers[frac];
     } else {
@@ -329,6 +360,18 @@ QString FormatFloat(const QString& pattern, double value) {
         return text;
     }
     return (minus ? QStringLiteral("-") : QString()) + l.prefix + number + l.suffix;
+}
+
+bool FormattedValue(const QString& pattern, double value, double& number) {
+    if (pattern.isEmpty() || !std::isfinite(value) || DecimalSeparator() != u'.') return false;
+    const Pattern& sections = Parsed(pattern);
+    const Layout& l = sections.any;
+    if (sections.negative || sections.zero || l.scientific || l.thousands || !l.prefix.isEmpty() ||
+        !l.suffix.isEmpty() || l.maxFrac >= int(std::size(kPowers)))
+        return false;
+    // Zeros the layout adds or leaves out change the text but not the number it reads as.
+    number = FixedValue(value, l.maxFrac);
+    return true;
 }
 
 bool tFormattedNumber::Covers(const QString& pattern, double low, double high) const {

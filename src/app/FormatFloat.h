@@ -17,6 +17,12 @@ QString FixedDigits(double value, int frac, bool byText = false);
 // they are.
 double FixedValue(double value, int frac);
 
+// The number FormatFloat(pattern, value)'s text reads as (a sign, then the decimal number), where
+// that text is a plain decimal: the pattern lays out a fixed-point number with no literal text,
+// grouping or exponent in one section for every value, the decimal separator is '.' and value is a
+// number. False, with number left as it is, for any other pattern or value.
+bool FormattedValue(const QString& pattern, double value, double& number);
+
 // The text of one pattern for a number that changes a little at a time (a footer's mean), with the
 // values known to give that text: a value among them is answered without formatting it. A pattern's
 // fixed-point numbers above zero give runs of values one text each (a larger value never rounds to

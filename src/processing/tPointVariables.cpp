@@ -1,5 +1,8 @@
 #include "tPointVariables.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "Cp1251.h"
 
 tPointVariables::tPointVariables(const QString& fixed, const QStringList& names) {
@@ -29,4 +32,15 @@ void tPointVariables::Set(int k, bool has, double value) {
     tFormulaVariable& entry = list_[size_t(at)];
     entry.HasValue = has && valued_[size_t(k)];
     entry.Value = entry.HasValue ? value : 0;
+}
+
+tFormulaReads::tFormulaReads(QByteArray formulas) : text_(std::move(formulas)) {
+    for (char& ch : text_)
+        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+}
+
+bool tFormulaReads::Reads(const tFormulaVariable& entry) const {
+    // A name too long for the entry is held in part: a text holding that part may read it.
+    const int length = std::min(entry.Length, int(sizeof entry.Name) - 1);
+    return text_.contains(QByteArrayView(entry.Name, length));
 }

@@ -28,3 +28,16 @@ private:
     std::vector<int> at_;                 // by name: its index in list_, -1 for none
     std::vector<bool> valued_;            // by name: its entry can take a value
 };
+
+// Which entries of a variable list formulas may read: an entry whose name none of their texts holds
+// (its Latin letters upper-cased, as the evaluator reads them) is never read, and its value need not
+// be set.
+class tFormulaReads {
+public:
+    // formulas: the formulas' texts as the evaluator takes them, one after another.
+    explicit tFormulaReads(QByteArray formulas);
+    bool Reads(const tFormulaVariable& entry) const;
+
+private:
+    QByteArray text_;
+};

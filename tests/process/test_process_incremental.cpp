@@ -70,6 +70,19 @@ void Write(TfmProcess& w, const tStep& s) {
     }
 }
 
+// Writes the step into both windows, the full one told first that the table may have changed anywhere
+// (as a batch's start tells it), so that it reads every record again: both show the same.
+::testing::AssertionResult ShowTheSameAfter(TfmProcess& steady, TfmProcess& full, const tStep& step) {
+    Write(steady, step);
+    full.SetRecalcEnabled(false);
+    full.SetRecalcEnabled(true);
+    Write(full, step);
+    const QJsonObject shown = steady.State(), expected = full.State();
+    if (shown == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << QJsonDocument(shown).toJson().toStdString() << "\n"
+                                         << QJsonDocument(expected).toJson().toStdString();
+}
+
 QStringList WithFooters(QStringList table, int field, const QStringList& types) {
     table << QStringLiteral("Field%1_FooterCount=%2").arg(field).arg(types.size());
     for (int j = 0; j < types.size(); ++j)
@@ -138,17 +151,8 @@ TEST(ProcessIncremental, FootersAndChartsOfAppendedRecordsEqualAFullReading) {
     for (const Case& c : cases) {
         auto steady = LoadProcess({c.process, c.table});
         auto full = LoadProcess({c.process, c.table});
-        for (size_t k = 0; k < steps.size(); ++k) {
-            Write(*steady, steps[k]);
-            // A batch's start tells the window that the table may have changed anywhere.
-            full->SetRecalcEnabled(false);
-            full->SetRecalcEnabled(true);
-            Write(*full, steps[k]);
-            const QJsonObject shown = steady->State(), expected = full->State();
-            ASSERT_EQ(shown, expected) << c.name << ", write " << k << "\n"
-                                       << QJsonDocument(shown).toJson().toStdString() << "\n"
-                                       << QJsonDocument(expected).toJson().toStdString();
-        }
+        for (size_t k = 0; k < steps.size(); ++k)
+            ASSERT_TRUE(ShowTheSameAfter(*steady, *full, steps[k])) << c.name << ", write " << k;
     }
 }
 
@@ -206,16 +210,40 @@ TEST(ProcessIncremental, RandomWritesShowWhatAFullReadingShows) {
                 step = {tWrite::Delete, {}, pick(records)};
             else if (records > 0 && roll >= 4)
                 step = {tWrite::Edit, {value(1), value(10), QVariant()}, pick(records)};
-            Write(*steady, step);
-            full->SetRecalcEnabled(false);
-            full->SetRecalcEnabled(true);
-            Write(*full, step);
-            const QJsonObject shown = steady->State(), expected = full->State();
-            ASSERT_EQ(shown, expected) << c.name << ", write " << k << "\n"
-                                       << QJsonDocument(shown).toJson().toStdString() << "\n"
-                                       << QJsonDocument(expected).toJson().toStdString();
+            ASSERT_TRUE(ShowTheSameAfter(*steady, *full, step)) << c.name << ", write " << k;
         }
     }
+}
+
+// A long table's footers after edits and deletes at its start, its end and through it (the sums
+// before every thousandth record kept, and added again from there), then appends: what a window
+// reading every record shows.
+TEST(ProcessIncremental, WritesThroughALongTableShowWhatAFullReadingShows) {
+    const QStringList footers{"AVG", "AVG_1", "ERR_SQR"};
+    QStringList table = FloatFields({"X", "Y"}) << "FooterRowCount=3";
+    table = WithFooters(WithFooters(table, 0, footers), 1, footers);
+    const int records = 2600;
+    table << QStringLiteral("RecordCount=%1").arg(records);
+    for (int r = 0; r < records; ++r)
+        table << (r % 7 == 3 ? QStringLiteral("Data%1=\"\" %2").arg(r).arg(r * 0.37)
+                             : QStringLiteral("Data%1=%2 %3").arg(r).arg(r * 0.1 + 0.7).arg(r * 0.37));
+    const QStringList process{"tsTable.TabVisible=TRUE"};
+    auto steady = LoadProcess({process, table});
+    auto full = LoadProcess({process, table});
+    ASSERT_EQ(steady->jvmdTable->RecordCount(), records);
+    const QVariant none;
+    const std::vector<tStep> steps = {
+        {tWrite::Edit, {5.5, 1.0}, 0},     {tWrite::Edit, {6.5, none}, 1023},
+        {tWrite::Edit, {none, 2.0}, 1024}, {tWrite::Edit, {7.5, 3.0}, 2047},
+        {tWrite::Edit, {8.5, 4.0}, 2599},  {tWrite::Delete, {}, 1024},
+        {tWrite::Delete, {}, 1023},        {tWrite::Delete, {}, 0},
+        {tWrite::Delete, {}, 2595},        {tWrite::Delete, {}, 2047},
+        {tWrite::Append, {9.5, 5.0}},      {tWrite::Append, {10.5, 6.0}},
+        {tWrite::Edit, {11.5, 7.0}, 2047}, {tWrite::Delete, {}, 2047},
+        {tWrite::Edit, {12.5, 8.0}, 1500},
+    };
+    for (size_t k = 0; k < steps.size(); ++k)
+        ASSERT_TRUE(ShowTheSameAfter(*steady, *full, steps[k])) << "write " << k;
 }
 
 TEST(ProcessIncremental, ThePagePictureIsTakenWhenReadOrBeforeThePageGoes) {

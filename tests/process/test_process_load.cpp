@@ -253,14 +253,15 @@ TEST(ProcessLoad, ColumnsTitlesAndLinearisationDialogs) {
 }
 
 TEST(ProcessLoad, LinearisationChoiceRecomputesOnOkAndCancelKeepsTheChoice) {
-    QStringList table = FloatFields({"N", "_Linearization1"});
-    table << "_Linearization1_Count=2"
+    QStringList table = FloatFields({"N", "_Linearization1", "B"});
+    table << "_Linearization1_Count=3"
           << "_Linearization1_0_Function=:N*10"
-          << "_Linearization1_1_Function=1/:N";
+          << "_Linearization1_1_Function=1/:N"
+          << "_Linearization1_2_Function=:B*3";
     auto w = LoadProcess({{}, table});
     TfmLinearization* d = w->Linearizations.at("_Linearization1");
     EXPECT_EQ(d->cbLin->currentIndex(), -1);
-    AddRecord(w->jvmdTable, {2});
+    AddRecord(w->jvmdTable, {2, std::nan(""), 7});
     EXPECT_FALSE(w->jvmdTable->StoredValue(0, 1).isValid());
 
     auto pick = [&](int index, bool ok) {
@@ -275,6 +276,11 @@ TEST(ProcessLoad, LinearisationChoiceRecomputesOnOkAndCancelKeepsTheChoice) {
     pick(0, false);
     EXPECT_EQ(d->cbLin->currentIndex(), 1);
     EXPECT_EQ(w->jvmdTable->StoredValue(0, 1).toDouble(), 0.5);
+    // A function that reads a value no formula read before, then the first one again.
+    pick(2, true);
+    EXPECT_EQ(w->jvmdTable->StoredValue(0, 1).toDouble(), 21);
+    pick(0, true);
+    EXPECT_EQ(w->jvmdTable->StoredValue(0, 1).toDouble(), 20);
 }
 
 TEST(ProcessLoad, LinearisationKeysOfAColumn) {

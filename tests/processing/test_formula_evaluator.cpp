@@ -3,10 +3,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "FormatFloat.h"
 #include "FormulaEvaluator.h"
+#include "NumberFormat.h"
+#include "SeparatorScope.h"
 
 namespace {
 
@@ -236,4 +240,50 @@ TEST(FormulaEvaluator, ParsesTheVariableList) {
     }
     auto none = ParseFormulaVariables(nullptr);
     EXPECT_EQ(none[0].Length, 0);
+}
+
+// A value written with a plain fixed-point display format reads, as a variable of the list, as the
+// number FormattedValue gives without the text: bit for bit and sign included, at half units of the
+// last decimal and beside them, for values that round to zero and far beyond the whole units of a
+// double. Formats whose text holds more than the number, and a decimal comma, are left to the text.
+TEST(FormulaEvaluator, PlainFormatsReadAsTheirFormattedValue) {
+    const SeparatorScope dot(u'.');
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-9, 18);
+    std::vector<double> values{0,      -0.0,
+                               0.005,  -0.005,
+                               1.005,  2.675,
+                               99.995, 0.4,
+                               -0.4,   0.5,
+                               1e-300, 1e300,
+                               -1e300, 123456789012345.5,
+                               1e15,   1.7976931348623157e308};
+    for (int i = 0; i < 4000; ++i) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        const double half = (std::floor(v * 1e3) + 0.5) / 1e3;
+        for (const double w : {v, half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)})
+            values.insert(values.end(), {w, -w});
+    }
+    for (const char* pattern :
+         {"0", "0.00", "0.000", "0.0000", "#.##", "###0.0#", "000.0###", "0.###############"}) {
+        for (const double v : values) {
+            const QByteArray text = FormatFloat(QString::fromLatin1(pattern), v).toLatin1();
+            double read = -1, number = -2;
+            ASSERT_TRUE(FormulaVariableValue(text.constData(), read)) << pattern << " " << text.constData();
+            ASSERT_TRUE(FormattedValue(QString::fromLatin1(pattern), v, number)) << pattern << " " << v;
+            ASSERT_TRUE(number == read && std::signbit(number) == std::signbit(read))
+                << pattern << ": " << text.constData() << " reads as " << read << ", not " << number;
+        }
+    }
+    double number = 7;
+    for (const char* pattern : {"", "#,##0.00", "0.00E+00", "0.0;(0.0)", "0.0;;0.000", "0.0 V", "'t='0.0"})
+        EXPECT_FALSE(FormattedValue(QString::fromLatin1(pattern), 1.25, number)) << pattern;
+    for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(FormattedValue(QStringLiteral("0.00"), v, number)) << v;
+    {
+        const SeparatorScope comma(u',');
+        EXPECT_FALSE(FormattedValue(QStringLiteral("0.00"), 1.25, number));
+    }
+    EXPECT_EQ(number, 7);
 }

@@ -360,7 +360,7 @@ public:
         int size() const { return int(Stored.size()); }
         // The pairs in the series' store order, and how the series reads its store (none: from the
         // last point back).
-        std::vector<tPair> Stored;
+        std::vector<tPair, tRecordAllocator<tPair>> Stored;
         std::shared_ptr<const tPointOrder> Order;
         // The order reads the points by X (equal X by their place in the store), else as stored.
         bool ByX = false;
@@ -561,12 +561,15 @@ private:
         int Records = 0;  // records read
         struct tColumn {
             enum tKind : uint8_t { Empty, Number, Text };
-            bool Used = false;  // the field's column has footers
-            // By record: the number (0 where the record holds none), its kind, and in Sums[r] the
-            // numbers of the records before r, added in order.
+            bool Used = false;  // the field's column has footers computed from its numbers
+            // By record: the number (0 where the record holds none) and its kind. Total holds the
+            // numbers of every record added in order, Steps[b] those of the records before record
+            // b * kSumStep: a write to a record adds again from the step before it.
             std::vector<double, tRecordAllocator<double>> Values;
             std::vector<uint8_t, tRecordAllocator<uint8_t>> Kinds;
-            std::vector<double, tRecordAllocator<double>> Sums;
+            static constexpr size_t kSumStep = 1024;
+            std::vector<double> Steps;
+            double Total = 0;
             size_t Numbers = 0, Texts = 0;
             // The numbers' sums about the first one, for the spread; Slack bounds what adjusting them for
             // edited and deleted records may have lost.
@@ -591,7 +594,7 @@ private:
             void Add(uint8_t kind, double v);  // the record after the last one
             void Set(size_t r, uint8_t kind, double v);
             void Erase(size_t r);
-            double Sum() const { return Sums.empty() ? 0 : Sums.back(); }
+            double Sum() const { return Total; }
             // sqrt(sum of (v - mean)^2) / n, read from the sums where the text comes out the same as
             // from a pass over the numbers (the sums read again first when their slack leaves it open).
             QString ErrSqrText(const QString& format, double mean, tFormattedNumber& known);
@@ -719,16 +722,19 @@ private:
         struct tFormula {
             int Field = 0;
             bool Linearization = false;
-            QByteArray Text;  // of a formula column
+            QByteArray Text;                 // of a formula column, or of the linearisation's function
             QPointer<TfrProcessCheck> Gate;  // the answer check that holds the column back, if any
+            QString Function;                // the linearisation's function Text holds
         };
         std::vector<tFormula> Formulas;
         struct tVariable {
             int Field = 0;
             tFormulaVariable Entry{};
             bool Named = true;  // false: the name is too long to take a value
+            bool Read = true;   // a formula may read it
         };
         std::vector<tVariable> Row;
+        bool ReadsKnown = false;  // Read holds for the formulas' texts
         tBaseEntries Base;
         std::vector<tFormulaVariable> List;  // the base entries, the record's, the end entry
     };

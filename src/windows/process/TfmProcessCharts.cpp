@@ -677,10 +677,15 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     // base variable is read.
     // An entry whose name no formula holds (its Latin letters upper-cased, as the evaluator reads them)
     // is never read: it keeps no value.
-    QByteArray formulas = cp1251::Encode(source.FormulaX + u' ' + source.FormulaY + u' ' + source.ErrorX +
-                                         u' ' + source.ErrorY);
-    for (char& ch : formulas)
-        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+    const tFormulaReads formulas(cp1251::Encode(source.FormulaX + u' ' + source.FormulaY + u' ' +
+                                                source.ErrorX + u' ' + source.ErrorY));
+    // An error expression, and its value once known for every record: an expression that names none
+    // of a record's values reads the base variables alone, the same for every record.
+    struct tError {
+        QByteArray Text;
+        bool Same = false;
+        std::optional<double> Value;
+    } ex{cp1251::Encode(source.ErrorX)}, ey{cp1251::Encode(source.ErrorY)};
     std::optional<tPointVariables> rowList;
     std::vector<int> rowFields;  // the field of each entry after the base list
     std::vector<int> rowRead;    // the entries the formulas may read
@@ -700,9 +705,15 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
             }
             rowList.emplace(readBase(), names);
             for (size_t k = 0; k < rowFields.size(); ++k)
-                if (const tFormulaVariable* e = rowList->Entry(int(k));
-                    e && formulas.contains(QByteArrayView(e->Name, e->Length)))
+                if (const tFormulaVariable* e = rowList->Entry(int(k)); e && formulas.Reads(*e))
                     rowRead.push_back(int(k));
+            for (tError* e : {&ex, &ey}) {
+                const tFormulaReads reads(e->Text);
+                e->Same = true;
+                for (size_t k = 0; k < rowFields.size() && e->Same; ++k)
+                    if (const tFormulaVariable* entry = rowList->Entry(int(k)); entry && reads.Reads(*entry))
+                        e->Same = false;
+            }
         }
         const tDecimalPoint point;
         for (const int k : rowRead) {
@@ -715,15 +726,17 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         }
         return rowList->List();
     };
-    // An error expression of a record; 0 when it does not evaluate.
-    auto errorOf = [](const QString& expression, const tFormulaVariable* vars) {
-        QByteArray e = cp1251::Encode(expression);
+    // The evaluator upper-cases a formula in place, which leaves it the same for the next record. Every
+    // point of the series is read by the formulas and errors of source.
+    QByteArray px = cp1251::Encode(source.FormulaX), py = cp1251::Encode(source.FormulaY);
+    // The error of a record; 0 when it does not evaluate.
+    auto errorOf = [&](tError& e, const tFormulaVariable* vars) {
+        if (e.Value) return *e.Value;
         double value = 0;
-        if (e.isEmpty() || EvaluateFormula(e.data(), vars, value) != 0) return 0.0;
+        if (e.Text.isEmpty() || EvaluateFormula(e.Text.data(), vars, value) != 0) value = 0;
+        if (e.Same) e.Value = value;
         return value;
     };
-    // The evaluator upper-cases a formula in place, which leaves it the same for the next record.
-    QByteArray px = cp1251::Encode(source.FormulaX), py = cp1251::Encode(source.FormulaY);
     // The point of record r, when it has one, with its errors.
     auto read = [&](tChartPoints& c, int r) {
         const tFormulaVariable* vars = nullptr;
@@ -747,8 +760,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         if (!c.Errors) return;
         // The record's variables serve its point and its errors alike.
         if (!vars) vars = rowVariables(r);
-        c.EX.push_back(errorOf(c.ErrorX, vars));
-        c.EY.push_back(errorOf(c.ErrorY, vars));
+        c.EX.push_back(errorOf(ex, vars));
+        c.EY.push_back(errorOf(ey, vars));
     };
 
     source.Connected = points->LineAttr().Visible;
@@ -855,7 +868,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         c.Records = records;
         std::vector<int> order(c.X.size());
         std::iota(order.begin(), order.end(), 0);
-        if (c.Sorted)
+        // Points read in growing X (a time axis) are in their order already.
+        if (c.Sorted && !std::is_sorted(c.X.begin(), c.X.end()))
             std::stable_sort(order.begin(), order.end(), [&c](int a, int b) { return c.X[a] < c.X[b]; });
         c.Order = std::make_shared<tPointOrder>();
         c.Order->assign(order);
@@ -868,6 +882,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         const bool withErrors = !c.EX.empty() && !c.EY.empty();
         points->Clear();
         errors.clear();
+        if (withErrors) errors.reserve(c.X.size());
         auto add = [&](int i) {
             points->AddXY(c.X[size_t(i)], c.Y[size_t(i)]);
             if (withErrors) errors.emplace_back(c.EX[size_t(i)], c.EY[size_t(i)]);

@@ -31,6 +31,7 @@
 #include "Utils.h"
 #include "tDecimalPoint.h"
 #include "tNameIndex.h"
+#include "tPointVariables.h"
 #include "tTableDefinition.h"
 #include "tTableScope.h"
 
@@ -137,6 +138,16 @@ bool TfmProcess::IsComputedField(const QString& name) {
     return IsComputed(name);
 }
 
+namespace {
+
+// A footer whose text is computed from the numbers of its column.
+bool IsNumberFooter(const TColumnFooterEh& footer) {
+    return footer.FieldName == QLatin1String("AVG") || footer.FieldName == QLatin1String("AVG_1") ||
+           footer.FieldName == QLatin1String("ERR_SQR");
+}
+
+}  // namespace
+
 // ---- Footers ------------------------------------------------------------------------------------
 
 void TfmProcess::SetupFooters(TDBGridEh* grid, const QStringList& definition) {
@@ -226,10 +237,10 @@ void TfmProcess::tFooterSums::tColumn::Wrote(size_t footer, const QString& kind,
 void TfmProcess::tFooterSums::tColumn::Add(uint8_t kind, double v) {
     // A record with no number leaves the numbers' sums as they were.
     if (kind == Number) ++Changes;
-    if (Sums.empty()) Sums.push_back(0);
+    if (Kinds.size() % kSumStep == 0) Steps.push_back(Total);
     Values.push_back(kind == Number ? v : 0);
     Kinds.push_back(kind);
-    Sums.push_back(kind == Number ? Sums.back() + v : Sums.back());
+    if (kind == Number) Total += v;
     if (kind == Number) Spread(v, 1);
     if (kind == Text) ++Texts;
 }
@@ -252,14 +263,19 @@ void TfmProcess::tFooterSums::tColumn::Erase(size_t r) {
     if (Kinds[r] == Text) --Texts;
     Values.erase(Values.begin() + std::ptrdiff_t(r));
     Kinds.erase(Kinds.begin() + std::ptrdiff_t(r));
-    Sums.erase(Sums.begin() + std::ptrdiff_t(r) + 1);
     SumFrom(r);
     Respread();
 }
 
 void TfmProcess::tFooterSums::tColumn::SumFrom(size_t r) {
-    for (size_t k = r; k < Kinds.size(); ++k)
-        Sums[k + 1] = Kinds[k] == Number ? Sums[k] + Values[k] : Sums[k];
+    const size_t first = r / kSumStep;
+    double sum = first < Steps.size() ? Steps[first] : Total;
+    for (size_t k = first * kSumStep; k < Kinds.size(); ++k) {
+        if (k % kSumStep == 0) Steps[k / kSumStep] = sum;
+        if (Kinds[k] == Number) sum += Values[k];
+    }
+    Steps.resize((Kinds.size() + kSumStep - 1) / kSumStep);
+    Total = sum;
 }
 
 void TfmProcess::tFooterSums::tColumn::Spread(double v, double sign) {
@@ -396,10 +412,12 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrit
         std::set<QString> prefixes;
         for (int i = 0; i < data->FieldCount(); ++i)
             if (TColumnEh* c = grid->ColumnByFieldName(data->Fields(i)->FieldName())) {
-                sums.Columns[size_t(i)].Used = c->FooterCount() > 0;
-                for (int j = 0; j < c->FooterCount(); ++j)
+                // A column of fixed texts keeps no numbers.
+                for (int j = 0; j < c->FooterCount(); ++j) {
+                    if (IsNumberFooter(c->Footers(j))) sums.Columns[size_t(i)].Used = true;
                     if (c->Footers(j).FieldName.startsWith(QLatin1String("TOTAL_AVG")))
                         prefixes.insert(c->Footers(j).FieldName.mid(9));
+                }
             }
         for (const QString& prefix : prefixes)
             if (!prefix.isEmpty()) sums.Groups.push_back({prefix});
@@ -413,7 +431,7 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrit
                 const TField* f = data->Fields(i);
                 column.Values.reserve(size_t(records));
                 column.Kinds.reserve(size_t(records));
-                column.Sums.reserve(size_t(records) + 1);
+                column.Steps.reserve(size_t(records) / tColumn::kSumStep + 1);
                 for (int k = 0; k < records; ++k) {
                     double v = 0;
                     const uint8_t kind = FooterValue(f, k, v);
@@ -444,9 +462,7 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums&
             const double mean = n > 0 ? sum / n : 0;
             for (int j = 0; j < c->FooterCount(); ++j) {
                 TColumnFooterEh& footer = c->Footers(j);
-                const bool computed = footer.FieldName == QLatin1String("AVG") ||
-                                      footer.FieldName == QLatin1String("AVG_1") ||
-                                      footer.FieldName == QLatin1String("ERR_SQR");
+                const bool computed = IsNumberFooter(footer);
                 // A column whose numbers stayed keeps the texts they gave (a record with no number in it
                 // appended): formatting every footer anew was most of a post's footer work.
                 if (computed && values.Keeps(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value))
@@ -667,6 +683,9 @@ bool TfmProcess::StoredNumber(TFieldType type, const QString& format, const QVar
             default:
                 break;
         }
+    // A plain fixed-point format's text reads as the value rounded to its decimals: the text is not
+    // made.
+    if (!format.isEmpty() && FormattedValue(format, stored.toDouble(), number)) return true;
     return ListValueNumber(StoredText(type, format, stored), number);
 }
 
@@ -677,6 +696,7 @@ void TfmProcess::MakeRowFormulas(TJvMemoryData* DataSet, int count, tRowFormulas
     plan.Row.clear();
     plan.List.clear();
     plan.Count = count;
+    plan.ReadsKnown = false;
     for (int q = 0; q < count && !plan.Computed; ++q)
         plan.Computed = IsComputed(DataSet->Fields(q)->FieldName());
     if (!plan.Computed) return;
@@ -731,6 +751,24 @@ void TfmProcess::CalcRecordFields(TJvMemoryData* DataSet, int record, bool inPla
     }
     if (!plan.Valid || plan.Count != count) MakeRowFormulas(DataSet, count, plan);
     if (!plan.Computed) return;
+    // The linearisations' functions as they stand, each encoded when it changes; the record's values
+    // the formulas may read are found again then.
+    for (tRowFormulas::tFormula& formula : plan.Formulas) {
+        if (!formula.Linearization) continue;
+        const auto d = Linearizations.find(DataSet->Fields(formula.Field)->FieldName());
+        QString text = d == Linearizations.end() || !d->second ? QString() : d->second->GetFunction();
+        if (text == formula.Function) continue;
+        formula.Text = cp1251::Encode(text);
+        formula.Function = std::move(text);
+        plan.ReadsKnown = false;
+    }
+    if (!plan.ReadsKnown) {
+        QByteArray texts;
+        for (const tRowFormulas::tFormula& formula : plan.Formulas) texts += formula.Text + ' ';
+        const tFormulaReads formulas(std::move(texts));
+        for (tRowFormulas::tVariable& v : plan.Row) v.Read = v.Named && formulas.Reads(v.Entry);
+        plan.ReadsKnown = true;
+    }
     const tDecimalPoint point;
     // The entries of the parameter lists and footers (BaseVariables), read again when their text
     // changed; the row functions' rows each read once per value.
@@ -740,7 +778,9 @@ void TfmProcess::CalcRecordFields(TJvMemoryData* DataSet, int record, bool inPla
     GetTempEntries(plan.List);
     // Then the record's values, kept as numbers: computed columns are never variables, so one list
     // serves every column of the record; an empty cell has no entry.
+    // A value no formula reads is left out, as an entry without a value would be.
     for (const tRowFormulas::tVariable& v : plan.Row) {
+        if (!v.Read) continue;
         const QVariant stored = DataSet->StoredValue(record, v.Field);
         if (!stored.isValid()) continue;
         tFormulaVariable entry = v.Entry;
@@ -754,12 +794,9 @@ void TfmProcess::CalcRecordFields(TJvMemoryData* DataSet, int record, bool inPla
         const TField* f = DataSet->Fields(formula.Field);
         double value = 0;
         if (formula.Linearization) {
-            const auto d = Linearizations.find(f->FieldName());
-            if (d == Linearizations.end() || !d->second) continue;
-            const QString text = d->second->GetFunction();
-            if (text.isEmpty()) continue;
-            QByteArray bytes = cp1251::Encode(text);
-            if (EvaluateFormula(bytes.data(), plan.List.data(), value) != 0) continue;
+            // The evaluator upper-cases the text in place: the function stays the same.
+            if (formula.Text.isEmpty() || EvaluateFormula(formula.Text.data(), plan.List.data(), value) != 0)
+                continue;
         } else {
             // The evaluator upper-cases the text in place: once is enough.
             if (EvaluateFormula(formula.Text.data(), plan.List.data(), value) != 0) continue;

@@ -462,6 +462,18 @@ bool TfmProcess::ListValueNumber(QStringView value, double& number) {
 }
 
 QString TfmProcess::GetStatFooterVariables() const {
+    // Only a footer holding a number gives an entry: without one (a table with no records yet), the
+    // fields' columns need not be looked up.
+    bool numbers = false;
+    for (int k = 0; k < dbgeStat->ColumnCount() && !numbers; ++k) {
+        TColumnEh* c = dbgeStat->Columns(k);
+        for (int j = 0; j < c->FooterCount() && !numbers; ++j) {
+            double v = 0;
+            const QString& value = c->Footers(j).Value;
+            numbers = !value.isEmpty() && TryStrToFloatAnySep(value, &v);
+        }
+    }
+    if (!numbers) return QString();
     const tDecimalPoint point;
     QString text;
     for (int i = 0; i < jvmdStat->FieldCount(); ++i) {
