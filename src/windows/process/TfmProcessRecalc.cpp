@@ -793,17 +793,14 @@ void TfmProcess::CalcRecordFields(TJvMemoryData* DataSet, int record, bool inPla
     for (tRowFormulas::tFormula& formula : plan.Formulas) {
         const TField* f = DataSet->Fields(formula.Field);
         double value = 0;
-        if (formula.Linearization) {
-            // The evaluator upper-cases the text in place: the function stays the same.
-            if (formula.Text.isEmpty() || EvaluateFormula(formula.Text.data(), plan.List.data(), value) != 0)
-                continue;
-        } else {
-            // The evaluator upper-cases the text in place: once is enough.
-            if (EvaluateFormula(formula.Text.data(), plan.List.data(), value) != 0) continue;
-            // The answer checks gate columns of the main table only (CheckAllows).
-            if (DataSet == jvmdTable && !pnCheck->isHidden() && formula.Gate && !formula.Gate->IsRight())
-                continue;
-        }
+        // A column without a linearisation function keeps its values.
+        if (formula.Linearization && formula.Text.isEmpty()) continue;
+        // The evaluator upper-cases the text in place: once is enough.
+        if (EvaluateFormula(formula.Text.data(), plan.List.data(), value) != 0) continue;
+        // The answer checks gate columns of the main table only (CheckAllows).
+        if (!formula.Linearization && DataSet == jvmdTable && !pnCheck->isHidden() && formula.Gate &&
+            !formula.Gate->IsRight())
+            continue;
         if (inPlace)
             StoreRecordNumber(DataSet, record, f, value);
         else
