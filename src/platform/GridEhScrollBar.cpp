@@ -22,8 +22,12 @@ GridEhScrollBar::tLook GridEhScrollBar::Look() const {
     return look;
 }
 
+bool GridEhScrollBar::tLook::SameButSlider(const tLook& other) const {
+    return atMinimum == other.atMinimum && atMaximum == other.atMaximum && still == other.still;
+}
+
 bool GridEhScrollBar::tLook::Same(const tLook& other) const {
-    if (atMinimum != other.atMinimum || atMaximum != other.atMaximum || still != other.still) return false;
+    if (!SameButSlider(other)) return false;
     if (slider == other.slider) return true;
     return atMaximum && !still && slider.size() == other.slider.size() &&
            (slider.topLeft() - other.slider.topLeft()).manhattanLength() <= 1;
@@ -60,8 +64,7 @@ void GridEhScrollBar::Weigh(bool again) {
     if (look.Same(painted_)) return;
     // Where only the slider moved or changed its length, the rest of the bar shows what it showed: its
     // old and new places paint again (a bar that flashes as it moves paints whole).
-    if (look.atMinimum == painted_.atMinimum && look.atMaximum == painted_.atMaximum &&
-        look.still == painted_.still && !look.slider.isEmpty() && !painted_.slider.isEmpty() &&
+    if (look.SameButSlider(painted_) && !look.slider.isEmpty() && !painted_.slider.isEmpty() &&
         !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this))
         update(SliderPlaces(look.slider, painted_.slider));
     else
@@ -87,8 +90,7 @@ void GridEhScrollBar::paintEvent(QPaintEvent* event) {
         if (QRegion(rect()).subtracted(event->region()).isEmpty()) return true;
         if (!known_) return false;
         const tLook look = Look();
-        return look.atMinimum == painted_.atMinimum && look.atMaximum == painted_.atMaximum &&
-               look.still == painted_.still &&
+        return look.SameButSlider(painted_) &&
                SliderPlaces(look.slider, painted_.slider).subtracted(event->region()).isEmpty();
     };
     if (store && covers()) {

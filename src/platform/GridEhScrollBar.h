@@ -35,6 +35,8 @@ private:
         // The same painting: at the far end the style's rounding of a long range puts the same
         // slider a pixel either way from one length of the range to the next.
         bool Same(const tLook& other) const;
+        // The same but for the slider's place or length.
+        bool SameButSlider(const tLook& other) const;
     };
     tLook Look() const;
     // The parts of the bar a slider at `one` and one at `other` cover.
