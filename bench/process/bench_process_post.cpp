@@ -16,8 +16,10 @@
 // process's CPU time from the first timed post until the last one is shown, the showings included,
 // over the posts (`amortised_us`), the grid's paints a post (`draws`), on X11 the X server's CPU time
 // over the posts (`xserver_us`), the times the main thread waited and was woken a post (`waits`: for
-// the next post, a timer, a reply of the display server), and the share of one core the process and
-// the X server take together while the posts come (`core_pct`); `SpacedWake`, the same window's loop woken
+// the next post, a timer, a reply of the display server), the CPU time and the waits a post of the
+// raster engine's pooled helper threads (`pool_us`, `pool_waits`) and of the X connection's reader thread
+// (`xreader_us`, `xreader_waits`), and the share of one core the process and the X server take together
+// while the posts come (`core_pct`); `SpacedWake`, the same window's loop woken
 // every 20 ms with no post, what the wakes alone cost. `EditBesideCheck`, a cell of a stored record edited in
 // an editable table of five numbers with one answer check naming a record (":F1_2*2"), 10^3 to 10^6 records:
 // the check reads what it names, not every record. Goals: spaced posts into 10^6 records within 2 % of one
@@ -270,6 +272,39 @@ double ThreadWaits() {
     return 0;
 }
 
+// The CPU time (microseconds) and the waits of the process's threads other than the main one, summed by
+// their kind: the raster engine's helpers (Qt's pooled threads, which fill where a paint covers many
+// pixel rows while the main thread waits for them) and the X connection's reader (woken by each event
+// or reply the X server sends). A thread that ends meanwhile takes its counts with it.
+struct HelperThreads {
+    double poolUs = 0, poolWaits = 0, readerUs = 0, readerWaits = 0;
+
+    static HelperThreads Now() {
+        HelperThreads h;
+        const QString self = QString::number(QCoreApplication::applicationPid());
+        const QString tasks = QStringLiteral("/proc/self/task/");
+        for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (tid == self) continue;
+            QFile comm(tasks + tid + QStringLiteral("/comm"));
+            if (!comm.open(QIODevice::ReadOnly)) continue;
+            const QByteArray name = comm.readAll().trimmed();
+            const bool pool = name == "Thread (pooled)", reader = name == "QXcbEventQueue";
+            if (!pool && !reader) continue;
+            double us = 0, waits = 0;
+            QFile stat(tasks + tid + QStringLiteral("/schedstat"));
+            if (stat.open(QIODevice::ReadOnly)) us = stat.readAll().split(' ').value(0).toDouble() / 1e3;
+            QFile status(tasks + tid + QStringLiteral("/status"));
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : status.readAll().split('\n'))
+                    if (line.startsWith("voluntary_ctxt_switches:"))
+                        waits = line.mid(24).trimmed().toDouble();
+            (pool ? h.poolUs : h.readerUs) += us;
+            (pool ? h.poolWaits : h.readerWaits) += waits;
+        }
+        return h;
+    }
+};
+
 // The event loop let run until `until` (wall, microseconds) or, with `grid`, until it has shown what
 // came: timers due meanwhile run in their time, as in the program. The loop wakes once at `until` (the
 // wait rounded up to the millisecond), as the program's loop wakes once for a record measured: a wait
@@ -322,6 +357,7 @@ void Spaced(benchmark::State& state, bool post) {
     next = WallMicros();
     const double start = next, cpuStart = CpuMicros(), serverStart = server ? ProcessCpuMicros(server) : 0,
                  waitsStart = ThreadWaits();
+    const HelperThreads helpersStart = HelperThreads::Now();
     for (auto _ : state) round(true);
     // The last posts shown.
     RunLoopUntil(WallMicros() + 2 * TDBGridEh::kShowInterval * 1000, grid);
@@ -334,6 +370,11 @@ void Spaced(benchmark::State& state, bool post) {
     state.counters["amortised_us"] = all / posts;
     state.counters["draws"] = watch.paints / posts;
     state.counters["waits"] = (ThreadWaits() - waitsStart) / posts;
+    const HelperThreads helpers = HelperThreads::Now();
+    state.counters["pool_us"] = (helpers.poolUs - helpersStart.poolUs) / posts;
+    state.counters["pool_waits"] = (helpers.poolWaits - helpersStart.poolWaits) / posts;
+    state.counters["xreader_us"] = (helpers.readerUs - helpersStart.readerUs) / posts;
+    state.counters["xreader_waits"] = (helpers.readerWaits - helpersStart.readerWaits) / posts;
     if (server) state.counters["xserver_us"] = serverCpu / posts;
     state.counters["core_pct"] = 100 * (all + serverCpu) / span;
     if (grid->ShowingDue()) state.SkipWithError("the last posts were never shown");
@@ -357,8 +398,8 @@ tMyExperiment CheckedExperiment(int records) {
     tMyExperiment e;
     e.ID = 1;
     e.Process = {"tsTable.TabVisible=TRUE", "tsTable.Mode=EDIT"};
-    e.Table = {QStringLiteral("FieldCount=5"), QStringLiteral("RecordCount=%1").arg(records), "CheckValuesCount=1",
-               "CheckValues0_Caption=Y =", "CheckValues0_Func=:F1_2*2"};
+    e.Table = {QStringLiteral("FieldCount=5"), QStringLiteral("RecordCount=%1").arg(records),
+               "CheckValuesCount=1", "CheckValues0_Caption=Y =", "CheckValues0_Func=:F1_2*2"};
     for (int i = 0; i < 5; ++i)
         e.Table << QStringLiteral("Field%1_Name=F%1").arg(i) << QStringLiteral("Field%1_Type=FLOAT").arg(i)
                 << QStringLiteral("Field%1_Visible=TRUE").arg(i);
@@ -446,13 +487,11 @@ void BM_PostWithGridShown(benchmark::State& state) {
 }
 BENCHMARK(BM_PostWithGridShown)->Apply(EverySize);
 
-// Spaced posts and edits beside a check: a few rounds each, timed as above.
-BENCHMARK(BM_SpacedPost)->Apply(EverySize)->Iterations(BenchOnce() ? 2 : 50);
-BENCHMARK(BM_SpacedWake)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(BenchOnce() ? 2 : 50);
+// Spaced posts and wakes: 250 rounds (5 s) each, enough for the showings, the X server's and the
+// machine's share to settle; edits beside a check: a few rounds, timed as above.
+const int kSpacedRounds = BenchOnce() ? 2 : 250;
+BENCHMARK(BM_SpacedPost)->Apply(EverySize)->Iterations(kSpacedRounds);
+BENCHMARK(BM_SpacedWake)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(kSpacedRounds);
 BENCHMARK(BM_EditBesideCheck)->Apply(EverySize)->Iterations(BenchOnce() ? 2 : 20);
 
 }  // namespace

@@ -225,14 +225,20 @@ void TDBGridEh::SyncCurrentRowLater() {
     // the last showing are shown in the next pass. What comes sooner waits at most kShowInterval: a
     // record that comes in that time and finds the interval passed shows it with itself, so records
     // that keep coming are shown in their own passes and the wait's timer runs out only after the last.
+    // A record that comes while the wait runs, when the next one (as far behind it as it came behind
+    // the last) would come after the wait has run out, shows what came with itself: a showing brought
+    // by the timer a few milliseconds before a record would have the records after it wait on the timer
+    // again, each showing waking the loop once more between two records.
+    const qint64 gap = lastCame_.isValid() ? lastCame_.elapsed() : 0;
+    lastCame_.start();
     const bool now = model_->KeptFrom() >= 0 || PersonInput::Within(kShowInterval) ||
                      !lastRowSync_.isValid() || lastRowSync_.elapsed() >= kShowInterval;
-    const int wait = now ? 0 : kShowInterval;
     if (rowSyncDue_) {
         // (a step due at once is queued already)
-        if (rowSync_.isActive() && wait < rowSync_.remainingTime()) ScheduleRowSync(wait);
+        if (rowSync_.isActive() && (now || (gap > 0 && gap >= rowSync_.remainingTime()))) ScheduleRowSync(0);
         return;
     }
+    const int wait = now ? 0 : kShowInterval;
     rowSyncDue_ = true;
     heldBar_ = dynamic_cast<GridEhScrollBar*>(view_->verticalScrollBar());
     if (heldBar_) heldBar_->HoldWeighing();

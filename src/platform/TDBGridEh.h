@@ -99,8 +99,10 @@ public:
     // first after a quiet spell, or the next record measured) shows at once, in its own pass, and so
     // does every change a key, a click or the wheel makes (a person's input within the last
     // kShowInterval ms); one that comes sooner shows within kShowInterval ms of its coming, with a later
-    // change that shows at once or when its wait runs out. A key pressed in the grid acts on what came,
-    // shown first.
+    // change that shows at once or when its wait runs out. A change that comes while a showing waits,
+    // when the next one as far behind it as it came behind the last would come after the wait runs out,
+    // shows what came at once: the records that keep coming are shown in their own passes, never by
+    // the wait's timer between two of them. A key pressed in the grid acts on what came, shown first.
     static constexpr int kShowInterval = 75;
     // Whether the showing of records that came is still to come.
     bool ShowingDue() const { return rowSyncDue_; }
@@ -176,6 +178,7 @@ private:
     QTimer rowSync_;
     quint64 rowSyncCall_ = 0;  // the posted call of the step due at once (older ones do nothing)
     QElapsedTimer lastRowSync_;
+    QElapsedTimer lastCame_;  // since the last change that asked for a showing
     QPointer<GridEhScrollBar> heldBar_;
     // The footer's changed cells to be painted at the end of the current row's step.
     bool footerDue_ = false;

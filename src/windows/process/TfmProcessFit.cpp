@@ -40,6 +40,8 @@ struct tChartParts {
 };
 
 tChartParts PartsOf(const TfmProcess& w, int c) {
+    // No chart page shown (the table's page): no chart has parts to look up by name.
+    if (c < 0) return {};
     auto find = [&](const char* prefix) {
         return w.FindComponentByName(QString::fromLatin1(prefix) + QString::number(c));
     };
