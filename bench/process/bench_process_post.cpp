@@ -11,7 +11,7 @@
 // per write with its pass: `SpacedPost`, one record appended every 20 ms as measuring posts them (the
 // loop left waiting in between, so every post finds the caches and the display as a person's post
 // does), on the table page of the window maximised on the screen; run it on a real X server (Xvfb,
-// 1600x1000) for the display's share. The grid shows the records that come together, at most once
+// 1600x1000) for the display's share. The grid shows the records that come together, about once
 // every TDBGridEh::kShowInterval ms: beside the post with its own pass, `SpacedPost` counts all the
 // process's CPU time from the first timed post until the last one is shown, the showings included,
 // over the posts (`amortised_us`), the grid's paints a post (`draws`), on X11 the X server's CPU time
