@@ -228,14 +228,17 @@ void TDBGridEh::SyncCurrentRowLater() {
     // A record that comes while the wait runs, when the next one (as far behind it as it came behind
     // the last) would come after the wait has run out, shows what came with itself: a showing brought
     // by the timer a few milliseconds before a record would have the records after it wait on the timer
-    // again, each showing waking the loop once more between two records.
+    // again, each showing waking the loop once more between two records. It never shows sooner than
+    // kLeastShowInterval after the last showing.
     const qint64 gap = lastCame_.isValid() ? lastCame_.elapsed() : 0;
     lastCame_.start();
     const bool now = model_->KeptFrom() >= 0 || PersonInput::Within(kShowInterval) ||
                      !lastRowSync_.isValid() || lastRowSync_.elapsed() >= kShowInterval;
     if (rowSyncDue_) {
         // (a step due at once is queued already)
-        if (rowSync_.isActive() && (now || (gap > 0 && gap >= rowSync_.remainingTime()))) ScheduleRowSync(0);
+        const bool early = gap > 0 && gap >= rowSync_.remainingTime() && lastRowSync_.isValid() &&
+                           lastRowSync_.elapsed() >= kLeastShowInterval;
+        if (rowSync_.isActive() && (now || early)) ScheduleRowSync(0);
         return;
     }
     const int wait = now ? 0 : kShowInterval;

@@ -93,18 +93,19 @@ public:
     // holds a window of them when they are many.
     int RowCount() const;
     // Records that come one after another while the grid shows (values measured into the table every
-    // few tens of milliseconds) are shown together, about once every kShowInterval ms: the current
-    // row, the rows scrolled into sight, the scroll bar and the footer's changed cells for all that came
-    // since the last showing. A change that comes kShowInterval ms or more after the last showing (the
-    // first after a quiet spell, or the next record measured) shows at once, in its own pass, and so
-    // does every change a key, a click or the wheel makes (a person's input within the last
-    // kShowInterval ms); one that comes sooner shows within kShowInterval ms of its coming, with a later
-    // change that shows at once or when its wait runs out. A change that comes while a showing waits,
-    // when the next one as far behind it as it came behind the last would come after the wait runs out,
-    // shows what came at once (a showing that much sooner): records that keep coming at a steady pace
-    // are shown in their own passes, not by the wait's timer between two of them. A key pressed in the
-    // grid acts on what came, shown first.
+    // few tens of milliseconds) are shown together, never twice within kLeastShowInterval ms: the
+    // current row, the rows scrolled into sight, the scroll bar and the footer's changed cells for all
+    // that came since the last showing. A change that comes kShowInterval ms or more after the last
+    // showing (the first after a quiet spell, or the next record measured) shows at once, in its own
+    // pass, and so does every change a key, a click or the wheel makes (a person's input within the
+    // last kShowInterval ms); one that comes sooner shows within kShowInterval ms of its coming, with a
+    // later change that shows at once or when its wait runs out. A change that comes while a showing
+    // waits, when the next one as far behind it as it came behind the last would come after the wait
+    // runs out, shows what came at once, kLeastShowInterval ms or more after the last showing: records
+    // that keep coming at a steady pace are shown in their own passes, not by the wait's timer between
+    // two of them. A key pressed in the grid acts on what came, shown first.
     static constexpr int kShowInterval = 75;
+    static constexpr int kLeastShowInterval = 50;
     // Whether the showing of records that came is still to come.
     bool ShowingDue() const { return rowSyncDue_; }
     // Row `row` (from 0) made the current one in the first column, as a click into it does.
