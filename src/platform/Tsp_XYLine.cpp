@@ -147,11 +147,10 @@ bool StretchIn(QPointF a, QPointF b, QPointF tl, QPointF br, double& t0, double&
 // polyline from its start and carried over its corners, each dash being the stretch of the line it
 // covers. Dashes off the field by more than the pen reaches are not drawn: over such a stretch the
 // pattern is carried by whole patterns at once, so a line reaching far off the field costs what its
-// part near the field does. A segment longer
-// than kDashRepeats patterns the engine does not dash; a line with one is left to it whole. The engine
-// also moves its pattern on its own way over stretches that lie far off the device, so after a
-// segment reaching tens of thousands of pixels away a long dash pattern may be shifted along the line
-// from where the engine would put it; the dashes look the same.
+// part near the field does. A segment longer than kDashRepeats patterns the engine does not dash; a
+// line with one is left to it whole. The engine also moves its pattern on its own way over a segment
+// that lies wholly off the device, so after one the dashes may be shifted along the line from where
+// the engine would put them; they look the same.
 void Tsp_XYLine::DrawDashes(QPainter& painter, const QPolygonF& line, const QRectF& bounds,
                             WideLineRaster* raster) {
     QPen pen = painter.pen();
