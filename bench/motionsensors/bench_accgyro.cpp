@@ -9,6 +9,8 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/motionsensors/bench_motionsensors
 #include <benchmark/benchmark.h>
 
+#include <valgrind/callgrind.h>
+
 #include <QApplication>
 #include <memory>
 #include <vector>
@@ -41,11 +43,14 @@ void BM_AccGyroBlock(benchmark::State& state) {
     for (int64_t r = 0; r < before; ++r) Block(window.get(), values, static_cast<double>(r % 7));
     QApplication::processEvents();
     double v = 0;
+    // (counted by callgrind with --instr-atstart=no: the timed blocks alone)
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         Block(window.get(), values, v += 0.5);
         // The plot paints what the block added, as the program's event loop would.
         QApplication::processEvents();
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     window->OnMeasureStop();
     state.SetItemsProcessed(state.iterations() * 60);
 }

@@ -117,6 +117,27 @@ bool BoxesMeet(QPointF a, QPointF b, QPointF tl, QPointF br) {
     return (a.x() > tl.x() || b.x() > tl.x()) && (a.x() < br.x() || b.x() < br.x()) &&
            (a.y() > tl.y() || b.y() > tl.y()) && (a.y() < br.y() || b.y() < br.y());
 }
+// The stretch of the segment a-b that lies in the box tl-br, as fractions t0 <= t1 of the way from a
+// to b (Liang and Barsky); false when none of it does.
+bool StretchIn(QPointF a, QPointF b, QPointF tl, QPointF br, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - tl.x(), br.x() - a.x(), a.y() - tl.y(), br.y() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    return t0 <= t1;
+}
 }  // namespace
 
 // The engine strokes a dashed line as one outline of all its dashes, and filling an outline of
@@ -124,11 +145,12 @@ bool BoxesMeet(QPointF a, QPointF b, QPointF tl, QPointF br) {
 // dashes are found here as the engine finds them, and drawn with the solid pen a few dozen at a time,
 // which gives the same pixels: the pattern (in pen widths, from the pen's offset) is walked along the
 // polyline from its start and carried over its corners, each dash being the stretch of the line it
-// covers. Dashes off the field by more than the pen reaches are walked but not drawn. A segment longer
-// than kDashRepeats patterns the engine does not dash; a line with one is left to it whole. The engine
-// also moves its pattern on its own way over stretches that lie far off the device, so after a
-// segment reaching tens of thousands of pixels away a long dash pattern may be shifted along the line
-// from where the engine would put it; the dashes look the same.
+// covers. Dashes off the field by more than the pen reaches are not drawn: over such a stretch the
+// pattern is carried by whole patterns at once, so a line reaching far off the field costs what its
+// part near the field does. A segment longer than kDashRepeats patterns the engine does not dash; a
+// line with one is left to it whole. The engine also moves its pattern on its own way over a segment
+// that lies wholly off the device, so after one the dashes may be shifted along the line from where
+// the engine would put them; they look the same.
 void Tsp_XYLine::DrawDashes(QPainter& painter, const QPolygonF& line, const QRectF& bounds,
                             WideLineRaster* raster) {
     QPen pen = painter.pen();
@@ -180,12 +202,53 @@ void Tsp_XYLine::DrawDashes(QPainter& painter, const QPolygonF& line, const QRec
         ++inPath;
         open = true;
     };
+    // Carries the pattern on to the end of the segment under way, none of whose dashes is drawn.
+    auto carry = [&](double stop) {
+        double behind = offset + (stop - pos);  // from where the entry under way starts
+        bool dashed = (at & 1) == 0;
+        if (behind >= sum) {
+            behind -= std::floor(behind * perSum) * sum;
+            behind = std::max(behind, 0.0);
+            dashed = true;
+        }
+        while (behind >= dashes[at]) {
+            behind -= dashes[at];
+            if (++at >= count) at = 0;
+            dashed = dashed || (at & 1) == 0;
+        }
+        offset = behind;
+        pos = stop;
+        if (dashed) open = false;
+    };
     for (qsizetype k = 1; k < line.size(); ++k) {
         const QLineF seg(line[k - 1], line[k]);
         const double length = seg.length();
         const double stop = start + length;
+        // the stretch of the segment near enough to the field to be drawn, along it
+        double near0 = 0, near1 = 0;
+        if (pos < stop) {
+            if (!StretchIn(seg.p1(), seg.p2(), tl, br, near0, near1)) {
+                carry(stop);
+                start = stop;
+                from = seg.p2();
+                continue;
+            }
+            near0 *= length;
+            near1 *= length;
+            // the whole patterns before it at once
+            const double before = std::floor((near0 - (pos - start)) * perSum);
+            if (before >= 1) {
+                pos += before * sum;
+                from = seg.pointAt((pos - start) / length);
+                open = false;
+            }
+        }
         bool done = pos >= stop;
         while (!done) {
+            if (pos - start > near1) {  // the rest lies beyond it
+                carry(stop);
+                break;
+            }
             const bool continued = offset > 0;
             const bool dash = (at & 1) == 0;
             const double end = pos + dashes[at] - offset - start;

@@ -80,18 +80,6 @@ int Floor(double v) {
 }
 }  // namespace
 
-void WideLineRaster::Span(int y, double from, double to) {
-    // the pixels whose centres x + 0.5 lie in [from, to]
-    if (!(from <= to)) return;
-    const double lo = clip_.left() + 0.5, hi = clip_.right() + 0.5;
-    if (to < lo || from > hi) return;
-    const int x0 = from < lo ? clip_.left() : Ceil(from - 0.5);
-    const int x1 = to > hi ? clip_.right() : Floor(to - 0.5);
-    if (x0 > x1) return;
-    auto* row = reinterpret_cast<quint32*>(bits_ + qsizetype(y) * stride_);
-    for (int x = x0; x <= x1; ++x) row[x] = colour_;
-}
-
 void WideLineRaster::Segment(QPointF a, QPointF b) {
     double ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
     if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
@@ -118,39 +106,88 @@ void WideLineRaster::Segment(QPointF a, QPointF b) {
     const double half = level || upright ? r : r / uy;      // uy > 0 here
     const double eSlope = level || upright ? 0 : -uy / ux;  // e per row
     const double eSpan = level || upright ? 0 : length / ux;
-    for (int y = y0; y <= y1; ++y) {
+    // The rows a round end may reach: within r of its centre, and a row more either side (each row
+    // of them is tried exactly below).
+    int endFrom[2], endTo[2];
+    for (int k = 0; k < 2; ++k) {
+        const double ey = k ? by : ay;
+        const double f = std::max(ey - r - 1.5, double(y0) - 1), t = std::min(ey + r + 0.5, double(y1) + 1);
+        endFrom[k] = f <= t ? Floor(f) : 1;
+        endTo[k] = f <= t ? Ceil(t) : 0;
+    }
+    const double clipLo = clip_.left() + 0.5, clipHi = clip_.right() + 0.5;
+    // (of e and e + eSpan, the lesser is the one eSpan's sign gives)
+    const bool back = eSpan < 0;
+    // One row: the band [lo, hi] across it, widened by the round ends on the rows they reach (Ends),
+    // and the pixels whose centres x + 0.5 lie in it set.
+    auto row = [&]<int kind, bool Ends>(int y) {
         const double yc = y + 0.5;
         double lo = HUGE_VAL, hi = -HUGE_VAL;
-        if (level) {
+        if constexpr (kind == 0) {  // level
             if (std::fabs(yc - ay) <= r) {
                 lo = std::min(ax, bx);
                 hi = std::max(ax, bx);
             }
-        } else if (upright) {
+        } else if constexpr (kind == 1) {  // upright
             if (yc >= ay && yc <= by) {
                 lo = ax - r;
                 hi = ax + r;
             }
         } else {
             const double cx = ax + (yc - ay) * slope, e = ax + (yc - ay) * eSlope;
-            const double from = std::max(cx - half, std::min(e, e + eSpan));
-            const double to = std::min(cx + half, std::max(e, e + eSpan));
+            const double eEnd = e + eSpan;
+            const double from = std::max(cx - half, back ? eEnd : e);
+            const double to = std::min(cx + half, back ? e : eEnd);
             if (from <= to) {
                 lo = from;
                 hi = to;
             }
         }
-        // the round ends, on the rows they reach
-        for (int k = 0; k < 2; ++k) {
-            const double ex = k ? bx : ax, ey = k ? by : ay;
-            const double h2 = radius2_ - (yc - ey) * (yc - ey);
-            if (h2 < 0) continue;
-            const double h = std::sqrt(h2);
-            lo = std::min(lo, ex - h);
-            hi = std::max(hi, ex + h);
+        if constexpr (Ends) {
+            for (int k = 0; k < 2; ++k) {
+                if (y < endFrom[k] || y > endTo[k]) continue;
+                const double ex = k ? bx : ax, ey = k ? by : ay;
+                const double h2 = radius2_ - (yc - ey) * (yc - ey);
+                if (h2 < 0) continue;
+                const double h = std::sqrt(h2);
+                lo = std::min(lo, ex - h);
+                hi = std::max(hi, ex + h);
+            }
         }
-        Span(y, lo, hi);
-    }
+        if (!(lo <= hi) || hi < clipLo || lo > clipHi) return;
+        const int x0 = lo < clipLo ? clip_.left() : Ceil(lo - 0.5);
+        const int x1 = hi > clipHi ? clip_.right() : Floor(hi - 0.5);
+        if (x0 > x1) return;
+        // (most rows of a line are a few pixels: set one by one, they cost less than a filling loop)
+        quint32* at = reinterpret_cast<quint32*>(bits_ + qsizetype(y) * stride_) + x0;
+        const int n = x1 - x0 + 1;
+        if (n <= 4) {
+            at[0] = colour_;
+            if (n > 1) at[1] = colour_;
+            if (n > 2) at[2] = colour_;
+            if (n > 3) at[3] = colour_;
+        } else {
+            std::fill_n(at, n, colour_);
+        }
+    };
+    // The top end's rows begin above y0 and the bottom end's end below y1: the rows between them,
+    // those of the band alone, go without trying the ends.
+    const int middleFrom = std::max(y0, endTo[0] + 1), middleTo = std::min(y1, endFrom[1] - 1);
+    auto rows = [&]<int kind>() {
+        if (middleFrom > middleTo) {
+            for (int y = y0; y <= y1; ++y) row.template operator()<kind, true>(y);
+            return;
+        }
+        for (int y = y0; y < middleFrom; ++y) row.template operator()<kind, true>(y);
+        for (int y = middleFrom; y <= middleTo; ++y) row.template operator()<kind, false>(y);
+        for (int y = middleTo + 1; y <= y1; ++y) row.template operator()<kind, true>(y);
+    };
+    if (level)
+        rows.template operator()<0>();
+    else if (upright)
+        rows.template operator()<1>();
+    else
+        rows.template operator()<2>();
 }
 
 void WideLineRaster::Polyline(const QPointF* points, qsizetype count) {

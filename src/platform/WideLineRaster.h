@@ -47,7 +47,6 @@ public:
 
 private:
     WideLineRaster() = default;
-    void Span(int y, double from, double to);
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
     QRect clip_;  // in the image's pixels, inside the image

@@ -44,6 +44,36 @@ struct ProbeLine : Tsp_XYLine {
     QPolygonF Corners() const { return ReducedPolyline(Plot()->FieldRect()); }
 };
 
+// A probe line in the pen given, drawn by the plot (drawn) beside the painter's drawing of its whole
+// polyline over the plot's picture without it (whole); and the same on an image of 16-bit pixels, which
+// the probe draws on through the painter (drawn16, whole16).
+struct LineBesidePainters {
+    QImage whole, drawn, whole16, drawn16;
+    QPolygonF corners;
+    LineBesidePainters(Tsp_XYPlot* plot, ProbeLine* probe, int width, Qt::PenStyle style) {
+        probe->SetLineAttr({QColor(Qt::blue), width, style, true});
+        probe->SetActive(false);
+        whole = plot->GrabBitmap();
+        probe->SetActive(true);
+        drawn = plot->GrabBitmap();
+        corners = probe->Corners();
+        QPen pen(QColor(Qt::blue), width, style);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        const QRect field = plot->FieldRect();
+        whole16 = whole.convertToFormat(QImage::Format_RGB16);
+        drawn16 = whole16;
+        for (QImage* img : {&whole, &whole16}) {
+            QPainter p(img);
+            p.setClipRect(field);
+            p.setPen(pen);
+            p.drawPolyline(corners);
+        }
+        QPainter p(&drawn16);
+        probe->Draw(p, field);
+    }
+};
+
 struct PlotFixture : ::testing::Test {
     QWidget window;
     Tsp_XYPlot* plot = new Tsp_XYPlot(&window);
@@ -527,28 +557,10 @@ TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
                                     {1, Qt::DotLine},
                                     {2, Qt::DotLine},
                                     {3, Qt::DashDotLine}}) {
-            probe->SetLineAttr({QColor(Qt::blue), width, style, true});
-            probe->SetActive(false);
-            QImage whole = plot->GrabBitmap();
-            probe->SetActive(true);
-            const QImage drawn = plot->GrabBitmap();
-            const QPolygonF corners = probe->Corners();
-            EXPECT_GT(corners.size(), 3 * 64) << c.name;  // several pieces
-            QPen pen(QColor(Qt::blue), width, style);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
+            const LineBesidePainters l(plot, probe, width, style);
+            const QImage &whole = l.whole, &drawn = l.drawn, &whole16 = l.whole16, &drawn16 = l.drawn16;
+            EXPECT_GT(l.corners.size(), 3 * 64) << c.name;  // several pieces
             const QRect field = plot->FieldRect();
-            QImage whole16 = whole.convertToFormat(QImage::Format_RGB16), drawn16 = whole16;
-            for (QImage* img : {&whole, &whole16}) {
-                QPainter p(img);
-                p.setClipRect(field);
-                p.setPen(pen);
-                p.drawPolyline(corners);
-            }
-            {
-                QPainter p(&drawn16);
-                probe->Draw(p, field);
-            }
             const char* how = width == 1 ? "" : " (pieces)";
             EXPECT_TRUE(drawn16 == whole16) << c.name << ", width " << width << ", style " << style << how;
             if (width == 1) {
@@ -560,6 +572,62 @@ TEST_F(PlotFixture, LinesDrawTheirWholePolylinesPixels) {
             EXPECT_LE(d.differing, (style == Qt::SolidLine ? 0.01 : 0.04) * d.inked)
                 << c.name << ", width " << width << ", style " << style << ": " << d.differing << " of "
                 << d.inked;
+        }
+    }
+}
+
+// A dashed line's pattern runs along its whole length, the stretches off the field included, where
+// no dash is drawn: after runs under the field (in its margin) and back, jumps across it from far above
+// to far below, or a start far off it, the dashes on the field lie where the painter's dashing of the
+// whole polyline puts them, for every pattern and width. Drawn by the painter (an image whose pixels
+// are not set directly) the picture is the painter's own; set directly, only pixels at the rim of the
+// dashes' round ends may differ.
+TEST_F(PlotFixture, DashesOffTheFieldKeepThePatternsPhase) {
+    auto* probe = new ProbeLine(&window);
+    probe->SetPlot(plot);
+    line->SetActive(false);
+    struct Case {
+        const char* name;
+        int n;
+        std::function<QPointF(int)> at;
+        double beyond;  // how far off the field (in pixels) a corner at least goes
+    };
+    const Case cases[] = {
+        {"runs under the field and back", 300,
+         [](int i) {
+             const int phase = i % 50;
+             return QPointF(i / 3.0, phase < 30 ? 5 + 4 * std::sin(i * 0.21) : -0.7 - (i % 3) * 0.1);
+         },
+         10},
+        {"jumps across the field, far above to far below", 400,
+         [](int i) { return QPointF(i / 4.0 + 0.1 * (i % 3), i % 2 ? 90.0 + i % 9 : -70.0 - i % 4); }, 1000},
+        {"from far off, back and forth beyond the sides", 600,
+         [](int i) {
+             if (i == 0) return QPointF(-2000, 130);
+             const double t = i * 0.05;
+             return QPointF(50 + 70 * std::sin(t), 5 + 4.5 * std::cos(t * 1.7));
+         },
+         1000},
+    };
+    const QRect field = plot->FieldRect();
+    for (const Case& c : cases) {
+        probe->SetLockInvalidate(true);
+        probe->Clear();
+        for (int i = 0; i < c.n; ++i) probe->AddXY(c.at(i).x(), c.at(i).y());
+        probe->SetLockInvalidate(false);
+        for (Qt::PenStyle style : {Qt::DotLine, Qt::DashLine, Qt::DashDotLine, Qt::DashDotDotLine}) {
+            for (int width : {2, 3, 4}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", width " << width << ", style " << style);
+                const LineBesidePainters l(plot, probe, width, style);
+                const QRectF off = QRectF(field).adjusted(-c.beyond, -c.beyond, c.beyond, c.beyond);
+                EXPECT_TRUE(std::any_of(l.corners.begin(), l.corners.end(),
+                                        [&](QPointF p) { return !off.contains(p); }));
+                EXPECT_TRUE(l.drawn16 == l.whole16);
+                const LinePixels d(l.whole, l.drawn, field, QColor(Qt::white).rgb());
+                EXPECT_GT(d.inked, 300);
+                EXPECT_EQ(d.offRim, 0);
+                EXPECT_LE(d.differing, 0.04 * d.inked) << d.differing << " of " << d.inked;
+            }
         }
     }
 }
