@@ -304,6 +304,9 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
     painter.setBrush(brush);
     std::optional<SymbolStamp> stamp = SymbolStamp::For(painter);
     const bool custom = point_.Kind == ptCustom && DrawsCustomPoints();
+    // The series' own symbols are all set through the stamp, and gathered; a custom point's drawing
+    // gathers its own if it draws all through the stamp.
+    if (stamp && !custom) stamp->Gather();
     std::optional<TCanvas> canvas;
     tCustomPointDraw pass;
     if (custom) {
@@ -348,6 +351,7 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
             DrawSymbol(painter, stamp ? &*stamp : nullptr, Pixel(at));
         }
     }
+    if (stamp) stamp->Finish();
 }
 
 void Tsp_XYLine::Draw(QPainter& painter, const QRect& field) const {
