@@ -37,14 +37,17 @@ public:
     void Symbol(int shape, const QRect& box, Draw&& draw) {
         if (shape != shape_ || box.size() != size_) Make(shape, box.size(), draw);
         const QRect reach = box.adjusted(-kMargin, -kMargin, kMargin, kMargin);
-        if (!usable_ || !clip_.contains(reach)) {
+        // (the clip holds the reach: compared here, a call less for each of a million symbols)
+        const bool inside = reach.left() >= clip_.left() && reach.right() <= clip_.right() &&
+                            reach.top() >= clip_.top() && reach.bottom() <= clip_.bottom();
+        if (!usable_ || !inside) {
             if (ops_ && usable_) {
                 // The painter's pixels of a symbol at the clip's edge, taken for the gathering.
-                const QRect inside = reach & clip_;
-                if (inside.isEmpty()) return;  // (the painter sets none)
-                ClearForEdge(inside);
+                const QRect within = reach & clip_;
+                if (within.isEmpty()) return;  // (the painter sets none)
+                ClearForEdge(within);
                 draw(*painter_, box);
-                if (TakeEdge(inside)) return;
+                if (TakeEdge(within)) return;
             }
             if (ops_) Finish();
             draw(*painter_, box);

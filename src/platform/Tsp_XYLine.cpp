@@ -50,8 +50,19 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, in
     }
 }
 
+namespace {
+// The nearest whole number, halves away from zero, as std::lround gives it; within a billion without a
+// call or a branch (for a cloud of points either way is as likely).
+int Nearest(double v) {
+    if (!(std::fabs(v) < 1e9)) return static_cast<int>(std::lround(v));
+    const int whole = static_cast<int>(v);  // towards zero
+    const double rest = v - whole;          // exact
+    return whole + int(rest >= 0.5) - int(rest <= -0.5);
+}
+}  // namespace
+
 QPoint Tsp_XYLine::Pixel(QPointF at) {
-    return QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
+    return QPoint(Nearest(at.x()), Nearest(at.y()));
 }
 
 void Tsp_XYLine::DrawShape(QPainter& painter, TPointKind kind, const QRect& r) {
