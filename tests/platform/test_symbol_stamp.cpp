@@ -186,21 +186,24 @@ TEST_F(Chart, GatheredPointsHaveThePaintersPixels) {
     line->SetPointAttr({ptCustom, 5, 5, Qt::red, Qt::darkBlue, Qt::SolidPattern, true});
     for (int slanted : {0, 150}) {
         SCOPED_TRACE(testing::Message() << "slanted bar at point " << slanted);
-        int gathered = 0;
+        int gathered = 0, tilted = 0;
         line->OnCustomPointsPass = [&](Tsp_XYDataSeries*, TCanvas& canvas) {
             if (SymbolStamp* stamp = canvas.Stamp()) {
                 stamp->Gather();
                 ++gathered;
             }
-            return [&canvas, slanted](QPoint at, double, double, int64_t stored) {
+            return [&canvas, &tilted, slanted](QPoint at, double, double, int64_t stored) {
                 const int level = int(stored % 7) * 3, upright = int(stored % 5) * 4;
-                const QPoint tilt(0, stored == slanted && slanted > 0 ? 3 : 0);
+                const bool slant = stored == slanted && slanted > 0;
+                tilted += int(slant && canvas.Stamp());
+                const QPoint tilt(0, slant ? 3 : 0);
                 DrawWithBars(canvas, at, at - QPoint(level, 0) - tilt, at + QPoint(level, 0),
                              at - QPoint(0, upright), at + QPoint(0, upright));
             };
         };
         ExpectSameAsThePainters(*line, field, plot->size(), true);
         EXPECT_EQ(gathered, 1);
+        EXPECT_EQ(tilted, slanted > 0 ? 1 : 0);
     }
 }
 
