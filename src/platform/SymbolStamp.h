@@ -22,6 +22,9 @@ public:
     // an image of 32-bit pixels (WideLineRaster::ImageUnder), its pen is opaque and solid or none, and
     // its brush opaque and solid or none; none otherwise.
     static std::optional<SymbolStamp> For(QPainter& painter);
+    ~SymbolStamp();
+    SymbolStamp(const SymbolStamp&) = default;
+    SymbolStamp& operator=(const SymbolStamp&) = default;
 
     // Sets the pixels draw(painter, box) sets with the painter's pen and brush. `shape` names what
     // draw draws for a box (the same shape and box size, the same drawing moved), and the drawing stays
@@ -34,21 +37,59 @@ public:
     void Symbol(int shape, const QRect& box, Draw&& draw) {
         if (shape != shape_ || box.size() != size_) Make(shape, box.size(), draw);
         const QRect reach = box.adjusted(-kMargin, -kMargin, kMargin, kMargin);
-        if (!usable_ || !clip_.contains(reach)) {
+        // (the clip holds the reach: compared here, a call less for each of a million symbols)
+        const bool inside = reach.left() >= clip_.left() && reach.right() <= clip_.right() &&
+                            reach.top() >= clip_.top() && reach.bottom() <= clip_.bottom();
+        if (!usable_ || !inside) {
+            if (ops_ && usable_) {
+                // The painter's pixels of a symbol at the clip's edge, taken for the gathering.
+                const QRect within = reach & clip_;
+                if (within.isEmpty()) return;  // (the painter sets none)
+                ClearForEdge(within);
+                draw(*painter_, box);
+                if (TakeEdge(within)) return;
+            }
+            if (ops_) Finish();
             draw(*painter_, box);
             return;
         }
-        Set(reach.topLeft());
+        if (ops_)
+            ops_->push_back({kSymbolOp, quint16(reach.x() - clip_.x()), quint16(reach.y() - clip_.y()), 0});
+        else
+            Set(reach.topLeft());
     }
     // A line of the painter's pen from a to b, ends included, as the painter's drawLine sets it for a
     // pen one pixel wide; a line neither level nor upright, or of another pen, is drawn by the painter.
     void Line(QPoint a, QPoint b);
 
+    // The symbols and lines that follow are gathered and set together at Finish, each pixel once: every
+    // pixel they set is opaque, so a pixel's colour is that of the last drawing that sets it, and they
+    // are set last first, a pixel set no more. Only for a drawing that sets all its pixels through the
+    // stamp: the image is not changed before Finish. What the stamp cannot gather (a second symbol, a
+    // line or symbol only the painter draws) sets what was gathered and is drawn as it comes, as all
+    // that follows it.
+    void Gather();
+    void Finish();
+
 private:
     static constexpr int kMargin = 3;  // pixels round a box that its drawing may reach
+    // What a gathering holds, in the clip's pixels from its top left: a symbol's drawing by the top
+    // left of its reach, a level or an upright line by its row or column and its ends, a symbol at the
+    // clip's edge by the painter's pixels taken for it (kept aside).
+    enum : quint16 { kSymbolOp, kLevelOp, kUprightOp, kEdgeOp };
+    struct tOp {
+        quint16 kind, a, b, c;
+    };
+    static constexpr int kGatheredSide = 65536;  // a clip's side up to which its pixels fit an op
+    struct tGathering;
+    static tGathering& Gathering();
     SymbolStamp() = default;
     void Make(int shape, QSize size, const tDraw& draw);
     void Set(QPoint topLeft);
+    void ClearForEdge(const QRect& inside);
+    bool TakeEdge(const QRect& inside);
+    std::vector<tOp>* ops_ = nullptr;  // while gathering
+    bool gathered_ = false;            // in this pass, once
     QPainter* painter_ = nullptr;
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;

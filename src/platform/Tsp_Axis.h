@@ -74,13 +74,10 @@ public:
             const double at = (*this)(v);
             if (!std::isfinite(at)) return 0;
             const double p = std::clamp(at, -1e9, 1e9);
-            int pixel = static_cast<int>(p);  // towards zero
-            const double rest = p - pixel;    // exact
-            if (rest >= 0.5)
-                ++pixel;
-            else if (rest <= -0.5)
-                --pixel;
-            return pixel;
+            const int pixel = static_cast<int>(p);  // towards zero
+            const double rest = p - pixel;          // exact
+            // (without branches: for a cloud of points either way is as likely)
+            return pixel + int(rest >= 0.5) - int(rest <= -0.5);
         }
         double Value(double pixel) const { return value0 + (pixel - pixel0) / scale; }
     };

@@ -50,8 +50,19 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, in
     }
 }
 
+namespace {
+// The nearest whole number, halves away from zero, as std::lround gives it; within a billion without a
+// call or a branch (for a cloud of points either way is as likely).
+int Nearest(double v) {
+    if (!(std::fabs(v) < 1e9)) return static_cast<int>(std::lround(v));
+    const int whole = static_cast<int>(v);  // towards zero
+    const double rest = v - whole;          // exact
+    return whole + int(rest >= 0.5) - int(rest <= -0.5);
+}
+}  // namespace
+
 QPoint Tsp_XYLine::Pixel(QPointF at) {
-    return QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
+    return QPoint(Nearest(at.x()), Nearest(at.y()));
 }
 
 void Tsp_XYLine::DrawShape(QPainter& painter, TPointKind kind, const QRect& r) {
@@ -367,6 +378,9 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
     painter.setBrush(brush);
     std::optional<SymbolStamp> stamp = SymbolStamp::For(painter);
     const bool custom = point_.Kind == ptCustom && DrawsCustomPoints();
+    // The series' own symbols are all set through the stamp, and gathered; a custom point's drawing
+    // gathers its own if it draws all through the stamp.
+    if (stamp && !custom) stamp->Gather();
     std::optional<TCanvas> canvas;
     tCustomPointDraw pass;
     if (custom) {
@@ -381,36 +395,57 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
     const PointStore& points = Points();
     const int left = marked.left(), top = marked.top();
     QPoint previous(INT_MIN, INT_MIN);
-    for (int64_t i = from; i < to; ++i) {
-        const double x = points.X(i), y = points.Y(i);
-        const QPointF at(mx(x), my(y));
-        if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
-        if (at.x() < field.left() - kMargin || at.x() > field.right() + kMargin) continue;
-        const QPoint p = at.toPoint();
-        if (uint64_t(int64_t(p.x()) - left) < uint64_t(columns) &&
-            uint64_t(int64_t(p.y()) - top) < uint64_t(rows)) {
-            const int64_t bit = int64_t(p.y() - top) * columns + (p.x() - left);
-            uint64_t& word = drawn[size_t(bit >> 6)];
-            const uint64_t mask = uint64_t(1) << (bit & 63);
-            if (word & mask) continue;
-            word |= mask;
-        } else if (p == previous) {
-            continue;
+    // The points go in blocks: first which of a block's points are drawn is found, without a branch
+    // for each on whether its pixel has a symbol (in a cloud either is as likely), then those are drawn.
+    struct tPicked {
+        int64_t i;
+        double x, y;
+        QPointF at;
+    };
+    constexpr int kBlock = 256;
+    tPicked picked[kBlock];
+    for (int64_t i = from; i < to;) {
+        int count = 0;
+        for (const int64_t end = std::min(to, i + kBlock); i < end; ++i) {
+            const double x = points.X(i), y = points.Y(i);
+            const QPointF at(mx(x), my(y));
+            if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
+            if (at.x() < field.left() - kMargin || at.x() > field.right() + kMargin) continue;
+            const QPoint p = at.toPoint();
+            bool fresh = true;
+            if (uint64_t(int64_t(p.x()) - left) < uint64_t(columns) &&
+                uint64_t(int64_t(p.y()) - top) < uint64_t(rows)) {
+                const int64_t bit = int64_t(p.y() - top) * columns + (p.x() - left);
+                uint64_t& word = drawn[size_t(bit >> 6)];
+                const uint64_t mask = uint64_t(1) << (bit & 63);
+                fresh = (word & mask) == 0;
+                word |= mask;
+            } else if (p == previous) {
+                continue;
+            }
+            picked[count] = {i, x, y, at};
+            count += int(fresh);
+            const int keep = -int(!fresh);  // all ones to keep the previous pixel
+            previous =
+                QPoint((previous.x() & keep) | (p.x() & ~keep), (previous.y() & keep) | (p.y() & ~keep));
         }
-        previous = p;
-        if (pass) {
-            pass(Pixel(at), x, y, i);
-        } else if (custom) {
-            // each point's handler starts from the series' pen and brush, whatever the one before did
-            if (painter.pen() != pen) painter.setPen(pen);
-            if (painter.brush() != brush) painter.setBrush(brush);
-            if (canvas->Pen != pen) canvas->Pen = pen;
-            if (canvas->Brush != brush) canvas->Brush = brush;
-            OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), *canvas, Pixel(at), x, y, i);
-        } else {
-            DrawSymbol(painter, stamp ? &*stamp : nullptr, Pixel(at));
+        for (int k = 0; k < count; ++k) {
+            const auto& [index, x, y, at] = picked[k];
+            if (pass) {
+                pass(Pixel(at), x, y, index);
+            } else if (custom) {
+                // each point's handler starts from the series' pen and brush, whatever the one before did
+                if (painter.pen() != pen) painter.setPen(pen);
+                if (painter.brush() != brush) painter.setBrush(brush);
+                if (canvas->Pen != pen) canvas->Pen = pen;
+                if (canvas->Brush != brush) canvas->Brush = brush;
+                OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), *canvas, Pixel(at), x, y, index);
+            } else {
+                DrawSymbol(painter, stamp ? &*stamp : nullptr, Pixel(at));
+            }
         }
     }
+    if (stamp) stamp->Finish();
 }
 
 void Tsp_XYLine::Draw(QPainter& painter, const QRect& field) const {

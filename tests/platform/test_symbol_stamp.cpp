@@ -177,4 +177,34 @@ TEST_F(Chart, CustomPointsPassDrawsAsThePointByPointHandler) {
     }
 }
 
+// A pass that gathers its points through the stamp (each an ellipse whose border and fill differ in
+// colour, then bars of lengths that differ from point to point) sets the pixels the painter sets
+// drawing the points one after another, at the field's edges too: where symbols and bars overlap, the
+// later one's. A bar only the painter draws (slanted) ends the gathering there; the points before it
+// and after it are drawn as well.
+TEST_F(Chart, GatheredPointsHaveThePaintersPixels) {
+    line->SetPointAttr({ptCustom, 5, 5, Qt::red, Qt::darkBlue, Qt::SolidPattern, true});
+    for (int slanted : {0, 150}) {
+        SCOPED_TRACE(testing::Message() << "slanted bar at point " << slanted);
+        int gathered = 0, tilted = 0;
+        line->OnCustomPointsPass = [&](Tsp_XYDataSeries*, TCanvas& canvas) {
+            if (SymbolStamp* stamp = canvas.Stamp()) {
+                stamp->Gather();
+                ++gathered;
+            }
+            return [&canvas, &tilted, slanted](QPoint at, double, double, int64_t stored) {
+                const int level = int(stored % 7) * 3, upright = int(stored % 5) * 4;
+                const bool slant = stored == slanted && slanted > 0;
+                tilted += int(slant && canvas.Stamp());
+                const QPoint tilt(0, slant ? 3 : 0);
+                DrawWithBars(canvas, at, at - QPoint(level, 0) - tilt, at + QPoint(level, 0),
+                             at - QPoint(0, upright), at + QPoint(0, upright));
+            };
+        };
+        ExpectSameAsThePainters(*line, field, plot->size(), true);
+        EXPECT_EQ(gathered, 1);
+        EXPECT_EQ(tilted, slanted > 0 ? 1 : 0);
+    }
+}
+
 }  // namespace

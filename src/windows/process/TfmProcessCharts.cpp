@@ -538,9 +538,10 @@ std::function<void(QPoint, double, double, int64_t)> TfmProcess::ErrorBarPoints(
     const int w = line ? line->PointAttr().Width : 5, h = line ? line->PointAttr().Height : 5;
     // The canvas's ellipse and lines, drawn with its pen and brush on its painter: a point draws no
     // text, and the canvas would set its font again for each of a million points. On an image whose
-    // pixels can be set directly, the canvas's stamp sets them.
+    // pixels can be set directly, the canvas's stamp sets them, all the pass's points gathered.
     QPainter* painter = &canvas.Painter();
     SymbolStamp* stamp = canvas.Stamp();
+    if (stamp) stamp->Gather();
     if (!stamp) {
         painter->setPen(canvas.Pen);
         painter->setBrush(canvas.Brush);
