@@ -976,11 +976,11 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
     const uint64_t raises = equal_.Raises();
     int from = had;  // the first point whose pair is not found yet
     if (!follows) {
-        values_.assign(size_t(n), -1);
         from = 0;
         // From the last point read back to the first: each point is read before those taken.
         std::vector<tEqualPoints::tPoint>& taken = taken_;
         taken.clear();
+        bool inPlace = true;  // each point taken at its own place in the store
         if (Order && Order->Count() == n) {
             // The order's places from the first: the last read first. Each point's place is found first
             // and the points then read in the store's order, one after another rather than all over
@@ -995,7 +995,10 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
             });
             for (int s = 0; s < n; ++s) {
                 const int p = place[size_t(s)];
-                if (p < 0) continue;
+                if (p < 0) {
+                    inPlace = false;
+                    continue;
+                }
                 const bool kept = size_t(n - 1 - p) < Stored.size() && size_t(s) < Stored.size();
                 taken.push_back({points.X(s), points.Y(s), s, kept ? s : -1, uint32_t(p)});
             }
@@ -1003,15 +1006,22 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
             for (int k = n - 1; k >= 0; --k) {
                 const int64_t s = series.Stored(k);
                 const tPair* pair = Find(k);
+                inPlace = inPlace && s == int64_t(taken.size());
                 taken.push_back({points.X(s), points.Y(s), s, pair ? int(pair - Stored.data()) : -1,
                                  uint32_t(taken.size())});
             }
         }
-        equal_.TakeAll(taken, found_, tags_);
-        pairs_.assign(size_t(n), -1);
-        for (size_t i = 0; i < taken.size(); ++i) {
-            values_[size_t(taken[i].Stored)] = found_[i];
-            pairs_[size_t(taken[i].Stored)] = tags_[i];
+        if (inPlace) {
+            // Every point taken at its own place in the store: its value and pair are found in place.
+            equal_.TakeAll(taken, values_, pairs_);
+        } else {
+            equal_.TakeAll(taken, found_, tags_);
+            values_.assign(size_t(n), -1);
+            pairs_.assign(size_t(n), -1);
+            for (size_t i = 0; i < taken.size(); ++i) {
+                values_[size_t(taken[i].Stored)] = found_[i];
+                pairs_[size_t(taken[i].Stored)] = tags_[i];
+            }
         }
         from = n;  // (every pair found)
     } else if (had < n) {

@@ -65,21 +65,37 @@ private:
     // Calls near(value) for every value within 1e-6 of (x, y) in both coordinates.
     template <class F>
     void ForNear(double x, double y, tCell cell, F near);
-    // A point by the key of its cell, in TakeAll.
+    // A point in the order of the cells, in TakeAll: its values, and the value and the last point's tag
+    // found for it.
     struct tKeyed {
-        uint64_t Key;
         double X, Y;
         int64_t Stored;
         uint32_t Point, Rank;
-        int Tag;
+        int Tag, Value;
     };
     // Sorts keys_ by their bits from low to low + bits.
     void SortKeys(int low, int bits);
+    // TakeAll's values from the finite points in the order of their cells (order_): cells.Cell(k) is
+    // the cell of the point at place k, cells.Same(a, b) whether two places hold points of one cell,
+    // cells.Walk(at, c) the first place from at on whose cell is not below c.
+    template <class Cells>
+    void TakeSorted(const Cells& cells);
+    // Whether cell a comes before cell b: by column, then by row.
+    static bool Below(const tCell& a, const tCell& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; }
+    // The points in the order of their cells: each one's cell number above its place in the list given
+    // where both fit in 64 bits, else its place alone.
     std::vector<uint64_t> keys_, spareKeys_;
     std::vector<tKeyed> order_;
-    std::vector<uint32_t> ownRank_;
-    std::vector<size_t> cellStart_;  // of TakeAll's cells: each one's first value, and the end
-    std::vector<tCell> cells_;
+    // A cell of TakeAll's with other cells beside it or points of several values: its points' places in
+    // the order of the cells, its values, and where its values' own points' ranks start in ranks_.
+    struct tCrowded {
+        tCell Cell;
+        uint32_t From, To;
+        uint32_t FirstValue, EndValue;
+        uint32_t Ranks;
+    };
+    std::vector<tCrowded> crowded_;
+    std::vector<uint32_t> ranks_;
     // Whether the slots hold the cells of the values: TakeAll leaves that to the next Take.
     bool slotsLaid_ = true;
     void LaySlots();
