@@ -982,9 +982,11 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
         taken.clear();
         bool inPlace = true;  // each point taken at its own place in the store
         if (Order && Order->Count() == n) {
-            // The order's places from the first: the last read first. Each point's place is found first
-            // and the points then read in the store's order, one after another rather than all over
-            // the store; a point's pair is its own, kept at its place in the store.
+            // The order's places from the first: the last read first (by X, the least X first, which
+            // lets the equal points be found in one sweep along them). Each point's place is found
+            // first and the points then read in the store's order, one after another rather than all
+            // over the store, each set at its place; a point's pair is its own, kept at its place in
+            // the store.
             std::vector<int>& place = found_;
             place.assign(size_t(n), -1);
             int at = 0;
@@ -993,15 +995,21 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
                 if (s >= 0 && s < n) place[size_t(s)] = at;
                 ++at;
             });
+            // (every point with a place: each place holds one point)
+            const bool placed = std::find(place.begin(), place.end(), -1) == place.end();
+            if (placed) taken.resize(size_t(n));
             for (int s = 0; s < n; ++s) {
                 const int p = place[size_t(s)];
-                if (p < 0) {
-                    inPlace = false;
-                    continue;
-                }
+                if (p < 0) continue;
+                inPlace = inPlace && p == s;
                 const bool kept = size_t(n - 1 - p) < Stored.size() && size_t(s) < Stored.size();
-                taken.push_back({points.X(s), points.Y(s), s, kept ? s : -1, uint32_t(p)});
+                const tEqualPoints::tPoint point{points.X(s), points.Y(s), s, kept ? s : -1, uint32_t(p)};
+                if (placed)
+                    taken[size_t(p)] = point;
+                else
+                    taken.push_back(point);
             }
+            inPlace = inPlace && placed;
         } else {
             for (int k = n - 1; k >= 0; --k) {
                 const int64_t s = series.Stored(k);

@@ -55,6 +55,7 @@ void tEqualPoints::Grow() {
 
 void tEqualPoints::Clear() {
     values_.clear();
+    chained_ = true;
     slots_.clear();
     slotsLaid_ = true;
     used_ = 0;
@@ -187,6 +188,7 @@ void tEqualPoints::TakeAll(const std::vector<tPoint>& points, std::vector<int>& 
     // (each finite point's value and tag are set once found)
     values.resize(points.size());
     tags.resize(points.size());
+    if (TakeSwept(points, values, tags)) return;
     // The finite points by their cells, in the order given within a cell. The working lists are kept
     // from one call to the next: fresh memory costs a fault per page.
     int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
@@ -425,13 +427,84 @@ void tEqualPoints::TakeSorted(const Cells& cells) {
         for (uint32_t k = here.From; k < here.To; ++k) order[k].Tag = values_[size_t(order[k].Value)].LastTag;
 }
 
+bool tEqualPoints::TakeSwept(const std::vector<tPoint>& points, std::vector<int>& values,
+                             std::vector<int>& tags) {
+    const size_t count = points.size();
+    auto finite = [](const tPoint& p) { return std::isfinite(p.X) && std::isfinite(p.Y); };
+    double lastX = -HUGE_VAL;
+    for (size_t i = 0; i < count; ++i) {
+        const tPoint& p = points[i];
+        if (p.Rank != i) return false;
+        if (!finite(p)) continue;
+        if (p.X < lastX) return false;
+        lastX = p.X;
+    }
+    // The points within 1e-6 of a point's X that are taken before it lie just before it: from the
+    // first of them on, the first within 1e-6 of its Y is its value's last point, and the first equal
+    // to it its value's own point. The points looked at stay a few per point, else the cells are
+    // sorted after all.
+    size_t budget = 4 * count + 1024;
+    size_t from = 0;  // the first point within 1e-6 of the point's X
+    for (size_t r = 0; r < count; ++r) {
+        const tPoint& q = points[r];
+        if (!finite(q)) {
+            values[r] = tags[r] = -1;
+            continue;
+        }
+        while (!finite(points[from]) || !Within(points[from].X, q.X)) ++from;
+        size_t last = r, own = r, k = from;
+        for (bool found = false; k < r; ++k) {
+            const tPoint& p = points[k];
+            if (!finite(p)) continue;
+            if (!found && Within(p.Y, q.Y)) last = k, found = true;
+            if (p.X == q.X && p.Y == q.Y) {
+                own = k;
+                break;
+            }
+        }
+        if (k - from > budget) {
+            Clear();
+            return false;
+        }
+        budget -= k - from;
+        if (own == r) {
+            const tPoint& l = points[last];
+            values[r] = int(values_.size());
+            tags[r] = l.Tag;
+            values_.push_back({q.X, q.Y, CellOf(q.X, q.Y), q.Stored, l.Stored, q.Tag, l.Tag, -1});
+        } else {
+            values[r] = values[own];
+            tags[r] = tags[own];
+        }
+    }
+    chained_ = false;
+    slotsLaid_ = values_.empty();
+    return true;
+}
+
 void tEqualPoints::LaySlots() {
+    const size_t valueCount = values_.size();
+    if (!chained_) {
+        // The values in no order of their cells: each goes first in its cell's chain.
+        size_t slotCount = 1024;
+        while ((valueCount + 1) * 2 > slotCount) slotCount *= 2;
+        slots_.assign(slotCount, -1);
+        used_ = 0;
+        for (size_t v = 0; v < valueCount; ++v) {
+            const size_t s = Slot(values_[v].Cell);
+            if (slots_[s] < 0) ++used_;
+            values_[v].Next = slots_[s];
+            slots_[s] = int(v);
+        }
+        chained_ = true;
+        slotsLaid_ = true;
+        return;
+    }
     // The cells' first values in the slots: the values of a cell follow each other from its first.
     size_t slotCount = 1024;
     while ((used_ + 1) * 2 > slotCount) slotCount *= 2;
     slots_.assign(slotCount, -1);
     const size_t mask = slotCount - 1;
-    const size_t valueCount = values_.size();
     for (size_t v = 0; v < valueCount; ++v) {
         // (the slots lie all over their list: each is asked for from memory some values ahead)
         if (v + 32 < valueCount) __builtin_prefetch(&slots_[size_t(Hash(values_[v + 32].Cell)) & mask]);

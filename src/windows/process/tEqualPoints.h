@@ -96,8 +96,15 @@ private:
     };
     std::vector<tCrowded> crowded_;
     std::vector<uint32_t> ranks_;
+    // TakeAll's values from points given by their ranks (Rank the place in the list) with X ascending,
+    // in one sweep along them; false (nothing taken) for points in another order, or where too many
+    // points lie within 1e-6 of each other's X.
+    bool TakeSwept(const std::vector<tPoint>& points, std::vector<int>& values, std::vector<int>& tags);
     // Whether the slots hold the cells of the values: TakeAll leaves that to the next Take.
     bool slotsLaid_ = true;
+    // Whether the values of a cell follow each other, chained from the cell's first: TakeAll's sweep
+    // leaves them in the order of their points, for the next Take to chain.
+    bool chained_ = true;
     void LaySlots();
     std::vector<tValue> values_;
     std::vector<int> slots_;  // the first value of each occupied cell, -1 where empty
