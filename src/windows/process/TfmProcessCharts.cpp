@@ -979,7 +979,6 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
         from = 0;
         // From the last point read back to the first: each point is read before those taken.
         std::vector<tEqualPoints::tPoint>& taken = taken_;
-        taken.clear();
         bool inPlace = true;  // each point taken at its own place in the store
         if (Order && Order->Count() == n) {
             // The order's places from the first: the last read first (by X, the least X first, which
@@ -989,15 +988,22 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
             // the store.
             std::vector<int>& place = found_;
             place.assign(size_t(n), -1);
-            int at = 0;
+            int at = 0, placedPoints = 0;
             Order->ForEach([&](int point) {
                 const int s = Order->InOrder ? at : point;
-                if (s >= 0 && s < n) place[size_t(s)] = at;
+                if (s >= 0 && s < n) {
+                    placedPoints += place[size_t(s)] < 0;
+                    place[size_t(s)] = at;
+                }
                 ++at;
             });
             // (every point with a place: each place holds one point)
-            const bool placed = std::find(place.begin(), place.end(), -1) == place.end();
-            if (placed) taken.resize(size_t(n));
+            const bool placed = placedPoints == n;
+            // (each place set in full below: the list is kept from the last time, not cleared)
+            if (placed)
+                taken.resize(size_t(n));
+            else
+                taken.clear();
             for (int s = 0; s < n; ++s) {
                 const int p = place[size_t(s)];
                 if (p < 0) continue;
@@ -1011,6 +1017,7 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
             }
             inPlace = inPlace && placed;
         } else {
+            taken.clear();
             for (int k = n - 1; k >= 0; --k) {
                 const int64_t s = series.Stored(k);
                 const tPair* pair = Find(k);

@@ -42,7 +42,7 @@ size_t tEqualPoints::Slot(tCell c) const {
     const size_t mask = slots_.size() - 1;
     for (size_t s = size_t(Hash(c)) & mask;; s = (s + 1) & mask) {
         const int head = slots_[s];
-        if (head < 0 || values_[size_t(head)].Cell == c) return s;
+        if (head < 0 || CellOf(values_[size_t(head)]) == c) return s;
     }
 }
 
@@ -50,7 +50,7 @@ void tEqualPoints::Grow() {
     std::vector<int> old(slots_.empty() ? 1024 : slots_.size() * 2, -1);
     old.swap(slots_);
     for (const int head : old)
-        if (head >= 0) slots_[Slot(values_[size_t(head)].Cell)] = head;
+        if (head >= 0) slots_[Slot(CellOf(values_[size_t(head)]))] = head;
 }
 
 void tEqualPoints::Clear() {
@@ -127,7 +127,7 @@ int tEqualPoints::Take(double x, double y, int64_t stored, int tag, const tReadA
     });
     const int index = int(values_.size());
     if (slots_[slot] < 0) ++used_;
-    values_.push_back({x, y, cell, stored, last, tag, lastTag, slots_[slot]});
+    values_.push_back({x, y, stored, last, tag, lastTag, slots_[slot]});
     slots_[slot] = index;
     return index;
 }
@@ -336,7 +336,7 @@ void tEqualPoints::TakeSorted(const Cells& cells) {
         const uint32_t firstValue = uint32_t(values_.size());
         if (one) {
             const tKeyed& o = order[own];
-            values_.push_back({o.X, o.Y, cell, o.Stored, o.Stored, o.Tag, o.Tag, -1});
+            values_.push_back({o.X, o.Y, o.Stored, o.Stored, o.Tag, o.Tag, -1});
             if (besides) ranks_.push_back(o.Rank);
             const int tag = o.Tag;  // without cells beside, its own last point's
             for (size_t k = a; k < b; ++k) {
@@ -358,7 +358,7 @@ void tEqualPoints::TakeSorted(const Cells& cells) {
                 const tKeyed& o = order[k];
                 const int index = int(values_.size());
                 if (uint32_t(index) > firstValue) values_.back().Next = index;
-                values_.push_back({o.X, o.Y, cell, o.Stored, o.Stored, o.Tag, o.Tag, -1});
+                values_.push_back({o.X, o.Y, o.Stored, o.Stored, o.Tag, o.Tag, -1});
                 ranks_.push_back(o.Rank);
                 for (; k < e; ++k) order[k].Value = index;
             }
@@ -431,26 +431,23 @@ bool tEqualPoints::TakeSwept(const std::vector<tPoint>& points, std::vector<int>
                              std::vector<int>& tags) {
     const size_t count = points.size();
     auto finite = [](const tPoint& p) { return std::isfinite(p.X) && std::isfinite(p.Y); };
-    double lastX = -HUGE_VAL;
-    for (size_t i = 0; i < count; ++i) {
-        const tPoint& p = points[i];
-        if (p.Rank != i) return false;
-        if (!finite(p)) continue;
-        if (p.X < lastX) return false;
-        lastX = p.X;
-    }
     // The points within 1e-6 of a point's X that are taken before it lie just before it: from the
     // first of them on, the first within 1e-6 of its Y is its value's last point, and the first equal
     // to it its value's own point. The points looked at stay a few per point, else the cells are
     // sorted after all.
     size_t budget = 4 * count + 1024;
     size_t from = 0;  // the first point within 1e-6 of the point's X
-    for (size_t r = 0; r < count; ++r) {
+    double lastX = -HUGE_VAL;
+    size_t r = 0;
+    for (; r < count; ++r) {
         const tPoint& q = points[r];
+        if (q.Rank != r) break;
         if (!finite(q)) {
             values[r] = tags[r] = -1;
             continue;
         }
+        if (q.X < lastX) break;
+        lastX = q.X;
         while (!finite(points[from]) || !Within(points[from].X, q.X)) ++from;
         size_t last = r, own = r, k = from;
         for (bool found = false; k < r; ++k) {
@@ -462,20 +459,21 @@ bool tEqualPoints::TakeSwept(const std::vector<tPoint>& points, std::vector<int>
                 break;
             }
         }
-        if (k - from > budget) {
-            Clear();
-            return false;
-        }
+        if (k - from > budget) break;
         budget -= k - from;
         if (own == r) {
             const tPoint& l = points[last];
             values[r] = int(values_.size());
             tags[r] = l.Tag;
-            values_.push_back({q.X, q.Y, CellOf(q.X, q.Y), q.Stored, l.Stored, q.Tag, l.Tag, -1});
+            values_.push_back({q.X, q.Y, q.Stored, l.Stored, q.Tag, l.Tag, -1});
         } else {
             values[r] = values[own];
             tags[r] = tags[own];
         }
+    }
+    if (r < count) {
+        Clear();
+        return false;
     }
     chained_ = false;
     slotsLaid_ = values_.empty();
@@ -491,7 +489,7 @@ void tEqualPoints::LaySlots() {
         slots_.assign(slotCount, -1);
         used_ = 0;
         for (size_t v = 0; v < valueCount; ++v) {
-            const size_t s = Slot(values_[v].Cell);
+            const size_t s = Slot(CellOf(values_[v]));
             if (slots_[s] < 0) ++used_;
             values_[v].Next = slots_[s];
             slots_[s] = int(v);
@@ -505,11 +503,14 @@ void tEqualPoints::LaySlots() {
     while ((used_ + 1) * 2 > slotCount) slotCount *= 2;
     slots_.assign(slotCount, -1);
     const size_t mask = slotCount - 1;
+    tCell before{};
     for (size_t v = 0; v < valueCount; ++v) {
         // (the slots lie all over their list: each is asked for from memory some values ahead)
-        if (v + 32 < valueCount) __builtin_prefetch(&slots_[size_t(Hash(values_[v + 32].Cell)) & mask]);
-        if (v > 0 && values_[v - 1].Cell == values_[v].Cell) continue;
-        size_t s = size_t(Hash(values_[v].Cell)) & mask;
+        if (v + 32 < valueCount) __builtin_prefetch(&slots_[size_t(Hash(CellOf(values_[v + 32]))) & mask]);
+        const tCell cell = CellOf(values_[v]);
+        if (v > 0 && cell == before) continue;
+        before = cell;
+        size_t s = size_t(Hash(cell)) & mask;
         while (slots_[s] >= 0) s = (s + 1) & mask;
         slots_[s] = int(v);
     }

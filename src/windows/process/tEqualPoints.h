@@ -44,9 +44,9 @@ private:
         int64_t X, Y;
         bool operator==(const tCell&) const = default;
     };
+    // (a value's cell is that of its X and Y)
     struct tValue {
         double X, Y;
-        tCell Cell;
         int64_t Own;   // the last point read of this very value
         int64_t Last;  // the last point read of those equal to it
         int OwnTag, LastTag;
@@ -56,6 +56,7 @@ private:
     // apart than 1e-6, a value is a cell of its own.
     static int64_t CellOf(double v);
     static tCell CellOf(double x, double y) { return {CellOf(x), CellOf(y)}; }
+    static tCell CellOf(const tValue& v) { return CellOf(v.X, v.Y); }
     static uint64_t Hash(tCell c);
     // The cells beside a coordinate's own that values within 1e-6 of it may lie in (out), and how many.
     static int Sides(double v, int64_t at, int64_t (&out)[2]);
