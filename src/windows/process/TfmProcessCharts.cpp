@@ -980,6 +980,7 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
         // From the last point read back to the first: each point is read before those taken.
         std::vector<tEqualPoints::tPoint>& taken = taken_;
         bool inPlace = true;  // each point taken at its own place in the store
+        bool eachOnce = false;  // each point of the store taken once
         if (Order && Order->Count() == n) {
             // The order's places from the first: the last read first (by X, the least X first, which
             // lets the equal points be found in one sweep along them). Each point's place is found
@@ -1016,6 +1017,7 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
                     taken.push_back(point);
             }
             inPlace = inPlace && placed;
+            eachOnce = placed;
         } else {
             taken.clear();
             for (int k = n - 1; k >= 0; --k) {
@@ -1031,8 +1033,14 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
             equal_.TakeAll(taken, values_, pairs_);
         } else {
             equal_.TakeAll(taken, found_, tags_);
-            values_.assign(size_t(n), -1);
-            pairs_.assign(size_t(n), -1);
+            // (a point taken has its value and pair set below)
+            if (eachOnce) {
+                values_.resize(size_t(n));
+                pairs_.resize(size_t(n));
+            } else {
+                values_.assign(size_t(n), -1);
+                pairs_.assign(size_t(n), -1);
+            }
             for (size_t i = 0; i < taken.size(); ++i) {
                 values_[size_t(taken[i].Stored)] = found_[i];
                 pairs_[size_t(taken[i].Stored)] = tags_[i];

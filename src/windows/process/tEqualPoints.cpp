@@ -435,7 +435,7 @@ bool tEqualPoints::TakeSwept(const std::vector<tPoint>& points, std::vector<int>
     // first of them on, the first within 1e-6 of its Y is its value's last point, and the first equal
     // to it its value's own point. The points looked at stay a few per point, else the cells are
     // sorted after all.
-    size_t budget = 4 * count + 1024;
+    size_t budget = 2 * count + 1024;
     size_t from = 0;  // the first point within 1e-6 of the point's X
     double lastX = -HUGE_VAL;
     size_t r = 0;
