@@ -979,7 +979,7 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
         from = 0;
         // From the last point read back to the first: each point is read before those taken.
         std::vector<tEqualPoints::tPoint>& taken = taken_;
-        bool inPlace = true;  // each point taken at its own place in the store
+        bool inPlace = true;    // each point taken at its own place in the store
         bool eachOnce = false;  // each point of the store taken once
         if (Order && Order->Count() == n) {
             // The order's places from the first: the last read first (by X, the least X first, which
@@ -1006,6 +1006,8 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
             else
                 taken.clear();
             for (int s = 0; s < n; ++s) {
+                // (the places lie all over the list: each is asked for from memory some points ahead)
+                if (placed && s + 16 < n) __builtin_prefetch(&taken[size_t(place[size_t(s + 16)])], 1);
                 const int p = place[size_t(s)];
                 if (p < 0) continue;
                 inPlace = inPlace && p == s;
@@ -1042,6 +1044,10 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
                 pairs_.assign(size_t(n), -1);
             }
             for (size_t i = 0; i < taken.size(); ++i) {
+                if (i + 16 < taken.size()) {
+                    __builtin_prefetch(&values_[size_t(taken[i + 16].Stored)], 1);
+                    __builtin_prefetch(&pairs_[size_t(taken[i + 16].Stored)], 1);
+                }
                 values_[size_t(taken[i].Stored)] = found_[i];
                 pairs_[size_t(taken[i].Stored)] = tags_[i];
             }
