@@ -229,7 +229,6 @@ void tEqualPoints::TakeAll(const std::vector<tPoint>& points, std::vector<int>& 
         // last, whose number none passes).
         struct tNumbered {
             const uint64_t* Keys;
-            size_t Count;
             int RowAt, ColumnAt;  // (RowAt < 64)
             uint64_t Row, Last;   // a row's bits; the greatest number a walk goes to
             int64_t MinX, MaxX, MinY;
@@ -257,7 +256,7 @@ void tEqualPoints::TakeAll(const std::vector<tPoint>& points, std::vector<int>& 
         };
         keys.push_back(~uint64_t(0));
         const int rowAt = bitsN, columnAt = bitsN + bitsY;
-        TakeSorted(tNumbered{keys.data(), finite, rowAt, columnAt,
+        TakeSorted(tNumbered{keys.data(), rowAt, columnAt,
                              bitsY == 64 ? ~uint64_t(0) : (uint64_t(1) << bitsY) - 1, ~uint64_t(0) >> rowAt,
                              minX, maxX, minY});
         keys.pop_back();
@@ -269,7 +268,7 @@ void tEqualPoints::TakeAll(const std::vector<tPoint>& points, std::vector<int>& 
             return ca.X != cb.X ? ca.X < cb.X : ca.Y < cb.Y;
         });
         Gather(points, keys, ~uint64_t(0), order_);
-        // Each point's cell worked out from its values.
+        // Each point's cell worked out from its X and Y.
         struct tComputed {
             const std::vector<tKeyed>* Order;
             tCell Cell(size_t k) const { return CellOf((*Order)[k].X, (*Order)[k].Y); }

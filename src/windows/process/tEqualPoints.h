@@ -27,9 +27,10 @@ public:
     };
     // Clears, then takes the points as Take would take them one after another by their ranks from 0 on
     // (from the last read back to the first), without readAfter; writes each point's value into values
-    // (as Take returns it) and its tag into tags (as Tag gives it). The points are grouped by sorting
-    // them by their cells, not looked up one by one in memory far apart: a million points strewn at
-    // random cost a fifth of what taking them one by one does.
+    // (as Take returns it) and its tag into tags (as Tag gives it). Points given by their ranks with X
+    // ascending (a chart sorted by X) are grouped in one sweep along them while few points share an X
+    // (within 1e-6); other points by sorting them by their cells, not looked up one by one in memory
+    // far apart: a million points strewn at random cost a fifth of what taking them one by one does.
     void TakeAll(const std::vector<tPoint>& points, std::vector<int>& values, std::vector<int>& tags);
     // The tag of the last point read of those equal to a value's points; -1 for no value.
     int Tag(int value) const { return value < 0 ? -1 : values_[size_t(value)].LastTag; }
@@ -66,8 +67,8 @@ private:
     // Calls near(value) for every value within 1e-6 of (x, y) in both coordinates.
     template <class F>
     void ForNear(double x, double y, tCell cell, F near);
-    // A point in the order of the cells, in TakeAll: its values, and the value and the last point's tag
-    // found for it.
+    // A point in the order of the cells, in TakeAll, with the value and the last point's tag found
+    // for it.
     struct tKeyed {
         double X, Y;
         int64_t Stored;
