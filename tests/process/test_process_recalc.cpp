@@ -588,7 +588,8 @@ TEST(ProcessRecalc, EqualPointsAreDrawnWithTheLastOnesBars) {
 // taking them one by one gives, and points appended afterwards find their equals alike: clusters of
 // points a fraction of 1e-6 apart, a cloud strewn at random, signed zeros and the edges of the 2e-6
 // cells, magnitudes beyond 1e12 beside small ones, points of no finite number, twins strewn along X,
-// and a column of points of one X; each given in no order, and by X as a chart sorted by X reads them.
+// runs of points of one X (as an I(U) run measures a voltage again and again), and a column of points
+// of one X beside another; each given in no order, and by X as a chart sorted by X reads them.
 TEST(EqualPoints, TakenAllAtOnceAsOneByOne) {
     std::mt19937 rng(3);
     auto pick = [&](std::initializer_list<double> from) {
@@ -628,6 +629,12 @@ TEST(EqualPoints, TakenAllAtOnceAsOneByOne) {
          [&] {
              return std::pair{1e-3 * std::uniform_int_distribution<int>(-500, 500)(rng) + step(),
                               pick({0.5, 0.5 + 8e-7, 7}) + step()};
+         }},
+        {"runs of one X",
+         [&] {
+             const double y = pick({-0.0, 0.0, 4e-7, 9e-7, 0.5});
+             return std::pair{1e-3 * std::uniform_int_distribution<int>(0, 9)(rng),
+                              std::uniform_int_distribution<int>(0, 1)(rng) ? y : y + step()};
          }},
         {"one column",
          [&] {

@@ -426,6 +426,53 @@ void tEqualPoints::TakeSorted(const Cells& cells) {
         for (uint32_t k = here.From; k < here.To; ++k) order[k].Tag = values_[size_t(order[k].Value)].LastTag;
 }
 
+bool tEqualPoints::TakeRun(const std::vector<tPoint>& points, size_t& at, std::vector<int>& values,
+                           std::vector<int>& tags) {
+    constexpr size_t kLongRun = 8;  // (the sweep takes a shorter run a point at a time)
+    const size_t count = points.size(), first = at;
+    const double x = points[first].X;
+    auto finite = [](const tPoint& p) { return std::isfinite(p.X) && std::isfinite(p.Y); };
+    if (first + kLongRun > count || points[first + kLongRun - 1].X != x) return false;
+    if (first > 0 && (!finite(points[first - 1]) || Within(points[first - 1].X, x))) return false;
+    size_t end = first + 1;
+    while (end < count && points[end].Rank == end && finite(points[end]) && points[end].X == x) ++end;
+    if (end - first < kLongRun) return false;
+    if (end < count && (!finite(points[end]) || Within(points[end].X, x))) return false;
+    // The run by Y, the first taken first among equal Y: each value's points follow each other, its
+    // own point first, and the points within 1e-6 of its Y lie in a window moving along the run, the
+    // first taken of them kept at the front of a list of ever later points (each point's place in the
+    // run sorted by Y).
+    std::vector<tByY>& run = run_;
+    run.clear();
+    for (size_t k = first; k < end; ++k) run.push_back({points[k].Y, uint32_t(k)});
+    auto before = [](const tByY& a, const tByY& b) { return a.Y != b.Y ? a.Y < b.Y : a.Point < b.Point; };
+    if (!std::is_sorted(run.begin(), run.end(), before)) std::sort(run.begin(), run.end(), before);
+    std::vector<uint32_t>& firsts = firsts_;
+    firsts.clear();
+    size_t front = 0, low = 0, high = 0;  // the window from low to high in the run by Y
+    for (size_t i = 0; i < run.size();) {
+        const double y = run[i].Y;
+        size_t j = i + 1;
+        while (j < run.size() && run[j].Y == y) ++j;
+        while (!Within(run[low].Y, y)) ++low;
+        for (; high < run.size() && Within(run[high].Y, y); ++high) {
+            while (firsts.size() > front && run[firsts.back()].Point > run[high].Point) firsts.pop_back();
+            firsts.push_back(uint32_t(high));
+        }
+        while (firsts[front] < low) ++front;
+        const tPoint& own = points[run[i].Point];
+        const tPoint& last = points[run[firsts[front]].Point];
+        const int index = int(values_.size());
+        values_.push_back({own.X, own.Y, own.Stored, last.Stored, own.Tag, last.Tag, -1});
+        for (; i < j; ++i) {
+            values[run[i].Point] = index;
+            tags[run[i].Point] = last.Tag;
+        }
+    }
+    at = end - 1;
+    return true;
+}
+
 bool tEqualPoints::TakeSwept(const std::vector<tPoint>& points, std::vector<int>& values,
                              std::vector<int>& tags) {
     const size_t count = points.size();
@@ -447,6 +494,7 @@ bool tEqualPoints::TakeSwept(const std::vector<tPoint>& points, std::vector<int>
         }
         if (q.X < lastX) break;
         lastX = q.X;
+        if (TakeRun(points, r, values, tags)) continue;
         while (!finite(points[from]) || !Within(points[from].X, q.X)) ++from;
         size_t last = r, own = r, k = from;
         for (bool found = false; k < r; ++k) {

@@ -102,6 +102,17 @@ private:
     // in one sweep along them; false (nothing taken) for points in another order, or where too many
     // points lie within 1e-6 of each other's X.
     bool TakeSwept(const std::vector<tPoint>& points, std::vector<int>& values, std::vector<int>& tags);
+    // TakeSwept's values of a long run of points of one X from the point at `at` on, where no other
+    // point lies within 1e-6 of that X (as an I(U) run measures a voltage again and again); on true,
+    // at is the run's last point.
+    bool TakeRun(const std::vector<tPoint>& points, size_t& at, std::vector<int>& values,
+                 std::vector<int>& tags);
+    struct tByY {
+        double Y;
+        uint32_t Point;
+    };
+    std::vector<tByY> run_;
+    std::vector<uint32_t> firsts_;
     // Whether the slots hold the cells of the values: TakeAll leaves that to the next Take.
     bool slotsLaid_ = true;
     // Whether the values of a cell follow each other, chained from the cell's first: TakeAll's sweep
