@@ -587,7 +587,9 @@ TEST(ProcessRecalc, EqualPointsAreDrawnWithTheLastOnesBars) {
 // The points of a chart grouped all at once give every point the value and the last point's tag that
 // taking them one by one gives, and points appended afterwards find their equals alike: clusters of
 // points a fraction of 1e-6 apart, a cloud strewn at random, signed zeros and the edges of the 2e-6
-// cells, magnitudes beyond 1e12 beside small ones, and points of no finite number.
+// cells, magnitudes beyond 1e12 beside small ones, points of no finite number, twins strewn along X,
+// runs of points of one X (as an I(U) run measures a voltage again and again), and a column of points
+// of one X beside another; each given in no order, and by X as a chart sorted by X reads them.
 TEST(EqualPoints, TakenAllAtOnceAsOneByOne) {
     std::mt19937 rng(3);
     auto pick = [&](std::initializer_list<double> from) {
@@ -623,20 +625,43 @@ TEST(EqualPoints, TakenAllAtOnceAsOneByOne) {
          [&] {
              return std::pair{pick({inf, nan, 1, 1 + 5e-7}), pick({2, -inf, 2 - 5e-7})};
          }},
+        {"twins along X",
+         [&] {
+             return std::pair{1e-3 * std::uniform_int_distribution<int>(-500, 500)(rng) + step(),
+                              pick({0.5, 0.5 + 8e-7, 7}) + step()};
+         }},
+        {"runs of one X",
+         [&] {
+             const double y = pick({-0.0, 0.0, 4e-7, 9e-7, 0.5});
+             return std::pair{1e-3 * std::uniform_int_distribution<int>(0, 9)(rng),
+                              std::uniform_int_distribution<int>(0, 1)(rng) ? y : y + step()};
+         }},
+        {"one column",
+         [&] {
+             return std::pair{pick({1, 1 + 4e-7}), std::uniform_real_distribution<double>(0, 1)(rng)};
+         }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // each case in no order, then by X
+    for (size_t run = 0; run < 2 * std::size(cases); ++run) {
+        const Case& c = cases[run % std::size(cases)];
+        const bool byX = run >= std::size(cases);
+        SCOPED_TRACE(testing::Message() << c.name << (byX ? ", by X" : ", in no order"));
         constexpr int kPoints = 3000, kAppended = 300;
+        std::vector<std::pair<double, double>> drawn;
+        for (int r = 0; r < kPoints; ++r) drawn.push_back(c.point());
+        // By X, the least first (those of no finite X last, in the order drawn).
+        if (byX)
+            std::stable_sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) {
+                return std::isfinite(a.first) && (!std::isfinite(b.first) || a.first < b.first);
+            });
         std::vector<tEqualPoints::tPoint> taken;  // from the last read back: stored and rank alike
-        for (int r = 0; r < kPoints; ++r) {
-            const auto [x, y] = c.point();
-            taken.push_back({x, y, r, 1000 + r, uint32_t(r)});
-        }
+        for (int r = 0; r < kPoints; ++r)
+            taken.push_back({drawn[r].first, drawn[r].second, r, 1000 + r, uint32_t(r)});
         tEqualPoints one, all;
         std::vector<int> oneValue;
         for (const tEqualPoints::tPoint& p : taken) oneValue.push_back(one.Take(p.X, p.Y, p.Stored, p.Tag));
-        std::vector<tEqualPoints::tPoint> given = taken;  // in another order
-        std::shuffle(given.begin(), given.end(), rng);
+        std::vector<tEqualPoints::tPoint> given = taken;  // by rank, or in another order
+        if (!byX) std::shuffle(given.begin(), given.end(), rng);
         std::vector<int> allValue, allTag;
         all.TakeAll(given, allValue, allTag);
         ASSERT_EQ(allValue.size(), given.size());

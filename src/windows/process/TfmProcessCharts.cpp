@@ -977,42 +977,81 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
     const uint64_t raises = equal_.Raises();
     int from = had;  // the first point whose pair is not found yet
     if (!follows) {
-        values_.assign(size_t(n), -1);
         from = 0;
         // From the last point read back to the first: each point is read before those taken.
         std::vector<tEqualPoints::tPoint>& taken = taken_;
-        taken.clear();
+        bool inPlace = true;    // each point taken at its own place in the store
+        bool eachOnce = false;  // each point of the store taken once
         if (Order && Order->Count() == n) {
-            // The order's places from the first: the last read first. Each point's place is found first
-            // and the points then read in the store's order, one after another rather than all over
-            // the store; a point's pair is its own, kept at its place in the store.
+            // The order's places from the first: the last read first (by X, the least X first, which
+            // lets the equal points be found in one sweep along them). Each point's place is found
+            // first and the points then read in the store's order, one after another rather than all
+            // over the store, each set at its place; a point's pair is its own, kept at its place in
+            // the store.
             std::vector<int>& place = found_;
             place.assign(size_t(n), -1);
-            int at = 0;
+            int at = 0, placedPoints = 0;
             Order->ForEach([&](int point) {
                 const int s = Order->InOrder ? at : point;
-                if (s >= 0 && s < n) place[size_t(s)] = at;
+                if (s >= 0 && s < n) {
+                    placedPoints += place[size_t(s)] < 0;
+                    place[size_t(s)] = at;
+                }
                 ++at;
             });
+            // (every point with a place: each place holds one point)
+            const bool placed = placedPoints == n;
+            // (each place set in full below: the list is kept from the last time, not cleared)
+            if (placed)
+                taken.resize(size_t(n));
+            else
+                taken.clear();
             for (int s = 0; s < n; ++s) {
+                // (the places lie all over the list: each is asked for from memory some points ahead)
+                if (placed && s + 16 < n) __builtin_prefetch(&taken[size_t(place[size_t(s + 16)])], 1);
                 const int p = place[size_t(s)];
                 if (p < 0) continue;
+                inPlace = inPlace && p == s;
                 const bool kept = size_t(n - 1 - p) < Stored.size() && size_t(s) < Stored.size();
-                taken.push_back({points.X(s), points.Y(s), s, kept ? s : -1, uint32_t(p)});
+                const tEqualPoints::tPoint point{points.X(s), points.Y(s), s, kept ? s : -1, uint32_t(p)};
+                if (placed)
+                    taken[size_t(p)] = point;
+                else
+                    taken.push_back(point);
             }
+            inPlace = inPlace && placed;
+            eachOnce = placed;
         } else {
+            taken.clear();
             for (int k = n - 1; k >= 0; --k) {
                 const int64_t s = series.Stored(k);
                 const tPair* pair = Find(k);
+                inPlace = inPlace && s == int64_t(taken.size());
                 taken.push_back({points.X(s), points.Y(s), s, pair ? int(pair - Stored.data()) : -1,
                                  uint32_t(taken.size())});
             }
         }
-        equal_.TakeAll(taken, found_, tags_);
-        pairs_.assign(size_t(n), -1);
-        for (size_t i = 0; i < taken.size(); ++i) {
-            values_[size_t(taken[i].Stored)] = found_[i];
-            pairs_[size_t(taken[i].Stored)] = tags_[i];
+        if (inPlace) {
+            // Every point taken at its own place in the store: its value and pair are found in place.
+            equal_.TakeAll(taken, values_, pairs_);
+        } else {
+            equal_.TakeAll(taken, found_, tags_);
+            // (a point taken has its value and pair set below)
+            if (eachOnce) {
+                values_.resize(size_t(n));
+                pairs_.resize(size_t(n));
+            } else {
+                values_.assign(size_t(n), -1);
+                pairs_.assign(size_t(n), -1);
+            }
+            for (size_t i = 0; i < taken.size(); ++i) {
+                if (i + 16 < taken.size()) {
+                    __builtin_prefetch(&values_[size_t(taken[i + 16].Stored)], 1);
+                    __builtin_prefetch(&pairs_[size_t(taken[i + 16].Stored)], 1);
+                }
+                values_[size_t(taken[i].Stored)] = found_[i];
+                pairs_[size_t(taken[i].Stored)] = tags_[i];
+            }
         }
         from = n;  // (every pair found)
     } else if (had < n) {
