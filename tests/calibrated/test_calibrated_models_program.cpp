@@ -150,6 +150,8 @@ TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsPlotAndAddAutomatica
                                                 {QStringLiteral("V649"), QStringLiteral("TfmV649")},
                                                 {QStringLiteral("V664"), QStringLiteral("TfmV664")},
                                                 {QStringLiteral("F549"), QStringLiteral("TfmF549")}};
+    // Each sensor sends a point every 100 ms: the table's rows, one a point of every model, stay within
+    // the rows the program's state gives whole however long the windows take to open.
     QByteArray devices;
     // The sensor list's rows to tick, one a sensor by its channel: the hubs' channels are their ports
     // in turn, the directly attached sensor's channel follows the last hub's.
@@ -163,11 +165,11 @@ TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsPlotAndAddAutomatica
         checks += "+0 check " + QByteArray::number(port) + "\n";
         devices += "[sensor]\nport = " + QByteArray::number(port++ % 4) + "\nmodel = " + model.toLatin1() +
                    "\nserial = " + QByteArray::number(serial++).rightJustified(8, '0') +
-                   "\nwave = const\noffset = 1.5\namplitude = 0\nfreq = 20000\nmin_freq = 20000\n";
+                   "\nwave = const\noffset = 1.5\namplitude = 0\nfreq = 100000\nmin_freq = 20000\n";
     }
     devices +=
         "[device]\ntransport = ftdi\nid = 4100\nkind = sensor\nmodel = F549\nserial = 00000099\n"
-        "wave = const\noffset = 1.5\namplitude = 0\nfreq = 20000\nmin_freq = 20000\n";
+        "wave = const\noffset = 1.5\namplitude = 0\nfreq = 100000\nmin_freq = 20000\n";
     // An experiment of every model with "UseAutoAdd" and an "APPEND" table: a column of times
     // "_T_<model>" and of values "_<model>" for each.
     QByteArray scenario = "[General]\r\nID=12\r\nParentID=10\r\nName=Auto\r\nSensorCount=" +
@@ -177,7 +179,7 @@ TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsPlotAndAddAutomatica
     for (const auto& [model, windowClass] : classes) {
         const QByteArray i = QByteArray::number(n++), m = model.toLatin1();
         scenario += "[Sensor" + i + "]\r\nName=" + m + "\r\nID=" + QByteArray::number(n) +
-                    "\r\nFreq=20000\r\nMin=0\r\nMax=3\r\nFormatY=0.00\r\n";
+                    "\r\nFreq=100000\r\nMin=0\r\nMax=3\r\nFormatY=0.00\r\n";
         for (const QByteArray& name : {"_T_" + m, "_" + m}) {
             const QByteArray f = "Field" + QByteArray::number(field++);
             fields += f + "_Name=" + name + "\r\n" + f + "_Type=FLOAT\r\n" + f + "_DisplayFormat=0.00\r\n" + f +
