@@ -860,12 +860,17 @@ int64_t Tsp_XYDataSeries::DrawnWithin(const QRect& box) const {
     const int reach = DrawReach();
     const QRectF near = QRectF(box).adjusted(-reach, -reach, reach, reach);
     const BoxMemo& m = ReducedForBoxes(plot_->FieldRect());
+    // (the rectangle's edges as QRectF::contains takes them: a corner on an edge is within; the box is
+    // not empty, so neither is the rectangle)
+    const double left = near.left(), right = near.left() + near.width();
+    const double top = near.top(), bottom = near.top() + near.height();
     int64_t within = 0;
     for (size_t k = 0; k < m.runs.size(); ++k) {
         if (!m.RunMeets(k, near)) continue;
         const QPointF* p = m.line.constData() + qsizetype(k) * BoxMemo::kRun;
         const qsizetype count = std::min(BoxMemo::kRun, m.line.size() - qsizetype(k) * BoxMemo::kRun);
-        within += std::count_if(p, p + count, [&near](const QPointF& c) { return near.contains(c); });
+        for (qsizetype i = 0; i < count; ++i)
+            within += !(p[i].x() < left || p[i].x() > right || p[i].y() < top || p[i].y() > bottom);
     }
     return within;
 }

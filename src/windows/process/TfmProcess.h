@@ -49,6 +49,7 @@ class TPanel;
 class TTabSheet;
 class TValueListEditor;
 class tPointOrder;
+class PointStore;
 class TfmLinearization;
 class TfrProcessCheck;
 class Tsp_LineMarker;
@@ -387,6 +388,20 @@ public:
         // The points taken at once and the values and tags found for them, kept for the next time.
         std::vector<tEqualPoints::tPoint> taken_;
         std::vector<int> found_, tags_;
+        // Whether the values of the points taken at once are still by their places in taken_ (found_),
+        // set at the points' places in the store (values_) when points are appended, which alone read
+        // them: a draw after the points changed reads their pairs alone.
+        bool valuesTaken_ = false;
+        // Whether taken_ holds each point of the store once.
+        bool everyOnce_ = false;
+        // Takes the n points of the store into taken_ at their places in the order (ranks from the last
+        // read); inPlace false where a point's place differs from its place in the store. False, with
+        // nothing taken, where there is no order for the n points.
+        bool TakeByOrder(const PointStore& points, int n, bool& inPlace);
+        // Each point's pair from the tags found for the points taken at once.
+        void TakenPairs(int n);
+        // Sets the values of the points taken at once at their places in the store.
+        void PlaceValues(int n);
         struct tSeen {
             const Tsp_XYDataSeries* Series = nullptr;
             const tPointOrder* Order = nullptr;

@@ -967,7 +967,7 @@ const TfmProcess::tPointErrors::tPair* TfmProcess::tPointErrors::Drawn(const Tsp
 void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
     const int n = series.Count();
     const PointStore& points = series.Points();
-    const int had = int(values_.size());
+    const int had = int(pairs_.size());
     // The points appended since are taken one by one, each placed as the order reads it (by ascending
     // X and equal X as stored, or as stored; the last read first), its pair kept at its own place in
     // the store.
@@ -978,50 +978,11 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
     int from = had;  // the first point whose pair is not found yet
     if (!follows) {
         from = 0;
+        valuesTaken_ = false;
         // From the last point read back to the first: each point is read before those taken.
-        std::vector<tEqualPoints::tPoint>& taken = taken_;
-        bool inPlace = true;    // each point taken at its own place in the store
-        bool eachOnce = false;  // each point of the store taken once
-        if (Order && Order->Count() == n) {
-            // The order's places from the first: the last read first (by X, the least X first, which
-            // lets the equal points be found in one sweep along them). Each point's place is found
-            // first and the points then read in the store's order, one after another rather than all
-            // over the store, each set at its place; a point's pair is its own, kept at its place in
-            // the store.
-            std::vector<int>& place = found_;
-            place.assign(size_t(n), -1);
-            int at = 0, placedPoints = 0;
-            Order->ForEach([&](int point) {
-                const int s = Order->InOrder ? at : point;
-                if (s >= 0 && s < n) {
-                    placedPoints += place[size_t(s)] < 0;
-                    place[size_t(s)] = at;
-                }
-                ++at;
-            });
-            // (every point with a place: each place holds one point)
-            const bool placed = placedPoints == n;
-            // (each place set in full below: the list is kept from the last time, not cleared)
-            if (placed)
-                taken.resize(size_t(n));
-            else
-                taken.clear();
-            for (int s = 0; s < n; ++s) {
-                // (the places lie all over the list: each is asked for from memory some points ahead)
-                if (placed && s + 16 < n) __builtin_prefetch(&taken[size_t(place[size_t(s + 16)])], 1);
-                const int p = place[size_t(s)];
-                if (p < 0) continue;
-                inPlace = inPlace && p == s;
-                const bool kept = size_t(n - 1 - p) < Stored.size() && size_t(s) < Stored.size();
-                const tEqualPoints::tPoint point{points.X(s), points.Y(s), s, kept ? s : -1, uint32_t(p)};
-                if (placed)
-                    taken[size_t(p)] = point;
-                else
-                    taken.push_back(point);
-            }
-            inPlace = inPlace && placed;
-            eachOnce = placed;
-        } else {
+        bool inPlace = true;  // each point taken at its own place in the store
+        if (!TakeByOrder(points, n, inPlace)) {
+            std::vector<tEqualPoints::tPoint>& taken = taken_;
             taken.clear();
             for (int k = n - 1; k >= 0; --k) {
                 const int64_t s = series.Stored(k);
@@ -1033,28 +994,14 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
         }
         if (inPlace) {
             // Every point taken at its own place in the store: its value and pair are found in place.
-            equal_.TakeAll(taken, values_, pairs_);
+            equal_.TakeAll(taken_, values_, pairs_);
         } else {
-            equal_.TakeAll(taken, found_, tags_);
-            // (a point taken has its value and pair set below)
-            if (eachOnce) {
-                values_.resize(size_t(n));
-                pairs_.resize(size_t(n));
-            } else {
-                values_.assign(size_t(n), -1);
-                pairs_.assign(size_t(n), -1);
-            }
-            for (size_t i = 0; i < taken.size(); ++i) {
-                if (i + 16 < taken.size()) {
-                    __builtin_prefetch(&values_[size_t(taken[i + 16].Stored)], 1);
-                    __builtin_prefetch(&pairs_[size_t(taken[i + 16].Stored)], 1);
-                }
-                values_[size_t(taken[i].Stored)] = found_[i];
-                pairs_[size_t(taken[i].Stored)] = tags_[i];
-            }
+            equal_.TakeAll(taken_, found_, tags_);
+            TakenPairs(n);
         }
         from = n;  // (every pair found)
     } else if (had < n) {
+        PlaceValues(n);
         const tEqualPoints::tReadAfter readAfter = [&points, byX = ByX](int64_t a, int64_t b) {
             if (!byX) return a < b;
             const double xa = points.X(a), xb = points.X(b);
@@ -1070,6 +1017,82 @@ void TfmProcess::tPointErrors::Follow(const Tsp_XYDataSeries& series) {
     pairs_.resize(size_t(n));
     for (int s = from; s < n; ++s) pairs_[size_t(s)] = equal_.Tag(values_[size_t(s)]);
     seen_ = {&series, Order.get(), ByX, series.Clears(), series.Edits(), Stored.size()};
+}
+
+bool TfmProcess::tPointErrors::TakeByOrder(const PointStore& points, int n, bool& inPlace) {
+    everyOnce_ = false;
+    if (!Order || Order->Count() != n) return false;
+    std::vector<tEqualPoints::tPoint>& taken = taken_;
+    const size_t pairs = Stored.size();
+    // (a point's pair is its own where the store and the list of pairs each hold it)
+    auto tag = [n, pairs](int s, int p) { return size_t(n - 1 - p) < pairs && size_t(s) < pairs ? s : -1; };
+    taken.resize(size_t(n));
+    if (Order->InOrder) {
+        // The store holds the points in the order.
+        for (int at = 0; at < n; ++at)
+            taken[size_t(at)] = {points.X(at), points.Y(at), at, tag(at, at), uint32_t(at)};
+        everyOnce_ = true;
+        return true;
+    }
+    // The order's places from the first (the last read first; by X, the least X first, which lets the
+    // equal points be found in one sweep along them). Each point's place is found first and the points
+    // then read in the store's order, one after another rather than all over the store, each set at its
+    // place.
+    std::vector<int>& place = found_;
+    place.assign(size_t(n), -1);
+    int at = 0, placedPoints = 0;
+    Order->ForEachBlock([&](const int* block, size_t count) {
+        for (size_t k = 0; k < count; ++k, ++at) {
+            const int s = block[k];
+            if (s < 0 || s >= n) continue;
+            placedPoints += place[size_t(s)] < 0;
+            place[size_t(s)] = at;
+        }
+    });
+    // (every point with a place: each place holds one point)
+    everyOnce_ = placedPoints == n;
+    if (!everyOnce_) {
+        // An order that names a point twice or one outside the store: each point it names is taken at
+        // its last place, in the store's order.
+        taken.clear();
+        inPlace = false;
+        for (int s = 0; s < n; ++s)
+            if (const int p = place[size_t(s)]; p >= 0)
+                taken.push_back({points.X(s), points.Y(s), s, tag(s, p), uint32_t(p)});
+        return true;
+    }
+    for (int s = 0; s < n; ++s) {
+        // (the places lie all over the list: each is asked for from memory some points ahead)
+        if (s + 48 < n) __builtin_prefetch(&taken[size_t(place[size_t(s + 48)])], 1);
+        const int p = place[size_t(s)];
+        inPlace = inPlace && p == s;
+        taken[size_t(p)] = {points.X(s), points.Y(s), s, tag(s, p), uint32_t(p)};
+    }
+    return true;
+}
+
+void TfmProcess::tPointErrors::TakenPairs(int n) {
+    const std::vector<tEqualPoints::tPoint>& taken = taken_;
+    pairs_.resize(size_t(n));
+    if (everyOnce_ && Stored.size() >= size_t(n)) {
+        // Each point of the store taken once, each with its own pair: a point is drawn with its own
+        // pair but where an equal point read after it lends it that one's.
+        std::iota(pairs_.begin(), pairs_.end(), 0);
+        for (size_t i = 0; i < taken.size(); ++i)
+            if (tags_[i] != taken[i].Tag) pairs_[size_t(taken[i].Stored)] = tags_[i];
+    } else {
+        std::fill(pairs_.begin(), pairs_.end(), -1);
+        for (size_t i = 0; i < taken.size(); ++i) pairs_[size_t(taken[i].Stored)] = tags_[i];
+    }
+    // (each point's value is set at its place in the store when points are next appended)
+    valuesTaken_ = true;
+}
+
+void TfmProcess::tPointErrors::PlaceValues(int n) {
+    if (!valuesTaken_) return;
+    values_.assign(size_t(n), -1);
+    for (size_t i = 0; i < taken_.size(); ++i) values_[size_t(taken_[i].Stored)] = found_[i];
+    valuesTaken_ = false;
 }
 
 // ---- Chart commands ---------------------------------------------------------------------------------

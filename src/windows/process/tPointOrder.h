@@ -50,6 +50,11 @@ public:
         for (const std::vector<int>& b : blocks_)
             for (int k : b) f(k);
     }
+    // Calls f(points, count) for each block of the points from the first place on.
+    template <class F>
+    void ForEachBlock(F f) const {
+        for (const std::vector<int>& b : blocks_) f(b.data(), b.size());
+    }
     // The series holds the points in this order.
     bool InOrder = false;
     // Read newest first: index 0 is the point of the greatest X.
