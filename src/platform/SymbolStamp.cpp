@@ -241,7 +241,7 @@ void SymbolStamp::Set(QPoint topLeft) {
     }
 }
 
-void SymbolStamp::Line(QPoint a, QPoint b) {
+void SymbolStamp::SetLine(QPoint a, QPoint b) {
     if (!thin_pen_ || (a.x() != b.x() && a.y() != b.y())) {
         Finish();
         painter_->drawLine(a, b);

@@ -13,10 +13,10 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -43,6 +43,7 @@ class TActionList;
 class TColumnEh;
 class TDBGridEh;
 class TField;
+struct tCustomPoint;
 class TJvDataSource;
 class TJvMemoryData;
 class TPanel;
@@ -156,10 +157,11 @@ public:
     // for the legend's sample (no bars).
     void Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
                                 double y, int64_t stored);
-    // The drawing of chart j's points with their error bars for one pass over a canvas: the symbol's
-    // size, the axes' mapping and the points' bars are looked up once for all points of the pass.
-    std::function<void(QPoint at, double x, double y, int64_t stored)> ErrorBarPoints(
-        int j, Tsp_XYDataSeries* series, TCanvas& canvas);
+    // The drawing of chart j's points with their error bars for one pass over a canvas, a block of
+    // points at a time: the symbol's size, the axes' mapping and the points' bars are looked up once for
+    // all points of the pass.
+    std::function<void(const tCustomPoint* points, int count)> ErrorBarPoints(int j, Tsp_XYDataSeries* series,
+                                                                              TCanvas& canvas);
 
     // The record's formula and linearisation columns, computed on every post.
     void jvmdTableBeforePost(TJvMemoryData* DataSet);
@@ -601,7 +603,7 @@ private:
 
         private:
             void Spread(double v, double sign);
-            void Respread();  // the sums read again once the slack grows past a millionth of them
+            void Respread();    // the sums read again once the slack grows past a millionth of them
             void ReadSpread();  // the sums read again from the numbers, with no slack
             void SumFrom(size_t r);
         };
@@ -717,7 +719,7 @@ private:
     struct tRowFormulas {
         QPointer<TJvMemoryData> Table;
         bool Valid = false;
-        int Count = 0;       // the fields read
+        int Count = 0;  // the fields read
         bool Computed = false;
         struct tFormula {
             int Field = 0;
