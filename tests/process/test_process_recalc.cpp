@@ -34,6 +34,7 @@
 
 namespace {
 
+
 std::vector<std::pair<double, double>> PointsOf(TfmProcess& w, int chart) {
     auto* s = qobject_cast<Tsp_XYLine*>(w.FindComponentByName(QStringLiteral("Points%1").arg(chart)));
     std::vector<std::pair<double, double>> xy;
@@ -201,20 +202,16 @@ TEST(ProcessRecalc, ChecksGetTheirExpectedValuesAndGateLinkedColumns) {
 // footers. Field names that the list reads only in part (a '-', a ';', letters outside ASCII, a case
 // apart), a name long enough to be cut, and cells empty or shown through a display format.
 TEST(ProcessRecalc, ChecksReadTheRecordsAsTheWholeListWould) {
-    const QStringList names{"_U", "u", "A_1",   "A",   "x-y",
-                            "Тк", "D", ":_U*2", "P;Q", "L2345678901234567890123456789"};
-    const QStringList formulas{":_U_3+:U_1", ":A_12*1000+:A_1_2",
-                               ":X",         ":D_2+:Q_2",
-                               ":Q_4-:Q_1",  ":L2345678901234567890123456789_1+:_U_1",
-                               ":_U+:A_11",  ":X_2"};
+    const QStringList names{"_U", "u", "A_1", "A", "x-y", "Тк", "D", ":_U*2", "P;Q", "L2345678901234567890123456789"};
+    const QStringList formulas{":_U_3+:U_1",    ":A_12*1000+:A_1_2", ":X",          ":D_2+:Q_2", ":Q_4-:Q_1",
+                               ":L2345678901234567890123456789_1+:_U_1", ":_U+:A_11",  ":X_2"};
     QStringList table = FloatFields(names);
-    table << "Field6_DisplayFormat=0.00" << QStringLiteral("CheckValuesCount=%1").arg(formulas.size())
-          << "RecordCount=16"
+    table << "Field6_DisplayFormat=0.00"
+          << QStringLiteral("CheckValuesCount=%1").arg(formulas.size()) << "RecordCount=16"
           << "Data0=1,2,3,4,,5,,,6,7"
           << "Data1=2,,,8,,,1.5,,,"
           << "Data2=3,4,5,6,9,1,2,,3,4";
-    for (int k = 0; k < formulas.size(); ++k)
-        table << QStringLiteral("CheckValues%1_Func=%2").arg(k).arg(formulas[k]);
+    for (int k = 0; k < formulas.size(); ++k) table << QStringLiteral("CheckValues%1_Func=%2").arg(k).arg(formulas[k]);
     auto w = LoadProcess({{"tsTable.Mode=EDIT"}, table});
     TJvMemoryData* t = w->jvmdTable;
     ASSERT_EQ(t->RecordCount(), 16);
@@ -227,8 +224,7 @@ TEST(ProcessRecalc, ChecksReadTheRecordsAsTheWholeListWould) {
                 shown[k] = *answers[k];
                 ++reached;
             }
-            EXPECT_EQ(w->CheckFrame(k)->edCheck->text(), shown[k])
-                << step << ", check " << k << ": " << formulas[k].toStdString();
+            EXPECT_EQ(w->CheckFrame(k)->edCheck->text(), shown[k]) << step << ", check " << k << ": " << formulas[k].toStdString();
         }
     };
     expectWholeList("loaded");
@@ -244,16 +240,8 @@ TEST(ProcessRecalc, ChecksReadTheRecordsAsTheWholeListWould) {
     // The empty rows of the table filled a row at a time.
     const auto row = [](int r) {
         const double v = r + 10;
-        return std::vector<double>{v,
-                                   r % 3 ? v + 0.5 : kEmpty,
-                                   v * 2,
-                                   r % 4 ? -v : kEmpty,
-                                   r > 6 ? v / 4 : kEmpty,
-                                   v,
-                                   r % 2 ? v : kEmpty,
-                                   0,
-                                   v * 3,
-                                   1e300 * v};
+        return std::vector<double>{v, r % 3 ? v + 0.5 : kEmpty, v * 2, r % 4 ? -v : kEmpty, r > 6 ? v / 4 : kEmpty,
+                                   v, r % 2 ? v : kEmpty, 0, v * 3, 1e300 * v};
     };
     for (int r = 3; r < t->RecordCount(); ++r) {
         const std::vector<double> values = row(r);
@@ -286,8 +274,7 @@ TEST(ProcessRecalc, ChecksReadTheRecordsAsTheWholeListWould) {
     // Every check found a value somewhere on the way.
     EXPECT_GT(reached, 0);
     // Every check but the last (no entry is named so: "x-y" gives "X" in every record) got a value.
-    for (int k = 0; k + 1 < formulas.size(); ++k)
-        EXPECT_FALSE(shown[k].isEmpty()) << formulas[k].toStdString();
+    for (int k = 0; k + 1 < formulas.size(); ++k) EXPECT_FALSE(shown[k].isEmpty()) << formulas[k].toStdString();
     EXPECT_TRUE(shown.back().isEmpty());
 }
 
@@ -1010,22 +997,45 @@ TEST(ProcessRecalc, RowValuesKeptFromRecordToRecordEqualAFreshList) {
 // The same holds for a recomputation of records computed already (a parameter changed).
 TEST(ProcessRecalc, OpeningComputesTheColumnsAsPostingEveryRecord) {
     const SeparatorScope point(u'.');
-    QStringList table{
-        "FieldCount=9", "Field0_Name=A", "Field0_Type=FLOAT", "Field1_Name=U", "Field1_Type=FLOAT",
-        "Field1_DisplayFormat=0.00", "Field2_Name=N", "Field2_Type=INTEGER", "Field3_Name=Note",
-        "Field3_Type=STRING", "Field4_Name=:A*:Source_k", "Field4_Type=FLOAT", "Field5_Name=:A-:Temp_A_PREV",
-        "Field5_Type=FLOAT", "Field6_Name=:Temp_U_LAST+:Temp_COL4_FIRST+:Temp_COL5_PREV+:Temp_COL4_LAST",
-        "Field6_Type=FLOAT", "Field7_Name=:A/3+:N", "Field7_Type=INTEGER", "Field8_Name=:U*2",
-        "Field8_Type=FLOAT", "RecordCount=7",
-        // stored values of computed columns too, as a saved table holds them
-        "Data0=1 2.5 3 \"a\" 9 9 9 9 9", "Data1=-0 1.005 \"\" \"b\" \"\" 1", "Data2=\"\" 4 7 \"c\"",
-        "Data3=1e300 -3 1 \"\" 0 0 0", "Data4=2 2 2 \"d\"", "Data5=5 \"\" -4 \"e\" 1 2 3 4 5",
-        "Data6=-7.25 8 0 \"f\" \"\" \"\" 6", "FooterRowCount=1", "Field4_FooterCount=1",
-        "Field4_Footer0_Type=AVG", "Field6_FooterCount=1", "Field6_Footer0_Type=ERR_SQR",
-        "CheckValuesCount=2", "CheckValues0_Func=:Table_Field4_Footer0/2",
-        "CheckValues1_Func=:Temp_COL6_LAST",
-        // a column an unanswered check holds back
-        "CheckValues1_LinkedColumn=8"};
+    QStringList table{"FieldCount=9",
+                      "Field0_Name=A",
+                      "Field0_Type=FLOAT",
+                      "Field1_Name=U",
+                      "Field1_Type=FLOAT",
+                      "Field1_DisplayFormat=0.00",
+                      "Field2_Name=N",
+                      "Field2_Type=INTEGER",
+                      "Field3_Name=Note",
+                      "Field3_Type=STRING",
+                      "Field4_Name=:A*:Source_k",
+                      "Field4_Type=FLOAT",
+                      "Field5_Name=:A-:Temp_A_PREV",
+                      "Field5_Type=FLOAT",
+                      "Field6_Name=:Temp_U_LAST+:Temp_COL4_FIRST+:Temp_COL5_PREV+:Temp_COL4_LAST",
+                      "Field6_Type=FLOAT",
+                      "Field7_Name=:A/3+:N",
+                      "Field7_Type=INTEGER",
+                      "Field8_Name=:U*2",
+                      "Field8_Type=FLOAT",
+                      "RecordCount=7",
+                      // stored values of computed columns too, as a saved table holds them
+                      "Data0=1 2.5 3 \"a\" 9 9 9 9 9",
+                      "Data1=-0 1.005 \"\" \"b\" \"\" 1",
+                      "Data2=\"\" 4 7 \"c\"",
+                      "Data3=1e300 -3 1 \"\" 0 0 0",
+                      "Data4=2 2 2 \"d\"",
+                      "Data5=5 \"\" -4 \"e\" 1 2 3 4 5",
+                      "Data6=-7.25 8 0 \"f\" \"\" \"\" 6",
+                      "FooterRowCount=1",
+                      "Field4_FooterCount=1",
+                      "Field4_Footer0_Type=AVG",
+                      "Field6_FooterCount=1",
+                      "Field6_Footer0_Type=ERR_SQR",
+                      "CheckValuesCount=2",
+                      "CheckValues0_Func=:Table_Field4_Footer0/2",
+                      "CheckValues1_Func=:Temp_COL6_LAST",
+                      // a column an unanswered check holds back
+                      "CheckValues1_LinkedColumn=8"};
     const QStringList process{"tsSourceData.TabVisible=TRUE",
                               "tsTable.TabVisible=TRUE",
                               "tsTable.Mode=EDIT",

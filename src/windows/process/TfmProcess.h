@@ -13,10 +13,10 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -603,7 +603,7 @@ private:
 
         private:
             void Spread(double v, double sign);
-            void Respread();    // the sums read again once the slack grows past a millionth of them
+            void Respread();  // the sums read again once the slack grows past a millionth of them
             void ReadSpread();  // the sums read again from the numbers, with no slack
             void SumFrom(size_t r);
         };
@@ -719,7 +719,7 @@ private:
     struct tRowFormulas {
         QPointer<TJvMemoryData> Table;
         bool Valid = false;
-        int Count = 0;  // the fields read
+        int Count = 0;       // the fields read
         bool Computed = false;
         struct tFormula {
             int Field = 0;

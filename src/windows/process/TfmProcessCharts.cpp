@@ -34,11 +34,11 @@
 #include "TValueListEditor.h"
 #include "TfmLimits.h"
 #include "TfmProcess.h"
+#include "tActionToolBar.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
-#include "tActionToolBar.h"
 #include "tDecimalPoint.h"
 #include "tNameIndex.h"
 #include "tPointOrder.h"
@@ -97,8 +97,7 @@ qsizetype FunctionOfLabel(const QString& line) {
     const qsizetype under = charsearch::IndexOf(line, u'_');
     const qsizetype eq = charsearch::IndexOf(line, u'=');
     const qsizetype digits = under + 1 + 8;  // "Function"
-    if (under <= 0 || eq <= digits || eq - digits > 10 ||
-        !StartsWithWord(QStringView(line).mid(under + 1), "function"))
+    if (under <= 0 || eq <= digits || eq - digits > 10 || !StartsWithWord(QStringView(line).mid(under + 1), "function"))
         return -1;
     qsizetype k = 0;
     for (qsizetype i = digits; i < eq; ++i) {
@@ -147,8 +146,7 @@ QStringList ValuesInOneBlock(const std::vector<const QString*>& lines) {
 // through the whole window, every chart made before it included, made a hundred charts quadratic.
 template <typename T>
 T* ChartPart(const QObject* where, const char* prefix, int j, bool direct) {
-    return where->findChild<T*>(Suffixed(prefix, j),
-                                direct ? Qt::FindDirectChildrenOnly : Qt::FindChildrenRecursively);
+    return where->findChild<T*>(Suffixed(prefix, j), direct ? Qt::FindDirectChildrenOnly : Qt::FindChildrenRecursively);
 }
 
 // The chart whose own line this is, a line named "Chart<j>_..." (any letter case, j written as
@@ -309,11 +307,10 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
         plot->OnMouseUp = plot0->OnMouseUp;
         points->AssignSettings(*ChartPart<Tsp_XYLine>(this, "Points", 0, true));
         line->AssignSettings(*ChartPart<Tsp_XYLine>(this, "Line", 0, true));
-        const std::pair<const char*, Tsp_LineMarker*> markers[] = {{"vMarker", v},   {"hMarker", h},
-                                                                   {"bMarker", b},   {"eMarker", e},
+        const std::pair<const char*, Tsp_LineMarker*> markers[] = {{"vMarker", v}, {"hMarker", h},
+                                                                   {"bMarker", b}, {"eMarker", e},
                                                                    {"XAxis", xAxis}, {"YAxis", yAxis}};
-        for (const auto& [prefix, m] : markers)
-            m->AssignSettings(*ChartPart<Tsp_LineMarker>(this, prefix, 0, true));
+        for (const auto& [prefix, m] : markers) m->AssignSettings(*ChartPart<Tsp_LineMarker>(this, prefix, 0, true));
         auto* combo0 = ChartPart<QComboBox>(tsChart, "FuncType", 0, false);
         combo->setVisible(!combo0->isHidden());
     }
@@ -615,8 +612,8 @@ namespace {
 template <typename T>
 T* HeldPart(QPointer<T>& held, const TfmProcess* window, std::string_view prefix, int j) {
     if (held && held->parent() == window && TfmProcess::NamedAs(held, prefix, j)) return held;
-    held = qobject_cast<T*>(window->FindComponentByName(
-        QLatin1StringView(prefix.data(), qsizetype(prefix.size())) + QString::number(j)));
+    held = qobject_cast<T*>(window->FindComponentByName(QLatin1StringView(prefix.data(), qsizetype(prefix.size())) +
+                                                        QString::number(j)));
     return held;
 }
 
