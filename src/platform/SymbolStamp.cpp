@@ -241,37 +241,17 @@ void SymbolStamp::Set(QPoint topLeft) {
     }
 }
 
-void SymbolStamp::Line(QPoint a, QPoint b) {
-    if (!thin_pen_ || (a.x() != b.x() && a.y() != b.y())) {
-        Finish();
-        painter_->drawLine(a, b);
-        return;
-    }
-    if (a.y() == b.y()) {
-        const int y = a.y();
-        if (y < clip_.top() || y > clip_.bottom()) return;
-        const int from = std::max(std::min(a.x(), b.x()), clip_.left());
-        const int to = std::min(std::max(a.x(), b.x()), clip_.right());
-        if (ops_) {
-            if (from <= to)
-                ops_->push_back(
-                    {kLevelOp, quint16(y - clip_.y()), quint16(from - clip_.x()), quint16(to - clip_.x())});
-            return;
-        }
-        auto* row = reinterpret_cast<quint32*>(bits_ + qsizetype(y) * stride_);
-        for (int x = from; x <= to; ++x) row[x] = pen_;
-    } else {
-        const int x = a.x();
-        if (x < clip_.left() || x > clip_.right()) return;
-        const int from = std::max(std::min(a.y(), b.y()), clip_.top());
-        const int to = std::min(std::max(a.y(), b.y()), clip_.bottom());
-        if (ops_) {
-            if (from <= to)
-                ops_->push_back(
-                    {kUprightOp, quint16(x - clip_.x()), quint16(from - clip_.y()), quint16(to - clip_.y())});
-            return;
-        }
-        uchar* at = bits_ + qsizetype(from) * stride_ + qsizetype(x) * 4;
-        for (int y = from; y <= to; ++y, at += stride_) *reinterpret_cast<quint32*>(at) = pen_;
-    }
+void SymbolStamp::PaintLine(QPoint a, QPoint b) {
+    Finish();
+    painter_->drawLine(a, b);
+}
+
+void SymbolStamp::SetLevel(int y, int from, int to) {
+    auto* row = reinterpret_cast<quint32*>(bits_ + qsizetype(y) * stride_);
+    for (int x = from; x <= to; ++x) row[x] = pen_;
+}
+
+void SymbolStamp::SetUpright(int x, int from, int to) {
+    uchar* at = bits_ + qsizetype(from) * stride_ + qsizetype(x) * 4;
+    for (int y = from; y <= to; ++y, at += stride_) *reinterpret_cast<quint32*>(at) = pen_;
 }

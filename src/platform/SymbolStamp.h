@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -60,7 +61,33 @@ public:
     }
     // A line of the painter's pen from a to b, ends included, as the painter's drawLine sets it for a
     // pen one pixel wide; a line neither level nor upright, or of another pen, is drawn by the painter.
-    void Line(QPoint a, QPoint b);
+    Q_ALWAYS_INLINE void Line(QPoint a, QPoint b) {
+        // (inline: a call less for each of a million bars)
+        if (!thin_pen_ || (a.x() != b.x() && a.y() != b.y())) return PaintLine(a, b);
+        if (a.y() == b.y()) {
+            const int y = a.y();
+            if (y < clip_.top() || y > clip_.bottom()) return;
+            const int from = std::max(std::min(a.x(), b.x()), clip_.left());
+            const int to = std::min(std::max(a.x(), b.x()), clip_.right());
+            if (from > to) return;
+            if (ops_)
+                ops_->push_back(
+                    {kLevelOp, quint16(y - clip_.y()), quint16(from - clip_.x()), quint16(to - clip_.x())});
+            else
+                SetLevel(y, from, to);
+        } else {
+            const int x = a.x();
+            if (x < clip_.left() || x > clip_.right()) return;
+            const int from = std::max(std::min(a.y(), b.y()), clip_.top());
+            const int to = std::min(std::max(a.y(), b.y()), clip_.bottom());
+            if (from > to) return;
+            if (ops_)
+                ops_->push_back(
+                    {kUprightOp, quint16(x - clip_.x()), quint16(from - clip_.y()), quint16(to - clip_.y())});
+            else
+                SetUpright(x, from, to);
+        }
+    }
 
     // The symbols and lines that follow are gathered and set together at Finish, each pixel once: every
     // pixel they set is opaque, so a pixel's colour is that of the last drawing that sets it, and they
@@ -87,6 +114,10 @@ private:
     void Make(int shape, QSize size, const tDraw& draw);
     void Set(QPoint topLeft);
     void ClearForEdge(const QRect& inside);
+    void PaintLine(QPoint a, QPoint b);  // by the painter, what was gathered set first
+    // A level or an upright line of the pen, from and to within the clip.
+    void SetLevel(int y, int from, int to);
+    void SetUpright(int x, int from, int to);
     bool TakeEdge(const QRect& inside);
     std::vector<tOp>* ops_ = nullptr;  // while gathering
     bool gathered_ = false;            // in this pass, once

@@ -19,6 +19,14 @@ class QPainter;
 class TCanvas;
 class Tsp_XYPlot;
 
+// A point a series hands to its custom points' drawing: its pixel, its values and its place among the
+// points as added (-1 for the legend's sample).
+struct tCustomPoint {
+    QPoint pixel;
+    double x, y;
+    int64_t stored;
+};
+
 class Tsp_XYDataSeries : public QObject {
     Q_OBJECT
 public:
@@ -112,10 +120,11 @@ public:
         OnDrawCustomPoint;
     // The custom points of one drawing pass, in place of OnDrawCustomPoint where set: called once with
     // the canvas of a pass (its Pen and Brush preset from the point attributes, its stamp set where the
-    // symbols go straight into pixels), it gives the drawing of each point of the pass, which draws
-    // with the canvas's pen and brush and leaves the painter's and the canvas's as they stand. What the
-    // points of a pass share is looked up once, not for each of a million points.
-    using tCustomPointDraw = std::function<void(QPoint pixel, double x, double y, int64_t stored)>;
+    // symbols go straight into pixels), it gives the drawing of the pass's points, handed to it in
+    // blocks in the order they are drawn, which draws with the canvas's pen and brush and leaves the
+    // painter's and the canvas's as they stand. What the points of a pass share is looked up once, and
+    // the drawing called once a block, not for each of a million points.
+    using tCustomPointDraw = std::function<void(const tCustomPoint* points, int count)>;
     std::function<tCustomPointDraw(Tsp_XYDataSeries* Sender, TCanvas& Canvas)> OnCustomPointsPass;
     // Whether a handler draws the custom points.
     bool DrawsCustomPoints() const { return OnDrawCustomPoint || OnCustomPointsPass; }

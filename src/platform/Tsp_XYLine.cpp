@@ -41,10 +41,12 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, in
         // the handler draws with the series' point pen and brush
         canvas.Pen = painter.pen();
         canvas.Brush = painter.brush();
-        if (OnCustomPointsPass)
-            OnCustomPointsPass(const_cast<Tsp_XYLine*>(this), canvas)(Pixel(at), x, y, stored);
-        else
+        if (OnCustomPointsPass) {
+            const tCustomPoint point{Pixel(at), x, y, stored};
+            OnCustomPointsPass(const_cast<Tsp_XYLine*>(this), canvas)(&point, 1);
+        } else {
             OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), canvas, Pixel(at), x, y, stored);
+        }
     } else {
         DrawSymbol(painter, nullptr, Pixel(at));
     }
@@ -404,6 +406,7 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
     };
     constexpr int kBlock = 256;
     tPicked picked[kBlock];
+    tCustomPoint block[kBlock];  // those drawn by the pass
     for (int64_t i = from; i < to;) {
         int count = 0;
         for (const int64_t end = std::min(to, i + kBlock); i < end; ++i) {
@@ -429,11 +432,17 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
             previous =
                 QPoint((previous.x() & keep) | (p.x() & ~keep), (previous.y() & keep) | (p.y() & ~keep));
         }
+        if (pass) {
+            for (int k = 0; k < count; ++k) {
+                const auto& [index, x, y, at] = picked[k];
+                block[k] = {Pixel(at), x, y, index};
+            }
+            if (count > 0) pass(block, count);
+            continue;
+        }
         for (int k = 0; k < count; ++k) {
             const auto& [index, x, y, at] = picked[k];
-            if (pass) {
-                pass(Pixel(at), x, y, index);
-            } else if (custom) {
+            if (custom) {
                 // each point's handler starts from the series' pen and brush, whatever the one before did
                 if (painter.pen() != pen) painter.setPen(pen);
                 if (painter.brush() != brush) painter.setBrush(brush);

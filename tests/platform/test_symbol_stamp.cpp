@@ -170,7 +170,9 @@ TEST_F(Chart, CustomPointsPassDrawsAsThePointByPointHandler) {
             EXPECT_EQ(s, line);
             EXPECT_EQ(canvas.Pen.color(), QColor(Qt::darkBlue));
             EXPECT_EQ(canvas.Brush.color(), QColor(Qt::red));
-            return [&point, &canvas](QPoint at, double, double, int64_t) { point(canvas, at); };
+            return [&point, &canvas](const tCustomPoint* points, int count) {
+                for (int k = 0; k < count; ++k) point(canvas, points[k].pixel);
+            };
         };
         EXPECT_TRUE(drawn(format) == byPoint);
         EXPECT_EQ(passes, 1);
@@ -192,13 +194,17 @@ TEST_F(Chart, GatheredPointsHaveThePaintersPixels) {
                 stamp->Gather();
                 ++gathered;
             }
-            return [&canvas, &tilted, slanted](QPoint at, double, double, int64_t stored) {
-                const int level = int(stored % 7) * 3, upright = int(stored % 5) * 4;
-                const bool slant = stored == slanted && slanted > 0;
-                tilted += int(slant && canvas.Stamp());
-                const QPoint tilt(0, slant ? 3 : 0);
-                DrawWithBars(canvas, at, at - QPoint(level, 0) - tilt, at + QPoint(level, 0),
-                             at - QPoint(0, upright), at + QPoint(0, upright));
+            return [&canvas, &tilted, slanted](const tCustomPoint* points, int count) {
+                for (int k = 0; k < count; ++k) {
+                    const QPoint at = points[k].pixel;
+                    const int64_t stored = points[k].stored;
+                    const int level = int(stored % 7) * 3, upright = int(stored % 5) * 4;
+                    const bool slant = stored == slanted && slanted > 0;
+                    tilted += int(slant && canvas.Stamp());
+                    const QPoint tilt(0, slant ? 3 : 0);
+                    DrawWithBars(canvas, at, at - QPoint(level, 0) - tilt, at + QPoint(level, 0),
+                                 at - QPoint(0, upright), at + QPoint(0, upright));
+                }
             };
         };
         ExpectSameAsThePainters(*line, field, plot->size(), true);

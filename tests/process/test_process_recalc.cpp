@@ -722,6 +722,47 @@ TEST(ProcessRecalc, ErrorBarsSetDirectlyAsThePainterDrawsThem) {
     EXPECT_TRUE(direct != blank);  // (something was drawn)
 }
 
+// A pass hands the chart its points a block at a time, the points on a pixel already drawn left out:
+// each point gets the bars of its own place in the store, as when drawn one by one, over several
+// blocks, on an image whose pixels are set directly and through the painter alike.
+TEST(ProcessRecalc, ErrorBarsOfAPassAsDrawnPointByPoint) {
+    QStringList process{"tsChart.TabVisible=TRUE",  "ChartCount=1",
+                        "Chart0_Points_X=X",        "Chart0_Points_Y=Y",
+                        "Chart0_Points_X_Error=:E", "Chart0_Points_Y_Error=:E*2",
+                        "Chart0_ManualLimits=1",    "Chart0_X_Max=10",
+                        "Chart0_Y_Max=10"};
+    auto w = LoadProcess({process, FloatFields({"X", "Y", "E"})});
+    // (a coarse grid: many points fall on a pixel drawn before them)
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> cell(0, 40);
+    std::uniform_real_distribution<double> error(0, 3);
+    for (int k = 0; k < 1500; ++k) AddRecord(w->jvmdTable, {cell(rng) / 4.0, cell(rng) / 4.0, error(rng)});
+    auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+    auto* plot = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName(QStringLiteral("Plot0")));
+    ASSERT_TRUE(points && plot);
+    plot->resize(400, 300);
+    auto drawn = [&](QImage::Format format) {
+        QImage image(plot->size(), format);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        points->Draw(p, plot->FieldRect());
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBX8888}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const QImage byPass = drawn(format);
+        const auto pass = std::exchange(points->OnCustomPointsPass, nullptr);
+        points->OnDrawCustomPoint = [&w](Tsp_XYDataSeries* s, TCanvas& canvas, QPoint at, double x, double y,
+                                         int64_t stored) {
+            w->Points0DrawCustomPoint(0, s, canvas, at, x, y, stored);
+        };
+        const QImage byPoint = drawn(format);
+        points->OnDrawCustomPoint = nullptr;
+        points->OnCustomPointsPass = pass;
+        EXPECT_TRUE(byPass == byPoint);
+    }
+}
+
 TEST(ProcessRecalc, PointsOfNoFiniteNumberAreNotDrawn) {
     // An overflow gives an infinity, and an infinity less itself no number.
     QStringList process{"tsChart.TabVisible=TRUE",     "ChartCount=2",

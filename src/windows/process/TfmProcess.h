@@ -43,6 +43,7 @@ class TActionList;
 class TColumnEh;
 class TDBGridEh;
 class TField;
+struct tCustomPoint;
 class TJvDataSource;
 class TJvMemoryData;
 class TPanel;
@@ -157,10 +158,11 @@ public:
     // for the legend's sample (no bars).
     void Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
                                 double y, int64_t stored);
-    // The drawing of chart j's points with their error bars for one pass over a canvas: the symbol's
-    // size, the axes' mapping and the points' bars are looked up once for all points of the pass.
-    std::function<void(QPoint at, double x, double y, int64_t stored)> ErrorBarPoints(
-        int j, Tsp_XYDataSeries* series, TCanvas& canvas);
+    // The drawing of chart j's points with their error bars for one pass over a canvas, a block of
+    // points at a time: the symbol's size, the axes' mapping and the points' bars are looked up once for
+    // all points of the pass.
+    std::function<void(const tCustomPoint* points, int count)> ErrorBarPoints(int j, Tsp_XYDataSeries* series,
+                                                                              TCanvas& canvas);
 
     // The record's formula and linearisation columns, computed on every post.
     void jvmdTableBeforePost(TJvMemoryData* DataSet);

@@ -528,12 +528,12 @@ constexpr int kErrorBarSymbol = SymbolStamp::kHandlerShapes;
 
 void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
                                         double y, int64_t stored) {
-    ErrorBarPoints(j, series, canvas)(at, x, y, stored);
+    const tCustomPoint point{at, x, y, stored};
+    ErrorBarPoints(j, series, canvas)(&point, 1);
 }
 
-std::function<void(QPoint, double, double, int64_t)> TfmProcess::ErrorBarPoints(int j,
-                                                                                Tsp_XYDataSeries* series,
-                                                                                TCanvas& canvas) {
+Tsp_XYDataSeries::tCustomPointDraw TfmProcess::ErrorBarPoints(int j, Tsp_XYDataSeries* series,
+                                                              TCanvas& canvas) {
     auto* line = qobject_cast<Tsp_XYLine*>(series);
     const int w = line ? line->PointAttr().Width : 5, h = line ? line->PointAttr().Height : 5;
     // The canvas's ellipse and lines, drawn with its pen and brush on its painter: a point draws no
@@ -558,34 +558,43 @@ std::function<void(QPoint, double, double, int64_t)> TfmProcess::ErrorBarPoints(
     tPointErrors* errors = found != PointErrors.end() ? &found->second : nullptr;
     // The equals are found when the first point with a place in the store is drawn: the legend's
     // sample needs none.
-    return [=, followed = false](QPoint at, double x, double y, int64_t stored) mutable {
-        const QRect box(at.x() - w / 2, at.y() - h / 2, w, h);
+    return [=, followed = false](const tCustomPoint* points, int count) mutable {
         auto ellipse = [](QPainter& p, const QRect& b) {
             p.drawEllipse(QRect(b.x(), b.y(), b.width() - 1, b.height() - 1));
         };
-        if (stamp)
-            stamp->Symbol(kErrorBarSymbol, box, ellipse);
-        else
-            ellipse(*painter, box);
-        if (!bars) return;
-        // Of equal points the last one's bars are drawn for all.
-        std::pair<double, double> bar{0, 0};
-        if (errors && stored >= 0 && stored < series->Count()) {
-            if (!followed) {
-                errors->Follow(*series);
-                followed = true;
+        // (what the block's points share, held in locals over the loop)
+        SymbolStamp* const s = stamp;
+        const Tsp_Axis::Map x = xa, y = ya;
+        const int64_t stores = series->Count();
+        for (const tCustomPoint* p = points; p != points + count; ++p) {
+            const QPoint at = p->pixel;
+            const QRect box(at.x() - w / 2, at.y() - h / 2, w, h);
+            if (s)
+                s->Symbol(kErrorBarSymbol, box, ellipse);
+            else
+                ellipse(*painter, box);
+            if (!bars) continue;
+            // Of equal points the last one's bars are drawn for all.
+            std::pair<double, double> bar{0, 0};
+            if (errors && p->stored >= 0 && p->stored < stores) {
+                if (!followed) {
+                    errors->Follow(*series);
+                    followed = true;
+                }
+                if (const auto* pair = errors->DrawnFound(p->stored)) bar = *pair;
             }
-            if (const auto* pair = errors->DrawnFound(stored)) bar = *pair;
-        }
-        // An error is the bar's whole length: half of it on either side of the point.
-        const QPoint left(xa.Pixel(x - bar.first / 2), at.y()), right(xa.Pixel(x + bar.first / 2), at.y());
-        const QPoint top(at.x(), ya.Pixel(y - bar.second / 2)), bottom(at.x(), ya.Pixel(y + bar.second / 2));
-        if (stamp) {
-            stamp->Line(left, right);
-            stamp->Line(top, bottom);
-        } else {
-            painter->drawLine(left, right);
-            painter->drawLine(top, bottom);
+            // An error is the bar's whole length: half of it on either side of the point.
+            const QPoint left(x.Pixel(p->x - bar.first / 2), at.y()),
+                right(x.Pixel(p->x + bar.first / 2), at.y());
+            const QPoint top(at.x(), y.Pixel(p->y - bar.second / 2)),
+                bottom(at.x(), y.Pixel(p->y + bar.second / 2));
+            if (s) {
+                s->Line(left, right);
+                s->Line(top, bottom);
+            } else {
+                painter->drawLine(left, right);
+                painter->drawLine(top, bottom);
+            }
         }
     };
 }
