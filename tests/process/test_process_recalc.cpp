@@ -691,16 +691,23 @@ TEST(EqualPoints, TakenAllAtOnceAsOneByOne) {
     }
 }
 
+namespace {
+
+// A chart of X against Y, both from 0 to 10, with the error :E along X and `yError` along Y.
+std::unique_ptr<TfmProcess> ErrorBarChart(const QString& yError) {
+    return LoadProcess({{"tsChart.TabVisible=TRUE", "ChartCount=1", "Chart0_Points_X=X", "Chart0_Points_Y=Y",
+                         "Chart0_Points_X_Error=:E", "Chart0_Points_Y_Error=" + yError,
+                         "Chart0_ManualLimits=1", "Chart0_X_Max=10", "Chart0_Y_Max=10"},
+                        FloatFields({"X", "Y", "E"})});
+}
+
+}  // namespace
+
 // A chart's points with error bars drawn on an image whose pixels are set directly (32-bit pixels) have
 // the pixels the painter gives them on an image of another format: bars of no length, short ones, and
 // ones crossing the field's edges or reaching far beyond them, points inside and just outside the field.
 TEST(ProcessRecalc, ErrorBarsSetDirectlyAsThePainterDrawsThem) {
-    QStringList process{"tsChart.TabVisible=TRUE",  "ChartCount=1",
-                        "Chart0_Points_X=X",        "Chart0_Points_Y=Y",
-                        "Chart0_Points_X_Error=:E", "Chart0_Points_Y_Error=:E/2",
-                        "Chart0_ManualLimits=1",    "Chart0_X_Max=10",
-                        "Chart0_Y_Max=10"};
-    auto w = LoadProcess({process, FloatFields({"X", "Y", "E"})});
+    auto w = ErrorBarChart(":E/2");
     std::mt19937 rng(9);
     std::uniform_real_distribution<double> at(-0.6, 10.6);
     for (int k = 0; k < 400; ++k)
@@ -726,12 +733,7 @@ TEST(ProcessRecalc, ErrorBarsSetDirectlyAsThePainterDrawsThem) {
 // each point gets the bars of its own place in the store, as when drawn one by one, over several
 // blocks, on an image whose pixels are set directly and through the painter alike.
 TEST(ProcessRecalc, ErrorBarsOfAPassAsDrawnPointByPoint) {
-    QStringList process{"tsChart.TabVisible=TRUE",  "ChartCount=1",
-                        "Chart0_Points_X=X",        "Chart0_Points_Y=Y",
-                        "Chart0_Points_X_Error=:E", "Chart0_Points_Y_Error=:E*2",
-                        "Chart0_ManualLimits=1",    "Chart0_X_Max=10",
-                        "Chart0_Y_Max=10"};
-    auto w = LoadProcess({process, FloatFields({"X", "Y", "E"})});
+    auto w = ErrorBarChart(":E*2");
     // (a coarse grid: many points fall on a pixel drawn before them)
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> cell(0, 40);
