@@ -73,11 +73,14 @@ public:
         int Pixel(double v) const {
             const double at = (*this)(v);
             if (!std::isfinite(at)) return 0;
-            const double p = std::clamp(at, -1e9, 1e9);
-            const int pixel = static_cast<int>(p);  // towards zero
-            const double rest = p - pixel;          // exact
-            // (without branches: for a cloud of points either way is as likely)
-            return pixel + int(rest >= 0.5) - int(rest <= -0.5);
+            return Nearest(std::clamp(at, -1e9, 1e9));
+        }
+        // The nearest whole number to p, within a billion of 0, halves away from zero as std::lround
+        // gives it; without a call or a branch (for a cloud of points either way is as likely).
+        static int Nearest(double p) {
+            const int whole = static_cast<int>(p);  // towards zero
+            const double rest = p - whole;          // exact
+            return whole + int(rest >= 0.5) - int(rest <= -0.5);
         }
         double Value(double pixel) const { return value0 + (pixel - pixel0) / scale; }
     };

@@ -53,13 +53,10 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, in
 }
 
 namespace {
-// The nearest whole number, halves away from zero, as std::lround gives it; within a billion without a
-// call or a branch (for a cloud of points either way is as likely).
+// The nearest whole number, halves away from zero, as std::lround gives it.
 int Nearest(double v) {
     if (!(std::fabs(v) < 1e9)) return static_cast<int>(std::lround(v));
-    const int whole = static_cast<int>(v);  // towards zero
-    const double rest = v - whole;          // exact
-    return whole + int(rest >= 0.5) - int(rest <= -0.5);
+    return Tsp_Axis::Map::Nearest(v);
 }
 }  // namespace
 

@@ -541,8 +541,9 @@ Tsp_XYDataSeries::tCustomPointDraw TfmProcess::ErrorBarPoints(int j, Tsp_XYDataS
     // pixels can be set directly, the canvas's stamp sets them, all the pass's points gathered.
     QPainter* painter = &canvas.Painter();
     SymbolStamp* stamp = canvas.Stamp();
-    if (stamp) stamp->Gather();
-    if (!stamp) {
+    if (stamp) {
+        stamp->Gather();
+    } else {
         painter->setPen(canvas.Pen);
         painter->setBrush(canvas.Brush);
     }
