@@ -25,6 +25,8 @@ public:
     // from there on.
     template <class After>
     size_t First(After after) const {
+        // A point measured after the others most often goes last: that answer is had without the search.
+        if (blocks_.empty() || !after(back())) return size_;
         size_t lo = 0, hi = blocks_.size();
         while (lo < hi) {
             const size_t mid = (lo + hi) / 2;
