@@ -104,7 +104,7 @@ public:
     // runs out, shows what came at once, kLeastShowInterval ms or more after the last showing: records
     // that keep coming at a steady pace are shown in their own passes, not by the wait's timer between
     // two of them. A key pressed in the grid acts on what came, shown first.
-    static constexpr int kShowInterval = 75;
+    static constexpr int kShowInterval = 90;
     static constexpr int kLeastShowInterval = 50;
     // Whether the showing of records that came is still to come.
     bool ShowingDue() const { return rowSyncDue_; }
