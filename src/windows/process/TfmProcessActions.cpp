@@ -97,8 +97,11 @@ void TfmProcess::CreateTableActions() {
     });
     on(acChartAddStat, [this] { acChartAddStatExecute(); });
     alMain->SetUpdate(acChartAddStat, [this](QAction* a) {
+        // (the table page names no chart: nothing to look for)
+        const int chart = ActiveChart();
         const auto* line =
-            qobject_cast<Tsp_XYLine*>(FindComponentByName(QStringLiteral("Line%1").arg(ActiveChart())));
+            chart < 0 ? nullptr
+                      : qobject_cast<Tsp_XYLine*>(FindComponentByName(QStringLiteral("Line%1").arg(chart)));
         a->setEnabled(line && line->Count() > 0);
     });
     for (QAction* a : {acTableExportTable, acTableExportPicture, acTableAddStat, acStatExportTable,
