@@ -209,9 +209,9 @@ void TDBGridEh::DataSetChanged(int first, int last) {
     // screen until it) change nothing on the screen before it: the model takes their changes all at
     // once with the showing, or before a person's input, a paint or a caller reaches its rows. Records
     // kept for ones gone, a table that lost records and what follows a person's input go the whole
-    // road at once.
-    if (rowSyncDue_ && first >= dueFrom_ && t && t->Active() && model_->KeptFrom() < 0 &&
-        model_->TableRows() >= model_->FollowedRows() && view_->isVisible() &&
+    // road at once, and so does a change of the whole table (opened, closed, another one).
+    if (rowSyncDue_ && first >= dueFrom_ && (first > 0 || last < INT_MAX) && t && t->Active() &&
+        model_->KeptFrom() < 0 && model_->TableRows() >= model_->FollowedRows() && view_->isVisible() &&
         !PersonInput::Within(kShowInterval)) {
         dueFirst_ = changesDue_ ? std::min(dueFirst_, first) : first;
         dueLast_ = changesDue_ ? std::max(dueLast_, last) : last;
@@ -662,8 +662,11 @@ bool TDBGridEh::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::MouseButtonDblClick:
             case QEvent::Wheel:
             case QEvent::KeyPress:
-            case QEvent::Paint:
                 TakeDueChanges();
+                break;
+            case QEvent::Paint:
+                // (the rows' own paint takes them below)
+                if (watched != view_->viewport()) TakeDueChanges();
                 break;
             default:
                 break;
@@ -675,9 +678,10 @@ bool TDBGridEh::eventFilter(QObject* watched, QEvent* event) {
         // Whatever paints the rows (the event loop, a grab) shows those of the table. The current row
         // is put in place once the event loop comes round, as after any change of the rows: nothing
         // scrolls while the rows are painted.
-        if (event->type() == QEvent::Paint && model_->KeptFrom() >= 0) {
+        if (event->type() == QEvent::Paint && (model_->KeptFrom() >= 0 || changesDue_)) {
             const bool scroll = view_->hasAutoScroll();
             view_->setAutoScroll(false);
+            TakeDueChanges();
             DropKeptRows();
             view_->setAutoScroll(scroll);
         }
