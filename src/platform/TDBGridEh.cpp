@@ -50,6 +50,7 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QWidget(parent) {
     view_->horizontalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
+    view_->verticalScrollBar()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -167,11 +168,33 @@ bool TDBGridEh::UpdateShown() {
 }
 
 void TDBGridEh::Refresh() {
+    changesDue_ = false;
     UpdateShown();
     model_->Reset();
     if (auto_fit_) FitColumns();
     SyncCurrentRow();
     footer_->update();
+}
+
+bool TDBGridEh::FollowColumns() {
+    TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
+    // columns follow the fields when the table's fields are no longer the ones shown, in any order
+    bool same = t && ColumnCount() == t->FieldCount();
+    // (the fields in the columns' own order, as they mostly stand, need no search)
+    for (int i = 0; same && i < ColumnCount(); ++i)
+        same =
+            columns_[i]->FieldName() == t->Fields(i)->FieldName() || t->FindField(columns_[i]->FieldName());
+    if (t && !same && t->FieldCount() > 0) {
+        RebuildColumns();
+        return true;
+    }
+    // With the same columns shown, the rows follow the table without a reset: the view keeps what it
+    // laid out and reads again only the rows it shows.
+    if (UpdateShown()) {
+        Refresh();
+        return true;
+    }
+    return false;
 }
 
 void TDBGridEh::DataSetChanged(int first, int last) {
@@ -182,22 +205,28 @@ void TDBGridEh::DataSetChanged(int first, int last) {
         if (first == last) model_->RowChanged(first);
         return;
     }
-    // columns follow the fields when the table's fields are no longer the ones shown, in any order
-    bool same = t && ColumnCount() == t->FieldCount();
-    // (the fields in the columns' own order, as they mostly stand, need no search)
-    for (int i = 0; same && i < ColumnCount(); ++i)
-        same =
-            columns_[i]->FieldName() == t->Fields(i)->FieldName() || t->FindField(columns_[i]->FieldName());
-    if (t && !same && t->FieldCount() > 0) {
-        RebuildColumns();
+    // While a showing is due, records that came since it became due (appended ones, held off the
+    // screen until it) change nothing on the screen before it: the model takes their changes all at
+    // once with the showing, or before a person's input, a paint or a caller reaches its rows. Records
+    // kept for ones gone, a table that lost records and what follows a person's input go the whole
+    // road at once, and so does a change of the whole table (opened, closed, another one).
+    if (rowSyncDue_ && first >= dueFrom_ && (first > 0 || last < INT_MAX) && t && t->Active() &&
+        model_->KeptFrom() < 0 && model_->TableRows() >= model_->FollowedRows() && view_->isVisible() &&
+        !PersonInput::Within(kShowInterval)) {
+        dueFirst_ = changesDue_ ? std::min(dueFirst_, first) : first;
+        dueLast_ = changesDue_ ? std::max(dueLast_, last) : last;
+        changesDue_ = true;
+        SyncCurrentRowLater();
+        footerDue_ = true;
         return;
     }
-    // With the same columns shown, the rows follow the table without a reset: the view keeps what it
-    // laid out and reads again only the rows it shows.
-    if (UpdateShown()) {
-        Refresh();
-        return;
+    if (std::exchange(changesDue_, false)) {
+        first = std::min(first, dueFirst_);
+        last = std::max(last, dueLast_);
     }
+    if (FollowColumns()) return;
+    const bool due = rowSyncDue_;
+    const int followed = model_->FollowedRows();
     const int rows = model_->rowCount(), base = model_->Base();
     // On the screen, the rows of records gone stay until the event loop comes round: taking a row
     // out has the view's row header go through all its rows, and a record deleted with another
@@ -209,6 +238,7 @@ void TDBGridEh::DataSetChanged(int first, int last) {
     const bool later = rowSyncDue_ || model_->KeptFrom() >= 0 || (moved && view_->isVisible());
     // (queued before the scroll bar changes, which then wait for it)
     if (later) SyncCurrentRowLater();
+    if (!due && rowSyncDue_) dueFrom_ = std::min(followed, model_->FollowedRows());
     // Records that came past the window's end lengthen the scroll bar all the same.
     view_->PlaceBar();
     if (!later) SyncCurrentRow();
@@ -218,6 +248,12 @@ void TDBGridEh::DataSetChanged(int first, int last) {
         footerDue_ = true;
     else
         footer_->UpdateChangedLater();
+}
+
+void TDBGridEh::TakeDueChanges() {
+    if (!std::exchange(changesDue_, false) || FollowColumns()) return;
+    model_->SyncRows(view_->isVisible(), dueFirst_, dueLast_);
+    view_->PlaceBar();
 }
 
 void TDBGridEh::SyncCurrentRowLater() {
@@ -270,6 +306,8 @@ void TDBGridEh::RowSyncStep() {
     ++rowSyncCall_;
     rowSyncDue_ = false;
     lastRowSync_.start();
+    TakeDueChanges();
+    dueFrom_ = INT_MAX;
     DropKeptRows();
     SyncCurrentRow();
     // (the rows that came painted where the current row's move left them)
@@ -312,6 +350,7 @@ void TDBGridEh::DataSetScrolled() {
 void TDBGridEh::SyncCurrentRow() {
     TJvMemoryData* t = source_ ? source_->DataSet() : nullptr;
     if (!t || t->ControlsDisabled()) return;
+    TakeDueChanges();
     const int record = t->State() == dsInsert ? t->RecordCount() : t->CurrentIndex();
     if (record < 0 || record >= model_->FollowedRows() || view_->CurrentRecord() == record) return;
     const int col = std::max(0, view_->currentIndex().column());
@@ -342,11 +381,12 @@ void TDBGridEh::CurrentCellChanged(const QModelIndex& current, const QModelIndex
 }
 
 int TDBGridEh::RowCount() const {
-    return model_->FollowedRows();
+    return changesDue_ ? model_->TableRows() : model_->FollowedRows();
 }
 
 void TDBGridEh::ChooseRow(int row) {
     if (row < 0 || row >= RowCount()) return;
+    TakeDueChanges();
     model_->Cover(row, row);
     view_->setCurrentIndex(model_->index(row - model_->Base(), 0));
 }
@@ -615,14 +655,33 @@ bool TDBGridEh::eventFilter(QObject* watched, QEvent* event) {
     // A key acts on the current row as the records stand: those that came are shown first. (A click
     // goes where the person saw the row, on the rows as shown.)
     if (rowSyncDue_ && watched == view_ && event->type() == QEvent::KeyPress) RowSyncStep();
+    // A click, the wheel or the scroll bar's drag reaches every record that came, on the rows as shown.
+    if (changesDue_) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+                TakeDueChanges();
+                break;
+            case QEvent::Paint:
+                // (the rows' own paint takes them below)
+                if (watched != view_->viewport()) TakeDueChanges();
+                break;
+            default:
+                break;
+        }
+    }
+    if (watched == view_->verticalScrollBar()) return QWidget::eventFilter(watched, event);
     if (watched == view_->viewport()) {
         if (event->type() == QEvent::Resize && !least_widths_.empty()) FitColumns();
         // Whatever paints the rows (the event loop, a grab) shows those of the table. The current row
         // is put in place once the event loop comes round, as after any change of the rows: nothing
         // scrolls while the rows are painted.
-        if (event->type() == QEvent::Paint && model_->KeptFrom() >= 0) {
+        if (event->type() == QEvent::Paint && (model_->KeptFrom() >= 0 || changesDue_)) {
             const bool scroll = view_->hasAutoScroll();
             view_->setAutoScroll(false);
+            TakeDueChanges();
             DropKeptRows();
             view_->setAutoScroll(scroll);
         }

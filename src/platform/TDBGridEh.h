@@ -138,6 +138,12 @@ protected:
 private:
     // Records `first` to `last` may hold other values, and records may have come or gone.
     void DataSetChanged(int first = 0, int last = INT_MAX);
+    // The rows that records past those the model follows wait for, taken in: the model's rows and the
+    // scroll bar brought up to the table (the rows that came paint with the showing).
+    void TakeDueChanges();
+    // The columns brought up to the table's fields and to which of them show; true when that laid
+    // the grid anew (its rows read again).
+    bool FollowColumns();
     void DataSetScrolled();
     void CurrentCellChanged(const QModelIndex& current, const QModelIndex& previous);
     // Whether the columns shown changed.
@@ -184,6 +190,12 @@ private:
     QPointer<GridEhScrollBar> heldBar_;
     // The footer's changed cells to be painted at the end of the current row's step.
     bool footerDue_ = false;
+    // Changes of records past the rows the model follows, come while a showing is due and no person
+    // acted: the model takes them with the showing, or before anything acts on or paints its rows.
+    bool changesDue_ = false;
+    int dueFirst_ = INT_MAX, dueLast_ = 0;
+    // The first record that came since the showing became due (INT_MAX while none is due).
+    int dueFrom_ = INT_MAX;
     // A text posted into a record other than the current one: the table's events of it are the grid's own.
     bool posting_ = false;
     QString cell_text_;

@@ -543,6 +543,47 @@ TEST_F(GridFixture, SpacedRecordsShowTogetherAndNoneIsLost) {
     table->AfterPost = nullptr;
 }
 
+// A record that comes while the showing of the one before it waits is there for a click: the row under
+// the last one shown takes it, as the showing will show it. A picture of the rows taken meanwhile shows
+// such a record's row as the screen shows it after the showing.
+TEST_F(GridFixture, ARecordWaitingForItsShowingIsReachedByAClickAndAPicture) {
+    QTableView* view = ShowSettled();
+    ASSERT_NE(view, nullptr);
+    auto add = [&](double t) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(t);
+        table->Post();
+    };
+    add(7);
+    add(8);
+    ASSERT_TRUE(grid->ShowingDue());
+    EXPECT_EQ(grid->RowCount(), 4);
+    const QImage waiting = grid->GrabBitmap(true);
+    ASSERT_TRUE(WaitUntil([&] { return !grid->ShowingDue(); }));
+    Settle();
+    // (the newest record's cell beside the current one, the same before and after the showing)
+    const QRect cell = view->visualRect(view->model()->index(3, 1));
+    ASSERT_TRUE(view->viewport()->rect().contains(cell));
+    EXPECT_NE(view->currentIndex().column(), 1);
+    EXPECT_EQ(waiting.copy(cell), grid->GrabBitmap(true).copy(cell));
+
+    add(9);
+    add(10);
+    ASSERT_TRUE(grid->ShowingDue());
+    const int h = view->rowHeight(0);
+    const QPoint at(5, view->rowViewportPosition(0) + 5 * h + h / 2);
+    const QPoint global = view->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QApplication::sendEvent(view->viewport(), &release);
+    EXPECT_EQ(view->currentIndex().row(), 5);
+    EXPECT_EQ(view->model()->index(5, 1).data().toString(), "10,00");
+    ASSERT_TRUE(WaitUntil([&] { return !grid->ShowingDue(); }));
+    EXPECT_EQ(view->currentIndex().row(), 5);
+    EXPECT_EQ(table->RecNo(), 6);
+}
+
 // A column's cells show in the font its cell parameters give (bold here), the other columns' cells in the
 // grid's own.
 TEST_F(GridFixture, CellParametersGiveTheCellsFont) {
