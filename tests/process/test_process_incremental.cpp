@@ -20,6 +20,7 @@
 
 #include "ProcessTestSupport.h"
 #include "TTabSheet.h"
+#include "TfrProcessCheck.h"
 #include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
@@ -312,6 +313,44 @@ TEST(ProcessIncremental, SawtoothPointsStandAsAFreshSortPutsThem) {
         for (int r = 0; r < 1200; ++r) AddRecord(t, {double((r * 7) % 50) * 0.5, double(y++)});
         ASSERT_TRUE(standAsSorted("appends after the deletes")) << line;
     }
+}
+
+// The charts' parts are held once found, while they bear their names: a series renamed between two
+// posts is no chart's series, and the next post leaves it as it was.
+TEST(ProcessIncremental, ASeriesRenamedGetsNoMorePoints) {
+    auto w = LoadProcess({{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
+                           "Chart0_Points_X=X", "Chart0_Points_Y=Y"},
+                          FloatFields({"X", "Y"})});
+    auto* series = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+    ASSERT_NE(series, nullptr);
+    AddRecord(w->jvmdTable, {1, 10});
+    ASSERT_EQ(series->Count(), 1);
+    series->setObjectName(QStringLiteral("Renamed0"));
+    AddRecord(w->jvmdTable, {2, 20});
+    EXPECT_EQ(series->Count(), 1);
+    // Named again, it takes every record's point.
+    series->setObjectName(QStringLiteral("Points0"));
+    AddRecord(w->jvmdTable, {3, 30});
+    EXPECT_EQ(series->Count(), 3);
+}
+
+// The answer checks' frames are held likewise: a frame renamed is no check's, and posts leave its
+// expected value as it was until it bears its name again.
+TEST(ProcessIncremental, ACheckFrameRenamedGetsNoMoreAnswers) {
+    QStringList table = FloatFields({"A"});
+    table << "CheckValuesCount=1"
+          << "CheckValues0_Func=:A*2";
+    auto w = LoadProcess({{"tsTable.TabVisible=TRUE"}, table});
+    TfrProcessCheck* frame = w->CheckFrame(0);
+    ASSERT_NE(frame, nullptr);
+    AddRecord(w->jvmdTable, {1});
+    ASSERT_EQ(frame->edCheck->text(), QStringLiteral("2"));
+    frame->setObjectName(QStringLiteral("renamed"));
+    AddRecord(w->jvmdTable, {5});
+    EXPECT_EQ(frame->edCheck->text(), QStringLiteral("2"));
+    frame->setObjectName(QStringLiteral("frProcessCheck_0"));
+    AddRecord(w->jvmdTable, {7});
+    EXPECT_EQ(frame->edCheck->text(), QStringLiteral("14"));
 }
 
 TEST(ProcessIncremental, ThePagePictureIsTakenWhenReadOrBeforeThePageGoes) {

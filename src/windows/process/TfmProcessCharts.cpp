@@ -622,11 +622,30 @@ T* HeldPart(QPointer<T>& held, const TfmProcess* window, std::string_view prefix
 
 const TfmProcess::tHeldChart& TfmProcess::HeldChart(int j) {
     tHeldChart& parts = heldCharts_[j];
-    HeldPart(parts.Line, this, "Line", j);
-    HeldPart(parts.Points, this, "Points", j);
-    HeldPart(parts.VMarker, this, "vMarker", j);
-    HeldPart(parts.HMarker, this, "hMarker", j);
+    if (parts.Seen == partChanges_) return parts;
+    // Each part found among the window's own children: a part elsewhere, or one not found, is looked
+    // for at every call, as its parent's children and names not yet held are not followed.
+    bool own = true;
+    auto hold = [&](auto& held, std::string_view prefix) {
+        const QObject* before = held;
+        const QObject* part = HeldPart(held, this, prefix, j);
+        own = own && part && part->parent() == this;
+        if (!part) return;
+        if (part != before) connect(part, &QObject::objectNameChanged, this, [this] { ++partChanges_; });
+    };
+    hold(parts.Line, "Line");
+    hold(parts.Points, "Points");
+    hold(parts.VMarker, "vMarker");
+    hold(parts.HMarker, "hMarker");
+    hold(parts.BMarker, "bMarker");
+    hold(parts.EMarker, "eMarker");
+    parts.Seen = own ? partChanges_ : 0;
     return parts;
+}
+
+void TfmProcess::childEvent(QChildEvent* event) {
+    if (event->added() || event->removed()) ++partChanges_;
+    QWidget::childEvent(event);
 }
 
 void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, tRecordWrite write) {
@@ -922,9 +941,8 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     c.Shown = points->Count();
     c.Clears = points->Clears();
     if (!statistics && points->Count() > 0) {
-        tHeldChart& held = heldCharts_[j];
-        Tsp_LineMarker* b = HeldPart(held.BMarker, this, "bMarker", j);
-        Tsp_LineMarker* e = HeldPart(held.EMarker, this, "eMarker", j);
+        Tsp_LineMarker* b = parts.BMarker;
+        Tsp_LineMarker* e = parts.EMarker;
         if (b && e) {
             double min = 0, max = 0;
             // Sorted, the ends of the order are the range: the series would look through every point
