@@ -310,6 +310,10 @@ TEST(ProcessIncremental, SawtoothPointsStandAsAFreshSortPutsThem) {
             Write(*w, {tWrite::Delete, {}, first()});
             ASSERT_TRUE(standAsSorted("the first point deleted")) << line << ", " << k;
         }
+        // The points of the least X go, whole blocks of them.
+        for (int r = t->RecordCount() - 1; r >= 0; --r)
+            if (t->StoredValue(r, 0).toDouble() < 8) Write(*w, {tWrite::Delete, {}, r});
+        ASSERT_TRUE(standAsSorted("the least points deleted")) << line;
         for (int r = 0; r < 1200; ++r) AddRecord(t, {double((r * 7) % 50) * 0.5, double(y++)});
         ASSERT_TRUE(standAsSorted("appends after the deletes")) << line;
     }

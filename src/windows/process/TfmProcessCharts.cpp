@@ -948,7 +948,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
             // Sorted, the ends of the order are the range: the series would look through every point
             // after an edit or a delete.
             if (c.Sorted && c.Order && c.Order->size() == size_t(points->Count())) {
-                min = c.X[size_t(c.Order->at(0))];
+                min = c.X[size_t(c.Order->front())];
                 max = c.X[size_t(c.Order->back())];
             } else {
                 points->GetXRange(min, max);

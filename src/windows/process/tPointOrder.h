@@ -15,6 +15,7 @@ public:
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     int at(size_t place) const;
+    int front() const { return blocks_.front().front(); }
     int back() const { return lasts_.back().Point; }
     // keys[k] is the X of point k as the order takes it (the points' X as they stand at the call).
     void insert(size_t place, int point, const double* keys);
@@ -48,7 +49,7 @@ public:
             else
                 a = mid + 1;
         }
-        return starts_[lo] + a;
+        return StartOf(lo) + a;
     }
     template <class F>
     void ForEach(F f) const {
@@ -76,9 +77,16 @@ private:
         int Point;
     };
     std::vector<std::vector<int>> blocks_;
-    std::vector<tLast> lasts_;    // each block's last point
-    std::vector<size_t> starts_;  // the place of each block's first point
+    std::vector<tLast> lasts_;  // each block's last point
+    // The blocks' sizes summed as a binary indexed tree (from 1: entry i sums the blocks from
+    // i - (i & -i) up to i - 1), so that a point in or out changes a few sums rather than the places of
+    // all the blocks after it.
+    std::vector<uint32_t> sums_;
     size_t size_ = 0;
-    size_t BlockOf(size_t place) const;
+    void Rebuild();  // the sums read again after blocks came or went
+    void Add(size_t b, int delta);
+    size_t StartOf(size_t b) const;  // the place of block b's first point
+    // The block of the point at place (below size()), with the point's offset in it.
+    size_t BlockOf(size_t place, size_t& offset) const;
     void TakeLast(size_t b, const double* keys);
 };
