@@ -698,6 +698,7 @@ private:
         bool Made = false;  // Func, Formula and Names are set
         bool Done = false;  // Read, Separator, Error and Text are of the last evaluation
         int Error = 0;
+        uint64_t Bits = 0;  // of the value the text was made of
         QString Text;
     };
     std::vector<tCheckAnswer> checkAnswers_;  // by check
