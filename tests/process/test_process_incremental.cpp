@@ -4,6 +4,8 @@
 // after each write. The picture of the active page is taken when it is read, not at every post.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -18,6 +20,8 @@
 
 #include "ProcessTestSupport.h"
 #include "TTabSheet.h"
+#include "TfrProcessCheck.h"
+#include "Tsp_LineMarker.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 
@@ -244,6 +248,113 @@ TEST(ProcessIncremental, WritesThroughALongTableShowWhatAFullReadingShows) {
     };
     for (size_t k = 0; k < steps.size(); ++k)
         ASSERT_TRUE(ShowTheSameAfter(*steady, *full, steps[k])) << "write " << k;
+}
+
+// A chart sorted by X whose X goes up and down (an I(U) sawtooth) through thousands of records, so
+// that the order of its points runs over many blocks and each new point goes inside it; then edits
+// that move points across the blocks and deletes: after each step the series reads the points as a
+// fresh sort of the table's records does, the greatest X first and of equal X the later record first.
+TEST(ProcessIncremental, SawtoothPointsStandAsAFreshSortPutsThem) {
+    for (const char* line : {"Chart0_Points_Connect=0", "Chart0_Points_Connect=1"}) {
+        auto w = LoadProcess({{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
+                               "Chart0_Points_X=X", "Chart0_Points_Y=Y", line},
+                              FloatFields({"X", "Y"})});
+        auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+        ASSERT_NE(points, nullptr);
+        TJvMemoryData* t = w->jvmdTable;
+        // Y tells the records apart.
+        const auto standAsSorted = [&](const char* after) -> ::testing::AssertionResult {
+            std::vector<std::pair<std::pair<double, int>, double>> sorted;
+            for (int r = 0; r < t->RecordCount(); ++r)
+                sorted.push_back({{t->StoredValue(r, 0).toDouble(), r}, t->StoredValue(r, 1).toDouble()});
+            std::sort(sorted.begin(), sorted.end());
+            if (points->Count() != int(sorted.size()))
+                return ::testing::AssertionFailure() << after << ": " << points->Count() << " points";
+            for (int k = 0; k < points->Count(); ++k) {
+                const auto& [key, y] = sorted[sorted.size() - 1 - size_t(k)];
+                if (points->X(k) != key.first || points->Y(k) != y)
+                    return ::testing::AssertionFailure()
+                           << after << ": point " << k << " (" << points->X(k) << ", " << points->Y(k)
+                           << "), a fresh sort (" << key.first << ", " << y << ")";
+            }
+            // The range's markers at the least and the greatest X.
+            const auto* least =
+                qobject_cast<Tsp_LineMarker*>(w->FindComponentByName(QStringLiteral("bMarker0")));
+            const auto* most =
+                qobject_cast<Tsp_LineMarker*>(w->FindComponentByName(QStringLiteral("eMarker0")));
+            if (!least || !most || least->Position() != sorted.front().first.first ||
+                most->Position() != sorted.back().first.first)
+                return ::testing::AssertionFailure() << after << ": the range's markers";
+            return ::testing::AssertionSuccess();
+        };
+        // The record of the point read first: of the greatest X, the last.
+        const auto first = [&] {
+            int at = 0;
+            for (int r = 1; r < t->RecordCount(); ++r)
+                if (t->StoredValue(r, 0).toDouble() >= t->StoredValue(at, 0).toDouble()) at = r;
+            return at;
+        };
+        int y = 0;
+        for (int r = 0; r < 3000; ++r) AddRecord(t, {double(r % 50) * 0.5, double(y++)});
+        ASSERT_TRUE(standAsSorted("appends")) << line;
+        // Points moved to either end and into the middle, among them the ends of blocks.
+        const std::vector<std::pair<int, double>> edits = {
+            {0, 30.0}, {2999, -1.0}, {511, 12.25}, {1023, 0.0}, {1500, 24.5}, {49, 12.0}, {2048, 30.0}};
+        for (const auto& [record, x] : edits) Write(*w, {tWrite::Edit, {x, double(y++)}, record});
+        ASSERT_TRUE(standAsSorted("edits")) << line;
+        for (const int record : {0, 2998, 1023, 1022, 512, 100, 1500})
+            Write(*w, {tWrite::Delete, {}, record});
+        ASSERT_TRUE(standAsSorted("deletes")) << line;
+        // The points of the greatest X go one by one, and the next greatest come first.
+        for (int k = 0; k < 70; ++k) {
+            Write(*w, {tWrite::Delete, {}, first()});
+            ASSERT_TRUE(standAsSorted("the first point deleted")) << line << ", " << k;
+        }
+        // The points of the least X go, whole blocks of them.
+        for (int r = t->RecordCount() - 1; r >= 0; --r)
+            if (t->StoredValue(r, 0).toDouble() < 8) Write(*w, {tWrite::Delete, {}, r});
+        ASSERT_TRUE(standAsSorted("the least points deleted")) << line;
+        for (int r = 0; r < 1200; ++r) AddRecord(t, {double((r * 7) % 50) * 0.5, double(y++)});
+        ASSERT_TRUE(standAsSorted("appends after the deletes")) << line;
+    }
+}
+
+// The charts' parts are held once found, while they bear their names: a series renamed between two
+// posts is no chart's series, and the next post leaves it as it was.
+TEST(ProcessIncremental, ASeriesRenamedGetsNoMorePoints) {
+    auto w = LoadProcess({{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
+                           "Chart0_Points_X=X", "Chart0_Points_Y=Y"},
+                          FloatFields({"X", "Y"})});
+    auto* series = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+    ASSERT_NE(series, nullptr);
+    AddRecord(w->jvmdTable, {1, 10});
+    ASSERT_EQ(series->Count(), 1);
+    series->setObjectName(QStringLiteral("Renamed0"));
+    AddRecord(w->jvmdTable, {2, 20});
+    EXPECT_EQ(series->Count(), 1);
+    // Named again, it takes every record's point.
+    series->setObjectName(QStringLiteral("Points0"));
+    AddRecord(w->jvmdTable, {3, 30});
+    EXPECT_EQ(series->Count(), 3);
+}
+
+// The answer checks' frames are held likewise: a frame renamed is no check's, and posts leave its
+// expected value as it was until it bears its name again.
+TEST(ProcessIncremental, ACheckFrameRenamedGetsNoMoreAnswers) {
+    QStringList table = FloatFields({"A"});
+    table << "CheckValuesCount=1"
+          << "CheckValues0_Func=:A*2";
+    auto w = LoadProcess({{"tsTable.TabVisible=TRUE"}, table});
+    TfrProcessCheck* frame = w->CheckFrame(0);
+    ASSERT_NE(frame, nullptr);
+    AddRecord(w->jvmdTable, {1});
+    ASSERT_EQ(frame->edCheck->text(), QStringLiteral("2"));
+    frame->setObjectName(QStringLiteral("renamed"));
+    AddRecord(w->jvmdTable, {5});
+    EXPECT_EQ(frame->edCheck->text(), QStringLiteral("2"));
+    frame->setObjectName(QStringLiteral("frProcessCheck_0"));
+    AddRecord(w->jvmdTable, {7});
+    EXPECT_EQ(frame->edCheck->text(), QStringLiteral("14"));
 }
 
 TEST(ProcessIncremental, ThePagePictureIsTakenWhenReadOrBeforeThePageGoes) {

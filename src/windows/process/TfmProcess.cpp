@@ -2,6 +2,8 @@
 // fields and rows, the answer checks, and the processing table's seam.
 #include "TfmProcess.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -245,6 +247,7 @@ void TfmProcess::CreatePages() {
         l->addWidget(dbgeTable, 1);
         pnCheck = new TPanel(tsTable);
         pnCheck->setObjectName(QStringLiteral("pnCheck"));
+        pnCheck->installEventFilter(this);
         auto* checks = new QHBoxLayout(pnCheck);
         checks->setContentsMargins(2, 2, 2, 2);
         auto* clear = new QToolButton(pnCheck);
@@ -283,7 +286,13 @@ void TfmProcess::CreatePages() {
 }
 
 bool TfmProcess::TabVisible(const TTabSheet* page) const {
-    const int i = pcProcess->indexOf(const_cast<TTabSheet*>(page));
+    // The page's place among the tabs is held while the page stands there: the tab widget's search
+    // goes through all its pages (the row functions ask at every post).
+    auto held =
+        std::find_if(tabPlaces_.begin(), tabPlaces_.end(), [page](const auto& p) { return p.first == page; });
+    if (held == tabPlaces_.end()) held = tabPlaces_.insert(tabPlaces_.end(), {page, -1});
+    int& i = held->second;
+    if (i < 0 || pcProcess->widget(i) != page) i = pcProcess->indexOf(const_cast<TTabSheet*>(page));
     return i >= 0 && pcProcess->isTabVisible(i);
 }
 
@@ -345,11 +354,17 @@ TfrProcessCheck* TfmProcess::CheckFrame(int i) const {
     // post, and a search of the panel's children for each cost a fifth of their update).
     if (i < 0) return nullptr;
     if (size_t(i) >= checkFrames_.size()) checkFrames_.resize(size_t(i) + 1);
-    QPointer<TfrProcessCheck>& held = checkFrames_[size_t(i)];
-    if (held && held->parent() == pnCheck && NamedAs(held, "frProcessCheck_", i)) return held;
-    held = pnCheck->findChild<TfrProcessCheck*>(QStringLiteral("frProcessCheck_") + QString::number(i),
-                                                Qt::FindDirectChildrenOnly);
-    return held;
+    tHeldFrame& held = checkFrames_[size_t(i)];
+    // A frame held is taken without a look while no child of the panel came or went and no frame held
+    // was renamed since it was last found (a frame not found is looked for again).
+    if (held.Frame && held.Seen == partChanges_) return held.Frame;
+    if (!held.Frame || held.Frame->parent() != pnCheck || !NamedAs(held.Frame, "frProcessCheck_", i)) {
+        held.Frame = pnCheck->findChild<TfrProcessCheck*>(
+            QStringLiteral("frProcessCheck_") + QString::number(i), Qt::FindDirectChildrenOnly);
+        if (held.Frame) connect(held.Frame, &QObject::objectNameChanged, this, [this] { ++partChanges_; });
+    }
+    held.Seen = partChanges_;
+    return held.Frame;
 }
 
 bool TfmProcess::Option(const QString& name) const {
@@ -649,6 +664,8 @@ void TfmProcess::closeEvent(QCloseEvent* event) {
 }
 
 bool TfmProcess::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnCheck && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+        ++partChanges_;
     if (watched == pcProcess->tabBar() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const int tab = pcProcess->tabBar()->tabAt(mouse->position().toPoint());

@@ -469,6 +469,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
     // A tool bar of "button=action" items; an item without an action is a separator.
     QWidget* CreateToolBar(QWidget* parent, const QString& name, const QStringList& items);
 
@@ -665,14 +666,25 @@ private:
     // post, and a search of the whole window for each cost a third of a chart's update. A part held is
     // taken while it lives under its name among the window's own children, and looked for again
     // otherwise.
+    // The parts found stay the ones to take until a child of the window or of the check panel comes or
+    // goes or a part held is renamed (partChanges_ counts these): until then they are taken without a
+    // look at them.
     struct tHeldChart {
         QPointer<Tsp_XYLine> Line, Points;
         QPointer<Tsp_LineMarker> VMarker, HMarker, BMarker, EMarker;
+        uint64_t Seen = 0;  // partChanges_ when every part was found under its name among the children
     };
     std::map<int, tHeldChart> heldCharts_;
+    mutable uint64_t partChanges_ = 1;
     const tHeldChart& HeldChart(int j);
     // The answer checks' frames, held as the charts' parts are.
-    mutable std::vector<QPointer<TfrProcessCheck>> checkFrames_;
+    struct tHeldFrame {
+        QPointer<TfrProcessCheck> Frame;
+        uint64_t Seen = 0;  // partChanges_ when the frame was looked for
+    };
+    mutable std::vector<tHeldFrame> checkFrames_;
+    // Pages and their places among the tabs, as TabVisible found them.
+    mutable std::vector<std::pair<const TTabSheet*, int>> tabPlaces_;
     // The components FindComponentByName found, by name, held while they live under it.
     mutable std::map<QString, QPointer<QObject>> foundComponents_;
     // An answer check's formula with what it gave: the names it refers to and the values they read
@@ -686,6 +698,7 @@ private:
         bool Made = false;  // Func, Formula and Names are set
         bool Done = false;  // Read, Separator, Error and Text are of the last evaluation
         int Error = 0;
+        uint64_t Bits = 0;  // of the value the text was made of
         QString Text;
     };
     std::vector<tCheckAnswer> checkAnswers_;  // by check

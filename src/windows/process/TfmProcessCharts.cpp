@@ -622,11 +622,30 @@ T* HeldPart(QPointer<T>& held, const TfmProcess* window, std::string_view prefix
 
 const TfmProcess::tHeldChart& TfmProcess::HeldChart(int j) {
     tHeldChart& parts = heldCharts_[j];
-    HeldPart(parts.Line, this, "Line", j);
-    HeldPart(parts.Points, this, "Points", j);
-    HeldPart(parts.VMarker, this, "vMarker", j);
-    HeldPart(parts.HMarker, this, "hMarker", j);
+    if (parts.Seen == partChanges_) return parts;
+    // Each part found among the window's own children: a part elsewhere, or one not found, is looked
+    // for at every call, as its parent's children and names not yet held are not followed.
+    bool own = true;
+    auto hold = [&](auto& held, std::string_view prefix) {
+        const QObject* before = held;
+        const QObject* part = HeldPart(held, this, prefix, j);
+        own = own && part && part->parent() == this;
+        if (!part) return;
+        if (part != before) connect(part, &QObject::objectNameChanged, this, [this] { ++partChanges_; });
+    };
+    hold(parts.Line, "Line");
+    hold(parts.Points, "Points");
+    hold(parts.VMarker, "vMarker");
+    hold(parts.HMarker, "hMarker");
+    hold(parts.BMarker, "bMarker");
+    hold(parts.EMarker, "eMarker");
+    parts.Seen = own ? partChanges_ : 0;
     return parts;
+}
+
+void TfmProcess::childEvent(QChildEvent* event) {
+    if (event->added() || event->removed()) ++partChanges_;
+    QWidget::childEvent(event);
 }
 
 void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics, tRecordWrite write) {
@@ -688,20 +707,34 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     // base variable is read.
     // An entry whose name no formula holds (its Latin letters upper-cased, as the evaluator reads them)
     // is never read: it keeps no value.
-    const tFormulaReads formulas(cp1251::Encode(source.FormulaX + u' ' + source.FormulaY + u' ' +
-                                                source.ErrorX + u' ' + source.ErrorY));
+    // The formulas' single-byte texts are made when a point first reads a record's variables or
+    // evaluates a formula: a point of two fields appended reads neither.
+    std::optional<tFormulaReads> formulas;
     // An error expression, and its value once known for every record: an expression that names none
     // of a record's values reads the base variables alone, the same for every record.
     struct tError {
         QByteArray Text;
         bool Same = false;
         std::optional<double> Value;
-    } ex{cp1251::Encode(source.ErrorX)}, ey{cp1251::Encode(source.ErrorY)};
+    } ex, ey;
+    // The evaluator upper-cases a formula in place, which leaves it the same for the next record. Every
+    // point of the series is read by the formulas and errors of source.
+    QByteArray px, py;
+    auto encode = [&] {
+        if (formulas) return;
+        formulas.emplace(cp1251::Encode(source.FormulaX + u' ' + source.FormulaY + u' ' + source.ErrorX +
+                                        u' ' + source.ErrorY));
+        ex.Text = cp1251::Encode(source.ErrorX);
+        ey.Text = cp1251::Encode(source.ErrorY);
+        px = cp1251::Encode(source.FormulaX);
+        py = cp1251::Encode(source.FormulaY);
+    };
     std::optional<tPointVariables> rowList;
     std::vector<int> rowFields;  // the field of each entry after the base list
     std::vector<int> rowRead;    // the entries the formulas may read
     auto rowVariables = [&](int r) {
         if (!rowList) {
+            encode();
             QStringList names;
             for (int i = 0; i < data->FieldCount(); ++i) {
                 const TField* f = data->Fields(i);
@@ -716,7 +749,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
             }
             rowList.emplace(readBase(), names);
             for (size_t k = 0; k < rowFields.size(); ++k)
-                if (const tFormulaVariable* e = rowList->Entry(int(k)); e && formulas.Reads(*e))
+                if (const tFormulaVariable* e = rowList->Entry(int(k)); e && formulas->Reads(*e))
                     rowRead.push_back(int(k));
             for (tError* e : {&ex, &ey}) {
                 const tFormulaReads reads(e->Text);
@@ -737,9 +770,6 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         }
         return rowList->List();
     };
-    // The evaluator upper-cases a formula in place, which leaves it the same for the next record. Every
-    // point of the series is read by the formulas and errors of source.
-    QByteArray px = cp1251::Encode(source.FormulaX), py = cp1251::Encode(source.FormulaY);
     // The error of a record; 0 when it does not evaluate.
     auto errorOf = [&](tError& e, const tFormulaVariable* vars) {
         if (e.Value) return *e.Value;
@@ -797,7 +827,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         if (c.X.size() > at) {
             c.Rec.push_back(records - 1);
             const size_t place = c.Sorted ? c.InsertPlace(int(at)) : c.Order->size();
-            c.Order->insert(place, int(at));
+            c.Order->insert(place, int(at), c.X.data());
             // A line goes through the points in their order: one that comes before others is drawn anew.
             refill = c.Connected && place + 1 != c.Order->size();
             if (!refill) {
@@ -823,7 +853,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         refill = false;
         if (had && has) {
             const size_t from = c.PlaceOf(int(i));
-            c.Order->erase(from);
+            c.Order->erase(from, c.X.data());
             c.X[i] = one.X[0];
             c.Y[i] = one.Y[0];
             if (c.Errors) {
@@ -831,7 +861,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
                 c.EY[i] = one.EY[0];
             }
             const size_t to = c.Sorted ? c.InsertPlace(int(i)) : from;
-            c.Order->insert(to, int(i));
+            c.Order->insert(to, int(i), c.X.data());
             refill = c.Connected && to != from;
             if (!refill) {
                 points->ReplaceXY(int(c.Order->size() - 1 - to), c.X[i], c.Y[i]);
@@ -851,7 +881,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
             const size_t place = c.PlaceOf(int(i));
             points->DeletePoint(int(c.Order->size() - 1 - place));
             if (!errors.empty()) errors.erase(errors.begin() + std::ptrdiff_t(stored(place, i)));
-            c.Order->erase(place);
+            c.Order->erase(place, c.X.data());
             if (i + 1 < c.X.size()) c.Order->Renumber(int(i));
             const auto erase = [i](auto& v) {
                 if (i < v.size()) v.erase(v.begin() + std::ptrdiff_t(i));
@@ -865,6 +895,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         c.Records = records;
     }
     if (!updated) {
+        encode();
         c = std::move(source);
         // Room for a point of every record at once: the lists grow without copying what they hold.
         for (auto* v : {&c.X, &c.Y}) v->reserve(size_t(records));
@@ -883,7 +914,7 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
         if (c.Sorted && !std::is_sorted(c.X.begin(), c.X.end()))
             std::stable_sort(order.begin(), order.end(), [&c](int a, int b) { return c.X[a] < c.X[b]; });
         c.Order = std::make_shared<tPointOrder>();
-        c.Order->assign(order);
+        c.Order->assign(order, c.X.data());
         c.Order->InOrder = c.Connected;
         refill = true;
     }
@@ -910,15 +941,14 @@ void TfmProcess::RefreshChartPoints(int j, TJvMemoryData* data, bool statistics,
     c.Shown = points->Count();
     c.Clears = points->Clears();
     if (!statistics && points->Count() > 0) {
-        tHeldChart& held = heldCharts_[j];
-        Tsp_LineMarker* b = HeldPart(held.BMarker, this, "bMarker", j);
-        Tsp_LineMarker* e = HeldPart(held.EMarker, this, "eMarker", j);
+        Tsp_LineMarker* b = parts.BMarker;
+        Tsp_LineMarker* e = parts.EMarker;
         if (b && e) {
             double min = 0, max = 0;
             // Sorted, the ends of the order are the range: the series would look through every point
             // after an edit or a delete.
             if (c.Sorted && c.Order && c.Order->size() == size_t(points->Count())) {
-                min = c.X[size_t(c.Order->at(0))];
+                min = c.X[size_t(c.Order->front())];
                 max = c.X[size_t(c.Order->back())];
             } else {
                 points->GetXRange(min, max);
@@ -934,18 +964,12 @@ size_t TfmProcess::tChartPoints::PlaceOf(int i) const {
     if (!Sorted) return size_t(i);
     // The points stand by X, and by their number where X is the same.
     const double x = X[size_t(i)];
-    return Order->First([this, x, i](int k) {
-        const double v = X[size_t(k)];
-        return v > x || (v == x && k >= i);
-    });
+    return Order->First(X.data(), [x, i](double v, int k) { return v > x || (v == x && k >= i); });
 }
 
 size_t TfmProcess::tChartPoints::InsertPlace(int i) const {
     const double x = X[size_t(i)];
-    return Order->First([this, x, i](int k) {
-        const double v = X[size_t(k)];
-        return v > x || (v == x && k > i);
-    });
+    return Order->First(X.data(), [x, i](double v, int k) { return v > x || (v == x && k > i); });
 }
 
 TfmProcess::tPointErrors::tPointErrors(std::initializer_list<std::pair<const int, tPair>> byPlace) {

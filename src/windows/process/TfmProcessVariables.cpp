@@ -667,8 +667,16 @@ void TfmProcess::AnswerChecks(const std::vector<std::pair<TfrProcessCheck*, tChe
             if (!answer.Done || answer.Read != read || answer.Separator != separator) {
                 // The evaluator upper-cases the text in place, which leaves it the same for the next time.
                 double value = 0;
-                answer.Error = EvaluateFormula(answer.Formula.data(), list, value);
-                answer.Text = answer.Error == 0 ? FloatToStr(value) : QString();
+                const int error = EvaluateFormula(answer.Formula.data(), list, value);
+                const uint64_t bits = std::bit_cast<uint64_t>(value);
+                // A value with the bits of the last one, under the same separator, gives the same text.
+                if (error != 0)
+                    answer.Text.clear();
+                else if (!answer.Done || answer.Error != 0 || answer.Bits != bits ||
+                         answer.Separator != separator)
+                    answer.Text = FloatToStr(value);
+                answer.Error = error;
+                answer.Bits = bits;
                 answer.Read = read;
                 answer.Separator = separator;
                 answer.Done = true;
