@@ -357,6 +357,28 @@ TEST(ProcessIncremental, ACheckFrameRenamedGetsNoMoreAnswers) {
     EXPECT_EQ(frame->edCheck->text(), QStringLiteral("14"));
 }
 
+// The footers and the checks that read them follow the grid's columns: columns made anew between two
+// posts take the footers' texts, and a check reads the footer of the new column.
+TEST(ProcessIncremental, ColumnsMadeAnewTakeTheFootersOfTheNextPost) {
+    QStringList table = WithFooters(FloatFields({"A", "B"}) << "FooterRowCount=1", 1, {"AVG"});
+    table << "CheckValuesCount=1"
+          << "CheckValues0_Func=:Table_Field1_Footer0*2";
+    auto w = LoadProcess({{"tsTable.TabVisible=TRUE"}, table});
+    TfrProcessCheck* frame = w->CheckFrame(0);
+    ASSERT_NE(frame, nullptr);
+    AddRecord(w->jvmdTable, {1, 2});
+    AddRecord(w->jvmdTable, {1, 4});
+    ASSERT_EQ(w->dbgeTable->ColumnByFieldName("B")->Footers(0).Value, QStringLiteral("3"));
+    ASSERT_EQ(frame->edCheck->text(), QStringLiteral("6"));
+    w->dbgeTable->RebuildColumns();
+    TColumnFooterEh& footer = w->dbgeTable->ColumnByFieldName("B")->Footers(0);
+    footer.FieldName = QStringLiteral("AVG");
+    footer.DisplayFormat = QStringLiteral("0.########");
+    AddRecord(w->jvmdTable, {1, 9});
+    EXPECT_EQ(footer.Value, QStringLiteral("5"));
+    EXPECT_EQ(frame->edCheck->text(), QStringLiteral("10"));
+}
+
 TEST(ProcessIncremental, ThePagePictureIsTakenWhenReadOrBeforeThePageGoes) {
     auto w = LoadProcess({{"tsTable.TabVisible=TRUE", "tsChart.TabVisible=TRUE", "ChartCount=1",
                            "Chart0_Points_X=X", "Chart0_Points_Y=Y"},

@@ -637,6 +637,16 @@ private:
     void AddFooterRecord(tFooterSums& sums, TJvMemoryData* data, int record) const;
     void WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums& sums);
     std::map<const TDBGridEh*, tFooterSums> footerSums_;
+    // The grid's column of each field of a table, as ColumnByFieldName finds it: looked up again only
+    // when a field or column comes, goes or takes another name.
+    struct tFieldColumns {
+        std::vector<QString> FieldNames;      // by field
+        std::vector<const TColumnEh*> Shown;  // the grid's columns, in order
+        std::vector<QString> ColumnNames;     // by column
+        std::vector<TColumnEh*> Columns;      // by field: its column or null
+    };
+    const std::vector<TColumnEh*>& FieldColumns(const TDBGridEh* grid, const TJvMemoryData* data) const;
+    mutable std::map<const TDBGridEh*, tFieldColumns> fieldColumns_;
 
     // The points of a chart read from a table's records in record order, with what they were read by.
     struct tChartPoints {

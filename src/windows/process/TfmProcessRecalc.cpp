@@ -449,9 +449,9 @@ void TfmProcess::UpdateFooters(TDBGridEh* grid, TJvMemoryData* data, tRecordWrit
 
 void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums& sums) {
     const int records = data->RecordCount();
+    const std::vector<TColumnEh*>& columns = FieldColumns(grid, data);
     for (int i = 0; i < data->FieldCount(); ++i) {
-        const TField* f = data->Fields(i);
-        TColumnEh* c = grid->ColumnByFieldName(f->FieldName());
+        TColumnEh* c = columns[size_t(i)];
         if (!c) continue;
         if (records > 0) {
             if (c->FooterCount() == 0) continue;

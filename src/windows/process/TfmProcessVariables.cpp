@@ -236,16 +236,21 @@ void AddFormulaNames(const QString& formula, std::vector<QByteArray>& names) {
 }
 
 // Visits the footers of a table's grid that hold numbers (all but the fixed texts), field by field:
-// visit(the field's index, the footer's, the footer).
+// visit(the field's index, the footer's, the footer), the fields' columns given by field.
 template <typename Visit>
-void VisitNumberFooters(TJvMemoryData* table, TDBGridEh* grid, Visit&& visit) {
-    for (int i = 0; i < table->FieldCount(); ++i) {
-        TColumnEh* c = grid->ColumnByFieldName(table->Fields(i)->FieldName());
+void VisitNumberFooters(const std::vector<TColumnEh*>& columns, Visit&& visit) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        TColumnEh* c = columns[i];
         if (!c) continue;
         for (int j = 0; j < c->FooterCount(); ++j)
             if (const TColumnFooterEh& footer = c->Footers(j); footer.FieldName != QLatin1String("TEXT"))
-                visit(i, j, footer);
+                visit(int(i), j, footer);
     }
+}
+
+// Two names alike: a text shared with the one kept is the same text unread.
+bool SameName(const QString& kept, const QString& name) {
+    return (kept.constData() == name.constData() && kept.size() == name.size()) || kept == name;
 }
 
 // The entry of a footer's number, "TABLE_FIELD<i>_FOOTER<j>" as the list reads its name, with a
@@ -490,6 +495,34 @@ QString TfmProcess::GetStatFooterVariables() const {
     return text;
 }
 
+const std::vector<TColumnEh*>& TfmProcess::FieldColumns(const TDBGridEh* grid,
+                                                        const TJvMemoryData* data) const {
+    tFieldColumns& kept = fieldColumns_[grid];
+    const int fields = data->FieldCount();
+    const int count = grid->ColumnCount();
+    bool same = kept.FieldNames.size() == size_t(fields) && kept.Shown.size() == size_t(count);
+    for (int i = 0; same && i < fields; ++i)
+        same = SameName(kept.FieldNames[size_t(i)], data->Fields(i)->FieldName());
+    for (int k = 0; same && k < count; ++k) {
+        const TColumnEh* c = grid->Columns(k);
+        same = c == kept.Shown[size_t(k)] && SameName(kept.ColumnNames[size_t(k)], c->FieldName());
+    }
+    if (same) return kept.Columns;
+    kept.FieldNames.clear();
+    kept.Shown.clear();
+    kept.ColumnNames.clear();
+    kept.Columns.clear();
+    for (int i = 0; i < fields; ++i) {
+        kept.FieldNames.push_back(data->Fields(i)->FieldName());
+        kept.Columns.push_back(grid->ColumnByFieldName(kept.FieldNames.back()));
+    }
+    for (int k = 0; k < count; ++k) {
+        kept.Shown.push_back(grid->Columns(k));
+        kept.ColumnNames.push_back(kept.Shown.back()->FieldName());
+    }
+    return kept.Columns;
+}
+
 QString TfmProcess::GetTableFooterVariables() const {
     const tDecimalPoint point;
     const QChar separator = DecimalSeparator();
@@ -501,7 +534,7 @@ QString TfmProcess::GetTableFooterVariables() const {
         const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
         text += QLatin1StringView(digits, end - digits);
     };
-    VisitNumberFooters(jvmdTable, dbgeTable, [&](int i, int j, const TColumnFooterEh& footer) {
+    VisitNumberFooters(FieldColumns(dbgeTable, jvmdTable), [&](int i, int j, const TColumnFooterEh& footer) {
         if (text.isEmpty()) text.reserve(256);
         text += QLatin1StringView("Table_Field");
         addNumber(i);
@@ -632,7 +665,8 @@ void TfmProcess::UpdateTableChecks(TJvMemoryData* data) {
         }
         // The footers (GetTableFooterVariables): "Table_Field<i>_Footer<j>=<text with '.'>;".
         tFormulaVariable entry{};
-        VisitNumberFooters(jvmdTable, dbgeTable, [&](int i, int j, const TColumnFooterEh& footer) {
+        VisitNumberFooters(FieldColumns(dbgeTable, jvmdTable), [&](int i, int j,
+                                                                   const TColumnFooterEh& footer) {
             const auto dotted = [&footer] {
                 QString value = footer.Value;
                 return value.replace(u',', u'.');
