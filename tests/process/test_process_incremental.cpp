@@ -357,6 +357,32 @@ TEST(ProcessIncremental, ACheckFrameRenamedGetsNoMoreAnswers) {
     EXPECT_EQ(frame->edCheck->text(), QStringLiteral("14"));
 }
 
+// The names the open checks read follow the checks: a check that opens in another's place, or whose
+// formula changes, reads the names of its own formula at the next post.
+TEST(ProcessIncremental, ChecksOpenedInAnothersPlaceOrChangedReadTheirOwnNames) {
+    QStringList table = FloatFields({"A", "B"});
+    table << "CheckValuesCount=2"
+          << "CheckValues0_Func=:A*2"
+          << "CheckValues1_Func=:B*3";
+    auto w = LoadProcess({{"tsTable.TabVisible=TRUE"}, table});
+    TfrProcessCheck* first = w->CheckFrame(0);
+    TfrProcessCheck* second = w->CheckFrame(1);
+    ASSERT_TRUE(first && second);
+    AddRecord(w->jvmdTable, {1, 1});
+    ASSERT_EQ(first->edCheck->text(), QStringLiteral("2"));
+    ASSERT_EQ(second->edCheck->text(), QStringLiteral("3"));
+    second->setObjectName(QStringLiteral("away"));
+    AddRecord(w->jvmdTable, {2, 2});
+    ASSERT_EQ(first->edCheck->text(), QStringLiteral("4"));
+    first->setObjectName(QStringLiteral("away too"));
+    second->setObjectName(QStringLiteral("frProcessCheck_1"));
+    AddRecord(w->jvmdTable, {3, 5});
+    EXPECT_EQ(second->edCheck->text(), QStringLiteral("15"));
+    second->Func = QStringLiteral(":A*5");
+    AddRecord(w->jvmdTable, {4, 4});
+    EXPECT_EQ(second->edCheck->text(), QStringLiteral("20"));
+}
+
 // The footers and the checks that read them follow the grid's columns: columns made anew between two
 // posts take the footers' texts, and a check reads the footer of the new column.
 TEST(ProcessIncremental, ColumnsMadeAnewTakeTheFootersOfTheNextPost) {

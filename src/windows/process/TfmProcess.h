@@ -712,6 +712,15 @@ private:
         QString Text;
     };
     std::vector<tCheckAnswer> checkAnswers_;  // by check
+    int checkAnswersMade_ = 0;                // answers made for a formula so far
+    // The names the open checks' formulas refer to, each once, with the checks (by place) and the count
+    // of answers made they were gathered at.
+    struct tCheckNames {
+        std::vector<size_t> Checks;
+        int Made = -1;
+        std::vector<QByteArray> Names;
+    };
+    tCheckNames checkNames_;
     // The checks not yet answered right, with their answers made for their formulas as they stand.
     std::vector<std::pair<TfrProcessCheck*, tCheckAnswer*>> OpenChecks();
     // Sets the expected value of each check as its formula gives it over the list's entries.
@@ -730,7 +739,8 @@ private:
     tBaseEntries checkBase_;
     // A numeric field of the main table as its entry in the checks' list names it.
     struct tCheckField {
-        QString Name;  // the field name the entry was made of
+        QString Name;        // the field name the entry was made of
+        bool Colon = false;  // the name holds ':' (no entry of the list)
         tFormulaVariable Entry{};
     };
     std::vector<tCheckField> checkFields_;  // by field

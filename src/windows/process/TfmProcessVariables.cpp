@@ -587,6 +587,7 @@ std::vector<std::pair<TfrProcessCheck*, TfmProcess::tCheckAnswer*>> TfmProcess::
         if (!answer.Made || answer.Func != f->Func) {
             answer = tCheckAnswer();
             answer.Made = true;
+            ++checkAnswersMade_;
             answer.Func = f->Func;
             answer.Formula = cp1251::Encode(f->Func);
             AddFormulaNames(f->Func, answer.Names);
@@ -608,11 +609,24 @@ void TfmProcess::UpdateTableChecks(TJvMemoryData* data) {
     if (pnCheck->isHidden()) return;
     const auto checks = OpenChecks();
     if (checks.empty()) return;
-    // The names the formulas refer to: an entry of another name is never read, and is left out.
-    std::vector<QByteArray> names;
-    for (const auto& check : checks)
-        for (const QByteArray& name : check.second->Names)
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    // The names the formulas refer to: an entry of another name is never read, and is left out. They
+    // are gathered again when another check opens or closes or a formula's answer is made anew.
+    tCheckNames& kept = checkNames_;
+    bool same = kept.Made == checkAnswersMade_ && kept.Checks.size() == checks.size();
+    for (size_t k = 0; same && k < checks.size(); ++k)
+        same = kept.Checks[k] == size_t(checks[k].second - checkAnswers_.data());
+    if (!same) {
+        kept.Made = checkAnswersMade_;
+        kept.Checks.clear();
+        kept.Names.clear();
+        for (const auto& check : checks) {
+            kept.Checks.push_back(size_t(check.second - checkAnswers_.data()));
+            for (const QByteArray& name : check.second->Names)
+                if (std::find(kept.Names.begin(), kept.Names.end(), name) == kept.Names.end())
+                    kept.Names.push_back(name);
+        }
+    }
+    const std::vector<QByteArray>& names = kept.Names;
     const auto read = [&names](const tFormulaVariable& entry) {
         if (!entry.HasValue) return false;
         for (const QByteArray& name : names)
@@ -646,14 +660,15 @@ void TfmProcess::UpdateTableChecks(TJvMemoryData* data) {
         if (checkFields_.size() > size_t(data->FieldCount())) checkFields_.resize(size_t(data->FieldCount()));
         for (int i = 0; i < data->FieldCount(); ++i) {
             const TField* f = data->Fields(i);
-            if (!f->IsNumeric() || f->FieldName().contains(u':')) continue;
+            if (!f->IsNumeric()) continue;
             if (checkFields_.size() <= size_t(i)) checkFields_.resize(size_t(i) + 1);
             tCheckField& field = checkFields_[size_t(i)];
             if (field.Name != f->FieldName()) {
                 field.Name = f->FieldName();
-                field.Entry = NamedEntry({}, field.Name);
+                field.Colon = field.Name.contains(u':');
+                field.Entry = field.Colon ? tFormulaVariable{} : NamedEntry({}, field.Name);
             }
-            if (!read(field.Entry)) continue;
+            if (field.Colon || !read(field.Entry)) continue;
             tFormulaVariable entry = field.Entry;
             if (StoredNumber(f->DataType(), f->DisplayFormat(), data->StoredValue(record, i), entry.Value))
                 list.push_back(entry);
