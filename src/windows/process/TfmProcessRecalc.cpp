@@ -141,9 +141,31 @@ bool TfmProcess::IsComputedField(const QString& name) {
 namespace {
 
 // A footer whose text is computed from the numbers of its column.
+// What a footer shows, by its type: told by the type's length first, each type compared once.
+enum class tFooterKind { Avg, Avg1, ErrSqr, Text, TotalAvg, Other };
+tFooterKind FooterKind(const QString& type) {
+    switch (type.size()) {
+        case 3:
+            if (type == QLatin1String("AVG")) return tFooterKind::Avg;
+            break;
+        case 4:
+            if (type == QLatin1String("TEXT")) return tFooterKind::Text;
+            break;
+        case 5:
+            if (type == QLatin1String("AVG_1")) return tFooterKind::Avg1;
+            break;
+        case 7:
+            if (type == QLatin1String("ERR_SQR")) return tFooterKind::ErrSqr;
+            break;
+        default:
+            break;
+    }
+    return type.startsWith(QLatin1String("TOTAL_AVG")) ? tFooterKind::TotalAvg : tFooterKind::Other;
+}
+
 bool IsNumberFooter(const TColumnFooterEh& footer) {
-    return footer.FieldName == QLatin1String("AVG") || footer.FieldName == QLatin1String("AVG_1") ||
-           footer.FieldName == QLatin1String("ERR_SQR");
+    const tFooterKind kind = FooterKind(footer.FieldName);
+    return kind == tFooterKind::Avg || kind == tFooterKind::Avg1 || kind == tFooterKind::ErrSqr;
 }
 
 }  // namespace
@@ -462,21 +484,23 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums&
             const double mean = n > 0 ? sum / n : 0;
             for (int j = 0; j < c->FooterCount(); ++j) {
                 TColumnFooterEh& footer = c->Footers(j);
-                const bool computed = IsNumberFooter(footer);
+                const tFooterKind kind = FooterKind(footer.FieldName);
+                const bool computed =
+                    kind == tFooterKind::Avg || kind == tFooterKind::Avg1 || kind == tFooterKind::ErrSqr;
                 // A column whose numbers stayed keeps the texts they gave (a record with no number in it
                 // appended): formatting every footer anew was most of a post's footer work.
                 if (computed && values.Keeps(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value))
                     continue;
-                if (footer.FieldName == QLatin1String("AVG"))
+                if (kind == tFooterKind::Avg)
                     footer.Value = values.FormattedAt(size_t(j)).Text(footer.DisplayFormat, mean);
-                else if (footer.FieldName == QLatin1String("AVG_1"))
+                else if (kind == tFooterKind::Avg1)
                     footer.Value = values.FormattedAt(size_t(j)).Text(footer.DisplayFormat, avg1);
-                else if (footer.FieldName == QLatin1String("ERR_SQR"))
+                else if (kind == tFooterKind::ErrSqr)
                     footer.Value =
                         values.ErrSqrText(footer.DisplayFormat, mean, values.FormattedAt(size_t(j)));
                 if (computed)
                     values.Wrote(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value);
-                else if (footer.FieldName == QLatin1String("TEXT")) {
+                else if (kind == tFooterKind::Text) {
                     // The fixed text comes back with the records.
                     int column = 0;
                     while (column < grid->ColumnCount() && grid->Columns(column) != c) ++column;
@@ -491,8 +515,8 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums&
                 if (!footer.FieldName.contains(QLatin1String("TOTAL_AVG"))) footer.Value.clear();
             }
         }
-        // The averages of the fields of a prefix.
-        for (int j = 0; j < c->FooterCount(); ++j) {
+        // The averages of the fields of a prefix (none without a prefix to average).
+        for (int j = 0; !sums.Groups.empty() && j < c->FooterCount(); ++j) {
             TColumnFooterEh& footer = c->Footers(j);
             if (!footer.FieldName.startsWith(QLatin1String("TOTAL_AVG"))) continue;
             const QString prefix = footer.FieldName.mid(9);
