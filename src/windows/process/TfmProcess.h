@@ -721,6 +721,7 @@ private:
         std::vector<QByteArray> Names;
     };
     tCheckNames checkNames_;
+    size_t checkListSize_ = 0;  // the entries the checks read last time
     // The checks not yet answered right, with their answers made for their formulas as they stand.
     std::vector<std::pair<TfrProcessCheck*, tCheckAnswer*>> OpenChecks();
     // Sets the expected value of each check as its formula gives it over the list's entries.

@@ -640,7 +640,9 @@ void TfmProcess::UpdateTableChecks(TJvMemoryData* data) {
         for (const tFormulaVariable* v = parsed.get(); v->Length != 0; ++v)
             if (read(*v)) list.push_back(*v);
     };
+    // As many entries as last time, in one piece.
     std::vector<tFormulaVariable> list;
+    list.reserve(checkListSize_);
     {
         // (the values read, nothing written: the views hear nothing of it)
         const tTableScope::ReadingOff off(data);
@@ -695,16 +697,21 @@ void TfmProcess::UpdateTableChecks(TJvMemoryData* data) {
         });
     }
     list.push_back(tFormulaVariable{});
+    checkListSize_ = list.size();
     AnswerChecks(checks, list.data());
 }
 
 void TfmProcess::AnswerChecks(const std::vector<std::pair<TfrProcessCheck*, tCheckAnswer*>>& checks,
                               const tFormulaVariable* list) {
     std::vector<std::pair<TfrProcessCheck*, QString>> expected;
+    expected.reserve(checks.size());
     {
         const tDecimalPoint point;
         const QChar separator = DecimalSeparator();
         std::vector<std::pair<bool, uint64_t>> read;
+        size_t names = 0;
+        for (const auto& check : checks) names = std::max(names, check.second->Names.size());
+        read.reserve(names);
         for (const auto& [f, a] : checks) {
             tCheckAnswer& answer = *a;
             // What each name reads, as the evaluator finds it.
