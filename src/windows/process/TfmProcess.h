@@ -646,6 +646,10 @@ private:
         std::vector<TColumnEh*> Columns;      // by field: its column or null
     };
     const std::vector<TColumnEh*>& FieldColumns(const TDBGridEh* grid, const TJvMemoryData* data) const;
+    // Two texts alike: a text sharing its characters with the one kept is the same text unread.
+    static bool SameText(const QString& kept, const QString& text) {
+        return (kept.constData() == text.constData() && kept.size() == text.size()) || kept == text;
+    }
     mutable std::map<const TDBGridEh*, tFieldColumns> fieldColumns_;
 
     // The points of a chart read from a table's records in record order, with what they were read by.

@@ -897,17 +897,19 @@ bool TfmProcess::RefreshTempRows(TJvMemoryData* DataSet, int record, const QStri
         if (!f->IsNumeric()) continue;
         if (at >= tempRows_.size()) return false;
         tTempRow& row = tempRows_[at];
-        if (row.Field != f || row.Index != i || row.Suffix != suffix || row.FieldName != f->FieldName())
+        if (row.Field != f || row.Index != i || !SameText(row.Suffix, suffix) ||
+            !SameText(row.FieldName, f->FieldName()))
             return false;
         // A number read again with the same bits is the same value (the first and last records' rows
         // mostly are): nothing to compare.
         const std::optional<quint64> bits = DataSet->StoredNumberBits(record, i);
-        if (bits && row.Bits == bits && row.Type == f->DataType() && row.Format == f->DisplayFormat()) {
+        if (bits && row.Bits == bits && row.Type == f->DataType() &&
+            SameText(row.Format, f->DisplayFormat())) {
             ++at;
             continue;
         }
         const QVariant stored = DataSet->StoredValue(record, i);
-        if (row.Type != f->DataType() || row.Format != f->DisplayFormat() ||
+        if (row.Type != f->DataType() || !SameText(row.Format, f->DisplayFormat()) ||
             !SameStored(row.Stored, stored)) {
             row.Type = f->DataType();
             row.Format = f->DisplayFormat();

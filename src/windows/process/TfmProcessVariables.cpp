@@ -248,11 +248,6 @@ void VisitNumberFooters(const std::vector<TColumnEh*>& columns, Visit&& visit) {
     }
 }
 
-// Two names alike: a text shared with the one kept is the same text unread.
-bool SameName(const QString& kept, const QString& name) {
-    return (kept.constData() == name.constData() && kept.size() == name.size()) || kept == name;
-}
-
 // The entry of a footer's number, "TABLE_FIELD<i>_FOOTER<j>" as the list reads its name, with a
 // value: false when the name is too long to take one.
 bool FooterEntry(int i, int j, tFormulaVariable& entry) {
@@ -502,10 +497,10 @@ const std::vector<TColumnEh*>& TfmProcess::FieldColumns(const TDBGridEh* grid,
     const int count = grid->ColumnCount();
     bool same = kept.FieldNames.size() == size_t(fields) && kept.Shown.size() == size_t(count);
     for (int i = 0; same && i < fields; ++i)
-        same = SameName(kept.FieldNames[size_t(i)], data->Fields(i)->FieldName());
+        same = SameText(kept.FieldNames[size_t(i)], data->Fields(i)->FieldName());
     for (int k = 0; same && k < count; ++k) {
         const TColumnEh* c = grid->Columns(k);
-        same = c == kept.Shown[size_t(k)] && SameName(kept.ColumnNames[size_t(k)], c->FieldName());
+        same = c == kept.Shown[size_t(k)] && SameText(kept.ColumnNames[size_t(k)], c->FieldName());
     }
     if (same) return kept.Columns;
     kept.FieldNames.clear();
