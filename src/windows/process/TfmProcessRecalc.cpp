@@ -140,7 +140,6 @@ bool TfmProcess::IsComputedField(const QString& name) {
 
 namespace {
 
-// A footer whose text is computed from the numbers of its column.
 // What a footer shows, by its type: told by the type's length first, each type compared once.
 enum class tFooterKind { Avg, Avg1, ErrSqr, Text, TotalAvg, Other };
 tFooterKind FooterKind(const QString& type) {
@@ -163,6 +162,7 @@ tFooterKind FooterKind(const QString& type) {
     return type.startsWith(QLatin1String("TOTAL_AVG")) ? tFooterKind::TotalAvg : tFooterKind::Other;
 }
 
+// A footer whose text is computed from the numbers of its column.
 bool IsNumberFooter(const TColumnFooterEh& footer) {
     const tFooterKind kind = FooterKind(footer.FieldName);
     return kind == tFooterKind::Avg || kind == tFooterKind::Avg1 || kind == tFooterKind::ErrSqr;
