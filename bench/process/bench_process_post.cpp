@@ -255,21 +255,31 @@ qint64 XServerPid() {
     return 0;
 }
 
-// The CPU time a process has taken, in microseconds (the scheduler's count, to the nanosecond).
-double ProcessCpuMicros(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+// The CPU time a process or thread has taken, in microseconds (the scheduler's count, to the nanosecond),
+// from its /proc folder.
+double SchedMicros(const QString& folder) {
+    QFile stat(folder + QStringLiteral("/schedstat"));
     if (!stat.open(QIODevice::ReadOnly)) return 0;
     return stat.readAll().split(' ').value(0).toDouble() / 1e3;
 }
 
-// How often the calling thread has waited (slept until woken: for an event, a timer or a reply of the
-// display server), from the kernel's count of its voluntary context switches.
-double ThreadWaits() {
-    QFile status(QStringLiteral("/proc/thread-self/status"));
+double ProcessCpuMicros(qint64 pid) {
+    return SchedMicros(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// How often a thread has waited (slept until woken: for an event, a timer or a reply of the display
+// server), from the kernel's count of its voluntary context switches in its /proc folder.
+double Waits(const QString& folder) {
+    QFile status(folder + QStringLiteral("/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("voluntary_ctxt_switches:")) return line.mid(24).trimmed().toDouble();
     return 0;
+}
+
+// The calling thread's waits.
+double ThreadWaits() {
+    return Waits(QStringLiteral("/proc/thread-self"));
 }
 
 // The CPU time (microseconds) and the waits of the process's threads other than the main one, summed by
@@ -290,16 +300,8 @@ struct HelperThreads {
             const QByteArray name = comm.readAll().trimmed();
             const bool pool = name == "Thread (pooled)", reader = name == "QXcbEventQueue";
             if (!pool && !reader) continue;
-            double us = 0, waits = 0;
-            QFile stat(tasks + tid + QStringLiteral("/schedstat"));
-            if (stat.open(QIODevice::ReadOnly)) us = stat.readAll().split(' ').value(0).toDouble() / 1e3;
-            QFile status(tasks + tid + QStringLiteral("/status"));
-            if (status.open(QIODevice::ReadOnly))
-                for (const QByteArray& line : status.readAll().split('\n'))
-                    if (line.startsWith("voluntary_ctxt_switches:"))
-                        waits = line.mid(24).trimmed().toDouble();
-            (pool ? h.poolUs : h.readerUs) += us;
-            (pool ? h.poolWaits : h.readerWaits) += waits;
+            (pool ? h.poolUs : h.readerUs) += SchedMicros(tasks + tid);
+            (pool ? h.poolWaits : h.readerWaits) += Waits(tasks + tid);
         }
         return h;
     }

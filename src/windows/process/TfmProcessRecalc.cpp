@@ -163,9 +163,11 @@ tFooterKind FooterKind(const QString& type) {
 }
 
 // A footer whose text is computed from the numbers of its column.
-bool IsNumberFooter(const TColumnFooterEh& footer) {
-    const tFooterKind kind = FooterKind(footer.FieldName);
+bool IsNumberKind(tFooterKind kind) {
     return kind == tFooterKind::Avg || kind == tFooterKind::Avg1 || kind == tFooterKind::ErrSqr;
+}
+bool IsNumberFooter(const TColumnFooterEh& footer) {
+    return IsNumberKind(FooterKind(footer.FieldName));
 }
 
 }  // namespace
@@ -485,8 +487,7 @@ void TfmProcess::WriteFooters(TDBGridEh* grid, TJvMemoryData* data, tFooterSums&
             for (int j = 0; j < c->FooterCount(); ++j) {
                 TColumnFooterEh& footer = c->Footers(j);
                 const tFooterKind kind = FooterKind(footer.FieldName);
-                const bool computed =
-                    kind == tFooterKind::Avg || kind == tFooterKind::Avg1 || kind == tFooterKind::ErrSqr;
+                const bool computed = IsNumberKind(kind);
                 // A column whose numbers stayed keeps the texts they gave (a record with no number in it
                 // appended): formatting every footer anew was most of a post's footer work.
                 if (computed && values.Keeps(size_t(j), footer.FieldName, footer.DisplayFormat, footer.Value))
