@@ -108,6 +108,7 @@ TfmProcess::~TfmProcess() {
         list->disconnect(this);
         list->model()->disconnect(this);
     }
+    DetachTempValues();
     // The tables' handlers would reach members being torn down.
     for (TJvMemoryData* t : {jvmdTable, jvmdStat}) {
         t->BeforePost = t->BeforeInsert = t->BeforeEdit = t->AfterInsert = nullptr;
@@ -408,8 +409,8 @@ void TfmProcess::LoadExperiment(const tMyExperiment& experiment) {
     pcProcess->setCurrentWidget(tsSourceData);
 
     for (TTabSheet* page : {tsSourceData, tsTempData, tsTable, tsChart, tsStat})
-        SetTabVisible(
-            page, strlist::IsTrue(ProcessValue(page->objectName() + QStringLiteral(".TabVisible"))));
+        SetTabVisible(page,
+                      strlist::IsTrue(ProcessValue(page->objectName() + QStringLiteral(".TabVisible"))));
     pcProcessTag = 0;
 
     auto fill = [](TValueListEditor* list, const QStringList& lines) {

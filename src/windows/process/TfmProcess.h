@@ -13,10 +13,10 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -524,7 +524,8 @@ private:
     // A row the row functions write into the intermediate list, with what its key and value text were
     // made of: a value whose field and stored value are unchanged keeps its text.
     struct tTempRow {
-        QString Key, Name, Value;  // Name: the key as a variable, up to its first ','
+        QString Key, Name;      // Name: the key as a variable, up to its first ','
+        mutable QString Value;  // the list's text, while TextDue the text of the value before
         const TField* Field = nullptr;
         QString FieldName, Suffix, Format;
         int Index = -1;
@@ -536,36 +537,37 @@ private:
         mutable int Entries = -1;  // of its name: -1 not read yet, 0 none a formula can name
         mutable QString EntryPrefix;
         mutable bool ValueRead = false;  // Entry holds the number of Value
-        bool TextDue = false;            // Value and the list's text are still to be made from Stored
+        mutable bool TextDue = false;    // Value is still to be made from Stored
     };
+    // The value cell of a row the row functions wrote: its text is tempRows_'s, made when first read.
+    class tTempValueItem;
+    // The text of tempRows_[k], made from its stored value when it is due.
+    const QString& TempRowText(size_t k) const;
+    // Leaves each value cell of the list its text as its own (the window is going).
+    void DetachTempValues();
     // The text of a numeric field's stored value as ValueTextAt gives it, and the number a formula reads
     // from that text in the list (false for none), made from the field's kind and display format.
     static QString StoredText(TFieldType type, const QString& format, const QVariant& stored);
     static bool StoredNumber(TFieldType type, const QString& format, const QVariant& stored, double& number);
-    // Writes the texts of the rows a batch left due into the intermediate list.
-    void FlushTempRows();
-    // Writes the changed values (indexes of tempRows_, ascending) into the row-function list.
+    // Tells the row-function list's views of the changed values (indexes of tempRows_, ascending).
     void ShowChangedTempRows(const std::vector<int>& changed);
     // Calls visit with the suffix of each record the row functions read, that record current: the one
     // before the current record (editing one that has one), the first, and the last (when there is one).
     static void VisitRowGroups(TJvMemoryData* DataSet, bool edit,
                                const std::function<void(const QString&)>& visit);
     // Brings the rows from at on up to the values of the current record, as long as they are its
-    // fields' rows with this suffix: false where one is not. Rows whose text changed go into changed.
-    // With later (the table is written in a batch), only the stored values are kept; their texts are
-    // made when the batch ends.
+    // fields' rows with this suffix: false where one is not. Rows whose value changed go into changed;
+    // they keep the value as it is stored, its text made when read.
     bool RefreshTempRows(TJvMemoryData* DataSet, int record, const QString& suffix, size_t& at,
-                         std::vector<int>& changed, bool later = false);
+                         std::vector<int>& changed);
     // The numeric values of the record as rows "<name><suffix>" (computed columns as
     // "COL<index><suffix>"), each written as the list's SetValue would write it.
     void WriteRowToTempList(TJvMemoryData* DataSet, int record, const QString& suffix,
                             std::vector<tTempRow>& rows) const;
     // The row functions' rows brought up to the records groups visits (each with its suffix), the
-    // list filled anew when its rows are not those; restart comes before a fill anew. With later, the
-    // rows keep their values as numbers (see UpdateRowFunctions).
+    // list filled anew when its rows are not those; restart comes before a fill anew.
     using tGroupVisit = std::function<void(const QString& suffix, int record)>;
-    void WriteRowFunctions(TJvMemoryData* DataSet, bool later,
-                           const std::function<void(const tGroupVisit&)>& groups,
+    void WriteRowFunctions(TJvMemoryData* DataSet, const std::function<void(const tGroupVisit&)>& groups,
                            const std::function<void()>& restart);
     // A parameter list changed: what was taken from it is taken again.
     void ParameterListChanged(const TValueListEditor* list);
@@ -619,7 +621,7 @@ private:
 
         private:
             void Spread(double v, double sign);
-            void Respread();  // the sums read again once the slack grows past a millionth of them
+            void Respread();    // the sums read again once the slack grows past a millionth of them
             void ReadSpread();  // the sums read again from the numbers, with no slack
             void SumFrom(size_t r);
         };
@@ -772,7 +774,7 @@ private:
     struct tRowFormulas {
         QPointer<TJvMemoryData> Table;
         bool Valid = false;
-        int Count = 0;       // the fields read
+        int Count = 0;  // the fields read
         bool Computed = false;
         struct tFormula {
             int Field = 0;

@@ -556,7 +556,6 @@ void TfmProcess::RepostAll(TJvMemoryData* table) {
 }
 
 void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
-    FlushTempRows();
     // One record appended, edited or deleted and nothing else written since the last update: footers
     // and charts read just that record.
     tRecordWrite write;
@@ -574,13 +573,10 @@ void TfmProcess::jvmdTableAfterPostDelete(TJvMemoryData* DataSet) {
     for (int j = 0; j <= pcProcessTag - 2; ++j)
         if (j != (statCharts & 0xFF) && j != ((statCharts >> 8) & 0xFF))
             RefreshChartPoints(j, DataSet, false, write);
-    // Recomputing every record wrote the row functions' values as numbers only.
-    FlushTempRows();
     SnapshotActivePage();
 }
 
 void TfmProcess::jvmdStatAfterPostDelete(TJvMemoryData* DataSet) {
-    FlushTempRows();
     const TDataSetNotifyEvent beforeScroll = jvmdStat->BeforeScroll;
     jvmdStat->BeforeScroll = nullptr;
     struct Reattach {
@@ -610,7 +606,6 @@ void TfmProcess::jvmdStatAfterPostDelete(TJvMemoryData* DataSet) {
     if (Option(QStringLiteral("RecalcStat"))) RepostAll(DataSet);
     list += GetTableFooterVariables();
     UpdateAnswerChecks(list);
-    FlushTempRows();
     SnapshotActivePage();
     if (beforeScroll) beforeScroll(DataSet);
 }
@@ -892,7 +887,7 @@ void TfmProcess::VisitRowGroups(TJvMemoryData* DataSet, bool edit,
 }
 
 bool TfmProcess::RefreshTempRows(TJvMemoryData* DataSet, int record, const QString& suffix, size_t& at,
-                                 std::vector<int>& changed, bool later) {
+                                 std::vector<int>& changed) {
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         const TField* f = DataSet->Fields(i);
         if (!f->IsNumeric()) continue;
@@ -915,20 +910,9 @@ bool TfmProcess::RefreshTempRows(TJvMemoryData* DataSet, int record, const QStri
             row.Type = f->DataType();
             row.Format = f->DisplayFormat();
             row.Stored = stored;
-            row.Bits = bits;
             row.ValueRead = false;
-            if (later) {
-                row.TextDue = true;
-                ++at;
-                continue;
-            }
-            row.TextDue = false;
-            QString value = ValueTextAt(f, record);
-            if (value != row.Value) {
-                row.Value = std::move(value);
-                row.ValueRead = false;
-                changed.push_back(int(at));
-            }
+            row.TextDue = true;
+            changed.push_back(int(at));
         }
         row.Bits = bits;
         ++at;
@@ -971,52 +955,64 @@ void TfmProcess::WriteRowToTempList(TJvMemoryData* DataSet, int record, const QS
     }
 }
 
-void TfmProcess::FlushTempRows() {
-    std::vector<int> changed;
-    {
-        const tDecimalPoint point;
-        for (size_t k = 0; k < tempRows_.size(); ++k) {
-            tTempRow& row = tempRows_[k];
-            if (!row.TextDue) continue;
-            row.TextDue = false;
-            QString value = StoredText(row.Type, row.Format, row.Stored);
-            if (value == row.Value) continue;
-            row.Value = std::move(value);
-            row.ValueRead = false;
-            changed.push_back(int(k));
-        }
+// Its text is read from the window's row while the list holds the row functions' rows, which change
+// only through the window: an edit by the user, or the window going, leaves the item its own text.
+class TfmProcess::tTempValueItem : public QTableWidgetItem {
+public:
+    tTempValueItem(const TfmProcess* owner, size_t row) : owner_(owner), row_(row) {}
+
+    QVariant data(int role) const override {
+        if (owner_ && (role == Qt::DisplayRole || role == Qt::EditRole)) return owner_->TempRowText(row_);
+        return QTableWidgetItem::data(role);
     }
-    // A list that took other rows meanwhile takes them afresh at the next update.
-    if (changed.empty() || !tempRowsShown_ || vleTemp->rowCount() != int(tempRows_.size())) return;
-    const QSignalBlocker block(vleTemp);
-    ShowChangedTempRows(changed);
+    void setData(int role, const QVariant& value) override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) owner_ = nullptr;
+        QTableWidgetItem::setData(role, value);
+    }
+    // The item keeps the text it shows as its own.
+    void Detach() {
+        if (owner_) setData(Qt::DisplayRole, owner_->TempRowText(row_));
+    }
+
+private:
+    const TfmProcess* owner_;
+    size_t row_;
+};
+
+const QString& TfmProcess::TempRowText(size_t k) const {
+    static const QString none;
+    if (k >= tempRows_.size()) return none;
+    const tTempRow& row = tempRows_[k];
+    if (row.TextDue) {
+        const tDecimalPoint point;
+        row.Value = StoredText(row.Type, row.Format, row.Stored);
+        row.TextDue = false;
+    }
+    return row.Value;
+}
+
+void TfmProcess::DetachTempValues() {
+    for (int r = 0; r < vleTemp->rowCount(); ++r)
+        if (auto* item = dynamic_cast<tTempValueItem*>(vleTemp->item(r, 1))) item->Detach();
 }
 
 void TfmProcess::ShowChangedTempRows(const std::vector<int>& changed) {
-    // The list's views hear of the changed values once, as one span; a list out of sight reads its
-    // rows afresh when it shows.
+    // The list's cells read the new values when they are read; its views hear of them once, as one
+    // span, and a list out of sight reads its rows afresh when it shows.
+    if (!vleTemp->isVisible()) return;
     QAbstractItemModel* model = vleTemp->model();
-    {
-        const QSignalBlocker quiet(model);
-        for (const int k : changed) vleTemp->item(k, 1)->setText(tempRows_[size_t(k)].Value);
-    }
-    if (vleTemp->isVisible())
-        emit model->dataChanged(model->index(changed.front(), 1), model->index(changed.back(), 1),
-                                {Qt::DisplayRole, Qt::EditRole});
+    emit model->dataChanged(model->index(changed.front(), 1), model->index(changed.back(), 1),
+                            {Qt::DisplayRole, Qt::EditRole});
 }
 
 void TfmProcess::UpdateRowFunctions(TJvMemoryData* DataSet, bool edit) {
     if (TabVisible(tsTempData)) return;
-    // In a batch (the table's controls off) the rows keep their values as numbers: the formulas read
-    // them so, and their texts are made once the batch ends.
-    const bool later = DataSet->ControlsDisabled();
-    if (!later) FlushTempRows();
     // The walk reads the first, last and previous records only; back where it began, the table's
     // views have nothing to show anew.
     const ReadingOff off(DataSet);
     const KeepPosition keep(DataSet);
     WriteRowFunctions(
-        DataSet, later,
+        DataSet,
         [&](const tGroupVisit& visit) {
             VisitRowGroups(DataSet, edit, [&](const QString& suffix) {
                 visit(suffix,
@@ -1033,7 +1029,7 @@ void TfmProcess::UpdateRowFunctionsAt(TJvMemoryData* DataSet, int record) {
     // The records VisitRowGroups makes current for an edit of this record, read where they stand.
     const int last = DataSet->RecordCount() - 1;
     WriteRowFunctions(
-        DataSet, DataSet->ControlsDisabled(),
+        DataSet,
         [&](const tGroupVisit& visit) {
             if (record > 0) visit(QStringLiteral("_PREV"), record - 1);
             visit(QStringLiteral("_FIRST"), 0);
@@ -1042,7 +1038,7 @@ void TfmProcess::UpdateRowFunctionsAt(TJvMemoryData* DataSet, int record) {
         [] {});
 }
 
-void TfmProcess::WriteRowFunctions(TJvMemoryData* DataSet, bool later,
+void TfmProcess::WriteRowFunctions(TJvMemoryData* DataSet,
                                    const std::function<void(const tGroupVisit&)>& groups,
                                    const std::function<void()>& restart) {
     const tDecimalPoint point;
@@ -1053,7 +1049,7 @@ void TfmProcess::WriteRowFunctions(TJvMemoryData* DataSet, bool later,
         size_t at = 0;
         bool same = true;
         groups([&](const QString& suffix, int record) {
-            if (same) same = RefreshTempRows(DataSet, record, suffix, at, changed, later);
+            if (same) same = RefreshTempRows(DataSet, record, suffix, at, changed);
         });
         if (same && at == tempRows_.size()) {
             if (changed.empty()) return;
@@ -1067,13 +1063,13 @@ void TfmProcess::WriteRowFunctions(TJvMemoryData* DataSet, bool later,
     std::vector<tTempRow> rows;
     groups([&](const QString& suffix, int record) { WriteRowToTempList(DataSet, record, suffix, rows); });
     vleTemp->setRowCount(0);
-    for (const tTempRow& row : rows) {
+    tempRows_ = std::move(rows);
+    for (size_t k = 0; k < tempRows_.size(); ++k) {
         const int r = vleTemp->rowCount();
         vleTemp->insertRow(r);
-        vleTemp->setItem(r, 0, new QTableWidgetItem(row.Key));
-        vleTemp->setItem(r, 1, new QTableWidgetItem(row.Value));
+        vleTemp->setItem(r, 0, new QTableWidgetItem(tempRows_[k].Key));
+        vleTemp->setItem(r, 1, new tTempValueItem(this, k));
     }
-    tempRows_ = std::move(rows);
     tempRowsShown_ = true;
 }
 

@@ -299,7 +299,8 @@ void TfmProcess::AddCheckedRecordVariables(QString& list, TJvMemoryData* data, b
         const qsizetype semicolon = encoded.lastIndexOf(';');
         QByteArray last = encoded.mid(semicolon + 1);
         qsizetype blanks = 0;
-        while (blanks < last.size() && (last[blanks] == ' ' || last[blanks] == '\t' || last[blanks] == '\n')) ++blanks;
+        while (blanks < last.size() && (last[blanks] == ' ' || last[blanks] == '\t' || last[blanks] == '\n'))
+            ++blanks;
         last = last.mid(blanks);
         const bool numbered = std::all_of(last.begin(), last.end(), IsNameChar);
         if (numbered) {
@@ -364,7 +365,7 @@ void TfmProcess::AddCheckedRecordVariables(QString& list, TJvMemoryData* data, b
         }
         if (bestRecord == records) continue;
         // The number written so that the list reads it back the same, infinities included.
-        const QString number = std::isinf(value)                  ? QString::fromLatin1(value > 0 ? "1E999" : "-1E999")
+        const QString number = std::isinf(value) ? QString::fromLatin1(value > 0 ? "1E999" : "-1E999")
                                : value == 0 && std::signbit(value) ? QStringLiteral("-0")
                                                                    : QString::number(value, 'g', 17);
         AddVariable(list, {}, QString::fromLatin1(name), number);
@@ -389,13 +390,11 @@ QString TfmProcess::GetTempVariables() const {
     }
     // The list shows the row functions' rows: they are read from there.
     qsizetype size = 0;
-    // Rows a batch is writing have their texts made here, as they will be when it ends.
-    const tDecimalPoint point;
-    for (const tTempRow& row : tempRows_) size += prefix.size() + row.Name.size() + row.Value.size() + 2;
+    for (size_t k = 0; k < tempRows_.size(); ++k)
+        size += prefix.size() + tempRows_[k].Name.size() + TempRowText(k).size() + 2;
     QString text;
     text.reserve(size);
-    for (const tTempRow& row : tempRows_)
-        AddVariable(text, prefix, row.Name, row.TextDue ? StoredText(row.Type, row.Format, row.Stored) : row.Value);
+    for (const tTempRow& row : tempRows_) AddVariable(text, prefix, row.Name, row.Value);
     return text;
 }
 
@@ -413,9 +412,10 @@ bool TfmProcess::GetTempEntries(std::vector<tFormulaVariable>& list) const {
         if (row.Entries == 0) continue;
         if (!row.ValueRead) {
             row.Entry.Value = 0;
-            row.Entry.HasValue = row.Entries == 1 && (row.TextDue ? StoredNumber(row.Type, row.Format, row.Stored,
-                                                                                row.Entry.Value)
-                                                                  : ListValueNumber(row.Value, row.Entry.Value));
+            row.Entry.HasValue =
+                row.Entries == 1 &&
+                (row.TextDue ? StoredNumber(row.Type, row.Format, row.Stored, row.Entry.Value)
+                             : ListValueNumber(row.Value, row.Entry.Value));
             if (!row.Entry.HasValue) row.Entry.Value = 0;
             row.ValueRead = true;
         }
