@@ -860,6 +860,21 @@ TEST(ProcessRecalc, RowValuesOfTheIntermediateList) {
     t->Cancel();
 }
 
+// The list's row values (of the records before the one appended) are written with the point whatever
+// the user's separator, read after the posts that changed them: from the list, and as the formulas'
+// variables.
+TEST(ProcessRecalc, RowValuesAreWrittenWithThePointWhenRead) {
+    const SeparatorScope comma(u',');
+    auto w = LoadProcess({{}, FloatFields({"A"})});
+    for (const double v : {0.5, 1.5, 2.25}) AddRecord(w->jvmdTable, {v});
+    EXPECT_EQ(w->vleTemp->Value("A_FIRST"), "0.5");
+    EXPECT_EQ(w->vleTemp->Value("A_LAST"), "1.5");
+    AddRecord(w->jvmdTable, {3.75});
+    const QString variables = w->GetTempVariables();
+    EXPECT_TRUE(variables.contains(QStringLiteral("A_LAST=2.25;"))) << variables.toStdString();
+    EXPECT_EQ(w->vleTemp->Value("A_LAST"), "2.25");
+}
+
 // The stored rows of an experiment leave the intermediate list with the last record's row values,
 // whether or not a column is computed from them, and the first record current.
 TEST(ProcessRecalc, StoredRowsLeaveTheLastRecordsRowValues) {
