@@ -712,10 +712,9 @@ private:
         std::vector<std::pair<bool, uint64_t>> Read;  // by name: a value found, and its bits
         QChar Separator;
         bool Made = false;  // Func, Formula and Names are set
-        bool Done = false;  // Read, Separator, Error and Text are of the last evaluation
+        bool Done = false;  // Read, Separator, Error and Bits are of the last evaluation
         int Error = 0;
-        uint64_t Bits = 0;  // of the value the text was made of
-        QString Text;
+        uint64_t Bits = 0;  // of the value
     };
     std::vector<tCheckAnswer> checkAnswers_;  // by check
     int checkAnswersMade_ = 0;                // answers made for a formula so far

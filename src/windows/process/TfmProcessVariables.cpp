@@ -698,11 +698,12 @@ void TfmProcess::UpdateTableChecks(TJvMemoryData* data) {
 
 void TfmProcess::AnswerChecks(const std::vector<std::pair<TfrProcessCheck*, tCheckAnswer*>>& checks,
                               const tFormulaVariable* list) {
-    std::vector<std::pair<TfrProcessCheck*, QString>> expected;
+    std::vector<std::pair<TfrProcessCheck*, double>> expected;
     expected.reserve(checks.size());
+    QChar separator;
     {
         const tDecimalPoint point;
-        const QChar separator = DecimalSeparator();
+        separator = DecimalSeparator();
         std::vector<std::pair<bool, uint64_t>> read;
         size_t names = 0;
         for (const auto& check : checks) names = std::max(names, check.second->Names.size());
@@ -718,27 +719,19 @@ void TfmProcess::AnswerChecks(const std::vector<std::pair<TfrProcessCheck*, tChe
             if (!answer.Done || answer.Read != read || answer.Separator != separator) {
                 // The evaluator upper-cases the text in place, which leaves it the same for the next time.
                 double value = 0;
-                const int error = EvaluateFormula(answer.Formula.data(), list, value);
-                const uint64_t bits = std::bit_cast<uint64_t>(value);
-                // A value with the bits of the last one, under the same separator, gives the same text.
-                if (error != 0)
-                    answer.Text.clear();
-                else if (!answer.Done || answer.Error != 0 || answer.Bits != bits ||
-                         answer.Separator != separator)
-                    answer.Text = FloatToStr(value);
-                answer.Error = error;
-                answer.Bits = bits;
+                answer.Error = EvaluateFormula(answer.Formula.data(), list, value);
+                answer.Bits = std::bit_cast<uint64_t>(value);
                 answer.Read = read;
                 answer.Separator = separator;
                 answer.Done = true;
             }
             if (answer.Error != 0) continue;
-            expected.emplace_back(f, answer.Text);
+            expected.emplace_back(f, std::bit_cast<double>(answer.Bits));
         }
     }
-    // Setting the text re-colours the frame, and an accepted answer recomputes the table: both with
-    // the user's own separator again.
-    // An unchanged text is not set again (the entry would lay its text out anew).
-    for (auto& [frame, text] : expected)
-        if (!frame->IsRight() && frame->edCheck->text() != text) frame->edCheck->setText(text);
+    // Setting the value re-colours the frame, and an accepted answer recomputes the table: both with
+    // the user's own separator again. The value's text (made with the separator of the evaluation) is
+    // made when the frame or a reader needs it: while no answer is typed, the colour needs none.
+    for (auto& [frame, value] : expected)
+        if (!frame->IsRight()) frame->edCheck->SetNumber(value, separator);
 }

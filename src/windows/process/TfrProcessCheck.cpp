@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <bit>
 #include <cmath>
 
 #include "Dialogs.h"
@@ -19,9 +20,30 @@ const QColor TfrProcessCheck::kRed(255, 0, 0);
 tCheckText::tCheckText(QObject* owner, std::function<void()> changed)
     : QObject(owner), changed_(std::move(changed)) {}
 
+const QString& tCheckText::text() const {
+    if (due_) {
+        const QChar previous = DecimalSeparator();
+        SetDecimalSeparator(separator_);
+        text_ = FloatToStr(std::bit_cast<double>(bits_));
+        SetDecimalSeparator(previous);
+        due_ = false;
+    }
+    return text_;
+}
+
 void tCheckText::setText(const QString& text) {
-    if (text == text_) return;
+    if (text == this->text()) return;
     text_ = text;
+    number_ = false;
+    if (changed_) changed_();
+}
+
+void tCheckText::SetNumber(double value, QChar separator) {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    if (number_ && bits == bits_ && separator == separator_) return;
+    number_ = due_ = true;
+    bits_ = bits;
+    separator_ = separator;
     if (changed_) changed_();
 }
 
@@ -70,10 +92,7 @@ void TfrProcessCheck::SetColor(const QColor& c) {
 }
 
 void TfrProcessCheck::edChange() {
-    double expected = 0, answer = 0;
-    const bool expectedOk = TryStrToFloatAnySep(edCheck->text(), &expected);
-    const bool answerOk = TryStrToFloatAnySep(edValue->text(), &answer);
-    if (edCheck->text().isEmpty()) {
+    if (edCheck->isEmpty()) {
         SetColor(kSilver);
         return;
     }
@@ -81,6 +100,9 @@ void TfrProcessCheck::edChange() {
         SetColor(kYellow);
         return;
     }
+    double expected = 0, answer = 0;
+    const bool expectedOk = TryStrToFloatAnySep(edCheck->text(), &expected);
+    const bool answerOk = TryStrToFloatAnySep(edValue->text(), &answer);
     if (expectedOk && answerOk && std::fabs(answer - expected) < Precision) {
         SetColor(kLime);
         setEnabled(false);

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QLabel;
@@ -15,16 +16,24 @@ class TField;
 
 // The expected value of a check: a text kept for the check, never shown on its own (the caption's
 // double click shows it). A text set that differs from the one held runs the change handler, as an
-// entry's text change would, and costs no text layout.
+// entry's text change would, and costs no text layout. A number set is held as one: its text,
+// FloatToStr's under the separator given, is made when read.
 class tCheckText : public QObject {
 public:
     tCheckText(QObject* owner, std::function<void()> changed);
-    const QString& text() const { return text_; }
+    const QString& text() const;
+    bool isEmpty() const { return !due_ && text_.isEmpty(); }
     void setText(const QString& text);
+    // A number of other bits or separator than the one held runs the change handler.
+    void SetNumber(double value, QChar separator);
     void clear() { setText(QString()); }
 
 private:
-    QString text_;
+    mutable QString text_;
+    mutable bool due_ = false;  // text_ is still to be made of the number held
+    bool number_ = false;       // a number is held (text_ made of it, or due)
+    uint64_t bits_ = 0;         // the number's
+    QChar separator_;
     std::function<void()> changed_;
 };
 
