@@ -24,17 +24,16 @@ void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     // The painter is not saved and restored around the cell: a cell sets the pen and font it draws
     // with, fills with a brush of its own, and leaves the rest of the painter as it found it; the
     // table view sets what it draws with itself.
-    TColCellParamsEh params{option.font,
-                            state.Selected ? option.palette.color(QPalette::Highlight) : QColor(Qt::white),
+    static const QColor white(Qt::white), black(Qt::black);
+    TColCellParamsEh params{option.font, state.Selected ? option.palette.color(QPalette::Highlight) : white,
                             index.data(Qt::DisplayRole).toString(), !grid_->Editable(column)};
     try {
         if (column->OnGetCellParams) column->OnGetCellParams(column, false, params);
         TCanvas canvas(*painter);
         canvas.Font = params.Font;
-        canvas.Brush = QBrush(params.Background);
-        canvas.FontColor =
-            state.Selected ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black);
-        canvas.Pen = QPen(canvas.FontColor);
+        canvas.Brush = CellBrush(params.Background);
+        canvas.FontColor = state.Selected ? option.palette.color(QPalette::HighlightedText) : black;
+        canvas.Pen = TextPen(canvas.FontColor);
         grid_->SetCellText(params.Text);
         if (grid_->OnDrawColumnCell)
             grid_->OnDrawColumnCell(grid_, canvas, option.rect, index.column(), column, state);
@@ -44,6 +43,17 @@ void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         // a failing handler must not leave the drawing record set
     }
     table->SetDrawingRecord(-1);
+}
+
+const QBrush& GridEhDelegate::CellBrush(const QColor& color) const {
+    if (brush_.style() != Qt::SolidPattern || brush_.color() != color) brush_ = QBrush(color);
+    return brush_;
+}
+
+const QPen& GridEhDelegate::TextPen(const QColor& given) const {
+    const QColor color = given.isValid() ? given : QColor(Qt::black);
+    if (pen_.color() != color) pen_ = QPen(color);
+    return pen_;
 }
 
 QWidget* GridEhDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -1,6 +1,8 @@
 #pragma once
 // Draws the grid's cells through the columns' cell parameters and the grid's draw event, and makes
 // the in-place editor (refused when the cell parameters say read-only).
+#include <QBrush>
+#include <QPen>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -21,9 +23,16 @@ public:
     qint64 EditedMark() const { return editor_ ? editMark_ : 0; }
     // Commits and closes the open editor.
     void EndEdit();
+    // The brush a cell's background fills with and the pen its text is drawn with (black for no
+    // colour, as the painter takes a colour), kept from cell to cell while their colours stay the
+    // same: the cells of a paint share them, and a painter given the pen it holds has nothing to set.
+    const QBrush& CellBrush(const QColor& color) const;
+    const QPen& TextPen(const QColor& color) const;
 
 private:
     TDBGridEh* grid_;
+    mutable QBrush brush_;
+    mutable QPen pen_;
     mutable QPointer<QWidget> editor_;
     mutable qint64 editMark_ = 0;
 };

@@ -606,11 +606,15 @@ void TDBGridEh::SetEditorMode(bool on) {
 
 void TDBGridEh::DefaultDrawColumnCell(TCanvas& c, const QRect& r, int, TColumnEh* col, TGridDrawState s) {
     QPainter& p = c.Painter();
-    p.fillRect(r, c.Brush);
+    // (a plain brush fills as its colour does, without a brush fill set up for it)
+    if (c.Brush.style() == Qt::SolidPattern)
+        p.fillRect(r, c.Brush.color());
+    else
+        p.fillRect(r, c.Brush);
     const TField* f = col ? col->Field() : nullptr;
     // (the painter mostly holds the cell's font already: the view's)
     if (p.font() != c.Font) p.setFont(c.Font);
-    p.setPen(c.FontColor);
+    p.setPen(delegate_->TextPen(c.FontColor));
     const Qt::Alignment align = Qt::AlignVCenter | (f && f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft);
     const QRect room = r.adjusted(3, 0, -3, 0);
     const QFontMetrics metrics(c.Font);
