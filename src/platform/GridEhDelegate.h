@@ -1,6 +1,9 @@
 #pragma once
 // Draws the grid's cells through the columns' cell parameters and the grid's draw event, and makes
-// the in-place editor (refused when the cell parameters say read-only).
+// the in-place editor (refused when the cell parameters say read-only). A cell's drawing fills the
+// whole cell with its background first (the draw event's handlers too): the view's style leaves out
+// the panel the table view draws under each cell, which the delegate draws where a cell has no
+// background of its own that covers it.
 #include <QBrush>
 #include <QPen>
 #include <QPointer>
@@ -30,6 +33,9 @@ public:
     const QPen& TextPen(const QColor& color) const;
 
 private:
+    // The panel the table view draws under a cell, where the cell's drawing does not cover it.
+    void DrawPanel(QPainter* painter, const QStyleOptionViewItem& option) const;
+
     TDBGridEh* grid_;
     mutable QBrush brush_;
     mutable QPen pen_;
