@@ -111,10 +111,17 @@ GridEhDelegate::GridEhDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), gri
     grid_->View()->setStyle(CellPanelStyle::Shared());
 }
 
+bool GridEhDelegate::CoversCells() const {
+    return grid_->View()->style() == CellPanelStyle::Shared();
+}
+
 void GridEhDelegate::DrawPanel(QPainter* painter, const QStyleOptionViewItem& option) const {
-    // (a view given another style has drawn it)
-    if (grid_->View()->style() == CellPanelStyle::Shared())
-        CellPanelStyle::Base()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, painter, grid_->View());
+    // (a view given another style has drawn the panel on the viewport's background)
+    if (!CoversCells()) return;
+    const QWidget* port = grid_->View()->viewport();
+    if (port->testAttribute(Qt::WA_OpaquePaintEvent))
+        painter->fillRect(option.rect, port->palette().brush(port->backgroundRole()));
+    CellPanelStyle::Base()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, painter, grid_->View());
 }
 
 void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -31,9 +31,14 @@ public:
     // same: the cells of a paint share them, and a painter given the pen it holds has nothing to set.
     const QBrush& CellBrush(const QColor& color) const;
     const QPen& TextPen(const QColor& color) const;
+    // Whether each cell drawn covers the whole of itself, what lies under it included: the view's
+    // style leaves the panel under the cells to the delegate, which draws it, on the viewport's
+    // background where the viewport leaves that to the view, under a cell that does not cover itself.
+    bool CoversCells() const;
 
 private:
-    // The panel the table view draws under a cell, where the cell's drawing does not cover it.
+    // What lies under a cell (the viewport's background where the viewport leaves it to the view, the
+    // panel the table view draws), where the cell's drawing does not cover it.
     void DrawPanel(QPainter* painter, const QStyleOptionViewItem& option) const;
 
     TDBGridEh* grid_;

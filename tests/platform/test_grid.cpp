@@ -607,10 +607,10 @@ TEST_F(GridFixture, CellParametersGiveTheCellsFont) {
     EXPECT_TRUE(ScreenShows(view->viewport()));
 }
 
-// A cell whose background lets what lies under it show shows the panel the style draws under its
-// row (an alternate row's colour) through it, on the screen and in a fresh painting; a cell that
-// covers itself shows its own background alone.
-TEST_F(GridFixture, ASeeThroughCellShowsThePanelUnderItsRow) {
+// A cell whose background lets what lies under it show shows the viewport's background and the panel
+// the style draws under its row (an alternate row's colour) through it, on the screen and in a fresh
+// painting, whatever the cell showed before; a cell that covers itself shows its own background alone.
+TEST_F(GridFixture, ASeeThroughCellShowsWhatLiesUnderIt) {
     for (double t : {2.0, 3.0}) {
         table->Append();
         table->FieldByName("_T_")->SetAsFloat(t);
@@ -627,10 +627,15 @@ TEST_F(GridFixture, ASeeThroughCellShowsThePanelUnderItsRow) {
     palette.setColor(QPalette::AlternateBase, QColor(0, 0, 200));
     view->setPalette(palette);
     view->setAlternatingRowColors(true);
-    const QColor seeThrough(255, 0, 0, 128);
+    // (the cells green first: what they leave behind does not show through)
+    QColor background(Qt::green);
     grid->ColumnByFieldName("Имя")->OnGetCellParams = [&](TColumnEh*, bool, TColCellParamsEh& params) {
-        params.Background = seeThrough;
+        params.Background = background;
     };
+    view->viewport()->update();
+    Settle();
+    const QColor seeThrough(255, 0, 0, 128);
+    background = seeThrough;
     view->viewport()->update();
     Settle();
     // The colours laid one over the other: the viewport's background, the panel, the cell's.
