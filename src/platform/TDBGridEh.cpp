@@ -626,7 +626,9 @@ void TDBGridEh::DefaultDrawColumnCell(TCanvas& c, const QRect& r, int, TColumnEh
     const QFontMetrics metrics(c.Font);
     // A number that fits is drawn from its characters' glyphs, as drawText draws it, without shaping it
     // to measure it and again to draw it.
-    if (!cell_text_.isEmpty() && !cell_numbers_.DrawNumberInBox(p, metrics, room, align, cell_text_))
+    const QRgb filled = c.Brush.style() == Qt::SolidPattern ? c.Brush.color().rgba() : 0;
+    if (!cell_text_.isEmpty() &&
+        !cell_numbers_.DrawNumberInBox(p, metrics, room, align, cell_text_, r, filled))
         p.drawText(room, align, ShownCellText(metrics, cell_text_, room.width()));
     if (s.Focused) c.DrawFocusRect(r);
 }
