@@ -28,6 +28,12 @@ void FollowBackground(QWidget* port) {
     port->update();
 }
 
+// The viewport's background filled over `bare`.
+void FillBare(QPainter& painter, const QWidget* port, const QRegion& bare) {
+    const QBrush brush = port->palette().brush(port->backgroundRole());
+    for (const QRect& r : bare) painter.fillRect(r, brush);
+}
+
 }  // namespace
 
 GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {
@@ -350,18 +356,19 @@ void GridEhView::paintEvent(QPaintEvent* event) {
         // viewport (a picture of a region beyond it), where the table view draws no cell (left to right,
         // the cells and the lines filled between them cover the rest); everywhere where the cells do not
         // cover themselves or the table view strokes the lines over the background.
+        // Beside the cells it is filled by the first cell drawn, with the table view's painter; after the
+        // cells where the paint drew none.
         QRegion bare = event->region();
         const auto* cells = qobject_cast<const GridEhDelegate*>(itemDelegate());
         if (cells && cells->CoversCells() && !isRightToLeft() && (!showGrid() || gridStyle() == Qt::NoPen)) {
             const QHeaderView* rows = verticalHeader();
             const QHeaderView* columns = horizontalHeader();
-            bare -= QRect(0, 0, columns->length() - columns->offset(), rows->length() - rows->offset())
-                        .intersected(port->rect());
-        }
-        if (!bare.isEmpty()) {
+            bareDue_ =
+                bare - QRect(0, 0, columns->length() - columns->offset(), rows->length() - rows->offset())
+                           .intersected(port->rect());
+        } else if (!bare.isEmpty()) {
             QPainter painter(port);
-            const QBrush brush = port->palette().brush(port->backgroundRole());
-            for (const QRect& r : bare) painter.fillRect(r, brush);
+            FillBare(painter, port, bare);
         }
     }
     FollowBackground(port);
@@ -370,10 +377,15 @@ void GridEhView::paintEvent(QPaintEvent* event) {
     const bool lines = showGrid() && gridStyle() == Qt::NoPen && !isRightToLeft();
     linesDue_ = lines ? &event->region() : nullptr;
     QTableView::paintEvent(event);
+    if (!bareDue_.isEmpty()) {
+        QPainter painter(port);
+        FillBare(painter, port, std::exchange(bareDue_, QRegion()));
+    }
     if (const QRegion* due = std::exchange(linesDue_, nullptr)) FillGridLines(*due);
 }
 
 void GridEhView::FillDueLines(QPainter& painter) {
+    if (!bareDue_.isEmpty()) FillBare(painter, viewport(), std::exchange(bareDue_, QRegion()));
     if (const QRegion* due = std::exchange(linesDue_, nullptr)) FillGridLines(*due, &painter);
 }
 
