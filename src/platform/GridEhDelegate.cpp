@@ -1,21 +1,138 @@
 #include "GridEhDelegate.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QStyle>
 
 #include "GridEhModel.h"
 #include "TCanvas.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
 
-GridEhDelegate::GridEhDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+namespace {
+
+// The style the grid's view draws with: the application's, less the panel the table view draws under
+// each cell before the cell itself, which the delegate draws (GridEhDelegate::paint) only where the
+// cell's own drawing does not fill the whole cell. Every other call goes to the application's style
+// as it stands at the time.
+class CellPanelStyle final : public QStyle {
+public:
+    static CellPanelStyle* Shared() {
+        static QPointer<CellPanelStyle> shared;
+        if (!shared) shared = new CellPanelStyle(qApp);
+        return shared;
+    }
+    static QStyle* Base() { return QApplication::style(); }
+
+    void polish(QWidget* widget) override { Base()->polish(widget); }
+    void unpolish(QWidget* widget) override { Base()->unpolish(widget); }
+    void polish(QApplication* application) override { Base()->polish(application); }
+    void unpolish(QApplication* application) override { Base()->unpolish(application); }
+    void polish(QPalette& palette) override { Base()->polish(palette); }
+    QRect itemTextRect(const QFontMetrics& fm, const QRect& r, int flags, bool enabled,
+                       const QString& text) const override {
+        return Base()->itemTextRect(fm, r, flags, enabled, text);
+    }
+    QRect itemPixmapRect(const QRect& r, int flags, const QPixmap& pixmap) const override {
+        return Base()->itemPixmapRect(r, flags, pixmap);
+    }
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole) const override {
+        Base()->drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+    }
+    void drawItemPixmap(QPainter* painter, const QRect& rect, int alignment,
+                        const QPixmap& pixmap) const override {
+        Base()->drawItemPixmap(painter, rect, alignment, pixmap);
+    }
+    QPalette standardPalette() const override { return Base()->standardPalette(); }
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w) const override {
+        if (pe != PE_PanelItemViewRow) Base()->drawPrimitive(pe, opt, p, w);
+    }
+    void drawControl(ControlElement element, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w) const override {
+        Base()->drawControl(element, opt, p, w);
+    }
+    QRect subElementRect(SubElement subElement, const QStyleOption* option,
+                         const QWidget* widget) const override {
+        return Base()->subElementRect(subElement, option, widget);
+    }
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* widget) const override {
+        Base()->drawComplexControl(cc, opt, p, widget);
+    }
+    SubControl hitTestComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, const QPoint& pt,
+                                     const QWidget* widget) const override {
+        return Base()->hitTestComplexControl(cc, opt, pt, widget);
+    }
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                         const QWidget* widget) const override {
+        return Base()->subControlRect(cc, opt, sc, widget);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        return Base()->pixelMetric(metric, option, widget);
+    }
+    QSize sizeFromContents(ContentsType ct, const QStyleOption* opt, const QSize& contentsSize,
+                           const QWidget* w) const override {
+        return Base()->sizeFromContents(ct, opt, contentsSize, w);
+    }
+    int styleHint(StyleHint stylehint, const QStyleOption* opt, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        return Base()->styleHint(stylehint, opt, widget, returnData);
+    }
+    QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption* opt,
+                           const QWidget* widget) const override {
+        return Base()->standardPixmap(standardPixmap, opt, widget);
+    }
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        return Base()->standardIcon(standardIcon, option, widget);
+    }
+    QPixmap generatedIconPixmap(QIcon::Mode iconMode, const QPixmap& pixmap,
+                                const QStyleOption* opt) const override {
+        return Base()->generatedIconPixmap(iconMode, pixmap, opt);
+    }
+    int layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2,
+                      Qt::Orientation orientation, const QStyleOption* option,
+                      const QWidget* widget) const override {
+        return Base()->layoutSpacing(control1, control2, orientation, option, widget);
+    }
+
+private:
+    explicit CellPanelStyle(QObject* parent) { setParent(parent); }
+};
+
+}  // namespace
+
+GridEhDelegate::GridEhDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), grid_(grid) {
+    // A cell drawn fills the whole of itself first: the panel under it would not show.
+    grid_->View()->setStyle(CellPanelStyle::Shared());
+}
+
+bool GridEhDelegate::CoversCells() const {
+    return grid_->View()->style() == CellPanelStyle::Shared();
+}
+
+void GridEhDelegate::DrawPanel(QPainter* painter, const QStyleOptionViewItem& option) const {
+    // (a view given another style has drawn the panel on the viewport's background)
+    if (!CoversCells()) return;
+    const QWidget* port = grid_->View()->viewport();
+    if (port->testAttribute(Qt::WA_OpaquePaintEvent))
+        painter->fillRect(option.rect, port->palette().brush(port->backgroundRole()));
+    CellPanelStyle::Base()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, painter, grid_->View());
+}
 
 void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
     grid_->View()->FillDueLines(*painter);
     TColumnEh* column = grid_->VisibleColumn(index.column());
     TJvMemoryData* table = grid_->DataSource() ? grid_->DataSource()->DataSet() : nullptr;
-    if (!column || !table) return;
+    if (!column || !table) {
+        DrawPanel(painter, option);
+        return;
+    }
     TGridDrawState state;
     state.Selected = option.state & QStyle::State_Selected;
     state.Focused = (option.state & QStyle::State_HasFocus) != 0;
@@ -24,17 +141,21 @@ void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     // The painter is not saved and restored around the cell: a cell sets the pen and font it draws
     // with, fills with a brush of its own, and leaves the rest of the painter as it found it; the
     // table view sets what it draws with itself.
-    TColCellParamsEh params{option.font,
-                            state.Selected ? option.palette.color(QPalette::Highlight) : QColor(Qt::white),
+    static const QColor white(Qt::white), black(Qt::black);
+    TColCellParamsEh params{option.font, state.Selected ? option.palette.color(QPalette::Highlight) : white,
                             index.data(Qt::DisplayRole).toString(), !grid_->Editable(column)};
+    bool filling = false;
     try {
         if (column->OnGetCellParams) column->OnGetCellParams(column, false, params);
+        // The cell's drawing fills it with its background first; one that lets what lies under it show
+        // has the panel under it.
+        if (params.Background.alpha() != 255) DrawPanel(painter, option);
+        filling = true;
         TCanvas canvas(*painter);
         canvas.Font = params.Font;
-        canvas.Brush = QBrush(params.Background);
-        canvas.FontColor =
-            state.Selected ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black);
-        canvas.Pen = QPen(canvas.FontColor);
+        canvas.Brush = CellBrush(params.Background);
+        canvas.FontColor = state.Selected ? option.palette.color(QPalette::HighlightedText) : black;
+        canvas.Pen = TextPen(canvas.FontColor);
         grid_->SetCellText(params.Text);
         if (grid_->OnDrawColumnCell)
             grid_->OnDrawColumnCell(grid_, canvas, option.rect, index.column(), column, state);
@@ -42,8 +163,20 @@ void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             grid_->DefaultDrawColumnCell(canvas, option.rect, index.column(), column, state);
     } catch (...) {
         // a failing handler must not leave the drawing record set
+        if (!filling) DrawPanel(painter, option);
     }
     table->SetDrawingRecord(-1);
+}
+
+const QBrush& GridEhDelegate::CellBrush(const QColor& color) const {
+    if (brush_.style() != Qt::SolidPattern || brush_.color() != color) brush_ = QBrush(color);
+    return brush_;
+}
+
+const QPen& GridEhDelegate::TextPen(const QColor& given) const {
+    const QColor color = given.isValid() ? given : QColor(Qt::black);
+    if (pen_.color() != color) pen_ = QPen(color);
+    return pen_;
 }
 
 QWidget* GridEhDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

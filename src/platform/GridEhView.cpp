@@ -10,11 +10,34 @@
 #include <optional>
 #include <utility>
 
+#include "GridEhDelegate.h"
 #include "GridEhModel.h"
 #include "GridEhScrollBar.h"
 #include "TJvMemoryData.h"
 
+namespace {
+
+// Where the viewport's background is one plain colour that covers what lies under it, the view fills
+// it itself, where no cell stands (the cells cover themselves), in place of the viewport filling the
+// whole of what it paints before the cells fill most of it again.
+void FollowBackground(QWidget* port) {
+    const QBrush& brush = port->palette().brush(port->backgroundRole());
+    const bool plain = port->autoFillBackground() && brush.style() == Qt::SolidPattern && brush.isOpaque();
+    if (plain == port->testAttribute(Qt::WA_OpaquePaintEvent)) return;
+    port->setAttribute(Qt::WA_OpaquePaintEvent, plain);
+    port->update();
+}
+
+// The viewport's background filled over `bare`.
+void FillBare(QPainter& painter, const QWidget* port, const QRegion& bare) {
+    const QBrush brush = port->palette().brush(port->backgroundRole());
+    for (const QRect& r : bare) painter.fillRect(r, brush);
+}
+
+}  // namespace
+
 GridEhView::GridEhView(QWidget* parent) : QTableView(parent) {
+    FollowBackground(viewport());
     setVerticalScrollBar(new GridEhScrollBar(Qt::Vertical, this));
     // The view hears its new bar as it heard the one it was made with.
     connect(verticalScrollBar(), SIGNAL(actionTriggered(int)), this, SLOT(verticalScrollbarAction(int)),
@@ -327,15 +350,42 @@ QModelIndex GridEhView::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
 }
 
 void GridEhView::paintEvent(QPaintEvent* event) {
+    QWidget* port = viewport();
+    if (port->testAttribute(Qt::WA_OpaquePaintEvent)) {
+        // The viewport's background where no cell stands: past the rows and the columns, and outside the
+        // viewport (a picture of a region beyond it), where the table view draws no cell (left to right,
+        // the cells and the lines filled between them cover the rest); everywhere where the cells do not
+        // cover themselves or the table view strokes the lines over the background.
+        // Beside the cells it is filled by the first cell drawn, with the table view's painter; after the
+        // cells where the paint drew none.
+        QRegion bare = event->region();
+        const auto* cells = qobject_cast<const GridEhDelegate*>(itemDelegate());
+        if (cells && cells->CoversCells() && !isRightToLeft() && (!showGrid() || gridStyle() == Qt::NoPen)) {
+            const QHeaderView* rows = verticalHeader();
+            const QHeaderView* columns = horizontalHeader();
+            bareDue_ =
+                bare - QRect(0, 0, columns->length() - columns->offset(), rows->length() - rows->offset())
+                           .intersected(port->rect());
+        } else if (!bare.isEmpty()) {
+            QPainter painter(port);
+            FillBare(painter, port, bare);
+        }
+    }
+    FollowBackground(port);
     // The lines are filled by the first cell drawn, with the table view's painter; after the cells where
     // the paint drew none.
     const bool lines = showGrid() && gridStyle() == Qt::NoPen && !isRightToLeft();
     linesDue_ = lines ? &event->region() : nullptr;
     QTableView::paintEvent(event);
+    if (!bareDue_.isEmpty()) {
+        QPainter painter(port);
+        FillBare(painter, port, std::exchange(bareDue_, QRegion()));
+    }
     if (const QRegion* due = std::exchange(linesDue_, nullptr)) FillGridLines(*due);
 }
 
 void GridEhView::FillDueLines(QPainter& painter) {
+    if (!bareDue_.isEmpty()) FillBare(painter, viewport(), std::exchange(bareDue_, QRegion()));
     if (const QRegion* due = std::exchange(linesDue_, nullptr)) FillGridLines(*due, &painter);
 }
 
@@ -370,12 +420,22 @@ void GridEhView::FillGridLines(const QRegion& region, QPainter* given) {
     const int endX = columns->length() - columns->offset() - 1;
     std::optional<QPainter> own;
     QPainter& painter = given ? *given : own.emplace(viewport());
+    // Where the viewport leaves its background to the view, the lines lie on it: under a line that
+    // lets it show, and where no line shows.
+    const QWidget* port = viewport();
+    const bool bare = port->testAttribute(Qt::WA_OpaquePaintEvent);
+    const QBrush background = bare ? port->palette().brush(port->backgroundRole()) : QBrush();
     // A line of one pixel covers its pixels from end to end, within the region painted: each part of it
     // inside one of the region's rects is a plain fill. A line from a pixel to itself shows nothing.
     auto line = [&](const QRect& pixels) {
-        if (pixels.width() == 1 && pixels.height() == 1) return;
-        for (const QRect& r : region)
-            if (const QRect part = pixels.intersected(r); !part.isEmpty()) painter.fillRect(part, color);
+        const bool shows = pixels.width() != 1 || pixels.height() != 1;
+        if (!shows && !bare) return;
+        for (const QRect& r : region) {
+            const QRect part = pixels.intersected(r);
+            if (part.isEmpty()) continue;
+            if (bare && (!shows || color.alpha() != 255)) painter.fillRect(part, background);
+            if (shows) painter.fillRect(part, color);
+        }
     };
     // Rect by rect of the region, as far as the rows and columns reach into it, the line under each
     // row and right of each column the rect meets, along the whole of the rect.

@@ -31,8 +31,8 @@ public:
     // Whether the current cell being set is the one the window took back, not a move to another row.
     bool TakingBack() const { return takingBack_; }
     // During a paint of the rows, the grid lines of the region painted filled once, with the painter
-    // the cells are drawn with (each cell draws within itself, the lines lie between the cells); nothing
-    // outside a paint, or once they are filled.
+    // the cells are drawn with (each cell draws within itself, the lines lie between the cells), and the
+    // viewport's background where no cell stands; nothing outside a paint, or once they are filled.
     void FillDueLines(QPainter& painter);
 
     void reset() override;
@@ -108,4 +108,6 @@ private:
     QColor lineColor_;
     // The region whose grid lines are still to be filled during a paint of the rows.
     const QRegion* linesDue_ = nullptr;
+    // The viewport's background still to be filled during a paint of the rows, where no cell stands.
+    QRegion bareDue_;
 };

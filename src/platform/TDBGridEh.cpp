@@ -207,12 +207,18 @@ void TDBGridEh::DataSetChanged(int first, int last) {
     }
     // While a showing is due, records that came since it became due (appended ones, held off the
     // screen until it) change nothing on the screen before it: the model takes their changes all at
-    // once with the showing, or before a person's input, a paint or a caller reaches its rows. Records
-    // kept for ones gone, a table that lost records and what follows a person's input go the whole
-    // road at once, and so does a change of the whole table (opened, closed, another one).
-    if (rowSyncDue_ && first >= dueFrom_ && (first > 0 || last < INT_MAX) && t && t->Active() &&
-        model_->KeptFrom() < 0 && model_->TableRows() >= model_->FollowedRows() && view_->isVisible() &&
+    // once with the showing, or before a person's input, a paint or a caller reaches its rows. A
+    // record appended past the rows the model follows, when no showing is due and the one it asks
+    // for waits (kShowInterval has not passed since the last), waits with it from the first on.
+    // Records kept for ones gone, a table that lost records and what follows a person's input go the
+    // whole road at once, and so does a change of the whole table (opened, closed, another one).
+    const bool waits = rowSyncDue_ ? first >= dueFrom_
+                                   : first >= model_->FollowedRows() && lastRowSync_.isValid() &&
+                                         lastRowSync_.elapsed() < kShowInterval;
+    if (waits && (first > 0 || last < INT_MAX) && t && t->Active() && model_->KeptFrom() < 0 &&
+        model_->TableRows() >= model_->FollowedRows() && view_->isVisible() &&
         !PersonInput::Within(kShowInterval)) {
+        if (!rowSyncDue_) dueFrom_ = model_->FollowedRows();
         dueFirst_ = changesDue_ ? std::min(dueFirst_, first) : first;
         dueLast_ = changesDue_ ? std::max(dueLast_, last) : last;
         changesDue_ = true;
@@ -606,17 +612,23 @@ void TDBGridEh::SetEditorMode(bool on) {
 
 void TDBGridEh::DefaultDrawColumnCell(TCanvas& c, const QRect& r, int, TColumnEh* col, TGridDrawState s) {
     QPainter& p = c.Painter();
-    p.fillRect(r, c.Brush);
+    // (a plain brush fills as its colour does, without a brush fill set up for it)
+    if (c.Brush.style() == Qt::SolidPattern)
+        p.fillRect(r, c.Brush.color());
+    else
+        p.fillRect(r, c.Brush);
     const TField* f = col ? col->Field() : nullptr;
     // (the painter mostly holds the cell's font already: the view's)
     if (p.font() != c.Font) p.setFont(c.Font);
-    p.setPen(c.FontColor);
+    p.setPen(delegate_->TextPen(c.FontColor));
     const Qt::Alignment align = Qt::AlignVCenter | (f && f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft);
     const QRect room = r.adjusted(3, 0, -3, 0);
     const QFontMetrics metrics(c.Font);
     // A number that fits is drawn from its characters' glyphs, as drawText draws it, without shaping it
     // to measure it and again to draw it.
-    if (!cell_text_.isEmpty() && !cell_numbers_.DrawNumberInBox(p, metrics, room, align, cell_text_))
+    const QRgb filled = c.Brush.style() == Qt::SolidPattern ? c.Brush.color().rgba() : 0;
+    if (!cell_text_.isEmpty() &&
+        !cell_numbers_.DrawNumberInBox(p, metrics, room, align, cell_text_, r, filled))
         p.drawText(room, align, ShownCellText(metrics, cell_text_, room.width()));
     if (s.Focused) c.DrawFocusRect(r);
 }

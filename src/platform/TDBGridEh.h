@@ -120,8 +120,8 @@ public:
     std::function<void(TDBGridEh* Sender, int Key, TShiftState Shift)> OnKeyUp;
     std::function<void(TDBGridEh* Sender)> OnExit;
     std::function<void(TDBGridEh* Sender, int ACol, TColumnEh* Column)> OnTitleBtnClick;
-    // Draws a cell within Rect; it may leave the painter's pen, brush and font set, anything else of the
-    // painter as it found it.
+    // Draws a cell within Rect, filling the whole of it with Canvas.Brush first; it may leave the
+    // painter's pen, brush and font set, anything else of the painter as it found it.
     std::function<void(TDBGridEh* Sender, TCanvas& Canvas, const QRect& Rect, int DataCol, TColumnEh* Column,
                        TGridDrawState State)>
         OnDrawColumnCell;

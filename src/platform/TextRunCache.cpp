@@ -273,11 +273,18 @@ void TextRunCache::DrawRightInBox(QPainter& painter, const QRect& box, const QSt
 }
 
 bool TextRunCache::DrawNumberInBox(QPainter& painter, const QFontMetrics& fm, const QRect& box,
-                                   Qt::Alignment horizontal, const QString& text) {
+                                   Qt::Alignment horizontal, const QString& text, const QRect& filled,
+                                   QRgb filledColour) {
     if (!OnPixels(painter)) return false;
     Take(painter);
     if (!LaysOutIn(painter.font(), fm) || !IsNumber(text) || NumberAdvance(text) > box.width()) return false;
+    // (an opaque colour's pixel, on either of the images glyphs are set on)
+    if (qAlpha(filledColour) == 255) {
+        filled_ = filled;
+        filledPixel_ = filledColour;
+    }
     DrawNumberIn(painter, box, horizontal & Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft, text);
+    filled_ = QRect();
     return true;
 }
 
@@ -405,11 +412,14 @@ bool TextRunCache::DrawKept(QPainter& painter, const QPointF& at, const QGlyphRu
     }
     if (left > right) return false;
     const QRect reach(QPoint(left, top), QPoint(right, bottom));
-    // The clip holds every pixel reached (drawText clips to the box a text does not fit), all plain.
+    // The clip holds every pixel reached (drawText clips to the box a text does not fit), all plain: read,
+    // or known so where the cell just filled with that colour holds them (the clip held its fill).
+    const bool known =
+        !filled_.isEmpty() && plain == filledPixel_ && filled_.translated(offset).contains(reach);
     if (!area.contains(reach) || (clip && !box.translated(offset).contains(reach)) ||
         (!region.isEmpty() &&
          std::none_of(region.begin(), region.end(), [&](const QRect& r) { return r.contains(reach); })) ||
-        !PlainPixels::Shows(*image, reach, plain))
+        (!known && !PlainPixels::Shows(*image, reach, plain)))
         return false;
     if (learn) {
         for (Glyph& g : glyphs) {

@@ -79,8 +79,11 @@ public:
     // width, measured as fm measures it, fits the box (a grid's cell): true when drawn so. False, with
     // nothing drawn, for any other text, a font that does not lay numbers together, metrics of another
     // font or resolution than the painter's, or a painter that does not paint pixels.
-    bool DrawNumberInBox(QPainter& painter, const QFontMetrics& fm, const QRect& box, Qt::Alignment horizontal,
-                         const QString& text);
+    // `filled`, where given, holds the box and was filled with the opaque colour `filledColour` just
+    // before, nothing drawn over it since: its pixels are known to show that colour without reading them.
+    bool DrawNumberInBox(QPainter& painter, const QFontMetrics& fm, const QRect& box,
+                         Qt::Alignment horizontal, const QString& text, const QRect& filled = QRect(),
+                         QRgb filledColour = 0);
     // As fm.horizontalAdvance(text), fm being font's metrics. While texts are laid out in that font
     // (LaysOutIn), the layout that gives the width is kept for the text's first drawing; otherwise
     // fm's widths are kept, for as long as the font stays.
@@ -151,6 +154,10 @@ private:
     static bool Keep(QPainter& painter, const QPointF& at, const QGlyphRun& run, quint32 glyph,
                      const QPointF& place, QImage& image, const QPoint& pixel, const QRect& reach,
                      quint32 plain, KeptGlyph& kept);
+    // While a number is drawn into a cell just filled: the cell on the painter (none otherwise) and the
+    // pixel its colour gives.
+    QRect filled_;
+    quint32 filledPixel_ = 0;
     std::unordered_map<quint64, KeptGlyph> glyphs_;  // by glyph, quarter of a pixel, and pen and background
     struct Colours {
         QRgb pen = 0, background = 0;

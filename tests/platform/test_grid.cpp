@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
@@ -603,6 +604,72 @@ TEST_F(GridFixture, CellParametersGiveTheCellsFont) {
     const QImage bold = view->viewport()->grab().toImage();
     EXPECT_NE(plain.copy(names), bold.copy(names));
     EXPECT_EQ(plain.copy(times), bold.copy(times));
+    EXPECT_TRUE(ScreenShows(view->viewport()));
+}
+
+// A cell whose background lets what lies under it show shows the viewport's background and the panel
+// the style draws under its row (an alternate row's colour) through it, on the screen and in a fresh
+// painting, whatever the cell showed before; a cell that covers itself shows its own background alone.
+TEST_F(GridFixture, ASeeThroughCellShowsWhatLiesUnderIt) {
+    for (double t : {2.0, 3.0}) {
+        table->Append();
+        table->FieldByName("_T_")->SetAsFloat(t);
+        table->Post();
+    }
+    QTableView* view = ShowSettled();
+    ASSERT_NE(view, nullptr);
+    // (the second row is an alternate one and not the current one)
+    ASSERT_EQ(view->currentIndex().row(), 3);
+    const int shown = 2;  // the column of "Имя"
+    ASSERT_EQ(grid->VisibleColumn(shown), grid->ColumnByFieldName("Имя"));
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, QColor(0, 0, 200));
+    view->setPalette(palette);
+    view->setAlternatingRowColors(true);
+    // (the cells green first: what they leave behind does not show through)
+    QColor background(Qt::green);
+    grid->ColumnByFieldName("Имя")->OnGetCellParams = [&](TColumnEh*, bool, TColCellParamsEh& params) {
+        params.Background = background;
+    };
+    view->viewport()->update();
+    Settle();
+    const QColor seeThrough(255, 0, 0, 128);
+    background = seeThrough;
+    view->viewport()->update();
+    Settle();
+    // The colours laid one over the other: the viewport's background, the panel, the cell's.
+    auto laid = [&](std::initializer_list<QColor> colours) {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        for (const QColor& c : colours) p.fillRect(image.rect(), c);
+        p.end();
+        return image.pixelColor(0, 0).rgb();
+    };
+    // Away from the cells' texts: left of the numbers (set right), right of the names.
+    auto at = [&](int row, int column) {
+        const int left = view->columnViewportPosition(column);
+        return QPoint(column == shown ? left + view->columnWidth(column) - 4 : left + 4,
+                      view->rowViewportPosition(row) + view->rowHeight(row) / 2);
+    };
+    const QImage fresh = view->viewport()->grab().toImage();
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    auto onScreen = [&](const QPoint& p) {
+        return screen.pixelColor(view->viewport()->mapTo(&window, p)).rgb();
+    };
+    const struct {
+        int row, column;
+        QRgb expected;
+    } cases[] = {
+        {1, shown, laid({Qt::white, QColor(0, 0, 200), seeThrough})},
+        {0, shown, laid({Qt::white, seeThrough})},
+        {1, 1, laid({Qt::white})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", column " << c.column);
+        EXPECT_EQ(fresh.pixelColor(at(c.row, c.column)).rgb(), c.expected);
+        EXPECT_EQ(onScreen(at(c.row, c.column)), c.expected);
+    }
     EXPECT_TRUE(ScreenShows(view->viewport()));
 }
 

@@ -610,4 +610,58 @@ TEST(TextRunCache, SetsCellsOnAWidgetAsDrawTextDrawsThem) {
     for (int time = 1; time <= 2; ++time) EXPECT_EQ(partly(true), drawnPartly) << "time " << time;
 }
 
+TEST(TextRunCache, ANumberInABoxJustFilledHasDrawTextsPixels) {
+    // A number drawn into a cell said to be just filled with one colour has drawText's pixels: where the
+    // cell holds every pixel its glyphs reach and the colour is the one under them, and where something
+    // else lies under them (a line across the number outside the part said to be filled, or under a cell
+    // said to be filled with a colour other than the one under its first glyph).
+    const QString text = QStringLiteral("8888.25");
+    const QRect box(10, 4, 150, 22);
+    TextRunCache cache(1);
+    // (the glyphs kept first, drawn on plain white)
+    {
+        QImage image(200, 32, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(Qt::darkBlue);
+        ASSERT_TRUE(
+            cache.DrawNumberInBox(p, QFontMetrics(p.font()), box, Qt::AlignVCenter | Qt::AlignLeft, text));
+    }
+    const int across = box.left() + QFontMetrics(QApplication::font()).horizontalAdvance(text) * 3 / 4;
+    const struct {
+        const char* name;
+        bool line;
+        QRect filled;
+        QColor colour;
+    } cases[] = {
+        {"the cell filled white", false, box, Qt::white},
+        {"a line across, right of the part said to be filled", true,
+         box.adjusted(0, 0, -(box.right() - across + 1), 0), Qt::white},
+        {"a line across, the cell said to be filled grey", true, box, Qt::gray},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage want(200, 32, QImage::Format_RGB32);
+        want.fill(Qt::white);
+        if (c.line) {
+            QPainter line(&want);
+            line.fillRect(QRect(across, 0, 1, 32), Qt::black);
+        }
+        QImage got = want.copy();
+        {
+            QPainter p(&want);
+            p.setPen(Qt::darkBlue);
+            p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, text);
+        }
+        QPainter p(&got);
+        p.setPen(Qt::darkBlue);
+        const bool drawn =
+            cache.DrawNumberInBox(p, QFontMetrics(p.font()), box, Qt::AlignVCenter | Qt::AlignLeft, text,
+                                  c.filled, c.colour.rgba());
+        p.end();
+        EXPECT_TRUE(drawn);
+        EXPECT_EQ(got, want);
+    }
+}
+
 }  // namespace
