@@ -207,18 +207,12 @@ void TDBGridEh::DataSetChanged(int first, int last) {
     }
     // While a showing is due, records that came since it became due (appended ones, held off the
     // screen until it) change nothing on the screen before it: the model takes their changes all at
-    // once with the showing, or before a person's input, a paint or a caller reaches its rows. A
-    // record appended past the rows the model follows, when no showing is due and the one it asks
-    // for waits (kShowInterval has not passed since the last), waits with it from the first on.
-    // Records kept for ones gone, a table that lost records and what follows a person's input go the
-    // whole road at once, and so does a change of the whole table (opened, closed, another one).
-    const bool waits = rowSyncDue_ ? first >= dueFrom_
-                                   : first >= model_->FollowedRows() && lastRowSync_.isValid() &&
-                                         lastRowSync_.elapsed() < kShowInterval;
-    if (waits && (first > 0 || last < INT_MAX) && t && t->Active() && model_->KeptFrom() < 0 &&
-        model_->TableRows() >= model_->FollowedRows() && view_->isVisible() &&
+    // once with the showing, or before a person's input, a paint or a caller reaches its rows. Records
+    // kept for ones gone, a table that lost records and what follows a person's input go the whole
+    // road at once, and so does a change of the whole table (opened, closed, another one).
+    if (rowSyncDue_ && first >= dueFrom_ && (first > 0 || last < INT_MAX) && t && t->Active() &&
+        model_->KeptFrom() < 0 && model_->TableRows() >= model_->FollowedRows() && view_->isVisible() &&
         !PersonInput::Within(kShowInterval)) {
-        if (!rowSyncDue_) dueFrom_ = model_->FollowedRows();
         dueFirst_ = changesDue_ ? std::min(dueFirst_, first) : first;
         dueLast_ = changesDue_ ? std::max(dueLast_, last) : last;
         changesDue_ = true;
