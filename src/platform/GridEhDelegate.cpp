@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QStyle>
+#include <QProxyStyle>
 
 #include "GridEhModel.h"
 #include "TCanvas.h"
@@ -13,95 +13,24 @@
 
 namespace {
 
-// The style the grid's view draws with: the application's, less the panel the table view draws under
-// each cell before the cell itself, which the delegate draws (GridEhDelegate::paint) only where the
-// cell's own drawing does not fill the whole cell. Every other call goes to the application's style
-// as it stands at the time.
-class CellPanelStyle final : public QStyle {
+// The style the grid's view draws with: the application's kind of style, less the panel the table view
+// draws under each cell before the cell itself, which the delegate draws (GridEhDelegate::paint) only
+// where the cell's own drawing does not fill the whole cell.
+class CellPanelStyle final : public QProxyStyle {
 public:
     static CellPanelStyle* Shared() {
         static QPointer<CellPanelStyle> shared;
-        if (!shared) shared = new CellPanelStyle(qApp);
+        if (!shared) {
+            shared = new CellPanelStyle;
+            shared->setParent(qApp);
+        }
         return shared;
     }
-    static QStyle* Base() { return QApplication::style(); }
 
-    void polish(QWidget* widget) override { Base()->polish(widget); }
-    void unpolish(QWidget* widget) override { Base()->unpolish(widget); }
-    void polish(QApplication* application) override { Base()->polish(application); }
-    void unpolish(QApplication* application) override { Base()->unpolish(application); }
-    void polish(QPalette& palette) override { Base()->polish(palette); }
-    QRect itemTextRect(const QFontMetrics& fm, const QRect& r, int flags, bool enabled,
-                       const QString& text) const override {
-        return Base()->itemTextRect(fm, r, flags, enabled, text);
-    }
-    QRect itemPixmapRect(const QRect& r, int flags, const QPixmap& pixmap) const override {
-        return Base()->itemPixmapRect(r, flags, pixmap);
-    }
-    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
-                      const QString& text, QPalette::ColorRole textRole) const override {
-        Base()->drawItemText(painter, rect, flags, pal, enabled, text, textRole);
-    }
-    void drawItemPixmap(QPainter* painter, const QRect& rect, int alignment,
-                        const QPixmap& pixmap) const override {
-        Base()->drawItemPixmap(painter, rect, alignment, pixmap);
-    }
-    QPalette standardPalette() const override { return Base()->standardPalette(); }
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
                        const QWidget* w) const override {
-        if (pe != PE_PanelItemViewRow) Base()->drawPrimitive(pe, opt, p, w);
+        if (pe != PE_PanelItemViewRow) QProxyStyle::drawPrimitive(pe, opt, p, w);
     }
-    void drawControl(ControlElement element, const QStyleOption* opt, QPainter* p,
-                     const QWidget* w) const override {
-        Base()->drawControl(element, opt, p, w);
-    }
-    QRect subElementRect(SubElement subElement, const QStyleOption* option,
-                         const QWidget* widget) const override {
-        return Base()->subElementRect(subElement, option, widget);
-    }
-    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
-                            const QWidget* widget) const override {
-        Base()->drawComplexControl(cc, opt, p, widget);
-    }
-    SubControl hitTestComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, const QPoint& pt,
-                                     const QWidget* widget) const override {
-        return Base()->hitTestComplexControl(cc, opt, pt, widget);
-    }
-    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
-                         const QWidget* widget) const override {
-        return Base()->subControlRect(cc, opt, sc, widget);
-    }
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        return Base()->pixelMetric(metric, option, widget);
-    }
-    QSize sizeFromContents(ContentsType ct, const QStyleOption* opt, const QSize& contentsSize,
-                           const QWidget* w) const override {
-        return Base()->sizeFromContents(ct, opt, contentsSize, w);
-    }
-    int styleHint(StyleHint stylehint, const QStyleOption* opt, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        return Base()->styleHint(stylehint, opt, widget, returnData);
-    }
-    QPixmap standardPixmap(StandardPixmap standardPixmap, const QStyleOption* opt,
-                           const QWidget* widget) const override {
-        return Base()->standardPixmap(standardPixmap, opt, widget);
-    }
-    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
-                       const QWidget* widget) const override {
-        return Base()->standardIcon(standardIcon, option, widget);
-    }
-    QPixmap generatedIconPixmap(QIcon::Mode iconMode, const QPixmap& pixmap,
-                                const QStyleOption* opt) const override {
-        return Base()->generatedIconPixmap(iconMode, pixmap, opt);
-    }
-    int layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2,
-                      Qt::Orientation orientation, const QStyleOption* option,
-                      const QWidget* widget) const override {
-        return Base()->layoutSpacing(control1, control2, orientation, option, widget);
-    }
-
-private:
-    explicit CellPanelStyle(QObject* parent) { setParent(parent); }
 };
 
 }  // namespace
@@ -121,7 +50,8 @@ void GridEhDelegate::DrawPanel(QPainter* painter, const QStyleOptionViewItem& op
     const QWidget* port = grid_->View()->viewport();
     if (port->testAttribute(Qt::WA_OpaquePaintEvent))
         painter->fillRect(option.rect, port->palette().brush(port->backgroundRole()));
-    CellPanelStyle::Base()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, painter, grid_->View());
+    CellPanelStyle::Shared()->baseStyle()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, painter,
+                                                         grid_->View());
 }
 
 void GridEhDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -140,25 +140,13 @@ bool TfmProcess::IsComputedField(const QString& name) {
 
 namespace {
 
-// What a footer shows, by its type: told by the type's length first, each type compared once.
+// What a footer shows, by its type.
 enum class tFooterKind { Avg, Avg1, ErrSqr, Text, TotalAvg, Other };
 tFooterKind FooterKind(const QString& type) {
-    switch (type.size()) {
-        case 3:
-            if (type == QLatin1String("AVG")) return tFooterKind::Avg;
-            break;
-        case 4:
-            if (type == QLatin1String("TEXT")) return tFooterKind::Text;
-            break;
-        case 5:
-            if (type == QLatin1String("AVG_1")) return tFooterKind::Avg1;
-            break;
-        case 7:
-            if (type == QLatin1String("ERR_SQR")) return tFooterKind::ErrSqr;
-            break;
-        default:
-            break;
-    }
+    if (type == QLatin1String("AVG")) return tFooterKind::Avg;
+    if (type == QLatin1String("AVG_1")) return tFooterKind::Avg1;
+    if (type == QLatin1String("ERR_SQR")) return tFooterKind::ErrSqr;
+    if (type == QLatin1String("TEXT")) return tFooterKind::Text;
     return type.startsWith(QLatin1String("TOTAL_AVG")) ? tFooterKind::TotalAvg : tFooterKind::Other;
 }
 

@@ -56,7 +56,7 @@ void tPointOrder::insert(size_t place, int point, const double* keys) {
     if (place < size_) b = BlockOf(place, offset);
     std::vector<int>& block = blocks_[b];
     block.insert(block.begin() + std::ptrdiff_t(offset), point);
-    if (offset + 1 == block.size()) lasts_[b] = {keys[point], point};
+    if (offset + 1 == block.size()) TakeLast(b, keys);
     ++size_;
     if (block.size() < 2 * kBlock) {
         Add(b, 1);
