@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "NumberFormat.h"
 #include "Utils.h"
+#include "tDecimalPoint.h"
 
 const QColor TfrProcessCheck::kSilver(192, 192, 192);
 const QColor TfrProcessCheck::kYellow(255, 255, 0);
@@ -22,10 +23,8 @@ tCheckText::tCheckText(QObject* owner, std::function<void()> changed)
 
 const QString& tCheckText::text() const {
     if (due_) {
-        const QChar previous = DecimalSeparator();
-        SetDecimalSeparator(separator_);
+        const tDecimalPoint separator(separator_);
         text_ = FloatToStr(std::bit_cast<double>(bits_));
-        SetDecimalSeparator(previous);
         due_ = false;
     }
     return text_;
