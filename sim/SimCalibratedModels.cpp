@@ -224,25 +224,16 @@ void AddCalibratedModelCommands(SimSensor& sensor) {
 
 bool SetCalibratedModelKey(SensorConfig& s, const std::string& key, const std::string& v) {
     ModelSettings& st = s.settings;
-    auto toInt = [](const std::string& text, int& out) {
-        try {
-            size_t used = 0;
-            out = std::stoi(text, &used);
-            return used == text.size();
-        } catch (...) {
-            return false;
-        }
-    };
     if (key == "measure") return st.measure = v, v.size() == 1;
     if (key == "sensor") return st.sensor = v, v.size() == 1;
     if (key == "range") return st.range = v, v.size() == 1;
     if (key == "voltage") return st.voltage = v, v.size() == 1;
-    if (key == "value_mode") return toInt(v, st.valueMode) && (st.valueMode == 0 || st.valueMode == 1);
-    if (key == "minmax_count") return toInt(v, st.minmaxCount);
+    if (key == "value_mode") return ToInt(v, st.valueMode, 10) && (st.valueMode == 0 || st.valueMode == 1);
+    if (key == "minmax_count") return ToInt(v, st.minmaxCount, 10);
     if (key == "fail") {
         const size_t colon = v.find(':');
         st.failHead = v.substr(0, colon);
-        return colon == std::string::npos || toInt(v.substr(colon + 1), st.failStatus);
+        return colon == std::string::npos || ToInt(v.substr(colon + 1), st.failStatus, 10);
     }
     return false;
 }

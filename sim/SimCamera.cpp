@@ -11,15 +11,7 @@ namespace sim {
 namespace {
 
 bool ToDecimalInt(const std::string& v, int& out) {
-    try {
-        size_t used = 0;
-        const int x = std::stoi(v, &used);
-        if (used != v.size()) return false;
-        out = x;
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return ToInt(v, out, 10);
 }
 
 // "640x480@25, 320x240@15"

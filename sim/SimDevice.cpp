@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "SimCoding.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
@@ -24,17 +25,6 @@ std::string Word(const std::string& s, std::string* rest) {
     std::string word = s.substr(0, p);
     if (rest) *rest = p == std::string::npos ? std::string() : s.substr(p + 1);
     return word;
-}
-
-bool ParseInt(const std::string& s, int& v) {
-    if (s.empty()) return false;
-    try {
-        size_t used = 0;
-        v = std::stoi(s, &used, 10);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
 }
 
 // A hub relays a sensor's rejection as the text a directly attached sensor's status byte gives, or
@@ -124,7 +114,7 @@ void SimDevice::Input(const uint8_t* data, size_t size, uint64_t nowUs) {
                 // A relayed command is carried out without an answer: the stream is the only output.
                 std::string text;
                 int length = 0;
-                if (Word(request, &text) == "C" && ParseInt(Word(text, &text), length) &&
+                if (Word(request, &text) == "C" && ToInt(Word(text, &text), length, 10) &&
                     length == static_cast<int>(text.size()))
                     ports_.front()->Command(text);
                 continue;
@@ -143,8 +133,8 @@ void SimDevice::RelayWhileStreaming(const std::string& request) {
     const std::string portText = Word(rest, &tail);
     const std::string lengthText = Word(tail, &tail);
     int port = -1, length = -1;
-    SimSensor* s = ParseInt(portText, port) ? Sensor(port) : nullptr;
-    if (s && ParseInt(lengthText, length) && length == static_cast<int>(tail.size())) s->Command(tail);
+    SimSensor* s = ToInt(portText, port, 10) ? Sensor(port) : nullptr;
+    if (s && ToInt(lengthText, length, 10) && length == static_cast<int>(tail.size())) s->Command(tail);
 }
 
 void SimDevice::HubRequest(const std::string& request, uint64_t nowUs) {
@@ -169,7 +159,7 @@ void SimDevice::HubRequest(const std::string& request, uint64_t nowUs) {
             list += Pad(std::to_string(p) + ":" + name);
         }
         Send(list);
-    } else if (word == "ID" && ParseInt(rest, a)) {
+    } else if (word == "ID" && ToInt(rest, a, 10)) {
         SimSensor* s = Sensor(a);
         Send(Pad(s ? s->IdentText(config_.separator) : "ERROR"));
     } else if (request == "RESET") {
@@ -185,8 +175,8 @@ void SimDevice::HubRequest(const std::string& request, uint64_t nowUs) {
         std::string portText = Word(rest, &tail);
         std::string lengthText = Word(tail, &tail);
         int length = -1;
-        SimSensor* s = ParseInt(portText, a) ? Sensor(a) : nullptr;
-        if (!s || !ParseInt(lengthText, length) || length != static_cast<int>(tail.size())) {
+        SimSensor* s = ToInt(portText, a, 10) ? Sensor(a) : nullptr;
+        if (!s || !ToInt(lengthText, length, 10) || length != static_cast<int>(tail.size())) {
             Send(Pad("CONNECT: Error"));
         } else {
             const SimSensor::Reply reply = s->Command(tail);
@@ -204,10 +194,10 @@ void SimDevice::HubRequest(const std::string& request, uint64_t nowUs) {
     } else if (word == "N") {
         config_.serial = rest;
         Send(std::string(1, '\0'));
-    } else if (word == "START" && ParseInt(rest, a)) {
+    } else if (word == "START" && ToInt(rest, a, 10)) {
         Send(Pad("PACKET_SIZE=" + std::to_string(config_.packetSize)));
         StartStream(static_cast<uint8_t>(a), nowUs, false);
-    } else if (word == "O" && ParseInt(rest, a)) {
+    } else if (word == "O" && ToInt(rest, a, 10)) {
         Send(Pad("PACKET_SIZE=" + std::to_string(config_.packetSize)));
         StartStream(static_cast<uint8_t>(1u << (a & 3)), nowUs, true);
     } else {
@@ -231,13 +221,13 @@ void SimDevice::DirectRequest(const std::string& request, uint64_t nowUs) {
     } else if (request == "T") {
         StopStream();
         tuning_.Stop();
-    } else if (word == "F" && ParseInt(rest, v) && v > 0) {
+    } else if (word == "F" && ToInt(rest, v, 10) && v > 0) {
         s.Config().freq = v;
         Send(ok);
     } else if (word == "C") {
         std::string text;
         std::string lengthText = Word(rest, &text);
-        if (!ParseInt(lengthText, v) || v != static_cast<int>(text.size()))
+        if (!ToInt(lengthText, v, 10) || v != static_cast<int>(text.size()))
             Send(std::string(1, '\2'));
         else {
             const SimSensor::Reply reply = s.Command(text);

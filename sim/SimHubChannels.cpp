@@ -20,10 +20,7 @@ constexpr int kMaxChannels = 16;
 const char* const kFields[] = {"name", "hw_name", "range", "caption", "units", "table"};
 
 bool ToIndexBelow(const std::string& s, int limit, int& v) {
-    if (s.size() != 1 && s.size() != 2) return false;
-    if (s.find_first_not_of("0123456789") != std::string::npos) return false;
-    v = std::stoi(s);
-    return v < limit;
+    return ToDigits(s, 2, v) && v < limit;
 }
 
 struct HubChannel {

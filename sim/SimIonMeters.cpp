@@ -25,9 +25,7 @@ const char* const kMolesPerLitre = "\xEC\xEE\xEB\xFC/\xEB";  // моль/л
 const char* const kMilligramsPerLitre = "\xEC\xE3/\xEB";     // мг/л
 
 bool ToThreeDigits(const std::string& s, int& v) {
-    if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    v = std::stoi(s);
-    return true;
+    return ToDigits(s, 3, v);
 }
 
 bool ToFiniteNumber(std::string s, double& v) {

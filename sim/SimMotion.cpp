@@ -209,15 +209,6 @@ void AddMotionCommands(SimSensor& sensor) {
 
 bool SetMotionKey(SensorConfig& s, const std::string& key, const std::string& v) {
     MotionConfig& m = s.motion;
-    auto toInt = [](const std::string& text, int& out) {
-        try {
-            size_t used = 0;
-            out = std::stoi(text, &used);
-            return used == text.size();
-        } catch (...) {
-            return false;
-        }
-    };
     if (key == "channel_list") {
         m.channels.clear();
         std::istringstream in(v);
@@ -225,7 +216,7 @@ bool SetMotionKey(SensorConfig& s, const std::string& key, const std::string& v)
         while (std::getline(in, item, ',')) {
             const size_t b = item.find_first_not_of(' '), e = item.find_last_not_of(' ');
             int ch = -1;
-            if (b == std::string::npos || !toInt(item.substr(b, e - b + 1), ch) || ch < 0 || ch > 15)
+            if (b == std::string::npos || !ToInt(item.substr(b, e - b + 1), ch, 10) || ch < 0 || ch > 15)
                 return false;
             m.channels.push_back(ch);
         }
@@ -235,7 +226,7 @@ bool SetMotionKey(SensorConfig& s, const std::string& key, const std::string& v)
     if (dot != std::string::npos) {
         const std::string name = key.substr(0, dot);
         int ch = -1;
-        if (!toInt(key.substr(dot + 1), ch) || ch < 0 || ch > 15) return false;
+        if (!ToInt(key.substr(dot + 1), ch, 10) || ch < 0 || ch > 15) return false;
         MotionWave& w = m.waves[ch];
         if (name == "wave") return w.wave = v, true;
         double x = 0;

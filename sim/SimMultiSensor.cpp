@@ -7,9 +7,7 @@ namespace sim {
 namespace {
 
 bool ToIndex(const std::string& s, int& v) {
-    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 9) return false;
-    v = std::stoi(s);
-    return true;
+    return ToDigits(s, 9, v);
 }
 
 }  // namespace

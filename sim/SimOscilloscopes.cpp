@@ -23,18 +23,14 @@
 #include "SimModelTable.h"
 #include "SimReplies.h"
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
 
 int IntOr(const std::string& text, int def) {
-    try {
-        size_t used = 0;
-        const int v = std::stoi(text, &used);
-        return used == text.size() ? v : def;
-    } catch (...) {
-        return def;
-    }
+    ToInt(text, def, 10);
+    return def;
 }
 
 constexpr int kSweepPaceUs = 200000;  // one sweep every 0.2 s

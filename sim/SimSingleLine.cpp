@@ -13,9 +13,7 @@ namespace {
 using Reply = SimSensor::Reply;
 
 bool ToShortIndex(const std::string& s, int& v) {
-    if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    v = std::stoi(s);
-    return true;
+    return ToDigits(s, 4, v);
 }
 
 bool IsRangeModel(const std::string& model) {

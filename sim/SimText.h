@@ -28,17 +28,26 @@ inline std::string Lower(std::string s) {
     return s;
 }
 
-// The whole of v as an integer (decimal, 0x hexadecimal or 0 octal); out is kept when it is none.
-inline bool ToInt(const std::string& v, int& out) {
+// The whole of v as an integer in the base (0: decimal, 0x hexadecimal or 0 octal); out is kept when
+// it is none.
+inline bool ToInt(const std::string& v, int& out, int base = 0) {
     try {
         size_t used = 0;
-        const int x = std::stoi(v, &used, 0);
+        const int x = std::stoi(v, &used, base);
         if (used != v.size()) return false;
         out = x;
         return true;
     } catch (...) {
         return false;
     }
+}
+
+// The whole of s as a number of 1 to maxDigits decimal digits, no sign or blank; out is kept when it is
+// none.
+inline bool ToDigits(const std::string& s, size_t maxDigits, int& out) {
+    if (s.empty() || s.size() > maxDigits || s.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    return ToInt(s, out, 10);
 }
 
 // The whole of v as a number; out is kept when it is none.

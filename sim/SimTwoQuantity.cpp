@@ -15,9 +15,7 @@ namespace {
 using Reply = SimSensor::Reply;
 
 bool ToSixDigits(const std::string& s, int& v) {
-    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    v = std::stoi(s);
-    return true;
+    return ToDigits(s, 6, v);
 }
 
 // The top-level range, texts and tables become the selected channel's.
