@@ -10,31 +10,18 @@
 #include <random>
 
 #include "LinePixels.h"
+#include "SegmentStretch.h"
 #include "WideLineRaster.h"
 
 namespace {
 
-// The part of the segment a-b inside the box (Liang and Barsky); false when none is.
+// The part of the segment a-b inside the box; false when none is.
 bool ClipToBox(QPointF& a, QPointF& b, const QRectF& box) {
     double t0 = 0, t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-    const QPointF from = a + t0 * QPointF(dx, dy), to = a + t1 * QPointF(dx, dy);
-    a = from;
-    b = to;
+    if (!StretchIn(a, b, box.topLeft(), box.bottomRight(), t0, t1)) return false;
+    const QPointF d = b - a;
+    b = a + t1 * d;
+    a = a + t0 * d;
     return true;
 }
 
