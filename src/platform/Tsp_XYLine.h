@@ -51,7 +51,7 @@ private:
         QSize size;
         QImage::Format format = QImage::Format_Invalid;
         QImage pixels;  // the stroke on a clear image, made at the second drawing
-        QRect box;      // where the kept pixels lie
+        QRect box{};    // where the kept pixels lie
     };
     mutable std::unique_ptr<KeptStroke> kept_;
     // Draws the symbols of the points [from, to) (in the store's order) that show: of the points that

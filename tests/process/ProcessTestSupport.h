@@ -13,7 +13,7 @@
 inline const double kEmpty = std::numeric_limits<double>::quiet_NaN();
 
 struct ProcessSections {
-    QStringList process, table, statistic, source, temp;
+    QStringList process{}, table{}, statistic{}, source{}, temp{};
 };
 
 inline std::unique_ptr<TfmProcess> LoadProcess(const ProcessSections& s, int id = 1) {

@@ -780,7 +780,7 @@ private:
             bool Linearization = false;
             QByteArray Text;                 // of a formula column, or of the linearisation's function
             QPointer<TfrProcessCheck> Gate;  // the answer check that holds the column back, if any
-            QString Function;                // the linearisation's function Text holds
+            QString Function{};              // the linearisation's function Text holds
         };
         std::vector<tFormula> Formulas;
         struct tVariable {
