@@ -3,6 +3,7 @@
 // against the distance the position window reports, one curve per run, each labelled with the Z
 // coordinate of the sensor that the user enters when the run starts. A point is added as soon as both
 // a distance and an induction have arrived since the last point, with the latest value of each.
+// Built and tested as a class only: no window or scenario of the program opens it.
 #include <QColor>
 #include <QStringList>
 #include <map>

@@ -3,6 +3,7 @@
 // a line marker and a static marker mirrored into those windows, one button that adds both marked
 // values to the processing table, and the recomputation of the table's temperature columns (the two
 // temperatures in order, their difference and their increments).
+// Built and tested as a class only: no window or scenario of the program opens it.
 #include <QStringList>
 
 #include "TfmPreProcess.h"

@@ -3,6 +3,7 @@
 // writes edits back into the plot and repaints it, and turns and shifts the picture with its arrow
 // buttons and the numeric keypad. The plot creates it, sets Graph and shows it; the plot's own
 // Refresh reloads it while it is visible.
+// Built and tested as a class only, with the plot it edits: no window of the program opens it.
 #include <QDialog>
 
 #include "TColorDialog.h"

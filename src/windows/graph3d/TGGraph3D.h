@@ -7,6 +7,7 @@
 // The settings, the grid and the arithmetic are those of tGraph3DModel, inherited, so the host and the
 // dialog read and write them directly (Graph->InvertX, Graph->SetData(...)); a change is shown by
 // Refresh. The host keeps the grid alive while the plot may paint.
+// Built and tested as a class only: no window or scenario of the program opens it.
 #include <QByteArray>
 #include <QOpenGLWidget>
 #include <QPointer>

@@ -3,6 +3,7 @@
 // of each interval ("_T_G747_1", written by the program) and the distance "S", which the user enters
 // or fills with a constant increment. The main table is captioned "Таблица 1"; on showing, the answer
 // checks move onto the statistics page.
+// Built and tested as a class only: no window or scenario of the program opens it.
 #include "TfmProcessTwoTables.h"
 
 class TfmProcessExt : public TfmProcessTwoTables {

@@ -3,6 +3,7 @@
 // time span "_T_Q747" of K oscillations, and the period ":_T_Q747/:K" is computed on every post with
 // its mean in the footer. The footers of the second table go into the third statistics field, the
 // coefficients of the active chart into the second; the main table's fill writes "X".
+// Built and tested as a class only: no window or scenario of the program opens it.
 #include "TfmProcessTwoTables.h"
 
 class TfmProcessSpring : public TfmProcessTwoTables {

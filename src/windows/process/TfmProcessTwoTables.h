@@ -3,6 +3,7 @@
 // table, its data source and grid, its tool bar, and the commands every second table has (Enter
 // posts, drop, clear, text and picture exports). The windows that have one define its fields, its
 // grid's columns and the commands of their own.
+// Its two windows are built and tested as classes only: no window or scenario of the program opens them.
 #include <functional>
 #include <initializer_list>
 

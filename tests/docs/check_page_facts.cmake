@@ -1,0 +1,163 @@
+# Holds two pages' own statements to what they list: cmake -DTOP=<source folder> -P check_page_facts.cmake
+#
+# 1. The folder table of docs/development.md ("Source layout") against the folders: every folder of
+#    program code (src/<folder>, src/windows/<folder>, support/<folder>, sim: a folder holding a
+#    tracked .h or .cpp file, its sub-folders counted with it) has a row, and every row of src/,
+#    support/ or sim names a folder that exists.
+# 2. The dates of bench/README.md against the ranges it states: the page's opening says from which day
+#    to which its figures were taken ("taken from 13 to 17 December 2026"), and a section may say so
+#    for its own rows ("taken from 2026-12-15 to 2026-12-16", "taken on 2026-12-17"). Every date the
+#    page gives (2026-12-16) lies within the page's range and within its section's.
+# It prints every difference and fails when there is one.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT TOP)
+  message(FATAL_ERROR "usage: cmake -DTOP=<source folder> -P check_page_facts.cmake")
+endif()
+set(errors "")
+macro(fail text)
+  string(APPEND errors "  ${text}\n")
+endmacro()
+
+# ---------------------------------------------------------------------------------------------------
+# 1. The folder table.
+file(READ ${TOP}/docs/development.md page)
+string(FIND "${page}" "## Source layout" at)
+if(at LESS 0)
+  fail("docs/development.md: no section \"Source layout\"")
+else()
+  string(SUBSTRING "${page}" ${at} -1 layout)
+  string(FIND "${layout}" "\n## " next)
+  if(next GREATER 0)
+    string(SUBSTRING "${layout}" 0 ${next} layout)
+  endif()
+  string(REGEX MATCHALL "\n\\| `[^`]+` \\|" rows "${layout}")
+  set(listed "")
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE "^\n\\| `([^`]+)` \\|$" "\\1" folder "${row}")
+    list(APPEND listed ${folder})
+    if(folder MATCHES "^(src|support|sim)(/|$)" AND NOT IS_DIRECTORY ${TOP}/${folder})
+      fail("docs/development.md: the folder table names `${folder}`, which is no folder")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE code RELATIVE ${TOP} ${TOP}/src/*.h ${TOP}/src/*.cpp ${TOP}/support/*.h
+       ${TOP}/support/*.cpp ${TOP}/sim/*.h ${TOP}/sim/*.cpp)
+  set(folders "")
+  foreach(f IN LISTS code)
+    # (one MATCHES a branch: CMake evaluates every operand of an OR, the last setting CMAKE_MATCH_1)
+    if(f MATCHES "^(src/windows/[^/]+)/")
+      list(APPEND folders ${CMAKE_MATCH_1})
+    elseif(f MATCHES "^(support/[^/]+)/")
+      list(APPEND folders ${CMAKE_MATCH_1})
+    elseif(f MATCHES "^(src/[^/]+)/")
+      list(APPEND folders ${CMAKE_MATCH_1})
+    elseif(f MATCHES "^sim/")
+      list(APPEND folders sim)
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  list(REMOVE_ITEM folders src/windows)
+  foreach(folder IN LISTS folders)
+    if(NOT folder IN_LIST listed)
+      fail("docs/development.md: the folder table has no row for `${folder}`")
+    endif()
+  endforeach()
+endif()
+
+# ---------------------------------------------------------------------------------------------------
+# 2. The dates of the benchmarks page.
+set(months January February March April May June July August September October November December)
+
+# The day number (days since 2000-03-01, enough to order and compare) of year, month, day.
+function(day_number year month day out)
+  math(EXPR y "${year} - 2000")
+  if(month LESS 3)
+    math(EXPR y "${y} - 1")
+    math(EXPR m "${month} + 9")
+  else()
+    math(EXPR m "${month} - 3")
+  endif()
+  math(EXPR n "365 * ${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + (153 * ${m} + 2) / 5 + ${day} - 1")
+  set(${out} ${n} PARENT_SCOPE)
+endfunction()
+
+# The range a text states as "taken from D to D Month YYYY", "taken from YYYY-MM-DD to YYYY-MM-DD" or
+# "taken on YYYY-MM-DD" (blank runs and line breaks as one blank): first and last day numbers, or
+# empty when it states none.
+function(stated_range text first_out last_out)
+  string(REGEX REPLACE "[ \n]+" " " text "${text}")
+  set(first "")
+  set(last "")
+  if(text MATCHES "taken from ([0-9]+) to ([0-9]+) ([A-Z][a-z]+) ([0-9][0-9][0-9][0-9])")
+    set(d0 ${CMAKE_MATCH_1})
+    set(d1 ${CMAKE_MATCH_2})
+    set(y ${CMAKE_MATCH_4})
+    list(FIND months ${CMAKE_MATCH_3} m)
+    math(EXPR m "${m} + 1")
+    day_number(${y} ${m} ${d0} first)
+    day_number(${y} ${m} ${d1} last)
+  elseif(text MATCHES "taken from ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9]) to ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])")
+    set(y1 ${CMAKE_MATCH_4})
+    set(m1 ${CMAKE_MATCH_5})
+    set(d1 ${CMAKE_MATCH_6})
+    day_number(${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} first)
+    day_number(${y1} ${m1} ${d1} last)
+  elseif(text MATCHES "taken on ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])")
+    day_number(${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} first)
+    set(last ${first})
+  endif()
+  set(${first_out} "${first}" PARENT_SCOPE)
+  set(${last_out} "${last}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${TOP}/bench/README.md bench)
+# The page's opening (up to its first table) states the page's range; each "## " section may state its own
+# before its table.
+string(FIND "${bench}" "\n## " first_section)
+string(SUBSTRING "${bench}" 0 ${first_section} opening)
+string(FIND "${opening}" "\n|" table_at)
+string(SUBSTRING "${opening}" 0 ${table_at} opening_prose)
+stated_range("${opening_prose}" page_first page_last)
+if(page_first STREQUAL "")
+  fail("bench/README.md: the opening states no range of days its figures were taken in")
+endif()
+# Sections as list entries: the list's own separator stands in for nothing in the page.
+string(REPLACE ";" "," bench_listed "${bench}")
+string(REPLACE "[" "(" bench_listed "${bench_listed}")
+string(REPLACE "]" ")" bench_listed "${bench_listed}")
+string(REPLACE "\n## " ";## " sections "${bench_listed}")
+foreach(section IN LISTS sections)
+  string(REGEX MATCH "^## [^\n]*" title "${section}")
+  if(title STREQUAL "")
+    set(title "the opening")
+  endif()
+  set(own_first "")
+  set(own_last "")
+  if(NOT title STREQUAL "the opening")
+    string(FIND "${section}" "\n|" table_at)
+    if(table_at GREATER 0)
+      string(SUBSTRING "${section}" 0 ${table_at} prose)
+    else()
+      set(prose "${section}")
+    endif()
+    stated_range("${prose}" own_first own_last)
+  endif()
+  string(REGEX MATCHALL "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]" dates "${section}")
+  foreach(date IN LISTS dates)
+    string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" parts "${date}")
+    math(EXPR month "${CMAKE_MATCH_2}")
+    math(EXPR day "${CMAKE_MATCH_3}")
+    day_number(${CMAKE_MATCH_1} ${month} ${day} n)
+    if(NOT page_first STREQUAL "" AND (n LESS page_first OR n GREATER page_last))
+      fail("bench/README.md, ${title}: ${date} lies outside the days the page states")
+    endif()
+    if(NOT own_first STREQUAL "" AND (n LESS own_first OR n GREATER own_last))
+      fail("bench/README.md, ${title}: ${date} lies outside the days the section states")
+    endif()
+  endforeach()
+endforeach()
+
+if(NOT errors STREQUAL "")
+  message(FATAL_ERROR "The pages' own statements differ from what they list:\n${errors}")
+endif()
