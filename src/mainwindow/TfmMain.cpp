@@ -44,6 +44,7 @@
 #include "Exceptions.h"
 #include "FloatingWindow.h"
 #include "LabMessageEvent.h"
+#include "NamedControl.h"
 #include "Paths.h"
 #include "ProcessOption.h"
 #include "Settings.h"
@@ -445,7 +446,7 @@ QAction* TfmMain::ToolItem(const QString& name) const {
         QWidget* w = tbMain->widgetForAction(a);
         if (w && w->objectName() == name) return a;
     }
-    return nullptr;
+    NoSuchControl(this, name);
 }
 
 void TfmMain::CreatePanels() {

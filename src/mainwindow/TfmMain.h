@@ -204,7 +204,8 @@ public:
     // the mode box.
     std::vector<QAction*> tbSeparators;
     QAction* cbModeItem = nullptr;
-    // A tool bar item (button or separator) by name, as a test names one.
+    // A tool bar item (button or separator) by name, as a test names one; an unknown name throws
+    // (NoSuchControl), naming it.
     QAction* ToolItem(const QString& name) const;
 
     // Command relay. Channels are numbered over Devices in order, each device taking as many channels

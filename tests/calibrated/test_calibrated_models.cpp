@@ -13,6 +13,7 @@
 #include "CalibratedTestSupport.h"
 #include "DeviceTypes.h"
 #include "Experiment.h"
+#include "NamedControl.h"
 #include "TfmG047.h"
 #include "TfmMagnetSensor.h"
 #include "TfmN747.h"
@@ -475,7 +476,7 @@ TEST(CalibratedModels, ZeroAndTarePauseTheWindow) {
         ModelWindow m(QStringLiteral("S046"), "", Of<TfmMagnetSensor>());
         m.w->Init();
         m.site.noWaits.waited = 0;
-        m.w->findChild<QToolButton*>(QStringLiteral("sbZero"))->click();
+        NamedControl<QToolButton>(m.w, QStringLiteral("sbZero"))->click();
         EXPECT_EQ(m.recorder->sent.back(), (std::pair<QString, int>{QStringLiteral("ZERO"), N}));
         EXPECT_EQ(m.site.noWaits.waited, 6000);
         EXPECT_EQ(m.w->FFormatY, QStringLiteral("0.00"));
@@ -485,7 +486,7 @@ TEST(CalibratedModels, ZeroAndTarePauseTheWindow) {
         ModelWindow m(QStringLiteral("Q747"), "", Of<TfmN749>());
         m.w->Init();
         m.site.noWaits.waited = 0;
-        m.w->findChild<QToolButton*>(QStringLiteral("sbBalance"))->click();
+        NamedControl<QToolButton>(m.w, QStringLiteral("sbBalance"))->click();
         EXPECT_EQ(m.recorder->sent.back(), (std::pair<QString, int>{QStringLiteral("BALANCE"), N}));
         EXPECT_EQ(m.site.noWaits.waited, 3000);
     }

@@ -14,6 +14,7 @@
 
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "NamedControl.h"
 #include "ProcessTestSupport.h"
 #include "SeparatorScope.h"
 #include "StringList.h"
@@ -407,7 +408,7 @@ TEST(ProcessCharts, PagesOfTheCharts) {
             QWidget* addStat = page->findChild<QWidget*>("tbChartAddStat");
             ASSERT_TRUE(addStat);
             EXPECT_EQ(addStat->isHidden(), j != 1);
-            EXPECT_EQ(page->findChild<QWidget*>("tbChartCalcCoeff")->isHidden(), j != 1);
+            EXPECT_EQ(NamedControl<QWidget>(page, QStringLiteral("tbChartCalcCoeff"))->isHidden(), j != 1);
         }
         EXPECT_EQ(w->pcProcess->tabText(first + 2), "Third");
         // No list of a chart that is not there, nor under a name no chart has.
@@ -515,7 +516,7 @@ TEST(ProcessCharts, EachChartReadsItsOwnLinesAsTheWholeSectionGaveThem) {
     EXPECT_EQ(plot1->LeftAxis()->Min(), -3);
     EXPECT_EQ(plot1->LeftAxis()->Max(), 4.5);
     // "StatChart" read once for all charts: chart 1 offers the statistics.
-    EXPECT_TRUE(w->tsChart->findChild<QWidget*>("tbChartAddStat")->isHidden());
+    EXPECT_TRUE(NamedControl<QWidget>(w->tsChart, QStringLiteral("tbChartAddStat"))->isHidden());
     EXPECT_FALSE(qobject_cast<TTabSheet*>(w->FindComponentByName("tsChart1"))
                      ->findChild<QWidget*>("tbChartAddStat")
                      ->isHidden());
@@ -565,7 +566,7 @@ TEST(ProcessCharts, PointsSeriesModesAxesAndMarkers) {
     EXPECT_EQ(plot0->Tag(), 1);
     EXPECT_EQ(points1->Plot()->Tag(), 0);
     // UseInterval 2: no interval button, but the interval markers stay.
-    EXPECT_TRUE(w->tsChart->findChild<QWidget*>("tbChartInterval")->isHidden());
+    EXPECT_TRUE(NamedControl<QWidget>(w->tsChart, QStringLiteral("tbChartInterval"))->isHidden());
     EXPECT_TRUE(qobject_cast<Tsp_LineMarker*>(w->FindComponentByName("bMarker0"))->Plot());
     EXPECT_FALSE(qobject_cast<Tsp_LineMarker*>(w->FindComponentByName("bMarker1"))->Plot());
     EXPECT_FALSE(qobject_cast<Tsp_LineMarker*>(w->FindComponentByName("vMarker0"))->Plot());

@@ -17,6 +17,7 @@
 #include "ActionList.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "NamedControl.h"
 #include "ProcessTestSupport.h"
 #include "StandInMainWindow.h"
 #include "TCanvas.h"
@@ -150,9 +151,9 @@ TEST(ProcessTable, APersonsClearAsksTwiceTheProgramsClearNever) {
     auto* button = w->findChild<QToolButton*>(QStringLiteral("tbTableClearTable"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("Очистить..."));
-    EXPECT_EQ(w->findChild<QToolButton*>(QStringLiteral("tbStatClearTable"))->text(),
+    EXPECT_EQ(NamedControl<QToolButton>(w, QStringLiteral("tbStatClearTable"))->text(),
               QStringLiteral("Очистить..."));
-    EXPECT_EQ(w->findChild<QToolButton*>(QStringLiteral("tbTableDropRecord"))->text(),
+    EXPECT_EQ(NamedControl<QToolButton>(w, QStringLiteral("tbTableDropRecord"))->text(),
               QStringLiteral("Удалить запись..."));
     for (double a : {1.0, 2.0, 3.0}) AddRecord(w->jvmdTable, {a});
     w->alMain->updateAll();

@@ -14,6 +14,7 @@
 
 #include "ActionList.h"
 #include "Dialogs.h"
+#include "Exceptions.h"
 #include "ProcessTestSupport.h"
 #include "SeparatorScope.h"
 #include "TCanvas.h"
@@ -253,6 +254,35 @@ TEST_F(ProcessChartCommands, CrossHairAndInterval) {
     EXPECT_NEAR(MarkerAt("bMarker0"), 0.5, 0.01);
     // The cross-hair stays where it was.
     EXPECT_NEAR(MarkerAt("vMarker0"), 1.234, 0.01);
+}
+
+// A part of a shown chart that the window looks for by name and does not find is a fault that says
+// which, not a click or a command that quietly does nothing: each renamed part makes the road that
+// needs it raise an Exception naming it (and the chart's page, the plot and its commands stay).
+TEST_F(ProcessChartCommands, ARenamedPartIsAFaultNamingIt) {
+    const QPoint at = PixelOf(1.0, 5.5);
+    const std::function<void()> click = [&] { w->Plot0MouseUp(plot, Qt::LeftButton, at.x(), at.y()); };
+    const std::function<void()> commands = [&] { w->alMain->updateAll(); };
+    const std::function<void()> state = [&] { w->State(); };
+    const struct {
+        const char* part;
+        const std::function<void()>& road;
+    } cases[] = {{"tbChartInterval", click}, {"Points0", click},     {"vMarker0", click},
+                 {"tlbChart0", click},       {"lbDelta0", commands}, {"bMarker0", state}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        SetUp();
+        auto* part = w->findChild<QObject*>(QString::fromLatin1(c.part));
+        ASSERT_NE(part, nullptr);
+        part->setObjectName(QStringLiteral("renamed"));
+        QString message;
+        try {
+            c.road();
+        } catch (const Exception& fault) {
+            message = fault.Message();
+        }
+        EXPECT_TRUE(message.contains(QLatin1String(c.part))) << message.toStdString();
+    }
 }
 
 TEST_F(ProcessChartCommands, AxisLimitsMoveTheIntervalOnlyForX) {

@@ -24,6 +24,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "LogFile.h"
+#include "NamedControl.h"
 #include "PictureFile.h"
 #include "StringTable.h"
 #include "TModMediaPlayer.h"
@@ -326,9 +327,12 @@ void TfmCamera::Construct() {
     FCaptureManager->ConstructGraph(true, true);
 
     acViewSync->setVisible(false);
-    if (QAction* s = tbMDI->findChild<QAction*>(QStringLiteral("tbSeparator1"))) s->setVisible(false);
-    for (QAction* a : tbMDI->actions())
-        if (a->objectName() == QLatin1String("tbSeparator1")) a->setVisible(false);
+    const QList<QAction*> items = tbMDI->actions();
+    const auto separator = std::find_if(items.begin(), items.end(), [](const QAction* a) {
+        return a->objectName() == QLatin1String("tbSeparator1");
+    });
+    if (separator == items.end()) NoSuchControl(tbMDI, QStringLiteral("tbSeparator1"));
+    (*separator)->setVisible(false);
 }
 
 void TfmCamera::ReleaseResources() {

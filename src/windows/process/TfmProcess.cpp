@@ -752,10 +752,9 @@ QJsonObject TfmProcess::State() const {
                                       {QStringLiteral("color"), f->Color().name()}});
     QJsonArray charts;
     for (int j = 0; j + 2 <= pcProcessTag; ++j) {
-        const auto* points =
-            qobject_cast<Tsp_XYLine*>(FindComponentByName(QStringLiteral("Points") + QString::number(j)));
+        const auto* points = ChartPart<Tsp_XYLine>("Points", j);
         QJsonArray xy, errors;
-        const int count = points ? points->Count() : 0;
+        const int count = points->Count();
         for (const int k : StatePlaces(count)) xy.append(QJsonArray{points->X(k), points->Y(k)});
         if (const auto pairs = PointErrors.find(j); pairs != PointErrors.end())
             for (const int place : StatePlaces(pairs->second.size())) {
@@ -765,11 +764,9 @@ QJsonObject TfmProcess::State() const {
         QJsonObject chart{{QStringLiteral("count"), count},
                           {QStringLiteral("points"), xy},
                           {QStringLiteral("errors"), errors}};
-        const auto* b =
-            qobject_cast<Tsp_LineMarker*>(FindComponentByName(QStringLiteral("bMarker%1").arg(j)));
-        const auto* e =
-            qobject_cast<Tsp_LineMarker*>(FindComponentByName(QStringLiteral("eMarker%1").arg(j)));
-        if (b && e && b->Plot() && e->Plot())
+        const auto* b = ChartPart<Tsp_LineMarker>("bMarker", j);
+        const auto* e = ChartPart<Tsp_LineMarker>("eMarker", j);
+        if (b->Plot() && e->Plot())
             chart[QStringLiteral("interval")] = QJsonArray{b->Position(), e->Position()};
         AddFitState(j, chart);
         charts.append(chart);

@@ -25,6 +25,7 @@
 #include "Experiment.h"
 #include "FormatFloat.h"
 #include "FormulaEvaluator.h"
+#include "NamedControl.h"
 #include "ProcessTable.h"
 #include "TField.h"
 #include "TJvMemoryData.h"
@@ -102,6 +103,15 @@ public:
     const std::vector<std::pair<QString, QImage>>& PageSnapshots();
     // The first component of the window with exactly this name, or null.
     QObject* FindComponentByName(const QString& name) const;
+    // The part of chart j named "<prefix><j>" (its plot "Plot", its lines "Line" and "Points", its
+    // markers, its tool bar "tlbChart", ...), of kind T; null for no chart (j < 0: the table's page). A
+    // chart without it is a programming fault (NoSuchControl).
+    template <class T>
+    T* ChartPart(const char* prefix, int j) const {
+        if (j < 0) return nullptr;
+        const QString name = QString::fromLatin1(prefix) + QString::number(j);
+        return ExpectedControl<T>(FindComponentByName(name), this, name);
+    }
     // Whether an object is named "<prefix><j>", j written as QString::number writes it.
     static bool NamedAs(const QObject* object, std::string_view prefix, int j);
 

@@ -91,17 +91,12 @@ void TfmProcess::CreateTableActions() {
     on(acStatExportTable, [this] { ExportGridText(dbgeStat); });
     on(acStatExportPicture, [this] { ExportControlPicture(dbgeStat); });
     on(acChartExportPicture, [this] {
-        if (auto* plot =
-                qobject_cast<Tsp_XYPlot*>(FindComponentByName(QStringLiteral("Plot%1").arg(ActiveChart()))))
-            ExportControlPicture(plot);
+        if (auto* plot = ChartPart<Tsp_XYPlot>("Plot", ActiveChart())) ExportControlPicture(plot);
     });
     on(acChartAddStat, [this] { acChartAddStatExecute(); });
     alMain->SetUpdate(acChartAddStat, [this](QAction* a) {
         // (the table page names no chart: nothing to look for)
-        const int chart = ActiveChart();
-        const auto* line =
-            chart < 0 ? nullptr
-                      : qobject_cast<Tsp_XYLine*>(FindComponentByName(QStringLiteral("Line%1").arg(chart)));
+        const auto* line = ChartPart<Tsp_XYLine>("Line", ActiveChart());
         a->setEnabled(line && line->Count() > 0);
     });
     for (QAction* a : {acTableExportTable, acTableExportPicture, acTableAddStat, acStatExportTable,
@@ -218,8 +213,7 @@ void TfmProcess::acTableAddStatExecute() {
 
 void TfmProcess::acChartAddStatExecute() {
     const int k = ActiveChart();
-    const auto* holder =
-        qobject_cast<TValueListEditor*>(FindComponentByName(QStringLiteral("CoeffHolder%1").arg(k)));
+    const auto* holder = ChartPart<TValueListEditor>("CoeffHolder", k);
     if (!holder || holder->rowCount() == 0) return;
     const tDecimalPoint point;
     QString variables =

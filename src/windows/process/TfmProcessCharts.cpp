@@ -204,7 +204,7 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
     auto* row = static_cast<QHBoxLayout*>(bar->layout());
     {
         // The interval button belongs to its chart alone: a check button bound to no action.
-        QWidget* shared = bar->findChild<QWidget*>(QStringLiteral("tbChartInterval"));
+        QWidget* shared = NamedControl<QWidget>(bar, QStringLiteral("tbChartInterval"));
         const int at = row->indexOf(shared);
         delete shared;
         auto* interval = new QToolButton(bar);
@@ -1159,37 +1159,34 @@ void AskAxisLimits(QWidget* owner, Tsp_Axis* axis, const QString& name, const st
 
 void TfmProcess::acChartXExecute() {
     const int c = ActiveChart();
-    auto* plot = qobject_cast<Tsp_XYPlot*>(FindComponentByName(Suffixed("Plot", c)));
+    auto* plot = ChartPart<Tsp_XYPlot>("Plot", c);
     if (!plot) return;
     AskAxisLimits(this, plot->BottomAxis(), QStringLiteral("X"), [this, c, plot] {
         // The interval follows the visible range.
-        auto* b = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("bMarker", c)));
-        auto* e = qobject_cast<Tsp_LineMarker*>(FindComponentByName(Suffixed("eMarker", c)));
-        if (!b || !e) return;
+        auto* b = ChartPart<Tsp_LineMarker>("bMarker", c);
+        auto* e = ChartPart<Tsp_LineMarker>("eMarker", c);
         b->SetPosition(plot->BottomAxis()->Min());
         e->SetPosition(plot->BottomAxis()->Max());
     });
 }
 
 void TfmProcess::acChartYExecute() {
-    auto* plot = qobject_cast<Tsp_XYPlot*>(FindComponentByName(Suffixed("Plot", ActiveChart())));
+    auto* plot = ChartPart<Tsp_XYPlot>("Plot", ActiveChart());
     if (!plot) return;
     AskAxisLimits(this, plot->LeftAxis(), QStringLiteral("Y"), nullptr);
 }
 
 void TfmProcess::Plot0MouseUp(QObject* sender, Qt::MouseButton button, int x, int y) {
     const int c = ActiveChart();
-    auto find = [this, c](const char* prefix) { return FindComponentByName(Suffixed(prefix, c)); };
-    auto* points = qobject_cast<Tsp_XYLine*>(find("Points"));
-    auto* h = qobject_cast<Tsp_LineMarker*>(find("hMarker"));
-    auto* v = qobject_cast<Tsp_LineMarker*>(find("vMarker"));
-    auto* b = qobject_cast<Tsp_LineMarker*>(find("bMarker"));
-    auto* e = qobject_cast<Tsp_LineMarker*>(find("eMarker"));
-    auto* bar = qobject_cast<QWidget*>(find("tlbChart"));
     auto* plot = qobject_cast<Tsp_XYPlot*>(sender);
-    if (!plot || !points || !h || !v || !b || !e || !bar) return;
-    const auto* interval = bar->findChild<QToolButton*>(QStringLiteral("tbChartInterval"));
-    const bool intervalMode = interval && interval->isChecked();
+    if (!plot || c < 0) return;
+    auto* points = ChartPart<Tsp_XYLine>("Points", c);
+    auto* h = ChartPart<Tsp_LineMarker>("hMarker", c);
+    auto* v = ChartPart<Tsp_LineMarker>("vMarker", c);
+    auto* b = ChartPart<Tsp_LineMarker>("bMarker", c);
+    auto* e = ChartPart<Tsp_LineMarker>("eMarker", c);
+    auto* bar = ChartPart<QWidget>("tlbChart", c);
+    const bool intervalMode = NamedControl<QToolButton>(bar, QStringLiteral("tbChartInterval"))->isChecked();
     const double vx = plot->BottomAxis()->ValueFromPixel(x);
     const double vy = plot->LeftAxis()->ValueFromPixel(y);
     if (button == Qt::LeftButton && !intervalMode && v->Plot() && h->Plot()) {
@@ -1239,7 +1236,7 @@ void TfmProcess::jvdsTableDataSetScrolled() {
 
 void TfmProcess::acChartSetParamsUpdate(QAction* sender) {
     const QAction* fit = acChartCalcCoeff;
-    const auto* combo = qobject_cast<QComboBox*>(FindComponentByName(Suffixed("FuncType", ActiveChart())));
+    const auto* combo = ChartPart<QComboBox>("FuncType", ActiveChart());
     sender->setEnabled(fit && fit->isEnabled() && combo &&
                        combo->currentText() == QStringLiteral("Y=A·X^2+B·X+C"));
 }

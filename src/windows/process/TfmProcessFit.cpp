@@ -42,18 +42,15 @@ struct tChartParts {
 tChartParts PartsOf(const TfmProcess& w, int c) {
     // No chart page shown (the table's page): no chart has parts to look up by name.
     if (c < 0) return {};
-    auto find = [&](const char* prefix) {
-        return w.FindComponentByName(QString::fromLatin1(prefix) + QString::number(c));
-    };
     tChartParts p;
-    p.Line = qobject_cast<Tsp_XYLine*>(find("Line"));
-    p.Points = qobject_cast<Tsp_XYLine*>(find("Points"));
-    p.FuncType = qobject_cast<QComboBox*>(find("FuncType"));
-    p.CoeffHolder = qobject_cast<TValueListEditor*>(find("CoeffHolder"));
-    p.FuncHolder = qobject_cast<TValueListEditor*>(find("FuncHolder"));
-    p.Begin = qobject_cast<Tsp_LineMarker*>(find("bMarker"));
-    p.End = qobject_cast<Tsp_LineMarker*>(find("eMarker"));
-    p.Delta = qobject_cast<QLabel*>(find("lbDelta"));
+    p.Line = w.ChartPart<Tsp_XYLine>("Line", c);
+    p.Points = w.ChartPart<Tsp_XYLine>("Points", c);
+    p.FuncType = w.ChartPart<QComboBox>("FuncType", c);
+    p.CoeffHolder = w.ChartPart<TValueListEditor>("CoeffHolder", c);
+    p.FuncHolder = w.ChartPart<TValueListEditor>("FuncHolder", c);
+    p.Begin = w.ChartPart<Tsp_LineMarker>("bMarker", c);
+    p.End = w.ChartPart<Tsp_LineMarker>("eMarker", c);
+    p.Delta = w.ChartPart<QLabel>("lbDelta", c);
     return p;
 }
 

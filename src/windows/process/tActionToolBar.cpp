@@ -7,6 +7,7 @@
 
 #include "ActionList.h"
 #include "Exceptions.h"
+#include "NamedControl.h"
 #include "StringList.h"
 #include "tBarRow.h"
 
@@ -22,8 +23,7 @@ QString tActionToolBar::ButtonCaption(const QString& caption) {
 }
 
 QWidget* tActionToolBar::Item(const QWidget* window, const QString& name) {
-    if (auto* item = window->findChild<QWidget*>(name)) return item;
-    throw Exception(QStringLiteral("В окне %2 нет элемента управления %1.").arg(name, window->objectName()));
+    return NamedControl<QWidget>(window, name);
 }
 
 QWidget* tActionToolBar::Create(QWidget* parent, const QString& name, const QStringList& items,
