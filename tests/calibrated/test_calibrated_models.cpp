@@ -73,7 +73,7 @@ struct ModelWindow {
         w->FNotifyClose = false;
         delete w;
     }
-    QComboBox* Combo(const char* name) const { return w->findChild<QComboBox*>(QString::fromLatin1(name)); }
+    QComboBox* Combo(const char* name) const { return NamedControl<QComboBox>(w, QString::fromLatin1(name)); }
     QString YCaption() const { return w->Plot0->LeftAxis()->Caption(); }
     std::pair<double, double> YLimits() const {
         return {w->Plot0->LeftAxis()->Min(), w->Plot0->LeftAxis()->Max()};

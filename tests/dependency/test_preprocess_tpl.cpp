@@ -8,6 +8,7 @@
 
 #include "Cp1251.h"
 #include "Dialogs.h"
+#include "NamedControl.h"
 #include "NumberFormat.h"
 #include "TJvLabel.h"
 #include "TfmPreProcessSetup.h"
@@ -25,7 +26,7 @@ struct Tpl : ::testing::Test {
     void SetUp() override { SetDecimalSeparator(u'.'); }
     void TearDown() override { SetDecimalSeparator(separator); }
 
-    Tsp_XYLine* Line(const char* name) { return w.findChild<Tsp_XYLine*>(QString::fromLatin1(name)); }
+    Tsp_XYLine* Line(const char* name) { return NamedControl<Tsp_XYLine>(&w, QString::fromLatin1(name)); }
     // A normalised curve as the main window sets one up: its label "<caption> ( min .. max )".
     Tsp_XYLine* Curve(Tsp_XYLine* line, int tag, QString caption, const QString& range) {
         caption.replace(u' ', QChar(0xA0));

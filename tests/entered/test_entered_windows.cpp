@@ -10,6 +10,7 @@
 
 #include "CalibratedTestSupport.h"
 #include "DeviceTypes.h"
+#include "NamedControl.h"
 #include "NumberFormat.h"
 #include "TfmF147.h"
 #include "TfmF547.h"
@@ -61,7 +62,7 @@ struct Entered {
     }
     template <class C = QAbstractButton>
     C* Control(const char* name) const {
-        return w->template findChild<C*>(QString::fromLatin1(name));
+        return NamedControl<C>(w, QString::fromLatin1(name));
     }
     // Clicks the button with the answers queued, from a clean record of commands and boxes.
     void Click(const char* name, const std::function<void(ScriptedAnswerer&)>& answers) {

@@ -14,6 +14,7 @@
 #include "../mainwindow/HubTestSupport.h"
 #include "ActionList.h"
 #include "DataModule.h"
+#include "NamedControl.h"
 #include "SimConfig.h"
 #include "Timer.h"
 
@@ -63,7 +64,8 @@ struct RunLockFixture : ::testing::Test {
     QWidget* Control(const char* model, const char* name) const {
         for (TfmMeasureMDI* w : main->MeasureWindows())
             if (w->GetModelCode() == QLatin1String(model))
-                return w->findChild<QWidget*>(QString::fromLatin1(name));
+                return NamedControl<QWidget>(w, QString::fromLatin1(name));
+        ADD_FAILURE() << "no window of " << model;
         return nullptr;
     }
 

@@ -16,6 +16,7 @@
 
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "NamedControl.h"
 #include "TfmSettings.h"
 #include "TfrF547Settings.h"
 #include "TfrR61USettings.h"
@@ -48,7 +49,7 @@ QStringList Query(TfrSettings* f) {
 }
 
 QComboBox* Combo(TfrSettings* f, const char* name) {
-    return f->findChild<QComboBox*>(QString::fromLatin1(name));
+    return NamedControl<QComboBox>(f, QString::fromLatin1(name));
 }
 
 }  // namespace

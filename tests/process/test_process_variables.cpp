@@ -33,7 +33,7 @@ namespace {
 
 template <class T>
 T* Component(TfmProcess& w, const QString& name) {
-    return qobject_cast<T*>(w.FindComponentByName(name));
+    return ExpectedControl<T>(w.FindComponentByName(name), &w, name);
 }
 
 }  // namespace
