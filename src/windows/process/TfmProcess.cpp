@@ -752,7 +752,7 @@ QJsonObject TfmProcess::State() const {
                                       {QStringLiteral("color"), f->Color().name()}});
     QJsonArray charts;
     for (int j = 0; j + 2 <= pcProcessTag; ++j) {
-        const auto* points = ChartPart<Tsp_XYLine>("Points", j);
+        const auto* points = ChartControl<Tsp_XYLine>("Points", j);
         QJsonArray xy, errors;
         const int count = points->Count();
         for (const int k : StatePlaces(count)) xy.append(QJsonArray{points->X(k), points->Y(k)});
@@ -764,8 +764,8 @@ QJsonObject TfmProcess::State() const {
         QJsonObject chart{{QStringLiteral("count"), count},
                           {QStringLiteral("points"), xy},
                           {QStringLiteral("errors"), errors}};
-        const auto* b = ChartPart<Tsp_LineMarker>("bMarker", j);
-        const auto* e = ChartPart<Tsp_LineMarker>("eMarker", j);
+        const auto* b = ChartControl<Tsp_LineMarker>("bMarker", j);
+        const auto* e = ChartControl<Tsp_LineMarker>("eMarker", j);
         if (b->Plot() && e->Plot())
             chart[QStringLiteral("interval")] = QJsonArray{b->Position(), e->Position()};
         AddFitState(j, chart);

@@ -107,7 +107,7 @@ public:
     // markers, its tool bar "tlbChart", ...), of kind T; null for no chart (j < 0: the table's page). A
     // chart without it is a programming fault (NoSuchControl).
     template <class T>
-    T* ChartPart(const char* prefix, int j) const {
+    T* ChartControl(const char* prefix, int j) const {
         if (j < 0) return nullptr;
         const QString name = QString::fromLatin1(prefix) + QString::number(j);
         return ExpectedControl<T>(FindComponentByName(name), this, name);

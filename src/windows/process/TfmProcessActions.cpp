@@ -91,12 +91,12 @@ void TfmProcess::CreateTableActions() {
     on(acStatExportTable, [this] { ExportGridText(dbgeStat); });
     on(acStatExportPicture, [this] { ExportControlPicture(dbgeStat); });
     on(acChartExportPicture, [this] {
-        if (auto* plot = ChartPart<Tsp_XYPlot>("Plot", ActiveChart())) ExportControlPicture(plot);
+        if (auto* plot = ChartControl<Tsp_XYPlot>("Plot", ActiveChart())) ExportControlPicture(plot);
     });
     on(acChartAddStat, [this] { acChartAddStatExecute(); });
     alMain->SetUpdate(acChartAddStat, [this](QAction* a) {
         // (the table page names no chart: nothing to look for)
-        const auto* line = ChartPart<Tsp_XYLine>("Line", ActiveChart());
+        const auto* line = ChartControl<Tsp_XYLine>("Line", ActiveChart());
         a->setEnabled(line && line->Count() > 0);
     });
     for (QAction* a : {acTableExportTable, acTableExportPicture, acTableAddStat, acStatExportTable,
@@ -213,7 +213,7 @@ void TfmProcess::acTableAddStatExecute() {
 
 void TfmProcess::acChartAddStatExecute() {
     const int k = ActiveChart();
-    const auto* holder = ChartPart<TValueListEditor>("CoeffHolder", k);
+    const auto* holder = ChartControl<TValueListEditor>("CoeffHolder", k);
     if (!holder || holder->rowCount() == 0) return;
     const tDecimalPoint point;
     QString variables =

@@ -1159,19 +1159,19 @@ void AskAxisLimits(QWidget* owner, Tsp_Axis* axis, const QString& name, const st
 
 void TfmProcess::acChartXExecute() {
     const int c = ActiveChart();
-    auto* plot = ChartPart<Tsp_XYPlot>("Plot", c);
+    auto* plot = ChartControl<Tsp_XYPlot>("Plot", c);
     if (!plot) return;
     AskAxisLimits(this, plot->BottomAxis(), QStringLiteral("X"), [this, c, plot] {
         // The interval follows the visible range.
-        auto* b = ChartPart<Tsp_LineMarker>("bMarker", c);
-        auto* e = ChartPart<Tsp_LineMarker>("eMarker", c);
+        auto* b = ChartControl<Tsp_LineMarker>("bMarker", c);
+        auto* e = ChartControl<Tsp_LineMarker>("eMarker", c);
         b->SetPosition(plot->BottomAxis()->Min());
         e->SetPosition(plot->BottomAxis()->Max());
     });
 }
 
 void TfmProcess::acChartYExecute() {
-    auto* plot = ChartPart<Tsp_XYPlot>("Plot", ActiveChart());
+    auto* plot = ChartControl<Tsp_XYPlot>("Plot", ActiveChart());
     if (!plot) return;
     AskAxisLimits(this, plot->LeftAxis(), QStringLiteral("Y"), nullptr);
 }
@@ -1180,12 +1180,12 @@ void TfmProcess::Plot0MouseUp(QObject* sender, Qt::MouseButton button, int x, in
     const int c = ActiveChart();
     auto* plot = qobject_cast<Tsp_XYPlot*>(sender);
     if (!plot || c < 0) return;
-    auto* points = ChartPart<Tsp_XYLine>("Points", c);
-    auto* h = ChartPart<Tsp_LineMarker>("hMarker", c);
-    auto* v = ChartPart<Tsp_LineMarker>("vMarker", c);
-    auto* b = ChartPart<Tsp_LineMarker>("bMarker", c);
-    auto* e = ChartPart<Tsp_LineMarker>("eMarker", c);
-    auto* bar = ChartPart<QWidget>("tlbChart", c);
+    auto* points = ChartControl<Tsp_XYLine>("Points", c);
+    auto* h = ChartControl<Tsp_LineMarker>("hMarker", c);
+    auto* v = ChartControl<Tsp_LineMarker>("vMarker", c);
+    auto* b = ChartControl<Tsp_LineMarker>("bMarker", c);
+    auto* e = ChartControl<Tsp_LineMarker>("eMarker", c);
+    auto* bar = ChartControl<QWidget>("tlbChart", c);
     const bool intervalMode = NamedControl<QToolButton>(bar, QStringLiteral("tbChartInterval"))->isChecked();
     const double vx = plot->BottomAxis()->ValueFromPixel(x);
     const double vy = plot->LeftAxis()->ValueFromPixel(y);
@@ -1236,7 +1236,7 @@ void TfmProcess::jvdsTableDataSetScrolled() {
 
 void TfmProcess::acChartSetParamsUpdate(QAction* sender) {
     const QAction* fit = acChartCalcCoeff;
-    const auto* combo = ChartPart<QComboBox>("FuncType", ActiveChart());
+    const auto* combo = ChartControl<QComboBox>("FuncType", ActiveChart());
     sender->setEnabled(fit && fit->isEnabled() && combo &&
                        combo->currentText() == QStringLiteral("Y=A·X^2+B·X+C"));
 }

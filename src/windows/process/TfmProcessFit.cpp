@@ -43,14 +43,14 @@ tChartParts PartsOf(const TfmProcess& w, int c) {
     // No chart page shown (the table's page): no chart has parts to look up by name.
     if (c < 0) return {};
     tChartParts p;
-    p.Line = w.ChartPart<Tsp_XYLine>("Line", c);
-    p.Points = w.ChartPart<Tsp_XYLine>("Points", c);
-    p.FuncType = w.ChartPart<QComboBox>("FuncType", c);
-    p.CoeffHolder = w.ChartPart<TValueListEditor>("CoeffHolder", c);
-    p.FuncHolder = w.ChartPart<TValueListEditor>("FuncHolder", c);
-    p.Begin = w.ChartPart<Tsp_LineMarker>("bMarker", c);
-    p.End = w.ChartPart<Tsp_LineMarker>("eMarker", c);
-    p.Delta = w.ChartPart<QLabel>("lbDelta", c);
+    p.Line = w.ChartControl<Tsp_XYLine>("Line", c);
+    p.Points = w.ChartControl<Tsp_XYLine>("Points", c);
+    p.FuncType = w.ChartControl<QComboBox>("FuncType", c);
+    p.CoeffHolder = w.ChartControl<TValueListEditor>("CoeffHolder", c);
+    p.FuncHolder = w.ChartControl<TValueListEditor>("FuncHolder", c);
+    p.Begin = w.ChartControl<Tsp_LineMarker>("bMarker", c);
+    p.End = w.ChartControl<Tsp_LineMarker>("eMarker", c);
+    p.Delta = w.ChartControl<QLabel>("lbDelta", c);
     return p;
 }
 

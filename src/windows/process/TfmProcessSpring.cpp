@@ -160,7 +160,7 @@ void TfmProcessSpring::acTableAddStat1Execute() {
 
 void TfmProcessSpring::acChartAddStatExecute() {
     const int k = ActiveChart();
-    const auto* holder = ChartPart<TValueListEditor>("CoeffHolder", k);
+    const auto* holder = ChartControl<TValueListEditor>("CoeffHolder", k);
     if (!holder || holder->rowCount() == 0) return;
     // The coefficients go into the second field; a statistics table without one takes nothing.
     if (jvmdStat->FieldCount() < 2) return;
