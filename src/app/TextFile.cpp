@@ -435,11 +435,13 @@ private:
 namespace {
 
 // The refusal of a write in place whose old file could not be kept.
-EFOpenError NotKept(const QString& fileName, int error) {
-    return CannotCreate(fileName,
-                        QStringLiteral("Прежний файл не удаётся сохранить на время записи: %1 Без этой копии "
-                                       "ошибка записи уничтожила бы его. Выберите другой файл.")
-                            .arg(SystemReason(error)));
+EOldFileNotKept NotKept(const QString& fileName, int error) {
+    return EOldFileNotKept(
+        QStringLiteral("Невозможно создать файл \"%1\". %2")
+            .arg(fileName,
+                 QStringLiteral("Прежний файл не удаётся сохранить на время записи: %1 Без этой копии "
+                                "ошибка записи уничтожила бы его. Выберите другой файл.")
+                     .arg(SystemReason(error))));
 }
 
 }  // namespace

@@ -11,11 +11,20 @@
 #include <QStringList>
 #include <memory>
 
+#include "Exceptions.h"
+
 struct stat;
 
 namespace textfile {
 
 class tKeptBytes;
+
+// A file to be written in place whose old bytes cannot be kept meanwhile (no room for the copy):
+// refused before a byte is written, as another file would do.
+class EOldFileNotKept : public EFOpenError {
+public:
+    using EFOpenError::EFOpenError;
+};
 
 // The system's reason for a failed call (an errno value) as the user reads it: "Нет свободного места
 // на устройстве.", "Только для чтения: ...", "Доступ запрещён.", ... A file too large for the

@@ -149,7 +149,6 @@ TEST_F(CameraWindow, ARecordingWhoseFileCannotBeOpenedIsRefused) {
 // and the window does not open the earlier file as if it were the new one.
 TEST_F(CameraWindow, ARecordingThatCannotBeWrittenLeavesTheEarlierOneWhole) {
     SmallDevice device;
-    if (!device.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
     ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
     const QString file = device.Path(QStringLiteral("rec.avi"));
     ASSERT_TRUE(WriteVideo(file, 3, 40, QSize(8, 6)));
