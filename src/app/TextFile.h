@@ -109,10 +109,11 @@ private:
     std::unique_ptr<tKeptBytes> kept_;
 };
 
-// For tests of full devices: the device counts as full from the writer's n-th write on (0: never),
-// for files within folder (every file when empty). That write fails with ENOSPC, later ones wherever
-// a file would grow past the room it holds, and the device's free room reads as none. The program
-// takes the same from its environment, TARVEL_TEST_NO_ROOM="<n>" or "<n>:<folder>", read once.
+// For tests of full devices: the device counts as full from the writer's n-th write on (0: never;
+// a reservation and the copy of an old file kept aside count as writes), for files within folder
+// (every file when empty). That write fails with ENOSPC, later ones wherever a file would grow past
+// the room it holds, and the device's free room reads as none. The program takes the same from its
+// environment, TARVEL_TEST_NO_ROOM="<n>" or "<n>:<folder>", read once.
 void NoRoomFromWrite(int n, const QString& folder = QString());
 
 // Every line followed by CR LF, in Windows-1251.
