@@ -233,7 +233,9 @@ QByteArray FolderOf(const QByteArray& path) {
 // The file a name stands for: links followed one by one to the end of their chain (a link whose
 // target is missing names the file to be made), absolute and encoded; ELOOP in *error past 40 links.
 QByteArray LinkedFile(const QString& fileName, int* error) {
-    QByteArray path = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
+    // Made absolute without tidying: "dir/../file" means what the system makes of it.
+    QByteArray path =
+        QFile::encodeName(QDir::isAbsolutePath(fileName) ? fileName : QDir::currentPath() + u'/' + fileName);
     for (int links = 0;; ++links) {
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
