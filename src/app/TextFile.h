@@ -9,8 +9,22 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+#include "Exceptions.h"
+
+struct stat;
 
 namespace textfile {
+
+class tKeptBytes;
+
+// A file to be written in place whose old bytes cannot be kept meanwhile (no room for the copy):
+// refused before a byte is written, as another file would do.
+class EOldFileNotKept : public EFOpenError {
+public:
+    using EFOpenError::EFOpenError;
+};
 
 // The system's reason for a failed call (an errno value) as the user reads it: "Нет свободного места
 // на устройстве.", "Только для чтения: ...", "Доступ запрещён.", ... A file too large for the
@@ -25,15 +39,19 @@ void SurviveFailedWrites();
 
 // A file the user names, written in steps (a camera's recording, a run's log) or whole (WriteBytes),
 // with one set of promises: the bytes go into a new file beside the old one (".<name>.<random>.tmp",
-// with the old file's permissions), which takes the old one's place only at Commit, once every byte
-// is written and on the device. Dropped uncommitted (a failed write, a recording that stopped on an
-// error), the new file is removed and the old one stays as it was.
-// Where the folder takes no new file but the old file may be written (a teacher's shared folder), the
-// bytes are written into the old file in place, as editors do; where the old file may be written but
-// not replaced (another's file in a sticky-bit folder), the complete new file is copied into it at
-// Commit. A write in place first checks that the device has room and the account's file size limit
-// allows the new size (for a file written whole), and a write in place that fails puts the old bytes
-// back where it kept them (files up to 64 MB).
+// shorter where the name is long, with the old file's permissions, owner and group), which takes the
+// old one's place only at Commit, once every byte is written and on the device. Dropped uncommitted (a
+// failed write, a recording that stopped on an error), the new file is removed and the old one stays
+// as it was. A link is followed, link by link, to the file at the chain's end, which is the one
+// replaced.
+// Where the folder takes no new file but the old file may be written (a teacher's shared folder), or
+// the new file could not be given the old one's owner and group, the bytes are written into the old
+// file in place, as editors do; where the old file may be written but not replaced (another's file in
+// a sticky-bit folder), the complete new file is copied into it at Commit. A write in place first
+// checks that the device has room and the account's file size limit allows the new size (for a file
+// written whole), and keeps the old bytes (in memory up to 64 MB, beyond in a copy in the temporary
+// folder) to put them back when the write fails; where they cannot be kept (no room for the copy), the
+// file is refused before a byte is written (EFOpenError, asking for another file).
 // Writes go at pos() (seek moves it), unbuffered; a failed one returns -1 with the system's reason in
 // errorString() and leaves nothing of itself past the end written before; Failure() is the box's text.
 // After Commit further writes go on into the file under its name (a log that grows).
@@ -49,8 +67,17 @@ public:
     bool isSequential() const override { return false; }
     // The name the caller gave.
     const QString& FileName() const { return fileName_; }
+    // An old file stood under the name: Commit replaces it.
+    bool Replaces() const { return replaces_; }
     // The bytes end at length (a recording's frame that failed half-way goes); false on failure.
     bool Truncate(qint64 length);
+    // Room on the device for the bytes up to end, taken now, so that writes there cannot fail for want
+    // of it (a recording keeps room for its index). False, as a failed write, when the device lacks
+    // it; true where the file system takes no reservation (the writes then tell).
+    bool Reserve(qint64 end);
+    // After a failed write the bytes written before it stand and writing goes on (a recording finished
+    // with the frames written whole). False where nothing can go on.
+    bool Resume();
     // The new file takes the old one's place: EStreamError ("Ошибка записи в файл ...") after a failed
     // write or when it cannot; the old file is then as it was and the new one removed.
     void Commit();
@@ -62,23 +89,32 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
+    void OpenOldInPlace(const struct stat& old, qint64 size);
     void Fail(int error);
     void Discard();
     void CopyInPlace();
 
     QString fileName_;
-    QByteArray target_;  // the file replaced (a link's target), encoded
+    QByteArray target_;  // the file replaced (a link chain's end), encoded, absolute
     QByteArray temp_;    // the new file beside it; empty when written in place
     int fd_ = -1;
+    bool replaces_ = false;
     bool inPlace_ = false;  // the old file itself is written, and not yet committed
     bool written_ = false;  // a write or a truncation was tried
     bool committed_ = false;
-    qint64 end_ = 0;  // the end of the bytes written
-    int error_ = 0;   // the first failed write's errno
+    qint64 end_ = 0;   // the end of the bytes written
+    qint64 room_ = 0;  // the end of the room the file holds on the device, as far as known
+    int error_ = 0;    // the first failed write's errno
     // In place: the old bytes, put back when the write fails.
-    QByteArray oldBytes_;
-    bool kept_ = false;
+    std::unique_ptr<tKeptBytes> kept_;
 };
+
+// For tests of full devices: the device counts as full from the writer's n-th write on (0: never;
+// a reservation and the copy of an old file kept aside count as writes), for files within folder
+// (every file when empty). That write fails with ENOSPC, later ones wherever a file would grow past
+// the room it holds, and the device's free room reads as none. The program takes the same from its
+// environment, TARVEL_TEST_NO_ROOM="<n>" or "<n>:<folder>", read once.
+void NoRoomFromWrite(int n, const QString& folder = QString());
 
 // Every line followed by CR LF, in Windows-1251.
 QByteArray Cp1251Lines(const QStringList& lines);

@@ -233,6 +233,13 @@ void PackRows(const QImage& image, int bitCount, uint32_t stride, char* out) {
     }
 }
 
+// The room up to end kept on the device for a file the writer replaces by name, so that the index
+// written at the close fits after a frame that did not.
+bool Reserve(tAviWriter& w, uint64_t end) {
+    auto* file = dynamic_cast<textfile::tReplacingFile*>(w.File.get());
+    return !file || file->Reserve(qint64(end));
+}
+
 HRESULT Fail(tAviWriter& w, HRESULT code) {
     w.Failed = true;
     return code;
@@ -250,9 +257,15 @@ tAviWriter* AviWriterOpen(std::unique_ptr<QIODevice> device, int32_t framePeriod
     return w;
 }
 
-tAviWriter* AviWriterOpen(const QString& fileName, int32_t framePeriod, const void* options, QString* error) {
+tAviWriter* AviWriterOpen(const QString& fileName, int32_t framePeriod, const void* options, QString* error,
+                          bool* another) {
+    if (another) *another = false;
     try {
         return AviWriterOpen(std::make_unique<textfile::tReplacingFile>(fileName), framePeriod, options);
+    } catch (const textfile::EOldFileNotKept& e) {
+        if (error) *error = e.Message();
+        if (another) *another = true;
+        return nullptr;
     } catch (const Exception& e) {
         if (error) *error = e.Message();
         return nullptr;
@@ -280,7 +293,9 @@ HRESULT AviWriterAddFrame(tAviWriter* w, const QImage* bitmap) {
         w->Segments.push_back(first);
         QByteArray head = Header(*w, 0);
         head += ListHeader("LIST", 4, "movi");
-        if (!WriteAt(*w->File, 0, head)) return Fail(*w, AVIERR_FILEWRITE);
+        if (!Reserve(*w, uint64_t(head.size()) + 8 + uint64_t(w->ImageSize) + TrailerBytes(0, 1)) ||
+            !WriteAt(*w->File, 0, head))
+            return Fail(*w, AVIERR_FILEWRITE);
         w->End = uint64_t(head.size());
         w->Stream = true;
         w->CompressedStream = true;
@@ -288,12 +303,19 @@ HRESULT AviWriterAddFrame(tAviWriter* w, const QImage* bitmap) {
 
     const uint64_t chunk = 8 + uint64_t(w->ImageSize);
     tAviWriter::Segment* s = &w->Segments.back();
-    const uint64_t grown =
-        w->End + chunk - s->riffStart + TrailerBytes(w->Segments.size() - 1, s->frames.size() + 1);
+    const size_t segment = w->Segments.size() - 1;
+    const uint64_t grown = w->End + chunk - s->riffStart + TrailerBytes(segment, s->frames.size() + 1);
     if (!s->frames.empty() && grown > w->SegmentLimit) {
         if (w->Segments.size() >= size_t(kSuperIndexEntries)) return Fail(*w, AVIERR_FILEWRITE);
-        if (!FinishSegment(*w) || !StartSegment(*w)) return Fail(*w, AVIERR_FILEWRITE);
+        // The segment's index (its room already kept), the next segment's lists, the frame and the
+        // next segment's index.
+        const uint64_t next = w->End + TrailerBytes(segment, s->frames.size()) + 24;
+        if (!Reserve(*w, next + chunk + TrailerBytes(segment + 1, 1)) || !FinishSegment(*w) ||
+            !StartSegment(*w))
+            return Fail(*w, AVIERR_FILEWRITE);
         s = &w->Segments.back();
+    } else if (!Reserve(*w, w->End + chunk + TrailerBytes(segment, s->frames.size() + 1))) {
+        return Fail(*w, AVIERR_FILEWRITE);
     }
 
     w->Buffer.resize(qsizetype(chunk));
@@ -313,8 +335,17 @@ HRESULT AviWriterAddFrame(tAviWriter* w, const QImage* bitmap) {
 HRESULT AviWriterClose(tAviWriter* w, QString* error) {
     if (!w) return AVIERR_BADHANDLE;
     QIODevice& d = *w->File;
+    auto* replacing = dynamic_cast<textfile::tReplacingFile*>(&d);
+    size_t frames = 0;
+    for (const tAviWriter::Segment& s : w->Segments) frames += s.frames.size();
+    // A recording that failed keeps the frames written whole as a file of its own; over an old file
+    // it is dropped and the old one stays whole.
+    const bool kept =
+        !w->Failed || !replacing || (frames > 0 && !replacing->Replaces() && replacing->Resume());
     bool finished = false;
-    if (!w->Stream) {
+    if (!kept) {
+        // Nothing is finished: the new file is dropped.
+    } else if (!w->Stream) {
         // No frame came: the file holds no stream.
         QByteArray out;
         Builder b(out);
@@ -338,7 +369,7 @@ HRESULT AviWriterClose(tAviWriter* w, QString* error) {
         finished = WriteAt(d, 0, Header(*w, firstEnd - 8));
     }
     HRESULT result = AVIERR_OK;
-    if (auto* file = dynamic_cast<textfile::tReplacingFile*>(&d)) {
+    if (auto* file = replacing) {
         // The recording takes the old file's place once finished; a frame that failed half-way
         // leaves nothing behind the last whole one.
         try {

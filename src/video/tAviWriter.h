@@ -51,10 +51,11 @@ struct tAviWriter {
 
 // Opens a new file that takes the place of the file of that name only when closed (a
 // textfile::tReplacingFile: the old file stays as it was until then); null when it cannot be made,
-// with the box's text in *error when given. options: 18 bytes copied into the handle, or null for
-// zeros.
+// with the box's text in *error when given, and *another set where another file would do (the old
+// file, to be written in place, could not be kept meanwhile). options: 18 bytes copied into the
+// handle, or null for zeros.
 tAviWriter* AviWriterOpen(const QString& fileName, int32_t framePeriod, const void* options,
-                          QString* error = nullptr);
+                          QString* error = nullptr, bool* another = nullptr);
 // The same over a device of the caller's, which the handle takes over (open or not).
 tAviWriter* AviWriterOpen(std::unique_ptr<QIODevice> device, int32_t framePeriod, const void* options);
 // 0, AVIERR_BADHANDLE without a handle, AVIERR_BADPARAM for a null picture, one of no 24- or 32-bit
@@ -62,7 +63,9 @@ tAviWriter* AviWriterOpen(std::unique_ptr<QIODevice> device, int32_t framePeriod
 // usable), AVIERR_ERROR after a failed write, or the failing write's AVIERR_FILEWRITE.
 HRESULT AviWriterAddFrame(tAviWriter* writer, const QImage* bitmap);
 // Finalises the file with the frames written whole and frees the handle: 0, or AVIERR_BADHANDLE. A
-// file opened by its name then takes the old file's place; where it cannot (no frame was written
-// whole before a write failed, or the finishing writes fail) it is dropped, the old file stays as it
-// was, and the result is AVIERR_FILEWRITE with the box's text in *error when given.
+// file opened by its name then takes the old file's place; a recording whose write failed is kept
+// with the frames written whole before the failure (the room for its index is kept on the device as
+// frames are added), unless it was to replace an old file: then, as where no frame was written whole
+// or the finishing writes fail, it is dropped, the old file stays as it was, and the result is
+// AVIERR_FILEWRITE with the box's text in *error when given.
 HRESULT AviWriterClose(tAviWriter* writer, QString* error = nullptr);

@@ -59,7 +59,6 @@ TEST(IniFile, AFailedWriteNamesTheFileAndTheReason) {
     }
 
     SmallDevice device;
-    if (!device.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
     const QString full = device.Path(QStringLiteral("scenario.ini"));
     const QByteArray old = "[General]\r\nName=old\r\n";
     {

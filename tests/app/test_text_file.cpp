@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "AnotherUser.h"
 #include "Exceptions.h"
@@ -40,7 +41,7 @@ QString Failure(const QString& fileName, const QByteArray& bytes) {
 // A write larger than the room left fails: on the device, or on the process's file size limit.
 class RoomLeft {
 public:
-    explicit RoomLeft(const SmallDevice& device) {
+    explicit RoomLeft(SmallDevice& device) {
         if (device.Mounted()) {
             // The device filled to its last few pages.
             device.Fill(3);
@@ -225,7 +226,6 @@ TEST(TextFile, AWritableFileIsSavedInPlaceWhereTheFolderTakesNoNewFile) {
 // its reason before a byte is written, and the old file stays whole.
 TEST(TextFile, AWriteInPlaceThatWouldNotFitLeavesTheOldFileWhole) {
     SmallDevice device;
-    if (!device.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
     if (::geteuid() != 0) GTEST_SKIP() << "the device's folder is made unwritable as root only";
     const QString file = device.Path(QStringLiteral("data.txt"));
     const QByteArray old(1000, 'o');
@@ -243,4 +243,156 @@ TEST(TextFile, AWriteInPlaceThatWouldNotFitLeavesTheOldFileWhole) {
     }
     EXPECT_EQ(ReadAll(file), old);
     EXPECT_EQ(device.Files(), files);
+}
+
+namespace {
+
+struct Ids {
+    uid_t owner = 0;
+    gid_t group = 0;
+    ino_t inode = 0;
+};
+
+Ids IdsOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {st.st_uid, st.st_gid, st.st_ino};
+}
+
+bool Own(const QString& path, uid_t owner, gid_t group) {
+    return ::chown(QFile::encodeName(path).constData(), owner, group) == 0;
+}
+
+}  // namespace
+
+// A file in a class's shared folder (group-writable, the class's group) keeps its owner and group
+// whoever saves it: root's replacement is given them; a pupil of the group, who may not give them,
+// writes the file in place. Its permissions stay too, so the next pupil may save it again.
+TEST(TextFile, AReplacedFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user and another's file are made as root only";
+    constexpr uid_t kPupil = AnotherUser::kNobody;
+    constexpr gid_t kClass = AnotherUser::kNobody;  // the pupil's group, as AnotherUser makes him
+    const struct {
+        const char* saver;
+        uid_t owner;
+        bool replaced;  // a new file takes the old one's place (root may give it the owner)
+    } cases[] = {{"root", kPupil, true}, {"a pupil", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saver);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("class"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(Own(folder, 0, kClass));
+        ASSERT_TRUE(SetMode(dir.path(), 0755));
+        ASSERT_TRUE(SetMode(folder, 0775));
+        const QString file = QDir(folder).filePath(QStringLiteral("task.txt"));
+        textfile::WriteBytes(file, "the teacher's task\r\n");
+        ASSERT_TRUE(Own(file, c.owner, kClass));
+        ASSERT_TRUE(SetMode(file, 0664));
+        const Ids before = IdsOf(file);
+        {
+            std::optional<AnotherUser> pupil;
+            if (c.owner == 0) pupil.emplace();
+            textfile::WriteBytes(file, "a pupil's answer\r\n");
+        }
+        const Ids after = IdsOf(file);
+        EXPECT_EQ(ReadAll(file), "a pupil's answer\r\n");
+        EXPECT_EQ(after.owner, c.owner);
+        EXPECT_EQ(after.group, kClass);
+        EXPECT_EQ(after.inode != before.inode, c.replaced);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QStringLiteral("task.txt")}));
+    }
+}
+
+// A save through a chain of links (relative and absolute) writes the file at its end; every link
+// stays a link.
+TEST(TextFile, AChainOfLinksIsFollowedToItsFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    const QString file = dir.filePath(QStringLiteral("sub/real.txt"));
+    textfile::WriteBytes(file, "old");
+    const QString middle = dir.filePath(QStringLiteral("sub/middle.txt"));
+    const QString first = dir.filePath(QStringLiteral("first.txt"));
+    ASSERT_EQ(::symlink("real.txt", QFile::encodeName(middle).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(middle).constData(), QFile::encodeName(first).constData()), 0);
+    textfile::WriteBytes(first, "through two links");
+    EXPECT_TRUE(QFileInfo(first).isSymLink());
+    EXPECT_TRUE(QFileInfo(middle).isSymLink());
+    EXPECT_EQ(ReadAll(file), "through two links");
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("sub"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({QStringLiteral("middle.txt"), QStringLiteral("real.txt")}));
+}
+
+// Every name the file system holds can be saved: one of 250 bytes (123 Cyrillic letters), whose new
+// file beside it gets a shorter name.
+TEST(TextFile, ANameNearTheLongestIsSaved) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QString(123, u'ж') + QStringLiteral(".txt"));
+    ASSERT_EQ(QFile::encodeName(QFileInfo(file).fileName()).size(), 250);
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    textfile::WriteBytes(file, "new");
+    EXPECT_EQ(ReadAll(file), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A file larger than the bytes kept in memory, written in place (its folder takes no new file): the
+// old bytes are copied aside first. With no room for the copy the save is refused before a byte is
+// written; with room, a write that fails part-way puts the old file back whole.
+TEST(TextFile, ALargeFileWrittenInPlaceIsKeptWhole) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the folder is made unwritable for another user as root only";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(SetMode(dir.path(), 0755));
+    const QString file = QDir(folder).filePath(QStringLiteral("recording.avi"));
+    QByteArray old((qint64(64) << 20) + 4096, Qt::Uninitialized);
+    for (qsizetype i = 0; i < old.size(); ++i) old[i] = char(i * 7 + (i >> 12));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    ASSERT_TRUE(SetMode(file, 0666));
+    ASSERT_TRUE(SetMode(folder, 0755));
+    struct Restore {
+        ~Restore() { textfile::NoRoomFromWrite(0); }
+    } restore;
+    {
+        const AnotherUser user;
+        ASSERT_TRUE(user.Switched());
+        // No room anywhere: the copy does not fit.
+        textfile::NoRoomFromWrite(1);
+        try {
+            textfile::tReplacingFile refused(file);
+            ADD_FAILURE() << "written in place without a copy of the old file";
+        } catch (const textfile::EOldFileNotKept& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Невозможно создать файл \"%1\". Прежний файл не удаётся "
+                                                  "сохранить на время записи: Нет свободного места на "
+                                                  "устройстве. Без этой копии ошибка записи уничтожила бы "
+                                                  "его. Выберите другой файл.")
+                                       .arg(file));
+        }
+        EXPECT_TRUE(ReadAll(file) == old);
+        // Room for the copy (the first write); the device fills at the recording's third.
+        textfile::NoRoomFromWrite(4);
+        {
+            textfile::tReplacingFile recording(file);
+            const QByteArray frame(1 << 20, 'n');
+            EXPECT_EQ(recording.write(frame), frame.size());
+            EXPECT_EQ(recording.write(frame), frame.size());
+            EXPECT_EQ(recording.write(frame), -1);
+            EXPECT_EQ(recording.errorString(), QStringLiteral("Нет свободного места на устройстве."));
+        }
+    }
+    EXPECT_TRUE(ReadAll(file) == old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("recording.avi")}));
 }

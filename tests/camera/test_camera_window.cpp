@@ -8,18 +8,26 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QDir>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <utility>
 
 #include "ActionList.h"
+#include "AnotherUser.h"
 #include "CameraFixtures.h"
 #include "CameraTestSupport.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
+#include "OutsideReaders.h"
 #include "SmallDevice.h"
 #include "TModMediaPlayer.h"
 #include "TdxCaptureManager.h"
+#include "TextFile.h"
 #include "TfmCamera.h"
 #include "Timer.h"
 #include "tAviReader.h"
@@ -149,7 +157,6 @@ TEST_F(CameraWindow, ARecordingWhoseFileCannotBeOpenedIsRefused) {
 // and the window does not open the earlier file as if it were the new one.
 TEST_F(CameraWindow, ARecordingThatCannotBeWrittenLeavesTheEarlierOneWhole) {
     SmallDevice device;
-    if (!device.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
     ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
     const QString file = device.Path(QStringLiteral("rec.avi"));
     ASSERT_TRUE(WriteVideo(file, 3, 40, QSize(8, 6)));
@@ -172,6 +179,97 @@ TEST_F(CameraWindow, ARecordingThatCannotBeWrittenLeavesTheEarlierOneWhole) {
     EXPECT_EQ(device.Files(), files);
     EXPECT_NE(window->pcMain->currentWidget(), window->tsFile);
     EXPECT_FALSE(window->FPlayer && window->FPlayer->Opened());
+}
+
+// A new recording whose device fills after some frames (the writer's n-th write fails): the box
+// names the file and the reason, and the frames written before stand as a file the window opens and
+// our reader and ffprobe read.
+TEST_F(CameraWindow, ARecordingThatFillsTheDeviceKeepsTheFramesWrittenBefore) {
+    const QString ffprobe = outside::FindReader({QStringLiteral("ffprobe")});
+    ASSERT_FALSE(ffprobe.isEmpty()) << outside::MissingReader(QStringLiteral("ffprobe")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
+    ASSERT_FALSE(WaitForFrame().isNull());
+    const QString file = folder.Path(QStringLiteral("rec.avi"));
+    answers.AnswerText(file);
+    ASSERT_TRUE(window->alCamera->Trigger(QStringLiteral("acViewRecord")));
+    ASSERT_TRUE(window->Recording());
+    struct Restore {
+        ~Restore() { textfile::NoRoomFromWrite(0); }
+    } restore;
+    // Each frame is one write, after the room kept for it and the index; the fourth frame fails.
+    textfile::NoRoomFromWrite(9, folder.Folder());
+    for (int i = 0; i < 10 && window->Recording(); ++i) window->tmWineTimer->Trigger();
+    EXPECT_FALSE(window->Recording());
+    ASSERT_FALSE(answers.Calls().empty());
+    EXPECT_EQ(answers.Calls().back().text,
+              QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.\r\n"
+                             "Запись остановлена.")
+                  .arg(file));
+    EXPECT_EQ(window->pcMain->currentWidget(), window->tsFile);
+    EXPECT_TRUE(window->FPlayer && window->FPlayer->Opened());
+    tAviReader reader;
+    ASSERT_EQ(reader.Open(file), AVIERR_OK);
+    EXPECT_EQ(reader.Info().Length, 3u);
+    QString error;
+    const QJsonObject probe = outside::ProbeVideo(ffprobe, file, &error);
+    ASSERT_FALSE(probe.isEmpty()) << error.toStdString();
+    const QJsonArray streams = probe[QStringLiteral("streams")].toArray();
+    ASSERT_EQ(streams.size(), 1);
+    EXPECT_EQ(streams[0].toObject()[QStringLiteral("nb_read_frames")].toString(), QStringLiteral("3"));
+}
+
+// A recording over a file larger than the bytes kept in memory, in a folder the user may not write
+// (so it would be written in place), where no copy of the old file fits: refused before the first
+// frame with the reason, the old file untouched, and another file is asked for at once.
+TEST_F(CameraWindow, ARecordingOverALargeFileThatCannotBeKeptAsksForAnother) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the folder is made unwritable for another user as root only";
+    ASSERT_NO_FATAL_FAILURE(Make(kDemoCameras));
+    ASSERT_FALSE(WaitForFrame().isNull());
+    QTemporaryDir dir;
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString open = dir.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(open));
+    for (const auto& [path, mode] : {std::pair{dir.path(), 0755}, {shared, 0755}, {open, 0777}})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    const QString large = QDir(shared).filePath(QStringLiteral("earlier.avi"));
+    QByteArray earlier((qint64(64) << 20) + 512, Qt::Uninitialized);
+    for (qsizetype i = 0; i < earlier.size(); ++i) earlier[i] = char(i % 251);
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(earlier), earlier.size());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(large).constData(), 0666), 0);
+    struct Restore {
+        ~Restore() { textfile::NoRoomFromWrite(0); }
+    } restore;
+    const QString other = QDir(open).filePath(QStringLiteral("rec.avi"));
+    answers.AnswerText(large);
+    answers.Answer(IDOK);
+    answers.AnswerText(other);
+    {
+        const AnotherUser pupil;
+        ASSERT_TRUE(pupil.Switched());
+        textfile::NoRoomFromWrite(1);
+        ASSERT_TRUE(window->alCamera->Trigger(QStringLiteral("acViewRecord")));
+    }
+    textfile::NoRoomFromWrite(0);
+    ASSERT_EQ(answers.Calls().size(), 3u);
+    EXPECT_EQ(answers.Calls()[0].kind, DialogCall::SaveFile);
+    EXPECT_EQ(answers.Calls()[1].text,
+              QStringLiteral("Невозможно создать файл \"%1\". Прежний файл не удаётся сохранить на время записи: "
+                             "Нет свободного места на устройстве. Без этой копии ошибка записи уничтожила бы "
+                             "его. Выберите другой файл.\r\nЗапись не начата.")
+                  .arg(large));
+    EXPECT_EQ(answers.Calls()[2].kind, DialogCall::SaveFile);
+    EXPECT_TRUE(window->Recording());
+    window->tmWineTimer->Trigger();
+    ASSERT_TRUE(window->alCamera->Trigger(QStringLiteral("acViewRecord")));
+    EXPECT_FALSE(window->Recording());
+    tAviReader reader;
+    ASSERT_EQ(reader.Open(other), AVIERR_OK);
+    EXPECT_EQ(reader.Info().Length, 1u);
+    EXPECT_TRUE(ReadBytes(large) == earlier);
 }
 
 TEST_F(CameraWindow, ACancelledSaveBoxStartsNoRecordingAndTheNextClickRecords) {

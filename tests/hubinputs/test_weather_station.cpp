@@ -247,7 +247,6 @@ TEST(WeatherStation, UnwritableLogIsReportedOnceAndTheRunGoesOn) {
 // the file and the reason, the older log stays as it was and nothing is left beside it; the run goes on.
 TEST(WeatherStation, ALogThatCannotBeWrittenLeavesTheOlderOneWhole) {
     SmallDevice device;
-    if (!device.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
     const QString name = device.Path(QStringLiteral("weather.txt"));
     {
         QFile old(name);

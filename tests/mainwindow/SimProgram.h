@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QSize>
 #include <QStringList>
@@ -103,6 +104,9 @@ public:
     // The size of the one screen the program is shown on; Qt's offscreen default unless set.
     QSize Screen;
 
+    // Set in the program's environment, over the test's own.
+    QMap<QString, QString> Environment;
+
     // Runs in the program's process before it starts (after the fork): async-signal-safe calls only.
     std::function<void()> ChildSetup;
 
@@ -150,6 +154,7 @@ public:
         }
         env.insert(QStringLiteral("TARVEL_TEST_SCRIPT"), Path("script.txt"));
         if (!ttys.isEmpty()) env.insert(QStringLiteral("TARVEL_TEST_TTYS"), ttys);
+        for (auto it = Environment.cbegin(); it != Environment.cend(); ++it) env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
         if (ChildSetup) p.setChildProcessModifier(ChildSetup);
         p.setWorkingDirectory(folder_.path());

@@ -518,14 +518,13 @@ TEST(ClassroomProgram, AFailedSaveKeepsTheReportAndNoGivesItsChangesUp) {
                           Case{"the file size limit", kLimit, "Файл больше, чем позволяет учётная запись"}}) {
         SCOPED_TRACE(c.name);
         SmallDevice full;
-        if (!c.limit) {
-            if (!full.Mounted()) {
-                std::cerr << "no tmpfs may be mounted here: the full device is not tried\n";
-                continue;
-            }
-            full.Fill();
-        }
         SimProgram program;
+        if (!c.limit) {
+            // Where no tmpfs may be mounted, the program's writer meets the full device instead.
+            full.Fill();
+            if (!full.Mounted())
+                program.Environment.insert(QStringLiteral("TARVEL_TEST_NO_ROOM"), full.NoRoomSetting());
+        }
         ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
         program.AsAPerson = true;
         // The program's log passes the limit long before the report: under it the program runs without.

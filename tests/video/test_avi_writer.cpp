@@ -2,6 +2,7 @@
 // frames, the continuation past a segment's size, and other programs reading what it writes.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,7 @@
 
 #include "AviTestSupport.h"
 #include "OutsideReaders.h"
+#include "TextFile.h"
 #include "tAviReader.h"
 #include "tAviWriter.h"
 
@@ -197,6 +199,80 @@ TEST_F(AviWriterTest, PastTheSegmentSizeTheFileContinues) {
         QImage back;
         ASSERT_EQ(r.ReadFrame(i, &back), AVIERR_OK);
         EXPECT_EQ(Rgb(back), Picture(32, 24, int(i))) << i;
+    }
+}
+
+// The device fills while a recording is made (the writer's n-th write fails, later ones find no room
+// past what the file holds). A new file keeps the frames written before as a playable file, which
+// our reader and ffprobe read whole; a recording over an older file is dropped and the older one
+// stays as it was.
+TEST_F(AviWriterTest, ARecordingThatFillsTheDeviceKeepsItsFramesOrTheOldFile) {
+    const QString ffprobe = outside::FindReader({QStringLiteral("ffprobe")});
+    ASSERT_FALSE(ffprobe.isEmpty()) << outside::MissingReader(QStringLiteral("ffprobe")).toStdString();
+    struct Restore {
+        ~Restore() { textfile::NoRoomFromWrite(0); }
+    } restore;
+    const QString older = Path("older.avi");
+    {
+        tAviWriter* w = AviWriterOpen(older, 40, nullptr);
+        const QImage frame = Picture(64, 48, 9);
+        ASSERT_EQ(AviWriterAddFrame(w, &frame), AVIERR_OK);
+        ASSERT_EQ(AviWriterClose(w), AVIERR_OK);
+    }
+    QFile olderFile(older);
+    ASSERT_TRUE(olderFile.open(QIODevice::ReadOnly));
+    const QByteArray olderBytes = olderFile.readAll();
+    olderFile.close();
+    for (const int full : {2, 7, 30, 31}) {
+        for (const QString& file : {Path("new.avi"), older}) {
+            SCOPED_TRACE(file.toStdString() + " full at write " + std::to_string(full));
+            QFile::remove(Path("new.avi"));
+            textfile::NoRoomFromWrite(full, dir.path());
+            tAviWriter* w = AviWriterOpen(file, 40, nullptr);
+            ASSERT_NE(w, nullptr);
+            int written = 0;
+            for (int i = 0; i < 40; ++i) {
+                const QImage frame = Picture(64, 48, i);
+                const HRESULT result = AviWriterAddFrame(w, &frame);
+                if (result != AVIERR_OK) {
+                    EXPECT_EQ(result, AVIERR_FILEWRITE);
+                    EXPECT_EQ(w->File->errorString(), QStringLiteral("Нет свободного места на устройстве."));
+                    break;
+                }
+                ++written;
+            }
+            ASSERT_LT(written, 40);
+            QString error;
+            const HRESULT closed = AviWriterClose(w, &error);
+            textfile::NoRoomFromWrite(0);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                      file == older || written == 0 ? 1 : 2);
+            if (file == older || written == 0) {
+                EXPECT_EQ(closed, AVIERR_FILEWRITE);
+                EXPECT_EQ(error,
+                          QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.")
+                              .arg(file));
+                ASSERT_TRUE(olderFile.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(olderFile.readAll() == olderBytes);
+                olderFile.close();
+                continue;
+            }
+            ASSERT_EQ(closed, AVIERR_OK) << error.toStdString();
+            tAviReader r;
+            ASSERT_EQ(r.Open(file), AVIERR_OK);
+            ASSERT_EQ(r.Info().Length, uint32_t(written));
+            for (const int i : {0, written - 1}) {
+                QImage back;
+                ASSERT_EQ(r.ReadFrame(uint32_t(i), &back), AVIERR_OK);
+                EXPECT_EQ(Rgb(back), Picture(64, 48, i)) << i;
+            }
+            const QJsonObject probe = outside::ProbeVideo(ffprobe, file, &error);
+            ASSERT_FALSE(probe.isEmpty()) << error.toStdString();
+            const QJsonArray streams = probe[QStringLiteral("streams")].toArray();
+            ASSERT_EQ(streams.size(), 1);
+            EXPECT_EQ(streams[0].toObject()[QStringLiteral("nb_read_frames")].toString(),
+                      QString::number(written));
+        }
     }
 }
 

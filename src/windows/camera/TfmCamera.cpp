@@ -411,7 +411,8 @@ void TfmCamera::UpdateActions() {
 void TfmCamera::cbCameraChange() {
     if (!FCaptureManager) return;
     const QVariant device = cbCamera->currentData();
-    FCaptureManager->SetVideoCaptureDeviceName(device.isValid() ? device.toString() : cbCamera->currentText());
+    FCaptureManager->SetVideoCaptureDeviceName(device.isValid() ? device.toString()
+                                                                : cbCamera->currentText());
     if (!FConstructing) FCaptureManager->ConstructGraph(true, false);
     LayoutStatusBar();
     pcMain->setCurrentWidget(tsCamera);
@@ -496,18 +497,21 @@ void TfmCamera::acViewRecordExecute() {
 
 void TfmCamera::StartRecording() {
     QString name;
-    if (!SaveFileDialog(
-            name, QStringLiteral("Сохранить как"),
-            QStringLiteral("AVI-файлы (*.avi);;Архивы изображений (*.bpz *.jpz);;Все файлы (*.*)"),
-            QStringLiteral("avi")))
-        return;
-    // An old file of that name stays as it was until the recording is finished.
-    QString failure;
-    FAviWriter = AviWriterOpen(name, 100, nullptr, &failure);
-    if (!FAviWriter) {
-        // Nothing would be written: the recording does not start.
+    for (;;) {
+        if (!SaveFileDialog(
+                name, QStringLiteral("Сохранить как"),
+                QStringLiteral("AVI-файлы (*.avi);;Архивы изображений (*.bpz *.jpz);;Все файлы (*.*)"),
+                QStringLiteral("avi")))
+            return;
+        // An old file of that name stays as it was until the recording is finished.
+        QString failure;
+        bool another = false;
+        FAviWriter = AviWriterOpen(name, 100, nullptr, &failure, &another);
+        if (FAviWriter) break;
+        // Nothing would be written: the recording does not start. Where the old file could not be kept
+        // while it is written over, another file is asked for.
         Warn(failure + QStringLiteral("\r\nЗапись не начата."));
-        return;
+        if (!another) return;
     }
     FRecordFileName = name;
     tmWineTimer->SetInterval(100);
