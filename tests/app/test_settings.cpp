@@ -214,8 +214,9 @@ TEST(TextFile, TextIsWhatItsBytesDecodeTo) {
         const QString text = textfile::ReadBoundedCp1251(dir.Path("t"), bytes.size());
         EXPECT_EQ(text, cp1251::Decode(bytes));
         EXPECT_FALSE(text.isNull());
-        if (!bytes.isEmpty())
+        if (!bytes.isEmpty()) {
             EXPECT_THROW(textfile::ReadBoundedCp1251(dir.Path("t"), bytes.size() - 1), EFOpenError);
+        }
     }
     ASSERT_EQ(mkfifo(QFile::encodeName(dir.Path("pipe")).constData(), 0600), 0);
     EXPECT_THROW(textfile::ReadBoundedCp1251(dir.Path("pipe"), -1), EFOpenError);

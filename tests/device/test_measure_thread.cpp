@@ -335,7 +335,9 @@ TEST(MeasureFTDI, ADeviceSendingFasterThanAnyLinkIsStoppedWhileItsPacketsAreRout
     hub.Stop();
     EXPECT_EQ(poster.Count(WM_LAB_RECEIVE_ERROR, RECEIVE_ERROR_OVERRUN), 1);
     for (const PostedMessage& m : poster.Posts())
-        if (m.message == WM_LAB_RECEIVE_ERROR) EXPECT_EQ(m.lParam, 4097);
+        if (m.message == WM_LAB_RECEIVE_ERROR) {
+            EXPECT_EQ(m.lParam, 4097);
+        }
     // The rate ended it, not the queue's bound.
     EXPECT_LT(waitedMost * int64_t{65536}, tMeasureThread::MAX_QUEUED_BYTES / 2);
     const int64_t sent = static_cast<int64_t>(packets.size()) * 65536;

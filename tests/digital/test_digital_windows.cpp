@@ -437,8 +437,9 @@ TEST(G577Process, AxisLabelsStayFewAtAnyCount) {
         const Tsp_Axis::TTicks ticks = p.Plot0->BottomAxis()->Ticks();
         EXPECT_EQ(ticks.Values, c.ticks) << c.count;
         // small counts keep their whole-number labels, one per unit
-        if (c.count < 100)
+        if (c.count < 100) {
             for (double v : ticks.Values) EXPECT_EQ(ticks.Label(v), QString::number(v));
+        }
     }
 }
 

@@ -398,10 +398,11 @@ TEST_F(ExperimentFixture, AnArrangementLeavesEveryWindowAtLeastItsFormSize) {
         EXPECT_EQ(w[3]->ClientSize(), QSize(842, 534));
         // Each keeps a place of its own; tiled windows do not overlap: the area scrolls to them.
         for (size_t i = 1; i < places.size(); ++i) EXPECT_NE(places[i].topLeft(), places[i - 1].topLeft());
-        if (QLatin1String(action) != QLatin1String("acWindowCascade"))
+        if (QLatin1String(action) != QLatin1String("acWindowCascade")) {
             for (size_t i = 0; i < places.size(); ++i)
                 for (size_t j = i + 1; j < places.size(); ++j)
                     EXPECT_FALSE(places[i].intersects(places[j])) << i << " " << j;
+        }
         // The window menu lists the windows below its commands; an entry makes its window the active
         // one and scrolls the area until the window shows whole (from its top left when it is larger).
         emit main->miWindow->aboutToShow();

@@ -171,8 +171,9 @@ TEST(KernelFTDIProgram, BoxesWhenNothingIsFound) {
         QTemporaryDir root;
         sim::SimKernelFTDI tree(root.path().toStdString());
         const QByteArray kind(c.tree);
-        if (kind == "bare")
+        if (kind == "bare") {
             ASSERT_TRUE(QDir(root.path()).rmdir(QStringLiteral("bus/usb-serial/drivers/ftdi_sio")));
+        }
         if (kind == "denied") tree.AddNode(refused.toStdString(), "3");
         {
             SysfsFor sysfs(root.path());

@@ -1415,7 +1415,9 @@ TEST(LargeGrid, TheScreenFollowsTheTableAfterAClearAReloadAndACut) {
             QApplication::processEvents();
             ASSERT_GT(shownAt(1), GridEhModel::kSpan);
             // Over a window of the table the current cell is out of it.
-            if (table->RecordCount() > 2 * GridEhModel::kSpan) ASSERT_FALSE(view->currentIndex().isValid());
+            if (table->RecordCount() > 2 * GridEhModel::kSpan) {
+                ASSERT_FALSE(view->currentIndex().isValid());
+            }
         };
         auto cut = [&](int left) {
             table->DisableControls();

@@ -1066,7 +1066,9 @@ TEST_F(PlotFixture, TickLabelsNeverOverlap) {
         for (const auto& l : labels) shown << l.Text;
         EXPECT_EQ(shown.size() == ticks.Labels.size(), c.everyTick) << shown.join(' ').toStdString();
         for (const QString& t : shown) EXPECT_TRUE(ticks.Labels.contains(t)) << t.toStdString();
-        if (c.min < 0 && c.max > 0) EXPECT_TRUE(shown.contains(QStringLiteral("0")));
+        if (c.min < 0 && c.max > 0) {
+            EXPECT_TRUE(shown.contains(QStringLiteral("0")));
+        }
     }
 }
 
@@ -1358,7 +1360,9 @@ TEST_F(PlotFixture, BatchesBetweenFramesAreDrawnOnceByThePaint) {
         EXPECT_EQ(calls, c.moved ? 30 : 10);
         // (appended segments start on the last point's symbol: only a field drawn anew is the whole
         // redraw's, pixel for pixel)
-        if (c.moved) EXPECT_TRUE(shown == plot->GrabBitmap());
+        if (c.moved) {
+            EXPECT_TRUE(shown == plot->GrabBitmap());
+        }
     }
 }
 

@@ -294,7 +294,9 @@ TEST(TextRunCache, DrawsANumberInABoxAsDrawTextDoes) {
                         if (fm.horizontalAdvance(text) > box.width()) EXPECT_FALSE(drawn);
                         // The application's font lays numbers together (a font that shapes some of
                         // their characters by what stands beside them does not).
-                        else if (font == QApplication::font()) EXPECT_TRUE(drawn);
+                        else if (font == QApplication::font()) {
+                            EXPECT_TRUE(drawn);
+                        }
                         EXPECT_EQ(got, drawn ? want : blank);
                     }
     QImage image(200, 40, QImage::Format_RGB32);

@@ -150,7 +150,9 @@ TEST(ProcessFit, FitOfferedWhileTheIntervalHoldsTwoPoints) {
         end->SetVisible(c.to.has_value());
         if (c.from) begin->SetPosition(*c.from);
         if (c.to) end->SetPosition(*c.to);
-        if (c.fit) ASSERT_TRUE(w->alMain->Trigger(w->Action("acChartCalcCoeff")));
+        if (c.fit) {
+            ASSERT_TRUE(w->alMain->Trigger(w->Action("acChartCalcCoeff")));
+        }
         EXPECT_EQ(Enabled(*w, "acChartCalcCoeff"), c.offered);
     }
     // Without a curve type there is nothing to fit.

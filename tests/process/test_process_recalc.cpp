@@ -674,8 +674,9 @@ TEST(EqualPoints, TakenAllAtOnceAsOneByOne) {
         for (int r = 0; r < kPoints; ++r) {
             EXPECT_EQ(all.Tag(byRank[r]), one.Tag(oneValue[r])) << "point " << r;
             EXPECT_EQ(byRank[r] < 0, oneValue[r] < 0) << "point " << r;
-            if (oneValue[r] >= 0)
+            if (oneValue[r] >= 0) {
                 EXPECT_EQ(same.emplace(oneValue[r], byRank[r]).first->second, byRank[r]) << r;
+            }
         }
         // Points appended later are read after all the others (a smaller store place reads later).
         const tEqualPoints::tReadAfter readAfter = [](int64_t a, int64_t b) { return a < b; };

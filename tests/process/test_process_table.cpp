@@ -106,8 +106,10 @@ TEST(ProcessTable, UnknownFieldsAreSkippedAndANonNumberEndsTheWrite) {
     int posts = 0;
     const TDataSetNotifyEvent handler = w->jvmdTable->AfterPost;
     w->jvmdTable->AfterPost = [&](TJvMemoryData* d) {
-        ++posts;
-        handler(d);
+        {
+            ++posts;
+            handler(d);
+        }
     };
     // No field of that name: nothing is posted and nothing raised.
     w->SetFieldValue("_Q", 1);

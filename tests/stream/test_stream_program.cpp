@@ -339,8 +339,9 @@ TEST(StreamProgram, AveragingWindowFollowsTheDataEntryMode) {
     for (const QJsonValue w : entered[QStringLiteral("windows")].toArray())
         for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
             for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
-                if (s[QStringLiteral("name")].toString() == QLatin1String("Line0"))
+                if (s[QStringLiteral("name")].toString() == QLatin1String("Line0")) {
                     EXPECT_DOUBLE_EQ(s[QStringLiteral("last")][0].toDouble(), 7.5);
+                }
 }
 
 // "UseAutoAdd" as "true" in any letter case makes the humidity window write every point into the

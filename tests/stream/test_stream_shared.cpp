@@ -163,7 +163,9 @@ TEST(EntryModePlacer, PlacesByMode) {
         Tsp_XYLine line(nullptr);
         for (double v : {1.0, 2.0, 3.0}) tEntryModePlacer::Place(&line, v, line.Count() + 0.5, 5);
         EXPECT_EQ(PointsOf(&line), c.expected);
-        if (c.mode >= 1 && c.mode <= 3) EXPECT_EQ(site.asked, (std::vector<int>{5, 5, 5}));
+        if (c.mode >= 1 && c.mode <= 3) {
+            EXPECT_EQ(site.asked, (std::vector<int>{5, 5, 5}));
+        }
     }
 }
 
@@ -364,7 +366,9 @@ TEST(AutoAdd, WritesThePointsTheLineGained) {
         if (!c.table) continue;
         TJvMemoryData* table = site->Table();
         ASSERT_EQ(table->RecordCount(), 2 + c.written);
-        if (c.written) EXPECT_EQ(win.moving->Tag(), c.points - 1);
+        if (c.written) {
+            EXPECT_EQ(win.moving->Tag(), c.points - 1);
+        }
         for (int k = 0; k < c.written; ++k) EXPECT_EQ(table->StoredValue(2 + k, 1).toDouble(), 10.0 * k);
         EXPECT_EQ(table->RecNo(), 1);
         EXPECT_EQ(site->TableShows, 0);

@@ -10,6 +10,7 @@
 #include "CloneComponent.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
+#include "NamedControl.h"
 #include "NumberFormat.h"
 #include "StringList.h"
 #include "TfmAxisSetup.h"
@@ -56,7 +57,9 @@ void TfmProcessSetup::CreateChartPage(int index) {
             grid.Visible = true;
             axis->SetGridAttr(grid);
         }
-    } else if (auto* first = qobject_cast<Tsp_XYPlot*>(FindComponentByName(QStringLiteral("Plot0")))) {
+    } else {
+        const QString firstName = QStringLiteral("Plot0");
+        auto* first = ExpectedControl<Tsp_XYPlot>(FindComponentByName(firstName), this, firstName);
         CloneComponent(first, plot);
         plot->setParent(page);
     }

@@ -13,6 +13,7 @@
 #include "ActionList.h"
 #include "Experiment.h"
 #include "IniFile.h"
+#include "NamedControl.h"
 #include "StringList.h"
 #include "TDBGridEh.h"
 #include "TJvMemoryData.h"
@@ -114,9 +115,8 @@ void TfmProcessSetup::LoadExperiment(const tMyExperiment& experiment) {
             strlist::SetValue(chart, key, strlist::ValueOf(line));
         }
         pcChart->setTabText(i, strlist::Value(chart, QStringLiteral("Name")));
-        auto* plot =
-            qobject_cast<Tsp_XYPlot*>(FindComponentByName(QStringLiteral("Plot") + QString::number(i)));
-        if (!plot) continue;
+        const QString plotName = QStringLiteral("Plot") + QString::number(i);
+        auto* plot = ExpectedControl<Tsp_XYPlot>(FindComponentByName(plotName), this, plotName);
         for (const auto& [axis, p] : {std::pair{plot->BottomAxis(), QStringLiteral("X_")},
                                       std::pair{plot->LeftAxis(), QStringLiteral("Y_")}}) {
             axis->SetCaption(strlist::Value(chart, p + QStringLiteral("Caption")));
