@@ -168,7 +168,7 @@ TEST(ProcessSpring, ShowingHidesTheFillOfIncAndKeepsTheFillOfX) {
     EXPECT_FALSE(buttons.contains(QStringLiteral("tbTableFillIncNew")));
     EXPECT_TRUE(buttons.contains(QStringLiteral("tbTableFillInc")));
     EXPECT_FALSE(w->Action(QStringLiteral("acTableFillIncNew"))->isVisible());
-    EXPECT_TRUE(NamedControl<QWidget>(w, QStringLiteral("tbTableSeparator4"))->isHidden());
+    EXPECT_TRUE(NamedControl<QWidget>(w.get(), QStringLiteral("tbTableSeparator4"))->isHidden());
     // The save point follows its action: hidden without automatic adding.
     EXPECT_EQ(ButtonsOf(w->ToolBar1),
               QStringList({"tbTable1DropRecord", "tbTable1ClearTable", "tbTable1ExportTable",

@@ -153,9 +153,9 @@ TEST(ProcessTable, APersonsClearAsksTwiceTheProgramsClearNever) {
     auto* button = w->findChild<QToolButton*>(QStringLiteral("tbTableClearTable"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("Очистить..."));
-    EXPECT_EQ(NamedControl<QToolButton>(w, QStringLiteral("tbStatClearTable"))->text(),
+    EXPECT_EQ(NamedControl<QToolButton>(w.get(), QStringLiteral("tbStatClearTable"))->text(),
               QStringLiteral("Очистить..."));
-    EXPECT_EQ(NamedControl<QToolButton>(w, QStringLiteral("tbTableDropRecord"))->text(),
+    EXPECT_EQ(NamedControl<QToolButton>(w.get(), QStringLiteral("tbTableDropRecord"))->text(),
               QStringLiteral("Удалить запись..."));
     for (double a : {1.0, 2.0, 3.0}) AddRecord(w->jvmdTable, {a});
     w->alMain->updateAll();
