@@ -55,10 +55,6 @@ QString tStreamMarkers::YCaption() const {
     return plot_->LeftAxis()->Caption();
 }
 
-double tStreamMarkers::StaticPosition() const {
-    return fixed_ ? fixed_->Position() : 0;
-}
-
 QString tStreamMarkers::FixedDecimals(const QString& format) {
     QString fixed = format;
     bool quoted = false, fraction = false;
@@ -123,12 +119,29 @@ QString tStreamMarkers::MovingReadout(int index) const {
     return ThreeLineReadout(index);
 }
 
+int tStreamMarkers::MarkedSample(const Tsp_XYDataSeries* line, const Tsp_LineMarker* marker) {
+    // Its Tag's while that stands there (a run moves the Tag to the newest sample and leaves the
+    // marker where it was), else the one nearest to it.
+    const int i = marker->Tag();
+    if (i >= 0 && i < line->Count() && line->X(i) == marker->Position()) return i;
+    return tNearestSample::Find(line, marker->Position());
+}
+
+void tStreamMarkers::ShowOnSample(const Tsp_XYDataSeries* line, Tsp_LineMarker* marker) {
+    // A hidden marker comes out on the sample nearest to where it stands, so that it marks, and its
+    // readout gives, a sample the plot shows.
+    if (!marker->Visible()) {
+        const int i = tNearestSample::Find(line, marker->Position());
+        if (i >= 0) {
+            marker->SetPosition(line->X(i));
+            marker->SetTag(i);
+        }
+    }
+    marker->SetVisible(true);
+}
+
 QString tStreamMarkers::Readout() const {
-    // The sample the marker is drawn on: its Tag's while that stands there (a run moves the Tag to the
-    // newest sample and leaves the marker where it was), else the one nearest to it.
-    int i = moving_->Tag();
-    if (i < 0 || i >= line_->Count() || line_->X(i) != moving_->Position())
-        i = tNearestSample::Find(line_, moving_->Position());
+    const int i = MarkedSample(line_, moving_);
     return i >= 0 ? MovingReadout(i) : QString();
 }
 
@@ -209,11 +222,11 @@ void tStreamMarkers::MouseUpAt(TMouseButton button, double x) {
         fixed_->SetVisible(false);
         fixed_->SetPosition(0);
         fixed_->SetTag(0);
-        const double y = line_->Y(marked);
         // Without the static marker the readout gives no distance.
-        ShowReadout(MarginAtSample ? MovingReadout(marked) : Readout());
+        const int at = MarginAtSample ? marked : MarkedSample(line_, moving_);
+        ShowReadout(MovingReadout(at));
         window_->PostMarkerMoved(fixed_);
-        ShowStatus(y);
+        ShowStatus(line_->Y(at));
         if (OnPlaced) OnPlaced();
         return;
     }
@@ -231,8 +244,8 @@ void tStreamMarkers::MouseUpAt(TMouseButton button, double x) {
         fixed_->SetPosition(line_->X(i));
         fixed_->SetTag(i);
         fixed_->SetVisible(true);
-        ShowMoving();
-        ShowStaticReadout();
+        ShowOnSample(line_, moving_);
+        ShowReadout(Readout());
         window_->PostMarkerMoved(fixed_);
     }
     if (OnPlaced) OnPlaced();
@@ -245,27 +258,8 @@ void tStreamMarkers::SyncStatic(Tsp_LineMarker* source) {
     fixed_->SetPosition(line_->X(i));
     fixed_->SetTag(i);
     fixed_->SetVisible(true);
-    ShowMoving();
-    ShowStaticReadout();
-}
-
-void tStreamMarkers::ShowMoving() {
-    // A hidden moving marker comes out on the sample nearest to where it stands, so that it marks, and
-    // its readout gives, a sample the plot shows.
-    if (!moving_->Visible()) {
-        const int i = tNearestSample::Find(line_, moving_->Position());
-        if (i >= 0) {
-            moving_->SetPosition(line_->X(i));
-            moving_->SetTag(i);
-        }
-    }
-    moving_->SetVisible(true);
-}
-
-void tStreamMarkers::ShowStaticReadout() const {
-    // The moving marker's readout with its distance to the static marker where it stands on a sample.
-    const QString text = Readout();
-    ShowReadout(text.isEmpty() ? ReferenceReadout() : text);
+    ShowOnSample(line_, moving_);
+    ShowReadout(Readout());
 }
 
 void tStreamMarkers::SyncLine(Tsp_LineMarker* source) {

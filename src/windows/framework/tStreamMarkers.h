@@ -76,6 +76,10 @@ public:
     // " d<X> = <|moving position − static position|>", or " <X> = <moving position>" while the static
     // marker is hidden.
     QString ReferenceReadout() const;
+    // The sample of the line a marker stands on; -1 on an empty line.
+    static int MarkedSample(const Tsp_XYDataSeries* line, const Tsp_LineMarker* marker);
+    // Shows a marker; a hidden one first moves onto the sample nearest to where it stands.
+    static void ShowOnSample(const Tsp_XYDataSeries* line, Tsp_LineMarker* marker);
     // The time between two markers as every window's readout gives it: a duration, never negative,
     // whichever of them stands first.
     static double Interval(double a, double b);
@@ -101,9 +105,6 @@ public:
 
 private:
     void ShowReadout(const QString& text) const;
-    void ShowStaticReadout() const;
-    void ShowMoving();
-    double StaticPosition() const;
     void HorizontalMouseUp(TMouseButton button, double y);
 
     TfmDatMeasureMDI* window_;

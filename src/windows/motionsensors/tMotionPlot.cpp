@@ -171,13 +171,7 @@ void tMotionPlot::PlaceMarker(Tsp_LineMarker* marker, int k) {
 }
 
 void tMotionPlot::ShowMarkerReadout() {
-    // The sample the moving marker is drawn on: its Tag's while that stands there (a run moves the
-    // Tag to the newest sample and leaves the marker where it was), else the one nearest to it.
-    const Tsp_LineMarker* moving = parts_->LineMarker0;
-    Tsp_XYLine* time = lines_.front();
-    int k = moving->Tag();
-    if (k < 0 || k >= time->Count() || time->X(k) != moving->Position())
-        k = tNearestSample::Find(time, moving->Position());
+    const int k = tStreamMarkers::MarkedSample(lines_.front(), parts_->LineMarker0);
     if (k < 0) return;
     parts_->lbData->setText(MovingText(k));
     parts_->lbData->show();
@@ -220,16 +214,10 @@ void tMotionPlot::Plot0MouseUp(TMouseButton button, int x, int y) {
 }
 
 void tMotionPlot::ShowMovingMarker() {
-    Tsp_LineMarker* moving = parts_->LineMarker0;
-    if (AfterStaticPlaced) {
+    if (AfterStaticPlaced)
         AfterStaticPlaced();
-    } else if (!moving->Visible()) {
-        // A hidden moving marker comes out on the sample nearest to where it stands, so that it marks,
-        // and its readout gives, a sample the plot shows.
-        const int k = tNearestSample::Find(lines_.front(), moving->Position());
-        if (k >= 0) PlaceMarker(moving, k);
-        moving->SetVisible(true);
-    }
+    else
+        tStreamMarkers::ShowOnSample(lines_.front(), parts_->LineMarker0);
 }
 
 void tMotionPlot::SyncStaticMarker(Tsp_LineMarker* source) {
