@@ -66,8 +66,9 @@ TEST(Force16, ExportFollowsTheLongestLine) {
     f.Add(14, {5, 6, 7});
     f.Add(15, {8});
     f.w->ExportToList(&lines);
-    QString header = QStringLiteral("t, c");
-    for (int c = 0; c < 16; ++c) header += QStringLiteral("\tF") + QString::number(c);
+    // Each channel's column carries the unit of the plot's caption "F, Н"; no TAB closes a line.
+    QString header = QStringLiteral("t, с");
+    for (int c = 0; c < 16; ++c) header += QStringLiteral("\tF") + QString::number(c) + QStringLiteral(", Н");
     const QString gap13 = QString(13, u'\t');
     EXPECT_EQ(lines, QStringList({header, QStringLiteral("0.5\t1") + gap13 + QStringLiteral("\t5\t8"),
                                   QStringLiteral("1.5\t2") + gap13 + QStringLiteral("\t6\t"),

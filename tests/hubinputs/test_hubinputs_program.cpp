@@ -153,7 +153,8 @@ TEST(HubInputsProgram, TheStationsLogStopsAtTheFileSizeLimitWithWholeRows) {
     EXPECT_GT(bytes.size(), qsizetype(kLimit) / 2);  // it grew over many blocks
     ASSERT_TRUE(bytes.endsWith("\r\n"));
     const QList<QByteArray> rows = bytes.left(bytes.size() - 2).split('\n');
-    EXPECT_TRUE(rows[0].startsWith("t, c\t"));
+    // The log is in Windows-1251, where the Cyrillic "с" is 0xF1.
+    EXPECT_TRUE(rows[0].startsWith("t, \xF1\t"));
     for (const QByteArray& row : rows) EXPECT_EQ(row.count('\t'), 6) << row.toStdString();
     EXPECT_EQ(QDir(program.Path("")).entryList({QStringLiteral(".weather*")}, QDir::Files | QDir::Hidden),
               QStringList());

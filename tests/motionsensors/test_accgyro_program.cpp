@@ -78,7 +78,7 @@ TEST(AccGyroProgram, EachCombinedSensorOpensItsWindowTakesItsRangeLimitsAndMeasu
     EXPECT_EQ(r773[QStringLiteral("state")][QStringLiteral("gyroRange")].toInt(), 1);
     EXPECT_EQ(Shown(r773).size(), 6);
     EXPECT_TRUE(r773[QStringLiteral("state")][QStringLiteral("status")].toString().startsWith(
-        QStringLiteral("ax, м/c^2 = ")));
+        QStringLiteral("ax, м/с^2 = ")));
 
     // The rates-first window: wz only, the rates' limits on the left axis.
     const QJsonObject r447 = WindowOfTag(stopped, 1);
@@ -92,6 +92,6 @@ TEST(AccGyroProgram, EachCombinedSensorOpensItsWindowTakesItsRangeLimitsAndMeasu
     EXPECT_NEAR(Series(r273, "WLine0")[QStringLiteral("first")][0].toDouble(), 0.005, 1e-12);
     EXPECT_EQ(r273[QStringLiteral("state")][QStringLiteral("offset")].toString(), QStringLiteral("dT=0"));
     const QString status = r273[QStringLiteral("state")][QStringLiteral("status")].toString();
-    EXPECT_TRUE(status.startsWith(QStringLiteral("wx, рад/c = "))) << status.toStdString();
-    EXPECT_TRUE(status.contains(QStringLiteral("\twy рад/c = "))) << status.toStdString();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("wx, рад/с = "))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("\twy рад/с = "))) << status.toStdString();
 }

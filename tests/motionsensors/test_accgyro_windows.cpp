@@ -122,7 +122,7 @@ TEST(AccGyroWindows, InitAsksPeriodsAndBothRangesEachFollowedByLimitsWithEitherS
         EXPECT_DOUBLE_EQ(right->Min(), -4.36);
         EXPECT_DOUBLE_EQ(right->Max(), 4.36);
         EXPECT_EQ(left->Caption(), QStringLiteral("a, м/с^2"));
-        EXPECT_EQ(right->Caption(), QStringLiteral("w, рад/c"));
+        EXPECT_EQ(right->Caption(), QStringLiteral("w, рад/с"));
         EXPECT_TRUE(answers.Calls().empty()) << answers.Texts().join("|").toStdString();
 
         // The user's choice sends the range; its empty answer asks the limits again.
@@ -241,7 +241,7 @@ TEST(AccGyroWindows, SamplesCountThePeriodAndReadRelativeToTheRunsFirst) {
     }
     EXPECT_EQ(w->LineMarker0->Tag(), 3);
     Feed(w, 0, {1.5});
-    const QString status = QStringLiteral("ax, м/c^2 = 1.5\twy, рад/с = 6\t");
+    const QString status = QStringLiteral("ax, м/с^2 = 1.500\twy, рад/с = 6.000\t");
     EXPECT_EQ(w->stbData->currentMessage(), status);
     // Another channel changes nothing, not even the status line.
     Feed(w, 7, {100});
@@ -293,29 +293,27 @@ TEST(AccGyroWindows, VerticalMarkersTieToTheEarlierSampleAndResetLeftOfTheField)
     w->MotionPlot.Plot0MouseUp(mbLeft, x->PixelFromValue(1.5), 10);
     EXPECT_EQ(w->LineMarker0->Tag(), 1);
     EXPECT_EQ(w->LineMarker0->Position(), 1);
-    EXPECT_EQ(w->lbData->text(),
-              QStringLiteral("ax, м/c^2 = 1\r\naz, м/c^2 = 21\r\nt, с = 1.0\r\ndt, с = 1.0"));
-    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("ax, м/c^2 = 1\taz, м/c^2 = 21\t"));
+    EXPECT_EQ(w->lbData->text(), QStringLiteral("ax, м/с^2 = 1.000\r\naz, м/с^2 = 21.000\r\nt, с = 1.0000"));
+    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("ax, м/с^2 = 1.000\taz, м/с^2 = 21.000\t"));
     auto got = messages.Take();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].message, uint32_t(WM_LAB_LINE_MARKER_MOVED));
 
     // The static marker on sample 3, the moving one moved to sample 2; a right click left of the
-    // field hides the static marker and measures from 0.
+    // field hides the static marker and with it the distance.
     x->SetMinMax(0, 4);
     w->MotionPlot.Plot0MouseUp(mbRight, x->PixelFromValue(3), 10);
     EXPECT_EQ(w->StaticMarker0->Tag(), 3);
     w->MotionPlot.Plot0MouseUp(mbLeft, x->PixelFromValue(2), 10);
     EXPECT_EQ(w->lbData->text(),
-              QStringLiteral("ax, м/c^2 = 2\r\naz, м/c^2 = 22\r\nt, с = 2.0\r\ndt, с = 1.0"));
+              QStringLiteral("ax, м/с^2 = 2.000\r\naz, м/с^2 = 22.000\r\nt, с = 2.0000\r\ndt, с = 1.0000"));
     messages.Take();
     const QString status = w->stbData->currentMessage();
     w->MotionPlot.Plot0MouseUp(mbRight, x->PixelFromValue(0) - 20, 10);
     EXPECT_FALSE(w->StaticMarker0->Visible());
     EXPECT_EQ(w->StaticMarker0->Position(), 0);
     EXPECT_EQ(w->StaticMarker0->Tag(), 0);
-    EXPECT_EQ(w->lbData->text(),
-              QStringLiteral("ax, м/c^2 = 2\r\naz, м/c^2 = 22\r\nt, с = 2.0\r\ndt, с = 2.0"));
+    EXPECT_EQ(w->lbData->text(), QStringLiteral("ax, м/с^2 = 2.000\r\naz, м/с^2 = 22.000\r\nt, с = 2.0000"));
     EXPECT_EQ(w->stbData->currentMessage(), status);
     got = messages.Take();
     ASSERT_EQ(got.size(), 1u);
@@ -350,18 +348,18 @@ TEST(AccGyroWindows, HorizontalMarkersReadBothAxesAndTheMiddleButtonMovesNone) {
     EXPECT_FALSE(w->hLLineMarker0->Visible());
     EXPECT_FALSE(w->hLStaticMarker0->Visible());
     EXPECT_EQ(w->hLLineMarker0->Position(), 0);
-    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("a, м/с^2 = 20\tw, рад/c = 2"));
+    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("a, м/с^2 = 20.000\tw, рад/с = 2.000"));
 
     w->MotionPlot.Plot0MouseUp(mbLeft, 100, bottom);
     EXPECT_TRUE(w->hLLineMarker0->Visible());
     EXPECT_TRUE(w->hRLineMarker0->Visible());
     EXPECT_EQ(w->hRLineMarker0->Position(), -2);
-    EXPECT_EQ(w->lbData->text(), QStringLiteral(" a, м/с^2 = -20\r\n w, рад/c = -2"));
+    EXPECT_EQ(w->lbData->text(), QStringLiteral(" a, м/с^2 = -20.000\r\n w, рад/с = -2.000"));
     w->MotionPlot.Plot0MouseUp(mbRight, 100, top);
     EXPECT_TRUE(w->hRStaticMarker0->Visible());
-    EXPECT_EQ(w->lbData->text(), QStringLiteral(" da, м/с^2 = -40\r\n dw, рад/c = -4"));
+    EXPECT_EQ(w->lbData->text(), QStringLiteral(" da, м/с^2 = -40.000\r\n dw, рад/с = -4.000"));
     w->MotionPlot.Plot0MouseUp(mbLeft, 100, top);
-    EXPECT_EQ(w->lbData->text(), QStringLiteral(" da, м/с^2 = 0\r\n dw, рад/c = 0"));
+    EXPECT_EQ(w->lbData->text(), QStringLiteral(" da, м/с^2 = 0.000\r\n dw, рад/с = 0.000"));
     // The vertical markers stay where they were, and nothing is announced.
     EXPECT_FALSE(w->LineMarker0->Visible());
     EXPECT_TRUE(messages.Take().empty());
@@ -376,7 +374,7 @@ TEST(AccGyroWindows, ExportCoversTheMarkersOrTheMarkedSamples) {
     TfmR773* w = Open<TfmR773>(owner, "R773");
     QStringList lines;
     w->ExportToList(&lines);
-    EXPECT_EQ(lines, QStringList{"t, с\tax, м/с^2\tay, м/с^2\taz, м/с^2\twx, рад/с\twy, рад/с\twz, рад/с\t"});
+    EXPECT_EQ(lines, QStringList{"t, с\tax, м/с^2\tay, м/с^2\taz, м/с^2\twx, рад/с\twy, рад/с\twz, рад/с"});
 
     w->OnMeasureStart();
     Values v(10);
@@ -399,9 +397,9 @@ TEST(AccGyroWindows, ExportCoversTheMarkersOrTheMarkedSamples) {
         w->LineMarker0->SetVisible(c.movingAt >= 0);
         w->LineMarker0->SetTag(c.movingAt);
         w->FMarkedPoints = c.marked;
-        QStringList expected{"t, с\tax, м/с^2\twz, рад/с\t"};
+        QStringList expected{"t, с\tax, м/с^2\twz, рад/с"};
         for (int k : c.rows)
-            expected << QStringLiteral("%1\t%2\t%2\t").arg(k == 0 ? "0.0" : QString::number(k * 0.01)).arg(k);
+            expected << QStringLiteral("%1\t%2\t%2").arg(k == 0 ? "0.0" : QString::number(k * 0.01)).arg(k);
         lines.clear();
         w->ExportToList(&lines);
         EXPECT_EQ(lines, expected) << c.rows.size();
@@ -495,7 +493,7 @@ TEST(AccGyroWindows, RatesFirstWindowShowsOnlyWzAndTakesTheScenariosLimits) {
     EXPECT_EQ(w->Line0->YAxisKind(), Tsp_Axis::akRight);
     const Tsp_Axis* left = w->Plot0->LeftAxis();
     const Tsp_Axis* right = w->Plot0->RightAxis();
-    EXPECT_EQ(left->Caption(), QStringLiteral("w, рад/c"));
+    EXPECT_EQ(left->Caption(), QStringLiteral("w, рад/с"));
     EXPECT_TRUE(right->Caption().isEmpty());
     EXPECT_TRUE(right->NoTicksLabel());
     EXPECT_FALSE(right->TicksLines());
@@ -592,7 +590,7 @@ TEST(AccGyroWindows, OffsetWindowShiftsTimesAndShowsOnlyTheRates) {
     Owner owner;
     TfmR273* w = Open<TfmR273>(owner, "R273");
     EXPECT_EQ(ShownLines(w), (QStringList{"WLine0", "WLine1", "WLine2"}));
-    EXPECT_EQ(w->Plot0->LeftAxis()->Caption(), QStringLiteral("w, рад/c"));
+    EXPECT_EQ(w->Plot0->LeftAxis()->Caption(), QStringLiteral("w, рад/с"));
     EXPECT_DOUBLE_EQ(w->Plot0->LeftAxis()->Max(), 4.36);
     EXPECT_TRUE(w->cbAccRange->isHidden());
     EXPECT_FALSE(w->miXAcc->isVisible());
@@ -604,7 +602,7 @@ TEST(AccGyroWindows, OffsetWindowShiftsTimesAndShowsOnlyTheRates) {
     EXPECT_DOUBLE_EQ(w->WLine1->X(0), 0.005);
     EXPECT_DOUBLE_EQ(w->WLine1->X(1), 0.015);
     EXPECT_DOUBLE_EQ(w->WLine1->X(2), 0.025);
-    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("wy рад/c = 3\t"));
+    EXPECT_EQ(w->stbData->currentMessage(), QStringLiteral("wy рад/с = 3.000\t"));
     w->OnMeasureStop();
     EXPECT_TRUE(w->sbOffset->isEnabled());
 
@@ -618,7 +616,7 @@ TEST(AccGyroWindows, OffsetWindowShiftsTimesAndShowsOnlyTheRates) {
     QStringList lines;
     w->ExportToList(&lines);
     EXPECT_EQ(lines,
-              (QStringList{"t, с\twx, рад/c\twy, рад/c\twz, рад/c\t", "0.0173\t1\t\t\t", "0.0273\t2\t\t\t"}));
+              (QStringList{"t, с\twx, рад/с\twy, рад/с\twz, рад/с", "0.0173\t1\t\t", "0.0273\t2\t\t"}));
 
     // A scenario's acceleration switches do not show those lines; its range still goes out.
     relay.Sent.clear();

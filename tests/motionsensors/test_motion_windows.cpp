@@ -184,12 +184,12 @@ TEST(MotionWindows, MagnitudeFromPlottedAxesRelativeToItsFirstAndGaugeOnly) {
     EXPECT_FALSE(w->cgSignal->isHidden());
     EXPECT_EQ(w->Line0->Count(), 2);
     EXPECT_EQ(w->stbData->currentMessage(),
-              QStringLiteral("ax, м/c^2 = 6\tay, м/c^2 = 8\taz, м/c^2 = 0\ta, м/c^2 = 5\t"));
+              QStringLiteral("ax, м/с^2 = 6.000\tay, м/с^2 = 8.000\taz, м/с^2 = 0.000\ta, м/с^2 = 5.000\t"));
     w->OnMeasureStop();
     EXPECT_TRUE(w->cgSignal->isHidden());
 }
 
-TEST(MotionWindows, ExportWritesEveryFieldTabEndedWithCyrillicUnits) {
+TEST(MotionWindows, ExportWritesEveryFieldTabSeparatedWithCyrillicUnits) {
     SeparatorScope dot(u'.');
     ScriptedAnswerer answers;
     ScriptedRelay relay;
@@ -199,7 +199,7 @@ TEST(MotionWindows, ExportWritesEveryFieldTabEndedWithCyrillicUnits) {
     QStringList empty;
     w->ExportToList(&empty);
     // Without a sample the header alone.
-    EXPECT_EQ(empty, QStringList{"t, с\tax, м/с^2\tay, м/с^2\taz, м/с^2\ta, м/с^2\t"});
+    EXPECT_EQ(empty, QStringList{"t, с\tax, м/с^2\tay, м/с^2\taz, м/с^2\ta, м/с^2"});
 
     w->OnMeasureStart();
     Feed(w, 0, {3, 0.5, 1});
@@ -209,15 +209,14 @@ TEST(MotionWindows, ExportWritesEveryFieldTabEndedWithCyrillicUnits) {
     w->Line1->SetActive(false);
     QStringList lines;
     w->ExportToList(&lines);
-    EXPECT_EQ(lines, (QStringList{"t, с\tax, м/с^2\taz, м/с^2\ta, м/с^2\t", "0.0\t3\t0\t5\t",
-                                  "0.01\t0.5\t0\t0.5\t", "0.02\t1\t2\t3\t"}));
+    EXPECT_EQ(lines, (QStringList{"t, с\tax, м/с^2\taz, м/с^2\ta, м/с^2", "0.0\t3\t0\t5", "0.01\t0.5\t0\t0.5",
+                                  "0.02\t1\t2\t3"}));
 
     // Marked samples: sorted, each once.
     w->FMarkedPoints = {2, 0, 2};
     lines.clear();
     w->ExportToList(&lines);
-    EXPECT_EQ(lines,
-              (QStringList{"t, с\tax, м/с^2\taz, м/с^2\ta, м/с^2\t", "0.0\t3\t0\t5\t", "0.02\t1\t2\t3\t"}));
+    EXPECT_EQ(lines, (QStringList{"t, с\tax, м/с^2\taz, м/с^2\ta, м/с^2", "0.0\t3\t0\t5", "0.02\t1\t2\t3"}));
 }
 
 TEST(MotionWindows, TwoMarkedEntriesOfOneSampleGiveOneRow) {
@@ -241,7 +240,7 @@ TEST(MotionWindows, TwoMarkedEntriesOfOneSampleGiveOneRow) {
     EXPECT_EQ(w->FMarkedPoints, (std::vector<int>{1, 1}));
     QStringList lines;
     w->ExportToList(&lines);
-    EXPECT_EQ(lines, (QStringList{"t, с\tax, м/с^2\ta, м/с^2\t", "0.01\t2\t2\t"}));
+    EXPECT_EQ(lines, (QStringList{"t, с\tax, м/с^2\ta, м/с^2", "0.01\t2\t2"}));
 }
 
 // A run locks the line chooser with the window's other actions and the plot's zooming and panning;
@@ -369,20 +368,20 @@ TEST(MotionWindows, RatesGoRightAndALeftClickWritesTheLegendsInsteadOfTheLabel) 
     const Tsp_Axis* x = w->Plot0->BottomAxis();
     w->Plot0MouseUp(mbLeft, x->PixelFromValue(0.01), 10);
     EXPECT_TRUE(w->lbData->isHidden());
-    EXPECT_EQ(w->Line0->Legend(), QStringLiteral("X - Координата=2"));
-    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20"));
+    EXPECT_EQ(w->Line0->Legend(), QStringLiteral("X - Координата=2.000"));
+    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20.000"));
     w->Plot0MouseUp(mbLeft, x->PixelFromValue(0.02), 10);
-    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=30"));
+    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=30.000"));
     // A click the plot reports takes the same way.
     w->Plot0->OnMouseUp(w->Plot0, mbLeft, {}, x->PixelFromValue(0.01), 10);
-    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20"));
+    EXPECT_EQ(w->Line_0->Legend(), QStringLiteral("Угл. скорость X=20.000"));
 
     QStringList lines;
     w->ExportToList(&lines);
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("t, с\tax, м/с^2\tay, м/с^2\taz, м/с^2\ta, м/с^2\tУгл. скорость X\t"
-                                       "Угл. скорость Y\tУгл. скорость Z\t"));
-    EXPECT_EQ(lines[2].split(u'\t').size(), 9);
+                                       "Угл. скорость Y\tУгл. скорость Z"));
+    EXPECT_EQ(lines[2].split(u'\t').size(), 8);
 }
 
 TEST(MotionWindows, ZeroDialogReadsRowsPollsReadingsAndSendsRowsOnOk) {

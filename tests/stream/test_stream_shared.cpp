@@ -216,15 +216,16 @@ TEST(StreamMarkers, PlacesAndResets) {
     EXPECT_EQ(win.moving->Tag(), 6);
     EXPECT_TRUE(win.moving->Visible());
     EXPECT_EQ(win.label->text(),
-              QStringLiteral("t, °C = 60\r\nt, с = 6,0\r\ndt, с = 6,0")
+              QStringLiteral("t, °C = 60,000\r\nt, с = 6,0000")
                   .replace(QRegularExpression(QStringLiteral("(\\d),(\\d)")),
                            QStringLiteral("\\1") + QLocale().decimalPoint() + QStringLiteral("\\2")));
-    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 60"));
+    EXPECT_EQ(win.w->stbData->currentMessage(),
+              QStringLiteral("t, °C = 60") + QLocale().decimalPoint() + QStringLiteral("000"));
     markers.MouseUpAt(mbRight, 2.4);
     EXPECT_EQ(win.fixed->Tag(), 2);
     EXPECT_TRUE(win.fixed->Visible());
     EXPECT_EQ(win.label->text(),
-              QStringLiteral(" t, с = 4,0")
+              QStringLiteral("t, °C = 60,000\r\nt, с = 6,0000\r\ndt, с = 4,0000")
                   .replace(QRegularExpression(QStringLiteral("(\\d),(\\d)")),
                            QStringLiteral("\\1") + QLocale().decimalPoint() + QStringLiteral("\\2")));
     markers.MouseUpAt(mbMiddle, 9);
@@ -234,7 +235,7 @@ TEST(StreamMarkers, PlacesAndResets) {
     EXPECT_EQ(win.fixed->Tag(), 0);
     EXPECT_EQ(win.fixed->Position(), 0);
     EXPECT_EQ(win.label->text(),
-              QStringLiteral("t, °C = 60\r\nt, с = 6,0\r\ndt, с = 6,0")
+              QStringLiteral("t, °C = 60,000\r\nt, с = 6,0000")
                   .replace(QRegularExpression(QStringLiteral("(\\d),(\\d)")),
                            QStringLiteral("\\1") + QLocale().decimalPoint() + QStringLiteral("\\2")));
     std::vector<uint32_t> kinds;
@@ -245,18 +246,22 @@ TEST(StreamMarkers, PlacesAndResets) {
 
 // The readout styles of a left click, and the other windows' markers followed without a notice.
 TEST(StreamMarkers, ReadoutStylesAndSync) {
+    // The relative readout gives the time from the static marker while that shows.
     struct Case {
         tStreamMarkers::tStyle style;
+        bool fixedShown;
         QString readout;
         size_t notices;
     } cases[] = {
-        {tStreamMarkers::tStyle::Sample, QStringLiteral(" t, с = 3,0\r\n t, °C = 30"), 0},
-        {tStreamMarkers::tStyle::Relative, QStringLiteral(" t, с = 2,0\r\n t, °C = 30"), 1},
+        {tStreamMarkers::tStyle::Sample, false, QStringLiteral(" t, с = 3,0000\r\n t, °C = 30,000"), 0},
+        {tStreamMarkers::tStyle::Relative, false, QStringLiteral(" t, с = 3,0000\r\n t, °C = 30,000"), 1},
+        {tStreamMarkers::tStyle::Relative, true, QStringLiteral(" dt, с = 2,0000\r\n t, °C = 30,000"), 1},
     };
     for (Case& c : cases) {
         Window win;
         win.Fill(5);
         win.fixed->SetPosition(1);
+        win.fixed->SetVisible(c.fixedShown);
         LabMessages messages;
         tStreamMarkers markers(win.w, win.plot, win.line, win.moving, win.fixed, win.label, c.style);
         int placed = 0;
@@ -282,7 +287,8 @@ TEST(StreamMarkers, ReadoutStylesAndSync) {
     markers.SyncLine(&source);
     EXPECT_EQ(win.moving->Tag(), 4);
     EXPECT_EQ(win.moving->Position(), 4);
-    EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 40"));
+    EXPECT_EQ(win.w->stbData->currentMessage(),
+              QStringLiteral("t, °C = 40") + QLocale().decimalPoint() + QStringLiteral("000"));
     markers.SyncLine(nullptr);
     EXPECT_TRUE(messages.Take().empty());
     Window empty;

@@ -30,7 +30,7 @@ tIntervalPlots::tIntervalPlots(TfmMeasureMDI* window, const QString& valueCaptio
     Plot0->LeftAxis()->SetMinMax(0, 1);
     Plot1 = tDigitalForm::NewPlot(slV, QStringLiteral("Plot1"));
     Plot1->LeftAxis()->SetCaption(valueCaption);
-    Plot1->BottomAxis()->SetCaption(QStringLiteral("t, c"));  // with a Latin c, unlike "t, с" elsewhere
+    Plot1->BottomAxis()->SetCaption(QStringLiteral("t, с"));
     slV->addWidget(Plot0);
     slV->addWidget(Plot1);
     slV->setSizes({182, 283});

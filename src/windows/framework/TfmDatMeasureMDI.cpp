@@ -187,6 +187,12 @@ void TfmDatMeasureMDI::OnMeasureStart() {
     FChannel = 0;
 }
 
+void TfmDatMeasureMDI::ClearReadouts() {
+    TfmMeasureMDI::ClearReadouts();
+    stbData->ShowMessage(QString());
+    RefreshDataWindow();
+}
+
 void TfmDatMeasureMDI::InitExperiment(const tMySensor& sensor) {
     LogLine(QStringLiteral("TfmDatMeasureMDI::InitExperiment Start"));
     QStringList notes;

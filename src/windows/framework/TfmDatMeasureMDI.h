@@ -31,6 +31,8 @@ public:
     void Init() override;
     void SaveSettings() override;
     void OnMeasureStart() override;
+    // Also the status line and the value window that shows it.
+    void ClearReadouts() override;
     void InitExperiment(const tMySensor& sensor) override;
     void WriteDescriptor(TIniFile* ini, QString section) override;
     // Also refuses an averaging count that is not a whole number of at least 1: the start stops

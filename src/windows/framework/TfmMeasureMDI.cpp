@@ -423,12 +423,16 @@ void TfmMeasureMDI::OnMeasureStart() {
     FAxisHistory.clear();
     FMarkedPoints.clear();
     // The readouts describe markers on the curves of the run before: a new run starts without them.
+    ClearReadouts();
+    LockForMeasure(true);
+}
+
+void TfmMeasureMDI::ClearReadouts() {
     for (QLabel* readout : cbMDI->findChildren<QLabel*>())
         if (readout->property(tBarControls::kReadoutProperty).toBool()) {
             readout->clear();
             readout->hide();
         }
-    LockForMeasure(true);
 }
 
 void TfmMeasureMDI::OnMeasureStop() {

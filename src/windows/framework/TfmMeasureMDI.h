@@ -55,6 +55,9 @@ public:
     virtual void Init();
     virtual void SaveSettings();
     virtual void OnMeasureStart();
+    // The readouts (the bar's readout labels and the status line) emptied and hidden with the values
+    // they describe: at a run's start and when a new quantity clears the curves.
+    virtual void ClearReadouts();
     virtual void OnMeasureStop();
     virtual void OnReply(const QString& request, const QString& reply, bool showErrors);
     virtual void InitExperiment(const tMySensor& sensor);

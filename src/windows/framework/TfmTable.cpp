@@ -6,16 +6,53 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "FormatFloat.h"
+#include "NumberFormat.h"
 #include "StringList.h"
 #include "TColumnEh.h"
 #include "TDBGridEh.h"
+#include "TField.h"
 #include "TJvDataSource.h"
 #include "TJvMemoryData.h"
 #include "Utils.h"
+
+namespace {
+
+// The decimals a column's texts were written with, gathered as the rows are read, and the display
+// format that writes each of its numbers again as it was written: as many decimals as the texts have
+// at least, and optional ones up to the most they have ("0.0###" wrote "120,0" and "0,0125": "0.0###").
+// None when a text is no plain decimal the format gives back (an exponent, a grouping, a literal).
+class tColumnTexts {
+public:
+    void Add(const QString& text, double value) {
+        if (text.trimmed().isEmpty()) return;
+        const qsizetype point = text.indexOf(DecimalSeparator());
+        const int decimals = point < 0 ? 0 : int(text.size() - point - 1);
+        least_ = std::min(least_, decimals);
+        most_ = std::max(most_, decimals);
+        texts_.push_back({text, value});
+    }
+    QString Format() {
+        if (texts_.empty()) return QString();
+        QString format = QStringLiteral("0");
+        if (most_ > 0) format += u'.' + QString(least_, u'0') + QString(most_ - least_, u'#');
+        for (const auto& [text, value] : texts_)
+            if (FormatFloat(format, value) != text) return QString();
+        return format;
+    }
+
+private:
+    std::vector<std::pair<QString, double>> texts_;
+    int least_ = std::numeric_limits<int>::max(), most_ = 0;
+};
+
+}  // namespace
 
 TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindow()) {
     setObjectName(QStringLiteral("fmTable"));
@@ -68,6 +105,8 @@ TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindo
         mteData->AddFieldDef(name, ftFloat);
     }
     mteData->Open();
+    // The table writes each number as the window's lines do.
+    std::vector<tColumnTexts> columns(mteData->FieldCount());
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QString line = lines[i];
         mteData->Append();
@@ -76,10 +115,14 @@ TfmTable::TfmTable(const QStringList& lines) : QDialog(QApplication::activeWindo
             const QString value = ExtractToken(line, u'\t', true);
             if (field >= mteData->FieldCount())
                 throw EListError(QStringLiteral("Индекс списка вне допустимых границ (%1).").arg(field));
-            mteData->Fields(field++)->SetAsString(value);
+            TField* f = mteData->Fields(field);
+            f->SetAsString(value);
+            if (!f->IsNull()) columns[field].Add(value, f->AsFloat());
+            ++field;
         }
         mteData->Post();
     }
+    for (int c = 0; c < mteData->FieldCount(); ++c) mteData->Fields(c)->SetDisplayFormat(columns[c].Format());
     DBGridEh1->SetDataSource(dsData);
     for (int c = 0; c < DBGridEh1->ColumnCount(); ++c) {
         TColumnTitleEh& title = DBGridEh1->Columns(c)->Title();

@@ -24,6 +24,8 @@ bool MayChange(TfmMeasureMDI* window) {
     if (!agreed || !alive) return false;
     for (Tsp_XYDataSeries* s : window->findChildren<Tsp_XYDataSeries*>()) s->Clear();
     for (Tsp_LineMarker* m : window->findChildren<Tsp_LineMarker*>()) m->SetVisible(false);
+    // The readouts and the status line told of the values gone.
+    window->ClearReadouts();
     return true;
 }
 

@@ -19,7 +19,7 @@ inline constexpr const char16_t* kQuestion = u"Измеренные значен
 // nothing), after the question when the choice changes the item while the window holds points.
 void Connect(TfmMeasureMDI* window, QComboBox* box, std::function<void()> chosen);
 // Whether the window may take a new meaning: true when it holds no measured point, or when the user
-// agrees to lose them (they are cleared, the markers hidden).
+// agrees to lose them (they are cleared, the markers hidden, the readouts and the status line emptied).
 bool MayChange(TfmMeasureMDI* window);
 
 }  // namespace quantitychoice

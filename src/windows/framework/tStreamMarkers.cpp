@@ -55,38 +55,101 @@ QString tStreamMarkers::YCaption() const {
     return plot_->LeftAxis()->Caption();
 }
 
-double tStreamMarkers::StaticPosition() const {
-    return fixed_ ? fixed_->Position() : 0;
+QString tStreamMarkers::FixedDecimals(const QString& format) {
+    QString fixed = format;
+    bool quoted = false, fraction = false;
+    QChar quote;
+    for (qsizetype i = 0; i < fixed.size(); ++i) {
+        const QChar c = fixed.at(i);
+        if (quoted) {
+            quoted = c != quote;
+        } else if (c == u'"' || c == u'\'') {
+            quoted = true;
+            quote = c;
+        } else if (c == u'.') {
+            fraction = true;
+        } else if (c == u';' || c == u'E' || c == u'e') {
+            fraction = false;
+        } else if (c == u'#' && fraction) {
+            fixed[i] = u'0';
+        }
+    }
+    return fixed;
+}
+
+QString tStreamMarkers::ReadoutText(const QString& format, double value) {
+    // The formats of one window are few: the last one asked is kept with its fixed form.
+    thread_local QString given, fixed;
+    if (format != given || given.isNull()) {
+        given = format;
+        fixed = FixedDecimals(format);
+    }
+    return FormatFloat(fixed, value);
+}
+
+QString tStreamMarkers::TimeLines(const QString& xCaption, const QString& xFormat, double x,
+                                  const Tsp_LineMarker* fixed) {
+    QString text = xCaption + QStringLiteral(" = ") + ReadoutText(xFormat, x);
+    if (fixed && fixed->Visible())
+        text += QStringLiteral("\r\nd") + xCaption + QStringLiteral(" = ") +
+                ReadoutText(xFormat, Interval(x, fixed->Position()));
+    return text;
 }
 
 QString tStreamMarkers::ThreeLineReadout(int index) const {
-    const double x = line_->X(index);
-    return YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, line_->Y(index)) +
-           QStringLiteral("\r\n") + XCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatX, x) +
-           QStringLiteral("\r\nd") + XCaption() + QStringLiteral(" = ") +
-           FormatFloat(window_->FFormatX, Interval(x, StaticPosition()));
+    return YCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatY, line_->Y(index)) +
+           QStringLiteral("\r\n") + TimeLines(XCaption(), window_->FFormatX, line_->X(index), fixed_);
 }
 
 QString tStreamMarkers::MovingReadout(int index) const {
     const double x = line_->X(index), y = line_->Y(index);
+    const QString yLine =
+        QStringLiteral("\r\n ") + YCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatY, y);
     switch (style_) {
         case tStyle::Sample:
-            return u' ' + XCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatX, x) +
-                   QStringLiteral("\r\n ") + YCaption() + QStringLiteral(" = ") +
-                   FormatFloat(window_->FFormatY, y);
+            return u' ' + XCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatX, x) + yLine;
         case tStyle::Relative:
-            return u' ' + XCaption() + QStringLiteral(" = ") +
-                   FormatFloat(window_->FFormatX, Interval(x, StaticPosition())) + QStringLiteral("\r\n ") +
-                   YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, y);
+            if (fixed_ && fixed_->Visible())
+                return QStringLiteral(" d") + XCaption() + QStringLiteral(" = ") +
+                       ReadoutText(window_->FFormatX, Interval(x, fixed_->Position())) + yLine;
+            return u' ' + XCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatX, x) + yLine;
         case tStyle::ThreeLine:
             break;
     }
     return ThreeLineReadout(index);
 }
 
+int tStreamMarkers::MarkedSample(const Tsp_XYDataSeries* line, const Tsp_LineMarker* marker) {
+    // Its Tag's while that stands there (a run moves the Tag to the newest sample and leaves the
+    // marker where it was), else the one nearest to it.
+    const int i = marker->Tag();
+    if (i >= 0 && i < line->Count() && line->X(i) == marker->Position()) return i;
+    return tNearestSample::Find(line, marker->Position());
+}
+
+void tStreamMarkers::ShowOnSample(const Tsp_XYDataSeries* line, Tsp_LineMarker* marker) {
+    // A hidden marker comes out on the sample nearest to where it stands, so that it marks, and its
+    // readout gives, a sample the plot shows.
+    if (!marker->Visible()) {
+        const int i = tNearestSample::Find(line, marker->Position());
+        if (i >= 0) {
+            marker->SetPosition(line->X(i));
+            marker->SetTag(i);
+        }
+    }
+    marker->SetVisible(true);
+}
+
+QString tStreamMarkers::Readout() const {
+    const int i = MarkedSample(line_, moving_);
+    return i >= 0 ? MovingReadout(i) : QString();
+}
+
 QString tStreamMarkers::ReferenceReadout() const {
-    return u' ' + XCaption() + QStringLiteral(" = ") +
-           FormatFloat(window_->FFormatX, Interval(moving_->Position(), StaticPosition()));
+    if (fixed_ && fixed_->Visible())
+        return QStringLiteral(" d") + XCaption() + QStringLiteral(" = ") +
+               ReadoutText(window_->FFormatX, Interval(moving_->Position(), fixed_->Position()));
+    return u' ' + XCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatX, moving_->Position());
 }
 
 double tStreamMarkers::Interval(double a, double b) {
@@ -99,7 +162,7 @@ void tStreamMarkers::ShowStatus(double y) const {
         statusCaption_ = caption;
         statusStart_ = caption + QStringLiteral(" = ");
     }
-    window_->stbData->ShowMessage(statusStart_ + FormatFloat(window_->FFormatY, y));
+    window_->stbData->ShowMessage(statusStart_ + ReadoutText(window_->FFormatY, y));
 }
 
 void tStreamMarkers::ShowReadout(const QString& text) const {
@@ -133,9 +196,9 @@ void tStreamMarkers::MouseUp(TMouseButton button, int pixelX, int pixelY) {
 }
 
 void tStreamMarkers::HorizontalMouseUp(TMouseButton button, double y) {
-    const QString plain = u' ' + YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, y);
+    const QString plain = u' ' + YCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatY, y);
     auto difference = [this](double d) {
-        return QStringLiteral(" d") + YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, d);
+        return QStringLiteral(" d") + YCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatY, d);
     };
     if (button == mbLeft) {
         hMoving_->SetPosition(y);
@@ -159,14 +222,11 @@ void tStreamMarkers::MouseUpAt(TMouseButton button, double x) {
         fixed_->SetVisible(false);
         fixed_->SetPosition(0);
         fixed_->SetTag(0);
-        const double y = line_->Y(marked);
-        const double at = MarginAtSample ? line_->X(marked) : moving_->Position();
-        ShowReadout(YCaption() + QStringLiteral(" = ") + FormatFloat(window_->FFormatY, y) +
-                    QStringLiteral("\r\n") + XCaption() + QStringLiteral(" = ") +
-                    FormatFloat(window_->FFormatX, at) + QStringLiteral("\r\nd") + XCaption() +
-                    QStringLiteral(" = ") + FormatFloat(window_->FFormatX, Interval(at, fixed_->Position())));
+        // Without the static marker the readout gives no distance.
+        const int at = MarginAtSample ? marked : MarkedSample(line_, moving_);
+        ShowReadout(MovingReadout(at));
         window_->PostMarkerMoved(fixed_);
-        ShowStatus(y);
+        ShowStatus(line_->Y(at));
         if (OnPlaced) OnPlaced();
         return;
     }
@@ -184,8 +244,8 @@ void tStreamMarkers::MouseUpAt(TMouseButton button, double x) {
         fixed_->SetPosition(line_->X(i));
         fixed_->SetTag(i);
         fixed_->SetVisible(true);
-        moving_->SetVisible(true);
-        ShowReadout(ReferenceReadout());
+        ShowOnSample(line_, moving_);
+        ShowReadout(Readout());
         window_->PostMarkerMoved(fixed_);
     }
     if (OnPlaced) OnPlaced();
@@ -198,8 +258,8 @@ void tStreamMarkers::SyncStatic(Tsp_LineMarker* source) {
     fixed_->SetPosition(line_->X(i));
     fixed_->SetTag(i);
     fixed_->SetVisible(true);
-    moving_->SetVisible(true);
-    ShowReadout(ReferenceReadout());
+    ShowOnSample(line_, moving_);
+    ShowReadout(Readout());
 }
 
 void tStreamMarkers::SyncLine(Tsp_LineMarker* source) {
@@ -209,6 +269,6 @@ void tStreamMarkers::SyncLine(Tsp_LineMarker* source) {
     moving_->SetPosition(line_->X(i));
     moving_->SetTag(i);
     moving_->SetVisible(true);
-    ShowReadout(ThreeLineReadout(i));
+    ShowReadout(MovingReadout(i));
     ShowStatus(line_->Y(i));
 }

@@ -3,9 +3,12 @@
 // sample nearest to a click, the static marker (lime) the zero of the X written into the processing
 // table; each keeps the index of its sample in its Tag. Placing one by the mouse tells the other
 // windows (PostMarkerMoved); the other windows' markers are followed through SyncLine/SyncStatic.
-// Readouts use the plot's current axis captions and the window's X and Y formats; the status bar
-// shows "<Y axis caption> = <y>". A window may add a pair of horizontal markers on the left axis, set
-// instead of the vertical ones while a check button is down.
+// Readouts use the plot's current axis captions and the window's X and Y formats with all their
+// decimals written (ReadoutText); the status bar shows "<Y axis caption> = <y>". Every placing of a
+// marker, by a click here or by following another window, writes the readout anew from both markers
+// as they stand; the distance "d<X>" is given only while the static marker shows. A window may add a
+// pair of horizontal markers on the left axis, set instead of the vertical ones while a check button
+// is down.
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -25,9 +28,11 @@ public:
     enum class tStyle {
         // A left click shows the sample's readout " <X> = <x>\r\n <Y> = <y>"; no static marker.
         Sample,
-        // The moving marker's readout "<Y> = <y>\r\n<X> = <x>\r\nd<X> = <|x − static position|>".
+        // The moving marker's readout "<Y> = <y>\r\n<X> = <x>", then "\r\nd<X> = <|x − static
+        // position|>" while the static marker shows.
         ThreeLine,
-        // The moving marker's readout " <X> = <|x − static position|>\r\n <Y> = <y>".
+        // The moving marker's readout " d<X> = <|x − static position|>\r\n <Y> = <y>" while the static
+        // marker shows, else " <X> = <x>\r\n <Y> = <y>".
         Relative,
     };
 
@@ -62,14 +67,30 @@ public:
 
     QString XCaption() const;
     QString YCaption() const;
-    // The readout of the moving marker at sample index in the window's style (ThreeLine for Sample).
+    // The readout of the moving marker at sample index in the window's style.
     QString MovingReadout(int index) const;
     QString ThreeLineReadout(int index) const;
-    // " <X> = <|moving position − static position|>".
+    // The readout of the markers as they stand: the moving marker's at the sample it stands on, empty
+    // on an empty line.
+    QString Readout() const;
+    // " d<X> = <|moving position − static position|>", or " <X> = <moving position>" while the static
+    // marker is hidden.
     QString ReferenceReadout() const;
+    // The sample of the line a marker stands on; -1 on an empty line.
+    static int MarkedSample(const Tsp_XYDataSeries* line, const Tsp_LineMarker* marker);
+    // Shows a marker; a hidden one first moves onto the sample nearest to where it stands.
+    static void ShowOnSample(const Tsp_XYDataSeries* line, Tsp_LineMarker* marker);
     // The time between two markers as every window's readout gives it: a duration, never negative,
     // whichever of them stands first.
     static double Interval(double a, double b);
+    // A readout's number: the format with every decimal it allows written, so that a quantity's
+    // readouts keep their decimals whatever the value ("0.###" writes 1.5 as "1.500").
+    static QString ReadoutText(const QString& format, double value);
+    static QString FixedDecimals(const QString& format);
+    // A readout's time lines: "<X> = <x>", then "\r\nd<X> = <|x − fixed's position|>" while fixed shows
+    // (none when fixed is null).
+    static QString TimeLines(const QString& xCaption, const QString& xFormat, double x,
+                             const Tsp_LineMarker* fixed);
     // "<Y caption> = <y>" on the window's status line.
     void ShowStatus(double y) const;
     // A vertical marker for a plot with a pen of that colour and width, hidden.
@@ -84,7 +105,6 @@ public:
 
 private:
     void ShowReadout(const QString& text) const;
-    double StaticPosition() const;
     void HorizontalMouseUp(TMouseButton button, double y);
 
     TfmDatMeasureMDI* window_;

@@ -73,7 +73,7 @@ void TfmL547::CreateComponents() {
         plot->setObjectName(QStringLiteral("Plot") + QString::number(i));
         plot->LeftAxis()->SetCaption(QStringLiteral("a, °"));
         plot->LeftAxis()->SetTicksCount(10);
-        plot->BottomAxis()->SetCaption(QStringLiteral("t, c"));
+        plot->BottomAxis()->SetCaption(QStringLiteral("t, с"));
         plot->BottomAxis()->SetTicksCount(11);
         grid->addWidget(plot, i % 3, i / 3);
         r.Plot = plot;
@@ -297,7 +297,7 @@ void TfmL547::PlacePoint(int channel, double y, int count, double period) {
 // ---- log file and export ----
 
 QString TfmL547::LogHeader() const {
-    QString header = QStringLiteral("t, c");
+    QString header = QStringLiteral("t, с");
     for (const SensorInfo& r : FSensors) header += u'\t' + r.Plot->LeftAxis()->Caption();
     return header;
 }

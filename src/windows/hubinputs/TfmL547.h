@@ -64,7 +64,7 @@ public:
     void acCalibrateTableExecute();
     void sbFileClick();
 
-    // The log file's header: "t, c" and the left-axis captions of the six plots.
+    // The log file's header: "t, с" and the left-axis captions of the six plots.
     QString LogHeader() const;
     // The smallest number of points over the six lines.
     int CompleteRows() const;

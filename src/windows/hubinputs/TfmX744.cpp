@@ -127,8 +127,13 @@ void TfmX744::ExportToList(QStringList* lines) {
         if (Tsp_XYLine* line = LineOf(c); line && (!reference || line->Count() >= reference->Count()))
             reference = line;
     if (!reference || reference->Count() == 0) return;
-    QString header = QStringLiteral("t, c");
-    for (int c = 0; c < kChannels; ++c) header += QStringLiteral("\tF") + QString::number(c);
+    // Each channel's column carries the quantity and the unit of the plot's caption ("F, Н": "F0, Н").
+    const QString caption = Plot0->LeftAxis()->Caption();
+    const qsizetype comma = caption.indexOf(QStringLiteral(", "));
+    const QString name = comma < 0 ? caption : caption.left(comma);
+    const QString unit = comma < 0 ? QString() : caption.mid(comma);
+    QString header = Plot0->BottomAxis()->Caption();
+    for (int c = 0; c < kChannels; ++c) header += u'\t' + name + QString::number(c) + unit;
     lines->append(header);
     for (int j = 0; j < reference->Count(); ++j) {
         QString row = FormatFloat(FFormatX, reference->X(j));

@@ -360,10 +360,11 @@ void TfmV047::AddValues(std::vector<double>* values, unsigned char channel, int)
         if (Line0->Count() > 0 && Line1->Count() > 0) {
             const int i0 = Line0->Count() - 1, i1 = Line1->Count() - 1;
             stbData->showMessage(Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") +
-                                 FormatFloat(FFormatY, Line0->Y(i0)) + u'\t' + Plot1->LeftAxis()->Caption() +
-                                 QStringLiteral(" = ") + FormatFloat(FFormatY, Line1->Y(i1)) + u'\t' +
+                                 tStreamMarkers::ReadoutText(FFormatY, Line0->Y(i0)) + u'\t' +
+                                 Plot1->LeftAxis()->Caption() + QStringLiteral(" = ") +
+                                 tStreamMarkers::ReadoutText(FFormatY, Line1->Y(i1)) + u'\t' +
                                  Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") +
-                                 FormatFloat(FFormatX, Line0->X(i0)));
+                                 tStreamMarkers::ReadoutText(FFormatX, Line0->X(i0)));
         }
     });
     if (line->Count() > 0) {
@@ -393,7 +394,6 @@ void TfmV047::MouseUp(int channel, TMouseButton button, int pixelX) {
     if (i < 0) return;
     const double x = line->X(i);
     const bool both = i < other->Count();
-    const QString xCaption = Plot0->BottomAxis()->Caption();
     auto place = [i](Tsp_LineMarker* m, double at) {
         m->SetPosition(at);
         m->SetVisible(true);
@@ -402,28 +402,34 @@ void TfmV047::MouseUp(int channel, TMouseButton button, int pixelX) {
     if (button == mbLeft) {
         place(channel == 0 ? LineMarker0 : LineMarker1, x);
         if (both) place(channel == 0 ? LineMarker1 : LineMarker0, x);
-        auto value = [this, i](Tsp_XYLine* l) {
-            return i < l->Count() ? FormatFloat(FFormatY, l->Y(i)) : QString();
-        };
-        const QString y0 = Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") + value(Line0);
-        const QString y1 = Plot1->LeftAxis()->Caption() + QStringLiteral(" = ") + value(Line1);
-        lbData->setText(y0 + QStringLiteral("\r\n") + y1 + QStringLiteral("\r\n") + xCaption +
-                        QStringLiteral(" = ") + FormatFloat(FFormatX, x) + QStringLiteral("\r\nd") +
-                        xCaption + QStringLiteral(" = ") +
-                        FormatFloat(FFormatX, tStreamMarkers::Interval(x, StaticMarker0->Position())));
         PostMarkerMoved(LineMarker0);
-        lbData->show();
-        stbData->showMessage(y0 + u'\t' + y1);
     } else if (button == mbRight) {
         place(channel == 0 ? StaticMarker0 : StaticMarker1, x);
         if (both) place(channel == 0 ? StaticMarker1 : StaticMarker0, x);
         LineMarker0->SetVisible(true);
-        lbData->setText(u' ' + xCaption + QStringLiteral(" = ") +
-                        FormatFloat(FFormatX, tStreamMarkers::Interval(LineMarker0->Position(),
-                                                                       StaticMarker0->Position())));
-        lbData->show();
+        (channel == 0 ? LineMarker0 : LineMarker1)->SetVisible(true);
         PostMarkerMoved(StaticMarker0);
+    } else {
+        return;
     }
+    ShowMarkerReadout(channel);
+}
+
+void TfmV047::ShowMarkerReadout(int channel) {
+    // The sample the channel's moving marker stands on, and its distance to the channel's static marker.
+    Tsp_XYLine* line = channel == 0 ? Line0 : Line1;
+    const int i = tNearestSample::Find(line, (channel == 0 ? LineMarker0 : LineMarker1)->Position());
+    if (i < 0) return;
+    auto value = [this, i](Tsp_XYLine* l) {
+        return i < l->Count() ? tStreamMarkers::ReadoutText(FFormatY, l->Y(i)) : QString();
+    };
+    const QString y0 = Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") + value(Line0);
+    const QString y1 = Plot1->LeftAxis()->Caption() + QStringLiteral(" = ") + value(Line1);
+    lbData->setText(y0 + QStringLiteral("\r\n") + y1 + QStringLiteral("\r\n") +
+                    tStreamMarkers::TimeLines(Plot0->BottomAxis()->Caption(), FFormatX, line->X(i),
+                                              channel == 0 ? StaticMarker0 : StaticMarker1));
+    lbData->show();
+    stbData->showMessage(y0 + u'\t' + y1);
 }
 
 void TfmV047::Plot0MouseUp(TMouseButton button, int x, int) {

@@ -91,6 +91,8 @@ private:
     void RegisterHandlers();
     void ChannelQuantityChanged(int channel);
     void MouseUp(int channel, TMouseButton button, int x);
+    // The readout label and the status line for the channel's markers as they stand.
+    void ShowMarkerReadout(int channel);
     // Whether "Запомнить" is pending for a channel; the second channel takes the press the first took.
     bool TakePress(int channel, double* x);
 

@@ -113,6 +113,8 @@ void TfmV0U9::CreateComponents() {
     LockWhileMeasuring({cbCh0, tbCh0Base, tbCh0User});
 
     CreateCalibrateAndReadout([this] { acToolsCalibrateExecute(); });
+    Markers = std::make_unique<tStreamMarkers>(this, Plot0, Line0, LineMarker0, StaticMarker0, lbData,
+                                               tStreamMarkers::tStyle::ThreeLine);
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
 }
 
@@ -425,8 +427,9 @@ void TfmV0U9::AddValues(std::vector<double>* values, unsigned char channel, int)
         if (Line0->Count() > 0) {
             const int i = Line0->Count() - 1;
             stbData->showMessage(Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") +
-                                 FormatFloat(FFormatY, Line0->Y(i)) + u'\t' + Plot0->BottomAxis()->Caption() +
-                                 QStringLiteral(" = ") + FormatFloat(FFormatX, Line0->X(i)));
+                                 tStreamMarkers::ReadoutText(FFormatY, Line0->Y(i)) + u'\t' +
+                                 Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") +
+                                 tStreamMarkers::ReadoutText(FFormatX, Line0->X(i)));
         }
         FAverageSum = 0;
     }
@@ -463,35 +466,9 @@ void TfmV0U9::ExportToList(QStringList* lines) {
 // ---- markers ----
 
 void TfmV0U9::Plot0MouseUp(TMouseButton button, int pixelX, int) {
+    // Markers are placed between runs only.
     if (bb0->isHidden()) return;
-    Tsp_Axis* axis = GetXAxis(Line0);
-    if (!axis) return;
-    const int i = tNearestSample::Find(Line0, axis->ValueFromPixel(pixelX));
-    if (i < 0) return;
-    const double x = Line0->X(i), y = Line0->Y(i);
-    const QString xCaption = Plot0->BottomAxis()->Caption(), yCaption = Plot0->LeftAxis()->Caption();
-    if (button == mbLeft) {
-        LineMarker0->SetPosition(x);
-        LineMarker0->SetVisible(true);
-        LineMarker0->SetTag(i);
-        lbData->setText(yCaption + QStringLiteral(" = ") + FormatFloat(FFormatY, y) + QStringLiteral("\r\n") +
-                        xCaption + QStringLiteral(" = ") + FormatFloat(FFormatX, x) +
-                        QStringLiteral("\r\nd") + xCaption + QStringLiteral(" = ") +
-                        FormatFloat(FFormatX, tStreamMarkers::Interval(x, StaticMarker0->Position())));
-        lbData->show();
-        PostMarkerMoved(LineMarker0);
-        stbData->showMessage(yCaption + QStringLiteral(" = ") + FormatFloat(FFormatY, y));
-    } else if (button == mbRight) {
-        StaticMarker0->SetPosition(x);
-        StaticMarker0->SetVisible(true);
-        StaticMarker0->SetTag(i);
-        LineMarker0->SetVisible(true);
-        lbData->setText(u' ' + xCaption + QStringLiteral(" = ") +
-                        FormatFloat(FFormatX, tStreamMarkers::Interval(LineMarker0->Position(),
-                                                                       StaticMarker0->Position())));
-        lbData->show();
-        PostMarkerMoved(StaticMarker0);
-    }
+    Markers->MouseUp(button, pixelX);
 }
 
 void TfmV0U9::bb0Click() {

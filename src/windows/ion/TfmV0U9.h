@@ -5,9 +5,11 @@
 // window converts every sample before averaging. It reads and rewrites the sensor's tables
 // (TfmCalibrate) and carries the standard-addition calculator with two equal additions.
 #include <QJsonObject>
+#include <memory>
 
 #include "PlotTypes.h"
 #include "TfmIonMeter.h"
+#include "tStreamMarkers.h"
 
 class QCheckBox;
 class QFrame;
@@ -76,6 +78,8 @@ public:
     QPushButton* bbSave = nullptr;
     int bbSaveTag = 2;  // the step of "Запомнить": 0 Ex, 1 E1, 2 E2
     QLineEdit* lbeCx = nullptr;
+    // The markers and their readout.
+    std::unique_ptr<tStreamMarkers> Markers;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -21,6 +21,7 @@
 #include "tBarControls.h"
 #include "tMainWindowSite.h"
 #include "tPointAddedNotice.h"
+#include "tStreamMarkers.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void TfmAccGyroSensor::CreateComponents() {
     left->SetCaption(QStringLiteral("a, м/с^2"));
     left->SetTicksCount(9);
     left->SetMinMax(-160, 160);
-    right->SetCaption(QStringLiteral("w, рад/c"));
+    right->SetCaption(QStringLiteral("w, рад/с"));
     right->SetTicksCount(11);
     right->SetMinMax(-35, 35);
     right->SetLabelFormat(QStringLiteral("###0.##"));
@@ -337,8 +338,9 @@ bool TfmAccGyroSensor::HorizontalClick(TMouseButton button, int y) {
 void TfmAccGyroSensor::SetHorizontalPair(TMouseButton button, double yl, double yr) {
     const QString capL = AccAxisCaption(), capR = RateAxisCaption();
     auto pair = [&](const QString& prefix, double l, double r) {
-        return prefix + capL + QStringLiteral(" = ") + FormatFloat(FFormatY, l) + QStringLiteral("\r\n") +
-               prefix + capR + QStringLiteral(" = ") + FormatFloat(FFormatY, r);
+        return prefix + capL + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatY, l) +
+               QStringLiteral("\r\n") + prefix + capR + QStringLiteral(" = ") +
+               tStreamMarkers::ReadoutText(FFormatY, r);
     };
     if (button == mbLeft) {
         hLLineMarker0->SetVisible(true);
@@ -359,8 +361,8 @@ void TfmAccGyroSensor::SetHorizontalPair(TMouseButton button, double yl, double 
     hRLineMarker0->SetVisible(hLLineMarker0->Visible());
     hRStaticMarker0->SetVisible(hLStaticMarker0->Visible());
     lbData->show();
-    stbData->showMessage(capL + QStringLiteral(" = ") + FormatFloat(FFormatY, yl) + u'\t' + capR +
-                         QStringLiteral(" = ") + FormatFloat(FFormatY, yr));
+    stbData->showMessage(capL + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatY, yl) + u'\t' +
+                         capR + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatY, yr));
 }
 
 void TfmAccGyroSensor::bb0Click() {

@@ -20,15 +20,9 @@
 namespace {
 
 tAccGyroTexts OffsetTexts() {
-    // The status line writes the rates' unit with a Latin "c" (and "wy" without its comma); the
-    // readouts keep the combined window's labels.
+    // The status line writes "wy" without its comma; the readouts keep the combined window's labels.
     tAccGyroTexts t = TfmR773::ChannelTexts();
-    t.Status[3] = QStringLiteral("wx, рад/c = ");
-    t.Status[4] = QStringLiteral("wy рад/c = ");
-    t.Status[5] = QStringLiteral("wz, рад/c = ");
-    t.Export[3] = QStringLiteral("wx, рад/c");
-    t.Export[4] = QStringLiteral("wy, рад/c");
-    t.Export[5] = QStringLiteral("wz, рад/c");
+    t.Status[4] = QStringLiteral("wy рад/с = ");
     return t;
 }
 
@@ -40,7 +34,7 @@ TfmR273::TfmR273(QWidget* owner) : TfmAccGyroSensor(owner, OffsetTexts()) {
     PutRatesOnLeft();
     Tsp_Axis* left = Plot0->LeftAxis();
     Tsp_Axis* right = Plot0->RightAxis();
-    left->SetCaption(QStringLiteral("w, рад/c"));
+    left->SetCaption(QStringLiteral("w, рад/с"));
     left->SetTicksCount(9);
     left->SetMinMax(-160, 160);
     right->SetTicksCount(11);

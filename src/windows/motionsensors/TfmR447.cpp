@@ -14,7 +14,7 @@ TfmR447::TfmR447(QWidget* owner) : TfmR773(owner) {
     PutRatesOnLeft();
     Tsp_Axis* left = Plot0->LeftAxis();
     Tsp_Axis* right = Plot0->RightAxis();
-    left->SetCaption(QStringLiteral("w, рад/c"));
+    left->SetCaption(QStringLiteral("w, рад/с"));
     left->SetTicksCount(11);
     left->SetMinMax(-35, 35);
     right->SetTicksCount(9);

@@ -60,25 +60,6 @@ void TfmR746::ShowMovingAtStart() {
     PostMarkerMoved(LineMarker0);
 }
 
-void TfmR746::SyncStaticMarker(Tsp_LineMarker* source) {
-    if (!source) return;
-    const int k = tNearestSample::Find(Line0, source->Position());
-    if (k < 0) return;
-    MotionPlot.PlaceMarker(StaticMarker0, k);
-    ShowMovingAtStart();
-    lbData->show();
-}
-
-void TfmR746::SyncLineMarker(Tsp_LineMarker* source) {
-    if (!source) return;
-    const int k = tNearestSample::Find(Line0, source->Position());
-    if (k < 0) return;
-    MotionPlot.PlaceMarker(LineMarker0, k);
-    lbData->setText(MotionPlot.MovingText(k));
-    lbData->show();
-    stbData->showMessage(MotionPlot.Readouts(k).replace(QStringLiteral("\r\n"), QStringLiteral("\t")));
-}
-
 void TfmR746::acToolsIntegralExecute() {
     if (!LineMarker0->Visible() || !StaticMarker0->Visible()) {
         MessageBox(QStringLiteral("Выберите интервал для интеграрования"), QStringLiteral("Внимание"),

@@ -11,8 +11,6 @@ public:
     ~TfmR746() override;
 
     void InitExperiment(const tMySensor& sensor) override;
-    void SyncStaticMarker(Tsp_LineMarker* source) override;
-    void SyncLineMarker(Tsp_LineMarker* source) override;
 
     // The area under each active line between the two markers (trapezoids), in a box.
     void acToolsIntegralExecute();

@@ -15,6 +15,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tContinueCurve.h"
+#include "tStreamMarkers.h"
 
 namespace {
 
@@ -162,7 +163,8 @@ void TfmR777::Plot0MouseUp(TMouseButton button, int x, int y) {
     for (int s = 0; s < Plot0->SeriesCount(); ++s) {
         Tsp_XYDataSeries* line = Plot0->Series(s);
         if (!line || i < 0 || i >= line->Count()) continue;
-        line->SetLegend(LegendName(line->Legend()) + u'=' + FormatFloat(FFormatY, line->Y(i)));
+        line->SetLegend(LegendName(line->Legend()) + u'=' +
+                        tStreamMarkers::ReadoutText(FFormatY, line->Y(i)));
     }
 }
 
@@ -171,28 +173,29 @@ void TfmR777::ExportToList(QStringList* lines) {
     const std::array<Tsp_XYLine*, 4> axis = {Line0, Line1, Line2, Line3};
     bool anglesShown = true;
     for (Tsp_XYLine* a : AngleLines()) anglesShown = anglesShown && a->Active();
-    QString header = QStringLiteral("t, с\t");
+    // Columns are separated by a TAB; a line ends with its last column.
+    QString header = QStringLiteral("t, с");
     for (int k = 0; k < 4; ++k)
-        if (axis[k]->Active()) header += Texts().Header[k] + u'\t';
+        if (axis[k]->Active()) header += u'\t' + Texts().Header[k];
     std::vector<Tsp_XYLine*> extra;
     for (Tsp_XYLine* r : RateLines())
         if (r->Active()) extra.push_back(r);
     if (anglesShown)
         for (Tsp_XYLine* a : AngleLines()) extra.push_back(a);
-    for (Tsp_XYLine* e : extra) header += LegendName(e->Legend()) + u'\t';
+    for (Tsp_XYLine* e : extra) header += u'\t' + LegendName(e->Legend());
     lines->append(header);
 
     int rows = std::min(
         {Line0->Count(), Line1->Count(), Line2->Count(), Line_0->Count(), Line_1->Count(), Line_2->Count()});
     if (anglesShown) rows = std::min({rows, IntLine0->Count(), IntLine1->Count(), IntLine2->Count()});
     for (int i = 0; i < rows; ++i) {
-        QString text = FormatFloat(FFormatX, Line0->X(i)) + u'\t';
+        QString text = FormatFloat(FFormatX, Line0->X(i));
         for (Tsp_XYLine* line : axis)
             if (line->Active()) {
-                if (i < line->Count()) text += FormatFloat(FFormatY, line->Y(i));
                 text += u'\t';
+                if (i < line->Count()) text += FormatFloat(FFormatY, line->Y(i));
             }
-        for (Tsp_XYLine* e : extra) text += FormatFloat(FFormatY, e->Y(i)) + u'\t';
+        for (Tsp_XYLine* e : extra) text += u'\t' + FormatFloat(FFormatY, e->Y(i));
         lines->append(text);
     }
 }

@@ -144,7 +144,8 @@ void tMotionPlot::ShowStatusLine() {
     QString text;
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i]->Active() && lines_[i]->Count() > 0)
-            text += statuses_[i] + FormatFloat(format, lines_[i]->Y(lines_[i]->Count() - 1)) + u'\t';
+            text += statuses_[i] + tStreamMarkers::ReadoutText(format, lines_[i]->Y(lines_[i]->Count() - 1)) +
+                    u'\t';
     window_->stbData->showMessage(text);
 }
 
@@ -153,16 +154,14 @@ QString tMotionPlot::Readouts(int index) const {
     QString text;
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i]->Active() && index >= 0 && index < lines_[i]->Count())
-            text += readouts_[i] + FormatFloat(format, lines_[i]->Y(index)) + QStringLiteral("\r\n");
+            text += readouts_[i] + tStreamMarkers::ReadoutText(format, lines_[i]->Y(index)) +
+                    QStringLiteral("\r\n");
     return text;
 }
 
 QString tMotionPlot::MovingText(int k) const {
-    const QString& format = window_->FFormatX;
-    const double x = lines_.front()->X(k);
-    return Readouts(k) + XCaption() + QStringLiteral(" = ") + FormatFloat(format, x) +
-           QStringLiteral("\r\nd") + XCaption() + QStringLiteral(" = ") +
-           FormatFloat(format, tStreamMarkers::Interval(x, parts_->StaticMarker0->Position()));
+    return Readouts(k) + tStreamMarkers::TimeLines(XCaption(), window_->FFormatX, lines_.front()->X(k),
+                                                   parts_->StaticMarker0);
 }
 
 void tMotionPlot::PlaceMarker(Tsp_LineMarker* marker, int k) {
@@ -171,11 +170,18 @@ void tMotionPlot::PlaceMarker(Tsp_LineMarker* marker, int k) {
     marker->SetTag(k);
 }
 
+void tMotionPlot::ShowMarkerReadout() {
+    const int k = tStreamMarkers::MarkedSample(lines_.front(), parts_->LineMarker0);
+    if (k < 0) return;
+    parts_->lbData->setText(MovingText(k));
+    parts_->lbData->show();
+    window_->stbData->showMessage(Readouts(k).replace(QStringLiteral("\r\n"), QStringLiteral("\t")));
+}
+
 void tMotionPlot::Plot0MouseUp(TMouseButton button, int x, int y) {
     TfmDatMeasureMDI* w = window_;
     Tsp_LineMarker* moving = parts_->LineMarker0;
     Tsp_LineMarker* fixed = parts_->StaticMarker0;
-    QLabel* label = parts_->lbData;
     // Markers are set only after a run, never during one.
     if (parts_->bb0->isHidden()) return;
     Tsp_XYLine* time = lines_.front();
@@ -188,12 +194,8 @@ void tMotionPlot::Plot0MouseUp(TMouseButton button, int x, int y) {
         fixed->SetVisible(false);
         fixed->SetPosition(0);
         fixed->SetTag(0);
-        const double at = moving->Position();
-        label->setText(Readouts(marked) + XCaption() + QStringLiteral(" = ") + FormatFloat(w->FFormatX, at) +
-                       QStringLiteral("\r\nd") + XCaption() + QStringLiteral(" = ") +
-                       FormatFloat(w->FFormatX, tStreamMarkers::Interval(at, fixed->Position())));
         w->PostMarkerMoved(fixed);
-        label->show();
+        ShowMarkerReadout();
         return;
     }
     // A click on an empty line marks nothing.
@@ -202,50 +204,37 @@ void tMotionPlot::Plot0MouseUp(TMouseButton button, int x, int y) {
     if (button == mbLeft) {
         PlaceMarker(moving, k);
         w->PostMarkerMoved(moving);
-        label->setText(MovingText(k));
-        label->show();
-        w->stbData->showMessage(Readouts(k).replace(QStringLiteral("\r\n"), QStringLiteral("\t")));
+        ShowMarkerReadout();
     } else if (button == mbRight) {
         PlaceMarker(fixed, k);
         w->PostMarkerMoved(fixed);
-        if (AfterStaticPlaced)
-            AfterStaticPlaced();
-        else
-            moving->SetVisible(true);
-        label->show();
+        ShowMovingMarker();
+        ShowMarkerReadout();
     }
+}
+
+void tMotionPlot::ShowMovingMarker() {
+    if (AfterStaticPlaced)
+        AfterStaticPlaced();
+    else
+        tStreamMarkers::ShowOnSample(lines_.front(), parts_->LineMarker0);
 }
 
 void tMotionPlot::SyncStaticMarker(Tsp_LineMarker* source) {
     if (!source) return;
     const int k = tNearestSample::Find(lines_.front(), source->Position());
     if (k < 0) return;
-    Tsp_LineMarker* moving = parts_->LineMarker0;
-    Tsp_LineMarker* fixed = parts_->StaticMarker0;
-    PlaceMarker(fixed, k);
-    moving->SetVisible(true);
-    parts_->lbData->setText(
-        u' ' + XCaption() + QStringLiteral(" = ") +
-        FormatFloat(window_->FFormatX, tStreamMarkers::Interval(moving->Position(), fixed->Position())));
-    parts_->lbData->show();
+    PlaceMarker(parts_->StaticMarker0, k);
+    ShowMovingMarker();
+    ShowMarkerReadout();
 }
 
 void tMotionPlot::SyncLineMarker(Tsp_LineMarker* source) {
-    TfmDatMeasureMDI* w = window_;
-    Tsp_XYLine* time = lines_.front();
     if (!source) return;
-    const int k = tNearestSample::Find(time, source->Position());
+    const int k = tNearestSample::Find(lines_.front(), source->Position());
     if (k < 0) return;
     PlaceMarker(parts_->LineMarker0, k);
-    const Tsp_Axis* y = w->GetYAxis(time);
-    const QString value =
-        (y ? y->Caption() : QString()) + QStringLiteral(" = ") + FormatFloat(w->FFormatY, time->Y(k));
-    parts_->lbData->setText(
-        value + QStringLiteral("\r\n") + XCaption() + QStringLiteral(" = ") +
-        FormatFloat(w->FFormatX, time->X(k)) + QStringLiteral("\r\nd") + XCaption() + QStringLiteral(" = ") +
-        FormatFloat(w->FFormatX, tStreamMarkers::Interval(time->X(k), parts_->StaticMarker0->Position())));
-    parts_->lbData->show();
-    w->stbData->showMessage(value);
+    ShowMarkerReadout();
 }
 
 void tMotionPlot::Plot0DrawEnd(TCanvas& canvas) {
@@ -271,18 +260,19 @@ void tMotionPlot::ExportToList(QStringList* out) {
     const QString& formatX = window_->FFormatX;
     const QString& formatY = window_->FFormatY;
     Tsp_XYLine* time = lines_.front();
-    QString header = QStringLiteral("t, с\t");
+    // Columns are separated by a TAB; a line ends with its last column.
+    QString header = QStringLiteral("t, с");
     for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i]->Active()) header += headers_[i] + u'\t';
+        if (lines_[i]->Active()) header += u'\t' + headers_[i];
     out->append(header);
     auto row = [&](int i) {
         if (i < 0 || i >= time->Count()) return;
-        QString text = FormatFloat(formatX, time->X(i)) + u'\t';
+        QString text = FormatFloat(formatX, time->X(i));
         for (Tsp_XYLine* line : lines_)
             if (line->Active()) {
+                text += u'\t';
                 // A line shorter than the time line leaves its cell empty.
                 if (i < line->Count()) text += FormatFloat(formatY, line->Y(i));
-                text += u'\t';
             }
         out->append(text);
     };

@@ -79,10 +79,14 @@ public:
     void ShowStatusLine();
     // The readout lines of the active lines that hold a point at index, each ended by CR LF.
     QString Readouts(int index) const;
-    // The label text after a left click at index k: readouts, X and its distance to the static marker.
+    // The label text of the moving marker at index k: readouts, X and, while the static marker shows,
+    // the distance to it.
     QString MovingText(int k) const;
     // Places a marker on a sample and shows it.
     void PlaceMarker(Tsp_LineMarker* marker, int k);
+    // The readout label and the status line written anew for the markers as they stand, after every
+    // placing of either (a click here, a right click, another window's marker followed).
+    void ShowMarkerReadout();
     // "Выбор координат" for these lines, listed by their legends or by the dialog's own items.
     void ChooseLines(const std::vector<Tsp_XYLine*>& lines, bool byLegends);
 
@@ -97,7 +101,8 @@ public:
     // A click the window takes for its horizontal markers; false (or none given) leaves it to the
     // vertical ones.
     std::function<bool(TMouseButton button, int y)> HorizontalClick;
-    // After the static marker was placed by a right click; without one the moving marker shows.
+    // After the static marker was placed by a right click or by following another window's; without
+    // one the moving marker shows.
     std::function<void()> AfterStaticPlaced;
 
     // The line chooser: the window's action list, its action, the relative-readings menu and the
@@ -108,6 +113,8 @@ public:
     QToolButton* tbToolsChooseCoords = nullptr;
 
 private:
+    void ShowMovingMarker();
+
     TfmDatMeasureMDI* window_;
     tMarkedPlot* parts_;
     std::vector<Tsp_XYLine*> lines_;

@@ -6,7 +6,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "FormatFloat.h"
 #include "StringList.h"
 #include "Timer.h"
 #include "Tsp_Axis.h"
@@ -138,7 +137,7 @@ void TfmL947::ToolButton1Click(QObject*) {
 QString TfmL947::DistanceReadout(int index) const {
     const double staticY = Line0->Y(StaticMarker0->Tag());
     return Markers.ThreeLineReadout(index) + QStringLiteral("\r\nd") + Markers.YCaption() +
-           QStringLiteral(" = ") + FormatFloat(FFormatY, Line0->Y(index) - staticY);
+           QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatY, Line0->Y(index) - staticY);
 }
 
 void TfmL947::Plot0MouseUp(TMouseButton button, int x, int) {
@@ -155,12 +154,14 @@ void TfmL947::MouseUpAt(TMouseButton button, double x) {
         LineMarker0->SetPosition(xi);
         LineMarker0->SetTag(i);
         LineMarker0->SetVisible(true);
-        const QString dx = FormatFloat(FFormatX, tStreamMarkers::Interval(xi, StaticMarker0->Position()));
+        const QString dx =
+            tStreamMarkers::ReadoutText(FFormatX, tStreamMarkers::Interval(xi, StaticMarker0->Position()));
         const QString X = Markers.XCaption(), Y = Markers.YCaption();
         lbData->setText(u' ' + X + QStringLiteral(" = ") + dx + QStringLiteral("\r\n ") + Y +
-                        QStringLiteral(" = ") + FormatFloat(FFormatY, Line0->Y(i)) + QStringLiteral("\r\nd") +
-                        X + QStringLiteral(" = ") + dx + QStringLiteral("\r\nd") + Y + QStringLiteral(" = ") +
-                        FormatFloat(FFormatY, Line0->Y(i) - Line0->Y(StaticMarker0->Tag())));
+                        QStringLiteral(" = ") + tStreamMarkers::ReadoutText(FFormatY, Line0->Y(i)) +
+                        QStringLiteral("\r\nd") + X + QStringLiteral(" = ") + dx + QStringLiteral("\r\nd") +
+                        Y + QStringLiteral(" = ") +
+                        tStreamMarkers::ReadoutText(FFormatY, Line0->Y(i) - Line0->Y(StaticMarker0->Tag())));
         lbData->show();
         Markers.ShowStatus(Line0->Y(i));
         PostMarkerMoved(LineMarker0);
