@@ -106,10 +106,8 @@ TEST(ProcessTable, UnknownFieldsAreSkippedAndANonNumberEndsTheWrite) {
     int posts = 0;
     const TDataSetNotifyEvent handler = w->jvmdTable->AfterPost;
     w->jvmdTable->AfterPost = [&](TJvMemoryData* d) {
-        {
-            ++posts;
-            handler(d);
-        }
+        ++posts;
+        handler(d);
     };
     // No field of that name: nothing is posted and nothing raised.
     w->SetFieldValue("_Q", 1);
@@ -175,10 +173,11 @@ TEST(ProcessTable, APersonsClearAsksTwiceTheProgramsClearNever) {
         EXPECT_EQ(w->jvmdTable->RecordCount(), c.records);
         ASSERT_EQ(answers.Calls().size(), c.answers.size());
         EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Очистить таблицу накопленных данных?"));
-        if (c.answers.size() > 1)
+        if (c.answers.size() > 1) {
             EXPECT_EQ(answers.Calls()[1].text,
                       QStringLiteral("Данные будут безвозвратно утеряны. Вы действительно хотите очистить "
                                      "таблицу накопленных данных?"));
+        }
     }
     for (double a : {1.0, 2.0}) AddRecord(w->jvmdTable, {a});
     answers.Clear();

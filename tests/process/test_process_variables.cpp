@@ -184,18 +184,18 @@ TEST_P(ProcessPasses, RowsColumnsAndTheIntermediateList) {
     t->First();
     t->Edit();
     if (!tempPage) {
-        {
-            // The first row has no predecessor.
-            EXPECT_EQ(Temp(*w, "_T_Q747_PREV"), "(none)");
-            EXPECT_EQ(Temp(*w, "_T_Q747_FIRST"), "4");
-            EXPECT_EQ(Temp(*w, "K_LAST"), "3");
-            EXPECT_EQ(Temp(*w, "COL4_LAST"), "15");
-        }
+        // The first row has no predecessor.
+        EXPECT_EQ(Temp(*w, "_T_Q747_PREV"), "(none)");
+        EXPECT_EQ(Temp(*w, "_T_Q747_FIRST"), "4");
+        EXPECT_EQ(Temp(*w, "K_LAST"), "3");
+        EXPECT_EQ(Temp(*w, "COL4_LAST"), "15");
     }
     t->Cancel();
     t->Last();
     t->Edit();
-    if (!tempPage) EXPECT_EQ(Temp(*w, "_T_Q747_PREV"), "4");
+    if (!tempPage) {
+        EXPECT_EQ(Temp(*w, "_T_Q747_PREV"), "4");
+    }
     // While a record is edited, formulas without row values follow the parameters at once.
     w->vleSource->blockSignals(true);
     w->vleSource->item(0, 1)->setText("2");
