@@ -353,11 +353,17 @@ QString FormatFloat(const QString& pattern, double value) {
         if (a != 0) {
             exponent = static_cast<int>(std::floor(std::log10(a)));
             exponent -= std::max(l.minInt, 1) - 1;
-            double mantissa = a / std::pow(10.0, exponent);
+            // A value far below the least normal number has a power of ten that is no number (zero):
+            // its mantissa is taken through a power within range.
+            const auto scaled = [a](int e) {
+                const double m = a / std::pow(10.0, e);
+                return std::isfinite(m) ? m : a * 1e300 / std::pow(10.0, e + 300);
+            };
+            double mantissa = scaled(exponent);
             // rounding may carry the mantissa to the next power of ten
             if (FixedDigits(mantissa, l.maxFrac).toDouble() >= std::pow(10.0, std::max(l.minInt, 1))) {
                 ++exponent;
-                mantissa = a / std::pow(10.0, exponent);
+                mantissa = scaled(exponent);
             }
             a = mantissa;
         }
