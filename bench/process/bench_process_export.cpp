@@ -6,9 +6,11 @@
 // the value with all its digits), and a computed column with a display format.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "BenchOnce.h"
@@ -16,6 +18,7 @@
 #include "Experiment.h"
 #include "ProcessTable.h"
 #include "TJvMemoryData.h"
+#include "TextFile.h"
 #include "TfmPlainDatStream.h"
 #include "TfmProcess.h"
 #include "tStreamExport.h"
@@ -43,11 +46,11 @@ tMyExperiment Experiment() {
     return e;
 }
 
-void BM_ExportProcessTable(benchmark::State& state) {
-    const int records = BenchOnce() ? 1000 : int(state.range(0));
-    TfmProcess w(nullptr);
-    w.LoadExperiment(Experiment());
-    TJvMemoryData* t = w.jvmdTable;
+// A processing window whose table holds `records` rows of the run.
+std::unique_ptr<TfmProcess> WindowOfRows(int records) {
+    auto w = std::make_unique<TfmProcess>(nullptr);
+    w->LoadExperiment(Experiment());
+    TJvMemoryData* t = w->jvmdTable;
     ProcessBatchWrite(t, nullptr, [&] {
         for (int k = 0; k < records; ++k) {
             const double v = std::sin(k * 0.01) * 5;
@@ -58,13 +61,36 @@ void BM_ExportProcessTable(benchmark::State& state) {
             t->Post();
         }
     });
+    return w;
+}
+
+void BM_ExportProcessTable(benchmark::State& state) {
+    const auto w = WindowOfRows(BenchOnce() ? 1000 : int(state.range(0)));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("table.txt"));
-    for (auto _ : state) SaveDBGridEhToExportFile(TDBGridEhExportAsText, w.dbgeTable, file, true);
+    for (auto _ : state) SaveDBGridEhToExportFile(TDBGridEhExportAsText, w->dbgeTable, file, true);
     state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
-    state.SetLabel(std::to_string(t->RecordCount()) + " rows");
+    state.SetLabel(std::to_string(w->jvmdTable->RecordCount()) + " rows");
 }
 BENCHMARK(BM_ExportProcessTable)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file writer alone, with the bytes of the same export: what of the export's time is the writing
+// (into a new file beside the old one, on the device before it takes the old one's place).
+void BM_WriteExportBytes(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("table.txt"));
+    {
+        const auto w = WindowOfRows(BenchOnce() ? 1000 : int(state.range(0)));
+        SaveDBGridEhToExportFile(TDBGridEhExportAsText, w->dbgeTable, file, true);
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return state.SkipWithError("the export was not written");
+    const QByteArray bytes = f.readAll();
+    f.close();
+    for (auto _ : state) textfile::WriteBytes(file, bytes);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_WriteExportBytes)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A stream window's export: the caption line and one line of its time and value for every point.
 class tExportingWindow : public TfmPlainDatStream {

@@ -495,12 +495,10 @@ void tFloatFormat::AppendTo(QString& out, double value) const {
             return;
         }
         const QChar separator = DecimalSeparator();
-        const qsizetype at = out.size();
-        const auto length = qsizetype(std::strlen(text));
-        out.resize(at + length);
-        QChar* chars = out.data() + at;
-        for (qsizetype i = 0; i < length; ++i)
-            chars[i] = text[i] == '.' ? separator : QChar(QLatin1Char(text[i]));
+        QChar chars[48];
+        int k = 0;
+        for (; text[k]; ++k) chars[k] = text[k] == '.' ? separator : QChar(QLatin1Char(text[k]));
+        out.append(chars, k);
         return;
     }
     // As FormatFloat lays out a fixed-point number; a scientific one, and digits that take the
@@ -525,23 +523,21 @@ void tFloatFormat::AppendTo(QString& out, double value) const {
     const QChar separator = DecimalSeparator();
     const QChar group = separator == ',' ? QChar(0xA0) : QChar(',');
     // The sign, the prefix, the digits (at most 48 with their groups, the separator and 15 more), the
-    // suffix, written in place.
-    const qsizetype at = out.size();
-    out.resize(at + 1 + l.prefix.size() + 64 + l.suffix.size());
-    QChar* const start = out.data() + at;
-    QChar* c = start;
-    if (minus) *c++ = u'-';
-    c = std::copy(l.prefix.cbegin(), l.prefix.cend(), c);
+    // suffix.
+    QChar digits[64];
+    int k = 0;
     for (int i = 0; i < ipLength; ++i) {
-        if (l.thousands && i > 0 && (ipLength - i) % 3 == 0) *c++ = group;
-        *c++ = QLatin1Char(ip[i]);
+        if (l.thousands && i > 0 && (ipLength - i) % 3 == 0) digits[k++] = group;
+        digits[k++] = QLatin1Char(ip[i]);
     }
     if (fpLength > 0) {
-        *c++ = separator;
-        for (int i = 0; i < fpLength; ++i) *c++ = QLatin1Char(fp[i]);
+        digits[k++] = separator;
+        for (int i = 0; i < fpLength; ++i) digits[k++] = QLatin1Char(fp[i]);
     } else if (ipLength == 0) {
-        *c++ = u'0';
+        digits[k++] = u'0';
     }
-    c = std::copy(l.suffix.cbegin(), l.suffix.cend(), c);
-    out.resize(at + (c - start));
+    if (minus) out += u'-';
+    if (!l.prefix.isEmpty()) out += l.prefix;
+    out.append(digits, k);
+    if (!l.suffix.isEmpty()) out += l.suffix;
 }

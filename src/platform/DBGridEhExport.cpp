@@ -49,6 +49,9 @@ public:
         if (f->IsNumeric() && !f->DisplayFormat().isEmpty()) {
             kind_ = tKind::Formatted;
             number_ = std::make_unique<tFloatFormat>(f->DisplayFormat());
+            // Only the pattern's literal texts may bring a tab or a line break into a number's text.
+            const QString& format = f->DisplayFormat();
+            breaks_ = format.contains(u'\t') || format.contains(u'\r') || format.contains(u'\n');
         } else if (f->DataType() == ftFloat) {
             kind_ = tKind::Float;
             number_ = std::make_unique<tFloatFormat>(QString());
@@ -63,10 +66,12 @@ public:
             if (const double d = v.toDouble(); std::isfinite(d)) return number_->AppendTo(out, d);
         }
         const qsizetype from = out.size();
-        if (kind_ == tKind::Formatted && v.isValid())
+        if (kind_ == tKind::Formatted && v.isValid()) {
             number_->AppendTo(out, v.toDouble());
-        else
+            if (!breaks_) return;
+        } else {
             out += field_->DisplayTextOf(v);
+        }
         CleanFrom(out, from);
     }
 
@@ -76,6 +81,7 @@ private:
     enum class tKind { Text, Formatted, Float };
     TField* field_;
     tKind kind_ = tKind::Text;
+    bool breaks_ = false;  // a formatted number's text may hold a tab or a line break
     std::unique_ptr<tFloatFormat> number_;
 };
 
