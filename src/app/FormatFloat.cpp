@@ -495,10 +495,10 @@ void tFloatFormat::AppendTo(QString& out, double value) const {
             return;
         }
         const QChar separator = DecimalSeparator();
-        QChar chars[48];
+        char16_t chars[48];  // left uninitialised, as a QChar array is not
         int k = 0;
-        for (; text[k]; ++k) chars[k] = text[k] == '.' ? separator : QChar(QLatin1Char(text[k]));
-        out.append(chars, k);
+        for (; text[k]; ++k) chars[k] = text[k] == '.' ? separator.unicode() : char16_t(uchar(text[k]));
+        out.append(reinterpret_cast<const QChar*>(chars), k);
         return;
     }
     // As FormatFloat lays out a fixed-point number; a scientific one, and digits that take the
@@ -524,20 +524,20 @@ void tFloatFormat::AppendTo(QString& out, double value) const {
     const QChar group = separator == ',' ? QChar(0xA0) : QChar(',');
     // The sign, the prefix, the digits (at most 48 with their groups, the separator and 15 more), the
     // suffix.
-    QChar digits[64];
+    char16_t digits[64];  // left uninitialised, as a QChar array is not
     int k = 0;
     for (int i = 0; i < ipLength; ++i) {
-        if (l.thousands && i > 0 && (ipLength - i) % 3 == 0) digits[k++] = group;
-        digits[k++] = QLatin1Char(ip[i]);
+        if (l.thousands && i > 0 && (ipLength - i) % 3 == 0) digits[k++] = group.unicode();
+        digits[k++] = char16_t(uchar(ip[i]));
     }
     if (fpLength > 0) {
-        digits[k++] = separator;
-        for (int i = 0; i < fpLength; ++i) digits[k++] = QLatin1Char(fp[i]);
+        digits[k++] = separator.unicode();
+        for (int i = 0; i < fpLength; ++i) digits[k++] = char16_t(uchar(fp[i]));
     } else if (ipLength == 0) {
         digits[k++] = u'0';
     }
     if (minus) out += u'-';
     if (!l.prefix.isEmpty()) out += l.prefix;
-    out.append(digits, k);
+    out.append(reinterpret_cast<const QChar*>(digits), k);
     if (!l.suffix.isEmpty()) out += l.suffix;
 }
