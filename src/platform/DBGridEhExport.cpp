@@ -126,13 +126,15 @@ void WriteExportText(TDBGridEh* grid, Piece piece) {
     piece(text, records, records);
 }
 
-// The export's bytes in Windows-1251, made a part at a time; the bytes' room set from the first parts
-// for the records still to come, so a large table's bytes are not copied as they grow.
+// The export's bytes in Windows-1251, made a part at a time; the bytes' room set once, from the first
+// part, for the records still to come, so a large table's bytes are mostly not copied as they grow.
 QByteArray ExportTextBytes(TDBGridEh* grid) {
     QByteArray bytes;
-    WriteExportText(grid, [&bytes](const QString& text, int done, int records) {
+    bool sized = false;
+    WriteExportText(grid, [&bytes, &sized](const QString& text, int done, int records) {
         bytes += cp1251::Encode(text);
-        if (done > 0 && done < records && bytes.capacity() < bytes.size() * 2) {
+        if (!sized && done > 0 && done < records) {
+            sized = true;
             const double perRecord = double(bytes.size()) / done;
             bytes.reserve(qsizetype(double(bytes.size()) + perRecord * (records - done) * 1.05) + kPiece * 2);
         }

@@ -257,6 +257,37 @@ TEST(GridTextExport, WritesTheSameBytesForEveryKindOfCell) {
     }
 }
 
+// A table whose text runs to many times the part the export writes at once: every record once, in its
+// order, whatever part its line falls in, in the file as in the text.
+TEST(GridTextExport, ALargeTableIsWrittenWholeAcrossItsParts) {
+    SeparatorScope scope(',');
+    QWidget window;
+    auto* table = new TJvMemoryData(&window);
+    auto* source = new TJvDataSource(&window);
+    auto* grid = new TDBGridEh(&window);
+    table->AddFieldDef("N", ftInteger);
+    table->AddFieldDef("T", ftFloat);
+    table->AddFieldDef("S", ftString);
+    table->Fields(1)->SetDisplayFormat("0.000");
+    source->SetDataSet(table);
+    grid->SetDataSource(source);
+    table->Open();
+    QString expected = "N\tT\tS\r\n";
+    for (int k = 0; k < 30000; ++k) {
+        table->Append();
+        table->Fields(0)->SetAsInteger(k);
+        table->Fields(1)->SetAsFloat(k * 0.001);
+        table->Fields(2)->SetAsString("строка " + QString::number(k));
+        table->Post();
+        expected +=
+            QStringLiteral("%1\t%2,%3\tстрока %1\r\n").arg(k).arg(k / 1000).arg(k % 1000, 3, 10, QChar('0'));
+    }
+    TestFolder folder;
+    SaveDBGridEhToExportFile(TDBGridEhExportAsText, grid, folder.Path("table.txt"), true);
+    EXPECT_TRUE(folder.Read("table.txt") == cp1251::Encode(expected));
+    EXPECT_TRUE(DBGridEhExportText(grid) == expected);
+}
+
 TEST_F(GridFixture, MovedColumnsKeepTheirPlaceWhileTheFieldsStay) {
     grid->MoveColumn(3, 0);
     EXPECT_EQ(grid->Columns(0)->FieldName(), "Имя");
