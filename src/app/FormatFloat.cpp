@@ -7,13 +7,38 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
 
 #include "NumberFormat.h"
 
+namespace formatfloat {
+
+struct Layout {
+    QString prefix, suffix;  // literal texts around the number
+    int minInt = 0;          // '0' placeholders before the point
+    int minFrac = 0, maxFrac = 0;
+    bool thousands = false;
+    bool scientific = false, expSignAlways = false;
+    QChar expChar = 'E';
+    int expDigits = 0;
+};
+
+// A pattern's sections: the first for any value, a second (when given) for negative values, a third
+// (when given) for zero; parsed once for each pattern a thread formats with.
+struct Pattern {
+    Layout any;
+    std::optional<Layout> negative, zero;
+};
+
+}  // namespace formatfloat
+
 namespace {
+
+using formatfloat::Layout;
+using formatfloat::Pattern;
 
 // Splits a pattern into its ';' sections, leaving quoted text alone.
 QStringList Sections(const QString& pattern) {
@@ -37,16 +62,6 @@ QStringList Sections(const QString& pattern) {
     out << cur;
     return out;
 }
-
-struct Layout {
-    QString prefix, suffix;  // literal texts around the number
-    int minInt = 0;          // '0' placeholders before the point
-    int minFrac = 0, maxFrac = 0;
-    bool thousands = false;
-    bool scientific = false, expSignAlways = false;
-    QChar expChar = 'E';
-    int expDigits = 0;
-};
 
 Layout Parse(const QString& section) {
     Layout l;
@@ -264,23 +279,53 @@ void Digits(double value, const Layout& l, QString& intPart, QString& fracPart) 
     fracPart = QString::fromLatin1(fp.data(), qsizetype(fp.size()));
 }
 
-// A pattern's sections: the first for any value, a second (when given) for negative values, a third
-// (when given) for zero; parsed once for each pattern a thread formats with.
-struct Pattern {
-    Layout any;
-    std::optional<Layout> negative, zero;
-};
+// The digits of |value| as LaidDigits lays them, where they follow from whole units of the last
+// decimal (a whole number of at most 15 digits, or RoundedUnits): the integer digits into ip, the
+// fraction's into fp, without a text between. False, with nothing written, for any other value and
+// for a layout of more places than the arrays hold.
+bool QuickLaidDigits(double a, const Layout& l, char (&ip)[48], int& ipLength, char (&fp)[16],
+                     int& fpLength) {
+    const int frac = l.maxFrac;
+    if (frac >= int(std::size(kPowers)) || l.minInt > 32) return false;
+    long long whole = 0, rest = 0;
+    if (a == 0) {
+        // zero digits
+    } else if (PlainWhole(a)) {
+        whole = static_cast<long long>(a);
+    } else if (const std::optional<long long> units = RoundedUnits(a, frac)) {
+        const auto scale = static_cast<long long>(kPowers[frac]);
+        whole = *units / scale;
+        rest = *units % scale;
+    } else {
+        return false;
+    }
+    for (int i = frac - 1; i >= 0; --i, rest /= 10) fp[i] = char('0' + rest % 10);
+    fpLength = frac;
+    while (fpLength > l.minFrac && fp[fpLength - 1] == '0') --fpLength;
+    ipLength = whole == 0 && l.minInt == 0 ? 0 : int(std::to_chars(ip, ip + 20, whole).ptr - ip);
+    if (ipLength < l.minInt) {
+        const int pad = l.minInt - ipLength;
+        std::memmove(ip + pad, ip, size_t(ipLength));
+        std::fill(ip, ip + pad, '0');
+        ipLength = l.minInt;
+    }
+    return true;
+}
 
-const Pattern& Parsed(const QString& pattern) {
-    thread_local QHash<QString, Pattern> parsed;
-    if (const auto it = parsed.constFind(pattern); it != parsed.constEnd()) return *it;
-    if (parsed.size() >= 256) parsed.clear();
+Pattern ParsePattern(const QString& pattern) {
     const QStringList sections = Sections(pattern);
     Pattern p;
     p.any = Parse(sections[0]);
     if (sections.size() > 1 && !sections[1].isEmpty()) p.negative = Parse(sections[1]);
     if (sections.size() > 2 && !sections[2].isEmpty()) p.zero = Parse(sections[2]);
-    return *parsed.insert(pattern, std::move(p));
+    return p;
+}
+
+const Pattern& Parsed(const QString& pattern) {
+    thread_local QHash<QString, Pattern> parsed;
+    if (const auto it = parsed.constFind(pattern); it != parsed.constEnd()) return *it;
+    if (parsed.size() >= 256) parsed.clear();
+    return *parsed.insert(pattern, ParsePattern(pattern));
 }
 
 }  // namespace
@@ -308,11 +353,17 @@ QString FormatFloat(const QString& pattern, double value) {
         if (a != 0) {
             exponent = static_cast<int>(std::floor(std::log10(a)));
             exponent -= std::max(l.minInt, 1) - 1;
-            double mantissa = a / std::pow(10.0, exponent);
+            // A value far below the least normal number has a power of ten that is no number (zero):
+            // its mantissa is taken through a power within range.
+            const auto scaled = [a](int e) {
+                const double m = a / std::pow(10.0, e);
+                return std::isfinite(m) ? m : a * 1e300 / std::pow(10.0, e + 300);
+            };
+            double mantissa = scaled(exponent);
             // rounding may carry the mantissa to the next power of ten
             if (FixedDigits(mantissa, l.maxFrac).toDouble() >= std::pow(10.0, std::max(l.minInt, 1))) {
                 ++exponent;
-                mantissa = a / std::pow(10.0, exponent);
+                mantissa = scaled(exponent);
             }
             a = mantissa;
         }
@@ -423,4 +474,70 @@ void tFormattedNumber::Widen() {
     const double below = rounded - 0.49 * step, above = rounded + 0.49 * step;
     if (below > 0 && below < low_ && FormatFloat(pattern_, below) == text_) low_ = below;
     if (above > high_ && std::isfinite(above) && FormatFloat(pattern_, above) == text_) high_ = above;
+}
+
+tFloatFormat::tFloatFormat(const QString& pattern)
+    : pattern_(pattern),
+      parsed_(pattern.isEmpty() ? nullptr : std::make_unique<Pattern>(ParsePattern(pattern))) {}
+
+tFloatFormat::~tFloatFormat() = default;
+
+void tFloatFormat::AppendTo(QString& out, double value) const {
+    if (!std::isfinite(value)) {
+        out += FormatFloat(pattern_, value);
+        return;
+    }
+    if (!parsed_) {
+        // FloatToStr's text, made with '.' where that is sure to give the same.
+        char text[48];
+        if (!FloatToStrPoint(value, text)) {
+            out += FloatToStr(value);
+            return;
+        }
+        const QChar separator = DecimalSeparator();
+        char16_t chars[48];  // left uninitialised, as a QChar array is not
+        int k = 0;
+        for (; text[k]; ++k) chars[k] = text[k] == '.' ? separator.unicode() : char16_t(uchar(text[k]));
+        out.append(reinterpret_cast<const QChar*>(chars), k);
+        return;
+    }
+    // As FormatFloat lays out a fixed-point number; a scientific one, and digits that take the
+    // general road, by FormatFloat itself.
+    const Layout* layout = &parsed_->any;
+    bool minus = value < 0;
+    if (value < 0 && parsed_->negative) {
+        layout = &*parsed_->negative;
+        minus = false;
+    } else if (value == 0 && parsed_->zero) {
+        layout = &*parsed_->zero;
+    }
+    const Layout& l = *layout;
+    char ip[48], fp[16];
+    int ipLength = 0, fpLength = 0;
+    if (l.scientific || !QuickLaidDigits(std::fabs(value), l, ip, ipLength, fp, fpLength)) {
+        out += FormatFloat(pattern_, value);
+        return;
+    }
+    const auto nonZero = [](char c) { return c != '0'; };
+    if (std::none_of(ip, ip + ipLength, nonZero) && std::none_of(fp, fp + fpLength, nonZero)) minus = false;
+    const QChar separator = DecimalSeparator();
+    const QChar group = separator == ',' ? QChar(0xA0) : QChar(',');
+    // The sign, the prefix, the digits (at most 48 with their groups, the separator and 15 more), the
+    // suffix.
+    char16_t digits[64];  // left uninitialised, as a QChar array is not
+    int k = 0;
+    for (int i = 0; i < ipLength; ++i) {
+        if (l.thousands && i > 0 && (ipLength - i) % 3 == 0) digits[k++] = group.unicode();
+        digits[k++] = char16_t(uchar(ip[i]));
+    }
+    if (fpLength > 0) {
+        digits[k++] = separator.unicode();
+        for (int i = 0; i < fpLength; ++i) digits[k++] = char16_t(uchar(fp[i]));
+    } else if (ipLength == 0) {
+        digits[k++] = u'0';
+    }
+    if (minus) out += u'-';
+    if (!l.prefix.isEmpty()) out += l.prefix;
+    out.append(reinterpret_cast<const QChar*>(digits), k);
+    if (!l.suffix.isEmpty()) out += l.suffix;
 }

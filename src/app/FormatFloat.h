@@ -3,8 +3,29 @@
 // "pos;neg;zero", quoted literals), with the process-wide decimal separator.
 #include <QChar>
 #include <QString>
+#include <memory>
 
 QString FormatFloat(const QString& pattern, double value);
+
+namespace formatfloat {
+struct Pattern;
+}
+
+// FormatFloat of many values with one pattern (a table's column written out): the pattern read once,
+// and each value's text appended to one text, with no text of its own between; the same texts.
+class tFloatFormat {
+public:
+    explicit tFloatFormat(const QString& pattern);
+    ~tFloatFormat();
+    tFloatFormat(const tFloatFormat&) = delete;
+    tFloatFormat& operator=(const tFloatFormat&) = delete;
+    // Appends FormatFloat(pattern, value).
+    void AppendTo(QString& out, double value) const;
+
+private:
+    QString pattern_;
+    std::unique_ptr<const formatfloat::Pattern> parsed_;  // none for the empty pattern
+};
 
 // |value| with frac decimals ('.' between), as the patterns round it: first to 15 significant digits,
 // then half away from zero. byText takes the 15 digits from a decimal conversion whatever the value

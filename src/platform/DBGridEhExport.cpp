@@ -2,9 +2,13 @@
 
 #include <QFile>
 #include <QStringList>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "Cp1251.h"
 #include "Exceptions.h"
+#include "FormatFloat.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
 #include "TextFile.h"
@@ -25,33 +29,125 @@ QString Clean(QString text) {
     return text;
 }
 
-}  // namespace
+// The same for the characters of out from `from` on.
+void CleanFrom(QString& out, qsizetype from) {
+    const QChar* chars = out.constData();
+    qsizetype i = from;
+    while (i < out.size() && chars[i] != u'\t' && chars[i] != u'\r' && chars[i] != u'\n') ++i;
+    if (i == out.size()) return;
+    QChar* writable = out.data();
+    for (; i < out.size(); ++i)
+        if (writable[i] == u'\t' || writable[i] == u'\r' || writable[i] == u'\n') writable[i] = u' ';
+}
 
-QString DBGridEhExportText(TDBGridEh* grid) {
-    QStringList lines;
-    QStringList cells;
-    for (int c = 0; c < grid->VisibleColumnCount(); ++c) cells << Clean(TitleOf(grid->VisibleColumn(c)));
-    lines << cells.join('\t');
+// A shown column's cells as the grid shows them (TField::DisplayTextOf), numbers written straight
+// into the export's text.
+class tExportColumn {
+public:
+    explicit tExportColumn(TField* f) : field_(f) {
+        if (!f) return;
+        if (f->IsNumeric() && !f->DisplayFormat().isEmpty()) {
+            kind_ = tKind::Formatted;
+            number_ = std::make_unique<tFloatFormat>(f->DisplayFormat());
+            // Only the pattern's literal texts may bring a tab or a line break into a number's text.
+            const QString& format = f->DisplayFormat();
+            breaks_ = format.contains(u'\t') || format.contains(u'\r') || format.contains(u'\n');
+        } else if (f->DataType() == ftFloat) {
+            kind_ = tKind::Float;
+            number_ = std::make_unique<tFloatFormat>(QString());
+        }
+    }
+
+    void AppendCell(QString& out, const TJvMemoryData* t, int record) const {
+        if (!field_) return;
+        const QVariant v = t->StoredValue(record, field_->Index());
+        if (kind_ == tKind::Float && v.isValid()) {
+            // FloatToStr's text, a number's never holds a tab or a line break
+            if (const double d = v.toDouble(); std::isfinite(d)) return number_->AppendTo(out, d);
+        }
+        const qsizetype from = out.size();
+        if (kind_ == tKind::Formatted && v.isValid()) {
+            number_->AppendTo(out, v.toDouble());
+            if (!breaks_) return;
+        } else {
+            out += field_->DisplayTextOf(v);
+        }
+        CleanFrom(out, from);
+    }
+
+private:
+    // Formatted: a number by the field's display format; Float: a float field's number without one
+    // (FloatToStr's text, the empty pattern's of FormatFloat but for no number and the infinities).
+    enum class tKind { Text, Formatted, Float };
+    TField* field_;
+    tKind kind_ = tKind::Text;
+    bool breaks_ = false;  // a formatted number's text may hold a tab or a line break
+    std::unique_ptr<tFloatFormat> number_;
+};
+
+// The export's text, handed to `piece` a part of about kPiece characters at a time, each part whole
+// lines, with the records written so far and the records in all.
+constexpr qsizetype kPiece = 1 << 16;
+
+template <class Piece>
+void WriteExportText(TDBGridEh* grid, Piece piece) {
+    QString text;
+    text.reserve(kPiece + kPiece / 4);
+    const int columns = grid->VisibleColumnCount();
+    for (int c = 0; c < columns; ++c) {
+        if (c > 0) text += u'\t';
+        text += Clean(TitleOf(grid->VisibleColumn(c)));
+    }
+    text += u"\r\n";
     TJvMemoryData* t = grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
-    if (t && t->Active()) {
-        for (int r = 0; r < t->RecordCount(); ++r) {
-            cells.clear();
-            for (int c = 0; c < grid->VisibleColumnCount(); ++c) {
-                TField* f = grid->VisibleColumn(c)->Field();
-                cells << (f ? Clean(f->DisplayTextOf(t->StoredValue(r, f->Index()))) : QString());
-            }
-            lines << cells.join('\t');
+    const int records = t && t->Active() ? t->RecordCount() : 0;
+    std::vector<tExportColumn> cells;
+    cells.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c) cells.emplace_back(grid->VisibleColumn(c)->Field());
+    for (int r = 0; r < records; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0) text += u'\t';
+            cells[size_t(c)].AppendCell(text, t, r);
+        }
+        text += u"\r\n";
+        if (text.size() >= kPiece) {
+            piece(text, r + 1, records);
+            text.resize(0);  // its memory kept for the next part
         }
     }
     for (int row = 0; row < grid->FooterRowCount(); ++row) {
-        cells.clear();
-        for (int c = 0; c < grid->VisibleColumnCount(); ++c) {
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0) text += u'\t';
             TColumnEh* col = grid->VisibleColumn(c);
-            cells << (row < col->FooterCount() ? Clean(col->Footers(row).Value) : QString());
+            if (row < col->FooterCount()) text += Clean(col->Footers(row).Value);
         }
-        lines << cells.join('\t');
+        text += u"\r\n";
     }
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    piece(text, records, records);
+}
+
+// The export's bytes in Windows-1251, made a part at a time; the bytes' room set once, from the first
+// part, for the records still to come, so a large table's bytes are mostly not copied as they grow.
+QByteArray ExportTextBytes(TDBGridEh* grid) {
+    QByteArray bytes;
+    bool sized = false;
+    WriteExportText(grid, [&bytes, &sized](const QString& text, int done, int records) {
+        bytes += cp1251::Encode(text);
+        if (!sized && done > 0 && done < records) {
+            sized = true;
+            const double perRecord = double(bytes.size()) / done;
+            bytes.reserve(qsizetype(double(bytes.size()) + perRecord * (records - done) * 1.05) + kPiece * 2);
+        }
+    });
+    return bytes;
+}
+
+}  // namespace
+
+QString DBGridEhExportText(TDBGridEh* grid) {
+    QString all;
+    WriteExportText(grid, [&all](const QString& text, int, int) { all += text; });
+    return all;
 }
 
 namespace {
@@ -134,7 +230,6 @@ QByteArray XlsBytes(TDBGridEh* grid) {
 
 void SaveDBGridEhToExportFile(TDBGridEhExportClass kind, TDBGridEh* grid, const QString& fileName, bool all) {
     Q_UNUSED(all);
-    const QByteArray bytes =
-        kind == TDBGridEhExportAsXLS ? XlsBytes(grid) : cp1251::Encode(DBGridEhExportText(grid));
+    const QByteArray bytes = kind == TDBGridEhExportAsXLS ? XlsBytes(grid) : ExportTextBytes(grid);
     textfile::WriteBytes(fileName, bytes);
 }

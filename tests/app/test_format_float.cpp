@@ -79,6 +79,9 @@ TEST(FormatFloat, PatternsOfTheAxesAndTables) {
         {"0", 1234567890123456789.0, "1234567890123460000"},
         {"0.0", 123456789012345, "123456789012345.0"},
         {"0.00E+00", 60630, "6.06E+04"},
+        // Values far below the least normal number.
+        {"0.00E+00", 5e-324, "4.94E-324"},
+        {"0.00E+00", -2.5e-320, "-2.50E-320"},
     });
 }
 
@@ -223,6 +226,59 @@ TEST(FormatFloat, KeptTextIsTheTextOfEveryValue) {
                 EXPECT_GT(covered, 1000) << step;
             }
         }
+}
+
+// A pattern read once writes FormatFloat's texts, appended one after another to what a text holds:
+// the patterns of the tables and axes, and ones of more places than whole units of the last decimal
+// hold, for values at half units and either side of them, of every size and sign, zero, no number and
+// the infinities, under either separator.
+TEST(FormatFloat, AppendedTextsAreFormatFloatsTexts) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-12, 17);
+    std::vector<double> values = {0,    -0.0, 1.005,  2.675, 0.125, 0.0049, 0.5,      99.995, 0.045,
+                                  1e15, 1e20, 1e-300, 1e-7,  60630, NAN,    HUGE_VAL, 1e308,  123456789.0125};
+    for (int i = 0; i < 1000; ++i) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        const double half = (std::floor(v * 1000) + 0.5) / 1000;
+        for (double x : {v, half, std::nextafter(half, 0.0), std::nextafter(half, 1e300), i * 0.001})
+            values.insert(values.end(), {x, -x});
+    }
+    const char* patterns[] = {"",
+                              "0",
+                              "0.0",
+                              "0.00",
+                              "0.000",
+                              "0.###",
+                              "0.0###",
+                              "###0.##",
+                              "###0.0#",
+                              "#.##",
+                              "#,##0.00",
+                              "#,##0",
+                              "0.00E+00",
+                              "0.0;(0.0);'ноль'",
+                              "0.0 \"V\"",
+                              "000.00000",
+                              "0.##########",
+                              "0.000000000000000",
+                              "0.0000000000000000",
+                              "000000000000000000000000000000000000.0"};
+    for (const char separator : {',', '.'}) {
+        SeparatorScope scope(QChar::fromLatin1(separator));
+        for (const char* pattern : patterns) {
+            const tFloatFormat format(QString::fromUtf8(pattern));
+            QString text = QStringLiteral("x");
+            for (double v : values) {
+                const qsizetype from = text.size();
+                format.AppendTo(text, v);
+                ASSERT_EQ(text.mid(from).toStdString(),
+                          FormatFloat(QString::fromUtf8(pattern), v).toStdString())
+                    << pattern << " " << v << " '" << separator << "'";
+            }
+            EXPECT_TRUE(text.startsWith(u'x'));
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cmath>
 #include <functional>
 #include <span>
 #include <string>
@@ -24,12 +27,13 @@
 
 #include "Cp1251.h"
 #include "DBGridEhExport.h"
-#include "EventCount.h"
 #include "Dialogs.h"
+#include "EventCount.h"
 #include "Exceptions.h"
 #include "GridEhFooter.h"
 #include "GridEhModel.h"
 #include "NumberFormat.h"
+#include "SeparatorScope.h"
 #include "TDBGridEh.h"
 #include "TJvDataSource.h"
 #include "TestFolder.h"
@@ -139,6 +143,149 @@ TEST_F(GridFixture, TextExportHasTitlesRecordsAndFooters) {
     EXPECT_THROW(
         SaveDBGridEhToExportFile(TDBGridEhExportAsText, grid, folder.Path("no/such/dir/x.txt"), true),
         EFOpenError);
+}
+
+// A table of every kind of cell exported under either decimal separator, against the bytes the
+// export has always written (the files in the test data): numbers of each display format at their
+// rounding edges, beyond 15 digits, no number and the infinities; texts with tabs, line breaks and
+// characters Windows-1251 lacks; empty cells, a hidden column, titles and footers.
+TEST(GridTextExport, WritesTheSameBytesForEveryKindOfCell) {
+    // Each column takes them with a sign of its own (a minus in every other one).
+    const std::vector<double> edges = {0,
+                                       1.005,
+                                       2.675,
+                                       0.125,
+                                       0.0049,
+                                       0.5,
+                                       99.995,
+                                       0.045,
+                                       0.0004,
+                                       999.9995,
+                                       1e15,
+                                       1e20,
+                                       1.7976931348623157e308,
+                                       1.2345678901234568e17,
+                                       250000000000000.5,
+                                       60630,
+                                       1e-300,
+                                       1e-7,
+                                       9.5e-5,
+                                       0.30000000000000004,
+                                       0.3333333333333333,
+                                       1234567.891,
+                                       NAN,
+                                       HUGE_VAL};
+    struct Column {
+        const char* name;
+        TFieldType type;
+        const char* format;
+    };
+    const std::vector<Column> columns = {
+        {"Inc", ftAutoInc, ""},
+        {"T", ftFloat, "0.000"},
+        {"V", ftFloat, ""},
+        {"F", ftFloat, "#,##0.00;(#,##0.00);'ноль'"},
+        {"E", ftFloat, "0.00E+00"},
+        {"N", ftInteger, ""},
+        {"M", ftInteger, "000"},
+        {"S", ftString, ""},
+        {"D", ftDateTime, ""},
+        {"Hidden", ftFloat, "0.0"},
+        {"G", ftFloat, "0.0 \"В\tмм\""},
+        {"Q", ftFloat, "#.##"},
+        {"W", ftFloat, "0.##########"},
+    };
+    const QStringList texts = {"a\tb", "строка\r\nдве", "", "☃ €", "x;y", "\"q\""};
+    for (const char separator : {',', '.'}) {
+        SCOPED_TRACE(separator);
+        SeparatorScope scope(QChar::fromLatin1(separator));
+        QWidget window;
+        auto* table = new TJvMemoryData(&window);
+        auto* source = new TJvDataSource(&window);
+        auto* grid = new TDBGridEh(&window);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            table->AddFieldDef(columns[i].name, columns[i].type);
+            TField* f = table->Fields(int(i));
+            f->SetDisplayFormat(QString::fromUtf8(columns[i].format));
+            f->SetDisplayLabel(i == 1 ? "t, с" : i == 2 ? "U,\tВ" : "");
+        }
+        table->FieldByName("Hidden")->SetVisible(false);
+        source->SetDataSet(table);
+        grid->SetDataSource(source);
+        table->Open();
+        for (int k = 0; k < 400; ++k) {
+            table->Append();
+            for (size_t i = 1; i < columns.size(); ++i) {
+                if ((k + int(i)) % 17 == 0) continue;  // an empty cell
+                TField* f = table->Fields(int(i));
+                const double wave = std::sin(k * 0.37 + double(i)) * 5 * std::pow(10.0, k % 13 - 6);
+                const double v = k < int(edges.size()) ? edges[size_t(k)] * (i % 2 ? 1 : -1)
+                                 : k % 3               ? wave
+                                                       : k * 0.001 + 0.0005 * double(i % 3);
+                switch (columns[i].type) {
+                    case ftFloat:
+                        f->SetAsFloat(v);
+                        break;
+                    case ftInteger:
+                        f->SetAsInteger(k * 7919 % 2001 - 1000);
+                        break;
+                    case ftString:
+                        f->SetAsString(texts[k % texts.size()] + QString::number(k));
+                        break;
+                    case ftDateTime:
+                        f->SetAsDateTime(QDateTime(QDate(2026, 12, 17), QTime(k % 24, k % 60, k * 7 % 60)));
+                        break;
+                    default:
+                        break;
+                }
+            }
+            table->Post();
+        }
+        grid->SetFooterRowCount(2);
+        grid->Columns(1)->Footers(0).Value = "Среднее";
+        grid->Columns(2)->Footers(1).Value = "0,88\t1";
+        grid->Columns(7)->Footers(0).Value = "конец\r\n";
+        TestFolder folder;
+        SaveDBGridEhToExportFile(TDBGridEhExportAsText, grid, folder.Path("table.txt"), true);
+        const QString golden = QStringLiteral(TARVEL_TEST_DATA "/platform/grid_export_%1.txt")
+                                   .arg(separator == ',' ? "comma" : "point");
+        QFile expected(golden);
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << golden.toStdString();
+        const QByteArray bytes = folder.Read("table.txt");
+        EXPECT_EQ(bytes, expected.readAll());
+        EXPECT_EQ(bytes, cp1251::Encode(DBGridEhExportText(grid)));
+    }
+}
+
+// A table whose text runs to many times the part the export writes at once: every record once, in its
+// order, whatever part its line falls in, in the file as in the text.
+TEST(GridTextExport, ALargeTableIsWrittenWholeAcrossItsParts) {
+    SeparatorScope scope(',');
+    QWidget window;
+    auto* table = new TJvMemoryData(&window);
+    auto* source = new TJvDataSource(&window);
+    auto* grid = new TDBGridEh(&window);
+    table->AddFieldDef("N", ftInteger);
+    table->AddFieldDef("T", ftFloat);
+    table->AddFieldDef("S", ftString);
+    table->Fields(1)->SetDisplayFormat("0.000");
+    source->SetDataSet(table);
+    grid->SetDataSource(source);
+    table->Open();
+    QString expected = "N\tT\tS\r\n";
+    for (int k = 0; k < 30000; ++k) {
+        table->Append();
+        table->Fields(0)->SetAsInteger(k);
+        table->Fields(1)->SetAsFloat(k * 0.001);
+        table->Fields(2)->SetAsString("строка " + QString::number(k));
+        table->Post();
+        expected +=
+            QStringLiteral("%1\t%2,%3\tстрока %1\r\n").arg(k).arg(k / 1000).arg(k % 1000, 3, 10, QChar('0'));
+    }
+    TestFolder folder;
+    SaveDBGridEhToExportFile(TDBGridEhExportAsText, grid, folder.Path("table.txt"), true);
+    EXPECT_TRUE(folder.Read("table.txt") == cp1251::Encode(expected));
+    EXPECT_TRUE(DBGridEhExportText(grid) == expected);
 }
 
 TEST_F(GridFixture, MovedColumnsKeepTheirPlaceWhileTheFieldsStay) {

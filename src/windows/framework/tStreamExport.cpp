@@ -8,15 +8,38 @@
 #include "Tsp_XYDataSeries.h"
 #include "Tsp_XYPlot.h"
 
+namespace {
+
+// The window's two formats, each read once for all the lines of an export.
+class tLineFormat {
+public:
+    explicit tLineFormat(const TfmMeasureMDI* window) : x_(window->FFormatX), y_(window->FFormatY) {}
+    QString Line(double x, double y) const {
+        QString line;
+        line.reserve(32);
+        x_.AppendTo(line, x);
+        line += u'\t';
+        y_.AppendTo(line, y);
+        return line;
+    }
+
+private:
+    tFloatFormat x_, y_;
+};
+
+}  // namespace
+
 QString tStreamExport::Line(const TfmMeasureMDI* window, double x, double y) {
-    return FormatFloat(window->FFormatX, x) + u'\t' + FormatFloat(window->FFormatY, y);
+    return tLineFormat(window).Line(x, y);
 }
 
 void tStreamExport::AllPoints(const TfmMeasureMDI* window, const QString& caption,
                               const Tsp_XYDataSeries* line, QStringList* out) {
     if (!out) return;
     out->append(caption);
-    for (int i = 0; i < line->Count(); ++i) out->append(Line(window, line->X(i), line->Y(i)));
+    const tLineFormat format(window);
+    out->reserve(out->size() + line->Count());
+    for (int i = 0; i < line->Count(); ++i) out->append(format.Line(line->X(i), line->Y(i)));
 }
 
 void tStreamExport::MarkedOrBounded(TfmMeasureMDI* window, const QString& caption,
@@ -24,8 +47,9 @@ void tStreamExport::MarkedOrBounded(TfmMeasureMDI* window, const QString& captio
                                     const Tsp_LineMarker* fixed, QStringList* out) {
     if (!out) return;
     out->append(caption);
+    const tLineFormat format(window);
     auto write = [&](int i) {
-        if (i >= 0 && i < line->Count()) out->append(Line(window, line->X(i), line->Y(i)));
+        if (i >= 0 && i < line->Count()) out->append(format.Line(line->X(i), line->Y(i)));
     };
     std::vector<int>& marked = window->FMarkedPoints;
     if (!marked.empty()) {

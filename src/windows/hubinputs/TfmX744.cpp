@@ -135,12 +135,15 @@ void TfmX744::ExportToList(QStringList* lines) {
     QString header = Plot0->BottomAxis()->Caption();
     for (int c = 0; c < kChannels; ++c) header += u'\t' + name + QString::number(c) + unit;
     lines->append(header);
+    // The formats read once for every row.
+    const tFloatFormat formatX(FFormatX), formatY(FFormatY);
     for (int j = 0; j < reference->Count(); ++j) {
-        QString row = FormatFloat(FFormatX, reference->X(j));
+        QString row;
+        formatX.AppendTo(row, reference->X(j));
         for (int c = 0; c < kChannels; ++c) {
             row += u'\t';
             Tsp_XYLine* line = LineOf(c);
-            if (line && j < line->Count()) row += FormatFloat(FFormatY, line->Y(j));
+            if (line && j < line->Count()) formatY.AppendTo(row, line->Y(j));
         }
         lines->append(row);
     }

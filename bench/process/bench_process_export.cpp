@@ -1,0 +1,123 @@
+// "Экспорт таблицы" of the processing window's table into its text file, and a sensor window's
+// "Экспорт" of its points (the stream windows' export). Goal: 10^6 rows exported in 2 s at most, and
+// 600,000 points of a sensor window likewise, so the program never stands for longer.
+//   QT_QPA_PLATFORM=offscreen taskset -c 6,7 build-rel/bench/process/bench_process_export
+// The table: a ten-minute run at 1 ms as a sensor window writes it (the time with a display format,
+// the value with all its digits), and a computed column with a display format.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "BenchOnce.h"
+#include "DBGridEhExport.h"
+#include "Experiment.h"
+#include "ProcessTable.h"
+#include "TJvMemoryData.h"
+#include "TextFile.h"
+#include "TfmPlainDatStream.h"
+#include "TfmProcess.h"
+#include "tStreamExport.h"
+
+namespace {
+
+tMyExperiment Experiment() {
+    tMyExperiment e;
+    e.ID = 1;
+    e.Process = {"tsTable.TabVisible=TRUE", "tsTable.Mode=APPEND"};
+    e.Table = {"FieldCount=3",
+               "Field0_Name=_T_V",
+               "Field0_Type=FLOAT",
+               "Field0_Visible=TRUE",
+               "Field0_DisplayLabel=t, с",
+               "Field0_DisplayFormat=0.000",
+               "Field1_Name=_V",
+               "Field1_Type=FLOAT",
+               "Field1_Visible=TRUE",
+               "Field1_DisplayLabel=U, В",
+               "Field2_Name=P",
+               "Field2_Type=FLOAT",
+               "Field2_Visible=TRUE",
+               "Field2_DisplayFormat=0.00"};
+    return e;
+}
+
+// A processing window whose table holds `records` rows of the run.
+std::unique_ptr<TfmProcess> WindowOfRows(int records) {
+    auto w = std::make_unique<TfmProcess>(nullptr);
+    w->LoadExperiment(Experiment());
+    TJvMemoryData* t = w->jvmdTable;
+    ProcessBatchWrite(t, nullptr, [&] {
+        for (int k = 0; k < records; ++k) {
+            const double v = std::sin(k * 0.01) * 5;
+            t->Append();
+            t->Fields(0)->SetAsFloat(k * 0.001);
+            t->Fields(1)->SetAsFloat(v);
+            t->Fields(2)->SetAsFloat(v * v / 2);
+            t->Post();
+        }
+    });
+    return w;
+}
+
+void BM_ExportProcessTable(benchmark::State& state) {
+    const auto w = WindowOfRows(BenchOnce() ? 1000 : int(state.range(0)));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("table.txt"));
+    for (auto _ : state) SaveDBGridEhToExportFile(TDBGridEhExportAsText, w->dbgeTable, file, true);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
+    state.SetLabel(std::to_string(w->jvmdTable->RecordCount()) + " rows");
+}
+BENCHMARK(BM_ExportProcessTable)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file writer alone, with the bytes of the same export: what of the export's time is the writing
+// (into a new file beside the old one, on the device before it takes the old one's place).
+void BM_WriteExportBytes(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("table.txt"));
+    {
+        const auto w = WindowOfRows(BenchOnce() ? 1000 : int(state.range(0)));
+        SaveDBGridEhToExportFile(TDBGridEhExportAsText, w->dbgeTable, file, true);
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return state.SkipWithError("the export was not written");
+    const QByteArray bytes = f.readAll();
+    f.close();
+    for (auto _ : state) textfile::WriteBytes(file, bytes);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_WriteExportBytes)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A stream window's export: the caption line and one line of its time and value for every point.
+class tExportingWindow : public TfmPlainDatStream {
+public:
+    using TfmPlainDatStream::TfmPlainDatStream;
+    void ExportToList(QStringList* lines) override {
+        tStreamExport::AllPoints(this, QStringLiteral("t, с\tU, В"), Lines[0], lines);
+    }
+};
+
+void BM_ExportSensorWindow(benchmark::State& state) {
+    const int points = BenchOnce() ? 1000 : int(state.range(0));
+    auto* window = new tExportingWindow(nullptr);
+    window->FNotifyClose = false;
+    window->FFreq = 1000;  // 1 ms
+    window->FFormatX = QStringLiteral("0.000");
+    window->FFormatY = QStringLiteral("0.000");
+    std::vector<double> values;
+    for (int k = 0; k < points; ++k) values.push_back(std::sin(k * 0.01) * 5);
+    window->AddValues(&values, 0, 0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("points.txt"));
+    for (auto _ : state) window->SaveExport(file);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
+    state.SetLabel(std::to_string(points) + " points");
+    delete window->SubWindow();
+}
+BENCHMARK(BM_ExportSensorWindow)->Arg(600000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
