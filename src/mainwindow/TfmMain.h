@@ -472,7 +472,6 @@ public:
     TComponentUSB* USBNotify = nullptr;
     // The notices' source in a scripted run, which raises them itself; null otherwise.
     SocketEventSource* ScriptUsbEvents = nullptr;
-    void USBNotifyUSBArrival(QObject* sender);
     void USBNotifyUSBRemove(QObject* sender);
     void USBNotifyDevNodeChanged(QObject* sender);
     // The arrival passes of the transports given (bit 1 << transport code), then the replaced devices

@@ -17,6 +17,7 @@
 
 #include "ActionList.h"
 #include "DataModule.h"
+#include "Device.h"
 #include "Dialogs.h"
 #include "FloatingWindow.h"
 #include "IsClosingWindow.h"
@@ -186,6 +187,8 @@ void TfmMain::ApplyExperimentLayout() {
     const int rows = lvSensors->topLevelItemCount();
     for (int i = 0; i < rows; ++i) {
         if (TfmMeasureMDI* w = WindowOfChannel(*this, i)) w->ClearExperimentSensor();
+        // A port of a device whose link is gone gets no window: it could not read its sensor.
+        if (tDevice* d = GetDeviceByChannel(i); d && !d->IsRunning() && !d->IsLinkAlive()) continue;
         lvSensors->topLevelItem(i)->setCheckState(0, Qt::Checked);
     }
     alMain->Execute(acWindowTileHorizontal);

@@ -66,21 +66,9 @@ public:
         settle_.start(SettleMs());
     }
 
-    // A pass of the burst runs: the answer given in the burst holds.
+    // A pass of the burst runs: the answer given in the burst holds, and a device that came back as
+    // another one keeps its windows unless the user gave them up.
     bool InBurst() const { return running_; }
-    // The arrival passes follow a notice (a pass, or a notice handled at once): a device that came back
-    // as another one keeps its windows unless the user gave them up.
-    bool FollowingNotice() const { return running_ || direct_ > 0; }
-
-    struct Direct {
-        tHotPlugQueue* queue;
-        explicit Direct(tHotPlugQueue* q) : queue(q) {
-            if (queue) ++queue->direct_;
-        }
-        ~Direct() {
-            if (queue) --queue->direct_;
-        }
-    };
 
 private:
     static constexpr unsigned kRemoval = 1, kArrival = 2;
@@ -119,7 +107,6 @@ private:
     QTimer settle_;
     unsigned pending_ = 0;
     bool running_ = false;
-    int direct_ = 0;
 };
 
 }  // namespace
@@ -158,10 +145,23 @@ static bool SameDevice(const tDevice& gone, const tDevice& back) {
     return gone.GetInfoName() == back.GetInfoName() && gone.GetSerial() == back.GetSerial();
 }
 
+// Drops the device with its rows and windows, the channels behind it closing up.
+static void DropGone(TfmMain& main, const tDevice* gone) {
+    int base = 0;
+    for (size_t i = 0; i < main.Devices.size(); ++i) {
+        if (main.Devices[i].get() == gone) {
+            main.DropDevice(i, base);
+            return;
+        }
+        base += main.Devices[i]->GetPortCount(false);
+    }
+}
+
 // Attaches one candidate unless a connected device has its DevID and transport already. A device
 // whose link is gone is no longer connected: when the candidate comes back under its DevID with its
 // identity and the user goes on with the data, the returned device takes its place, rows and windows;
-// otherwise it is attached as a new device behind it (and the old one goes once the passes end, if the
+// when the user gives up the data, the old one goes and the returned one is attached behind the others;
+// another device at its place is attached behind it (and the old one goes once the passes end, if the
 // user gives up its data). Raises when it cannot be opened; a device that does not answer INFO, or
 // answers it with something else than its description (logged), is freed and left out.
 static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, Attempt& attempt) {
@@ -185,17 +185,16 @@ static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, A
     std::shared_ptr<tDevice> back;
     for (const auto& d : gone)
         if (SameDevice(*d, *device)) back = d;
-    if (back && main.KeepReplacedDevicesData() && main.TakeOverDevice(back.get(), device, info)) return;
+    if (back) {
+        if (main.KeepReplacedDevicesData() && main.TakeOverDevice(back.get(), device, info)) return;
+        // Its data given up, the gone device goes before the returned one is attached behind the
+        // others: no window is opened for its ports, and the chosen experiment takes the returned
+        // device's windows into its set-up.
+        if (main.ReplugAnswer != IDYES) DropGone(main, back.get());
+    }
     const int base = main.lvSensors->topLevelItemCount();
     main.AddDevice(device);
     main.AppendDeviceRows(device.get(), info, base);
-}
-
-void TfmMain::USBNotifyUSBArrival(QObject* /*sender*/) {
-    LogLine(QStringLiteral("USB ARRIVAL"));
-    if (Measuring(*this) || IsBusy()) return;
-    const tHotPlugQueue::Direct notice(tHotPlugQueue::Of(*this));
-    AttachArrivals(true);
 }
 
 void TfmMain::AttachArrivals(bool settle, unsigned transports) {
@@ -353,7 +352,7 @@ void TfmMain::DropReplacedDevices() {
         return false;
     };
     const tHotPlugQueue* queue = tHotPlugQueue::Of(*this);
-    const bool ask = !queue || !queue->FollowingNotice();
+    const bool ask = !queue || !queue->InBurst();
     bool any = false;
     for (size_t i = 0; i < Devices.size() && !any; ++i) any = replaced(i);
     if (!any) return;

@@ -577,6 +577,12 @@ bool tScriptRunner::DoPress(const QString& text, QString& result) {
         result = QStringLiteral("escaped \"%1\"").arg(BoxText(box));
         return true;
     }
+    // The title bar's close button: the window system asks the box to close.
+    if (text == QStringLiteral("×")) {
+        result = QStringLiteral("closed \"%1\"").arg(BoxText(box));
+        box->close();
+        return true;
+    }
     for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
         if (!b->isVisible() || !b->isEnabled() || b->text().remove(u'&') != text) continue;
         result = QStringLiteral("pressed in \"%1\"").arg(BoxText(box));
