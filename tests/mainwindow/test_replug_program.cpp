@@ -291,3 +291,39 @@ TEST(ReplugProgram, AHubPluggedBackIsReadyForTheExperimentWhateverTheAnswer) {
         EXPECT_GE(Records(again), Records(measured) + voltage) << Records(measured) << " " << Records(again);
     }
 }
+
+// The classroom's hub pulled out after a run and kept (the question answered Yes), then another device
+// plugged in: the chosen experiment takes the new device's window into its set-up, and opens none for
+// the gone hub's hidden ports, whose sensors could not be read.
+TEST(ReplugProgram, AnotherDeviceOpensNoWindowForTheGoneHubsPorts) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    ASSERT_NO_FATAL_FAILURE(program.Write(
+        "direct.txt",
+        "[device]\ntransport = ftdi\nid = 4098\nkind = sensor\nmodel = V647\nserial = 00000077\n"));
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait start\n"
+                    "+0 chapter Физика\n"
+                    "+0 wait chooser\n"
+                    "+0 experiment 203\n"
+                    "+0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 unplug 4097\n"
+                    "+0 wait box Продолжить работу с данными?\n"
+                    "+0 press Да\n"
+                    "+0 wait idle\n"
+                    "+0 plug " +
+                    program.Path("direct.txt").toUtf8() +
+                    "\n"
+                    "+0 wait listed 5\n"
+                    "+0 wait idle\n"
+                    "+0 state plugged.json\n"
+                    "+0 quit\n"));
+    const QString log = cp1251::Decode(program.Read("tarvel.log"));
+    EXPECT_EQ(ShownBoxes(log), QStringList{QString::fromUtf8(kRemoval).remove(u'\r')}) << log.toStdString();
+    const QJsonObject plugged = program.State("plugged.json");
+    EXPECT_EQ(Rows(plugged), QStringList({"0 F727 +", "1 V647 +", "2 G747 -", "3 R747 -", "4 V647 -"}));
+    EXPECT_EQ(BoundWindows(plugged).size(), 2) << BoundWindows(plugged).join(u'\n').toStdString();
+    EXPECT_TRUE(plugged[QStringLiteral("boxes")].toArray().isEmpty());
+}
