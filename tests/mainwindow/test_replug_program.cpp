@@ -169,6 +169,11 @@ QJsonObject Line(const QJsonObject& s, const char* cls) {
     return {};
 }
 
+// A list as one text, which a failed check shows as such.
+std::string Text(const QStringList& list) {
+    return list.join(u'|').toStdString();
+}
+
 int Records(const QJsonObject& s) {
     return s[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("records")].toInt(-1);
 }
@@ -250,16 +255,16 @@ TEST(ReplugProgram, AHubPluggedBackIsReadyForTheExperimentWhateverTheAnswer) {
         const QString log = cp1251::Decode(program.Read("tarvel.log"));
         const QStringList expected =
             c.experiment ? QStringList{clear, lost, removal, removal, clear} : QStringList{removal, removal};
-        EXPECT_EQ(ShownBoxes(log).join(u'|'), expected.join(u'|')) << log.toStdString();
+        EXPECT_EQ(Text(ShownBoxes(log)), Text(expected)) << log.toStdString();
 
         const QJsonObject measured = program.State("measured.json"), back = program.State("back.json");
         const QStringList rows = c.experiment ? QStringList{"0 F727 +", "1 V647 +", "2 G747 -", "3 R747 -"}
                                               : QStringList{"0 F727 +", "1 V647 +", "2 G747 +", "3 R747 +"};
-        ASSERT_EQ(Rows(measured), rows);
-        EXPECT_EQ(Rows(back), rows);
+        ASSERT_EQ(Text(Rows(measured)), Text(rows));
+        EXPECT_EQ(Text(Rows(back)), Text(rows));
         // The windows as the experiment wants them, bound to its sensors.
         ASSERT_EQ(BoundWindows(measured).size(), c.experiment ? 2 : 4);
-        EXPECT_EQ(BoundWindows(back), BoundWindows(measured));
+        EXPECT_EQ(Text(BoundWindows(back)), Text(BoundWindows(measured)));
         if (c.experiment) {
             EXPECT_FALSE(BoundWindows(back).join(u' ').contains(u'-'))
                 << BoundWindows(back).join(u'\n').toStdString();
@@ -277,7 +282,7 @@ TEST(ReplugProgram, AHubPluggedBackIsReadyForTheExperimentWhateverTheAnswer) {
         // table takes the run's points.
         const QJsonObject again = program.State("again.json");
         EXPECT_EQ(log.count(QStringLiteral("action acMeasureStart: done")), 2) << log.toStdString();
-        EXPECT_EQ(Rows(again), rows);
+        EXPECT_EQ(Text(Rows(again)), Text(rows));
         if (!c.experiment) continue;
         const QJsonObject temperature = Line(again, "TfmF727");
         const int n = temperature[QStringLiteral("count")].toInt();
@@ -309,6 +314,7 @@ TEST(ReplugProgram, AnotherDeviceOpensNoWindowForTheGoneHubsPorts) {
                     "+0 experiment 203\n"
                     "+0 wait listed\n"
                     "+0 wait idle\n"
+                    "+0 state chosen.json\n"
                     "+0 unplug 4097\n"
                     "+0 wait box Продолжить работу с данными?\n"
                     "+0 press Да\n"
@@ -321,9 +327,12 @@ TEST(ReplugProgram, AnotherDeviceOpensNoWindowForTheGoneHubsPorts) {
                     "+0 state plugged.json\n"
                     "+0 quit\n"));
     const QString log = cp1251::Decode(program.Read("tarvel.log"));
-    EXPECT_EQ(ShownBoxes(log), QStringList{QString::fromUtf8(kRemoval).remove(u'\r')}) << log.toStdString();
+    EXPECT_EQ(Text(ShownBoxes(log)), Text({QString::fromUtf8(kRemoval).remove(u'\r')})) << log.toStdString();
     const QJsonObject plugged = program.State("plugged.json");
-    EXPECT_EQ(Rows(plugged), QStringList({"0 F727 +", "1 V647 +", "2 G747 -", "3 R747 -", "4 V647 -"}));
-    EXPECT_EQ(BoundWindows(plugged).size(), 2) << BoundWindows(plugged).join(u'\n').toStdString();
+    EXPECT_EQ(Text(Rows(plugged)), Text({"0 F727 +", "1 V647 +", "2 G747 -", "3 R747 -", "4 V647 -"}));
+    // The experiment's windows stay as they were chosen: the gone hub's, bound to its sensors.
+    const QStringList bound = BoundWindows(program.State("chosen.json"));
+    ASSERT_EQ(bound.size(), 2);
+    EXPECT_EQ(Text(BoundWindows(plugged)), Text(bound));
     EXPECT_TRUE(plugged[QStringLiteral("boxes")].toArray().isEmpty());
 }
