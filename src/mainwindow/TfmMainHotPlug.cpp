@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <memory>
+#include <utility>
 
 #include "ComponentUSB.h"
 #include "Device.h"
@@ -78,6 +79,11 @@ private:
     void Run() {
         // A question of the pass is open: the notices that came meanwhile are followed after it.
         if (running_) return;
+        // The window has closed and freed the devices: there is nothing to follow.
+        if (!main_.Settings) {
+            pending_ = 0;
+            return;
+        }
         if (Measuring(main_)) {
             pending_ = 0;
             main_.ReplugAnswer = 0;
@@ -95,6 +101,7 @@ private:
         if (work & kRemoval) main_.USBNotifyUSBRemove(this);
         if ((work & kArrival) && !Measuring(main_)) main_.AttachArrivals(false);
         running_ = false;
+        main_.HotPlugEnded();
         if (pending_ == 0) {
             main_.ReplugAnswer = 0;
             return;
@@ -197,14 +204,31 @@ static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, A
     main.AppendDeviceRows(device.get(), info, base);
 }
 
+bool TfmMain::HotPlugUnderWay() const {
+    const tHotPlugQueue* queue = tHotPlugQueue::Of(*this);
+    return Arriving || (queue && queue->InBurst());
+}
+
+void TfmMain::HotPlugEnded() {
+    // A close put off while the pass ran comes once nothing holds the devices (see closeEvent).
+    if (!closeAfterListing_ || HotPlugUnderWay() || IsListing()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!std::exchange(closeAfterListing_, false)) return;
+        close();
+    });
+}
+
 void TfmMain::AttachArrivals(bool settle, unsigned transports) {
     // One arrival at a time: the notices wait for the user's answer (see tHotPlugQueue).
     if (Arriving) return;
     Arriving = true;
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{Arriving};
+        TfmMain& main;
+        ~Done() {
+            main.Arriving = false;
+            main.HotPlugEnded();
+        }
+    } done{*this};
     // The question is asked once per arrival, and once per burst of notices.
     if (const tHotPlugQueue* queue = tHotPlugQueue::Of(*this); !queue || !queue->InBurst()) ReplugAnswer = 0;
     const auto wanted = [&](uint8_t type, const char* setting, int def) {

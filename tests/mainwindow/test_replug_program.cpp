@@ -336,3 +336,26 @@ TEST(ReplugProgram, AnotherDeviceOpensNoWindowForTheGoneHubsPorts) {
     EXPECT_EQ(Text(BoundWindows(plugged)), Text(bound));
     EXPECT_TRUE(plugged[QStringLiteral("boxes")].toArray().isEmpty());
 }
+
+// The program ends while the question of a hot-plug pass is open, the hub pulled out or plugged back
+// (as at the session's end): the window closes once the pass has ended, which no longer reaches the
+// devices the close frees, and the program ends cleanly.
+TEST(ReplugProgram, TheProgramEndsWhileAPassAsksItsQuestion) {
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "plugged back" : "pulled out");
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+        program.AsAPerson = true;
+        const QByteArray pass =
+            "+0 unplug 4097\n" +
+            (back ? "+0 wait box Продолжить работу с данными?\n+0 press Да\n+0 wait idle\n+0 plug " +
+                        program.Path("hub.txt").toUtf8() + "\n"
+                  : QByteArray());
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("0 wait start\n+0 chapter Физика\n+0 wait chooser\n+0 experiment 203\n+0 wait "
+                        "listed\n+0 wait idle\n" +
+                        pass + "+0 wait box Продолжить работу с данными?\n+0 quit\n"));
+        const QString log = cp1251::Decode(program.Read("tarvel.log"));
+        EXPECT_EQ(ShownBoxes(log).size(), back ? 2 : 1) << log.toStdString();
+    }
+}
