@@ -1,6 +1,8 @@
 // Re-plugging in the real program: a hub pulled out and plugged back in over and over while idle is
 // asked about once; another hub plugged in at its place is a new device beside it, and a start asks
-// before the old hub's windows and data go.
+// before the old hub's windows and data go; the classroom's hub plugged back is ready for the chosen
+// experiment whatever the answer, another device opens no window for the gone hub's ports, and the
+// program ends cleanly while a pass asks its question.
 #include <gtest/gtest.h>
 
 #include <QDir>
