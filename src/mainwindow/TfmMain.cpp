@@ -834,9 +834,9 @@ void TfmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (IsListing()) {
-        // The devices are in use until the sensor list is made; the window closes then, without
-        // asking again.
+    if (IsListing() || HotPlugUnderWay()) {
+        // The devices are in use until the sensor list is made, or a hot-plug pass waiting for the
+        // user's answer has ended; the window closes then, without asking again.
         askOnClose_ = false;
         closeAfterListing_ = true;
         event->ignore();

@@ -473,7 +473,6 @@ public:
     TComponentUSB* USBNotify = nullptr;
     // The notices' source in a scripted run, which raises them itself; null otherwise.
     SocketEventSource* ScriptUsbEvents = nullptr;
-    void USBNotifyUSBArrival(QObject* sender);
     void USBNotifyUSBRemove(QObject* sender);
     void USBNotifyDevNodeChanged(QObject* sender);
     // The arrival passes of the transports given (bit 1 << transport code), then the replaced devices
@@ -500,6 +499,10 @@ public:
     bool KeepReplacedDevicesData();
     // The answer of that question in the arrival under way: 0 while not asked, else IDYES or IDNO.
     int ReplugAnswer = 0;
+    // A hot-plug pass (an arrival or a removal) runs, its question possibly open: the window's close
+    // waits for its end, which then closes it.
+    bool HotPlugUnderWay() const;
+    void HotPlugEnded();
     // True while the arrival passes run.
     bool Arriving = false;
     // The device that came back under the DevID of the old device, whose link is gone, takes its

@@ -17,6 +17,7 @@
 
 #include "ActionList.h"
 #include "DataModule.h"
+#include "Device.h"
 #include "Dialogs.h"
 #include "FloatingWindow.h"
 #include "IsClosingWindow.h"
@@ -184,9 +185,14 @@ void TfmMain::ApplyExperimentLayout() {
     const tMyExperiment experiment = dmMain->Experiments[ExperimentID];
     const std::vector<tMySensor> sensors = experiment.Sensors;
     const int rows = lvSensors->topLevelItemCount();
+    // The ports of a device whose link is gone (kept with its windows until it returns) get no new
+    // window, and their windows are bound without a word to the sensor: neither could reach it.
+    std::vector<bool> gone(static_cast<size_t>(rows), false);
     for (int i = 0; i < rows; ++i) {
+        tDevice* d = GetDeviceByChannel(i);
+        gone[static_cast<size_t>(i)] = d && !d->IsRunning() && !d->IsLinkAlive();
         if (TfmMeasureMDI* w = WindowOfChannel(*this, i)) w->ClearExperimentSensor();
-        lvSensors->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        if (!gone[static_cast<size_t>(i)]) lvSensors->topLevelItem(i)->setCheckState(0, Qt::Checked);
     }
     alMain->Execute(acWindowTileHorizontal);
 
@@ -201,7 +207,8 @@ void TfmMain::ApplyExperimentLayout() {
             // A window bound already lets the search go on to the next rows.
             if (!CanTakeAnother(bound, w)) continue;
             bound.push_back(w);
-            w->InitExperiment(w->BindExperimentSensor(s));
+            const tMySensor sensor = w->BindExperimentSensor(s);
+            if (!gone[static_cast<size_t>(j)]) w->InitExperiment(sensor);
             w->UpdateTableChooser();
             const QString key = QStringLiteral("Sensor_") + w->GetModelCode() + QStringLiteral("_Window");
             if (strlist::Value(experiment.Measure, key).toUpper() == QLatin1String("MINIMIZE"))

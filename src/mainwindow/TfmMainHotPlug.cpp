@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <memory>
+#include <utility>
 
 #include "ComponentUSB.h"
 #include "Device.h"
@@ -66,21 +67,9 @@ public:
         settle_.start(SettleMs());
     }
 
-    // A pass of the burst runs: the answer given in the burst holds.
+    // A pass of the burst runs: the answer given in the burst holds, and a device that came back as
+    // another one keeps its windows unless the user gave them up.
     bool InBurst() const { return running_; }
-    // The arrival passes follow a notice (a pass, or a notice handled at once): a device that came back
-    // as another one keeps its windows unless the user gave them up.
-    bool FollowingNotice() const { return running_ || direct_ > 0; }
-
-    struct Direct {
-        tHotPlugQueue* queue;
-        explicit Direct(tHotPlugQueue* q) : queue(q) {
-            if (queue) ++queue->direct_;
-        }
-        ~Direct() {
-            if (queue) --queue->direct_;
-        }
-    };
 
 private:
     static constexpr unsigned kRemoval = 1, kArrival = 2;
@@ -90,6 +79,11 @@ private:
     void Run() {
         // A question of the pass is open: the notices that came meanwhile are followed after it.
         if (running_) return;
+        // The window has closed and freed the devices: there is nothing to follow.
+        if (!main_.Settings) {
+            pending_ = 0;
+            return;
+        }
         if (Measuring(main_)) {
             pending_ = 0;
             main_.ReplugAnswer = 0;
@@ -107,6 +101,7 @@ private:
         if (work & kRemoval) main_.USBNotifyUSBRemove(this);
         if ((work & kArrival) && !Measuring(main_)) main_.AttachArrivals(false);
         running_ = false;
+        main_.HotPlugEnded();
         if (pending_ == 0) {
             main_.ReplugAnswer = 0;
             return;
@@ -119,7 +114,6 @@ private:
     QTimer settle_;
     unsigned pending_ = 0;
     bool running_ = false;
-    int direct_ = 0;
 };
 
 }  // namespace
@@ -158,10 +152,23 @@ static bool SameDevice(const tDevice& gone, const tDevice& back) {
     return gone.GetInfoName() == back.GetInfoName() && gone.GetSerial() == back.GetSerial();
 }
 
+// Drops the device with its rows and windows, the channels behind it closing up.
+static void DropGone(TfmMain& main, const tDevice* gone) {
+    int base = 0;
+    for (size_t i = 0; i < main.Devices.size(); ++i) {
+        if (main.Devices[i].get() == gone) {
+            main.DropDevice(i, base);
+            return;
+        }
+        base += main.Devices[i]->GetPortCount(false);
+    }
+}
+
 // Attaches one candidate unless a connected device has its DevID and transport already. A device
 // whose link is gone is no longer connected: when the candidate comes back under its DevID with its
 // identity and the user goes on with the data, the returned device takes its place, rows and windows;
-// otherwise it is attached as a new device behind it (and the old one goes once the passes end, if the
+// when the user gives up the data, the old one goes and the returned one is attached behind the others;
+// another device at its place is attached behind it (and the old one goes once the passes end, if the
 // user gives up its data). Raises when it cannot be opened; a device that does not answer INFO, or
 // answers it with something else than its description (logged), is freed and left out.
 static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, Attempt& attempt) {
@@ -185,17 +192,30 @@ static void AttachCandidate(TfmMain& main, const QString& devId, uint8_t type, A
     std::shared_ptr<tDevice> back;
     for (const auto& d : gone)
         if (SameDevice(*d, *device)) back = d;
-    if (back && main.KeepReplacedDevicesData() && main.TakeOverDevice(back.get(), device, info)) return;
+    if (back) {
+        if (main.KeepReplacedDevicesData() && main.TakeOverDevice(back.get(), device, info)) return;
+        // Its data given up, the gone device goes before the returned one is attached behind the
+        // others: no window is opened for its ports, and the chosen experiment takes the returned
+        // device's windows into its set-up.
+        if (main.ReplugAnswer != IDYES) DropGone(main, back.get());
+    }
     const int base = main.lvSensors->topLevelItemCount();
     main.AddDevice(device);
     main.AppendDeviceRows(device.get(), info, base);
 }
 
-void TfmMain::USBNotifyUSBArrival(QObject* /*sender*/) {
-    LogLine(QStringLiteral("USB ARRIVAL"));
-    if (Measuring(*this) || IsBusy()) return;
-    const tHotPlugQueue::Direct notice(tHotPlugQueue::Of(*this));
-    AttachArrivals(true);
+bool TfmMain::HotPlugUnderWay() const {
+    const tHotPlugQueue* queue = tHotPlugQueue::Of(*this);
+    return Arriving || (queue && queue->InBurst());
+}
+
+void TfmMain::HotPlugEnded() {
+    // A close put off while the pass ran comes once nothing holds the devices (see closeEvent).
+    if (!closeAfterListing_ || HotPlugUnderWay() || IsListing()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!std::exchange(closeAfterListing_, false)) return;
+        close();
+    });
 }
 
 void TfmMain::AttachArrivals(bool settle, unsigned transports) {
@@ -203,9 +223,12 @@ void TfmMain::AttachArrivals(bool settle, unsigned transports) {
     if (Arriving) return;
     Arriving = true;
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{Arriving};
+        TfmMain& main;
+        ~Done() {
+            main.Arriving = false;
+            main.HotPlugEnded();
+        }
+    } done{*this};
     // The question is asked once per arrival, and once per burst of notices.
     if (const tHotPlugQueue* queue = tHotPlugQueue::Of(*this); !queue || !queue->InBurst()) ReplugAnswer = 0;
     const auto wanted = [&](uint8_t type, const char* setting, int def) {
@@ -353,7 +376,7 @@ void TfmMain::DropReplacedDevices() {
         return false;
     };
     const tHotPlugQueue* queue = tHotPlugQueue::Of(*this);
-    const bool ask = !queue || !queue->FollowingNotice();
+    const bool ask = !queue || !queue->InBurst();
     bool any = false;
     for (size_t i = 0; i < Devices.size() && !any; ++i) any = replaced(i);
     if (!any) return;

@@ -476,7 +476,8 @@ bool tScriptRunner::Condition(const QString& text, QString& seen) const {
         return !main && fmTarvel && fmTarvel->isVisible() && fmTarvel->ButtonByTag(0) &&
                fmTarvel->ButtonByTag(0)->isVisible();
     if (what == QLatin1String("listed"))
-        return main && !main->IsListing() && main->lvSensors->topLevelItemCount() > 0;
+        return main && !main->IsListing() &&
+               main->lvSensors->topLevelItemCount() >= std::max(1, parts.value(1).toInt());
     if (what == QLatin1String("measuring")) return running();
     if (what == QLatin1String("stopped")) return main && !main->StopUnderWay && !running();
     // No exchange with a device holds the program: its commands run again.
@@ -575,6 +576,12 @@ bool tScriptRunner::DoPress(const QString& text, QString& result) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(box, &press);
         result = QStringLiteral("escaped \"%1\"").arg(BoxText(box));
+        return true;
+    }
+    // The title bar's close button: the window system asks the box to close.
+    if (text == QStringLiteral("×")) {
+        result = QStringLiteral("closed \"%1\"").arg(BoxText(box));
+        box->close();
         return true;
     }
     for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {

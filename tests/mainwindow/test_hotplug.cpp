@@ -239,26 +239,44 @@ sim::DeviceConfig Hub(std::vector<const char*> models) {
     return d;
 }
 
+// The notices reach the program as the USB component raises them, and are followed once they have
+// settled (at once here: no settling time).
 TEST_F(HotPlugFixture, ArrivalAttachesNewDevicesBehindTheOthers) {
-    Start();
+    Start("UseFTDI=0\r\nUseCDC=1\r\nTimeout=0\r\n");
     Plug({Direct("V647", "1")});
     main->acMeasureConnectExecute(main->Action(QStringLiteral("acMeasureConnect")));
     EXPECT_EQ(Rows(), QStringList({"0 V647 +"}));
+    const auto notice = [this] { main->USBNotify->OnUSBArrival(main->USBNotify); };
+    // The pass a notice leads to, once it has run (a bound, not a measurement).
+    const auto followed = [this](size_t devices) {
+        for (int i = 0; i < 500 && main->Devices.size() != devices; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            Settle();
+        }
+        return main->Devices.size() == devices;
+    };
 
     // The same port again is no new device; a hub plugged in follows as rows 1 to 3.
     Plug({Hub({"F727", "V647", "G747"})});
-    main->USBNotifyUSBArrival(main->USBNotify);
-    EXPECT_EQ(main->Devices.size(), 2u);
+    notice();
+    ASSERT_TRUE(followed(2u));
     EXPECT_EQ(Rows(), QStringList({"0 V647 +", "1 F727 +", "2 V647 +", "3 G747 +"}));
     EXPECT_EQ(Windows(), QStringList({"0 : V647 [0]", "1 : F727 [1]", "2 : V647 [2]", "3 : G747 [3]"}));
     EXPECT_TRUE(answers.Calls().empty());
 
-    // During a measurement a notice only leaves its log line.
+    // During a measurement a notice only leaves its log line: it is not followed afterwards either.
     Plug({Direct("F727", "9")});
     main->Action(QStringLiteral("acMeasureStop"))->setEnabled(true);
-    main->USBNotifyUSBArrival(main->USBNotify);
+    notice();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(main->Devices.size(), 2u);
     main->Action(QStringLiteral("acMeasureStop"))->setEnabled(false);
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(main->Devices.size(), 2u);
+    // The next notice finds the sensor.
+    notice();
+    ASSERT_TRUE(followed(3u));
+    EXPECT_EQ(Rows().last(), QStringLiteral("4 F727 +"));
 }
 
 // Two direct sensors and a hub; one device is pulled out and the user does not go on with the data.

@@ -1,10 +1,15 @@
 // Re-plugging in the real program: a hub pulled out and plugged back in over and over while idle is
 // asked about once; another hub plugged in at its place is a new device beside it, and a start asks
-// before the old hub's windows and data go.
+// before the old hub's windows and data go; the classroom's hub plugged back is ready for the chosen
+// experiment whatever the answer, another device opens no window for the gone hub's ports, and the
+// program ends cleanly while a pass asks its question.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <map>
 
 #include "Cp1251.h"
@@ -120,4 +125,239 @@ TEST(ReplugProgram, AStormIsAskedOnceAndAnotherHubAtItsPlaceIsANewDevice) {
     EXPECT_EQ(measuring.size(), 3u);
     const QByteArray log = program.Read("tarvel.log");
     EXPECT_EQ(log.count("action acMeasureStart: done"), 3) << cp1251::Decode(log).toStdString();
+}
+
+namespace {
+
+// The program folder of the classroom set: the built settings with a short settle time, the
+// chapters' experiments and their scenarios, the classroom's hub.
+void LayClassroom(SimProgram& program) {
+    const QDir built(qEnvironmentVariable("TARVEL_PROGRAM_DIR"));
+    QFile settings(built.filePath(QStringLiteral("tarvel.cfg")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    QFile classroom(QStringLiteral(TARVEL_CLASSROOM_FILE));
+    ASSERT_TRUE(classroom.open(QIODevice::ReadOnly));
+    const QByteArray hub = classroom.readAll();
+    ASSERT_NO_FATAL_FAILURE(program.Lay(settings.readAll().replace("Timeout=5000", "Timeout=300"), hub));
+    ASSERT_NO_FATAL_FAILURE(program.Write("hub.txt", hub));
+    ASSERT_TRUE(
+        QFile::copy(built.filePath(QStringLiteral("experiments1.txt")), program.Path("experiments1.txt")));
+    ASSERT_TRUE(QDir().mkpath(program.Path("scenario")));
+    for (const QString& name : QDir(built.filePath(QStringLiteral("scenario"))).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("scenario/") + name),
+                                program.Path("scenario") + QLatin1Char('/') + name));
+}
+
+// The open measurement windows of a state file, "caption sensor" each (the scenario sensor a window
+// is bound to, "-" when none).
+QStringList BoundWindows(const QJsonObject& s) {
+    QStringList list;
+    for (const QJsonValue w : s[QStringLiteral("windows")].toArray()) {
+        if (w[QStringLiteral("closing")].toBool() || !w.toObject().contains(QStringLiteral("sensor")))
+            continue;
+        const QString sensor = w[QStringLiteral("sensor")].toString();
+        list << w[QStringLiteral("caption")].toString() + u' ' +
+                    (sensor.isEmpty() ? QStringLiteral("-") : sensor);
+    }
+    list.sort();
+    return list;
+}
+
+QJsonObject Line(const QJsonObject& s, const char* cls) {
+    for (const QJsonValue w : s[QStringLiteral("windows")].toArray())
+        if (w[QStringLiteral("class")].toString() == QLatin1String(cls) &&
+            !w[QStringLiteral("closing")].toBool())
+            return w[QStringLiteral("plots")].toArray()[0][QStringLiteral("series")].toArray()[0].toObject();
+    return {};
+}
+
+// A list as one text, which a failed check shows as such.
+std::string Text(const QStringList& list) {
+    return list.join(u'|').toStdString();
+}
+
+int Records(const QJsonObject& s) {
+    return s[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("records")].toInt(-1);
+}
+
+// The texts of the boxes the program showed, in order, as the scripted run logged them (line breaks
+// as LF).
+QStringList ShownBoxes(QString log) {
+    log.remove(u'\r');
+    QStringList boxes;
+    static const QRegularExpression box(QStringLiteral("Script: box \"[^\"]*\" \"([^\"]*)\""));
+    for (const QRegularExpressionMatch& m : box.globalMatch(log)) boxes << m.captured(1);
+    return boxes;
+}
+
+}  // namespace
+
+// The classroom's hub measured, pulled out (the question answered Yes: its windows stay) and plugged
+// back, with the boxes really shown. Whatever the answer to the question at its return, the hub is
+// ready for the experiment: No lets the old hub's windows go and attaches the returned hub as the
+// experiment wants it (its windows bound to the experiment's sensors, the others hidden), Yes (and
+// Escape, and the box's close button) gives the hub its channels and windows back; no window or box
+// is opened for a port of the gone hub, and a start measures at the experiment's periods into the
+// processing table. Without an experiment every port of the returned hub has its window.
+TEST(ReplugProgram, AHubPluggedBackIsReadyForTheExperimentWhateverTheAnswer) {
+    struct Case {
+        const char* answer;
+        bool experiment;
+    } cases[] = {{"Нет", true}, {"Да", true}, {"Escape", true}, {"×", true}, {"Нет", false}};
+    const QString removal = QString::fromUtf8(kRemoval).remove(u'\r');
+    const QString clear = QStringLiteral("Очистить таблицу накопленных данных?");
+    const QString lost = QStringLiteral(
+        "Данные будут безвозвратно утеряны. Вы действительно хотите очистить "
+        "таблицу накопленных данных?");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.answer << (c.experiment ? "" : ", no experiment"));
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+        program.AsAPerson = true;
+        // The first start empties the table; the second adds to it.
+        const QByteArray first = c.experiment ? "+0 press Да\n+0 wait box Данные будут\n+0 press Да\n" : "";
+        const QByteArray second = c.experiment ? "+0 press Нет\n" : "";
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("0 wait start\n"
+                        "+0 chapter Физика\n"
+                        "+0 wait chooser\n" +
+                        QByteArray(c.experiment ? "+0 experiment 203\n" : "+0 experiment cancel\n") +
+                        "+0 wait listed\n"
+                        "+0 wait idle\n"
+                        "+0 action acMeasureStart\n" +
+                        first +
+                        "+0 wait points TfmV647 20\n"
+                        "+0 action acMeasureStop\n"
+                        "+0 wait stopped\n"
+                        "+0 state measured.json\n"
+                        "+0 unplug 4097\n"
+                        "+0 wait box Продолжить работу с данными?\n"
+                        "+0 press Да\n"
+                        "+0 wait idle\n"
+                        "+0 plug " +
+                        program.Path("hub.txt").toUtf8() +
+                        "\n"
+                        "+0 wait box Продолжить работу с данными?\n"
+                        "+0 press " +
+                        c.answer +
+                        "\n"
+                        "+0 wait linked\n"
+                        "+0 wait points TfmV647 0\n"
+                        "+0 wait idle\n"
+                        "+0 state back.json\n"
+                        "+0 action acMeasureStart\n" +
+                        second +
+                        "+0 wait measuring\n"
+                        "+0 wait points TfmV647 20\n"
+                        "+0 wait points TfmF727 3\n"
+                        "+0 action acMeasureStop\n"
+                        "+0 wait stopped\n"
+                        "+0 state again.json\n"
+                        "+0 quit\n"));
+        const QString log = cp1251::Decode(program.Read("tarvel.log"));
+        const QStringList expected =
+            c.experiment ? QStringList{clear, lost, removal, removal, clear} : QStringList{removal, removal};
+        EXPECT_EQ(Text(ShownBoxes(log)), Text(expected)) << log.toStdString();
+
+        const QJsonObject measured = program.State("measured.json"), back = program.State("back.json");
+        const QStringList rows = c.experiment ? QStringList{"0 F727 +", "1 V647 +", "2 G747 -", "3 R747 -"}
+                                              : QStringList{"0 F727 +", "1 V647 +", "2 G747 +", "3 R747 +"};
+        ASSERT_EQ(Text(Rows(measured)), Text(rows));
+        EXPECT_EQ(Text(Rows(back)), Text(rows));
+        // The windows as the experiment wants them, bound to its sensors.
+        ASSERT_EQ(BoundWindows(measured).size(), c.experiment ? 2 : 4);
+        EXPECT_EQ(Text(BoundWindows(back)), Text(BoundWindows(measured)));
+        if (c.experiment) {
+            EXPECT_FALSE(BoundWindows(back).join(u' ').contains(u'-'))
+                << BoundWindows(back).join(u'\n').toStdString();
+        }
+        // Yes keeps the windows' points; No gives them up.
+        const bool kept = QByteArrayView(c.answer) != "Нет";
+        const std::map<QString, int> points = WindowPoints(measured);
+        if (kept)
+            EXPECT_EQ(WindowPoints(back), points);
+        else
+            for (const auto& [caption, n] : WindowPoints(back)) EXPECT_EQ(n, 0) << caption.toStdString();
+        EXPECT_TRUE(back[QStringLiteral("boxes")].toArray().isEmpty());
+
+        // ▶ measures again, the temperature once a second as the experiment wants it, and the processing
+        // table takes the run's points.
+        const QJsonObject again = program.State("again.json");
+        EXPECT_EQ(log.count(QStringLiteral("action acMeasureStart: done")), 2) << log.toStdString();
+        EXPECT_EQ(Text(Rows(again)), Text(rows));
+        if (!c.experiment) continue;
+        const QJsonObject temperature = Line(again, "TfmF727");
+        const int n = temperature[QStringLiteral("count")].toInt();
+        ASSERT_GE(n, 3);
+        const double step = (temperature[QStringLiteral("last")].toArray()[0].toDouble() -
+                             temperature[QStringLiteral("first")].toArray()[0].toDouble()) /
+                            (n - 1);
+        EXPECT_NEAR(step, 1.0, 0.01);
+        const int voltage = Line(again, "TfmV647")[QStringLiteral("count")].toInt();
+        ASSERT_GE(voltage, 20);
+        EXPECT_GE(Records(again), Records(measured) + voltage) << Records(measured) << " " << Records(again);
+    }
+}
+
+// The classroom's hub pulled out after a run and kept (the question answered Yes), then another device
+// plugged in: the chosen experiment takes the new device's window into its set-up, and opens none for
+// the gone hub's hidden ports, whose sensors could not be read.
+TEST(ReplugProgram, AnotherDeviceOpensNoWindowForTheGoneHubsPorts) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    ASSERT_NO_FATAL_FAILURE(program.Write(
+        "direct.txt",
+        "[device]\ntransport = ftdi\nid = 4098\nkind = sensor\nmodel = V647\nserial = 00000077\n"));
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait start\n"
+                    "+0 chapter Физика\n"
+                    "+0 wait chooser\n"
+                    "+0 experiment 203\n"
+                    "+0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 state chosen.json\n"
+                    "+0 unplug 4097\n"
+                    "+0 wait box Продолжить работу с данными?\n"
+                    "+0 press Да\n"
+                    "+0 wait idle\n"
+                    "+0 plug " +
+                    program.Path("direct.txt").toUtf8() +
+                    "\n"
+                    "+0 wait listed 5\n"
+                    "+0 wait idle\n"
+                    "+0 state plugged.json\n"
+                    "+0 quit\n"));
+    const QString log = cp1251::Decode(program.Read("tarvel.log"));
+    EXPECT_EQ(Text(ShownBoxes(log)), Text({QString::fromUtf8(kRemoval).remove(u'\r')})) << log.toStdString();
+    const QJsonObject plugged = program.State("plugged.json");
+    EXPECT_EQ(Text(Rows(plugged)), Text({"0 F727 +", "1 V647 +", "2 G747 -", "3 R747 -", "4 V647 -"}));
+    // The experiment's windows stay as they were chosen: the gone hub's, bound to its sensors.
+    const QStringList bound = BoundWindows(program.State("chosen.json"));
+    ASSERT_EQ(bound.size(), 2);
+    EXPECT_EQ(Text(BoundWindows(plugged)), Text(bound));
+    EXPECT_TRUE(plugged[QStringLiteral("boxes")].toArray().isEmpty());
+}
+
+// The program ends while the question of a hot-plug pass is open, the hub pulled out or plugged back
+// (as at the session's end): the window closes once the pass has ended, which no longer reaches the
+// devices the close frees, and the program ends cleanly.
+TEST(ReplugProgram, TheProgramEndsWhileAPassAsksItsQuestion) {
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "plugged back" : "pulled out");
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+        program.AsAPerson = true;
+        const QByteArray pass =
+            "+0 unplug 4097\n" +
+            (back ? "+0 wait box Продолжить работу с данными?\n+0 press Да\n+0 wait idle\n+0 plug " +
+                        program.Path("hub.txt").toUtf8() + "\n"
+                  : QByteArray());
+        ASSERT_NO_FATAL_FAILURE(
+            program.Run("0 wait start\n+0 chapter Физика\n+0 wait chooser\n+0 experiment 203\n+0 wait "
+                        "listed\n+0 wait idle\n" +
+                        pass + "+0 wait box Продолжить работу с данными?\n+0 quit\n"));
+        const QString log = cp1251::Decode(program.Read("tarvel.log"));
+        EXPECT_EQ(ShownBoxes(log).size(), back ? 2 : 1) << log.toStdString();
+    }
 }
