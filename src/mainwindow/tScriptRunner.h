@@ -35,6 +35,7 @@ class QAbstractButton;
 #include <QStringList>
 #include <vector>
 
+class QWidget;
 class TfmMain;
 
 class tScriptRunner : public QObject {
@@ -75,6 +76,10 @@ public:
     QString Run(const Step& step);
 
 private:
+    // The floating windows the main window keeps over its windows' area while they show: the
+    // processing window and the dependency window.
+    static std::vector<const QWidget*> FloatingWindows(const TfmMain& main);
+    static bool WriteFile(const QString& fileName, const QByteArray& bytes);
     void ScheduleNext();
     void RunDue();
     // A step that waits (wait, press, chapter): true once it has done its work; result then holds what
