@@ -538,13 +538,19 @@ TEST(FaultProgram, ADeviceBoxLeftStandingHoldsUpNoOtherDevice) {
     const int under = WindowPoints(standing)[QStringLiteral("1 : V647")];
     EXPECT_GE(under - before, 30) << before << " " << under;
     EXPECT_GE(Clock(standing) - Clock(boxed), 30) << Clock(boxed) << " " << Clock(standing);
-    // Nothing is lost: the stop keeps every point the window took and the run was not stopped for it.
+    // Nothing is lost: the window keeps every point it took, each sample once and none missing, and the
+    // run was not stopped for it.
     const QJsonObject stopped = program.State("stopped.json");
     EXPECT_GE(WindowPoints(stopped)[QStringLiteral("1 : V647")], under);
+    int series = 0;
     for (const QJsonValue plot : WindowOfTag(stopped, 1)[QStringLiteral("plots")].toArray())
-        for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
-            EXPECT_EQ(s[QStringLiteral("gaps")].toArray().size(), 0)
-                << QJsonDocument(s.toObject()).toJson().toStdString();
+        for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
+            if (s[QStringLiteral("count")].toInt() == 0) continue;
+            ++series;
+            EXPECT_EQ(s[QStringLiteral("gaps")].toInt(-1), 0);
+            EXPECT_EQ(s[QStringLiteral("doubles")].toInt(-1), 0);
+        }
+    EXPECT_EQ(series, 1);
     const QString log = QString::fromUtf8(program.Read("tarvel.log"));
     EXPECT_FALSE(log.contains(QStringLiteral("быстрее, чем программа успевает"))) << log.toStdString();
     EXPECT_EQ(program.Read("tarvel.log").count("action acMeasureStop: done"), 1);
