@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "ActionList.h"
+#include "BoxOwners.h"
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -138,6 +139,8 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
         QMetaObject::invokeMethod(
             this,
             [this, ask] {
+                // The box belongs to the window: it goes, as cancelled, when the window goes.
+                const tAskingWindow asking(this);
                 ask();
                 std::erase_if(g_askingForCell, [this](const QPointer<TfmMeasureMDI>& w) {
                     return w.isNull() || w.data() == this;
