@@ -69,6 +69,9 @@ public:
     tPacket PopPacket();
     // The running measurement's queue passed its bound: the device sends faster than it is routed.
     bool Overran() const { return MeasureThread && MeasureThread->Overran(); }
+    // The running measurement's thread reported that the device did not take a request or did not
+    // answer.
+    bool Failed() const { return MeasureThread && MeasureThread->Failed(); }
 
     QString GetDevID() const { return DevID; }
     uint8_t GetDeviceType() const { return DeviceType; }

@@ -72,7 +72,8 @@ public:
     // The most the queue holds, each packet counted with PACKET_OVERHEAD bytes of bookkeeping (its
     // block's allocation and its place in the queue): 8 MB, about 27 s of the fastest device link (an
     // FTDI link at 3 Mbaud, about 300 KB a second) and minutes of a usual one. Only a device sending
-    // faster than the program routes, or a main window held up that long, fills it.
+    // faster than the program routes fills it: no box holds the routing up, since the main window
+    // shows a run's boxes outside the packet timer's pass.
     static constexpr int64_t MAX_QUEUED_BYTES = 8 << 20;
     static constexpr int64_t PACKET_OVERHEAD = 32;
     // The most a device sends for long: 2 MB a second, beyond the fastest FTDI converters (12 Mbaud,

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -100,9 +101,35 @@ TfmExperiment::TfmExperiment(TfmMain* owner, const QString& listFileName) : QDia
 }
 
 QString TfmExperiment::ProblemsText(const QStringList& problems) {
-    if (problems.size() <= kMaxNamedProblems) return problems.join(QStringLiteral("\r\n"));
-    return problems.mid(0, kMaxNamedProblems).join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\n... и ещё %1").arg(problems.size() - kMaxNamedProblems);
+    if (problems.size() <= kMaxNamedProblems) return PathsKeptWhole(problems.join(QStringLiteral("\r\n")));
+    return PathsKeptWhole(problems.mid(0, kMaxNamedProblems).join(QStringLiteral("\r\n")) +
+                          QStringLiteral("\r\n... и ещё %1").arg(problems.size() - kMaxNamedProblems));
+}
+
+QString TfmExperiment::PathsKeptWhole(const QString& text) {
+    const QChar joiner(0x2060);
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        const bool blank = text.at(at).isSpace();
+        qsizetype end = at;
+        while (end < text.size() && text.at(end).isSpace() == blank) ++end;
+        const QString run = text.mid(at, end - at);
+        at = end;
+        if (blank || (!run.contains(u'/') && !run.contains(u'\\'))) {
+            kept += run;
+            continue;
+        }
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, run);
+        qsizetype from = 0;
+        while (breaks.toNextBoundary() != -1 && breaks.position() < run.size()) {
+            kept += QStringView(run).mid(from, breaks.position() - from);
+            kept += joiner;
+            from = breaks.position();
+        }
+        kept += QStringView(run).mid(from);
+    }
+    return kept;
 }
 
 void TfmExperiment::CreateComponents() {
@@ -192,7 +219,7 @@ void TfmExperiment::LoadExperiment(int id, const QString& fileName) {
     QStringList notes;
     const QString error = tScenarioReader::ReadScenario(dmMain->Experiments, id, fileName, &notes);
     if (!error.isEmpty())
-        MessageBox(error, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+        MessageBox(PathsKeptWhole(error), LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
     else if (!notes.isEmpty())
         MessageBox(ProblemsText(notes), LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
 }
@@ -285,7 +312,7 @@ void TfmExperiment::sbEditClick() {
                                : ScenarioPath(tScenarioWriter::ScenarioFileName(id));
     const QString fileName = InsideProgramFolder(listed);
     if (fileName.isEmpty()) {
-        WarningBox(OutsideProgramFolderText(listed));
+        WarningBox(PathsKeptWhole(OutsideProgramFolderText(listed)));
         return;
     }
     QString name = node->text(0);
@@ -314,7 +341,7 @@ void TfmExperiment::sbDeleteClick() {
     // The list's entry goes; its file is deleted only when it lies in the program folder.
     const QString file = InsideProgramFolder(ScenarioPath(path));
     if (file.isEmpty())
-        WarningBox(OutsideProgramFolderText(path));
+        WarningBox(PathsKeptWhole(OutsideProgramFolderText(path)));
     else
         QFile::remove(file);
     dmMain->Experiments.erase(id);

@@ -50,7 +50,12 @@ public:
     void LoadExperiment(int id, const QString& fileName);
     // The one message naming the unusable entries and the values replaced: one line each, at most
     // kMaxNamedProblems of them and then how many more there are.
+    // Its paths are kept whole (PathsKeptWhole).
     static QString ProblemsText(const QStringList& problems);
+    // A box's text with every path in it kept on one line: a run without blanks that holds a slash or
+    // a backslash gets a word joiner (U+2060) at each place where a line could break inside it (after
+    // the leading dot of ".\scenario\...", after a slash), so the box shows it whole.
+    static QString PathsKeptWhole(const QString& text);
     static constexpr int kMaxNamedProblems = 30;
 
     // The processing set-up of the add and edit operations: shown with the chooser as owner, the

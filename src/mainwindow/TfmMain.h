@@ -305,6 +305,17 @@ public:
     // first channel; mask, when given, takes the ports to name in place of the checked rows.
     QString DeviceAndSensors(const tDevice& device, int base,
                              std::optional<uint8_t> mask = std::nullopt) const;
+    // The line a device's box names it by, after the box's first sentence: "\r\nИзмерительный блок
+    // 4097: F727 (порт 0)." (the device and its sensors, as DeviceAndSensors gives them).
+    QString DeviceLine(const tDevice& device, std::optional<uint8_t> mask = std::nullopt) const;
+    // The DeviceLine of every device whose measurement reported a send or receive error.
+    QString FailedDevicesLines() const;
+    // The device's first channel (its first row in the sensor list).
+    int FirstChannel(const tDevice& device) const;
+    // A warning raised while measuring waits for a person: it is shown from the event loop once the
+    // handler that raises it has returned, never inside the packet timer's pass, so that the timer
+    // goes on routing every running device's packets and the clock runs while the box stands.
+    void WarnOutsideTheRoad(const QString& text);
     // The first measurement window (child order) whose Tag is the channel, or null.
     TfmMeasureMDI* FindMeasureWindow(uint8_t channel) const;
     // Whether to start although the open windows do not make up the chosen experiment's set-up.

@@ -69,12 +69,16 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
     const tAskingWindow asking(this);
     switch (msg.Message) {
         // A device's error stops the run and says why once: what the stop already under way meets
-        // while the devices go down is the same fault, told by the box that started it.
-        case WM_LAB_SEND_ERROR:
+        // while the devices go down is the same fault, told by the box that started it. The box names
+        // the devices whose error it was, taken before the stop ends their measurement, and shows once
+        // the handler has returned.
+        case WM_LAB_SEND_ERROR: {
             if (StopUnderWay) break;
+            const QString failed = FailedDevicesLines();
             alMain->Execute(acMeasureStop);
-            WarningBox(LoadStr(10003));
+            WarnOutsideTheRoad(LoadStr(10003) + failed);
             break;
+        }
         case WM_LAB_RECEIVE_ERROR: {
             if (StopUnderWay) break;
             // A device whose queue overran is named before the stop takes its measurement down.
@@ -85,14 +89,16 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
                         overran << (d->IsHubMode() ? QStringLiteral("Измерительный блок ")
                                                    : QStringLiteral("Датчик ")) +
                                        d->GetDisplayName();
+            const QString failed = FailedDevicesLines();
             alMain->Execute(acMeasureStop);
             if (overran.isEmpty())
-                WarningBox(LoadStr(10002));
+                WarnOutsideTheRoad(LoadStr(10002) + failed);
             else
-                WarningBox(QStringLiteral("Внимание! Измерения были остановлены.\r\n") +
-                           overran.join(QStringLiteral(", ")) +
-                           (overran.size() > 1 ? QStringLiteral(" передают") : QStringLiteral(" передает")) +
-                           QStringLiteral(" данные быстрее, чем программа успевает их обработать."));
+                WarnOutsideTheRoad(
+                    QStringLiteral("Внимание! Измерения были остановлены.\r\n") +
+                    overran.join(QStringLiteral(", ")) +
+                    (overran.size() > 1 ? QStringLiteral(" передают") : QStringLiteral(" передает")) +
+                    QStringLiteral(" данные быстрее, чем программа успевает их обработать."));
             break;
         }
         case WM_LAB_PACKET_READY:
@@ -224,14 +230,21 @@ void TfmMain::aeMainMessage(const tLabMessageEvent& msg) {
             QString name;
             if (c >= 0 && c < lvSensors->topLevelItemCount())
                 name = lvSensors->topLevelItem(static_cast<int>(c))->text(1);
-            WarningBox(QStringLiteral("Внимание! Измерения были остановлены.\r\nДатчик ") + name +
-                       QStringLiteral(", подключенный к порту ") + QString::number(c) +
-                       QStringLiteral(", был отключен в процессе проведения измерений."));
+            WarnOutsideTheRoad(QStringLiteral("Внимание! Измерения были остановлены.\r\nДатчик ") + name +
+                               QStringLiteral(", подключенный к порту ") + QString::number(c) +
+                               QStringLiteral(", был отключен в процессе проведения измерений."));
             break;
         }
         default:
             break;
     }
+}
+
+QString TfmMain::FailedDevicesLines() const {
+    QString lines;
+    for (const std::shared_ptr<tDevice>& d : Devices)
+        if (d->Failed()) lines += DeviceLine(*d);
+    return lines;
 }
 
 void TfmMain::TuneSensor(TfmMeasureMDI* window, int seconds) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ActionList.h"
+#include "BoxOwners.h"
 #include "ConcurrentStop.h"
 #include "DataModule.h"
 #include "Device.h"
@@ -147,6 +148,32 @@ QString TfmMain::DeviceAndSensors(const tDevice& device, int base, std::optional
            device.GetDisplayName() + QStringLiteral(": ") + sensors.join(QStringLiteral(", "));
 }
 
+QString TfmMain::DeviceLine(const tDevice& device, std::optional<uint8_t> mask) const {
+    QString named = DeviceAndSensors(device, FirstChannel(device), mask);
+    named[0] = named[0].toUpper();
+    return QStringLiteral("\r\n") + named + u'.';
+}
+
+int TfmMain::FirstChannel(const tDevice& device) const {
+    int base = 0;
+    for (const std::shared_ptr<tDevice>& d : Devices) {
+        if (d.get() == &device) break;
+        base += d->GetPortCount(false);
+    }
+    return base;
+}
+
+void TfmMain::WarnOutsideTheRoad(const QString& text) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            // The box belongs to the main window, whatever window is active when it shows.
+            const tAskingWindow asking(this);
+            WarningBox(text);
+        },
+        Qt::QueuedConnection);
+}
+
 bool TfmMain::CheckLinksForStart(const std::map<tDevice*, uint8_t>& masks) {
     QStringList lost;
     int base = 0;
@@ -269,8 +296,9 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
     QAction* stop = acMeasureStop;
     for (const auto& [device, mask] : masks) {
         if (device->Start(mask)) continue;
+        const QString named = DeviceLine(*device, mask);
         acMeasureStopExecute(stop);
-        WarningBox(LoadStr(10003));
+        WarningBox(LoadStr(10003) + named);
         return;
     }
     if (Sleep) Sleep(100);
@@ -383,8 +411,20 @@ void TfmMain::RouteQueuedPackets(bool lastDrain) {
             if (outer) flag = false;
         }
     } reset{RoutingPackets, outer};
-    // The tick's own runs: a box shown below lets the next tick run inside this one.
+    // The tick's own runs.
     tChannelRuns runs;
+    // A device whose packet is malformed is stopped, alone while others measure on, and its box says
+    // so once the pass is over: the packets the pass took are routed first, and the box, shown from
+    // the event loop, holds up no device that measures on.
+    QStringList faults;
+    bool stopAll = false;
+    struct Told {
+        TfmMain& main;
+        const QStringList& texts;
+        ~Told() {
+            for (const QString& text : texts) main.WarnOutsideTheRoad(text);
+        }
+    } told{*this, faults};
     int base = 0;
     const std::vector<std::shared_ptr<tDevice>> devices = Devices;
     for (const std::shared_ptr<tDevice>& d : devices) {
@@ -412,17 +452,14 @@ void TfmMain::RouteQueuedPackets(bool lastDrain) {
                 LogLine(dump);
                 if (lastDrain) break;
                 // The device that sent it is named; when others measure beside it, it alone stops.
-                QString named = DeviceAndSensors(*d, base);
-                named[0] = named[0].toUpper();
+                const QString named = LoadStr(10004) + DeviceLine(*d);
                 if (StopDeviceAlone(d.get())) {
-                    WarningBox(
-                        LoadStr(10004) + QStringLiteral("\r\n") + named +
-                        QStringLiteral(".\r\nИзмерения этого устройства остановлены, остальные устройства "
-                                       "продолжают измерения."));
+                    faults << named + QStringLiteral(
+                                          "\r\nИзмерения этого устройства остановлены, остальные устройства "
+                                          "продолжают измерения.");
                 } else {
-                    alMain->Execute(stop);
-                    WarningBox(LoadStr(10004) + QStringLiteral("\r\n") + named +
-                               QStringLiteral(".\r\nИзмерения остановлены."));
+                    faults << named + QStringLiteral("\r\nИзмерения остановлены.");
+                    stopAll = true;
                 }
                 break;
             }
@@ -443,6 +480,9 @@ void TfmMain::RouteQueuedPackets(bool lastDrain) {
             if (w) FeedDependencyWindow(w);
         }
     });
+    // The run stops once the packets taken before the fault are shown; what the device queued after
+    // its fault is not routed.
+    if (stopAll && measuring()) alMain->Execute(stop);
 }
 
 void TfmMain::FeedDependencyWindow(TfmMeasureMDI* parsed) {

@@ -207,6 +207,8 @@ TEST_F(DigitalSimFixture, ALostSensorStopsTheMeasurement) {
     Start();
     Run([&] { return !Measuring(); }, 8000);
     EXPECT_FALSE(Measuring());
+    // The box is raised from the event loop once the message's handler has returned.
+    QCoreApplication::sendPostedEvents();
     ASSERT_EQ(answers.Calls().size(), 1u);
     EXPECT_TRUE(answers.Calls()[0].text.startsWith("Внимание! Измерения были остановлены."));
     // What came before the loss stays.

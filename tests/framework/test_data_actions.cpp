@@ -511,3 +511,26 @@ TEST_F(DataActionsTest, PictureOfTheWindow) {
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), w->size());
 }
+
+// Automatic adding runs inside the main window's packet pass: a missing table cell is asked for once
+// the pass is over, from the event loop, and once however many passes meet it before the answer.
+TEST_F(DataActionsTest, AutomaticAddingAsksForTheCellOutsideThePass) {
+    MemoryProcessTable site({"_T_T045", "_T045"}, 1);
+    w->cbChoose->addItem(QStringLiteral("1"), QStringLiteral("_T045"));
+    w->cbChoose->setCurrentIndex(-1);
+    w->cbChoose->show();
+    for (int pass = 0; pass < 3; ++pass) {
+        lineMarker->SetTag(3);
+        staticMarker->SetTag(0);
+        w->AddPointToTable(nullptr, lineMarker, staticMarker, line, false, nullptr, nullptr);
+    }
+    EXPECT_TRUE(answers.Calls().empty());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].text, QStringLiteral("Выберите ячейку таблицы для датчика."));
+    EXPECT_EQ(site.Table()->RecordCount(), 0);
+    // Answered, it is asked again at the next pass that meets the missing cell.
+    w->AddPointToTable(nullptr, lineMarker, staticMarker, line, false, nullptr, nullptr);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(answers.Calls().size(), 2u);
+}

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -42,6 +43,11 @@ protected:
     ScriptedAnswerer answers;
 };
 
+// A box's text as it reads: without the word joiners that keep its paths on one line.
+QString Read(QString shown) {
+    return shown.remove(QChar(0x2060));
+}
+
 }  // namespace
 
 TEST_F(ExperimentChooser, LoadsTheListAndShowsTheTree) {
@@ -52,7 +58,7 @@ TEST_F(ExperimentChooser, LoadsTheListAndShowsTheTree) {
     EXPECT_EQ(dm.Experiments.count(99), 0u);
     EXPECT_TRUE(f.sbAdd->isHidden() && f.sbEdit->isHidden() && f.sbDelete->isHidden());
     ASSERT_EQ(answers.Calls().size(), 1u);
-    EXPECT_EQ(answers.Calls()[0].text,
+    EXPECT_EQ(Read(answers.Calls()[0].text),
               "experiments.txt, строка 3 (.\\scenario\\003scn.ini): Эксперимент 3: замкнутая цепочка "
               "альтернативных датчиков.");
     EXPECT_EQ(answers.Calls()[0].caption, "Ошибка");
@@ -136,7 +142,7 @@ TEST_F(ExperimentChooser, UnusableEntriesAreNamedInOneMessageAndCannotBeChosen) 
         answers.Clear();
         TfmExperiment f(nullptr, "experiments.txt");
         ASSERT_EQ(answers.Calls().size(), 1u);
-        EXPECT_EQ(answers.Calls()[0].text.toStdString(), problems.join("\r\n").toStdString());
+        EXPECT_EQ(Read(answers.Calls()[0].text).toStdString(), problems.join("\r\n").toStdString());
         EXPECT_EQ(answers.Calls()[0].caption, "Ошибка");
         EXPECT_EQ(answers.Calls()[0].flags, unsigned(MB_ICONERROR | MB_LAB_STYLE));
 
@@ -286,10 +292,53 @@ TEST_F(ExperimentChooser, AHugeLineIsShownShortened) {
     folder.Write("experiments.txt", "1=.\\scenario\\001scn.ini\r\n11=" + path + "\r\n");
     TfmExperiment f(nullptr, "experiments.txt");
     ASSERT_EQ(answers.Calls().size(), 1u);
-    const QString shown = answers.Calls()[0].text;
+    const QString shown = Read(answers.Calls()[0].text);
     EXPECT_LT(shown.size(), 300);
     EXPECT_TRUE(shown.startsWith("experiments.txt, строка 2: Эксперимент 11: файл \".\\scenario\\nnn"))
         << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("nnn.ini\" не найден."))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("\u2026")));
+}
+
+// A path in the chooser's box is shown whole: no line of the box breaks inside it (Qt's line breaking
+// would break ".\scenario\..." after its leading dot, and a folder path after each slash), and the
+// text reads as given.
+TEST(ExperimentChooserText, APathIsNeverBrokenAcrossLines) {
+    const struct {
+        const char* text;
+        const char* path;  // the path in it, whole
+    } cases[] = {
+        {"experiments.txt, строка 2: Эксперимент 700: файл \".\\scenario\\missing700.ini\" не найден.",
+         ".\\scenario\\missing700.ini"},
+        {"experiments.txt, строка 4 (..\\scenario\\005scn.ini): Эксперимент 5: нет раздела [General].",
+         "..\\scenario\\005scn.ini"},
+        {"Файл \"/home/teacher/Лабораторные/scenario/a-1.ini\" находится вне папки программы.",
+         "/home/teacher/Лабораторные/scenario/a-1.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        const QString shown = TfmExperiment::ProblemsText({text});
+        EXPECT_EQ(Read(shown), text);
+        // The path's place in the shown text, joiners included.
+        const QString path = QString::fromUtf8(c.path);
+        qsizetype start = -1, end = -1;
+        for (qsizetype i = 0, read = 0; i <= shown.size(); ++i) {
+            if (read == Read(text).indexOf(path) && start < 0) start = i;
+            if (read == Read(text).indexOf(path) + path.size()) {
+                end = i;
+                break;
+            }
+            if (i < shown.size() && shown.at(i) != QChar(0x2060)) ++read;
+        }
+        ASSERT_GE(start, 0);
+        ASSERT_GT(end, start);
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown);
+        while (breaks.toNextBoundary() != -1)
+            EXPECT_FALSE(breaks.position() > start && breaks.position() < end)
+                << "a line may break at " << breaks.position() << " inside the path";
+    }
+    // A text without a path is shown as it is.
+    EXPECT_EQ(TfmExperiment::ProblemsText({QStringLiteral("Эксперимент 5: номер повторяется.")}),
+              QStringLiteral("Эксперимент 5: номер повторяется."));
 }

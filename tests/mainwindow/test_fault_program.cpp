@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <map>
 
 #include "Cp1251.h"
@@ -155,8 +156,12 @@ TEST(FaultProgram, AVanishedDeviceRefusesTheNextStartAndMeasuresAgainOncePlugged
         const QString all = QString::fromUtf8(program.Read("boxes.txt"));
         EXPECT_EQ(all.count(refusal), 1) << all.toStdString();
         EXPECT_EQ(all.count(QString::fromUtf8(kRemoval)), 1) << all.toStdString();
-        EXPECT_EQ(all.contains(QStringLiteral("Ошибка получения данных от измерительного устройства.")),
-                  c.stopsItself);
+        // The receive error's box names the device and its sensors, as the malformed packet's does.
+        const QString error = QStringLiteral("Ошибка получения данных от измерительного устройства.");
+        const QString named =
+            error + QStringLiteral("\r\nИзмерительный блок 4097: F727 (порт 0), V647 (порт 1).\n");
+        EXPECT_EQ(all.contains(error), c.stopsItself) << all.toStdString();
+        EXPECT_EQ(all.count(named), all.count(error)) << all.toStdString();
         // The last run's stop, and for the direct sensor the first run's too.
         EXPECT_EQ(program.Read("tarvel.log").count("action acMeasureStop: done"), c.stopsItself ? 1 : 2);
         ExpectKept(Points(program.State("stopped.json")), Points(program.State("refused.json")), c.windows);
@@ -476,4 +481,77 @@ TEST(FaultProgram, AHubSendingBrokenPacketsStopsAloneAndIsNamed) {
     // The run went on until the script stopped it.
     EXPECT_EQ(log.count("action acMeasureStop: done"), 1);
     ExpectNoWaitTimedOut(log);
+}
+
+namespace {
+
+// The run's clock in a state file ("mm:ss.t" of the status bar), in tenths of a second; -1 when none
+// shows.
+int Clock(const QJsonObject& state) {
+    static const QRegularExpression clock(QStringLiteral("^(\\d{2,}):(\\d{2})\\.(\\d)$"));
+    for (const QJsonValue t : state[QStringLiteral("shown")].toArray())
+        if (const QRegularExpressionMatch m = clock.match(t.toString()); m.hasMatch())
+            return (m.captured(1).toInt() * 60 + m.captured(2).toInt()) * 10 + m.captured(3).toInt();
+    return -1;
+}
+
+}  // namespace
+
+// Two hubs measure as a person sees them, the first sending broken packets: its box, really shown,
+// is left standing four seconds. Under it the other hub's window goes on gaining points at its rate
+// and the clock runs; once it is closed the run goes on and nothing of it is lost.
+TEST(FaultProgram, ADeviceBoxLeftStandingHoldsUpNoOtherDevice) {
+    SimProgram program;
+    const QByteArray broken =
+        "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\nfault = broken\n" +
+        Counting(0, "F727");
+    const QByteArray sound =
+        "[device]\ntransport = ftdi\nid = 4098\nkind = hub\nports = 1\n" + Counting(0, "V647");
+    ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", broken + sound));
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait start\n"
+                    "+0 chapter Физика\n"
+                    "+0 wait listed\n"
+                    "+0 wait idle\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait box неверный формат\n"
+                    "+0 state boxed.json\n"
+                    // The box stands four seconds: that time is what is tested.
+                    "+4000 state standing.json\n"
+                    "+0 press OK\n"
+                    "+0 state closed.json\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state stopped.json\n"
+                    "+0 quit\n"));
+    const QJsonObject boxed = program.State("boxed.json"), standing = program.State("standing.json");
+    QStringList texts;
+    for (const QJsonValue b : standing[QStringLiteral("boxes")].toArray())
+        texts << b[QStringLiteral("text")].toString();
+    EXPECT_EQ(texts,
+              QStringList({QStringLiteral("Полученный пакет имеет неверный формат.\r\nИзмерительный блок "
+                                          "4097: F727 (порт 0).\r\nИзмерения этого устройства "
+                                          "остановлены, остальные устройства продолжают измерения.")}));
+    // The sound hub's sensor sends a sample every 10 ms: 400 in the four seconds.
+    const int before = WindowPoints(boxed)[QStringLiteral("1 : V647")];
+    const int under = WindowPoints(standing)[QStringLiteral("1 : V647")];
+    EXPECT_GE(under - before, 30) << before << " " << under;
+    EXPECT_GE(Clock(standing) - Clock(boxed), 30) << Clock(boxed) << " " << Clock(standing);
+    // Nothing is lost: the window keeps every point it took, each sample once and none missing, and the
+    // run was not stopped for it.
+    const QJsonObject stopped = program.State("stopped.json");
+    EXPECT_GE(WindowPoints(stopped)[QStringLiteral("1 : V647")], under);
+    int series = 0;
+    for (const QJsonValue plot : WindowOfTag(stopped, 1)[QStringLiteral("plots")].toArray())
+        for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
+            if (s[QStringLiteral("count")].toInt() == 0) continue;
+            ++series;
+            EXPECT_EQ(s[QStringLiteral("gaps")].toInt(-1), 0);
+            EXPECT_EQ(s[QStringLiteral("doubles")].toInt(-1), 0);
+        }
+    EXPECT_EQ(series, 1);
+    const QString log = QString::fromUtf8(program.Read("tarvel.log"));
+    EXPECT_FALSE(log.contains(QStringLiteral("быстрее, чем программа успевает"))) << log.toStdString();
+    EXPECT_EQ(program.Read("tarvel.log").count("action acMeasureStop: done"), 1);
 }

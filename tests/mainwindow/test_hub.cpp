@@ -302,6 +302,9 @@ TEST_F(HubFixture, ErrorsAndLostSensorsStopTheMeasurement) {
         stop->setEnabled(c.running);
         PostLab(c.message, c.wParam, 0);
         EXPECT_EQ(stops, c.stops);
+        // The box waits for a person: it is raised from the event loop once the handler has returned.
+        EXPECT_TRUE(answers.Calls().empty());
+        QCoreApplication::sendPostedEvents();
         if (c.box.isEmpty()) {
             EXPECT_TRUE(answers.Calls().empty());
         } else {

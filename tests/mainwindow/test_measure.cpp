@@ -204,6 +204,8 @@ TEST_F(MeasureFixture, MalformedPacketStopsTheMeasurement) {
     EXPECT_FALSE(Measuring());
     EXPECT_FALSE(main->Devices[0]->IsRunning());
     EXPECT_EQ(w->Calls, (std::vector<std::string>{"start", "stop"}));
+    // The box is raised once the packet timer's pass is over.
+    QCoreApplication::sendPostedEvents();
     const QString named = QStringLiteral("Полученный пакет имеет неверный формат.\r\nИзмерительный блок %1: ")
                               .arg(main->Devices[0]->GetDisplayName());
     const QStringList told = answers.Texts().filter(named);
@@ -300,7 +302,13 @@ TEST_F(MeasureFixture, StartRefusals) {
         auto* other = new RoutedWindow(main.get(), 1, c.ready);
         main->alMain->updateAll();
         ASSERT_TRUE(Execute("acMeasureStart"));
-        EXPECT_EQ(answers.Texts(), QStringList{c.box});
+        // A device that cannot start is named after the box's words, with the sensors it was to start.
+        EXPECT_EQ(answers.Texts(),
+                  QStringList{c.refusingDevice ? c.box + QStringLiteral("\r\nИзмерительный блок ") +
+                                                     second->GetDisplayName() + QStringLiteral(": ") +
+                                                     main->lvSensors->topLevelItem(4)->text(1) +
+                                                     QStringLiteral(" (порт 4).")
+                                               : c.box});
         EXPECT_FALSE(Measuring());
         for (const auto& d : main->Devices) EXPECT_FALSE(d->IsRunning());
         EXPECT_EQ(ok->Calls, c.windowCalls);

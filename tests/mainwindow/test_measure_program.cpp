@@ -164,11 +164,13 @@ TEST(ProgramMeasure, AVanishedHubStopsTheRunAndTheWindowsKeepTheirValues) {
                                        "+0 action acMeasureStop\n"
                                        "+0 quit\n",
                     QString::fromStdString(pty.SlavePath())));
-    const QStringList boxes = QString::fromUtf8(program.Read("boxes.txt")).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_FALSE(boxes.isEmpty());
-    for (const QString& box : boxes)
-        EXPECT_TRUE(box.endsWith(QStringLiteral("|Ошибка получения данных от измерительного устройства.")))
-            << box.toStdString();
+    // Every box is the receive error's, which names the hub and its sensors ("caption|flags|text" each).
+    const QString boxes = QString::fromUtf8(program.Read("boxes.txt"));
+    const QString named = QStringLiteral(
+        "|Ошибка получения данных от измерительного устройства.\r\nИзмерительный блок 4097: F727 (порт 0), "
+        "V647 (порт 1), F727 (порт 2).\n");
+    EXPECT_GE(boxes.count(named), 1) << boxes.toStdString();
+    EXPECT_EQ(boxes.count(QStringLiteral("Внимание|")), boxes.count(named)) << boxes.toStdString();
     EXPECT_EQ(Rows(program.State("listed.json")), kRows);
     // The stop had already come: the script's own stop finds the action disabled.
     EXPECT_TRUE(program.Read("tarvel.log").contains("Script: +0 action acMeasureStop: disabled, not run"));

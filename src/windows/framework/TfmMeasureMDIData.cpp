@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
 #include "ActionList.h"
+#include "BoxOwners.h"
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -30,6 +32,9 @@
 namespace {
 
 const QString kExportTitle = QStringLiteral("Экспорт данных");
+
+// The windows whose request for a table cell waits to be shown or answered.
+std::vector<QPointer<TfmMeasureMDI>> g_askingForCell;
 
 }  // namespace
 
@@ -116,9 +121,32 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
     }
     if (site->VisibleTabCount() == 0) return;
     if (!cbChoose->isHidden() && cbChoose->currentIndex() < 0) {
-        MessageBox(QStringLiteral("Выберите ячейку таблицы для датчика."), LoadStr(20001),
-                   MB_ICONWARNING | MB_LAB_STYLE);
-        cbChoose->setFocus();
+        auto ask = [this] {
+            MessageBox(QStringLiteral("Выберите ячейку таблицы для датчика."), LoadStr(20001),
+                       MB_ICONWARNING | MB_LAB_STYLE);
+            cbChoose->setFocus();
+        };
+        if (showTable) {
+            ask();
+            return;
+        }
+        // Automatic adding runs inside the main window's packet pass: the request is shown from the
+        // event loop once the pass is over, so that no device's samples wait for the answer, and once
+        // until it is answered, however many passes meet the missing cell meanwhile.
+        std::erase_if(g_askingForCell, [](const QPointer<TfmMeasureMDI>& w) { return w.isNull(); });
+        if (std::find(g_askingForCell.begin(), g_askingForCell.end(), this) != g_askingForCell.end()) return;
+        g_askingForCell.emplace_back(this);
+        QMetaObject::invokeMethod(
+            this,
+            [this, ask] {
+                // The box belongs to the window: it goes, as cancelled, when the window goes.
+                const tAskingWindow asking(this);
+                ask();
+                std::erase_if(g_askingForCell, [this](const QPointer<TfmMeasureMDI>& w) {
+                    return w.isNull() || w.data() == this;
+                });
+            },
+            Qt::QueuedConnection);
         return;
     }
 
