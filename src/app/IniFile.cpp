@@ -117,8 +117,21 @@ void TIniFile::Reload() {
     Parse(QFileInfo::exists(fileName_) ? textfile::ReadBoundedCp1251(fileName_, maxBytes_) : QString());
 }
 
+bool TIniFile::IsText(QStringView text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f' && u != 0x1A) return false;
+    }
+    return true;
+}
+
+QString TIniFile::NotTextMessage(const QString& fileName) {
+    return QStringLiteral("Файл \"%1\" не является текстовым файлом и не будет открыт.").arg(fileName);
+}
+
 void TIniFile::Parse(QString text) {
     ++g_filesParsed;
+    text_ = IsText(text);
     head_.clear();
     sections_.clear();
     // The file's text comes decoded once, whole; CR, LF or CR LF end a line, as strlist::SplitLines

@@ -39,6 +39,13 @@ public:
 
     const QString& FileName() const { return fileName_; }
 
+    // Whether the file's content is text: no control character but tab, the line breaks, form feed
+    // and the end-of-file mark. Binary bytes under the name (a damaged file, some other file) are none.
+    bool IsText() const { return text_; }
+    static bool IsText(QStringView text);
+    // The refusal of a file whose content is no text, naming it.
+    static QString NotTextMessage(const QString& fileName);
+
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
 
@@ -83,7 +90,7 @@ private:
         mutable bool keysBuilt = false;
     };
 
-    int FindSection(const QString& section) const;  // index into sections_, -1 if absent
+    int FindSection(const QString& section) const;       // index into sections_, -1 if absent
     int FindKey(int section, const QString& key) const;  // index into its lines, -1 if absent
     void IndexSections();
     void Parse(QString text);  // the file's whole text, decoded
@@ -96,4 +103,5 @@ private:
     QHash<QString, int> sectionIndex_;  // case-folded name -> first section of that name
     int batchDepth_ = 0;
     bool dirty_ = false;
+    bool text_ = true;
 };
