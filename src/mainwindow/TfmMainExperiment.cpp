@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "FloatingWindow.h"
 #include "IsClosingWindow.h"
+#include "LogFile.h"
 #include "ProcessTable.h"
 #include "StringList.h"
 #include "StringTable.h"
@@ -31,6 +32,7 @@
 #include "TfmReport.h"
 #include "tDependencyWindow.h"
 #include "tMultiSensorWindow.h"
+#include "tSensorWindowTable.h"
 
 namespace {
 
@@ -70,6 +72,35 @@ void DiscardExperimentWindows(TfmMain& main) {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->ClearTableChooser();
     delete main.PreProcessWindow.data();
     main.PreProcessWindow = nullptr;
+}
+
+// Whether a scenario's sensor names a model there is: one a sensor window is made for, the camera,
+// the placeholder, or a channel an open window offers (a multi-sensor device's own sensors).
+bool ModelExists(const TfmMain& main, const tMySensor& sensor) {
+    if (sensor.Name == kFakeSensor || sensor.Name == QLatin1String("CAMERA")) return true;
+    for (const tSensorWindowRow& row : tSensorWindowTable::Rows())
+        if (row.Codes.contains(sensor.Name, Qt::CaseSensitive)) return true;
+    tMySensor alone = sensor;
+    alone.Alternatives.clear();
+    for (TfmMeasureMDI* w : main.MeasureWindows())
+        if (!IsClosingWindow(w) && w->MatchesExperimentSensor(alone)) return true;
+    return false;
+}
+
+// The refusal of an experiment one of whose sensors names no model there is, neither itself nor any of
+// its alternatives; empty when every sensor can be there.
+QString MissingModelRefusal(const TfmMain& main, const tMyExperiment& experiment) {
+    for (const tMySensor& s : experiment.Sensors) {
+        if (ModelExists(main, s)) continue;
+        if (std::any_of(s.Alternatives.begin(), s.Alternatives.end(),
+                        [&](const tMySensor& alt) { return ModelExists(main, alt); }))
+            continue;
+        return QStringLiteral(
+                   "Эксперимент %1: датчик \"%2\" не существует. Эксперимент не выбран, окна "
+                   "датчиков остаются открытыми.")
+            .arg(QString::number(experiment.ID), s.Name);
+    }
+    return QString();
 }
 
 }  // namespace
@@ -138,6 +169,16 @@ void TfmMain::acMeasureChooseExperimentExecute(QObject*) {
 
 void TfmMain::ChooseExperiment(int id) {
     DiscardExperimentWindows(*this);
+    // An experiment that names a sensor there is not could bind no window: it is refused before the
+    // windows it does not use are closed.
+    if (id != -1 && dmMain) {
+        const QString refusal = MissingModelRefusal(*this, dmMain->Experiments[id]);
+        if (!refusal.isEmpty()) {
+            LogLine(refusal);
+            MessageBox(refusal, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
+            id = -1;
+        }
+    }
     if (id == -1 || !dmMain) {
         ExperimentID = -1;
         setWindowTitle(GetTitle());
