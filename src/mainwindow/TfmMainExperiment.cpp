@@ -32,7 +32,6 @@
 #include "TfmReport.h"
 #include "tDependencyWindow.h"
 #include "tMultiSensorWindow.h"
-#include "tSensorWindowTable.h"
 
 namespace {
 
@@ -74,33 +73,35 @@ void DiscardExperimentWindows(TfmMain& main) {
     main.PreProcessWindow = nullptr;
 }
 
-// Whether a scenario's sensor names a model there is: one a sensor window is made for, the camera,
-// the placeholder, or a channel an open window offers (a multi-sensor device's own sensors).
-bool ModelExists(const TfmMain& main, const tMySensor& sensor) {
-    if (sensor.Name == kFakeSensor || sensor.Name == QLatin1String("CAMERA")) return true;
-    for (const tSensorWindowRow& row : tSensorWindowTable::Rows())
-        if (row.Codes.contains(sensor.Name, Qt::CaseSensitive)) return true;
-    tMySensor alone = sensor;
-    alone.Alternatives.clear();
-    for (TfmMeasureMDI* w : main.MeasureWindows())
-        if (!IsClosingWindow(w) && w->MatchesExperimentSensor(alone)) return true;
+// The scenario's sensors that need a measurement window (not the placeholder, not the camera).
+std::vector<tMySensor> WindowSensors(const tMyExperiment& experiment) {
+    std::vector<tMySensor> out;
+    for (const tMySensor& s : experiment.Sensors)
+        if (s.Name != kFakeSensor && s.Name != QLatin1String("CAMERA")) out.push_back(s);
+    return out;
+}
+
+// Whether an open measurement window can stand for one of the sensors; without sensors, whether a
+// measurement window is open at all.
+bool AnyWindowFor(const TfmMain& main, const std::vector<tMySensor>& sensors) {
+    for (TfmMeasureMDI* w : main.MeasureWindows()) {
+        if (IsClosingWindow(w)) continue;
+        if (sensors.empty()) return true;
+        for (const tMySensor& s : sensors)
+            if (w->MatchesExperimentSensor(s)) return true;
+    }
     return false;
 }
 
-// The refusal of an experiment one of whose sensors names no model there is, neither itself nor any of
-// its alternatives; empty when every sensor can be there.
-QString MissingModelRefusal(const TfmMain& main, const tMyExperiment& experiment) {
-    for (const tMySensor& s : experiment.Sensors) {
-        if (ModelExists(main, s)) continue;
-        if (std::any_of(s.Alternatives.begin(), s.Alternatives.end(),
-                        [&](const tMySensor& alt) { return ModelExists(main, alt); }))
-            continue;
-        return QStringLiteral(
-                   "Эксперимент %1: датчик \"%2\" не существует. Эксперимент не выбран, окна "
-                   "датчиков остаются открытыми.")
-            .arg(QString::number(experiment.ID), s.Name);
-    }
-    return QString();
+// The note on an experiment none of whose sensors has a window: the sensors by their models, and that
+// the windows stay.
+QString NoSensorNote(const tMyExperiment& experiment, const std::vector<tMySensor>& sensors) {
+    QStringList names;
+    for (const tMySensor& s : sensors) names << u'"' + s.Name + u'"';
+    const QString what = names.size() == 1 ? QStringLiteral("датчик %1 не подключён")
+                                           : QStringLiteral("датчики %1 не подключены");
+    return QStringLiteral("Эксперимент %1: ").arg(experiment.ID) +
+           what.arg(names.join(QStringLiteral(", "))) + QStringLiteral(". Окна датчиков остаются открытыми.");
 }
 
 }  // namespace
@@ -169,16 +170,6 @@ void TfmMain::acMeasureChooseExperimentExecute(QObject*) {
 
 void TfmMain::ChooseExperiment(int id) {
     DiscardExperimentWindows(*this);
-    // An experiment that names a sensor there is not could bind no window: it is refused before the
-    // windows it does not use are closed.
-    if (id != -1 && dmMain) {
-        const QString refusal = MissingModelRefusal(*this, dmMain->Experiments[id]);
-        if (!refusal.isEmpty()) {
-            LogLine(refusal);
-            MessageBox(refusal, LoadStr(20000), MB_ICONERROR | MB_LAB_STYLE);
-            id = -1;
-        }
-    }
     if (id == -1 || !dmMain) {
         ExperimentID = -1;
         setWindowTitle(GetTitle());
@@ -206,6 +197,14 @@ void TfmMain::ChooseExperiment(int id) {
     if (PreProcessWindow) PreProcessWindow->show();
     ProcessWindow = GetProcessWindow();
     ApplyExperimentLayout();
+    // An experiment none of whose sensors is connected (a model not plugged in, or none there is) has
+    // left the windows open: it says so.
+    const std::vector<tMySensor> wanted = WindowSensors(experiment);
+    if (!wanted.empty() && !AnyWindowFor(*this, wanted) && AnyWindowFor(*this, {})) {
+        const QString note = NoSensorNote(experiment, wanted);
+        LogLine(note);
+        MessageBox(note, LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+    }
 
     const QString arrange = strlist::Value(experiment.Process, QStringLiteral("WindowArrange")).toUpper();
     if (arrange == QLatin1String("TILE_VERTICAL"))
@@ -257,6 +256,9 @@ void TfmMain::ApplyExperimentLayout() {
     int hide = strlist::Value(experiment.Process, QStringLiteral("HideUnusedSensors")).trimmed().toInt(&ok);
     if (!ok) hide = 1;
     if (hide == 0) return;
+    // No window stands for any of the experiment's sensors: the windows stay until one is plugged in,
+    // rather than the screen emptying and the start going grey.
+    if (bound.empty() && !WindowSensors(experiment).empty()) return;
     for (int j = 0; j < rows; ++j) {
         TfmMeasureMDI* w = WindowOfChannel(*this, j);
         if (w && std::find(bound.begin(), bound.end(), w) != bound.end()) continue;

@@ -19,8 +19,8 @@
 #include "HubTestSupport.h"
 #include "TfmExperiment.h"
 #include "Timer.h"
-#include "tScriptRunner.h"
 #include "tMultiSensorWindow.h"
+#include "tScriptRunner.h"
 
 namespace {
 
@@ -207,6 +207,15 @@ TEST_F(ExperimentFixture, WindowsBindToTheScenarioSensors) {
          "m-",
          false},
         {"a sensor without a window", {Sensor("F727")}, {}, {}, {}, {}, "", "", true},
+        {"no window for any sensor keeps them all",
+         {Sensor("Z999"), Sensor("CAMERA")},
+         {{"V347"}, {"F727"}},
+         {},
+         {},
+         {": clear, apply", ": clear, apply"},
+         "++",
+         "--",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,9 +436,9 @@ TEST_F(ExperimentFixture, AnArrangementLeavesEveryWindowAtLeastItsFormSize) {
         for (QAction* a : main->miWindow->actions()) texts << a->text();
         return texts;
     }();
-    EXPECT_EQ(menu, QStringList({"&Каскад", "Мозаика &горизонтальная", "Мозаика &вертикальная", "",
-                                 "&Закрыть все", "", "&1 0 : F727", "&2 1 : F727", "&3 2 : F727",
-                                 "&4 3 : F727"}));
+    EXPECT_EQ(menu,
+              QStringList({"&Каскад", "Мозаика &горизонтальная", "Мозаика &вертикальная", "", "&Закрыть все",
+                           "", "&1 0 : F727", "&2 1 : F727", "&3 2 : F727", "&4 3 : F727"}));
     for (BindWindow* b : w) delete b->SubWindow();
     main->hide();
 }

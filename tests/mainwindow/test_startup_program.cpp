@@ -178,9 +178,10 @@ QStringList BoxTexts(const QByteArray& record) {
 
 }  // namespace
 
-// Each file or experiment the program refuses is told in one box that names it whole and says what the
-// program does instead: a scenario whose sensor model there is not, program and window settings files
-// and a language file of binary bytes, a report template that is no rich text.
+// Each file or experiment the program cannot take is told in one box that names it whole and says what
+// the program does instead: a scenario whose sensor model is not there (the windows then stay open),
+// program and window settings files and a language file of binary bytes, a report template that is no
+// rich text.
 TEST(StartupProgram, EachRefusedFileOrExperimentIsToldInOneBox) {
     QByteArray garbage;
     for (int i = 0; i < 512; ++i) garbage += char((i * 37 + 11) % 256);
@@ -197,14 +198,13 @@ TEST(StartupProgram, EachRefusedFileOrExperimentIsToldInOneBox) {
         const char* script;
         const char* text;  // the box's text; %1 the program folder
     } cases[] = {
-        {"a sensor model there is not",
+        {"a sensor model that is not there",
          listed,
          nullptr,
          {},
          "[General]\r\nID=10\r\nName=Z\r\nSensorCount=1\r\n[Sensor0]\r\nName=Z999\r\n",
          "0 wait chooser\n+0 experiment 10\n+0 wait idle\n+0 state chosen.json\n+0 quit\n",
-         "Эксперимент 10: датчик \"Z999\" не существует. Эксперимент не выбран, окна датчиков остаются "
-         "открытыми."},
+         "Эксперимент 10: датчик \"Z999\" не подключён. Окна датчиков остаются открытыми."},
         {"program settings of binary bytes",
          garbage,
          nullptr,
@@ -248,14 +248,15 @@ TEST(StartupProgram, EachRefusedFileOrExperimentIsToldInOneBox) {
         const QString expected =
             QString::fromUtf8(c.text).replace(QStringLiteral("%1"), QDir(program.Path("")).absolutePath());
         EXPECT_EQ(BoxTexts(program.Read("boxes.txt")).join(u'\n').toStdString(), expected.toStdString());
-        if (QFile::exists(program.Path("chosen.json"))) {
-            // The windows stay as they were: every sensor's row ticked.
-            const QJsonObject state = program.State("chosen.json");
-            EXPECT_EQ(Rows(state).join(u','), QStringLiteral("0 F727 +,1 V647 +,2 G747 +,3 NULL -"));
-            EXPECT_TRUE(state[QStringLiteral("title")].toString().endsWith(QStringLiteral("Физика")));
-        }
-        if (QFile::exists(program.Path("listed.json")))
-            EXPECT_EQ(Rows(program.State("listed.json")).join(u','),
+        // The windows stay open: every sensor's row ticked, and ▶ can start them.
+        for (const char* state : {"chosen.json", "listed.json"}) {
+            if (!QFile::exists(program.Path(state))) continue;
+            EXPECT_EQ(Rows(program.State(state)).join(u','),
                       QStringLiteral("0 F727 +,1 V647 +,2 G747 +,3 NULL -"));
+            EXPECT_TRUE(program
+                            .State(state)[QStringLiteral("tools")][QStringLiteral("acMeasureStart")]
+                                         [QStringLiteral("enabled")]
+                            .toBool());
+        }
     }
 }
