@@ -90,7 +90,7 @@ private:
         mutable bool keysBuilt = false;
     };
 
-    int FindSection(const QString& section) const;       // index into sections_, -1 if absent
+    int FindSection(const QString& section) const;  // index into sections_, -1 if absent
     int FindKey(int section, const QString& key) const;  // index into its lines, -1 if absent
     void IndexSections();
     void Parse(QString text);  // the file's whole text, decoded

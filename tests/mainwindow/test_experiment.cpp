@@ -19,8 +19,8 @@
 #include "HubTestSupport.h"
 #include "TfmExperiment.h"
 #include "Timer.h"
-#include "tMultiSensorWindow.h"
 #include "tScriptRunner.h"
+#include "tMultiSensorWindow.h"
 
 namespace {
 
@@ -436,9 +436,9 @@ TEST_F(ExperimentFixture, AnArrangementLeavesEveryWindowAtLeastItsFormSize) {
         for (QAction* a : main->miWindow->actions()) texts << a->text();
         return texts;
     }();
-    EXPECT_EQ(menu,
-              QStringList({"&Каскад", "Мозаика &горизонтальная", "Мозаика &вертикальная", "", "&Закрыть все",
-                           "", "&1 0 : F727", "&2 1 : F727", "&3 2 : F727", "&4 3 : F727"}));
+    EXPECT_EQ(menu, QStringList({"&Каскад", "Мозаика &горизонтальная", "Мозаика &вертикальная", "",
+                                 "&Закрыть все", "", "&1 0 : F727", "&2 1 : F727", "&3 2 : F727",
+                                 "&4 3 : F727"}));
     for (BindWindow* b : w) delete b->SubWindow();
     main->hide();
 }

@@ -113,9 +113,8 @@ void LayFreeRun(SimProgram& program) {
     ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n"));
     ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
     // Only the temperature sensor takes part: the choice unchecks the other rows, closing their windows.
-    ASSERT_NO_FATAL_FAILURE(
-        program.Write("Scenario/10.ini",
-                      "[General]\r\nID=10\r\nName=Free run\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Write(
+        "Scenario/10.ini", "[General]\r\nID=10\r\nName=Free run\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n"));
 }
 
 }  // namespace
@@ -134,8 +133,7 @@ TEST(StartupProgram, ARowCheckedAgainRightAfterTheChoiceKeepsItsNewWindow) {
                     "+0 state rechecked.json\n"
                     "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
-    EXPECT_TRUE(log.contains("Script: +0 experiment 10: chosen in the open chooser"))
-        << log.right(2000).toStdString();
+    EXPECT_TRUE(log.contains("Script: +0 experiment 10: chosen in the open chooser")) << log.right(2000).toStdString();
     EXPECT_TRUE(log.contains("Script: +0 check 1: checked")) << log.right(2000).toStdString();
     const QJsonObject state = program.State("rechecked.json");
     EXPECT_EQ(Rows(state).join(u','), QStringLiteral("0 F727 +,1 V647 +,2 G747 -,3 NULL -"));
