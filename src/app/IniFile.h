@@ -41,7 +41,9 @@ public:
 
     // Whether the file's content is text: no control character but tab, the line breaks, form feed
     // and the end-of-file mark. Binary bytes under the name (a damaged file, some other file) are none.
-    bool IsText() const { return text_; }
+    // Looked at when first asked (a shared object's before it is shared), never for the files nobody
+    // asks it of.
+    bool IsText() const;
     static bool IsText(QStringView text);
     // The refusal of a file whose content is no text, naming it.
     static QString NotTextMessage(const QString& fileName);
@@ -103,5 +105,5 @@ private:
     QHash<QString, int> sectionIndex_;  // case-folded name -> first section of that name
     int batchDepth_ = 0;
     bool dirty_ = false;
-    bool text_ = true;
+    mutable int text_ = -1;  // IsText's answer once known: 0 or 1
 };
