@@ -2,7 +2,8 @@
 // folder is scanned for languages as the main window does, the file's language is made active, which
 // translates a form with one component of each kind the files name, and the forms' own language is made
 // active again. Besides the sanitizers' findings it checks that the scan offers the file exactly when
-// its header holds a usable identifier, that the language becomes the active one, and that going back
+// it is text whose header holds a usable identifier, and names it among the refusals when it is
+// not text or has no identifier, that the language becomes the active one, and that going back
 // to the forms' own language restores every string-table entry the file replaced.
 #include <QAction>
 #include <QApplication>
@@ -88,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tLanguageManager& languages = tLanguageManager::Instance();
     languages.SetDefaultLanguageID(kFormsLanguage);
     languages.ScanForLangFiles(dir.path(), QStringLiteral("*.lng"));
-    const int id = tLanguageManager::ReadLanguageID(file);
+    // A file that is no text is refused unread; one without an identifier is named as none.
+    const bool text = TIniFile(file).IsText();
+    const int id = text ? tLanguageManager::ReadLanguageID(file) : 0;
+    if (languages.TakeRefusals().size() != (id == 0 ? 1 : 0)) std::abort();
     const bool offered = id > 0 && id != kFormsLanguage;
     if (languages.LanguageCount() != (offered ? 2 : 1)) std::abort();
     if (offered && (languages.LanguageIDs(1) != id || languages.IndexOfLanguageID(id) != 1)) std::abort();
@@ -101,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (languages.LanguageID() != kFormsLanguage) std::abort();
     for (const auto& [number, text] : before)
         if (LoadStr(number) != text) std::abort();
-    // Within its bound and in the program folder, the file is never refused.
+    // Within its bound and in the program folder, the file offered is never refused when made active.
     if (!languages.TakeRefusals().isEmpty()) std::abort();
     return 0;
 }

@@ -115,6 +115,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Write(cfg, bytes + at, size - at);
     Write(ini, bytes + at, size - at);
+    // A file that is no text is refused by both readers, and left as it was.
+    if (!TIniFile::IsText(cp1251::Decode(bytes + at, qsizetype(size - at)))) {
+        for (const QString& section : {QString(), QStringLiteral("V347_") + serial}) {
+            tSettings refused(cfg, section, false);
+            try {
+                refused.Load();
+                std::abort();
+            } catch (const EFOpenError&) {
+            }
+        }
+        return 0;
+    }
     ProgramSettings(cfg, copy);
     WindowSettings(ini, QStringLiteral("V347_") + serial);
     return 0;

@@ -36,7 +36,8 @@ TdmMain::TdmMain(const QString& clientLibrary) {
         } catch (const Exception& e) {
             // The credential is never used for a connection; the chapters cannot open without the
             // file, and the start says why.
-            SettingsRefusal = e.Message();
+            SettingsRefusal =
+                e.Message() + QStringLiteral("\r\nБез файла настроек разделы программы не открываются.");
         }
     }
 }

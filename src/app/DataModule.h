@@ -31,7 +31,8 @@ private:
 class TdmMain {
 public:
     // Reads the database credential from the program settings file when it exists. A file there that
-    // cannot be read (no regular file, larger than the settings bound) is kept in SettingsRefusal.
+    // cannot be read (no regular file, larger than the settings bound, no text) is kept in
+    // SettingsRefusal.
     explicit TdmMain(const QString& clientLibrary = QString::fromLatin1(tDatabase::kDefaultClientLibrary));
     virtual ~TdmMain();
     TdmMain(const TdmMain&) = delete;
@@ -39,8 +40,8 @@ public:
 
     virtual void Cleanup();
 
-    // Why the program settings file was refused at start, naming it; empty when it was read or is
-    // missing. The start shows it in an error box.
+    // Why the program settings file was refused at start, naming it, and that the chapters then stay
+    // shut; empty when it was read or is missing. The start shows it in an error box.
     QString SettingsRefusal;
 
     int UserLevel = 2;

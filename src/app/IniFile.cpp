@@ -117,8 +117,34 @@ void TIniFile::Reload() {
     Parse(QFileInfo::exists(fileName_) ? textfile::ReadBoundedCp1251(fileName_, maxBytes_) : QString());
 }
 
+bool TIniFile::IsText(QStringView text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f' && u != 0x1A) return false;
+    }
+    return true;
+}
+
+bool TIniFile::IsText() const {
+    if (text_ < 0) {
+        // The lines without their breaks, which are text in any case.
+        bool text = std::all_of(head_.cbegin(), head_.cend(), [](const QString& l) { return IsText(l); });
+        for (size_t i = 0; text && i < sections_.size(); ++i)
+            text = IsText(sections_[i].header) &&
+                   std::all_of(sections_[i].lines.cbegin(), sections_[i].lines.cend(),
+                               [](const QString& l) { return IsText(l); });
+        text_ = text ? 1 : 0;
+    }
+    return text_ == 1;
+}
+
+QString TIniFile::NotTextMessage(const QString& fileName) {
+    return QStringLiteral("Файл \"%1\" не является текстовым файлом и не будет открыт.").arg(fileName);
+}
+
 void TIniFile::Parse(QString text) {
     ++g_filesParsed;
+    text_ = -1;
     head_.clear();
     sections_.clear();
     // The file's text comes decoded once, whole; CR, LF or CR LF end a line, as strlist::SplitLines
@@ -206,6 +232,7 @@ std::shared_ptr<const TIniFile> TIniFile::Shared(const QString& fileName, qint64
     auto file = std::make_shared<TIniFile>(fileName, maxBytes);
     // Every index is built before the object is shared, so readers on any thread only read it.
     for (int i = 0; i < int(file->sections_.size()); ++i) file->FindKey(i, QString());
+    file->IsText();
     entry.file = std::move(file);
     g_shared[key] = entry;
     return entry.file;
@@ -367,6 +394,7 @@ void TIniFile::Batch::Commit() {
 }
 
 void TIniFile::Flush() {
+    text_ = -1;  // a line changed
     if (batchDepth_ > 0) {
         dirty_ = true;
         return;

@@ -39,6 +39,15 @@ public:
 
     const QString& FileName() const { return fileName_; }
 
+    // Whether the file's content is text: no control character but tab, the line breaks, form feed
+    // and the end-of-file mark. Binary bytes under the name (a damaged file, some other file) are none.
+    // Looked at when first asked (a shared object's before it is shared), never for the files nobody
+    // asks it of.
+    bool IsText() const;
+    static bool IsText(QStringView text);
+    // The refusal of a file whose content is no text, naming it.
+    static QString NotTextMessage(const QString& fileName);
+
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
 
@@ -96,4 +105,5 @@ private:
     QHash<QString, int> sectionIndex_;  // case-folded name -> first section of that name
     int batchDepth_ = 0;
     bool dirty_ = false;
+    mutable int text_ = -1;  // IsText's answer once known: 0 or 1
 };

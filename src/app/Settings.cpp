@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <optional>
 
 #include "Cp1251.h"
@@ -67,34 +68,65 @@ void tSettings::Load(const QString& fileName) {
     const QString name = fileName.isEmpty() ? fileName_ : fileName;
     if (name.isEmpty() || !QFile::exists(name)) throw EFOpenError(LoadStrFmt(1004, {name}));
     if (section_.isEmpty()) {
-        *values_ = strlist::SplitLines(cp1251::Decode(textfile::ReadBounded(name, kMaxBytes)));
+        const QString text = cp1251::Decode(textfile::ReadBounded(name, kMaxBytes));
+        if (!TIniFile::IsText(text)) throw EFOpenError(TIniFile::NotTextMessage(name));
+        *values_ = strlist::SplitLines(text);
         if (!fileName.isEmpty()) fileName_ = fileName;
     } else {
         // Every window reads its section of the same file: they share one reading of it.
-        *values_ = TIniFile::Shared(name, kMaxBytes)->ReadSectionValues(section_);
+        const std::shared_ptr<const TIniFile> ini = TIniFile::Shared(name, kMaxBytes);
+        if (!ini->IsText()) throw EFOpenError(TIniFile::NotTextMessage(name));
+        *values_ = ini->ReadSectionValues(section_);
         fileName_ = name;
     }
+    changes_.clear();
 }
 
 void tSettings::Save(const QString& fileName) {
-    Guard g(lock_.get(), false);
+    Guard g(lock_.get(), true);
     const QString name = fileName.isEmpty() ? fileName_ : fileName;
+    // The file as it stands now takes the program's own changes alone: a line edited by hand while
+    // the program ran is not put back.
+    const bool merge = (fileName.isEmpty() || fileName == fileName_) && QFileInfo::exists(name);
     if (section_.isEmpty()) {
         // The new file replaces the old one only once it is complete.
         struct Forget {
             const QString& name;
             ~Forget() { TIniFile::ForgetShared(name); }
         } forget{name};
-        textfile::WriteBytes(name, cp1251::Encode(strlist::JoinLines(*values_)));
+        QStringList lines = *values_;
+        if (merge) {
+            const QString text = cp1251::Decode(textfile::ReadBounded(name, kMaxBytes));
+            if (!TIniFile::IsText(text)) throw EFOpenError(TIniFile::NotTextMessage(name));
+            lines = strlist::SplitLines(text);
+            for (const auto& [key, value] : changes_) {
+                if (value)
+                    strlist::SetValue(lines, key, *value);
+                else if (const int i = strlist::IndexOfName(lines, key); i >= 0)
+                    lines.removeAt(i);
+            }
+        }
+        textfile::WriteBytes(name, cp1251::Encode(strlist::JoinLines(lines)));
         if (!fileName.isEmpty()) fileName_ = fileName;
     } else {
         TIniFile ini(name, kMaxBytes);
+        if (!ini.IsText()) throw EFOpenError(TIniFile::NotTextMessage(name));
         TIniFile::Batch batch(ini);
-        for (const QString& line : *values_)
-            ini.WriteString(section_, strlist::NameOf(line), strlist::ValueOf(line));
+        if (merge) {
+            for (const auto& [key, value] : changes_) {
+                if (value)
+                    ini.WriteString(section_, key, *value);
+                else
+                    ini.DeleteKey(section_, key);
+            }
+        } else {
+            for (const QString& line : *values_)
+                ini.WriteString(section_, strlist::NameOf(line), strlist::ValueOf(line));
+        }
         batch.Commit();
         fileName_ = ini.FileName();
     }
+    changes_.clear();
 }
 
 void tSettings::AssignTo(tSettings* target) {
@@ -104,6 +136,7 @@ void tSettings::AssignTo(tSettings* target) {
     target->section_ = section_;
     target->fileName_ = fileName_;
     *target->values_ = strlist::SplitLines(strlist::JoinLines(*values_));
+    target->changes_ = changes_;
 }
 
 QString tSettings::GetSection() {
@@ -131,14 +164,26 @@ void tSettings::SetSettingByName(const QString& name, const QString& value) {
     if (value.isEmpty()) {
         int i = strlist::IndexOfName(*values_, name);
         if (i >= 0) values_->removeAt(i);
+        NoteChange(name, std::nullopt);
     } else {
         strlist::SetValue(*values_, name, value);
+        NoteChange(name, value);
     }
 }
 
 int tSettings::AddName(const QString& name, const QString& value) {
     Guard g(lock_.get(), true);
+    NoteChange(name, value);
     return strlist::SetValue(*values_, name, value);
+}
+
+void tSettings::NoteChange(const QString& name, const std::optional<QString>& value) {
+    for (auto& change : changes_)
+        if (change.first.compare(name, Qt::CaseInsensitive) == 0) {
+            change.second = value;
+            return;
+        }
+    changes_.emplace_back(name, value);
 }
 
 int tSettings::IndexOfName(const QString& name) {

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class tSettings {
 public:
@@ -24,9 +27,12 @@ public:
     static constexpr qint64 kMaxBytes = qint64(16) << 20;
 
     // An empty name means the stored file name. A missing file raises EFOpenError (string 1004); so
-    // does one larger than kMaxBytes or one that is no regular file (a pipe, a device, a folder),
-    // naming it, and the list is left as it was.
+    // does one larger than kMaxBytes, one that is no regular file (a pipe, a device, a folder) or one
+    // that is no text (TIniFile::IsText), naming it, and the list is left as it was.
     void Load(const QString& fileName = QString());
+    // Writes the names set since the last Load or Save into the file as it stands on disk then: every
+    // other line, one written by hand meanwhile too, stays as it is. A file not there yet, or another
+    // file than the bound one, takes the whole list.
     void Save(const QString& fileName = QString());
     void AssignTo(tSettings* target);
 
@@ -48,11 +54,15 @@ public:
 
 private:
     void CheckIndex(int index) const;
+    void NoteChange(const QString& name, const std::optional<QString>& value);
 
     std::unique_ptr<QReadWriteLock> lock_;
     QString section_;
     QString fileName_;
     std::unique_ptr<QStringList> values_;
+    // The names set since the last Load or Save, in the order first set, each with its last value
+    // (none: the name was removed).
+    std::vector<std::pair<QString, std::optional<QString>>> changes_;
 };
 
 // A number as the settings files write them: decimal ("0500" is 500, never octal), or hexadecimal

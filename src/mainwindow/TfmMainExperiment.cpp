@@ -21,6 +21,7 @@
 #include "Dialogs.h"
 #include "FloatingWindow.h"
 #include "IsClosingWindow.h"
+#include "LogFile.h"
 #include "ProcessTable.h"
 #include "StringList.h"
 #include "StringTable.h"
@@ -71,6 +72,37 @@ void DiscardExperimentWindows(TfmMain& main) {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->ClearTableChooser();
     delete main.PreProcessWindow.data();
     main.PreProcessWindow = nullptr;
+}
+
+// The scenario's sensors that need a measurement window (not the placeholder, not the camera).
+std::vector<tMySensor> WindowSensors(const tMyExperiment& experiment) {
+    std::vector<tMySensor> out;
+    for (const tMySensor& s : experiment.Sensors)
+        if (s.Name != kFakeSensor && s.Name != QLatin1String("CAMERA")) out.push_back(s);
+    return out;
+}
+
+// Whether an open measurement window can stand for one of the sensors; without sensors, whether a
+// measurement window is open at all.
+bool AnyWindowFor(const TfmMain& main, const std::vector<tMySensor>& sensors) {
+    for (TfmMeasureMDI* w : main.MeasureWindows()) {
+        if (IsClosingWindow(w)) continue;
+        if (sensors.empty()) return true;
+        for (const tMySensor& s : sensors)
+            if (w->MatchesExperimentSensor(s)) return true;
+    }
+    return false;
+}
+
+// The note on an experiment none of whose sensors has a window: the sensors by their models, and that
+// the windows stay.
+QString NoSensorNote(const tMyExperiment& experiment, const std::vector<tMySensor>& sensors) {
+    QStringList names;
+    for (const tMySensor& s : sensors) names << u'"' + s.Name + u'"';
+    const QString what = names.size() == 1 ? QStringLiteral("датчик %1 не подключён")
+                                           : QStringLiteral("датчики %1 не подключены");
+    return QStringLiteral("Эксперимент %1: ").arg(experiment.ID) +
+           what.arg(names.join(QStringLiteral(", "))) + QStringLiteral(". Окна датчиков остаются открытыми.");
 }
 
 }  // namespace
@@ -166,6 +198,14 @@ void TfmMain::ChooseExperiment(int id) {
     if (PreProcessWindow) PreProcessWindow->show();
     ProcessWindow = GetProcessWindow();
     ApplyExperimentLayout();
+    // An experiment none of whose sensors is connected (a model not plugged in, or none there is) has
+    // left the windows open: it says so.
+    const std::vector<tMySensor> wanted = WindowSensors(experiment);
+    if (!wanted.empty() && !AnyWindowFor(*this, wanted) && AnyWindowFor(*this, {})) {
+        const QString note = NoSensorNote(experiment, wanted);
+        LogLine(note);
+        MessageBox(note, LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+    }
 
     const QString arrange = strlist::Value(experiment.Process, QStringLiteral("WindowArrange")).toUpper();
     if (arrange == QLatin1String("TILE_VERTICAL"))
@@ -223,6 +263,9 @@ void TfmMain::ApplyExperimentLayout() {
     int hide = strlist::Value(experiment.Process, QStringLiteral("HideUnusedSensors")).trimmed().toInt(&ok);
     if (!ok) hide = 1;
     if (hide == 0) return;
+    // No window stands for any of the experiment's sensors: the windows stay until one is plugged in,
+    // rather than the screen emptying and the start going grey.
+    if (bound.empty() && !WindowSensors(experiment).empty()) return;
     for (int j = 0; j < rows; ++j) {
         TfmMeasureMDI* w = WindowOfChannel(*this, j);
         if (w && std::find(bound.begin(), bound.end(), w) != bound.end()) continue;

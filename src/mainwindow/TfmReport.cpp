@@ -69,12 +69,10 @@ void TfmReport::showEvent(QShowEvent* e) {
 void TfmReport::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::ActivationChange) return;
-    if (isActiveWindow()) {
-        // Closing the error box of a failed load activates the window again: that is no new attempt.
-        if (!failed_) ShowGuarded();
-    } else if (!reporting_) {
-        failed_ = false;  // the user went elsewhere; coming back tries again
-    }
+    // Coming back to the window brings its menus up to date. A template refused once is not read
+    // again until the window is next shown: the click that brings the user back (on "Закрыть" too)
+    // would otherwise meet the same box instead of acting.
+    if (isActiveWindow()) ShowGuarded();
 }
 
 bool TfmReport::CanClose() {
@@ -144,7 +142,7 @@ void TfmReport::FormShow() {
         }
     }
 
-    if (f.Editor->LineCount() > 0) return;
+    if (f.Editor->LineCount() > 0 || failed_) return;
     if (TemplateFile.isEmpty()) throw EFOpenError(OutsideProgramFolderText(TemplateName));
     f.Editor->LoadRtf(TemplateFile);
     QString experiment;
@@ -160,4 +158,3 @@ void TfmReport::FormShow() {
     f.Editor->document()->setModified(false);
     f.EditorChange();
 }
-

@@ -38,7 +38,7 @@ protected:
 private:
     void ShowGuarded();
     bool reporting_ = false;  // the error box of a failed load is up
-    bool failed_ = false;     // the last load failed and the window has not been left since
+    bool failed_ = false;     // the template was refused since the window was last shown
 };
 
 // The report window's global; the main window keeps its own reference instead.

@@ -161,7 +161,9 @@ void tLanguageManager::SetDefaultLanguageID(int id) {
 TIniFile tLanguageManager::ReadLanguageFile(const QString& fileName) {
     const QString inside = InsideProgramFolder(fileName);
     if (inside.isEmpty()) throw EFOpenError(OutsideProgramFolderText(fileName));
-    return TIniFile(inside, textfile::ReadBounded(inside, kMaxFileBytes));
+    TIniFile file(inside, textfile::ReadBounded(inside, kMaxFileBytes));
+    if (!file.IsText()) throw EFOpenError(TIniFile::NotTextMessage(fileName));
+    return file;
 }
 
 int tLanguageManager::ReadLanguageID(const QString& fileName) {
@@ -184,14 +186,23 @@ void tLanguageManager::ScanForLangFiles(const QString& folder, const QString& ma
     const QDir dir(folder);
     for (const QString& name : dir.entryList({mask}, QDir::Files | QDir::Readable, QDir::Name)) {
         const QString path = dir.absoluteFilePath(name);
+        // A file left out is named with what the menu then offers.
+        const QString leftOut = QStringLiteral(" Язык этого файла не будет предложен в меню «Язык».");
         int id = 0;
         try {
             id = ReadLanguageID(path);
         } catch (const Exception& e) {
-            Refuse(e.Message());
+            Refuse(e.Message() + leftOut);
             continue;
         }
-        if (id == 0 || id == defaultID_) continue;
+        if (id == 0) {
+            Refuse(QStringLiteral("Файл \"%1\" не является файлом языка: в разделе [Language] нет ключа "
+                                  "ID с номером языка.")
+                       .arg(path) +
+                   leftOut);
+            continue;
+        }
+        if (id == defaultID_) continue;
         bool repeated = false;
         for (const Entry& e : languages_) repeated = repeated || e.id == id;
         if (!repeated) languages_.push_back({id, path});
@@ -283,7 +294,8 @@ void tLanguageManager::SetLanguageID(int id) {
             read.emplace(ReadLanguageFile(fileName));
         } catch (const Exception& e) {
             // Changed since the scan: the forms keep their own language.
-            Refuse(e.Message());
+            Refuse(e.Message() + QStringLiteral(" Окна программы остаются на языке \"%1\".")
+                                     .arg(OwnNameOfLanguageID(defaultID_)));
             activeID_ = defaultID_;
         }
     }

@@ -28,7 +28,8 @@ public:
 
     void SetDefaultLanguageID(int id);
     // Replaces the file entries by the language files matching mask directly in folder (no
-    // subfolders), in name order; a file without a language identifier, or repeating one, is left out.
+    // subfolders), in name order; a file without a language identifier, or repeating one, is left out,
+    // and one refused or without an identifier is named among the refusals.
     void ScanForLangFiles(const QString& folder, const QString& mask);
 
     int LanguageCount() const { return static_cast<int>(languages_.size()) + 1; }

@@ -95,11 +95,13 @@ TEST(Settings, OnlyARegularFileWithinTheBoundIsRead) {
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     ASSERT_TRUE(huge.resize(tSettings::kMaxBytes + 1));  // sparse: nothing is written
     huge.close();
+    dir.Write("binary", QByteArray("[Датчик]\r\nA=1\r\n") + QByteArray("\x00\x01\xff\x1b", 4));
     const struct {
         const char* file;
         const char* says;
     } cases[] = {
         {"huge", "больше 16777216 байт (16777217 байт)"},
+        {"binary", "не является текстовым файлом и не будет открыт."},
         {"pipe", "не является обычным файлом"},
         {"zero", "не является обычным файлом"},
         {"folder", "не является обычным файлом"},
@@ -136,6 +138,40 @@ TEST(Settings, WholeFileSaveWritesWindowsTextAndRecordsTheName) {
     QFile original(TestData("app/program.cfg"));
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(dir.Read("out.cfg"), original.readAll() + "LanguageID=1049\r\n");
+}
+
+// A write of the program changes only the names it set since its file was read or last written: a
+// line edited by hand between two writes stays, as do comments and every other line; a name the
+// program removed goes. Both forms, the program settings file and a section of the window file.
+TEST(Settings, AWriteKeepsWhatWasEditedByHandMeanwhile) {
+    TestFolder dir;
+    dir.Write("tarvel.cfg", "Timeout=300\r\n; by hand\r\nUseFTDI=1\r\nLanguageID=1049\r\n");
+    tSettings program(dir.Path("tarvel.cfg"), false);
+    program.Load();
+    program.SetSettingByName("LanguageID", "1033");
+    program.Save();
+    EXPECT_EQ(dir.Read("tarvel.cfg"), "Timeout=300\r\n; by hand\r\nUseFTDI=1\r\nLanguageID=1033\r\n");
+    dir.Write("tarvel.cfg",
+              "Timeout=900\r\n; by hand\r\nUseFTDI=1\r\nLanguageID=1033\r\nExperimentsListFile1=e.txt\r\n");
+    program.SetSettingByName("languageid", "1049");
+    program.SetSettingByName("UseFTDI", "");
+    program.Save();
+    EXPECT_EQ(dir.Read("tarvel.cfg"),
+              "Timeout=900\r\n; by hand\r\nlanguageid=1049\r\nExperimentsListFile1=e.txt\r\n");
+    // Nothing set since: the file stays as the hand left it.
+    dir.Write("tarvel.cfg", "Timeout=100\r\n");
+    program.Save();
+    EXPECT_EQ(dir.Read("tarvel.cfg"), "Timeout=100\r\n");
+
+    dir.Write("tarvel.ini", "[G747_1]\r\nFreq=100\r\nMinX=0\r\n[F727_2]\r\nFreq=10\r\n");
+    tSettings window(dir.Path("tarvel.ini"), "G747_1", false);
+    window.Load();
+    window.SetSettingByName("Freq", "200");
+    window.Save();
+    dir.Write("tarvel.ini", "[G747_1]\r\nFreq=200\r\nMinX=7\r\n[F727_2]\r\nFreq=20\r\n");
+    window.SetSettingByName("Freq", "300");
+    window.Save();
+    EXPECT_EQ(dir.Read("tarvel.ini"), "[G747_1]\r\nFreq=300\r\nMinX=7\r\n[F727_2]\r\nFreq=20\r\n");
 }
 
 TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {

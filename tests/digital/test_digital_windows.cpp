@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "TColumnEh.h"
 #include "TDBGridEh.h"
 #include "TJvMemoryData.h"
+#include "TestFolder.h"
 #include "TfmG547.h"
 #include "TfmG577.h"
 #include "TfmG577Process.h"
@@ -115,6 +117,40 @@ TEST_F(WindowFixture, G747AsksTheViewAndFollowsItsAcknowledgement) {
         EXPECT_EQ(w->sbSignal->text(), c.caption);
     }
     EXPECT_TRUE(answers.Calls().empty());
+}
+
+// The time axis spans the window's own 5 s whether or not a window settings file is there: without
+// one, with one that has no section for the window, and with a bad span in its section, whose note
+// names the 5 s used. A span the file gives is taken.
+TEST_F(WindowFixture, G747KeepsItsOwnTimeSpanWhateverTheSettingsFile) {
+    TestFolder folder;
+    const struct {
+        const char* what;
+        const char* ini;  // nullptr: no file
+        double span;
+        const char* note;  // the box's text, nullptr: none
+    } cases[] = {
+        {"no file", nullptr, 5, nullptr},
+        {"no section for it", "[F727_00000001]\r\nDeltaX=30\r\n", 5, nullptr},
+        {"a span of its own", "[G747_]\r\nDeltaX=12\r\n", 12, nullptr},
+        {"a bad span", "[G747_]\r\nDeltaX=0\r\n", 5,
+         "Файл \"tarvel.ini\", раздел [G747_], ключ DeltaX: значение \"0\" вне допустимых пределов "
+         "1..86400, использовано 5. Исправьте значение в файле."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(folder.Path(QStringLiteral("tarvel.ini")));
+        if (c.ini) folder.Write(QStringLiteral("tarvel.ini"), c.ini);
+        answers.Clear();
+        auto* w = Open<TfmG747>(owner, relay, "G747");
+        EXPECT_EQ(w->FMaxX - w->FMinX, c.span);
+        EXPECT_EQ(w->Plot0->BottomAxis()->Max() - w->Plot0->BottomAxis()->Min(), c.span);
+        EXPECT_EQ(answers.Texts(), c.note ? QStringList{QString::fromUtf8(c.note)} : QStringList());
+        if (QMdiSubWindow* sub = w->SubWindow())
+            delete sub;
+        else
+            delete w;
+    }
 }
 
 TEST_F(WindowFixture, G747ParsesThreeSamplesAByteAndReportsTheLostSensor) {

@@ -207,6 +207,15 @@ TEST_F(ExperimentFixture, WindowsBindToTheScenarioSensors) {
          "m-",
          false},
         {"a sensor without a window", {Sensor("F727")}, {}, {}, {}, {}, "", "", true},
+        {"no window for any sensor keeps them all",
+         {Sensor("Z999"), Sensor("CAMERA")},
+         {{"V347"}, {"F727"}},
+         {},
+         {},
+         {": clear, apply", ": clear, apply"},
+         "++",
+         "--",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -192,6 +192,27 @@ TEST_F(ReportFixture, ATemplateOutsideTheFolderOrNoRegularFileIsRefusedUnread) {
     }
 }
 
+// A template that is no rich text: one box names it, and the empty report closes at its "Закрыть",
+// though the user went to another window and came back with the click before it.
+TEST_F(ReportFixture, ATemplateThatIsNoRichTextIsNamedOnceAndTheReportCloses) {
+    folder.Write(QStringLiteral("Template.rtf"), "plain words, no rich text");
+    TfmReport* report = Open();
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(ErrorBoxes(), 1);
+    EXPECT_EQ(answers.Calls().back().text,
+              QStringLiteral("Файл \"%1\" не является документом RTF и не будет открыт.")
+                  .arg(folder.Path(QStringLiteral("Template.rtf"))));
+    main->show();
+    main->activateWindow();
+    QApplication::processEvents();
+    report->activateWindow();
+    QApplication::processEvents();
+    report->tbClose->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ErrorBoxes(), 1);
+    EXPECT_FALSE(report->isVisible());
+}
+
 TEST(ReportTemplate, AFileLargerThanTheBoundIsRefusedUnreadAndDevicesAreNoFiles) {
     TestFolder folder;
     QFile big(folder.Path(QStringLiteral("big.rtf")));

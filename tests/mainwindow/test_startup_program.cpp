@@ -157,3 +157,104 @@ TEST(StartupProgram, AStepDueBeforeTheStartUpWaitsForTheSensorList) {
     EXPECT_EQ(Rows(state).join(u','), QStringLiteral("0 F727 +,1 V647 -,2 G747 +,3 NULL -"));
     EXPECT_EQ(TicksWithoutTheirWindows(state).join(u','), QString());
 }
+
+namespace {
+
+// The texts of the boxes a run recorded, in order ("caption|flags|text" each, a text's own lines
+// broken by CR LF).
+QStringList BoxTexts(const QByteArray& record) {
+    QStringList texts;
+    const QString all = QString::fromUtf8(record);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i] != u'\n' || (i > 0 && all[i - 1] == u'\r')) continue;
+        texts << all.mid(start, i - start).section(u'|', 2);
+        start = i + 1;
+    }
+    return texts;
+}
+
+}  // namespace
+
+// Each file or experiment the program cannot take is told in one box that names it whole and says what
+// the program does instead: a scenario whose sensor model is not there (the windows then stay open),
+// program and window settings files and a language file of binary bytes, a report template that is no
+// rich text.
+TEST(StartupProgram, EachRefusedFileOrExperimentIsToldInOneBox) {
+    QByteArray garbage;
+    for (int i = 0; i < 512; ++i) garbage += char((i * 37 + 11) % 256);
+    const QByteArray listed = kSettings;
+    const QByteArray unlisted = "Timeout=300\r\nUseFTDI=1\r\nUseCDC=0\r\nIgnoreCD=1\r\n";
+    const QByteArray freeRun =
+        "[General]\r\nID=10\r\nName=Free run\r\nSensorCount=1\r\n[Sensor0]\r\nName=F727\r\n";
+    const struct {
+        const char* what;
+        QByteArray settings;
+        const char* file;  // written with bytes
+        QByteArray bytes;
+        QByteArray scenario;  // Scenario/10.ini, listed as experiment 10
+        const char* script;
+        const char* text;  // the box's text; %1 the program folder
+    } cases[] = {
+        {"a sensor model that is not there",
+         listed,
+         nullptr,
+         {},
+         "[General]\r\nID=10\r\nName=Z\r\nSensorCount=1\r\n[Sensor0]\r\nName=Z999\r\n",
+         "0 wait chooser\n+0 experiment 10\n+0 wait idle\n+0 state chosen.json\n+0 quit\n",
+         "Эксперимент 10: датчик \"Z999\" не подключён. Окна датчиков остаются открытыми."},
+        {"program settings of binary bytes",
+         garbage,
+         nullptr,
+         {},
+         {},
+         "0 quit\n",
+         "Файл \"%1/tarvel.cfg\" не является текстовым файлом и не будет открыт.\r\n"
+         "Без файла настроек разделы программы не открываются."},
+        {"a language file of binary bytes",
+         unlisted,
+         "English.lng",
+         garbage,
+         {},
+         "0 wait listed\n+0 quit\n",
+         "Файл \"%1/English.lng\" не является текстовым файлом и не будет открыт. Язык этого файла не будет "
+         "предложен в меню «Язык»."},
+        {"window settings of binary bytes",
+         unlisted,
+         "tarvel.ini",
+         garbage,
+         {},
+         "0 wait listed\n+0 wait idle\n+0 state listed.json\n+0 quit\n",
+         "Файл \"%1/tarvel.ini\" не является текстовым файлом и не будет открыт.\r\n"
+         "Окна датчиков открываются с настройками по умолчанию."},
+        {"a report template that is no rich text", listed, "Template.rtf", "plain words", freeRun,
+         "0 wait chooser\n+0 experiment 10\n+0 wait idle\n+0 action acDataReport\n+0 wait shown TfmReport\n"
+         "+0 wait box RTF\n+0 quit\n",
+         "Файл \"%1/Template.rtf\" не является документом RTF и не будет открыт."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimProgram program;
+        ASSERT_NO_FATAL_FAILURE(program.Lay(c.settings, kFirstHub));
+        if (c.file) ASSERT_NO_FATAL_FAILURE(program.Write(c.file, c.bytes));
+        if (!c.scenario.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n"));
+            ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
+            ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/10.ini", c.scenario));
+        }
+        ASSERT_NO_FATAL_FAILURE(program.Run(c.script));
+        const QString expected =
+            QString::fromUtf8(c.text).replace(QStringLiteral("%1"), QDir(program.Path("")).absolutePath());
+        EXPECT_EQ(BoxTexts(program.Read("boxes.txt")).join(u'\n').toStdString(), expected.toStdString());
+        // The windows stay open: every sensor's row ticked, and ▶ can start them.
+        for (const char* state : {"chosen.json", "listed.json"}) {
+            if (!QFile::exists(program.Path(state))) continue;
+            EXPECT_EQ(Rows(program.State(state)).join(u','),
+                      QStringLiteral("0 F727 +,1 V647 +,2 G747 +,3 NULL -"));
+            EXPECT_TRUE(program
+                            .State(state)[QStringLiteral("tools")][QStringLiteral("acMeasureStart")]
+                                         [QStringLiteral("enabled")]
+                            .toBool());
+        }
+    }
+}

@@ -231,11 +231,15 @@ TEST_F(LanguageFixture, FilesOutsideTheFolderOrNoRegularFileAreRefusedUnread) {
     languages.ScanForLangFiles(folder.Folder(), QStringLiteral("*.lng"));
     EXPECT_EQ(languages.LanguageCount(), 3);
     const QStringList refused = languages.TakeRefusals();
-    // In name order; the pipe is no file the folder lists.
-    ASSERT_EQ(refused.size(), 3) << refused.join(u'|').toStdString();
+    // In name order, the fixture's file without a header too; the pipe is no file the folder lists.
+    ASSERT_EQ(refused.size(), 4) << refused.join(u'|').toStdString();
     EXPECT_TRUE(refused[0].contains(QStringLiteral("Big.lng"))) << refused[0].toStdString();
-    EXPECT_TRUE(refused[1].contains(QStringLiteral("Linked.lng")) && refused[1].contains(outsideText));
-    EXPECT_TRUE(refused[2].contains(QStringLiteral("Zero.lng")) && refused[2].contains(outsideText));
+    EXPECT_EQ(refused[1], QStringLiteral("Файл \"%1\" не является файлом языка: в разделе [Language] нет "
+                                         "ключа ID с номером языка. Язык этого файла не будет предложен в "
+                                         "меню «Язык».")
+                              .arg(folder.Path(QStringLiteral("Broken.lng"))));
+    EXPECT_TRUE(refused[2].contains(QStringLiteral("Linked.lng")) && refused[2].contains(outsideText));
+    EXPECT_TRUE(refused[3].contains(QStringLiteral("Zero.lng")) && refused[3].contains(outsideText));
 
     // The active language's file changed into a link out after the scan: refused, and the forms keep
     // their own language.

@@ -136,11 +136,10 @@ void TfmDatMeasureMDI::Init() {
     if (LoadWindowSettings(settings)) {
         QStringList notes;
         // The value axis in whole units of the quantity, a span of one at least (by default the
-        // window's own); averaging on (1) or off (0).
-        const int span = static_cast<int>(FMaxY - FMinY);
-        FMinY = tBoundedInt{-1000000000, 1000000000, static_cast<int>(FMinY)}.Read(
-            settings, QStringLiteral("MinY"), &notes);
-        FMaxY = FMinY + tBoundedInt{1, 2000000000, span}.Read(settings, QStringLiteral("DeltaY"), &notes);
+        // window's own, as without the file); averaging on (1) or off (0).
+        const double span = FMaxY - FMinY;
+        FMinY = AxisSetting(settings, QStringLiteral("MinY"), -1000000000, 1000000000, FMinY, notes);
+        FMaxY = FMinY + AxisSetting(settings, QStringLiteral("DeltaY"), 1, 2000000000, span, notes);
         chAVG->setChecked(tBoundedInt{0, 1, 1}.Read(settings, QStringLiteral("IsAverage"), &notes) != 0);
         edAVG->setText(QString::number(kAverage.Read(settings, QStringLiteral("Average"), &notes)));
         SetYLimits(FMinY, FMaxY);

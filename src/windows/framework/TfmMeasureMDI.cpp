@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "ActionList.h"
@@ -582,11 +583,11 @@ void TfmMeasureMDI::Init() {
         // A stored period the sensor cannot take would give points without time, or stop its start.
         QStringList notes;
         FFreq = PeriodBound().Read(settings, QStringLiteral("Freq"), &notes);
-        // The time axis in whole seconds: a start within a day of the run's start either way (by
-        // default the window's own), a span of a second to a day.
-        FMinX = tBoundedInt{-86400, 86400, static_cast<int>(FMinX)}.Read(settings, QStringLiteral("MinX"),
-                                                                         &notes);
-        FMaxX = FMinX + tBoundedInt{1, 86400, 20}.Read(settings, QStringLiteral("DeltaX"), &notes);
+        // The time axis in whole seconds: a start within a day of the run's start either way, a span
+        // of a second to a day; by default the window's own, as without the file.
+        const double span = FMaxX - FMinX;
+        FMinX = AxisSetting(settings, QStringLiteral("MinX"), -86400, 86400, FMinX, notes);
+        FMaxX = FMinX + AxisSetting(settings, QStringLiteral("DeltaX"), 1, 86400, span, notes);
         SetXLimits(FMinX, FMaxX);
         ShowValueNotes(notes);
     }
@@ -603,10 +604,21 @@ bool TfmMeasureMDI::LoadWindowSettings(tSettings& settings) const {
         static QString announced;
         if (e.Message() != announced) {
             announced = e.Message();
-            TarvelApplication::ShowException(e.Message());
+            TarvelApplication::ShowException(
+                e.Message() + QStringLiteral("\r\nОкна датчиков открываются с настройками по умолчанию."));
         }
         return false;
     }
+}
+
+double TfmMeasureMDI::AxisSetting(tSettings& settings, const QString& key, int min, int max, double own,
+                                  QStringList& notes) {
+    const QString text = settings.GetSettingByName(key);
+    if (text.trimmed().isEmpty()) return own;
+    // A bad value gives way to the window's own in whole units, which its note names.
+    const tBoundedInt bound{min, max,
+                            static_cast<int>(std::clamp(std::trunc(own), double(min), double(max)))};
+    return bound.Read(settings, key, &notes);
 }
 
 tBoundedInt TfmMeasureMDI::PeriodBound() const {

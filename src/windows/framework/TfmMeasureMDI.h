@@ -131,12 +131,17 @@ public:
     static QString SettingsFileName();
     QString SettingsSection() const;
     // The window's section of the settings file read into settings; false when there is no file or it
-    // is refused (a pipe, a device, too large): then the window keeps its defaults and goes on with
-    // its start, and the refusal is announced in one box for all windows, not once per window.
+    // is refused (a pipe, a device, too large, no text): then the window keeps its defaults and goes on
+    // with its start, and the refusal is announced in one box for all windows, not once per window.
     bool LoadWindowSettings(tSettings& settings) const;
     // The bound of a sampling period in microseconds: the limits the sensor answered (the window's own
     // when it answered none), never below 1; its default is the period in force, held the same way.
     tBoundedInt PeriodBound() const;
+    // A whole-number setting of an axis read within min..max: the stored value; without one the
+    // window's own, as without the file; for a value past the bound or no number the window's own in
+    // whole units, named in a note.
+    static double AxisSetting(tSettings& settings, const QString& key, int min, int max, double own,
+                              QStringList& notes);
     // Shows, in one box, the notes on values of a file that were replaced because they lay past their
     // bounds or were no number.
     static void ShowValueNotes(const QStringList& notes);
