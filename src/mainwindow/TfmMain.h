@@ -487,10 +487,9 @@ public:
     void USBNotifyUSBRemove(QObject* sender);
     void USBNotifyDevNodeChanged(QObject* sender);
     // The arrival passes of the transports given (bit 1 << transport code), then the replaced devices
-    // dropped and the list shown anew; settle waits the FTDI devices' settling time first (a notice),
-    // which devices plugged in long ago do not need.
-    void AttachArrivals(bool settle, unsigned transports = ~0u);
-    void AttachFTDIArrivals(bool settle = true);
+    // dropped and the list shown anew. The notices' queue has waited for the devices to settle.
+    void AttachArrivals(unsigned transports = ~0u);
+    void AttachFTDIArrivals();
     void AttachCOMArrivals();
     void AttachHIDArrivals();
     // Drops the device at index (its windows closed, rows deleted, the windows and rows behind it

@@ -99,7 +99,7 @@ private:
         const tAskingWindow asking(&main_);
         const unsigned work = std::exchange(pending_, 0);
         if (work & kRemoval) main_.USBNotifyUSBRemove(this);
-        if ((work & kArrival) && !Measuring(main_)) main_.AttachArrivals(false);
+        if ((work & kArrival) && !Measuring(main_)) main_.AttachArrivals();
         running_ = false;
         main_.HotPlugEnded();
         if (pending_ == 0) {
@@ -218,7 +218,7 @@ void TfmMain::HotPlugEnded() {
     });
 }
 
-void TfmMain::AttachArrivals(bool settle, unsigned transports) {
+void TfmMain::AttachArrivals(unsigned transports) {
     // One arrival at a time: the notices wait for the user's answer (see tHotPlugQueue).
     if (Arriving) return;
     Arriving = true;
@@ -235,7 +235,7 @@ void TfmMain::AttachArrivals(bool settle, unsigned transports) {
         return (transports & (1u << type)) != 0 &&
                SettingInt(*Settings, QString::fromLatin1(setting), def) != 0;
     };
-    if (wanted(DEVICE_TYPE_FTDI, "UseFTDI", 1)) AttachFTDIArrivals(settle);
+    if (wanted(DEVICE_TYPE_FTDI, "UseFTDI", 1)) AttachFTDIArrivals();
     if (wanted(DEVICE_TYPE_HID, "UseHID", 0)) AttachHIDArrivals();
     if (wanted(DEVICE_TYPE_COM, "UseCDC", 0)) AttachCOMArrivals();
     DropReplacedDevices();
@@ -246,7 +246,7 @@ void TfmMain::AttachArrivals(bool settle, unsigned transports) {
     if (ModeBoxShown()) cbModeChange(cbMode);
 }
 
-void TfmMain::AttachFTDIArrivals(bool settle) {
+void TfmMain::AttachFTDIArrivals() {
     tFTDILibrary* lib = tFTDILibrary::GetInstance();
     if (!lib->IsLoaded()) {
         LogLine(QStringLiteral(
@@ -254,7 +254,6 @@ void TfmMain::AttachFTDIArrivals(bool settle) {
             "интерфейса FTDI."));
         return;
     }
-    if (settle) DeviceSleep(tProgramSettings::Int(Settings, QStringLiteral("Timeout")));
     for (const ftdi::FT_DEVICE_LIST_INFO_NODE& node : lib->DeviceList()) {
         if (node.LocId == 0) continue;
         Attempt attempt;

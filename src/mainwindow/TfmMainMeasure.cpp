@@ -242,7 +242,7 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
         if (lvSensors->topLevelItem(r)->checkState(0) == Qt::Checked)
             if (tDevice* d = GetDeviceByChannel(r); d && !d->IsLinkAlive())
                 goneTransports |= 1u << d->GetDeviceType();
-    if (goneTransports != 0) AttachArrivals(false, goneTransports);
+    if (goneTransports != 0) AttachArrivals(goneTransports);
     // Start masks: bit p for every checked row on hub port p of a device.
     std::map<tDevice*, uint8_t> masks;
     for (int r = 0; r < lvSensors->topLevelItemCount(); ++r) {
