@@ -21,6 +21,7 @@
 #include "StreamNotices.h"
 #include "StringList.h"
 #include "TfmData.h"
+#include "TfmLimits.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
@@ -135,12 +136,13 @@ void TfmDatMeasureMDI::Init() {
     tSettings settings(SettingsFileName(), SettingsSection(), false);
     if (LoadWindowSettings(settings)) {
         QStringList notes;
-        // The value axis in whole units of the quantity, a span of one at least (by default the
-        // window's own); averaging on (1) or off (0).
+        // The value axis in whole units of the quantity, its start one an axis limit may be, a span of
+        // one at least (by default the window's own); averaging on (1) or off (0).
         const int span = static_cast<int>(FMaxY - FMinY);
-        FMinY = tBoundedInt{-1000000000, 1000000000, static_cast<int>(FMinY)}.Read(
-            settings, QStringLiteral("MinY"), &notes);
-        FMaxY = FMinY + tBoundedInt{1, 2000000000, span}.Read(settings, QStringLiteral("DeltaY"), &notes);
+        constexpr int most = static_cast<int>(TfmLimits::kLargestLimit);
+        FMinY =
+            tBoundedInt{-most, most, static_cast<int>(FMinY)}.Read(settings, QStringLiteral("MinY"), &notes);
+        FMaxY = FMinY + tBoundedInt{1, 2 * most, span}.Read(settings, QStringLiteral("DeltaY"), &notes);
         chAVG->setChecked(tBoundedInt{0, 1, 1}.Read(settings, QStringLiteral("IsAverage"), &notes) != 0);
         edAVG->setText(QString::number(kAverage.Read(settings, QStringLiteral("Average"), &notes)));
         SetYLimits(FMinY, FMaxY);
