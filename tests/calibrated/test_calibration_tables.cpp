@@ -119,12 +119,12 @@ TEST(CalibrationTables, ABadRowLeavesTheSensorsTableIntact) {
         {"limits as wide as doubles go", "2", "45", "-1e308", "1e308",
          refused + "граница диапазона \"-1e308\" вне допустимых пределов." + kAxisRange},
         // The range becomes the plot's axis: an end beyond what an axis holds is refused with the
-        // interval allowed, one beyond what a double holds too.
-        {"upper limit of 1e300", "2", "45", "10", "1e300",
+        // interval allowed, one beyond what a double holds too (the row is a good point).
+        {"upper limit of 1e300", "3.2", "45", "10", "1e300",
          refused + "граница диапазона \"1e300\" вне допустимых пределов." + kAxisRange},
-        {"upper limit of 1e999", "2", "45", "10", "1e999",
+        {"upper limit of 1e999", "3.2", "45", "10", "1e999",
          refused + "граница диапазона \"1e999\" вне допустимых пределов." + kAxisRange},
-        {"lower limit of -1e999", "2", "45", "-1e999", "60",
+        {"lower limit of -1e999", "3.2", "45", "-1e999", "60",
          refused + "граница диапазона \"-1e999\" вне допустимых пределов." + kAxisRange},
     };
     for (const Case& c : cases) {
