@@ -765,6 +765,37 @@ TEST(ProcessRecalc, ErrorBarsOfAPassAsDrawnPointByPoint) {
     }
 }
 
+// A time column's format gains the decimals that tell times a step apart, and only a plain fixed-point
+// format that lacks them; what a scenario states otherwise stays.
+TEST(ProcessRecalc, TimeFormatsGainTheDecimalsTheirStepNeeds) {
+    const struct {
+        const char* format;
+        double step;
+        const char* made;
+    } cases[] = {
+        {"0.00", 0.001, "0.000"},
+        {"0.00", 0.0025, "0.000"},
+        {"0.00", 0.00099999999999989, "0.000"},
+        {"0.00", 0.01, "0.00"},
+        {"0.00", 0.1, "0.00"},
+        {"0.0000", 0.001, "0.0000"},
+        {"0", 0.001, "0.000"},
+        {"#0.0#", 0.0001, "#0.0#00"},
+        {"#,##0.0", 0.001, "#,##0.000"},
+        {"0.00", 1e-6, "0.000000"},
+        {"0.00", 1e-7, "0.00"},
+        {"0.00", 0, "0.00"},
+        {"0.00", std::nan(""), "0.00"},
+        {"", 0.001, ""},
+        {"0.00E+00", 0.001, "0.00E+00"},
+        {"0.0;-0.0", 0.001, "0.0;-0.0"},
+        {"0.0 с", 0.001, "0.0 с"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeFormatFor(QString::fromUtf8(c.format), c.step), QString::fromUtf8(c.made))
+            << c.format << " " << c.step;
+}
+
 // Of the points on one pixel every error bar shows: a point on a pixel drawn before in the pass whose
 // bars reach further than those drawn there has them drawn, whichever of the two comes first, as the
 // painter draws the two points (the shorter bars, then the longer over them), on an image whose pixels
