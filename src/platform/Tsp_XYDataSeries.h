@@ -20,13 +20,11 @@ class TCanvas;
 class Tsp_XYPlot;
 
 // A point a series hands to its custom points' drawing: its pixel, its values and its place among the
-// points as added (-1 for the legend's sample), and whether a point of the pass was drawn on its pixel
-// before it (again): its symbol is there, and its drawing adds only what reaches beyond that pixel.
+// points as added (-1 for the legend's sample).
 struct tCustomPoint {
     QPoint pixel;
     double x, y;
     int64_t stored;
-    bool again;
 };
 
 class Tsp_XYDataSeries : public QObject {
@@ -124,9 +122,7 @@ public:
     // the canvas of a pass (its Pen and Brush preset from the point attributes, its stamp set where the
     // symbols go straight into pixels), it gives the drawing of the pass's points, handed to it in
     // blocks in the order they are drawn, which draws with the canvas's pen and brush and leaves the
-    // painter's and the canvas's as they stand. A point on a pixel drawn before in the pass comes
-    // marked again: what it draws beyond its symbol (a chart's error bars) may reach further than what
-    // the pixel's points drew. What the points of a pass share is looked up once, and
+    // painter's and the canvas's as they stand. What the points of a pass share is looked up once, and
     // the drawing called once a block, not for each of a million points.
     using tCustomPointDraw = std::function<void(const tCustomPoint* points, int count)>;
     std::function<tCustomPointDraw(Tsp_XYDataSeries* Sender, TCanvas& Canvas)> OnCustomPointsPass;

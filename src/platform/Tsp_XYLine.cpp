@@ -42,7 +42,7 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, in
         canvas.Pen = painter.pen();
         canvas.Brush = painter.brush();
         if (OnCustomPointsPass) {
-            const tCustomPoint point{Pixel(at), x, y, stored, false};
+            const tCustomPoint point{Pixel(at), x, y, stored};
             OnCustomPointsPass(const_cast<Tsp_XYLine*>(this), canvas)(&point, 1);
         } else {
             OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), canvas, Pixel(at), x, y, stored);
@@ -394,16 +394,12 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
     const PointStore& points = Points();
     const int left = marked.left(), top = marked.top();
     QPoint previous(INT_MIN, INT_MIN);
-    // A pass takes the points on a pixel that has a symbol too (marked again): their symbols are not
-    // drawn again, but their error bars may reach further than those drawn there.
-    const bool handAgain = bool(pass);
     // The points go in blocks: first which of a block's points are drawn is found, without a branch
     // for each on whether its pixel has a symbol (in a cloud either is as likely), then those are drawn.
     struct tPicked {
         int64_t i;
         double x, y;
         QPointF at;
-        bool again;
     };
     constexpr int kBlock = 256;
     tPicked picked[kBlock];
@@ -425,25 +421,24 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
                 fresh = (word & mask) == 0;
                 word |= mask;
             } else if (p == previous) {
-                if (!handAgain) continue;
-                fresh = false;
+                continue;
             }
-            picked[count] = {i, x, y, at, !fresh};
-            count += int(fresh | handAgain);
+            picked[count] = {i, x, y, at};
+            count += int(fresh);
             const int keep = -int(!fresh);  // all ones to keep the previous pixel
             previous =
                 QPoint((previous.x() & keep) | (p.x() & ~keep), (previous.y() & keep) | (p.y() & ~keep));
         }
         if (pass) {
             for (int k = 0; k < count; ++k) {
-                const auto& [index, x, y, at, again] = picked[k];
-                block[k] = {Pixel(at), x, y, index, again};
+                const auto& [index, x, y, at] = picked[k];
+                block[k] = {Pixel(at), x, y, index};
             }
             if (count > 0) pass(block, count);
             continue;
         }
         for (int k = 0; k < count; ++k) {
-            const auto& [index, x, y, at, again] = picked[k];
+            const auto& [index, x, y, at] = picked[k];
             if (custom) {
                 // each point's handler starts from the series' pen and brush, whatever the one before did
                 if (painter.pen() != pen) painter.setPen(pen);

@@ -55,8 +55,7 @@ private:
     };
     mutable std::unique_ptr<KeptStroke> kept_;
     // Draws the symbols of the points [from, to) (in the store's order) that show: of the points that
-    // fall on one pixel, the first alone; a pass of custom points is handed the others too, marked
-    // again, for what they draw beyond their symbols.
+    // fall on one pixel, the first alone.
     void DrawPoints(QPainter& painter, const QRect& field, int64_t from, int64_t to) const;
     // Draws a dashed polyline with the painter's pen, skipping what lies beyond bounds; with a raster,
     // its dashes go straight into the pixels.

@@ -171,8 +171,7 @@ TEST_F(Chart, CustomPointsPassDrawsAsThePointByPointHandler) {
             EXPECT_EQ(canvas.Pen.color(), QColor(Qt::darkBlue));
             EXPECT_EQ(canvas.Brush.color(), QColor(Qt::red));
             return [&point, &canvas](const tCustomPoint* points, int count) {
-                for (int k = 0; k < count; ++k)
-                    if (!points[k].again) point(canvas, points[k].pixel);
+                for (int k = 0; k < count; ++k) point(canvas, points[k].pixel);
             };
         };
         EXPECT_TRUE(drawn(format) == byPoint);
@@ -197,7 +196,6 @@ TEST_F(Chart, GatheredPointsHaveThePaintersPixels) {
             }
             return [&canvas, &tilted, slanted](const tCustomPoint* points, int count) {
                 for (int k = 0; k < count; ++k) {
-                    if (points[k].again) continue;
                     const QPoint at = points[k].pixel;
                     const int64_t stored = points[k].stored;
                     const int level = int(stored % 7) * 3, upright = int(stored % 5) * 4;

@@ -18,7 +18,6 @@
 #include <numeric>
 #include <optional>
 #include <stdexcept>
-#include <vector>
 
 #include "ActionList.h"
 #include "CharSearch.h"
@@ -525,45 +524,11 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
 namespace {
 // The symbol of a point with error bars, as the stamp knows it.
 constexpr int kErrorBarSymbol = SymbolStamp::kHandlerShapes;
-
-// How far the bars drawn on each pixel of a pass reach from it, in pixels: left, right, up and down.
-// Bars run along the pixel's row and column, so those of the points on one pixel together cover the
-// longest reach each way; a point that comes again on the pixel draws its bars only where they reach
-// further. The pixels of the field and a margin round it are kept; a point beyond draws its bars.
-struct tBarReach {
-    uint32_t Pass;  // the pass that set it: an entry of another pass reaches nowhere
-    uint16_t Left, Right, Up, Down;
-};
-constexpr int kBarReachMargin = 20;
-
-// The pixels of one pass at a time, left to the next as they are: a pass numbers its own (a pass of a
-// single point, the newest drawn as it comes, clears nothing).
-struct tBarReaches {
-    std::vector<tBarReach> Pixels;
-    uint32_t Pass = 0;
-    // Begins a pass over count pixels.
-    uint32_t Begin(size_t count) {
-        if (++Pass == 0) {
-            Pixels.assign(Pixels.size(), tBarReach{0, 0, 0, 0, 0});
-            Pass = 1;
-        }
-        if (Pixels.size() < count) Pixels.resize(count, tBarReach{0, 0, 0, 0, 0});
-        return Pass;
-    }
-};
-tBarReaches& BarReaches() {
-    thread_local tBarReaches reaches;
-    return reaches;
-}
-
-uint16_t BarReach(int from, int to) {
-    return uint16_t(std::clamp<int64_t>(int64_t(to) - from, 0, 0xFFFF));
-}
 }  // namespace
 
 void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
                                         double y, int64_t stored) {
-    const tCustomPoint point{at, x, y, stored, false};
+    const tCustomPoint point{at, x, y, stored};
     ErrorBarPoints(j, series, canvas)(&point, 1);
 }
 
@@ -585,15 +550,11 @@ Tsp_XYDataSeries::tCustomPointDraw TfmProcess::ErrorBarPoints(int j, Tsp_XYDataS
     // Without a plot the points have no bars.
     const bool bars = series->Plot() != nullptr;
     Tsp_Axis::Map xa{}, ya{};
-    QRect kept;  // the pixels whose bars' reach is kept
     if (bars) {
         const QRect field = series->Plot()->FieldRect();
         xa = series->XAxis()->Mapping(field);
         ya = series->YAxis()->Mapping(field);
-        kept = field.adjusted(-kBarReachMargin, -kBarReachMargin, kBarReachMargin, kBarReachMargin);
     }
-    const uint32_t pass =
-        BarReaches().Begin(size_t(std::max(0, kept.width())) * size_t(std::max(0, kept.height())));
     const auto found = PointErrors.find(j);
     tPointErrors* errors = found != PointErrors.end() ? &found->second : nullptr;
     // The equals are found when the first point with a place in the store is drawn: the legend's
@@ -606,16 +567,13 @@ Tsp_XYDataSeries::tCustomPointDraw TfmProcess::ErrorBarPoints(int j, Tsp_XYDataS
         SymbolStamp* const s = stamp;
         const Tsp_Axis::Map x = xa, y = ya;
         const int64_t stores = series->Count();
-        tBarReach* const reaches = BarReaches().Pixels.data();
         for (const tCustomPoint* p = points; p != points + count; ++p) {
             const QPoint at = p->pixel;
-            if (!p->again) {
-                const QRect box(at.x() - w / 2, at.y() - h / 2, w, h);
-                if (s)
-                    s->Symbol(kErrorBarSymbol, box, ellipse);
-                else
-                    ellipse(*painter, box);
-            }
+            const QRect box(at.x() - w / 2, at.y() - h / 2, w, h);
+            if (s)
+                s->Symbol(kErrorBarSymbol, box, ellipse);
+            else
+                ellipse(*painter, box);
             if (!bars) continue;
             // Of equal points the last one's bars are drawn for all.
             std::pair<double, double> bar{0, 0};
@@ -631,33 +589,12 @@ Tsp_XYDataSeries::tCustomPointDraw TfmProcess::ErrorBarPoints(int j, Tsp_XYDataS
                 right(x.Pixel(p->x + bar.first / 2), at.y());
             const QPoint top(at.x(), y.Pixel(p->y - bar.second / 2)),
                 bottom(at.x(), y.Pixel(p->y + bar.second / 2));
-            bool level = true, upright = true;
-            if (kept.contains(at)) {
-                tBarReach& had = reaches[size_t(at.y() - kept.top()) * size_t(kept.width()) +
-                                         size_t(at.x() - kept.left())];
-                if (had.Pass != pass) had = {pass, 0, 0, 0, 0};
-                // (ends beyond the kept pixels all reach as far as is drawn)
-                const int low = std::min(left.x(), right.x()), high = std::max(left.x(), right.x());
-                const int up = std::min(top.y(), bottom.y()), down = std::max(top.y(), bottom.y());
-                const tBarReach reach{pass, BarReach(std::max(low, kept.left() - 1), at.x()),
-                                      BarReach(at.x(), std::min(high, kept.right() + 1)),
-                                      BarReach(std::max(up, kept.top() - 1), at.y()),
-                                      BarReach(at.y(), std::min(down, kept.bottom() + 1))};
-                level = reach.Left > had.Left || reach.Right > had.Right;
-                upright = reach.Up > had.Up || reach.Down > had.Down;
-                had = {pass, std::max(had.Left, reach.Left), std::max(had.Right, reach.Right),
-                       std::max(had.Up, reach.Up), std::max(had.Down, reach.Down)};
-                // A point drawn first on its pixel draws its bars whatever their reach (a bar of no
-                // length is its pixel).
-                level = level || !p->again;
-                upright = upright || !p->again;
-            }
             if (s) {
-                if (level) s->Line(left, right);
-                if (upright) s->Line(top, bottom);
+                s->Line(left, right);
+                s->Line(top, bottom);
             } else {
-                if (level) painter->drawLine(left, right);
-                if (upright) painter->drawLine(top, bottom);
+                painter->drawLine(left, right);
+                painter->drawLine(top, bottom);
             }
         }
     };
