@@ -110,3 +110,11 @@ QString LoadStrFmt(int id, const QStringList& args) {
     }
     return out;
 }
+
+QString BuiltInStrOf(const QString& text) {
+    Table& t = table();
+    QMutexLocker lock(&t.lock);
+    for (auto it = t.overrides.cbegin(); it != t.overrides.cend(); ++it)
+        if (*it == text) return t.builtIn.value(it.key(), text);
+    return text;
+}

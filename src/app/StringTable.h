@@ -7,6 +7,8 @@
 QString LoadStr(int id);
 // Replaces one entry for the rest of the run (language files); an empty text restores the built-in.
 void OverrideStr(int id, const QString& text);
+// The built-in text of the entry a language file replaced with text; text itself where none did.
+QString BuiltInStrOf(const QString& text);
 
 // The entry with its "%s" and "%d" placeholders filled from args, in order.
 QString LoadStrFmt(int id, const QStringList& args);

@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScreen>
 
 #include "Application.h"
 #include "Exceptions.h"
+#include "Paths.h"
 #include "ResizeBitmapBilinear.h"
+#include "Settings.h"
 #include "TbcButton.h"
 #include "TfmMain.h"
 #include "Timer.h"
+#include "tLanguageManager.h"
 #include "tScriptRunner.h"
 
 TfmTarvel* fmTarvel = nullptr;
@@ -22,6 +26,29 @@ constexpr int kDesignWidth = 1920;
 constexpr int kDesignHeight = 1080;
 // The reference corners of the chapter buttons on the design canvas, by Tag 1..6.
 constexpr int kCorners[6][2] = {{175, 270}, {707, 270}, {1241, 270}, {175, 638}, {707, 638}, {1241, 638}};
+
+// The language the program settings file names, as a chapter's main window takes it: that of one of
+// the program folder's language files, else the forms' own.
+int StoredLanguageID() {
+    constexpr int kFormsLanguage = 1049;
+    tLanguageManager& languages = tLanguageManager::Instance();
+    languages.SetDefaultLanguageID(kFormsLanguage);
+    languages.ScanForLangFiles(ProgramFolder(), QStringLiteral("*.lng"));
+    // (the chapter's main window scans again and tells what it refuses)
+    languages.TakeRefusals();
+    int stored = kFormsLanguage;
+    const QString file = ChangeFileExt(ProgramPath(), QStringLiteral(".cfg"));
+    if (QFile::exists(file)) {
+        try {
+            tSettings settings(file, false);
+            settings.Load();
+            stored = SettingInt(settings, QStringLiteral("LanguageID"), kFormsLanguage);
+        } catch (const Exception&) {
+            // the start tells a settings file refused
+        }
+    }
+    return languages.LanguageIDs(languages.IndexOfLanguageID(stored));
+}
 
 QImage Picture(const char* look) {
     return QImage(QStringLiteral(":/pictures/start%1.png").arg(QLatin1String(look)))
@@ -123,6 +150,9 @@ void TfmTarvel::LoadLooks() {
 }
 
 void TfmTarvel::FormCreate(const QStringList& params) {
+    // Qt's own texts (its boxes' buttons, the file boxes) speak the stored language from the start
+    // screen on; a chapter makes that language active whole.
+    tLanguageManager::Instance().LoadQtTranslationsOf(StoredLanguageID());
     const int chapter = ChapterFromParams(params);
     TbcButton* button = chapter < 0 ? nullptr : ButtonByTag(chapter + 1);
     // A chapter from the command line keeps the start screen minimised until the program ends, so

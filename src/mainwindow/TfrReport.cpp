@@ -304,8 +304,10 @@ void TfrReport::EditorSelectionChange() {
     AlignButton(int(Editor->ParagraphAlignment()))->setChecked(true);
     const int start = Editor->SelStart();
     const int line = Editor->LineFromChar(start);
+    // The numbers three places wide, as the panel has always shown them; the words in the active language.
     static_cast<QLabel*>(panels_[0])
-        ->setText(QString::asprintf("Line: %3d   Col: %3d", line + 1, 1 + start - Editor->LineStart(line)));
+        ->setText(LoadStrFmt(5011, {QStringLiteral("%1").arg(line + 1, 3),
+                                    QStringLiteral("%1").arg(1 + start - Editor->LineStart(line), 3)}));
     updating_ = false;
 }
 

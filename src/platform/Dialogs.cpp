@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 #include "FloatingWindow.h"
 
+#include "BoxLanguage.h"
 #include "BoxOwners.h"
 #include "PictureFile.h"
 
@@ -631,8 +632,9 @@ void ScrollLongText(QMessageBox* box) {
 
 }  // namespace
 
-int MessageBox(const QString& whole, const QString& caption, unsigned flags) {
+int MessageBox(const QString& whole, const QString& givenCaption, unsigned flags) {
     const QString text = BoxText(whole);
+    const QString caption = BoxCaptionFor(text, givenCaption);
     if (g_answerer) return g_answerer->Take({DialogCall::Message, text, caption, flags, QString()}).id;
 
     // The box may wait for a person a long time, or be the last thing the program shows: the log is
@@ -678,6 +680,7 @@ int MessageBox(const QString& whole, const QString& caption, unsigned flags) {
     const unsigned kind = flags & 0xF;
     const auto& set = kind < sets.size() ? sets[kind] : sets[0];
     for (const B& b : set) box->addButton(b.button);
+    SpeakBoxTextsLanguage(box.get(), text);
     const int def = DefaultButtonOf(flags);
     for (const B& b : set)
         if (b.id == def) {

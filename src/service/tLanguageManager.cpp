@@ -256,10 +256,13 @@ QLocale tLanguageManager::LocaleOfLanguageID(int id) {
     return QLocale::c();
 }
 
-void tLanguageManager::LoadQtTranslations() {
+void tLanguageManager::LoadQtTranslationsOf(int id) {
+    if (qApp) LoadQtTranslations(LocaleOfLanguageID(id));
+}
+
+void tLanguageManager::LoadQtTranslations(const QLocale& locale) {
     for (const auto& translator : qtTranslators_) QCoreApplication::removeTranslator(translator.get());
     qtTranslators_.clear();
-    const QLocale locale = Locale();
     // Qt's own texts are English: other languages take them from the installed catalogues.
     if (locale.language() == QLocale::English || locale.language() == QLocale::C) return;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -325,7 +328,7 @@ void tLanguageManager::SetLanguageID(int id) {
             form.append(lines);
         }
     }
-    if (qApp) LoadQtTranslations();
+    if (qApp) LoadQtTranslations(Locale());
     if (!filtering_ && qApp) {
         qApp->installEventFilter(this);
         filtering_ = true;

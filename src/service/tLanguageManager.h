@@ -51,6 +51,9 @@ public:
     QLocale Locale() const { return LocaleOfLanguageID(activeID_); }
     // The Qt translation files loaded for the active language, by path.
     QStringList QtTranslationFiles() const;
+    // Before any language is made active (the start screen, before a chapter makes the stored one
+    // active): Qt's own texts in the language of that identifier, as SetLanguageID would load them.
+    void LoadQtTranslationsOf(int id);
 
     // Applies the active language's texts of the form's section to the form and its components.
     void Translate(QWidget* form);
@@ -82,7 +85,7 @@ private:
     };
     void RestoreStrings();
     void Refuse(const QString& message);
-    void LoadQtTranslations();
+    void LoadQtTranslations(const QLocale& locale);
 
     int defaultID_ = 1049;
     int activeID_ = 1049;

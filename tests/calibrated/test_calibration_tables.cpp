@@ -100,6 +100,8 @@ TEST(CalibrationTables, ABadRowLeavesTheSensorsTableIntact) {
         QString message;
     };
     const QString refused = QStringLiteral("Таблица не записана в датчик: ");
+    const QString kAxisRange =
+        QStringLiteral(" Значение должно лежать в интервале от -1000000000 до 1000000000.");
     const Case cases[] = {
         {"quantity text", "2", "abc", "10", "60", refused + "в строке 4 \"abc\" не является числом."},
         {"raw with a control character", "2\n", "45", "10", "60",
@@ -115,7 +117,15 @@ TEST(CalibrationTables, ABadRowLeavesTheSensorsTableIntact) {
         {"limits out of order", "2", "45", "60", "60",
          refused + "нижняя граница диапазона \"60\" должна быть меньше верхней \"60\"."},
         {"limits as wide as doubles go", "2", "45", "-1e308", "1e308",
-         refused + "диапазон от \"-1e308\" до \"1e308\" слишком широк."},
+         refused + "граница диапазона \"-1e308\" вне допустимых пределов." + kAxisRange},
+        // The range becomes the plot's axis: an end beyond what an axis holds is refused with the
+        // interval allowed, one beyond what a double holds too (the row is a good point).
+        {"upper limit of 1e300", "3.2", "45", "10", "1e300",
+         refused + "граница диапазона \"1e300\" вне допустимых пределов." + kAxisRange},
+        {"upper limit of 1e999", "3.2", "45", "10", "1e999",
+         refused + "граница диапазона \"1e999\" вне допустимых пределов." + kAxisRange},
+        {"lower limit of -1e999", "3.2", "45", "-1e999", "60",
+         refused + "граница диапазона \"-1e999\" вне допустимых пределов." + kAxisRange},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -639,6 +639,11 @@ TEST_F(StreamWindowTest, LimitsDialogChecks) {
         {"1", "8,5", nullptr, nullptr},
         {"1,5", "1.5", "Нижний предел должен быть меньше верхнего.", "lbeLow"},
         {"1,5,", "2", "Введите вещественное число.", "lbeLow"},
+        // what an axis holds, both ends included; beyond it, however far, the interval is told
+        {"-1000000000", "1e9", nullptr, nullptr},
+        {"1e300", "5", "Значение должно лежать в интервале от -1000000000 до 1000000000.", "lbeLow"},
+        {"1", "1e999", "Значение должно лежать в интервале от -1000000000 до 1000000000.", "lbeHigh"},
+        {"-1000000000,5", "5", "Значение должно лежать в интервале от -1000000000 до 1000000000.", "lbeLow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.low + std::string("|") + c.high);

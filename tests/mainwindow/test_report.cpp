@@ -442,7 +442,8 @@ TEST_F(ReportFixture, ToolBarFollowsAndActsOnTheText) {
     const int second = f.Editor->LineStart(1);
     f.Editor->SetSelStart(second + 3);
     f.EditorSelectionChange();
-    EXPECT_EQ(f.StatusText(0), QStringLiteral("Line:   2   Col:   4"));
+    // The cursor's place in the words of the active language (the forms' own, Russian).
+    EXPECT_EQ(f.StatusText(0), QStringLiteral("Строка:   2   Столбец:   4"));
 
     f.Editor->SetSelStart(second);
     f.Editor->SetSelLength(6);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QTimer>
 
 #include "Application.h"
@@ -12,6 +13,7 @@
 #include "TfmMain.h"
 #include "TfmTarvel.h"
 #include "Timer.h"
+#include "tLanguageManager.h"
 
 namespace {
 
@@ -183,4 +185,30 @@ TEST_F(StartScreenFixture, CloseButtonClosesTheStartScreen) {
     s.show();
     emit s.bcClose->OnClick(s.bcClose);
     EXPECT_FALSE(s.isVisible());
+}
+
+// Qt's own texts (its boxes' buttons, the file boxes) speak the stored language from the start screen
+// on, before any chapter makes it active: the forms' own, Russian, by default, and none of Qt's
+// catalogues for English stored with its language file.
+TEST_F(StartScreenFixture, QtsOwnTextsSpeakTheStoredLanguageFromTheStart) {
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + QStringLiteral("/qtbase_ru.qm")))
+        GTEST_SKIP() << "Qt's Russian translation is not installed in " << translations.toStdString();
+    tLanguageManager& languages = tLanguageManager::Instance();
+    struct Restore {
+        ~Restore() {
+            tLanguageManager::Instance().ScanForLangFiles(QString(), QStringLiteral("*.lng"));
+            tLanguageManager::Instance().LoadQtTranslationsOf(1049);
+        }
+    } restore;
+    languages.LoadQtTranslationsOf(1033);  // (as the program starts: none)
+    {
+        TfmTarvel s(nullptr, {});
+        EXPECT_TRUE(languages.QtTranslationFiles().contains(translations + QStringLiteral("/qtbase_ru.qm")))
+            << languages.QtTranslationFiles().join(u' ').toStdString();
+    }
+    folder.Write(QStringLiteral("English.lng"), "[Language]\r\nID=1033\r\n");
+    folder.Write(QStringLiteral("tarvel.cfg"), "Timeout=5000\r\nLanguageID=1033\r\n");
+    TfmTarvel s(nullptr, {});
+    EXPECT_TRUE(languages.QtTranslationFiles().isEmpty());
 }

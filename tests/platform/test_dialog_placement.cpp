@@ -430,7 +430,8 @@ TEST(Boxes, ABoxAskedWhileAnotherShowsWaitsForItsAnswer) {
                 QTimer::singleShot(0, [&] {
                     ASSERT_TRUE(WaitFor([] { return ShownMessageBox() != nullptr; }));
                     secondText = ShownMessageBox()->text();
-                    Press(ShownMessageBox(), QStringLiteral("No"));
+                    // (No in the language of the question's text)
+                    QTest::mouseClick(ShownMessageBox()->button(QMessageBox::No), Qt::LeftButton);
                 });
             });
             second = MessageBox(QStringLiteral("Продолжить работу с данными?"), QStringLiteral("Внимание"),

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include "Cp1251.h"
 #include "ProcessProgram.h"
@@ -145,4 +146,48 @@ TEST(ProcessProgram, ActionsExportTheTableAddStatisticsAndDropARecord) {
     const QJsonArray rows = acted[QStringLiteral("table")].toObject()[QStringLiteral("rows")].toArray();
     ASSERT_EQ(rows.size(), measured.size() - 1);
     for (int r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r], measured[r]) << r;
+}
+
+// The shipped scenario with its voltage sampled every millisecond (its time column's stated format
+// "0.00" in hundredths): the time column shows thousandths, in the grid and in the text export alike,
+// so that no two neighbouring measured rows show one time.
+TEST(ProcessProgram, TheTimeColumnTellsMillisecondSamplesApart) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
+    QByteArray scenario = program.Read("scenario/203scn.ini");
+    const qsizetype at = scenario.indexOf("\nFreq=100000\r\n");
+    ASSERT_GE(at, 0);
+    scenario.replace(at, qstrlen("\nFreq=100000"), "\nFreq=1000");
+    ASSERT_NO_FATAL_FAILURE(program.Write("scenario/203scn.ini", scenario));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run("0 wait chooser\n"
+                    "+0 check 0\n"
+                    "+0 check 1\n"
+                    "+0 experiment 203\n"
+                    "+0 action acMeasureStart\n"
+                    "+0 wait rows 300\n"
+                    "+0 action acMeasureStop\n"
+                    "+0 wait stopped\n"
+                    "+0 state measured.json\n"
+                    "+0 file table.txt\n"
+                    "+0 action acTableExportTable\n"
+                    "+0 quit\n"));
+    const QJsonArray rows = program.State("measured.json")[QStringLiteral("process")]
+                                .toObject()[QStringLiteral("table")]
+                                .toObject()[QStringLiteral("rows")]
+                                .toArray();
+    ASSERT_GE(rows.size(), 300);
+    ASSERT_LE(rows.size(), 2000);  // every row listed
+    QStringList shown;
+    for (const QJsonValue& r : rows) shown.append(r.toArray()[1].toString());
+    const QList<QByteArray> lines = program.Read("table.txt").split('\n');
+    ASSERT_EQ(lines.size(), 1 + rows.size() + 2 + 1);
+    // The scenario's stored row at the origin comes first, then the measured ones, from the origin on.
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(shown[r].size() - shown[r].indexOf(QRegularExpression(QStringLiteral("[.,]"))), 4)
+            << shown[r].toStdString();
+        if (r > 1) EXPECT_NE(shown[r], shown[r - 1]) << r;
+        EXPECT_EQ(QString::fromLatin1(lines[1 + r].split('\t')[1]), shown[r]) << r;
+    }
 }

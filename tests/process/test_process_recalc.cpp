@@ -766,6 +766,78 @@ TEST(ProcessRecalc, ErrorBarsOfAPassAsDrawnPointByPoint) {
     }
 }
 
+// A time column's format gains the decimals that tell times a step apart, and only a plain fixed-point
+// format that lacks them; what a scenario states otherwise stays.
+TEST(ProcessRecalc, TimeFormatsGainTheDecimalsTheirStepNeeds) {
+    const struct {
+        const char* format;
+        double step;
+        const char* made;
+    } cases[] = {
+        {"0.00", 0.001, "0.000"},
+        {"0.00", 0.0025, "0.000"},
+        {"0.00", 0.00099999999999989, "0.000"},
+        {"0.00", 0.01, "0.00"},
+        {"0.00", 0.1, "0.00"},
+        {"0.0000", 0.001, "0.0000"},
+        {"0", 0.001, "0.000"},
+        {"#0.0#", 0.0001, "#0.0#00"},
+        {"#,##0.0", 0.001, "#,##0.000"},
+        {"0.00", 1e-6, "0.000000"},
+        {"0.00", 1e-7, "0.00"},
+        {"0.00", 0, "0.00"},
+        {"0.00", std::nan(""), "0.00"},
+        {"", 0.001, ""},
+        {"0.00E+00", 0.001, "0.00E+00"},
+        {"0.0;-0.0", 0.001, "0.0;-0.0"},
+        {"0.0 с", 0.001, "0.0 с"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeFormatFor(QString::fromUtf8(c.format), c.step), QString::fromUtf8(c.made))
+            << c.format << " " << c.step;
+}
+
+// Of the points on one pixel every error bar shows: a point on a pixel drawn before in the pass whose
+// bars reach further than those drawn there has them drawn, whichever of the two comes first, as the
+// painter draws the two points (the shorter bars, then the longer over them), on an image whose pixels
+// are set directly and through the painter alike. Off while a pass leaves out the points on a pixel
+// drawn before, bars and all: looking up each such point's bars made the redraw of a million points
+// two to three times as long.
+TEST(ProcessRecalc, DISABLED_TheLongerErrorBarsOfPointsOnOnePixelShow) {
+    using tRecord = std::vector<double>;  // X, Y and the error along both
+    const tRecord shorter{5, 5, 0.2}, longer{5, 5.002, 4};
+    const QSize size(400, 300);
+    auto draw = [&](const std::vector<tRecord>& records, QImage& image) {
+        auto w = ErrorBarChart(":E");
+        for (const tRecord& r : records) AddRecord(w->jvmdTable, r);
+        auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+        auto* plot = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName(QStringLiteral("Plot0")));
+        ASSERT_TRUE(points && plot);
+        plot->resize(size);
+        const QRect field = plot->FieldRect();
+        // (the two points fall on one pixel)
+        const Tsp_Axis::Map y = points->YAxis()->Mapping(field);
+        ASSERT_EQ(y.Pixel(shorter[1]), y.Pixel(longer[1]));
+        QPainter p(&image);
+        points->Draw(p, field);
+    };
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBX8888}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        QImage painted(size, format);
+        painted.fill(Qt::white);
+        ASSERT_NO_FATAL_FAILURE(draw({shorter}, painted));
+        ASSERT_NO_FATAL_FAILURE(draw({longer}, painted));
+        for (const auto& records :
+             {std::vector<tRecord>{shorter, longer}, std::vector<tRecord>{longer, shorter}}) {
+            SCOPED_TRACE(testing::Message() << "first error " << records[0][2]);
+            QImage both(size, format);
+            both.fill(Qt::white);
+            ASSERT_NO_FATAL_FAILURE(draw(records, both));
+            EXPECT_TRUE(both == painted);
+        }
+    }
+}
+
 TEST(ProcessRecalc, PointsOfNoFiniteNumberAreNotDrawn) {
     // An overflow gives an infinity, and an infinity less itself no number.
     QStringList process{"tsChart.TabVisible=TRUE",     "ChartCount=2",

@@ -99,15 +99,17 @@ void WithModalBox(const std::function<void()>& show, const std::function<void(Bo
 }
 
 // The texts of the program's Yes/No question box, without their mnemonic marks, in box order.
-QStringList QuestionButtons() {
+QStringList QuestionButtons(const QString& text = QStringLiteral("Продолжить?"),
+                            const QString& caption = QStringLiteral("Тарвел"),
+                            QString* shownCaption = nullptr) {
     QStringList texts;
-    WithModalBox<QMessageBox>(
-        [] { MessageBox(QStringLiteral("Продолжить?"), QStringLiteral("Тарвел"), MB_YESNO); },
-        [&texts](QMessageBox* box) {
-            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
-                texts << box->button(b)->text().remove(u'&');
-            box->button(QMessageBox::No)->click();
-        });
+    WithModalBox<QMessageBox>([&] { MessageBox(text, caption, MB_YESNO); },
+                              [&texts, shownCaption](QMessageBox* box) {
+                                  for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
+                                      texts << box->button(b)->text().remove(u'&');
+                                  if (shownCaption) *shownCaption = box->windowTitle();
+                                  box->button(QMessageBox::No)->click();
+                              });
     return texts;
 }
 
@@ -279,8 +281,16 @@ TEST_F(LanguageFixture, QtsOwnButtonsAndFileBoxesSpeakTheActiveLanguage) {
     // A change at run time takes Qt's texts along.
     languages.SetLanguageID(1033);
     EXPECT_TRUE(languages.QtTranslationFiles().isEmpty());
-    EXPECT_EQ(QuestionButtons(), QStringList({QStringLiteral("Yes"), QStringLiteral("No")}));
+    EXPECT_EQ(QuestionButtons(QStringLiteral("Continue?")),
+              QStringList({QStringLiteral("Yes"), QStringLiteral("No")}));
     EXPECT_EQ(FileBoxCancel(), QStringLiteral("Cancel"));
+    // A box whose text no language file translates speaks its text's language whole: the caption the
+    // string table's own, the buttons Qt's Russian ones.
+    QString caption;
+    EXPECT_EQ(
+        QuestionButtons(QStringLiteral("Очистить таблицу накопленных данных?"), LoadStr(20001), &caption),
+        QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
+    EXPECT_EQ(caption, QStringLiteral("Внимание"));
 
     languages.SetLanguageID(1049);
     EXPECT_EQ(QuestionButtons(), QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));

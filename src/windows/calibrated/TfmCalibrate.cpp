@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "StringTable.h"
 #include "TValueListEditor.h"
 #include "TextFile.h"
+#include "TfmLimits.h"
 #include "TfmMeasureMDI.h"
 #include "Timer.h"
 #include "Utils.h"
@@ -34,6 +36,11 @@
 int TfmCalibrate::UploadWaitMs = 30000;
 
 namespace {
+
+bool HasControls(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
 
 // The user may add points up to this count; a loaded file may hold more.
 constexpr int kMaxAddedPoints = 63;
@@ -352,25 +359,30 @@ QString TfmCalibrate::CheckUpload() const {
         if (!(value >= rawMin_ && value <= rawMax_))
             return refused +
                    QStringLiteral("в строке %1 значение \"%2\" вне диапазона датчика (от %3 до %4).")
-                       .arg(line, raw, QString::number(rawMin_), QString::number(rawMax_));
+                       .arg(line, raw, QString::number(rawMin_, 'g', 15), QString::number(rawMax_, 'g', 15));
         if (wholeCodes_ && value != std::floor(value))
             return refused +
                    QStringLiteral("в строке %1 значение \"%2\" не целое: датчик принимает коды от %3 до %4.")
-                       .arg(line, raw, QString::number(rawMin_), QString::number(rawMax_));
+                       .arg(line, raw, QString::number(rawMin_, 'g', 15), QString::number(rawMax_, 'g', 15));
         raws.push_back(value);
         quantities.push_back(StrToFloatAnySep(quantity.trimmed()));
     }
-    for (const QLineEdit* edit : {lbeMin, lbeMax})
-        if (!IsNumberText(edit->text()))
-            return refused + QStringLiteral("граница диапазона \"%1\" не является числом.").arg(edit->text());
-    const double min = StrToFloatAnySep(lbeMin->text().trimmed());
-    const double max = StrToFloatAnySep(lbeMax->text().trimmed());
-    // The range is the plot's: the lower end below the upper, its width a number.
+    // The range becomes the plot's axis: each end a number an axis can hold.
+    double ends[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const QString text = (k == 0 ? lbeMin : lbeMax)->text();
+        const TfmLimits::tLimitText read = HasControls(text) ? TfmLimits::tLimitText::NoNumber
+                                                             : TfmLimits::ReadLimit(text.trimmed(), ends[k]);
+        if (read == TfmLimits::tLimitText::NoNumber)
+            return refused + QStringLiteral("граница диапазона \"%1\" не является числом.").arg(text);
+        if (read == TfmLimits::tLimitText::Beyond)
+            return refused + QStringLiteral("граница диапазона \"%1\" вне допустимых пределов. %2")
+                                 .arg(text, TfmLimits::Refusal(read));
+    }
+    const double min = ends[0], max = ends[1];
+    // The range is the plot's: the lower end below the upper.
     if (!(min < max))
         return refused + QStringLiteral("нижняя граница диапазона \"%1\" должна быть меньше верхней \"%2\".")
-                             .arg(lbeMin->text(), lbeMax->text());
-    if (!std::isfinite(max - min))
-        return refused + QStringLiteral("диапазон от \"%1\" до \"%2\" слишком широк.")
                              .arg(lbeMin->text(), lbeMax->text());
     for (size_t i = 0; i < raws.size(); ++i) {
         const QString line = QString::number(i + 1);
@@ -396,8 +408,7 @@ QString TfmCalibrate::CheckUpload() const {
 }
 
 bool TfmCalibrate::IsNumberText(const QString& text) {
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    if (HasControls(text)) return false;
     double v = 0;
     return TryStrToFloatAnySep(text.trimmed(), &v);
 }

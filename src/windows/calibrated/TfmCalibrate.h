@@ -7,8 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <limits>
 #include <utility>
+
+#include "TfmLimits.h"
 
 class QLineEdit;
 class QProgressBar;
@@ -58,8 +59,9 @@ public:
     // limits not in order, a raw value repeated or, where they are an ADC's, not above the row before
     // it, a quantity outside the limits), naming its row; empty when all is well.
     QString CheckUpload() const;
-    // The raw values of an ADC's table, both ends included, rising from row to row; any number in any
-    // order when not set. With wholeCodes they are the ADC's codes, whole numbers.
+    // The raw values of an ADC's table, both ends included, rising from row to row; when not set, any
+    // number an axis limit may be (TfmLimits::kLargestLimit), in any order. With wholeCodes they are the
+    // ADC's codes, whole numbers.
     void SetRawRange(double min, double max, bool wholeCodes = false);
     // The upload that the window's set timer (sender) starts: it acts only while that timer is enabled
     // and a dialog is open, and stops the timer and the raw poll. It writes the dialog's table into the
@@ -110,8 +112,8 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     enum class Upload { Idle, Running, Written, Refused };
     Upload upload_ = Upload::Idle;
-    double rawMin_ = -std::numeric_limits<double>::infinity();
-    double rawMax_ = std::numeric_limits<double>::infinity();
+    double rawMin_ = -TfmLimits::kLargestLimit;
+    double rawMax_ = TfmLimits::kLargestLimit;
     bool wholeCodes_ = false;
     // The raw values are an ADC's, set by SetRawRange: they rise from row to row.
     bool rising_ = false;

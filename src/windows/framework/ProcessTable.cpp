@@ -1,5 +1,7 @@
 #include "ProcessTable.h"
 
+#include <cmath>
+
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "StringTable.h"
@@ -77,4 +79,36 @@ void ProcessBatchWrite(TJvMemoryData* table, tProcessTableSite* site, const std:
         throw;
     }
     restore();
+}
+
+QString TimeFormatFor(const QString& format, double step) {
+    constexpr int kMostDecimals = 6;  // those of kFinestTimeStep
+    if (format.isEmpty() || !std::isfinite(step) || !(step >= kFinestTimeStep)) return format;
+    int needed = 0;
+    // (a step a rounding below a power of ten still takes that power's decimals)
+    while (needed < kMostDecimals && std::pow(10.0, -needed) > step * (1 + 1e-9)) ++needed;
+    qsizetype point = -1;
+    int decimals = 0, digits = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'.') {
+            if (point >= 0) return format;
+            point = i;
+        } else if (c == u'0' || c == u'#') {
+            ++digits;
+            if (point >= 0) ++decimals;
+        } else if (c != u',' || point >= 0) {
+            return format;
+        }
+    }
+    if (digits == 0 || decimals >= needed) return format;
+    return format + (point < 0 ? QStringLiteral(".") : QString()) + QString(needed - decimals, u'0');
+}
+
+void KeepTimeSteps(const QList<TField*>& fields, double step) {
+    for (TField* f : fields)
+        if (f && f->IsNumeric()) {
+            const QString format = TimeFormatFor(f->DisplayFormat(), step);
+            if (format != f->DisplayFormat()) f->SetDisplayFormat(format);
+        }
 }

@@ -2,6 +2,7 @@
 // How the sensor windows and the measurement start and stop reach the processing window's table: the
 // main window installs the processing window's site once that window exists; without one (no
 // experiment, no processing window) there is no table and the windows find no columns.
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -54,6 +55,17 @@ void ProcessBatchWrite(TJvMemoryData* table, tProcessTableSite* site, const std:
 // данных?", and on Yes the warning that the data are lost for good; true when both are answered Yes.
 // Asked by the start of a measurement and by every clear command a person gives.
 bool AskClearTable();
+
+// A device's period is a whole number of microseconds: no finer step between times is a measured one.
+constexpr double kFinestTimeStep = 1e-6;
+// The display format of a time column whose neighbouring times lie step apart (in the column's unit):
+// a plain fixed-point format ("0.00", "#0.0#", "0") with fewer decimals than that step needs to tell
+// two neighbours apart gets the decimals it needs (a step of 0.001 three, of 0.0025 three too), as
+// many as six; any other format (empty, scientific, with sections or text), one with decimals enough,
+// and a step that is no number from kFinestTimeStep on keep the format as it is.
+QString TimeFormatFor(const QString& format, double step);
+// Gives each of the time fields the format TimeFormatFor makes of its own.
+void KeepTimeSteps(const QList<TField*>& fields, double step);
 
 using tProcessTableProvider = std::function<tProcessTableSite*()>;
 

@@ -21,6 +21,7 @@
 #include "StreamNotices.h"
 #include "StringList.h"
 #include "TfmData.h"
+#include "TfmLimits.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
@@ -135,11 +136,12 @@ void TfmDatMeasureMDI::Init() {
     tSettings settings(SettingsFileName(), SettingsSection(), false);
     if (LoadWindowSettings(settings)) {
         QStringList notes;
-        // The value axis in whole units of the quantity, a span of one at least (by default the
-        // window's own, as without the file); averaging on (1) or off (0).
+        // The value axis in whole units of the quantity, its start one an axis limit may be, a span of
+        // one at least (by default the window's own, as without the file); averaging on (1) or off (0).
         const double span = FMaxY - FMinY;
-        FMinY = AxisSetting(settings, QStringLiteral("MinY"), -1000000000, 1000000000, FMinY, notes);
-        FMaxY = FMinY + AxisSetting(settings, QStringLiteral("DeltaY"), 1, 2000000000, span, notes);
+        constexpr int most = static_cast<int>(TfmLimits::kLargestLimit);
+        FMinY = AxisSetting(settings, QStringLiteral("MinY"), -most, most, FMinY, notes);
+        FMaxY = FMinY + AxisSetting(settings, QStringLiteral("DeltaY"), 1, 2 * most, span, notes);
         chAVG->setChecked(tBoundedInt{0, 1, 1}.Read(settings, QStringLiteral("IsAverage"), &notes) != 0);
         edAVG->setText(QString::number(kAverage.Read(settings, QStringLiteral("Average"), &notes)));
         SetYLimits(FMinY, FMaxY);

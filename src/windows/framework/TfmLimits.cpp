@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
@@ -45,12 +46,12 @@ void TfmLimits::bbOKClick() {
     QString failure;
     double low = 0, high = 0;
     // Either decimal separator, as the limits are read after OK.
-    if (!TryStrToFloatAnySep(lbeLow->text(), &low)) {
+    if (const tLimitText read = ReadLimit(lbeLow->text(), low); read != tLimitText::Taken) {
         focus = lbeLow;
-        failure = LoadStr(1010);
-    } else if (!TryStrToFloatAnySep(lbeHigh->text(), &high)) {
+        failure = Refusal(read);
+    } else if (const tLimitText read = ReadLimit(lbeHigh->text(), high); read != tLimitText::Taken) {
         focus = lbeHigh;
-        failure = LoadStr(1010);
+        failure = Refusal(read);
     } else if (low >= high) {
         focus = lbeLow;
         failure = LoadStr(1011);
@@ -61,6 +62,25 @@ void TfmLimits::bbOKClick() {
     }
     focus->setFocus();
     MessageBox(failure, LoadStr(20001), MB_ICONWARNING | MB_LAB_STYLE);
+}
+
+QString TfmLimits::Refusal(tLimitText read) {
+    if (read == tLimitText::NoNumber) return LoadStr(1010);
+    return LoadStrFmt(1013,
+                      {QString::number(-kLargestLimit, 'f', 0), QString::number(kLargestLimit, 'f', 0)});
+}
+
+TfmLimits::tLimitText TfmLimits::ReadLimit(const QString& text, double& value) {
+    double v = 0;
+    if (TryStrToFloatAnySep(text, &v)) {
+        if (!(v >= -kLargestLimit && v <= kLargestLimit)) return tLimitText::Beyond;
+        value = v;
+        return tLimitText::Taken;
+    }
+    // A number written right that no double holds is too large, not no number.
+    static const QRegularExpression number(
+        QStringLiteral(R"(^ *[+-]?(\d+([.,]\d*)?|[.,]\d+)([eE][+-]?\d+)? *$)"));
+    return number.match(text).hasMatch() ? tLimitText::Beyond : tLimitText::NoNumber;
 }
 
 bool TfmLimits::Ask(QWidget* owner, const QString& axis, const QString& format, double& low, double& high) {

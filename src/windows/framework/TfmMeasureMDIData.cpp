@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "ActionList.h"
 #include "BoxOwners.h"
@@ -170,6 +172,15 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
     auto put = [grid](QList<TField*>& list, double value) { PutFieldValue(grid, &list, &value); };
 
     QList<TField*> T, V, A;
+    // The time columns show as many decimals as tell the points written, each with the one before it on
+    // the line, apart.
+    auto keepSteps = [&](int from, int to) {
+        double step = std::numeric_limits<double>::infinity();
+        for (int k = std::max(from, 1); k <= to; ++k)
+            if (const double d = std::abs(line->X(k) - line->X(k - 1)); d >= kFinestTimeStep)
+                step = std::min(step, d);
+        KeepTimeSteps(T, step);
+    };
     auto lookUp = [&](const QString& suffix) {
         FindTableFields(&T, QStringLiteral("_T_") + s + suffix, 0);
         FindTableFields(&V, QStringLiteral("_") + s + suffix, 0);
@@ -178,6 +189,7 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
 
     if (mode == 1) {
         lookUp(QString());
+        keepSteps(first >= 0 && first <= p ? first : p, p);
         // Each sample in turn: into the current record while it has a free cell of this sensor, else
         // into a record of its own.
         for (int k = first >= 0 && first <= p ? first : p; k <= p; ++k) {
@@ -195,6 +207,7 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
         }
     } else if (mode == 0) {
         lookUp(QString());
+        keepSteps(p, p);
         TField* selected = grid ? grid->SelectedField() : nullptr;
         table->Edit();
         put(T, t(p));
@@ -222,6 +235,7 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
             } else {
                 lookUp(QString());
             }
+            keepSteps(std::min(p, z), std::max(p, z));
             table->First();
             // Past the table's last row every further point gets a row of its own.
             bool atEnd = table->IsEmpty();
@@ -262,6 +276,7 @@ void TfmMeasureMDI::AddPointToTable(QObject*, Tsp_LineMarker* lineMarker, Tsp_Li
                 if (T.size() > 1) T = {T.first()};
                 if (V.size() > 1) V = {V.first()};
             }
+            keepSteps(std::min(p, z), std::max(p, z));
             for (int k = std::min(p, z); k <= std::max(p, z); ++k) {
                 const bool e = table->Eof() || table->IsEmpty();
                 if (e)
