@@ -596,8 +596,8 @@ TEST_F(LiveExperimentFixture, ScenarioOfTwoSensorsIsBoundArrangedAndMeasured) {
     ASSERT_TRUE(script.open(QIODevice::ReadOnly) && action.open(QIODevice::ReadOnly));
     const QByteArray bytes = script.readAll();
     EXPECT_EQ(bytes, action.readAll());
-    // The voltage sensor's window is the calibrated sensor window: its time axis reads "t, c".
-    EXPECT_TRUE(bytes.startsWith("t, c\t"));
+    // The voltage sensor's window is the calibrated sensor window: its time axis reads "t, с".
+    EXPECT_TRUE(bytes.startsWith("t, с\t"));
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     main->hide();
 }
