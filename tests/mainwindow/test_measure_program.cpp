@@ -226,7 +226,7 @@ TEST(MeasureProgram, AFailedExportLeavesTheEarlierFileWholeAndSaysWhy) {
     SmallDevice full, readOnly;
     ASSERT_FALSE(full.MountRefused() || readOnly.MountRefused()) << "root may not mount a tmpfs here";
     if (!full.Mounted() || !readOnly.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here (not root)";
-    const QByteArray earlier = "t, с\tF727\r\n0\t1000\r\n";
+    const QByteArray earlier = "t, c\tF727\r\n0\t1000\r\n";
     for (const SmallDevice* device : {&full, &readOnly}) {
         QFile f(device->Path(QStringLiteral("old.txt")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -285,7 +285,7 @@ TEST(MeasureProgram, AFileSizeLimitFailsTheSaveAndEndsNothing) {
     static constexpr rlim_t kLimit = 16 * 1024;
     QTemporaryDir folder;
     const QString old = QDir(folder.path()).filePath(QStringLiteral("old.txt"));
-    const QByteArray earlier = "t, с\tF727\r\n0\t1000\r\n";
+    const QByteArray earlier = "t, c\tF727\r\n0\t1000\r\n";
     {
         QFile f(old);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
