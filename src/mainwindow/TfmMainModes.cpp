@@ -26,9 +26,8 @@
 
 namespace {
 
-// The bottom-axis caption of the marking windows by mode. The two time captions differ in their last
-// letter: Latin "c" against time, Cyrillic "с" in the one-against-another mode by press.
-const char* const kBottomCaptions[] = {"t, c", "Номер", "Значение", "Значение", "t, c", "t, с"};
+// The bottom-axis caption of the marking windows by mode.
+const char* const kBottomCaptions[] = {"t, с", "Номер", "Значение", "Значение", "t, с", "t, с"};
 
 // The marking windows whose plots follow the mode; the two-channel ion window has two plots.
 bool FollowsMode(const QWidget* w) {

@@ -393,7 +393,7 @@ TEST(CalibratedSensor, MarkersReadoutsAndExport) {
     EXPECT_TRUE(win.w->StaticMarker0->Visible());
     EXPECT_EQ(win.w->StaticMarker0->Tag(), 1);
     EXPECT_EQ(win.w->LineMarker0->Tag(), 3);
-    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40.000\r\nt, c = 3.0000\r\ndt, c = 2.0000"));
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40.000\r\nt, с = 3.0000\r\ndt, с = 2.0000"));
     EXPECT_EQ(win.w->stbData->currentMessage(), QStringLiteral("t, °C = 40.000"));
     auto sent = messages.Take();
     ASSERT_EQ(sent.size(), 2u);
@@ -403,14 +403,14 @@ TEST(CalibratedSensor, MarkersReadoutsAndExport) {
     // Between the markers, both ends included.
     QStringList lines;
     win.w->ExportToList(&lines);
-    EXPECT_EQ(lines, QStringList({"t, c\tt, °C", "1.0\t20", "2.0\t30", "3.0\t40"}));
+    EXPECT_EQ(lines, QStringList({"t, с\tt, °C", "1.0\t20", "2.0\t30", "3.0\t40"}));
 
     // A right click left of the axis takes the reference marker away.
     x->SetMinMax(0.5, 4);
     win.w->Plot0MouseUp(mbRight, x->PixelFromValue(0.5) - 3, y->PixelFromValue(5));
     EXPECT_FALSE(win.w->StaticMarker0->Visible());
     EXPECT_EQ(win.w->StaticMarker0->Tag(), 0);
-    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40.000\r\nt, c = 3.0000"));
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40.000\r\nt, с = 3.0000"));
     sent = messages.Take();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].message, WM_LAB_STATIC_MARKER_MOVED);
@@ -424,14 +424,14 @@ TEST(CalibratedSensor, MarkersReadoutsAndExport) {
     other.SetPosition(0.2);
     win.w->SyncStaticMarker(&other);
     EXPECT_EQ(win.w->StaticMarker0->Tag(), 0);
-    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40.000\r\nt, c = 3.0000\r\ndt, c = 3.0000"));
+    EXPECT_EQ(win.w->lbData->text(), QStringLiteral("t, °C = 40.000\r\nt, с = 3.0000\r\ndt, с = 3.0000"));
     EXPECT_TRUE(messages.Take().empty());
 
     // Marked points, when there are any, are what goes out, in order.
     win.w->FMarkedPoints = {3, 0, 9};
     lines.clear();
     win.w->ExportToList(&lines);
-    EXPECT_EQ(lines, QStringList({"t, c\tt, °C", "0.0\t10", "3.0\t40"}));
+    EXPECT_EQ(lines, QStringList({"t, с\tt, °C", "0.0\t10", "3.0\t40"}));
 }
 
 // Loading the table waits for its rows a bounded time, and ends with the clean-up and a message.

@@ -16,6 +16,7 @@
 #include "TfmG947.h"
 #include "TfmR747.h"
 #include "TfmTable.h"
+#include "TfmV047.h"
 #include "TfmV0U9.h"
 #include "TfmV647.h"
 #include "Tsp_Axis.h"
@@ -124,12 +125,30 @@ Shown Voltage(Act act) {
             win.Status().replace(win.XCaption(), QStringLiteral("{t}"))};
 }
 
-// The ion-selective window measuring the electrode potential ("E, мВ") after a run of two averages.
+// The ion-selective window after a run of two averages, measuring the quantity the sensor tells
+// (the electrode potential "E, мВ" unless told otherwise).
 template <class Act>
-Shown IonSelective(Act act) {
+Shown IonSelective(Act act, const char* quantity = "0", std::vector<double> values = {125.73, 118.5}) {
     Window<TfmV0U9> win(QStringLiteral("V079"),
-                        {{"SENSOR0=?", "0"}, {"CAPTION0=?", "E"}, {"UNITS0=?", "мВ"}});
-    win.Measure({{125.73, 118.5}});
+                        {{"SENSOR0=?", quantity}, {"CAPTION0=?", "E"}, {"UNITS0=?", "мВ"}});
+    win.Measure({values});
+    win.w->Plot0->BottomAxis()->SetMinMax(0, 2);
+    act(win);
+    return {win.Readout().replace(win.XCaption(), QStringLiteral("{t}")),
+            win.Status().replace(win.XCaption(), QStringLiteral("{t}"))};
+}
+
+// The two-channel ion meter after a run of two averages: the electrode voltage on the first channel,
+// the nitrate activity, as the sensor sends it, on the second.
+template <class Act>
+Shown TwoChannelIon(Act act) {
+    Window<TfmV047> win(QStringLiteral("V047"), {{"SENSOR0=?", "0"},
+                                                 {"CAPTION0=?", "E"},
+                                                 {"UNITS0=?", "мВ"},
+                                                 {"SENSOR1=?", "6"},
+                                                 {"CAPTION1=?", "a(N)"},
+                                                 {"UNITS1=?", "моль/л"}});
+    win.Measure({{125.73, 118.5}, {0.00001234, 0.0002}});
     win.w->Plot0->BottomAxis()->SetMinMax(0, 2);
     act(win);
     return {win.Readout().replace(win.XCaption(), QStringLiteral("{t}")),
@@ -144,6 +163,7 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
     using G = Window<TfmG947>;
     using V = Window<TfmV647>;
     using I = Window<TfmV0U9>;
+    using I2 = Window<TfmV047>;
     const QString acc2 = QStringLiteral(
         "ax, м/с^2 = -2.680\r\nay, м/с^2 = 0.000\r\naz, м/с^2 = 0.000\r\n"
         "a, м/с^2 = 2.680\r\n");
@@ -228,7 +248,18 @@ TEST(MarkerReadouts, EachActionLeavesTheReadoutOfWhatTheWindowShows) {
         {"V079",
          "left click, no static marker",
          [] { return IonSelective([](I& w) { w.Click(mbLeft, 0.5); }); },
-         {"E, мВ = 125.730000\r\n{t} = 0.5000", "E, мВ = 125.730000"}},
+         {"E, мВ = 125.73\r\n{t} = 0.5000", "E, мВ = 125.73"}},
+        {"V079",
+         "left click on an activity, which spans powers of ten",
+         [] {
+             return IonSelective([](I& w) { w.Click(mbLeft, 0.5); }, "2", {5.5, 4});
+         },
+         {"С(E), моль/л = 3.16E-06\r\n{t} = 0.5000", "С(E), моль/л = 3.16E-06"}},
+        {"V047",
+         "left click, a voltage and an activity",
+         [] { return TwoChannelIon([](I2& w) { w.Click(mbLeft, 0.5); }); },
+         {"E, мВ = 125.73\r\na(N), моль/л = 1.23E-05\r\n{t} = 0.5000",
+          "E, мВ = 125.73\ta(N), моль/л = 1.23E-05"}},
         {"V079",
          "left click, then \"Концентрация\" chosen and the values given up",
          [] {

@@ -161,7 +161,7 @@ TEST(IonProgram, MarkerTimesArePositiveANewRunClearsThemAndTheConcentrationIsInV
                     "+0 quit\n"));
     const QString log = cp1251::Decode(program.Read("tarvel.log"));
     EXPECT_FALSE(log.contains(QStringLiteral("timed out"))) << log.toStdString();
-    // " t, c = <time>" after a right click, "... dt, c = <time>" last after a left one.
+    // " t, с = <time>" after a right click, "... dt, с = <time>" last after a left one.
     for (const char* file : {"right.json", "marked.json"})
         for (const char* model : {"V047", "V079"}) {
             const QJsonObject w = Window(program.State(file)[QStringLiteral("windows")].toArray(), model);

@@ -380,7 +380,7 @@ TEST(IonWindows, ExportWritesTheRowsBothChannelsHave) {
     QStringList lines;
     v.w->ExportToList(&lines);
     ASSERT_EQ(lines.size(), 9);
-    EXPECT_EQ(lines[0], QStringLiteral("t, c\t1: Напряжение\t2: Напряжение"));
+    EXPECT_EQ(lines[0], QStringLiteral("t, с\t1: Напряжение\t2: Напряжение"));
     EXPECT_EQ(lines[8], QStringLiteral("7.0\t14.0\t21.0"));
 }
 

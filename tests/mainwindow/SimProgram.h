@@ -22,7 +22,7 @@
 #include "TestFolder.h"
 
 // A window's marker readout after the moving marker was put before the static one: its last figure
-// is the time between them, a duration, never negative ("... dt, c = <time>").
+// is the time between them, a duration, never negative ("... dt, с = <time>").
 inline void ExpectMarkerReadoutIsTheirInterval(const QJsonObject& window) {
     const QJsonObject markers = window[QStringLiteral("markers")].toObject();
     const double moving = markers[QStringLiteral("LineMarker0")].toDouble();

@@ -15,12 +15,13 @@
 #include <thread>
 
 #include "ActionList.h"
+#include "Cp1251.h"
 #include "DataModule.h"
 #include "HubTestSupport.h"
 #include "TfmExperiment.h"
 #include "Timer.h"
-#include "tScriptRunner.h"
 #include "tMultiSensorWindow.h"
+#include "tScriptRunner.h"
 
 namespace {
 
@@ -437,9 +438,9 @@ TEST_F(ExperimentFixture, AnArrangementLeavesEveryWindowAtLeastItsFormSize) {
         for (QAction* a : main->miWindow->actions()) texts << a->text();
         return texts;
     }();
-    EXPECT_EQ(menu, QStringList({"&Каскад", "Мозаика &горизонтальная", "Мозаика &вертикальная", "",
-                                 "&Закрыть все", "", "&1 0 : F727", "&2 1 : F727", "&3 2 : F727",
-                                 "&4 3 : F727"}));
+    EXPECT_EQ(menu,
+              QStringList({"&Каскад", "Мозаика &горизонтальная", "Мозаика &вертикальная", "", "&Закрыть все",
+                           "", "&1 0 : F727", "&2 1 : F727", "&3 2 : F727", "&4 3 : F727"}));
     for (BindWindow* b : w) delete b->SubWindow();
     main->hide();
 }
@@ -605,8 +606,8 @@ TEST_F(LiveExperimentFixture, ScenarioOfTwoSensorsIsBoundArrangedAndMeasured) {
     ASSERT_TRUE(script.open(QIODevice::ReadOnly) && action.open(QIODevice::ReadOnly));
     const QByteArray bytes = script.readAll();
     EXPECT_EQ(bytes, action.readAll());
-    // The voltage sensor's window is the calibrated sensor window: its time axis reads "t, c".
-    EXPECT_TRUE(bytes.startsWith("t, c\t"));
+    // The voltage sensor's window is the calibrated sensor window: its time axis reads "t, с".
+    EXPECT_TRUE(cp1251::Decode(bytes).startsWith(QStringLiteral("t, с\t")));
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     main->hide();
 }

@@ -563,8 +563,8 @@ TEST_F(ModesFixture, ScriptedModeVerb) {
     EXPECT_EQ(main->DataEntryMode(), 0);
 }
 
-// The windows that plot marked points take each mode's bottom-axis caption and point markers; the
-// two time captions differ in their last letter (Latin in modes 0 and 4, Cyrillic in mode 5).
+// The windows that plot marked points take each mode's bottom-axis caption and point markers; every
+// time caption writes the second with the same letter.
 TEST_F(ModesFixture, MarkingWindowsTakeTheModesCaptionAndMarkers) {
     // A change to modes 0 to 3 frees the dependency window; the next one-against-another mode makes one.
     main->NewPreProcessWindow = [](TfmMain*) { return new DependencyWindow; };
@@ -581,7 +581,7 @@ TEST_F(ModesFixture, MarkingWindowsTakeTheModesCaptionAndMarkers) {
     };
     for (const Case& c :
          {Case{1, "Номер", true}, Case{2, "Значение", true}, Case{3, "Значение", true},
-          Case{5, "t, с", false}, Case{1, "Номер", true}, Case{4, "t, c", false}, Case{0, "t, c", false}}) {
+          Case{5, "t, с", false}, Case{1, "Номер", true}, Case{4, "t, с", false}, Case{0, "t, с", false}}) {
         SCOPED_TRACE(c.mode);
         SelectMode(c.mode);
         ASSERT_EQ(main->DataEntryMode(), c.mode);

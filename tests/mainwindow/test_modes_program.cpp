@@ -89,5 +89,5 @@ TEST(ModesProgram, AMarkingModeClosesTheTwoStateWindowAndMarksTheCalibratedOne) 
     const QJsonObject time = program.State("time.json");
     EXPECT_EQ(time[QStringLiteral("mode")].toInt(), 0);
     EXPECT_EQ(Tags(time), (std::vector<int>{0, 2}));
-    EXPECT_EQ(Look(time, 2), std::make_pair(QStringLiteral("t, c"), false));
+    EXPECT_EQ(Look(time, 2), std::make_pair(QStringLiteral("t, с"), false));
 }

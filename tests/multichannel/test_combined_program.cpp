@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "Cp1251.h"
 #include "SimProgram.h"
 
 namespace {
@@ -32,7 +33,6 @@ const QByteArray kScenario =
     "Field0_Name=N\r\nField0_Type=AUTOINC\r\nField0_Visible=TRUE\r\n"
     "Field1_Name=_T_W749\r\nField1_Type=FLOAT\r\nField1_DisplayFormat=0.00\r\nField1_Visible=TRUE\r\n"
     "Field2_Name=_W749\r\nField2_Type=FLOAT\r\nField2_DisplayFormat=0.00\r\nField2_Visible=TRUE\r\n";
-
 
 double Number(const QJsonValue& v) {
     return v.toString().replace(u',', u'.').toDouble();
@@ -106,7 +106,7 @@ TEST(CombinedProgram, WindowsOpenMeasureMarkAndWrite) {
     const QString readout =
         WindowOfTag(marked, 1)[QStringLiteral("state")][QStringLiteral("readout")].toString();
     EXPECT_TRUE(readout.startsWith(QStringLiteral("t, °С=45   \r\npH="))) << readout.toStdString();
-    EXPECT_TRUE(readout.contains(QStringLiteral("\r\nt, c = "))) << readout.toStdString();
+    EXPECT_TRUE(readout.contains(QStringLiteral("\r\nt, с = "))) << readout.toStdString();
     const QJsonArray rows =
         marked[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("rows")].toArray();
     ASSERT_EQ(rows.size(), 1) << log.toStdString();
@@ -119,7 +119,7 @@ TEST(CombinedProgram, WindowsOpenMeasureMarkAndWrite) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_GT(lines.size(), 3);
-    EXPECT_TRUE(lines[0].startsWith("t, c\t")) << lines[0].toStdString();
+    EXPECT_TRUE(cp1251::Decode(lines[0]).startsWith(QStringLiteral("t, с\t"))) << lines[0].toStdString();
     for (int i = 1; i < lines.size() && !lines[i].isEmpty(); ++i)
         EXPECT_EQ(lines[i].count('\t'), lines[0].count('\t')) << i;
 }

@@ -96,9 +96,9 @@ struct Hub {
 const std::vector<Ch> kTwo = {{"Напряжение", "U", "В", "V673", -10, 10}, {"Датчик 1", "", "", "", 0, 200}};
 
 const std::vector<Ch> kMotion = {
-    {"Ускорение X", "ax", "м/c^2", "R773", -20, 20}, {"Ускорение Y", "ay", "м/c^2", "", -20, 20},
-    {"Ускорение Z", "az", "м/c^2", "", -20, 20},     {"Угл. скорость X", "wx", "рад/c", "", -2, 2},
-    {"Угл. скорость Y", "wy", "рад/c", "", -2, 2},   {"Угл. скорость Z", "wz", "рад/c", "", -2, 2},
+    {"Ускорение X", "ax", "м/с^2", "R773", -20, 20}, {"Ускорение Y", "ay", "м/с^2", "", -20, 20},
+    {"Ускорение Z", "az", "м/с^2", "", -20, 20},     {"Угл. скорость X", "wx", "рад/с", "", -2, 2},
+    {"Угл. скорость Y", "wy", "рад/с", "", -2, 2},   {"Угл. скорость Z", "wz", "рад/с", "", -2, 2},
     {"Освещенность", "E", "лк", "G079", 0, 20000}};
 
 }  // namespace
@@ -117,14 +117,14 @@ TEST(MultichannelMarkers, VerticalMarkersReadEveryShownChannelInItsUnits) {
     };
     const Case cases[] = {
         {"left on the third sample", Qt::LeftButton, 5.3,
-         "U, В=2   \r\nДатчик 1=40   \r\nt, c = 5.0\r\ndt, c = 5.0", "U, В=2   ", "Датчик 1=40   "},
+         "U, В=2   \r\nДатчик 1=40   \r\nt, с = 5.0\r\ndt, с = 5.0", "U, В=2   ", "Датчик 1=40   "},
         {"left past the short line's end", Qt::LeftButton, 12.5,
-         "U, В=5   \r\nДатчик 1=   \r\nt, c = 12.5\r\ndt, c = 12.5", "U, В=5   ", "Датчик 1=   "},
+         "U, В=5   \r\nДатчик 1=   \r\nt, с = 12.5\r\ndt, с = 12.5", "U, В=5   ", "Датчик 1=   "},
         // The moving marker stands at 12.5: the static one at 10 tells the distance.
-        {"right on the sample at 10", Qt::RightButton, 9.9, " t, c = 2.5", "U, В=5   ", "Датчик 1=   "},
+        {"right on the sample at 10", Qt::RightButton, 9.9, " t, с = 2.5", "U, В=5   ", "Датчик 1=   "},
         {"left after the static marker", Qt::LeftButton, 7.4,
-         "U, В=3   \r\nДатчик 1=60   \r\nt, c = 7.5\r\ndt, c = 2.5", "U, В=3   ", "Датчик 1=60   "},
-        {"middle button", Qt::MiddleButton, 2.5, "U, В=3   \r\nДатчик 1=60   \r\nt, c = 7.5\r\ndt, c = 2.5",
+         "U, В=3   \r\nДатчик 1=60   \r\nt, с = 7.5\r\ndt, с = 2.5", "U, В=3   ", "Датчик 1=60   "},
+        {"middle button", Qt::MiddleButton, 2.5, "U, В=3   \r\nДатчик 1=60   \r\nt, с = 7.5\r\ndt, с = 2.5",
          "U, В=3   ", "Датчик 1=60   "},
     };
     for (const Case& c : cases) {
@@ -146,7 +146,7 @@ TEST(MultichannelMarkers, VerticalMarkersReadEveryShownChannelInItsUnits) {
     // A hidden channel is neither read nor labelled; the markers stand on the first shown line.
     hub.Hide(0);
     hub.Click(Qt::LeftButton, 2.4);
-    EXPECT_EQ(hub.Readout(), "Датчик 1=20   \r\nt, c = 2.5\r\ndt, c = 7.5");
+    EXPECT_EQ(hub.Readout(), "Датчик 1=20   \r\nt, с = 2.5\r\ndt, с = 7.5");
     EXPECT_FALSE(hub.w->FChannels[0].Label->isVisibleTo(hub.w));
 }
 
@@ -161,12 +161,12 @@ TEST(MultichannelMarkers, OtherWindowsMarkersAreFollowedWithoutAnnouncing) {
     other.SetPosition(7.0);
     hub.w->SyncLineMarker(&other);
     EXPECT_EQ(hub.w->LineMarker0->Position(), 7.5);
-    EXPECT_EQ(hub.Readout(), "U, В=3   \r\nДатчик 1=60   \r\nt, c = 7.5\r\ndt, c = 7.5");
+    EXPECT_EQ(hub.Readout(), "U, В=3   \r\nДатчик 1=60   \r\nt, с = 7.5\r\ndt, с = 7.5");
     other.SetPosition(1.0);
     hub.w->SyncStaticMarker(&other);
     EXPECT_EQ(hub.w->StaticMarker0->Tag(), 0);
     EXPECT_TRUE(hub.w->StaticMarker0->Visible());
-    EXPECT_EQ(hub.Readout(), " t, c = 7.5");
+    EXPECT_EQ(hub.Readout(), " t, с = 7.5");
     EXPECT_TRUE(posted.Take().empty());
 
     // Without a shown line nothing moves.
@@ -218,8 +218,8 @@ TEST(MultichannelMarkers, HorizontalMarkersReadLevelsAndDifferences) {
     hub.Hide(0);
     hub.w->sbMarker->setChecked(true);
     hub.Click(Qt::LeftButton, 5, 75);
-    EXPECT_EQ(hub.Label(1), "ay, м/c^2=10   ");
-    EXPECT_EQ(hub.Label(3), "wx, рад/c=1   ");
+    EXPECT_EQ(hub.Label(1), "ay, м/с^2=10   ");
+    EXPECT_EQ(hub.Label(3), "wx, рад/с=1   ");
     EXPECT_FALSE(hub.w->FChannels[0].Label->isVisibleTo(hub.w));
     // A click during a measurement does nothing.
     hub.w->bb0->hide();
@@ -234,7 +234,7 @@ TEST(MultichannelMarkers, ExportRowsBetweenTheMarkersOrAtTheMarkedSamples) {
         std::vector<int> marked;
         QStringList rows;
     };
-    const QString header = QStringLiteral("t, c\tU, В\t");
+    const QString header = QStringLiteral("t, с\tU, В\t");
     const Case cases[] = {
         {"every sample", -1, -1, {}, {header, "0.0\t0\t0", "2.5\t1\t20", "5.0\t2\t40", "7.5\t3\t"}},
         {"between the markers", 2, 1, {}, {header, "2.5\t1\t20", "5.0\t2\t40"}},
@@ -259,7 +259,7 @@ TEST(MultichannelMarkers, ExportRowsBetweenTheMarkersOrAtTheMarkedSamples) {
     hub.Hide(1);
     QStringList lines;
     hub.w->ExportToList(&lines);
-    EXPECT_EQ(lines, QStringList({"t, c\tU, В"}));
+    EXPECT_EQ(lines, QStringList({"t, с\tU, В"}));
 }
 
 TEST(MultichannelMarkers, BoundChannelsWriteTheirPointsInTheirUnits) {

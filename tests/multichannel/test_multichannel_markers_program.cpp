@@ -92,7 +92,7 @@ TEST(MultichannelMarkersProgram, AMarkedPointIsReadExportedAndWrittenInTheChanne
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << log.toStdString();
     const QStringList rows = cp1251::Decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_GE(rows.size(), 2);
-    EXPECT_EQ(rows[0], QStringLiteral("t, c\tE, лк"));
+    EXPECT_EQ(rows[0], QStringLiteral("t, с\tE, лк"));
     const QStringList last = rows.last().split(u'\t');
     ASSERT_EQ(last.size(), 2);
     EXPECT_NEAR(last[0].toDouble(), marker, 1e-9);

@@ -185,7 +185,7 @@ TEST(TurbidityWindow, AveragesAndReadiness) {
     ASSERT_EQ(win.w->Line0->Count(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(win.w->Line0->X(i), 0.15 + 0.3 * i, 1e-12);
     EXPECT_EQ(win.w->Line0->Y(2), 8);
-    EXPECT_EQ(win.w->stbData->currentMessage(), Dec(QStringLiteral("FNU = 8\tt, c = 0.75")));
+    EXPECT_EQ(win.w->stbData->currentMessage(), Dec(QStringLiteral("FNU = 8\tt, с = 0.75")));
     win.w->OnMeasureStop();
     double last = 0;
     EXPECT_TRUE(win.w->GetLastValue(5, &last));

@@ -317,7 +317,7 @@ TEST(ProcessExt, SecondTableShowsNumberStartAndDistance) {
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QStringList lines = cp1251::Decode(written.readAll()).split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines.value(0), QStringLiteral("Номер\tto, c\tS, м"));
+    EXPECT_EQ(lines.value(0), QStringLiteral("Номер\tto, с\tS, м"));
     EXPECT_EQ(lines.value(2), QStringLiteral("2\t%1\t3").arg(FormatFloat(QStringLiteral("0.0000"), 0.25)));
 }
 

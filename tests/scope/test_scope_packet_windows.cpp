@@ -202,7 +202,7 @@ TEST(L147, LevelViewPlotsEveryValueOverSeconds) {
     b.window->Screen.sbLevel->setChecked(true);
     b.window->sbLevelClick();
     EXPECT_TRUE(b.SentSince(0).contains(QStringLiteral("LEVEL=1")));
-    EXPECT_EQ(b.window->Plot0->BottomAxis()->Caption(), QStringLiteral("t, c"));
+    EXPECT_EQ(b.window->Plot0->BottomAxis()->Caption(), QStringLiteral("t, с"));
     b.window->OnMeasureStart();
     b.Add(0, {30, 31, 32, 33, 34, 35, 36, 37, 38, 39});
     ASSERT_EQ(b.window->Line0->Count(), 10);

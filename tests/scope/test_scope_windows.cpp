@@ -246,7 +246,7 @@ TEST(L199, LevelViewAveragesEachChannel) {
     b.relay.Replies = {{"FREQ=?", Padded("1000")}};
     b.window->Screen.sbLevel->setChecked(true);
     b.window->sbLevelClick();
-    EXPECT_EQ(b.window->Plot0->BottomAxis()->Caption(), QStringLiteral("t, c"));
+    EXPECT_EQ(b.window->Plot0->BottomAxis()->Caption(), QStringLiteral("t, с"));
     EXPECT_TRUE(b.SentSince(0).contains(QStringLiteral("LEVEL=1")));
     b.window->edAVG->setText(QStringLiteral("10"));
     b.window->OnMeasureStart();
@@ -374,7 +374,7 @@ TEST(L199, OscilloscopeCaptionsFromTheStart) {
 
     b.window->Screen.sbLevel->setChecked(true);
     b.window->sbLevelClick();
-    EXPECT_EQ(plot->BottomAxis()->Caption(), QStringLiteral("t, c"));
+    EXPECT_EQ(plot->BottomAxis()->Caption(), QStringLiteral("t, с"));
     EXPECT_EQ(plot->LeftAxis()->Caption(), QStringLiteral("д Б"));
     b.window->Screen.sbLevel->setChecked(false);
     b.window->sbLevelClick();

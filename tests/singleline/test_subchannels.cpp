@@ -170,7 +170,7 @@ TEST(SubChannelMarkers, HalfWayPicksTheLowerPairAndTheZeroMarkerReadsNoDistance)
     b.window->PlotMouseUp(b.window->Plot0, mbRight, bottom->PixelFromValue(2.5), 10);
     EXPECT_EQ(b.window->StaticMarker0->Tag(), 1);
     EXPECT_EQ(b.window->lbData->text(),
-              QStringLiteral("1) a, ° = 20\t2) a, ° = 5\t(1) - (2)=15\tt, c = 0.0"));
+              QStringLiteral("1) a, ° = 20\t2) a, ° = 5\t(1) - (2)=15\tt, с = 0.0"));
     EXPECT_EQ(b.window->stbData->currentMessage(), b.window->lbData->text());
 }
 

@@ -40,7 +40,7 @@ QString AxisCaptionFor(const QString& model) {
 tSingleLine::tLook Look() {
     tSingleLine::tLook look;
     look.yCaption = QStringLiteral("a, °");
-    look.xCaption = QStringLiteral("t, c");
+    look.xCaption = QStringLiteral("t, с");
     look.yTicks = 10;
     look.labelFormat = QStringLiteral("###0.##");
     look.pointSymbols = false;

@@ -61,7 +61,7 @@ TfmG577::TfmG577(QWidget* owner)
     setObjectName(QStringLiteral("fmG577"));
     Plots->lbData->hide();
 
-    tDigitalForm::AddToBar(this, Setting(cbMDI, "pnPeriod", QStringLiteral("Период, c :"), "lbePeriod",
+    tDigitalForm::AddToBar(this, Setting(cbMDI, "pnPeriod", QStringLiteral("Период, с :"), "lbePeriod",
                                          QStringLiteral("10"), "sbEditPeriod", lbePeriod, sbEditPeriod));
     tDigitalForm::AddToBar(this, Setting(cbMDI, "pnCount", QStringLiteral("Кол-во измерений :"), "lbeCount",
                                          QStringLiteral("400"), "sbCount", lbeCount, sbCount));

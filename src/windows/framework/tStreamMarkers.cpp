@@ -55,6 +55,10 @@ QString tStreamMarkers::YCaption() const {
     return plot_->LeftAxis()->Caption();
 }
 
+QString tStreamMarkers::YReadoutFormat() const {
+    return YFormat ? YFormat() : window_->FFormatY;
+}
+
 QString tStreamMarkers::FixedDecimals(const QString& format) {
     QString fixed = format;
     bool quoted = false, fraction = false;
@@ -97,14 +101,14 @@ QString tStreamMarkers::TimeLines(const QString& xCaption, const QString& xForma
 }
 
 QString tStreamMarkers::ThreeLineReadout(int index) const {
-    return YCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatY, line_->Y(index)) +
+    return YCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), line_->Y(index)) +
            QStringLiteral("\r\n") + TimeLines(XCaption(), window_->FFormatX, line_->X(index), fixed_);
 }
 
 QString tStreamMarkers::MovingReadout(int index) const {
     const double x = line_->X(index), y = line_->Y(index);
     const QString yLine =
-        QStringLiteral("\r\n ") + YCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatY, y);
+        QStringLiteral("\r\n ") + YCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), y);
     switch (style_) {
         case tStyle::Sample:
             return u' ' + XCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatX, x) + yLine;
@@ -162,7 +166,7 @@ void tStreamMarkers::ShowStatus(double y) const {
         statusCaption_ = caption;
         statusStart_ = caption + QStringLiteral(" = ");
     }
-    window_->stbData->ShowMessage(statusStart_ + ReadoutText(window_->FFormatY, y));
+    window_->stbData->ShowMessage(statusStart_ + ReadoutText(YReadoutFormat(), y));
 }
 
 void tStreamMarkers::ShowReadout(const QString& text) const {
@@ -196,9 +200,9 @@ void tStreamMarkers::MouseUp(TMouseButton button, int pixelX, int pixelY) {
 }
 
 void tStreamMarkers::HorizontalMouseUp(TMouseButton button, double y) {
-    const QString plain = u' ' + YCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatY, y);
+    const QString plain = u' ' + YCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), y);
     auto difference = [this](double d) {
-        return QStringLiteral(" d") + YCaption() + QStringLiteral(" = ") + ReadoutText(window_->FFormatY, d);
+        return QStringLiteral(" d") + YCaption() + QStringLiteral(" = ") + ReadoutText(YReadoutFormat(), d);
     };
     if (button == mbLeft) {
         hMoving_->SetPosition(y);

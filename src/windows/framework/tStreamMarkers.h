@@ -47,6 +47,8 @@ public:
     bool MarginAtSample = false;
     // Runs after every placement by the mouse.
     std::function<void()> OnPlaced;
+    // The Y values' readout format, where the quantity shown decides it; none: the window's Y format.
+    std::function<QString()> YFormat;
 
     // The horizontal pair: while toggle is down a left click puts hMoving and a right click hFixed at
     // the clicked value of the left axis, and the readout gives that value or, while the other one
@@ -104,6 +106,7 @@ public:
                                         const QString& name = QStringLiteral("StaticMarker0"));
 
 private:
+    QString YReadoutFormat() const;
     void ShowReadout(const QString& text) const;
     void HorizontalMouseUp(TMouseButton button, double y);
 

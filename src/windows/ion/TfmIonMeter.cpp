@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <span>
 
 #include "ActionList.h"
 #include "DeviceTypes.h"
@@ -20,6 +21,7 @@
 #include "Tsp_XYPlot.h"
 #include "Utils.h"
 #include "tBarControls.h"
+#include "tStreamMarkers.h"
 
 TfmIonMeter::TfmIonMeter(QWidget* owner) : TfmDatMeasureMDI(owner) {
     FFormatY = QStringLiteral("0.0#####");
@@ -41,6 +43,17 @@ bool TfmIonMeter::GetLastValue(int channel, double* value) {
 void TfmIonMeter::SetXLimits(double min, double max) {
     TfmDatMeasureMDI::SetXLimits(min, max);
     for (Tsp_XYPlot* plot : channelPlots_) plot->BottomAxis()->SetMinMax(FMinX, FMaxX);
+}
+
+void TfmIonMeter::OnMeasureStop() {
+    TfmDatMeasureMDI::OnMeasureStop();
+    bb0->show();
+    FormResize();
+}
+
+void TfmIonMeter::resizeEvent(QResizeEvent* event) {
+    TfmDatMeasureMDI::resizeEvent(event);
+    FormResize();
 }
 
 void TfmIonMeter::RemoveFormSpacer() {
@@ -158,4 +171,28 @@ void TfmIonMeter::PlaceAddButton(const QRect& plot) {
     const int top = (cbMDI->isHidden() ? plot.y() : cbMDI->y() + cbMDI->height()) + 5;
     bb0->move(plot.x() + plot.width() - bb0->width() - 5, top);
     bb0->raise();
+}
+
+bool TfmIonMeter::AskChannelState(int channel, bool withQuantity) {
+    const std::pair<const char*, int> queries[] = {
+        {"SENSOR%1=?", CMD_REPLY_TEXT},    {"TABLE%1=?", CMD_REPLY_BYTE},   {"MIN_VALUE%1=?", CMD_REPLY_TEXT},
+        {"MAX_VALUE%1=?", CMD_REPLY_TEXT}, {"CAPTION%1=?", CMD_REPLY_TEXT}, {"UNITS%1=?", CMD_REPLY_TEXT}};
+    const std::span<const std::pair<const char*, int>> all(queries);
+    const QString n = QString::number(channel);
+    QPointer<TfmIonMeter> self(this);
+    for (const auto& [query, length] : withQuantity ? all : all.subspan(1)) {
+        SendCommand(QString::fromLatin1(query).arg(n), length);
+        if (!self) return false;
+    }
+    return true;
+}
+
+QString TfmIonMeter::ValueReadout(const QString& caption, int channel, double value) const {
+    return caption + QStringLiteral(" = ") + tStreamMarkers::ReadoutText(ReadoutFormat(channel), value);
+}
+
+QJsonArray TfmIonMeter::LinePoints(const Tsp_XYLine* line) {
+    QJsonArray points;
+    for (int i = 0; i < line->Count(); ++i) points.append(QJsonArray{line->X(i), line->Y(i)});
+    return points;
 }

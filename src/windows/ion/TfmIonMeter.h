@@ -1,7 +1,9 @@
 #pragma once
 // What the ion meters share: the calibration run over the sensor's tables and the answers it takes
 // while under way, the base and user table buttons of a channel with the sensor's answers to them,
-// the calibration command, the marker readout and the "+" button at the plot's top right.
+// the calibration command, the marker readout and the "+" button at the plot's top right, the queries
+// of a channel's state, and the readouts' decimals, which the quantity a channel shows decides.
+#include <QJsonArray>
 #include <QPointer>
 #include <functional>
 #include <vector>
@@ -27,6 +29,10 @@ public:
     bool GetLastValue(int channel, double* value) override;
     // Every channel's plot shows the range.
     void SetXLimits(double min, double max) override;
+    // After a run the "+" button is shown and the window laid out again.
+    void OnMeasureStop() override;
+    // The plots and the "+" button laid out for the window's size.
+    virtual void FormResize() {}
 
     // While a calibration run is under way, its answers go to the run.
     void OnGetMinValue(const QString& request, const QString& reply, bool& handled) override;
@@ -73,4 +79,18 @@ protected:
     void SendTableChoice(int channel, char table);
     // The "+" button at the top right of a plot (its rectangle in window coordinates), below the bar.
     void PlaceAddButton(const QRect& plot);
+    // Asks the sensor for a channel's table, range, caption and units, with withQuantity its quantity
+    // first; false when the window went away meanwhile.
+    bool AskChannelState(int channel, bool withQuantity);
+    // The readout format of the quantity the channel shows: its values' decimals, whatever the value.
+    virtual QString ReadoutFormat(int channel) const = 0;
+    // A value as the sensor sends it, with two decimals, and a quantity spanning powers of ten, in
+    // three significant digits.
+    static QString SensorValueFormat() { return QStringLiteral("0.00"); }
+    static QString PowerOfTenFormat() { return QStringLiteral("0.00E+00"); }
+    // "<caption> = <value>" as the channel's readouts write it.
+    QString ValueReadout(const QString& caption, int channel, double value) const;
+    // The points of a line for the scripted run's state.
+    static QJsonArray LinePoints(const Tsp_XYLine* line);
+    void resizeEvent(QResizeEvent* event) override;
 };

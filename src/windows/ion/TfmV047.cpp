@@ -143,6 +143,13 @@ void TfmV047::SetQuantityItems(const QStringList& items) {
     }
 }
 
+QString TfmV047::ReadoutFormat(int channel) const {
+    // The activities are the last five items of V047's list; V007's shorter list has none.
+    constexpr int kFirstActivity = 6;
+    return (channel == 0 ? cbCh0 : cbCh1)->currentIndex() >= kFirstActivity ? PowerOfTenFormat()
+                                                                            : SensorValueFormat();
+}
+
 void TfmV047::RegisterHandlers() {
     using W = TfmV047;
     AddRequestHandler(QStringLiteral("MIN_VALUE0=?"), &W::OnGetMinValue0);
@@ -163,26 +170,26 @@ void TfmV047::RegisterHandlers() {
 // ---- reply handlers ----
 
 void TfmV047::OnGetMinValue0(const QString&, const QString& reply, bool& handled) {
-    FMinY = StrToFloatAnySep(TrimReply(reply));
-    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    handled = true;
+    ReadRangeEnd(0, reply, false, handled);
 }
 
 void TfmV047::OnGetMaxValue0(const QString&, const QString& reply, bool& handled) {
-    FMaxY = StrToFloatAnySep(TrimReply(reply));
-    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    handled = true;
+    ReadRangeEnd(0, reply, true, handled);
 }
 
 void TfmV047::OnGetMinValue1(const QString&, const QString& reply, bool& handled) {
-    FMinY1 = StrToFloatAnySep(TrimReply(reply));
-    Plot1->LeftAxis()->SetMinMax(FMinY1, FMaxY1);
-    handled = true;
+    ReadRangeEnd(1, reply, false, handled);
 }
 
 void TfmV047::OnGetMaxValue1(const QString&, const QString& reply, bool& handled) {
-    FMaxY1 = StrToFloatAnySep(TrimReply(reply));
-    Plot1->LeftAxis()->SetMinMax(FMinY1, FMaxY1);
+    ReadRangeEnd(1, reply, true, handled);
+}
+
+void TfmV047::ReadRangeEnd(int channel, const QString& reply, bool top, bool& handled) {
+    double& min = channel == 0 ? FMinY : FMinY1;
+    double& max = channel == 0 ? FMaxY : FMaxY1;
+    (top ? max : min) = StrToFloatAnySep(TrimReply(reply));
+    (channel == 0 ? Plot0 : Plot1)->LeftAxis()->SetMinMax(min, max);
     handled = true;
 }
 
@@ -221,35 +228,17 @@ void TfmV047::OnGetUnits1(const QString&, const QString& reply, bool& handled) {
 void TfmV047::Init() {
     TfmIonMeter::Init();
     QPointer<TfmV047> self(this);
-    for (int c = 0; c < 2 && self; ++c) {
-        const QString n = QString::number(c);
-        const std::pair<const char*, int> queries[] = {
-            {"SENSOR%1=?", CMD_REPLY_TEXT},    {"TABLE%1=?", CMD_REPLY_BYTE},
-            {"MIN_VALUE%1=?", CMD_REPLY_TEXT}, {"MAX_VALUE%1=?", CMD_REPLY_TEXT},
-            {"CAPTION%1=?", CMD_REPLY_TEXT},   {"UNITS%1=?", CMD_REPLY_TEXT}};
-        for (const auto& [query, length] : queries) {
-            if (!self) return;
-            SendCommand(QString::fromLatin1(query).arg(n), length);
-        }
-    }
+    for (int c = 0; c < 2 && self; ++c)
+        if (!AskChannelState(c, true)) return;
 }
 
 void TfmV047::ChannelQuantityChanged(int channel) {
     QComboBox* box = channel == 0 ? cbCh0 : cbCh1;
-    const QString n = QString::number(channel);
     QPointer<TfmV047> self(this);
-    SendCommand(QStringLiteral("SENSOR%1=%2").arg(n).arg(box->currentIndex()), CMD_REPLY_NONE);
+    SendCommand(QStringLiteral("SENSOR%1=%2").arg(channel).arg(box->currentIndex()), CMD_REPLY_NONE);
     if (!self) return;
     (channel == 0 ? Plot0 : Plot1)->LeftAxis()->SetCaption(box->currentText());
-    const std::pair<const char*, int> queries[] = {{"TABLE%1=?", CMD_REPLY_BYTE},
-                                                   {"MIN_VALUE%1=?", CMD_REPLY_TEXT},
-                                                   {"MAX_VALUE%1=?", CMD_REPLY_TEXT},
-                                                   {"CAPTION%1=?", CMD_REPLY_TEXT},
-                                                   {"UNITS%1=?", CMD_REPLY_TEXT}};
-    for (const auto& [query, length] : queries) {
-        if (!self) return;
-        SendCommand(QString::fromLatin1(query).arg(n), length);
-    }
+    AskChannelState(channel, false);
 }
 
 void TfmV047::cbCh0Change() {
@@ -327,12 +316,6 @@ void TfmV047::OnMeasureStart() {
     carriedPress_ = false;
 }
 
-void TfmV047::OnMeasureStop() {
-    TfmIonMeter::OnMeasureStop();
-    bb0->show();
-    FormResize();
-}
-
 bool TfmV047::TakePress(int channel, double* x) {
     tMarkedPoints* site = tMarkedPoints::Instance();
     bool pressed = site && site->TakeSavePoint(x, static_cast<uint8_t>(Tag), channel);
@@ -359,10 +342,8 @@ void TfmV047::AddValues(std::vector<double>* values, unsigned char channel, int)
                         [this, channel](double* x) { return TakePress(channel, x); });
         if (Line0->Count() > 0 && Line1->Count() > 0) {
             const int i0 = Line0->Count() - 1, i1 = Line1->Count() - 1;
-            stbData->showMessage(Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") +
-                                 tStreamMarkers::ReadoutText(FFormatY, Line0->Y(i0)) + u'\t' +
-                                 Plot1->LeftAxis()->Caption() + QStringLiteral(" = ") +
-                                 tStreamMarkers::ReadoutText(FFormatY, Line1->Y(i1)) + u'\t' +
+            stbData->showMessage(ValueReadout(Plot0->LeftAxis()->Caption(), 0, Line0->Y(i0)) + u'\t' +
+                                 ValueReadout(Plot1->LeftAxis()->Caption(), 1, Line1->Y(i1)) + u'\t' +
                                  Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") +
                                  tStreamMarkers::ReadoutText(FFormatX, Line0->X(i0)));
         }
@@ -420,11 +401,12 @@ void TfmV047::ShowMarkerReadout(int channel) {
     Tsp_XYLine* line = channel == 0 ? Line0 : Line1;
     const int i = tNearestSample::Find(line, (channel == 0 ? LineMarker0 : LineMarker1)->Position());
     if (i < 0) return;
-    auto value = [this, i](Tsp_XYLine* l) {
-        return i < l->Count() ? tStreamMarkers::ReadoutText(FFormatY, l->Y(i)) : QString();
+    auto value = [this, i](int c, Tsp_XYLine* l, Tsp_XYPlot* plot) {
+        const QString caption = plot->LeftAxis()->Caption();
+        return i < l->Count() ? ValueReadout(caption, c, l->Y(i)) : caption + QStringLiteral(" = ");
     };
-    const QString y0 = Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") + value(Line0);
-    const QString y1 = Plot1->LeftAxis()->Caption() + QStringLiteral(" = ") + value(Line1);
+    const QString y0 = value(0, Line0, Plot0);
+    const QString y1 = value(1, Line1, Plot1);
     lbData->setText(y0 + QStringLiteral("\r\n") + y1 + QStringLiteral("\r\n") +
                     tStreamMarkers::TimeLines(Plot0->BottomAxis()->Caption(), FFormatX, line->X(i),
                                               channel == 0 ? StaticMarker0 : StaticMarker1));
@@ -454,18 +436,8 @@ void TfmV047::FormResize() {
     PlaceAddButton(Plot0->geometry().translated(slV->pos()));
 }
 
-void TfmV047::resizeEvent(QResizeEvent* event) {
-    TfmIonMeter::resizeEvent(event);
-    FormResize();
-}
-
 QJsonObject TfmV047::State() {
     auto axis = [](Tsp_Axis* a) { return QJsonArray{a->Min(), a->Max()}; };
-    auto line = [](Tsp_XYLine* l) {
-        QJsonArray points;
-        for (int i = 0; i < l->Count(); ++i) points.append(QJsonArray{l->X(i), l->Y(i)});
-        return points;
-    };
     return QJsonObject{{QStringLiteral("quantity0"), cbCh0->currentText()},
                        {QStringLiteral("quantity1"), cbCh1->currentText()},
                        {QStringLiteral("user0"), tbCh0User->isChecked()},
@@ -474,8 +446,8 @@ QJsonObject TfmV047::State() {
                        {QStringLiteral("left1"), Plot1->LeftAxis()->Caption()},
                        {QStringLiteral("y0"), axis(Plot0->LeftAxis())},
                        {QStringLiteral("y1"), axis(Plot1->LeftAxis())},
-                       {QStringLiteral("line0"), line(Line0)},
-                       {QStringLiteral("line1"), line(Line1)},
+                       {QStringLiteral("line0"), LinePoints(Line0)},
+                       {QStringLiteral("line1"), LinePoints(Line1)},
                        {QStringLiteral("status"), stbData->currentMessage()},
                        {QStringLiteral("readout"), lbData->isHidden() ? QString() : lbData->text()}};
 }

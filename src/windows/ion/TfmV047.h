@@ -28,7 +28,6 @@ public:
 
     void Init() override;
     void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
 
@@ -55,7 +54,7 @@ public:
     void Plot0MouseUp(TMouseButton button, int x, int y);
     void Plot1MouseUp(TMouseButton button, int x, int y);
     void bb0Click();
-    void FormResize();
+    void FormResize() override;
 
     // What the window shows, for the scripted run's state.
     Q_INVOKABLE QJsonObject State();
@@ -84,12 +83,16 @@ protected:
     void RunCalibration(TfmV047_Choose* choose);
     // Quantity items of the boxes: index = the sensor's quantity code.
     void SetQuantityItems(const QStringList& items);
-    void resizeEvent(QResizeEvent* event) override;
+    // The sensor sends its values with two decimals; an activity, which spans powers of ten, is read
+    // in three significant digits.
+    QString ReadoutFormat(int channel) const override;
 
 private:
     void CreateComponents();
     void RegisterHandlers();
     void ChannelQuantityChanged(int channel);
+    // The answer to a channel's "MIN_VALUE<c>=?" (top: "MAX_VALUE<c>=?"), shown on its plot.
+    void ReadRangeEnd(int channel, const QString& reply, bool top, bool& handled);
     void MouseUp(int channel, TMouseButton button, int x);
     // The readout label and the status line for the channel's markers as they stand.
     void ShowMarkerReadout(int channel);

@@ -115,6 +115,7 @@ void TfmV0U9::CreateComponents() {
     CreateCalibrateAndReadout([this] { acToolsCalibrateExecute(); });
     Markers = std::make_unique<tStreamMarkers>(this, Plot0, Line0, LineMarker0, StaticMarker0, lbData,
                                                tStreamMarkers::tStyle::ThreeLine);
+    Markers->YFormat = [this] { return ReadoutFormat(0); };
     connect(bb0, &QPushButton::clicked, this, [this] { bb0Click(); });
 }
 
@@ -197,15 +198,17 @@ double TfmV0U9::ToDisplayValue(double v) const {
     }
 }
 
+QString TfmV0U9::ReadoutFormat(int) const {
+    return cbCh0->currentIndex() >= 2 ? PowerOfTenFormat() : SensorValueFormat();
+}
+
 // ---- reply handlers ----
 
 void TfmV0U9::OnGetMinValue0(const QString&, const QString& reply, bool& handled) {
     const double v = StrToFloatAnySep(TrimReply(reply));
     FSensorMin = v;
     FMinY = cbCh0->currentIndex() >= 2 ? 0.0 : v;
-    FYFitsValues = cbCh0->currentIndex() >= 2;
-    Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
-    FitYAxisToValues();
+    ShowSensorRange();
     handled = true;
 }
 
@@ -219,10 +222,14 @@ void TfmV0U9::OnGetMaxValue0(const QString&, const QString& reply, bool& handled
     } else {
         FMaxY = v;
     }
+    ShowSensorRange();
+    handled = true;
+}
+
+void TfmV0U9::ShowSensorRange() {
     FYFitsValues = cbCh0->currentIndex() >= 2;
     Plot0->LeftAxis()->SetMinMax(FMinY, FMaxY);
     FitYAxisToValues();
-    handled = true;
 }
 
 void TfmV0U9::OnGetCaption0(const QString&, const QString& reply, bool& handled) {
@@ -259,13 +266,7 @@ void TfmV0U9::OnGetUnits0(const QString&, const QString& reply, bool& handled) {
 void TfmV0U9::Init() {
     TfmIonMeter::Init();
     QPointer<TfmV0U9> self(this);
-    const std::pair<const char*, int> queries[] = {
-        {"SENSOR0=?", CMD_REPLY_TEXT},    {"TABLE0=?", CMD_REPLY_BYTE},   {"MIN_VALUE0=?", CMD_REPLY_TEXT},
-        {"MAX_VALUE0=?", CMD_REPLY_TEXT}, {"CAPTION0=?", CMD_REPLY_TEXT}, {"UNITS0=?", CMD_REPLY_TEXT}};
-    for (const auto& [query, length] : queries) {
-        if (!self) return;
-        SendCommand(QString::fromLatin1(query), length);
-    }
+    if (self) AskChannelState(0, true);
 }
 
 void TfmV0U9::cbCh0Change() {
@@ -280,15 +281,7 @@ void TfmV0U9::cbCh0Change() {
     if (!self) return;
     Plot0->LeftAxis()->SetCaption(cbCh0->currentText());
     Plot0->LeftAxis()->SetLabelFormat(index <= 1 ? QStringLiteral("###0.##") : QStringLiteral("0.00E+00"));
-    const std::pair<const char*, int> queries[] = {{"TABLE0=?", CMD_REPLY_BYTE},
-                                                   {"MIN_VALUE0=?", CMD_REPLY_TEXT},
-                                                   {"MAX_VALUE0=?", CMD_REPLY_TEXT},
-                                                   {"CAPTION0=?", CMD_REPLY_TEXT},
-                                                   {"UNITS0=?", CMD_REPLY_TEXT}};
-    for (const auto& [query, length] : queries) {
-        if (!self) return;
-        SendCommand(QString::fromLatin1(query), length);
-    }
+    AskChannelState(0, false);
 }
 
 void TfmV0U9::tbCh0BaseClick() {
@@ -406,12 +399,6 @@ void TfmV0U9::OnMeasureStart() {
     bb0->hide();
 }
 
-void TfmV0U9::OnMeasureStop() {
-    TfmIonMeter::OnMeasureStop();
-    bb0->show();
-    FormResize();
-}
-
 void TfmV0U9::AddValues(std::vector<double>* values, unsigned char channel, int) {
     if (!values || channel != 0) return;
     const double period = FFreq * 0.001 * 0.001;
@@ -426,8 +413,7 @@ void TfmV0U9::AddValues(std::vector<double>* values, unsigned char channel, int)
         tEntryModePlacer::Place(mode, Line0, m, timeX, Tag, 0);
         if (Line0->Count() > 0) {
             const int i = Line0->Count() - 1;
-            stbData->showMessage(Plot0->LeftAxis()->Caption() + QStringLiteral(" = ") +
-                                 tStreamMarkers::ReadoutText(FFormatY, Line0->Y(i)) + u'\t' +
+            stbData->showMessage(ValueReadout(Plot0->LeftAxis()->Caption(), 0, Line0->Y(i)) + u'\t' +
                                  Plot0->BottomAxis()->Caption() + QStringLiteral(" = ") +
                                  tStreamMarkers::ReadoutText(FFormatX, Line0->X(i)));
         }
@@ -482,14 +468,7 @@ void TfmV0U9::FormResize() {
     PlaceAddButton(Plot0->geometry().translated(Plot0->parentWidget()->pos()));
 }
 
-void TfmV0U9::resizeEvent(QResizeEvent* event) {
-    TfmIonMeter::resizeEvent(event);
-    FormResize();
-}
-
 QJsonObject TfmV0U9::State() {
-    QJsonArray points;
-    for (int i = 0; i < Line0->Count(); ++i) points.append(QJsonArray{Line0->X(i), Line0->Y(i)});
     QJsonArray ticks;
     for (const Tsp_XYPlot::TTickLabel& label : Plot0->TickLabels(Plot0->LeftAxis())) ticks.append(label.Text);
     return QJsonObject{{QStringLiteral("quantity"), cbCh0->currentText()},
@@ -497,7 +476,7 @@ QJsonObject TfmV0U9::State() {
                        {QStringLiteral("left"), Plot0->LeftAxis()->Caption()},
                        {QStringLiteral("y"), QJsonArray{Plot0->LeftAxis()->Min(), Plot0->LeftAxis()->Max()}},
                        {QStringLiteral("ticks"), ticks},
-                       {QStringLiteral("line0"), points},
+                       {QStringLiteral("line0"), LinePoints(Line0)},
                        {QStringLiteral("status"), stbData->currentMessage()},
                        {QStringLiteral("dC"), lbeDeltaC->text()},
                        {QStringLiteral("Z"), lbeZ->text()},

@@ -24,7 +24,6 @@ public:
 
     void Init() override;
     void OnMeasureStart() override;
-    void OnMeasureStop() override;
     void AddValues(std::vector<double>* values, unsigned char channel, int zero) override;
     void ExportToList(QStringList* lines) override;
     void SetYLimits(double min, double max) override;
@@ -49,7 +48,7 @@ public:
     void pnAdditionDblClick();
     void Plot0MouseUp(TMouseButton button, int x, int y);
     void bb0Click();
-    void FormResize();
+    void FormResize() override;
 
     Q_INVOKABLE QJsonObject State();
 
@@ -82,7 +81,9 @@ public:
     std::unique_ptr<tStreamMarkers> Markers;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The potential and the activity index with the two decimals the sensor sends; an activity or a
+    // concentration, made from the index and spanning powers of ten, in three significant digits.
+    QString ReadoutFormat(int channel) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -90,6 +91,8 @@ private:
     void CreateAdditionPanel(QWidget* area);
     void RegisterHandlers();
     double AdditionIncrement() const;
+    // The range the sensor stated on the value axis, fitted to the values for activity and concentration.
+    void ShowSensorRange();
     // Fits the value axis to the values of Line0 while FYFitsValues holds.
     void FitYAxisToValues();
     void ComputeAddition();

@@ -11,7 +11,7 @@ Tsp_XYPlot* tIonPlot::Create(TfmMeasureMDI* window, QWidget* parent, const QStri
     auto* plot = new Tsp_XYPlot(parent);
     plot->setObjectName(name);
     plot->LeftAxis()->SetCaption(QStringLiteral("Напряжение"));
-    plot->BottomAxis()->SetCaption(QStringLiteral("t, c"));
+    plot->BottomAxis()->SetCaption(QStringLiteral("t, с"));
     tPlotStyle::StyleAxes(plot);
     tZoomHistory::Connect(window, plot);
     return plot;

@@ -1,6 +1,6 @@
 #pragma once
 // What the ion windows' plots share beyond the stream windows' pieces: a time plot placed where the
-// window puts it (left axis with the quantity, bottom axis "t, c", 11 ticks, labels "###0.##", dotted
+// window puts it (left axis with the quantity, bottom axis "t, с", 11 ticks, labels "###0.##", dotted
 // grey grids, zooming with Alt and its history), and the placement of an averaged value by the main
 // window's data-entry mode with the press asked for through the window, so that a two-channel window
 // can hand a press on from one channel to the other.

@@ -1017,7 +1017,7 @@ bool TfmMultiChannel::ApplyMode() {
     const int mode = cbMode->currentIndex();
     Tsp_Axis* bottom = Plot0->BottomAxis();
     if (mode == kTime || mode == kByPress || mode == kEnteredAbscissa) {
-        static const char* const captions[] = {"t, c", "Номер", "Значение"};
+        static const char* const captions[] = {"t, с", "Номер", "Значение"};
         const double max = mode == kByPress ? 10 : 20;
         bottom->SetCaption(QString::fromUtf8(captions[mode]));
         bottom->SetMinMax(0, max);

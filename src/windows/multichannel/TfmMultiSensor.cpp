@@ -207,28 +207,28 @@ const char* const kGyroCaptions[] = {"wx", "wy", "wz"};
 void TfmMultiSensor::OnGetAccMinValue(const QString&, const QString& reply, bool& handled) {
     handled = true;
     if (FCalibrate) return;
-    SetMotion(FCurrentChannel, kAccNames, kAccCaptions, QStringLiteral("м/c^2"), false,
+    SetMotion(FCurrentChannel, kAccNames, kAccCaptions, QStringLiteral("м/с^2"), false,
               StrToFloatAnySep(TrimReply(reply)));
 }
 
 void TfmMultiSensor::OnGetAccMaxValue(const QString&, const QString& reply, bool& handled) {
     handled = true;
     if (FCalibrate) return;
-    SetMotion(FCurrentChannel, kAccNames, kAccCaptions, QStringLiteral("м/c^2"), true,
+    SetMotion(FCurrentChannel, kAccNames, kAccCaptions, QStringLiteral("м/с^2"), true,
               StrToFloatAnySep(TrimReply(reply)));
 }
 
 void TfmMultiSensor::OnGetGyroMinValue(const QString&, const QString& reply, bool& handled) {
     handled = true;
     if (FCalibrate) return;
-    SetMotion(FCurrentChannel + 3, kGyroNames, kGyroCaptions, QStringLiteral("рад/c"), false,
+    SetMotion(FCurrentChannel + 3, kGyroNames, kGyroCaptions, QStringLiteral("рад/с"), false,
               StrToFloatAnySep(TrimReply(reply)));
 }
 
 void TfmMultiSensor::OnGetGyroMaxValue(const QString&, const QString& reply, bool& handled) {
     handled = true;
     if (FCalibrate) return;
-    SetMotion(FCurrentChannel + 3, kGyroNames, kGyroCaptions, QStringLiteral("рад/c"), true,
+    SetMotion(FCurrentChannel + 3, kGyroNames, kGyroCaptions, QStringLiteral("рад/с"), true,
               StrToFloatAnySep(TrimReply(reply)));
 }
 

@@ -51,8 +51,7 @@ QDialog* MakeProgress(QWidget* owner, QWidget* centreOn, QProgressBar** bar) {
 TfmR564::TfmR564(QWidget* owner)
     : TfmStreamWindow(owner, {QStringLiteral("FNU"), tStreamMarkers::tStyle::ThreeLine, true, true, true}) {
     setObjectName(QStringLiteral("fmR564"));
-    // The time caption here has a Latin c.
-    Plot0->BottomAxis()->SetCaption(QStringLiteral("t, c"));
+    Plot0->BottomAxis()->SetCaption(QStringLiteral("t, с"));
     alSetup = new TActionList(this);
     alSetup->setObjectName(QStringLiteral("alSetup"));
     acSetupSensor = alSetup->Add(QStringLiteral("acSetupSensor"), QStringLiteral("Настройка"));

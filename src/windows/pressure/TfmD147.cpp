@@ -21,7 +21,7 @@
 
 TfmD147::TfmD147(QWidget* owner) : TfmD947(owner) {
     setObjectName(QStringLiteral("fmD147"));
-    Plot0->LeftAxis()->SetCaption(QStringLiteral("V, л/c"));
+    Plot0->LeftAxis()->SetCaption(QStringLiteral("V, л/с"));
     Plot0->LeftAxis()->SetTicksCount(9);
     sbZero = tBarControls::Button(this, "sbZero", QStringLiteral(" > 0 < "), &TfmD147::sbZeroClick);
     sbZero->setCheckable(true);

@@ -63,7 +63,7 @@ void TfmProcessExt::CreateSecondPage() {
          QStringLiteral("tbTable1SavePoint=acTableSavePoint")}));
 
     TColumnEh* start = dbgeTable1->ColumnByFieldName(QStringLiteral("_T_G747_1"));
-    start->Title().Caption = QStringLiteral("to, c");
+    start->Title().Caption = QStringLiteral("to, с");
     start->SetReadOnly(true);
     TColumnEh* distance = dbgeTable1->ColumnByFieldName(QStringLiteral("S"));
     distance->Title().Caption = QStringLiteral("S, м");

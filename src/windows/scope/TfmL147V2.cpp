@@ -167,7 +167,7 @@ void TfmL147V2::ApplyView() {
     QPointer<TfmL147V2> self(this);
     const bool level = Screen.LevelView();
     if (level) {
-        Plot0->BottomAxis()->SetCaption(QStringLiteral("t, c"));
+        Plot0->BottomAxis()->SetCaption(QStringLiteral("t, с"));
         Plot0->LeftAxis()->SetCaption(QStringLiteral("д Б"));
         FMinX = 0;
         FMaxX = 20;

@@ -45,7 +45,7 @@ void TfmL199::Init() {
 
 void TfmL199::ApplyViewCaptions() {
     const bool level = Screen.LevelView();
-    Plot0->BottomAxis()->SetCaption(level ? QStringLiteral("t, c") : QStringLiteral("t, мс"));
+    Plot0->BottomAxis()->SetCaption(level ? QStringLiteral("t, с") : QStringLiteral("t, мс"));
     Plot0->LeftAxis()->SetCaption(level ? QStringLiteral("д Б") : QStringLiteral("Значение"));
     Plot0->BottomAxis()->SetNoTicksLabel(!level);
     Plot0->LeftAxis()->SetNoTicksLabel(!level);

@@ -54,7 +54,7 @@ void TfmF749::CreateComponents() {
     LockActionsWhileMeasuring();
     LockZoomWhileMeasuring({Plot0});
     Plot0->LeftAxis()->SetCaption(QStringLiteral("a, °"));
-    Plot0->BottomAxis()->SetCaption(QStringLiteral("t, c"));
+    Plot0->BottomAxis()->SetCaption(QStringLiteral("t, с"));
     tPlotStyle::GridAxes({Plot0->LeftAxis(), Plot0->BottomAxis()}, QStringLiteral("###0.##"));
     Plot0->OnMouseUp = [this](Tsp_XYPlot* p, TMouseButton button, TShiftState, int x, int y) {
         PlotMouseUp(p, button, x, y);

@@ -15,7 +15,7 @@
 #include "tStreamExport.h"
 
 TfmG947::TfmG947(QWidget* owner)
-    : TfmStreamWindow(owner, {QStringLiteral("w, 1/c"), tStreamMarkers::tStyle::Relative, true, true, true}) {
+    : TfmStreamWindow(owner, {QStringLiteral("w, 1/с"), tStreamMarkers::tStyle::Relative, true, true, true}) {
     setObjectName(QStringLiteral("fmG947"));
     setWindowTitle(QStringLiteral("Датчик частоты вращения"));
     Line1 = tPlotStyle::CreateLine(this, Plot0, QStringLiteral("Line1"), QColor(0, 255, 0));

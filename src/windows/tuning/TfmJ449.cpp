@@ -89,7 +89,7 @@ void TfmJ449::btnPowerClick() {
 void TfmJ449::btnTimeClick() {
     QString text = CaptionValue(btnTime);
     if (!readiness::AskInteger(QStringLiteral("Введите время эксперимента (1..30):"), 1, 30,
-                               QStringLiteral("Значение должно лежать в пределах от 1 до 30 c."), text))
+                               QStringLiteral("Значение должно лежать в пределах от 1 до 30 с."), text))
         return;
     QPointer<TfmJ449> self(this);
     SendCommand(QStringLiteral("TIME=") + text, CMD_REPLY_NONE);
