@@ -107,6 +107,30 @@ TEST_F(MainFormFixture, ChapterTable) {
     }
 }
 
+// A tool bar item or action the code names and the window does not have is a fault naming it, never a
+// null to pass over: a renamed item fails the look-up that asks for it by its old name.
+TEST_F(MainFormFixture, AToolItemOrActionNotThereIsAFaultNamingIt) {
+    auto f = Make(1);
+    for (const QString name : {QStringLiteral("tbSeparator6"), QStringLiteral("cbModeItem")}) {
+        QAction* item = f->ToolItem(name);
+        item->setObjectName(QStringLiteral("renamed"));
+        if (QWidget* w = f->tbMain->widgetForAction(item); w && w->objectName() == name)
+            w->setObjectName(QStringLiteral("renamed"));
+    }
+    for (const char* name : {"tbSeparator6", "cbModeItem", "acNoSuchAction"}) {
+        QString message;
+        try {
+            if (QLatin1String(name).startsWith(QLatin1String("ac")))
+                f->Action(QString::fromLatin1(name));
+            else
+                f->ToolItem(QString::fromLatin1(name));
+        } catch (const Exception& fault) {
+            message = fault.Message();
+        }
+        EXPECT_TRUE(message.contains(QLatin1String(name))) << name << ": " << message.toStdString();
+    }
+}
+
 TEST_F(MainFormFixture, ActionsCarryCaptionsShortcutsAndImages) {
     auto f = Make(1);
     struct Row {
