@@ -462,7 +462,7 @@ TEST(CalibratedModels, ProbeChoiceOnlyWhereTheSensorHasTwoProbes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         ModelWindow m(QString::fromLatin1(c.model), "", c.make);
-        EXPECT_EQ(m.Combo("cbSensor") != nullptr, !c.range.empty());
+        EXPECT_EQ(m.w->findChild<QComboBox*>(QStringLiteral("cbSensor")) != nullptr, !c.range.empty());
         m.w->Init();
         EXPECT_EQ(unitAndProbe(m.recorder->sent), c.init);
         m.recorder->sent.clear();
