@@ -284,6 +284,7 @@ private:
 constexpr unsigned long kControl = 0xffe3;
 constexpr unsigned long kAlt = 0xffe9;
 constexpr unsigned long kEscape = 0xff1b;
+constexpr unsigned long kReturn = 0xff0d;
 
 QRect RectOf(const QJsonValue& v) {
     const QJsonArray a = v.toArray();
@@ -817,6 +818,69 @@ void BoxesAboveBothFloatingWindows() {
             if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
 }
 
+// The classroom demo with a data-entry mode set (5: one reading against another, the dependency window
+// up; 1: by press), ▶ clicked and the question about the table answered as a person does (Нет
+// clicked, or Да clicked and the second question's Да by Return), then Space ("Запомнить") typed to
+// whatever window has the keyboard: it reaches the main window at once and remembers a point, shown
+// on the dependency plot (mode 5) or as the table's second record (mode 1: the experiment's table
+// comes with one, and a cleared table keeps the one the start leaves).
+void KeysReachTheMainWindowAfterTheStartQuestion(bool withManager, int mode, bool clear) {
+    XInput x;
+    ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    QProcess manager;
+    if (withManager) ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    SimProgram program;
+    program.X11 = true;
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
+    const bool dependency = mode == 5;
+    const QString script =
+        QStringLiteral(
+            "0 chapter Физика\n+0 wait chooser\n+0 experiment 203\n+0 wait listed\n+0 wait idle\n"
+            "+0 mode %1\n%2+0 wait idle\n+0 wait placed\n+0 state ready.json\n"
+            // ▶ clicked and the question answered by the test.
+            "+0 wait box Очистить таблицу\n+0 state clear.json\n%3"
+            "+0 wait measuring\n%4+0 state measuring.json\n"
+            // Space typed.
+            "%5+0 state saved.json\n"
+            // ■ clicked.
+            "+0 wait stopped\n+0 quit\n")
+            .arg(QString::number(mode),
+                 QString::fromUtf8(dependency ? "+0 press OK\n+0 wait shown TfmPreProcessTpl\n" : ""),
+                 QString::fromUtf8(clear ? "+0 wait box безвозвратно\n+0 state sure.json\n" : ""),
+                 QString::fromUtf8(dependency ? "+0 wait points TfmV647 3\n" : ""),
+                 QString::fromUtf8(dependency ? "+0 wait points TfmPreProcessTpl 1\n" : "+0 wait rows 2\n"));
+    program.WhileRunning = [&] {
+        x.Click(RectOf(Tool(AwaitState(program, "ready.json"), "acMeasureStart")[QStringLiteral("place")]).center());
+        x.Click(ButtonOf(ShownBox(AwaitState(program, "clear.json")), clear ? QStringLiteral("Да") : QStringLiteral("Нет")));
+        if (clear) {
+            AwaitState(program, "sure.json");
+            x.Type({}, kReturn);  // the default, Да
+        }
+        AwaitState(program, "measuring.json");
+        x.Type({}, ' ');
+        x.Click(RectOf(Tool(AwaitState(program, "saved.json"), "acMeasureStop")[QStringLiteral("place")]).center());
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run(script.toUtf8()));
+    if (withManager) {
+        manager.terminate();
+        manager.waitForFinished();
+    }
+    const QJsonObject measuring = program.State("measuring.json");
+    const QJsonObject saved = program.State("saved.json");
+    const std::string active = measuring[QStringLiteral("active")].toString().toStdString();
+    if (dependency) {
+        EXPECT_EQ(DependencyPoints(measuring), 0);
+        EXPECT_EQ(DependencyPoints(saved), 1) << "active " << active;
+    } else {
+        EXPECT_EQ(TableRows(measuring), 1);
+        EXPECT_EQ(TableRows(saved), 2) << "active " << active;
+    }
+    if (::testing::Test::HasFailure())
+        for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
+            if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
+}
+
 // "Нагрев проводника током" with eight stored rows of its table (the same at every run) and its
 // voltage chart fitted by a line: the chart's state as the program shows it, on the X display with the
 // sensor list unfolded by a click on its strip, or on Qt's offscreen screen of that size.
@@ -960,6 +1024,22 @@ TEST(WindowsOnX, TheProcessingWindowKeepsItsPlaceOverALessonWithAWindowManager) 
 TEST(WindowsOnX, BoxesStandAboveTheProcessingAndTheDependencyWindow) {
     if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
     BoxesAboveBothFloatingWindows();
+}
+
+TEST(WindowsOnX, KeysReachTheMainWindowAfterTheStartQuestionWithAWindowManager) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    for (const auto& [mode, clear] : {std::pair{5, false}, {1, false}, {1, true}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << (clear ? ", cleared" : ""));
+        KeysReachTheMainWindowAfterTheStartQuestion(true, mode, clear);
+    }
+}
+
+TEST(WindowsOnX, KeysReachTheMainWindowAfterTheStartQuestionWithoutAWindowManager) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    for (const auto& [mode, clear] : {std::pair{5, false}, {1, true}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << (clear ? ", cleared" : ""));
+        KeysReachTheMainWindowAfterTheStartQuestion(false, mode, clear);
+    }
 }
 
 // "Нагрев проводника током" at 1024 x 768 with the sensor list unfolded (a click on its strip): the
