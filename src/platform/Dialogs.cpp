@@ -432,11 +432,12 @@ private:
     // A box or dialog gives the keyboard back, when it closes, to the window that had it when it
     // showed (the main window after ▶'s question), else to the window it was opened from. Where no
     // window manager gives it to a window below, the keyboard would be nowhere; a window manager gives
-    // it to the window the box stood over (a floating window): until the user acts, a second or so,
-    // the keyboard is taken back from any other window of the program it goes to.
+    // it to the window the box stood over (a floating window): until the user acts, for a second and a
+    // half at most, the keyboard is taken back from any other window of the program it goes to.
     void NoteKeyboard(QWidget* dialog) {
         std::erase_if(keyboardBefore_, [](const auto& e) { return !e.first; });
-        QWidget* active = QApplication::activeWindow();
+        // A box shown right after another (a second question) finds the keyboard where the first gave it.
+        QWidget* active = handBack_ ? handBack_.data() : QApplication::activeWindow();
         if (active && active != dialog) keyboardBefore_.emplace_back(dialog, active);
     }
 
