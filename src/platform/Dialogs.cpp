@@ -433,7 +433,7 @@ private:
     // showed (the main window after ▶'s question), else to the window it was opened from. Where no
     // window manager gives it to a window below, the keyboard would be nowhere; a window manager gives
     // it to the window the box stood over (a floating window): until the user acts, for a second and a
-    // half at most, the keyboard is taken back from any other window of the program it goes to.
+    // half at most, the keyboard is taken back from that window.
     void NoteKeyboard(QWidget* dialog) {
         std::erase_if(keyboardBefore_, [](const auto& e) { return !e.first; });
         // A box shown right after another (a second question) finds the keyboard where the first gave it.
@@ -466,6 +466,7 @@ private:
         if (!CanTakeKeyboard(window)) return;
         window->activateWindow();
         handBack_ = window;
+        handBackFrom_ = w->windowHandle()->transientParent();
         handBackSince_.start();
         if (!watching_) {
             watching_ = true;
@@ -480,19 +481,17 @@ private:
             if (!window || handBackSince_.elapsed() > kSettleMs) handBack_.clear();
             return;
         }
-        if (now == window->windowHandle() || QApplication::activeModalWidget() || !CanTakeKeyboard(window))
+        // The window the box stood over took it: the window manager's choice, not the user's.
+        if (now != handBackFrom_ || now == window->windowHandle() || QApplication::activeModalWidget() ||
+            !CanTakeKeyboard(window))
             return;
-        // Another window of the program took it: the window manager's choice, not the user's.
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->windowHandle() == now && !qobject_cast<QDialog*>(top)) {
-                handBack_.clear();
-                window->activateWindow();
-                return;
-            }
+        handBack_.clear();
+        window->activateWindow();
     }
 
     std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> keyboardBefore_;
     QPointer<QWidget> handBack_;
+    QPointer<QWindow> handBackFrom_;
     QElapsedTimer handBackSince_;
     bool watching_ = false;
 };
