@@ -166,7 +166,8 @@ TEST_F(WindowPlaceProgram, EveryPathOpensAWindowAtItsFormSize) {
 // window manager (openbox) and once without: a person clicks ▶, the processing window that the first
 // point shows leaves the keyboard where it was and stands clear of ▶ and ■, and the main window's
 // keys, typed as X key events to whatever has the keyboard, act from the processing window, the
-// dependency window and the report; the report closes by its button and by Escape.
+// dependency window and the report; the report closes by its button and by Escape; once ▶'s question
+// is answered, the keys reach the main window again.
 
 #include <dlfcn.h>
 #include <QGuiApplication>
