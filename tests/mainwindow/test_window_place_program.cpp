@@ -598,11 +598,13 @@ void ProcessWindowOverALesson(bool withManager) {
         "+0 state 00-unfolded.json\n");
     for (int k = 1; k <= kRounds; ++k) {
         if (k > 1)
-            // The processing table clicked and Alt+C typed by the test; then Да clicked.
+            // The processing table clicked by the test and, once it is active, Alt+C typed; then Да
+            // clicked.
             script += QStringLiteral(
+                          "+0 wait active TfmProcess\n+0 state %3\n"
                           "+0 wait box выбрать новый сценарий\n+0 state %1\n"
                           "+0 wait chooser\n+0 experiment 203\n+0 wait idle\n+0 state %2\n")
-                          .arg(Round(k, "question"), Round(k, "chosen"));
+                          .arg(Round(k, "question"), Round(k, "chosen"), Round(k, "active"));
         // ▶ clicked, then Нет.
         script += QStringLiteral(
                       "+0 wait box Очистить таблицу\n+0 state %1\n+0 wait measuring\n"
@@ -659,6 +661,8 @@ void ProcessWindowOverALesson(bool withManager) {
             const QJsonObject after = AwaitState(program, stopped.constData());
             if (k < kRounds) {
                 x.Click(Floating(after, "TfmProcess").center());
+                const QByteArray active = Round(k + 1, "active").toUtf8();
+                AwaitState(program, active.constData());
                 x.Type({kAlt}, 'c');
             }
         }
@@ -773,7 +777,10 @@ void BoxesAboveBothFloatingWindows() {
     const QString script = QStringLiteral("0 chapter Физика\n+0 wait chooser\n") + round +
                            QStringLiteral(
                                "+0 state 01-shown.json\n"
-                               // The processing table clicked and Alt+C typed by the test; Да clicked.
+                               // The processing table clicked by the test; once it is the active window
+                               // (as a person types after the click has taken), Alt+C typed; Да clicked.
+                               "+0 wait active TfmProcess\n"
+                               "+0 state 01-active.json\n"
                                "+0 wait box выбрать новый сценарий\n"
                                "+0 state 02-question.json\n"
                                "+0 wait chooser\n") +
@@ -789,6 +796,7 @@ void BoxesAboveBothFloatingWindows() {
     program.WhileRunning = [&] {
         const QJsonObject shown = AwaitState(program, "01-shown.json");
         x.Click(Floating(shown, "TfmProcess").center());
+        AwaitState(program, "01-active.json");
         x.Type({kAlt}, 'c');
         const QJsonObject question = AwaitState(program, "02-question.json");
         stackings[0] = StackingWith(x, question);
