@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -234,16 +235,26 @@ QWidget* BoxParent(QWidget* asker) {
 bool IsFloating(const QWidget* w);
 QWidget* OwnerWindow(const QWidget* window);
 
+// The floating windows from the one brought up longest ago to the latest: a window comes last when it
+// shows, when it becomes active and when it goes on top again, as the window manager raises it then.
+std::vector<QPointer<QWidget>> g_floatingOrder;
+
+void BringUpFloating(QWidget* window) {
+    std::erase_if(g_floatingOrder, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+    g_floatingOrder.emplace_back(window);
+}
+
 // The floating window that stands above the others while the user works in the main window or in a
-// floating window: the active one, else the last that shows on top; null when none does.
+// floating window: the active one, else the one brought up last of those that show on top; null when
+// none does.
 QWidget* FloatingOnTop(const QWidget* except) {
     QWidget* active = QApplication::activeWindow();
     if (active && active != except && IsFloating(active) && active->isVisible()) return active;
-    QWidget* found = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != except && IsFloating(w) && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
-            found = w;
-    return found;
+    for (auto it = g_floatingOrder.rbegin(); it != g_floatingOrder.rend(); ++it) {
+        QWidget* w = it->data();
+        if (w && w != except && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) return w;
+    }
+    return nullptr;
 }
 
 // Every box and dialog of the program stands above all its windows, the stay-on-top ones included. A
@@ -347,6 +358,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            // The user acts: the keyboard stays where the user puts it.
+            handBack_.clear();
+            return false;
+        }
         if (event->type() == QEvent::Hide) {
             HandBackKeyboard(w);
             if (const std::shared_ptr<OpenBox> entry = Registered(w)) {
@@ -367,6 +383,8 @@ public:
         // where it is put. The tool windows a window opens for the user (a sensor's table) count as
         // its dialogs.
         if (event->type() != QEvent::Show || !IsPlacedWindow(w)) return false;
+        if (IsFloating(w)) BringUpFloating(w);
+        if (qobject_cast<QDialog*>(w) && w->isWindow()) NoteKeyboard(w);
         Place(w);
         if (qobject_cast<QDialog*>(w) || w->windowType() == Qt::Tool) PutOnTop(w);
         return false;
@@ -412,16 +430,71 @@ private:
         w->setProperty(kPlacedAt, centre ? QVariant(w->pos()) : QVariant());
     }
 
-    // A box closing over a dialog (a file box's "not found") leaves the keyboard nowhere where no window
-    // manager gives it to the window below: the window the box was opened from takes it back, and
-    // with it the control that had it.
-    static void HandBackKeyboard(QWidget* w) {
-        if (!w->isWindow() || !qobject_cast<QDialog*>(w) || !w->windowHandle() ||
-            QGuiApplication::focusWindow() != w->windowHandle())
-            return;
-        QWidget* owner = OwnerWindow(w);
-        if (owner && !owner->isMinimized()) owner->activateWindow();
+    // A box or dialog gives the keyboard back, when it closes, to the window that had it when it
+    // showed (the main window after ▶'s question), else to the window it was opened from. Where no
+    // window manager gives it to a window below, the keyboard would be nowhere; a window manager gives
+    // it to the window the box stood over (a floating window): until the user acts, for a second and a
+    // half at most, the keyboard is taken back from that window.
+    void NoteKeyboard(QWidget* dialog) {
+        std::erase_if(keyboardBefore_, [](const auto& e) { return !e.first; });
+        // A box shown right after another (a second question) finds the keyboard where the first gave it.
+        QWidget* active = handBack_ ? handBack_.data() : QApplication::activeWindow();
+        if (active && active != dialog) keyboardBefore_.emplace_back(dialog, active);
     }
+
+    QWidget* TakeKeyboardBefore(const QWidget* dialog) {
+        QWidget* window = nullptr;
+        for (auto it = keyboardBefore_.begin(); it != keyboardBefore_.end();) {
+            if (!it->first || it->first == dialog) {
+                if (it->first == dialog) window = it->second;
+                it = keyboardBefore_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return window;
+    }
+
+    static bool CanTakeKeyboard(const QWidget* window) {
+        return window && window->isVisible() && !window->isMinimized() && window->windowHandle();
+    }
+
+    void HandBackKeyboard(QWidget* w) {
+        if (!w->isWindow() || !qobject_cast<QDialog*>(w)) return;
+        QWidget* before = TakeKeyboardBefore(w);
+        if (!w->windowHandle() || QGuiApplication::focusWindow() != w->windowHandle()) return;
+        QWidget* window = CanTakeKeyboard(before) ? before : OwnerWindow(w);
+        if (!CanTakeKeyboard(window)) return;
+        window->activateWindow();
+        handBack_ = window;
+        handBackFrom_ = w->windowHandle()->transientParent();
+        handBackSince_.start();
+        if (!watching_) {
+            watching_ = true;
+            connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) { KeepKeyboard(now); });
+        }
+    }
+
+    void KeepKeyboard(QWindow* now) {
+        constexpr qint64 kSettleMs = 1500;
+        QWidget* window = handBack_.data();
+        if (!window || !now || handBackSince_.elapsed() > kSettleMs) {
+            if (!window || handBackSince_.elapsed() > kSettleMs) handBack_.clear();
+            return;
+        }
+        // The window the box stood over took it: the window manager's choice, not the user's.
+        if (now != handBackFrom_ || now == window->windowHandle() || QApplication::activeModalWidget() ||
+            !CanTakeKeyboard(window))
+            return;
+        handBack_.clear();
+        window->activateWindow();
+    }
+
+    std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> keyboardBefore_;
+    QPointer<QWidget> handBack_;
+    QPointer<QWindow> handBackFrom_;
+    QElapsedTimer handBackSince_;
+    bool watching_ = false;
 };
 
 }  // namespace
@@ -865,6 +938,7 @@ void FloatOverOwner(QWidget* window) {
 void FollowActiveWindow(QWidget* floating) {
     QWidget* active = QApplication::activeWindow();
     if (!active || !floating->isVisible()) return;
+    if (active == floating) BringUpFloating(floating);
     const QWidget* owner = floating->parentWidget() ? floating->parentWidget()->window() : nullptr;
     // A plain window, or a window opened from one (its dialogs), sends the floating windows back.
     bool plain = false;
@@ -880,5 +954,6 @@ void FollowActiveWindow(QWidget* floating) {
     // Set on the shown window itself: changing the widget's flags would hide it.
     floating->overrideWindowFlags(flags);
     if (QWindow* handle = floating->windowHandle()) handle->setFlags(flags);
+    if (onTop && active != floating) BringUpFloating(floating);
     if (!onTop) active->raise();
 }

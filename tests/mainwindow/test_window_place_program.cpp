@@ -166,7 +166,8 @@ TEST_F(WindowPlaceProgram, EveryPathOpensAWindowAtItsFormSize) {
 // window manager (openbox) and once without: a person clicks ▶, the processing window that the first
 // point shows leaves the keyboard where it was and stands clear of ▶ and ■, and the main window's
 // keys, typed as X key events to whatever has the keyboard, act from the processing window, the
-// dependency window and the report; the report closes by its button and by Escape.
+// dependency window and the report; the report closes by its button and by Escape; once ▶'s question
+// is answered, the keys reach the main window again.
 
 #include <dlfcn.h>
 #include <QGuiApplication>
@@ -284,6 +285,7 @@ private:
 constexpr unsigned long kControl = 0xffe3;
 constexpr unsigned long kAlt = 0xffe9;
 constexpr unsigned long kEscape = 0xff1b;
+constexpr unsigned long kReturn = 0xff0d;
 
 QRect RectOf(const QJsonValue& v) {
     const QJsonArray a = v.toArray();
@@ -596,11 +598,13 @@ void ProcessWindowOverALesson(bool withManager) {
         "+0 state 00-unfolded.json\n");
     for (int k = 1; k <= kRounds; ++k) {
         if (k > 1)
-            // The processing table clicked and Alt+C typed by the test; then Да clicked.
+            // The processing table clicked by the test and, once it is active, Alt+C typed; then Да
+            // clicked.
             script += QStringLiteral(
+                          "+0 wait active TfmProcess\n+0 state %3\n"
                           "+0 wait box выбрать новый сценарий\n+0 state %1\n"
                           "+0 wait chooser\n+0 experiment 203\n+0 wait idle\n+0 state %2\n")
-                          .arg(Round(k, "question"), Round(k, "chosen"));
+                          .arg(Round(k, "question"), Round(k, "chosen"), Round(k, "active"));
         // ▶ clicked, then Нет.
         script += QStringLiteral(
                       "+0 wait box Очистить таблицу\n+0 state %1\n+0 wait measuring\n"
@@ -657,6 +661,8 @@ void ProcessWindowOverALesson(bool withManager) {
             const QJsonObject after = AwaitState(program, stopped.constData());
             if (k < kRounds) {
                 x.Click(Floating(after, "TfmProcess").center());
+                const QByteArray active = Round(k + 1, "active").toUtf8();
+                AwaitState(program, active.constData());
                 x.Type({kAlt}, 'c');
             }
         }
@@ -771,7 +777,10 @@ void BoxesAboveBothFloatingWindows() {
     const QString script = QStringLiteral("0 chapter Физика\n+0 wait chooser\n") + round +
                            QStringLiteral(
                                "+0 state 01-shown.json\n"
-                               // The processing table clicked and Alt+C typed by the test; Да clicked.
+                               // The processing table clicked by the test; once it is the active window
+                               // (as a person types after the click has taken), Alt+C typed; Да clicked.
+                               "+0 wait active TfmProcess\n"
+                               "+0 state 01-active.json\n"
                                "+0 wait box выбрать новый сценарий\n"
                                "+0 state 02-question.json\n"
                                "+0 wait chooser\n") +
@@ -787,6 +796,7 @@ void BoxesAboveBothFloatingWindows() {
     program.WhileRunning = [&] {
         const QJsonObject shown = AwaitState(program, "01-shown.json");
         x.Click(Floating(shown, "TfmProcess").center());
+        AwaitState(program, "01-active.json");
         x.Type({kAlt}, 'c');
         const QJsonObject question = AwaitState(program, "02-question.json");
         stackings[0] = StackingWith(x, question);
@@ -811,6 +821,69 @@ void BoxesAboveBothFloatingWindows() {
             EXPECT_TRUE(StackedAbove(stackings[i], box, window))
                 << "box " << box << ", " << cls << " " << window;
         }
+    }
+    if (::testing::Test::HasFailure())
+        for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
+            if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
+}
+
+// The classroom demo with a data-entry mode set (5: one reading against another, the dependency window
+// up; 1: by press), ▶ clicked and the question about the table answered as a person does (Нет
+// clicked, or Да clicked and the second question's Да by Return), then Space ("Запомнить") typed to
+// whatever window has the keyboard: it reaches the main window at once and remembers a point, shown
+// on the dependency plot (mode 5) or as the table's second record (mode 1: the experiment's table
+// comes with one, and a cleared table keeps the one the start leaves).
+void KeysReachTheMainWindowAfterTheStartQuestion(bool withManager, int mode, bool clear) {
+    XInput x;
+    ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    QProcess manager;
+    if (withManager) ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    SimProgram program;
+    program.X11 = true;
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
+    const bool dependency = mode == 5;
+    const QString script =
+        QStringLiteral(
+            "0 chapter Физика\n+0 wait chooser\n+0 experiment 203\n+0 wait listed\n+0 wait idle\n"
+            "+0 mode %1\n%2+0 wait idle\n+0 wait placed\n+0 state ready.json\n"
+            // ▶ clicked and the question answered by the test.
+            "+0 wait box Очистить таблицу\n+0 state clear.json\n%3"
+            "+0 wait measuring\n%4+0 state measuring.json\n"
+            // Space typed.
+            "%5+0 state saved.json\n"
+            // ■ clicked.
+            "+0 wait stopped\n+0 quit\n")
+            .arg(QString::number(mode),
+                 QString::fromUtf8(dependency ? "+0 press OK\n+0 wait shown TfmPreProcessTpl\n" : ""),
+                 QString::fromUtf8(clear ? "+0 wait box безвозвратно\n+0 state sure.json\n" : ""),
+                 QString::fromUtf8(dependency ? "+0 wait points TfmV647 3\n" : ""),
+                 QString::fromUtf8(dependency ? "+0 wait points TfmPreProcessTpl 1\n" : "+0 wait rows 2\n"));
+    program.WhileRunning = [&] {
+        x.Click(RectOf(Tool(AwaitState(program, "ready.json"), "acMeasureStart")[QStringLiteral("place")]).center());
+        x.Click(ButtonOf(ShownBox(AwaitState(program, "clear.json")), clear ? QStringLiteral("Да") : QStringLiteral("Нет")));
+        if (clear) {
+            AwaitState(program, "sure.json");
+            x.Type({}, kReturn);  // the default, Да
+        }
+        AwaitState(program, "measuring.json");
+        x.Type({}, ' ');
+        x.Click(RectOf(Tool(AwaitState(program, "saved.json"), "acMeasureStop")[QStringLiteral("place")]).center());
+    };
+    ASSERT_NO_FATAL_FAILURE(program.Run(script.toUtf8()));
+    if (withManager) {
+        manager.terminate();
+        manager.waitForFinished();
+    }
+    const QJsonObject measuring = program.State("measuring.json");
+    const QJsonObject saved = program.State("saved.json");
+    const std::string active = measuring[QStringLiteral("active")].toString().toStdString();
+    if (dependency) {
+        EXPECT_EQ(DependencyPoints(measuring), 0);
+        EXPECT_EQ(DependencyPoints(saved), 1) << "active " << active;
+    } else {
+        EXPECT_EQ(TableRows(measuring), 1);
+        EXPECT_EQ(TableRows(saved), 2) << "active " << active;
     }
     if (::testing::Test::HasFailure())
         for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
@@ -960,6 +1033,22 @@ TEST(WindowsOnX, TheProcessingWindowKeepsItsPlaceOverALessonWithAWindowManager) 
 TEST(WindowsOnX, BoxesStandAboveTheProcessingAndTheDependencyWindow) {
     if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
     BoxesAboveBothFloatingWindows();
+}
+
+TEST(WindowsOnX, KeysReachTheMainWindowAfterTheStartQuestionWithAWindowManager) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    for (const auto& [mode, clear] : {std::pair{5, false}, {1, false}, {1, true}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << (clear ? ", cleared" : ""));
+        KeysReachTheMainWindowAfterTheStartQuestion(true, mode, clear);
+    }
+}
+
+TEST(WindowsOnX, KeysReachTheMainWindowAfterTheStartQuestionWithoutAWindowManager) {
+    if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
+    for (const auto& [mode, clear] : {std::pair{5, false}, {1, true}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << (clear ? ", cleared" : ""));
+        KeysReachTheMainWindowAfterTheStartQuestion(false, mode, clear);
+    }
 }
 
 // "Нагрев проводника током" at 1024 x 768 with the sensor list unfolded (a click on its strip): the

@@ -30,6 +30,7 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "Experiment.h"
+#include "FloatingWindow.h"
 #include "TGG3DControl.h"
 #include "TGG3DHelp.h"
 #include "TestFolder.h"
@@ -261,6 +262,53 @@ TEST(FloatingWindow, TheReportStandsAboveTheProcessingWindowWhichClosesFromInsid
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_TRUE(process->isHidden());
     delete process;
+}
+
+// With several floating windows up over the main window, a dialog shown while the main window is the
+// active one belongs, for the window manager, to the floating window brought up last: the one shown
+// last, then the one made active last, whatever order the program's list of windows holds them in.
+TEST(FloatingWindow, ADialogBelongsToTheFloatingWindowBroughtUpLast) {
+    KeepDialogsOnTop();
+    Desk desk(kLarge, false);
+    std::vector<std::unique_ptr<QWidget>> floating;
+    for (int i = 0; i < 6; ++i) {
+        floating.push_back(std::make_unique<QWidget>(&desk.main, Qt::Window | Qt::WindowStaysOnTopHint));
+        floating.back()->setObjectName(QStringLiteral("floating%1").arg(i));
+        floating.back()->resize(200, 150);
+        FloatOverOwner(floating.back().get());
+    }
+    auto activate = [](QWidget* w) {
+        w->activateWindow();
+        return WaitFor([w] { return QApplication::activeWindow() == w; });
+    };
+    // The owner of a dialog shown now, by name.
+    auto owner = [&desk] {
+        QDialog dialog(&desk.main);
+        dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+        dialog.show();
+        const QWindow* parent = dialog.windowHandle() ? dialog.windowHandle()->transientParent() : nullptr;
+        QString name;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (parent && w->windowHandle() == parent) name = w->objectName();
+        dialog.hide();
+        return name.toStdString();
+    };
+    for (const int order : {0, 1}) {
+        SCOPED_TRACE(order);
+        for (int k = 0; k < 6; ++k) floating[order ? 5 - k : k]->hide();
+        for (int k = 0; k < 6; ++k) {
+            QWidget* w = floating[order ? 5 - k : k].get();
+            w->show();
+            ASSERT_TRUE(activate(&desk.main));
+            EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+            EXPECT_EQ(owner(), w->objectName().toStdString());
+        }
+    }
+    for (const int k : {2, 4, 0, 3}) {
+        ASSERT_TRUE(activate(floating[k].get()));
+        ASSERT_TRUE(activate(&desk.main));
+        EXPECT_EQ(owner(), floating[k]->objectName().toStdString());
+    }
 }
 
 namespace {
