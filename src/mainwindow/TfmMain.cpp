@@ -834,9 +834,10 @@ void TfmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (IsListing() || HotPlugUnderWay()) {
+    if (IsListing() || HotPlugUnderWay() || StartQuestionOpen) {
         // The devices are in use until the sensor list is made, or a hot-plug pass waiting for the
-        // user's answer has ended; the window closes then, without asking again.
+        // user's answer has ended, and the start's question on the processing table holds its table;
+        // the window closes then, without asking again.
         askOnClose_ = false;
         closeAfterListing_ = true;
         event->ignore();

@@ -630,6 +630,8 @@ private:
     int busyCount_ = 0;
     int listing_ = 0;
     bool closeAfterListing_ = false;
+    // The start asks whether to clear the processing table, which the window's close would delete.
+    bool StartQuestionOpen = false;
     // The exchanges now holding the actions (WM_LAB_SUSPEND_ACTIONS 1 not yet matched by its 0): the
     // actions are suspended while it is above 0.
     int actionHolds_ = 0;

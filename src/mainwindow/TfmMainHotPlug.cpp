@@ -211,7 +211,7 @@ bool TfmMain::HotPlugUnderWay() const {
 
 void TfmMain::HotPlugEnded() {
     // A close put off while the pass ran comes once nothing holds the devices (see closeEvent).
-    if (!closeAfterListing_ || HotPlugUnderWay() || IsListing()) return;
+    if (!closeAfterListing_ || HotPlugUnderWay() || IsListing() || StartQuestionOpen) return;
     QTimer::singleShot(0, this, [this] {
         if (!std::exchange(closeAfterListing_, false)) return;
         close();

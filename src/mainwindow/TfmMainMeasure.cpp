@@ -275,7 +275,18 @@ void TfmMain::acMeasureStartExecute(QObject* sender) {
     tProcessTableSite* site = processing ? ProcessTableSite() : nullptr;
     if (site) {
         TJvMemoryData* table = site->Table();
-        if (table->RecordCount() > 0 && AskClearTable()) site->ClearTable();
+        if (table->RecordCount() > 0) {
+            // While the question waits for a person the chapter may be asked to close: it closes once
+            // the question is answered (see closeEvent), and no run starts.
+            StartQuestionOpen = true;
+            const bool clear = AskClearTable();
+            StartQuestionOpen = false;
+            if (closeAfterListing_) {
+                HotPlugEnded();
+                return;
+            }
+            if (clear) site->ClearTable();
+        }
         if (!ExperimentOption(QStringLiteral("UseAutoAdd"))) {
             if (ProcessWindow) ProcessWindow->hide();
         } else {

@@ -361,3 +361,17 @@ TEST(ReplugProgram, TheProgramEndsWhileAPassAsksItsQuestion) {
         EXPECT_EQ(ShownBoxes(log).size(), back ? 2 : 1) << log.toStdString();
     }
 }
+
+// The start's question on the processing table standing, the program is told to end: it ends once the
+// question is answered (here by the end itself), with no run started and nothing read of the table the
+// window's close deletes.
+TEST(ReplugProgram, TheProgramEndsWhileTheStartAsksAboutTheTable) {
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    program.AsAPerson = true;
+    ASSERT_NO_FATAL_FAILURE(program.Run(
+        "0 wait start\n+0 chapter Физика\n+0 wait chooser\n+0 experiment 203\n+0 wait listed\n+0 wait "
+        "idle\n+0 action acMeasureStart\n+0 wait box Очистить таблицу накопленных данных?\n+0 quit\n"));
+    const QString log = cp1251::Decode(program.Read("tarvel.log"));
+    EXPECT_EQ(ShownBoxes(log).size(), 1) << log.toStdString();
+}
