@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <cmath>
 #include <memory>

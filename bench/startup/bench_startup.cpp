@@ -5,8 +5,9 @@
 // its end; counters: empty_ms (the empty program), ratio (program / empty), cpu_ms (the program's user
 // and system time) and peak_MiB (its peak resident memory). Goal: the program within 0.35 s.
 // Build it in Release for the figures:
-//   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEL_BUILD_BENCH=ON \
+//   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEL_BUILD_BENCH=ON
 //     -DTARVEL_BUILD_TESTS=OFF && ninja -C build-rel bench_startup && build-rel/bench/startup/bench_startup
+// (the cmake command on one line)
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>

@@ -596,9 +596,10 @@ TEST(ClassroomProgram, AFailedSaveKeepsTheReportAndNoGivesItsChangesUp) {
             return state.value(QStringLiteral("report")).toObject();
         };
         // The fresh report: filled in, unchanged, and "Отменить" had nothing to take back.
-        if (!c.limit)
+        if (!c.limit) {
             EXPECT_TRUE(log.contains(QStringLiteral("action acUndo: disabled, not run")))
                 << log.toStdString();
+        }
         EXPECT_FALSE(shown(program.State("fresh.json")).contains(changed));
         const QByteArray fresh = ReadFile(program.Path("fresh.rtf"));
         for (const char* placeholder : {"%DATE%", "%USER%", "%EXPERIMENT%"})
@@ -617,12 +618,16 @@ TEST(ClassroomProgram, AFailedSaveKeepsTheReportAndNoGivesItsChangesUp) {
         const QJsonObject kept = program.State("kept.json");
         EXPECT_TRUE(report(kept).value(QStringLiteral("shown")).toBool()) << log.toStdString();
         EXPECT_TRUE(shown(kept).contains(changed));
-        if (!c.limit) EXPECT_TRUE(ReadFile(program.Path("kept.rtf")).contains("\\pict"));
+        if (!c.limit) {
+            EXPECT_TRUE(ReadFile(program.Path("kept.rtf")).contains("\\pict"));
+        }
         const QJsonArray asked = program.State("asked.json").value(QStringLiteral("boxes")).toArray();
         ASSERT_EQ(asked.size(), 1) << log.toStdString();
         EXPECT_EQ(asked[0].toObject().value(QStringLiteral("text")).toString(),
                   QStringLiteral("Сохранить изменения в отчете?"));
-        if (!c.limit) EXPECT_TRUE(log.contains(QStringLiteral("wait chapter: met"))) << log.toStdString();
+        if (!c.limit) {
+            EXPECT_TRUE(log.contains(QStringLiteral("wait chapter: met"))) << log.toStdString();
+        }
     }
 }
 

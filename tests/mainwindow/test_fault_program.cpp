@@ -317,7 +317,9 @@ TEST(FaultProgram, AHubPulledWhileMeasuringAndPluggedBackMeasuresOnWithTheKeptPo
             EXPECT_GT(after.at(tag), before.at(tag)) << tag;
             EXPECT_EQ(firstLater.at(tag), first.at(tag)) << tag;
         }
-        if (!same) EXPECT_GT(after.at(1), 0);
+        if (!same) {
+            EXPECT_GT(after.at(1), 0);
+        }
         const QByteArray log = program.Read("tarvel.log");
         EXPECT_TRUE(log.contains("4097: the link is gone"));
         EXPECT_TRUE(log.contains("4097: the device is back and takes its channels again"));

@@ -203,8 +203,9 @@ TEST(HotPlugProgram, ABoxOfAWindowGoesWithItsWindowWhenItsHubIsPulled) {
         EXPECT_EQ(Windows(keptState).size(), 1) << log.toStdString();
         EXPECT_TRUE(Boxes(keptState).join(u'\n').contains(QString::fromUtf8(c.box))) << log.toStdString();
         // The box answered while its window stayed did its work (the file box adds the name's extension).
-        if (c.answer.startsWith("file"))
+        if (c.answer.startsWith("file")) {
             EXPECT_EQ(QDir(program.Path("")).entryList({QStringLiteral("box-kept*")}).size(), 1);
+        }
         const QJsonObject goneState = program.State("gone.json");
         EXPECT_TRUE(Windows(goneState).isEmpty()) << Windows(goneState).join(u'\n').toStdString();
         EXPECT_TRUE(Boxes(goneState).isEmpty()) << Boxes(goneState).join(u'\n').toStdString();

@@ -112,7 +112,7 @@ TEST_F(MainFormFixture, ChapterTable) {
 // null to pass over: a renamed item fails the look-up that asks for it by its old name.
 TEST_F(MainFormFixture, AToolItemOrActionNotThereIsAFaultNamingIt) {
     auto f = Make(1);
-    for (const QString name : {QStringLiteral("tbSeparator6"), QStringLiteral("cbModeItem")}) {
+    for (const QString& name : {QStringLiteral("tbSeparator6"), QStringLiteral("cbModeItem")}) {
         QAction* item = f->ToolItem(name);
         item->setObjectName(QStringLiteral("renamed"));
         if (QWidget* w = f->tbMain->widgetForAction(item); w && w->objectName() == name)

@@ -236,7 +236,9 @@ TEST(StartupProgram, EachRefusedFileOrExperimentIsToldInOneBox) {
         SCOPED_TRACE(c.what);
         SimProgram program;
         ASSERT_NO_FATAL_FAILURE(program.Lay(c.settings, kFirstHub));
-        if (c.file) ASSERT_NO_FATAL_FAILURE(program.Write(c.file, c.bytes));
+        if (c.file) {
+            ASSERT_NO_FATAL_FAILURE(program.Write(c.file, c.bytes));
+        }
         if (!c.scenario.isEmpty()) {
             ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n"));
             ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));

@@ -369,7 +369,9 @@ void WindowsLiveTogether(bool withManager) {
     XInput x;
     ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
     QProcess manager;
-    if (withManager) ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    if (withManager) {
+        ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    }
     SimProgram program;
     program.X11 = true;
     ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
@@ -485,12 +487,14 @@ void WindowsLiveTogether(bool withManager) {
         EXPECT_TRUE(Tool(state, "acMeasureStop")[QStringLiteral("top")].toBool()) << log;
         const QRect area = RectOf(state[QStringLiteral("area")]);
         const QRect process = Floating(state, "TfmProcess");
-        if (!process.isEmpty())
+        if (!process.isEmpty()) {
             EXPECT_TRUE(area.contains(process)) << Text(process) << " over " << Text(area);
+        }
         // The processing window keeps clear of the dependency window.
         const QRect dependency = Floating(state, "TfmPreProcessTpl");
-        if (!process.isEmpty() && !dependency.isEmpty())
+        if (!process.isEmpty() && !dependency.isEmpty()) {
             EXPECT_FALSE(process.intersects(dependency)) << Text(process) << " over " << Text(dependency);
+        }
     }
     // The processing window that the first point showed left the keyboard with the main window, and
     // Ctrl+T typed then stopped the run: no row came a second later.
@@ -580,7 +584,9 @@ void ProcessWindowOverALesson(bool withManager) {
     XInput x;
     ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
     QProcess manager;
-    if (withManager) ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    if (withManager) {
+        ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    }
     SimProgram program;
     program.X11 = true;
     program.AsAPerson = true;
@@ -702,8 +708,9 @@ void ProcessWindowOverALesson(bool withManager) {
                                             {process.right(), first.right()},
                                             {process.bottom(), first.bottom()}})
                 EXPECT_LE(std::abs(now - then), 4) << Text(process) << ", first " << Text(first);
-            if (QLatin1String(what) == QLatin1String("measuring"))
+            if (QLatin1String(what) == QLatin1String("measuring")) {
                 EXPECT_TRUE(Tool(state, "acMeasureStop")[QStringLiteral("top")].toBool()) << Text(process);
+            }
         }
     }
     // Folded and unfolded again while the processing window shows: it stays on the screen.
@@ -895,7 +902,9 @@ void KeysReachTheMainWindowAfterTheStartQuestion(bool withManager, int mode, boo
 // sensor list unfolded by a click on its strip, or on Qt's offscreen screen of that size.
 QJsonObject FittedVoltageChart(bool onX, QSize screen) {
     XInput x;
-    if (onX) EXPECT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    if (onX) {
+        EXPECT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
+    }
     SimProgram program;
     program.X11 = onX;
     if (!onX) program.Screen = screen;

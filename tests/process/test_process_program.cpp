@@ -187,7 +187,9 @@ TEST(ProcessProgram, TheTimeColumnTellsMillisecondSamplesApart) {
     for (qsizetype r = 0; r < rows.size(); ++r) {
         EXPECT_EQ(shown[r].size() - shown[r].indexOf(QRegularExpression(QStringLiteral("[.,]"))), 4)
             << shown[r].toStdString();
-        if (r > 1) EXPECT_NE(shown[r], shown[r - 1]) << r;
+        if (r > 1) {
+            EXPECT_NE(shown[r], shown[r - 1]) << r;
+        }
         EXPECT_EQ(QString::fromLatin1(lines[1 + r].split('\t')[1]), shown[r]) << r;
     }
 }
