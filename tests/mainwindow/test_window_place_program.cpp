@@ -844,7 +844,9 @@ void KeysReachTheMainWindowAfterTheStartQuestion(bool withManager, int mode, boo
     XInput x;
     ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
     QProcess manager;
-    if (withManager) ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    if (withManager) {
+        ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
+    }
     SimProgram program;
     program.X11 = true;
     program.AsAPerson = true;
