@@ -365,16 +365,23 @@ void StartWindowManager(QProcess& manager, XInput& x) {
     ASSERT_TRUE(x.Managed());
 }
 
-void WindowsLiveTogether(bool withManager) {
-    XInput x;
+// The classroom demo laid for a program on the X display, openbox started first where asked for; with
+// asAPerson every box is really shown and answered by the script's steps.
+void LayClassroomOnX(XInput& x, QProcess& manager, bool withManager, SimProgram& program, bool asAPerson) {
     ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
-    QProcess manager;
     if (withManager) {
         ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
     }
-    SimProgram program;
     program.X11 = true;
+    program.AsAPerson = asAPerson;
     ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
+}
+
+void WindowsLiveTogether(bool withManager) {
+    XInput x;
+    QProcess manager;
+    SimProgram program;
+    ASSERT_NO_FATAL_FAILURE(LayClassroomOnX(x, manager, withManager, program, false));
     // No to clearing the table at each start (the experiment's table comes with rows), OK to the
     // dependency window's set-up, Yes to a new choice of experiment.
     program.Answers = QStringLiteral("7 7 1 7 6");
@@ -582,15 +589,9 @@ bool StackedAbove(const std::vector<unsigned long>& order, unsigned long a, unsi
 // is closed from the main window with the processing window up.
 void ProcessWindowOverALesson(bool withManager) {
     XInput x;
-    ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
     QProcess manager;
-    if (withManager) {
-        ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
-    }
     SimProgram program;
-    program.X11 = true;
-    program.AsAPerson = true;
-    ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
+    ASSERT_NO_FATAL_FAILURE(LayClassroomOnX(x, manager, withManager, program, true));
     QString script = QStringLiteral(
         "0 chapter Физика\n"
         "+0 wait chooser\n"
@@ -756,13 +757,9 @@ void ProcessWindowOverALesson(bool withManager) {
 // stacks them, and a click on their Да reaches them (the chooser, then the start screen, comes).
 void BoxesAboveBothFloatingWindows() {
     XInput x;
-    ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
     QProcess manager;
-    ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
     SimProgram program;
-    program.X11 = true;
-    program.AsAPerson = true;
-    ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
+    ASSERT_NO_FATAL_FAILURE(LayClassroomOnX(x, manager, true, program, true));
     // The experiment chosen, mode 5 set up, ▶ and Нет to clearing the table (pressed by the script), a
     // point remembered and the run stopped: both floating windows show.
     const QString round = QStringLiteral(
@@ -842,15 +839,9 @@ void BoxesAboveBothFloatingWindows() {
 // comes with one, and a cleared table keeps the one the start leaves).
 void KeysReachTheMainWindowAfterTheStartQuestion(bool withManager, int mode, bool clear) {
     XInput x;
-    ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
     QProcess manager;
-    if (withManager) {
-        ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
-    }
     SimProgram program;
-    program.X11 = true;
-    program.AsAPerson = true;
-    ASSERT_NO_FATAL_FAILURE(LayClassroomDemo(program));
+    ASSERT_NO_FATAL_FAILURE(LayClassroomOnX(x, manager, withManager, program, true));
     const bool dependency = mode == 5;
     const QString script =
         QStringLiteral(
