@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QRect>
 #include <QRegularExpression>
@@ -14,6 +13,7 @@
 #include <iostream>
 #include <map>
 
+#include "ClassroomProgram.h"
 #include "Cp1251.h"
 #include "OutsideReaders.h"
 #include "SimProgram.h"
@@ -41,27 +41,18 @@ QByteArray ReadFile(const QString& path) {
     return f.readAll();
 }
 
-// The program folder as scripts/run --demo lays it out: the built settings with a short settle time,
-// the chapters' experiments, the report template, the stand-in driver and camera libraries, the
-// classroom file.
-void LayClassroom(SimProgram& program) {
+// The program folder as scripts/run --demo lays it out: the classroom set, the report template and the
+// stand-in camera library.
+void LayDemo(SimProgram& program) {
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
     const QString built = qEnvironmentVariable("TARVEL_PROGRAM_DIR");
-    const QByteArray settings =
-        ReadFile(built + QStringLiteral("/tarvel.cfg")).replace("Timeout=5000", "Timeout=300");
-    ASSERT_NO_FATAL_FAILURE(program.Lay(settings, ReadFile(QStringLiteral(TARVEL_CLASSROOM_FILE))));
     ASSERT_TRUE(QFile::copy(QStringLiteral(STANDIN_CAMERA), program.Path("libtarvelcam.so")));
-    ASSERT_TRUE(QFile::copy(built + QStringLiteral("/experiments1.txt"), program.Path("experiments1.txt")));
     ASSERT_TRUE(QFile::copy(built + QStringLiteral("/Template.rtf"), program.Path("Template.rtf")));
-    ASSERT_TRUE(QDir().mkpath(program.Path("scenario")));
-    for (QDirIterator it(built + QStringLiteral("/scenario"), QDir::Files); it.hasNext();) {
-        const QString file = it.next();
-        ASSERT_TRUE(QFile::copy(file, program.Path("scenario") + QLatin1Char('/') + it.fileName()));
-    }
 }
 
 TEST(ClassroomProgram, FindsTheHubChoosesAnExperimentAndMeasures) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    ASSERT_NO_FATAL_FAILURE(LayDemo(program));
     // Yes and Yes: the shipped experiment's table starts empty.
     program.Answers = QStringLiteral("6 6");
     ASSERT_NO_FATAL_FAILURE(
@@ -118,43 +109,38 @@ TEST(ClassroomProgram, FindsTheHubChoosesAnExperimentAndMeasures) {
 // and then the start screen are closed.
 TEST(ClassroomProgram, AFirstMeasurementFromTheStartScreenWithRealBoxes) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    ASSERT_NO_FATAL_FAILURE(LayDemo(program));
     program.AsAPerson = true;
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait start\n"
-                    "+0 chapter Физика\n"
-                    "+0 wait chooser\n"
-                    "+0 experiment 203\n"
-                    "+0 wait listed\n"
-                    // Both clear questions answered Yes: the table starts empty.
-                    "+0 action acMeasureStart\n"
-                    "+0 press Да\n"
-                    "+0 wait box Данные будут\n"
-                    "+0 press Да\n"
-                    "+0 wait points TfmV647 20\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 wait stopped\n"
-                    "+0 state first.json\n"
-                    // No: the points are added to the table.
-                    "+0 action acMeasureStart\n"
-                    "+0 press Нет\n"
-                    "+0 wait measuring\n"
-                    "+0 wait points TfmV647 20\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 wait stopped\n"
-                    "+0 state second.json\n"
-                    // The chapter's close question: No and Escape keep it, Yes closes it.
-                    "+0 action acFileExit\n"
-                    "+0 press Нет\n"
-                    "+0 wait chapter\n"
-                    "+0 action acFileExit\n"
-                    "+0 press Escape\n"
-                    "+0 wait chapter\n"
-                    "+0 state kept.json\n"
-                    "+0 action acFileExit\n"
-                    "+0 press Да\n"
-                    "+0 wait start\n"
-                    "+0 chapter close\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(kExperimentChosenFromTheStart +
+                                        // Both clear questions answered Yes: the table starts empty.
+                                        "+0 action acMeasureStart\n"
+                                        "+0 press Да\n"
+                                        "+0 wait box Данные будут\n"
+                                        "+0 press Да\n"
+                                        "+0 wait points TfmV647 20\n"
+                                        "+0 action acMeasureStop\n"
+                                        "+0 wait stopped\n"
+                                        "+0 state first.json\n"
+                                        // No: the points are added to the table.
+                                        "+0 action acMeasureStart\n"
+                                        "+0 press Нет\n"
+                                        "+0 wait measuring\n"
+                                        "+0 wait points TfmV647 20\n"
+                                        "+0 action acMeasureStop\n"
+                                        "+0 wait stopped\n"
+                                        "+0 state second.json\n"
+                                        // The chapter's close question: No and Escape keep it, Yes closes it.
+                                        "+0 action acFileExit\n"
+                                        "+0 press Нет\n"
+                                        "+0 wait chapter\n"
+                                        "+0 action acFileExit\n"
+                                        "+0 press Escape\n"
+                                        "+0 wait chapter\n"
+                                        "+0 state kept.json\n"
+                                        "+0 action acFileExit\n"
+                                        "+0 press Да\n"
+                                        "+0 wait start\n"
+                                        "+0 chapter close\n"));
     const QString log = cp1251::Decode(program.Read("tarvel.log"));
     for (const char* met :
          {"wait start: met", "chapter Физика: pressed", "experiment 203: chosen in the open chooser",
@@ -252,7 +238,7 @@ TEST(ClassroomProgram, TheReadmesFirstMeasurementMatchesTheScreen) {
     for (const QSize screen : {QSize(1024, 768), QSize(1600, 1000)}) {
         SCOPED_TRACE(screen.width());
         SimProgram program;
-        ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+        ASSERT_NO_FATAL_FAILURE(LayDemo(program));
         program.AsAPerson = true;
         program.Screen = screen;
         ASSERT_NO_FATAL_FAILURE(
@@ -320,25 +306,21 @@ TEST(ClassroomProgram, TheReadmesFirstMeasurementMatchesTheScreen) {
 // included, when they open and when they show again.
 TEST(ClassroomProgram, TheFloatingWindowsStandInsideTheWindowsAreaOnASmallScreen) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    ASSERT_NO_FATAL_FAILURE(LayDemo(program));
     program.Screen = QSize(1024, 768);
     // OK to the dependency window's set-up, then Yes and Yes: the table starts empty.
     program.Answers = QStringLiteral("1 6 6");
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait chooser\n"
-                    "+0 experiment 203\n"
-                    "+0 wait listed\n"
-                    "+0 mode 4\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait measuring\n"
-                    "+0 wait points TfmV647 5\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 wait stopped\n"
-                    "+0 state opened.json\n"
-                    "+0 click process sbClose\n"
-                    "+0 action acDataProcess\n"
-                    "+0 state again.json\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(kExperimentChosen + "+0 mode 4\n"
+                                                            "+0 action acMeasureStart\n"
+                                                            "+0 wait measuring\n"
+                                                            "+0 wait points TfmV647 5\n"
+                                                            "+0 action acMeasureStop\n"
+                                                            "+0 wait stopped\n"
+                                                            "+0 state opened.json\n"
+                                                            "+0 click process sbClose\n"
+                                                            "+0 action acDataProcess\n"
+                                                            "+0 state again.json\n"
+                                                            "+0 quit\n"));
     const std::string log = program.Read("tarvel.log").toStdString();
     for (const char* file : {"opened.json", "again.json"}) {
         SCOPED_TRACE(file);
@@ -371,34 +353,31 @@ TEST(ClassroomProgram, AReportTakesAProcessingPageAndEveryPlot) {
     const QString office = outside::FindReader({QStringLiteral("soffice"), QStringLiteral("libreoffice")});
     ASSERT_FALSE(office.isEmpty()) << outside::MissingReader(QStringLiteral("LibreOffice")).toStdString();
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    ASSERT_NO_FATAL_FAILURE(LayDemo(program));
     // OK to the dependency window's set-up (its first abscissa), then Yes and Yes: the shipped
     // experiment's table starts empty.
     program.Answers = QStringLiteral("1 6 6");
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait chooser\n"
-                    "+0 experiment 203\n"
-                    "+0 wait listed\n"
-                    "+0 mode 4\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait measuring\n"
-                    "+0 wait points TfmV647 20\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 wait stopped\n"
-                    // Every page of the processing window looked at, in order.
-                    "+0 action acDataProcess\n"
-                    "+0 click process pcProcess Промеж. данные\n"
-                    "+0 click process pcProcess Измерения\n"
-                    "+0 click process pcProcess Напряжение\n"
-                    "+0 click process pcProcess Ток от напряжения\n"
-                    "+0 click process pcProcess Статистика\n"
-                    "+0 action acDataReport\n"
-                    "+0 wait active TfmReport\n"
-                    "+0 state report.json\n"
-                    "+0 action miProcess4\n"
-                    "+0 action acData\n"
-                    "+0 export report.rtf\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(kExperimentChosen +
+                                        "+0 mode 4\n"
+                                        "+0 action acMeasureStart\n"
+                                        "+0 wait measuring\n"
+                                        "+0 wait points TfmV647 20\n"
+                                        "+0 action acMeasureStop\n"
+                                        "+0 wait stopped\n"
+                                        // Every page of the processing window looked at, in order.
+                                        "+0 action acDataProcess\n"
+                                        "+0 click process pcProcess Промеж. данные\n"
+                                        "+0 click process pcProcess Измерения\n"
+                                        "+0 click process pcProcess Напряжение\n"
+                                        "+0 click process pcProcess Ток от напряжения\n"
+                                        "+0 click process pcProcess Статистика\n"
+                                        "+0 action acDataReport\n"
+                                        "+0 wait active TfmReport\n"
+                                        "+0 state report.json\n"
+                                        "+0 action miProcess4\n"
+                                        "+0 action acData\n"
+                                        "+0 export report.rtf\n"
+                                        "+0 quit\n"));
     const QString log = cp1251::Decode(program.Read("tarvel.log"));
     EXPECT_FALSE(log.contains(QStringLiteral("timed out"))) << log.toStdString();
     for (const char* done :
@@ -437,29 +416,25 @@ TEST(ClassroomProgram, AReportTakesAProcessingPageAndEveryPlot) {
 // changes.
 TEST(ClassroomProgram, AChangedReportAsksToBeSavedBeforeItGoes) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    ASSERT_NO_FATAL_FAILURE(LayDemo(program));
     // Another experiment: Yes, then Cancel for the report; leaving: Yes, then Cancel; another
     // experiment: Yes, then No; and once more: Yes, then Yes (the save box takes the name queued).
     program.Answers = QStringLiteral("6 2 6 2 6 7 6 6");
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait chooser\n"
-                    "+0 experiment 203\n"
-                    "+0 wait listed\n"
-                    "+0 action acDataReport\n"
-                    "+0 wait active TfmReport\n"
-                    "+0 action acData\n"
-                    "+0 experiment 202\n"
-                    "+0 action acFileExit\n"
-                    "+0 state kept.json\n"
-                    "+0 experiment 202\n"
-                    "+0 state dropped.json\n"
-                    "+0 action acDataReport\n"
-                    "+0 wait active TfmReport\n"
-                    "+0 action acData\n"
-                    "+0 file saved.rtf\n"
-                    "+0 experiment 203\n"
-                    "+0 state saved.json\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(kExperimentChosen + "+0 action acDataReport\n"
+                                                            "+0 wait active TfmReport\n"
+                                                            "+0 action acData\n"
+                                                            "+0 experiment 202\n"
+                                                            "+0 action acFileExit\n"
+                                                            "+0 state kept.json\n"
+                                                            "+0 experiment 202\n"
+                                                            "+0 state dropped.json\n"
+                                                            "+0 action acDataReport\n"
+                                                            "+0 wait active TfmReport\n"
+                                                            "+0 action acData\n"
+                                                            "+0 file saved.rtf\n"
+                                                            "+0 experiment 203\n"
+                                                            "+0 state saved.json\n"
+                                                            "+0 quit\n"));
     const QString log = cp1251::Decode(program.Read("tarvel.log"));
     EXPECT_EQ(log.count(QStringLiteral("action acData: done")), 2) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("experiment 202: not chosen")), 1) << log.toStdString();
@@ -525,7 +500,7 @@ TEST(ClassroomProgram, AFailedSaveKeepsTheReportAndNoGivesItsChangesUp) {
             if (!full.Mounted())
                 program.Environment.insert(QStringLiteral("TARVEL_TEST_NO_ROOM"), full.NoRoomSetting());
         }
-        ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+        ASSERT_NO_FATAL_FAILURE(LayDemo(program));
         program.AsAPerson = true;
         // The program's log passes the limit long before the report: under it the program runs without.
         program.Log = !c.limit;
@@ -540,51 +515,46 @@ TEST(ClassroomProgram, AFailedSaveKeepsTheReportAndNoGivesItsChangesUp) {
         const QByteArray question = "+0 wait box Сохранить изменения в отчете?\n";
         // The report as kept, with its plots, is written where it fits: past the limit it would fail.
         const QByteArray keptExport = c.limit ? "" : "+0 export kept.rtf\n";
-        ASSERT_NO_FATAL_FAILURE(
-            program.Run("0 wait start\n"
-                        "+0 chapter Физика\n"
-                        "+0 wait chooser\n"
-                        "+0 experiment 203\n"
-                        "+0 wait listed\n"
-                        "+0 action acDataReport\n"
-                        "+0 wait active TfmReport\n"
-                        "+0 action acUndo\n"
-                        "+0 state fresh.json\n"
-                        "+0 export fresh.rtf\n"
-                        "+0 action acData\n"
-                        "+0 action acClose\n" +
-                        question +
-                        "+0 press Нет\n"
-                        "+0 wait hidden TfmReport\n"
-                        "+0 action acDataReport\n"
-                        "+0 wait active TfmReport\n"
-                        "+0 state dropped.json\n"
-                        "+0 export dropped.rtf\n"
-                        "+0 action acData\n"
-                        "+0 action acFileExit\n"
-                        "+0 press Да\n" +
-                        question +
-                        "+0 press Да\n"
-                        "+0 wait box\n"
-                        "+0 file " +
-                        target.toUtf8() +
-                        "\n"
-                        "+0 wait box report.rtf\n"
-                        "+0 state failed.json\n"
-                        "+0 press Escape\n"
-                        "+0 wait chapter\n"
-                        "+0 action acDataReport\n"
-                        "+0 wait active TfmReport\n"
-                        "+0 state kept.json\n"
-                        "+0 action acFileExit\n"
-                        "+0 press Да\n" +
-                        question +
-                        "+0 state asked.json\n"
-                        "+0 press Отмена\n"
-                        "+0 wait chapter\n"
-                        "+0 action acDataReport\n"
-                        "+0 wait active TfmReport\n" +
-                        keptExport + "+0 quit\n"));
+        ASSERT_NO_FATAL_FAILURE(program.Run(kExperimentChosenFromTheStart +
+                                            "+0 action acDataReport\n"
+                                            "+0 wait active TfmReport\n"
+                                            "+0 action acUndo\n"
+                                            "+0 state fresh.json\n"
+                                            "+0 export fresh.rtf\n"
+                                            "+0 action acData\n"
+                                            "+0 action acClose\n" +
+                                            question +
+                                            "+0 press Нет\n"
+                                            "+0 wait hidden TfmReport\n"
+                                            "+0 action acDataReport\n"
+                                            "+0 wait active TfmReport\n"
+                                            "+0 state dropped.json\n"
+                                            "+0 export dropped.rtf\n"
+                                            "+0 action acData\n"
+                                            "+0 action acFileExit\n"
+                                            "+0 press Да\n" +
+                                            question +
+                                            "+0 press Да\n"
+                                            "+0 wait box\n"
+                                            "+0 file " +
+                                            target.toUtf8() +
+                                            "\n"
+                                            "+0 wait box report.rtf\n"
+                                            "+0 state failed.json\n"
+                                            "+0 press Escape\n"
+                                            "+0 wait chapter\n"
+                                            "+0 action acDataReport\n"
+                                            "+0 wait active TfmReport\n"
+                                            "+0 state kept.json\n"
+                                            "+0 action acFileExit\n"
+                                            "+0 press Да\n" +
+                                            question +
+                                            "+0 state asked.json\n"
+                                            "+0 press Отмена\n"
+                                            "+0 wait chapter\n"
+                                            "+0 action acDataReport\n"
+                                            "+0 wait active TfmReport\n" +
+                                            keptExport + "+0 quit\n"));
         const QString log = c.limit ? QString() : cp1251::Decode(program.Read("tarvel.log"));
         const QString changed = QStringLiteral("Изменен");
         auto shown = [](const QJsonObject& state) {

@@ -5,13 +5,13 @@
 // program ends cleanly while a pass asks its question.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <map>
 
+#include "ClassroomProgram.h"
 #include "Cp1251.h"
 #include "SimProgram.h"
 
@@ -129,23 +129,10 @@ TEST(ReplugProgram, AStormIsAskedOnceAndAnotherHubAtItsPlaceIsANewDevice) {
 
 namespace {
 
-// The program folder of the classroom set: the built settings with a short settle time, the
-// chapters' experiments and their scenarios, the classroom's hub.
-void LayClassroom(SimProgram& program) {
-    const QDir built(qEnvironmentVariable("TARVEL_PROGRAM_DIR"));
-    QFile settings(built.filePath(QStringLiteral("tarvel.cfg")));
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    QFile classroom(QStringLiteral(TARVEL_CLASSROOM_FILE));
-    ASSERT_TRUE(classroom.open(QIODevice::ReadOnly));
-    const QByteArray hub = classroom.readAll();
-    ASSERT_NO_FATAL_FAILURE(program.Lay(settings.readAll().replace("Timeout=5000", "Timeout=300"), hub));
-    ASSERT_NO_FATAL_FAILURE(program.Write("hub.txt", hub));
-    ASSERT_TRUE(
-        QFile::copy(built.filePath(QStringLiteral("experiments1.txt")), program.Path("experiments1.txt")));
-    ASSERT_TRUE(QDir().mkpath(program.Path("scenario")));
-    for (const QString& name : QDir(built.filePath(QStringLiteral("scenario"))).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("scenario/") + name),
-                                program.Path("scenario") + QLatin1Char('/') + name));
+// The classroom set, its hub's device file kept as hub.txt to plug the hub back in.
+void LayClassroomAndItsHub(SimProgram& program) {
+    ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+    ASSERT_NO_FATAL_FAILURE(program.Write("hub.txt", program.Read("tarvel-sim.txt")));
 }
 
 // The open measurement windows of a state file, "caption sensor" each (the scenario sensor a window
@@ -212,7 +199,7 @@ TEST(ReplugProgram, AHubPluggedBackIsReadyForTheExperimentWhateverTheAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.answer << (c.experiment ? "" : ", no experiment"));
         SimProgram program;
-        ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+        ASSERT_NO_FATAL_FAILURE(LayClassroomAndItsHub(program));
         program.AsAPerson = true;
         // The first start empties the table; the second adds to it.
         const QByteArray first = c.experiment ? "+0 press Да\n+0 wait box Данные будут\n+0 press Да\n" : "";
@@ -309,25 +296,20 @@ TEST(ReplugProgram, AnotherDeviceOpensNoWindowForTheGoneHubsPorts) {
         "direct.txt",
         "[device]\ntransport = ftdi\nid = 4098\nkind = sensor\nmodel = V647\nserial = 00000077\n"));
     program.AsAPerson = true;
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait start\n"
-                    "+0 chapter Физика\n"
-                    "+0 wait chooser\n"
-                    "+0 experiment 203\n"
-                    "+0 wait listed\n"
-                    "+0 wait idle\n"
-                    "+0 state chosen.json\n"
-                    "+0 unplug 4097\n"
-                    "+0 wait box Продолжить работу с данными?\n"
-                    "+0 press Да\n"
-                    "+0 wait idle\n"
-                    "+0 plug " +
-                    program.Path("direct.txt").toUtf8() +
-                    "\n"
-                    "+0 wait listed 5\n"
-                    "+0 wait idle\n"
-                    "+0 state plugged.json\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(kExperimentChosenFromTheStart +
+                                        "+0 wait idle\n"
+                                        "+0 state chosen.json\n"
+                                        "+0 unplug 4097\n"
+                                        "+0 wait box Продолжить работу с данными?\n"
+                                        "+0 press Да\n"
+                                        "+0 wait idle\n"
+                                        "+0 plug " +
+                                        program.Path("direct.txt").toUtf8() +
+                                        "\n"
+                                        "+0 wait listed 5\n"
+                                        "+0 wait idle\n"
+                                        "+0 state plugged.json\n"
+                                        "+0 quit\n"));
     const QString log = cp1251::Decode(program.Read("tarvel.log"));
     EXPECT_EQ(Text(ShownBoxes(log)), Text({QString::fromUtf8(kRemoval).remove(u'\r')})) << log.toStdString();
     const QJsonObject plugged = program.State("plugged.json");
@@ -346,17 +328,15 @@ TEST(ReplugProgram, TheProgramEndsWhileAPassAsksItsQuestion) {
     for (const bool back : {false, true}) {
         SCOPED_TRACE(back ? "plugged back" : "pulled out");
         SimProgram program;
-        ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
+        ASSERT_NO_FATAL_FAILURE(LayClassroomAndItsHub(program));
         program.AsAPerson = true;
         const QByteArray pass =
             "+0 unplug 4097\n" +
             (back ? "+0 wait box Продолжить работу с данными?\n+0 press Да\n+0 wait idle\n+0 plug " +
                         program.Path("hub.txt").toUtf8() + "\n"
                   : QByteArray());
-        ASSERT_NO_FATAL_FAILURE(
-            program.Run("0 wait start\n+0 chapter Физика\n+0 wait chooser\n+0 experiment 203\n+0 wait "
-                        "listed\n+0 wait idle\n" +
-                        pass + "+0 wait box Продолжить работу с данными?\n+0 quit\n"));
+        ASSERT_NO_FATAL_FAILURE(program.Run(kExperimentChosenFromTheStart + "+0 wait idle\n" + pass +
+                                            "+0 wait box Продолжить работу с данными?\n+0 quit\n"));
         const QString log = cp1251::Decode(program.Read("tarvel.log"));
         EXPECT_EQ(ShownBoxes(log).size(), back ? 2 : 1) << log.toStdString();
     }
@@ -369,9 +349,9 @@ TEST(ReplugProgram, TheProgramEndsWhileTheStartAsksAboutTheTable) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(LayClassroom(program));
     program.AsAPerson = true;
-    ASSERT_NO_FATAL_FAILURE(program.Run(
-        "0 wait start\n+0 chapter Физика\n+0 wait chooser\n+0 experiment 203\n+0 wait listed\n+0 wait "
-        "idle\n+0 action acMeasureStart\n+0 wait box Очистить таблицу накопленных данных?\n+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(kExperimentChosenFromTheStart +
+                                        "+0 wait idle\n+0 action acMeasureStart\n+0 wait box "
+                                        "Очистить таблицу накопленных данных?\n+0 quit\n"));
     const QString log = cp1251::Decode(program.Read("tarvel.log"));
     EXPECT_EQ(ShownBoxes(log).size(), 1) << log.toStdString();
 }

@@ -28,3 +28,21 @@ inline void CopyExperiments(const SimProgram& program) {
     for (const QString& name : QDir(from.filePath("scenario")).entryList({"*.ini"}, QDir::Files))
         ASSERT_TRUE(QFile::copy(from.filePath("scenario/" + name), program.Path("scenario") + "/" + name));
 }
+
+// The program folder of these tests: the settings, the hub and the shipped experiments.
+inline void LayScenarioProgram(SimProgram& program) {
+    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
+    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
+}
+
+// The script's first steps: both of the hub's sensors ticked in the chooser the program opens, then
+// the experiment taken.
+inline QByteArray ExperimentChosen(int experiment) {
+    return "0 wait chooser\n+0 check 0\n+0 check 1\n+0 experiment " + QByteArray::number(experiment) + "\n";
+}
+
+// A measurement started and, once the table holds rows records, stopped.
+inline QByteArray Measured(int rows) {
+    return "+0 action acMeasureStart\n+0 wait rows " + QByteArray::number(rows) +
+           "\n+0 action acMeasureStop\n";
+}

@@ -57,32 +57,24 @@ void ExpectRoughly(double shown, double exact, const char* what) {
 
 TEST(ProcessFitProgram, MeasuredVoltageFittedAndItsPowerIntegrated) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
-    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait chooser\n"
-                    "+0 check 0\n"
-                    "+0 check 1\n"
-                    "+0 experiment 202\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait rows 20\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 click process pcProcess Напряжение\n"
-                    "+0 click process FuncType0 Y=A·X+B\n"
-                    "+0 action acChartCalcCoeff\n"
-                    "+0 click process pcProcess Измерения\n"
-                    "+0 click process dbgeTable 0\n"
-                    "+0 state line.json\n"
-                    "+0 click process pcProcess Напряжение\n"
-                    "+0 click process FuncType0 Y=B·e^(A·X)\n"
-                    "+0 action acChartCalcCoeff\n"
-                    "+0 state exponential.json\n"
-                    "+0 click process pcProcess Теплота\n"
-                    "+0 action acChartCalcSum\n"
-                    "+0 click process pcProcess Измерения\n"
-                    "+0 click process dbgeTable 1\n"
-                    "+0 state area.json\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
+    ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(202) + Measured(20) +
+                                        "+0 click process pcProcess Напряжение\n"
+                                        "+0 click process FuncType0 Y=A·X+B\n"
+                                        "+0 action acChartCalcCoeff\n"
+                                        "+0 click process pcProcess Измерения\n"
+                                        "+0 click process dbgeTable 0\n"
+                                        "+0 state line.json\n"
+                                        "+0 click process pcProcess Напряжение\n"
+                                        "+0 click process FuncType0 Y=B·e^(A·X)\n"
+                                        "+0 action acChartCalcCoeff\n"
+                                        "+0 state exponential.json\n"
+                                        "+0 click process pcProcess Теплота\n"
+                                        "+0 action acChartCalcSum\n"
+                                        "+0 click process pcProcess Измерения\n"
+                                        "+0 click process dbgeTable 1\n"
+                                        "+0 state area.json\n"
+                                        "+0 quit\n"));
     // The steps' results in the log, in the order the steps ran.
     const QByteArray log = program.Read("tarvel.log");
     qsizetype from = 0;
@@ -144,27 +136,19 @@ TEST(ProcessFitProgram, MeasuredVoltageFittedAndItsPowerIntegrated) {
 // offered, without choosing the curve type again.
 TEST(ProcessFitProgram, AMovedIntervalIsFittedAgain) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
-    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait chooser\n"
-                    "+0 check 0\n"
-                    "+0 check 1\n"
-                    "+0 experiment 202\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait rows 20\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 action acDataProcess\n"
-                    "+0 click process pcProcess Напряжение\n"
-                    "+0 click process FuncType0 Y=A·X+B\n"
-                    "+0 action acChartCalcCoeff\n"
-                    "+0 state fitted.json\n"
-                    "+0 click process tbChartInterval\n"
-                    "+0 click process Plot0 150,20 right\n"
-                    "+0 click process Plot0 2000,20\n"
-                    "+0 action acChartCalcCoeff\n"
-                    "+0 state moved.json\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
+    ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(202) + Measured(20) +
+                                        "+0 action acDataProcess\n"
+                                        "+0 click process pcProcess Напряжение\n"
+                                        "+0 click process FuncType0 Y=A·X+B\n"
+                                        "+0 action acChartCalcCoeff\n"
+                                        "+0 state fitted.json\n"
+                                        "+0 click process tbChartInterval\n"
+                                        "+0 click process Plot0 150,20 right\n"
+                                        "+0 click process Plot0 2000,20\n"
+                                        "+0 action acChartCalcCoeff\n"
+                                        "+0 state moved.json\n"
+                                        "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
     EXPECT_EQ(log.count("+0 action acChartCalcCoeff: done"), 2) << log.toStdString();
     EXPECT_TRUE(log.contains("+0 click process tbChartInterval: clicked")) << log.toStdString();

@@ -59,24 +59,19 @@ QString Dotted(const QJsonValue& v) {
 
 TEST(ProcessLongTableProgram, ChartOfTheWholeRunIsDrawnAndFittedWithinTheBound) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
-    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
+    ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
     ASSERT_NO_FATAL_FAILURE(program.Write("scenario/203scn.ini", LongScenario()));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait chooser\n"
-                    "+0 check 0\n"
-                    "+0 check 1\n"
-                    "+0 experiment 203\n"
-                    "+0 action acDataProcess\n"
-                    "+0 wait rows 600000\n"
-                    "+0 click process pcProcess Ток от напряжения\n"
-                    "+0 wait drawn Plot1\n"
-                    "+0 state chart.json\n"
-                    "+0 click process FuncType1 Y=A·X+B\n"
-                    "+0 action acChartCalcCoeff\n"
-                    "+0 wait drawn Plot1\n"
-                    "+0 state fitted.json\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(203) +
+                                        "+0 action acDataProcess\n"
+                                        "+0 wait rows 600000\n"
+                                        "+0 click process pcProcess Ток от напряжения\n"
+                                        "+0 wait drawn Plot1\n"
+                                        "+0 state chart.json\n"
+                                        "+0 click process FuncType1 Y=A·X+B\n"
+                                        "+0 action acChartCalcCoeff\n"
+                                        "+0 wait drawn Plot1\n"
+                                        "+0 state fitted.json\n"
+                                        "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
     // From the end of the step before the click to the written state, and from that state to the
     // state after the fit: the program ran each person's action, drew the page and answered.

@@ -18,19 +18,10 @@
 
 TEST(ProcessProgram, ShippedScenarioFollowsTheMeasuredPoints) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
-    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait chooser\n"
-                    "+0 check 0\n"
-                    "+0 check 1\n"
-                    "+0 experiment 203\n"
-                    "+0 state chosen.json\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait rows 10\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 state stopped.json\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
+    ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(203) + "+0 state chosen.json\n" + Measured(10) +
+                                        "+0 state stopped.json\n"
+                                        "+0 quit\n"));
     const QJsonObject chosen = program.State("chosen.json")[QStringLiteral("process")].toObject();
     EXPECT_EQ(chosen[QStringLiteral("pages")].toArray().size(), 6);
     EXPECT_EQ(chosen[QStringLiteral("mode")].toInt(), 1);
@@ -99,23 +90,15 @@ TEST(ProcessProgram, ShippedScenarioFollowsTheMeasuredPoints) {
 // through the file box, a statistics record from the table and the table's last record dropped.
 TEST(ProcessProgram, ActionsExportTheTableAddStatisticsAndDropARecord) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
-    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait chooser\n"
-                    "+0 check 0\n"
-                    "+0 check 1\n"
-                    "+0 experiment 203\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait rows 10\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 state measured.json\n"
-                    "+0 file table.txt\n"
-                    "+0 action acTableExportTable\n"
-                    "+0 action acTableAddStat\n"
-                    "+0 action acTableDropRecord\n"
-                    "+0 state acted.json\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
+    ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(203) + Measured(10) +
+                                        "+0 state measured.json\n"
+                                        "+0 file table.txt\n"
+                                        "+0 action acTableExportTable\n"
+                                        "+0 action acTableAddStat\n"
+                                        "+0 action acTableDropRecord\n"
+                                        "+0 state acted.json\n"
+                                        "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
     for (const char* line : {"+0 action acTableExportTable: done", "+0 action acTableAddStat: done",
                              "+0 action acTableDropRecord: done"})
@@ -153,26 +136,18 @@ TEST(ProcessProgram, ActionsExportTheTableAddStatisticsAndDropARecord) {
 // so that no two neighbouring measured rows show one time.
 TEST(ProcessProgram, TheTimeColumnTellsMillisecondSamplesApart) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
-    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
+    ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
     QByteArray scenario = program.Read("scenario/203scn.ini");
     const qsizetype at = scenario.indexOf("\nFreq=100000\r\n");
     ASSERT_GE(at, 0);
     scenario.replace(at, qstrlen("\nFreq=100000"), "\nFreq=1000");
     ASSERT_NO_FATAL_FAILURE(program.Write("scenario/203scn.ini", scenario));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait chooser\n"
-                    "+0 check 0\n"
-                    "+0 check 1\n"
-                    "+0 experiment 203\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait rows 300\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 wait stopped\n"
-                    "+0 state measured.json\n"
-                    "+0 file table.txt\n"
-                    "+0 action acTableExportTable\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(203) + Measured(300) +
+                                        "+0 wait stopped\n"
+                                        "+0 state measured.json\n"
+                                        "+0 file table.txt\n"
+                                        "+0 action acTableExportTable\n"
+                                        "+0 quit\n"));
     const QJsonArray rows = program.State("measured.json")[QStringLiteral("process")]
                                 .toObject()[QStringLiteral("table")]
                                 .toObject()[QStringLiteral("rows")]

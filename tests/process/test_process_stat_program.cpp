@@ -22,25 +22,17 @@ double Number(const QJsonValue& v) {
 
 TEST(ProcessStatProgram, TypedParameterAnswerAndStatisticsValue) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
-    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait chooser\n"
-                    "+0 check 0\n"
-                    "+0 check 1\n"
-                    "+0 experiment 203\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait rows 10\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 state measured.json\n"
-                    "+0 type process vleSource 0,1 20\n"
-                    "+0 type process frProcessCheck_2/edValue 0,3\n"
-                    "+0 state wrong.json\n"
-                    "+0 type process frProcessCheck_2/edValue 0,25\n"
-                    "+0 action acTableAddStat\n"
-                    "+0 type process dbgeStat 0,3 12,5\n"
-                    "+0 state typed.json\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
+    ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(203) + Measured(10) +
+                                        "+0 state measured.json\n"
+                                        "+0 type process vleSource 0,1 20\n"
+                                        "+0 type process frProcessCheck_2/edValue 0,3\n"
+                                        "+0 state wrong.json\n"
+                                        "+0 type process frProcessCheck_2/edValue 0,25\n"
+                                        "+0 action acTableAddStat\n"
+                                        "+0 type process dbgeStat 0,3 12,5\n"
+                                        "+0 state typed.json\n"
+                                        "+0 quit\n"));
     const QByteArray log = program.Read("tarvel.log");
     EXPECT_TRUE(log.contains("+0 type process vleSource 0,1 20: typed")) << log.toStdString();
 
@@ -82,31 +74,23 @@ TEST(ProcessStatProgram, TypedParameterAnswerAndStatisticsValue) {
 // statistics and leaves the table with the scenario's stored row alone.
 TEST(ProcessStatProgram, ClearingTheTableOrTheStatisticsAsksTwiceFirst) {
     SimProgram program;
-    ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
-    ASSERT_NO_FATAL_FAILURE(CopyExperiments(program));
+    ASSERT_NO_FATAL_FAILURE(LayScenarioProgram(program));
     // The start's question: No, the stored row stays. Then per clear: No; Yes and No; Yes and Yes.
     program.Answers = QStringLiteral("7 7 7 6 7 6 7 6 6 6 6");
-    ASSERT_NO_FATAL_FAILURE(
-        program.Run("0 wait chooser\n"
-                    "+0 check 0\n"
-                    "+0 check 1\n"
-                    "+0 experiment 203\n"
-                    "+0 action acMeasureStart\n"
-                    "+0 wait rows 10\n"
-                    "+0 action acMeasureStop\n"
-                    "+0 type process vleSource 0,1 20\n"
-                    "+0 type process frProcessCheck_2/edValue 0,25\n"
-                    "+0 action acTableAddStat\n"
-                    "+0 state measured.json\n"
-                    "+0 action acTableClearTable\n"
-                    "+0 action acStatClearTable\n"
-                    "+0 action acTableClearTable\n"
-                    "+0 action acStatClearTable\n"
-                    "+0 state kept.json\n"
-                    "+0 action acTableClearTable\n"
-                    "+0 action acStatClearTable\n"
-                    "+0 state cleared.json\n"
-                    "+0 quit\n"));
+    ASSERT_NO_FATAL_FAILURE(program.Run(ExperimentChosen(203) + Measured(10) +
+                                        "+0 type process vleSource 0,1 20\n"
+                                        "+0 type process frProcessCheck_2/edValue 0,25\n"
+                                        "+0 action acTableAddStat\n"
+                                        "+0 state measured.json\n"
+                                        "+0 action acTableClearTable\n"
+                                        "+0 action acStatClearTable\n"
+                                        "+0 action acTableClearTable\n"
+                                        "+0 action acStatClearTable\n"
+                                        "+0 state kept.json\n"
+                                        "+0 action acTableClearTable\n"
+                                        "+0 action acStatClearTable\n"
+                                        "+0 state cleared.json\n"
+                                        "+0 quit\n"));
     auto rows = [&program](const char* state, const char* table) {
         return program.State(state)[QStringLiteral("process")]
             .toObject()[QString::fromLatin1(table)]
