@@ -1,0 +1,89 @@
+#pragma once
+// A sensor window on a simulated sensor behind a hub on a pseudo-terminal, its commands going through
+// the real main window's relay.
+#include <gtest/gtest.h>
+
+#include <QTreeWidget>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Device.h"
+#include "Dialogs.h"
+#include "Settings.h"
+#include "SimConfig.h"
+#include "SimPtyHost.h"
+#include "Sleeper.h"
+#include "TestFolder.h"
+#include "TfmMain.h"
+
+// The device layer's waits take no time; what they would have taken adds up in waited.
+class NoDeviceWaits : public tSleeper {
+public:
+    NoDeviceWaits() { SetDeviceSleeper(this); }
+    ~NoDeviceWaits() override { SetDeviceSleeper(nullptr); }
+    void Sleep(int ms) override { waited += ms; }
+    int waited = 0;
+};
+
+template <class W>
+class SimHubWindow {
+public:
+    // keys: the device-file keys of the hub's port-0 sensor.
+    SimHubWindow(const QString& model, const std::string& keys) {
+        folder.Write(QStringLiteral("tarvel.cfg"), "Timeout=5000\r\n");
+        std::vector<std::string> errors;
+        const sim::Config config = sim::ParseConfig(
+            "[device]\ntransport=pty\nkind=hub\n[sensor]\nport=0\nmodel=" + model.toStdString() + "\n" + keys,
+            &errors);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        host = std::make_unique<sim::SimPtyHost>(config.devices.at(0));
+        auto device = std::make_shared<tDevice>(QString::fromStdString(host->DevID()), DEVICE_TYPE_COM,
+                                                &settings, false);
+        QString error;
+        EXPECT_TRUE(device->Init(error)) << error.toStdString();
+        tDeviceInfo info;
+        EXPECT_TRUE(device->GetInfo(info, false));
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+        main->AddDevice(device);
+        main->lvSensors->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("0"), model}));
+        window = new W(main.get());
+        window->ShowRowCaption(0, model);
+        window->Tag = 0;
+    }
+    ~SimHubWindow() {
+        if (window) window->FNotifyClose = false;
+        main.reset();
+    }
+
+    // The commands the sensor received, without the hub's framing.
+    std::vector<std::string> Commands() {
+        std::vector<std::string> list;
+        for (const std::string& r : host->Requests()) {
+            // "CONNECT <port> <length> <command>"
+            if (r.rfind("CONNECT ", 0) != 0) continue;
+            size_t p = r.find(' ', 8);
+            p = p == std::string::npos ? p : r.find(' ', p + 1);
+            if (p == std::string::npos) continue;
+            std::string c = r.substr(p + 1);
+            while (!c.empty() && (c.back() == '\0' || c.back() == '\r' || c.back() == '\n')) c.pop_back();
+            list.push_back(c);
+        }
+        return list;
+    }
+    // The commands from the n-th received on.
+    std::vector<std::string> CommandsFrom(size_t n) {
+        const std::vector<std::string> all = Commands();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(n, all.size())), all.end()};
+    }
+
+    NoDeviceWaits noWaits;
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    tSettings settings;
+    std::unique_ptr<sim::SimPtyHost> host;
+    std::unique_ptr<TfmMain> main;
+    W* window = nullptr;
+};
