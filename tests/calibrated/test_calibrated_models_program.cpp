@@ -33,30 +33,7 @@ const QByteArray kDevices =
     "wave = sine\noffset = 0\namplitude = 4\nwave_period_ms = 100\nfreq = 20000\nmin_freq = 20000\n"
     "min_value = -10\nmax_value = 10\n";
 
-struct Window {
-    QString windowClass;
-    int count = 0;
-    double lastY = 0;
-};
-
-// The windows by their model code (the title's text after " : ").
-std::map<QString, Window> Windows(const QJsonObject& state) {
-    std::map<QString, Window> windows;
-    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
-        const QString title = w[QStringLiteral("caption")].toString();
-        Window& out = windows[title.mid(title.indexOf(QStringLiteral(" : ")) + 3).trimmed()];
-        out.windowClass = w[QStringLiteral("class")].toString();
-        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
-            for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
-                if (s[QStringLiteral("name")].toString() != QLatin1String("Line0")) continue;
-                out.count = s[QStringLiteral("count")].toInt();
-                if (out.count > 0) out.lastY = s[QStringLiteral("last")][1].toDouble();
-            }
-    }
-    return windows;
-}
-
-std::string Titles(const std::map<QString, Window>& windows) {
+std::string Titles(const std::map<QString, ShownWindow>& windows) {
     std::string s;
     for (const auto& [model, w] : windows) s += model.toStdString() + "=" + w.windowClass.toStdString() + " ";
     return s;
@@ -68,20 +45,16 @@ TEST(CalibratedModelsProgram, EachModelOpensItsWindowAndTheScenarioChoicesReachT
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kDevices));
     ASSERT_NO_FATAL_FAILURE(
-        program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n11=.\\Scenario\\11.ini\r\n"));
-    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
-    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/10.ini", "[General]\r\nID=10\r\nName=Group\r\n"));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Write("Scenario/11.ini",
-                      "[General]\r\nID=11\r\nParentID=10\r\nName=Models\r\nSensorCount=5\r\n"
-                      "[Sensor0]\r\nName=N747\r\nID=1\r\nFreq=20000\r\nMin=-2000\r\nMax=2000\r\n"
-                      "[Sensor0_Params]\r\nNewtons=0\r\n"
-                      "[Sensor1]\r\nName=V147\r\nID=2\r\nFreq=20000\r\nMin=-10\r\nMax=10\r\n"
-                      "[Sensor1_Params]\r\nMode=1\r\n"
-                      "[Sensor2]\r\nName=V699\r\nID=3\r\nFreq=20000\r\nMin=-2\r\nMax=2\r\n"
-                      "[Sensor2_Params]\r\nVoltage=A\r\n"
-                      "[Sensor3]\r\nName=G047\r\nID=4\r\nFreq=20000\r\nMin=0\r\nMax=1000\r\n"
-                      "[Sensor4]\r\nName=K500\r\nID=5\r\nFreq=20000\r\nMin=0\r\nMax=100\r\n"));
+        program.LayExperiment(11,
+                              "[General]\r\nID=11\r\nParentID=10\r\nName=Models\r\nSensorCount=5\r\n"
+                              "[Sensor0]\r\nName=N747\r\nID=1\r\nFreq=20000\r\nMin=-2000\r\nMax=2000\r\n"
+                              "[Sensor0_Params]\r\nNewtons=0\r\n"
+                              "[Sensor1]\r\nName=V147\r\nID=2\r\nFreq=20000\r\nMin=-10\r\nMax=10\r\n"
+                              "[Sensor1_Params]\r\nMode=1\r\n"
+                              "[Sensor2]\r\nName=V699\r\nID=3\r\nFreq=20000\r\nMin=-2\r\nMax=2\r\n"
+                              "[Sensor2_Params]\r\nVoltage=A\r\n"
+                              "[Sensor3]\r\nName=G047\r\nID=4\r\nFreq=20000\r\nMin=0\r\nMax=1000\r\n"
+                              "[Sensor4]\r\nName=K500\r\nID=5\r\nFreq=20000\r\nMin=0\r\nMax=100\r\n"));
     ASSERT_NO_FATAL_FAILURE(
         program.Run("0 wait chooser\n"
                     "+0 check 0\n"
@@ -107,7 +80,7 @@ TEST(CalibratedModelsProgram, EachModelOpensItsWindowAndTheScenarioChoicesReachT
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     const QJsonObject openedState = program.State("opened.json");
-    const std::map<QString, Window> opened = Windows(openedState);
+    const std::map<QString, ShownWindow> opened = WindowsByModel(openedState);
     const std::map<QString, QString> classes = {{QStringLiteral("N747"), QStringLiteral("TfmN747")},
                                                 {QStringLiteral("V699"), QStringLiteral("TfmV6UU")},
                                                 {QStringLiteral("G047"), QStringLiteral("TfmG047")},
@@ -120,7 +93,7 @@ TEST(CalibratedModelsProgram, EachModelOpensItsWindowAndTheScenarioChoicesReachT
         EXPECT_EQ(opened.at(model).windowClass, windowClass) << model.toStdString();
     }
 
-    const std::map<QString, Window> stopped = Windows(program.State("stopped.json"));
+    const std::map<QString, ShownWindow> stopped = WindowsByModel(program.State("stopped.json"));
     for (const auto& [model, windowClass] : classes) {
         ASSERT_EQ(stopped.count(model), 1u) << model.toStdString() << " among " << Titles(stopped);
         ASSERT_GT(stopped.at(model).count, 2) << model.toStdString();
@@ -191,11 +164,7 @@ TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsPlotAndAddAutomatica
                 "Field0_Name=N\r\nField0_Type=AUTOINC\r\nField0_Visible=TRUE\r\n" + fields;
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, devices));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n12=.\\Scenario\\12.ini\r\n"));
-    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
-    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/10.ini", "[General]\r\nID=10\r\nName=Group\r\n"));
-    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/12.ini", scenario));
+    ASSERT_NO_FATAL_FAILURE(program.LayExperiment(12, scenario));
     checks += "+0 check " + QByteArray::number(4 * hub) + "\n";
     QByteArray script = "0 wait chooser\n" + checks;
     script += "+0 wait idle\n+0 experiment 12\n+0 wait idle\n+0 action acMeasureStart\n";
@@ -208,7 +177,7 @@ TEST(CalibratedModelsProgram, TheOtherModelsOpenTheirWindowsPlotAndAddAutomatica
     EXPECT_EQ(program.Read("boxes.txt"), QByteArray());
 
     const QJsonObject state = program.State("stopped.json");
-    const std::map<QString, Window> stopped = Windows(state);
+    const std::map<QString, ShownWindow> stopped = WindowsByModel(state);
     const QJsonObject table = state[QStringLiteral("process")][QStringLiteral("table")].toObject();
     const QJsonArray names = table[QStringLiteral("fields")].toArray();
     const QJsonArray rows = table[QStringLiteral("rows")].toArray();

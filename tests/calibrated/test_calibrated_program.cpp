@@ -58,16 +58,12 @@ Line SensorLine(const QJsonObject& state) {
 TEST(CalibratedProgram, AScenarioLoadsTheTableAndTheRunPlotsConvertedValues) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kHub));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n11=.\\Scenario\\11.ini\r\n"));
-    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
-    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/10.ini", "[General]\r\nID=10\r\nName=Group\r\n"));
     // Mode 3 is "АЦП (с калибровкой)"; blocks of 0.2 s, no sudden change within the range.
     ASSERT_NO_FATAL_FAILURE(
-        program.Write("Scenario/11.ini",
-                      "[General]\r\nID=11\r\nParentID=10\r\nName=Calibrated\r\nSensorCount=1\r\n"
-                      "[Sensor0]\r\nName=F747\r\nID=1\r\nFreq=20000\r\nMin=0\r\nMax=100\r\n"
-                      "[Sensor0_Params]\r\nMode=3\r\nTimeout=0.2\r\nDeflection=50\r\n"));
+        program.LayExperiment(11,
+                              "[General]\r\nID=11\r\nParentID=10\r\nName=Calibrated\r\nSensorCount=1\r\n"
+                              "[Sensor0]\r\nName=F747\r\nID=1\r\nFreq=20000\r\nMin=0\r\nMax=100\r\n"
+                              "[Sensor0_Params]\r\nMode=3\r\nTimeout=0.2\r\nDeflection=50\r\n"));
     // The start-up's chooser takes the choice; the run goes on until the window holds the points
     // checked below.
     ASSERT_NO_FATAL_FAILURE(

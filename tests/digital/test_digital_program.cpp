@@ -39,25 +39,6 @@ sim::DeviceConfig Photogate() {
     return direct;
 }
 
-// By channel: the window's class and the point count of each of its series by name.
-struct Shown {
-    QString cls;
-    std::map<QString, int> counts;
-};
-
-std::map<int, Shown> Windows(const QJsonObject& state) {
-    std::map<int, Shown> windows;
-    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
-        Shown& s = windows[w[QStringLiteral("tag")].toInt()];
-        s.cls = w[QStringLiteral("class")].toString();
-        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
-            for (const QJsonValue series : plot[QStringLiteral("series")].toArray())
-                s.counts[plot[QStringLiteral("name")].toString() + u'.' +
-                         series[QStringLiteral("name")].toString()] = series[QStringLiteral("count")].toInt();
-    }
-    return windows;
-}
-
 }  // namespace
 
 TEST(DigitalProgram, EachTwoStateSensorOpensItsWindowAndMeasures) {
@@ -84,13 +65,13 @@ TEST(DigitalProgram, EachTwoStateSensorOpensItsWindowAndMeasures) {
     EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done"));
     EXPECT_TRUE(log.contains("Script: +0 action acMeasureStop: done"));
 
-    const std::map<int, Shown> listed = Windows(program.State("listed.json"));
+    const std::map<int, TaggedWindow> listed = WindowsByTag(program.State("listed.json"));
     std::map<int, QString> classes;
     for (const auto& [tag, w] : listed) classes[tag] = w.cls;
     EXPECT_EQ(classes, (std::map<int, QString>{
                            {0, "TfmG746"}, {1, "TfmG749"}, {2, "TfmG547"}, {3, "TfmG577"}, {4, "TfmG747"}}));
 
-    const std::map<int, Shown> stopped = Windows(program.State("stopped.json"));
+    const std::map<int, TaggedWindow> stopped = WindowsByTag(program.State("stopped.json"));
     ASSERT_EQ(stopped.size(), 5u);
     for (const char* series : {"Plot0.Line0", "Plot1.Line1", "Plot2.Line2", "Plot3.Line3"})
         EXPECT_GT(stopped.at(0).counts.at(series), 4) << series;

@@ -18,31 +18,6 @@ const std::map<QString, QString> kClasses = {
     {QStringLiteral("L247"), QStringLiteral("TfmL247")}, {QStringLiteral("F147"), QStringLiteral("TfmF147")},
     {QStringLiteral("G647"), QStringLiteral("TfmG647")}, {QStringLiteral("V843"), QStringLiteral("TfmV843")}};
 
-struct Window {
-    QString windowClass;
-    QJsonObject state;
-    int count = 0;
-    double lastY = 0;
-};
-
-// The windows by their model code (the title's text after " : ").
-std::map<QString, Window> Windows(const QJsonObject& state) {
-    std::map<QString, Window> windows;
-    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
-        const QString title = w[QStringLiteral("caption")].toString();
-        Window& out = windows[title.mid(title.indexOf(QStringLiteral(" : ")) + 3).trimmed()];
-        out.windowClass = w[QStringLiteral("class")].toString();
-        out.state = w[QStringLiteral("state")].toObject();
-        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
-            for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
-                if (s[QStringLiteral("name")].toString() != QLatin1String("Line0")) continue;
-                out.count = s[QStringLiteral("count")].toInt();
-                if (out.count > 0) out.lastY = s[QStringLiteral("last")][1].toDouble();
-            }
-    }
-    return windows;
-}
-
 }  // namespace
 
 TEST(EnteredProgram, EachWindowOpensFromTheDemoAndItsSettingReachesTheSensor) {
@@ -97,33 +72,33 @@ TEST(EnteredProgram, EachWindowOpensFromTheDemoAndItsSettingReachesTheSensor) {
     for (const QByteArray& step : clicks)
         EXPECT_TRUE(log.contains("Script: " + step + ": clicked")) << step.data();
 
-    const std::map<QString, Window> set = Windows(program.State("set.json"));
+    const std::map<QString, ShownWindow> set = WindowsByModel(program.State("set.json"));
     for (const auto& [model, windowClass] : kClasses) {
         ASSERT_EQ(set.count(model), 1u) << model.toStdString();
         EXPECT_EQ(set.at(model).windowClass, windowClass);
     }
     // The room temperature as the sensor reports it after the scope's change, and that scope's range.
-    const QJsonObject f547 = set.at(QStringLiteral("F547")).state;
+    const QJsonObject f547 = set.at(QStringLiteral("F547")).own;
     EXPECT_EQ(f547[QStringLiteral("scope")].toInt(), 2);
     EXPECT_EQ(f547[QStringLiteral("temperature")].toString(), QStringLiteral("To=25.5"));
     EXPECT_EQ(f547[QStringLiteral("max")].toDouble(), 1000);
-    EXPECT_EQ(set.at(QStringLiteral("U747")).state[QStringLiteral("temperature")].toString(),
+    EXPECT_EQ(set.at(QStringLiteral("U747")).own[QStringLiteral("temperature")].toString(),
               QStringLiteral("T раствора,°C=36.6"));
-    EXPECT_EQ(set.at(QStringLiteral("L247")).state[QStringLiteral("magnet")].toString(),
+    EXPECT_EQ(set.at(QStringLiteral("L247")).own[QStringLiteral("magnet")].toString(),
               QStringLiteral("Магнит : 0"));
     // The heater in its precise mode shows only the held temperature.
-    const QJsonObject f147 = set.at(QStringLiteral("F147")).state;
+    const QJsonObject f147 = set.at(QStringLiteral("F147")).own;
     EXPECT_EQ(f147[QStringLiteral("mode")].toInt(), 1);
     EXPECT_EQ(f147[QStringLiteral("temperature")].toString(), QStringLiteral("T = 36,6"));
     EXPECT_EQ(f147[QStringLiteral("low")].toString(), QString());
-    EXPECT_EQ(set.at(QStringLiteral("G647")).state[QStringLiteral("max")].toDouble(), 20);
-    EXPECT_EQ(set.at(QStringLiteral("V843")).state[QStringLiteral("offset")].toString(),
+    EXPECT_EQ(set.at(QStringLiteral("G647")).own[QStringLiteral("max")].toDouble(), 20);
+    EXPECT_EQ(set.at(QStringLiteral("V843")).own[QStringLiteral("offset")].toString(),
               QStringLiteral("ф, B = -0.500"));
     for (const char* command :
          {"EXT_TEMP=25.5", "SCOPE=2", "EXT_TEMP=36.6", "MAGNET=0", "HEAT_MODE=1", "TEMP_LIM=36,6"})
         EXPECT_TRUE(log.contains(command)) << command;
 
-    const std::map<QString, Window> stopped = Windows(program.State("stopped.json"));
+    const std::map<QString, ShownWindow> stopped = WindowsByModel(program.State("stopped.json"));
     for (const auto& [model, windowClass] : kClasses) {
         ASSERT_EQ(stopped.count(model), 1u) << model.toStdString();
         EXPECT_GT(stopped.at(model).count, 2) << model.toStdString();

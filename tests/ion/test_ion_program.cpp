@@ -34,8 +34,7 @@ QJsonObject Window(const QJsonArray& windows, const char* model) {
 TEST(IonProgram, EveryModelOpensItsWindowAndMeasures) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHub));
-    QByteArray script = "0 wait listed\n";
-    for (int row = 0; row < 4; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    QByteArray script = RowsTicked(4);
     // Each line of a window needs 4 points. The two one-channel windows share their class and name,
     // and the wait asks both of them.
     script +=

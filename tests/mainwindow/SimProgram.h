@@ -7,6 +7,7 @@
 // buttons.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,6 +67,62 @@ inline QJsonObject WindowOfTag(const QJsonObject& state, int tag) {
     for (const QJsonValue w : state[QStringLiteral("windows")].toArray())
         if (w[QStringLiteral("tag")].toInt(-1) == tag) return w.toObject();
     return {};
+}
+
+// The script's first steps: the sensor list read, then its first rows ticked, a step a row.
+inline QByteArray RowsTicked(int rows) {
+    QByteArray script = "0 wait listed\n";
+    for (int row = 0; row < rows; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    return script;
+}
+
+// A window of a state file, found by its sensor's tag: its class and the points of each of its lines,
+// by "plot.line" name.
+struct TaggedWindow {
+    QString cls;
+    std::map<QString, int> counts;
+};
+
+inline std::map<int, TaggedWindow> WindowsByTag(const QJsonObject& state) {
+    std::map<int, TaggedWindow> windows;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        TaggedWindow& s = windows[w[QStringLiteral("tag")].toInt()];
+        s.cls = w[QStringLiteral("class")].toString();
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue series : plot[QStringLiteral("series")].toArray())
+                s.counts[plot[QStringLiteral("name")].toString() + u'.' +
+                         series[QStringLiteral("name")].toString()] = series[QStringLiteral("count")].toInt();
+    }
+    return windows;
+}
+
+// A sensor's window as a state file shows it: its class, its sensor's tag, what it tells of itself,
+// and the points of its first line (Line0) with the last one's value.
+struct ShownWindow {
+    QString windowClass;
+    int tag = -1;
+    QJsonObject own;
+    int count = 0;
+    double lastY = 0;
+};
+
+// The windows of a state file by their model code (the caption's text after " : ").
+inline std::map<QString, ShownWindow> WindowsByModel(const QJsonObject& state) {
+    std::map<QString, ShownWindow> windows;
+    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
+        const QString caption = w[QStringLiteral("caption")].toString();
+        ShownWindow& out = windows[caption.mid(caption.indexOf(QStringLiteral(" : ")) + 3).trimmed()];
+        out.windowClass = w[QStringLiteral("class")].toString();
+        out.tag = w[QStringLiteral("tag")].toInt();
+        out.own = w[QStringLiteral("state")].toObject();
+        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
+            for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
+                if (s[QStringLiteral("name")].toString() != QLatin1String("Line0")) continue;
+                out.count = s[QStringLiteral("count")].toInt();
+                if (out.count > 0) out.lastY = s[QStringLiteral("last")][1].toDouble();
+            }
+    }
+    return windows;
 }
 
 class SimProgram {
@@ -178,6 +235,18 @@ public:
         for (const QByteArray& line : log.split('\n'))
             if (line.contains("Script: ") && line.contains(": timed out after "))
                 ADD_FAILURE() << "a step timed out: " << line.toStdString();
+    }
+
+    // An experiment list of one group ("Group", 10) holding the experiment id, whose scenario file says
+    // scenario: the chooser the program opens offers it.
+    void LayExperiment(int id, const QByteArray& scenario) const {
+        const QByteArray name = QByteArray::number(id) + ".ini";
+        ASSERT_NO_FATAL_FAILURE(
+            Write("experiments1.txt",
+                  "10=.\\Scenario\\10.ini\r\n" + QByteArray::number(id) + "=.\\Scenario\\" + name + "\r\n"));
+        ASSERT_TRUE(QDir(Path("")).mkpath(QStringLiteral("Scenario")));
+        ASSERT_NO_FATAL_FAILURE(Write("Scenario/10.ini", "[General]\r\nID=10\r\nName=Group\r\n"));
+        ASSERT_NO_FATAL_FAILURE(Write(("Scenario/" + name).constData(), scenario));
     }
 
     QString Path(const char* name) const {

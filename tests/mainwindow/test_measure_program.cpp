@@ -183,12 +183,8 @@ TEST(ProgramMeasure, AVanishedHubStopsTheRunAndTheWindowsKeepTheirValues) {
 TEST(MeasureProgram, ReportOfAMeasuredExperiment) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings + "ExperimentsListFile1=experiments1.txt\r\n", Hub("")));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n11=.\\Scenario\\11.ini\r\n"));
-    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
-    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/10.ini", "[General]\r\nID=10\r\nName=Group\r\n"));
-    ASSERT_NO_FATAL_FAILURE(program.Write(
-        "Scenario/11.ini",
+    ASSERT_NO_FATAL_FAILURE(program.LayExperiment(
+        11,
         "[General]\r\nID=11\r\nParentID=10\r\nName=Counting test\r\nSensorCount=2\r\n"
         "[Sensor0]\r\nName=F727\r\nID=1\r\nFreq=10000\r\n[Sensor1]\r\nName=V647\r\nID=2\r\nFreq=10000\r\n"));
     ASSERT_NO_FATAL_FAILURE(program.Write("Template.rtf", "{\\rtf1 Report: %EXPERIMENT%\\par}"));

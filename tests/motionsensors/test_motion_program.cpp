@@ -34,25 +34,7 @@ sim::DeviceConfig DirectRates() {
     return direct;
 }
 
-struct Shown {
-    QString cls;
-    std::map<QString, int> counts;
-};
-
-std::map<int, Shown> Windows(const QJsonObject& state) {
-    std::map<int, Shown> windows;
-    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
-        Shown& s = windows[w[QStringLiteral("tag")].toInt()];
-        s.cls = w[QStringLiteral("class")].toString();
-        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
-            for (const QJsonValue series : plot[QStringLiteral("series")].toArray())
-                s.counts[plot[QStringLiteral("name")].toString() + u'.' +
-                         series[QStringLiteral("name")].toString()] = series[QStringLiteral("count")].toInt();
-    }
-    return windows;
-}
-
-int Count(const Shown& w, const char* series) {
+int Count(const TaggedWindow& w, const char* series) {
     const auto it = w.counts.find(QString::fromLatin1(series));
     return it == w.counts.end() ? -1 : it->second;
 }
@@ -82,13 +64,13 @@ TEST(MotionProgram, EachMotionSensorOpensItsWindowAndMeasures) {
     const QByteArray log = program.Read("tarvel.log");
     EXPECT_TRUE(log.contains("Script: +0 action acMeasureStart: done"));
 
-    const std::map<int, Shown> listed = Windows(program.State("listed.json"));
+    const std::map<int, TaggedWindow> listed = WindowsByTag(program.State("listed.json"));
     std::map<int, QString> classes;
     for (const auto& [tag, w] : listed) classes[tag] = w.cls;
     EXPECT_EQ(classes, (std::map<int, QString>{
                            {0, "TfmR747"}, {1, "TfmR746"}, {2, "TfmR777"}, {3, "TfmR747"}, {4, "TfmR777"}}));
 
-    const std::map<int, Shown> stopped = Windows(program.State("stopped.json"));
+    const std::map<int, TaggedWindow> stopped = WindowsByTag(program.State("stopped.json"));
     ASSERT_EQ(stopped.size(), 5u);
     for (const auto& [tag, w] : stopped) {
         for (const char* line : {"Plot0.Line0", "Plot0.Line1", "Plot0.Line2", "Plot0.Line3"})

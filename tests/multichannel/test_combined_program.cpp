@@ -43,11 +43,7 @@ double Number(const QJsonValue& v) {
 TEST(CombinedProgram, WindowsOpenMeasureMarkAndWrite) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay(kSettings, kDevices));
-    ASSERT_NO_FATAL_FAILURE(
-        program.Write("experiments1.txt", "10=.\\Scenario\\10.ini\r\n31=.\\Scenario\\31.ini\r\n"));
-    ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
-    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/10.ini", "[General]\r\nID=10\r\nName=Group\r\n"));
-    ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/31.ini", kScenario));
+    ASSERT_NO_FATAL_FAILURE(program.LayExperiment(31, kScenario));
     const QString exported = program.Path("exported.txt");
     const QByteArray script = QStringLiteral(
                                   // The experiment is applied once its processing table shows: the

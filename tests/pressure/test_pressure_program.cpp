@@ -73,8 +73,7 @@ std::map<QString, Window> Windows(const QJsonObject& state) {
 TEST(PressureProgram, EachModelOpensItsWindowThePulseRateAndTheDeviationCurve) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kDevices));
-    QByteArray script = "0 wait listed\n";
-    for (int row = 0; row < 12; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    QByteArray script = RowsTicked(12);
     // The run goes on until the pulse window holds 12 s of its sensor (601 points, 6 rates and 6
     // averages) and the blood pressure window has passed the 10 s (500 points) its deviation curve
     // waits for; each other window needs 3 points. Windows of one class share their name, and a wait

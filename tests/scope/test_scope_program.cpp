@@ -27,8 +27,7 @@ int Count(const QJsonObject& window, const QString& name) {
 TEST(ScopeProgram, EveryModelDrawsWholeSweeps) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHub));
-    QByteArray script = "0 wait listed\n";
-    for (int row = 0; row < 4; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    QByteArray script = RowsTicked(4);
     // A whole sweep in every window: 101 points a line (L149 and L179 share their class, and their
     // sweeps come at one pace).
     script +=

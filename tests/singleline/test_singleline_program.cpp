@@ -49,8 +49,7 @@ QJsonObject Window(const QJsonArray& windows, const char* model) {
 TEST(SingleLineProgram, EveryModelOpensItsWindowAndMeasures) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHubs));
-    QByteArray script = "0 wait listed\n";
-    for (int row = 0; row < 6; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    QByteArray script = RowsTicked(6);
     // The windows read their sensors' settings as they open; the start waits for that.
     script += "+0 wait idle\n+0 action acMeasureStart\n";
     // Every window holds more than five points on the line checked below; its other lines take each

@@ -21,33 +21,6 @@ namespace {
 
 const QByteArray kSettings = "Timeout=300\r\nUseFTDI=1\r\nExperimentsListFile1=experiments1.txt\r\n";
 
-struct Window {
-    QString windowClass;
-    int tag = -1;
-    int count = 0;
-    double lastY = 0;
-    QJsonObject own;  // what the window tells of itself
-};
-
-// The windows by their model code (the caption's text after " : ").
-std::map<QString, Window> Windows(const QJsonObject& state) {
-    std::map<QString, Window> windows;
-    for (const QJsonValue w : state[QStringLiteral("windows")].toArray()) {
-        const QString caption = w[QStringLiteral("caption")].toString();
-        Window& out = windows[caption.mid(caption.indexOf(QStringLiteral(" : ")) + 3).trimmed()];
-        out.windowClass = w[QStringLiteral("class")].toString();
-        out.tag = w[QStringLiteral("tag")].toInt();
-        out.own = w[QStringLiteral("state")].toObject();
-        for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
-            for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) {
-                if (s[QStringLiteral("name")].toString() != QLatin1String("Line0")) continue;
-                out.count = s[QStringLiteral("count")].toInt();
-                if (out.count > 0) out.lastY = s[QStringLiteral("last")][1].toDouble();
-            }
-    }
-    return windows;
-}
-
 // The commands the program wrote to its devices, as its debug log lists them.
 QStringList SentCommands(const QByteArray& log) {
     QStringList sent;
@@ -120,7 +93,7 @@ TEST(StreamProgram, WindowsOpenTakeTheirControlsAndPlot) {
     ExpectNoWaitTimedOut(log);
     EXPECT_EQ(log.count(": chosen"), 1);
 
-    const std::map<QString, Window> opened = Windows(program.State("opened.json"));
+    const std::map<QString, ShownWindow> opened = WindowsByModel(program.State("opened.json"));
     const std::map<QString, std::pair<QString, int>> expected = {
         {"F727", {"TfmF727", 0}}, {"F729", {"TfmF729", 1}}, {"Q947", {"TfmQ947", 2}},
         {"S947", {"TfmS947", 3}}, {"L747", {"TfmL747", 4}}, {"G947", {"TfmG947", 5}},
@@ -145,7 +118,7 @@ TEST(StreamProgram, WindowsOpenTakeTheirControlsAndPlot) {
     EXPECT_GE(CountContaining(sent, QStringLiteral("DOWN")), 3);
     EXPECT_TRUE(program.Read("boxes.txt").contains("Ввод данных|0|Введите диаметр шприца, мм"));
 
-    const std::map<QString, Window> stopped = Windows(program.State("stopped.json"));
+    const std::map<QString, ShownWindow> stopped = WindowsByModel(program.State("stopped.json"));
     for (const auto& [model, w] : stopped) EXPECT_GT(w.count, 0) << model.toStdString();
     // 22.3 °C at 9 bit comes in steps of 0.5.
     EXPECT_DOUBLE_EQ(stopped.at("F727").lastY, 22.5);
@@ -189,7 +162,8 @@ TEST(StreamProgram, TheSyringesStepsDuringARunShowOnTheCurve) {
     EXPECT_GE(text.count(QStringLiteral("SEND WHILE MEASURING: CONNECT 0 4 DOWN written")), 3)
         << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("SEND WHILE MEASURING: CONNECT 0 4 DOWN failed")), 0);
-    EXPECT_FALSE(Windows(program.State("held.json")).at("L747").own[QStringLiteral("moving")].toBool());
+    EXPECT_FALSE(
+        WindowsByModel(program.State("held.json")).at("L747").own[QStringLiteral("moving")].toBool());
     QJsonArray first;
     for (const QJsonValue w : program.State("stopped.json")[QStringLiteral("windows")].toArray())
         for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
@@ -199,7 +173,7 @@ TEST(StreamProgram, TheSyringesStepsDuringARunShowOnTheCurve) {
     ASSERT_EQ(first.size(), 2);
     EXPECT_DOUBLE_EQ(first[1].toDouble(), 5);
     // Each step takes 0.5 mm of the 10 mm syringe, about 0.04 ml.
-    EXPECT_LT(Windows(program.State("stopped.json")).at("L747").lastY, 5 - 0.1);
+    EXPECT_LT(WindowsByModel(program.State("stopped.json")).at("L747").lastY, 5 - 0.1);
 }
 
 // The experiment's RadiansPerSecond chooses the unit the window sends; absent, revolutions.
@@ -231,10 +205,11 @@ TEST(StreamProgram, RotationUnitFromTheExperiment) {
     const qsizetype n = sent.indexOf(QRegularExpression(QStringLiteral(".*MEASURE=N.*")));
     ASSERT_GE(r, 0);
     EXPECT_GT(n, r);
-    EXPECT_EQ(Windows(program.State("radians.json")).at("G947").own[QStringLiteral("left")].toString(),
+    EXPECT_EQ(WindowsByModel(program.State("radians.json")).at("G947").own[QStringLiteral("left")].toString(),
               QStringLiteral("w, рад/с"));
-    EXPECT_EQ(Windows(program.State("revolutions.json")).at("G947").own[QStringLiteral("left")].toString(),
-              QStringLiteral("n, 1/с"));
+    EXPECT_EQ(
+        WindowsByModel(program.State("revolutions.json")).at("G947").own[QStringLiteral("left")].toString(),
+        QStringLiteral("n, 1/с"));
 }
 
 // The automatic ends of the Y axis give the axis back: with "Ось Y" 0..2 and the top ticked, the top
@@ -286,11 +261,12 @@ TEST(StreamProgram, AutomaticYEndsGiveTheLimitsBack) {
                     "+0 quit\n"));
     ExpectNoWaitTimedOut(program.Read("tarvel.log"));
     auto y = [&](const char* file) {
-        const QJsonArray limits = Windows(program.State(file)).at("F727").own[QStringLiteral("y")].toArray();
+        const QJsonArray limits =
+            WindowsByModel(program.State(file)).at("F727").own[QStringLiteral("y")].toArray();
         return std::pair{limits[0].toDouble(), limits[1].toDouble()};
     };
     EXPECT_EQ(y("opened.json"), std::pair(0.0, 2.0));
-    const Window followed = Windows(program.State("followed.json")).at("F727");
+    const ShownWindow followed = WindowsByModel(program.State("followed.json")).at("F727");
     ASSERT_GT(followed.lastY, 4);
     EXPECT_EQ(y("followed.json"), std::pair(0.0, followed.lastY));
     EXPECT_EQ(y("unticked.json"), std::pair(0.0, 2.0));
@@ -332,10 +308,10 @@ TEST(StreamProgram, AveragingWindowFollowsTheDataEntryMode) {
                     "+0 state entered.json\n"
                     "+0 quit\n"));
     ExpectNoWaitTimedOut(program.Read("tarvel.log"));
-    EXPECT_GT(Windows(program.State("time.json")).at("F729").count, 3);
-    EXPECT_EQ(Windows(program.State("press.json")).at("F729").count, 3);
+    EXPECT_GT(WindowsByModel(program.State("time.json")).at("F729").count, 3);
+    EXPECT_EQ(WindowsByModel(program.State("press.json")).at("F729").count, 3);
     const QJsonObject entered = program.State("entered.json");
-    EXPECT_EQ(Windows(entered).at("F729").count, 1);
+    EXPECT_EQ(WindowsByModel(entered).at("F729").count, 1);
     for (const QJsonValue w : entered[QStringLiteral("windows")].toArray())
         for (const QJsonValue plot : w[QStringLiteral("plots")].toArray())
             for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
@@ -383,7 +359,7 @@ TEST(StreamProgram, HumidityWindowAddsAutomatically) {
                         "+0 quit\n"));
         ExpectNoWaitTimedOut(program.Read("tarvel.log"));
         const QJsonObject stopped = program.State("stopped.json");
-        const Window w = Windows(stopped).at("S947");
+        const ShownWindow w = WindowsByModel(stopped).at("S947");
         ASSERT_GT(w.count, 5);
         auto rows = [](const QJsonObject& state) {
             return state[QStringLiteral("process")][QStringLiteral("table")][QStringLiteral("rows")]
@@ -461,7 +437,7 @@ TEST(StreamProgram, AveragedWindowsOnAHubPlotAndAddAutomatically) {
                              "+0 state stopped.json\n"
                              "+0 quit\n")));
         ExpectNoWaitTimedOut(program.Read("tarvel.log"));
-        const Window opened = Windows(program.State("opened.json")).at(m.code);
+        const ShownWindow opened = WindowsByModel(program.State("opened.json")).at(m.code);
         EXPECT_EQ(opened.windowClass, QLatin1String(m.windowClass));
         EXPECT_EQ(opened.tag, 0);
         EXPECT_EQ(opened.own[QStringLiteral("left")].toString(), QString::fromUtf8(m.yCaption));
@@ -470,7 +446,7 @@ TEST(StreamProgram, AveragedWindowsOnAHubPlotAndAddAutomatically) {
         EXPECT_FALSE(opened.own[QStringLiteral("addButton")].toBool());
 
         const QJsonObject stopped = program.State("stopped.json");
-        const Window w = Windows(stopped).at(m.code);
+        const ShownWindow w = WindowsByModel(stopped).at(m.code);
         ASSERT_GE(w.count, 5);
         EXPECT_TRUE(w.own[QStringLiteral("addButton")].toBool());
         EXPECT_LE(std::abs(w.lastY - m.offset), m.amplitude + 0.01);

@@ -46,8 +46,7 @@ Series Find(const QJsonObject& window, const QString& name) {
 TEST(TwoQuantityProgram, EveryModelMeasuresBothQuantities) {
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(program.Lay("Timeout=300\r\nUseFTDI=1\r\n", kHubs));
-    QByteArray script = "0 wait listed\n";
-    for (int row = 0; row < 8; ++row) script += "+0 check " + QByteArray::number(row) + "\n";
+    QByteArray script = RowsTicked(8);
     // Every line needs 6 points: a window counts the points of all its lines (D077's third line stays
     // empty). The four windows of the first hub share their class and name, and the wait asks every
     // one of them.
