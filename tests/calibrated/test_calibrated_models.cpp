@@ -41,21 +41,6 @@ Make Of() {
     return [](QWidget* owner) { return new W(owner); };
 }
 
-// Passes every command on to the main window's relay and keeps it with its reply length.
-class Recorder : public tCommandRelay {
-public:
-    Recorder() : next_(tCommandRelay::Instance()) { tCommandRelay::SetInstance(this); }
-    ~Recorder() override { tCommandRelay::SetInstance(next_); }
-    int RelayCommand(TfmMeasureMDI* sender, const QString& command, int replyLen) override {
-        sent.emplace_back(command, replyLen);
-        return next_->RelayCommand(sender, command, replyLen);
-    }
-    Sent sent;
-
-private:
-    tCommandRelay* next_;
-};
-
 // A window of the given class on a simulated sensor of the model at the hub's port 0.
 struct ModelWindow {
     ModelWindow(const QString& model, const std::string& keys, const Make& make) : site(keys, model) {
@@ -66,7 +51,7 @@ struct ModelWindow {
         w = make(site.main.get());
         w->ShowRowCaption(0, model);
         w->Tag = 0;
-        recorder = std::make_unique<Recorder>();
+        recorder = std::make_unique<RelayRecorder>();
     }
     ~ModelWindow() {
         recorder.reset();
@@ -96,7 +81,7 @@ struct ModelWindow {
 
     SimSensorWindow site;
     TfmCalibratedSensor* w = nullptr;
-    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<RelayRecorder> recorder;
 };
 
 constexpr int N = CMD_REPLY_NONE, B = CMD_REPLY_BYTE, T = CMD_REPLY_TEXT;

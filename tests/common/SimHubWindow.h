@@ -17,6 +17,7 @@
 #include "Sleeper.h"
 #include "TestFolder.h"
 #include "TfmMain.h"
+#include "tCommandRelay.h"
 
 // The device layer's waits take no time; what they would have taken adds up in waited.
 class NoDeviceWaits : public tSleeper {
@@ -25,6 +26,21 @@ public:
     ~NoDeviceWaits() override { SetDeviceSleeper(nullptr); }
     void Sleep(int ms) override { waited += ms; }
     int waited = 0;
+};
+
+// Passes every command on to the main window's relay and keeps it with its reply length.
+class RelayRecorder : public tCommandRelay {
+public:
+    RelayRecorder() : next_(tCommandRelay::Instance()) { tCommandRelay::SetInstance(this); }
+    ~RelayRecorder() override { tCommandRelay::SetInstance(next_); }
+    int RelayCommand(TfmMeasureMDI* sender, const QString& command, int replyLen) override {
+        sent.emplace_back(command, replyLen);
+        return next_->RelayCommand(sender, command, replyLen);
+    }
+    std::vector<std::pair<QString, int>> sent;
+
+private:
+    tCommandRelay* next_;
 };
 
 template <class W>

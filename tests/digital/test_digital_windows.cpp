@@ -57,12 +57,6 @@ W* Open(Owner& owner, ScriptedRelay& relay, const char* model, int row = 0) {
     return w;
 }
 
-QStringList Sent(const ScriptedRelay& relay) {
-    QStringList s;
-    for (const auto& [command, length] : relay.Sent) s << QStringLiteral("%1 %2").arg(command).arg(length);
-    return s;
-}
-
 Values Repeat(double v, int n) {
     return Values(static_cast<size_t>(n), v);
 }
@@ -95,7 +89,7 @@ struct WindowFixture : ::testing::Test {
 TEST_F(WindowFixture, G747AsksTheViewAndFollowsItsAcknowledgement) {
     relay.Replies["VIEW=?"] = QStringLiteral("P");
     auto* w = Open<TfmG747>(owner, relay, "G747");
-    EXPECT_EQ(Sent(relay).mid(Sent(relay).size() - 1), QStringList({"VIEW=? 1"}));
+    EXPECT_EQ(SentCommands(relay).mid(SentCommands(relay).size() - 1), QStringList({"VIEW=? 1"}));
     EXPECT_EQ(w->sbSignal->text(), "P");
     EXPECT_FALSE(w->sbSignal->isChecked());
 
@@ -487,7 +481,7 @@ TEST_F(WindowFixture, G746InitShowsTheSensorsOfTheMaskAndTheSettings) {
     relay.Replies["COOPERATIVE=?"] = "B";
     relay.Replies["SENSOR_TYPE=?"] = "1";
     auto* w = Open<TfmG746>(owner, relay, "G746");
-    const QStringList sent = Sent(relay);
+    const QStringList sent = SentCommands(relay);
     const QStringList own = {"SENSORS=? 1", "POWER=? 1", "COOPERATIVE=? 1"};
     EXPECT_EQ(sent.mid(sent.indexOf("SENSORS=? 1"), 3), own);
     EXPECT_TRUE(sent.contains("VIEW=? 1"));
@@ -580,7 +574,7 @@ TEST_F(WindowFixture, G746CooperativeModeFromTheSensorAndFromTheScenario) {
     std::vector<bool> shown;
     for (int n = 0; n < 4; ++n) shown.push_back(w->tb[n]->isChecked());
     EXPECT_EQ(shown, (std::vector<bool>{true, false, false, false}));
-    QStringList sent = Sent(relay);
+    QStringList sent = SentCommands(relay);
     EXPECT_EQ(sent.mid(sent.indexOf("COOPERATIVE=? 1") + 1, 2),
               QStringList({"MIN_FREQ=? 39", "MAX_FREQ=? 39"}));
 
@@ -603,7 +597,7 @@ TEST_F(WindowFixture, G746CooperativeModeFromTheSensorAndFromTheScenario) {
     sensor.Freq = 500;
     sensor.MaxX = 20;
     w->InitExperiment(sensor);
-    sent = Sent(relay);
+    sent = SentCommands(relay);
     EXPECT_EQ(sent.mid(0, 4),
               QStringList({"COOPERATIVE=B 0", "MIN_FREQ=? 39", "MAX_FREQ=? 39", "SENSORS=? 1"}));
     EXPECT_FALSE(w->tbCooperative->isChecked());
@@ -613,7 +607,7 @@ TEST_F(WindowFixture, G746CooperativeModeFromTheSensorAndFromTheScenario) {
     relay.Sent.clear();
     sensor.Params = QStringList({"Cooperative=1"});
     w->InitExperiment(sensor);
-    EXPECT_EQ(Sent(relay).value(0), "COOPERATIVE=A 0");
+    EXPECT_EQ(SentCommands(relay).value(0), "COOPERATIVE=A 0");
     EXPECT_TRUE(w->tbCharts->isHidden());
 }
 

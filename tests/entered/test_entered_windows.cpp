@@ -28,21 +28,6 @@ namespace {
 using Sent = std::vector<std::pair<QString, int>>;
 constexpr int N = CMD_REPLY_NONE, B = CMD_REPLY_BYTE, T = CMD_REPLY_TEXT;
 
-// Passes every command on to the main window's relay and keeps it with its reply length.
-class Recorder : public tCommandRelay {
-public:
-    Recorder() : next_(tCommandRelay::Instance()) { tCommandRelay::SetInstance(this); }
-    ~Recorder() override { tCommandRelay::SetInstance(next_); }
-    int RelayCommand(TfmMeasureMDI* sender, const QString& command, int replyLen) override {
-        sent.emplace_back(command, replyLen);
-        return next_->RelayCommand(sender, command, replyLen);
-    }
-    Sent sent;
-
-private:
-    tCommandRelay* next_;
-};
-
 // A window of class W on a simulated sensor of the model at the hub's port 0, started up.
 template <class W>
 struct Entered {
@@ -88,7 +73,7 @@ struct Entered {
 
     SimSensorWindow site;
     W* w = nullptr;
-    std::unique_ptr<Recorder> recorder = std::make_unique<Recorder>();
+    std::unique_ptr<RelayRecorder> recorder = std::make_unique<RelayRecorder>();
 };
 
 // Answers to a dialogue: typed texts in order, each refusal's warning box closed with OK; the last

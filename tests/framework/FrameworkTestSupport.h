@@ -4,6 +4,7 @@
 // command from a script.
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QStringList>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -50,6 +51,13 @@ public:
     std::map<QString, QString> Replies;
     std::vector<std::pair<QString, int>> Sent;
 };
+
+// The commands a relay was given, "command reply-length" each, in order.
+inline QStringList SentCommands(const ScriptedRelay& relay) {
+    QStringList s;
+    for (const auto& [command, length] : relay.Sent) s << QStringLiteral("%1 %2").arg(command).arg(length);
+    return s;
+}
 
 // Collects the WM_LAB_ messages posted to the application object while it lives.
 class LabMessages : public QObject {

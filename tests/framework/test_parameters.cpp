@@ -27,6 +27,7 @@
 #include "TfmMain.h"
 #include "TfmMeasureMDI.h"
 #include "TfmSetZero.h"
+#include "WhenModal.h"
 
 namespace {
 
@@ -39,21 +40,6 @@ QStringList Rows(const TValueListEditor* list) {
 void SetRows(TfmCorrector& dialog, const QStringList& rows) {
     dialog.vleData->setRowCount(0);
     for (const QString& row : rows) dialog.vleData->SetValue(row.section(u'=', 0, 0), row.section(u'=', 1));
-}
-
-// Runs what on the modal dialog of class D once it is open (the exchanges before it may pump events).
-template <class D>
-void WhenOpen(std::function<void(D*)> what) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, what] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d) return;
-        timer->stop();
-        timer->deleteLater();
-        what(d);
-    });
-    timer->start();
 }
 
 }  // namespace
@@ -165,7 +151,7 @@ TEST(Corrector, AmplifierCalculationWritesTheRowsThatExist) {
         if (!c.button) continue;
         int first = -1, second = -1, offset = -1;
         QString coeff, error;
-        WhenOpen<TfmGain>([&](TfmGain* g) {
+        WhenModal<TfmGain>([&](TfmGain* g) {
             first = g->cbFirstGain->currentIndex();
             second = g->cbSecondGain->currentIndex();
             offset = g->udOffset->value();
@@ -190,7 +176,7 @@ TEST(Corrector, AmplifierCalculationWritesTheRowsThatExist) {
         EXPECT_EQ(Rows(dialog.vleData), c.after);
 
         // Cancel leaves the rows.
-        WhenOpen<TfmGain>([](TfmGain* g) {
+        WhenModal<TfmGain>([](TfmGain* g) {
             g->lbeCoeff->setText(QStringLiteral("1280"));
             g->bbCancel->click();
         });
@@ -262,7 +248,7 @@ struct SensorOnHub : ::testing::Test {
     QStringList Open(QAction* action, std::function<void(TfmCorrector*)> edit, bool ok = true) {
         QStringList rows;
         bool button = false;
-        WhenOpen<TfmCorrector>([&](TfmCorrector* d) {
+        WhenModal<TfmCorrector>([&](TfmCorrector* d) {
             rows = Rows(d->vleData);
             button = d->sbCalc->isVisible();
             EXPECT_EQ(d, window->FCorrector);

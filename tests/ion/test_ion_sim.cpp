@@ -17,22 +17,9 @@
 #include "Tsp_Axis.h"
 #include "Tsp_XYPlot.h"
 #include "TwoQuantityTestSupport.h"
+#include "WhenModal.h"
 
 namespace {
-
-template <class D>
-void WhenModal(std::function<void(D*)> act) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(d);
-        }
-    });
-    poll->start();
-}
 
 // Runs act on the table dialog once it has read its rows.
 void WhenTableRead(std::function<void(TfmCalibrate*)> act) {

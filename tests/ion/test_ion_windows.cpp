@@ -24,24 +24,10 @@
 #include "Tsp_Axis.h"
 #include "Tsp_XYLine.h"
 #include "Tsp_XYPlot.h"
+#include "WhenModal.h"
 #include "tMarkedPoints.h"
 
 namespace {
-
-// Acts once on the next modal dialog of class D when it shows.
-template <class D>
-void WhenModal(std::function<void(D*)> act) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(d);
-        }
-    });
-    poll->start();
-}
 
 // Leaves the table dialog by Cancel once it has read its rows.
 void CancelTableWhenRead() {

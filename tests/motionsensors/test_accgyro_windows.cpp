@@ -54,12 +54,6 @@ W* Open(Owner& owner, const char* model, bool init = true) {
     return w;
 }
 
-QStringList Sent(const ScriptedRelay& relay) {
-    QStringList s;
-    for (const auto& [command, length] : relay.Sent) s << QStringLiteral("%1 %2").arg(command).arg(length);
-    return s;
-}
-
 const QStringList kAccLimits = {"ACC_MIN_VALUE=? 39", "ACC_MAX_VALUE=? 39"};
 const QStringList kGyroLimits = {"GYRO_MIN_VALUE=? 39", "GYRO_MAX_VALUE=? 39"};
 
@@ -109,8 +103,9 @@ TEST(AccGyroWindows, InitAsksPeriodsAndBothRangesEachFollowedByLimitsWithEitherS
         SensorReplies(relay);
         Owner owner;
         TfmR773* w = Open<TfmR773>(owner, "R773");
-        EXPECT_EQ(Sent(relay), (QStringList{"MIN_FREQ=? 39", "MAX_FREQ=? 39", "FREQ=? 39", "ACC_RANGE=? 1"} +
-                                kAccLimits + QStringList{"GYRO_RANGE=? 1"} + kGyroLimits));
+        EXPECT_EQ(SentCommands(relay),
+                  (QStringList{"MIN_FREQ=? 39", "MAX_FREQ=? 39", "FREQ=? 39", "ACC_RANGE=? 1"} + kAccLimits +
+                   QStringList{"GYRO_RANGE=? 1"} + kGyroLimits));
         EXPECT_EQ(w->GetModelCode(), QStringLiteral("R773"));
         EXPECT_EQ(w->FFreq, 10000);
         EXPECT_EQ(w->cbAccRange->currentText(), QStringLiteral("±78.4 м/с^2 (8g)"));
@@ -131,7 +126,7 @@ TEST(AccGyroWindows, InitAsksPeriodsAndBothRangesEachFollowedByLimitsWithEitherS
         w->cbAccRangeChange();
         w->cbGyroRange->setCurrentIndex(4);
         w->cbGyroRangeChange();
-        EXPECT_EQ(Sent(relay),
+        EXPECT_EQ(SentCommands(relay),
                   (QStringList{"ACC_RANGE=3 0"} + kAccLimits + QStringList{"GYRO_RANGE=4 0"} + kGyroLimits));
     }
 }
@@ -162,7 +157,7 @@ TEST(AccGyroWindows, RangeRepliesSelectOnlyListedItemsAndAlwaysAskTheLimits) {
             w->OnSetAccRange(request, QString::fromLatin1(c.reply), handled);
         EXPECT_TRUE(handled);
         EXPECT_EQ(list->currentIndex(), c.after) << c.gyro << ' ' << c.reply;
-        EXPECT_EQ(Sent(relay), c.gyro ? kGyroLimits : kAccLimits) << c.reply;
+        EXPECT_EQ(SentCommands(relay), c.gyro ? kGyroLimits : kAccLimits) << c.reply;
     }
     EXPECT_TRUE(answers.Calls().empty());
 }
@@ -211,7 +206,7 @@ TEST(AccGyroWindows, ScenarioSetsRangesLinesAndMarkerMode) {
             line->SetActive(false);
         relay.Sent.clear();
         w->InitExperiment(Scenario(c.params, -1, 1));
-        QStringList sent = Sent(relay);
+        QStringList sent = SentCommands(relay);
         sent.removeIf([](const QString& s) { return s.startsWith(QStringLiteral("FREQ=")); });
         EXPECT_EQ(sent, c.sent) << c.params.join(';').toStdString();
         EXPECT_EQ(ShownLines(w), c.shown) << c.params.join(';').toStdString();
@@ -622,7 +617,7 @@ TEST(AccGyroWindows, OffsetWindowShiftsTimesAndShowsOnlyTheRates) {
     relay.Sent.clear();
     w->InitExperiment(Scenario({"AccX_Enable=1", "AccelRange=2", "GyroY_Enable=0"}));
     EXPECT_EQ(ShownLines(w), (QStringList{"WLine0", "WLine2"}));
-    EXPECT_TRUE(Sent(relay).contains("ACC_RANGE=2 0"));
+    EXPECT_TRUE(SentCommands(relay).contains("ACC_RANGE=2 0"));
 
     QStringList items;
     QTimer::singleShot(0, w, [&] {

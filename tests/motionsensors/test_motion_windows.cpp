@@ -53,15 +53,9 @@ W* Open(Owner& owner, const char* model, int row = 0) {
     return w;
 }
 
-QStringList Sent(const ScriptedRelay& relay) {
-    QStringList s;
-    for (const auto& [command, length] : relay.Sent) s << QStringLiteral("%1 %2").arg(command).arg(length);
-    return s;
-}
-
 // The commands from the first one named on.
 QStringList SentFrom(const ScriptedRelay& relay, const QString& first) {
-    const QStringList all = Sent(relay);
+    const QStringList all = SentCommands(relay);
     const qsizetype at = all.indexOf(first);
     return at < 0 ? QStringList() : all.mid(at);
 }
@@ -96,7 +90,7 @@ TEST(MotionWindows, AccelerometerInitAsksReferenceDropRangeAndModeEachFollowedBy
     w->cbModeChange();
     w->cbRange->setCurrentIndex(3);
     w->cbRangeChange();
-    EXPECT_EQ(Sent(relay),
+    EXPECT_EQ(SentCommands(relay),
               (QStringList{"MODE=A 0"} + kLimitQueries + QStringList{"RANGE=3 0"} + kLimitQueries));
 }
 
@@ -118,7 +112,7 @@ TEST(MotionWindows, RangeAndModeRepliesSelectOnlyKnownItems) {
         EXPECT_EQ(w->cbRange->currentIndex(), c.rangeIndex) << c.range;
         EXPECT_EQ(w->cbMode->currentIndex(), c.modeIndex) << c.mode;
         // Every reply asks the five limits, whatever it held.
-        EXPECT_EQ(Sent(relay).count("MIN_VALUE=? 39"), 3) << c.range;
+        EXPECT_EQ(SentCommands(relay).count("MIN_VALUE=? 39"), 3) << c.range;
     }
 }
 
@@ -409,7 +403,7 @@ TEST(MotionWindows, ZeroDialogReadsRowsPollsReadingsAndSendsRowsOnOk) {
     EXPECT_FALSE(w->tmZero->Enabled());
     EXPECT_EQ(shownX, "1.5");
     EXPECT_EQ(shownZ, "9.8");
-    EXPECT_EQ(Sent(relay),
+    EXPECT_EQ(SentCommands(relay),
               (QStringList{"ZERO_X=? 39", "ZERO_Y=? 39", "ZERO_Z=? 39", "ZERO_X=0.1 39", "ZERO_Z=-0.2 39",
                            "CURRENT_X=? 39", "CURRENT_Y=? 39", "CURRENT_Z=? 39", "ZERO_X=0.1 0"}));
     ASSERT_EQ(answers.Calls().size(), 1u);
