@@ -77,6 +77,48 @@ inline sim::DeviceConfig SimDirect(const char* model = "D012") {
     return d;
 }
 
+// A main window over the test's program folder, started with the test's settings, whose COM pass
+// finds the simulated devices the test plugs in on pseudo-terminals.
+struct SerialPortFixture : ::testing::Test {
+    void Start(const QByteArray& cfg) {
+        folder.Write(QStringLiteral("tarvel.cfg"), cfg);
+        main = std::make_unique<TfmMain>(nullptr, 1);
+        main->Sleep = [](int) {};
+    }
+    void TearDown() override {
+        main.reset();
+        for (auto& h : hosts) tSerialPort::SetTestModemStatus(QString::fromStdString(h->SlavePath()), -1);
+        qunsetenv("TARVEL_TEST_TTYS");
+    }
+    // Plugs simulated devices in: the COM candidates are the test's pseudo-terminals.
+    void Plug(const std::vector<sim::DeviceConfig>& configs) {
+        for (const sim::DeviceConfig& c : configs) {
+            hosts.push_back(std::make_unique<sim::SimPtyHost>(c));
+            paths << QString::fromStdString(hosts.back()->SlavePath());
+            // A directly attached sensor raises carrier detect; a pseudo-terminal has none of its own.
+            if (!c.hub) tSerialPort::SetTestModemStatus(paths.back(), ftdi::MS_RLSD_ON);
+        }
+        qputenv("TARVEL_TEST_TTYS", paths.join(u':').toUtf8());
+    }
+    // "caption name checked" per row.
+    QStringList Rows() const {
+        QStringList rows;
+        for (int i = 0; i < main->lvSensors->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* r = main->lvSensors->topLevelItem(i);
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(r->text(0), r->text(1), r->checkState(0) == Qt::Checked ? "+" : "-");
+        }
+        return rows;
+    }
+
+    NoWaits noWaits;
+    TestFolder folder;
+    ScriptedAnswerer answers;
+    std::unique_ptr<TfmMain> main;
+    std::vector<std::unique_ptr<sim::SimPtyHost>> hosts;
+    QStringList paths;
+};
+
 // Simulated devices, each opened as a COM device and identified, as sensor discovery leaves them.
 class SimBench {
 public:

@@ -145,39 +145,8 @@ sim::SensorConfig EmptyPort(int port) {
     return s;
 }
 
-struct DiscoveryFixture : ::testing::Test {
-    void Start(const QByteArray& cfg) {
-        folder.Write(QStringLiteral("tarvel.cfg"), cfg);
-        main = std::make_unique<TfmMain>(nullptr, 1);
-        main->Sleep = [](int) {};
-    }
-    void TearDown() override {
-        main.reset();
-        for (auto& h : hosts) tSerialPort::SetTestModemStatus(QString::fromStdString(h->SlavePath()), -1);
-        qunsetenv("TARVEL_TEST_TTYS");
-    }
-    // Simulated devices on pseudo-terminals that the COM pass finds.
-    void Ptys(const std::vector<sim::DeviceConfig>& configs) {
-        QStringList paths;
-        for (const sim::DeviceConfig& c : configs) {
-            hosts.push_back(std::make_unique<sim::SimPtyHost>(c));
-            paths << QString::fromStdString(hosts.back()->SlavePath());
-            // A directly attached sensor raises carrier detect; a pseudo-terminal has none of its own.
-            if (!c.hub) tSerialPort::SetTestModemStatus(paths.back(), ftdi::MS_RLSD_ON);
-        }
-        qputenv("TARVEL_TEST_TTYS", paths.join(u':').toUtf8());
-    }
+struct DiscoveryFixture : SerialPortFixture {
     void Connect() { main->acMeasureConnectExecute(main->Action(QStringLiteral("acMeasureConnect"))); }
-    // "caption name checked" per row.
-    QStringList Rows() const {
-        QStringList rows;
-        for (int i = 0; i < main->lvSensors->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* r = main->lvSensors->topLevelItem(i);
-            rows << QStringLiteral("%1 %2 %3")
-                        .arg(r->text(0), r->text(1), r->checkState(0) == Qt::Checked ? "+" : "-");
-        }
-        return rows;
-    }
     QStringList Windows() const {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList list;
@@ -185,12 +154,6 @@ struct DiscoveryFixture : ::testing::Test {
             list << QStringLiteral("%1 [%2] %3").arg(w->windowTitle()).arg(w->Tag).arg(w->FCaption);
         return list;
     }
-
-    NoWaits noWaits;
-    TestFolder folder;
-    ScriptedAnswerer answers;
-    std::unique_ptr<TfmMain> main;
-    std::vector<std::unique_ptr<sim::SimPtyHost>> hosts;
 };
 
 TEST_F(DiscoveryFixture, HubAndDirectSensorListedAndOpened) {
@@ -199,7 +162,7 @@ TEST_F(DiscoveryFixture, HubAndDirectSensorListedAndOpened) {
     hub.sensors = {Sensor("F727", 0, "Temperature"), EmptyPort(1), Sensor("G747", 2, "State"), EmptyPort(3)};
     sim::DeviceConfig direct = SimDirect("V647");
     direct.sensors[0].caption = "Voltage";
-    Ptys({hub, direct});
+    Plug({hub, direct});
     Connect();
 
     EXPECT_TRUE(answers.Calls().empty());
@@ -264,7 +227,7 @@ TEST_F(DiscoveryFixture, CloseWhileListingWaitsForTheList) {
     Start("UseFTDI=0\r\nUseCDC=1\r\nTimeout=5000\r\n");
     sim::DeviceConfig hub = SimHub();
     hub.sensors = {Sensor("F727", 0, "Temperature"), EmptyPort(1), Sensor("G747", 2, "State"), EmptyPort(3)};
-    Ptys({hub});
+    Plug({hub});
     Connect();
     const QStringList rows = {"0 F727 +", "1 NULL -", "2 G747 +", "3 NULL -"};
     ASSERT_EQ(Rows(), rows);

@@ -174,40 +174,15 @@ TEST_F(ExportFixture, OtherActions) {
 
 // --- Hot-plug -------------------------------------------------------------------------------------
 
-struct HotPlugFixture : ::testing::Test {
+struct HotPlugFixture : SerialPortFixture {
     void Start(const char* cfg = "UseFTDI=0\r\nUseCDC=1\r\nTimeout=5000\r\n") {
-        folder.Write(QStringLiteral("tarvel.cfg"), cfg);
-        main = std::make_unique<TfmMain>(nullptr, 1);
-        main->Sleep = [](int) {};
-    }
-    void TearDown() override {
-        main.reset();
-        for (auto& h : hosts) tSerialPort::SetTestModemStatus(QString::fromStdString(h->SlavePath()), -1);
-        qunsetenv("TARVEL_TEST_TTYS");
-    }
-    // Plugs simulated devices in: the COM candidates are the test's pseudo-terminals.
-    void Plug(const std::vector<sim::DeviceConfig>& configs) {
-        for (const sim::DeviceConfig& c : configs) {
-            hosts.push_back(std::make_unique<sim::SimPtyHost>(c));
-            paths << QString::fromStdString(hosts.back()->SlavePath());
-            if (!c.hub) tSerialPort::SetTestModemStatus(paths.back(), ftdi::MS_RLSD_ON);
-        }
-        qputenv("TARVEL_TEST_TTYS", paths.join(u':').toUtf8());
+        SerialPortFixture::Start(cfg);
     }
     void Settle() {
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-    }
-    QStringList Rows() {
-        QStringList rows;
-        for (int i = 0; i < main->lvSensors->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* r = main->lvSensors->topLevelItem(i);
-            rows << QStringLiteral("%1 %2 %3")
-                        .arg(r->text(0), r->text(1), r->checkState(0) == Qt::Checked ? "+" : "-");
-        }
-        return rows;
     }
     QStringList Windows() {
         Settle();
@@ -216,13 +191,6 @@ struct HotPlugFixture : ::testing::Test {
             list << QStringLiteral("%1 [%2]").arg(w->windowTitle()).arg(w->Tag);
         return list;
     }
-
-    NoWaits noWaits;
-    TestFolder folder;
-    ScriptedAnswerer answers;
-    std::unique_ptr<TfmMain> main;
-    std::vector<std::unique_ptr<sim::SimPtyHost>> hosts;
-    QStringList paths;
 };
 
 sim::DeviceConfig Direct(const char* model, const char* serial) {
