@@ -135,16 +135,23 @@ QString FileBoxCancel() {
 }
 
 // What the program's open box shows in its detailed list for the entries of a folder, once each of
-// them has its row whole: each entry's texts by column (name, size, type, date), by name; and the
-// columns' titles under "".
-QHash<QString, QStringList> FileBoxRows(const QString& folder, const QStringList& entries) {
+// them has its row whole: each entry's texts by column (name, size, type, date), by name; the
+// columns' titles under ""; and under "/" the box's own texts: its labels, its buttons' captions and
+// hints, the commands of its menus (the list's and its titles').
+// The save box instead where save is set, shown on the folder.
+QHash<QString, QStringList> FileBoxRows(const QString& folder, const QStringList& entries,
+                                        bool save = false) {
     QHash<QString, QStringList> rows;
     WithModalBox<QFileDialog>(
-        [&folder] {
+        [&folder, save] {
             QString name = folder;
-            OpenFileDialog(name, QStringLiteral("Открыть"), QStringLiteral("Все файлы (*)"));
+            if (save)
+                SaveFileDialog(name, QStringLiteral("Сохранить"), QStringLiteral("Все файлы (*)"), QString());
+            else
+                OpenFileDialog(name, QStringLiteral("Открыть"), QStringLiteral("Все файлы (*)"));
         },
         [&](QFileDialog* box) {
+            if (save) box->setDirectory(folder);
             const auto* list = box->findChild<QTreeView*>(QStringLiteral("treeView"));
             EXPECT_TRUE(list && list->isVisible());
             if (!list) return box->reject();
@@ -166,6 +173,13 @@ QHash<QString, QStringList> FileBoxRows(const QString& folder, const QStringList
                 for (int c = 0; c < model->columnCount(root); ++c)
                     titles << model->headerData(c, Qt::Horizontal).toString();
                 rows.insert(QString(), titles);
+                QStringList own;
+                for (const QLabel* l : box->findChildren<QLabel*>()) own << l->text();
+                for (const QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                    own << b->text() << b->toolTip();
+                for (const QAction* a : box->findChildren<QAction*>()) own << a->text() << a->toolTip();
+                own.removeAll(QString());
+                rows.insert(QStringLiteral("/"), own);
                 return true;
             };
             // asked every 10 ms while the box's model reads the folder
@@ -364,22 +378,26 @@ TEST_F(LanguageFixture, AFileBoxListsSizesTypesAndDatesInTheActiveLanguage) {
                               QStringLiteral("папка")};
 
     languages.SetLanguageID(1049);
-    QHash<QString, QStringList> rows = FileBoxRows(dir.path(), entries);
-    ASSERT_EQ(rows.size(), 4);
-    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
-    // the titles, and each entry's texts but its name
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-        for (qsizetype c = it.key().isEmpty() ? 0 : 1; c < it.value().size(); ++c)
-            EXPECT_FALSE(it.value()[c].contains(latin))
-                << it.key().toStdString() << ": " << it.value()[c].toStdString();
-    EXPECT_EQ(rows[entries[0]].value(1).toStdString(), "5 байт");
-    EXPECT_EQ(rows[entries[1]].value(1).toStdString(), "2,93 КБ");
-    EXPECT_EQ(rows[entries[2]].value(2).toStdString(), "Папка");
+    QHash<QString, QStringList> rows;
+    for (const bool save : {false, true}) {
+        rows = FileBoxRows(dir.path(), entries, save);
+        ASSERT_EQ(rows.size(), 5);
+        const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        // the box's own texts, the titles, and each entry's texts but its name
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            for (qsizetype c = it.key().isEmpty() || it.key() == u'/' ? 0 : 1; c < it.value().size(); ++c)
+                EXPECT_FALSE(it.value()[c].contains(latin))
+                    << (save ? "save box, " : "open box, ") << it.key().toStdString() << ": "
+                    << it.value()[c].toStdString();
+        EXPECT_EQ(rows[entries[0]].value(1).toStdString(), "5 байт");
+        EXPECT_EQ(rows[entries[1]].value(1).toStdString(), "2,93 КБ");
+        EXPECT_EQ(rows[entries[2]].value(2).toStdString(), "Папка");
+    }
 
     // English keeps Qt's own texts.
     languages.SetLanguageID(1033);
     rows = FileBoxRows(dir.path(), entries);
-    ASSERT_EQ(rows.size(), 4);
+    ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[QString()], QStringList({QStringLiteral("Name"), QStringLiteral("Size"),
                                             QStringLiteral("Type"), QStringLiteral("Date Modified")}));
     EXPECT_EQ(rows[entries[0]].value(1).toStdString(), "5 bytes");
