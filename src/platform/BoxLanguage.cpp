@@ -2,9 +2,20 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHash>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 #include "StringTable.h"
 
@@ -24,6 +35,95 @@ const QTranslator* RussianQt() {
     }();
     return russian;
 }
+
+QLocale& FileBoxLocale() {
+    static QLocale locale = QLocale::c();
+    return locale;
+}
+
+const QLocale& RussianConventions() {
+    static const QLocale russian(QLocale::Russian, QLocale::Russia);
+    return russian;
+}
+
+// 1 байт, 2 байта, 5 байт, 11 байт, 21 байт, 22 байта.
+QString ByteWord(qint64 n) {
+    const qint64 tens = n % 100;
+    const qint64 ones = n % 10;
+    return ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? QStringLiteral("байта")
+                                                              : QStringLiteral("байт");
+}
+
+// The Russian name the system's file types (shared-mime-info) give a type; empty when they give none.
+QString RussianComment(const QString& mimeName) {
+    static QHash<QString, QString> known;
+    const auto it = known.constFind(mimeName);
+    if (it != known.constEnd()) return *it;
+    QString comment;
+    QFile file(QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                      QStringLiteral("mime/") + mimeName + QStringLiteral(".xml")));
+    if (file.open(QIODevice::ReadOnly)) {
+        QXmlStreamReader xml(&file);
+        while (comment.isEmpty() && !xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("comment")) {
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    if (a.qualifiedName() == QLatin1String("xml:lang") && a.value() == QLatin1String("ru"))
+                        comment = xml.readElementText();
+            }
+    }
+    known.insert(mimeName, comment);
+    return comment;
+}
+
+// The list's texts of sizes, types and dates in Russian; names, icons and sorting stay Qt's.
+class RussianFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const QVariant own = QIdentityProxyModel::data(index, role);
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        // An empty text (a folder's size, details not read yet) stays empty.
+        if (role != Qt::DisplayRole || !files || own.toString().isEmpty()) return own;
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+            case 1:
+                return RussianFileSize(files->size(source));
+            case 2:
+                return Type(*files, source, own.toString());
+            case 3: {
+                const QDateTime modified = files->lastModified(source);
+                return modified.isValid() ? RussianConventions().toString(modified, QLocale::ShortFormat)
+                                          : own;
+            }
+            default:
+                return own;
+        }
+    }
+
+private:
+    // As Qt names the types: a file by its content's type, a folder, the root, a broken link.
+    QString Type(const QFileSystemModel& files, const QModelIndex& source, const QString& own) const {
+        const QFileInfo info = files.fileInfo(source);
+        if (info.isRoot()) return QStringLiteral("Диск");
+        if (info.isDir()) return QStringLiteral("Папка");
+        if (!info.isFile()) return info.isSymLink() ? QStringLiteral("Ярлык") : QStringLiteral("Неизвестно");
+        // Qt's text is the type's English name: the file's name finds the type without reading the
+        // file where that name matches; the file's content is read once otherwise.
+        const QString key = info.absoluteFilePath() + u'\n' + own;
+        const auto it = types_.constFind(key);
+        if (it != types_.constEnd()) return *it;
+        QMimeType type = mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        if (type.comment() != own) type = mimes_.mimeTypeForFile(info);
+        QString text = RussianComment(type.name());
+        if (text.isEmpty()) text = QStringLiteral("Файл");
+        types_.insert(key, text);
+        return text;
+    }
+
+    QMimeDatabase mimes_;
+    mutable QHash<QString, QString> types_;
+};
 
 }  // namespace
 
@@ -55,4 +155,25 @@ void SpeakBoxTextsLanguage(QMessageBox* box, const QString& text) {
             // (Russian already where the active language's catalogue is Russian)
             if (!own.isEmpty() && b->text() != own) b->setText(own);
         }
+}
+
+void SetFileBoxLocale(const QLocale& locale) {
+    FileBoxLocale() = locale;
+}
+
+void SpeakFileBoxLanguage(QFileDialog* box) {
+    if (!box || FileBoxLocale().language() != QLocale::Russian) return;
+    box->setProxyModel(new RussianFileList(box));
+}
+
+QString RussianFileSize(qint64 bytes) {
+    if (bytes < 1024) return RussianConventions().toString(bytes) + u' ' + ByteWord(bytes);
+    static const char16_t* const units[] = {u"КБ", u"МБ", u"ГБ", u"ТБ", u"ПБ", u"ЭБ"};
+    double value = static_cast<double>(bytes);
+    int unit = -1;
+    while (value >= 1024 && unit < 5) {
+        value /= 1024;
+        ++unit;
+    }
+    return RussianConventions().toString(value, 'f', 2) + u' ' + QString::fromUtf16(units[unit]);
 }

@@ -812,6 +812,7 @@ bool OpenFileDialog(QString& fileName, const QString& title, const QString& filt
     if (registration.Cancelled()) return false;
     dlg->setWindowFlags(dlg->windowFlags() | Qt::WindowStaysOnTopHint);
     dlg->setAcceptMode(QFileDialog::AcceptOpen);
+    SpeakFileBoxLanguage(dlg.get());
     dlg->setFileMode(QFileDialog::ExistingFile);
     dlg->setDefaultSuffix(defaultExt);
     if (dlg->exec() != QDialog::Accepted || dlg.Gone() || registration.Cancelled() ||
@@ -851,6 +852,7 @@ bool SaveFileDialog(QString& fileName, const QString& title, const QString& filt
     if (registration.Cancelled()) return false;
     dlg->setWindowFlags(dlg->windowFlags() | Qt::WindowStaysOnTopHint);
     dlg->setAcceptMode(QFileDialog::AcceptSave);
+    SpeakFileBoxLanguage(dlg.get());
     dlg->setDefaultSuffix(defaultExt);
     if (dlg->exec() != QDialog::Accepted || dlg.Gone() || registration.Cancelled() ||
         dlg->selectedFiles().isEmpty())

@@ -22,6 +22,7 @@
 #include <optional>
 #include <utility>
 
+#include "BoxLanguage.h"
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "LogFile.h"
@@ -263,6 +264,7 @@ void tLanguageManager::LoadQtTranslationsOf(int id) {
 void tLanguageManager::LoadQtTranslations(const QLocale& locale) {
     for (const auto& translator : qtTranslators_) QCoreApplication::removeTranslator(translator.get());
     qtTranslators_.clear();
+    SetFileBoxLocale(locale);
     // Qt's own texts are English: other languages take them from the installed catalogues.
     if (locale.language() == QLocale::English || locale.language() == QLocale::C) return;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);

@@ -9,21 +9,27 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <functional>
 
+#include "BoxLanguage.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
 #include "StringTable.h"
@@ -128,6 +134,68 @@ QString FileBoxCancel() {
     return text;
 }
 
+// What the program's open box shows in its detailed list for the entries of a folder, once each of
+// them has its row whole: each entry's texts by column (name, size, type, date), by name; the
+// columns' titles under ""; and under "/" the box's own texts: its labels, its buttons' captions and
+// hints, the commands of its menus (the list's and its titles').
+// The save box instead where save is set, shown on the folder.
+QHash<QString, QStringList> FileBoxRows(const QString& folder, const QStringList& entries,
+                                        bool save = false) {
+    QHash<QString, QStringList> rows;
+    WithModalBox<QFileDialog>(
+        [&folder, save] {
+            QString name = folder;
+            if (save)
+                SaveFileDialog(name, QStringLiteral("Сохранить"), QStringLiteral("Все файлы (*)"), QString());
+            else
+                OpenFileDialog(name, QStringLiteral("Открыть"), QStringLiteral("Все файлы (*)"));
+        },
+        [&](QFileDialog* box) {
+            if (save) box->setDirectory(folder);
+            const auto* list = box->findChild<QTreeView*>(QStringLiteral("treeView"));
+            EXPECT_TRUE(list && list->isVisible());
+            if (!list) return box->reject();
+            const QAbstractItemModel* model = list->model();
+            auto read = [&] {
+                rows.clear();
+                const QModelIndex root = list->rootIndex();
+                for (int r = 0; r < model->rowCount(root); ++r) {
+                    QStringList texts;
+                    for (int c = 0; c < model->columnCount(root); ++c)
+                        texts << model->index(r, c, root).data().toString();
+                    // the type and the date come once the entry's details are read
+                    if (texts.value(2).isEmpty() || texts.value(3).isEmpty()) return false;
+                    rows.insert(texts.value(0), texts);
+                }
+                for (const QString& e : entries)
+                    if (!rows.contains(e)) return false;
+                QStringList titles;
+                for (int c = 0; c < model->columnCount(root); ++c)
+                    titles << model->headerData(c, Qt::Horizontal).toString();
+                rows.insert(QString(), titles);
+                QStringList own;
+                for (const QLabel* l : box->findChildren<QLabel*>()) own << l->text();
+                for (const QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                    own << b->text() << b->toolTip();
+                for (const QAction* a : box->findChildren<QAction*>()) own << a->text() << a->toolTip();
+                own.removeAll(QString());
+                rows.insert(QStringLiteral("/"), own);
+                return true;
+            };
+            // asked every 10 ms while the box's model reads the folder
+            const QDeadlineTimer deadline(20000);
+            bool whole = read();
+            while (!whole && !deadline.hasExpired()) {
+                QEventLoop pause;
+                QTimer::singleShot(10, &pause, &QEventLoop::quit);
+                pause.exec();
+                whole = read();
+            }
+            EXPECT_TRUE(whole) << "the box did not list " << entries.join(u' ').toStdString();
+            box->reject();
+        });
+    return rows;
+}
 }  // namespace
 
 TEST_F(LanguageFixture, TheFormsOwnLanguageComesFirstThenTheFilesInNameOrder) {
@@ -294,6 +362,72 @@ TEST_F(LanguageFixture, QtsOwnButtonsAndFileBoxesSpeakTheActiveLanguage) {
 
     languages.SetLanguageID(1049);
     EXPECT_EQ(QuestionButtons(), QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
+}
+
+// The list of a file box speaks the active language whole: in Russian the sizes, the types and the
+// dates too, which Qt writes in the machine's conventions (English in a lab's default setup).
+TEST_F(LanguageFixture, AFileBoxListsSizesTypesAndDatesInTheActiveLanguage) {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm")))
+        GTEST_SKIP() << "Qt's Russian translation is not installed (scripts/setup installs it)";
+    ASSERT_EQ(CurrentAnswerer(), nullptr);  // real boxes
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("мало.txt")), "12345"));
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("много.txt")), QByteArray(3000, 'a')));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("папка")));
+    const QStringList entries{QStringLiteral("мало.txt"), QStringLiteral("много.txt"),
+                              QStringLiteral("папка")};
+
+    languages.SetLanguageID(1049);
+    QHash<QString, QStringList> rows;
+    for (const bool save : {false, true}) {
+        rows = FileBoxRows(dir.path(), entries, save);
+        ASSERT_EQ(rows.size(), 5);
+        const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        // the box's own texts, the titles, and each entry's texts but its name
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            for (qsizetype c = it.key().isEmpty() || it.key() == u'/' ? 0 : 1; c < it.value().size(); ++c)
+                EXPECT_FALSE(it.value()[c].contains(latin))
+                    << (save ? "save box, " : "open box, ") << it.key().toStdString() << ": "
+                    << it.value()[c].toStdString();
+        EXPECT_EQ(rows[entries[0]].value(1).toStdString(), "5 байт");
+        EXPECT_EQ(rows[entries[1]].value(1).toStdString(), "2,93 КБ");
+        EXPECT_EQ(rows[entries[2]].value(2).toStdString(), "Папка");
+    }
+
+    // English keeps Qt's own texts.
+    languages.SetLanguageID(1033);
+    rows = FileBoxRows(dir.path(), entries);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[QString()], QStringList({QStringLiteral("Name"), QStringLiteral("Size"),
+                                            QStringLiteral("Type"), QStringLiteral("Date Modified")}));
+    EXPECT_EQ(rows[entries[0]].value(1).toStdString(), "5 bytes");
+    EXPECT_EQ(rows[entries[1]].value(1).toStdString(), "2.93 KiB");
+    EXPECT_EQ(rows[entries[2]].value(2).toStdString(), "Folder");
+}
+
+// A size in a Russian list: the count's own form of "байт" below a kilobyte, then two decimals of the
+// unit, by 1024.
+TEST(FileBoxSizes, RussianListsNameBytesAndUnitsInRussian) {
+    const struct {
+        qint64 bytes;
+        const char* shown;
+    } cases[] = {{0, "0 байт"},
+                 {1, "1 байт"},
+                 {2, "2 байта"},
+                 {4, "4 байта"},
+                 {5, "5 байт"},
+                 {11, "11 байт"},
+                 {12, "12 байт"},
+                 {21, "21 байт"},
+                 {22, "22 байта"},
+                 {112, "112 байт"},
+                 {1023, "1\u00A0023 байта"},
+                 {1024, "1,00 КБ"},
+                 {1536, "1,50 КБ"},
+                 {1572864, "1,50 МБ"},
+                 {5LL << 30, "5,00 ГБ"},
+                 {3LL << 40, "3,00 ТБ"}};
+    for (const auto& c : cases) EXPECT_EQ(RussianFileSize(c.bytes).toStdString(), c.shown) << c.bytes;
 }
 
 TEST(LanguageLocale, IdentifiersGiveTheirLanguagesConventions) {
