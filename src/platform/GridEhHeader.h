@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <vector>
 
+class QTableView;
+
 class GridEhHeader : public QHeaderView {
 public:
     // Takes the place of the view's column header, with its settings.
