@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
+#include <vector>
 
 #include "SimProgram.h"
 
@@ -176,8 +177,10 @@ TEST(WindowPaintOnX, AWindowMaximisedDuringARunShowsWhole) {
         "+0 state 01-measuring.json\n"
         // The window's title double-clicked by the test.
         "+0 wait maximized TfmG746\n"
-        "+0 grab 02-maximized.png\n"
         "+0 state 02-maximized.json\n"
+        // The window's own picture, taken once the test has read the screen a while.
+        "+1500 grab 03-picture.png\n"
+        "+0 state 03-picture.json\n"
         // Ctrl+T typed by the test once it has looked at the screen.
         "+0 wait stopped\n"
         "+0 quit\n";
@@ -196,23 +199,33 @@ TEST(WindowPaintOnX, AWindowMaximisedDuringARunShowsWhole) {
             x.Click(title);
         }
         const QJsonObject maximized = AwaitState(program, "02-maximized.json");
-        picture = QImage(program.Path("02-maximized.png")).convertToFormat(QImage::Format_RGB32);
         // The window's frame, all but its title bar and borders.
         const QRect frame = RectOf(WindowOfTag(maximized, 0)[QStringLiteral("place")])
                                 .translated(RectOf(maximized[QStringLiteral("area")]).topLeft());
         part = frame.adjusted(4, 30, -4, -4);
-        // What the screen shows, until it shows the window as it draws itself (ten seconds at most; the
-        // run moves only its newest points meanwhile).
+        // What the screen shows from the maximising on, read before the program draws the window for
+        // its picture, and after it for ten seconds at most (the run adds only its newest points).
+        std::vector<QImage> seen;
+        while (!QFile::exists(program.Path("03-picture.json")) && seen.size() < 1200) {
+            seen.push_back(Screen());
+            QThread::msleep(100);
+        }
+        AwaitState(program, "03-picture.json");
+        picture = QImage(program.Path("03-picture.png")).convertToFormat(QImage::Format_RGB32);
         for (int i = 0; i < 100 && !picture.isNull() && !part.isEmpty(); ++i) {
-            screen = Screen();
-            if (i == 0) {
+            if (seen.empty()) {
+                seen.push_back(Screen());
+                QThread::msleep(100);
+            }
+            screen = seen.front();
+            seen.erase(seen.begin());
+            if (first.isNull()) {
                 first = screen;
                 pictureAt = PictureOnScreen(picture, screen);
             }
             if (pictureAt.x() < 0) break;
             share = SameShare(screen, picture, pictureAt, part);
             if (share > 0.97) break;
-            QThread::msleep(100);
         }
         x.ControlKey('t');
     };
