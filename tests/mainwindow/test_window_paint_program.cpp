@@ -1,7 +1,8 @@
 // A window maximised during a run in the real program on a real X display (Xvfb at 1024 x 768, as
-// `xvfb-run` starts it), with a window manager (openbox): the four-channel two-state window, its
-// title double-clicked as a person does while its sensor and the others measure, shows on the screen
-// what the window itself draws, its plots and all, not what stood behind it.
+// `xvfb-run` starts it), with a window manager (openbox): the four-channel two-state window, maximised
+// while its sensor and the others measure, by a double click on its title or from the menu "Окно"
+// while another window stands maximised, shows on the screen what the window itself draws, its plots
+// and all, not what stood behind it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -40,7 +41,13 @@ public:
             dlsym(xtst_, "XTestFakeButtonEvent"));
         motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(
             dlsym(xtst_, "XTestFakeMotionEvent"));
-        if (open_ && close_ && sync_ && keycode_ && atom_ && owner_ && key_ && button_ && motion_)
+        mapping_ = reinterpret_cast<unsigned long* (*)(void*, unsigned char, int, int*)>(
+            dlsym(x11_, "XGetKeyboardMapping"));
+        remap_ = reinterpret_cast<int (*)(void*, int, int, unsigned long*, int)>(
+            dlsym(x11_, "XChangeKeyboardMapping"));
+        free_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFree"));
+        if (open_ && close_ && sync_ && keycode_ && atom_ && owner_ && key_ && button_ && motion_ &&
+            mapping_ && remap_ && free_)
             display_ = open_(nullptr);
     }
     ~XInput() {
@@ -56,17 +63,40 @@ public:
         button_(display_, 1, 0, 0);
         sync_(display_, 0);
     }
-    // A key with Control held (0xffe3 is Control_L).
-    void ControlKey(unsigned long symbol) {
-        key_(display_, keycode_(display_, 0xffe3), 1, 0);
-        key_(display_, keycode_(display_, symbol), 1, 0);
-        key_(display_, keycode_(display_, symbol), 0, 0);
-        key_(display_, keycode_(display_, 0xffe3), 0, 0);
+    // A key with its modifiers held (X key symbols: 0xffe3 Control_L, 0xffe9 Alt_L); a symbol the
+    // keyboard lacks (a Cyrillic letter on the server's US keyboard) is given a free key first, as a
+    // second layout would give it one.
+    void Type(std::initializer_list<unsigned long> modifiers, unsigned long symbol) {
+        unsigned char code = keycode_(display_, symbol);
+        if (code == 0) code = FreeKey(symbol);
+        for (unsigned long m : modifiers) key_(display_, keycode_(display_, m), 1, 0);
+        key_(display_, code, 1, 0);
+        key_(display_, code, 0, 0);
+        for (unsigned long m : modifiers) key_(display_, keycode_(display_, m), 0, 0);
         sync_(display_, 0);
     }
     bool Managed() { return owner_(display_, atom_(display_, "WM_S0", 0)) != 0; }
 
 private:
+    // A key without symbols, now giving the symbol (its lower and upper case alike).
+    unsigned char FreeKey(unsigned long symbol) {
+        for (int code = 255; code >= 8; --code) {
+            int per = 0;
+            unsigned long* symbols = mapping_(display_, static_cast<unsigned char>(code), 1, &per);
+            bool free = true;
+            for (int i = 0; symbols && i < per; ++i) free = free && symbols[i] == 0;
+            if (symbols) free_(symbols);
+            if (!free) continue;
+            unsigned long both[2] = {symbol, symbol};
+            remap_(display_, code, 2, both, 1);
+            sync_(display_, 0);
+            // The program takes the new keyboard map before the key comes.
+            QThread::msleep(300);
+            return static_cast<unsigned char>(code);
+        }
+        return 0;
+    }
+
     void* x11_ = nullptr;
     void* xtst_ = nullptr;
     void* display_ = nullptr;
@@ -79,6 +109,9 @@ private:
     int (*key_)(void*, unsigned, int, unsigned long) = nullptr;
     int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
     int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+    unsigned long* (*mapping_)(void*, unsigned char, int, int*) = nullptr;
+    int (*remap_)(void*, int, int, unsigned long*, int) = nullptr;
+    int (*free_)(void*) = nullptr;
 };
 
 // A hub with the two-state sensor, whose window (tag 0) is the largest, and three sensors whose
@@ -147,9 +180,23 @@ double SameShare(const QImage& screen, const QImage& picture, QPoint pictureAt, 
     return all ? double(same) / double(all) : 0;
 }
 
-}  // namespace
+// The middle of a window's title bar part that shows, a few pixels below its frame's top.
+QPoint TitleOf(const QJsonObject& state, int tag) {
+    const QRect area = RectOf(state[QStringLiteral("area")]);
+    const QRect place = RectOf(WindowOfTag(state, tag)[QStringLiteral("place")]);
+    return area.topLeft() + QPoint(place.left() + 60, place.top() + 8);
+}
 
-TEST(WindowPaintOnX, AWindowMaximisedDuringARunShowsWhole) {
+// How the two-state window (tag 0) comes maximised while the sensors measure.
+enum class tMaximise {
+    // A double click on its title, as a person maximises it.
+    ByItsTitle,
+    // Chosen in the menu "Окно" (typed: Alt+О, then its number 1) while another window stands
+    // maximised, which it takes the place of.
+    FromTheWindowMenu,
+};
+
+void MaximisedDuringARunShowsWhole(tMaximise how) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "runs on an X display (test_mainwindow_window_paint_x11)";
     XInput x;
@@ -167,36 +214,46 @@ TEST(WindowPaintOnX, AWindowMaximisedDuringARunShowsWhole) {
     ASSERT_NO_FATAL_FAILURE(program.Write("experiments1.txt", "11=.\\Scenario\\11.ini\r\n"));
     ASSERT_TRUE(QDir(program.Path("")).mkpath(QStringLiteral("Scenario")));
     ASSERT_NO_FATAL_FAILURE(program.Write("Scenario/11.ini", kScenario));
-    const char* script =
-        "0 experiment cancel\n"
-        "+0 wait listed\n"
-        "+0 wait idle\n"
-        "+0 action acMeasureStart\n"
-        "+0 wait measuring\n"
-        "+0 wait points TfmG746 4\n"
-        "+0 state 01-measuring.json\n"
-        // The window's title double-clicked by the test.
-        "+0 wait maximized TfmG746\n"
-        "+0 state 02-maximized.json\n"
-        // The window's own picture, taken once the test has read the screen a while.
-        "+1500 grab 03-picture.png\n"
-        "+0 state 03-picture.json\n"
-        // Ctrl+T typed by the test once it has looked at the screen.
-        "+0 wait stopped\n"
-        "+0 quit\n";
+    const bool byMenu = how == tMaximise::FromTheWindowMenu;
+    const QByteArray script = QByteArray(
+                                  "0 experiment cancel\n"
+                                  "+0 wait listed\n"
+                                  "+0 wait idle\n"
+                                  "+0 state 00-ready.json\n") +
+                              // The last window's title double-clicked by the test.
+                              (byMenu ? "+0 wait maximized TfmF727\n" : "") +
+                              "+0 action acMeasureStart\n"
+                              "+0 wait measuring\n"
+                              "+0 wait points TfmG746 4\n"
+                              "+0 state 01-measuring.json\n"
+                              // The window maximised by the test.
+                              "+0 wait maximized TfmG746\n"
+                              "+0 state 02-maximized.json\n"
+                              // The window's own picture, taken once the test has read the screen a while.
+                              "+1500 grab 03-picture.png\n"
+                              "+0 state 03-picture.json\n"
+                              // Ctrl+T typed by the test once it has looked at the screen.
+                              "+0 wait stopped\n"
+                              "+0 quit\n";
     QImage before, picture, first, screen;
     QRect part;
     QPoint pictureAt;
     double share = 0;
     program.WhileRunning = [&] {
+        const QJsonObject ready = AwaitState(program, "00-ready.json");
+        if (byMenu) {
+            x.Click(TitleOf(ready, 3));
+            x.Click(TitleOf(ready, 3));
+        }
         const QJsonObject measuring = AwaitState(program, "01-measuring.json");
-        const QRect area = RectOf(measuring[QStringLiteral("area")]);
-        const QRect place = RectOf(WindowOfTag(measuring, 0)[QStringLiteral("place")]);
         before = Screen();
-        if (!place.isEmpty()) {
-            const QPoint title = area.topLeft() + QPoint(place.left() + 60, place.top() + 8);
-            x.Click(title);
-            x.Click(title);
+        if (byMenu) {
+            // 0xffe9 is Alt_L, 0x6cf Cyrillic_o.
+            x.Type({0xffe9}, 0x6cf);
+            x.Type({}, '1');
+        } else {
+            x.Click(TitleOf(measuring, 0));
+            x.Click(TitleOf(measuring, 0));
         }
         const QJsonObject maximized = AwaitState(program, "02-maximized.json");
         // The window's frame, all but its title bar and borders.
@@ -227,7 +284,7 @@ TEST(WindowPaintOnX, AWindowMaximisedDuringARunShowsWhole) {
             share = SameShare(screen, picture, pictureAt, part);
             if (share > 0.97) break;
         }
-        x.ControlKey('t');
+        x.Type({0xffe3}, 't');
     };
     ASSERT_NO_FATAL_FAILURE(program.Run(script));
     manager.terminate();
@@ -240,4 +297,14 @@ TEST(WindowPaintOnX, AWindowMaximisedDuringARunShowsWhole) {
     // The window as it draws itself; what stood there before shows nowhere but by chance.
     EXPECT_GT(share, 0.97) << "at first the screen kept " << SameShare(first, before, {}, part)
                            << " of what stood there before";
+}
+
+}  // namespace
+
+TEST(WindowPaintOnX, AWindowMaximisedByItsTitleDuringARunShowsWhole) {
+    MaximisedDuringARunShowsWhole(tMaximise::ByItsTitle);
+}
+
+TEST(WindowPaintOnX, AWindowMaximisedFromTheWindowMenuDuringARunShowsWhole) {
+    MaximisedDuringARunShowsWhole(tMaximise::FromTheWindowMenu);
 }
