@@ -800,10 +800,8 @@ TEST(ProcessRecalc, TimeFormatsGainTheDecimalsTheirStepNeeds) {
 // Of the points on one pixel every error bar shows: a point on a pixel drawn before in the pass whose
 // bars reach further than those drawn there has them drawn, whichever of the two comes first, as the
 // painter draws the two points (the shorter bars, then the longer over them), on an image whose pixels
-// are set directly and through the painter alike. Off while a pass leaves out the points on a pixel
-// drawn before, bars and all: looking up each such point's bars made the redraw of a million points
-// two to three times as long.
-TEST(ProcessRecalc, DISABLED_TheLongerErrorBarsOfPointsOnOnePixelShow) {
+// are set directly and through the painter alike.
+TEST(ProcessRecalc, TheLongerErrorBarsOfPointsOnOnePixelShow) {
     using tRecord = std::vector<double>;  // X, Y and the error along both
     const tRecord shorter{5, 5, 0.2}, longer{5, 5.002, 4};
     const QSize size(400, 300);
