@@ -11,6 +11,7 @@
 #include "TJvMemoryData.h"
 #include "TfmProcess.h"
 #include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
 
 // What an empty cell of a numeric field reads as.
 inline const double kEmpty = std::numeric_limits<double>::quiet_NaN();

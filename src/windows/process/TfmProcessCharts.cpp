@@ -592,11 +592,12 @@ struct tBarsDrawn {
     // gathered and sorted by key, digit by digit, rather than looked for all over the area.
     const std::vector<tBars>& ByPixel() {
         const size_t n = size_t(area.width()) * size_t(area.height());
-        wanted.assign((n + 63) / 64, 0);
+        if (wanted.size() < (n + 63) / 64) wanted.resize((n + 63) / 64);
         for (const tBars& b : handed) wanted[b.key >> 6] |= uint64_t(1) << (b.key & 63);
         bars.clear();
         for (const tBars& b : drawn)
             if (wanted[b.key >> 6] >> (b.key & 63) & 1) bars.push_back(b);
+        for (const tBars& b : handed) wanted[b.key >> 6] = 0;
         bars.insert(bars.end(), handed.begin(), handed.end());
         sorted.resize(bars.size());
         constexpr int kDigit = 11;
@@ -704,34 +705,29 @@ Tsp_XYDataSeries::tCustomPointDraw TfmProcess::ErrorBarPoints(int j, Tsp_XYDataS
             };
             const std::vector<tBarsDrawn::tBars>& byPixel = kept.ByPixel();
             const int ox = kept.area.left(), oy = kept.area.top(), columns = kept.area.width();
-            tBarsDrawn::tEnds held{};
-            for (size_t k = 0; k < byPixel.size(); ++k) {
-                const tBarsDrawn::tBars& b = byPixel[k];
-                const bool first = k == 0 || byPixel[k - 1].key != b.key;
-                if (b.again == tBarsDrawn::kFirst) {
-                    if (first)
-                        held = b.ends;
-                    else
-                        held.Join(b.ends);
-                    continue;
-                }
-                if (first) {
-                    // (none drawn there: the point is drawn whole)
-                    const tCustomPoint& p = kept.again[b.again];
+            for (size_t k = 0; k < byPixel.size();) {
+                // A pixel's bars: those drawn, and where the points handed again reach.
+                const uint32_t key = byPixel[k].key;
+                tBarsDrawn::tEnds drawn = byPixel[k].ends;
+                if (byPixel[k].again != tBarsDrawn::kFirst) {
+                    // (none drawn there: the first point handed again is drawn whole)
+                    const tCustomPoint& p = kept.again[byPixel[k].again];
                     draw(p, barOf(p), nullptr);
-                    held = b.ends;
-                    continue;
                 }
-                if (b.ends.Within(held)) continue;
-                // The bars there are drawn on to where this point's reach, each stretch from the end
-                // drawn (the pixels of drawing its bars whole over them, at a fraction of the cost).
-                const int ax = ox + int(b.key % unsigned(columns)), ay = oy + int(b.key / unsigned(columns));
-                const tBarsDrawn::tEnds& e = b.ends;
-                if (e.left < held.left) line(QPoint(ox + e.left, ay), QPoint(ox + held.left, ay));
-                if (e.right > held.right) line(QPoint(ox + held.right, ay), QPoint(ox + e.right, ay));
-                if (e.top < held.top) line(QPoint(ax, oy + e.top), QPoint(ax, oy + held.top));
-                if (e.bottom > held.bottom) line(QPoint(ax, oy + held.bottom), QPoint(ax, oy + e.bottom));
-                held.Join(e);
+                tBarsDrawn::tEnds reach = drawn;
+                for (++k; k < byPixel.size() && byPixel[k].key == key; ++k) {
+                    if (byPixel[k].again == tBarsDrawn::kFirst) drawn.Join(byPixel[k].ends);
+                    reach.Join(byPixel[k].ends);
+                }
+                // The bars are drawn on to where the points reach, each stretch from the end drawn:
+                // the pixels of drawing the points' bars whole over them, at a fraction of the cost.
+                const int ax = ox + int(key % unsigned(columns)), ay = oy + int(key / unsigned(columns));
+                if (reach.left < drawn.left) line(QPoint(ox + reach.left, ay), QPoint(ox + drawn.left, ay));
+                if (reach.right > drawn.right)
+                    line(QPoint(ox + drawn.right, ay), QPoint(ox + reach.right, ay));
+                if (reach.top < drawn.top) line(QPoint(ax, oy + reach.top), QPoint(ax, oy + drawn.top));
+                if (reach.bottom > drawn.bottom)
+                    line(QPoint(ax, oy + drawn.bottom), QPoint(ax, oy + reach.bottom));
             }
             kept.handed.clear();
             kept.again.clear();
