@@ -215,6 +215,7 @@ void Tsp_XYDataSeries::AssignSeriesSettings(const Tsp_XYDataSeries& s) {
     line_ = s.line_;
     OnDrawCustomPoint = s.OnDrawCustomPoint;
     OnCustomPointsPass = s.OnCustomPointsPass;
+    CustomPointsReachOut = s.CustomPointsReachOut;
     SetPlot(s.plot_);
     Changed();
 }

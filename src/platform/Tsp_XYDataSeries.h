@@ -20,11 +20,13 @@ class TCanvas;
 class Tsp_XYPlot;
 
 // A point a series hands to its custom points' drawing: its pixel, its values and its place among the
-// points as added (-1 for the legend's sample).
+// points as added (-1 for the legend's sample); again: a point was handed on this pixel before in the
+// pass (only to a drawing that reaches beyond its pixels, CustomPointsReachOut).
 struct tCustomPoint {
     QPoint pixel;
     double x, y;
     int64_t stored;
+    bool again = false;
 };
 
 class Tsp_XYDataSeries : public QObject {
@@ -126,6 +128,21 @@ public:
     // the drawing called once a block, not for each of a million points.
     using tCustomPointDraw = std::function<void(const tCustomPoint* points, int count)>;
     std::function<tCustomPointDraw(Tsp_XYDataSeries* Sender, TCanvas& Canvas)> OnCustomPointsPass;
+    // Whether the custom points of a pass draw beyond their symbols (error bars): a pass then hands its
+    // drawing the points on a pixel drawn before as well, marked again, for it to draw those that reach
+    // further than the ones drawn there, and calls it once with no points (null) when the pass is over;
+    // otherwise a pass leaves them out.
+    bool CustomPointsReachOut = false;
+    // Set by the drawing of such a pass by the time it is first handed points, and cleared when the
+    // pass is over: a kind for each point by its place in the store (count of them; below kinds, or
+    // negative for none), the same for points drawn alike. Of the points of one kind on one pixel the
+    // pass hands the drawing the first alone.
+    struct tPointKinds {
+        const int* kind = nullptr;
+        int64_t count = 0;
+        int kinds = 0;
+    };
+    mutable tPointKinds CustomPointKinds;
     // Whether a handler draws the custom points.
     bool DrawsCustomPoints() const { return OnDrawCustomPoint || OnCustomPointsPass; }
 

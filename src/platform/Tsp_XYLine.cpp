@@ -6,8 +6,11 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "SegmentStretch.h"
@@ -45,6 +48,7 @@ void Tsp_XYLine::DrawPoint(QPainter& painter, QPointF at, double x, double y, in
         if (OnCustomPointsPass) {
             const tCustomPoint point{Pixel(at), x, y, stored};
             OnCustomPointsPass(const_cast<Tsp_XYLine*>(this), canvas)(&point, 1);
+            CustomPointKinds = {};
         } else {
             OnDrawCustomPoint(const_cast<Tsp_XYLine*>(this), canvas, Pixel(at), x, y, stored);
         }
@@ -339,12 +343,42 @@ bool Tsp_XYLine::LaidFromKept(QPainter& painter, const QRect& field, const QPoly
     return true;
 }
 
+namespace {
+// For each kind of point a pass's drawing names, the pass and the pixel (its bit) a point of it was last
+// handed on. Kept from pass to pass, and taken zeroed from the system, its pages touched only where a
+// kind is seen (memory touched for the first time is dear).
+struct tKindsSeen {
+    std::unique_ptr<uint64_t, decltype(&std::free)> at{nullptr, &std::free};
+    size_t size = 0;
+    uint32_t passes = 0;
+    // The next pass's number, in the upper half of an entry.
+    uint64_t Begin() {
+        if (++passes == 0) {
+            at.reset();
+            size = 0;
+            passes = 1;
+        }
+        return uint64_t(passes) << 32;
+    }
+    // The entries of n kinds; null where no memory is had for them.
+    uint64_t* For(size_t n) {
+        if (size < n) {
+            at.reset(static_cast<uint64_t*>(std::calloc(n, sizeof(uint64_t))));
+            size = at ? n : 0;
+        }
+        return size >= n ? at.get() : nullptr;
+    }
+};
+thread_local tKindsSeen kindsSeen;
+}  // namespace
+
 void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from, int64_t to) const {
     const Tsp_Axis::Map mx = XAxis()->Mapping(field), my = YAxis()->Mapping(field);
     // The pixels of the field and of a margin round it that have a symbol: a point on one of them is
     // not drawn again, however many points came in between (a run that goes back and forth over the
     // same values draws each pixel once). Beyond the margin, a point on the pixel of the point before
-    // it is not drawn again.
+    // it is not drawn again. A pass whose points reach out is handed such points marked (of one kind
+    // on one pixel the first alone), to draw those that reach further than the ones drawn there.
     constexpr int kMargin = 20;
     const QRect marked = field.adjusted(-kMargin, -kMargin, kMargin, kMargin);
     const int64_t columns = std::max(0, marked.width()), rows = std::max(0, marked.height());
@@ -362,6 +396,7 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
     if (stamp && !custom) stamp->Gather();
     std::optional<TCanvas> canvas;
     tCustomPointDraw pass;
+    CustomPointKinds = {};
     if (custom) {
         canvas.emplace(painter);
         canvas->SetStamp(stamp ? &*stamp : nullptr);
@@ -383,10 +418,18 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
     };
     constexpr int kBlock = 256;
     tPicked picked[kBlock];
+    bool again[kBlock];          // (for a pass whose points reach out)
     tCustomPoint block[kBlock];  // those drawn by the pass
-    for (int64_t i = from; i < to;) {
+    const bool handsAgain = pass && CustomPointsReachOut;
+    const uint64_t passTag = handsAgain ? kindsSeen.Begin() : 0;
+    tPointKinds kinds;  // (as the drawing set them when last looked at)
+    uint64_t* seenAt = nullptr;
+    // Picks the drawn points of the block from i on; with kAgain, those on a pixel drawn before in
+    // the pass as well, marked.
+    auto pick = [&](int64_t& i, int64_t end, auto withAgain) {
+        constexpr bool kAgain = decltype(withAgain)::value;
         int count = 0;
-        for (const int64_t end = std::min(to, i + kBlock); i < end; ++i) {
+        for (; i < end; ++i) {
             const double x = points.X(i), y = points.Y(i);
             const QPointF at(mx(x), my(y));
             if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
@@ -400,19 +443,48 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
                 const uint64_t mask = uint64_t(1) << (bit & 63);
                 fresh = (word & mask) == 0;
                 word |= mask;
+                if constexpr (kAgain) {
+                    // (of the points of one kind on the pixel, the first alone)
+                    if (uint64_t(i) < uint64_t(kinds.count)) {
+                        if (const int k = kinds.kind[i]; k >= 0 && k < kinds.kinds) {
+                            uint64_t& seen = seenAt[size_t(k)];
+                            const uint64_t tag = passTag | uint64_t(bit);
+                            if (!fresh && seen == tag) continue;
+                            seen = tag;
+                        }
+                    }
+                }
             } else if (p == previous) {
+                if constexpr (kAgain) {
+                    picked[count] = {i, x, y, at};
+                    again[count++] = true;
+                }
                 continue;
             }
             picked[count] = {i, x, y, at};
-            count += int(fresh);
+            if constexpr (kAgain) {
+                again[count++] = !fresh;
+            } else {
+                count += int(fresh);
+            }
             const int keep = -int(!fresh);  // all ones to keep the previous pixel
             previous =
                 QPoint((previous.x() & keep) | (p.x() & ~keep), (previous.y() & keep) | (p.y() & ~keep));
         }
+        return count;
+    };
+    for (int64_t i = from; i < to;) {
+        const int64_t end = std::min(to, i + kBlock);
+        if (handsAgain && CustomPointKinds.kind != kinds.kind) {
+            kinds = CustomPointKinds;
+            seenAt = kindsSeen.For(size_t(std::max(0, kinds.kinds)));
+            if (!seenAt) kinds = {};
+        }
+        const int count = handsAgain ? pick(i, end, std::true_type{}) : pick(i, end, std::false_type{});
         if (pass) {
             for (int k = 0; k < count; ++k) {
                 const auto& [index, x, y, at] = picked[k];
-                block[k] = {Pixel(at), x, y, index};
+                block[k] = {Pixel(at), x, y, index, handsAgain && again[k]};
             }
             if (count > 0) pass(block, count);
             continue;
@@ -430,6 +502,11 @@ void Tsp_XYLine::DrawPoints(QPainter& painter, const QRect& field, int64_t from,
                 DrawSymbol(painter, stamp ? &*stamp : nullptr, Pixel(at));
             }
         }
+    }
+    // (a drawing handed points marked again is told when the pass is over)
+    if (handsAgain) {
+        pass(nullptr, 0);
+        CustomPointKinds = {};
     }
     if (stamp) stamp->Finish();
 }

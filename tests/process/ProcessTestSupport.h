@@ -3,11 +3,15 @@
 #include <QStringList>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Experiment.h"
 #include "TDBGridEh.h"
 #include "TJvMemoryData.h"
 #include "TfmProcess.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
 
 // What an empty cell of a numeric field reads as.
 inline const double kEmpty = std::numeric_limits<double>::quiet_NaN();
@@ -44,6 +48,14 @@ inline void AddRecord(TJvMemoryData* t, const std::vector<double>& values) {
     for (size_t i = 0; i < values.size(); ++i)
         if (values[i] == values[i]) t->SetFieldValue(int(i), values[i]);
     t->Post();
+}
+
+// The points of chart `chart` (its series "Points<chart>"), X and Y as the series reads them.
+inline std::vector<std::pair<double, double>> PointsOf(TfmProcess& w, int chart) {
+    auto* s = qobject_cast<Tsp_XYLine*>(w.FindComponentByName(QStringLiteral("Points%1").arg(chart)));
+    std::vector<std::pair<double, double>> xy;
+    for (int k = 0; s && k < s->Count(); ++k) xy.emplace_back(s->X(k), s->Y(k));
+    return xy;
 }
 
 inline QString Footer(TDBGridEh* grid, int column, int footer) {

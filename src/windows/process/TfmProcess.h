@@ -391,6 +391,9 @@ public:
             const int pair = pairs_[size_t(stored)];
             return pair >= 0 && size_t(pair) < Stored.size() ? &Stored[size_t(pair)] : nullptr;
         }
+        // The place in Stored of the pair DrawnFound gives each point, by the point's place in the
+        // store (-1 for none).
+        const std::vector<int>& DrawnPairs() const { return pairs_; }
 
     private:
         // The value of each point in the store (-1 for none), the pair it is drawn with (an index into

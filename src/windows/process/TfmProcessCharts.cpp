@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <numeric>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "ActionList.h"
 #include "CharSearch.h"
@@ -95,7 +97,8 @@ qsizetype FunctionOfLabel(const QString& line) {
     const qsizetype under = charsearch::IndexOf(line, u'_');
     const qsizetype eq = charsearch::IndexOf(line, u'=');
     const qsizetype digits = under + 1 + 8;  // "Function"
-    if (under <= 0 || eq <= digits || eq - digits > 10 || !StartsWithWord(QStringView(line).mid(under + 1), "function"))
+    if (under <= 0 || eq <= digits || eq - digits > 10 ||
+        !StartsWithWord(QStringView(line).mid(under + 1), "function"))
         return -1;
     qsizetype k = 0;
     for (qsizetype i = digits; i < eq; ++i) {
@@ -144,7 +147,8 @@ QStringList ValuesInOneBlock(const std::vector<const QString*>& lines) {
 // through the whole window, every chart made before it included, made a hundred charts quadratic.
 template <typename T>
 T* ChartPart(const QObject* where, const char* prefix, int j, bool direct) {
-    return where->findChild<T*>(Suffixed(prefix, j), direct ? Qt::FindDirectChildrenOnly : Qt::FindChildrenRecursively);
+    return where->findChild<T*>(Suffixed(prefix, j),
+                                direct ? Qt::FindDirectChildrenOnly : Qt::FindChildrenRecursively);
 }
 
 // The chart whose own line this is, a line named "Chart<j>_..." (any letter case, j written as
@@ -305,10 +309,11 @@ void TfmProcess::CreateChartComponents(int j, TTabSheet* page) {
         plot->OnMouseUp = plot0->OnMouseUp;
         points->AssignSettings(*ChartPart<Tsp_XYLine>(this, "Points", 0, true));
         line->AssignSettings(*ChartPart<Tsp_XYLine>(this, "Line", 0, true));
-        const std::pair<const char*, Tsp_LineMarker*> markers[] = {{"vMarker", v}, {"hMarker", h},
-                                                                   {"bMarker", b}, {"eMarker", e},
+        const std::pair<const char*, Tsp_LineMarker*> markers[] = {{"vMarker", v},   {"hMarker", h},
+                                                                   {"bMarker", b},   {"eMarker", e},
                                                                    {"XAxis", xAxis}, {"YAxis", yAxis}};
-        for (const auto& [prefix, m] : markers) m->AssignSettings(*ChartPart<Tsp_LineMarker>(this, prefix, 0, true));
+        for (const auto& [prefix, m] : markers)
+            m->AssignSettings(*ChartPart<Tsp_LineMarker>(this, prefix, 0, true));
         auto* combo0 = ChartPart<QComboBox>(tsChart, "FuncType", 0, false);
         combo->setVisible(!combo0->isHidden());
     }
@@ -497,6 +502,7 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
         attr.Kind = ptEllipse;
         points->OnDrawCustomPoint = nullptr;
         points->OnCustomPointsPass = nullptr;
+        points->CustomPointsReachOut = false;
     } else {
         ErrorFormulas[j] = {ex, ey};
         attr.Kind = ptCustom;
@@ -504,6 +510,7 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
         points->OnCustomPointsPass = [this, j](Tsp_XYDataSeries* s, TCanvas& c) {
             return ErrorBarPoints(j, s, c);
         };
+        points->CustomPointsReachOut = true;
     }
     points->SetPointAttr(attr);
     const TField* fx =
@@ -519,85 +526,6 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     }
 }
 
-namespace {
-// The symbol of a point with error bars, as the stamp knows it.
-constexpr int kErrorBarSymbol = SymbolStamp::kHandlerShapes;
-}  // namespace
-
-void TfmProcess::Points0DrawCustomPoint(int j, Tsp_XYDataSeries* series, TCanvas& canvas, QPoint at, double x,
-                                        double y, int64_t stored) {
-    const tCustomPoint point{at, x, y, stored};
-    ErrorBarPoints(j, series, canvas)(&point, 1);
-}
-
-Tsp_XYDataSeries::tCustomPointDraw TfmProcess::ErrorBarPoints(int j, Tsp_XYDataSeries* series,
-                                                              TCanvas& canvas) {
-    auto* line = qobject_cast<Tsp_XYLine*>(series);
-    const int w = line ? line->PointAttr().Width : 5, h = line ? line->PointAttr().Height : 5;
-    // The canvas's ellipse and lines, drawn with its pen and brush on its painter: a point draws no
-    // text, and the canvas would set its font again for each of a million points. On an image whose
-    // pixels can be set directly, the canvas's stamp sets them, all the pass's points gathered.
-    QPainter* painter = &canvas.Painter();
-    SymbolStamp* stamp = canvas.Stamp();
-    if (stamp) {
-        stamp->Gather();
-    } else {
-        painter->setPen(canvas.Pen);
-        painter->setBrush(canvas.Brush);
-    }
-    // Without a plot the points have no bars.
-    const bool bars = series->Plot() != nullptr;
-    Tsp_Axis::Map xa{}, ya{};
-    if (bars) {
-        const QRect field = series->Plot()->FieldRect();
-        xa = series->XAxis()->Mapping(field);
-        ya = series->YAxis()->Mapping(field);
-    }
-    const auto found = PointErrors.find(j);
-    tPointErrors* errors = found != PointErrors.end() ? &found->second : nullptr;
-    // The equals are found when the first point with a place in the store is drawn: the legend's
-    // sample needs none.
-    return [=, followed = false](const tCustomPoint* points, int count) mutable {
-        auto ellipse = [](QPainter& p, const QRect& b) {
-            p.drawEllipse(QRect(b.x(), b.y(), b.width() - 1, b.height() - 1));
-        };
-        // (what the block's points share, held in locals over the loop)
-        SymbolStamp* const s = stamp;
-        const Tsp_Axis::Map x = xa, y = ya;
-        const int64_t stores = series->Count();
-        for (const tCustomPoint* p = points; p != points + count; ++p) {
-            const QPoint at = p->pixel;
-            const QRect box(at.x() - w / 2, at.y() - h / 2, w, h);
-            if (s)
-                s->Symbol(kErrorBarSymbol, box, ellipse);
-            else
-                ellipse(*painter, box);
-            if (!bars) continue;
-            // Of equal points the last one's bars are drawn for all.
-            std::pair<double, double> bar{0, 0};
-            if (errors && p->stored >= 0 && p->stored < stores) {
-                if (!followed) {
-                    errors->Follow(*series);
-                    followed = true;
-                }
-                if (const auto* pair = errors->DrawnFound(p->stored)) bar = *pair;
-            }
-            // An error is the bar's whole length: half of it on either side of the point.
-            const QPoint left(x.Pixel(p->x - bar.first / 2), at.y()),
-                right(x.Pixel(p->x + bar.first / 2), at.y());
-            const QPoint top(at.x(), y.Pixel(p->y - bar.second / 2)),
-                bottom(at.x(), y.Pixel(p->y + bar.second / 2));
-            if (s) {
-                s->Line(left, right);
-                s->Line(top, bottom);
-            } else {
-                painter->drawLine(left, right);
-                painter->drawLine(top, bottom);
-            }
-        }
-    };
-}
-
 bool TfmProcess::tChartPoints::SameSource(const tChartPoints& o) const {
     return Data == o.Data && Tag == o.Tag && Sorted == o.Sorted && Statistics == o.Statistics &&
            Errors == o.Errors && Plotted == o.Plotted && Connected == o.Connected && Base == o.Base &&
@@ -611,8 +539,8 @@ namespace {
 template <typename T>
 T* HeldPart(QPointer<T>& held, const TfmProcess* window, std::string_view prefix, int j) {
     if (held && held->parent() == window && TfmProcess::NamedAs(held, prefix, j)) return held;
-    held = qobject_cast<T*>(window->FindComponentByName(QLatin1StringView(prefix.data(), qsizetype(prefix.size())) +
-                                                        QString::number(j)));
+    held = qobject_cast<T*>(window->FindComponentByName(
+        QLatin1StringView(prefix.data(), qsizetype(prefix.size())) + QString::number(j)));
     return held;
 }
 

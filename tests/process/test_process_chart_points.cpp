@@ -1,0 +1,479 @@
+// The processing window's chart points: read from the records in their order, their error bars (the
+// equal points' shared bars, the pairs following their points) and how a pass draws the points and
+// their bars.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <random>
+#include <utility>
+
+#include "Cp1251.h"
+#include "ProcessTestSupport.h"
+#include "Tsp_XYLine.h"
+#include "Tsp_XYPlot.h"
+#include "tDecimalPoint.h"
+#include "tEqualPoints.h"
+
+TEST(ProcessRecalc, SortedAndUnsortedChartPoints) {
+    for (int sort : {1, 0}) {
+        QStringList process{"tsChart.TabVisible=TRUE", "ChartCount=1", "Chart0_Points_X=X",
+                            "Chart0_Points_Y=Y", QStringLiteral("Chart0_Sort=%1").arg(sort)};
+        auto w = LoadProcess({process, FloatFields({"X", "Y"})});
+        for (double x : {3, 1, 2}) AddRecord(w->jvmdTable, {x, 10 * x});
+        AddRecord(w->jvmdTable, {kEmpty, 5});
+        const std::vector<std::pair<double, double>> expected =
+            sort ? std::vector<std::pair<double, double>>{{3, 30}, {2, 20}, {1, 10}}
+                 : std::vector<std::pair<double, double>>{{2, 20}, {1, 10}, {3, 30}};
+        EXPECT_EQ(PointsOf(*w, 0), expected) << sort;
+    }
+}
+
+TEST(ProcessRecalc, ErrorPairsFollowTheirPoints) {
+    for (int sort : {1, 0}) {
+        QStringList process{"tsChart.TabVisible=TRUE",
+                            "ChartCount=2",
+                            "Chart0_Points_X=:X",
+                            "Chart0_Points_Y=:Y",
+                            "Chart0_Points_X_Error=:X/10",
+                            "Chart0_Points_Y_Error=:Y/100",
+                            QStringLiteral("Chart0_Sort=%1").arg(sort),
+                            "Chart1_Points_X=:X",
+                            "Chart1_Points_Y=:Y",
+                            "Chart1_Points_X_Error=0.1"};
+        auto w = LoadProcess({process, FloatFields({"X", "Y"})});
+        for (double x : {3, 1, 2}) AddRecord(w->jvmdTable, {x, 10 * x});
+        const auto points = PointsOf(*w, 0);
+        ASSERT_EQ(points.size(), 3u);
+        for (int s = 0; s < 3; ++s) {
+            const auto pair = w->PointErrors.at(0).at(s);
+            EXPECT_DOUBLE_EQ(pair.first, points[s].first / 10);
+            EXPECT_DOUBLE_EQ(pair.second, points[s].second / 100);
+            EXPECT_EQ(w->PointErrors.at(1).at(s), std::make_pair(0.1, 0.0));
+        }
+    }
+}
+
+// The points and error bars of charts of formulas are those each record's variables give when written
+// out as the list's text and read back: the base list followed by the record's numeric values as their
+// texts. A field named as a base variable reads the base variable, an empty cell or a value whose text
+// is no number reads as no entry, fields holding ':' are left out of the main table's list, and a
+// statistics record's values are named "Stat_Field<index>".
+TEST(ProcessRecalc, ChartPointsReadEachRecordAsItsText) {
+    struct Case {
+        const char* label;
+        bool statistics;
+        QStringList charts;  // the process lines of chart 1
+    };
+    const std::vector<Case> cases = {
+        {"fields, a shadowed one and formats",
+         false,
+         {"Chart1_Points_X=:A+:Source_K/8", "Chart1_Points_Y=:U*:N-:A/3", "Chart1_Points_X_Error=:A/10",
+          "Chart1_Points_Y_Error=:U+:V"}},
+        {"a value whose text is no number", false, {"Chart1_Points_X=:A", "Chart1_Points_Y=:V*2"}},
+        {"errors that do not evaluate",
+         false,
+         {"Chart1_Points_X=:N*0.1", "Chart1_Points_Y=:A*:A", "Chart1_Points_X_Error=:V",
+          "Chart1_Points_Y_Error=1/(:N-2)"}},
+        {"statistics",
+         true,
+         {"Chart1_Points_X=:Stat_Field0", "Chart1_Points_Y=:Stat_Field1*:Source_K+:Stat_Field3",
+          "Chart1_Points_X_Error=:Stat_Field2/7", "Chart1_Points_Y_Error=:Stat_Field4+:A"}},
+    };
+    // A:FLOAT, Source_K:FLOAT (the parameter of that name is read), N:INTEGER, "U, В":FLOAT "0.00",
+    // V:FLOAT whose negative values are written as a text, Note:STRING, ":A*2":FLOAT.
+    QStringList fields{"FieldCount=7",
+                       "Field0_Name=A",
+                       "Field0_Type=FLOAT",
+                       "Field1_Name=Source_K",
+                       "Field1_Type=FLOAT",
+                       "Field2_Name=N",
+                       "Field2_Type=INTEGER",
+                       "Field3_Name=U, В",
+                       "Field3_Type=FLOAT",
+                       "Field3_DisplayFormat=0.00",
+                       "Field4_Name=V",
+                       "Field4_Type=FLOAT",
+                       "Field4_DisplayFormat=0.0;'n'0.0",
+                       "Field5_Name=Note",
+                       "Field5_Type=STRING",
+                       "Field6_Name=:A*2",
+                       "Field6_Type=FLOAT"};
+    const std::vector<std::vector<double>> rows = {
+        {1.5, 9, 2, 0.125, 3, kEmpty, kEmpty},
+        {0.1 + 0.2, kEmpty, 3, 2.675, kEmpty, kEmpty, kEmpty},
+        {-0.00005, 4, kEmpty, 1.005, -1.25, kEmpty, kEmpty},
+        {1e300, 1, 2, -0.00125, 0.05, kEmpty, kEmpty},
+        {kEmpty, 2, 7, 123456.785, 1, kEmpty, kEmpty},
+        {2.0 / 3, 5, -1, 1e-7, 2, kEmpty, kEmpty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList process{"tsChart.TabVisible=TRUE", "tsSourceData.TabVisible=TRUE", "ChartCount=2"};
+        if (c.statistics)
+            process << "tsStat.TabVisible=TRUE"
+                    << "ChartRecalc=1";
+        process << c.charts;
+        auto w = LoadProcess({process, fields, c.statistics ? fields : QStringList{}, {"K=3"}});
+        TJvMemoryData* data = c.statistics ? w->jvmdStat : w->jvmdTable;
+        if (c.statistics) AddRecord(w->jvmdTable, {0.5});
+        for (const auto& row : rows) AddRecord(data, row);
+        ASSERT_EQ(data->RecordCount(), int(rows.size()));
+
+        // Each record's list written out and read back, as the formulas would read its text.
+        auto formula = [&](const char* key) {
+            for (const QString& line : c.charts)
+                if (line.startsWith(QStringLiteral("Chart1_Points_") + QLatin1StringView(key) + u'='))
+                    return cp1251::Encode(line.section(u'=', 1));
+            return QByteArray();
+        };
+        using tPoint = std::array<double, 4>;
+        std::vector<tPoint> expected;
+        for (int r = 0; r < data->RecordCount(); ++r) {
+            QByteArray list;
+            {
+                const tDecimalPoint point;
+                QString text = w->BaseVariables();
+                for (int i = 0; i < data->FieldCount(); ++i) {
+                    const TField* f = data->Fields(i);
+                    if (!f->IsNumeric() || !data->StoredValue(r, i).isValid()) continue;
+                    if (c.statistics)
+                        TfmProcess::AddVariable(text, u"Stat_Field", QString::number(i),
+                                                w->ValueTextAt(f, r));
+                    else if (!f->FieldName().contains(u':'))
+                        TfmProcess::AddVariable(text, {}, f->FieldName(), w->ValueTextAt(f, r));
+                }
+                list = cp1251::Encode(text);
+            }
+            auto evaluate = [&](const char* key, double& value) {
+                QByteArray e = formula(key);
+                value = 0;
+                return !e.isEmpty() && CheckFormula(e.data(), list.constData()) == 0 &&
+                       (value = EvaluateFormula(e.data(), list.constData()), true);
+            };
+            tPoint p{};
+            if (!evaluate("X", p[0]) || !evaluate("Y", p[1]) || !std::isfinite(p[0]) || !std::isfinite(p[1]))
+                continue;
+            if (!evaluate("X_Error", p[2])) p[2] = 0;
+            if (!evaluate("Y_Error", p[3])) p[3] = 0;
+            expected.push_back(p);
+        }
+        auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points1")));
+        ASSERT_TRUE(points);
+        const bool errors = c.charts.size() > 2;
+        std::vector<tPoint> shown;
+        for (int s = 0; s < points->Count(); ++s) {
+            const auto bars = errors ? w->PointErrors.at(1).at(s) : std::make_pair(0.0, 0.0);
+            shown.push_back({points->X(s), points->Y(s), bars.first, bars.second});
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(shown.begin(), shown.end());
+        // Every value bit for bit.
+        EXPECT_EQ(shown, expected);
+        EXPECT_GE(expected.size(), 2u);
+        EXPECT_LT(expected.size(), rows.size());
+    }
+}
+
+// Of equal points (X and Y each within 1e-6) the chart draws every one with the error bars of the last
+// one as the series reads them, whatever order the points come in and however they change: appended,
+// edited, deleted, with the plot drawn between the changes.
+TEST(ProcessRecalc, EqualPointsAreDrawnWithTheLastOnesBars) {
+    struct Case {
+        int sort, connect;
+    };
+    for (const Case& c : {Case{1, 0}, Case{0, 0}, Case{1, 1}, Case{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "sort " << c.sort << ", connect " << c.connect);
+        QStringList process{"tsChart.TabVisible=TRUE",
+                            "ChartCount=1",
+                            "Chart0_Points_X=X",
+                            "Chart0_Points_Y=Y",
+                            "Chart0_Points_X_Error=:E",
+                            "Chart0_Points_Y_Error=:E*2",
+                            QStringLiteral("Chart0_Sort=%1").arg(c.sort),
+                            QStringLiteral("Chart0_Points_Connect=%1").arg(c.connect)};
+        auto w = LoadProcess({process, FloatFields({"X", "Y", "E"})});
+        auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+        auto* plot = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName(QStringLiteral("Plot0")));
+        ASSERT_TRUE(points && plot);
+        plot->resize(400, 300);
+        // Every stored point's bars against the rule itself: from the last point read back to the first,
+        // the first one within 1e-6.
+        auto expectLastEquals = [&](const char* step) {
+            SCOPED_TRACE(step);
+            TfmProcess::tPointErrors& errors = w->PointErrors.at(0);
+            for (int64_t s = 0; s < points->Count(); ++s) {
+                const double x = points->Points().X(s), y = points->Points().Y(s);
+                std::pair<double, double> last{-1, -1};
+                for (int k = points->Count() - 1; k >= 0 && last.first < 0; --k)
+                    if (std::fabs(points->X(k) - x) < 1e-6 && std::fabs(points->Y(k) - y) < 1e-6)
+                        last = errors.at(k);
+                const auto* drawn = errors.Drawn(*points, s);
+                ASSERT_TRUE(drawn) << s;
+                EXPECT_EQ(*drawn, last) << "point " << s << " (" << x << ", " << y << ")";
+            }
+        };
+        for (const std::vector<double>& r : std::vector<std::vector<double>>{
+                 {1, 5, 0.1}, {2, 6, 0.2}, {1, 5, 0.3}, {1 + 4e-7, 5, 0.4}, {3, 7, 0.5}})
+            AddRecord(w->jvmdTable, r);
+        plot->GrabBitmap();
+        expectLastEquals("five records");
+        AddRecord(w->jvmdTable, {1, 5, 0.6});
+        plot->GrabBitmap();
+        AddRecord(w->jvmdTable, {1 - 5e-7, 5 + 5e-7, 0.7});
+        expectLastEquals("two appended");
+        TJvMemoryData* t = w->jvmdTable;
+        t->SetRecNo(3);
+        t->Edit();
+        t->SetFieldValue(0, 2.0);
+        t->SetFieldValue(1, 6.0);
+        t->Post();
+        plot->GrabBitmap();
+        expectLastEquals("one edited");
+        t->SetRecNo(2);
+        t->Delete();
+        expectLastEquals("one deleted");
+    }
+}
+
+// The points of a chart grouped all at once give every point the value and the last point's tag that
+// taking them one by one gives, and points appended afterwards find their equals alike: clusters of
+// points a fraction of 1e-6 apart, a cloud strewn at random, signed zeros and the edges of the 2e-6
+// cells, magnitudes beyond 1e12 beside small ones, points of no finite number, twins strewn along X,
+// runs of points of one X (as an I(U) run measures a voltage again and again), and a column of points
+// of one X beside another; each given in no order, and by X as a chart sorted by X reads them.
+TEST(EqualPoints, TakenAllAtOnceAsOneByOne) {
+    std::mt19937 rng(3);
+    auto pick = [&](std::initializer_list<double> from) {
+        return *(from.begin() + std::uniform_int_distribution<int>(0, int(from.size()) - 1)(rng));
+    };
+    auto step = [&] { return 3e-7 * std::uniform_int_distribution<int>(-4, 4)(rng); };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::function<std::pair<double, double>()> point;
+    };
+    const Case cases[] = {
+        {"clusters",
+         [&] {
+             return std::pair{pick({1, 2.5, -3}) + step(), pick({0.5, 7}) + step()};
+         }},
+        {"cloud",
+         [&] {
+             return std::pair{std::uniform_real_distribution<double>(0, 5)(rng),
+                              std::uniform_real_distribution<double>(0, 0.5)(rng)};
+         }},
+        {"zeros and cell edges",
+         [&] {
+             return std::pair{
+                 pick({0.0, -0.0, 1e-6, -1e-6, 2e-6, -2e-6, 4e-6}) + pick({0, 1e-12, -1e-12, 5e-7}),
+                 pick({0.0, -0.0, 3e-6}) + step()};
+         }},
+        {"huge beside small",
+         [&] {
+             return std::pair{pick({1e300, -1e300, 1e12, -1e12, 0.5, 0.5 + 4e-7}), pick({1e15, 1, 1 + 9e-7})};
+         }},
+        {"not finite",
+         [&] {
+             return std::pair{pick({inf, nan, 1, 1 + 5e-7}), pick({2, -inf, 2 - 5e-7})};
+         }},
+        {"twins along X",
+         [&] {
+             return std::pair{1e-3 * std::uniform_int_distribution<int>(-500, 500)(rng) + step(),
+                              pick({0.5, 0.5 + 8e-7, 7}) + step()};
+         }},
+        {"runs of one X",
+         [&] {
+             const double y = pick({-0.0, 0.0, 4e-7, 9e-7, 0.5});
+             return std::pair{1e-3 * std::uniform_int_distribution<int>(0, 9)(rng),
+                              std::uniform_int_distribution<int>(0, 1)(rng) ? y : y + step()};
+         }},
+        {"one column",
+         [&] {
+             return std::pair{pick({1, 1 + 4e-7}), std::uniform_real_distribution<double>(0, 1)(rng)};
+         }},
+    };
+    // each case in no order, then by X
+    for (size_t run = 0; run < 2 * std::size(cases); ++run) {
+        const Case& c = cases[run % std::size(cases)];
+        const bool byX = run >= std::size(cases);
+        SCOPED_TRACE(testing::Message() << c.name << (byX ? ", by X" : ", in no order"));
+        constexpr int kPoints = 3000, kAppended = 300;
+        std::vector<std::pair<double, double>> drawn;
+        for (int r = 0; r < kPoints; ++r) drawn.push_back(c.point());
+        // By X, the least first (those of no finite X last, in the order drawn).
+        if (byX)
+            std::stable_sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) {
+                return std::isfinite(a.first) && (!std::isfinite(b.first) || a.first < b.first);
+            });
+        std::vector<tEqualPoints::tPoint> taken;  // from the last read back: stored and rank alike
+        for (int r = 0; r < kPoints; ++r)
+            taken.push_back({drawn[r].first, drawn[r].second, r, 1000 + r, uint32_t(r)});
+        tEqualPoints one, all;
+        std::vector<int> oneValue;
+        for (const tEqualPoints::tPoint& p : taken) oneValue.push_back(one.Take(p.X, p.Y, p.Stored, p.Tag));
+        std::vector<tEqualPoints::tPoint> given = taken;  // by rank, or in another order
+        if (!byX) std::shuffle(given.begin(), given.end(), rng);
+        std::vector<int> allValue, allTag;
+        all.TakeAll(given, allValue, allTag);
+        ASSERT_EQ(allValue.size(), given.size());
+        ASSERT_EQ(allTag.size(), given.size());
+        for (size_t i = 0; i < given.size(); ++i) EXPECT_EQ(allTag[i], all.Tag(allValue[i])) << i;
+        EXPECT_EQ(all.Values(), one.Values());
+        std::vector<int> byRank(kPoints);
+        for (size_t i = 0; i < given.size(); ++i) byRank[given[i].Rank] = allValue[i];
+        std::map<int, int> same;  // a value of one against the value of the other
+        for (int r = 0; r < kPoints; ++r) {
+            EXPECT_EQ(all.Tag(byRank[r]), one.Tag(oneValue[r])) << "point " << r;
+            EXPECT_EQ(byRank[r] < 0, oneValue[r] < 0) << "point " << r;
+            if (oneValue[r] >= 0) {
+                EXPECT_EQ(same.emplace(oneValue[r], byRank[r]).first->second, byRank[r]) << r;
+            }
+        }
+        // Points appended later are read after all the others (a smaller store place reads later).
+        const tEqualPoints::tReadAfter readAfter = [](int64_t a, int64_t b) { return a < b; };
+        for (int k = 0; k < kAppended; ++k) {
+            const auto [x, y] = c.point();
+            const int a = one.Take(x, y, -1 - k, 5000 + k, &readAfter);
+            const int b = all.Take(x, y, -1 - k, 5000 + k, &readAfter);
+            EXPECT_EQ(all.Tag(b), one.Tag(a)) << "appended " << k;
+        }
+        EXPECT_EQ(all.Raises(), one.Raises());
+        for (int r = 0; r < kPoints; ++r)
+            EXPECT_EQ(all.Tag(byRank[r]), one.Tag(oneValue[r])) << "point " << r << " after the appended";
+    }
+}
+
+namespace {
+
+// A chart of X against Y, both from 0 to 10, with the error :E along X and `yError` along Y.
+std::unique_ptr<TfmProcess> ErrorBarChart(const QString& yError) {
+    return LoadProcess({{"tsChart.TabVisible=TRUE", "ChartCount=1", "Chart0_Points_X=X", "Chart0_Points_Y=Y",
+                         "Chart0_Points_X_Error=:E", "Chart0_Points_Y_Error=" + yError,
+                         "Chart0_ManualLimits=1", "Chart0_X_Max=10", "Chart0_Y_Max=10"},
+                        FloatFields({"X", "Y", "E"})});
+}
+
+}  // namespace
+
+// A chart's points with error bars drawn on an image whose pixels are set directly (32-bit pixels) have
+// the pixels the painter gives them on an image of another format: bars of no length, short ones, and
+// ones crossing the field's edges or reaching far beyond them, points inside and just outside the field.
+TEST(ProcessRecalc, ErrorBarsSetDirectlyAsThePainterDrawsThem) {
+    auto w = ErrorBarChart(":E/2");
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> at(-0.6, 10.6);
+    for (int k = 0; k < 400; ++k)
+        AddRecord(w->jvmdTable,
+                  {at(rng), at(rng), std::vector<double>{0, 0.2, 1.5, 40, 1e12}[size_t(k % 5)]});
+    auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+    auto* plot = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName(QStringLiteral("Plot0")));
+    ASSERT_TRUE(points && plot);
+    plot->resize(400, 300);
+    QImage direct(plot->size(), QImage::Format_RGB32), painted(plot->size(), QImage::Format_RGBX8888);
+    for (QImage* image : {&direct, &painted}) {
+        image->fill(Qt::white);
+        QPainter p(image);
+        points->Draw(p, plot->FieldRect());
+    }
+    EXPECT_TRUE(direct == painted.convertToFormat(QImage::Format_RGB32));
+    QImage blank(direct.size(), direct.format());
+    blank.fill(Qt::white);
+    EXPECT_TRUE(direct != blank);  // (something was drawn)
+}
+
+// A pass hands the chart its points a block at a time, the points on a pixel already drawn left out:
+// each point gets the bars of its own place in the store, as when drawn one by one, over several
+// blocks, on an image whose pixels are set directly and through the painter alike.
+TEST(ProcessRecalc, ErrorBarsOfAPassAsDrawnPointByPoint) {
+    auto w = ErrorBarChart(":E*2");
+    // (a coarse grid: many points fall on a pixel drawn before them)
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> cell(0, 40);
+    std::uniform_real_distribution<double> error(0, 3);
+    for (int k = 0; k < 1500; ++k) AddRecord(w->jvmdTable, {cell(rng) / 4.0, cell(rng) / 4.0, error(rng)});
+    auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+    auto* plot = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName(QStringLiteral("Plot0")));
+    ASSERT_TRUE(points && plot);
+    plot->resize(400, 300);
+    auto drawn = [&](QImage::Format format) {
+        QImage image(plot->size(), format);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        points->Draw(p, plot->FieldRect());
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBX8888}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const QImage byPass = drawn(format);
+        const auto pass = std::exchange(points->OnCustomPointsPass, nullptr);
+        points->OnDrawCustomPoint = [&w](Tsp_XYDataSeries* s, TCanvas& canvas, QPoint at, double x, double y,
+                                         int64_t stored) {
+            w->Points0DrawCustomPoint(0, s, canvas, at, x, y, stored);
+        };
+        const QImage byPoint = drawn(format);
+        points->OnDrawCustomPoint = nullptr;
+        points->OnCustomPointsPass = pass;
+        EXPECT_TRUE(byPass == byPoint);
+    }
+}
+
+// Of the points on one pixel every error bar shows: a point on a pixel drawn before in the pass whose
+// bars reach further than those drawn there has them drawn, whichever of the two comes first, as the
+// painter draws the two points (the shorter bars, then the longer over them), on an image whose pixels
+// are set directly and through the painter alike.
+TEST(ProcessRecalc, TheLongerErrorBarsOfPointsOnOnePixelShow) {
+    using tRecord = std::vector<double>;  // X, Y and the error along both
+    const tRecord shorter{5, 5, 0.2}, longer{5, 5.002, 4};
+    const QSize size(400, 300);
+    auto draw = [&](const std::vector<tRecord>& records, QImage& image) {
+        auto w = ErrorBarChart(":E");
+        for (const tRecord& r : records) AddRecord(w->jvmdTable, r);
+        auto* points = qobject_cast<Tsp_XYLine*>(w->FindComponentByName(QStringLiteral("Points0")));
+        auto* plot = qobject_cast<Tsp_XYPlot*>(w->FindComponentByName(QStringLiteral("Plot0")));
+        ASSERT_TRUE(points && plot);
+        plot->resize(size);
+        const QRect field = plot->FieldRect();
+        // (the two points fall on one pixel)
+        const Tsp_Axis::Map y = points->YAxis()->Mapping(field);
+        ASSERT_EQ(y.Pixel(shorter[1]), y.Pixel(longer[1]));
+        QPainter p(&image);
+        points->Draw(p, field);
+    };
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBX8888}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        QImage painted(size, format);
+        painted.fill(Qt::white);
+        ASSERT_NO_FATAL_FAILURE(draw({shorter}, painted));
+        ASSERT_NO_FATAL_FAILURE(draw({longer}, painted));
+        for (const auto& records :
+             {std::vector<tRecord>{shorter, longer}, std::vector<tRecord>{longer, shorter}}) {
+            SCOPED_TRACE(testing::Message() << "first error " << records[0][2]);
+            QImage both(size, format);
+            both.fill(Qt::white);
+            ASSERT_NO_FATAL_FAILURE(draw(records, both));
+            EXPECT_TRUE(both == painted);
+        }
+    }
+}
+
+TEST(ProcessRecalc, PointsOfNoFiniteNumberAreNotDrawn) {
+    // An overflow gives an infinity, and an infinity less itself no number.
+    QStringList process{"tsChart.TabVisible=TRUE",     "ChartCount=2",
+                        "Chart0_Points_X=:X",          "Chart0_Points_Y=:X*1E308*10-:X*1E308*10",
+                        "Chart1_Points_X=:X*1E308*10", "Chart1_Points_Y=:X"};
+    auto w = LoadProcess({process, FloatFields({"X"})});
+    for (double x : {1, 0, 2}) AddRecord(w->jvmdTable, {x});
+    const std::vector<std::pair<double, double>> origin{{0, 0}};
+    EXPECT_EQ(PointsOf(*w, 0), origin);
+    EXPECT_EQ(PointsOf(*w, 1), origin);
+    // A later record joins the points drawn.
+    AddRecord(w->jvmdTable, {-1});
+    AddRecord(w->jvmdTable, {0});
+    EXPECT_EQ(PointsOf(*w, 0), (std::vector<std::pair<double, double>>{{0, 0}, {0, 0}}));
+}
