@@ -482,9 +482,11 @@ private:
             if (!window || handBackSince_.elapsed() > kSettleMs) handBack_.clear();
             return;
         }
-        // The window the box stood over took it: the window manager's choice, not the user's.
-        if (now != handBackFrom_ || now == window->windowHandle() || QApplication::activeModalWidget() ||
-            !CanTakeKeyboard(window))
+        // The window the box stood over took it: the window manager's choice, not the user's. A box
+        // or dialog shown meanwhile keeps it; a chapter's window opened from the start screen is
+        // modal itself and is no such box.
+        if (now != handBackFrom_ || now == window->windowHandle() ||
+            qobject_cast<QDialog*>(QApplication::activeModalWidget()) || !CanTakeKeyboard(window))
             return;
         handBack_.clear();
         window->activateWindow();
