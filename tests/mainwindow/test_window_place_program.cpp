@@ -1070,6 +1070,8 @@ TEST(WindowsOnX, KeysReachTheMainWindowAfterTheStartQuestionWithAWindowManager) 
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.runBefore ? ", a run before" : "")
                                         << (c.clear ? ", cleared" : "") << (c.byKeys ? ", by keys" : ""));
         KeysReachTheMainWindowAfterTheStartQuestion(true, c);
+        // A lost key costs a two-minute wait: the cases after the first that fails are not run.
+        if (HasFailure()) break;
     }
 }
 
@@ -1080,6 +1082,8 @@ TEST(WindowsOnX, KeysReachTheMainWindowAfterTheStartQuestionWithoutAWindowManage
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.runBefore ? ", a run before" : "")
                                         << (c.clear ? ", cleared" : "") << (c.byKeys ? ", by keys" : ""));
         KeysReachTheMainWindowAfterTheStartQuestion(false, c);
+        // A lost key costs a two-minute wait: the cases after the first that fails are not run.
+        if (HasFailure()) break;
     }
 }
 
