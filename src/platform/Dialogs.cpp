@@ -383,6 +383,11 @@ public:
         // where it is put. The tool windows a window opens for the user (a sensor's table) count as
         // its dialogs.
         if (event->type() != QEvent::Show || !IsPlacedWindow(w)) return false;
+        // A window the program brings up for the user since the box closed (the report asked for)
+        // keeps the keyboard it is given.
+        if (handBack_ && w != handBack_ && !qobject_cast<QDialog*>(w) &&
+            !w->testAttribute(Qt::WA_ShowWithoutActivating))
+            handBack_.clear();
         if (IsFloating(w)) BringUpFloating(w);
         if (qobject_cast<QDialog*>(w) && w->isWindow()) NoteKeyboard(w);
         Place(w);
