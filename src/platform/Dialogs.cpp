@@ -383,6 +383,11 @@ public:
         // where it is put. The tool windows a window opens for the user (a sensor's table) count as
         // its dialogs.
         if (event->type() != QEvent::Show || !IsPlacedWindow(w)) return false;
+        // A window the program brings up for the user since the box closed (the report asked for)
+        // keeps the keyboard it is given.
+        if (handBack_ && w != handBack_ && !qobject_cast<QDialog*>(w) &&
+            !w->testAttribute(Qt::WA_ShowWithoutActivating))
+            handBack_.clear();
         if (IsFloating(w)) BringUpFloating(w);
         if (qobject_cast<QDialog*>(w) && w->isWindow()) NoteKeyboard(w);
         Place(w);
@@ -482,9 +487,11 @@ private:
             if (!window || handBackSince_.elapsed() > kSettleMs) handBack_.clear();
             return;
         }
-        // The window the box stood over took it: the window manager's choice, not the user's.
-        if (now != handBackFrom_ || now == window->windowHandle() || QApplication::activeModalWidget() ||
-            !CanTakeKeyboard(window))
+        // The window the box stood over took it: the window manager's choice, not the user's. A box
+        // or dialog shown meanwhile keeps it; a chapter's window opened from the start screen is
+        // modal itself and is no such box.
+        if (now != handBackFrom_ || now == window->windowHandle() ||
+            qobject_cast<QDialog*>(QApplication::activeModalWidget()) || !CanTakeKeyboard(window))
             return;
         handBack_.clear();
         window->activateWindow();

@@ -286,6 +286,7 @@ constexpr unsigned long kControl = 0xffe3;
 constexpr unsigned long kAlt = 0xffe9;
 constexpr unsigned long kEscape = 0xff1b;
 constexpr unsigned long kReturn = 0xff0d;
+constexpr unsigned long kRight = 0xff53;
 
 QRect RectOf(const QJsonValue& v) {
     const QJsonArray a = v.toArray();
@@ -831,60 +832,81 @@ void BoxesAboveBothFloatingWindows() {
             if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
 }
 
-// The classroom demo with a data-entry mode set (5: one reading against another, the dependency window
-// up; 1: by press), ▶ clicked and the question about the table answered as a person does (Нет
-// clicked, or Да clicked and the second question's Да by Return), then Space ("Запомнить") typed to
-// whatever window has the keyboard: it reaches the main window at once and remembers a point, shown
-// on the dependency plot (mode 5) or as the table's second record (mode 1: the experiment's table
-// comes with one, and a cleared table keeps the one the start leaves).
-void KeysReachTheMainWindowAfterTheStartQuestion(bool withManager, int mode, bool clear) {
+// How ▶'s question is come to and answered in a case of the keys test below.
+struct StartQuestion {
+    // The data-entry mode: 5, one reading against another (the dependency window up), or 1, by press.
+    int mode = 5;
+    // A run before, with a point remembered and ■, brought up the processing window: it floats when ▶
+    // is clicked again.
+    bool runBefore = false;
+    // The question answered Да (clicked) and the second question's Да by Return; else Нет.
+    bool clear = false;
+    // Нет chosen by keys (Right, then Space) rather than clicked.
+    bool byKeys = false;
+};
+
+// The classroom demo with a data-entry mode set, ▶ clicked and the question about the table answered
+// as a person does, then Space ("Запомнить") typed to whatever window has the keyboard: it reaches the
+// main window at once and remembers a point, one more than the start's own on the dependency plot
+// (mode 5) or in the sensor window (mode 1). Then Ctrl+T stops the run.
+void KeysReachTheMainWindowAfterTheStartQuestion(bool withManager, const StartQuestion& c) {
     XInput x;
     QProcess manager;
     SimProgram program;
     ASSERT_NO_FATAL_FAILURE(LayClassroomOnX(x, manager, withManager, program, true));
-    const bool dependency = mode == 5;
+    const bool dependency = c.mode == 5;
+    // The window that counts the points remembered.
+    const char* counted = dependency ? "TfmPreProcessTpl" : "TfmV647";
     const QString script =
         QStringLiteral(
             "0 chapter Физика\n+0 wait chooser\n+0 experiment 203\n+0 wait listed\n+0 wait idle\n"
-            "+0 mode %1\n%2+0 wait idle\n+0 wait placed\n+0 state ready.json\n"
+            "+0 mode %1\n%2+0 wait idle\n%3+0 wait placed\n+0 state ready.json\n"
             // ▶ clicked and the question answered by the test.
-            "+0 wait box Очистить таблицу\n+0 state clear.json\n%3"
-            "+0 wait measuring\n%4+0 state measuring.json\n"
-            // Space typed.
-            "%5+0 state saved.json\n"
-            // ■ clicked.
+            "+0 wait box Очистить таблицу\n+0 state clear.json\n%4"
+            // The start's own point, then Space typed.
+            "+0 wait measuring\n+0 wait points %5 1\n+0 state measuring.json\n"
+            "+0 wait points %5 2\n+0 state saved.json\n"
+            // Ctrl+T typed.
             "+0 wait stopped\n+0 quit\n")
-            .arg(QString::number(mode),
+            .arg(QString::number(c.mode),
                  QString::fromUtf8(dependency ? "+0 press OK\n+0 wait shown TfmPreProcessTpl\n" : ""),
-                 QString::fromUtf8(clear ? "+0 wait box безвозвратно\n+0 state sure.json\n" : ""),
-                 QString::fromUtf8(dependency ? "+0 wait points TfmV647 3\n" : ""),
-                 QString::fromUtf8(dependency ? "+0 wait points TfmPreProcessTpl 1\n" : "+0 wait rows 2\n"));
+                 QString::fromUtf8(c.runBefore ? "+0 action acMeasureStart\n+0 press Нет\n+0 wait measuring\n"
+                                                 "+0 action acMeasureSavePoint\n+0 wait shown TfmProcess\n"
+                                                 "+0 action acMeasureStop\n+0 wait stopped\n"
+                                               : ""),
+                 QString::fromUtf8(c.clear ? "+0 wait box безвозвратно\n+0 state sure.json\n" : ""),
+                 QLatin1String(counted));
     program.WhileRunning = [&] {
         x.Click(RectOf(Tool(AwaitState(program, "ready.json"), "acMeasureStart")[QStringLiteral("place")]).center());
-        x.Click(ButtonOf(ShownBox(AwaitState(program, "clear.json")), clear ? QStringLiteral("Да") : QStringLiteral("Нет")));
-        if (clear) {
+        const QJsonObject asked = AwaitState(program, "clear.json");
+        if (c.byKeys) {
+            x.Type({}, kRight);
+            x.Type({}, ' ');
+        } else {
+            x.Click(ButtonOf(ShownBox(asked), c.clear ? QStringLiteral("Да") : QStringLiteral("Нет")));
+        }
+        if (c.clear) {
             AwaitState(program, "sure.json");
             x.Type({}, kReturn);  // the default, Да
         }
         AwaitState(program, "measuring.json");
         x.Type({}, ' ');
-        x.Click(RectOf(Tool(AwaitState(program, "saved.json"), "acMeasureStop")[QStringLiteral("place")]).center());
+        AwaitState(program, "saved.json");
+        x.Type({kControl}, 't');
     };
     ASSERT_NO_FATAL_FAILURE(program.Run(script.toUtf8()));
     if (withManager) {
         manager.terminate();
         manager.waitForFinished();
     }
-    const QJsonObject measuring = program.State("measuring.json");
-    const QJsonObject saved = program.State("saved.json");
-    const std::string active = measuring[QStringLiteral("active")].toString().toStdString();
-    if (dependency) {
-        EXPECT_EQ(DependencyPoints(measuring), 0);
-        EXPECT_EQ(DependencyPoints(saved), 1) << "active " << active;
-    } else {
-        EXPECT_EQ(TableRows(measuring), 1);
-        EXPECT_EQ(TableRows(saved), 2) << "active " << active;
-    }
+    auto remembered = [&](const char* file) {
+        const QJsonObject state = program.State(file);
+        return dependency ? DependencyPoints(state) : WindowPoints(state)[QStringLiteral("1 : V647")];
+    };
+    const std::string active =
+        program.State("measuring.json")[QStringLiteral("active")].toString().toStdString();
+    EXPECT_EQ(remembered("measuring.json"), 1);
+    EXPECT_EQ(remembered("saved.json"), 2) << "active " << active;
     if (::testing::Test::HasFailure())
         for (const QByteArray& line : program.Read("tarvel.log").split('\n'))
             if (line.contains("Script: ")) std::cerr << line.toStdString() << "\n";
@@ -1037,19 +1059,31 @@ TEST(WindowsOnX, BoxesStandAboveTheProcessingAndTheDependencyWindow) {
     BoxesAboveBothFloatingWindows();
 }
 
+// Each box stands over a floating window (the dependency window, the processing window a run before
+// brought up): openbox gives the keyboard to that window when the box closes.
 TEST(WindowsOnX, KeysReachTheMainWindowAfterTheStartQuestionWithAWindowManager) {
     if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
-    for (const auto& [mode, clear] : {std::pair{5, false}, {1, false}, {1, true}}) {
-        SCOPED_TRACE(testing::Message() << "mode " << mode << (clear ? ", cleared" : ""));
-        KeysReachTheMainWindowAfterTheStartQuestion(true, mode, clear);
+    for (const StartQuestion& c :
+         {StartQuestion{5, false, false, false}, StartQuestion{5, true, false, false},
+          StartQuestion{1, true, false, false}, StartQuestion{1, true, false, true},
+          StartQuestion{1, true, true, false}, StartQuestion{1, false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.runBefore ? ", a run before" : "")
+                                        << (c.clear ? ", cleared" : "") << (c.byKeys ? ", by keys" : ""));
+        KeysReachTheMainWindowAfterTheStartQuestion(true, c);
+        // A lost key costs a two-minute wait: the cases after the first that fails are not run.
+        if (HasFailure()) break;
     }
 }
 
 TEST(WindowsOnX, KeysReachTheMainWindowAfterTheStartQuestionWithoutAWindowManager) {
     if (!OnX()) GTEST_SKIP() << "runs on an X display (test_mainwindow_windows_x11)";
-    for (const auto& [mode, clear] : {std::pair{5, false}, {1, true}}) {
-        SCOPED_TRACE(testing::Message() << "mode " << mode << (clear ? ", cleared" : ""));
-        KeysReachTheMainWindowAfterTheStartQuestion(false, mode, clear);
+    for (const StartQuestion& c :
+         {StartQuestion{5, false, false, false}, StartQuestion{1, true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.runBefore ? ", a run before" : "")
+                                        << (c.clear ? ", cleared" : "") << (c.byKeys ? ", by keys" : ""));
+        KeysReachTheMainWindowAfterTheStartQuestion(false, c);
+        // A lost key costs a two-minute wait: the cases after the first that fails are not run.
+        if (HasFailure()) break;
     }
 }
 
