@@ -866,8 +866,9 @@ void KeysReachTheMainWindowAfterTheStartQuestion(bool withManager, const StartQu
             // The start's own point, then Space typed.
             "+0 wait measuring\n+0 wait points %5 1\n+0 state measuring.json\n"
             "+0 wait points %5 2\n+0 state saved.json\n"
-            // Ctrl+T typed.
-            "+0 wait stopped\n+0 quit\n")
+            // Ctrl+T typed, then Alt+C: the chooser's question, answered Нет.
+            "+0 wait stopped\n+0 wait idle\n+0 state stopped.json\n+0 wait box ВНИМАНИЕ\n+0 press Нет\n"
+            "+0 quit\n")
             .arg(QString::number(c.mode),
                  QString::fromUtf8(dependency ? "+0 press OK\n+0 wait shown TfmPreProcessTpl\n" : ""),
                  QString::fromUtf8(c.runBefore ? "+0 action acMeasureStart\n+0 press Нет\n+0 wait measuring\n"
@@ -893,6 +894,8 @@ void KeysReachTheMainWindowAfterTheStartQuestion(bool withManager, const StartQu
         x.Type({}, ' ');
         AwaitState(program, "saved.json");
         x.Type({kControl}, 't');
+        AwaitState(program, "stopped.json");
+        x.Type({kAlt}, 'c');
     };
     ASSERT_NO_FATAL_FAILURE(program.Run(script.toUtf8()));
     if (withManager) {
