@@ -17,6 +17,7 @@
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <map>
 
@@ -274,3 +275,18 @@ private:
     QTemporaryDir folder_;
     QTemporaryDir runtime_;
 };
+
+// The state the script writes into that file, taken while the program runs once it is there whole
+// (within the seconds given).
+inline QJsonObject AwaitState(const SimProgram& program, const char* name, int seconds = 60) {
+    for (int i = 0; i < seconds * 50; ++i) {
+        QFile f(program.Path(name));
+        QJsonParseError error;
+        const QJsonDocument d =
+            QJsonDocument::fromJson(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), &error);
+        if (error.error == QJsonParseError::NoError && d.isObject()) return d.object();
+        QThread::msleep(20);
+    }
+    ADD_FAILURE() << "no state " << name;
+    return QJsonObject();
+}

@@ -3,7 +3,6 @@
 // while its sensor and the others measure, by a double click on its title or from the menu "Окно"
 // while another window stands maximised, shows on the screen what the window itself draws, its plots
 // and all, not what stood behind it.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,100 +18,9 @@
 #include <vector>
 
 #include "SimProgram.h"
+#include "XInput.h"
 
 namespace {
-
-// The left button and a key of a person, through the XTEST extension of the X server.
-class XInput {
-public:
-    XInput() {
-        x11_ = dlopen("libX11.so.6", RTLD_NOW);
-        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!x11_ || !xtst_) return;
-        open_ = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
-        close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
-        sync_ = reinterpret_cast<int (*)(void*, int)>(dlsym(x11_, "XSync"));
-        keycode_ = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11_, "XKeysymToKeycode"));
-        atom_ = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(x11_, "XInternAtom"));
-        owner_ = reinterpret_cast<unsigned long (*)(void*, unsigned long)>(dlsym(x11_, "XGetSelectionOwner"));
-        key_ =
-            reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
-        button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(
-            dlsym(xtst_, "XTestFakeButtonEvent"));
-        motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(
-            dlsym(xtst_, "XTestFakeMotionEvent"));
-        mapping_ = reinterpret_cast<unsigned long* (*)(void*, unsigned char, int, int*)>(
-            dlsym(x11_, "XGetKeyboardMapping"));
-        remap_ = reinterpret_cast<int (*)(void*, int, int, unsigned long*, int)>(
-            dlsym(x11_, "XChangeKeyboardMapping"));
-        free_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFree"));
-        if (open_ && close_ && sync_ && keycode_ && atom_ && owner_ && key_ && button_ && motion_ &&
-            mapping_ && remap_ && free_)
-            display_ = open_(nullptr);
-    }
-    ~XInput() {
-        if (display_) close_(display_);
-    }
-    XInput(const XInput&) = delete;
-    XInput& operator=(const XInput&) = delete;
-    bool Ready() const { return display_ != nullptr; }
-
-    void Click(QPoint at) {
-        motion_(display_, -1, at.x(), at.y(), 0);
-        button_(display_, 1, 1, 0);
-        button_(display_, 1, 0, 0);
-        sync_(display_, 0);
-    }
-    // A key with its modifiers held (X key symbols: 0xffe3 Control_L, 0xffe9 Alt_L); a symbol the
-    // keyboard lacks (a Cyrillic letter on the server's US keyboard) is given a free key first, as a
-    // second layout would give it one.
-    void Type(std::initializer_list<unsigned long> modifiers, unsigned long symbol) {
-        unsigned char code = keycode_(display_, symbol);
-        if (code == 0) code = FreeKey(symbol);
-        for (unsigned long m : modifiers) key_(display_, keycode_(display_, m), 1, 0);
-        key_(display_, code, 1, 0);
-        key_(display_, code, 0, 0);
-        for (unsigned long m : modifiers) key_(display_, keycode_(display_, m), 0, 0);
-        sync_(display_, 0);
-    }
-    bool Managed() { return owner_(display_, atom_(display_, "WM_S0", 0)) != 0; }
-
-private:
-    // A key without symbols, now giving the symbol (its lower and upper case alike).
-    unsigned char FreeKey(unsigned long symbol) {
-        for (int code = 255; code >= 8; --code) {
-            int per = 0;
-            unsigned long* symbols = mapping_(display_, static_cast<unsigned char>(code), 1, &per);
-            bool free = true;
-            for (int i = 0; symbols && i < per; ++i) free = free && symbols[i] == 0;
-            if (symbols) free_(symbols);
-            if (!free) continue;
-            unsigned long both[2] = {symbol, symbol};
-            remap_(display_, code, 2, both, 1);
-            sync_(display_, 0);
-            // The program takes the new keyboard map before the key comes.
-            QThread::msleep(300);
-            return static_cast<unsigned char>(code);
-        }
-        return 0;
-    }
-
-    void* x11_ = nullptr;
-    void* xtst_ = nullptr;
-    void* display_ = nullptr;
-    void* (*open_)(const char*) = nullptr;
-    int (*close_)(void*) = nullptr;
-    int (*sync_)(void*, int) = nullptr;
-    unsigned char (*keycode_)(void*, unsigned long) = nullptr;
-    unsigned long (*atom_)(void*, const char*, int) = nullptr;
-    unsigned long (*owner_)(void*, unsigned long) = nullptr;
-    int (*key_)(void*, unsigned, int, unsigned long) = nullptr;
-    int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
-    int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
-    unsigned long* (*mapping_)(void*, unsigned char, int, int*) = nullptr;
-    int (*remap_)(void*, int, int, unsigned long*, int) = nullptr;
-    int (*free_)(void*) = nullptr;
-};
 
 // A hub with the two-state sensor, whose window (tag 0) is the largest, and three sensors whose
 // windows stand beside and behind it.
@@ -127,23 +35,6 @@ const QByteArray kDevices =
 const QByteArray kScenario =
     "[General]\r\nID=11\r\nName=One sensor\r\nSensorCount=1\r\n"
     "[Sensor0]\r\nName=F727\r\nID=1\r\nFreq=100000\r\n";
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The state the script writes into that file, once it is there whole (two minutes at most).
-QJsonObject AwaitState(const SimProgram& program, const char* name) {
-    for (int i = 0; i < 6000; ++i) {
-        QJsonParseError error;
-        const QJsonDocument d = QJsonDocument::fromJson(ReadAll(program.Path(name)), &error);
-        if (error.error == QJsonParseError::NoError && d.isObject()) return d.object();
-        QThread::msleep(20);
-    }
-    ADD_FAILURE() << "no state " << name;
-    return QJsonObject();
-}
 
 QRect RectOf(const QJsonValue& v) {
     const QJsonArray a = v.toArray();
@@ -202,10 +93,7 @@ void MaximisedDuringARunShowsWhole(tMaximise how) {
     XInput x;
     ASSERT_TRUE(x.Ready()) << "no X display or no XTEST library (libxtst6)";
     QProcess manager;
-    manager.start(QStringLiteral("openbox"), QStringList());
-    ASSERT_TRUE(manager.waitForStarted()) << "openbox is missing (scripts/setup test installs it)";
-    for (int i = 0; i < 500 && !x.Managed(); ++i) QThread::msleep(20);
-    ASSERT_TRUE(x.Managed());
+    ASSERT_NO_FATAL_FAILURE(StartWindowManager(manager, x));
 
     SimProgram program;
     program.X11 = true;
@@ -240,12 +128,12 @@ void MaximisedDuringARunShowsWhole(tMaximise how) {
     QPoint pictureAt;
     double share = 0;
     program.WhileRunning = [&] {
-        const QJsonObject ready = AwaitState(program, "00-ready.json");
+        const QJsonObject ready = AwaitState(program, "00-ready.json", 120);
         if (byMenu) {
             x.Click(TitleOf(ready, 3));
             x.Click(TitleOf(ready, 3));
         }
-        const QJsonObject measuring = AwaitState(program, "01-measuring.json");
+        const QJsonObject measuring = AwaitState(program, "01-measuring.json", 120);
         before = Screen();
         if (byMenu) {
             // 0xffe9 is Alt_L, 0x6cf Cyrillic_o.
@@ -255,7 +143,7 @@ void MaximisedDuringARunShowsWhole(tMaximise how) {
             x.Click(TitleOf(measuring, 0));
             x.Click(TitleOf(measuring, 0));
         }
-        const QJsonObject maximized = AwaitState(program, "02-maximized.json");
+        const QJsonObject maximized = AwaitState(program, "02-maximized.json", 120);
         // The window's frame, all but its title bar and borders.
         const QRect frame = RectOf(WindowOfTag(maximized, 0)[QStringLiteral("place")])
                                 .translated(RectOf(maximized[QStringLiteral("area")]).topLeft());
@@ -267,7 +155,7 @@ void MaximisedDuringARunShowsWhole(tMaximise how) {
             seen.push_back(Screen());
             QThread::msleep(100);
         }
-        AwaitState(program, "03-picture.json");
+        AwaitState(program, "03-picture.json", 120);
         picture = QImage(program.Path("03-picture.png")).convertToFormat(QImage::Format_RGB32);
         for (int i = 0; i < 100 && !picture.isNull() && !part.isEmpty(); ++i) {
             if (seen.empty()) {
