@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -37,6 +38,12 @@ inline void ExpectMarkerReadoutIsTheirInterval(const QJsonObject& window) {
     ASSERT_TRUE(ok) << readout.toStdString();
     EXPECT_FALSE(time.startsWith(u'-')) << readout.toStdString();
     EXPECT_NEAR(shown, fixed - moving, 0.051) << readout.toStdString();
+}
+
+// A place in a state file: [x, y, width, height].
+inline QRect RectOf(const QJsonValue& v) {
+    const QJsonArray a = v.toArray();
+    return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
 }
 
 // The sensor list's rows in a state file, "caption name checked" each ("0 F727 +").

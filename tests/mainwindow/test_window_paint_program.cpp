@@ -36,11 +36,6 @@ const QByteArray kScenario =
     "[General]\r\nID=11\r\nName=One sensor\r\nSensorCount=1\r\n"
     "[Sensor0]\r\nName=F727\r\nID=1\r\nFreq=100000\r\n";
 
-QRect RectOf(const QJsonValue& v) {
-    const QJsonArray a = v.toArray();
-    return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
-}
-
 QImage Screen() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }

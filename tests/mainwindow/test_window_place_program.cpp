@@ -187,11 +187,6 @@ constexpr unsigned long kEscape = 0xff1b;
 constexpr unsigned long kReturn = 0xff0d;
 constexpr unsigned long kRight = 0xff53;
 
-QRect RectOf(const QJsonValue& v) {
-    const QJsonArray a = v.toArray();
-    return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
-}
-
 std::string Text(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
