@@ -16,6 +16,7 @@
 
 #include "Cp1251.h"
 #include "Exceptions.h"
+#include "RtfHeaders.h"
 #include "RtfPage.h"
 
 namespace {
@@ -40,7 +41,10 @@ struct Picture {
 
 class Reader {
 public:
-    Reader(const QByteArray& rtf, QTextCursor& cursor) : in_(rtf), cursor_(cursor) {}
+    // A file read into an empty document is the document: its page headers and footers are kept on it.
+    // Rich text inserted into a document that holds text leaves the document's own ones alone.
+    Reader(const QByteArray& rtf, QTextCursor& cursor)
+        : in_(rtf), cursor_(cursor), keep_headers_(cursor.document()->isEmpty()) {}
 
     void Run() {
         if (!in_.trimmed().startsWith("{\\rtf"))
@@ -50,6 +54,7 @@ public:
             if (c == '{') {
                 Flush();
                 stack_.append(state_);
+                group_open_ = pos_;
                 ++pos_;
             } else if (c == '}') {
                 Flush();
@@ -161,6 +166,12 @@ private:
             return SetDest(Dest::Picture);
         }
         if (w == "shppict") return;  // holds the \pict of a newer writer: read it
+        if (rtfheaders::IsHeaderWord(w)) {
+            // the editor shows no page header or footer: the group is kept as it stands, for writing
+            if (keep_headers_ && in_.mid(group_open_ + 1).startsWith('\\' + w))
+                rtfheaders::Keep(*cursor_.document(), w, rtfheaders::GroupAt(in_, group_open_), fonts_, colors_);
+            return SetDest(Dest::Skip);
+        }
         if (w == "nonshppict" || w == "stylesheet" || w == "info" || w == "header" || w == "footer" ||
             w == "headerl" || w == "headerr" || w == "footerl" || w == "footerr" || w == "listtable" ||
             w == "listoverridetable" || w == "rsidtbl" || w == "generator" || w == "xmlnstbl" ||
@@ -488,6 +499,8 @@ private:
     State state_;
     QList<State> stack_;
     bool optional_ = false;
+    int group_open_ = 0;  // where the group read last opened, its "{"
+    const bool keep_headers_;
     int skip_chars_ = 0;
     int code_page_ = 1251;
     int default_font_ = 0;

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "Cp1251.h"
+#include "RtfHeaders.h"
 #include "RtfPage.h"
 
 namespace {
@@ -55,7 +56,10 @@ public:
 
     QByteArray Run() {
         WriteFrame(doc_.rootFrame());
-        QByteArray out = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl";
+        // the page headers and footers read with the document, their fonts and colours in the tables below
+        const QByteArray headers = rtfheaders::Groups(
+            doc_, [this](const QString& family) { return FontIndex(family); },
+            [this](const QColor& color) { return ColorIndex(color); });        QByteArray out = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl";
         for (int i = 0; i < fonts_.size(); ++i)
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset204 " + Escape(fonts_[i]) + ";}";
         out += "}\n{\\colortbl ;";
@@ -66,6 +70,7 @@ public:
         // the page as the document was read with it: a report keeps its template's paper and margins
         const QByteArray page = RtfPage::Keywords(doc_);
         if (!page.isEmpty()) out += page + "\n";
+        out += headers;
         out += body_ + "\n}\n";
         return out;
     }

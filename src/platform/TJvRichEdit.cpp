@@ -14,6 +14,7 @@
 
 #include "Exceptions.h"
 #include "RtfPage.h"
+#include "RtfHeaders.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 #include "TextFile.h"
@@ -106,6 +107,7 @@ void TJvRichEdit::LoadRtf(const QString& fileName) {
     }
     clear();
     RtfPage::Forget(*document());
+    rtfheaders::Forget(*document());
     QTextCursor c(document());
     ReadRtf(bytes, c);
     moveCursor(QTextCursor::Start);

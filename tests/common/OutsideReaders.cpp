@@ -102,4 +102,14 @@ QStringList RenderPdf(const QString& pdftoppm, const QString& pdf, int dpi, cons
     return pages;
 }
 
+QString PdfText(const QString& pdftotext, const QString& pdf, QString* error) {
+    QProcess p;
+    if (!RunReader(p, pdftotext,
+                   {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                    QStringLiteral("-")},
+                   error))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 }  // namespace outside

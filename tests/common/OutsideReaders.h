@@ -29,4 +29,8 @@ QString OfficeConvert(const QString& office, const QString& file, const QString&
 QStringList RenderPdf(const QString& pdftoppm, const QString& pdf, int dpi, const QString& outDir,
                       QString* error);
 
+// The text of every page of a PDF file as pdftotext reads it (UTF-8, the pages' layout kept), or empty
+// with *error set.
+QString PdfText(const QString& pdftotext, const QString& pdf, QString* error);
+
 }  // namespace outside

@@ -488,6 +488,77 @@ TEST(RichEdit, HugeCellEdgesAreBoundedAndReadBackTheSame) {
     }
 }
 
+// A school's page header and footer, as a word processor writes them: fonts and colours by their
+// tables' numbers, Cyrillic as \u with a stand-in, a field (the page number) in the footer.
+constexpr char kHeaderTemplate[] =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Liberation Sans;}}"
+    "{\\colortbl;\\red0\\green0\\blue255;}\\paperw11906\\paperh16838"
+    "{\\header\\pard\\qc{\\f1\\cf1\\fs20 \\u1064?\\u1082?\\u1086?\\u1083?\\u1072? 5}\\par}"
+    "{\\footer\\pard\\qr{\\f1 \\u1057?\\u1090?\\u1088?. }{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
+    "\\pard Report: %EXPERIMENT%}";
+
+// The page header and footer of a template reach the saved report, though the editor shows neither:
+// their fonts and colours named as in the template, written once more unchanged, read by LibreOffice.
+TEST(RichEdit, PageHeadersAndFootersReachTheSavedReport) {
+    TestFolder folder;
+    folder.Write(QStringLiteral("template.rtf"), kHeaderTemplate);
+    TJvRichEdit e(nullptr);
+    e.LoadRtf(folder.Path("template.rtf"));
+    EXPECT_EQ(e.toPlainText(), "Report: %EXPERIMENT%");
+    // the report's own text comes first in the font table, the header's font after it
+    QTextCursor c(e.document());
+    c.movePosition(QTextCursor::End);
+    QTextCharFormat courier;
+    courier.setFontFamilies({QStringLiteral("Liberation Mono")});
+    c.insertText(QStringLiteral(" измерено"), courier);
+    // rich text put into the report (a plot, a page) leaves its header alone
+    QTextCursor at = e.textCursor();
+    at.movePosition(QTextCursor::End);
+    e.setTextCursor(at);
+    e.InsertRtfAtSelection("{\\rtf1{\\header other}\\pard inserted\\par}");
+    e.SaveRtf(folder.Path("report.rtf"));
+    const QByteArray written = folder.Read("report.rtf");
+    EXPECT_FALSE(written.contains("other"));
+    // the header's \f1 names Liberation Sans in the written table, whatever its number there
+    const int font = written.indexOf("Liberation Sans;");
+    ASSERT_GT(font, 0) << written.toStdString();
+    const QByteArray number = written.mid(written.lastIndexOf("{\\f", font) + 3).split('\\').value(0);
+    EXPECT_TRUE(written.contains("{\\header\\pard\\qc{\\f" + number + "\\cf")) << written.toStdString();
+    EXPECT_TRUE(written.contains("\\red0\\green0\\blue255;")) << written.toStdString();
+    EXPECT_TRUE(written.contains("{\\footer")) << written.toStdString();
+    // read back and written again: the same file
+    TJvRichEdit back(nullptr);
+    back.LoadRtf(folder.Path("report.rtf"));
+    TestFolder again;
+    back.SaveRtf(again.Path("report.rtf"));
+    EXPECT_EQ(again.Read("report.rtf"), written);
+    // a document read afresh forgets the header it had
+    folder.Write(QStringLiteral("plain.rtf"), "{\\rtf1 plain\\par}");
+    back.LoadRtf(folder.Path("plain.rtf"));
+    EXPECT_FALSE(back.Rtf().contains("\\header"));
+
+    const QString office = outside::FindReader({QStringLiteral("soffice"), QStringLiteral("libreoffice")});
+    ASSERT_FALSE(office.isEmpty()) << outside::MissingReader(QStringLiteral("LibreOffice")).toStdString();
+    const QString pdftotext = outside::FindReader({QStringLiteral("pdftotext")});
+    ASSERT_FALSE(pdftotext.isEmpty()) << outside::MissingReader(QStringLiteral("pdftotext")).toStdString();
+    QString error;
+    const QString pdf = outside::OfficeConvert(office, folder.Path("report.rtf"), QStringLiteral("pdf"),
+                                               folder.Folder(), &error);
+    ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+    const QString text = outside::PdfText(pdftotext, pdf, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const char* words : {"Школа 5", "Стр. 1", "Report: %EXPERIMENT% измерено", "inserted"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\n" << text.toStdString();
+}
+
+// A header group that never closes takes the rest of the file, and nothing after it is read as text.
+TEST(RichEdit, AnUnclosedHeaderIsBounded) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    ReadRtf("{\\rtf1 before{\\header\\bin99 {x", c);
+    EXPECT_EQ(doc.toPlainText(), "before");
+}
+
 TEST(RichEdit, FileErrorsLeaveTheTextAlone) {
     TJvRichEdit e(nullptr);
     e.setPlainText("kept");
