@@ -472,6 +472,27 @@ TEST(Y749Params, CancelPutsTheNamedControlsBack) {
     }
 }
 
+// An answer naming a control the dialog does not have is refused whole with the name, before any
+// control is set: nothing changes and nothing is sent.
+TEST(Y749Params, AnAnswerNamingNoControlIsRefusedWithItsName) {
+    for (const char* answer : {"lbePacketSize=7;lbePacketSiz=9", "lbePacketSize=7;cbNoSuchList=1", "7"}) {
+        Bench<TfmV949> b(QStringLiteral("V949"));
+        TfmY749_Params& s = *b.window->FScopeSettings;
+        s.lbePacketSize->setText(QStringLiteral("101"));
+        b.answers.AnswerText(QString::fromLatin1(answer));
+        const size_t from = b.relay.Sent.size();
+        try {
+            b.window->acPropertiesExecute();
+            ADD_FAILURE() << "accepted " << answer;
+        } catch (const Exception& e) {
+            const QString named = QString::fromLatin1(answer).section(u';', -1);
+            EXPECT_TRUE(e.Message().contains(named)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(s.lbePacketSize->text(), QStringLiteral("101")) << answer;
+        EXPECT_TRUE(b.SentSince(from).isEmpty()) << answer;
+    }
+}
+
 TEST(Y749Params, AnswersFillTheDialog) {
     Bench<TfmV949> b(QStringLiteral("V949"));
     TfmY749_Params& s = *b.window->FScopeSettings;

@@ -4,9 +4,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "Dialogs.h"
+#include "Exceptions.h"
 
 int tScriptedDialog::Exec(QDialog* dialog) {
     if (ScriptedAnswerer* answerer = CurrentAnswerer()) {
@@ -51,12 +54,28 @@ int tScriptedDialog::ExecKeeping(QDialog* dialog, std::initializer_list<QWidget*
 }
 
 void tScriptedDialog::Apply(QDialog* dialog, const QString& settings) {
+    // Every pair names a control of the dialog before any is set: an answer written for a control the
+    // dialog does not have (misspelt, or renamed since) is refused whole, naming it, and leaves the
+    // dialog as it was.
+    std::vector<std::pair<QWidget*, QString>> changes;
+    QStringList unknown;
     for (const QString& pair : settings.split(u';', Qt::SkipEmptyParts)) {
         const int equals = pair.indexOf(u'=');
-        if (equals <= 0) continue;
-        const QString name = pair.left(equals).trimmed(), value = pair.mid(equals + 1);
-        QWidget* control = dialog->findChild<QWidget*>(name);
-        if (!control || !control->isEnabled()) continue;
+        const QString name = pair.left(equals).trimmed();
+        QWidget* control = equals > 0 ? dialog->findChild<QWidget*>(name) : nullptr;
+        if (!qobject_cast<QComboBox*>(control) && !qobject_cast<QLineEdit*>(control) &&
+            !qobject_cast<QCheckBox*>(control)) {
+            unknown << pair.trimmed();
+            continue;
+        }
+        changes.emplace_back(control, pair.mid(equals + 1));
+    }
+    if (!unknown.isEmpty())
+        throw Exception(QStringLiteral("The scripted answer names no list, edit or check box of the dialog "
+                                       "\"%1\": %2")
+                            .arg(dialog->windowTitle(), unknown.join(QStringLiteral("; "))));
+    for (const auto& [control, value] : changes) {
+        if (!control->isEnabled()) continue;  // as for a user: a greyed control keeps its value
         if (auto* list = qobject_cast<QComboBox*>(control)) {
             if (list->isEditable())
                 list->setEditText(value);

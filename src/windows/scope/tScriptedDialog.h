@@ -2,7 +2,8 @@
 // Shows an oscilloscope's settings dialog modally; in a scripted run (an answerer is installed) the
 // dialog is not shown: the queued answer accepts it with its controls set as "name=value" pairs
 // separated by ';' (a list's item index, an edit's or editable list's text, a check box's 0 or 1;
-// only enabled controls change, as for a user), or cancels it.
+// only enabled controls change, as for a user), or cancels it. An answer naming a control the dialog
+// does not have raises an Exception naming it, the dialog left as it was.
 #include <QString>
 #include <initializer_list>
 
