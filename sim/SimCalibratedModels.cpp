@@ -182,10 +182,7 @@ void AddCalibratedModelCommands(SimSensor& sensor) {
         sensor.AddCommand(
             "MINMAX", guarded("MINMAX", [](SimSensor& s, const std::string& arg) {
                 int i = -1;
-                try {
-                    i = std::stoi(arg);
-                } catch (...) {
-                }
+                sim::ToInt(arg, i, 10);
                 const int count = s.Config().settings.minmaxCount;
                 if (i < 0 || (count >= 0 && i >= count)) return Rejected(4);
                 const double* r = kIlluminanceRanges[i % kIlluminanceRangeCount];

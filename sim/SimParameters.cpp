@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "SimSensor.h"
+#include "SimText.h"
 
 namespace sim {
 namespace {
@@ -62,12 +63,9 @@ void AddParameterCommands(SimSensor& sensor) {
     });
     sensor.AddCommand("PARAM", [](SimSensor& s, const std::string& arg) {
         const std::vector<std::string> names = OwnParameters(s);
-        size_t i = names.size();
-        try {
-            i = std::stoul(arg);
-        } catch (...) {
-        }
-        return SimSensor::Reply{SimSensor::Reply::Text, i < names.size() ? names[i] : std::string()};
+        int i = -1;
+        const bool named = sim::ToInt(arg, i, 10) && i >= 0 && static_cast<size_t>(i) < names.size();
+        return SimSensor::Reply{SimSensor::Reply::Text, named ? names[static_cast<size_t>(i)] : std::string()};
     });
     // Their values come as variable-length replies; writing goes by the sensor's parameter rule.
     for (const std::string& name : OwnParameters(sensor))

@@ -4,6 +4,7 @@
 
 #include "SimModelTable.h"
 #include "SimReplies.h"
+#include "SimText.h"
 #include "SimSensor.h"
 
 namespace sim {
@@ -12,11 +13,9 @@ namespace {
 using Reply = SimSensor::Reply;
 
 int IntKey(const SimSensor& s, const char* key, int def) {
-    try {
-        return std::stoi(ModelKey(s, key, std::to_string(def).c_str()));
-    } catch (...) {
-        return def;
-    }
+    int value = def;
+    sim::ToInt(sim::Trim(ModelKey(s, key, std::to_string(def).c_str())), value, 10);
+    return value;
 }
 
 // The readiness answer of the key ready_reply.

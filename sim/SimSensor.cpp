@@ -13,6 +13,7 @@
 #include "SimReplies.h"
 #include "SimSingleLine.h"
 #include "SimSubChannels.h"
+#include "SimText.h"
 #include "SimTwoQuantity.h"
 
 namespace sim {
@@ -33,25 +34,17 @@ SimSensor::SimSensor(SensorConfig config) : config_(std::move(config)) {
     AddCommand("CAPTION=?", field(&SensorConfig::caption));
     AddCommand("UNITS=?", field(&SensorConfig::units));
     AddCommand("FREQ", [](SimSensor& s, const std::string& arg) {
-        try {
-            int v = std::stoi(arg);
-            if (v > 0) s.config_.freq = v;
-        } catch (...) {
-        }
+        if (int v = 0; sim::ToInt(arg, v, 10) && v > 0) s.config_.freq = v;
         return NoData();
     });
     AddCommand("PARAM_COUNT", [](SimSensor& s, const std::string&) {
         return Text(std::to_string(s.config_.params.size()));
     });
     AddCommand("PARAM", [](SimSensor& s, const std::string& arg) {
-        size_t i = 0;
-        try {
-            i = std::stoul(arg);
-        } catch (...) {
-            return Text("");
-        }
+        int i = 0;
+        if (!sim::ToInt(arg, i, 10) || i < 0) return Text("");
         auto it = s.config_.params.begin();
-        for (size_t k = 0; k < i && it != s.config_.params.end(); ++k) ++it;
+        for (size_t k = 0; k < static_cast<size_t>(i) && it != s.config_.params.end(); ++k) ++it;
         return Text(it == s.config_.params.end() ? "" : it->first);
     });
     AddMultiSensorCommands(*this);

@@ -36,11 +36,8 @@ void AddSubChannelCommands(SimSensor& sensor) {
     sensor.AddCommand("SUB_CHANNEL", [](SimSensor& s, const std::string& arg) {
         SubChannelConfig& c = s.Config().subChannels;
         if (arg == "?") return SimSensor::Reply{SimSensor::Reply::Text, std::to_string(c.current)};
-        try {
-            const int n = std::stoi(arg);
-            if (n >= 0 && static_cast<size_t>(n) < c.list.size()) c.current = n;
-        } catch (...) {
-        }
+        if (int n = -1; sim::ToInt(arg, n, 10) && n >= 0 && static_cast<size_t>(n) < c.list.size())
+            c.current = n;
         return SimSensor::Reply{};
     });
     sensor.AddCommand("SUB_CHANNEL=?", [text](SimSensor& s, const std::string&) {
