@@ -118,4 +118,24 @@ QString Decode(const QByteArray& bytes) {
     return Decode(bytes.constData(), bytes.size());
 }
 
+bool LooksLikeUtf8(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return true;
+    bool above = false;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto b = uint8_t(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        above = true;
+        // the lead byte's count of continuation bytes; overlong and surrogate forms are not told apart
+        const int more = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+        if (more < 0 || i + more >= bytes.size()) return false;
+        for (int k = 1; k <= more; ++k)
+            if ((uint8_t(bytes[i + k]) & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return above;
+}
+
 }  // namespace cp1251

@@ -21,6 +21,14 @@
 
 namespace {
 
+// Scenarios and experiment lists are Windows-1251 text: one saved in UTF-8 would show its Russian
+// names garbled, so it is refused with what to do.
+QString Utf8Refusal(const QString& fileName) {
+    return QStringLiteral("Файл \"%1\" записан в кодировке UTF-8, а программа читает сценарии и списки "
+                          "экспериментов в кодировке Windows-1251. Сохраните его в кодировке Windows-1251.")
+        .arg(fileName);
+}
+
 int IntOr(const QStringList& lines, const QString& name, int def) {
     int v = 0;
     return strlist::IndexOfName(lines, name) >= 0 && ParseSettingInt(strlist::Value(lines, name), v) ? v
@@ -159,8 +167,9 @@ QString tScenarioReader::ResolveNewPath(const QString& folder, const QString& pa
 std::vector<tScenarioReader::ListEntry> tScenarioReader::ReadList(const QString& listFile,
                                                                   const QString& folder,
                                                                   std::vector<ListProblem>* problems) {
-    const QStringList lines =
-        strlist::SplitLines(cp1251::Decode(textfile::ReadBounded(listFile, kMaxListBytes)));
+    const QByteArray bytes = textfile::ReadBounded(listFile, kMaxListBytes);
+    if (cp1251::LooksLikeUtf8(bytes)) throw EFOpenError(Utf8Refusal(listFile));
+    const QStringList lines = strlist::SplitLines(cp1251::Decode(bytes));
     const QString listName = QFileInfo(listFile).fileName();
     auto problem = [&](int number, const QString& text) {
         if (problems)
@@ -303,7 +312,11 @@ void tScenarioReader::LoadExperiment(std::map<int, tMyExperiment>& experiments, 
     QStringList ownNotes;
     if (!notes) notes = &ownNotes;
     const qsizetype firstNote = notes->size();
-    const TIniFile ini(fileName, kMaxScenarioBytes);
+    // A file not there is empty: it has no [General] section, which names it below.
+    const QByteArray bytes = QFileInfo::exists(fileName) ? textfile::ReadBounded(fileName, kMaxScenarioBytes)
+                                                         : QByteArray();
+    if (cp1251::LooksLikeUtf8(bytes)) throw EFOpenError(Utf8Refusal(fileName));
+    const TIniFile ini(fileName, bytes);
     const QStringList general = ini.ReadSectionValues(QStringLiteral("General"));
     e.ParentID = IntOr(general, QStringLiteral("ParentID"), -1);
     e.Name = strlist::Value(general, QStringLiteral("Name"));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <sys/stat.h>
 
+#include "Cp1251.h"
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "SeparatorScope.h"
@@ -316,6 +317,49 @@ TEST(ScenarioReader, AnEntryThatIsNoRegularFileSaysSo) {
                            "list.txt, строка 2: Эксперимент 2: \".\\pipe.ini\" " + kind,
                            "list.txt, строка 3: Эксперимент 3: \"/dev/null\" " + kind,
                            "list.txt, строка 4: Эксперимент 4: файл \".\\nothere.ini\" не найден."}));
+}
+
+// A scenario or an experiment list saved in UTF-8 is refused with the encoding it takes, rather than
+// read with its Russian names garbled; Windows-1251 text, Russian or not, is read as before.
+TEST(ScenarioReader, AFileInUtf8IsRefusedNamingTheEncodingItTakes) {
+    const QString text = QStringLiteral("[General]\nName=Закон Ома\nParentID=-1\n");
+    const QByteArray cp1251Text = cp1251::Encode(text);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"utf-8", text.toUtf8(), true},
+        {"utf-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8(), true},
+        {"utf-8 mark, Latin text", "\xEF\xBB\xBF[General]\nName=Ohm\n", true},
+        {"windows-1251", cp1251Text, false},
+        {"Latin only", "[General]\nName=Ohm\n", false},
+        {"a lead byte cut off at the end", "[General]\nName=Ohm\xD0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder dir;
+        dir.Write(QStringLiteral("s.ini"), c.bytes);
+        dir.Write(QStringLiteral("list.txt"), c.refused ? ("1=s.ini\n; " + text.toUtf8()) : QByteArray("1=s.ini\n"));
+        std::map<int, tMyExperiment> map;
+        const QString refusal = tScenarioReader::ReadScenario(map, 1, dir.Path(QStringLiteral("s.ini")));
+        if (!c.refused) {
+            EXPECT_EQ(refusal, QString()) << refusal.toStdString();
+            EXPECT_NO_THROW(tScenarioReader::ReadList(dir.Path(QStringLiteral("list.txt")), dir.Folder()));
+            continue;
+        }
+        EXPECT_TRUE(refusal.contains(QStringLiteral("записан в кодировке UTF-8"))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("Windows-1251"))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(dir.Path(QStringLiteral("s.ini")))) << refusal.toStdString();
+        try {
+            tScenarioReader::ReadList(dir.Path(QStringLiteral("list.txt")), dir.Folder());
+            ADD_FAILURE() << "the list in UTF-8 was read";
+        } catch (const EFOpenError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("list.txt"))) << e.Message().toStdString();
+        }
+    }
+    // Windows-1251 words that happen to begin like UTF-8 (a capital Р or С before a letter) stay Windows-1251.
+    EXPECT_FALSE(cp1251::LooksLikeUtf8(cp1251::Encode(QStringLiteral("Работа Сила Рычаг С Р"))));
 }
 
 TEST(ScenarioReader, ListKeepsUsableLinesInOrder) {
