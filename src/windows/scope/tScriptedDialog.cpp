@@ -71,8 +71,8 @@ void tScriptedDialog::Apply(QDialog* dialog, const QString& settings) {
         changes.emplace_back(control, pair.mid(equals + 1));
     }
     if (!unknown.isEmpty())
-        throw Exception(QStringLiteral("The scripted answer names no list, edit or check box of the dialog "
-                                       "\"%1\": %2")
+        throw Exception(QStringLiteral("В окне \"%1\" нет списка, поля или флажка, названного в ответе "
+                                       "сценария: %2")
                             .arg(dialog->windowTitle(), unknown.join(QStringLiteral("; "))));
     for (const auto& [control, value] : changes) {
         if (!control->isEnabled()) continue;  // as for a user: a greyed control keeps its value
