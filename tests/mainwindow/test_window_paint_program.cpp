@@ -145,14 +145,17 @@ void MaximisedDuringARunShowsWhole(tMaximise how) {
         part = frame.adjusted(4, 30, -4, -4);
         // What the screen shows from the maximising on, read before the program draws the window for
         // its picture, and after it for ten seconds at most (the run adds only its newest points).
+        // No more grabs are held than are compared below (about 3 MB each): a program that never takes
+        // its picture costs the test ten seconds of grabs, not gigabytes.
+        constexpr size_t kGrabs = 100;
         std::vector<QImage> seen;
-        while (!QFile::exists(program.Path("03-picture.json")) && seen.size() < 1200) {
+        while (!QFile::exists(program.Path("03-picture.json")) && seen.size() < kGrabs) {
             seen.push_back(Screen());
             QThread::msleep(100);
         }
         AwaitState(program, "03-picture.json", 120);
         picture = QImage(program.Path("03-picture.png")).convertToFormat(QImage::Format_RGB32);
-        for (int i = 0; i < 100 && !picture.isNull() && !part.isEmpty(); ++i) {
+        for (size_t i = 0; i < kGrabs && !picture.isNull() && !part.isEmpty(); ++i) {
             if (seen.empty()) {
                 seen.push_back(Screen());
                 QThread::msleep(100);
