@@ -3,7 +3,7 @@
 // against the same window averaging the sensor's own values (also with every point added into the
 // processing table automatically) and against the plain stream window; and the table dialog loading
 // a calibration file at its bound (`CalibrationFileLoad`). Run on the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/calibrated/bench_calibrated
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/calibrated/bench_calibrated
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>

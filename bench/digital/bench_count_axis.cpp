@@ -2,7 +2,7 @@
 // counts lie near the given count: both histograms' axes run from 0 to just past it. The "one tick per unit"
 // variant asks the axes for the tick count the window used to ask (count + 1), as the baseline. Run on the
 // offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/digital/bench_count_axis
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/digital/bench_count_axis
 #include <benchmark/benchmark.h>
 
 #include <QStringList>

@@ -4,7 +4,7 @@
 // alone as the baseline. The goal: at least 30 MB/s, a hundred times a 3 Mbaud FTDI link. The
 // "points" counter is what a run adds to the lines: a constant state adds none. Run on the offscreen
 // platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/digital/bench_digital
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/digital/bench_digital
 #include <benchmark/benchmark.h>
 
 #include <memory>

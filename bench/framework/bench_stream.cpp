@@ -5,7 +5,7 @@
 // transport, a converter at 3 Mbaud, carries 3 000 000 / 10 bits (start, 8 data bits, stop) = 300 000
 // bytes a second, so the window's rate over that, both in bytes a second, is its headroom:
 // 30 MB/s = 100 times that transport. Run on the offscreen platform, on one core:
-//   QT_QPA_PLATFORM=offscreen taskset -c 0 build/bench/framework/bench_stream
+//   QT_QPA_PLATFORM=offscreen taskset -c 0 build-rel/bench/framework/bench_stream
 #include <benchmark/benchmark.h>
 
 #include <memory>

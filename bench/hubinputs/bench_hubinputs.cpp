@@ -1,7 +1,7 @@
 // The weather station's log file while measuring: the cost of one block (a value on each of the six
 // channels, each bringing the log up to date) with 100, 10 000 and 100 000 rows already written. The
 // per-block cost should not grow with the rows behind it. Run on the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/hubinputs/bench_hubinputs
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/hubinputs/bench_hubinputs
 #include <benchmark/benchmark.h>
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // Inserting the picture of a plot into a report: the plot of a line of 1 M and 10 M points is copied
 // and pasted at the report's caret as the report's "Данные" action does (goal: at most 100 ms for
 // 10 M points; the plot draws from its summaries). Run on the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/mainwindow/bench_report
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/mainwindow/bench_report
 #include <benchmark/benchmark.h>
 
 #include <cmath>

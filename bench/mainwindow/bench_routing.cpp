@@ -6,7 +6,7 @@
 // which decodes it and adds the values to its lines. Then the redraw of a sensor window's time line of
 // 1, 10 and 100 million points on one plot size (goal: 100 M at most twice 1 M). Run on the offscreen
 // platform:
-//   QT_QPA_PLATFORM=offscreen taskset -c 2 build/bench/mainwindow/bench_routing
+//   QT_QPA_PLATFORM=offscreen taskset -c 2 build-rel/bench/mainwindow/bench_routing
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

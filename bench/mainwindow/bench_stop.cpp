@@ -3,7 +3,7 @@
 // device pausing 300 ms after its stop request as the device layer does. BM_Stop is the program's
 // stop; BM_StopInTurn calls each device's Stop in turn, as the stop once did, for comparison. Goal:
 // 16 devices within 1.5 x one device. Run on the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/mainwindow/bench_stop
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/mainwindow/bench_stop
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

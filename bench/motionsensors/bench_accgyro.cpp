@@ -6,7 +6,7 @@
 // time axis moves on by a quarter once, and that one full redraw of the window's 6 x 20 000 samples is
 // part of the average. The per-block cost must not grow with the samples behind it: 1 000 000 against
 // 20 000. Run on the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/motionsensors/bench_motionsensors
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/motionsensors/bench_motionsensors
 #include <benchmark/benchmark.h>
 
 #include <valgrind/callgrind.h>

@@ -2,7 +2,7 @@
 // appended by quick append in the time mode, the readouts refreshed once per cycle of channels. The
 // rate counter is seconds of measurement handled per second, to be read against 1 (real time). Run on
 // the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/multichannel/bench_multichannel
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/multichannel/bench_multichannel
 #include <benchmark/benchmark.h>
 
 #include <QCheckBox>

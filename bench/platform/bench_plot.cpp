@@ -7,7 +7,7 @@
 // with its summaries, and the unlock of a line after a batch of points against a full redraw. Ratios
 // are read within one run: the first plots a process draws are several times slower, so a warm-up
 // redraw of each plot comes first. Run on the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/platform/bench_plot
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/platform/bench_plot
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // road for a block (decoding, sweep assembly in both channels' buffers, refilling both lines with the
 // latest complete sweep). The goal: at least 30 MB/s, a hundred times a 3 Mbaud FTDI link. Run on the
 // offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/scope/bench_scope
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/scope/bench_scope
 // Measured: about 290 MB/s with 101-code packets and 260 MB/s with 201 (one core of a loaded
 // 8-core machine).
 // The two-channel voltage oscilloscope's road the same way (its codes shifted by the zero lines and

@@ -1,7 +1,7 @@
 // Reading a language file when its language is made active: 2,500 to 50,000 lines in sections of 100
 // keys (goal: a 25,000-line file in under 1 s, growing linearly with the file). Run on the offscreen
 // platform:
-//   QT_QPA_PLATFORM=offscreen build/bench/service/bench_language
+//   QT_QPA_PLATFORM=offscreen build-rel/bench/service/bench_language
 #include <benchmark/benchmark.h>
 
 #include <QDir>
