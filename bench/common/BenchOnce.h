@@ -75,7 +75,8 @@ inline int RunBenchmarks(int argc, char** argv) {
         for (const std::string& f : functions) seen = seen || f == function;
         if (seen) continue;
         functions.push_back(function);
-        filter += (filter.empty() ? "" : "|") + bench_once_detail::Escaped(name);
+        if (!filter.empty()) filter += '|';
+        filter += bench_once_detail::Escaped(name);
     }
     if (filter.empty()) {
         std::fputs(listed.str().c_str(), stderr);
