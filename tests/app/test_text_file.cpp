@@ -101,8 +101,9 @@ TEST(TextFile, AFailedSaveLeavesTheOldFileAndNoFragment) {
     EXPECT_EQ(ReadAll(old), "short");
 }
 
-// A read-only device (or, where the test may not mount one, a folder it may not write): neither the
-// old file nor a new one is touched, and the box says why.
+// A read-only device (or, where the test may not mount one, a folder it may not write, tried as a user
+// without root's rights, since root writes into any folder): neither the old file nor a new one is
+// touched, and the box says why.
 TEST(TextFile, AReadOnlyFolderIsRefusedWithItsReason) {
     SmallDevice device;
     QTemporaryDir plain;
@@ -123,12 +124,16 @@ TEST(TextFile, AReadOnlyFolderIsRefusedWithItsReason) {
         existing = QStringLiteral("Файл только для чтения.");
         fresh = QStringLiteral("Папка только для чтения.");
     }
-    EXPECT_EQ(Failure<EFOpenError>(old, "new"),
-              QStringLiteral("Невозможно создать файл \"%1\". %2").arg(old, existing));
-    EXPECT_EQ(ReadAll(old), kept);
     const QString other = QDir(folder).filePath(QStringLiteral("other.txt"));
-    EXPECT_EQ(Failure<EFOpenError>(other, "new"),
-              QStringLiteral("Невозможно создать файл \"%1\". %2").arg(other, fresh));
+    {
+        std::optional<AnotherUser> user;
+        if (!onDevice) user.emplace();
+        EXPECT_EQ(Failure<EFOpenError>(old, "new"),
+                  QStringLiteral("Невозможно создать файл \"%1\". %2").arg(old, existing));
+        EXPECT_EQ(Failure<EFOpenError>(other, "new"),
+                  QStringLiteral("Невозможно создать файл \"%1\". %2").arg(other, fresh));
+    }
+    EXPECT_EQ(ReadAll(old), kept);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("old.txt")}));
     if (!onDevice) ::chmod(QFile::encodeName(folder).constData(), 0755);
 }

@@ -28,7 +28,9 @@ public:
     SmallDevice(const SmallDevice&) = delete;
     SmallDevice& operator=(const SmallDevice&) = delete;
     bool Mounted() const { return mounted_; }
-    bool MountRefused() const { return !mounted_ && ::geteuid() == 0; }
+    bool MountRefused() const {
+        return !mounted_ && ::geteuid() == 0 && qEnvironmentVariableIsEmpty("TARVEL_TEST_NO_MOUNT");
+    }
     QString Folder() const { return dir_.path(); }
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QStringList Files() const {
