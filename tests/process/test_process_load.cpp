@@ -656,3 +656,55 @@ TEST(ProcessLoad, ManyRowsLoadInOrderWithTheRulesOfTheirKeys) {
     t->Post();
     EXPECT_EQ(t->StoredValue(0, 1).toDouble(), 6);
 }
+
+// A part the processing window expects but was made without (a name changed in one place and not in
+// the other) is named at the experiment's loading, whichever of the ways to it the loading takes: a
+// chart's own part, a copy's model on chart 0, a chart's or the table's tool button; nothing is read
+// through a missing part.
+TEST(ProcessLoad, APartMadeWithoutIsNamedAtTheLoading) {
+    const QStringList process{"tsChart.TabVisible=TRUE", "tsTable.TabVisible=TRUE", "tsStat.TabVisible=TRUE",
+                              "ChartCount=2",            "Chart0_ManualLimits=1",   "Chart0_ShowDelta=1",
+                              "Chart1_UseMarker=1",      "Chart0_Points_X=a",       "Chart0_Points_Y=b"};
+    const QStringList table = FloatFields({"a", "b"});
+    for (const char* part : {"Points0", "Line0", "vMarker0", "Plot0", "FuncType0", "lbDelta0", "tbChartX",
+                             "tbChartY", "tbTableAddStat", "tbTableSavePoint"}) {
+        SCOPED_TRACE(part);
+        tMyExperiment e;
+        e.ID = 1;
+        e.Process = process;
+        e.Table = table;
+        e.Statistic = table;
+        TfmProcess w(nullptr);
+        QObject* found = w.findChild<QObject*>(QString::fromLatin1(part));
+        ASSERT_TRUE(found) << "the window is made with " << part;
+        found->setObjectName(QString::fromLatin1(part) + QStringLiteral("_renamed"));
+        try {
+            w.LoadExperiment(e);
+            ADD_FAILURE() << "loaded without " << part;
+        } catch (const Exception& fault) {
+            EXPECT_TRUE(fault.Message().contains(QString::fromLatin1(part))) << fault.Message().toStdString();
+        }
+    }
+}
+
+// A processing window whose experiment could not be laid out is not left among its owner's children,
+// where the next choice of the experiment would take it half-made.
+TEST(ProcessLoad, AWindowThatFailsToLoadIsNotLeftBehind) {
+    QWidget owner;
+    tMyExperiment e;
+    e.ID = 1;
+    e.Process = {"tsTable.TabVisible=TRUE"};
+    e.Table = FloatFields({"a"});
+    tMySensor camera;
+    camera.Name = QStringLiteral("CAMERA");
+    e.Sensors.push_back(camera);
+    const auto kept = TfmProcess::StartPhotoGrab;
+    TfmProcess::StartPhotoGrab = [](QWidget*, QLabel*) { throw Exception(QStringLiteral("камера недоступна")); };
+    EXPECT_THROW(NewProcessWindow(&owner, e), Exception);
+    TfmProcess::StartPhotoGrab = kept;
+    EXPECT_EQ(owner.findChild<TfmProcess*>(), nullptr);
+    // and one that loads is the owner's
+    e.Sensors.clear();
+    QWidget* made = NewProcessWindow(&owner, e);
+    EXPECT_EQ(owner.findChild<TfmProcess*>(), made);
+}

@@ -3,6 +3,7 @@
 #include "TfmProcess.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QAction>
 #include <QApplication>
@@ -117,9 +118,11 @@ TfmProcess::~TfmProcess() {
 }
 
 QWidget* NewProcessWindow(QWidget* owner, const tMyExperiment& experiment) {
-    auto* w = new TfmProcess(owner);
+    // A window whose experiment could not be laid out is not left half-made among the owner's
+    // children, where the next choice of the experiment would take it.
+    std::unique_ptr<TfmProcess> w(new TfmProcess(owner));
     w->LoadExperiment(experiment);
-    return w;
+    return w.release();
 }
 
 void TfmProcess::CreateActions() {

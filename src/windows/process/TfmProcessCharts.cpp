@@ -144,11 +144,14 @@ QStringList ValuesInOneBlock(const std::vector<const QString*>& lines) {
 }
 
 // A component of a chart looked for among the window's own children or on the chart's page: a search
-// through the whole window, every chart made before it included, made a hundred charts quadratic.
+// through the whole window, every chart made before it included, made a hundred charts quadratic. One
+// the chart was made without is a fault of the program, named (NoSuchControl), never null.
 template <typename T>
 T* ChartPart(const QObject* where, const char* prefix, int j, bool direct) {
-    return where->findChild<T*>(Suffixed(prefix, j),
-                                direct ? Qt::FindDirectChildrenOnly : Qt::FindChildrenRecursively);
+    const QString name = Suffixed(prefix, j);
+    if (T* part = where->findChild<T*>(name, direct ? Qt::FindDirectChildrenOnly : Qt::FindChildrenRecursively))
+        return part;
+    NoSuchControl(where, name);
 }
 
 // The chart whose own line this is, a line named "Chart<j>_..." (any letter case, j written as
@@ -437,11 +440,8 @@ void TfmProcess::BuildChart(int j, TTabSheet* page, const QStringList& lines, in
     if (combo->count() > 0) combo->setCurrentIndex(integer(QStringLiteral("DefFunction"), 0));
 
     QWidget* bar = tActionToolBar::Item(page, Suffixed("tlbChart", j));
-    if (auto* delta = bar->findChild<QLabel*>(Suffixed("lbDelta", j)))
-        delta->setVisible(strlist::IsTrue(value(QStringLiteral("ShowDelta"))));
-    auto show = [bar](const char* name, bool on) {
-        if (QWidget* w = bar->findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(on);
-    };
+    NamedControl<QLabel>(bar, Suffixed("lbDelta", j))->setVisible(strlist::IsTrue(value(QStringLiteral("ShowDelta"))));
+    auto show = [bar](const char* name, bool on) { NamedControl<QWidget>(bar, QString::fromLatin1(name))->setVisible(on); };
     const bool fitting = !combo->isHidden();
     show("tbChartSeparator0", fitting);
     show("tbChartCalcCoeff", fitting);
