@@ -373,7 +373,7 @@ TEST(CameraWindowProgram, ARecordingAfterARunLeavesTheSensorsMarkersAndExport) {
     const QStringList before = FileLines(program, "run.txt"), after = FileLines(program, "recorded.txt");
     EXPECT_EQ(before.size(), points + 1) << log.toStdString();
     EXPECT_EQ(after.size(), points + 1) << log.toStdString();
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(after.join(u'\n').toStdString(), before.join(u'\n').toStdString());
 }
 
 }  // namespace

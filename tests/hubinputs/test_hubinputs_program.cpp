@@ -234,9 +234,11 @@ TEST(HubInputsProgram, TheStationsLogBoxOnAFullDeviceHoldsUpNoDevice) {
     const QJsonObject boxed = program.State("boxed.json"), standing = program.State("standing.json");
     QStringList texts;
     for (const QJsonValue b : standing[QStringLiteral("boxes")].toArray()) texts << b[QStringLiteral("text")].toString();
-    EXPECT_EQ(texts, QStringList({QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.\r\n"
-                                                 "Запись журнала в файл остановлена, измерения продолжаются.")
-                                      .arg(log)}));
+    EXPECT_EQ(texts.join(u'|').toStdString(),
+              QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.\r\n"
+                             "Запись журнала в файл остановлена, измерения продолжаются.")
+                  .arg(log)
+                  .toStdString());
     // The voltage sensor sends a sample every 10 ms: 400 in the four seconds.
     const int before = PointsOfTag(boxed, 0), under = PointsOfTag(standing, 0);
     EXPECT_GE(under - before, 30) << before << " " << under;
