@@ -327,28 +327,29 @@ TEST(CameraWindowProgram, ARecordingAfterARunLeavesTheSensorsMarkersAndExport) {
     const QString recording = program.Path("rec.avi");
     // The sensor window's "Экспорт" pressed, its save box answered, after the run and after the
     // recording.
-    ASSERT_NO_FATAL_FAILURE(program.Run(QStringLiteral("0 wait listed\n"
-                                                       "+0 check 0\n"
-                                                       "+0 wait idle\n"
-                                                       "+0 action acMeasureStart\n"
-                                                       "+0 wait points fmV647 50\n"
-                                                       "+0 action acMeasureStop\n"
-                                                       "+0 wait stopped\n"
-                                                       "+0 state run.json\n"
-                                                       "+0 file %1\n"
-                                                       "+0 action acToolsExport\n"
-                                                       "+0 action acMeasureCamera\n"
-                                                       "+0 file %2\n"
-                                                       "+0 action acViewRecord\n"
-                                                       "+0 state recording.json\n"
-                                                       // About a second of frames: a recording to open.
-                                                       "+1000 action acViewRecord\n"
-                                                       "+0 state recorded.json\n"
-                                                       "+0 file %3\n"
-                                                       "+0 action acToolsExport\n"
-                                                       "+0 quit\n")
-                                            .arg(program.Path("run.txt"), recording, program.Path("recorded.txt"))
-                                            .toUtf8()));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Run(QStringLiteral("0 wait listed\n"
+                                   "+0 check 0\n"
+                                   "+0 wait idle\n"
+                                   "+0 action acMeasureStart\n"
+                                   "+0 wait points fmV647 50\n"
+                                   "+0 action acMeasureStop\n"
+                                   "+0 wait stopped\n"
+                                   "+0 state run.json\n"
+                                   "+0 file %1\n"
+                                   "+0 action acToolsExport\n"
+                                   "+0 action acMeasureCamera\n"
+                                   "+0 file %2\n"
+                                   "+0 action acViewRecord\n"
+                                   "+0 state recording.json\n"
+                                   // About a second of frames: a recording to open.
+                                   "+1000 action acViewRecord\n"
+                                   "+0 state recorded.json\n"
+                                   "+0 file %3\n"
+                                   "+0 action acToolsExport\n"
+                                   "+0 quit\n")
+                        .arg(program.Path("run.txt"), recording, program.Path("recorded.txt"))
+                        .toUtf8()));
     const QByteArray log = program.Read("tarvel.log");
     ExpectNoWaitTimedOut(log);
     const QJsonObject run = program.State("run.json"), recorded = program.State("recorded.json");

@@ -68,7 +68,8 @@ int Clock(const QJsonObject& state) {
 int PointsOfTag(const QJsonObject& state, int tag) {
     int n = 0;
     for (const QJsonValue plot : WindowOfTag(state, tag)[QStringLiteral("plots")].toArray())
-        for (const QJsonValue s : plot[QStringLiteral("series")].toArray()) n += s[QStringLiteral("count")].toInt();
+        for (const QJsonValue s : plot[QStringLiteral("series")].toArray())
+            n += s[QStringLiteral("count")].toInt();
     return n;
 }
 
@@ -167,11 +168,12 @@ TEST(HubInputsProgram, TheStationsLogStopsAtTheFileSizeLimitWithWholeRows) {
     QStringList texts;
     for (const QString& box : QString::fromUtf8(program.Read("boxes.txt")).trimmed().split(record))
         if (!box.section(u'|', 2).isEmpty()) texts << box.section(u'|', 2);
-    EXPECT_EQ(texts, QStringList({QStringLiteral("Ошибка записи в файл \"%1\". Файл больше, чем позволяет "
-                                                 "учётная запись (не более %2 байт).\r\nЗапись журнала в файл "
-                                                 "остановлена, измерения продолжаются.")
-                                      .arg(log)
-                                      .arg(kLimit)}));
+    EXPECT_EQ(texts,
+              QStringList({QStringLiteral("Ошибка записи в файл \"%1\". Файл больше, чем позволяет "
+                                          "учётная запись (не более %2 байт).\r\nЗапись журнала в файл "
+                                          "остановлена, измерения продолжаются.")
+                               .arg(log)
+                               .arg(kLimit)}));
     const QByteArray bytes = program.Read("weather.txt");
     EXPECT_LE(bytes.size(), qsizetype(kLimit));
     EXPECT_GT(bytes.size(), qsizetype(kLimit) / 2);  // it grew over many blocks
@@ -193,14 +195,16 @@ TEST(HubInputsProgram, TheStationsLogBoxOnAFullDeviceHoldsUpNoDevice) {
     full.Fill();
     SimProgram program;
     // Where no tmpfs may be mounted, the program's writer meets the full device instead.
-    if (!full.Mounted()) program.Environment.insert(QStringLiteral("TARVEL_TEST_NO_ROOM"), full.NoRoomSetting());
+    if (!full.Mounted())
+        program.Environment.insert(QStringLiteral("TARVEL_TEST_NO_ROOM"), full.NoRoomSetting());
     ASSERT_NO_FATAL_FAILURE(program.Lay(
         "Timeout=300\r\nUseFTDI=1\r\n",
         "[device]\ntransport = ftdi\nid = 4097\nkind = hub\nports = 1\n"
         "[sensor]\nport = 0\nmodel = V647\nserial = 00000010\nwave = count\noffset = 100\ndecimals = 0\n"
         "freq = 10000\nmin_freq = 10000\n"
-        "[device]\ntransport = ftdi\nid = 4099\nkind = sensor\nmodel = L547\nserial = 00000061\nchannels = 6\n"
-        "wave = sine\noffset = 0\namplitude = 1\nwave_period_ms = 3000\nfreq = 100000\nmin_freq = 100000\n"
+        "[device]\ntransport = ftdi\nid = 4099\nkind = sensor\nmodel = L547\nserial = 00000061\n"
+        "channels = 6\nwave = sine\noffset = 0\namplitude = 1\nwave_period_ms = 3000\nfreq = 100000\n"
+        "min_freq = 100000\n"
         "sub_captions = Температура, Влажность, Давление, Скорость ветра, Направление ветра, Уровень "
         "осадков\n"
         "sub_units = °C, %, кПа, м/с, °, мм\nsub_ranges = -20:40, 0:100, 95:105, 0:20, 0:360, 0:50\n"));
@@ -230,10 +234,12 @@ TEST(HubInputsProgram, TheStationsLogBoxOnAFullDeviceHoldsUpNoDevice) {
                                             .arg(log)
                                             .toUtf8()));
     const QString programLog = QString::fromUtf8(program.Read("tarvel.log"));
-    EXPECT_TRUE(programLog.contains(QStringLiteral("file %1: answered").arg(log))) << programLog.toStdString();
+    EXPECT_TRUE(programLog.contains(QStringLiteral("file %1: answered").arg(log)))
+        << programLog.toStdString();
     const QJsonObject boxed = program.State("boxed.json"), standing = program.State("standing.json");
     QStringList texts;
-    for (const QJsonValue b : standing[QStringLiteral("boxes")].toArray()) texts << b[QStringLiteral("text")].toString();
+    for (const QJsonValue b : standing[QStringLiteral("boxes")].toArray())
+        texts << b[QStringLiteral("text")].toString();
     EXPECT_EQ(texts.join(u'|').toStdString(),
               QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.\r\n"
                              "Запись журнала в файл остановлена, измерения продолжаются.")

@@ -289,10 +289,9 @@ TEST(WeatherStation, ALogThatCannotBeWrittenLeavesTheOlderOneWhole) {
     s.w->OnMeasureStop();
     EXPECT_EQ(
         s.answers.Texts(),
-        QStringList(
-            {QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.\r\n"
-                            "Запись журнала в файл остановлена, измерения продолжаются.")
-                 .arg(name)}));
+        QStringList({QStringLiteral("Ошибка записи в файл \"%1\". Нет свободного места на устройстве.\r\n"
+                                    "Запись журнала в файл остановлена, измерения продолжаются.")
+                         .arg(name)}));
     EXPECT_EQ(ReadLog(name), QStringLiteral("what an earlier run left\r\n"));
     EXPECT_EQ(device.Files(), files);
     EXPECT_EQ(s.w->FSensors[0].Line->Count(), 3);
